@@ -1,0 +1,43 @@
+# Every third-party library of the program, found once, as imported targets.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
+find_package(qpdf REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+
+pkg_check_modules(VEXA_FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig harfbuzz harfbuzz-subset)
+pkg_check_modules(VEXA_GM REQUIRED IMPORTED_TARGET GraphicsMagick++)
+pkg_check_modules(VEXA_MARIADB REQUIRED IMPORTED_TARGET libmariadb)
+# MuPDF ships only static archives on Debian; link them with their companions.
+pkg_check_modules(VEXA_MUPDF REQUIRED mupdf)
+
+find_library(VEXA_ZINT_LIBRARY NAMES zint REQUIRED)
+find_path(VEXA_ZINT_INCLUDE NAMES zint.h REQUIRED)
+add_library(vexa_zint INTERFACE)
+target_link_libraries(vexa_zint INTERFACE ${VEXA_ZINT_LIBRARY})
+target_include_directories(vexa_zint INTERFACE ${VEXA_ZINT_INCLUDE})
+
+find_library(VEXA_GS_LIBRARY NAMES gs REQUIRED)
+find_path(VEXA_GS_INCLUDE NAMES ghostscript/iapi.h REQUIRED)
+add_library(vexa_gs INTERFACE)
+target_link_libraries(vexa_gs INTERFACE ${VEXA_GS_LIBRARY})
+target_include_directories(vexa_gs INTERFACE ${VEXA_GS_INCLUDE})
+
+add_library(vexa_mupdf INTERFACE)
+target_include_directories(vexa_mupdf INTERFACE ${VEXA_MUPDF_STATIC_INCLUDE_DIRS})
+target_link_directories(vexa_mupdf INTERFACE ${VEXA_MUPDF_STATIC_LIBRARY_DIRS})
+target_link_libraries(vexa_mupdf INTERFACE ${VEXA_MUPDF_STATIC_LIBRARIES})
+add_library(vexa_fonts INTERFACE)
+target_link_libraries(vexa_fonts INTERFACE PkgConfig::VEXA_FONTS)
+add_library(vexa_gm INTERFACE)
+target_link_libraries(vexa_gm INTERFACE PkgConfig::VEXA_GM)
+add_library(vexa_mariadb INTERFACE)
+target_link_libraries(vexa_mariadb INTERFACE PkgConfig::VEXA_MARIADB)
+
+if(VEXA_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(VEXA_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,45 @@
+# Helpers that keep one CMakeLists.txt per folder short.
+#
+# vexa_library(NAME folder [PUBLIC deps...] [PRIVATE deps...])
+#   A static library from every .cpp under the folder (recursively). A folder with
+#   no sources yet becomes an interface library, so dependants can name it already.
+# vexa_tests(NAME name [LIBS libs...])
+#   A GoogleTest program from every .cpp in the current test folder, with the shared
+#   test main (one QApplication), each test registered with CTest.
+
+set(VEXA_WARNINGS -Wall -Wextra)
+
+function(vexa_library name)
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(cpp ${sources})
+  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+  if(cpp)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_compile_options(${name} PRIVATE ${VEXA_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
+  endif()
+endfunction()
+
+function(vexa_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${VEXA_WARNINGS})
+  target_link_libraries(${name} PRIVATE vexa_testing ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    VEXA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    VEXA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

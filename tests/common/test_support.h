@@ -1,0 +1,37 @@
+#pragma once
+// Small helpers shared by tests: temporary folders, running command-line tools.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vexa_test {
+
+/// A fresh folder under the system temporary folder, removed on destruction.
+class temp_dir {
+public:
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct command_result {
+    int exit_code = -1;
+    std::string output; // standard output and standard error together
+};
+
+/// Runs a program with arguments (no shell) and collects its output.
+command_result run_command(const std::vector<std::string>& argv);
+
+/// The folder of committed test fixtures.
+std::filesystem::path test_data(const std::string& name = {});
+
+/// Reads a whole file (binary); empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+} // namespace vexa_test
