@@ -1,6 +1,7 @@
 #include "core/program_state.h"
 
 #include "core/text_helpers.h"
+#include "engine/pdf_engine.h"
 
 namespace core {
 
@@ -118,6 +119,14 @@ App& app()
 
 std::shared_ptr<engine::pdf_engine> shared_pdf;
 QStringList input_files;
+
+engine::pdf_engine& shared_pdf_engine()
+{
+    if (!shared_pdf)
+        shared_pdf = std::make_shared<engine::pdf_engine>();
+    return *shared_pdf;
+}
+
 QStringList saved_files;
 QString base_file;
 QStringList open_windows;

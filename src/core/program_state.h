@@ -106,6 +106,8 @@ App& app();
 /// The user-interface thread's PDF engine object; null until the start window's
 /// start-up step creates it. The blank-PDF and manual-imposition runs replace it.
 extern std::shared_ptr<engine::pdf_engine> shared_pdf;
+/// `shared_pdf`, created first when it holds no object.
+engine::pdf_engine& shared_pdf_engine();
 
 extern QStringList input_files;   // paths of the current run's input documents
 extern QStringList saved_files;
