@@ -2,6 +2,7 @@
 #include "core/color_pickers.h"
 #include "core/program_state.h"
 
+#include "common/screenshots.h"
 #include "qt_print.h"
 #include "ui/scripted_services.h"
 #include "ui/ui.h"
@@ -107,6 +108,8 @@ TEST_F(cmyk_dialog, fields_and_sliders_follow_the_mode)
     open_with("0 .5 1 .05");
     EXPECT_EQ(fields(), (QStringList{"0", "50", "100", "5"}));
     EXPECT_EQ(dialog->color_box()->fill(), QColor(242, 115, 0));
+    dialog->frame()->show();
+    vexa_test::save_screenshot(dialog->frame(), "cmyk_values");
     dialog->close();
 
     open_with(".29 .333 .25 0");
