@@ -200,10 +200,9 @@ void main_menu::start_engine()
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, engine, families = std::move(families)]() mutable {
+                // A start window closed meanwhile has ended the program.
                 if (self)
                     self->engine_started(std::move(engine), std::move(families));
-                else
-                    core::shared_pdf = std::move(engine);
             },
             Qt::QueuedConnection);
     });

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
@@ -259,6 +260,16 @@ TEST_F(DefaultsWindow, PlateListOrderAndSwitch)
     EXPECT_EQ(w->sh_wd()->text(), "475.00");
     EXPECT_EQ(w->sh_ht()->text(), "320.00");
     EXPECT_FALSE(w->save_button()->isEnabled());
+}
+
+TEST_F(DefaultsWindow, Screenshot)
+{
+    auto* w = open_window();
+    add_standard(w, 2);
+    w->paper_names()->set_list_index(0);
+    vexa_test::save_screenshot(w->frame(), "defaults_window");
+    answers.yes_no_answers.push_back(true); // quit without saving
+    w->frame()->close();
 }
 
 } // namespace
