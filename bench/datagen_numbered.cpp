@@ -29,7 +29,7 @@ void numbered_million_rows(benchmark::State& state)
     settings.num_count = QString::number(state.range(0));
     settings.num_prefix = QStringLiteral("N");
     settings.field_name = QStringLiteral("Code");
-    datagen::random_source source(1);
+    core::random_source source(1);
     for (auto _ : state) {
         const datagen::result r = datagen::generate_data(settings, path, source);
         if (!r.ok)

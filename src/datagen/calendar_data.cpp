@@ -1,6 +1,6 @@
 #include "datagen/calendar_data.h"
 
-#include "datagen/core_stand_in.h"
+#include "core/text_helpers.h"
 
 #include <QStringList>
 
@@ -32,7 +32,7 @@ long long field(const QStringList& fields, int index)
 {
     if (index >= fields.size())
         return 0;
-    const double value = std::trunc(leading_number(fields[index]));
+    const double value = std::trunc(core::number_value(fields[index]));
     // Far beyond any calendar; keeps the carrying arithmetic inside 64 bits.
     return static_cast<long long>(std::clamp(value, -1.0e12, 1.0e12));
 }

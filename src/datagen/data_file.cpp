@@ -1,6 +1,6 @@
 #include "datagen/data_file.h"
 
-#include "datagen/core_stand_in.h"
+#include "core/text_helpers.h"
 
 #include <QFileInfo>
 
@@ -155,7 +155,7 @@ bool is_blank(const QByteArray& text)
 
 qint64 whole_number(const QString& text)
 {
-    const double value = std::trunc(leading_number(text));
+    const double value = std::trunc(core::number_value(text));
     constexpr double limit = 9.2e18;
     if (value >= limit)
         return std::numeric_limits<qint64>::max();

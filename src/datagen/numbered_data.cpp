@@ -1,5 +1,6 @@
 #include "datagen/numbered_data.h"
 
+#include "core/text_helpers.h"
 #include "datagen/calendar_data.h"
 #include "datagen/random_codes.h"
 
@@ -183,9 +184,9 @@ std::optional<QString> random_refusal(const numbered_settings& s, const QString&
 void write_sequential(run_frame& frame, const numbered_settings& s, double digits, qint64 zeros, double limit,
                       const reporter& report)
 {
-    const double start = leading_number(s.start_num);
-    const double repeat_each = leading_number(s.repeat_each);
-    const double repeat_after = leading_number(s.repeat_after);
+    const double start = core::number_value(s.start_num);
+    const double repeat_each = core::number_value(s.repeat_each);
+    const double repeat_after = core::number_value(s.repeat_after);
     double n = start - 1;
     double countdown = 0;
     double since = 0;
@@ -238,12 +239,12 @@ void write_random(run_frame& frame, const numbered_settings& s, code_maker& make
 
 } // namespace
 
-bool uses_skip_generator(const numbered_settings& settings) { return leading_number(settings.skip_after) > 0; }
+bool uses_skip_generator(const numbered_settings& settings) { return core::number_value(settings.skip_after) > 0; }
 
-result generate_data(const numbered_settings& s, const QString& path, random_source& source, const reporter& report)
+result generate_data(const numbered_settings& s, const QString& path, core::random_source& source, const reporter& report)
 {
-    const double digits = leading_number(s.no_digits);
-    const double limit = merging(s) ? merge_limit : leading_number(s.num_count);
+    const double digits = core::number_value(s.no_digits);
+    const double limit = merging(s) ? merge_limit : core::number_value(s.num_count);
     const bool random = s.random_numbers || s.random_alpha;
 
     // Everything that cannot be met is refused before the file is touched.
@@ -278,11 +279,11 @@ result generate_data(const numbered_settings& s, const QString& path, random_sou
 
 result generate_skip_data(const numbered_settings& s, const QString& path, const reporter& report)
 {
-    const double digits = leading_number(s.no_digits);
-    const double limit = merging(s) ? merge_limit : leading_number(s.num_count);
+    const double digits = core::number_value(s.no_digits);
+    const double limit = merging(s) ? merge_limit : core::number_value(s.num_count);
     const bool random = s.random_numbers || s.random_alpha;
-    const double skip = leading_number(s.skip);
-    const double after = leading_number(s.skip_after);
+    const double skip = core::number_value(s.skip);
+    const double after = core::number_value(s.skip_after);
 
     if (const auto refused = digits_refusal(digits))
         return {false, *refused};
@@ -301,7 +302,7 @@ result generate_skip_data(const numbered_settings& s, const QString& path, const
     if (!random) {
         const qint64 zeros = static_cast<qint64>(std::trunc(digits));
         const qint64 total = merging(s) ? -1 : records_asked(s, {}, limit);
-        double n = leading_number(s.start_num) - 1;
+        double n = core::number_value(s.start_num) - 1;
         double g = 0;
         double p = 1;
         qint64 written = 0;

@@ -8,7 +8,7 @@
 // that the codes are merged into, with "Add Rows" the file that the records are appended
 // to. Cells are separated by TAB, lines by CR LF; a heading line ends with a line end,
 // the last record has none.
-#include "datagen/core_stand_in.h"
+#include "core/program_state.h"
 #include "datagen/data_file.h"
 
 #include <QString>
@@ -47,7 +47,7 @@ bool uses_skip_generator(const numbered_settings& settings);
 /// exceeds the largest number of the digits asked for, an invalid calendar date, or a
 /// calendar asked to merge into an existing file (which would replace its lines).
 /// The report is "Data file <name> created."; a calendar run reports nothing.
-result generate_data(const numbered_settings& settings, const QString& path, random_source& source,
+result generate_data(const numbered_settings& settings, const QString& path, core::random_source& source,
                      const reporter& report = {});
 
 /// Running numbers that leave out `skip` numbers after every `skip_after` numbers.

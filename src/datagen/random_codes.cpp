@@ -27,7 +27,7 @@ qint64 arrangements(qint64 set, qint64 length, bool distinct)
 }
 } // namespace
 
-code_maker::code_maker(const code_settings& settings, random_source& source)
+code_maker::code_maker(const code_settings& settings, core::random_source& source)
     : settings_(settings), source_(source)
 {
 }

@@ -8,7 +8,7 @@
 //   not Random,  either:     `length` characters, each a digit or a capital A to Z
 //                            (a coin chooses which), with Digits no character twice.
 // A length below 1 makes the empty code.
-#include "datagen/core_stand_in.h"
+#include "core/program_state.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ struct code_settings {
 
 class code_maker {
 public:
-    code_maker(const code_settings& settings, random_source& source);
+    code_maker(const code_settings& settings, core::random_source& source);
 
     /// Why no code of these settings can be made, or nothing when codes can be made:
     /// a range whose lower bound exceeds its upper bound, or a code with no repeated
@@ -43,7 +43,7 @@ private:
     QChar draw_mixed();
 
     code_settings settings_;
-    random_source& source_;
+    core::random_source& source_;
 };
 
 } // namespace datagen

@@ -1,6 +1,6 @@
 #include "datagen/scratch_data.h"
 
-#include "datagen/core_stand_in.h"
+#include "core/text_helpers.h"
 
 #include <QList>
 
@@ -29,7 +29,7 @@ cells first_two_cells(const QByteArray& line)
     return {line.left(tab), line.mid(tab + 1, next < 0 ? -1 : next - tab - 1)};
 }
 
-double cell_number(const QByteArray& cell) { return leading_number(QString::fromUtf8(cell)); }
+double cell_number(const QByteArray& cell) { return core::number_value(QString::fromUtf8(cell)); }
 } // namespace
 
 QString scratch_sample_text()
@@ -64,7 +64,7 @@ std::variant<scratch_details, QString> read_scratch_details(const QString& path)
     return details;
 }
 
-result write_scratch(const scratch_details& details, const QString& path, random_source& source,
+result write_scratch(const scratch_details& details, const QString& path, core::random_source& source,
                      const reporter& report)
 {
     data_writer out(path);

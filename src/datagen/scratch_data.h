@@ -7,7 +7,7 @@
 // adds 2 and 0, a negative or a missing count adds none). "Sets" is matched ignoring
 // letter case. The data file holds one card a line, set after set, every line ended by
 // CR LF (the last one too), with no heading.
-#include "datagen/core_stand_in.h"
+#include "core/program_state.h"
 #include "datagen/data_file.h"
 
 #include <QByteArrayList>
@@ -32,7 +32,7 @@ std::variant<scratch_details, QString> read_scratch_details(const QString& path)
 /// Writes the sets to `path`, replacing a file of that name; each set is the card list
 /// reordered by one fresh `number()` draw per card from `source`. Reports
 /// "Data file <name> created.".
-result write_scratch(const scratch_details& details, const QString& path, random_source& source,
+result write_scratch(const scratch_details& details, const QString& path, core::random_source& source,
                      const reporter& report = {});
 
 } // namespace datagen

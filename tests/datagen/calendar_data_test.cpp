@@ -16,7 +16,7 @@ std::vector<std::string> calendar(const QString& start, const QString& end, cons
     vexa_test::temp_dir dir;
     numbered_settings s;
     s.calendar = true, s.num_prefix = start, s.num_suffix = end, s.field_name = field_name;
-    random_source source(1);
+    core::random_source source(1);
     const result r = generate_data(s, q(dir / "data.txt"), source);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.message.isEmpty()); // a calendar run shows no message

@@ -1,4 +1,4 @@
-#include "datagen/core_stand_in.h"
+#include "core/text_helpers.h"
 #include "datagen/data_file.h"
 #include "datagen_test_util.h"
 
@@ -95,11 +95,11 @@ TEST(data_writer, reports_a_folder_it_cannot_write_into)
 
 TEST(data_file, reads_and_writes_numbers_as_the_fields_hold_them)
 {
-    EXPECT_EQ(leading_number(u" 12x"), 12);
-    EXPECT_EQ(leading_number(u"-3.5"), -3.5);
-    EXPECT_EQ(leading_number(u"1,234"), 1);
-    EXPECT_EQ(leading_number(u"x1"), 0);
-    EXPECT_EQ(leading_number(u""), 0);
+    EXPECT_EQ(core::number_value(QStringLiteral(" 12x")), 12);
+    EXPECT_EQ(core::number_value(QStringLiteral("-3.5")), -3.5);
+    EXPECT_EQ(core::number_value(QStringLiteral("1,234")), 1);
+    EXPECT_EQ(core::number_value(QStringLiteral("x1")), 0);
+    EXPECT_EQ(core::number_value(QStringLiteral("")), 0);
     EXPECT_EQ(whole_number(QStringLiteral("2.9")), 2);
     EXPECT_EQ(whole_number(QStringLiteral("-2.9")), -2);
     EXPECT_EQ(format_with_zeros(42, 4), "0042");

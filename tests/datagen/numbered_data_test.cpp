@@ -34,7 +34,7 @@ void run_cases(const std::vector<numbered_case>& cases, bool skip_generator)
         if (c.existing)
             write_text(path, *c.existing);
         const numbered_settings s = settings_with(c.set);
-        random_source source(1);
+        core::random_source source(1);
         const result r = skip_generator ? generate_skip_data(s, q(path)) : generate_data(s, q(path), source);
         EXPECT_TRUE(r.ok) << c.name << ": " << r.message.toStdString();
         EXPECT_EQ(r.message, "Data file data.txt created.") << c.name;
@@ -131,7 +131,7 @@ TEST(generate_data, draws_random_codes_of_the_asked_form)
         s.num_count = "500";
         s.unique = true;
         s.num_prefix = "P";
-        random_source source(7);
+        core::random_source source(7);
         ASSERT_TRUE(generate_data(s, q(dir / "data.txt"), source).ok) << c.name;
         const auto lines = lines_of(dir / "data.txt");
         ASSERT_EQ(lines.size(), 500u) << c.name;
@@ -156,7 +156,7 @@ TEST(generate_data, is_repeatable_with_a_seeded_source_and_exhausts_a_small_rang
     vexa_test::temp_dir dir;
     numbered_settings s;
     s.random_numbers = true, s.start_num = "", s.no_digits = "1", s.num_count = "10", s.unique = true;
-    random_source a(3), b(3);
+    core::random_source a(3), b(3);
     ASSERT_TRUE(generate_data(s, q(dir / "a.txt"), a).ok);
     ASSERT_TRUE(generate_data(s, q(dir / "b.txt"), b).ok);
     EXPECT_EQ(vexa_test::read_file(dir / "a.txt"), vexa_test::read_file(dir / "b.txt"));
@@ -170,7 +170,7 @@ TEST(generate_data, merges_one_random_code_per_line_ignoring_count)
     write_text(dir / "data.txt", "Name\r\nAnn\r\nBob\r\nCy");
     numbered_settings s;
     s.add_column = true, s.field_name = "Code", s.random_alpha = true, s.no_digits = "5", s.num_count = "";
-    random_source source(11);
+    core::random_source source(11);
     ASSERT_TRUE(generate_data(s, q(dir / "data.txt"), source).ok);
     const auto lines = lines_of(dir / "data.txt");
     ASSERT_EQ(lines.size(), 4u);
@@ -202,7 +202,7 @@ TEST(generate_data, refuses_what_cannot_be_met_and_leaves_the_file_alone)
     for (const auto& [set, message] : cases) {
         vexa_test::temp_dir dir;
         write_text(dir / "data.txt", forty);
-        random_source source(1);
+        core::random_source source(1);
         const result r = generate_data(settings_with(set), q(dir / "data.txt"), source);
         EXPECT_FALSE(r.ok) << message;
         EXPECT_TRUE(r.message.startsWith(QString::fromStdString(message))) << r.message.toStdString();
@@ -224,7 +224,7 @@ TEST(generate_data, reports_progress_while_streaming)
         last = done;
         ++calls;
     };
-    random_source source(1);
+    core::random_source source(1);
     ASSERT_TRUE(generate_data(s, q(dir / "data.txt"), source, report).ok);
     EXPECT_EQ(calls, 2); // every 4096 records
     const auto lines = lines_of(dir / "data.txt");

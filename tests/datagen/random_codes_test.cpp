@@ -17,7 +17,7 @@ code_settings codes(bool random_numbers, bool unique_digits, qint64 length)
 
 TEST(code_maker, makes_every_kind_of_code)
 {
-    random_source source(5);
+    core::random_source source(5);
     // Ten distinct digits are an arrangement of all ten.
     code_maker digits(codes(true, true, 10), source);
     QString code = digits.next();
@@ -43,7 +43,7 @@ TEST(code_maker, makes_every_kind_of_code)
 
 TEST(code_maker, mixes_digits_and_capital_letters_only)
 {
-    random_source source(9);
+    core::random_source source(9);
     code_maker mixed(codes(false, false, 2000), source);
     const QString code = mixed.next();
     std::set<QChar> seen(code.begin(), code.end());
@@ -57,7 +57,7 @@ TEST(code_maker, mixes_digits_and_capital_letters_only)
 
 TEST(code_maker, counts_the_codes_it_can_make_and_refuses_impossible_ones)
 {
-    random_source source(1);
+    core::random_source source(1);
     EXPECT_EQ(code_maker(codes(true, true, 3), source).distinct_codes(), 720);
     EXPECT_EQ(code_maker(codes(false, false, 2), source).distinct_codes(), 1296);
     EXPECT_EQ(code_maker(codes(false, true, 2), source).distinct_codes(), 1260);

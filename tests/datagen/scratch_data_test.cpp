@@ -52,7 +52,7 @@ TEST(scratch, shuffles_every_set_afresh_keeping_its_mix)
     write_text(dir / "scratch.txt", "Sets\t5\r\nONE\t10\r\nTWO\t20\r\nTHREE\t30\r\n");
     const auto details = std::get<scratch_details>(read_scratch_details(q(dir / "scratch.txt")));
     write_text(dir / "data.txt", "old content to replace");
-    random_source source(21);
+    core::random_source source(21);
     const result r = write_scratch(details, q(dir / "data.txt"), source);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Data file data.txt created.");
@@ -72,7 +72,7 @@ TEST(scratch, shuffles_every_set_afresh_keeping_its_mix)
     EXPECT_NE(sets[0], sets[1]); // shuffled afresh
 
     // The same seed gives the same file.
-    random_source again(21);
+    core::random_source again(21);
     ASSERT_TRUE(write_scratch(details, q(dir / "again.txt"), again).ok);
     EXPECT_EQ(vexa_test::read_file(dir / "again.txt"), text);
 }
@@ -80,7 +80,7 @@ TEST(scratch, shuffles_every_set_afresh_keeping_its_mix)
 TEST(scratch, writes_an_empty_file_for_details_without_cards)
 {
     vexa_test::temp_dir dir;
-    random_source source(1);
+    core::random_source source(1);
     ASSERT_TRUE(write_scratch(scratch_details{1000000000000LL, {}}, q(dir / "data.txt"), source).ok);
     EXPECT_EQ(vexa_test::read_file(dir / "data.txt"), "");
 }
