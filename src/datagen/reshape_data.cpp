@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <functional>
 
 namespace datagen {
 
@@ -17,11 +18,6 @@ QString beside(const QString& input, const QString& name)
 }
 
 QString unreadable(const QString& input) { return QStringLiteral("Unable to read ") + file_name(input) + QStringLiteral("."); }
-
-QString rows_report(const QString& output, qint64 rows, qint64 columns)
-{
-    return file_name(output) + QStringLiteral(" : Created with %1 rows and %2 columns.").arg(rows).arg(columns);
-}
 
 // A data field made safe as a part's file name: no folder separators, no control characters.
 QString safe_part_name(const QByteArray& field)
@@ -126,109 +122,115 @@ result split_file(const QString& input, const split_settings& settings, const re
     return {true, file_name(input) + QStringLiteral(" split into %1 files.").arg(parts)};
 }
 
-result line_to_tab(const QString& input, const QString& num_line, const reporter& report)
+namespace {
+
+// Opens the input and the output named base + `suffix` beside it, lets `body` write
+// the output and commits it. `body` gives the report after the output's name.
+result reshape_into(const QString& input, const QString& suffix,
+                    const std::function<QString(line_reader& in, data_writer& out)>& body)
 {
     line_reader in(input);
     if (!in.is_open())
         return {false, unreadable(input)};
-    const QString output = beside(input, base_name(input) + QStringLiteral("_tab.txt"));
+    const QString output = beside(input, base_name(input) + suffix);
     data_writer out(output);
     if (!out.open())
         return {false, out.error()};
-    const qint64 n = whole_number(num_line);
-    qint64 rows = 0;
-    qint64 widest = 0;
-    while (!in.at_end()) {
-        QByteArray row;
-        qint64 fields = 0;
-        while (!in.at_end()) {
-            const QByteArray line = in.read_line();
-            if (n == 0 && is_blank(line))
-                break; // a blank line ends the row and belongs to none
-            if (fields > 0)
-                row += '\t';
-            row += line;
-            ++fields;
-            if (n > 0 && fields == n)
-                break;
-        }
-        if (rows > 0)
-            out.line_end();
-        out.write(row);
-        widest = std::max(widest, fields);
-        if (++rows % 4096 == 0)
-            report.report(rows, -1);
-    }
+    const QString report = body(in, out);
     if (!out.commit())
         return {false, out.error()};
-    return {true, rows_report(output, rows, widest)};
+    return {true, file_name(output) + report};
+}
+
+QString rows_report(qint64 rows, qint64 columns)
+{
+    return QStringLiteral(" : Created with %1 rows and %2 columns.").arg(rows).arg(columns);
+}
+
+} // namespace
+
+result line_to_tab(const QString& input, const QString& num_line, const reporter& report)
+{
+    const qint64 n = whole_number(num_line);
+    return reshape_into(input, QStringLiteral("_tab.txt"), [&](line_reader& in, data_writer& out) {
+        qint64 rows = 0;
+        qint64 widest = 0;
+        while (!in.at_end()) {
+            QByteArray row;
+            qint64 fields = 0;
+            while (!in.at_end()) {
+                const QByteArray line = in.read_line();
+                if (n == 0 && is_blank(line))
+                    break; // a blank line ends the row and belongs to none
+                if (fields > 0)
+                    row += '\t';
+                row += line;
+                ++fields;
+                if (n > 0 && fields == n)
+                    break;
+            }
+            if (rows > 0)
+                out.line_end();
+            out.write(row);
+            widest = std::max(widest, fields);
+            if (++rows % 4096 == 0)
+                report.report(rows, -1);
+        }
+        return rows_report(rows, widest);
+    });
 }
 
 result tab_to_line(const QString& input, bool blanks, bool line_separator, const reporter& report)
 {
-    line_reader in(input);
-    if (!in.is_open())
-        return {false, unreadable(input)};
-    const QString output = beside(input, base_name(input) + QStringLiteral("_line.txt"));
-    data_writer out(output);
-    if (!out.open())
-        return {false, out.error()};
-    qint64 sets = 0;
-    qint64 most_lines = 1;
-    while (!in.at_end()) {
-        const QByteArrayList fields = in.read_line().split('\t');
-        if (++sets > 1) {
-            out.line_end();
-            if (line_separator)
+    return reshape_into(input, QStringLiteral("_line.txt"), [&](line_reader& in, data_writer& out) {
+        qint64 sets = 0;
+        qint64 most_lines = 1;
+        while (!in.at_end()) {
+            const QByteArrayList fields = in.read_line().split('\t');
+            if (++sets > 1) {
                 out.line_end();
+                if (line_separator)
+                    out.line_end();
+            }
+            qint64 written = 0;
+            for (const QByteArray& field : fields) {
+                if (!blanks && is_blank(field))
+                    continue;
+                if (written > 0)
+                    out.line_end();
+                out.write(field);
+                ++written;
+            }
+            most_lines = std::max(most_lines, written);
+            if (sets % 4096 == 0)
+                report.report(sets, -1);
         }
-        qint64 written = 0;
-        for (const QByteArray& field : fields) {
-            if (!blanks && is_blank(field))
-                continue;
-            if (written > 0)
-                out.line_end();
-            out.write(field);
-            ++written;
-        }
-        most_lines = std::max(most_lines, written);
-        if (sets % 4096 == 0)
-            report.report(sets, -1);
-    }
-    if (!out.commit())
-        return {false, out.error()};
-    return {true, file_name(output) + QStringLiteral(" : Created with %1 sets of data.\rMaximum lines : %2").arg(sets).arg(most_lines)};
+        return QStringLiteral(" : Created with %1 sets of data.\rMaximum lines : %2").arg(sets).arg(most_lines);
+    });
 }
 
 result number_to_tab(const QString& input, const reporter& report)
 {
-    line_reader in(input);
-    if (!in.is_open())
-        return {false, unreadable(input)};
-    const QString output = beside(input, base_name(input) + QStringLiteral("_tab.txt"));
-    data_writer out(output);
-    if (!out.open())
-        return {false, out.error()};
-    qint64 rows = 0;
-    qint64 widest = 0;
-    while (!in.at_end()) {
-        const QByteArray line = in.read_line();
-        const QByteArrayList chars = characters(line);
-        QByteArray row = line;
-        for (const QByteArray& c : chars) {
-            row += '\t';
-            row += c;
+    return reshape_into(input, QStringLiteral("_tab.txt"), [&](line_reader& in, data_writer& out) {
+        qint64 rows = 0;
+        qint64 widest = 0;
+        while (!in.at_end()) {
+            const QByteArray line = in.read_line();
+            const QByteArrayList chars = characters(line);
+            QByteArray row = line;
+            for (const QByteArray& c : chars) {
+                row += '\t';
+                row += c;
+            }
+            if (rows > 0)
+                out.line_end();
+            out.write(row);
+            widest = std::max<qint64>(widest, chars.size() + 1);
+            if (++rows % 4096 == 0)
+                report.report(rows, -1);
         }
-        if (rows > 0)
-            out.line_end();
-        out.write(row);
-        widest = std::max<qint64>(widest, chars.size() + 1);
-        if (++rows % 4096 == 0)
-            report.report(rows, -1);
-    }
-    if (!out.commit())
-        return {false, out.error()};
-    return {true, rows_report(output, rows, widest)};
+        return rows_report(rows, widest);
+    });
 }
 
 } // namespace datagen
