@@ -187,6 +187,16 @@ TEST_F(data_generator_window, generates_data_txt_through_the_save_dialog)
     answers.save_answers.push_back(QString());
     w->PushButton5()->push();
     EXPECT_EQ(answers.messages().size(), 2);
+
+    // A calendar is written without a message.
+    w->skip()->set_text(QString());
+    w->calendar()->set_value(true);
+    w->num_prefix()->set_text(QStringLiteral("28-2-2024"));
+    w->num_suffix()->set_text(QStringLiteral("1-3-2024"));
+    answers.save_answers.push_back(q(dir / "calendar.txt"));
+    w->PushButton5()->push();
+    EXPECT_EQ(answers.messages().size(), 2);
+    EXPECT_EQ(lines_of(dir / "calendar.txt").size(), 4u);
 }
 
 TEST_F(data_generator_window, draws_unique_codes_from_the_randomizer_and_refuses_too_many)
