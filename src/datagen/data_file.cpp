@@ -55,16 +55,6 @@ QByteArray line_reader::read_line()
     return line;
 }
 
-QByteArray line_reader::read_all()
-{
-    QByteArray rest = buffer_.mid(pos_);
-    buffer_.clear();
-    pos_ = 0;
-    if (file_.isOpen())
-        rest += file_.readAll();
-    return rest;
-}
-
 void line_reader::rewind()
 {
     buffer_.clear();

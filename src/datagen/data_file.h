@@ -53,8 +53,6 @@ public:
     bool at_end();
     /// The next line without its line end; the empty line when nothing is left.
     QByteArray read_line();
-    /// Everything not read yet, in one piece.
-    QByteArray read_all();
     /// Starts again from the first line.
     void rewind();
 

@@ -52,13 +52,13 @@ TEST(line_reader, keeps_a_crlf_pair_that_straddles_two_reads)
     EXPECT_EQ(read_lines(dir / "in.txt"), (std::vector<std::string>{first, "b"}));
 }
 
-TEST(line_reader, rewinds_and_reads_the_rest_in_one_piece)
+TEST(line_reader, rewinds_to_the_first_line)
 {
     vexa_test::temp_dir dir;
     write_text(dir / "in.txt", "a\r\nb\nc");
     line_reader reader(q(dir / "in.txt"));
     EXPECT_EQ(reader.read_line(), "a");
-    EXPECT_EQ(reader.read_all(), "b\nc");
+    EXPECT_EQ(reader.read_line(), "b");
     reader.rewind();
     EXPECT_EQ(reader.read_line(), "a");
 }
