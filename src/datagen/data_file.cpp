@@ -143,15 +143,19 @@ bool is_blank(const QByteArray& text)
     return true;
 }
 
-qint64 whole_number(const QString& text)
+qint64 whole_number(const QString& text) { return whole_value(core::number_value(text)); }
+
+qint64 whole_value(double value)
 {
-    const double value = std::trunc(core::number_value(text));
+    const double whole = std::trunc(value);
     constexpr double limit = 9.2e18;
-    if (value >= limit)
+    if (std::isnan(whole))
+        return 0;
+    if (whole >= limit)
         return std::numeric_limits<qint64>::max();
-    if (value <= -limit)
+    if (whole <= -limit)
         return std::numeric_limits<qint64>::min();
-    return static_cast<qint64>(value);
+    return static_cast<qint64>(whole);
 }
 
 namespace {

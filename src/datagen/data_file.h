@@ -104,6 +104,8 @@ bool is_blank(const QByteArray& text);
 /// The number a field's text begins with, cut toward zero to a whole number (0 when the
 /// text does not begin with a number; limited to the range of a 64-bit integer).
 qint64 whole_number(const QString& text);
+/// A number cut toward zero to a whole number, limited to the range of a 64-bit integer.
+qint64 whole_value(double value);
 /// A number written with a pattern of `zeros` zeros: rounded to a whole number and
 /// padded on the left with zeros to at least that many digits (42 with 4 gives 0042,
 /// 1234 with 3 gives 1234, -5 with 3 gives -005).

@@ -354,13 +354,18 @@ void data_generator::generate(bool with_skips)
     if (path.isEmpty())
         return;
     const numbered_settings s = numbered();
-    const qint64 digits = static_cast<qint64>(core::number_value(s.no_digits));
-    fs = core::repeat_text(QStringLiteral("0"), digits);
-    if (!with_skips) {
-        min_num = s.start_num;
-        max_num = core::repeat_text(QStringLiteral("9"), digits);
+    const result r = with_skips ? datagen::generate_skip_data(s, path) : datagen::generate_data(s, path, randomizer());
+    // The pattern and the random range that a code run used; a calendar sets none, and
+    // a refused run sets nothing (its Digits may be far too large to write out).
+    if (r.ok && (with_skips || !s.calendar)) {
+        const qint64 digits = whole_number(s.no_digits);
+        fs = core::repeat_text(QStringLiteral("0"), digits);
+        if (!with_skips) {
+            min_num = s.start_num;
+            max_num = core::repeat_text(QStringLiteral("9"), digits);
+        }
     }
-    tell(with_skips ? datagen::generate_skip_data(s, path) : datagen::generate_data(s, path, randomizer()));
+    tell(r);
 }
 
 void data_generator::generate_data() { generate(false); }

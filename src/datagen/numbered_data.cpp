@@ -140,7 +140,7 @@ QString record_text(const numbered_settings& s, double digits, qint64 zeros, dou
 qint64 records_asked(const numbered_settings& s, const QString& path, double limit)
 {
     if (!merging(s))
-        return limit >= 1 ? static_cast<qint64>(std::min(limit, 9.0e18)) : 0;
+        return limit >= 1 ? whole_value(limit) : 0;
     qint64 lines = count_lines(path);
     if (s.add_column && !s.field_name.isEmpty() && lines > 0)
         --lines;
@@ -152,7 +152,7 @@ code_settings random_code_settings(const numbered_settings& s, double digits)
     code_settings codes;
     codes.random_numbers = s.random_numbers;
     codes.unique_digits = s.unique_digits;
-    codes.length = static_cast<qint64>(std::trunc(digits));
+    codes.length = whole_value(digits);
     codes.zeros = codes.length;
     codes.lower = whole_number(s.start_num);
     // The largest number of that many digits: "9" written Digits times.
@@ -206,7 +206,7 @@ void write_sequential(run_frame& frame, const numbered_settings& s, double digit
             since = 0;
             countdown = 0;
         }
-        const auto done = static_cast<qint64>(k);
+        const qint64 done = whole_value(k);
         if (done % progress_step == 0)
             report.report(done, total);
         if (!more)
@@ -229,7 +229,7 @@ void write_random(run_frame& frame, const numbered_settings& s, code_maker& make
         if (k > 1)
             frame.out().line_end();
         const bool more = frame.put(s.num_prefix + code + s.num_suffix);
-        const auto done = static_cast<qint64>(k);
+        const qint64 done = whole_value(k);
         if (done % progress_step == 0)
             report.report(done, total);
         if (!more)
@@ -300,7 +300,7 @@ result generate_skip_data(const numbered_settings& s, const QString& path, const
     if (const auto failed = frame.open())
         return {false, *failed};
     if (!random) {
-        const qint64 zeros = static_cast<qint64>(std::trunc(digits));
+        const qint64 zeros = whole_value(digits);
         const qint64 total = merging(s) ? -1 : records_asked(s, {}, limit);
         double n = core::number_value(s.start_num) - 1;
         double g = 0;
@@ -320,7 +320,7 @@ result generate_skip_data(const numbered_settings& s, const QString& path, const
                 frame.out().line_end();
             const bool more = frame.put(record_text(s, digits, zeros, n));
             if (++written % progress_step == 0)
-                report.report(static_cast<qint64>(p), total);
+                report.report(whole_value(p), total);
             if (!more)
                 break;
             p += 1;

@@ -48,7 +48,7 @@ std::variant<scratch_details, QString> read_scratch_details(const QString& path)
         return QStringLiteral("Set count should be atleast 1");
 
     scratch_details details;
-    details.sets = static_cast<qint64>(std::min(std::trunc(set_count), 9.0e18));
+    details.sets = whole_value(set_count);
     qint64 total = 0;
     while (!input.at_end()) {
         const cells entry = first_two_cells(input.read_line());

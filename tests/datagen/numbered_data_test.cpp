@@ -300,3 +300,33 @@ TEST(generate_data, chooses_the_skip_generator_by_after)
         EXPECT_EQ(uses_skip_generator(s), skips) << after;
     }
 }
+
+TEST(generate_data, takes_extreme_field_values_without_failing)
+{
+    const std::string huge = "9999999999999999999999999999999";
+    struct extreme_case {
+        const char* name;
+        std::function<void(numbered_settings&)> set;
+        bool skips;
+        std::string expected;
+    };
+    const std::vector<extreme_case> cases = {
+        {"huge negative digits write plain numbers", [&](auto& s) { s.no_digits = QString::fromStdString("-" + huge), s.num_count = "2"; },
+         false, crlf({"1", "2"})},
+        {"a calendar ignores huge digits",
+         [&](auto& s) { s.no_digits = QString::fromStdString(huge), s.calendar = true, s.num_prefix = "1-1-2024", s.num_suffix = "1-1-2024"; },
+         false, crlf({"date\tday\tday_num\tmonth\tmon_num\tyear", "1\tMonday\t2\tJanuary\t1\t2024"})},
+        {"a huge skip ends the run", [&](auto& s) { s.skip = QString::fromStdString(huge), s.skip_after = "1", s.num_count = "5"; },
+         true, "1"},
+        {"a huge start number", [&](auto& s) { s.start_num = QString::fromStdString(huge), s.no_digits = "2", s.num_count = "1"; },
+         false, "9999999999999999635896294965248"},
+    };
+    for (const auto& c : cases) {
+        vexa_test::temp_dir dir;
+        core::random_source source(1);
+        const numbered_settings s = settings_with(c.set);
+        const result r = c.skips ? generate_skip_data(s, q(dir / "data.txt")) : generate_data(s, q(dir / "data.txt"), source);
+        EXPECT_TRUE(r.ok) << c.name << ": " << r.message.toStdString();
+        EXPECT_EQ(vexa_test::read_file(dir / "data.txt"), c.expected) << c.name;
+    }
+}
