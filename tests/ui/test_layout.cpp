@@ -141,3 +141,21 @@ TEST_F(layout, tab_pages_show_their_own_controls)
     w->TabPanel1()->set_value(1);
     EXPECT_EQ(w->count("TabPanel1 Change"), 1) << "the page already shown";
 }
+
+// Names of the program that are C++ keywords or QWidget members are registered
+// as given; only the C++ accessor changes its name.
+TEST_F(layout, names_that_clash_with_cpp_or_qt_stay_registered_as_given)
+{
+    const std::vector<ui::control_record> rows = {
+        record(kind::check_box, "auto", 10, 10, 100, 20).caption("Auto Sheet Size"),
+        record(kind::check_box, "layout", 10, 40, 100, 20),
+        record(kind::check_box, "rect", 10, 70, 100, 20),
+        record(kind::line, "frame", 10, 100).member(0).to(100, 100),
+        record(kind::text_field, "template", 10, 130, 100, 22),
+    };
+    auto* w = open<table_window>(rows);
+    for (const char* name : {"auto", "layout", "rect", "template"})
+        EXPECT_NE(w->find(name), nullptr) << name;
+    EXPECT_NE(w->find<ui::line>("frame", 0), nullptr);
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+}
