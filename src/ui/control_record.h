@@ -178,6 +178,7 @@ struct window_record {
     QString title{};
     int width = 900, height = 600;
     bool minimise_box = true;   // tool windows have close and minimise boxes
+    bool close_box = true;      // false: closed by its own buttons only
     bool visible = true;        // false: shown by its opener (modal dialogs)
 };
 

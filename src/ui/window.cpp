@@ -128,8 +128,9 @@ void window::build(const window_record& settings, const std::vector<control_reco
     settings_ = settings;
     rows_ = rows;
     frame_->setWindowTitle(settings.title);
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (settings.close_box)
+        flags |= Qt::WindowCloseButtonHint;
     if (settings.minimise_box)
         flags |= Qt::WindowMinimizeButtonHint;
     frame_->setWindowFlags(flags);

@@ -29,6 +29,9 @@ TEST_F(layout, sample_window_matches_its_table_on_every_page)
     EXPECT_EQ(w->count("TabPanel1 Change"), 0) << "turning pages for the check raises nothing";
     EXPECT_EQ(w->frame()->size(), QSize(900, 600));
     EXPECT_EQ(w->frame()->windowTitle(), "SAMPLE");
+    const Qt::WindowFlags flags = w->frame()->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint) && flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     vexa_test::save_screenshot(w->frame(), "sample_window-page1");
     w->TabPanel1()->set_value(1);
     vexa_test::save_screenshot(w->frame(), "sample_window-page2");
