@@ -14,7 +14,7 @@
 //   record(kind::label, "unit_label", 231, 147, 31, 20).member(0).caption("mm").align(align::centre)
 //   record(kind::popup_menu, "unit", 161, 58, 130, 20).items({"Change Units to", "mm"}).selected(0)
 //   record(kind::timer, "Timer1").runs(timer_mode::once, 100)
-//   record(kind::text_field, "sh_wd", 164, 147, 65, 22).caption("320.00").made_by(&measure::make)
+//   record(kind::text_field, "sh_wd", 164, 147, 65, 22).caption("320.00").made_by(&length_field::make)
 #include <QColor>
 #include <QString>
 #include <QStringList>
