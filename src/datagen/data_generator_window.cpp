@@ -3,6 +3,7 @@
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
+#include "dialogs/help_window.h"
 #include "datagen/folder_listing.h"
 #include "datagen/scratch_data.h"
 #include "ui/services.h"
@@ -201,13 +202,14 @@ void data_generator::Event_Open()
 void data_generator::Event_Close()
 {
     core::open_windows.removeOne(window_name);
+    dialogs::close_help(window_name);
 }
 
 // ---- option handlers -------------------------------------------------------------------
 
 void data_generator::help_button_Action()
 {
-    // The help window is not part of this program yet.
+    dialogs::show_help(window_name);
 }
 
 void data_generator::start_num_TextChange()
