@@ -1,5 +1,6 @@
 // Text through the engine: fonts selected by family and style, text written, measured and
 // embedded, checked on the written file with pdftotext, pdffonts, qpdf and rendered pixels.
+#include "engine/engine_state.h"
 #include "engine/pdf_engine.h"
 
 #include "common/test_support.h"
@@ -378,6 +379,32 @@ TEST(FontsText, ParagraphCommandsChangeFontSizeAndColourForTheirTextOnly)
     const std::string content = page_content(out, 1);
     EXPECT_NE(content.find("0 1 1 0 k"), std::string::npos) << content;
     EXPECT_NE(content.find(" 20 Tf"), std::string::npos) << content;
+}
+
+} // namespace
+
+namespace {
+
+TEST(FontsText, PageSnapshotsCarryCompleteFontsAndLaterTextExtendsTheSubset)
+{
+    temp_dir dir;
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document());
+    pdf.append_page();
+    pdf.set_font("Liberation Sans", 0, 20);
+    pdf.write_text(50, 700, "first");
+    auto snapshot_text = [&](const std::string& name) {
+        std::string bytes;
+        EXPECT_TRUE(pdf.state().page_snapshot(1, bytes)) << pdf.last_error();
+        const auto file = dir / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        const auto fonts = run_command({"pdffonts", file.string()});
+        EXPECT_NE(fonts.output.find("yes yes yes"), std::string::npos) << fonts.output;
+        return run_command({"pdftotext", "-raw", file.string(), "-"}).output;
+    };
+    EXPECT_EQ(lines_of(snapshot_text("one.pdf")), std::vector<std::string>{"first"});
+    pdf.write_text(50, 650, "second xyz");   // glyphs the first subset did not hold
+    EXPECT_EQ(lines_of(snapshot_text("two.pdf")), (std::vector<std::string>{"first", "second xyz"}));
 }
 
 } // namespace
