@@ -121,12 +121,25 @@ embedded_font& document_font(detail::engine_state& st, const std::shared_ptr<fon
     return *slot;
 }
 
-// Characters below the blank are controls: they are neither measured nor drawn.
+// Control characters (line ends, tabs) are neither measured, drawn nor tested for glyphs.
+bool control(char32_t c) { return c < 0x20 || c == 0x7F; }
+
 std::u32string printable(std::string_view utf8)
 {
     std::u32string text = utf8_to_u32(utf8);
-    std::erase_if(text, [](char32_t c) { return c < 0x20 || c == 0x7F; });
+    std::erase_if(text, control);
     return text;
+}
+
+// The selected font when text can be written now; nullptr (and last_error) otherwise.
+const font_entry* font_for_writing(detail::engine_state& st, const char* what)
+{
+    const font_entry* font = font_of(st, st.gs.font);
+    if (!font) {
+        st.fail(std::string(what) + ": no font is selected");
+        return nullptr;
+    }
+    return st.content(what) ? font : nullptr;
 }
 
 bool clip_or_invisible(text_render mode) { return static_cast<int>(mode) >= 3; }
@@ -263,10 +276,8 @@ void pdf_engine::set_char_spacing(double pt) { state_->gs.char_spacing = std::is
 bool pdf_engine::write_text(double x, double y, std::string_view utf8)
 {
     auto& st = *state_;
-    const font_entry* font = font_of(st, st.gs.font);
+    const font_entry* font = font_for_writing(st, "write_text");
     if (!font)
-        return st.fail("write_text: no font is selected");
-    if (!st.content("write_text"))
         return false;
     const std::u32string text = printable(utf8);
     if (text.empty())
@@ -284,7 +295,7 @@ int pdf_engine::first_missing_glyph(font_id id, std::string_view utf8) const
     }
     const std::u32string text = utf8_to_u32(utf8);
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] >= 0x20 && text[i] != 0x7F && !font->face->has_glyph(text[i]))
+        if (!control(text[i]) && !font->face->has_glyph(text[i]))
             return static_cast<int>(i);
     return -1;
 }
@@ -293,10 +304,8 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
                                  std::string_view formatted)
 {
     auto& st = *state_;
-    const font_entry* start_font = font_of(st, st.gs.font);
+    const font_entry* start_font = font_for_writing(st, "write_paragraph");
     if (!start_font)
-        return st.fail("write_paragraph: no font is selected");
-    if (!st.content("write_paragraph"))
         return false;
     return detail::guarded(st, "write_paragraph", false, [&] {
         text_style start;

@@ -4,6 +4,7 @@
 #include "engine/fonts_embed.h"
 
 #include "common/test_support.h"
+#include "fonts_test_helpers.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -58,21 +59,7 @@ write_samples(QPDF& pdf, const std::vector<sample>& samples, const std::filesyst
     return fonts;
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t j = text.find('\n', i);
-        if (j == std::string::npos)
-            j = text.size();
-        std::string line = text.substr(i, j - i);
-        if (!line.empty() && line != "\f")
-            out.push_back(line);
-        i = j + 1;
-    }
-    return out;
-}
+using fonts_test::lines_of;
 
 TEST(FontsEmbed, SubsetFontsGiveBackTheirTextAndAreEmbeddedWithUnicodeMaps)
 {

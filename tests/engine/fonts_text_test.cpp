@@ -4,6 +4,7 @@
 #include "engine/pdf_engine.h"
 
 #include "common/test_support.h"
+#include "fonts_test_helpers.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/Pl_String.hh>
@@ -21,27 +22,18 @@ using vexa_test::temp_dir;
 
 constexpr std::int64_t bold = 700LL << 20;
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t j = text.find('\n', i);
-        if (j == std::string::npos)
-            j = text.size();
-        std::string line = text.substr(i, j - i);
-        if (!line.empty() && line != "\f")
-            out.push_back(line);
-        i = j + 1;
-    }
-    return out;
-}
+using fonts_test::lines_of;
 
 // A grey picture of one page rendered by pdftoppm (0 black .. 255 white).
 struct grey_picture {
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
     int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    // The pixel at a point of the page (rendered at 72 dpi, y upwards).
+    int at_pt(double x, double y) const
+    {
+        return at(static_cast<int>(x), height - 1 - static_cast<int>(y));
+    }
 };
 
 grey_picture render(const std::filesystem::path& pdf, int page, int dpi)
@@ -81,7 +73,24 @@ int count(const std::string& text, const std::regex& re)
                                           std::sregex_iterator()));
 }
 
-TEST(FontsText, WrittenTextComesBackExactlyFromEmbeddedSubsetFonts)
+// Each test writes into its own folder with its own engine.
+class FontsText : public ::testing::Test {
+protected:
+    // A new output document named name in the test's folder (in memory when empty).
+    void create(const std::string& name)
+    {
+        if (!name.empty())
+            out = dir / name;
+        ASSERT_TRUE(name.empty() ? pdf.create_document() : pdf.create_document(out));
+    }
+    void close() { ASSERT_TRUE(pdf.close_document()) << pdf.last_error(); }
+
+    temp_dir dir;
+    engine::pdf_engine pdf;
+    std::filesystem::path out;
+};
+
+TEST_F(FontsText, WrittenTextComesBackExactlyFromEmbeddedSubsetFonts)
 {
     struct line {
         const char* family;
@@ -97,10 +106,7 @@ TEST(FontsText, WrittenTextComesBackExactlyFromEmbeddedSubsetFonts)
         {"No Such Family At All", 0, "fallback family"},
         {"", 1, "empty family name"},
     };
-    temp_dir dir;
-    const auto out = dir / "text.pdf";
-    engine::pdf_engine pdf;
-    ASSERT_TRUE(pdf.create_document(out));
+    create("text.pdf");
     ASSERT_EQ(pdf.append_page(), 1);
     double y = 800;
     for (const line& l : lines) {
@@ -108,7 +114,7 @@ TEST(FontsText, WrittenTextComesBackExactlyFromEmbeddedSubsetFonts)
         ASSERT_TRUE(pdf.write_text(40, y, l.text)) << pdf.last_error();
         y -= 30;
     }
-    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    close();
 
     const auto check = run_command({"qpdf", "--check", out.string()});
     EXPECT_EQ(check.exit_code, 0) << check.output;
@@ -130,10 +136,9 @@ TEST(FontsText, WrittenTextComesBackExactlyFromEmbeddedSubsetFonts)
     }
 }
 
-TEST(FontsText, MeasuringUsesTheSelectedFontAndFollowsSaveAndRestore)
+TEST_F(FontsText, MeasuringUsesTheSelectedFontAndFollowsSaveAndRestore)
 {
-    engine::pdf_engine pdf;
-    ASSERT_TRUE(pdf.create_document());
+    create("");
     pdf.append_page();
     EXPECT_EQ(pdf.text_width("H"), 0);   // no font yet
     EXPECT_FALSE(pdf.write_text(0, 0, "H"));
@@ -166,14 +171,11 @@ TEST(FontsText, MeasuringUsesTheSelectedFontAndFollowsSaveAndRestore)
     EXPECT_EQ(engine::pdf_engine::system_font_families().empty(), false);
 }
 
-TEST(FontsText, MeasuredWidthIsTheAdvanceOfWhatIsDrawn)
+TEST_F(FontsText, MeasuredWidthIsTheAdvanceOfWhatIsDrawn)
 {
-    temp_dir dir;
-    const auto out = dir / "width.pdf";
+    create("width.pdf");
     const std::string text = "Width ÄŞЖ wwh";
     const double rule = 300, baseline = 400, size = 36;
-    engine::pdf_engine pdf;
-    ASSERT_TRUE(pdf.create_document(out));
     double width = 0;
     for (int page = 1; page <= 3; ++page) {
         pdf.append_page();
@@ -189,7 +191,7 @@ TEST(FontsText, MeasuredWidthIsTheAdvanceOfWhatIsDrawn)
             pdf.write_text(rule - width, baseline, text + "HH");
         }
     }
-    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    close();
     EXPECT_GT(width, 200);
 
     const int dpi = 288;   // 4 pixels per point
@@ -217,12 +219,9 @@ TEST(FontsText, MeasuredWidthIsTheAdvanceOfWhatIsDrawn)
     EXPECT_EQ(differing, 0);
 }
 
-TEST(FontsText, LettersWrittenOneByOneInClipModeMakeOneClip)
+TEST_F(FontsText, LettersWrittenOneByOneInClipModeMakeOneClip)
 {
-    temp_dir dir;
-    const auto out = dir / "clip.pdf";
-    engine::pdf_engine pdf;
-    ASSERT_TRUE(pdf.create_document(out));
+    create("clip.pdf");
     pdf.append_page();
     pdf.save_state();
     pdf.set_font("Liberation Sans", bold, 100);
@@ -241,7 +240,7 @@ TEST(FontsText, LettersWrittenOneByOneInClipModeMakeOneClip)
     pdf.set_text_render(engine::text_render::fill);
     pdf.set_font("Liberation Sans", 0, 12);
     pdf.write_text(50, 100, "after");
-    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    close();
 
     const std::string content = page_content(out, 1);
     EXPECT_EQ(count(content, std::regex(R"(\bBT\b)")), 2) << content;
@@ -249,35 +248,27 @@ TEST(FontsText, LettersWrittenOneByOneInClipModeMakeOneClip)
     EXPECT_LT(content.find("ET"), content.find(" re")) << content;
 
     const auto p = render(out, 1, 72);
-    auto at = [&](double x_pt, double y_pt) {
-        return p.at(static_cast<int>(x_pt), p.height - 1 - static_cast<int>(y_pt));
-    };
-    EXPECT_LT(at(starts[1] + 12, 430), 64);    // inside the stem of the L: painted
-    EXPECT_LT(at(starts[2] + 14, 430), 64);    // inside the I
-    EXPECT_GT(at(starts[1] + 40, 450), 192);   // beside the L's stem, above its foot: clipped away
-    EXPECT_GT(at(300, 600), 192);              // far from the letters
+    EXPECT_LT(p.at_pt(starts[1] + 12, 430), 64);    // inside the stem of the L: painted
+    EXPECT_LT(p.at_pt(starts[2] + 14, 430), 64);    // inside the I
+    EXPECT_GT(p.at_pt(starts[1] + 40, 450), 192);   // beside the L's stem, above its foot: clipped
+    EXPECT_GT(p.at_pt(300, 600), 192);              // far from the letters
 }
 
-TEST(FontsText, UnderlineAndStrikeOutAreDrawnFromTheFontsMetrics)
+TEST_F(FontsText, UnderlineAndStrikeOutAreDrawnFromTheFontsMetrics)
 {
-    temp_dir dir;
-    const auto out = dir / "lines.pdf";
-    engine::pdf_engine pdf;
-    ASSERT_TRUE(pdf.create_document(out));
+    create("lines.pdf");
     pdf.append_page();
     pdf.set_font("Liberation Sans", engine::font_style::underline | engine::font_style::strikeout, 40);
     const double width = pdf.text_width("____ ____");
     pdf.write_text(100, 400, "nnnn nnnn");
-    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    close();
     const auto p = render(out, 1, 72);
-    auto at = [&](double x_pt, double y_pt) {
-        return p.at(static_cast<int>(x_pt), p.height - 1 - static_cast<int>(y_pt));
-    };
     // Liberation Sans: underline at -0.106 em (4 pt below the baseline), strike-out at 0.26 em.
-    EXPECT_LT(at(100 + width / 2, 396), 96);      // under the blank between the words
-    EXPECT_LT(at(100 + width / 2, 409), 96);      // through it
-    EXPECT_GT(at(100 + width / 2, 402), 192);     // nothing else in the blank
-    EXPECT_GT(at(100 + width + 5, 396), 192);     // the line ends with the text
+    const double middle = 100 + width / 2;
+    EXPECT_LT(p.at_pt(middle, 396), 96);           // under the blank between the words
+    EXPECT_LT(p.at_pt(middle, 409), 96);           // through it
+    EXPECT_GT(p.at_pt(middle, 402), 192);          // nothing else in the blank
+    EXPECT_GT(p.at_pt(100 + width + 5, 396), 192); // the line ends with the text
 }
 
 struct word_box {
@@ -301,7 +292,7 @@ std::vector<std::vector<word_box>> words_by_line(const std::filesystem::path& pd
     return lines;
 }
 
-TEST(FontsText, ParagraphWrapsWithinItsBoxForEveryAlignment)
+TEST_F(FontsText, ParagraphWrapsWithinItsBoxForEveryAlignment)
 {
     const std::string text =
         "Prepress is the work between the design and the press: checking the files, "
@@ -309,10 +300,7 @@ TEST(FontsText, ParagraphWrapsWithinItsBoxForEveryAlignment)
         "the plates. A careful operator checks every font and every colour before a job "
         "goes to the press, because a mistake found later costs paper and time.";
     const double left = 100, right = 300;
-    temp_dir dir;
-    const auto out = dir / "para.pdf";
-    engine::pdf_engine pdf;
-    ASSERT_TRUE(pdf.create_document(out));
+    create("para.pdf");
     const engine::para_align aligns[] = {engine::para_align::left, engine::para_align::center,
                                          engine::para_align::right, engine::para_align::justify};
     for (engine::para_align a : aligns) {
@@ -321,7 +309,7 @@ TEST(FontsText, ParagraphWrapsWithinItsBoxForEveryAlignment)
         ASSERT_TRUE(pdf.write_paragraph(left, 700, right - left, -1, a, "\\LD[14]" + text))
             << pdf.last_error();
     }
-    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    close();
 
     for (int page = 1; page <= 4; ++page) {
         SCOPED_TRACE("alignment " + std::to_string(page - 1));
@@ -355,12 +343,9 @@ TEST(FontsText, ParagraphWrapsWithinItsBoxForEveryAlignment)
     }
 }
 
-TEST(FontsText, ParagraphCommandsChangeFontSizeAndColourForTheirTextOnly)
+TEST_F(FontsText, ParagraphCommandsChangeFontSizeAndColourForTheirTextOnly)
 {
-    temp_dir dir;
-    const auto out = dir / "commands.pdf";
-    engine::pdf_engine pdf;
-    ASSERT_TRUE(pdf.create_document(out));
+    create("commands.pdf");
     pdf.append_page();
     pdf.set_font("Liberation Sans", 0, 10);
     ASSERT_TRUE(pdf.write_paragraph(50, 800, 400, -1, engine::para_align::left,
@@ -369,7 +354,7 @@ TEST(FontsText, ParagraphCommandsChangeFontSizeAndColourForTheirTextOnly)
     // The paragraph's changes do not outlive it.
     EXPECT_NEAR(pdf.text_width("H"), 7.22, 0.01);
     pdf.write_text(50, 500, "after");
-    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    close();
 
     const auto text = run_command({"pdftotext", "-raw", out.string(), "-"});
     EXPECT_EQ(lines_of(text.output),
@@ -385,11 +370,9 @@ TEST(FontsText, ParagraphCommandsChangeFontSizeAndColourForTheirTextOnly)
 
 namespace {
 
-TEST(FontsText, PageSnapshotsCarryCompleteFontsAndLaterTextExtendsTheSubset)
+TEST_F(FontsText, PageSnapshotsCarryCompleteFontsAndLaterTextExtendsTheSubset)
 {
-    temp_dir dir;
-    engine::pdf_engine pdf;
-    ASSERT_TRUE(pdf.create_document());
+    create("");
     pdf.append_page();
     pdf.set_font("Liberation Sans", 0, 20);
     pdf.write_text(50, 700, "first");
