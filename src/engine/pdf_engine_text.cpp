@@ -279,6 +279,8 @@ bool pdf_engine::write_text(double x, double y, std::string_view utf8)
     const font_entry* font = font_for_writing(st, "write_text");
     if (!font)
         return false;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return st.fail("write_text: the position is not a number");
     const std::u32string text = printable(utf8);
     if (text.empty())
         return true;   // nothing to draw, and no font without glyphs in the file
@@ -307,6 +309,8 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
     const font_entry* start_font = font_for_writing(st, "write_paragraph");
     if (!start_font)
         return false;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width))
+        return st.fail("write_paragraph: the position or width is not a number");
     return detail::guarded(st, "write_paragraph", false, [&] {
         text_style start;
         start.family = start_font->family;

@@ -28,11 +28,13 @@ using fonts_test::lines_of;
 struct grey_picture {
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
+    int dpi = 72;
     int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-    // The pixel at a point of the page (rendered at 72 dpi, y upwards).
+    // The pixel at a point of the page (in points, y upwards).
     int at_pt(double x, double y) const
     {
-        return at(static_cast<int>(x), height - 1 - static_cast<int>(y));
+        const double scale = dpi / 72.0;
+        return at(static_cast<int>(x * scale), height - 1 - static_cast<int>(y * scale));
     }
 };
 
@@ -47,6 +49,7 @@ grey_picture render(const std::filesystem::path& pdf, int page, int dpi)
     std::string magic;
     int maxval = 0;
     grey_picture p;
+    p.dpi = dpi;
     in >> magic >> p.width >> p.height >> maxval;
     in.get();
     p.pixels.resize(static_cast<std::size_t>(p.width * p.height));
@@ -388,6 +391,54 @@ TEST_F(FontsText, PageSnapshotsCarryCompleteFontsAndLaterTextExtendsTheSubset)
     EXPECT_EQ(lines_of(snapshot_text("one.pdf")), std::vector<std::string>{"first"});
     pdf.write_text(50, 650, "second xyz");   // glyphs the first subset did not hold
     EXPECT_EQ(lines_of(snapshot_text("two.pdf")), (std::vector<std::string>{"first", "second xyz"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FontsText, RenderModesFillOutlineOrHideTheLetters)
+{
+    struct row {
+        engine::text_render mode;
+        bool stem_painted;   // the middle of a thick stem
+        bool edge_painted;   // the outline of the stem
+    };
+    const row rows[] = {
+        {engine::text_render::fill, true, true},
+        {engine::text_render::stroke, false, true},
+        {engine::text_render::fill_stroke, true, true},
+        {engine::text_render::invisible, false, false},
+    };
+    create("modes.pdf");
+    pdf.append_page();
+    pdf.set_font("Liberation Sans", bold, 100);
+    pdf.set_line_width(2);
+    std::vector<double> stems;
+    double x = 50;
+    for (const row& r : rows) {
+        pdf.set_text_render(r.mode);
+        ASSERT_TRUE(pdf.write_text(x, 400, "I"));
+        stems.push_back(x);
+        x += 100;
+    }
+    EXPECT_FALSE(pdf.write_text(std::nan(""), 0, "I"));
+    close();
+    const std::string content = page_content(out, 1);
+    EXPECT_EQ(count(content, std::regex(R"(\bBT\b)")), 1) << content;   // one text object
+    for (const char* tr : {"0 Tr", "1 Tr", "2 Tr", "3 Tr"})
+        EXPECT_NE(content.find(tr), std::string::npos) << tr;
+
+    // Liberation Sans Bold "I": the stem runs from about 0.06 to 0.21 em.
+    const auto p = render(out, 1, 288);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(static_cast<int>(rows[i].mode));
+        EXPECT_EQ(p.at_pt(stems[i] + 14, 430) < 96, rows[i].stem_painted);
+        bool any_ink = false;
+        for (double x = stems[i]; x < stems[i] + 28; x += 0.25)
+            any_ink = any_ink || p.at_pt(x, 430) < 96;
+        EXPECT_EQ(any_ink, rows[i].edge_painted);
+    }
 }
 
 } // namespace
