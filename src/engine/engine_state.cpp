@@ -219,10 +219,12 @@ bool engine_state::flush_page() {
 }
 
 namespace {
-void configure(QPDFWriter& w) {
-    w.setObjectStreamMode(qpdf_o_generate);
-    w.setCompressStreams(true);
-    w.setDecodeLevel(qpdf_dl_none);
+void configure(QPDFWriter& w, const write_settings& s) {
+    w.setObjectStreamMode(s.object_streams ? qpdf_o_generate : qpdf_o_disable);
+    w.setCompressStreams(s.compress);
+    // Streams are copied as they are unless recompression is asked for.
+    w.setDecodeLevel(s.recompress ? qpdf_dl_generalized : qpdf_dl_none);
+    w.setRecompressFlate(s.recompress);
     w.setMinimumPDFVersion("1.6");
 }
 } // namespace
@@ -238,7 +240,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
         if (bytes) {
             QPDFWriter w(*doc->pdf);
             w.setOutputMemory();
-            configure(w);
+            configure(w, doc->writing);
             w.write();
             auto buffer = w.getBufferSharedPointer();
             bytes->assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
@@ -251,7 +253,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             const std::string tmp_name = tmp.string();   // QPDFWriter keeps the pointer
             try {
                 QPDFWriter w(*doc->pdf, tmp_name.c_str());
-                configure(w);
+                configure(w, doc->writing);
                 w.write();
             } catch (...) {
                 std::error_code ec;
@@ -265,6 +267,19 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
                 return fail("cannot write " + file->string() + ": " + ec.message());
             }
         }
+        return true;
+    });
+}
+
+bool engine_state::optimize_structure() {
+    if (!doc)
+        return fail("optimize: no output document");
+    return guarded(*this, "optimize", false, [&] {
+        flush_page();
+        QPDFPageDocumentHelper(*doc->pdf).removeUnreferencedResources();
+        if (auto* p = page())
+            p->resource_names.clear();   // names may have been dropped from the page
+        doc->writing.recompress = true;
         return true;
     });
 }
