@@ -289,6 +289,10 @@ bool engine_state::page_snapshot(int page_number, std::string& bytes) {
         return fail("no output document");
     return guarded(*this, "copying the page", false, [&] {
         flush_page();
+        // The page's fonts must be complete in the copy too.
+        for (auto& step : doc->before_write)
+            if (!step(*this))
+                return false;
         QPDFPageDocumentHelper pages(*doc->pdf);
         auto all = pages.getAllPages();
         if (page_number < 1 || page_number > static_cast<int>(all.size()))

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
@@ -60,6 +62,56 @@ TEST(EngineWrite, OptimizeDropsUnusedResourcesAndRecompresses) {
     auto img = engine_test::render(out, 1, 72);
     EXPECT_TRUE(engine_test::is_red(img.at(1, 1)));
     EXPECT_TRUE(engine_test::is_red(img.at(101, 101)));
+}
+
+TEST(EngineWrite, PageSnapshotHoldsTheOpenPageAsItStands) {
+    vexa_test::temp_dir dir;
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document());
+    pdf.append_page();
+    pdf.append_page();
+    pdf.set_page_width(100);
+    pdf.set_page_height(100);
+    pdf.set_fill_color({1.0, 0.0, 0.0});
+    pdf.save_state();
+    pdf.rectangle(0, 0, 50, 50, engine::paint::none);   // unpainted, state still open
+    std::string bytes;
+    ASSERT_TRUE(pdf.state().page_snapshot(2, bytes)) << pdf.last_error();
+    EXPECT_FALSE(pdf.state().page_snapshot(3, bytes));
+    ASSERT_TRUE(pdf.state().page_snapshot(2, bytes));
+    {
+        std::ofstream(dir / "snap.pdf", std::ios::binary) << bytes;
+    }
+    EXPECT_TRUE(engine_test::qpdf_check(dir / "snap.pdf").ok);
+    QPDF q;
+    q.processMemoryFile("snap", bytes.data(), bytes.size());
+    ASSERT_EQ(q.getAllPages().size(), 1u);
+    // Drawing goes on after the snapshot, on the same page.
+    pdf.rectangle(50, 50, 50, 50, engine::paint::fill);
+    ASSERT_TRUE(pdf.state().page_snapshot(2, bytes));
+    std::ofstream(dir / "snap2.pdf", std::ios::binary) << bytes;
+    auto img = engine_test::render(dir / "snap2.pdf", 1, 72);
+    EXPECT_TRUE(engine_test::is_red(img.at(75, 75)));
+    // The unpainted rectangle was still the current path: the fill paints it as well.
+    EXPECT_TRUE(engine_test::is_red(img.at(25, 25)));
+}
+
+TEST(EngineWrite, ReplaceOutputSwapsTheDocument) {
+    vexa_test::temp_dir dir;
+    auto in = engine_test::make_pdf(dir / "in.pdf", {engine_test::page_spec{},
+                                                      engine_test::page_spec{}});
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+    pdf.append_page();
+    const int spot = pdf.create_spot_color("Vexa Orange", {0, 0.6, 1, 0});
+    EXPECT_FALSE(pdf.state().replace_output("not a PDF"));
+    EXPECT_EQ(pdf.page_count(), 1);
+    ASSERT_TRUE(pdf.state().replace_output(vexa_test::read_file(in))) << pdf.last_error();
+    EXPECT_EQ(pdf.page_count(), 2);
+    EXPECT_FALSE(pdf.use_spot_color_space(spot));   // belonged to the old document
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(dir / "out.pdf").ok);
+    EXPECT_TRUE(engine_test::is_red(engine_test::render(dir / "out.pdf", 2).at(10, 10)));
 }
 
 } // namespace
