@@ -148,28 +148,30 @@ std::string engine_state::add_resource(resource_kind kind, QPDFObjectHandle obj)
         fail("no page is open");
         return {};
     }
-    if (!obj.isIndirect())
-        obj = doc->pdf->makeIndirectObject(obj);
-    auto key = std::make_pair(static_cast<int>(kind), obj.getObjGen());
-    if (auto it = p->resource_names.find(key); it != p->resource_names.end())
-        return it->second;
-    QPDFObjectHandle res = p->page.getKey("/Resources");
-    if (!res.isDictionary()) {
-        res = QPDFObjectHandle::newDictionary();
-        p->page.replaceKey("/Resources", res);
-    }
-    QPDFObjectHandle sub = res.getKey(category(kind));
-    if (!sub.isDictionary()) {
-        sub = QPDFObjectHandle::newDictionary();
-        res.replaceKey(category(kind), sub);
-    }
-    std::string name;
-    do {
-        name = prefix(kind) + std::to_string(p->next_resource++);
-    } while (sub.hasKey(name));
-    sub.replaceKey(name, obj);
-    p->resource_names.emplace(key, name);
-    return name;
+    return guarded(*this, "adding a resource", std::string(), [&] {
+        if (!obj.isIndirect())
+            obj = doc->pdf->makeIndirectObject(obj);
+        auto key = std::make_pair(static_cast<int>(kind), obj.getObjGen());
+        if (auto it = p->resource_names.find(key); it != p->resource_names.end())
+            return it->second;
+        QPDFObjectHandle res = p->page.getKey("/Resources");
+        if (!res.isDictionary()) {
+            res = QPDFObjectHandle::newDictionary();
+            p->page.replaceKey("/Resources", res);
+        }
+        QPDFObjectHandle sub = res.getKey(category(kind));
+        if (!sub.isDictionary()) {
+            sub = QPDFObjectHandle::newDictionary();
+            res.replaceKey(category(kind), sub);
+        }
+        std::string name;
+        do {
+            name = prefix(kind) + std::to_string(p->next_resource++);
+        } while (sub.hasKey(name));
+        sub.replaceKey(name, obj);
+        p->resource_names.emplace(key, name);
+        return name;
+    });
 }
 
 import_file* engine_state::import(import_id id) {
@@ -204,6 +206,7 @@ bool engine_state::flush_page() {
     page_state* p = page();
     if (!p)
         return true;
+    return guarded(*this, "writing the page content", false, [&] {
     // What is open is closed in the copy only: the builder keeps its state.
     std::string data = p->content.data();
     if (p->content.text_open())
@@ -216,6 +219,7 @@ bool engine_state::flush_page() {
         data.insert(0, "Q\n");
     p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     return true;
+    });
 }
 
 namespace {
