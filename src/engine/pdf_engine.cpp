@@ -423,8 +423,10 @@ std::optional<rect> open_page_box(detail::engine_state& st, box_kind kind) {
     auto* p = st.page();
     if (!p)
         return std::nullopt;
-    QPDFPageObjectHelper helper(p->page);
-    return page_box_of(helper, kind);
+    return guarded(st, "page_box", std::optional<rect>{}, [&] {
+        QPDFPageObjectHelper helper(p->page);
+        return page_box_of(helper, kind);
+    });
 }
 
 void set_media_size(detail::engine_state& st, std::optional<double> w, std::optional<double> h) {
@@ -438,7 +440,10 @@ void set_media_size(detail::engine_state& st, std::optional<double> w, std::opti
         r.right = r.left + *w;
     if (h)
         r.top = r.bottom + *h;
-    p->page.replaceKey("/MediaBox", rect_array(r));
+    guarded(st, "set_page_width/height", false, [&] {
+        p->page.replaceKey("/MediaBox", rect_array(r));
+        return true;
+    });
 }
 } // namespace
 
@@ -460,8 +465,10 @@ bool pdf_engine::set_page_box(box_kind kind, rect r) {
     auto* p = st.page();
     if (!p)
         return st.fail("set_page_box: no page is open");
-    p->page.replaceKey(box_key(kind), rect_array(r));
-    return true;
+    return guarded(st, "set_page_box", false, [&] {
+        p->page.replaceKey(box_key(kind), rect_array(r));
+        return true;
+    });
 }
 
 std::optional<rect> pdf_engine::page_box(box_kind kind) const {
@@ -473,17 +480,23 @@ bool pdf_engine::set_page_rotation(int degrees) {
     auto* p = st.page();
     if (!p)
         return st.fail("set_page_rotation: no page is open");
-    p->page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(normalize_rotation(degrees)));
-    return true;
+    return guarded(st, "set_page_rotation", false, [&] {
+        p->page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(normalize_rotation(degrees)));
+        return true;
+    });
 }
 
 int pdf_engine::page_rotation() const {
-    auto* p = state_->page();
+    auto& st = *state_;
+    auto* p = st.page();
     if (!p)
         return 0;
-    QPDFObjectHandle r = QPDFPageObjectHelper(p->page).getAttribute("/Rotate", false);
-    return r.isNumber() ? normalize_rotation(static_cast<int>(std::lround(r.getNumericValue())))
-                        : 0;
+    return guarded(st, "page_rotation", 0, [&] {
+        QPDFObjectHandle r = QPDFPageObjectHelper(p->page).getAttribute("/Rotate", false);
+        return r.isNumber()
+                   ? normalize_rotation(static_cast<int>(std::lround(r.getNumericValue())))
+                   : 0;
+    });
 }
 
 // ---- flattening

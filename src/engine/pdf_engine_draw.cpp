@@ -129,6 +129,8 @@ void emit_color(engine_state& st, bool fill) {
         if (st.gs.spot >= 0 && st.doc && st.gs.spot < static_cast<int>(st.doc->spots.size())) {
             std::string name =
                 st.add_resource(resource_kind::color_space, st.doc->spots[st.gs.spot]);
+            if (name.empty())
+                return;
             line = name + (fill ? " cs " : " CS ") + num(clamp01(v[0])) + (fill ? " scn" : " SCN");
         } else {
             line = num(clamp01(v[0])) + (fill ? " g" : " G");
@@ -474,6 +476,8 @@ bool pdf_engine::set_ext_gstate(gstate_id g) {
         return st.fail("set_ext_gstate: no page is open");
     const std::string name =
         st.add_resource(detail::resource_kind::ext_gstate, st.doc->ext_gstates[g]);
+    if (name.empty())
+        return false;
     emit(st, name + " gs");
     return true;
 }
@@ -524,6 +528,8 @@ bool pdf_engine::apply_shading(shading_id s) {
     if (!st.page())
         return st.fail("apply_shading: no page is open");
     const std::string name = st.add_resource(detail::resource_kind::shading, st.doc->shadings[s]);
+    if (name.empty())
+        return false;
     emit(st, name + " sh");
     return true;
 }
