@@ -1,6 +1,7 @@
 // Text through the engine: fonts selected by family and style, text written, measured and
 // embedded, checked on the written file with pdftotext, pdffonts, qpdf and rendered pixels.
 #include "engine/engine_state.h"
+#include "engine/fonts.h"
 #include "engine/pdf_engine.h"
 
 #include "common/test_support.h"
@@ -100,7 +101,7 @@ TEST_F(FontsText, WrittenTextComesBackExactlyFromEmbeddedSubsetFonts)
         std::int64_t style;
         const char* text;
     };
-    const line lines[] = {
+    std::vector<line> lines = {
         {"Helvetica", 1280, "Invoice 2026-12-17 No. 4711"},
         {"Arial", bold, "Grüße, Œuvre – 25 € naïve façade"},
         {"Liberation Serif", 1, "Καλημέρα κόσμε"},
@@ -109,6 +110,9 @@ TEST_F(FontsText, WrittenTextComesBackExactlyFromEmbeddedSubsetFonts)
         {"No Such Family At All", 0, "fallback family"},
         {"", 1, "empty family name"},
     };
+    // Chinese where the system has a font for it.
+    if (engine::installed_family("Droid Sans Fallback"))
+        lines.push_back({"Droid Sans Fallback", 0, "中文印刷测试"});
     create("text.pdf");
     ASSERT_EQ(pdf.append_page(), 1);
     double y = 800;
@@ -124,7 +128,7 @@ TEST_F(FontsText, WrittenTextComesBackExactlyFromEmbeddedSubsetFonts)
 
     const auto text = run_command({"pdftotext", "-raw", "-enc", "UTF-8", out.string(), "-"});
     const auto got = lines_of(text.output);
-    ASSERT_EQ(got.size(), std::size(lines)) << text.output;
+    ASSERT_EQ(got.size(), lines.size()) << text.output;
     for (std::size_t i = 0; i < got.size(); ++i)
         EXPECT_EQ(got[i], lines[i].text);
 
