@@ -145,7 +145,8 @@ const font_entry* font_for_writing(detail::engine_state& st, const char* what)
 bool clip_or_invisible(text_render mode) { return static_cast<int>(mode) >= 3; }
 
 // Underline and strike-out lines under and through a text drawn at (x, y), painted like the
-// text (filled, outlined or both).
+// text (filled, outlined or both). Invisible and clipping text gets none: a path there would
+// end the text object, and with it the clip that text written letter by letter builds.
 void draw_decorations(detail::engine_state& st, const font_face& face, std::int64_t style,
                       bool underline, bool strikeout, double x, double y, double width, double size)
 {
