@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace engine {
 
@@ -68,10 +69,25 @@ bool readable(QPDFPageObjectHelper& page) {
     return contents.isStream() || contents.isNull();
 }
 
+// Why a file is not a PDF at all, or empty when it starts like one.
+std::string not_a_pdf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (head.empty())
+        return "the file is empty";
+    if (head.find("%PDF-") == std::string::npos)
+        return "the file is not a PDF file";
+    return {};
+}
+
 std::string describe(const std::exception& e) {
     if (auto q = dynamic_cast<const QPDFExc*>(&e)) {
         if (q->getErrorCode() == qpdf_e_password)
             return "the file is protected by a password and the password given does not open it";
+        if (q->getErrorCode() == qpdf_e_damaged_pdf)
+            return "the file is damaged (" + q->getMessageDetail() + ")";
         if (!q->getMessageDetail().empty())
             return q->getMessageDetail();
     }
@@ -148,6 +164,10 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int,
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         st.fail("cannot open " + name + ": the file does not exist");
+        return -1;
+    }
+    if (std::string why = not_a_pdf(file); !why.empty()) {
+        st.fail("cannot open " + name + ": " + why);
         return -1;
     }
     try {
