@@ -20,6 +20,7 @@ namespace {
 struct font_entry {
     std::string family;              // as asked for
     std::shared_ptr<font_face> face;
+    bool slanted = false;            // italic asked for, the family has no italic face
 };
 
 // Engine-wide: fonts by id, and the lookups that make repeated set_font calls cheap.
@@ -76,7 +77,11 @@ font_id find_font(detail::engine_state& st, std::string_view family, std::int64_
             return -1;
         }
     }
-    te.fonts.push_back({std::string(family), face});
+    // A family without an italic face is slanted when italic is asked for, as the other
+    // styles of the family would show it.
+    const bool slanted = style_italic(style) && !file->italic && !face->italic()
+        && face->italic_angle() == 0;
+    te.fonts.push_back({std::string(family), face, slanted});
     const font_id id = static_cast<font_id>(te.fonts.size()) - 1;
     te.by_request.emplace(key, id);
     return id;
@@ -218,7 +223,7 @@ bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_
         td.written_spacing = gs.char_spacing;
         td.written_scale = gs.horizontal_scaling;
     }
-    std::string line = "1 0 0 1 ";
+    std::string line = font.slanted ? "1 0 0.2126 1 " : "1 0 0 1 ";   // 12 degrees
     detail::put(line, x);
     detail::put(line, y);
     line += "Tm ";

@@ -446,3 +446,36 @@ TEST_F(FontsText, RenderModesFillOutlineOrHideTheLetters)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FontsText, ItalicIsSlantedOnlyWhereTheFamilyHasNoItalicFace)
+{
+    // A family of this system without an italic or oblique face.
+    std::string upright_only;
+    for (const auto& f : engine::system_fonts()) {
+        const auto italic = engine::match_font(f.family, engine::font_style::italic);
+        if (italic && italic->family == f.family && !italic->italic) {
+            upright_only = f.family;
+            break;
+        }
+    }
+    if (upright_only.empty())
+        GTEST_SKIP() << "every family here has an italic face";
+    create("slant.pdf");
+    pdf.append_page();
+    pdf.set_font("Liberation Sans", engine::font_style::italic, 20);
+    pdf.write_text(50, 700, "real");
+    pdf.set_font(upright_only, engine::font_style::italic, 20);
+    const double slanted_width = pdf.text_width("IIII");
+    pdf.write_text(50, 600, "IIII");
+    pdf.set_font(upright_only, 0, 20);
+    EXPECT_DOUBLE_EQ(pdf.text_width("IIII"), slanted_width);   // slanting keeps the advances
+    pdf.write_text(50, 500, "IIII");
+    close();
+    const std::string content = page_content(out, 1);
+    EXPECT_EQ(count(content, std::regex(R"(0\.2126 1 50 600 Tm)")), 1) << content;
+    EXPECT_EQ(count(content, std::regex(R"(0\.2126)")), 1) << content;
+}
+
+} // namespace
