@@ -37,15 +37,6 @@ QString record_store::field(const QString& record, qsizetype k)
     return record.mid(start, end < 0 ? -1 : end - start);
 }
 
-int64_t random_source::in_range(int64_t low, int64_t high)
-{
-    if (low > high)
-        std::swap(low, high);
-    return std::uniform_int_distribution<int64_t>(low, high)(gen_);
-}
-
-double random_source::number() { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
-
 void eval_context::set_record(const QString& record)
 {
     var_data_ = record;

@@ -2,7 +2,9 @@
 // The state that evaluating field texts reads and changes during one run: markers,
 // run-time variables, konstants, the records, the current record, the numbering
 // counters and the random source. One context per run (and per thread).
-#include <QDate>
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -10,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 
 namespace vd {
 
@@ -46,18 +47,6 @@ private:
     QStringList head_;
     QStringList filedata_;
     QHash<QString, qsizetype> columns_;
-};
-
-/// The run's random source: whole numbers from an inclusive range and fractions in [0, 1).
-class random_source {
-public:
-    explicit random_source(uint64_t seed = 0x5eed) : gen_(seed) {}
-    void seed(uint64_t value) { gen_.seed(value); }
-    int64_t in_range(int64_t low, int64_t high);
-    double number();
-
-private:
-    std::mt19937_64 gen_;
 };
 
 /// The numbering and layout texts the system variables read (copied from the window).
@@ -98,8 +87,10 @@ struct eval_context {
 
     numbering_settings numbering;
 
-    random_source rng;
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    /// The run's own generator, seeded from the program's `randomizer` when a run starts.
+    core::random_source rng{0x5eed};
+    /// Today's date as the "date" function writes it.
+    std::function<QString()> date_text = [] { return core::date_stamp(); };
 
     /// Values handed out by the random functions in unique mode.
     QStringList u_array;

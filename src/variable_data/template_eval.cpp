@@ -1,6 +1,7 @@
 #include "variable_data/template_eval.h"
 
-#include "variable_data/core_bridge.h"
+#include "core/number_words.h"
+#include "core/text_helpers.h"
 #include "variable_data/template_internal.h"
 #include "variable_data/text_number.h"
 
@@ -62,7 +63,7 @@ QString file_name(const QString& path) { return path.isEmpty() ? QString() : QFi
 QString padded_number(const eval_context& ctx, double n)
 {
     const int64_t digits = std::min<int64_t>(whole_number(ctx.numbering.digits), max_count);
-    return format_number(n, core_bridge::repeat_text(QStringLiteral("0"), digits));
+    return format_number(n, core::repeat_text(QStringLiteral("0"), digits));
 }
 
 QString running_number(const eval_context& ctx, double offset)
@@ -71,10 +72,10 @@ QString running_number(const eval_context& ctx, double offset)
     const double n = static_cast<double>(ctx.page_no) + offset;
     const double q = number_value(m.pg_qty);
     if (m.digits == QLatin1String("R") || m.digits == QLatin1String("r")) {
-        const QString numeral = core_bridge::roman_numeral(whole_number(n), m.digits);
+        const QString numeral = core::roman_numeral(whole_number(n), m.digits);
         if (m.of_pages)
             return m.prefix_text + numeral + QStringLiteral(" of ")
-                   + core_bridge::roman_numeral(whole_number(q), m.digits) + u' ' + m.suffix_text;
+                   + core::roman_numeral(whole_number(q), m.digits) + u' ' + m.suffix_text;
         return m.prefix_text + numeral + m.suffix_text;
     }
     if (m.of_pages)

@@ -1,6 +1,7 @@
 // The "@@" template functions: text, number words, counting, arithmetic, if, random
 // and formatting. Each takes the argument text of its call and gives the result text.
-#include "variable_data/core_bridge.h"
+#include "core/number_words.h"
+#include "core/text_helpers.h"
 #include "variable_data/template_eval.h"
 #include "variable_data/template_internal.h"
 #include "variable_data/text_number.h"
@@ -225,7 +226,7 @@ QString positional_text(double n)
     return t;
 }
 
-QString zeros(int64_t k) { return core_bridge::repeat_text(QStringLiteral("0"), std::min<int64_t>(k, max_count)); }
+QString zeros(int64_t k) { return core::repeat_text(QStringLiteral("0"), std::min<int64_t>(k, max_count)); }
 
 QString format_function(const QStringList& args)
 {
@@ -411,7 +412,7 @@ optional<QString> run_function(eval_context& ctx, const QString& name, const QSt
     const QString whole = plain_text(held_args);
     const QStringList args = plain_pieces(held_args);
     switch (id) {
-    case fn::date: return core_bridge::date_stamp(ctx.today());
+    case fn::date: return ctx.date_text();
     case fn::left: return left_chars(piece(args, 1), whole_number(piece(args, 2)));
     case fn::right: return right_chars(piece(args, 1), whole_number(piece(args, 2)));
     case fn::mid: return mid_chars(piece(args, 1), whole_number(piece(args, 2)), whole_number(piece(args, 3)));
@@ -441,13 +442,13 @@ optional<QString> run_function(eval_context& ctx, const QString& name, const QSt
     case fn::rtrim: return trim_chars(whole, false, true);
     case fn::single_space: return single_space(whole);
     case fn::no_space: return QString(whole).remove(u' ');
-    case fn::reverse_text: return core_bridge::reverse_text(whole);
-    case fn::in_words: return core_bridge::number_in_words(whole, QStringLiteral("Title"));
-    case fn::in_words_upper: return core_bridge::number_in_words(whole, QStringLiteral("Upper"));
-    case fn::in_words_lower: return core_bridge::number_in_words(whole, QStringLiteral("Lower"));
-    case fn::in_digits: return core_bridge::digits_in_words(whole, QStringLiteral("Title"));
-    case fn::in_digits_upper: return core_bridge::digits_in_words(whole, QStringLiteral("Upper"));
-    case fn::in_digits_lower: return core_bridge::digits_in_words(whole, QStringLiteral("Lower"));
+    case fn::reverse_text: return core::reverse_text(whole);
+    case fn::in_words: return core::number_in_words(whole, QStringLiteral("Title"));
+    case fn::in_words_upper: return core::number_in_words(whole, QStringLiteral("Upper"));
+    case fn::in_words_lower: return core::number_in_words(whole, QStringLiteral("Lower"));
+    case fn::in_digits: return core::digits_in_words(whole, QStringLiteral("Title"));
+    case fn::in_digits_upper: return core::digits_in_words(whole, QStringLiteral("Upper"));
+    case fn::in_digits_lower: return core::digits_in_words(whole, QStringLiteral("Lower"));
     case fn::spell: return spell(ctx, args);
     case fn::sum: return fold_numbers(args, 0, 0);
     case fn::mul: return fold_numbers(args, 1, 1);

@@ -5,54 +5,6 @@
 
 namespace vd {
 
-namespace {
-
-bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-} // namespace
-
-double number_value(const QString& text)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && is_digit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (i < n && is_digit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0.0;
-    // An exponent counts only when at least one digit follows it.
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-'))
-            ++j;
-        if (j < n && is_digit(text[j])) {
-            while (j < n && is_digit(text[j]))
-                ++j;
-            i = j;
-        }
-    }
-    bool ok = false;
-    QString number = text.mid(start, i - start);
-    if (number.endsWith(u'.'))
-        number.chop(1);
-    const double value = number.toDouble(&ok);
-    return ok ? value : (number.startsWith(u'-') ? -HUGE_VAL : HUGE_VAL);
-}
-
 int64_t whole_number(double value)
 {
     if (std::isnan(value))

@@ -1,14 +1,14 @@
 #pragma once
 // Numbers written in texts, as the template language reads and writes them.
+#include "core/text_helpers.h"
+
 #include <QString>
 #include <cstdint>
 
 namespace vd {
 
-/// The number written at the start of a text (sign, digits, "." decimals, an
-/// exponent); anything after it is ignored; 0 when the text begins with no number.
-/// Leading blanks and tabs are skipped.
-double number_value(const QString& text);
+/// The number value of a text is the core's: the number written at its start.
+using core::number_value;
 
 /// number_value truncated toward zero to a 64-bit integer; saturates at the limits
 /// (not-a-number gives 0).
