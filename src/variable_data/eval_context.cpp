@@ -1,5 +1,6 @@
 #include "variable_data/eval_context.h"
 
+#include <limits>
 #include <utility>
 
 namespace vd {
@@ -35,6 +36,11 @@ QString record_store::field(const QString& record, qsizetype k)
     }
     const qsizetype end = record.indexOf(u'\t', start);
     return record.mid(start, end < 0 ? -1 : end - start);
+}
+
+void eval_context::seed_from(core::random_source& randomizer)
+{
+    rng.seed(static_cast<uint64_t>(randomizer.in_range(0, std::numeric_limits<int64_t>::max())));
 }
 
 void eval_context::set_record(const QString& record)

@@ -96,6 +96,10 @@ struct eval_context {
     QStringList u_array;
     QSet<QString> u_set; // the same values, for membership tests
 
+    /// Seeds the run's generator with one draw from the program's `randomizer`, so that
+    /// a run never shares the program-wide generator with other threads.
+    void seed_from(core::random_source& randomizer);
+
     /// Makes a record the current one (empty text: none).
     void set_record(const QString& record);
     const QString& var_data() const { return var_data_; }

@@ -302,20 +302,30 @@ QString get_text(eval_context& ctx, const QString& input)
     const QString& v_end = ctx.v_end;
     if (v_start.isEmpty() || v_end.isEmpty())
         return input; // empty markers are refused before a run; nothing to find
+    const bool same_markers = v_start.compare(v_end, Qt::CaseInsensitive) == 0;
     QString text = input;
     qsizetype from = 0;
     for (int pass = 0; pass < max_marker_passes; ++pass) {
-        const qsizetype e = text.indexOf(v_end, from, Qt::CaseInsensitive);
+        qsizetype e = text.indexOf(v_end, from, Qt::CaseInsensitive);
         if (e < 0)
             return text;
-        const qsizetype search_from = e - v_start.size();
-        const qsizetype s = search_from < 0 ? -1 : text.lastIndexOf(v_start, search_from, Qt::CaseInsensitive);
+        qsizetype s = -1;
+        if (same_markers) {
+            // One marker text on both sides ("<" mirrors to "<"): the first is the start,
+            // the next the end.
+            s = e;
+            e = text.indexOf(v_end, s + v_start.size(), Qt::CaseInsensitive);
+            if (e < 0)
+                return text;
+        } else if (e >= v_start.size()) {
+            s = text.lastIndexOf(v_start, e - v_start.size(), Qt::CaseInsensitive);
+        }
         if (s >= 0) {
             const QString name = text.mid(s + v_start.size(), e - s - v_start.size());
             const QString value = marker_value(ctx, name);
             text = text.left(s) + value + text.mid(e + v_end.size());
             // Nothing before s holds an end marker; a value may bring new markers.
-            from = std::max<qsizetype>(0, s - v_end.size() + 1);
+            from = same_markers ? s : std::max<qsizetype>(0, s - v_end.size() + 1);
         } else {
             // An end marker with no start marker before it drops everything up to it.
             text = text.mid(e + v_end.size());

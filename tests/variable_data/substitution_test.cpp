@@ -63,6 +63,11 @@ TEST_F(SubstitutionTest, MarkerScan)
     ctx.v_start = "{{";
     ctx.v_end = "}}";
     EXPECT_EQ(eval("<{{City}}>"), "<Pune>");
+    ctx.v_start = ctx.v_end = "<";
+    EXPECT_EQ(eval("<City< and <Name<"), "Pune and Müller");
+    EXPECT_EQ(eval("a < b"), "a < b");
+    ctx.v_start = "{{";
+    ctx.v_end = "}}";
     ctx.konstant.insert("loop", "{{loop}}x");
     EXPECT_FALSE(vd::evaluate(ctx, "{{loop}}").isEmpty());
 }

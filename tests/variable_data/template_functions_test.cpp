@@ -147,6 +147,13 @@ TEST(RandomFunctions, DrawWithinBoundsAndRepeatWithTheSameSeed)
     const QString text = "@@randomr{1~75~}|@@randomn{6~}|@@randoma{8~}|@@spell{abcdef~3}";
     EXPECT_EQ(vd::evaluate(a, text), vd::evaluate(b, text));
 
+    core::random_source program(7);
+    vd::eval_context c;
+    vd::eval_context d;
+    c.seed_from(program);
+    d.seed_from(program);
+    EXPECT_NE(vd::evaluate(c, "@@randomn{12~}"), vd::evaluate(d, "@@randomn{12~}")); // a fresh seed per run
+
     vd::eval_context ctx;
     QSet<QString> seen;
     for (int i = 0; i < 400; ++i) {
