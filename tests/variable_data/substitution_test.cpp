@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
 std::shared_ptr<vd::record_store> people()
@@ -184,6 +186,12 @@ struct condition_case {
     const char* condition;
     bool expected;
 };
+
+void PrintTo(const condition_case& c, std::ostream* os) {
+    // Test names carry this text: letters and digits only.
+    for (const char* p = c.condition; *p; ++p)
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+}
 
 class Conditions : public ::testing::TestWithParam<condition_case> {};
 

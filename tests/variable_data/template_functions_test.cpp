@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <QDate>
 #include <QSet>
 
@@ -13,6 +15,12 @@ struct fn_case {
     const char* input;
     const char* expected;
 };
+
+void PrintTo(const fn_case& c, std::ostream* os) {
+    // Test names carry this text: letters and digits only.
+    for (const char* p = c.input; *p; ++p)
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+}
 
 class TemplateFunctions : public ::testing::TestWithParam<fn_case> {};
 
