@@ -182,6 +182,8 @@ QString marker_value(eval_context& ctx, const QString& name)
         return detail::hold(system_value(ctx, it.value(), step), ctx.v_start, ctx.v_end);
     if (const QString* k = ctx.konstant.find(name))
         return *k;
+    if (ctx.records->count() == 0)
+        return {}; // no records: a field reads as the empty text
     const qsizetype column = ctx.records->column_of(name);
     if (column < 1 || column > ctx.record_fields().size())
         return {};
@@ -198,8 +200,10 @@ QString hold(const QString& value, const QString& v_start, const QString& v_end)
     out.reserve(value.size() + 8);
     for (QChar c : value) {
         const char16_t u = c.unicode();
-        const bool punctuation = u < 0x80 && u > 0x20 && !c.isLetterOrNumber();
-        if (punctuation || v_start.contains(c) || v_end.contains(c)) {
+        // Letters and digits stay as they are, so that functions can change their case.
+        const bool symbol = !c.isLetterOrNumber() && !c.isSurrogate()
+                            && ((u < 0x80 && u > 0x20) || v_start.contains(c) || v_end.contains(c));
+        if (symbol) {
             const char32_t held = held_base + u;
             out += QChar(QChar::highSurrogate(held));
             out += QChar(QChar::lowSurrogate(held));
