@@ -307,10 +307,19 @@ QString get_text(eval_context& ctx, const QString& input)
     if (v_start.isEmpty() || v_end.isEmpty())
         return input; // empty markers are refused before a run; nothing to find
     const bool same_markers = v_start.compare(v_end, Qt::CaseInsensitive) == 0;
+    // Markers without letters are found faster with an exact search, to the same effect.
+    auto has_letter = [](const QString& m) {
+        for (QChar c : m)
+            if (c.isLetter())
+                return true;
+        return false;
+    };
+    const Qt::CaseSensitivity cs =
+        has_letter(v_start) || has_letter(v_end) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     QString text = input;
     qsizetype from = 0;
     for (int pass = 0; pass < max_marker_passes; ++pass) {
-        qsizetype e = text.indexOf(v_end, from, Qt::CaseInsensitive);
+        qsizetype e = text.indexOf(v_end, from, cs);
         if (e < 0)
             return text;
         qsizetype s = -1;
@@ -318,11 +327,11 @@ QString get_text(eval_context& ctx, const QString& input)
             // One marker text on both sides ("<" mirrors to "<"): the first is the start,
             // the next the end.
             s = e;
-            e = text.indexOf(v_end, s + v_start.size(), Qt::CaseInsensitive);
+            e = text.indexOf(v_end, s + v_start.size(), cs);
             if (e < 0)
                 return text;
         } else if (e >= v_start.size()) {
-            s = text.lastIndexOf(v_start, e - v_start.size(), Qt::CaseInsensitive);
+            s = text.lastIndexOf(v_start, e - v_start.size(), cs);
         }
         if (s >= 0) {
             const QString name = text.mid(s + v_start.size(), e - s - v_start.size());
