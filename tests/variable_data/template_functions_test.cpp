@@ -175,6 +175,10 @@ TEST(RandomFunctions, DrawWithinBoundsAndRepeatWithTheSameSeed)
             ASSERT_TRUE((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) << alnum.toStdString();
     }
     EXPECT_EQ(seen.size(), 7); // both bounds are drawn
+    QSet<QString> truncated;
+    for (int i = 0; i < 200; ++i)
+        truncated.insert(vd::evaluate(ctx, "@@randomr{1.9~3.9~}"));
+    EXPECT_EQ(truncated, (QSet<QString>{"1", "2", "3"}));
     EXPECT_EQ(vd::evaluate(ctx, "@@randomr{5~5~}"), "5");
     EXPECT_EQ(vd::evaluate(ctx, "@@randomr{a~b~}"), "0");
     EXPECT_EQ(vd::evaluate(ctx, "@@randomn{0~}"), "");
@@ -200,6 +204,19 @@ TEST(RandomFunctions, UniqueModeHandsOutEachValueOncePerPass)
         const QString r = vd::evaluate(ctx, "@@randomr{0~9~u}");
         EXPECT_NE(vd::evaluate(ctx, "@@randomn{1~u}"), r);
     }
+    // Values are compared as texts: "05" and "5" are different values.
+    for (int round = 0; round < 200; ++round) {
+        ctx.reset_unique();
+        if (vd::evaluate(ctx, "@@randomr{5~5~u}") != "5" || vd::evaluate(ctx, "@@randomn{2~u}") == "5")
+            FAIL();
+    }
+    bool zero_five = false; // "05" may follow a unique "5" in the same pass
+    for (int round = 0; round < 2000 && !zero_five; ++round) {
+        ctx.reset_unique();
+        vd::evaluate(ctx, "@@randomr{5~5~u}");
+        zero_five = vd::evaluate(ctx, "@@randomn{2~u}") == "05";
+    }
+    EXPECT_TRUE(zero_five);
     // "$reset" empties the memory.
     ctx.reset_unique();
     vd::evaluate(ctx, "@@randomr{1~1~u}");
