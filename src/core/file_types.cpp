@@ -1,5 +1,7 @@
 #include "core/file_types.h"
 
+#include "ui/services.h"
+
 #include <QFileInfo>
 
 namespace core {
@@ -105,6 +107,27 @@ bool file_matches_types(const QString& path, const QString& names)
             if (ext.mid(1).compare(suffix, Qt::CaseInsensitive) == 0)
                 return true;
     return false;
+}
+
+std::vector<ui::file_type> dialog_types(const QString& names)
+{
+    std::vector<ui::file_type> types;
+    for (const file_type* t : file_types_named(names)) {
+        ui::file_type entry;
+        entry.name = t->name;
+        for (const QString& ext : t->extension_list())
+            entry.extensions << ext.mid(1);
+        types.push_back(entry);
+    }
+    return types;
+}
+
+QStringList drop_extensions(const QString& names)
+{
+    QStringList extensions;
+    for (const ui::file_type& t : dialog_types(names))
+        extensions << t.extensions;
+    return extensions;
 }
 
 } // namespace core

@@ -5,6 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+namespace ui {
+struct file_type;
+}
+
 namespace core {
 
 struct file_type {
@@ -41,6 +47,11 @@ QList<const file_type*> file_types_named(const QString& names);
 /// A Qt file-dialog filter for the named types: one entry per type plus, for several
 /// types, a first entry with all of their patterns ("*.pdf *.PDF" style, case-free).
 QString dialog_filter(const QString& names);
+/// The named types as the desktop layer's dialogs take them (name and extensions
+/// without the dot).
+std::vector<ui::file_type> dialog_types(const QString& names);
+/// The extensions of the named types without the dot, for a control's accepted drops.
+QStringList drop_extensions(const QString& names);
 /// True when the file's extension is one of the named types' (letter case ignored).
 bool file_matches_types(const QString& path, const QString& names);
 

@@ -1,5 +1,7 @@
 #include "core/folder_helpers.h"
 
+#include "ui/services.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +71,11 @@ bool delete_folder_tree(const QString& folder, const message_sink& tell)
         }
     }
     return true;
+}
+
+bool delete_folder_tree(const QString& folder)
+{
+    return delete_folder_tree(folder, [](const QString& text) { ui::message(text); });
 }
 
 } // namespace core

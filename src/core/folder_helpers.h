@@ -31,5 +31,7 @@ void collect_files(const QString& folder, folder_tree& tree, const message_sink&
 /// told; nothing after it is attempted), and false when the path names something that
 /// is not a folder (it is left alone), since the caller could not make its folder there.
 bool delete_folder_tree(const QString& folder, const message_sink& tell);
+/// As above, telling the user in message boxes (user-interface thread only).
+bool delete_folder_tree(const QString& folder);
 
 } // namespace core

@@ -1,5 +1,6 @@
 #include "core/program_state.h"
 
+#include "core/file_types.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 
@@ -282,6 +283,15 @@ void reset_program_state()
     filter_warned = false;
 
     app().randomizer.reset();
+}
+
+void start_program()
+{
+    reset_program_state();
+    register_file_types();
+    App& a = app();
+    a.Constructor();
+    a.Event_Open();
 }
 
 // ----- data the program carries ------------------------------------------------------------

@@ -208,6 +208,11 @@ extern QStringList scratch_list;
 /// The PDF token delimiters "<", "/", ">", blank, LF, CR.
 QString pdf_delimiter_text();
 
+/// Program start-up before the event loop: every value takes its start value, the
+/// file types are built, the application object is made (version 5.0.0, final) and
+/// opened, which gives it its `randomizer`.
+void start_program();
+
 /// Puts every value above back to its start value (the application object's
 /// `randomizer` included).
 void reset_program_state();

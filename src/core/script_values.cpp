@@ -2,8 +2,14 @@
 
 #include "core/program_state.h"
 #include "core/text_helpers.h"
+#include "ui/services.h"
 
 namespace core {
+
+bool ask_yes_no(const QString& message)
+{
+    return ui::ask_yes_no(message);
+}
 
 QString one_zero(bool flag)
 {

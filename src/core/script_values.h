@@ -5,6 +5,10 @@
 
 namespace core {
 
+/// Asks a question in a modal box with "Yes" and "No"; true for Yes. Every yes/no
+/// question of the program goes through here (and so through the ui services).
+bool ask_yes_no(const QString& message);
+
 /// "1" for true, "0" for false.
 QString one_zero(bool flag);
 /// True when the text's number value is exactly 1 ("1", "1abc"), or the text is "1".

@@ -96,6 +96,9 @@ QString repeat_text(const QString& text, std::int64_t count)
 {
     if (count <= 0 || text.isEmpty())
         return {};
+    // A text longer than any page or data file could hold is not built.
+    if (count > repeat_text_limit / text.size())
+        return {};
     return text.repeated(static_cast<qsizetype>(count));
 }
 

@@ -34,8 +34,10 @@ QString squeeze_spaces(const QString& text);
 QString normalize_line_ends(const QString& text);
 /// The lines of a text: n line ends give n + 1 lines (an empty text gives one empty line).
 QStringList split_lines(const QString& text);
-/// The text written `count` times; empty for a count of 0 or below.
+/// The text written `count` times; empty for a count of 0 or below, and for a result
+/// longer than repeat_text_limit characters.
 QString repeat_text(const QString& text, std::int64_t count);
+inline constexpr std::int64_t repeat_text_limit = 100000000;
 /// The characters from the last to the first.
 QString reverse_text(const QString& text);
 /// `value` in base 2, padded with "0" on the left to `width` characters; never cut.

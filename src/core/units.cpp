@@ -89,9 +89,9 @@ double convert_between(unit from, unit to, double n)
     return 0.0;
 }
 
-QString points_text(double length, bool keep_sign)
+QString points_text(double length, bool keep_sign, const QString& unit_word)
 {
-    const unit u = unit_of(pref_unit);
+    const unit u = unit_of(unit_word);
     if (u == unit::none)
         return {};
     double points = round_to(to_points(u, length), 2);
@@ -115,12 +115,22 @@ double round_to(double value, std::int64_t decimals)
 
 QString to_points_text(double length)
 {
-    return points_text(length, false);
+    return points_text(length, false, pref_unit);
 }
 
 QString to_points_signed_text(double length)
 {
-    return points_text(length, true);
+    return points_text(length, true, pref_unit);
+}
+
+QString to_points_text(double length, const QString& unit)
+{
+    return points_text(length, false, unit);
+}
+
+QString to_points_signed_text(double length, const QString& unit)
+{
+    return points_text(length, true, unit);
 }
 
 QString mm_to_points_text(double mm)
@@ -135,15 +145,25 @@ QString mm_to_points_fixed(double mm)
 
 double to_pref_unit(double points)
 {
-    const unit u = unit_of(pref_unit);
+    return to_pref_unit(points, pref_unit);
+}
+
+QString to_pref_unit_text(double points)
+{
+    return to_pref_unit_text(points, pref_unit);
+}
+
+double to_pref_unit(double points, const QString& unit_word)
+{
+    const unit u = unit_of(unit_word);
     if (u == unit::none)
         return 0.0;
     return round_to(from_points(u, points), 2);
 }
 
-QString to_pref_unit_text(double points)
+QString to_pref_unit_text(double points, const QString& unit_word)
 {
-    const unit u = unit_of(pref_unit);
+    const unit u = unit_of(unit_word);
     if (u == unit::none)
         return {};
     return fixed_decimal_text(round_to(from_points(u, points), 2), 2);
@@ -151,12 +171,18 @@ QString to_pref_unit_text(double points)
 
 QString convert_measure_text_decimals(const QString& text, std::int64_t decimals)
 {
+    return convert_measure_text_decimals(text, decimals, pref_unit);
+}
+
+QString convert_measure_text_decimals(const QString& text, std::int64_t decimals,
+                                      const QString& unit_word)
+{
     const int places = static_cast<int>(std::clamp<std::int64_t>(decimals, 0, 15));
     if (!text.isEmpty() && text.back() >= u'0' && text.back() <= u'9')
         return fixed_decimal_text(number_value(text), places);
     if (is_unit_word(text.trimmed()))
         return {};
-    const unit preferred = unit_of(pref_unit);
+    const unit preferred = unit_of(unit_word);
     if (preferred == unit::none)
         return {};
     const unit suffix = unit_of(text.right(2));

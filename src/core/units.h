@@ -1,6 +1,9 @@
 #pragma once
 // Lengths: the preferred unit `pref_unit` ("mm", "in", "cm", "pt") against PDF points
 // (72 per inch). Every call reads `pref_unit` afresh; nothing is kept between calls.
+// A background run must not read the program-wide unit while the user-interface thread
+// may change it: it copies the unit before it starts and passes it to the forms that
+// take the unit as an argument.
 // Conversions run left to right as written: millimetres and centimetres are divided
 // first and multiplied second (v / 25.4 * 72), so results match to the last bit.
 #include <QString>
@@ -16,6 +19,8 @@ double round_to(double value, std::int64_t decimals);
 QString to_points_text(double length);
 /// As to_points_text with the sign kept.
 QString to_points_signed_text(double length);
+QString to_points_text(double length, const QString& unit);
+QString to_points_signed_text(double length, const QString& unit);
 /// Millimetres -> short number text in points (2 decimals), ignoring `pref_unit`.
 QString mm_to_points_text(double mm);
 /// Millimetres -> fixed-decimal text "-0.00" in points, not rounded first.
@@ -24,6 +29,8 @@ QString mm_to_points_fixed(double mm);
 double to_pref_unit(double points);
 /// Points -> fixed-decimal text in the preferred unit; empty for an unknown unit.
 QString to_pref_unit_text(double points);
+double to_pref_unit(double points, const QString& unit);
+QString to_pref_unit_text(double points, const QString& unit);
 
 /// Normalises a typed length, first rule that applies:
 ///  - ends in a digit: fixed-decimal text of its number (already in the preferred unit);
@@ -36,6 +43,9 @@ QString to_pref_unit_text(double points);
 QString convert_measure_text(const QString& text);
 /// As convert_measure_text with `decimals` decimals in place of two.
 QString convert_measure_text_decimals(const QString& text, std::int64_t decimals);
+/// As convert_measure_text_decimals, converting into `unit` instead of `pref_unit`.
+QString convert_measure_text_decimals(const QString& text, std::int64_t decimals,
+                                      const QString& unit);
 
 /// True when the text is one of the four unit words (letter case ignored).
 bool is_unit_word(const QString& text);

@@ -27,7 +27,9 @@ private:
 // A direct object of an input file copied into the output (indirect objects inside it too).
 QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj) {
     if (obj.isNull())
-        return obj;
+        return QPDFObjectHandle::newNull();
+    if (!obj.isIndirect() && obj.isScalar())
+        return QPDFObjectHandle::parse(obj.unparse());
     if (!obj.isIndirect())
         obj = in.makeIndirectObject(obj);
     return out.copyForeignObject(obj);
@@ -81,7 +83,7 @@ QPDFObjectHandle make_form(QPDF& out, QPDF& in, QPDFPageObjectHelper& page, cons
         form = QPDFObjectHandle::newStream(&out, data);
     }
     QPDFObjectHandle dict = form.getDict();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    // /Type is optional for XObjects and left out: 2000 placed pages would carry 28 KB of it.
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
                                  box.left, box.bottom, box.right, box.top)));

@@ -58,13 +58,13 @@ enum class timer_mode { off = 0, once = 1, repeating = 2 };
 
 struct control_record {
     ui::kind kind = ui::kind::label;
-    QString name;
+    QString name{};
     int index = no_index;        // member of a set: its index
-    QString parent;              // registered name of the container; empty: the window
+    QString parent{};              // registered name of the container; empty: the window
     int page = 0;                // tab page counted from 1 when `parent` is a tab panel
     int left = 0, top = 0, width = 0, height = 0;  // window coordinates
-    QString text;                // caption or text; list box: headings, tab-separated
-    QStringList rows;            // popup rows; tab captions
+    QString text{};                // caption or text; list box: headings, tab-separated
+    QStringList rows{};            // popup rows; tab captions
     int value = 0;               // check box 1 = ticked; radio 1 = chosen; popup row
                                  // (-1 none); tab shown (from 0); slider, scroll bar,
                                  // progress bar value
@@ -74,18 +74,18 @@ struct control_record {
     int font_size = 0;           // points; 0: the system's default size
     bool bold = false;
     ui::align alignment = ui::align::standard;
-    QColor text_color;           // invalid: the system's
-    QColor fill_color;           // rectangle, oval, canvas background
-    QColor border_color;         // rectangle, oval; line colour of a line
+    QColor text_color{};           // invalid: the system's
+    QColor fill_color{};           // rectangle, oval, canvas background
+    QColor border_color{};         // rectangle, oval; line colour of a line
     double border_width = 1;     // rectangle/oval border, line thickness
     bool takes_focus = true;
     bool read_only = false;
     int column_count = 1;        // list box
-    QString column_widths;       // list box: "75,175"
+    QString column_widths{};       // list box: "75,175"
     int x2 = 0, y2 = 0;          // line: end point (start at left, top), window coordinates
     timer_mode mode = timer_mode::off;
     int period = 0;              // timer, milliseconds
-    QStringList drop_types;      // extensions of files accepted when dropped ("pdf")
+    QStringList drop_types{};      // extensions of files accepted when dropped ("pdf")
 
     // Chaining setters for writing tables.
     control_record& member(int i) { index = i; return *this; }
@@ -163,7 +163,7 @@ inline control_record record(kind k, const QString& name, int left = 0, int top 
 
 /// The window's own settings.
 struct window_record {
-    QString title;
+    QString title{};
     int width = 900, height = 600;
     bool minimise_box = true;   // tool windows have close and minimise boxes
     bool visible = true;        // false: shown by its opener (modal dialogs)

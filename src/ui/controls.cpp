@@ -135,7 +135,12 @@ void file_drops::drag_leave(const control& c)
 
 bool file_drops::drop(const control& c, QDropEvent* e)
 {
-    const QStringList files = dropped_files(e->mimeData());
+    // Only files of the registered kinds reach the handler.
+    QStringList files;
+    for (const QString& f : dropped_files(e->mimeData())) {
+        if (extensions_.isEmpty() || extensions_.contains(QFileInfo(f).suffix(), Qt::CaseInsensitive))
+            files << f;
+    }
     if (files.isEmpty())
         return false;
     e->acceptProposedAction();

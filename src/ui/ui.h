@@ -60,5 +60,8 @@
 #include "ui/check_layout.h"
 #include "ui/control_record.h"
 #include "ui/controls.h"
+#include "ui/run_channel.h"
+#include "ui/scripted_services.h"
+#include "ui/services.h"
 #include "ui/timer.h"
 #include "ui/window.h"

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/run_channel.h"
+
 
 namespace ui {
 
@@ -248,6 +250,8 @@ void window::finish_close()
     dispatch([this] { Event_Close(); });
     alive_ = false;
     state_ = state::closed;
+    for (background_run* run : runs_)
+        run->stop_and_wait();
     for (control* c : controls_)
         if (auto* t = dynamic_cast<ui::timer*>(c))
             t->stop();

@@ -32,6 +32,8 @@ class QButtonGroup;
 
 namespace ui {
 
+class background_run;
+
 class window : public QObject {
     Q_OBJECT
 public:
@@ -132,6 +134,7 @@ protected:
 
 private:
     friend class window_frame;
+    friend class background_run;
     enum class state { built, open, closed };
 
     template <class T>
@@ -153,6 +156,7 @@ private:
     std::vector<control*> controls_;
     std::map<std::pair<QString, int>, control*> registry_;
     std::map<QString, QButtonGroup*> radio_sets_;
+    std::vector<background_run*> runs_;
     QStringList problems_;
     state state_ = state::built;
     bool alive_ = true;

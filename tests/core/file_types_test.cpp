@@ -1,5 +1,7 @@
 #include "core/file_types.h"
 
+#include "ui/services.h"
+
 #include "qt_print.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,19 @@ TEST(file_types, filters_and_drops)
     EXPECT_EQ(core::dialog_filter("application/pdf"), "application/pdf (*.pdf)");
     EXPECT_EQ(core::dialog_filter("image/png;image/tiff"),
               "All (*.png *.jfx *.tif *.tiff);;image/png (*.png);;image/tiff (*.jfx *.tif *.tiff)");
+}
+
+} // namespace
+
+namespace {
+
+TEST(file_types, desktop_dialog_types)
+{
+    const auto types = core::dialog_types("image/jpeg;image/png");
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types[0].name, "image/jpeg");
+    EXPECT_EQ(types[0].extensions, (QStringList{"jfif", "jpe", "jpeg", "jpg"}));
+    EXPECT_EQ(core::drop_extensions("application/pdf"), QStringList{"pdf"});
 }
 
 } // namespace

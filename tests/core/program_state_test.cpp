@@ -1,4 +1,5 @@
 #include "core/program_state.h"
+#include "core/file_types.h"
 #include "core/text_helpers.h"
 
 #include "common/test_support.h"
@@ -42,6 +43,15 @@ TEST_F(program_state, start_values)
     EXPECT_EQ(core::fin, nullptr);
     EXPECT_DOUBLE_EQ(core::pi_value, 3.14159);
     EXPECT_EQ(core::pdf_delimiter_text(), QString("</> \n\r"));
+}
+
+TEST_F(program_state, start_up)
+{
+    core::input_files << "left over";
+    core::start_program();
+    EXPECT_TRUE(core::input_files.isEmpty());
+    EXPECT_NE(core::app().randomizer, nullptr);
+    EXPECT_EQ(core::file_type_list().size(), 7);
 }
 
 TEST_F(program_state, application_object)

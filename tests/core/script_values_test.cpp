@@ -46,3 +46,19 @@ TEST_F(script_values, no_variables_removes_every_reference)
 }
 
 } // namespace
+
+#include "ui/scripted_services.h"
+
+namespace {
+
+TEST_F(script_values, questions_go_through_the_ui_services)
+{
+    ui::scripted_services answers;
+    ui::services_scope use(answers);
+    answers.yes_no_answers = {true, false};
+    EXPECT_TRUE(core::ask_yes_no("Save Preferences ?"));
+    EXPECT_FALSE(core::ask_yes_no("Over write /x ?"));
+    EXPECT_EQ(answers.texts("yes_no"), (QStringList{"Save Preferences ?", "Over write /x ?"}));
+}
+
+} // namespace

@@ -19,6 +19,7 @@ TEST(text_helpers, texts)
     EXPECT_EQ(core::repeat_text("0", 3), "000");
     EXPECT_EQ(core::repeat_text("0", 0), "");
     EXPECT_EQ(core::repeat_text("0", -2), "");
+    EXPECT_EQ(core::repeat_text("ab", INT64_MAX), "");
     EXPECT_EQ(core::reverse_text(""), "");
     EXPECT_EQ(core::reverse_text("abc"), "cba");
     EXPECT_EQ(core::reverse_text(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")),

@@ -106,3 +106,18 @@ TEST_F(units, typed_lengths_are_normalised)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(units, a_copied_unit_gives_the_same_results)
+{
+    core::pref_unit = "mm";
+    EXPECT_EQ(core::to_points_text(10, "in"), "720");
+    EXPECT_EQ(core::to_points_signed_text(-1, "cm"), "-28.35");
+    EXPECT_DOUBLE_EQ(core::to_pref_unit(72, "in"), 1);
+    EXPECT_EQ(core::to_pref_unit_text(72, "pt"), "72.00");
+    EXPECT_EQ(core::convert_measure_text_decimals("1in", 2, "cm"), "2.54");
+    EXPECT_EQ(core::to_points_text(10), "28.35"); // the program-wide unit is untouched
+}
+
+} // namespace

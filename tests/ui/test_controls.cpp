@@ -235,7 +235,7 @@ TEST_F(controls, bevel_button_takes_dropped_files_of_its_types_in_order)
     EXPECT_EQ(w->count("action_button DropObject"), 0);
     EXPECT_TRUE(drop_files(w->action_button(), {"/tmp/b.PDF", "/tmp/a.txt", "/tmp/c.pdf"}));
     EXPECT_EQ(w->count("action_button DropObject"), 1);
-    EXPECT_EQ(w->dropped, (QStringList{"/tmp/b.PDF", "/tmp/a.txt", "/tmp/c.pdf"}));
+    EXPECT_EQ(w->dropped, (QStringList{"/tmp/b.PDF", "/tmp/c.pdf"})) << "only files of its types reach the handler";
 }
 
 TEST_F(controls, push_from_code_raises_action_also_on_a_hidden_button)

@@ -11,6 +11,15 @@
 
 class ui_test : public ::testing::Test {
 protected:
+    /// Answers every dialog of the test; a dialog without a queued answer fails it.
+    ui::scripted_services answers;
+
+    void SetUp() override
+    {
+        ui::set_services(&answers);
+        answers.on_unexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
+    }
+
     void TearDown() override
     {
         for (const QPointer<ui::window>& w : windows_)
@@ -18,6 +27,7 @@ protected:
                 w->close();
         flush();
         ui::timer::time_scale = 1.0;
+        ui::set_services(nullptr);
     }
 
     /// Makes a window of class W and opens it; closed after the test.
