@@ -388,6 +388,12 @@ bool get_filter(eval_context& ctx, const QString& condition)
     return !c || detail::compare_holds(*c, true);
 }
 
+QString variable_value(eval_context& ctx, const QString& text)
+{
+    const QString held = get_text(ctx, text);
+    return held.contains(QLatin1String("@@")) ? call_function(ctx, held) : held;
+}
+
 QString evaluate(eval_context& ctx, const QString& text)
 {
     QString held = get_text(ctx, text);

@@ -27,6 +27,10 @@ bool get_filter(eval_context& ctx, const QString& condition);
 /// get_text, then call_function when "@@" remains, then plain_text.
 QString evaluate(eval_context& ctx, const QString& text);
 
+/// What a "Variable" field stores in `vars`: its text evaluated, kept in the held form
+/// so that record values in it stay literal wherever the variable is used.
+QString variable_value(eval_context& ctx, const QString& text);
+
 /// The held form of a literal value, and back.
 QString literal_text(const QString& value);
 QString plain_text(const QString& held);

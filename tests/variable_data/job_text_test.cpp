@@ -32,7 +32,7 @@ TEST(JobText, PeopleFileThroughFilterVariablesAndFunctions)
         if (!vd::get_filter(ctx, "[Qty]<>0"))
             continue;
         // A Variable field stores its evaluated value; later fields read it as a marker.
-        ctx.vars.insert("tot", vd::call_function(ctx, vd::get_text(ctx, "@@format{@@mul{[Amount]~1.1}~1~2~r}")));
+        ctx.vars.insert("tot", vd::variable_value(ctx, "@@format{@@mul{[Amount]~1.1}~1~2~r}"));
         QStringList card;
         for (const char* field : {"[$number] [Name]", "@@upper{[City]}", "Total: [tot] EUR", "@@in_words{[Amount]}",
                                   "@@count{City~=~[City]}"})

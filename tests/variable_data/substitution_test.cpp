@@ -166,6 +166,8 @@ TEST_F(SubstitutionTest, RecordValuesAreLiteralText)
     ctx.set_record(ctx.records->filedata()[0]);
     EXPECT_EQ(eval("[Name] @@upper{[Name]}"), "@@upper{x} @@UPPER{X}");
     EXPECT_EQ(eval("[City]"), "[City]"); // a marker in a value is not read
+    ctx.vars.insert("v", vd::variable_value(ctx, "[Name]/[City]"));
+    EXPECT_EQ(eval("[v]"), "@@upper{x}/[City]"); // still literal where the variable is used
     ctx.set_record(ctx.records->filedata()[1]);
     EXPECT_EQ(eval("@@left{[Name]~3}"), "a~b"); // "~" and "}" in a value break nothing
     // "^" in a value does not make alternatives.
