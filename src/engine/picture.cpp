@@ -163,14 +163,22 @@ bool picture::empty() const { return !d_->loaded; }
 int picture::width() const { return d_->loaded ? static_cast<int>(d_->image.columns()) : 0; }
 int picture::height() const { return d_->loaded ? static_cast<int>(d_->image.rows()) : 0; }
 
+namespace {
+// A resolution as pixels per inch, whatever unit the file stored it in.
+double per_inch(const MagickLib::Image* image, double value)
+{
+    return image->units == MagickLib::PixelsPerCentimeterResolution ? value * 2.54 : value;
+}
+} // namespace
+
 double picture::x_resolution() const
 {
-    return d_->loaded ? d_->image.constImage()->x_resolution : 0;
+    return d_->loaded ? per_inch(d_->image.constImage(), d_->image.constImage()->x_resolution) : 0;
 }
 
 double picture::y_resolution() const
 {
-    return d_->loaded ? d_->image.constImage()->y_resolution : 0;
+    return d_->loaded ? per_inch(d_->image.constImage(), d_->image.constImage()->y_resolution) : 0;
 }
 
 void picture::set_resolution(double x, double y)
