@@ -248,8 +248,9 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             // never leaves a truncated file or loses the old one.
             std::filesystem::path tmp = *file;
             tmp += ".part";
+            const std::string tmp_name = tmp.string();   // QPDFWriter keeps the pointer
             try {
-                QPDFWriter w(*doc->pdf, tmp.string().c_str());
+                QPDFWriter w(*doc->pdf, tmp_name.c_str());
                 configure(w);
                 w.write();
             } catch (...) {

@@ -52,6 +52,22 @@ int normalize_rotation(int degrees) {
     return ((r % 360) + 360) % 360;
 }
 
+// A reference to a missing object reads as null: the file lost that object.
+bool missing(QPDFObjectHandle obj) { return obj.isIndirect() && obj.isNull(); }
+
+bool readable(QPDFPageObjectHelper& page) {
+    QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+    if (missing(contents))
+        return false;
+    if (contents.isArray()) {
+        for (auto& item : contents.getArrayAsVector())
+            if (missing(item) || !item.isStream())
+                return false;
+        return true;
+    }
+    return contents.isStream() || contents.isNull();
+}
+
 std::string describe(const std::exception& e) {
     if (auto q = dynamic_cast<const QPDFExc*>(&e)) {
         if (q->getErrorCode() == qpdf_e_password)
@@ -146,20 +162,13 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int,
             st.fail("cannot open " + name + ": the file has no pages");
             return -1;
         }
-        // A damaged file whose pages cannot be read is refused here, not when it is written.
+        // A damaged file whose pages cannot be read is refused here, not when it is written:
+        // a page without a media box, or content that refers to an object that is not there.
         for (auto& page : f->pages) {
-            QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
-            if (!page.getAttribute("/MediaBox", false).isRectangle() ||
-                !(contents.isStream() || contents.isArray() || contents.isNull())) {
+            if (!page.getAttribute("/MediaBox", false).isRectangle() || !readable(page)) {
                 st.fail("cannot open " + name + ": the file is damaged (a page cannot be read)");
                 return -1;
             }
-        }
-        if (f->pdf->anyWarnings()) {
-            // Recovered files are accepted only when every page's content can be read.
-            for (auto& page : f->pages)
-                for (auto& s : page.getPageContents())
-                    s.getRawStreamData();
         }
         st.imports.push_back(std::move(f));
         st.current_import = static_cast<int>(st.imports.size()) - 1;

@@ -27,7 +27,9 @@ private:
 // A direct object of an input file copied into the output (indirect objects inside it too).
 QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj) {
     if (obj.isNull())
-        return obj;
+        return QPDFObjectHandle::newNull();
+    if (!obj.isIndirect() && obj.isScalar())
+        return QPDFObjectHandle::parse(obj.unparse());
     if (!obj.isIndirect())
         obj = in.makeIndirectObject(obj);
     return out.copyForeignObject(obj);
