@@ -117,11 +117,15 @@ bool picture::read(const std::filesystem::path& file)
     return true;
 }
 
-bool picture::read_memory(std::string_view encoded)
+bool picture::read_memory(std::string_view encoded, int frame)
 {
     Magick::Image image;
-    const bool ok = !encoded.empty() && guarded(d_->error, [&] {
+    const bool ok = !encoded.empty() && frame >= 0 && guarded(d_->error, [&] {
         Magick::Blob blob(encoded.data(), encoded.size());
+        if (frame > 0) {
+            image.subImage(static_cast<unsigned>(frame));
+            image.subRange(1);
+        }
         image.read(blob);
     });
     if (!ok || image.columns() == 0 || image.rows() == 0) {

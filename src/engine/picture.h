@@ -26,7 +26,8 @@ public:
     picture& operator=(picture&&) noexcept;
 
     bool read(const std::filesystem::path& file);
-    bool read_memory(std::string_view encoded);
+    /// `frame` picks one image of a file that holds several (a multi-page TIFF), from 0.
+    bool read_memory(std::string_view encoded, int frame = 0);
     bool from_raster(const raster& pixels);
 
     bool empty() const;

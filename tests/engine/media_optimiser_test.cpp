@@ -13,41 +13,6 @@
 
 namespace {
 
-// A page with red Helvetica text, a blue square and a 400 x 400 pixel picture drawn 50 pt
-// wide (576 dpi).
-std::string optimiser_fixture()
-{
-    QPDF pdf;
-    pdf.emptyPDF();
-    std::string pixels;
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 400; ++x) {
-            pixels += static_cast<char>(x * 255 / 399);
-            pixels += static_cast<char>(y * 255 / 399);
-            pixels += static_cast<char>(128);
-        }
-    auto image = QPDFObjectHandle::newStream(&pdf, pixels);
-    image.replaceDict(QPDFObjectHandle::parse(
-        "<< /Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceRGB "
-        "/BitsPerComponent 8 >>"));
-    auto resources = QPDFObjectHandle::parse(
-        "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
-    resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
-    resources.getKey("/XObject").replaceKey("/Im1", image);
-    auto page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 100] >>");
-    page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents",
-                    QPDFObjectHandle::newStream(&pdf, "BT /F1 24 Tf 1 0 0 rg 10 60 Td (Press) Tj ET "
-                                                      "0 0 1 rg 10 10 30 30 re f "
-                                                      "q 50 0 0 50 140 40 cm /Im1 Do Q"));
-    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-}
-
 engine::raster render(const std::filesystem::path& file)
 {
     engine::page_renderer renderer;
@@ -113,7 +78,7 @@ TEST(MediaOptimiser, OutlinesLeaveNoFontsAndLookTheSame)
 {
     vexa_test::temp_dir dir;
     const auto input = dir / "job.pdf";
-    media_test::write_bytes(input, optimiser_fixture());
+    media_test::write_bytes(input, media_test::text_and_image_pdf());
     ASSERT_EQ(font_count(input), 1);
     const auto original = render(input);
 
@@ -142,7 +107,7 @@ TEST(MediaOptimiser, GreyAndDownsampling)
 {
     vexa_test::temp_dir dir;
     const auto input = dir / "job.pdf";
-    media_test::write_bytes(input, optimiser_fixture());
+    media_test::write_bytes(input, media_test::text_and_image_pdf());
     EXPECT_FALSE(engine::is_gray(render(input)));
 
     engine::optimiser_settings grey;
@@ -187,7 +152,7 @@ TEST(MediaOptimiser, BadInputIsAnErrorAndLeavesNothing)
 
     // Names with "%" and blanks are taken literally; the output may replace the input.
     const auto odd = dir / "100% proof -dNOSAFER.pdf";
-    media_test::write_bytes(odd, optimiser_fixture());
+    media_test::write_bytes(odd, media_test::text_and_image_pdf());
     ASSERT_TRUE(engine::optimise_file(odd, odd, {}, &error)) << error;
     EXPECT_TRUE(qpdf_check(odd));
     std::size_t files = 0;

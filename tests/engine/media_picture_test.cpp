@@ -1,10 +1,9 @@
 // Pictures through GraphicsMagick: decoding, properties, operations, encoding, bad data.
 #include "common/test_support.h"
 #include "engine/picture.h"
-#include "engine/zlib_codec.h"
+#include "media_test_fixtures.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 
@@ -26,30 +25,6 @@ std::vector<int> rgb_at(const raster& r, int x, int y)
 {
     const auto* p = r.at(x, y);
     return {p[0], p[1], p[2]};
-}
-
-std::string png_chunk(const std::string& type, const std::string& data)
-{
-    std::string out;
-    const auto put32 = [&out](std::uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8)
-            out += static_cast<char>((v >> s) & 0xff);
-    };
-    put32(static_cast<std::uint32_t>(data.size()));
-    const std::string body = type + data;
-    out += body;
-    put32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                           static_cast<uInt>(body.size()))));
-    return out;
-}
-
-// A 2 x 1 RGBA PNG: an opaque red pixel and a half-transparent blue one.
-std::string rgba_png()
-{
-    const std::string header("\x00\x00\x00\x02\x00\x00\x00\x01\x08\x06\x00\x00\x00", 13);
-    const std::string row("\x00\xff\x00\x00\xff\x00\x00\xff\x80", 9);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", header)
-        + png_chunk("IDAT", engine::zlib_codec::compress(row).data) + png_chunk("IEND", "");
 }
 
 // A JPEG with an EXIF block that records `orientation`.
@@ -113,7 +88,7 @@ TEST(MediaPicture, DecodesJpegPngAndTiff)
 TEST(MediaPicture, AlphaOfAPng)
 {
     picture p;
-    ASSERT_TRUE(p.read_memory(rgba_png())) << p.last_error();
+    ASSERT_TRUE(p.read_memory(media_test::rgba_png())) << p.last_error();
     EXPECT_EQ(p.width(), 2);
     EXPECT_TRUE(p.has_alpha());
     const auto alpha = p.alpha();
@@ -239,7 +214,7 @@ TEST(MediaPicture, WritesByExtensionAndKeepsItsOwnFormat)
 TEST(MediaPicture, BadDataGivesAnError)
 {
     vexa_test::temp_dir dir;
-    const std::string png = rgba_png();
+    const std::string png = media_test::rgba_png();
     auto p = from(sample_rgb());
     const std::string jpeg = *p.encode("JPEG");
     const std::string bad[] = {
