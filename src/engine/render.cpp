@@ -34,7 +34,7 @@ fz_context* new_context(char* error)
     }
     fz_set_warning_callback(ctx, ignore_message, nullptr);
     fz_set_error_callback(ctx, ignore_message, nullptr);
-    int failed = 0;
+    volatile int failed = 0;
     fz_try(ctx) { fz_register_document_handlers(ctx); }
     fz_catch(ctx)
     {
@@ -76,7 +76,7 @@ fz_document* open_document(fz_context* ctx, const char* path, const unsigned cha
 
 int count_pages(fz_context* ctx, fz_document* doc)
 {
-    int count = 0;
+    volatile int count = 0; // set between the jump point and a possible longjmp
     fz_try(ctx) { count = fz_count_pages(ctx, doc); }
     fz_catch(ctx) { count = 0; }
     return count;
@@ -85,7 +85,7 @@ int count_pages(fz_context* ctx, fz_document* doc)
 int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char* error)
 {
     fz_page* page = nullptr;
-    int ok = 1;
+    volatile int ok = 1;
     fz_var(page);
     fz_try(ctx)
     {
