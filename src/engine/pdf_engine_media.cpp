@@ -439,7 +439,7 @@ bool pdf_engine::render_page_to_jpeg(int page, const std::filesystem::path& file
     if (!picture)
         return st.fail("render_page_to_jpeg: " + renderer->last_error());
     std::string error;
-    if (!write_jpeg(*picture, file, quality, &error))
+    if (!write_jpeg(*picture, file, quality, &error, dpi))
         return st.fail("render_page_to_jpeg: " + error);
     return true;
 }

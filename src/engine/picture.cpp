@@ -2,8 +2,13 @@
 
 #include <Magick++.h>
 
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cctype>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -355,21 +360,103 @@ image_space probe_color_space(const std::filesystem::path& file)
     return space_of(image);
 }
 
-std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error)
+namespace {
+
+// libjpeg reports errors by longjmp from error_exit. Everything the encoder changes lives in
+// this structure, which the caller owns, so nothing of the function that sets the jump point
+// is read after a jump.
+struct jpeg_job {
+    jpeg_compress_struct info;
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    unsigned char* buffer;
+    unsigned long size;
+};
+
+[[noreturn]] void jpeg_job_failed(j_common_ptr info)
 {
-    picture image;
-    image.from_raster(pixels);
-    image.set_quality(quality);
-    auto bytes = image.encode("JPEG");
-    if (!bytes && error)
-        *error = image.last_error();
-    return bytes;
+    auto* job = reinterpret_cast<jpeg_job*>(reinterpret_cast<char*>(info) - offsetof(jpeg_job, info));
+    (*info->err->format_message)(info, job->message);
+    std::longjmp(job->jump, 1);
+}
+
+// Compresses `height` rows of `width` x `channels` samples; `row` is room for one row.
+bool compress_jpeg(jpeg_job* job, const unsigned char* pixels, int width, int height, int channels,
+                   int quality, int dpi, unsigned char* row)
+{
+    job->info.err = jpeg_std_error(&job->manager);
+    job->manager.error_exit = jpeg_job_failed;
+    if (setjmp(job->jump)) {
+        jpeg_destroy_compress(&job->info);
+        return false;
+    }
+    jpeg_create_compress(&job->info);
+    jpeg_mem_dest(&job->info, &job->buffer, &job->size);
+    job->info.image_width = static_cast<JDIMENSION>(width);
+    job->info.image_height = static_cast<JDIMENSION>(height);
+    job->info.input_components = channels;
+    job->info.in_color_space = channels == 1 ? JCS_GRAYSCALE : channels == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&job->info);
+    jpeg_set_quality(&job->info, quality, TRUE);
+    if (dpi > 0) {
+        job->info.density_unit = 1; // dots per inch
+        job->info.X_density = static_cast<UINT16>(dpi);
+        job->info.Y_density = static_cast<UINT16>(dpi);
+        job->info.write_JFIF_header = TRUE; // carries the resolution for CMYK as well
+    }
+    jpeg_start_compress(&job->info, TRUE);
+    const std::size_t stride = static_cast<std::size_t>(width) * channels;
+    while (job->info.next_scanline < job->info.image_height) {
+        const unsigned char* source = pixels + stride * job->info.next_scanline;
+        JSAMPROW line = const_cast<JSAMPROW>(source);
+        if (channels == 4) { // Adobe CMYK JPEGs hold inverted samples
+            for (std::size_t i = 0; i < stride; ++i)
+                row[i] = static_cast<unsigned char>(255 - source[i]);
+            line = row;
+        }
+        jpeg_write_scanlines(&job->info, &line, 1);
+    }
+    jpeg_finish_compress(&job->info);
+    jpeg_destroy_compress(&job->info);
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error, int dpi)
+{
+    if (pixels.empty() || (pixels.channels != 1 && pixels.channels != 3 && pixels.channels != 4)
+        || pixels.pixels.size() < static_cast<std::size_t>(pixels.width) * pixels.height * pixels.channels
+        || pixels.width > 65500 || pixels.height > 65500) {
+        if (error)
+            *error = "the picture cannot be written as JPEG (empty, malformed or too large)";
+        return std::nullopt;
+    }
+    try {
+        auto job = std::make_unique<jpeg_job>();
+        std::vector<unsigned char> row(static_cast<std::size_t>(pixels.width) * pixels.channels);
+        const bool ok = compress_jpeg(job.get(), pixels.pixels.data(), pixels.width, pixels.height,
+                                      pixels.channels, std::clamp(quality, 1, 100),
+                                      std::clamp(dpi, 0, 65535), row.data());
+        std::optional<std::string> out;
+        if (ok && job->buffer)
+            out.emplace(reinterpret_cast<const char*>(job->buffer), job->size);
+        else if (error)
+            *error = std::string("JPEG encoding failed: ") + job->message;
+        std::free(job->buffer);
+        return out;
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = "out of memory while writing a JPEG";
+        return std::nullopt;
+    }
 }
 
 bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality,
-                std::string* error)
+                std::string* error, int dpi)
 {
-    const auto bytes = encode_jpeg(pixels, quality, error);
+    const auto bytes = encode_jpeg(pixels, quality, error, dpi);
     return bytes && write_file_atomically(file, *bytes, error);
 }
 

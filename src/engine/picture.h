@@ -70,11 +70,13 @@ private:
 /// Colour space of an image file from its header, without decoding the pixels.
 image_space probe_color_space(const std::filesystem::path& file);
 
-/// Encodes a raster as a JPEG (grey, RGB or CMYK as the raster is).
-std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error);
+/// Encodes a raster as a JPEG (grey, RGB or CMYK as the raster is; CMYK stored inverted with
+/// an Adobe marker, as Adobe applications write it). A `dpi` above 0 is recorded in the file.
+std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error,
+                                       int dpi = 0);
 /// Writes a raster as a JPEG file (temporary name, then renamed).
 bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality,
-                std::string* error);
+                std::string* error, int dpi = 0);
 
 /// Writes bytes to a file through a temporary file in the same folder and a rename.
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,

@@ -206,7 +206,7 @@ TEST(MediaRender, JpegFromAPageOpensAtItsSizeAndSpace)
         ASSERT_TRUE(page);
         const auto file = dir / ("page" + std::to_string(static_cast<int>(c.format)) + ".jpg");
         std::string error;
-        ASSERT_TRUE(engine::write_jpeg(*page, file, 90, &error)) << error;
+        ASSERT_TRUE(engine::write_jpeg(*page, file, 90, &error, 150)) << error;
         engine::picture jpeg;
         ASSERT_TRUE(jpeg.read(file)) << jpeg.last_error();
         EXPECT_EQ(jpeg.format(), "JPEG");
@@ -214,6 +214,7 @@ TEST(MediaRender, JpegFromAPageOpensAtItsSizeAndSpace)
         EXPECT_EQ(jpeg.height(), 208);
         EXPECT_EQ(jpeg.color_space(), c.expected);
         EXPECT_EQ(engine::probe_color_space(file), c.expected);
+        EXPECT_DOUBLE_EQ(jpeg.x_resolution(), 150);
         const auto back = jpeg.pixels();
         ASSERT_TRUE(back);
         if (c.format == pixel_format::rgb) {
