@@ -172,6 +172,8 @@ TEST(MediaRender, GreyTestOfRenderedPages)
         {"", true},
         {"0.3 g 0 0 50 50 re f 0 0 0 RG 2 w 10 10 m 90 90 l S", true},
         {"0.2 0.2 0.2 rg 0 0 50 50 re f", true},
+        {"0 0 0 1 k 0 0 50 50 re f 0 0 0 0.4 k 50 50 50 50 re f", true}, // black ink only
+        {"0 0 0 1 K 3 w 10 10 m 90 60 l S", true},
         {"1 0 0 rg 0 0 50 50 re f", false},
         {"0.5 0.5 0.51 rg 0 0 1 1 re f", false}, // one faintly tinted point is colour
     };
