@@ -83,7 +83,7 @@ QPDFObjectHandle make_form(QPDF& out, QPDF& in, QPDFPageObjectHelper& page, cons
         form = QPDFObjectHandle::newStream(&out, data);
     }
     QPDFObjectHandle dict = form.getDict();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    // /Type is optional for XObjects and left out: 2000 placed pages would carry 28 KB of it.
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
                                  box.left, box.bottom, box.right, box.top)));
@@ -192,10 +192,13 @@ bool pdf_engine::place_template(template_id t, double x, double y, double w, dou
     f -= b * tpl.box.left + d * tpl.box.bottom;
     // Then stretched to w x h and moved to x, y.
     const double sx = w / tpl.width(), sy = h / tpl.height();
+    const std::string name = st.add_resource(detail::resource_kind::xobject, tpl.form);
+    if (name.empty())
+        return false;
     std::string line = "q ";
     for (double v : {a * sx, b * sy, cc * sx, d * sy, e * sx + x, f * sy + y})
         detail::put(line, v);
-    line += "cm " + st.add_resource(detail::resource_kind::xobject, tpl.form) + " Do Q";
+    line += "cm " + name + " Do Q";
     c->op(line);
     return true;
 }

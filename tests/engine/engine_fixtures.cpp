@@ -133,6 +133,18 @@ check_result qpdf_check(const std::filesystem::path& pdf) {
             r.output};
 }
 
+std::string page_content(const std::filesystem::path& pdf, int page) {
+    QPDF q;
+    q.processFile(pdf.string().c_str());
+    auto helper = QPDFPageDocumentHelper(q).getAllPages().at(static_cast<std::size_t>(page - 1));
+    std::string out;
+    for (auto& s : helper.getPageContents()) {
+        auto b = s.getStreamData(qpdf_dl_all);
+        out.append(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+    }
+    return out;
+}
+
 std::string qpdf_json(const std::filesystem::path& pdf) {
     return vexa_test::run_command({"qpdf", "--json", pdf.string()}).output;
 }

@@ -54,6 +54,9 @@ struct check_result {
 };
 check_result qpdf_check(const std::filesystem::path& pdf);
 
+// The decoded content of an output page (all its content streams joined).
+std::string page_content(const std::filesystem::path& pdf, int page);
+
 // qpdf --json output of a file.
 std::string qpdf_json(const std::filesystem::path& pdf);
 

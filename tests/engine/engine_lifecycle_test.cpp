@@ -142,27 +142,28 @@ TEST(EngineLifecycle, BadInputFilesAreErrorsWithAClearMessage) {
     struct bad_case {
         const char* name;
         std::string bytes;
-        const char* expect_in_error;
+        const char* file;
+        const char* reason;
     };
     std::string broken = bytes;
     // Wipe the middle of the file: page objects and their contents are gone.
     for (std::size_t i = bytes.size() / 4; i < bytes.size() * 3 / 4; ++i)
         broken[i] = 'x';
     const std::vector<bad_case> cases = {
-        {"not a PDF", "Hello, this is a text file.\n", "not.pdf"},
-        {"empty", "", "empty.pdf"},
-        {"truncated", bytes.substr(0, bytes.size() / 2), "truncated.pdf"},
-        {"truncated header", bytes.substr(0, 20), "truncated header.pdf"},
-        {"broken", broken, "broken.pdf"},
+        {"not a PDF", "Hello, this is a text file.\n", "not.pdf", "not a PDF file"},
+        {"empty", "", "empty.pdf", "empty"},
+        {"truncated", bytes.substr(0, bytes.size() / 2), "truncated.pdf", "damaged"},
+        {"truncated header", bytes.substr(0, 20), "truncated header.pdf", "damaged"},
+        {"broken", broken, "broken.pdf", "damaged"},
     };
     engine::pdf_engine pdf;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = dir / (std::string(c.expect_in_error));
+        const auto file = dir / c.file;
         write_bytes(file, c.bytes);
         EXPECT_LT(pdf.open_import_file(file), 0);
-        EXPECT_NE(pdf.last_error().find(c.expect_in_error), std::string::npos)
-            << pdf.last_error();
+        EXPECT_NE(pdf.last_error().find(c.file), std::string::npos) << pdf.last_error();
+        EXPECT_NE(pdf.last_error().find(c.reason), std::string::npos) << pdf.last_error();
         EXPECT_LT(pdf.in_page_count(), 0);
     }
     EXPECT_LT(pdf.open_import_file(dir / "does-not-exist.pdf"), 0);

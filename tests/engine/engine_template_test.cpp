@@ -8,6 +8,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <zlib.h>
 
 namespace {
 
@@ -99,6 +102,56 @@ TEST(EngineTemplate, SingleContentStreamIsCopiedStillCompressed) {
     ASSERT_EQ(a->getSize(), b->getSize());
     EXPECT_EQ(std::string(reinterpret_cast<char*>(a->getBuffer()), a->getSize()),
               std::string(reinterpret_cast<char*>(b->getBuffer()), b->getSize()));
+}
+
+TEST(EngineTemplate, ResourcesOfAPlacedPageAreNotRecompressed) {
+    vexa_test::temp_dir dir;
+    // An image compressed at zlib level 1: recompressing it would change its bytes.
+    std::string pixels;
+    for (int i = 0; i < 64 * 64; ++i)
+        pixels += static_cast<char>((i * 7) % 251);
+    uLongf size = compressBound(pixels.size());
+    std::string packed(size, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                        reinterpret_cast<const Bytef*>(pixels.data()), pixels.size(), 1),
+              Z_OK);
+    packed.resize(size);
+    {
+        QPDF src;
+        src.emptyPDF();
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&src);
+        image.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"),
+                                QPDFObjectHandle::newNull());
+        image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(64));
+        image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(64));
+        image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+        image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        QPDFObjectHandle page = QPDFObjectHandle::parse(
+            "<< /Type /Page /MediaBox [0 0 100 100] /Resources << /XObject << >> >> >>");
+        page.getKey("/Resources").getKey("/XObject").replaceKey("/Im1", image);
+        page.replaceKey("/Contents",
+                        QPDFObjectHandle::newStream(&src, "q 100 0 0 100 0 0 cm /Im1 Do Q"));
+        src.addPage(src.makeIndirectObject(page), false);
+        const std::string name = (dir / "in.pdf").string();
+        QPDFWriter w(src, name.c_str());
+        w.setCompressStreams(true);
+        w.write();
+    }
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(dir / "in.pdf"), 0);
+    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+    pdf.append_page();
+    pdf.place_template(pdf.import_page(1), 0, 0, 200, 200);
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    QPDF out;
+    out.processFile((dir / "out.pdf").string().c_str());
+    auto forms = placed_forms(out, 1);
+    ASSERT_EQ(forms.size(), 1u);
+    auto image = forms[0].getDict().getKey("/Resources").getKey("/XObject").getKey("/Im1");
+    auto raw = image.getRawStreamData();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(raw->getBuffer()), raw->getSize()), packed);
 }
 
 TEST(EngineTemplate, PageWithSeveralContentStreamsImportsWhole) {
