@@ -8,7 +8,9 @@
 
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -159,4 +161,26 @@ TEST(MediaOptimiser, BadInputIsAnErrorAndLeavesNothing)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
         ++files;
     EXPECT_EQ(files, 2u); // broken.pdf and the optimised file
+}
+
+TEST(MediaOptimiser, ConcurrentCallsTakeTurns)
+{
+    vexa_test::temp_dir dir;
+    const auto input = dir / "job.pdf";
+    media_test::write_bytes(input, media_test::text_and_image_pdf());
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 3; ++t)
+        workers.emplace_back([&, t] {
+            engine::optimiser_settings settings;
+            settings.text_to_outlines = t % 2 == 0;
+            std::string error;
+            if (!engine::optimise_file(input, dir / ("out" + std::to_string(t) + ".pdf"), settings, &error))
+                ++failures;
+        });
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(font_count(dir / "out0.pdf"), 0);
+    EXPECT_EQ(font_count(dir / "out1.pdf"), 1);
 }

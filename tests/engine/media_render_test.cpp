@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <thread>
 #include <cstdlib>
 
 using engine::page_renderer;
@@ -230,4 +232,35 @@ TEST(MediaRender, JpegFromAPageOpensAtItsSizeAndSpace)
             EXPECT_GT(p[2], 200);
         }
     }
+}
+
+TEST(MediaRender, OneRendererPerThreadRendersInParallel)
+{
+    const std::string pdf = media_test::make_pdf({{200, 100, media_test::colour_page_content()},
+                                                  {100, 100, "0.5 g 0 0 100 100 re f"}});
+    page_renderer reference;
+    ASSERT_TRUE(reference.open_memory(pdf));
+    const auto expected = reference.render(1, 100);
+    ASSERT_TRUE(expected);
+    std::atomic<int> differences{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&] {
+            page_renderer own;
+            if (!own.open_memory(pdf)) {
+                ++differences;
+                return;
+            }
+            for (int round = 0; round < 5; ++round) {
+                const auto page = own.render(1, 100);
+                std::string ignored;
+                if (!page || page->pixels != expected->pixels || !engine::encode_jpeg(*page, 80, &ignored))
+                    ++differences;
+                if (!own.render(2, 50, pixel_format::cmyk))
+                    ++differences;
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(differences, 0);
 }
