@@ -23,6 +23,15 @@ std::string message_of(const z_stream& stream, int code)
     }
 }
 
+// Trims the output to what was produced; ok only when the stream ended properly.
+void finish(result& out, const z_stream& stream, int code, std::size_t out_pos)
+{
+    out.data.resize(out_pos);
+    out.ok = code == Z_STREAM_END;
+    if (!out.ok)
+        out.error = message_of(stream, code);
+}
+
 // zlib counts in uInt; longer inputs are fed in pieces.
 constexpr std::size_t max_piece = UINT_MAX / 2;
 
@@ -56,10 +65,7 @@ result compress(std::string_view bytes, int level)
             } while (stream.avail_out == 0 && code != Z_STREAM_END);
             in_pos += in_piece;
         } while (code != Z_STREAM_END && in_pos < bytes.size());
-        out.data.resize(out_pos);
-        out.ok = code == Z_STREAM_END;
-        if (!out.ok)
-            out.error = message_of(stream, code);
+        finish(out, stream, code, out_pos);
     } catch (const std::bad_alloc&) {
         out = result{false, {}, "out of memory"};
     }
@@ -105,10 +111,7 @@ result decompress(std::string_view zlib_data, std::size_t max_size)
             if (code == Z_BUF_ERROR && stream.avail_in == 0 && in_pos < zlib_data.size())
                 code = Z_OK;
         }
-        out.data.resize(out_pos);
-        out.ok = code == Z_STREAM_END;
-        if (!out.ok)
-            out.error = message_of(stream, code);
+        finish(out, stream, code, out_pos);
     } catch (const std::bad_alloc&) {
         out = result{false, {}, "out of memory"};
     }
