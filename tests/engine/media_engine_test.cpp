@@ -340,3 +340,28 @@ TEST(MediaEngine, OptimiseTheOutputDocument)
     EXPECT_FALSE(none.optimize({}));
     EXPECT_FALSE(none.last_error().empty());
 }
+
+TEST(MediaEngine, RenderedCmykJpegGoesBackInWithItsColours)
+{
+    // A page rendered to a CMYK JPEG and placed again (as the bleed writer does) keeps its
+    // colours: the JPEG's inverted samples are read back through /Decode.
+    vexa_test::temp_dir dir;
+    pdf_engine pdf;
+    start_page(pdf);
+    pdf.set_fill_color({0.0, 1.0, 1.0, 0.0});
+    pdf.rectangle(0, 50, 200, 50, engine::paint::fill);
+    pdf.set_fill_color({0.0, 0.0, 0.0, 1.0});
+    pdf.rectangle(0, 0, 200, 50, engine::paint::fill);
+    ASSERT_TRUE(pdf.render_page_to_jpeg(1, dir / "page.jpg", 72, pixel_format::cmyk, 95));
+    pdf.append_page();
+    pdf.set_page_width(200);
+    pdf.set_page_height(100);
+    ASSERT_GE(pdf.insert_image(0, 0, 200, 100, dir / "page.jpg"), 0) << pdf.last_error();
+    const auto first = pdf.render_page(1, 72);
+    const auto second = pdf.render_page(2, 72);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(near(*second, 100, 25, {first->at(100, 25)[0], first->at(100, 25)[1], first->at(100, 25)[2]}, 10));
+    EXPECT_TRUE(near(*second, 100, 75, {first->at(100, 75)[0], first->at(100, 75)[1], first->at(100, 75)[2]}, 10));
+    EXPECT_GT(second->at(100, 25)[0], 200); // red on top
+    EXPECT_LT(second->at(100, 75)[0], 60);  // black below
+}
