@@ -1,5 +1,6 @@
 #include "engine/optimiser.h"
 
+#include "engine/picture.h"
 #include "engine/render.h"
 
 #include <ghostscript/gserrors.h>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
-#include <random>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,12 +124,6 @@ std::vector<std::string> arguments(const std::filesystem::path& input,
     args.push_back("-f");
     args.push_back(input.string());
     return args;
-}
-
-std::filesystem::path temporary_beside(const std::filesystem::path& file)
-{
-    std::random_device seed;
-    return file.parent_path() / ("." + file.stem().string() + "." + std::to_string(seed()) + ".part.pdf");
 }
 
 int run_ghostscript(std::vector<std::string>& args, std::string& messages)

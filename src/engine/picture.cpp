@@ -460,12 +460,21 @@ bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int qua
     return bytes && write_file_atomically(file, *bytes, error);
 }
 
+std::filesystem::path temporary_beside(const std::filesystem::path& file)
+{
+    std::random_device seed;
+    std::string name = ".";
+    name += file.filename().string();
+    name += '.';
+    name += std::to_string(seed());
+    name += ".part";
+    return file.parent_path() / name;
+}
+
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
                            std::string* error)
 {
-    std::random_device seed;
-    const std::filesystem::path temporary =
-        file.parent_path() / ("." + file.filename().string() + "." + std::to_string(seed()) + ".part");
+    const std::filesystem::path temporary = temporary_beside(file);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -78,6 +78,9 @@ std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::s
 bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality,
                 std::string* error, int dpi = 0);
 
+/// A name for a temporary file in the folder of `file` (hidden, with a random part).
+std::filesystem::path temporary_beside(const std::filesystem::path& file);
+
 /// Writes bytes to a file through a temporary file in the same folder and a rename.
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
                            std::string* error);
