@@ -146,9 +146,9 @@ bool picture::read_memory(std::string_view encoded, int frame)
 
 bool picture::from_raster(const raster& pixels)
 {
-    if (pixels.empty() || pixels.pixels.size()
-            < static_cast<std::size_t>(pixels.width) * pixels.height * pixels.channels) {
-        d_->error = "the raster is empty";
+    if (pixels.empty() || (pixels.channels != 1 && pixels.channels != 3 && pixels.channels != 4)
+        || pixels.pixels.size() < static_cast<std::size_t>(pixels.width) * pixels.height * pixels.channels) {
+        d_->error = "the raster is empty or malformed";
         return false;
     }
     const image_space space = pixels.channels == 1 ? image_space::gray

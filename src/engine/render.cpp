@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace engine {
 
@@ -313,7 +314,13 @@ std::optional<raster> page_renderer::impl::render(int page, int width, int heigh
     const std::size_t row = static_cast<std::size_t>(width) * channels;
     const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
     const std::ptrdiff_t stride = fz_pixmap_stride(ctx, pixmap);
-    out.pixels.resize(row * height);
+    try {
+        out.pixels.resize(row * height);
+    } catch (const std::bad_alloc&) {
+        fz_drop_pixmap(ctx, pixmap);
+        error = "not enough memory to render page " + std::to_string(page);
+        return std::nullopt;
+    }
     for (int y = 0; y < height; ++y)
         std::memcpy(out.pixels.data() + row * y, samples + stride * y, row);
     fz_drop_pixmap(ctx, pixmap);

@@ -236,6 +236,10 @@ TEST(MediaPicture, BadDataGivesAnError)
         EXPECT_FALSE(broken.encode());
         EXPECT_FALSE(broken.pixels());
     }
+    picture odd;
+    EXPECT_FALSE(odd.from_raster(raster{2, 2, 2, std::vector<std::uint8_t>(8, 0)})); // no such space
+    EXPECT_FALSE(odd.from_raster(raster{2, 2, 3, std::vector<std::uint8_t>(5, 0)})); // too few samples
+
     picture missing;
     EXPECT_FALSE(missing.read(dir / "missing.jpg"));
     EXPECT_NE(missing.last_error().find("missing.jpg"), std::string::npos);
