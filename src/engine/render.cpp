@@ -11,9 +11,10 @@ namespace engine {
 
 namespace {
 
-// MuPDF reports failures with setjmp/longjmp (fz_try/fz_catch). Every MuPDF call of this
-// file is made inside the small functions below, whose locals are plain C values only, so
-// no C++ object with a destructor ever lies between a throw and its catch.
+// MuPDF reports failures with setjmp/longjmp (fz_try/fz_catch). Every MuPDF call that can
+// throw is made inside the small functions below, whose locals are plain C values only, so
+// no C++ object with a destructor ever lies between a throw and its catch. Outside them only
+// calls that never throw are made (fz_drop_*, pixmap accessors, the device colour spaces).
 
 constexpr std::size_t message_size = 256;
 // Upper bound of one rendered raster, in bytes (a 1 GiB picture is far past any page).
