@@ -155,6 +155,19 @@ TEST(MediaEngine, OtherImagesAreFlateWithAlphaAsSoftMask)
     auto grey_image = only_image(grey, keep);
     EXPECT_TRUE(grey_image.getDict().getKey("/ColorSpace").isNameAndEquals("/DeviceGray"));
     EXPECT_TRUE(grey_image.getDict().getKey("/SMask").isNull());
+
+    // A CMYK TIFF keeps its inks.
+    pdf_engine cmyk;
+    start_page(cmyk);
+    EXPECT_GE(cmyk.insert_image(0, 0, 200, 100,
+                                span_of(encoded(halves(4, 4, {0, 0, 0, 255}, {255, 0, 0, 0}), "TIFF"))), 0);
+    auto cmyk_image = only_image(cmyk, keep);
+    EXPECT_TRUE(cmyk_image.getDict().getKey("/ColorSpace").isNameAndEquals("/DeviceCMYK"));
+    EXPECT_TRUE(cmyk_image.getDict().getKey("/Decode").isNull());
+    const auto inks = cmyk.render_page(1, 72);
+    ASSERT_TRUE(inks);
+    EXPECT_LT(inks->at(100, 20)[0], 60);           // black on top
+    EXPECT_GT(inks->at(100, 80)[2], 200);          // cyan below
 }
 
 TEST(MediaEngine, PolicyAndRepeatedImages)
