@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -104,67 +103,65 @@ struct timing {
     bool ok = true;
 };
 
-// Renders pages taken from `next` until none is left; each worker has its own renderer.
-timing render_worker(const std::filesystem::path& job, const std::filesystem::path& out_folder,
-                     std::atomic<int>& next)
+double elapsed_ms(std::chrono::steady_clock::time_point since)
 {
-    using clock = std::chrono::steady_clock;
-    timing t;
-    engine::page_renderer renderer;
-    if (!renderer.open(job)) {
-        t.ok = false;
-        return t;
-    }
-    for (int page = next++; page <= page_total; page = next++) {
-        const auto start = clock::now();
-        const auto picture = renderer.render(page, dpi, engine::pixel_format::rgb);
-        const auto rendered = clock::now();
-        std::string error;
-        t.ok = t.ok && picture
-            && engine::write_jpeg(*picture, out_folder / ("page_" + std::to_string(page) + ".jpg"),
-                                  jpeg_quality, &error);
-        t.render_ms += std::chrono::duration<double, std::milli>(rendered - start).count();
-        t.jpeg_ms += std::chrono::duration<double, std::milli>(clock::now() - rendered).count();
-    }
-    return t;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
-void run_engine(benchmark::State& state, int workers)
+// One thread, one renderer: render and JPEG time measured apart.
+void BM_engine_single_thread(benchmark::State& state)
 {
-    const auto out = files().folder / ("engine_" + std::to_string(workers));
+    const auto out = files().folder / "engine_1";
     std::filesystem::create_directories(out);
     timing total;
     double wall_ms = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        std::atomic<int> next{1};
-        std::vector<timing> results(static_cast<std::size_t>(workers));
-        std::vector<std::thread> threads;
-        for (int w = 0; w < workers; ++w)
-            threads.emplace_back([&, w] { results[static_cast<std::size_t>(w)] = render_worker(files().job, out, next); });
-        for (auto& t : threads)
-            t.join();
-        wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        for (const auto& r : results) {
-            total.render_ms += r.render_ms;
-            total.jpeg_ms += r.jpeg_ms;
-            total.ok = total.ok && r.ok;
+        engine::page_renderer renderer;
+        total.ok = total.ok && renderer.open(files().job);
+        for (int page = 1; page <= page_total && total.ok; ++page) {
+            const auto begin = std::chrono::steady_clock::now();
+            const auto picture = renderer.render(page, dpi, engine::pixel_format::rgb);
+            total.render_ms += elapsed_ms(begin);
+            const auto rendered = std::chrono::steady_clock::now();
+            std::string error;
+            total.ok = picture
+                && engine::write_jpeg(*picture, out / ("page_" + std::to_string(page) + ".jpg"), jpeg_quality,
+                                      &error, static_cast<int>(dpi));
+            total.jpeg_ms += elapsed_ms(rendered);
         }
+        wall_ms += elapsed_ms(start);
     }
     if (!total.ok)
         state.SkipWithError("a page could not be rendered or written");
     const double pages = static_cast<double>(page_total) * static_cast<double>(state.iterations());
-    state.counters["workers"] = workers;
     state.counters["wall_ms_per_page"] = wall_ms / pages;
-    state.counters["render_cpu_ms_per_page"] = total.render_ms / pages;
-    state.counters["jpeg_cpu_ms_per_page"] = total.jpeg_ms / pages;
+    state.counters["render_ms_per_page"] = total.render_ms / pages;
+    state.counters["jpeg_ms_per_page"] = total.jpeg_ms / pages;
 }
 
-void BM_engine_single_thread(benchmark::State& state) { run_engine(state, 1); }
-
+// The engine's parallel page renderer: one worker, with its own MuPDF context, per core.
 void BM_engine_worker_per_core(benchmark::State& state)
 {
-    run_engine(state, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    const auto out = files().folder / "engine_all";
+    std::filesystem::create_directories(out);
+    std::vector<engine::jpeg_page> jobs;
+    for (int page = 1; page <= page_total; ++page)
+        jobs.push_back({page, out / ("page_" + std::to_string(page) + ".jpg")});
+    bool ok = true;
+    double wall_ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& r : engine::render_pages_to_jpeg(files().job, jobs, dpi, engine::pixel_format::rgb,
+                                                          jpeg_quality))
+            ok = ok && r.ok;
+        wall_ms += elapsed_ms(start);
+    }
+    if (!ok)
+        state.SkipWithError("a page could not be rendered or written");
+    const double pages = static_cast<double>(page_total) * static_cast<double>(state.iterations());
+    state.counters["workers"] = std::max(1u, std::thread::hardware_concurrency());
+    state.counters["wall_ms_per_page"] = wall_ms / pages;
 }
 
 // Runs a program with an argument vector (no shell); its exit code, -1 when it did not run.
@@ -201,7 +198,7 @@ void run_mutool(benchmark::State& state, const std::string& format)
             && run_program({"mutool", "draw", "-q", "-r", "150", "-c", "rgb", "-o",
                             (out / ("page_%d." + format)).string(), files().job.string()})
                 == 0;
-        wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        wall_ms += elapsed_ms(start);
     }
     if (!ok)
         state.SkipWithError("mutool draw failed (is mupdf-tools installed?)");

@@ -1,11 +1,17 @@
 #include "engine/render.h"
 
+#include "engine/picture.h"
+
 #include <mupdf/fitz.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace engine {
 
@@ -330,5 +336,56 @@ std::optional<raster> page_renderer::impl::render(int page, int width, int heigh
 }
 
 const std::string& page_renderer::last_error() const { return d_->error; }
+
+std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& pdf_file,
+                                                   const std::vector<jpeg_page>& pages, double dpi,
+                                                   pixel_format format, int quality, int workers,
+                                                   const std::function<void(std::size_t)>& page_done)
+{
+    std::vector<jpeg_page_result> results(pages.size());
+    if (pages.empty())
+        return results;
+    if (workers <= 0)
+        workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    workers = std::min<int>(workers, static_cast<int>(pages.size()));
+    std::atomic<std::size_t> next{0};
+    std::mutex report;
+    auto work = [&] {
+        page_renderer renderer;
+        const bool opened = renderer.open(pdf_file);
+        for (std::size_t i = next++; i < pages.size(); i = next++) {
+            auto& result = results[i];
+            try {
+                if (!opened) {
+                    result.error = renderer.last_error();
+                } else if (const auto picture = renderer.render(pages[i].page, dpi, format)) {
+                    result.ok = write_jpeg(*picture, pages[i].file, quality, &result.error,
+                                           static_cast<int>(std::lround(dpi)));
+                } else {
+                    result.error = renderer.last_error();
+                }
+            } catch (const std::exception& e) {
+                result.ok = false;
+                result.error = e.what();
+            }
+            if (page_done) {
+                const std::lock_guard<std::mutex> lock(report);
+                page_done(i);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads: the others share the pages
+        }
+    }
+    work(); // this thread is one of the workers
+    for (auto& t : threads)
+        t.join();
+    return results;
+}
 
 } // namespace engine

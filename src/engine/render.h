@@ -7,9 +7,11 @@
 #include "engine/raster.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -51,5 +53,22 @@ private:
 
 /// Pixel count of a length at a resolution, truncated as the program's callers expect.
 int pixels_for(double points, double dpi);
+
+struct jpeg_page {
+    int page = 0;                  // from 1
+    std::filesystem::path file;    // the JPEG to write
+};
+struct jpeg_page_result {
+    bool ok = false;
+    std::string error;
+};
+
+/// Renders pages of a PDF file to JPEG files in parallel: `workers` threads (0: one per
+/// core), each with its own renderer. `page_done` (optional) is called after each page with
+/// its index in `pages`, from the worker threads but never two at a time; it must not throw.
+std::vector<jpeg_page_result> render_pages_to_jpeg(
+    const std::filesystem::path& pdf_file, const std::vector<jpeg_page>& pages, double dpi,
+    pixel_format format, int quality, int workers = 0,
+    const std::function<void(std::size_t)>& page_done = {});
 
 } // namespace engine

@@ -264,3 +264,38 @@ TEST(MediaRender, OneRendererPerThreadRendersInParallel)
         w.join();
     EXPECT_EQ(differences, 0);
 }
+
+TEST(MediaRender, PagesToJpegInParallel)
+{
+    vexa_test::temp_dir dir;
+    std::vector<media_test::fixture_page> pages;
+    for (int p = 0; p < 12; ++p)
+        pages.push_back({100.0 + p * 10, 100, "0 0 1 rg 0 0 50 50 re f"});
+    media_test::write_bytes(dir / "job.pdf", media_test::make_pdf(pages));
+
+    std::vector<engine::jpeg_page> jobs;
+    for (int p = 1; p <= 12; ++p)
+        jobs.push_back({p, dir / ("job_" + std::to_string(p) + ".jpg")});
+    jobs.push_back({13, dir / "job_13.jpg"}); // no such page
+    std::vector<int> done(jobs.size(), 0);
+    const auto results = engine::render_pages_to_jpeg(dir / "job.pdf", jobs, 144, pixel_format::gray, 85, 4,
+                                                      [&](std::size_t i) { ++done[i]; });
+    ASSERT_EQ(results.size(), jobs.size());
+    for (int p = 1; p <= 12; ++p) {
+        EXPECT_TRUE(results[p - 1].ok) << results[p - 1].error;
+        engine::picture jpeg;
+        ASSERT_TRUE(jpeg.read(jobs[p - 1].file));
+        EXPECT_EQ(jpeg.width(), 2 * (100 + (p - 1) * 10));
+        EXPECT_EQ(jpeg.color_space(), engine::image_space::gray);
+    }
+    EXPECT_FALSE(results[12].ok);
+    EXPECT_FALSE(results[12].error.empty());
+    EXPECT_FALSE(std::filesystem::exists(jobs[12].file));
+    EXPECT_EQ(done, std::vector<int>(jobs.size(), 1));
+
+    const auto missing = engine::render_pages_to_jpeg(dir / "none.pdf", {{1, dir / "x.jpg"}}, 72,
+                                                      pixel_format::rgb, 85);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_FALSE(missing[0].ok);
+    EXPECT_NE(missing[0].error.find("none.pdf"), std::string::npos);
+}
