@@ -378,3 +378,22 @@ TEST(MediaEngine, RenderedCmykJpegGoesBackInWithItsColours)
     EXPECT_GT(second->at(100, 25)[0], 200); // red on top
     EXPECT_LT(second->at(100, 75)[0], 60);  // black below
 }
+
+TEST(MediaEngine, DocumentWithEveryKindOfImageIsClean)
+{
+    vexa_test::temp_dir dir;
+    const auto file = dir / "images.pdf";
+    pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(file));
+    pdf.append_page();
+    EXPECT_GE(pdf.insert_image(0, 0, 50, 50, span_of(encoded(halves(8, 8, {255, 0, 0}, {0, 0, 255}), "JPEG"))), 0);
+    EXPECT_GE(pdf.insert_image(60, 0, 50, 50, span_of(encoded(halves(8, 8, {0, 0, 0, 255}, {255, 0, 0, 0}), "JPEG"))), 0);
+    EXPECT_GE(pdf.insert_image(120, 0, 50, 50, span_of(media_test::rgba_png())), 0);
+    EXPECT_GE(pdf.insert_raster(halves(8, 8, {9}, {200}), 180, 0, 50, 50), 0);
+    pdf.append_page();
+    EXPECT_GE(pdf.insert_image(0, 0, 50, 50, span_of(media_test::rgba_png())), 0); // shared with page 1
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    const auto check = vexa_test::run_command({"qpdf", "--check", file.string()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos) << check.output;
+}
