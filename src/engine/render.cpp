@@ -109,10 +109,10 @@ int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char*
     return ok;
 }
 
-// Renders page `index` (from 0) into a new pixmap of width x height pixels, the page's
-// box scaled by (sx, sy) with its top-left corner at the pixmap's origin, over white.
-fz_pixmap* render_pixmap(fz_context* ctx, fz_document* doc, int index, fz_colorspace* space,
-                         int width, int height, float sx, float sy, char* error)
+// Renders page `index` (from 0) into `samples` (width x height pixels, no padding), the
+// page's box scaled by (sx, sy) with its top-left corner at the origin, over white.
+int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* space, int width,
+                int height, float sx, float sy, unsigned char* samples, char* error)
 {
     fz_page* page = nullptr;
     fz_device* device = nullptr;
@@ -125,7 +125,8 @@ fz_pixmap* render_pixmap(fz_context* ctx, fz_document* doc, int index, fz_colors
         page = fz_load_page(ctx, doc, index);
         const fz_rect box = fz_bound_page(ctx, page);
         const fz_matrix ctm = fz_concat(fz_translate(-box.x0, -box.y0), fz_scale(sx, sy));
-        pixmap = fz_new_pixmap(ctx, space, width, height, nullptr, 0);
+        pixmap = fz_new_pixmap_with_data(ctx, space, width, height, nullptr, 0,
+                                         width * fz_colorspace_n(ctx, space), samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
         fz_run_page(ctx, page, device, ctm, nullptr);
@@ -134,15 +135,15 @@ fz_pixmap* render_pixmap(fz_context* ctx, fz_document* doc, int index, fz_colors
     fz_always(ctx)
     {
         fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap); // the samples stay: they belong to the caller
         fz_drop_page(ctx, page);
     }
     fz_catch(ctx)
     {
-        fz_drop_pixmap(ctx, pixmap);
-        pixmap = nullptr;
         keep_message(ctx, error);
+        return 0;
     }
-    return pixmap;
+    return 1;
 }
 
 } // namespace
@@ -308,29 +309,21 @@ std::optional<raster> page_renderer::impl::render(int page, int width, int heigh
     fz_colorspace* space = format == pixel_format::gray ? fz_device_gray(ctx)
         : format == pixel_format::cmyk                  ? fz_device_cmyk(ctx)
                                                         : fz_device_rgb(ctx);
-    char message[message_size] = {};
-    fz_pixmap* pixmap = render_pixmap(ctx, doc, page - 1, space, width, height, sx, sy, message);
-    if (!pixmap) {
-        error = "cannot render page " + std::to_string(page) + ": " + message;
-        return std::nullopt;
-    }
     raster out;
     out.width = width;
     out.height = height;
     out.channels = channels;
-    const std::size_t row = static_cast<std::size_t>(width) * channels;
-    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap);
-    const std::ptrdiff_t stride = fz_pixmap_stride(ctx, pixmap);
     try {
-        out.pixels.resize(row * height);
+        out.pixels.resize(static_cast<std::size_t>(width) * height * channels);
     } catch (const std::bad_alloc&) {
-        fz_drop_pixmap(ctx, pixmap);
         error = "not enough memory to render page " + std::to_string(page);
         return std::nullopt;
     }
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out.pixels.data() + row * y, samples + stride * y, row);
-    fz_drop_pixmap(ctx, pixmap);
+    char message[message_size] = {};
+    if (!render_into(ctx, doc, page - 1, space, width, height, sx, sy, out.pixels.data(), message)) {
+        error = "cannot render page " + std::to_string(page) + ": " + message;
+        return std::nullopt;
+    }
     error.clear();
     return out;
 }
