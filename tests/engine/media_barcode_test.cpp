@@ -208,3 +208,22 @@ TEST(MediaBarcode, BadDataGivesZintsMessage)
     const auto ean = bc::encode(bc::ean13, "40063813339A");
     EXPECT_NE(ean.error_text.find("nvalid"), std::string::npos) << ean.error_text;
 }
+
+TEST(MediaBarcode, HexagonsAndCirclesLieInsideTheBox)
+{
+    const auto maxicode = bc::encode(57, "VEXA PRESS 4711"); // MaxiCode: hexagons and a bullseye
+    ASSERT_TRUE(maxicode.ok()) << maxicode.error_text;
+    EXPECT_TRUE(maxicode.bars.empty());
+    ASSERT_FALSE(maxicode.hexagons.empty());
+    ASSERT_FALSE(maxicode.circles.empty());
+    for (const auto& h : maxicode.hexagons) {
+        EXPECT_GE(h.y, 0);
+        EXPECT_LE(h.y, maxicode.height);
+        EXPECT_GE(h.x, 0);
+        EXPECT_LE(h.x, maxicode.width);
+    }
+    for (const auto& c : maxicode.circles) { // the bullseye sits in the middle
+        EXPECT_NEAR(c.x, maxicode.width / 2, maxicode.width * 0.05);
+        EXPECT_NEAR(c.y, maxicode.height / 2, maxicode.height * 0.05);
+    }
+}
