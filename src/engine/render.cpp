@@ -25,6 +25,9 @@ namespace {
 constexpr std::size_t message_size = 256;
 // Upper bound of one rendered raster, in bytes (a 1 GiB picture is far past any page).
 constexpr double max_raster_bytes = 1024.0 * 1024.0 * 1024.0;
+// MuPDF's cache of decoded images and fonts, per renderer. Workers each have their own, so
+// it is kept well under MuPDF's default of 256 MiB; a miss only costs decoding again.
+constexpr std::size_t store_bytes = 64u << 20;
 
 void ignore_message(void*, const char*) {}
 
@@ -35,7 +38,7 @@ void keep_message(fz_context* ctx, char* out)
 
 fz_context* new_context(char* error)
 {
-    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_context* ctx = fz_new_context(nullptr, nullptr, store_bytes);
     if (!ctx) {
         std::snprintf(error, message_size, "cannot create the renderer");
         return nullptr;
