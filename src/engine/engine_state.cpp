@@ -16,17 +16,17 @@ std::string num(double v) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
     if (ec != std::errc())
-        return "0";
-    std::string s(buf, end);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    if (s == "-0" || s.empty())
-        s = "0";
-    return s;
+        return std::string(1, '0');
+    // Trailing zeros and a bare point go; "-0" becomes "0".
+    const bool has_point = std::string_view(buf, end).find('.') != std::string_view::npos;
+    while (has_point && end > buf && end[-1] == '0')
+        --end;
+    if (end > buf && end[-1] == '.')
+        --end;
+    std::string_view text(buf, static_cast<std::size_t>(end - buf));
+    if (text.empty() || text == "-0")
+        return std::string(1, '0');
+    return std::string(text);
 }
 
 void put(std::string& out, double v) {
@@ -148,28 +148,30 @@ std::string engine_state::add_resource(resource_kind kind, QPDFObjectHandle obj)
         fail("no page is open");
         return {};
     }
-    if (!obj.isIndirect())
-        obj = doc->pdf->makeIndirectObject(obj);
-    auto key = std::make_pair(static_cast<int>(kind), obj.getObjGen());
-    if (auto it = p->resource_names.find(key); it != p->resource_names.end())
-        return it->second;
-    QPDFObjectHandle res = p->page.getKey("/Resources");
-    if (!res.isDictionary()) {
-        res = QPDFObjectHandle::newDictionary();
-        p->page.replaceKey("/Resources", res);
-    }
-    QPDFObjectHandle sub = res.getKey(category(kind));
-    if (!sub.isDictionary()) {
-        sub = QPDFObjectHandle::newDictionary();
-        res.replaceKey(category(kind), sub);
-    }
-    std::string name;
-    do {
-        name = prefix(kind) + std::to_string(p->next_resource++);
-    } while (sub.hasKey(name));
-    sub.replaceKey(name, obj);
-    p->resource_names.emplace(key, name);
-    return name;
+    return guarded(*this, "adding a resource", std::string(), [&] {
+        if (!obj.isIndirect())
+            obj = doc->pdf->makeIndirectObject(obj);
+        auto key = std::make_pair(static_cast<int>(kind), obj.getObjGen());
+        if (auto it = p->resource_names.find(key); it != p->resource_names.end())
+            return it->second;
+        QPDFObjectHandle res = p->page.getKey("/Resources");
+        if (!res.isDictionary()) {
+            res = QPDFObjectHandle::newDictionary();
+            p->page.replaceKey("/Resources", res);
+        }
+        QPDFObjectHandle sub = res.getKey(category(kind));
+        if (!sub.isDictionary()) {
+            sub = QPDFObjectHandle::newDictionary();
+            res.replaceKey(category(kind), sub);
+        }
+        std::string name;
+        do {
+            name = prefix(kind) + std::to_string(p->next_resource++);
+        } while (sub.hasKey(name));
+        sub.replaceKey(name, obj);
+        p->resource_names.emplace(key, name);
+        return name;
+    });
 }
 
 import_file* engine_state::import(import_id id) {
@@ -204,6 +206,7 @@ bool engine_state::flush_page() {
     page_state* p = page();
     if (!p)
         return true;
+    return guarded(*this, "writing the page content", false, [&] {
     // What is open is closed in the copy only: the builder keeps its state.
     std::string data = p->content.data();
     if (p->content.text_open())
@@ -216,13 +219,16 @@ bool engine_state::flush_page() {
         data.insert(0, "Q\n");
     p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     return true;
+    });
 }
 
 namespace {
-void configure(QPDFWriter& w) {
-    w.setObjectStreamMode(qpdf_o_generate);
-    w.setCompressStreams(true);
-    w.setDecodeLevel(qpdf_dl_none);
+void configure(QPDFWriter& w, const write_settings& s) {
+    w.setObjectStreamMode(s.object_streams ? qpdf_o_generate : qpdf_o_disable);
+    w.setCompressStreams(s.compress);
+    // Streams are copied as they are unless recompression is asked for.
+    w.setDecodeLevel(s.recompress ? qpdf_dl_generalized : qpdf_dl_none);
+    w.setRecompressFlate(s.recompress);
     w.setMinimumPDFVersion("1.6");
 }
 } // namespace
@@ -238,7 +244,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
         if (bytes) {
             QPDFWriter w(*doc->pdf);
             w.setOutputMemory();
-            configure(w);
+            configure(w, doc->writing);
             w.write();
             auto buffer = w.getBufferSharedPointer();
             bytes->assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
@@ -251,7 +257,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             const std::string tmp_name = tmp.string();   // QPDFWriter keeps the pointer
             try {
                 QPDFWriter w(*doc->pdf, tmp_name.c_str());
-                configure(w);
+                configure(w, doc->writing);
                 w.write();
             } catch (...) {
                 std::error_code ec;
@@ -269,11 +275,28 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
     });
 }
 
+bool engine_state::optimize_structure() {
+    if (!doc)
+        return fail("optimize: no output document");
+    return guarded(*this, "optimize", false, [&] {
+        flush_page();
+        QPDFPageDocumentHelper(*doc->pdf).removeUnreferencedResources();
+        if (auto* p = page())
+            p->resource_names.clear();   // names may have been dropped from the page
+        doc->writing.recompress = true;
+        return true;
+    });
+}
+
 bool engine_state::page_snapshot(int page_number, std::string& bytes) {
     if (!doc)
         return fail("no output document");
     return guarded(*this, "copying the page", false, [&] {
         flush_page();
+        // The page's fonts must be complete in the copy too.
+        for (auto& step : doc->before_write)
+            if (!step(*this))
+                return false;
         QPDFPageDocumentHelper pages(*doc->pdf);
         auto all = pages.getAllPages();
         if (page_number < 1 || page_number > static_cast<int>(all.size()))

@@ -115,8 +115,17 @@ struct import_file {
     bool open = true;
 };
 
+// How the output document is written. The defaults are what every output gets; the
+// optimiser asks for recompression on top.
+struct write_settings {
+    bool object_streams = true;
+    bool compress = true;      // compress streams that have no filter
+    bool recompress = false;   // decode and recompress Flate streams too
+};
+
 // The output document.
 struct document_state {
+    write_settings writing;
     std::shared_ptr<QPDF> pdf;
     std::optional<std::filesystem::path> path;      // nullopt = in memory
     std::shared_ptr<std::string> loaded_bytes;      // backing store after replace_output
@@ -175,6 +184,9 @@ struct engine_state {
     bool replace_output(std::string bytes);
     // Flushes the open page's content into its page object without closing it.
     bool flush_page();
+    // The qpdf side of optimising: drops resources no page uses and has every Flate stream
+    // recompressed when the document is written (object streams are always on).
+    bool optimize_structure();
 };
 
 // Writes the tracked colours and line width into a freshly opened page, so a selection made

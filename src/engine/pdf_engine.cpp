@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace engine {
 
@@ -37,7 +38,8 @@ std::optional<rect> to_rect(QPDFObjectHandle box) {
 }
 
 QPDFObjectHandle rect_array(const rect& r) {
-    return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
+    return QPDFObjectHandle::newArray(
+        QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
 }
 
 // A box of a page as stored; the media and crop boxes are inherited from the page tree.
@@ -68,10 +70,25 @@ bool readable(QPDFPageObjectHelper& page) {
     return contents.isStream() || contents.isNull();
 }
 
+// Why a file is not a PDF at all, or empty when it starts like one.
+std::string not_a_pdf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (head.empty())
+        return "the file is empty";
+    if (head.find("%PDF-") == std::string::npos)
+        return "the file is not a PDF file";
+    return {};
+}
+
 std::string describe(const std::exception& e) {
     if (auto q = dynamic_cast<const QPDFExc*>(&e)) {
         if (q->getErrorCode() == qpdf_e_password)
             return "the file is protected by a password and the password given does not open it";
+        if (q->getErrorCode() == qpdf_e_damaged_pdf)
+            return "the file is damaged (" + q->getMessageDetail() + ")";
         if (!q->getMessageDetail().empty())
             return q->getMessageDetail();
     }
@@ -148,6 +165,10 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int,
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         st.fail("cannot open " + name + ": the file does not exist");
+        return -1;
+    }
+    if (std::string why = not_a_pdf(file); !why.empty()) {
+        st.fail("cannot open " + name + ": " + why);
         return -1;
     }
     try {
@@ -423,8 +444,10 @@ std::optional<rect> open_page_box(detail::engine_state& st, box_kind kind) {
     auto* p = st.page();
     if (!p)
         return std::nullopt;
-    QPDFPageObjectHelper helper(p->page);
-    return page_box_of(helper, kind);
+    return guarded(st, "page_box", std::optional<rect>{}, [&] {
+        QPDFPageObjectHelper helper(p->page);
+        return page_box_of(helper, kind);
+    });
 }
 
 void set_media_size(detail::engine_state& st, std::optional<double> w, std::optional<double> h) {
@@ -438,7 +461,10 @@ void set_media_size(detail::engine_state& st, std::optional<double> w, std::opti
         r.right = r.left + *w;
     if (h)
         r.top = r.bottom + *h;
-    p->page.replaceKey("/MediaBox", rect_array(r));
+    guarded(st, "set_page_width/height", false, [&] {
+        p->page.replaceKey("/MediaBox", rect_array(r));
+        return true;
+    });
 }
 } // namespace
 
@@ -460,8 +486,10 @@ bool pdf_engine::set_page_box(box_kind kind, rect r) {
     auto* p = st.page();
     if (!p)
         return st.fail("set_page_box: no page is open");
-    p->page.replaceKey(box_key(kind), rect_array(r));
-    return true;
+    return guarded(st, "set_page_box", false, [&] {
+        p->page.replaceKey(box_key(kind), rect_array(r));
+        return true;
+    });
 }
 
 std::optional<rect> pdf_engine::page_box(box_kind kind) const {
@@ -473,17 +501,23 @@ bool pdf_engine::set_page_rotation(int degrees) {
     auto* p = st.page();
     if (!p)
         return st.fail("set_page_rotation: no page is open");
-    p->page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(normalize_rotation(degrees)));
-    return true;
+    return guarded(st, "set_page_rotation", false, [&] {
+        p->page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(normalize_rotation(degrees)));
+        return true;
+    });
 }
 
 int pdf_engine::page_rotation() const {
-    auto* p = state_->page();
+    auto& st = *state_;
+    auto* p = st.page();
     if (!p)
         return 0;
-    QPDFObjectHandle r = QPDFPageObjectHelper(p->page).getAttribute("/Rotate", false);
-    return r.isNumber() ? normalize_rotation(static_cast<int>(std::lround(r.getNumericValue())))
-                        : 0;
+    return guarded(st, "page_rotation", 0, [&] {
+        QPDFObjectHandle r = QPDFPageObjectHelper(p->page).getAttribute("/Rotate", false);
+        return r.isNumber()
+                   ? normalize_rotation(static_cast<int>(std::lround(r.getNumericValue())))
+                   : 0;
+    });
 }
 
 // ---- flattening

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace engine {
@@ -12,6 +13,8 @@ using detail::num;
 using detail::put;
 
 namespace {
+
+const std::vector<QPDFObjectHandle> no_objects;
 
 double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
@@ -115,6 +118,33 @@ QPDFObjectHandle blend_function(QPDFObjectHandle c0, QPDFObjectHandle c1) {
     return f;
 }
 
+// Stores a document-wide object once per key; returns its id.
+int keep_once(detail::engine_state& st, std::vector<QPDFObjectHandle>& objects,
+              std::map<std::string, int>& keys, const std::string& key, QPDFObjectHandle obj) {
+    if (auto it = keys.find(key); it != keys.end())
+        return it->second;
+    objects.push_back(st.doc->pdf->makeIndirectObject(obj));
+    const int id = static_cast<int>(objects.size()) - 1;
+    keys.emplace(key, id);
+    return id;
+}
+
+// Puts document object `id` in the open page's resources and writes "<name> <op>".
+bool use_resource(detail::engine_state& st, const char* what,
+                  const std::vector<QPDFObjectHandle>& objects, int id,
+                  detail::resource_kind kind, const char* op) {
+    if (!st.doc || id < 0 || id >= static_cast<int>(objects.size()))
+        return st.fail(std::string(what) + ": there is no " + std::to_string(id) +
+                       " in this document");
+    if (!st.page())
+        return st.fail(std::string(what) + ": no page is open");
+    const std::string name = st.add_resource(kind, objects[static_cast<std::size_t>(id)]);
+    if (name.empty())
+        return false;
+    emit(st, name + " " + op);
+    return true;
+}
+
 } // namespace
 
 namespace detail {
@@ -129,6 +159,8 @@ void emit_color(engine_state& st, bool fill) {
         if (st.gs.spot >= 0 && st.doc && st.gs.spot < static_cast<int>(st.doc->spots.size())) {
             std::string name =
                 st.add_resource(resource_kind::color_space, st.doc->spots[st.gs.spot]);
+            if (name.empty())
+                return;
             line = name + (fill ? " cs " : " CS ") + num(clamp01(v[0])) + (fill ? " scn" : " SCN");
         } else {
             line = num(clamp01(v[0])) + (fill ? " g" : " G");
@@ -401,10 +433,7 @@ colorspace_id pdf_engine::create_spot_color(std::string_view name, std::array<do
         cs.appendItem(blend_function(number_array({0, 0, 0, 0}),
                                      number_array({clamp01(cmyk[0]), clamp01(cmyk[1]),
                                                    clamp01(cmyk[2]), clamp01(cmyk[3])})));
-        st.doc->spots.push_back(st.doc->pdf->makeIndirectObject(cs));
-        const int id = static_cast<int>(st.doc->spots.size()) - 1;
-        st.doc->spot_names.emplace(key, id);
-        return id;
+        return keep_once(st, st.doc->spots, st.doc->spot_names, key, cs);
     });
 }
 
@@ -457,25 +486,14 @@ gstate_id pdf_engine::create_ext_gstate(const ext_gstate& g) {
             d.replaceKey("/RI", QPDFObjectHandle::newName(intents[i]));
             key += "RI" + std::to_string(i);
         }
-        if (auto it = st.doc->ext_gstate_keys.find(key); it != st.doc->ext_gstate_keys.end())
-            return it->second;
-        st.doc->ext_gstates.push_back(st.doc->pdf->makeIndirectObject(d));
-        const int id = static_cast<int>(st.doc->ext_gstates.size()) - 1;
-        st.doc->ext_gstate_keys.emplace(key, id);
-        return id;
+        return keep_once(st, st.doc->ext_gstates, st.doc->ext_gstate_keys, key, d);
     });
 }
 
 bool pdf_engine::set_ext_gstate(gstate_id g) {
     auto& st = *state_;
-    if (!st.doc || g < 0 || g >= static_cast<int>(st.doc->ext_gstates.size()))
-        return st.fail("set_ext_gstate: no graphics state " + std::to_string(g));
-    if (!st.page())
-        return st.fail("set_ext_gstate: no page is open");
-    const std::string name =
-        st.add_resource(detail::resource_kind::ext_gstate, st.doc->ext_gstates[g]);
-    emit(st, name + " gs");
-    return true;
+    return use_resource(st, "set_ext_gstate", st.doc ? st.doc->ext_gstates : no_objects, g,
+                        detail::resource_kind::ext_gstate, "gs");
 }
 
 namespace {
@@ -491,15 +509,9 @@ shading_id make_shading(detail::engine_state& st, int type, std::initializer_lis
         d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceCMYK"));
         d.replaceKey("/Coords", number_array(coords));
         d.replaceKey("/Function", blend_function(cmyk_array(from), cmyk_array(to)));
-        d.replaceKey("/Extend", QPDFObjectHandle::newArray(
-                                    {QPDFObjectHandle::newBool(e0), QPDFObjectHandle::newBool(e1)}));
-        const std::string key = d.unparse();
-        if (auto it = st.doc->shading_keys.find(key); it != st.doc->shading_keys.end())
-            return it->second;
-        st.doc->shadings.push_back(st.doc->pdf->makeIndirectObject(d));
-        const int id = static_cast<int>(st.doc->shadings.size()) - 1;
-        st.doc->shading_keys.emplace(key, id);
-        return id;
+        d.replaceKey("/Extend", QPDFObjectHandle::newArray({QPDFObjectHandle::newBool(e0),
+                                                            QPDFObjectHandle::newBool(e1)}));
+        return keep_once(st, st.doc->shadings, st.doc->shading_keys, d.unparse(), d);
     });
 }
 } // namespace
@@ -519,13 +531,8 @@ shading_id pdf_engine::create_radial_shading(double sx, double sy, double r0, do
 
 bool pdf_engine::apply_shading(shading_id s) {
     auto& st = *state_;
-    if (!st.doc || s < 0 || s >= static_cast<int>(st.doc->shadings.size()))
-        return st.fail("apply_shading: no shading " + std::to_string(s));
-    if (!st.page())
-        return st.fail("apply_shading: no page is open");
-    const std::string name = st.add_resource(detail::resource_kind::shading, st.doc->shadings[s]);
-    emit(st, name + " sh");
-    return true;
+    return use_resource(st, "apply_shading", st.doc ? st.doc->shadings : no_objects, s,
+                        detail::resource_kind::shading, "sh");
 }
 
 } // namespace engine

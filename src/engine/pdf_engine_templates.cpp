@@ -192,10 +192,13 @@ bool pdf_engine::place_template(template_id t, double x, double y, double w, dou
     f -= b * tpl.box.left + d * tpl.box.bottom;
     // Then stretched to w x h and moved to x, y.
     const double sx = w / tpl.width(), sy = h / tpl.height();
+    const std::string name = st.add_resource(detail::resource_kind::xobject, tpl.form);
+    if (name.empty())
+        return false;
     std::string line = "q ";
     for (double v : {a * sx, b * sy, cc * sx, d * sy, e * sx + x, f * sy + y})
         detail::put(line, v);
-    line += "cm " + st.add_resource(detail::resource_kind::xobject, tpl.form) + " Do Q";
+    line += "cm " + name + " Do Q";
     c->op(line);
     return true;
 }

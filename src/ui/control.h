@@ -26,6 +26,10 @@ public:
     /// The Qt widget, or nullptr for controls that are not widgets (timers).
     virtual QWidget* widget() = 0;
 
+    /// Redraws the control before returning, also while a handler still runs
+    /// (a stage caption during a run on the user-interface thread).
+    void refresh_now();
+
     /// Puts the row's settings on a new control; build() calls it before any
     /// handler is wired. Subclasses add their kind's own settings.
     virtual void apply(const control_record& r);

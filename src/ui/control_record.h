@@ -14,12 +14,21 @@
 //   record(kind::label, "unit_label", 231, 147, 31, 20).member(0).caption("mm").align(align::centre)
 //   record(kind::popup_menu, "unit", 161, 58, 130, 20).items({"Change Units to", "mm"}).selected(0)
 //   record(kind::timer, "Timer1").runs(timer_mode::once, 100)
+//   record(kind::text_field, "sh_wd", 164, 147, 65, 22).caption("320.00").made_by(&length_field::make)
 #include <QColor>
 #include <QString>
 #include <QStringList>
 #include <climits>
 
+class QWidget;
+
 namespace ui {
+
+class control;
+
+/// Makes a control of a shared class of the program (a length field is a text
+/// field of its own class): the new control with `parent` as its Qt parent.
+using control_maker = control* (*)(QWidget* parent);
 
 enum class kind {
     push_button,
@@ -86,6 +95,7 @@ struct control_record {
     timer_mode mode = timer_mode::off;
     int period = 0;              // timer, milliseconds
     QStringList drop_types{};      // extensions of files accepted when dropped ("pdf")
+    control_maker make = nullptr;  // a class of the kind's own (derived from its wrapper)
 
     // Chaining setters for writing tables.
     control_record& member(int i) { index = i; return *this; }
@@ -145,6 +155,8 @@ struct control_record {
         return *this;
     }
     control_record& accepts(const QStringList& extensions) { drop_types = extensions; return *this; }
+    /// Made by `maker`, whose class must derive from the kind's wrapper.
+    control_record& made_by(control_maker maker) { make = maker; return *this; }
 };
 
 /// Starts a row: kind, name and place in window coordinates.
@@ -166,6 +178,7 @@ struct window_record {
     QString title{};
     int width = 900, height = 600;
     bool minimise_box = true;   // tool windows have close and minimise boxes
+    bool close_box = true;      // false: closed by its own buttons only
     bool visible = true;        // false: shown by its opener (modal dialogs)
 };
 

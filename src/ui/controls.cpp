@@ -48,6 +48,12 @@ void control::run(const std::function<void()>& call) const
         owner_->dispatch(call);
 }
 
+void control::refresh_now()
+{
+    if (QWidget* w = widget())
+        w->repaint();
+}
+
 namespace {
 
 void set_text_colour(QWidget* w, const QColor& c)
@@ -159,6 +165,12 @@ void push_button::push()
 {
     if (isEnabled())
         notify(on_action);
+}
+
+void push_button::set_caption(const QString& caption)
+{
+    setText(caption);
+    repaint();
 }
 
 void push_button::set_text_color(const QColor& c)

@@ -73,7 +73,9 @@ public:
     /// Presses the button from code: raises the action as a click does, also
     /// when the button is hidden (nothing when it is disabled).
     void push();
-    /// The caption's colour; shown at once, also while a handler still runs.
+    /// The caption, shown at once, also while a handler still runs (stages of a run).
+    void set_caption(const QString& caption);
+    /// The caption's colour, shown at once.
     void set_text_color(const QColor& c);
     QWidget* widget() override { return this; }
     void apply(const control_record& r) override;
@@ -319,8 +321,7 @@ public:
     std::function<void(int x, int y)> on_mouse_drag;
     std::function<void(int x, int y)> on_mouse_up;
 
-    void refresh() { update(); }      // repaint soon
-    void refresh_now() { repaint(); } // repaint before returning
+    void refresh() { update(); } // repaint soon; refresh_now() repaints before returning
     QWidget* widget() override { return this; }
     void apply(const control_record& r) override;
 

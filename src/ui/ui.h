@@ -54,6 +54,9 @@
 //       void Timer1_Action();
 //   };
 //
+// A window with a background run keeps a ui::background_run member and a
+// repeating thread_timer that serves its ui::run_channel (see run_channel.h).
+//
 // A window test: install ui::scripted_services, drive the controls from code
 // (set_value, set_text, push) or with QTest, check ui::check_layout(*w) is
 // empty, close the window and flush deferred deletions.

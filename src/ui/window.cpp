@@ -69,6 +69,35 @@ control* make_control(kind k, QWidget* parent)
     return nullptr;
 }
 
+/// Whether `c` is of the class that rows of kind `k` make (or derived from it).
+bool is_of_kind(control* c, kind k)
+{
+    switch (k) {
+    case kind::push_button: return dynamic_cast<push_button*>(c) != nullptr;
+    case kind::bevel_button: return dynamic_cast<bevel_button*>(c) != nullptr;
+    case kind::check_box: return dynamic_cast<check_box*>(c) != nullptr;
+    case kind::radio_button: return dynamic_cast<radio_button*>(c) != nullptr;
+    case kind::popup_menu: return dynamic_cast<popup_menu*>(c) != nullptr;
+    case kind::text_field: return dynamic_cast<text_field*>(c) != nullptr;
+    case kind::text_area: return dynamic_cast<text_area*>(c) != nullptr;
+    case kind::label: return dynamic_cast<label*>(c) != nullptr;
+    case kind::list_box: return dynamic_cast<list_box*>(c) != nullptr;
+    case kind::tab_panel: return dynamic_cast<tab_panel*>(c) != nullptr;
+    case kind::progress_bar: return dynamic_cast<progress_bar*>(c) != nullptr;
+    case kind::slider: return dynamic_cast<slider*>(c) != nullptr;
+    case kind::scroll_bar: return dynamic_cast<scroll_bar*>(c) != nullptr;
+    case kind::up_down_arrows: return dynamic_cast<up_down_arrows*>(c) != nullptr;
+    case kind::canvas: return dynamic_cast<canvas*>(c) != nullptr;
+    case kind::group_box: return dynamic_cast<group_box*>(c) != nullptr;
+    case kind::placard: return dynamic_cast<placard*>(c) != nullptr;
+    case kind::rectangle:
+    case kind::oval: return dynamic_cast<shape*>(c) != nullptr;
+    case kind::line: return dynamic_cast<line*>(c) != nullptr;
+    case kind::timer: return dynamic_cast<timer*>(c) != nullptr;
+    }
+    return false;
+}
+
 QString row_name(const control_record& r)
 {
     return r.index == no_index ? r.name : QString("%1(%2)").arg(r.name).arg(r.index);
@@ -99,8 +128,9 @@ void window::build(const window_record& settings, const std::vector<control_reco
     settings_ = settings;
     rows_ = rows;
     frame_->setWindowTitle(settings.title);
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (settings.close_box)
+        flags |= Qt::WindowCloseButtonHint;
     if (settings.minimise_box)
         flags |= Qt::WindowMinimizeButtonHint;
     frame_->setWindowFlags(flags);
@@ -124,7 +154,12 @@ void window::build(const window_record& settings, const std::vector<control_reco
                 problems_ << problem;
                 continue;
             }
-            c = make_control(r.kind, parent);
+            c = r.make != nullptr ? r.make(parent) : make_control(r.kind, parent);
+            if (c == nullptr || c->widget() == nullptr || !is_of_kind(c, r.kind)) {
+                problems_ << QString("%1: its maker does not make a %2").arg(row_name(r), kind_name(r.kind));
+                delete c;
+                continue;
+            }
             const QPoint origin = parent->mapTo(frame_, QPoint(0, 0));
             c->widget()->setGeometry(r.left - origin.x(), r.top - origin.y(), r.width, r.height);
         }
@@ -142,6 +177,16 @@ void window::build(const window_record& settings, const std::vector<control_reco
         }
     }
     wire();
+}
+
+QString window::title() const
+{
+    return frame_->windowTitle();
+}
+
+void window::set_title(const QString& title)
+{
+    frame_->setWindowTitle(title);
 }
 
 control* window::find(const QString& name, int index) const

@@ -44,6 +44,8 @@ public:
 
     /// The top-level widget with the window's content area.
     QWidget* frame() const { return frame_; }
+    QString title() const;
+    void set_title(const QString& title);
 
     /// Makes the controls from `rows` in order, then calls wire(). Call once,
     /// from the constructor of the window's class. Problems in the table

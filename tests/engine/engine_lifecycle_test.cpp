@@ -8,6 +8,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <fstream>
 
@@ -142,27 +143,28 @@ TEST(EngineLifecycle, BadInputFilesAreErrorsWithAClearMessage) {
     struct bad_case {
         const char* name;
         std::string bytes;
-        const char* expect_in_error;
+        const char* file;
+        const char* reason;
     };
     std::string broken = bytes;
     // Wipe the middle of the file: page objects and their contents are gone.
     for (std::size_t i = bytes.size() / 4; i < bytes.size() * 3 / 4; ++i)
         broken[i] = 'x';
     const std::vector<bad_case> cases = {
-        {"not a PDF", "Hello, this is a text file.\n", "not.pdf"},
-        {"empty", "", "empty.pdf"},
-        {"truncated", bytes.substr(0, bytes.size() / 2), "truncated.pdf"},
-        {"truncated header", bytes.substr(0, 20), "truncated header.pdf"},
-        {"broken", broken, "broken.pdf"},
+        {"not a PDF", "Hello, this is a text file.\n", "not.pdf", "not a PDF file"},
+        {"empty", "", "empty.pdf", "empty"},
+        {"truncated", bytes.substr(0, bytes.size() / 2), "truncated.pdf", "damaged"},
+        {"truncated header", bytes.substr(0, 20), "truncated header.pdf", "damaged"},
+        {"broken", broken, "broken.pdf", "damaged"},
     };
     engine::pdf_engine pdf;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = dir / (std::string(c.expect_in_error));
+        const auto file = dir / c.file;
         write_bytes(file, c.bytes);
         EXPECT_LT(pdf.open_import_file(file), 0);
-        EXPECT_NE(pdf.last_error().find(c.expect_in_error), std::string::npos)
-            << pdf.last_error();
+        EXPECT_NE(pdf.last_error().find(c.file), std::string::npos) << pdf.last_error();
+        EXPECT_NE(pdf.last_error().find(c.reason), std::string::npos) << pdf.last_error();
         EXPECT_LT(pdf.in_page_count(), 0);
     }
     EXPECT_LT(pdf.open_import_file(dir / "does-not-exist.pdf"), 0);
@@ -247,6 +249,7 @@ TEST(EngineImport, WholeFilesAndSinglePagesAsPages) {
     ASSERT_TRUE(pdf.reopen_import_file(fb));
     EXPECT_EQ(pdf.import_file_pages(2), 2);          // inserted from page 2 on
     EXPECT_EQ(pdf.import_file_page(1), 6);           // appended
+    EXPECT_EQ(pdf.import_file_page(1), 7);           // the same page again
     EXPECT_LT(pdf.import_file_page(7), 0);
     pdf.close_import_file(fa);
     pdf.close_import_file(fb);
@@ -258,7 +261,40 @@ TEST(EngineImport, WholeFilesAndSinglePagesAsPages) {
     std::vector<double> widths;
     for (auto& p : QPDFPageDocumentHelper(q).getAllPages())
         widths.push_back(p.getMediaBox().getArrayAsRectangle().urx);
-    EXPECT_EQ(widths, (std::vector<double>{100, 300, 300, 100, 100, 300}));
+    EXPECT_EQ(widths, (std::vector<double>{100, 300, 300, 100, 100, 300, 300}));
+}
+
+TEST(EngineImport, EditingACopiedPageLeavesPagesSharingItsResourcesAlone) {
+    vexa_test::temp_dir dir;
+    // Two pages sharing one indirect resource dictionary.
+    {
+        QPDF src;
+        src.emptyPDF();
+        QPDFObjectHandle res = src.makeIndirectObject(QPDFObjectHandle::parse("<< >>"));
+        for (int i = 0; i < 2; ++i) {
+            QPDFObjectHandle page =
+                QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>");
+            page.replaceKey("/Resources", res);
+            page.replaceKey("/Contents", QPDFObjectHandle::newStream(&src, "0 g 0 0 10 10 re f"));
+            src.addPage(src.makeIndirectObject(page), false);
+        }
+        const std::string name = (dir / "in.pdf").string();
+        QPDFWriter(src, name.c_str()).write();
+    }
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(dir / "in.pdf"), 0);
+    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+    ASSERT_EQ(pdf.import_file_pages(1), 2);
+    ASSERT_TRUE(pdf.edit_page(1));
+    engine::ext_gstate half;
+    half.fill_alpha = 0.5;
+    ASSERT_TRUE(pdf.set_ext_gstate(pdf.create_ext_gstate(half)));
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    QPDF q;
+    q.processFile((dir / "out.pdf").string().c_str());
+    auto pages = QPDFPageDocumentHelper(q).getAllPages();
+    EXPECT_TRUE(pages[0].getAttribute("/Resources", false).hasKey("/ExtGState"));
+    EXPECT_FALSE(pages[1].getAttribute("/Resources", false).hasKey("/ExtGState"));
 }
 
 } // namespace

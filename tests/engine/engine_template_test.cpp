@@ -12,6 +12,8 @@
 
 #include <zlib.h>
 
+#include <thread>
+
 namespace {
 
 using engine::rect;
@@ -317,6 +319,37 @@ TEST(EngineTemplate, ImportFileOutlivesItsClosingUntilTheOutputIsWritten) {
     auto img = engine_test::render(dir / "out.pdf", 1, 36);
     EXPECT_TRUE(engine_test::is_red(img.at(10, 10)));
     EXPECT_TRUE(engine_test::is_blue(img.at(585, 832)));
+}
+
+TEST(EngineTemplate, EnginesInSeveralThreadsWorkApart) {
+    vexa_test::temp_dir dir;
+    auto in = engine_test::make_pdf(dir / "in.pdf", std::vector<page_spec>(8));
+    std::vector<std::thread> workers;
+    std::vector<int> results(4, 0);
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([&, w] {
+            engine::pdf_engine pdf;   // one engine per thread
+            if (pdf.open_import_file(in) < 0 ||
+                !pdf.create_document(dir / ("out" + std::to_string(w) + ".pdf")))
+                return;
+            for (int p = 1; p <= pdf.in_page_count(); ++p) {
+                if ((p - 1) % 4 == 0)
+                    pdf.append_page();
+                const int cell = (p - 1) % 4;
+                pdf.place_template(pdf.import_page(p), (cell % 2) * 297.64, (cell / 2) * 420.94,
+                                   297.64, 420.94);
+            }
+            results[static_cast<std::size_t>(w)] = pdf.close_document() ? pdf.page_count() : -1;
+        });
+    }
+    for (auto& t : workers)
+        t.join();
+    for (int w = 0; w < 4; ++w) {
+        EXPECT_EQ(results[static_cast<std::size_t>(w)], 2);
+        const auto out = dir / ("out" + std::to_string(w) + ".pdf");
+        EXPECT_TRUE(engine_test::qpdf_check(out).ok);
+        EXPECT_TRUE(engine_test::is_red(engine_test::render(out, 2).at(4, 4)));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The event rules the program's handlers rely on, kind by kind.
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -255,4 +256,85 @@ TEST_F(controls, caption_colour_shows_while_the_handler_runs)
     auto* w = open<sample_window>();
     w->action_button()->set_text_color(Qt::green);
     EXPECT_EQ(w->action_button()->palette().color(QPalette::ButtonText), QColor(Qt::green));
+}
+
+TEST_F(controls, bevel_button_drag_enter_and_exit_reach_the_window)
+{
+    auto* w = open<sample_window>();
+    QStringList entered;
+    int exits = 0;
+    bool refuse = false;
+    w->action_button()->on_drag_enter = [&](const QStringList& files) {
+        entered << files;
+        return refuse;
+    };
+    w->action_button()->on_drag_exit = [&] { ++exits; };
+    std::unique_ptr<QMimeData> data(files_data({"/tmp/a.pdf"}));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(w->action_button(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(w->action_button(), &leave);
+    EXPECT_EQ(entered, QStringList{"/tmp/a.pdf"});
+    EXPECT_EQ(exits, 1);
+    refuse = true;
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(w->action_button(), &refused);
+    EXPECT_FALSE(refused.isAccepted()) << "the handler refused the drag";
+}
+
+namespace {
+
+/// Counts the paint events a widget receives.
+class paint_counter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// A run on the user-interface thread shows its stages in the action button's
+// caption: each must be drawn before the handler goes on.
+TEST_F(controls, stage_caption_is_drawn_before_the_handler_returns)
+{
+    auto* w = open<sample_window>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->frame()));
+    paint_counter counter;
+    w->action_button()->installEventFilter(&counter);
+    std::vector<int> paints_after_stage;
+    w->action_button()->on_action = [&] {
+        for (const char* stage : {"Reading page sizes.", "Laying out pages.", "Writing PDF"}) {
+            w->action_button()->set_caption(stage);
+            paints_after_stage.push_back(counter.paints);
+        }
+        w->action_button()->set_caption("Impose Pages");
+    };
+    w->action_button()->push();
+    ASSERT_EQ(paints_after_stage.size(), 3u);
+    EXPECT_GE(paints_after_stage[0], 1);
+    EXPECT_GT(paints_after_stage[1], paints_after_stage[0]);
+    EXPECT_GT(paints_after_stage[2], paints_after_stage[1]);
+}
+
+TEST_F(controls, list_box_cells_paint_their_background_through_the_window)
+{
+    auto* w = open<sample_window>();
+    w->TabPanel1()->set_value(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->frame()));
+    QStringList painted;
+    w->file_list()->on_cell_background_paint = [&](QPainter& p, int row, int column, const QRect& cell) {
+        painted << QString("%1 %2").arg(row).arg(column);
+        p.fillRect(cell, Qt::yellow);
+        return true;
+    };
+    w->file_list()->add_row(QStringList{"a.pdf", "4"});
+    w->file_list()->viewport()->repaint();
+    EXPECT_TRUE(painted.contains("0 0"));
+    EXPECT_TRUE(painted.contains("0 1"));
 }

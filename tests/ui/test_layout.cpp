@@ -2,6 +2,8 @@
 // registry, and the generic layout check.
 #include <QTest>
 
+#include "common/screenshots.h"
+
 #include "sample_window.h"
 #include "ui_test.h"
 
@@ -27,6 +29,12 @@ TEST_F(layout, sample_window_matches_its_table_on_every_page)
     EXPECT_EQ(w->count("TabPanel1 Change"), 0) << "turning pages for the check raises nothing";
     EXPECT_EQ(w->frame()->size(), QSize(900, 600));
     EXPECT_EQ(w->frame()->windowTitle(), "SAMPLE");
+    const Qt::WindowFlags flags = w->frame()->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint) && flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    vexa_test::save_screenshot(w->frame(), "sample_window-page1");
+    w->TabPanel1()->set_value(1);
+    vexa_test::save_screenshot(w->frame(), "sample_window-page2");
 }
 
 TEST_F(layout, building_runs_no_handler_and_applies_every_initial_value)
@@ -140,4 +148,51 @@ TEST_F(layout, tab_pages_show_their_own_controls)
     EXPECT_TRUE(w->file_list()->isVisible());
     w->TabPanel1()->set_value(1);
     EXPECT_EQ(w->count("TabPanel1 Change"), 1) << "the page already shown";
+}
+
+// Names of the program that are C++ keywords or QWidget members are registered
+// as given; only the C++ accessor changes its name.
+TEST_F(layout, names_that_clash_with_cpp_or_qt_stay_registered_as_given)
+{
+    const std::vector<ui::control_record> rows = {
+        record(kind::check_box, "auto", 10, 10, 100, 20).caption("Auto Sheet Size"),
+        record(kind::check_box, "layout", 10, 40, 100, 20),
+        record(kind::check_box, "rect", 10, 70, 100, 20),
+        record(kind::line, "frame", 10, 100).member(0).to(100, 100),
+        record(kind::text_field, "template", 10, 130, 100, 22),
+    };
+    auto* w = open<table_window>(rows);
+    for (const char* name : {"auto", "layout", "rect", "template"})
+        EXPECT_NE(w->find(name), nullptr) << name;
+    EXPECT_NE(w->find<ui::line>("frame", 0), nullptr);
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+}
+
+namespace {
+
+/// A shared control class of the program: a text field with behaviour of its own.
+class length_field : public ui::text_field {
+public:
+    using text_field::text_field;
+    static ui::control* make(QWidget* parent) { return new length_field(parent); }
+};
+
+ui::control* wrong_maker(QWidget* parent)
+{
+    return new ui::label(parent);
+}
+
+} // namespace
+
+TEST_F(layout, rows_may_make_controls_of_shared_classes)
+{
+    const std::vector<ui::control_record> rows = {
+        record(kind::text_field, "sh_wd", 164, 147, 65, 22).caption("320.00").made_by(&length_field::make),
+        record(kind::text_field, "sh_ht", 265, 147, 65, 22).made_by(&wrong_maker),
+    };
+    auto* w = open<table_window>(rows);
+    EXPECT_NE(w->find<length_field>("sh_wd"), nullptr);
+    EXPECT_EQ(w->text_field("sh_wd")->text(), "320.00");
+    EXPECT_EQ(w->find("sh_ht"), nullptr);
+    EXPECT_EQ(w->build_problems(), QStringList{"sh_ht: its maker does not make a text field"});
 }

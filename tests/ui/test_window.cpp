@@ -199,3 +199,20 @@ TEST_F(window_life, timers_stop_when_their_window_closes)
     QTest::qWait(40);
     EXPECT_EQ(w ? w->count("Timer1 Action") : 0, 0);
 }
+
+// Disposing a window moves the keyboard focus away from its fields; no handler
+// may run then.
+TEST_F(window_life, focus_leaving_a_field_while_the_window_is_disposed_runs_nothing)
+{
+    QPointer<sample_window> w = open<sample_window>();
+    w->frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
+    int lost = 0;
+    w->rows()->on_lost_focus = [&] { ++lost; };
+    w->rows()->setFocus();
+    ASSERT_TRUE(w->rows()->hasFocus());
+    w->close();
+    flush();
+    EXPECT_FALSE(w);
+    EXPECT_EQ(lost, 0);
+}
