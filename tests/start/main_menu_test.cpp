@@ -336,6 +336,31 @@ TEST_F(StartWindow, SetDefaultsOpensTheDefaultsWindowOnce)
     EXPECT_TRUE(core::open_windows.isEmpty());
 }
 
+TEST_F(StartWindow, QuitAsksTheDefaultsWindowAboutUnsavedChanges)
+{
+    start::main_menu* w = start_window();
+    QPointer<ui::window> defaults;
+    after_opening([&] {
+        defaults = start::shown_tool_window("defaults");
+        ASSERT_NE(defaults, nullptr);
+        defaults->find<ui::text_field>("font_size")->set_text("12");
+        // Yes to closing the tools, No to dropping the changes: both windows stay.
+        answers.yes_no_answers.push_back(true);
+        answers.yes_no_answers.push_back(false);
+        w->PushButton1()->push();
+        EXPECT_TRUE(w->is_open());
+        EXPECT_TRUE(defaults->is_open());
+        EXPECT_EQ(core::open_windows, QStringList{"defaults"});
+        answers.yes_no_answers.push_back(true);
+        defaults->frame()->close();
+    });
+    w->menu(101)->push();
+    EXPECT_TRUE(core::open_windows.isEmpty());
+    EXPECT_EQ(answers.texts("yes_no"),
+              (QStringList{"There are Open Windows. Do you wish to close them and logout?",
+                           "Quit without saving changes ?", "Quit without saving changes ?"}));
+}
+
 TEST_F(StartWindow, RecorderButtonsReplay)
 {
     start::main_menu* w = start_window();
