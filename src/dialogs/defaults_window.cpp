@@ -653,4 +653,9 @@ void defaults::help_button_Action()
     show_help("defaults");
 }
 
+defaults* defaults_instance()
+{
+    return ui::instance<defaults>();
+}
+
 } // namespace dialogs

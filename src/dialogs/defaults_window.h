@@ -104,4 +104,7 @@ private:
     void fill_list_boxes();
 };
 
+/// The DEFAULTS window: the open one, or a new one built and opened.
+defaults* defaults_instance();
+
 } // namespace dialogs

@@ -524,7 +524,7 @@ main_menu* main_menu_instance()
 
 void register_start_tools()
 {
-    register_tool_button("defaults", [] { return ui::instance<dialogs::defaults>(); });
+    register_tool_button("defaults", [] { return dialogs::defaults_instance(); });
 }
 
 } // namespace start

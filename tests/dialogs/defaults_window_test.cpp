@@ -209,6 +209,13 @@ TEST_F(DefaultsWindow, ExportAndImport)
     EXPECT_TRUE(w->save_button()->isEnabled());
     w->save_button()->push();
     EXPECT_TRUE(vexa_test::read_file(dir / "defaults.txt").find("19x26:prt_ht:455.00") != std::string::npos);
+    // The imported presets are what the next start reads.
+    const QStringList sheets = core::sheet_settings;
+    core::sheet_names.clear();
+    core::sheet_settings.clear();
+    dialogs::load_defaults_file();
+    EXPECT_EQ(core::sheet_names, (QStringList{"A4", "19x26"}));
+    EXPECT_EQ(core::sheet_settings, sheets);
     EXPECT_TRUE(answers.unexpected.isEmpty());
 }
 
