@@ -492,6 +492,7 @@ TEST_F(StartWindow, EditMenu)
     w->tolerance()->set_text("0.25");
     w->tolerance()->setFocus();
     QApplication::setActiveWindow(w->frame());
+    EXPECT_EQ(QApplication::focusWidget(), w->tolerance());
     if (QApplication::focusWidget() == w->tolerance()) {
         start::MenuBar1_instance().item("EditSelectAll")->trigger();
         EXPECT_EQ(w->tolerance()->selectedText(), "0.25");
