@@ -1,6 +1,7 @@
 #include "pdftools/reader/analyzer.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "pdftools/reader/filters.h"
 #include "pdftools/reader/raw_object.h"
@@ -10,6 +11,12 @@
 namespace pdf_reader {
 
 namespace {
+// A position typed into a field, as a whole number within reach of any file.
+int64_t position(double value)
+{
+    return static_cast<int64_t>(std::clamp(value, -1e15, 1e15));
+}
+
 // A header line is read back at most this far before "obj": a file with no
 // line breaks would otherwise make every header walk scan back to its start.
 constexpr int64_t max_header_walk = 1024;
@@ -190,7 +197,7 @@ void analyzer::first()
 void analyzer::next()
 {
     search_layout();
-    const int64_t from = static_cast<int64_t>(leading_double(fields.set_pos) + static_cast<double>(fields.search.size()));
+    const int64_t from = position(leading_double(fields.set_pos) + static_cast<double>(fields.search.size()));
     fields.set_pos = std::to_string(fields.search.empty() ? -1 : find_token(doc.mb, fields.search, from));
     fields.nchar.clear();
 }
@@ -198,7 +205,7 @@ void analyzer::next()
 void analyzer::prev()
 {
     search_layout();
-    const int64_t from = static_cast<int64_t>(leading_double(fields.set_pos));
+    const int64_t from = position(leading_double(fields.set_pos));
     fields.set_pos = std::to_string(fields.search.empty() ? -1 : find_token_back(doc.mb, fields.search, from));
     fields.nchar.clear();
 }
@@ -311,21 +318,41 @@ messages analyzer::labels()
         fields.content = object_body(value);
         return doc.take_messages();
     }
-    std::string text(doc.get_object(leading_int(field(value, 1))));
-    const auto refs = document::get_obj_refs(text);
-    const std::size_t cap = static_cast<std::size_t>(doc.limit().max_shown_text);
-    for (const std::string& ref : refs) {
+    const std::string text(doc.get_object(leading_int(field(value, 1))));
+    // The body of each referenced object, fetched once per element.
+    std::unordered_map<std::string, std::string> bodies;
+    for (const std::string& ref : document::get_obj_refs(text)) {
+        if (bodies.count(ref) || doc.out_of_work())
+            continue;
         // The element's number is its trailing digits ("[12" names 12).
         std::size_t digits = ref.size();
         while (digits > 0 && ref[digits - 1] >= '0' && ref[digits - 1] <= '9')
             --digits;
-        const std::string body = object_body(doc.get_object(leading_int(std::string_view(ref).substr(digits))));
-        std::string replaced = replace_all(text, ref + " 0 R", body);
-        if (replaced.size() > cap || doc.out_of_work())
-            break; // the expansion would outgrow what can be shown
-        text = std::move(replaced);
+        bodies.emplace(ref, object_body(doc.get_object(leading_int(std::string_view(ref).substr(digits)))));
     }
-    fields.content = object_body(text);
+    // One pass over the object's own text: references inside the inserted
+    // bodies stay as they are, and the result never outgrows what is shown.
+    const std::size_t cap = static_cast<std::size_t>(doc.limit().max_shown_text);
+    std::string expanded;
+    std::size_t from = 0;
+    for (std::size_t hit = text.find(" 0 R"); hit != std::string::npos; hit = text.find(" 0 R", hit + 4)) {
+        std::size_t digits = hit;
+        while (digits > from && text[digits - 1] >= '0' && text[digits - 1] <= '9')
+            --digits;
+        if (digits == hit)
+            continue;
+        const std::size_t element = digits > from ? digits - 1 : digits;
+        const auto body = bodies.find(text.substr(element, hit - element));
+        if (body == bodies.end())
+            continue;
+        if (expanded.size() + (element - from) + body->second.size() > cap)
+            break;
+        expanded.append(text, from, element - from);
+        expanded.append(body->second);
+        from = hit + 4;
+    }
+    expanded.append(text, from, std::string::npos);
+    fields.content = object_body(expanded);
     return doc.take_messages();
 }
 

@@ -133,8 +133,12 @@ def damaged():
     d["no_startxref.pdf"] = a.replace(b"startxref", b"startxreF")
     d["startxref_past_end.pdf"] = a.replace(b"startxref\n" + x, b"startxref\n99999999")
     d["prev_past_end.pdf"] = a.replace(b"/Root 1 0 R >>\nstartxref", b"/Root 1 0 R /Prev 88888888 >>\nstartxref")
-    d["long_digits.pdf"] = a.replace(b"/Count 3", b"/Count 9999999999999999999999999999999999999999").replace(
-        b"xref\n0 15\n", b"xref\n0 15\n".replace(b"15", b"1" + b"5" * 39))
+    long_digits = classic([
+        (1, obj(1, b"<< /Type /Catalog /Pages 2 0 R >>")),
+        (2, obj(2, b"<< /Type /Pages /Kids [3 0 R 99999999999999999999999999999999999999 0 R] /Count 99999999999999 >>")),
+        (3, obj(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1e999 99999999999999999999999999999999] >>")),
+    ])
+    d["long_digits.pdf"] = long_digits.replace(b"xref\n0 4\n", b"xref\n0 4" + b"4" * 39 + b"\n")
     # Objects and page tree.
     d["truncated.pdf"] = a[: len(a) // 2]
     d["obj_no_endobj.pdf"] = classic([(1, b"1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\n"),
@@ -181,8 +185,13 @@ def damaged():
     d["rows_beyond_index.pdf"] = xref_stream_file([(0, o) for o in SIMPLE], good_rows * 50, index=b"0 4")
     d["type_above_2.pdf"] = xref_stream_file([(0, o) for o in SIMPLE], good_rows + [(7, 5, 0), (255, 6, 0)])
     d["w_wide.pdf"] = xref_stream_file([(0, o) for o in SIMPLE], [], w=(1, 12, 1), raw_rows=b"\x01" * 140)
-    d["bad_predictor_row.pdf"] = xref_stream_file([(0, o) for o in SIMPLE], good_rows, predictor=True).replace(
-        b"/Predictor 12", b"/Predictor 12 ")
+    rows = b"".join(b"\x02" + bytes([t]) + f2.to_bytes(2, "big") + bytes([f3]) for t, f2, f3 in good_rows)
+    up = bytearray(rows)
+    for i in range(len(up) - 1, 4, -1):  # the Up predictor: each row minus the row above
+        if i % 5:
+            up[i] = (up[i] - up[i - 5]) % 256
+    d["bad_predictor_row.pdf"] = xref_stream_file([(0, o) for o in SIMPLE], [], predictor=True,
+                                                  raw_rows=bytes(up) + b"\x05\x01\x00\x10\x00")
     xs = xref_stream_file([(0, o) for o in SIMPLE], good_rows)
     start = int(xs.rsplit(b"startxref", 1)[1].split()[0])
     d["xref_stream_prev_cycle.pdf"] = xref_stream_file([(0, o) for o in SIMPLE], good_rows, prev=start)
@@ -206,7 +215,7 @@ def damaged():
     bomb_obj = obj(7, b"<< /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode /Length %d >>\nstream\n" % len(bomb_data)
                    + bomb_data + b"\nendstream")
     d["objstm_zlib_bomb.pdf"] = xref_stream_file([(0, o) for o in SIMPLE + [bomb_obj]],
-                                                 good_rows + [(2, 7, 0), (1, pos7, 0)], index=b"0 4 4 2")
+                                                 good_rows + [(2, 7, 0), (1, pos7, 0)], index=b"0 4 6 2")
     return d
 
 def main():
