@@ -11,59 +11,11 @@
 #include "pdftools/reader/analyzer.h"
 #include "pdftools/reader/rewrite.h"
 #include "reader_fixture.h"
+#include "../../fuzz/exercise.h"
 
 using namespace pdf_reader;
 
 namespace {
-
-// Runs every command of the analysis window once; returns all messages.
-messages run_every_command(analyzer& a)
-{
-    messages all;
-    auto add = [&](const messages& m) { all.insert(all.end(), m.begin(), m.end()); };
-    add(a.analyze());
-    a.show_root();
-    a.show_trailer();
-    a.show_page_obj();
-    a.xrefs();
-    for (const char* number : {"1", "2", "3", "4", "7", "9999999999", "abc"}) {
-        a.fields.object_no = number;
-        add(a.get_obj());
-    }
-    for (const char* position : {"-5", "0", "99999999999"}) {
-        a.fields.set_pos = position;
-        a.fields.nchar = "1000000000000";
-        add(a.read());
-        a.fields.nchar.clear();
-        add(a.read());
-    }
-    for (const char* text : {"", "obj", "xref", "startxref"}) {
-        a.fields.search = text;
-        a.first();
-        a.next();
-        a.prev();
-        a.fields.set_pos = "-1";
-        a.prev();
-        a.next();
-        a.last();
-        a.all();
-    }
-    add(a.all_objects());
-    for (std::size_t row = 0; row < 3; ++row)
-        add(a.cell_click(row, 1));
-    a.fields.nchar = "1";
-    add(a.page_objects());
-    add(a.labels());
-    add(a.images_info());
-    add(a.font_info());
-    a.pages();
-    add(a.decode());
-    a.a85_decode();
-    a.a85_decode_block();
-    std::string error;
-    standard_pdf_bytes(a.doc, &error);
-    return all;
-}
 
 bool contains(const messages& m, const std::string& text)
 {
@@ -130,7 +82,7 @@ TEST(reader_damaged, every_fixture_ends_with_a_clear_result)
             EXPECT_EQ(a.doc.pages.size(), static_cast<std::size_t>(c.pages));
         }
         EXPECT_LE(intake.size(), 3u);
-        run_every_command(a);
+        reader_exercise::run_every_command(a);
         // A generous guard only: the bounded algorithms take milliseconds.
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     }
