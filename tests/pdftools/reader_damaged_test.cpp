@@ -72,7 +72,7 @@ TEST(reader_damaged, every_fixture_ends_with_a_clear_result)
         SCOPED_TRACE(c.file);
         const auto started = std::chrono::steady_clock::now();
         analyzer a;
-        const messages intake = a.intake(vexa_test::test_data("pdf_reader/damaged/" + c.file), true);
+        const messages intake = a.intake(vexa_test::test_data("pdf_reader/damaged/" + c.file));
         if (c.analysis_message.empty()) {
             EXPECT_TRUE(intake.empty()) << (intake.empty() ? "" : intake[0]);
         } else {

@@ -17,7 +17,7 @@ namespace {
 std::unique_ptr<analyzer> opened(const std::string& name, messages* m = nullptr)
 {
     auto a = std::make_unique<analyzer>();
-    const messages got = a->intake(vexa_test::test_data("pdf_reader/" + name), true);
+    const messages got = a->intake(vexa_test::test_data("pdf_reader/" + name));
     if (m)
         *m = got;
     return a;

@@ -43,7 +43,7 @@ TEST(reader_rewrite, object_stream_file_becomes_a_checked_classic_file)
     write_bytes(dir / "b_std.pdf", "an older file of the same name");
 
     analyzer a;
-    a.intake(input, true);
+    a.intake(input);
     ASSERT_TRUE(a.fields.std_pdf_visible);
     EXPECT_EQ(a.create_standard_pdf(), std::vector<std::string>{"Standard version b_std.pdf creaed."});
     EXPECT_FALSE(a.fields.std_pdf_visible);
@@ -63,7 +63,7 @@ TEST(reader_rewrite, object_stream_file_becomes_a_checked_classic_file)
 
     // Every in-use entry points at its object's header; the copy analyses alike.
     analyzer again;
-    again.intake(output, true);
+    again.intake(output);
     EXPECT_EQ(again.fields.display, a.fields.display);
     EXPECT_FALSE(again.fields.std_pdf_visible);
     for (std::size_t i = 0; i < again.doc.object_nos.size(); ++i) {
@@ -105,7 +105,7 @@ TEST(reader_rewrite, failures_are_reported_and_leave_no_file)
     const fs::path huge = dir / "huge.pdf";
     fs::copy_file(vexa_test::test_data("pdf_reader/damaged/huge_object_number.pdf"), huge);
     analyzer a;
-    a.intake(huge, true);
+    a.intake(huge);
     ASSERT_TRUE(a.fields.std_pdf_visible);
     EXPECT_EQ(a.create_standard_pdf(),
               std::vector<std::string>{"The object numbers of this file are too large for a standard PDF."});
@@ -118,7 +118,7 @@ TEST(reader_rewrite, failures_are_reported_and_leave_no_file)
     fs::create_directory(dir / "b_std.pdf");
     write_bytes(dir / "b_std.pdf" / "keep", "x");
     analyzer b;
-    b.intake(input, true);
+    b.intake(input);
     const auto m = b.create_standard_pdf();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0], "The file b_std.pdf could not be written.");

@@ -37,12 +37,13 @@ std::string analyzer::shown(std::string_view bytes) const
     return std::string(bytes.substr(0, static_cast<std::size_t>(doc.limit().max_shown_text)));
 }
 
-messages analyzer::intake(const std::filesystem::path& file, bool dropped)
+messages analyzer::intake(const std::filesystem::path& file)
 {
     doc.begin_command();
     fields.pdf_file.clear();
-    if (dropped)
-        fields.display.clear();
+    // Both ways in empty the summary first, so a file that cannot be read or
+    // analysed never shows the previous file's sizes.
+    fields.display.clear();
     std::string error;
     if (!doc.load_file(file, &error)) {
         doc.pdf_in = file;
@@ -64,8 +65,10 @@ void analyzer::analyze_loaded()
 {
     const bool ok = doc.analyze();
     fields.std_pdf_visible = ok && doc.std_pdf_visible;
-    if (!ok)
+    if (!ok) {
+        fields.display.clear();
         return;
+    }
     const auto summary = doc.display_pages(fields.pref_unit);
     fields.display = summary.display;
     fields.content = summary.content;

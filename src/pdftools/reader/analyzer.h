@@ -51,8 +51,9 @@ public:
     analyzer_fields fields;
 
     // "Select" and drops on "Analyze PDF": reads the file, then analyses it
-    // unless "Open PDF" is ticked. A drop empties the summary first.
-    messages intake(const std::filesystem::path& file, bool dropped);
+    // unless "Open PDF" is ticked. Both empty the summary first; a file that
+    // cannot be read gives a message and leaves the previous bytes loaded.
+    messages intake(const std::filesystem::path& file);
     /// A cancelled "Select": the name field and the file reference empty.
     void intake_cancelled();
 
