@@ -126,3 +126,26 @@ TEST(reader_damaged, reads_and_searches_clamp_their_ranges)
     EXPECT_EQ(a.fields.set_pos, "13");
     EXPECT_EQ(a.analyze(), messages{"Not a standard PDF file."});
 }
+
+TEST(reader_damaged, many_pages_under_a_deep_chain)
+{
+    // 3000 nodes in a chain, the last holding 3000 pages: each page climbs
+    // the chain for four keys, which the walk answers once per node.
+    std::map<int64_t, std::string> objects{{1, "<< /Type /Catalog /Pages 2 0 R >>"}};
+    const int64_t depth = 3000;
+    for (int64_t n = 2; n < 2 + depth; ++n) {
+        const std::string parent = n == 2 ? "" : " /Parent " + std::to_string(n - 1) + " 0 R";
+        std::string kids = n + 1 < 2 + depth ? std::to_string(n + 1) + " 0 R" : "";
+        if (kids.empty())
+            for (int64_t p = 0; p < 3000; ++p)
+                kids += std::to_string(10000 + p) + " 0 R ";
+        objects[n] = "<< /Type /Pages /Kids [" + kids + "]" + parent + (n == 2 ? " /MediaBox [0 0 612 792]" : "") + " >>";
+    }
+    for (int64_t p = 0; p < 3000; ++p)
+        objects[10000 + p] = "<< /Type /Page /Parent " + std::to_string(1 + depth) + " 0 R >>";
+    messages m;
+    const auto a = reader_test::analysed(reader_test::classic_file(objects), &m);
+    EXPECT_TRUE(m.empty()) << (m.empty() ? "" : m[0]);
+    EXPECT_EQ(a->doc.pages.size(), 3000u);
+    EXPECT_EQ(a->fields.display, "Page size : 215.90 x 279.40 mm     Pages : 3000");
+}

@@ -154,10 +154,13 @@ private:
     void clear_entries();
     std::string cut_trailer(int64_t trailer_keyword) const;
     std::string inflate_counted(std::string_view data);
-    std::vector<std::string> kids_list(std::string_view value, bool root);
+    std::vector<std::string> kids_list(std::string_view value);
     void note_object_problem(int64_t number, bool is_free);
 
     limits limits_;
+    // While the page walk runs, inherited values by key and object number, so
+    // that pages under one deep node do not each climb the same chain.
+    std::unordered_map<std::string, std::string>* inherited_ = nullptr;
     std::unordered_map<int64_t, std::size_t> first_index_;
     std::unordered_map<int64_t, std::size_t> cob_first_index_;
     std::string_view current_object_;

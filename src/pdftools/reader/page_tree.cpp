@@ -36,7 +36,7 @@ std::string_view first_word(std::string_view text)
 
 } // namespace
 
-std::vector<std::string> document::kids_list(std::string_view value, bool)
+std::vector<std::string> document::kids_list(std::string_view value)
 {
     // A Kids value that is a reference to an array object lists that array.
     const std::string squeezed = squeeze_spaces(value);
@@ -56,7 +56,7 @@ void document::get_pages(std::string_view node)
     std::unordered_set<int64_t> expanded;
     expanded.insert(leading_int(first_word(node)));
     std::vector<std::pair<std::vector<std::string>, std::size_t>> stack;
-    stack.emplace_back(kids_list(get_dict_value(node, "Kids"), true), 0);
+    stack.emplace_back(kids_list(get_dict_value(node, "Kids")), 0);
     while (!stack.empty() && !out_of_work()) {
         auto& [list, next] = stack.back();
         if (next >= list.size()) {
@@ -68,7 +68,7 @@ void document::get_pages(std::string_view node)
         const std::string kids = get_dict_value(object, "Kids");
         if (!kids.empty()) {
             if (expanded.insert(number).second) {
-                std::vector<std::string> children = kids_list(kids, false);
+                std::vector<std::string> children = kids_list(kids);
                 stack.emplace_back(std::move(children), 0);
             }
             continue;
@@ -83,6 +83,8 @@ void document::get_pages(std::string_view node)
     max_ht = 0;
     std::string first_w, first_h;
     std::unordered_map<std::string, std::string> dimension_of;
+    std::unordered_map<std::string, std::string> inherited;
+    inherited_ = &inherited;
     for (const std::string& page : page_numbers) {
         auto found = dimension_of.find(page);
         if (found == dimension_of.end())
@@ -105,6 +107,7 @@ void document::get_pages(std::string_view node)
         }
         page_dim.push_back(box);
     }
+    inherited_ = nullptr;
 }
 
 std::string document::get_dimension(int64_t page)
@@ -126,24 +129,38 @@ std::string document::get_dimension(int64_t page)
 
 std::string document::get_page_dimension(int64_t object, std::string_view key)
 {
+    std::vector<int64_t> chain;
     std::unordered_set<int64_t> visited;
+    auto memo_key = [&](int64_t number) { return std::string(key) + ":" + std::to_string(number); };
+    auto answer = [&](std::string value) {
+        if (inherited_)
+            for (const int64_t number : chain)
+                inherited_->emplace(memo_key(number), value);
+        return value;
+    };
     int64_t number = object;
     while (visited.insert(number).second && !out_of_work()) {
+        if (inherited_) {
+            const auto known = inherited_->find(memo_key(number));
+            if (known != inherited_->end())
+                return answer(known->second);
+        }
+        chain.push_back(number);
         const std::string_view text = get_object(number);
         const std::string value = get_dict_value(text, key);
         if (!value.empty()) {
             if (value.find(" 0 R") == std::string::npos)
-                return value;
-            return get_dict_value(get_object(leading_int(field(value, 1))), "obj");
+                return answer(value);
+            return answer(get_dict_value(get_object(leading_int(field(value, 1))), "obj"));
         }
         const std::string parent = squeeze_spaces(get_dict_value(text, "Parent"));
         if (parent.empty())
-            return {};
+            return answer({});
         number = leading_int(field(parent, 1));
         if (number == 0)
-            return {};
+            return answer({});
     }
-    return {}; // a Parent chain that comes back: no value
+    return answer({}); // a Parent chain that comes back: no value
 }
 
 std::string document::get_contents(std::string_view page)
