@@ -27,7 +27,7 @@ namespace pdf_reader {
 struct limits {
     int64_t max_file_size = int64_t{1} << 30;
     int64_t max_stream_output = default_stream_limit;
-    int64_t max_total_decoded = int64_t{256} << 20;
+    int64_t max_total_decoded = int64_t{128} << 20;
     int64_t max_entries = 1'000'000;
     int64_t max_standard_object_number = 8'388'607;
     int64_t max_shown_text = int64_t{16} << 20;
