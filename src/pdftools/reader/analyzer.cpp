@@ -372,9 +372,9 @@ messages analyzer::images_info()
                 return;
             const std::string type = get_dict_value(object.text, "Type");
             const std::string subtype = get_dict_value(object.text, "Subtype");
-            if (equals_ci(type, "/XObject") && subtype != "/Image")
+            if (equals_ci(type, "/XObject") && !equals_ci(subtype, "/Image"))
                 doc.xobjects.push_back(leading_int(object.number));
-            if (subtype != "/Image")
+            if (!equals_ci(subtype, "/Image"))
                 return;
             std::string colour = get_dict_value(object.text, "ColorSpace");
             const std::size_t ref = colour.find(" 0 R");
@@ -405,7 +405,7 @@ messages analyzer::font_info()
     fields.objects_list.set_layout(2, "100", {"Object No.", "Font"});
     scan_objects(
         [&](const scanned_object& object) {
-            if (get_dict_value(object.text, "Type") != "/FontDescriptor")
+            if (!equals_ci(get_dict_value(object.text, "Type"), "/FontDescriptor"))
                 return;
             std::string name = remove_chars(get_dict_value(object.text, "FontName"), "/");
             const std::size_t plus = name.find('+');

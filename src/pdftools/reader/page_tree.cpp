@@ -221,7 +221,7 @@ void document::get_page_objects(int64_t start)
             from = hit + 4;
             if (listed.count(number) || pages_nodes.count(number))
                 continue;
-            if (get_dict_value(get_object(number), "Type") == "/Pages") {
+            if (equals_ci(get_dict_value(get_object(number), "Type"), "/Pages")) {
                 pages_nodes.insert(number);
                 continue;
             }
