@@ -18,12 +18,16 @@ TEST(reader_analyzer, intake_replaces_the_summary_and_keeps_bytes_on_failure)
     analyzer a;
     EXPECT_TRUE(a.intake(vexa_test::test_data("pdf_reader/a.pdf")).empty());
     EXPECT_EQ(a.fields.pdf_file, "a.pdf");
-    const std::string bytes = a.doc.mb;
 
-    // A file that cannot be read: a message, no stale summary, old bytes kept.
+    // A file that cannot be read: a message, no stale summary, old bytes kept,
+    // and no rewrite offered for a model that is not the named file's.
+    a.intake(vexa_test::test_data("pdf_reader/b.pdf"));
+    EXPECT_TRUE(a.fields.std_pdf_visible);
+    const std::string b_bytes = a.doc.mb;
     EXPECT_EQ(a.intake(dir / "missing.pdf"), messages{"The file could not be read."});
     EXPECT_EQ(a.fields.display, "");
-    EXPECT_EQ(a.doc.mb, bytes);
+    EXPECT_EQ(a.doc.mb, b_bytes);
+    EXPECT_FALSE(a.fields.std_pdf_visible);
 
     // Not a PDF: refused, and the summary is not the previous file's.
     std::ofstream(dir / "x.ps") << "%!PS-Adobe-3.0\n";

@@ -44,6 +44,9 @@ messages analyzer::intake(const std::filesystem::path& file)
     // Both ways in empty the summary first, so a file that cannot be read or
     // analysed never shows the previous file's sizes.
     fields.display.clear();
+    // The rewrite belongs to an analysed file; a new intake withdraws it
+    // until its own analysis offers it again.
+    fields.std_pdf_visible = false;
     std::string error;
     if (!doc.load_file(file, &error)) {
         doc.pdf_in = file;
