@@ -174,6 +174,15 @@ TEST(reader_xref, stream_index_tags_and_refusals)
     EXPECT_EQ(doc.object_nos, std::vector<int64_t>{0});
     EXPECT_EQ(doc.take_messages(), std::vector<std::string>{"Error in Row 2"});
 
+    for (const char* prev : {"/Prev -5", "/Prev 99999999", "/Prev 9"}) {
+        doc.set_bytes(stream_file(three, prev));
+        doc.xref_start = 9;
+        doc.begin_command();
+        const bool read = doc.get_xref_stream();
+        EXPECT_EQ(read, std::string(prev) == "/Prev 9") << prev; // a Prev to itself ends the chain
+        EXPECT_EQ(doc.object_nos.size(), 3u) << prev;
+    }
+
     doc.set_bytes(stream_file(three, "/Encrypt 5 0 R"));
     doc.xref_start = 9;
     EXPECT_FALSE(doc.get_xref_stream());

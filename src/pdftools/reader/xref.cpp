@@ -122,7 +122,7 @@ bool document::get_xref_stream()
     bool entries_full = false;
     while (!entries_full && visited.insert(cpos).second) {
         const int64_t e = cpos >= 0 && cpos < size ? find_token(mb, "endobj", cpos) : -1;
-        if (e <= cpos) {
+        if (e < 0 || e <= cpos) { // also a Prev before the start or past the end of the file
             messages_.push_back(text::not_standard);
             return false;
         }
