@@ -1,6 +1,7 @@
 #include "pdftools/reader/analyzer.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 
 #include "pdftools/reader/filters.h"
@@ -37,7 +38,28 @@ std::string analyzer::shown(std::string_view bytes) const
     return std::string(bytes.substr(0, static_cast<std::size_t>(doc.limit().max_shown_text)));
 }
 
+namespace {
+
+// The commands that copy whole files end here when memory runs out: the
+// window shows a message instead of the program ending.
+template <typename Command> messages guarded(document& doc, Command command)
+{
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        doc.begin_command();
+        return {"There is not enough memory to read this file."};
+    }
+}
+
+} // namespace
+
 messages analyzer::intake(const std::filesystem::path& file)
+{
+    return guarded(doc, [&] { return intake_unguarded(file); });
+}
+
+messages analyzer::intake_unguarded(const std::filesystem::path& file)
 {
     doc.begin_command();
     fields.pdf_file.clear();
@@ -85,9 +107,11 @@ void analyzer::analyze_loaded()
 
 messages analyzer::analyze()
 {
-    doc.begin_command();
-    analyze_loaded();
-    return doc.take_messages();
+    return guarded(doc, [&] {
+        doc.begin_command();
+        analyze_loaded();
+        return doc.take_messages();
+    });
 }
 
 void analyzer::show_root()
@@ -482,6 +506,11 @@ void analyzer::a85_decode()
 }
 
 messages analyzer::create_standard_pdf()
+{
+    return guarded(doc, [&] { return create_standard_pdf_unguarded(); });
+}
+
+messages analyzer::create_standard_pdf_unguarded()
 {
     doc.begin_command();
     const rewrite_result result = write_pdf(doc);

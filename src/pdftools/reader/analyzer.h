@@ -87,6 +87,8 @@ public:
     messages create_standard_pdf(); // "Create Standard PDF"
 
 private:
+    messages intake_unguarded(const std::filesystem::path& file);
+    messages create_standard_pdf_unguarded();
     void analyze_loaded();
     void search_layout();
     std::string shown(std::string_view bytes) const;
