@@ -1,0 +1,14 @@
+#pragma once
+// Smaller ceilings for fuzzing, so each input stays well inside the memory
+// and time a fuzzer allows.
+#include "pdftools/reader/document.h"
+
+inline pdf_reader::limits fuzz_limits()
+{
+    pdf_reader::limits l;
+    l.max_stream_output = int64_t{8} << 20;
+    l.max_total_decoded = int64_t{32} << 20;
+    l.max_entries = 200'000;
+    l.max_shown_text = int64_t{4} << 20;
+    return l;
+}

@@ -1,0 +1,305 @@
+#include "pdftools/reader/filters.h"
+
+#include <atomic>
+#include <zlib.h>
+
+#include "pdftools/reader/text_helpers.h"
+
+namespace pdf_reader {
+
+std::string inflate_stream(std::string_view data, int64_t limit, bool* truncated)
+{
+    if (truncated)
+        *truncated = false;
+    std::string out;
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return out;
+    // zlib counts input in 32-bit units; feed it in slices.
+    std::size_t fed = 0;
+    unsigned char chunk[65536];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (zs.avail_in == 0 && fed < data.size()) {
+            const std::size_t slice = std::min<std::size_t>(data.size() - fed, 1u << 30);
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + fed));
+            zs.avail_in = static_cast<uInt>(slice);
+            fed += slice;
+        }
+        zs.next_out = chunk;
+        zs.avail_out = sizeof chunk;
+        status = inflate(&zs, Z_NO_FLUSH);
+        const std::size_t produced = sizeof chunk - zs.avail_out;
+        const std::size_t room = static_cast<std::size_t>(limit) - std::min<std::size_t>(out.size(), limit);
+        out.append(reinterpret_cast<const char*>(chunk), std::min(produced, room));
+        if (produced > room || (static_cast<int64_t>(out.size()) >= limit && status == Z_OK)) {
+            if (truncated)
+                *truncated = true;
+            break;
+        }
+        if (status == Z_BUF_ERROR) {
+            // No progress: more input to feed, or the data ended before the
+            // stream did, in which case what came out is kept.
+            if (zs.avail_in == 0 && fed < data.size())
+                status = Z_OK;
+            else
+                break;
+        }
+    }
+    inflateEnd(&zs);
+    return out;
+}
+
+std::string deflate_stream(std::string_view data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), 9) != Z_OK)
+        return {};
+    out.resize(size);
+    return out;
+}
+
+namespace {
+
+std::string encode85(std::string_view bytes, bool use_z)
+{
+    std::string out;
+    out.reserve(bytes.size() / 4 * 5 + 5);
+    const std::size_t pad = (4 - bytes.size() % 4) % 4;
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        uint32_t value = 0;
+        for (std::size_t j = 0; j < 4; ++j) {
+            const unsigned char b = i + j < bytes.size() ? static_cast<unsigned char>(bytes[i + j]) : 0;
+            value = (value << 8) | b;
+        }
+        const bool last_padded = pad > 0 && i + 4 >= bytes.size();
+        if (use_z && value == 0 && !last_padded) {
+            out.push_back('z');
+            continue;
+        }
+        char digits[5];
+        for (int k = 4; k >= 0; --k) {
+            digits[k] = static_cast<char>(value % 85 + 33);
+            value /= 85;
+        }
+        out.append(digits, 5);
+    }
+    out.resize(out.size() - pad);
+    return out;
+}
+
+} // namespace
+
+std::string ascii85_encode_block(std::string_view bytes)
+{
+    return encode85(bytes, true);
+}
+
+std::string ascii85_encode(std::string_view text)
+{
+    return encode85(text, false);
+}
+
+std::string ascii85_decode_block(std::string_view digits, int64_t limit)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < digits.size() && static_cast<int64_t>(out.size()) < limit) {
+        if (digits[i] == 'z') {
+            out.append(4, '\0');
+            ++i;
+            continue;
+        }
+        const std::size_t n = std::min<std::size_t>(5, digits.size() - i);
+        uint64_t value = 0;
+        for (std::size_t k = 0; k < 5; ++k) {
+            const unsigned char c = k < n ? static_cast<unsigned char>(digits[i + k]) : 'u';
+            value = value * 85 + (static_cast<uint64_t>(c) - 33u);
+        }
+        // Characters below "!" wrap around and values above 32 bits are no
+        // group at all: decoding ends there.
+        if (value > 0xFFFFFFFFull)
+            break;
+        const std::size_t keep = n == 5 ? 4 : n - 1;
+        for (std::size_t k = 0; k < keep; ++k)
+            out.push_back(static_cast<char>((value >> (24 - 8 * k)) & 0xFF));
+        i += n;
+    }
+    if (static_cast<int64_t>(out.size()) > limit)
+        out.resize(static_cast<std::size_t>(limit));
+    return out;
+}
+
+std::string ascii85_decode(std::string_view text, int64_t limit)
+{
+    std::string_view body = text;
+    if (body.substr(0, 2) == "<~")
+        body.remove_prefix(2);
+    if (body.size() >= 2 && body.substr(body.size() - 2) == "~>")
+        body.remove_suffix(2);
+    return ascii85_decode_block(remove_chars(body, "\r\n"), limit);
+}
+
+std::string hex_decode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() / 2);
+    int high = -1;
+    for (char c : text) {
+        if (c == '>')
+            break;
+        int v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            continue;
+        if (high < 0) {
+            high = v;
+        } else {
+            out.push_back(static_cast<char>(high * 16 + v));
+            high = -1;
+        }
+    }
+    if (high >= 0)
+        out.push_back(static_cast<char>(high * 16));
+    return out;
+}
+
+std::string lzw_decode(std::string_view data, int64_t limit, bool* truncated)
+{
+    if (truncated)
+        *truncated = false;
+    std::string out;
+    std::vector<std::string> table;
+    const uint64_t total_bits = static_cast<uint64_t>(data.size()) * 8;
+    uint64_t bit = 0;
+    int width = 9;
+    auto read_code = [&](int bits, int& code) {
+        if (total_bits - bit < static_cast<uint64_t>(bits))
+            return false;
+        code = 0;
+        for (int k = 0; k < bits; ++k, ++bit) {
+            const unsigned char byte = static_cast<unsigned char>(data[bit / 8]);
+            code = (code << 1) | ((byte >> (7 - bit % 8)) & 1);
+        }
+        return true;
+    };
+    auto reset = [&] {
+        table.clear();
+        for (int b = 0; b < 256; ++b)
+            table.emplace_back(1, static_cast<char>(b));
+        table.emplace_back();
+        table.emplace_back();
+        width = 9;
+    };
+    auto emit = [&](const std::string& s) {
+        const std::size_t room = static_cast<std::size_t>(limit) - std::min<std::size_t>(out.size(), limit);
+        out.append(s, 0, std::min(room, s.size()));
+        if (s.size() > room) {
+            if (truncated)
+                *truncated = true;
+            return false;
+        }
+        return true;
+    };
+    reset();
+    bool need_first = true;
+    bool growth = false;
+    int prev = 0;
+    char first_byte = 0;
+    int code = 0;
+    while (read_code(width, code)) {
+        if (code == 256) {
+            reset();
+            need_first = true;
+            continue;
+        }
+        if (code == 257)
+            break;
+        const int last_index = static_cast<int>(table.size()) - 1;
+        if (need_first) {
+            if (code > last_index)
+                break; // a first code must name a single byte
+            if (!emit(table[code]))
+                break;
+            prev = code;
+            first_byte = table[code][0];
+            growth = true;
+            need_first = false;
+            continue;
+        }
+        std::string s;
+        if (code > last_index) {
+            // Only the code being defined may follow the table's end.
+            if (!growth || code != last_index + 1)
+                break;
+            s = table[prev] + first_byte;
+        } else {
+            s = table[code];
+        }
+        if (s.empty())
+            break;
+        if (!emit(s))
+            break;
+        first_byte = s[0];
+        if (growth) {
+            table.push_back(table[prev] + first_byte);
+            const int new_last = static_cast<int>(table.size()) - 1;
+            if (new_last >= 2046)
+                width = 12;
+            else if (new_last >= 1022)
+                width = 11;
+            else if (new_last >= 510)
+                width = 10;
+            if (new_last >= 4094)
+                growth = false;
+        }
+        prev = code;
+    }
+    return out;
+}
+
+const std::vector<std::string>& filter_names()
+{
+    static const std::vector<std::string> names{"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    return names;
+}
+
+namespace {
+std::atomic<bool> warned{false};
+}
+
+void clear_filter_warned()
+{
+    warned = false;
+}
+
+bool filter_warned()
+{
+    return warned;
+}
+
+std::optional<std::string> decode_stream_filter(std::string_view data, std::string_view filter,
+                                                std::vector<std::string>* messages, int64_t limit)
+{
+    if (equals_ci(filter, "FlateDecode"))
+        return inflate_stream(data, limit);
+    if (equals_ci(filter, "ASCIIHexDecode"))
+        return hex_decode(data);
+    if (equals_ci(filter, "ASCII85Decode"))
+        return ascii85_decode(data, limit);
+    if (equals_ci(filter, "LZWDecode")) {
+        if (!warned.exchange(true) && messages)
+            messages->push_back("This PDF uses a filter that is supported but not fully tested.\rPlease check output.");
+        return lzw_decode(data, limit);
+    }
+    return std::nullopt;
+}
+
+} // namespace pdf_reader

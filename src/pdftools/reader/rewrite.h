@@ -1,0 +1,37 @@
+#pragma once
+// The standard rewrite: every object of the analysed document written as a
+// direct object, then one classic cross-reference table and a trailer with
+// /Size and /Root only.
+//
+// The output is first written to a temporary file in the same folder and
+// renamed over the target only when every byte was written, so a failure
+// never leaves a truncated file or loses an existing one, and success is
+// reported only after the rename.
+#include <filesystem>
+#include <string>
+
+#include "pdftools/reader/document.h"
+
+namespace pdf_reader {
+
+/// The input's name up to its first ".pdf" (the whole name without one)
+/// followed by "_std.pdf", in the input's folder.
+std::filesystem::path standard_name(const std::filesystem::path& input);
+
+/// The bytes of the standard version; empty with `error` set when the
+/// document's object numbers are too large to write a table for.
+std::string standard_pdf_bytes(document& doc, std::string* error);
+
+struct rewrite_result {
+    bool ok = false;
+    std::filesystem::path output;
+    std::string error;
+};
+
+/// Writes the standard version beside `doc.pdf_in`.
+rewrite_result write_pdf(document& doc);
+
+/// Writes `bytes` to `target` through a temporary file and a rename.
+bool write_file_atomically(const std::filesystem::path& target, const std::string& bytes, std::string* error);
+
+} // namespace pdf_reader

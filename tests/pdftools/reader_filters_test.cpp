@@ -1,0 +1,137 @@
+// The structure reader's stream codecs.
+#include <gtest/gtest.h>
+
+#include "pdftools/reader/filters.h"
+
+using namespace pdf_reader;
+
+namespace {
+
+// Packs codes of the given widths, most significant bit first.
+std::string pack_codes(const std::vector<std::pair<int, int>>& codes)
+{
+    std::string out;
+    int bits = 0;
+    uint32_t acc = 0;
+    for (auto [code, width] : codes) {
+        acc = (acc << width) | static_cast<uint32_t>(code);
+        bits += width;
+        while (bits >= 8) {
+            out.push_back(static_cast<char>((acc >> (bits - 8)) & 0xFF));
+            bits -= 8;
+        }
+    }
+    if (bits > 0)
+        out.push_back(static_cast<char>((acc << (8 - bits)) & 0xFF));
+    return out;
+}
+
+} // namespace
+
+TEST(reader_filters, ascii85_forms)
+{
+    EXPECT_EQ(ascii85_encode_block(std::string(4, '\0')), "z");
+    EXPECT_EQ(ascii85_encode(std::string(4, '\0')), "!!!!!");
+    EXPECT_EQ(ascii85_encode_block(std::string(1, '\0')), "!!");
+    EXPECT_EQ(ascii85_encode_block(std::string("ABCD\0", 5)), ascii85_encode_block("ABCD") + "!!");
+    EXPECT_EQ(ascii85_encode(""), "");
+    EXPECT_EQ(ascii85_decode(""), "");
+    for (int length = 0; length < 10; ++length) {
+        std::string bytes;
+        for (int i = 0; i < length; ++i)
+            bytes.push_back(static_cast<char>(i % 3 == 0 ? 0 : 200 + i));
+        EXPECT_EQ(ascii85_decode_block(ascii85_encode_block(bytes)), bytes) << length;
+        EXPECT_EQ(ascii85_decode(ascii85_encode(bytes)), bytes) << length;
+        EXPECT_EQ(ascii85_decode(ascii85_encode_block(bytes)), bytes) << length; // "z" read by both
+    }
+    const std::string digits = ascii85_encode("Hello, world");
+    EXPECT_EQ(ascii85_decode("<~" + digits + "~>"), ascii85_decode_block(digits));
+    EXPECT_EQ(ascii85_decode(digits.substr(0, 3) + "\r\n" + digits.substr(3)), "Hello, world");
+    // With a line break after it the end marker is not removed: "~>" is read as
+    // digits.
+    EXPECT_EQ(ascii85_decode("<~" + ascii85_encode("Hello") + "~>\n"), "Hello\x06\x91");
+    EXPECT_EQ(ascii85_decode_block("z" + ascii85_encode("AB")), std::string(4, '\0') + "AB");
+    EXPECT_EQ(ascii85_decode_block("!"), "");
+    // Groups that do not fit in 32 bits end the decoding instead of overflowing.
+    EXPECT_EQ(ascii85_decode_block(ascii85_encode("ABCD") + "uuuuu" + ascii85_encode("EFGH")), "ABCD");
+}
+
+TEST(reader_filters, hex_decoding)
+{
+    EXPECT_EQ(hex_decode("48 65\n6C6c6F>ignored"), "Hello");
+    EXPECT_EQ(hex_decode("414"), "A@");
+    EXPECT_EQ(hex_decode(""), "");
+}
+
+TEST(reader_filters, lzw_codes)
+{
+    EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {65, 9}, {66, 9}, {257, 9}})), "AB");
+    EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {257, 9}})), "");
+    EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {65, 9}, {258, 9}, {257, 9}})), "AAA");
+    // A first code that names no entry, or a code far beyond the table, ends it.
+    EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {300, 9}, {65, 9}})), "");
+    EXPECT_EQ(lzw_decode(pack_codes({{256, 9}, {65, 9}, {400, 9}, {66, 9}})), "A");
+    EXPECT_EQ(lzw_decode(""), "");
+
+    // Width steps: after the code that makes 510 the last index, codes are 10 bits.
+    std::vector<std::pair<int, int>> codes{{256, 9}, {65, 9}};
+    for (int i = 0; i < 253; ++i)
+        codes.push_back({66, 9}); // each code adds one entry: 258 .. 510
+    codes.push_back({67, 10});
+    codes.push_back({256, 10}); // a clear in the middle resets to 9 bits
+    codes.push_back({68, 9});
+    codes.push_back({257, 9});
+    const std::string out = lzw_decode(pack_codes(codes));
+    EXPECT_EQ(out, "A" + std::string(253, 'B') + "CD");
+}
+
+TEST(reader_filters, bombs_stop_at_the_limit)
+{
+    const std::string zeros(8 << 20, '\0');
+    const std::string packed = deflate_stream(zeros);
+    bool truncated = false;
+    EXPECT_EQ(inflate_stream(packed, 1 << 20, &truncated).size(), 1u << 20);
+    EXPECT_TRUE(truncated);
+    EXPECT_EQ(inflate_stream(packed, int64_t{16} << 20, &truncated), zeros);
+    EXPECT_FALSE(truncated);
+
+    // LZW doubling strings: each code names the previous one grown by one.
+    std::vector<std::pair<int, int>> codes{{256, 9}, {65, 9}};
+    int width = 9;
+    for (int code = 258; code < 4000; ++code) {
+        codes.push_back({code, width});
+        const int last = code;
+        width = last >= 2046 ? 12 : last >= 1022 ? 11 : last >= 510 ? 10 : 9;
+    }
+    EXPECT_EQ(lzw_decode(pack_codes(codes), 100000, &truncated).size(), 100000u);
+    EXPECT_TRUE(truncated);
+}
+
+TEST(reader_filters, damaged_zlib_gives_what_came_before_the_damage)
+{
+    const std::string text(5000, 'x');
+    std::string packed = deflate_stream(text);
+    EXPECT_EQ(inflate_stream(packed), text);
+    EXPECT_EQ(inflate_stream(packed.substr(0, packed.size() - 2)), text); // checksum cut
+    EXPECT_EQ(inflate_stream("not zlib at all"), "");
+    EXPECT_EQ(inflate_stream(""), "");
+}
+
+TEST(reader_filters, dispatch_by_name_with_one_lzw_warning)
+{
+    clear_filter_warned();
+    std::vector<std::string> messages;
+    EXPECT_EQ(decode_stream_filter(deflate_stream("abc"), "flatedecode", &messages), "abc");
+    EXPECT_EQ(decode_stream_filter("616263>", "ASCIIHexDecode", &messages), "abc");
+    EXPECT_EQ(decode_stream_filter(ascii85_encode("abc"), "ASCII85Decode", &messages), "abc");
+    EXPECT_FALSE(decode_stream_filter("x", "DCTDecode", &messages).has_value());
+    EXPECT_TRUE(messages.empty());
+    const std::string lzw = pack_codes({{256, 9}, {65, 9}, {257, 9}});
+    EXPECT_EQ(decode_stream_filter(lzw, "LZWDecode", &messages), "A");
+    EXPECT_EQ(decode_stream_filter(lzw, "LZWDecode", &messages), "A");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "This PDF uses a filter that is supported but not fully tested.\rPlease check output.");
+    clear_filter_warned();
+    decode_stream_filter(lzw, "LZWDecode", &messages);
+    EXPECT_EQ(messages.size(), 2u);
+}
