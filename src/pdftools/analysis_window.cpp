@@ -1,0 +1,376 @@
+#include "pdftools/analysis_window.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <type_traits>
+
+#include "core/file_types.h"
+#include "core/program_state.h"
+#include "pdftools/page_info_widgets.h"
+#include "start/tool_registry.h"
+
+namespace pdftools {
+
+namespace {
+
+using pdf_reader::messages;
+
+// File text shows each byte as its Mac Roman character.
+constexpr const char* file_encoding = "macintosh";
+
+QString file_text(const std::string& bytes)
+{
+    QStringDecoder decode(file_encoding);
+    if (!decode.isValid())
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string file_bytes(const QString& text)
+{
+    QStringEncoder encode(file_encoding);
+    if (!encode.isValid())
+        return text.toLatin1().toStdString();
+    const QByteArray bytes = encode(text);
+    return bytes.toStdString();
+}
+
+QString plain(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+template <class F> std::function<messages()> command(F f)
+{
+    return [f] {
+        if constexpr (std::is_void_v<decltype(f())>) {
+            f();
+            return messages{};
+        } else {
+            return f();
+        }
+    };
+}
+
+void show_list(ui::list_box& list, const pdf_reader::list_box& rows)
+{
+    list.delete_all_rows();
+    list.setColumnCount(rows.columns);
+    QStringList headings;
+    for (const std::string& h : rows.headings)
+        headings << plain(h);
+    list.set_headings(headings.join('\t'));
+    list.set_column_widths(plain(rows.widths));
+    list.setUpdatesEnabled(false);
+    for (const auto& row : rows.rows) {
+        QStringList cells;
+        for (const std::string& cell : row)
+            cells << file_text(cell);
+        list.add_row(cells);
+    }
+    list.setUpdatesEnabled(true);
+}
+
+// A list as the window's lists are laid out: no row numbers, the grid drawn
+// by the cell painter, the last column taking the width that is left.
+void prepare_list(ui::list_box& list)
+{
+    list.verticalHeader()->hide();
+    list.setShowGrid(false);
+    list.horizontalHeader()->setStretchLastSection(true);
+    list.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+} // namespace
+
+pdf_analyzer::pdf_analyzer()
+{
+    build({.title = "PDF Analyze"}, layout());
+}
+
+const std::vector<ui::control_record>& pdf_analyzer::layout()
+{
+    using ui::kind;
+    using ui::record;
+    const QString tabs = "TabPanel1";
+    static const std::vector<ui::control_record> rows = {
+        record(kind::tab_panel, "TabPanel1", 50, 29, 800, 525).items({"PDF FILE", "Analyze"}).selected(0),
+        record(kind::push_button, "PushButton16", 571, 276, 80, 20).caption("Select").inside(tabs, 1),
+        record(kind::text_field, "pdf_file", 349, 276, 203, 22).disabled().inside(tabs, 1),
+        record(kind::label, "Label1", 231, 276, 100, 20).caption("PDF Filename").align(ui::align::right)
+            .inside(tabs, 1),
+        record(kind::label, "Label11", 252, 389, 396, 20).caption("Drop pdf files in the above box or Select pdf files")
+            .align(ui::align::centre).font(10).inside(tabs, 1),
+        record(kind::push_button, "PushButton1", 733, 517, 80, 20).caption("Page Obj").inside(tabs, 2),
+        record(kind::push_button, "PushButton2", 626, 473, 80, 20).caption("Root").inside(tabs, 2),
+        record(kind::push_button, "PushButton3", 628, 441, 80, 20).caption("Trailer").inside(tabs, 2),
+        record(kind::push_button, "PushButton4", 628, 409, 80, 20).caption("Analyze").inside(tabs, 2),
+        record(kind::push_button, "PushButton6", 733, 409, 80, 20).caption("xrefs").inside(tabs, 2),
+        record(kind::push_button, "PushButton7", 535, 408, 80, 20).caption("Get Obj").inside(tabs, 2),
+        record(kind::text_field, "object_no", 445, 408, 80, 22).inside(tabs, 2),
+        record(kind::push_button, "PushButton18", 329, 409, 80, 20).caption("Read").inside(tabs, 2),
+        record(kind::text_field, "nchar", 237, 408, 80, 22).inside(tabs, 2),
+        record(kind::check_box, "all", 175, 408, 49, 20).caption("All").inside(tabs, 2),
+        record(kind::push_button, "PushButton19", 637, 93, 60, 20).caption("Last").inside(tabs, 2),
+        record(kind::push_button, "PushButton20", 493, 93, 60, 20).caption("Prev").inside(tabs, 2),
+        record(kind::push_button, "PushButton21", 565, 93, 60, 20).caption("Next").inside(tabs, 2),
+        record(kind::push_button, "PushButton22", 421, 94, 60, 20).caption("First").inside(tabs, 2),
+        record(kind::text_field, "search", 237, 93, 154, 22).caption("xref").inside(tabs, 2),
+        record(kind::text_field, "set_pos", 298, 123, 93, 22).inside(tabs, 2),
+        record(kind::text_area, "content", 236, 441, 379, 100).inside(tabs, 2),
+        record(kind::bevel_button, "action_button", 252, 310, 396, 78).caption("Analyze PDF").no_focus()
+            .color(Qt::black).inside(tabs, 1),
+        record(kind::label, "Label12", 237, 123, 55, 20).caption("Position").align(ui::align::right).inside(tabs, 2),
+        record(kind::list_box, "objects_list", 220, 158, 477, 237).caption("Object No.\tLocation").columns(2, "100")
+            .inside(tabs, 2),
+        record(kind::push_button, "PushButton23", 144, 440, 80, 20).caption("Decode").inside(tabs, 2),
+        record(kind::text_field, "decode_length", 144, 466, 80, 22).inside(tabs, 2),
+        record(kind::label, "Label13", 73, 467, 59, 20).caption("Length").align(ui::align::right).inside(tabs, 2),
+        record(kind::bevel_button, "std_pdf", 381, 482, 139, 49).caption("Create Standard PDF").no_focus()
+            .inside(tabs, 1),
+        record(kind::push_button, "PushButton24", 709, 93, 60, 20).caption("All").inside(tabs, 2),
+        record(kind::push_button, "PushButton25", 421, 127, 132, 20).caption("All Objects").inside(tabs, 2),
+        record(kind::check_box, "only_open", 662, 333, 94, 20).caption("Open PDF").inside(tabs, 1),
+        record(kind::push_button, "PushButton26", 100, 350, 99, 20).caption("Page Objects").inside(tabs, 2),
+        record(kind::label, "Label14", 252, 421, 396, 20).caption("PDF Properties").align(ui::align::centre).font(10)
+            .inside(tabs, 1),
+        record(kind::text_field, "display", 252, 441, 396, 22).locked().no_focus().align(ui::align::centre)
+            .inside(tabs, 1),
+        record(kind::push_button, "PushButton27", 733, 473, 80, 20).caption("Labels").inside(tabs, 2),
+        record(kind::push_button, "PushButton29", 60, 517, 80, 20).caption("ASCII85 E").inside(tabs, 2),
+        record(kind::push_button, "PushButton30", 144, 517, 80, 20).caption("ASCII85 D").inside(tabs, 2),
+        record(kind::push_button, "PushButton32", 144, 492, 80, 20).caption("ASCII85 D").inside(tabs, 2),
+        record(kind::push_button, "PushButton31", 60, 492, 80, 20).caption("ASCII85 E").inside(tabs, 2),
+        record(kind::list_box, "page_box", 252, 64, 363, 204).caption("Page\tAccount\tOrder").columns(3, "60,200,100")
+            .inside(tabs, 1),
+        record(kind::push_button, "PushButton33", 708, 172, 132, 20).caption("Get Images Info").inside(tabs, 2),
+        record(kind::push_button, "PushButton35", 626, 517, 80, 20).caption("Pages").inside(tabs, 2),
+        record(kind::label, "no_of_objects", 565, 127, 45, 20).align(ui::align::left).inside(tabs, 2),
+        record(kind::push_button, "PushButton34", 706, 235, 132, 20).caption("Get Font Info").inside(tabs, 2),
+        record(kind::label, "font_count", 765, 259, 45, 20).align(ui::align::left).inside(tabs, 2),
+        record(kind::push_button, "PushButton36", 70, 514, 80, 20).caption("PDF INFO").inside(tabs, 1),
+        record(kind::label, "image_count", 709, 199, 130, 20).align(ui::align::left).inside(tabs, 2),
+        record(kind::label, "Label2", 705, 560, 141, 20).caption(QString::fromUtf8("\u00a9 2026 Vexa Software"))
+            .align(ui::align::right),
+    };
+    return rows;
+}
+
+void pdf_analyzer::bind(ui::push_button* button, std::function<messages()> f)
+{
+    button->on_action = [this, f = std::move(f)] { run(f); };
+}
+
+void pdf_analyzer::wire()
+{
+    auto& r = reader_;
+    bind(PushButton1(), command([&r] { r.show_page_obj(); }));
+    bind(PushButton2(), command([&r] { r.show_root(); }));
+    bind(PushButton3(), command([&r] { r.show_trailer(); }));
+    bind(PushButton4(), command([&r] { return r.analyze(); }));
+    bind(PushButton6(), command([&r] { r.xrefs(); }));
+    bind(PushButton7(), command([&r] { return r.get_obj(); }));
+    bind(PushButton18(), command([&r] { return r.read(); }));
+    bind(PushButton19(), command([&r] { r.last(); }));
+    bind(PushButton20(), command([&r] { r.prev(); }));
+    bind(PushButton21(), command([&r] { r.next(); }));
+    bind(PushButton22(), command([&r] { r.first(); }));
+    bind(PushButton23(), command([&r] { return r.decode(); }));
+    bind(PushButton24(), command([&r] { r.all(); }));
+    bind(PushButton25(), command([&r] { return r.all_objects(); }));
+    bind(PushButton26(), command([&r] { return r.page_objects(); }));
+    bind(PushButton27(), command([&r] { return r.labels(); }));
+    bind(PushButton29(), command([&r] { r.a85_encode(); }));
+    bind(PushButton30(), command([&r] { r.a85_decode(); }));
+    bind(PushButton31(), command([&r] { r.a85_encode_block(); }));
+    bind(PushButton32(), command([&r] { r.a85_decode_block(); }));
+    bind(PushButton33(), command([&r] { return r.images_info(); }));
+    bind(PushButton34(), command([&r] { return r.font_info(); }));
+    bind(PushButton35(), command([&r] { r.pages(); }));
+    PushButton16()->on_action = [this] { PushButton16_Action(); };
+    std_pdf()->on_action = [this] { std_pdf_Action(); };
+    PushButton36()->on_action = [this] { PushButton36_Action(); };
+    set_pos()->on_key_down = [this](const QString& key) { return set_pos_KeyDown(key); };
+    action_button()->on_drop_object = [this](const QStringList& f) { action_button_DropObject(f); };
+    action_button()->on_drag_enter = [this](const QStringList& f) { return action_button_DragEnter(f); };
+    action_button()->on_drag_exit = [this] { action_button_DragExit(); };
+    objects_list()->on_cell_click = [this](int row, int column, int x, int y) {
+        return objects_list_CellClick(row, column, x, y);
+    };
+    // One painter draws the grid of both lists.
+    const auto grid = [](QPainter& p, int, int, const QRect& cell) {
+        draw_cell_grid(p, cell);
+        return false;
+    };
+    objects_list()->on_cell_background_paint = grid;
+    page_box()->on_cell_background_paint = grid;
+
+    prepare_list(*objects_list());
+    objects_list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    prepare_list(*page_box());
+    page_box()->horizontalHeader()->setStretchLastSection(false);
+    shown_list_ = reader_.fields.objects_list;
+
+    // Keyboard focus moves through each page in its own order.
+    const std::vector<QWidget*> file_page = {PushButton16(), only_open(), page_box(), PushButton36()};
+    const std::vector<QWidget*> analyze_page = {
+        PushButton1(),  PushButton2(),  PushButton3(),  PushButton4(),  PushButton6(),   PushButton7(),
+        object_no(),    PushButton18(), nchar(),        all(),          objects_list(),  PushButton19(),
+        PushButton20(), PushButton21(), PushButton22(), search(),       set_pos(),       content(),
+        PushButton23(), decode_length(), PushButton24(), PushButton25(), PushButton26(), PushButton27(),
+        PushButton29(), PushButton30(), PushButton32(), PushButton31(), PushButton33(), PushButton35(),
+        PushButton34()};
+    for (const auto* order : {&file_page, &analyze_page})
+        for (std::size_t i = 1; i < order->size(); ++i)
+            QWidget::setTabOrder((*order)[i - 1], (*order)[i]);
+}
+
+void pdf_analyzer::Event_Open()
+{
+    action_button()->accept_files(core::drop_extensions(core::pdf_file_type().name));
+    std_pdf()->hide();
+}
+
+void pdf_analyzer::Event_Close()
+{
+    core::open_windows.removeOne("pdf_analyzer");
+}
+
+void pdf_analyzer::pull()
+{
+    auto& f = reader_.fields;
+    f.object_no = object_no()->text().toStdString();
+    f.nchar = nchar()->text().toStdString();
+    f.search = file_bytes(search()->text());
+    f.set_pos = set_pos()->text().toStdString();
+    f.decode_length = decode_length()->text().toStdString();
+    f.only_open = only_open()->value();
+    f.pref_unit = core::pref_unit.isEmpty() ? std::string("mm") : core::pref_unit.toStdString();
+    // Text typed or pasted into the area replaces what the reader showed there.
+    if (content()->text() != shown_content_text_)
+        f.content = file_bytes(content()->text());
+}
+
+void pdf_analyzer::push(const messages& said)
+{
+    const auto& f = reader_.fields;
+    pdf_file()->set_text(plain(f.pdf_file));
+    display()->set_text(plain(f.display));
+    object_no()->set_text(plain(f.object_no));
+    nchar()->set_text(plain(f.nchar));
+    search()->set_text(file_text(f.search));
+    set_pos()->set_text(plain(f.set_pos));
+    decode_length()->set_text(plain(f.decode_length));
+    no_of_objects()->set_text(plain(f.no_of_objects));
+    image_count()->set_text(plain(f.image_count));
+    font_count()->set_text(plain(f.font_count));
+    if (f.content != shown_content_ || content()->text() != shown_content_text_) {
+        shown_content_ = f.content;
+        content()->set_text(ui::shown_text(file_text(f.content)));
+        shown_content_text_ = content()->text();
+    }
+    const auto& list = f.objects_list;
+    if (list.columns != shown_list_.columns || list.widths != shown_list_.widths ||
+        list.headings != shown_list_.headings || list.rows != shown_list_.rows) {
+        show_list(*objects_list(), list);
+        shown_list_ = list;
+    }
+    std_pdf()->setVisible(f.std_pdf_visible);
+
+    // A damaged file can give a message for every object it lacks: the user
+    // gets them in one box.
+    QStringList lines;
+    for (const std::string& m : said)
+        if (!m.empty())
+            lines << plain(m);
+    if (!lines.isEmpty())
+        ui::message(lines.join('\r'));
+}
+
+void pdf_analyzer::run(const std::function<messages()>& f)
+{
+    pull();
+    push(f());
+}
+
+void pdf_analyzer::take_file(const QString& path)
+{
+    pull();
+    push(reader_.intake(std::filesystem::path(path.toStdString())));
+}
+
+void pdf_analyzer::PushButton16_Action()
+{
+    const QStringList chosen = ui::open_files({.types = core::dialog_types(core::all_file_types())});
+    if (chosen.isEmpty()) {
+        reader_.intake_cancelled();
+        push();
+        return;
+    }
+    take_file(chosen.first());
+}
+
+void pdf_analyzer::action_button_DropObject(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    pdf_file()->set_text({});
+    display()->set_text({});
+    page_box()->delete_all_rows();
+    action_button()->set_caption("Reading PDF");
+    take_file(files.first());
+    action_button()->set_text_color(Qt::black);
+    action_button()->set_caption("Analyze PDF");
+}
+
+bool pdf_analyzer::action_button_DragEnter(const QStringList& files)
+{
+    colour_drop_caption(*action_button(), files);
+    return false;
+}
+
+void pdf_analyzer::action_button_DragExit()
+{
+    action_button()->set_text_color(Qt::black);
+}
+
+bool pdf_analyzer::set_pos_KeyDown(const QString& key)
+{
+    if (key != "\r" && key != "\n")
+        return false;
+    run(command([this] { reader_.set_pos_return(); }));
+    return false;
+}
+
+bool pdf_analyzer::objects_list_CellClick(int row, int column, int, int)
+{
+    if (row < 0 || column < 0)
+        return false;
+    run([this, row, column] {
+        return reader_.cell_click(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
+    });
+    return false;
+}
+
+void pdf_analyzer::std_pdf_Action()
+{
+    run([this] { return reader_.create_standard_pdf(); });
+}
+
+void pdf_analyzer::PushButton36_Action()
+{
+    close();
+    start::open_tool("pdf_info");
+}
+
+pdf_analyzer* pdf_analyzer_instance()
+{
+    return ui::instance<pdf_analyzer>();
+}
+
+} // namespace pdftools

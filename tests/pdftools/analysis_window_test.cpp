@@ -1,0 +1,249 @@
+// The analysis window: the reader's commands behind its buttons, what the
+// window shows of them, the standard copy, and its opening and closing.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTimer>
+#include <filesystem>
+
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/program_state.h"
+#include "pdftools/analysis_window.h"
+#include "pdftools/page_info_window.h"
+#include "pdftools/pdftools_tools.h"
+#include "start/tool_registry.h"
+
+using pdftools::pdf_analyzer;
+
+namespace {
+
+const QString a4_summary = "Page size : 210.00 x 297.00 mm     Pages : 3";
+
+QString fixture(const std::string& name)
+{
+    return QString::fromStdString(vexa_test::test_data("pdf_reader/" + name).string());
+}
+
+QStringList column(const ui::list_box& list, int c)
+{
+    QStringList cells;
+    for (int r = 0; r < list.row_count(); ++r)
+        cells << list.cell(r, c);
+    return cells;
+}
+
+QStringList headings(const ui::list_box& list)
+{
+    QStringList out;
+    for (int c = 0; c < list.columnCount(); ++c)
+        out << list.horizontalHeaderItem(c)->text();
+    return out;
+}
+
+// Page 1 of a file rendered in grey at a low resolution, as bytes.
+std::string rendered(const std::filesystem::path& pdf, int page)
+{
+    const auto r = vexa_test::run_command({"mutool", "draw", "-q", "-r", "36", "-c", "gray", "-o", "-", "-F", "pgm",
+                                           pdf.string(), std::to_string(page)});
+    return r.exit_code == 0 ? r.output : std::string();
+}
+
+class analysis_window : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::pref_unit = "mm";
+        core::open_windows.clear();
+    }
+};
+
+} // namespace
+
+TEST_F(analysis_window, opens_with_its_two_pages_in_place)
+{
+    auto* w = open<pdf_analyzer>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->title(), "PDF Analyze");
+    EXPECT_EQ(w->TabPanel1()->value(), 0);
+    EXPECT_FALSE(w->std_pdf()->isVisible());
+    EXPECT_EQ(w->action_button()->text(), "Analyze PDF");
+    EXPECT_EQ(w->search()->text(), "xref");
+    EXPECT_EQ(headings(*w->objects_list()), (QStringList{"Object No.", "Location"}));
+    EXPECT_EQ(headings(*w->page_box()), (QStringList{"Page", "Account", "Order"}));
+    EXPECT_EQ(w->objects_list()->row_count(), 0);
+    EXPECT_FALSE(w->pdf_file()->isEnabled());
+    EXPECT_TRUE(w->display()->isReadOnly());
+    vexa_test::save_screenshot(w->frame(), "pdf_analyzer_file_page");
+
+    // Commands before any file: nothing to show, no message.
+    for (auto* b : {w->PushButton4(), w->PushButton6(), w->PushButton7(), w->PushButton18(), w->PushButton25(),
+                    w->PushButton33(), w->PushButton34(), w->PushButton27(), w->PushButton26()})
+        b->push();
+    EXPECT_EQ(answers.unexpected, QStringList{});
+}
+
+TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_images_and_fonts)
+{
+    auto* w = open<pdf_analyzer>();
+    w->action_button_DropObject({fixture("a.pdf")});
+    EXPECT_EQ(answers.messages(), QStringList{});
+    EXPECT_EQ(w->pdf_file()->text(), "a.pdf");
+    EXPECT_EQ(w->display()->text(), a4_summary);
+    EXPECT_EQ(w->action_button()->text(), "Analyze PDF");
+    EXPECT_FALSE(w->std_pdf()->isVisible());
+    EXPECT_EQ(w->content()->text(), a4_summary + "\n\n1\t3 0 R\n2\t4 0 R\n3\t5 0 R\n");
+    EXPECT_EQ(w->search()->text(), "");
+
+    // The update's object 4 is the one served; the raw list holds both versions.
+    w->object_no()->set_text("4");
+    w->PushButton7()->push();
+    EXPECT_TRUE(w->content()->text().contains("/Contents 15 0 R"));
+    w->PushButton25()->push();
+    EXPECT_EQ(headings(*w->objects_list()), (QStringList{"Object No.", "Object Type & Subtype", "Location"}));
+    EXPECT_EQ(column(*w->objects_list(), 0).count("4"), 2);
+    EXPECT_EQ(w->no_of_objects()->text(), QString::number(w->objects_list()->row_count()));
+
+    // A click on a listed object reads it from its place.
+    const int row = int(column(*w->objects_list(), 0).indexOf("1"));
+    w->objects_list_CellClick(row, 1, 0, 0);
+    EXPECT_TRUE(w->content()->text().startsWith("1 0 obj"));
+    EXPECT_EQ(w->search()->text(), "1 0 obj");
+
+    w->PushButton33()->push();
+    ASSERT_EQ(w->objects_list()->row_count(), 1);
+    EXPECT_EQ(headings(*w->objects_list()),
+              (QStringList{"Object No.", "Image Color Space", "Width Px", "Height Px", "Pages"}));
+    EXPECT_EQ(column(*w->objects_list(), 4), QStringList{"1, 3"});
+    EXPECT_EQ(w->image_count()->text(), "Image Count : 1");
+    EXPECT_EQ(w->no_of_objects()->text(), "");
+    w->objects_list_CellClick(0, 0, 0, 0);
+    EXPECT_EQ(answers.messages(), QStringList{"1, 3"});
+
+    w->PushButton34()->push();
+    EXPECT_EQ(column(*w->objects_list(), 1), QStringList{"Helvetica"});
+    EXPECT_EQ(w->font_count()->text(), "1");
+    EXPECT_EQ(w->image_count()->text(), "");
+
+    w->PushButton27()->push();
+    EXPECT_EQ(w->content()->text(), "<< /Nums [0<< /S /D >> 2<< /S /r /St 1 >>] >>");
+
+    w->nchar()->set_text("3");
+    w->PushButton26()->push();
+    EXPECT_EQ(column(*w->objects_list(), 0), (QStringList{"3", "9", "8", "6", "10"}));
+
+    w->PushButton6()->push();
+    EXPECT_TRUE(w->content()->text().startsWith("xref\n0 1\n0000000000 65535 f\n4 1\n"));
+
+    // Text typed into the area is what the ASCII85 buttons work on.
+    w->content()->set_text("Man ");
+    w->PushButton29()->push();
+    EXPECT_EQ(w->content()->text(), "9jqo^");
+    w->PushButton30()->push();
+    EXPECT_EQ(w->content()->text(), "Man ");
+
+    w->TabPanel1()->set_value(1);
+    w->PushButton33()->push();
+    vexa_test::save_screenshot(w->frame(), "pdf_analyzer_analyze_page");
+    EXPECT_EQ(answers.messages(), QStringList{"1, 3"});
+}
+
+TEST_F(analysis_window, object_stream_file_gives_a_standard_copy_that_qpdf_accepts_and_renders_alike)
+{
+    vexa_test::temp_dir dir;
+    const auto input = dir / "b.pdf";
+    std::filesystem::copy_file(vexa_test::test_data("pdf_reader/b.pdf"), input);
+    auto* w = open<pdf_analyzer>();
+    answers.open_answers.push_back({QString::fromStdString(input.string())});
+    w->PushButton16()->push();
+    EXPECT_EQ(w->display()->text(), a4_summary);
+    ASSERT_TRUE(w->std_pdf()->isVisibleTo(w->frame()));
+    vexa_test::save_screenshot(w->frame(), "pdf_analyzer_standard_copy");
+
+    w->std_pdf()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Standard version b_std.pdf creaed."});
+    EXPECT_FALSE(w->std_pdf()->isVisibleTo(w->frame()));
+    const auto copy = dir / "b_std.pdf";
+    const auto check = vexa_test::run_command({"qpdf", "--check", copy.string()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    for (int page = 1; page <= 3; ++page) {
+        const std::string original = rendered(input, page);
+        ASSERT_FALSE(original.empty());
+        EXPECT_EQ(rendered(copy, page), original) << "page " << page;
+    }
+
+    // The copy has a classic table and analyses to the same summary.
+    answers.open_answers.push_back({QString::fromStdString(copy.string())});
+    w->PushButton16()->push();
+    EXPECT_EQ(w->display()->text(), a4_summary);
+    EXPECT_FALSE(w->std_pdf()->isVisibleTo(w->frame()));
+    EXPECT_EQ(answers.messages().size(), 1);
+}
+
+TEST_F(analysis_window, encrypted_and_damaged_files_end_in_one_message)
+{
+    auto* w = open<pdf_analyzer>();
+    w->action_button_DropObject({fixture("e.pdf")});
+    EXPECT_EQ(answers.messages(), QStringList{"Encrypted File."});
+    EXPECT_EQ(w->display()->text(), a4_summary);
+
+    w->action_button_DropObject({fixture("e_stream.pdf")});
+    EXPECT_EQ(answers.messages().size(), 2);
+    EXPECT_EQ(answers.messages().last(), "This is an encrypted file.");
+    EXPECT_EQ(w->display()->text(), ""); // nothing of the file before
+    EXPECT_FALSE(w->std_pdf()->isVisibleTo(w->frame()));
+
+    // Two hundred missing objects: one box that names the first few.
+    w->action_button_DropObject({fixture("damaged/dangling.pdf")});
+    EXPECT_EQ(answers.messages().size(), 3);
+    EXPECT_TRUE(answers.messages().last().startsWith("Objects not found: 200, 201,"));
+
+    w->action_button_DropObject({fixture("damaged/truncated.pdf")});
+    EXPECT_EQ(answers.messages().size(), 4);
+    EXPECT_EQ(w->display()->text(), "");
+
+    // "Open PDF" loads without analysing: the lists keep the earlier file.
+    w->action_button_DropObject({fixture("a.pdf")});
+    w->only_open()->set_value(true);
+    w->action_button_DropObject({fixture("b.pdf")});
+    EXPECT_EQ(w->pdf_file()->text(), "b.pdf");
+    EXPECT_EQ(w->reader().doc.pages.size(), 3u);
+    EXPECT_EQ(w->display()->text(), "");
+    EXPECT_EQ(answers.messages().size(), 4);
+}
+
+TEST_F(analysis_window, pdf_info_button_closes_it_and_opens_the_page_information_window)
+{
+    start::clear_tool_buttons();
+    pdftools::register_pdftools_tools();
+    EXPECT_TRUE(start::has_tool_button("pdf_analyzer"));
+    EXPECT_TRUE(start::has_tool_button("pdf_info"));
+
+    // The start window's button: listed once, a second press opens nothing.
+    QPointer<pdf_analyzer> analyzer;
+    QPointer<pdftools::pdf_info> info;
+    QStringList listed_while_info_open;
+    QTimer::singleShot(0, [&] {
+        analyzer = ui::existing_instance<pdf_analyzer>();
+        ASSERT_TRUE(analyzer);
+        const QStringList before = core::open_windows;
+        start::open_tool("pdf_analyzer");
+        EXPECT_EQ(core::open_windows, before);
+        QTimer::singleShot(0, [&] {
+            info = ui::existing_instance<pdftools::pdf_info>();
+            listed_while_info_open = core::open_windows;
+            if (info)
+                info->close();
+        });
+        analyzer->PushButton36()->push();
+    });
+    start::open_tool("pdf_analyzer");
+    flush();
+    EXPECT_EQ(listed_while_info_open, QStringList{"pdf_info"});
+    EXPECT_TRUE(core::open_windows.isEmpty());
+    EXPECT_TRUE(analyzer.isNull());
+    EXPECT_TRUE(info.isNull());
+    start::clear_tool_buttons();
+}
