@@ -116,8 +116,17 @@ TEST(reader_damaged, reads_and_searches_clamp_their_ranges)
     a.read();
     EXPECT_EQ(a.fields.content, a.doc.mb);
     a.fields.search = "";
-    a.all();
+    EXPECT_TRUE(a.all().empty());
     EXPECT_TRUE(a.fields.objects_list.rows.empty());
+
+    // Lists stop at the entry ceiling with a message.
+    limits small;
+    small.max_entries = 3;
+    analyzer capped(small);
+    capped.doc.set_bytes("1 0 obj 2 0 obj 3 0 obj 4 0 obj endobj");
+    capped.fields.search = "obj";
+    EXPECT_EQ(capped.all(), messages{"Only the first 3 rows are listed."});
+    EXPECT_EQ(capped.fields.objects_list.rows.size(), 3u);
     a.first();
     EXPECT_EQ(a.fields.set_pos, "-1");
     a.fields.search = "obj";
