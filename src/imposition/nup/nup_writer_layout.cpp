@@ -23,6 +23,17 @@ std::int64_t typed_count(const QString& text)
     return std::min<std::int64_t>(text_count(text), max_copies + 1);
 }
 
+void draw_opa_marks(engine::pdf_engine& pdf, const nup_values& v, double sheet_width,
+                    double sheet_height, double print_width, double print_height)
+{
+    opa_spec opa = v.opa;
+    opa.sheet_width = sheet_width;
+    opa.sheet_height = sheet_height;
+    opa.print_width = print_width;
+    opa.print_height = print_height;
+    draw_opa(pdf, opa);
+}
+
 QString too_many_copies_message()
 {
     return QStringLiteral("More than ") + QString::number(max_copies) +

@@ -338,14 +338,8 @@ void nup_run::draw_sheet(int i, int page_count, sheet_layout& l)
     if (rot > 0)
         t = pdf_.rotate_template(t, rot);
     place_copies(i, l, t);
-    if (opa_wanted(s_)) {
-        opa_spec opa = v_.opa;
-        opa.sheet_width = l.osx;
-        opa.sheet_height = l.osy;
-        opa.print_width = l.print_w;
-        opa.print_height = l.print_h;
-        draw_opa(pdf_, opa);
-    }
+    if (opa_wanted(s_))
+        draw_opa_marks(pdf_, v_, l.osx, l.osy, l.print_w, l.print_h);
     const QString plate = expand_markers(s_.plate_desc, input_name_, date_, i, page_count);
     draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, plate, l.osx);
 }

@@ -234,14 +234,8 @@ void work_run::place(const std::vector<std::int64_t>& cells)
         reporter_.yield();
     }
     marks.flush();
-    if (opa_wanted(s_)) {
-        opa_spec opa = v_.opa;
-        opa.sheet_width = g_.osx;
-        opa.sheet_height = g_.osy;
-        opa.print_width = g_.print_w;
-        opa.print_height = g_.print_h;
-        draw_opa(pdf_, opa);
-    }
+    if (opa_wanted(s_))
+        draw_opa_marks(pdf_, v_, g_.osx, g_.osy, g_.print_w, g_.print_h);
 }
 
 void work_run::draw_sheet(std::int64_t sheet, std::int64_t sheet_count,
