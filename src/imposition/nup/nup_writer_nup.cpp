@@ -74,9 +74,7 @@ bool nup_run::read_sizes(int page_count, QString& error)
             const page_size& front = pages_[static_cast<std::size_t>(i - 1)];
             if (std::abs(p.width - front.width) > s_.tolerance ||
                 std::abs(p.height - front.height) > s_.tolerance) {
-                error = QStringLiteral("Pages ") + QString::number(i - 1) +
-                        QStringLiteral(" and ") + QString::number(i) +
-                        QStringLiteral(" are of different sizes.");
+                error = different_sizes_message(i - 1, i);
                 return false;
             }
         }

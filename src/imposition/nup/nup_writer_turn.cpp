@@ -273,9 +273,7 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
         if (i == 1) {
             first = p;
         } else if (p.width != first.width || p.height != first.height) {
-            result.error = QStringLiteral("Pages ") + QString::number(i - 1) +
-                           QStringLiteral(" and ") + QString::number(i) +
-                           QStringLiteral(" are of different sizes.");
+            result.error = different_sizes_message(i - 1, i);
             return false;
         }
         rotations.push_back(p.rotation);
