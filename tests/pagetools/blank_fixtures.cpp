@@ -1,9 +1,11 @@
 #include "blank_fixtures.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include "core/file_types.h"
 #include "core/program_state.h"
+#include "dialogs/help_window.h"
 
 namespace pagetools_test {
 
@@ -87,6 +89,19 @@ bool is_red(const QColor& c)
 bool is_white(const QColor& c)
 {
     return c.red() > 240 && c.green() > 240 && c.blue() > 240;
+}
+
+QString help_title(script::tool_window* tool, const QString& help_name)
+{
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* help = dialogs::open_help_window(help_name)) {
+            title = help->frame()->windowTitle();
+            help->close();
+        }
+    });
+    tool->help_button_Action(); // returns when the help window has closed
+    return title;
 }
 
 bool qpdf_clean(const QString& pdf)

@@ -11,6 +11,7 @@
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "engine/pdf_engine.h"
+#include "script/tool_window.h"
 
 namespace pagetools_test {
 
@@ -42,6 +43,10 @@ QImage render(const QString& pdf, int page, int dpi = 18);
 QColor colour_at(const QImage& image, double fx, double fy);
 bool is_red(const QColor& c);
 bool is_white(const QColor& c);
+
+/// Presses HELP on `tool` and returns the title of the help window `help_name`
+/// it shows (closed again at once); empty when none showed.
+QString help_title(script::tool_window* tool, const QString& help_name);
 
 /// True when qpdf --check finds nothing wrong.
 bool qpdf_clean(const QString& pdf);

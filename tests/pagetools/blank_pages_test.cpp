@@ -297,6 +297,38 @@ TEST_F(BlankWindow, RecordingWritesTheStepAfterTheRun)
               "blank_page\r\nfblanks~|lblanks~|ablanks~|pg_after~|vblanks~3|vpage~2|mblanks~|\r\n");
 }
 
+TEST_F(BlankWindow, HelpViewerAndAPausedReplay)
+{
+    const QString a = numbered_input(path("a.pdf"), 1);
+    const QString b = numbered_input(path("b.pdf"), 1);
+    const QString c = numbered_input(path("c.pdf"), 1);
+    auto* w = open<pagetools::blank_page>();
+    EXPECT_EQ(help_title(w, "help_blank"), "BLANK PAGE - Help");
+
+    core::view_imposed = true;
+    w->lblanks()->set_text("1");
+    w->action_button_DropObject({a, b, c});
+    EXPECT_EQ(answers.texts("viewer"), QStringList{path("c_blank.pdf")}) << "only the last output is opened";
+    EXPECT_EQ(answers.messages(), QStringList{"3 files created with blank pages."});
+    core::view_imposed = false;
+    w->close();
+    flush();
+
+    QFile::remove(path("a_blank.pdf"));
+    replay("lblanks~2");
+    core::wait_flag = true;
+    core::input_files = {a};
+    QPointer<pagetools::blank_page> paused = open<pagetools::blank_page>();
+    paused->script_button_Action();
+    EXPECT_EQ(paused->action_button()->text(), "RESUME");
+    EXPECT_FALSE(QFile::exists(path("a_blank.pdf"))) << "nothing runs until the button is pressed";
+    paused->action_button()->push();
+    EXPECT_EQ(layout_of(path("a_blank.pdf")), "1 B B");
+    EXPECT_FALSE(core::wait_flag);
+    EXPECT_TRUE(paused.isNull() || paused->is_closed());
+    EXPECT_EQ(core::input_files, QStringList{path("a_blank.pdf")});
+}
+
 TEST_F(BlankWindow, TheToolOpensByItsScriptWord)
 {
     pagetools::register_blank_page_tool();

@@ -139,6 +139,7 @@ TEST_F(OpacityWindow, OpensAtFullOpacityForAllPages)
     EXPECT_TRUE(w->same_value()->value());
     EXPECT_FALSE(w->progress()->isVisible());
     vexa_test::save_screenshot(w->frame(), "opacity_window");
+    EXPECT_EQ(help_title(w, "help_opacity"), "OPACITY - Help");
 }
 
 TEST_F(OpacityWindow, SlidersAndFieldsKeepInStep)

@@ -162,6 +162,7 @@ TEST_F(RotateWindow, OpensReadyToRotateEveryPage)
     EXPECT_FALSE(w->progress()->isVisible());
     EXPECT_FALSE(w->script_button()->isVisible());
     vexa_test::save_screenshot(w->frame(), "rotate_window");
+    EXPECT_EQ(help_title(w, "help_rotate"), "ROTATE - Help");
 }
 
 TEST_F(RotateWindow, PageChoicesFillThePageField)
