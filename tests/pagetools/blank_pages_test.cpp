@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 #include "blank_fixtures.h"
 #include "common/screenshots.h"
 #include "core/program_state.h"
+#include "start/tool_registry.h"
 #include "pagetools/blank/blank_window.h"
 
 namespace {
@@ -329,13 +331,30 @@ TEST_F(BlankWindow, HelpViewerAndAPausedReplay)
     EXPECT_EQ(core::input_files, QStringList{path("a_blank.pdf")});
 }
 
-TEST_F(BlankWindow, TheToolOpensByItsScriptWord)
+TEST_F(BlankWindow, TheStartButtonAndTheScriptWordOpenTheTool)
 {
+    start::clear_tool_buttons();
     pagetools::register_blank_page_tool();
+    ASSERT_TRUE(start::has_tool_button("blank_page"));
+    bool listed = false;
+    QPointer<pagetools::blank_page> shown;
+    QTimer::singleShot(0, [&] {
+        shown = ui::existing_instance<pagetools::blank_page>();
+        listed = core::open_windows.contains("blank_page");
+        if (shown)
+            shown->close();
+    });
+    start::open_tool("blank_page"); // returns when the window has closed
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(shown.isNull() && !shown->is_closed());
+    EXPECT_FALSE(core::open_windows.contains("blank_page")) << "closing takes the tool off the list";
+    flush();
+
     QPointer<script::tool_window> w = script::open_tool_window("blank_page");
     ASSERT_TRUE(w);
     keep(w);
     EXPECT_NE(dynamic_cast<pagetools::blank_page*>(w.data()), nullptr);
+    start::clear_tool_buttons();
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The opacity tool: its writer and its window.
 #include <QFile>
 #include <QPointer>
+#include <QTimer>
 
 #include "blank_fixtures.h"
 #include "common/screenshots.h"
 #include "core/program_state.h"
+#include "start/tool_registry.h"
 #include "pagetools/opacity/opacity_window.h"
 
 namespace {
@@ -235,13 +237,30 @@ TEST_F(OpacityWindow, RecordingWritesTheStep)
               "sides~0,0,0,1|\r\n");
 }
 
-TEST_F(OpacityWindow, TheToolOpensByItsScriptWord)
+TEST_F(OpacityWindow, TheStartButtonAndTheScriptWordOpenTheTool)
 {
+    start::clear_tool_buttons();
     pagetools::register_opacity_tool();
+    ASSERT_TRUE(start::has_tool_button("opacity"));
+    bool listed = false;
+    QPointer<pagetools::opacity> shown;
+    QTimer::singleShot(0, [&] {
+        shown = ui::existing_instance<pagetools::opacity>();
+        listed = core::open_windows.contains("opacity");
+        if (shown)
+            shown->close();
+    });
+    start::open_tool("opacity"); // returns when the window has closed
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(shown.isNull() && !shown->is_closed());
+    EXPECT_FALSE(core::open_windows.contains("opacity")) << "closing takes the tool off the list";
+    flush();
+
     QPointer<script::tool_window> w = script::open_tool_window("opacity");
     ASSERT_TRUE(w);
     keep(w);
     EXPECT_NE(dynamic_cast<pagetools::opacity*>(w.data()), nullptr);
+    start::clear_tool_buttons();
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The Rotate or Flip Pages tool: its two writers and its window.
 #include <QFile>
 #include <QPointer>
+#include <QTimer>
 
 #include "blank_fixtures.h"
 #include "common/screenshots.h"
 #include "core/program_state.h"
+#include "start/tool_registry.h"
 #include "pagetools/rotate/rotate_window.h"
 
 namespace {
@@ -292,13 +294,30 @@ TEST_F(RotateWindow, RecordsItsChoicesAndReadsThemBack)
     }
 }
 
-TEST_F(RotateWindow, TheToolOpensByItsScriptWord)
+TEST_F(RotateWindow, TheStartButtonAndTheScriptWordOpenTheTool)
 {
+    start::clear_tool_buttons();
     pagetools::register_rotate_tool();
+    ASSERT_TRUE(start::has_tool_button("rotate"));
+    bool listed = false;
+    QPointer<pagetools::rotate> shown;
+    QTimer::singleShot(0, [&] {
+        shown = ui::existing_instance<pagetools::rotate>();
+        listed = core::open_windows.contains("rotate");
+        if (shown)
+            shown->close();
+    });
+    start::open_tool("rotate"); // returns when the window has closed
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(shown.isNull() && !shown->is_closed());
+    EXPECT_FALSE(core::open_windows.contains("rotate")) << "closing takes the tool off the list";
+    flush();
+
     QPointer<script::tool_window> w = script::open_tool_window("rotate");
     ASSERT_TRUE(w);
     keep(w);
     EXPECT_NE(dynamic_cast<pagetools::rotate*>(w.data()), nullptr);
+    start::clear_tool_buttons();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
+#include "start/tool_registry.h"
 #include "core/text_helpers.h"
 
 namespace pagetools {
@@ -120,6 +121,7 @@ blank_settings blank_page::settings() const
 
 void register_blank_page_tool()
 {
+    start::register_tool_button("blank_page", [] { return ui::instance<blank_page>(); });
     script::register_tool("blank_page", [] { return ui::instance<blank_page>(); });
 }
 

@@ -49,7 +49,8 @@ protected:
     void read_record(const script::script_record& record) override;
 };
 
-/// Makes the tool known to the script runner by its word "blank_page".
+/// Registers the tool: the start window\'s button opens it, and the script runner
+/// opens it for a step "blank_page".
 void register_blank_page_tool();
 
 } // namespace pagetools

@@ -4,6 +4,7 @@
 
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
+#include "start/tool_registry.h"
 #include "core/text_helpers.h"
 
 namespace pagetools {
@@ -154,6 +155,7 @@ opacity_settings opacity::settings() const
 
 void register_opacity_tool()
 {
+    start::register_tool_button("opacity", [] { return ui::instance<opacity>(); });
     script::register_tool("opacity", [] { return ui::instance<opacity>(); });
 }
 

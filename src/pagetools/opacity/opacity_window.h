@@ -49,7 +49,8 @@ protected:
     void read_record(const script::script_record& record) override;
 };
 
-/// Makes the tool known to the script runner by its word "opacity".
+/// Registers the tool: the start window\'s button opens it, and the script runner
+/// opens it for a step "opacity".
 void register_opacity_tool();
 
 } // namespace pagetools

@@ -2,6 +2,7 @@
 
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
+#include "start/tool_registry.h"
 
 namespace pagetools {
 
@@ -134,6 +135,7 @@ rotate_settings rotate::settings() const
 
 void register_rotate_tool()
 {
+    start::register_tool_button("rotate", [] { return ui::instance<rotate>(); });
     script::register_tool("rotate", [] { return ui::instance<rotate>(); });
 }
 

@@ -54,7 +54,8 @@ private:
     void show_resting_caption();
 };
 
-/// Makes the tool known to the script runner by its word "rotate".
+/// Registers the tool: the start window\'s button opens it, and the script runner
+/// opens it for a step "rotate".
 void register_rotate_tool();
 
 } // namespace pagetools
