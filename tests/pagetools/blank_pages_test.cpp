@@ -171,6 +171,17 @@ TEST_F(BlankWindow, OpensWithEmptyFieldsAndALayoutThatFits)
     for (const char* name : {"fblanks", "lblanks", "ablanks", "pg_after", "vblanks", "vpage", "mblanks"})
         EXPECT_EQ(w->text_field(name)->text(), "") << name;
     vexa_test::save_screenshot(w->frame(), "blank_pages_window");
+
+    // The keyboard goes through the seven fields in reading order; the action button takes no focus.
+    QStringList order;
+    QWidget* next = w->fblanks();
+    for (int i = 0; i < 7; ++i, next = next->nextInFocusChain()) {
+        while (next->focusPolicy() == Qt::NoFocus || !next->isEnabled())
+            next = next->nextInFocusChain();
+        order << next->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"fblanks", "lblanks", "ablanks", "pg_after", "vblanks", "vpage", "mblanks"}));
+    EXPECT_EQ(w->action_button()->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(BlankWindow, EveryNPagesAndTheOtherPlacesExcludeEachOther)
