@@ -13,7 +13,7 @@ int blank_count(const QString& text)
     const double value = std::floor(core::number_value(text));
     if (!(value >= 1))
         return 0;
-    // A count beyond any page count a PDF can hold is cut there, never converted out of range.
+    // A mistyped huge count is capped, never converted out of range.
     return value > 100000 ? 100000 : static_cast<int>(value);
 }
 
@@ -36,8 +36,8 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
                                const reporter& report)
 {
     return write_output(pdf, input, blank_suffix, [&](engine::pdf_engine& pdf, int n, build_result& out) {
-        auto copy_failed = [&](build_result& r) {
-            r.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
+        auto copy_failed = [&] {
+            out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
             return false;
         };
         const int group = blank_count(s.vpage);
@@ -66,7 +66,7 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
             const QString selected = core::page_list_pages(s.pg_after, n);
             for (int p = 1; p <= n; ++p) {
                 if (!import_page(p))
-                    return copy_failed(out);
+                    return copy_failed();
                 if (core::framed_list_has(selected, p)) {
                     add_blanks(pdf, after, size);
                     pages += after;
@@ -76,12 +76,12 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
             for (int p = 1; p <= n;) {
                 for (int k = 0; k < group && p <= n; ++k, ++p)
                     if (!import_page(p))
-                        return copy_failed(out);
+                        return copy_failed();
                 add_blanks(pdf, every, size);
                 pages += every;
             }
         } else if (pdf.import_file_pages(first + 1) < 0) {
-            return copy_failed(out);
+            return copy_failed();
         }
         add_blanks(pdf, last, size);
         pages += last;
@@ -90,7 +90,7 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
             pages += multiple - n % multiple;
         }
         if (pdf.page_count() != pages)
-            return copy_failed(out);
+            return copy_failed();
         out.pages = pages;
         return true;
     }, {});
