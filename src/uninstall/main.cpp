@@ -1,11 +1,14 @@
-// Vexa PDF PRO uninstaller: removes the program's settings and data files.
+// Vexa PDF PRO uninstaller: removes the main program's settings files and scripts.
 #include <QApplication>
-#include <QMessageBox>
+
+#include "uninstall_window.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Vexa PDF PRO");
-    QMessageBox::information(nullptr, "Vexa PDF PRO", "Vexa PDF PRO installation files not found.");
-    return 0;
+    QApplication::setApplicationVersion("2.0.0");
+    QApplication::setQuitOnLastWindowClosed(true);
+    uninstaller::uninstall window;
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,58 @@
+#pragma once
+// The seven kinds of file the program's dialogs and drop targets know by name: PDF,
+// plain text, album template, script, JPEG, PNG and TIFF.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace ui {
+struct file_type;
+}
+
+namespace core {
+
+struct file_type {
+    QString name;        // how dialogs and drop targets name it; several join with ";"
+    QString extensions;  // ".pdf", several joined with ";"
+    QString mac_type;    // four characters ("PDF " ends in a blank)
+    QString mac_creator;
+    QString mime_type;   // empty in every type
+    bool imported = true;
+    QString conforms_to;
+    QString uti;
+
+    QStringList extension_list() const; // ".pdf" ... without the ";"
+};
+
+/// Builds the seven types once; later calls do nothing.
+void register_file_types();
+/// The program-wide list of the seven types in their order.
+const QList<const file_type*>& file_type_list();
+
+const file_type& pdf_file_type();
+const file_type& text_file_type();
+const file_type& template_file_type();
+const file_type& script_file_type();
+const file_type& jpeg_file_type();
+const file_type& png_file_type();
+const file_type& tiff_file_type();
+
+/// "application/pdf;text/plain;template;script;image/jpeg;image/png;image/tiff".
+QString all_file_types();
+
+/// The types named by a filter text ("image/jpeg;image/png"); unknown names are skipped.
+QList<const file_type*> file_types_named(const QString& names);
+/// A Qt file-dialog filter for the named types: one entry per type plus, for several
+/// types, a first entry with all of their patterns ("*.pdf *.PDF" style, case-free).
+QString dialog_filter(const QString& names);
+/// The named types as the desktop layer's dialogs take them (name and extensions
+/// without the dot).
+std::vector<ui::file_type> dialog_types(const QString& names);
+/// The extensions of the named types without the dot, for a control's accepted drops.
+QStringList drop_extensions(const QString& names);
+/// True when the file's extension is one of the named types' (letter case ignored).
+bool file_matches_types(const QString& path, const QString& names);
+
+} // namespace core

@@ -1,0 +1,70 @@
+#pragma once
+// Length fields: one-line text fields that hold a length in the preferred unit.
+//
+// A window makes the field from its table as a text field and attaches the behaviour
+// once, in its wire():   core::measure::attach(text_field("sh_wd"));
+// The behaviour lives in the field (it is deleted with it) and keeps the window's own
+// handlers of the field untouched.
+//
+//  - While typing: a text whose last two characters are a unit word ("mm", "cm", "in",
+//    "pt") and that begins with a number (or is the unit word alone) is converted at
+//    once into the preferred unit ("25.4mm" with "in" -> "1.00"). "max", "min" and
+//    texts that begin with a letter ("W5mm", "Margin") are left alone.
+//  - On gaining the focus the whole text is selected.
+//  - On losing the focus (`measure`): a text whose number value is not 0 is shown with
+//    two decimals; anything else stays as typed ("max", "W12", "0", "").
+//  - `measure_n` on losing the focus: "max", "min", texts beginning with "W", "M" or
+//    "R" and the empty text stay; a number shows two decimals; any other text becomes
+//    "0.00" ("-0.00" when it begins with "-").
+#include <QObject>
+#include <QString>
+
+namespace ui {
+class text_field;
+}
+
+namespace core {
+
+/// The text a length field shows after its text changed to `text` (unchanged when
+/// nothing is to be converted).
+QString measure_typed_text(const QString& text);
+/// The text of a `measure` field after it lost the focus.
+QString measure_lost_focus_text(const QString& text);
+/// The text of a `measure_n` field after it lost the focus.
+QString measure_n_lost_focus_text(const QString& text);
+
+class measure : public QObject {
+public:
+    /// Gives the field the length-field behaviour; returns it (owned by the field).
+    static measure* attach(ui::text_field* field);
+    /// The behaviour attached to a field, or nullptr.
+    static measure* of(ui::text_field* field);
+
+    void Event_LostFocus();
+    void Event_TextChange();
+    void Event_GotFocus();
+
+    ui::text_field* field() const { return field_; }
+
+protected:
+    explicit measure(ui::text_field* field);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual QString lost_focus_text(const QString& text) const;
+    template <class T>
+    static T* install(ui::text_field* field);
+
+private:
+    ui::text_field* field_;
+};
+
+class measure_n : public measure {
+public:
+    static measure_n* attach(ui::text_field* field);
+
+protected:
+    explicit measure_n(ui::text_field* field) : measure(field) {}
+    QString lost_focus_text(const QString& text) const override;
+    friend class measure;
+};
+
+} // namespace core

@@ -1,0 +1,40 @@
+#pragma once
+// Page selections: "1,5-10,12", "Odd", "Even", "All", "Right,Left", "Bottom,Top",
+// progressions ("1,4..."), "L-1" (the page count less one) and, for the album's second
+// field, "Others". Blanks are removed first; words are compared without letter case.
+//
+// Only pages from 1 to the page count are produced: numbers outside the document
+// (ranges such as "12-14" on ten pages, "-3", "0") are left out, so no tool is handed
+// a page that its document does not have, and a range such as "1-2000000000" costs no
+// more than the page count. Items that are not numbers ("x", "Others") are copied as
+// typed; repeated pages stay repeated; nothing is sorted.
+#include <QString>
+#include <cstdint>
+
+namespace core {
+
+/// Which expander: the page-list field, the album's page-list-only field, or the
+/// module function used by the page tool and the variable-data run.
+enum class page_expander { page_list, page_list_only, selection };
+
+/// Expands a selection into the expander's form: framed (",1,5,6,") for the two field
+/// kinds ("," when nothing is produced), plain ("1,5,6", empty when nothing) for
+/// `selection`. Differences: an empty text is every page for `page_list` and nothing for
+/// the others; progressions are read by `page_list` and `selection` only; "L-1" by the
+/// fields only; a range written backwards ("7-3") gives descending pages in `selection`
+/// and nothing in the fields.
+QString expand_pages(const QString& text, std::int64_t page_count, page_expander kind);
+
+/// The plain list of pages selected by `text` in a document of `page_count` pages.
+QString page_selection(const QString& text, std::int64_t page_count);
+
+/// The framed list of a page-list field holding `text`.
+QString page_list_pages(const QString& text, std::int64_t page_count);
+
+/// The framed list of a page-list-only field holding `text`.
+QString page_list_only_pages(const QString& text, std::int64_t page_count);
+
+/// True when page `page` is in a framed list (",n," appears in it).
+bool framed_list_has(const QString& framed, std::int64_t page);
+
+} // namespace core

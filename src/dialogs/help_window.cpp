@@ -1,0 +1,70 @@
+#include "dialogs/help_window.h"
+
+#include <QMap>
+#include <QPointer>
+
+#include "core/program_state.h"
+
+namespace dialogs {
+
+namespace {
+
+QMap<QString, QPointer<help_window>>& open_windows_by_name()
+{
+    static QMap<QString, QPointer<help_window>> windows;
+    return windows;
+}
+
+} // namespace
+
+help_window::help_window(const help_entry& entry) : name_(entry.name)
+{
+    build({.title = entry.title, .width = 600, .height = 400, .minimise_box = false}, layout_for(entry));
+    frame()->setFixedSize(600, 400);
+}
+
+std::vector<ui::control_record> help_window::layout_for(const help_entry& entry)
+{
+    using ui::kind;
+    using ui::record;
+    return {
+        record(kind::text_area, "TextArea1", 20, entry.text_top, 560, 366).caption(entry.text).locked(),
+        record(kind::label, "copyright_label", 439, 380, 141, 20).align(ui::align::right),
+    };
+}
+
+void help_window::Event_Open()
+{
+    copyright_label()->set_text(core::copyright_text);
+}
+
+help_window* open_help_window(const QString& name)
+{
+    const QPointer<help_window> w = open_windows_by_name().value(name);
+    return w && !w->is_closed() ? w.data() : nullptr;
+}
+
+void show_help(const QString& tool)
+{
+    const help_entry* entry = help_for_tool(tool);
+    if (entry == nullptr)
+        return;
+    help_window* w = open_help_window(entry->name);
+    if (w == nullptr) {
+        w = new help_window(*entry);
+        open_windows_by_name()[entry->name] = w;
+    }
+    w->show_blocking();
+}
+
+void close_help(const QString& tool)
+{
+    for (const help_entry& entry : help_catalogue()) {
+        if (!entry.closed_by.contains(tool))
+            continue;
+        if (help_window* w = open_help_window(entry.name))
+            w->close();
+    }
+}
+
+} // namespace dialogs

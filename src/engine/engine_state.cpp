@@ -1,0 +1,347 @@
+// The engine's shared inside: number text, the content builder, page resources and writing.
+#include "engine/engine_state.h"
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace engine::detail {
+
+std::string num(double v) {
+    if (!std::isfinite(v))
+        v = 0;
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+    if (ec != std::errc())
+        return std::string(1, '0');
+    // Trailing zeros and a bare point go; "-0" becomes "0".
+    const bool has_point = std::string_view(buf, end).find('.') != std::string_view::npos;
+    while (has_point && end > buf && end[-1] == '0')
+        --end;
+    if (end > buf && end[-1] == '.')
+        --end;
+    std::string_view text(buf, static_cast<std::size_t>(end - buf));
+    if (text.empty() || text == "-0")
+        return std::string(1, '0');
+    return std::string(text);
+}
+
+void put(std::string& out, double v) {
+    out += num(v);
+    out += ' ';
+}
+
+// ---- content builder
+
+void content_builder::raw(std::string_view line) {
+    data_ += line;
+    data_ += '\n';
+}
+
+void content_builder::end_text() {
+    if (in_text_) {
+        raw("ET");
+        in_text_ = false;
+    }
+}
+
+void content_builder::end_path() {
+    if (path_open_) {
+        raw("n");
+        path_open_ = false;
+    }
+}
+
+void content_builder::op(std::string_view line) {
+    end_text();
+    end_path();
+    raw(line);
+}
+
+void content_builder::path_op(std::string_view line) {
+    end_text();
+    raw(line);
+    path_open_ = true;
+}
+
+void content_builder::paint_op(std::string_view line) {
+    end_text();
+    raw(line);
+    path_open_ = false;
+}
+
+void content_builder::begin_text() {
+    if (in_text_)
+        return;
+    end_path();
+    raw("BT");
+    in_text_ = true;
+    text_font = -1;
+    text_size = -1;
+    text_render_mode = -1;
+}
+
+void content_builder::text_op(std::string_view line) {
+    begin_text();
+    raw(line);
+}
+
+std::string content_builder::take() {
+    end_text();
+    end_path();
+    std::string out;
+    out.swap(data_);
+    return out;
+}
+
+// ---- engine state
+
+bool engine_state::fail(std::string message) {
+    last_error = std::move(message);
+    return false;
+}
+
+content_builder* engine_state::content(std::string_view what) {
+    if (!doc) {
+        fail(std::string(what) + ": no output document");
+        return nullptr;
+    }
+    if (!doc->page) {
+        fail(std::string(what) + ": no page is open");
+        return nullptr;
+    }
+    return &doc->page->content;
+}
+
+namespace {
+const char* category(resource_kind kind) {
+    switch (kind) {
+    case resource_kind::font: return "/Font";
+    case resource_kind::xobject: return "/XObject";
+    case resource_kind::shading: return "/Shading";
+    case resource_kind::ext_gstate: return "/ExtGState";
+    case resource_kind::color_space: return "/ColorSpace";
+    case resource_kind::pattern: return "/Pattern";
+    }
+    return "/XObject";
+}
+
+const char* prefix(resource_kind kind) {
+    switch (kind) {
+    case resource_kind::font: return "/F";
+    case resource_kind::xobject: return "/X";
+    case resource_kind::shading: return "/Sh";
+    case resource_kind::ext_gstate: return "/GS";
+    case resource_kind::color_space: return "/CS";
+    case resource_kind::pattern: return "/P";
+    }
+    return "/R";
+}
+} // namespace
+
+std::string engine_state::add_resource(resource_kind kind, QPDFObjectHandle obj) {
+    page_state* p = page();
+    if (!p) {
+        fail("no page is open");
+        return {};
+    }
+    return guarded(*this, "adding a resource", std::string(), [&] {
+        if (!obj.isIndirect())
+            obj = doc->pdf->makeIndirectObject(obj);
+        auto key = std::make_pair(static_cast<int>(kind), obj.getObjGen());
+        if (auto it = p->resource_names.find(key); it != p->resource_names.end())
+            return it->second;
+        QPDFObjectHandle res = p->page.getKey("/Resources");
+        if (!res.isDictionary()) {
+            res = QPDFObjectHandle::newDictionary();
+            p->page.replaceKey("/Resources", res);
+        }
+        QPDFObjectHandle sub = res.getKey(category(kind));
+        if (!sub.isDictionary()) {
+            sub = QPDFObjectHandle::newDictionary();
+            res.replaceKey(category(kind), sub);
+        }
+        std::string name;
+        do {
+            name = prefix(kind) + std::to_string(p->next_resource++);
+        } while (sub.hasKey(name));
+        sub.replaceKey(name, obj);
+        p->resource_names.emplace(key, name);
+        return name;
+    });
+}
+
+import_file* engine_state::import(import_id id) {
+    if (id < 0 || id >= static_cast<int>(imports.size()))
+        return nullptr;
+    return imports[static_cast<std::size_t>(id)].get();
+}
+
+import_file* engine_state::current_import_file() { return import(current_import); }
+
+const import_file* engine_state::current_import_file() const {
+    if (current_import < 0 || current_import >= static_cast<int>(imports.size()))
+        return nullptr;
+    return imports[static_cast<std::size_t>(current_import)].get();
+}
+
+const QPDFPageObjectHelper* engine_state::input_page(int page, std::string_view what) {
+    const import_file* f = current_import_file();
+    if (!f) {
+        fail(std::string(what) + ": no import file is open");
+        return nullptr;
+    }
+    if (page < 1 || page > static_cast<int>(f->pages.size())) {
+        fail(std::string(what) + ": page " + std::to_string(page) + " is not in the file (" +
+             std::to_string(f->pages.size()) + " pages)");
+        return nullptr;
+    }
+    return &f->pages[static_cast<std::size_t>(page - 1)];
+}
+
+bool engine_state::flush_page() {
+    page_state* p = page();
+    if (!p)
+        return true;
+    return guarded(*this, "writing the page content", false, [&] {
+    // What is open is closed in the copy only: the builder keeps its state.
+    std::string data = p->content.data();
+    if (p->content.text_open())
+        data += "ET\n";
+    if (p->content.path_open())
+        data += "n\n";
+    for (int i = 0; i < p->open_saves; ++i)
+        data += "Q\n";
+    if (p->editing)
+        data.insert(0, "Q\n");
+    p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    return true;
+    });
+}
+
+namespace {
+void configure(QPDFWriter& w, const write_settings& s) {
+    w.setObjectStreamMode(s.object_streams ? qpdf_o_generate : qpdf_o_disable);
+    w.setCompressStreams(s.compress);
+    // Streams are copied as they are unless recompression is asked for.
+    w.setDecodeLevel(s.recompress ? qpdf_dl_generalized : qpdf_dl_none);
+    w.setRecompressFlate(s.recompress);
+    w.setMinimumPDFVersion("1.6");
+}
+} // namespace
+
+bool engine_state::write_output(std::string* bytes, const std::filesystem::path* file) {
+    if (!doc)
+        return fail("no output document");
+    return guarded(*this, "writing the PDF", false, [&] {
+        flush_page();
+        for (auto& step : doc->before_write)
+            if (!step(*this))
+                return false;
+        if (bytes) {
+            QPDFWriter w(*doc->pdf);
+            w.setOutputMemory();
+            configure(w, doc->writing);
+            w.write();
+            auto buffer = w.getBufferSharedPointer();
+            bytes->assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        }
+        if (file) {
+            // Written beside the target and renamed over it when complete, so a failure
+            // never leaves a truncated file or loses the old one.
+            std::filesystem::path tmp = *file;
+            tmp += ".part";
+            const std::string tmp_name = tmp.string();   // QPDFWriter keeps the pointer
+            try {
+                QPDFWriter w(*doc->pdf, tmp_name.c_str());
+                configure(w, doc->writing);
+                w.write();
+            } catch (...) {
+                std::error_code ec;
+                std::filesystem::remove(tmp, ec);
+                throw;
+            }
+            std::error_code ec;
+            std::filesystem::rename(tmp, *file, ec);
+            if (ec) {
+                std::filesystem::remove(tmp, ec);
+                return fail("cannot write " + file->string() + ": " + ec.message());
+            }
+        }
+        return true;
+    });
+}
+
+bool engine_state::optimize_structure() {
+    if (!doc)
+        return fail("optimize: no output document");
+    return guarded(*this, "optimize", false, [&] {
+        flush_page();
+        QPDFPageDocumentHelper(*doc->pdf).removeUnreferencedResources();
+        if (auto* p = page())
+            p->resource_names.clear();   // names may have been dropped from the page
+        doc->writing.recompress = true;
+        return true;
+    });
+}
+
+bool engine_state::page_snapshot(int page_number, std::string& bytes) {
+    if (!doc)
+        return fail("no output document");
+    return guarded(*this, "copying the page", false, [&] {
+        flush_page();
+        // The page's fonts must be complete in the copy too.
+        for (auto& step : doc->before_write)
+            if (!step(*this))
+                return false;
+        QPDFPageDocumentHelper pages(*doc->pdf);
+        auto all = pages.getAllPages();
+        if (page_number < 1 || page_number > static_cast<int>(all.size()))
+            return fail("page " + std::to_string(page_number) + " is not in the document");
+        QPDF scratch;
+        scratch.emptyPDF();
+        scratch.setSuppressWarnings(true);
+        QPDFPageDocumentHelper(scratch).addPage(all[static_cast<std::size_t>(page_number - 1)],
+                                                false);
+        QPDFWriter w(scratch);
+        w.setOutputMemory();
+        w.setCompressStreams(false);
+        w.setDecodeLevel(qpdf_dl_none);
+        w.write();
+        auto buffer = w.getBufferSharedPointer();
+        bytes.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        return true;
+    });
+}
+
+bool engine_state::replace_output(std::string data) {
+    if (!doc)
+        return fail("no output document");
+    return guarded(*this, "reading the optimised PDF", false, [&] {
+        auto stored = std::make_shared<std::string>(std::move(data));
+        auto pdf = std::make_shared<QPDF>();
+        pdf->setSuppressWarnings(true);
+        pdf->processMemoryFile("optimised.pdf", stored->data(), stored->size());
+        doc->page.reset();
+        doc->templates.clear();
+        doc->template_cache.clear();
+        doc->spots.clear();
+        doc->spot_names.clear();
+        doc->ext_gstates.clear();
+        doc->ext_gstate_keys.clear();
+        doc->shadings.clear();
+        doc->shading_keys.clear();
+        // Fonts and images were written into the old document by the before-write steps.
+        doc->before_write.clear();
+        doc->text_data.reset();
+        doc->media_data.reset();
+        doc->pdf = pdf;
+        doc->loaded_bytes = stored;
+        return true;
+    });
+}
+
+} // namespace engine::detail

@@ -1,0 +1,211 @@
+#pragma once
+// The inside of engine::pdf_engine, shared by the engine's own source files (page and drawing
+// code, text and fonts, images and rendering). Callers outside src/engine use pdf_engine.h.
+#include "engine/pdf_engine.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine::detail {
+
+// A number as content-stream text: at most 4 decimals, no trailing zeros, no "-0".
+std::string num(double v);
+// Appends num(v) and one blank.
+void put(std::string& out, double v);
+
+// Per-engine or per-document data that a part of the engine keeps for itself (fonts, images).
+struct extension {
+    virtual ~extension() = default;
+};
+
+// What the layer tracks of the PDF graphics state; it follows save/restore exactly.
+struct graphics_state {
+    device_space space = device_space::rgb;   // the selected device space (color_space())
+    colorspace_id spot = -1;                  // the active spot space, -1 for a device space
+    std::vector<double> fill{0.0};            // the last fill colour set (components)
+    std::vector<double> stroke{0.0};
+    double line_width = 1;
+    // text
+    font_id font = -1;
+    double font_size = 0;
+    std::int64_t font_style = 0;
+    text_render render = text_render::fill;
+    double char_spacing = 0;
+    double word_spacing = 0;
+    double horizontal_scaling = 100;
+    double leading = 0;
+    double rise = 0;
+};
+
+// The content stream of the open page. Every operator goes through one of these calls so that
+// an open text object is closed (ET) before a non-text operator, and a path left unpainted is
+// ended (n) before anything that may not follow path construction.
+class content_builder {
+public:
+    // A general operator line (graphics state, colour, cm, XObject, shading ...).
+    void op(std::string_view line);
+    // Path construction (m, l, c, v, y, re, h): marks a path as being built.
+    void path_op(std::string_view line);
+    // Path painting or clipping (f*, S, B*, W n ...): ends the path.
+    void paint_op(std::string_view line);
+    // A text operator: opens BT first when no text object is open.
+    void text_op(std::string_view line);
+    void begin_text();
+    void end_text();                   // ET when a text object is open
+    void end_path();                   // n when an unpainted path is open
+    bool text_open() const { return in_text_; }
+    bool path_open() const { return path_open_; }
+    const std::string& data() const { return data_; }
+    std::string take();                // closes text and path, returns the text, clears it
+
+    // What the text code last set inside the open text object (reset when BT opens), so it
+    // repeats Tf/Tr only when they change.
+    font_id text_font = -1;
+    double text_size = -1;
+    int text_render_mode = -1;
+
+private:
+    void raw(std::string_view line);
+    std::string data_;
+    bool in_text_ = false;
+    bool path_open_ = false;
+};
+
+enum class resource_kind { font, xobject, shading, ext_gstate, color_space, pattern };
+
+// The open output page.
+struct page_state {
+    int number = 0;                    // 1-based position in the output
+    QPDFObjectHandle page;             // the page dictionary (indirect)
+    QPDFObjectHandle stream;           // the content stream this engine writes on the page
+    content_builder content;
+    bool editing = false;              // reopened with edit_page: content goes on top
+    int open_saves = 0;                // q without Q on this page
+    std::map<std::pair<int, QPDFObjGen>, std::string> resource_names;
+    int next_resource = 1;
+};
+
+// A page of an input file as a form XObject in the output document.
+struct template_entry {
+    QPDFObjectHandle form;             // the form XObject (indirect, in the output)
+    rect box;                          // its /BBox
+    int rotation = 0;                  // 0, 90, 180, 270, clockwise like /Rotate
+    double width() const { return rotation % 180 ? box.height() : box.width(); }
+    double height() const { return rotation % 180 ? box.width() : box.height(); }
+};
+
+// An open input file. The QPDF is shared with every output that copied from it, so its data
+// stays readable until those outputs are written, even after close_import_file.
+struct import_file {
+    std::shared_ptr<QPDF> pdf;
+    std::filesystem::path path;
+    std::string password;
+    std::vector<QPDFPageObjectHelper> pages;
+    bool open = true;
+};
+
+// How the output document is written. The defaults are what every output gets; the
+// optimiser asks for recompression on top.
+struct write_settings {
+    bool object_streams = true;
+    bool compress = true;      // compress streams that have no filter
+    bool recompress = false;   // decode and recompress Flate streams too
+};
+
+// The output document.
+struct document_state {
+    write_settings writing;
+    std::shared_ptr<QPDF> pdf;
+    std::optional<std::filesystem::path> path;      // nullopt = in memory
+    std::shared_ptr<std::string> loaded_bytes;      // backing store after replace_output
+    std::vector<std::shared_ptr<QPDF>> sources;     // import files copied from
+    std::optional<page_state> page;                 // the open page
+    std::vector<template_entry> templates;
+    std::map<std::pair<const QPDF*, int>, template_id> template_cache;  // (file, page index)
+    std::vector<QPDFObjectHandle> spots;
+    std::map<std::string, colorspace_id> spot_names;
+    std::vector<QPDFObjectHandle> ext_gstates;
+    std::map<std::string, gstate_id> ext_gstate_keys;
+    std::vector<QPDFObjectHandle> shadings;
+    std::map<std::string, shading_id> shading_keys;
+    // Steps run by close_document / save_to_memory before writing, in order (font subsetting).
+    // A step returning false stops the write; it sets last_error itself.
+    std::vector<std::function<bool(struct engine_state&)>> before_write;
+    // Per-document data of the text and media code; released with the document.
+    std::unique_ptr<extension> text_data;
+    std::unique_ptr<extension> media_data;
+};
+
+struct engine_state {
+    std::string last_error;
+    std::unique_ptr<document_state> doc;
+    std::vector<std::unique_ptr<import_file>> imports;   // index = import_id; closed = null
+    import_id current_import = -1;
+    graphics_state gs;                                    // current
+    std::vector<graphics_state> saved;                    // save_state stack
+    image_policy images;
+    // Engine-wide data of the text and media code (font lists, loaded faces ...).
+    std::unique_ptr<extension> text_engine_data;
+    std::unique_ptr<extension> media_engine_data;
+
+    // Sets last_error and returns false.
+    bool fail(std::string message);
+    // The open page's content builder; nullptr (and last_error set) when no page is open.
+    content_builder* content(std::string_view what);
+    page_state* page() { return doc && doc->page ? &*doc->page : nullptr; }
+    // Registers obj (made indirect if needed) in the open page's resources under a generated
+    // name; returns the name with its slash ("/F3"), or empty when no page is open.
+    // The same object gets the same name on one page.
+    std::string add_resource(resource_kind kind, QPDFObjectHandle obj);
+    import_file* current_import_file();
+    const import_file* current_import_file() const;
+    import_file* import(import_id id);
+    // Page helper of the current import file (1-based); nullptr (and last_error) when absent.
+    const QPDFPageObjectHelper* input_page(int page, std::string_view what);
+
+    // Writes the output document (open page included, before-write steps run) to bytes or
+    // to the document's file. The document stays usable.
+    bool write_output(std::string* bytes, const std::filesystem::path* file);
+    // A one-page PDF in memory of output page n as it stands now (for rendering).
+    bool page_snapshot(int page, std::string& bytes);
+    // Replaces the output document with the PDF in bytes (after an external optimiser);
+    // templates, spots, states and shadings of the old document are forgotten.
+    bool replace_output(std::string bytes);
+    // Flushes the open page's content into its page object without closing it.
+    bool flush_page();
+    // The qpdf side of optimising: drops resources no page uses and has every Flate stream
+    // recompressed when the document is written (object streams are always on).
+    bool optimize_structure();
+};
+
+// Writes the tracked colours and line width into a freshly opened page, so a selection made
+// before append_page or edit_page holds on the new page.
+void reemit_state(engine_state& st);
+// Writes the fill (or stroke) colour of the tracked state into the open page.
+void emit_color(engine_state& st, bool fill);
+
+// Runs f, turning any exception into last_error (prefixed with what) and the fallback result.
+template <class R, class F>
+R guarded(engine_state& st, std::string_view what, R fallback, F&& f) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        st.fail(std::string(what) + ": " + e.what());
+    } catch (...) {
+        st.fail(std::string(what) + ": unknown error");
+    }
+    return fallback;
+}
+
+} // namespace engine::detail

@@ -1,0 +1,578 @@
+// The engine object: output document lifecycle, import files and output pages.
+#include "engine/engine_state.h"
+
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace engine {
+
+using detail::guarded;
+
+namespace {
+
+constexpr double a4_width = 595.28;
+constexpr double a4_height = 841.89;
+
+const char* box_key(box_kind kind) {
+    switch (kind) {
+    case box_kind::art: return "/ArtBox";
+    case box_kind::bleed: return "/BleedBox";
+    case box_kind::crop: return "/CropBox";
+    case box_kind::trim: return "/TrimBox";
+    case box_kind::media: return "/MediaBox";
+    }
+    return "/MediaBox";
+}
+
+std::optional<rect> to_rect(QPDFObjectHandle box) {
+    if (!box.isRectangle())
+        return std::nullopt;
+    auto r = box.getArrayAsRectangle();
+    return rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx),
+                std::max(r.lly, r.ury)};
+}
+
+QPDFObjectHandle rect_array(const rect& r) {
+    return QPDFObjectHandle::newArray(
+        QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
+}
+
+// A box of a page as stored; the media and crop boxes are inherited from the page tree.
+std::optional<rect> page_box_of(QPDFPageObjectHelper& page, box_kind kind) {
+    if (kind == box_kind::media || kind == box_kind::crop)
+        return to_rect(page.getAttribute(box_key(kind), false));
+    return to_rect(page.getObjectHandle().getKey(box_key(kind)));
+}
+
+int normalize_rotation(int degrees) {
+    int r = static_cast<int>(std::lround(degrees / 90.0)) * 90;
+    return ((r % 360) + 360) % 360;
+}
+
+// A reference to a missing object reads as null: the file lost that object.
+bool missing(QPDFObjectHandle obj) { return obj.isIndirect() && obj.isNull(); }
+
+bool readable(QPDFPageObjectHelper& page) {
+    QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+    if (missing(contents))
+        return false;
+    if (contents.isArray()) {
+        for (auto& item : contents.getArrayAsVector())
+            if (missing(item) || !item.isStream())
+                return false;
+        return true;
+    }
+    return contents.isStream() || contents.isNull();
+}
+
+// Why a file is not a PDF at all, or empty when it starts like one.
+std::string not_a_pdf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (head.empty())
+        return "the file is empty";
+    if (head.find("%PDF-") == std::string::npos)
+        return "the file is not a PDF file";
+    return {};
+}
+
+std::string describe(const std::exception& e) {
+    if (auto q = dynamic_cast<const QPDFExc*>(&e)) {
+        if (q->getErrorCode() == qpdf_e_password)
+            return "the file is protected by a password and the password given does not open it";
+        if (q->getErrorCode() == qpdf_e_damaged_pdf)
+            return "the file is damaged (" + q->getMessageDetail() + ")";
+        if (!q->getMessageDetail().empty())
+            return q->getMessageDetail();
+    }
+    return e.what();
+}
+
+} // namespace
+
+pdf_engine::pdf_engine() : state_(std::make_unique<detail::engine_state>()) {}
+pdf_engine::~pdf_engine() = default;
+
+// ---- document lifecycle
+
+bool pdf_engine::create_document(std::optional<std::filesystem::path> out) {
+    auto& st = *state_;
+    free_document();
+    return guarded(st, "creating the PDF", false, [&] {
+        auto doc = std::make_unique<detail::document_state>();
+        doc->pdf = std::make_shared<QPDF>();
+        doc->pdf->emptyPDF();
+        doc->pdf->setSuppressWarnings(true);
+        doc->path = std::move(out);
+        st.doc = std::move(doc);
+        st.gs = detail::graphics_state{};
+        st.saved.clear();
+        st.last_error.clear();
+        return true;
+    });
+}
+
+bool pdf_engine::close_document() {
+    auto& st = *state_;
+    if (!st.doc)
+        return st.fail("close_document: no output document");
+    if (!end_page())
+        return false;
+    if (!st.doc->path)
+        return true;
+    return st.write_output(nullptr, &*st.doc->path);
+}
+
+bool pdf_engine::save_to_memory(std::string& bytes) {
+    return state_->write_output(&bytes, nullptr);
+}
+
+void pdf_engine::free_document() {
+    auto& st = *state_;
+    st.doc.reset();
+    st.saved.clear();
+}
+
+bool pdf_engine::has_document() const { return state_->doc != nullptr; }
+
+int pdf_engine::page_count() const {
+    auto& st = *state_;
+    if (!st.doc)
+        return 0;
+    return guarded(st, "page_count", 0,
+                   [&] { return static_cast<int>(st.doc->pdf->getAllPages().size()); });
+}
+
+const std::string& pdf_engine::last_error() const { return state_->last_error; }
+
+void pdf_engine::set_import_flags(std::uint32_t, std::uint32_t) {}
+void pdf_engine::set_global_import_files(bool) {}
+void pdf_engine::set_gstate_flags(std::uint32_t, bool) {}
+
+// ---- input files
+
+import_id pdf_engine::open_import_file(const std::filesystem::path& file, int,
+                                       std::string_view password) {
+    auto& st = *state_;
+    const std::string name = file.string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        st.fail("cannot open " + name + ": the file does not exist");
+        return -1;
+    }
+    if (std::string why = not_a_pdf(file); !why.empty()) {
+        st.fail("cannot open " + name + ": " + why);
+        return -1;
+    }
+    try {
+        auto f = std::make_unique<detail::import_file>();
+        f->pdf = std::make_shared<QPDF>();
+        f->pdf->setSuppressWarnings(true);
+        f->password = std::string(password);
+        f->pdf->processFile(name.c_str(), password.empty() ? nullptr : f->password.c_str());
+        f->path = file;
+        f->pages = QPDFPageDocumentHelper(*f->pdf).getAllPages();
+        if (f->pages.empty()) {
+            st.fail("cannot open " + name + ": the file has no pages");
+            return -1;
+        }
+        // A damaged file whose pages cannot be read is refused here, not when it is written:
+        // a page without a media box, or content that refers to an object that is not there.
+        for (auto& page : f->pages) {
+            if (!page.getAttribute("/MediaBox", false).isRectangle() || !readable(page)) {
+                st.fail("cannot open " + name + ": the file is damaged (a page cannot be read)");
+                return -1;
+            }
+        }
+        st.imports.push_back(std::move(f));
+        st.current_import = static_cast<int>(st.imports.size()) - 1;
+        return st.current_import;
+    } catch (const std::exception& e) {
+        st.fail("cannot open " + name + ": " + describe(e));
+    } catch (...) {
+        st.fail("cannot open " + name + ": unknown error");
+    }
+    return -1;
+}
+
+bool pdf_engine::reopen_import_file(import_id id) {
+    auto& st = *state_;
+    if (!st.import(id))
+        return st.fail("reopen_import_file: no open import file " + std::to_string(id));
+    st.current_import = id;
+    return true;
+}
+
+void pdf_engine::close_import_file() { close_import_file(state_->current_import); }
+
+void pdf_engine::close_import_file(import_id id) {
+    auto& st = *state_;
+    if (!st.import(id))
+        return;
+    // The QPDF itself lives on in every output document that copied from it.
+    st.imports[static_cast<std::size_t>(id)].reset();
+    if (st.current_import == id)
+        st.current_import = -1;
+}
+
+import_id pdf_engine::current_import_file() const { return state_->current_import; }
+
+int pdf_engine::in_page_count() const {
+    const auto* f = state_->current_import_file();
+    return f ? static_cast<int>(f->pages.size()) : -1;
+}
+
+std::optional<rect> pdf_engine::in_box(int page, box_kind kind) const {
+    auto& st = *state_;
+    const QPDFPageObjectHelper* p = st.input_page(page, "in_box");
+    if (!p)
+        return std::nullopt;
+    return guarded(st, "in_box", std::optional<rect>{},
+                   [&] { return page_box_of(const_cast<QPDFPageObjectHelper&>(*p), kind); });
+}
+
+int pdf_engine::in_rotation(int page) const {
+    auto& st = *state_;
+    const QPDFPageObjectHelper* p = st.input_page(page, "in_rotation");
+    if (!p)
+        return 0;
+    return guarded(st, "in_rotation", 0, [&] {
+        QPDFObjectHandle r = const_cast<QPDFPageObjectHelper&>(*p).getAttribute("/Rotate", false);
+        return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
+    });
+}
+
+namespace {
+// Copies one input page into the output as a page, before `before` (null = at the end),
+// with its annotations and form fields.
+QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, std::size_t index,
+                           QPDFObjectHandle before) {
+    QPDFPageDocumentHelper pages(*doc.pdf);
+    QPDFObjectHandle src = f.pages[index].getObjectHandle();
+    if (before.isNull())
+        doc.pdf->addPage(src, false);
+    else
+        doc.pdf->addPageAt(src, true, before);
+    // The copy is the page that now sits where it was inserted.
+    const auto& all = doc.pdf->getAllPages();
+    QPDFObjectHandle copy;
+    if (before.isNull()) {
+        copy = all.back();
+    } else {
+        for (std::size_t i = 0; i + 1 < all.size(); ++i)
+            if (all[i + 1].getObjGen() == before.getObjGen())
+                copy = all[i];
+    }
+    if (f.pdf->getRoot().hasKey("/AcroForm") && src.getKey("/Annots").isArray()) {
+        QPDFAcroFormDocumentHelper from(*f.pdf);
+        QPDFAcroFormDocumentHelper to(*doc.pdf);
+        to.fixCopiedAnnotations(copy, src, from);
+    }
+    if (std::find(doc.sources.begin(), doc.sources.end(), f.pdf) == doc.sources.end())
+        doc.sources.push_back(f.pdf);
+    return copy;
+}
+} // namespace
+
+int pdf_engine::import_file_pages(int first_dest_page, double, double) {
+    auto& st = *state_;
+    if (!st.doc) {
+        st.fail("import_file_pages: no output document");
+        return -1;
+    }
+    auto* f = st.current_import_file();
+    if (!f) {
+        st.fail("import_file_pages: no import file is open");
+        return -1;
+    }
+    if (!end_page())
+        return -1;
+    return guarded(st, "importing " + f->path.string(), -1, [&] {
+        const auto& all = st.doc->pdf->getAllPages();
+        QPDFObjectHandle before = QPDFObjectHandle::newNull();
+        if (first_dest_page >= 1 && first_dest_page <= static_cast<int>(all.size()))
+            before = all[static_cast<std::size_t>(first_dest_page - 1)];
+        for (std::size_t i = 0; i < f->pages.size(); ++i)
+            copy_page(*st.doc, *f, i, before);
+        return static_cast<int>(f->pages.size());
+    });
+}
+
+int pdf_engine::import_file_page(int page, double, double) {
+    auto& st = *state_;
+    if (!st.doc) {
+        st.fail("import_file_page: no output document");
+        return -1;
+    }
+    if (!st.input_page(page, "import_file_page"))
+        return -1;
+    if (!end_page())
+        return -1;
+    auto* f = st.current_import_file();
+    return guarded(st, "importing " + f->path.string(), -1, [&] {
+        copy_page(*st.doc, *f, static_cast<std::size_t>(page - 1), QPDFObjectHandle::newNull());
+        return static_cast<int>(st.doc->pdf->getAllPages().size());
+    });
+}
+
+// ---- output pages
+
+namespace {
+// Gives an edited page resources of its own, so names added to it touch no other page.
+void localize_resources(QPDFPageObjectHelper page) {
+    QPDFObjectHandle res = page.getAttribute("/Resources", false);
+    QPDFObjectHandle local =
+        res.isDictionary() ? res.shallowCopy() : QPDFObjectHandle::newDictionary();
+    for (const auto& key : local.getKeys()) {
+        QPDFObjectHandle sub = local.getKey(key);
+        if (sub.isDictionary())
+            local.replaceKey(key, sub.shallowCopy());
+    }
+    page.getObjectHandle().replaceKey("/Resources", local);
+}
+} // namespace
+
+int pdf_engine::append_page() {
+    auto& st = *state_;
+    if (!st.doc) {
+        st.fail("append_page: no output document");
+        return -1;
+    }
+    if (!end_page())
+        return -1;
+    return guarded(st, "append_page", -1, [&] {
+        QPDF& pdf = *st.doc->pdf;
+        QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        page.replaceKey("/MediaBox", rect_array({0, 0, a4_width, a4_height}));
+        page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, "");
+        page.replaceKey("/Contents", stream);
+        page = pdf.makeIndirectObject(page);
+        pdf.addPage(page, false);
+        detail::page_state ps;
+        ps.number = static_cast<int>(pdf.getAllPages().size());
+        ps.page = pdf.getAllPages().back();
+        ps.stream = stream;
+        st.doc->page = std::move(ps);
+        detail::reemit_state(st);
+        return st.doc->page->number;
+    });
+}
+
+bool pdf_engine::edit_page(int page) {
+    auto& st = *state_;
+    if (!st.doc)
+        return st.fail("edit_page: no output document");
+    if (!end_page())
+        return false;
+    return guarded(st, "edit_page", false, [&] {
+        QPDF& pdf = *st.doc->pdf;
+        const auto& all = pdf.getAllPages();
+        if (page < 1 || page > static_cast<int>(all.size()))
+            return st.fail("edit_page: page " + std::to_string(page) + " is not in the document");
+        QPDFObjectHandle oh = all[static_cast<std::size_t>(page - 1)];
+        localize_resources(QPDFPageObjectHelper(oh));
+        // The page's own content is wrapped in q ... Q so its state does not leak into ours.
+        oh.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, "Q\n");
+        oh.addPageContents(stream, false);
+        detail::page_state ps;
+        ps.number = page;
+        ps.page = oh;
+        ps.stream = stream;
+        ps.editing = true;
+        st.doc->page = std::move(ps);
+        detail::reemit_state(st);
+        return true;
+    });
+}
+
+bool pdf_engine::end_page() {
+    auto& st = *state_;
+    detail::page_state* p = st.page();
+    if (!p)
+        return true;
+    bool ok = st.flush_page();
+    if (!st.saved.empty()) {
+        st.gs = st.saved.front();
+        st.saved.clear();
+    }
+    st.doc->page.reset();
+    return ok;
+}
+
+bool pdf_engine::delete_page(int page) {
+    auto& st = *state_;
+    if (!st.doc)
+        return st.fail("delete_page: no output document");
+    return guarded(st, "delete_page", false, [&] {
+        QPDF& pdf = *st.doc->pdf;
+        const auto& all = pdf.getAllPages();
+        if (page < 1 || page > static_cast<int>(all.size()))
+            return st.fail("delete_page: page " + std::to_string(page) +
+                           " is not in the document");
+        if (auto* p = st.page()) {
+            if (p->number == page) {
+                st.doc->page.reset();
+                if (!st.saved.empty())
+                    st.gs = st.saved.front();
+                st.saved.clear();
+            } else if (p->number > page) {
+                --p->number;
+            }
+        }
+        pdf.removePage(all[static_cast<std::size_t>(page - 1)]);
+        return true;
+    });
+}
+
+int pdf_engine::current_page() const {
+    auto* p = state_->page();
+    return p ? p->number : 0;
+}
+
+namespace {
+std::optional<rect> open_page_box(detail::engine_state& st, box_kind kind) {
+    auto* p = st.page();
+    if (!p)
+        return std::nullopt;
+    return guarded(st, "page_box", std::optional<rect>{}, [&] {
+        QPDFPageObjectHelper helper(p->page);
+        return page_box_of(helper, kind);
+    });
+}
+
+void set_media_size(detail::engine_state& st, std::optional<double> w, std::optional<double> h) {
+    auto* p = st.page();
+    if (!p) {
+        st.fail("set_page_width/height: no page is open");
+        return;
+    }
+    rect r = open_page_box(st, box_kind::media).value_or(rect{0, 0, a4_width, a4_height});
+    if (w)
+        r.right = r.left + *w;
+    if (h)
+        r.top = r.bottom + *h;
+    guarded(st, "set_page_width/height", false, [&] {
+        p->page.replaceKey("/MediaBox", rect_array(r));
+        return true;
+    });
+}
+} // namespace
+
+void pdf_engine::set_page_width(double pt) { set_media_size(*state_, pt, std::nullopt); }
+void pdf_engine::set_page_height(double pt) { set_media_size(*state_, std::nullopt, pt); }
+
+double pdf_engine::page_width() const {
+    auto r = open_page_box(*state_, box_kind::media);
+    return r ? r->width() : 0;
+}
+
+double pdf_engine::page_height() const {
+    auto r = open_page_box(*state_, box_kind::media);
+    return r ? r->height() : 0;
+}
+
+bool pdf_engine::set_page_box(box_kind kind, rect r) {
+    auto& st = *state_;
+    auto* p = st.page();
+    if (!p)
+        return st.fail("set_page_box: no page is open");
+    return guarded(st, "set_page_box", false, [&] {
+        p->page.replaceKey(box_key(kind), rect_array(r));
+        return true;
+    });
+}
+
+std::optional<rect> pdf_engine::page_box(box_kind kind) const {
+    return open_page_box(*state_, kind);
+}
+
+bool pdf_engine::set_page_rotation(int degrees) {
+    auto& st = *state_;
+    auto* p = st.page();
+    if (!p)
+        return st.fail("set_page_rotation: no page is open");
+    return guarded(st, "set_page_rotation", false, [&] {
+        p->page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(normalize_rotation(degrees)));
+        return true;
+    });
+}
+
+int pdf_engine::page_rotation() const {
+    auto& st = *state_;
+    auto* p = st.page();
+    if (!p)
+        return 0;
+    return guarded(st, "page_rotation", 0, [&] {
+        QPDFObjectHandle r = QPDFPageObjectHelper(p->page).getAttribute("/Rotate", false);
+        return r.isNumber()
+                   ? normalize_rotation(static_cast<int>(std::lround(r.getNumericValue())))
+                   : 0;
+    });
+}
+
+// ---- flattening
+
+namespace {
+bool is_widget(QPDFObjectHandle annot) {
+    return annot.isDictionary() && annot.getKey("/Subtype").isNameAndEquals("/Widget");
+}
+
+// Flattens the annotations that `keep_out` does not set aside; those are put back after.
+bool flatten(detail::engine_state& st, const char* what, bool widgets_only) {
+    if (!st.doc)
+        return st.fail(std::string(what) + ": no output document");
+    return guarded(st, what, false, [&] {
+        QPDF& pdf = *st.doc->pdf;
+        std::vector<std::pair<QPDFObjectHandle, std::vector<QPDFObjectHandle>>> set_aside;
+        if (widgets_only) {
+            for (auto page : pdf.getAllPages()) {
+                QPDFObjectHandle annots = page.getKey("/Annots");
+                if (!annots.isArray())
+                    continue;
+                std::vector<QPDFObjectHandle> keep, others;
+                for (auto& a : annots.getArrayAsVector())
+                    (is_widget(a) ? keep : others).push_back(a);
+                if (others.empty())
+                    continue;
+                page.replaceKey("/Annots", QPDFObjectHandle::newArray(keep));
+                set_aside.emplace_back(page, std::move(others));
+            }
+        }
+        QPDFAcroFormDocumentHelper forms(pdf);
+        forms.generateAppearancesIfNeeded();
+        QPDFPageDocumentHelper(pdf).flattenAnnotations();
+        for (auto& [page, others] : set_aside) {
+            QPDFObjectHandle annots = page.getKey("/Annots");
+            std::vector<QPDFObjectHandle> all =
+                annots.isArray() ? annots.getArrayAsVector() : std::vector<QPDFObjectHandle>{};
+            all.insert(all.end(), others.begin(), others.end());
+            page.replaceKey("/Annots", QPDFObjectHandle::newArray(all));
+        }
+        return true;
+    });
+}
+} // namespace
+
+bool pdf_engine::flatten_annotations() {
+    if (!end_page())
+        return false;
+    return flatten(*state_, "flatten_annotations", false);
+}
+
+bool pdf_engine::flatten_forms() {
+    if (!end_page())
+        return false;
+    return flatten(*state_, "flatten_forms", true);
+}
+
+} // namespace engine

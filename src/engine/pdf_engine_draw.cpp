@@ -1,0 +1,538 @@
+// Drawing on the open page: coordinates, the graphics-state stack, paths, colour, extended
+// graphics states and shadings.
+#include "engine/engine_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace engine {
+
+using detail::num;
+using detail::put;
+
+namespace {
+
+const std::vector<QPDFObjectHandle> no_objects;
+
+double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+// Appends an operator line to the open page; silently nothing when no page is open.
+void emit(detail::engine_state& st, std::string_view line) {
+    if (auto* c = st.content("drawing"))
+        c->op(line);
+}
+
+void emit_path(detail::engine_state& st, std::string_view line) {
+    if (auto* c = st.content("drawing"))
+        c->path_op(line);
+}
+
+void emit_paint(detail::engine_state& st, std::string_view line) {
+    if (auto* c = st.content("drawing"))
+        c->paint_op(line);
+}
+
+// Paints the current path by mode; none leaves it built.
+void paint_current(detail::engine_state& st, paint mode) {
+    switch (mode) {
+    case paint::fill: emit_paint(st, "f*"); break;
+    case paint::stroke: emit_paint(st, "S"); break;
+    case paint::fill_stroke: emit_paint(st, "B*"); break;
+    case paint::none: break;
+    }
+}
+
+std::string point_op(double x, double y, const char* op) {
+    std::string s;
+    put(s, x);
+    put(s, y);
+    return s + op;
+}
+
+std::string curve_op(std::initializer_list<double> values, const char* op) {
+    std::string s;
+    for (double v : values)
+        put(s, v);
+    return s + op;
+}
+
+// Adds the elliptic arc (radii rx, ry, centre cx, cy) from a0 to a1 degrees, anticlockwise,
+// in Bezier pieces of at most 90 degrees, starting with a move to its first point.
+void add_arc(detail::engine_state& st, double cx, double cy, double rx, double ry, double a0,
+             double a1) {
+    if (!std::isfinite(a0) || !std::isfinite(a1))
+        return;
+    while (a1 < a0)
+        a1 += 360;
+    if (a1 - a0 > 360)
+        a1 = a0 + 360;
+    const int pieces = std::max(1, static_cast<int>(std::ceil((a1 - a0) / 90.0 - 1e-9)));
+    const double step = radians(a1 - a0) / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4);
+    double t = radians(a0);
+    emit_path(st, point_op(cx + rx * std::cos(t), cy + ry * std::sin(t), "m"));
+    for (int i = 0; i < pieces; ++i) {
+        const double t1 = t + step;
+        const double c0 = std::cos(t), s0 = std::sin(t), c1 = std::cos(t1), s1 = std::sin(t1);
+        emit_path(st, curve_op({cx + rx * (c0 - k * s0), cy + ry * (s0 + k * c0),
+                                cx + rx * (c1 + k * s1), cy + ry * (s1 - k * c1), cx + rx * c1,
+                                cy + ry * s1},
+                               "c"));
+        t = t1;
+    }
+}
+
+std::string numbers(std::span<const double> values) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            s += ' ';
+        s += num(values[i]);
+    }
+    return s + "]";
+}
+
+QPDFObjectHandle number_array(std::initializer_list<double> values) {
+    std::vector<QPDFObjectHandle> items;
+    for (double v : values)
+        items.push_back(QPDFObjectHandle::newReal(v, 4, true));
+    return QPDFObjectHandle::newArray(items);
+}
+
+QPDFObjectHandle cmyk_array(cmyk8 c) {
+    return number_array({c.c / 255.0, c.m / 255.0, c.y / 255.0, c.k / 255.0});
+}
+
+// An exponential (type 2) function from c0 to c1 over 0..1.
+QPDFObjectHandle blend_function(QPDFObjectHandle c0, QPDFObjectHandle c1) {
+    QPDFObjectHandle f = QPDFObjectHandle::newDictionary();
+    f.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
+    f.replaceKey("/Domain", number_array({0, 1}));
+    f.replaceKey("/C0", c0);
+    f.replaceKey("/C1", c1);
+    f.replaceKey("/N", QPDFObjectHandle::newInteger(1));
+    return f;
+}
+
+// Stores a document-wide object once per key; returns its id.
+int keep_once(detail::engine_state& st, std::vector<QPDFObjectHandle>& objects,
+              std::map<std::string, int>& keys, const std::string& key, QPDFObjectHandle obj) {
+    if (auto it = keys.find(key); it != keys.end())
+        return it->second;
+    objects.push_back(st.doc->pdf->makeIndirectObject(obj));
+    const int id = static_cast<int>(objects.size()) - 1;
+    keys.emplace(key, id);
+    return id;
+}
+
+// Puts document object `id` in the open page's resources and writes "<name> <op>".
+bool use_resource(detail::engine_state& st, const char* what,
+                  const std::vector<QPDFObjectHandle>& objects, int id,
+                  detail::resource_kind kind, const char* op) {
+    if (!st.doc || id < 0 || id >= static_cast<int>(objects.size()))
+        return st.fail(std::string(what) + ": there is no " + std::to_string(id) +
+                       " in this document");
+    if (!st.page())
+        return st.fail(std::string(what) + ": no page is open");
+    const std::string name = st.add_resource(kind, objects[static_cast<std::size_t>(id)]);
+    if (name.empty())
+        return false;
+    emit(st, name + " " + op);
+    return true;
+}
+
+} // namespace
+
+namespace detail {
+
+void emit_color(engine_state& st, bool fill) {
+    if (!st.page())
+        return;
+    const auto& v = fill ? st.gs.fill : st.gs.stroke;
+    std::string line;
+    switch (v.size()) {
+    case 1:
+        if (st.gs.spot >= 0 && st.doc && st.gs.spot < static_cast<int>(st.doc->spots.size())) {
+            std::string name =
+                st.add_resource(resource_kind::color_space, st.doc->spots[st.gs.spot]);
+            if (name.empty())
+                return;
+            line = name + (fill ? " cs " : " CS ") + num(clamp01(v[0])) + (fill ? " scn" : " SCN");
+        } else {
+            line = num(clamp01(v[0])) + (fill ? " g" : " G");
+        }
+        break;
+    case 3:
+        for (double c : v)
+            put(line, clamp01(c));
+        line += fill ? "rg" : "RG";
+        break;
+    case 4:
+        for (double c : v)
+            put(line, clamp01(c));
+        line += fill ? "k" : "K";
+        break;
+    default:
+        st.fail("a colour needs 1, 3 or 4 values, not " + std::to_string(v.size()));
+        return;
+    }
+    emit(st, line);
+}
+
+void reemit_state(engine_state& st) {
+    const graphics_state defaults;
+    if (st.gs.fill != defaults.fill || st.gs.spot >= 0)
+        emit_color(st, true);
+    if (st.gs.stroke != defaults.stroke || st.gs.spot >= 0)
+        emit_color(st, false);
+    if (st.gs.line_width != defaults.line_width)
+        emit(st, num(st.gs.line_width) + " w");
+}
+
+} // namespace detail
+
+// ---- coordinates and state
+
+void pdf_engine::save_state() {
+    auto& st = *state_;
+    auto* p = st.page();
+    if (!p)
+        return;
+    p->content.op("q");
+    st.saved.push_back(st.gs);
+    ++p->open_saves;
+}
+
+void pdf_engine::restore_state() {
+    auto& st = *state_;
+    auto* p = st.page();
+    if (!p || p->open_saves == 0 || st.saved.empty())
+        return;   // an unbalanced restore is ignored
+    p->content.op("Q");
+    st.gs = st.saved.back();
+    st.saved.pop_back();
+    --p->open_saves;
+}
+
+void pdf_engine::translate(double x, double y) {
+    concat({1, 0, 0, 1, x, y});
+}
+
+void pdf_engine::rotate(double degrees, double origin_x, double origin_y) {
+    const double c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
+    concat({c, s, -s, c, origin_x, origin_y});
+}
+
+void pdf_engine::concat(const matrix& m) {
+    std::string s;
+    for (double v : {m.a, m.b, m.c, m.d, m.e, m.f})
+        put(s, v);
+    emit(*state_, s + "cm");
+}
+
+// ---- paths
+
+void pdf_engine::move_to(double x, double y) { emit_path(*state_, point_op(x, y, "m")); }
+void pdf_engine::line_to(double x, double y) { emit_path(*state_, point_op(x, y, "l")); }
+
+void pdf_engine::curve_to(double x1, double y1, double x2, double y2, double x3, double y3) {
+    emit_path(*state_, curve_op({x1, y1, x2, y2, x3, y3}, "c"));
+}
+
+void pdf_engine::curve_to_v(double x2, double y2, double x3, double y3) {
+    emit_path(*state_, curve_op({x2, y2, x3, y3}, "v"));
+}
+
+void pdf_engine::curve_to_y(double x1, double y1, double x3, double y3) {
+    emit_path(*state_, curve_op({x1, y1, x3, y3}, "y"));
+}
+
+void pdf_engine::close_path(paint mode) {
+    auto& st = *state_;
+    switch (mode) {
+    case paint::fill: emit_paint(st, "h f*"); break;
+    case paint::stroke: emit_paint(st, "s"); break;
+    case paint::fill_stroke: emit_paint(st, "b*"); break;
+    case paint::none: emit_path(st, "h"); break;
+    }
+}
+
+void pdf_engine::paint_path(paint mode) { paint_current(*state_, mode); }
+
+void pdf_engine::rectangle(double x, double y, double w, double h, paint mode) {
+    emit_path(*state_, curve_op({x, y, w, h}, "re"));
+    paint_current(*state_, mode);
+}
+
+void pdf_engine::rounded_rectangle(double x, double y, double w, double h, double r,
+                                   paint mode) {
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
+    r = std::min({std::fabs(r), w / 2, h / 2});
+    if (!(r > 0)) {
+        rectangle(x, y, w, h, mode);
+        return;
+    }
+    auto& st = *state_;
+    const double k = r * (1 - 0.5522847498);   // control-point offset from the corner
+    emit_path(st, point_op(x + r, y, "m"));
+    emit_path(st, point_op(x + w - r, y, "l"));
+    emit_path(st, curve_op({x + w - k, y, x + w, y + k, x + w, y + r}, "c"));
+    emit_path(st, point_op(x + w, y + h - r, "l"));
+    emit_path(st, curve_op({x + w, y + h - k, x + w - k, y + h, x + w - r, y + h}, "c"));
+    emit_path(st, point_op(x + r, y + h, "l"));
+    emit_path(st, curve_op({x + k, y + h, x, y + h - k, x, y + h - r}, "c"));
+    emit_path(st, point_op(x, y + r, "l"));
+    emit_path(st, curve_op({x, y + k, x + k, y, x + r, y}, "c"));
+    emit_path(st, "h");
+    paint_current(st, mode);
+}
+
+void pdf_engine::circle(double cx, double cy, double r, paint mode) {
+    add_arc(*state_, cx, cy, r, r, 0, 360);
+    emit_path(*state_, "h");
+    paint_current(*state_, mode);
+}
+
+void pdf_engine::chord(double cx, double cy, double w, double h, double a0, double a1,
+                       paint mode) {
+    add_arc(*state_, cx, cy, w / 2, h / 2, a0, a1);
+    emit_path(*state_, "h");
+    paint_current(*state_, mode);
+}
+
+void pdf_engine::arc(double cx, double cy, double w, double h, double a0, double a1) {
+    add_arc(*state_, cx, cy, w / 2, h / 2, a0, a1);
+}
+
+void pdf_engine::triangle(double x1, double y1, double x2, double y2, double x3, double y3,
+                          paint mode) {
+    auto& st = *state_;
+    emit_path(st, point_op(x1, y1, "m"));
+    emit_path(st, point_op(x2, y2, "l"));
+    emit_path(st, point_op(x3, y3, "l"));
+    emit_path(st, "h");
+    paint_current(st, mode);
+}
+
+void pdf_engine::clip(clip_rule rule, paint also) {
+    auto& st = *state_;
+    auto* c = st.content("clip");
+    if (!c)
+        return;
+    if (!c->path_open()) {
+        st.fail("clip: there is no path to clip with");
+        return;
+    }
+    const bool eo = rule == clip_rule::even_odd;
+    std::string line = eo ? "W* " : "W ";
+    switch (also) {
+    case paint::none: line += "n"; break;
+    case paint::fill: line += eo ? "f*" : "f"; break;
+    case paint::stroke: line += "S"; break;
+    case paint::fill_stroke: line += eo ? "B*" : "B"; break;
+    }
+    c->paint_op(line);
+}
+
+void pdf_engine::set_line_width(double pt) {
+    auto& st = *state_;
+    st.gs.line_width = std::isfinite(pt) ? std::fabs(pt) : 1;
+    emit(st, num(st.gs.line_width) + " w");
+}
+
+void pdf_engine::set_dash(std::span<const double> pattern, double phase) {
+    std::vector<double> values;
+    bool any = false;
+    for (double v : pattern) {
+        values.push_back(std::isfinite(v) ? std::fabs(v) : 0);
+        any = any || values.back() > 0;
+    }
+    if (!any)   // an all-zero pattern is not allowed in PDF: solid
+        values.clear();
+    emit(*state_, numbers(values) + " " + num(values.empty() ? 0 : phase) + " d");
+}
+
+void pdf_engine::set_dash(std::string_view pattern, double phase) {
+    std::vector<double> values;
+    std::string token;
+    auto flush = [&] {
+        if (!token.empty()) {
+            char* end = nullptr;
+            double v = std::strtod(token.c_str(), &end);
+            if (end && *end == '\0')
+                values.push_back(v);
+            token.clear();
+        }
+    };
+    for (char ch : pattern) {
+        if (ch == ',' || ch == ' ' || ch == '\t')
+            flush();
+        else
+            token += ch;
+    }
+    flush();
+    set_dash(std::span<const double>(values), phase);
+}
+
+// ---- colour
+
+void pdf_engine::set_color_space(device_space space) {
+    state_->gs.space = space;
+    state_->gs.spot = -1;
+}
+
+device_space pdf_engine::color_space() const { return state_->gs.space; }
+
+void pdf_engine::set_fill_color(std::span<const double> values) {
+    state_->gs.fill.assign(values.begin(), values.end());
+    detail::emit_color(*state_, true);
+}
+
+void pdf_engine::set_stroke_color(std::span<const double> values) {
+    state_->gs.stroke.assign(values.begin(), values.end());
+    detail::emit_color(*state_, false);
+}
+
+void pdf_engine::set_fill_color(std::initializer_list<double> values) {
+    set_fill_color(std::span<const double>(values.begin(), values.size()));
+}
+
+void pdf_engine::set_stroke_color(std::initializer_list<double> values) {
+    set_stroke_color(std::span<const double>(values.begin(), values.size()));
+}
+
+colorspace_id pdf_engine::create_spot_color(std::string_view name, std::array<double, 4> cmyk) {
+    auto& st = *state_;
+    if (!st.doc) {
+        st.fail("create_spot_color: no output document");
+        return -1;
+    }
+    if (name.empty()) {
+        st.fail("create_spot_color: a spot colour needs a name");
+        return -1;
+    }
+    const std::string key(name);
+    if (auto it = st.doc->spot_names.find(key); it != st.doc->spot_names.end())
+        return it->second;
+    return detail::guarded(st, "create_spot_color", -1, [&] {
+        QPDFObjectHandle cs = QPDFObjectHandle::newArray();
+        cs.appendItem(QPDFObjectHandle::newName("/Separation"));
+        cs.appendItem(QPDFObjectHandle::newName("/" + key));
+        cs.appendItem(QPDFObjectHandle::newName("/DeviceCMYK"));
+        cs.appendItem(blend_function(number_array({0, 0, 0, 0}),
+                                     number_array({clamp01(cmyk[0]), clamp01(cmyk[1]),
+                                                   clamp01(cmyk[2]), clamp01(cmyk[3])})));
+        return keep_once(st, st.doc->spots, st.doc->spot_names, key, cs);
+    });
+}
+
+bool pdf_engine::use_spot_color_space(colorspace_id cs) {
+    auto& st = *state_;
+    if (!st.doc || cs < 0 || cs >= static_cast<int>(st.doc->spots.size()))
+        return st.fail("use_spot_color_space: no spot colour " + std::to_string(cs));
+    st.gs.spot = cs;
+    return true;
+}
+
+void pdf_engine::set_fill_tint(double tint) { set_fill_color({tint}); }
+void pdf_engine::set_stroke_tint(double tint) { set_stroke_color({tint}); }
+
+gstate_id pdf_engine::create_ext_gstate(const ext_gstate& g) {
+    auto& st = *state_;
+    if (!st.doc) {
+        st.fail("create_ext_gstate: no output document");
+        return -1;
+    }
+    return detail::guarded(st, "create_ext_gstate", -1, [&] {
+        QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+        d.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+        std::string key;
+        if (g.fill_alpha) {
+            d.replaceKey("/ca", QPDFObjectHandle::newReal(clamp01(*g.fill_alpha), 4, true));
+            key += "ca" + num(clamp01(*g.fill_alpha));
+        }
+        if (g.stroke_alpha) {
+            d.replaceKey("/CA", QPDFObjectHandle::newReal(clamp01(*g.stroke_alpha), 4, true));
+            key += "CA" + num(clamp01(*g.stroke_alpha));
+        }
+        if (g.overprint_fill) {
+            d.replaceKey("/op", QPDFObjectHandle::newBool(*g.overprint_fill));
+            key += *g.overprint_fill ? "op1" : "op0";
+        }
+        if (g.overprint_stroke) {
+            d.replaceKey("/OP", QPDFObjectHandle::newBool(*g.overprint_stroke));
+            key += *g.overprint_stroke ? "OP1" : "OP0";
+        }
+        if (g.overprint_mode) {
+            const int mode = *g.overprint_mode ? 1 : 0;
+            d.replaceKey("/OPM", QPDFObjectHandle::newInteger(mode));
+            key += "OPM" + std::to_string(mode);
+        }
+        if (g.rendering_intent) {
+            static const char* intents[] = {"/AbsoluteColorimetric", "/Perceptual",
+                                            "/RelativeColorimetric", "/Saturation"};
+            const int i = std::clamp(*g.rendering_intent, 0, 3);
+            d.replaceKey("/RI", QPDFObjectHandle::newName(intents[i]));
+            key += "RI" + std::to_string(i);
+        }
+        return keep_once(st, st.doc->ext_gstates, st.doc->ext_gstate_keys, key, d);
+    });
+}
+
+bool pdf_engine::set_ext_gstate(gstate_id g) {
+    auto& st = *state_;
+    return use_resource(st, "set_ext_gstate", st.doc ? st.doc->ext_gstates : no_objects, g,
+                        detail::resource_kind::ext_gstate, "gs");
+}
+
+namespace {
+shading_id make_shading(detail::engine_state& st, int type, std::initializer_list<double> coords,
+                        cmyk8 from, cmyk8 to, bool e0, bool e1) {
+    if (!st.doc) {
+        st.fail("create_shading: no output document");
+        return -1;
+    }
+    return detail::guarded(st, "create_shading", -1, [&] {
+        QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+        d.replaceKey("/ShadingType", QPDFObjectHandle::newInteger(type));
+        d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceCMYK"));
+        d.replaceKey("/Coords", number_array(coords));
+        d.replaceKey("/Function", blend_function(cmyk_array(from), cmyk_array(to)));
+        d.replaceKey("/Extend", QPDFObjectHandle::newArray({QPDFObjectHandle::newBool(e0),
+                                                            QPDFObjectHandle::newBool(e1)}));
+        return keep_once(st, st.doc->shadings, st.doc->shading_keys, d.unparse(), d);
+    });
+}
+} // namespace
+
+shading_id pdf_engine::create_axial_shading(double sx, double sy, double ex, double ey,
+                                            cmyk8 from, cmyk8 to, bool extend_start,
+                                            bool extend_end) {
+    return make_shading(*state_, 2, {sx, sy, ex, ey}, from, to, extend_start, extend_end);
+}
+
+shading_id pdf_engine::create_radial_shading(double sx, double sy, double r0, double ex,
+                                             double ey, double r1, cmyk8 from, cmyk8 to,
+                                             bool extend_start, bool extend_end) {
+    return make_shading(*state_, 3, {sx, sy, std::fabs(r0), ex, ey, std::fabs(r1)}, from, to,
+                        extend_start, extend_end);
+}
+
+bool pdf_engine::apply_shading(shading_id s) {
+    auto& st = *state_;
+    return use_resource(st, "apply_shading", st.doc ? st.doc->shadings : no_objects, s,
+                        detail::resource_kind::shading, "sh");
+}
+
+} // namespace engine

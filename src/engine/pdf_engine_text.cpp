@@ -1,0 +1,396 @@
+// Text: fonts, measuring and writing. Fonts come from fontconfig and FreeType; text is written
+// as glyph ids under Identity-H, and every font is embedded as a subset before the document is
+// written. Widths, ascent and descent use the same advances that drawing uses (no kerning).
+#include "engine/engine_state.h"
+#include "engine/fonts.h"
+#include "engine/fonts_embed.h"
+#include "engine/fonts_face.h"
+#include "engine/text_layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace engine {
+namespace {
+
+// A font selected with set_font: the face that family and style bits matched.
+struct font_entry {
+    std::string family;              // as asked for
+    std::shared_ptr<font_face> face;
+    bool slanted = false;            // italic asked for, the family has no italic face
+};
+
+// Engine-wide: fonts by id, and the lookups that make repeated set_font calls cheap.
+struct text_engine final : detail::extension {
+    std::vector<font_entry> fonts;   // index = font_id
+    std::map<std::tuple<std::string, int, int, bool>, font_id> by_request;
+    std::map<std::pair<std::filesystem::path, int>, std::shared_ptr<font_face>> faces;
+};
+
+// Per document: the embedded fonts, one per face.
+struct text_document final : detail::extension {
+    std::map<const font_face*, std::unique_ptr<embedded_font>> fonts;
+    // Character spacing and scaling are graphics state that q/Q restores: once any text of the
+    // document used them, each new text object states them.
+    bool spacing_used = false;
+    double written_spacing = 0, written_scale = 100;   // as stated in the open text object
+};
+
+text_engine& engine_fonts(detail::engine_state& st)
+{
+    if (!st.text_engine_data)
+        st.text_engine_data = std::make_unique<text_engine>();
+    return static_cast<text_engine&>(*st.text_engine_data);
+}
+
+std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The font id for a family and style bits; < 0 with last_error set when no font is usable.
+font_id find_font(detail::engine_state& st, std::string_view family, std::int64_t style)
+{
+    text_engine& te = engine_fonts(st);
+    const auto key = std::make_tuple(lower(family), style_weight(style), style_width_class(style),
+                                     style_italic(style));
+    if (auto it = te.by_request.find(key); it != te.by_request.end())
+        return it->second;
+    std::string error;
+    const auto file = match_font(family, style, &error);
+    if (!file) {
+        st.fail("set_font: " + error);
+        return -1;
+    }
+    auto& face = te.faces[{file->path, file->index}];
+    if (!face) {
+        face = font_face::open(*file, &error);
+        if (!face) {
+            te.faces.erase({file->path, file->index});
+            st.fail("set_font: " + error);
+            return -1;
+        }
+    }
+    // A family without an italic face is slanted when italic is asked for, as the other
+    // styles of the family would show it.
+    const bool slanted = style_italic(style) && !file->italic && !face->italic()
+        && face->italic_angle() == 0;
+    te.fonts.push_back({std::string(family), face, slanted});
+    const font_id id = static_cast<font_id>(te.fonts.size()) - 1;
+    te.by_request.emplace(key, id);
+    return id;
+}
+
+const font_entry* font_of(const detail::engine_state& st, font_id id)
+{
+    if (!st.text_engine_data || id < 0)
+        return nullptr;
+    const auto& te = static_cast<const text_engine&>(*st.text_engine_data);
+    return id < static_cast<font_id>(te.fonts.size()) ? &te.fonts[static_cast<std::size_t>(id)]
+                                                      : nullptr;
+}
+
+// The embedded font of a face in the open document; registers the subsetting step with the
+// document the first time.
+text_document& document_text(detail::engine_state& st)
+{
+    auto& doc = *st.doc;
+    if (!doc.text_data) {
+        doc.text_data = std::make_unique<text_document>();
+        doc.before_write.push_back([](detail::engine_state& s) {
+            if (!s.doc || !s.doc->text_data)
+                return true;
+            auto& td = static_cast<text_document&>(*s.doc->text_data);
+            for (auto& [face, font] : td.fonts) {
+                std::string error;
+                if (!font->finish(&error))
+                    return s.fail(error);
+            }
+            return true;
+        });
+    }
+    return static_cast<text_document&>(*doc.text_data);
+}
+
+embedded_font& document_font(detail::engine_state& st, const std::shared_ptr<font_face>& face)
+{
+    auto& slot = document_text(st).fonts[face.get()];
+    if (!slot)
+        slot = std::make_unique<embedded_font>(*st.doc->pdf, face);
+    return *slot;
+}
+
+// Control characters (line ends, tabs) are neither measured, drawn nor tested for glyphs.
+bool control(char32_t c) { return c < 0x20 || c == 0x7F; }
+
+std::u32string printable(std::string_view utf8)
+{
+    std::u32string text = utf8_to_u32(utf8);
+    std::erase_if(text, control);
+    return text;
+}
+
+// The selected font when text can be written now; nullptr (and last_error) otherwise.
+const font_entry* font_for_writing(detail::engine_state& st, const char* what)
+{
+    const font_entry* font = font_of(st, st.gs.font);
+    if (!font) {
+        st.fail(std::string(what) + ": no font is selected");
+        return nullptr;
+    }
+    return st.content(what) ? font : nullptr;
+}
+
+bool clip_or_invisible(text_render mode) { return static_cast<int>(mode) >= 3; }
+
+// Underline and strike-out lines under and through a text drawn at (x, y), painted like the
+// text (filled, outlined or both). Invisible and clipping text gets none: a path there would
+// end the text object, and with it the clip that text written letter by letter builds.
+void draw_decorations(detail::engine_state& st, const font_face& face, std::int64_t style,
+                      bool underline, bool strikeout, double x, double y, double width, double size)
+{
+    const bool single = underline || (style & font_style::underline);
+    const bool twice = (style & font_style::double_underline) != 0;
+    const bool strike = strikeout || (style & font_style::strikeout);
+    if ((!single && !twice && !strike) || width == 0 || size <= 0
+        || clip_or_invisible(st.gs.render))
+        return;
+    auto* c = st.content("write_text");
+    if (!c)
+        return;
+    const char* paint_op = st.gs.render == text_render::stroke ? "S"
+        : st.gs.render == text_render::fill_stroke            ? "B"
+                                                                : "f";
+    auto bar = [&](double bottom, double height) {
+        std::string line;
+        detail::put(line, x);
+        detail::put(line, bottom);
+        detail::put(line, width);
+        detail::put(line, height);
+        line += "re";
+        c->path_op(line);
+        c->paint_op(paint_op);
+    };
+    const double thick = face.underline_thickness() * size;
+    const double under = y + face.underline_position() * size - thick / 2;
+    if (single || twice)
+        bar(under, thick);
+    if (twice)
+        bar(under - 2 * thick, thick);
+    if (strike) {
+        const double s_thick = face.strikeout_thickness() * size;
+        bar(y + face.strikeout_position() * size - s_thick, s_thick);
+    }
+}
+
+// Writes one piece of text in the current text state; the caller has checked font and page.
+bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_view text,
+               double x, double y, bool underline = false, bool strikeout = false)
+{
+    auto* c = st.content("write_text");
+    if (!c)
+        return false;
+    embedded_font& embedded = document_font(st, font.face);
+    const std::string name = st.add_resource(detail::resource_kind::font, embedded.font_object());
+    if (name.empty())
+        return false;
+    const detail::graphics_state& gs = st.gs;
+    const bool fresh = !c->text_open();
+    c->begin_text();
+    if (fresh || c->text_font != gs.font || c->text_size != gs.font_size) {
+        c->text_op(name + " " + detail::num(gs.font_size) + " Tf");
+        c->text_font = gs.font;
+        c->text_size = gs.font_size;
+    }
+    if (c->text_render_mode != static_cast<int>(gs.render)) {
+        c->text_op(std::to_string(static_cast<int>(gs.render)) + " Tr");
+        c->text_render_mode = static_cast<int>(gs.render);
+    }
+    text_document& td = document_text(st);
+    if (gs.char_spacing != 0 || gs.horizontal_scaling != 100)
+        td.spacing_used = true;
+    if (td.spacing_used
+        && (fresh || td.written_spacing != gs.char_spacing
+            || td.written_scale != gs.horizontal_scaling)) {
+        c->text_op(detail::num(gs.char_spacing) + " Tc " + detail::num(gs.horizontal_scaling)
+                   + " Tz");
+        td.written_spacing = gs.char_spacing;
+        td.written_scale = gs.horizontal_scaling;
+    }
+    std::string line = font.slanted ? "1 0 0.2126 1 " : "1 0 0 1 ";   // 12 degrees
+    detail::put(line, x);
+    detail::put(line, y);
+    line += "Tm ";
+    line += embedded.encode(text);
+    line += " Tj";
+    c->text_op(line);
+    const double width = font.face->text_width(text, gs.font_size, gs.char_spacing)
+        * gs.horizontal_scaling / 100.0;
+    draw_decorations(st, *font.face, gs.font_style, underline, strikeout, x, y, width,
+                     gs.font_size);
+    return true;
+}
+
+} // namespace
+
+font_id pdf_engine::set_font(std::string_view family, std::int64_t style, double size, bool, int)
+{
+    auto& st = *state_;
+    // Every font is embedded and text is always Unicode: the embedding flag and the code
+    // page are accepted as the callers pass them.
+    const font_id id = detail::guarded(st, "set_font", -1, [&] { return find_font(st, family, style); });
+    if (id < 0)
+        return -1;
+    st.gs.font = id;
+    st.gs.font_size = std::isfinite(size) ? std::max(0.0, size) : 0.0;
+    st.gs.font_style = style;
+    return id;
+}
+
+double pdf_engine::text_width(std::string_view utf8) const
+{
+    const auto& st = *state_;
+    const font_entry* font = font_of(st, st.gs.font);
+    if (!font)
+        return 0;
+    return font->face->text_width(printable(utf8), st.gs.font_size, st.gs.char_spacing)
+        * st.gs.horizontal_scaling / 100.0;
+}
+
+double pdf_engine::ascent() const
+{
+    const font_entry* font = font_of(*state_, state_->gs.font);
+    return font ? font->face->ascent() * state_->gs.font_size : 0;
+}
+
+double pdf_engine::descent() const
+{
+    const font_entry* font = font_of(*state_, state_->gs.font);
+    return font ? font->face->descent() * state_->gs.font_size : 0;
+}
+
+void pdf_engine::set_text_render(text_render mode) { state_->gs.render = mode; }
+text_render pdf_engine::text_render_mode() const { return state_->gs.render; }
+void pdf_engine::set_char_spacing(double pt) { state_->gs.char_spacing = std::isfinite(pt) ? pt : 0; }
+
+bool pdf_engine::write_text(double x, double y, std::string_view utf8)
+{
+    auto& st = *state_;
+    const font_entry* font = font_for_writing(st, "write_text");
+    if (!font)
+        return false;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return st.fail("write_text: the position is not a number");
+    const std::u32string text = printable(utf8);
+    if (text.empty())
+        return true;   // nothing to draw, and no font without glyphs in the file
+    return detail::guarded(st, "write_text", false,
+                           [&] { return draw_text(st, *font, text, x, y); });
+}
+
+int pdf_engine::first_missing_glyph(font_id id, std::string_view utf8) const
+{
+    const font_entry* font = font_of(*state_, id);
+    if (!font) {
+        state_->fail("first_missing_glyph: no font " + std::to_string(id));
+        return -1;
+    }
+    const std::u32string text = utf8_to_u32(utf8);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!control(text[i]) && !font->face->has_glyph(text[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool pdf_engine::write_paragraph(double x, double y, double width, double height, para_align align,
+                                 std::string_view formatted)
+{
+    auto& st = *state_;
+    const font_entry* start_font = font_for_writing(st, "write_paragraph");
+    if (!start_font)
+        return false;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width))
+        return st.fail("write_paragraph: the position or width is not a number");
+    return detail::guarded(st, "write_paragraph", false, [&] {
+        text_style start;
+        start.family = start_font->family;
+        start.font_style = st.gs.font_style;
+        start.size = st.gs.font_size;
+        start.char_spacing = st.gs.char_spacing;
+        start.leading = st.gs.leading;
+        start.horizontal_scale = st.gs.horizontal_scaling;
+
+        // Styles name fonts by family and bits; the start style keeps the font selected.
+        // A family that cannot be found at all keeps the font in force.
+        const font_id start_id = st.gs.font;
+        auto id_for = [&](const text_style& s) -> font_id {
+            if (s.family == start.family && s.font_style == start.font_style)
+                return start_id;
+            const font_id id = find_font(st, s.family, s.font_style);
+            return id >= 0 ? id : start_id;
+        };
+        auto font_for = [&](const text_style& s) { return font_of(st, id_for(s)); };
+        paragraph_metrics metrics;
+        metrics.width = [&](const text_style& s, std::u32string_view t) {
+            return font_for(s)->face->text_width(t, s.size);
+        };
+        metrics.ascent = [&](const text_style& s) { return font_for(s)->face->ascent() * s.size; };
+        metrics.descent = [&](const text_style& s) { return font_for(s)->face->descent() * s.size; };
+        const paragraph_layout layout =
+            layout_paragraph(utf8_to_u32(formatted), start, x, y, width, height,
+                             static_cast<paragraph_align>(static_cast<int>(align)), metrics);
+
+        // The paragraph's own font, colour and spacing changes end with it.
+        const detail::graphics_state outer = st.gs;
+        auto* c = st.content("write_paragraph");
+        c->op("q");
+        std::vector<double> fill_in_force;
+        double line_width_in_force = -1;
+        for (const paragraph_run& run : layout.runs) {
+            st.gs.font = id_for(run.style);
+            const font_entry* font = font_of(st, st.gs.font);
+            st.gs.font_style = run.style.font_style;
+            st.gs.font_size = run.style.size;
+            st.gs.char_spacing = run.style.char_spacing;
+            st.gs.horizontal_scaling = run.style.horizontal_scale;
+            if (run.style.fill != fill_in_force) {
+                fill_in_force = run.style.fill;
+                std::vector<double> fill = outer.fill;
+                if (fill_in_force.size() == 1 && outer.spot < 0)
+                    fill = {1.0 - fill_in_force[0] / 100.0};   // a black percentage as grey
+                else if (!fill_in_force.empty()) {
+                    fill.clear();
+                    for (double v : fill_in_force)
+                        fill.push_back(v / 100.0);
+                }
+                st.gs.fill = fill;
+                detail::emit_color(st, true);
+            }
+            if (run.style.line_width != line_width_in_force) {
+                line_width_in_force = run.style.line_width;
+                st.gs.line_width = line_width_in_force >= 0 ? line_width_in_force : outer.line_width;
+                c->op(detail::num(st.gs.line_width) + " w");
+            }
+            if (run.text.find_first_not_of(U' ') == std::u32string::npos && !run.style.underline)
+                continue;   // blanks between justified words: nothing to draw
+            if (!draw_text(st, *font, run.text, run.x, run.baseline, run.style.underline,
+                           run.style.strikeout))
+                break;
+        }
+        c->op("Q");
+        st.gs = outer;
+        if (!layout.complete)
+            return st.fail("write_paragraph: the text does not fit into the height");
+        return true;
+    });
+}
+
+std::vector<std::string> pdf_engine::system_font_families() { return system_font_family_names(); }
+
+} // namespace engine

@@ -1,0 +1,246 @@
+#include "script/tool_window.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMap>
+
+#include "core/file_types.h"
+#include "core/program_state.h"
+#include "core/script_values.h"
+#include "dialogs/help_window.h"
+
+namespace script {
+
+tool_window::tool_window(tool_settings settings) : tool_(std::move(settings)) {}
+
+void tool_window::wire()
+{
+    if (auto* button = find<ui::bevel_button>("action_button")) {
+        resting_caption_ = button->text();
+        button->accept_files({"pdf"});
+        button->on_action = [this] { action_button_Action(); };
+        button->on_drag_enter = [this](const QStringList& files) { return action_button_DragEnter(files); };
+        button->on_drag_exit = [this] { action_button_DragExit(); };
+        button->on_drop_object = [this](const QStringList& files) { action_button_DropObject(files); };
+    }
+    if (auto* help = find<ui::push_button>("help_button"))
+        help->on_action = [this] { help_button_Action(); };
+    if (auto* ok = find<ui::push_button>("script_button"))
+        ok->on_action = [this] { script_button_Action(); };
+    if (auto* t = find<ui::timer>("Timer1"))
+        t->on_action = [this] { Timer1_Action(); };
+}
+
+void tool_window::Event_Open()
+{
+    open_tool();
+    if (replaying())
+        load_script();
+}
+
+void tool_window::Event_Close()
+{
+    close_tool();
+    core::open_windows.removeAll(tool_.word);
+    dialogs::close_help(tool_.word);
+}
+
+// ---- action button ------------------------------------------------------------------
+
+void tool_window::action_button_Action()
+{
+    if (core::wait_flag) {
+        do_action();
+        return;
+    }
+    const auto& pdf = core::pdf_file_type();
+    const QStringList chosen =
+        ui::open_files({.title = tool_.open_dialog_title, .types = {{pdf.name, {"pdf"}}}, .multiple = true});
+    if (chosen.isEmpty())
+        return;
+    core::input_files.clear();
+    for (const QString& file : chosen) {
+        core::input_files << file;
+        QCoreApplication::processEvents();
+    }
+    do_action();
+}
+
+bool tool_window::action_button_DragEnter(const QStringList& files)
+{
+    if (!files.isEmpty()) {
+        const bool pdf = QFileInfo(files.first()).suffix().compare("pdf", Qt::CaseInsensitive) == 0;
+        action_button()->set_text_color(pdf ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    }
+    return false;
+}
+
+void tool_window::action_button_DragExit()
+{
+    action_button()->set_text_color(QColor(0, 0, 0));
+}
+
+void tool_window::action_button_DropObject(const QStringList& files)
+{
+    action_button()->set_text_color(QColor(0, 0, 0));
+    if (files.isEmpty())
+        return;
+    core::input_files.clear();
+    for (const QString& file : files) {
+        core::input_files << file;
+        QCoreApplication::processEvents();
+    }
+    do_action();
+}
+
+// ---- HELP and scripts -----------------------------------------------------------------
+
+void tool_window::help_button_Action()
+{
+    dialogs::show_help(tool_.word);
+}
+
+void tool_window::Timer1_Action()
+{
+    if (replaying()) {
+        if (auto* ok = find<ui::push_button>("script_button"))
+            ok->push();
+    }
+}
+
+void tool_window::script_button_Action()
+{
+    if (tool_.needs_input_files && core::input_files.isEmpty())
+        return;
+    if (core::wait_flag) {
+        action_button()->setText("RESUME");
+        return;
+    }
+    do_action();
+    close();
+}
+
+void tool_window::load_script()
+{
+    const QString line = core::fin ? core::fin->read_line() : QString();
+    script_record record = script_record::parse(line);
+    if (tool_.decode_variables) {
+        script_record decoded;
+        for (const record_item& item : record.items())
+            decoded.add(item.key, core::decode_desc(item.value));
+        record = decoded;
+    }
+    read_record(record);
+}
+
+void tool_window::write_script()
+{
+    if (!core::script_file_out)
+        return;
+    script_record record;
+    write_record(record);
+    core::script_file_out->write_line(tool_.word);
+    core::script_file_out->write_line(record.line());
+}
+
+// ---- runs -------------------------------------------------------------------------------
+
+bool tool_window::replaying() const
+{
+    return core::script_mode == "r";
+}
+
+bool tool_window::recording() const
+{
+    return core::script_mode == "n";
+}
+
+void tool_window::output_written(int index, const QString& output)
+{
+    if ((replaying() || recording()) && index >= 0 && index < core::input_files.size())
+        core::input_files[index] = output;
+}
+
+void tool_window::run_finished(const QString& message, const QString& output_to_view)
+{
+    show_ready();
+    if (!replaying() && !message.isEmpty())
+        ui::message(message);
+    if (core::view_imposed && !output_to_view.isEmpty())
+        ui::open_in_viewer(output_to_view);
+    if (recording())
+        write_script();
+    if (replaying() && core::wait_flag) {
+        core::wait_flag = false;
+        close();
+    }
+}
+
+void tool_window::show_stage(const QString& caption)
+{
+    if (auto* button = find<ui::bevel_button>("action_button")) {
+        button->setText(caption);
+        button->repaint();
+    }
+}
+
+void tool_window::show_ready()
+{
+    show_stage(resting_caption_);
+}
+
+void tool_window::show_progress(int value, int maximum)
+{
+    if (tool_.progress_bar.isEmpty())
+        return;
+    if (auto* bar = find<ui::progress_bar>(tool_.progress_bar)) {
+        bar->set_maximum(maximum);
+        bar->set_value(value);
+        bar->repaint();
+    }
+}
+
+void tool_window::show_current_file(const QString& path)
+{
+    if (tool_.current_file.isEmpty())
+        return;
+    if (auto* field = find<ui::text_field>(tool_.current_file)) {
+        field->set_text(path);
+        field->repaint();
+    }
+}
+
+// ---- the registry of tools by script word -----------------------------------------------
+
+namespace {
+
+QMap<QString, tool_factory>& factories()
+{
+    static QMap<QString, tool_factory> map;
+    return map;
+}
+
+} // namespace
+
+void register_tool(const QString& word, tool_factory factory)
+{
+    factories()[word.toLower()] = std::move(factory);
+}
+
+bool has_tool(const QString& word)
+{
+    return factories().contains(word.toLower());
+}
+
+tool_window* open_tool_window(const QString& word)
+{
+    const auto it = factories().constFind(word.toLower());
+    if (it == factories().constEnd())
+        return nullptr;
+    tool_window* w = (*it)();
+    if (w != nullptr && !w->is_open())
+        w->open();
+    return w;
+}
+
+} // namespace script

@@ -1,0 +1,111 @@
+#pragma once
+// What every tool window shares: the action button that takes PDF files from an
+// open dialog or a drop and starts the run, the progress shown while the run
+// works, HELP, and the tool's side of scripts (reading its record line when a
+// replay opens it, the 100 ms timer that presses OK, "RESUME" while a replay
+// waits, replacing each processed input by its output, recording its step).
+//
+// A tool derives from tool_window, puts the kit's controls in its layout under
+// their usual names (`action_button`, `help_button`, and for script-capable
+// tools `script_button` and `Timer1`; optionally a progress bar and a
+// current-file field named in tool_settings), and supplies:
+//   do_action()        the run over core::input_files
+//   open_tool()        its own opening (defaults); the kit then loads the record
+//   write_record()     its record items, read_record() to set its controls
+//
+//   void blank_page::do_action()
+//   {
+//       for (int i = 0; i < core::input_files.size(); ++i) {
+//           show_current_file(core::input_files[i]);
+//           ... write, on failure show the error and go on or stop ...
+//           output_written(i, output);
+//       }
+//       run_finished(QString::number(n) + " files processed.");
+//   }
+#include <QStringList>
+#include <functional>
+
+#include "script/script_record.h"
+#include "ui/ui.h"
+
+namespace script {
+
+struct tool_settings {
+    QString word;              // the tool's name in open_windows and its script step word
+    QString open_dialog_title; // "Select PDF files to insert blank pages"
+    QString progress_bar{};    // name of the progress bar control; empty: none
+    QString current_file{};    // name of the current-file field; empty: none
+    bool needs_input_files = true;  // false: OK runs the tool without input files
+    bool decode_variables = true;   // replace "{name}" in record values when loading
+};
+
+class tool_window : public ui::window {
+public:
+    const tool_settings& tool() const { return tool_; }
+
+    // The action button.
+    void action_button_Action();
+    bool action_button_DragEnter(const QStringList& files);
+    void action_button_DragExit();
+    void action_button_DropObject(const QStringList& files);
+
+    // HELP and the script protocol.
+    void help_button_Action();
+    void Timer1_Action();
+    void script_button_Action();
+    void load_script();
+    void write_script();
+
+    /// The run over core::input_files.
+    virtual void do_action() = 0;
+
+    ui::bevel_button* action_button() const { return bevel_button("action_button"); }
+
+protected:
+    explicit tool_window(tool_settings settings);
+
+    /// Hooks the kit's controls; a tool that overrides it calls it first.
+    void wire() override;
+    /// Calls open_tool(), then during a replay reads the tool's record line.
+    void Event_Open() final;
+    /// Calls close_tool(), removes the tool from open_windows, closes its help.
+    void Event_Close() final;
+
+    virtual void open_tool() {}
+    virtual void close_tool() {}
+    /// The tool's record items in their order.
+    virtual void write_record(script_record&) const {}
+    /// Sets the tool's controls from a record; unknown keys are passed over.
+    virtual void read_record(const script_record&) {}
+
+    // ---- what a run uses ----------------------------------------------------
+    bool replaying() const;
+    bool recording() const;
+    /// The input at `index` was processed into `output`: during a replay or a
+    /// recording the entry of input_files is replaced by it.
+    void output_written(int index, const QString& output);
+    /// Ends a run: shows `message` unless replaying (and it is not empty), opens
+    /// `output_to_view` when view_imposed is set, records the step while
+    /// recording, and after a run started with RESUME clears wait_flag and closes
+    /// the window.
+    void run_finished(const QString& message, const QString& output_to_view = {});
+    /// The run's stage in the action button's caption ("Reading page sizes.").
+    void show_stage(const QString& caption);
+    /// Puts the action button's resting caption back.
+    void show_ready();
+    void show_progress(int value, int maximum);
+    void show_current_file(const QString& path);
+
+private:
+    tool_settings tool_;
+    QString resting_caption_;
+};
+
+/// Opens a tool window by its script word: returns the window (opened), or
+/// nullptr when no tool of that word is built.
+using tool_factory = std::function<tool_window*()>;
+void register_tool(const QString& word, tool_factory factory);
+tool_window* open_tool_window(const QString& word);
+bool has_tool(const QString& word);
+
+} // namespace script

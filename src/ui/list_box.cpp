@@ -1,0 +1,192 @@
+// The list box over QTableWidget. Qt reports every change of an item, also the
+// ones made by code; the program's cell-text change is for the user's in-place
+// edits only, so it is raised from the delegate that commits an editor.
+#include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "ui/controls.h"
+
+namespace ui {
+
+class list_delegate : public QStyledItemDelegate {
+public:
+    explicit list_delegate(list_box* box) : QStyledItemDelegate(box), box_(box) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString before = index.data().toString();
+        QStyledItemDelegate::setModelData(editor, model, index);
+        if (index.data().toString() != before)
+            box_->user_edited(index.row(), index.column());
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        p->save();
+        const bool painted = box_->paint_background(*p, index.row(), index.column(), option.rect);
+        p->restore();
+        if (!painted) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem text_only(option);
+        text_only.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(p, text_only, index);
+    }
+
+private:
+    list_box* box_;
+};
+
+list_box::list_box(QWidget* parent) : QTableWidget(parent)
+{
+    setItemDelegate(new list_delegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers); // cells open by edit_cell()
+    verticalHeader()->hide();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // columns fit the box, as the tables give them
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    QObject::connect(this, &QTableWidget::itemSelectionChanged, this, [this] { notify(on_change); });
+    QObject::connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+                     [this](int column) { notify(on_header_pressed, column); });
+}
+
+int list_box::list_index() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void list_box::set_list_index(int row)
+{
+    if (row < 0 || row >= rowCount())
+        row = -1;
+    if (row == list_index())
+        return;
+    if (row < 0)
+        clearSelection();
+    else
+        selectRow(row);
+}
+
+void list_box::add_row(const QStringList& cells)
+{
+    insert_row(rowCount(), cells);
+}
+
+void list_box::insert_row(int at, const QStringList& cells)
+{
+    at = std::clamp(at, 0, rowCount());
+    insertRow(at);
+    for (int c = 0; c < columnCount(); ++c)
+        setItem(at, c, new QTableWidgetItem(cells.value(c)));
+}
+
+void list_box::remove_row(int row)
+{
+    if (row >= 0 && row < rowCount())
+        removeRow(row);
+}
+
+void list_box::delete_all_rows()
+{
+    setRowCount(0);
+}
+
+QString list_box::cell(int row, int column) const
+{
+    const QTableWidgetItem* it = item(row, column);
+    return it ? it->text() : QString();
+}
+
+void list_box::set_cell(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return;
+    if (QTableWidgetItem* it = item(row, column))
+        it->setText(text);
+    else
+        setItem(row, column, new QTableWidgetItem(text));
+}
+
+void list_box::edit_cell(int row, int column)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return;
+    if (item(row, column) == nullptr)
+        setItem(row, column, new QTableWidgetItem);
+    setCurrentCell(row, column);
+    editItem(item(row, column));
+}
+
+void list_box::set_headings(const QString& tab_separated)
+{
+    if (tab_separated.isEmpty()) {
+        horizontalHeader()->hide();
+        return;
+    }
+    const QStringList headings = tab_separated.split('\t');
+    if (headings.size() > columnCount())
+        setColumnCount(int(headings.size()));
+    setHorizontalHeaderLabels(headings);
+    horizontalHeader()->show();
+}
+
+void list_box::set_column_widths(const QString& widths)
+{
+    const QStringList parts = widths.split(',', Qt::SkipEmptyParts);
+    for (int c = 0; c < parts.size() && c < columnCount(); ++c) {
+        bool ok = false;
+        const int w = parts[c].trimmed().toInt(&ok);
+        if (ok)
+            setColumnWidth(c, w);
+    }
+}
+
+void list_box::user_edited(int row, int column)
+{
+    notify(on_cell_text_change, row, column);
+}
+
+bool list_box::paint_background(QPainter& p, int row, int column, const QRect& cell)
+{
+    return notify(on_cell_background_paint, p, row, column, cell);
+}
+
+void list_box::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (index.isValid()) {
+        const QRect cell = visualRect(index);
+        if (notify(on_cell_click, index.row(), index.column(), pos.x() - cell.x(), pos.y() - cell.y())) {
+            e->accept();
+            return;
+        }
+    }
+    QTableWidget::mousePressEvent(e);
+}
+
+void list_box::dragEnterEvent(QDragEnterEvent* e) { drag_enter(*this, e); }
+void list_box::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); }
+void list_box::dragLeaveEvent(QDragLeaveEvent*) { drag_leave(*this); }
+void list_box::dropEvent(QDropEvent* e) { drop(*this, e); }
+
+void list_box::apply(const control_record& r)
+{
+    control::apply(r);
+    setColumnCount(std::max(1, r.column_count));
+    set_headings(r.text);
+    set_column_widths(r.column_widths);
+    accept_files(r.drop_types);
+    for (const QString& row : r.rows)
+        add_row(row.split('\t'));
+}
+
+} // namespace ui

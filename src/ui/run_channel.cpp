@@ -1,0 +1,148 @@
+// The hand-over between a worker and its window. Every text and the question
+// state sit under one mutex; the worker waits on the condition variable, and
+// the window asks the user outside the lock, so a box left open never blocks
+// the worker's other reports.
+#include "ui/run_channel.h"
+
+#include <algorithm>
+
+#include "ui/services.h"
+#include "ui/window.h"
+
+namespace ui {
+
+void run_channel::set_status(const std::string& status)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    status_ = status;
+}
+
+void run_channel::fail(const std::string& message)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    message_ = message;
+    status_ = "ERROR";
+}
+
+std::string run_channel::status() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return status_;
+}
+
+std::string run_channel::message() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return message_;
+}
+
+bool run_channel::wait_for_user(pending what, const std::string& text)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    message_ = text;
+    reply_ = reply::none;
+    shown_ = false;
+    pending_ = what; // last: the text is in place when the window sees it
+    answered_.wait(lock, [this] { return reply_ != reply::none || cancelled_.load(); });
+    const bool yes = reply_ == reply::yes && !cancelled_.load();
+    pending_ = pending::none;
+    shown_ = false;
+    reply_ = reply::none;
+    return yes;
+}
+
+bool run_channel::ask(const std::string& question)
+{
+    return wait_for_user(pending::question, question);
+}
+
+void run_channel::tell(const std::string& text)
+{
+    wait_for_user(pending::message, text);
+}
+
+bool run_channel::answer_pending()
+{
+    pending what = pending::none;
+    std::string text;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (pending_ == pending::none || shown_)
+            return false; // nothing waits, or its box is open already
+        what = pending_;
+        text = message_;
+        shown_ = true;
+    }
+    bool yes = true;
+    if (what == pending::question)
+        yes = ui::ask_yes_no(QString::fromStdString(text));
+    else
+        ui::message(QString::fromStdString(text));
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (pending_ == what && shown_)
+            reply_ = yes ? reply::yes : reply::no;
+    }
+    answered_.notify_all();
+    return true;
+}
+
+void run_channel::cancel()
+{
+    cancelled_.store(true);
+    {
+        const std::lock_guard<std::mutex> lock(mutex_); // no wake-up lost between test and wait
+    }
+    answered_.notify_all();
+}
+
+void run_channel::restart()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    status_ = "START";
+    message_.clear();
+    pending_ = pending::none;
+    shown_ = false;
+    reply_ = reply::none;
+    progress.store(0);
+    error_count.store(0);
+    cancelled_.store(false);
+}
+
+// ---- background_run --------------------------------------------------------
+
+background_run::background_run(window& owner) : owner_(&owner)
+{
+    owner.runs_.push_back(this);
+}
+
+background_run::~background_run()
+{
+    stop_and_wait();
+    auto& runs = owner_->runs_;
+    runs.erase(std::remove(runs.begin(), runs.end(), this), runs.end());
+}
+
+bool background_run::start(std::function<void(run_channel&)> work)
+{
+    if (running_.load())
+        return false;
+    if (thread_.joinable())
+        thread_.join();
+    channel_->restart();
+    running_.store(true);
+    thread_ = std::thread([this, channel = channel_, work = std::move(work)] {
+        work(*channel);
+        running_.store(false);
+    });
+    return true;
+}
+
+void background_run::stop_and_wait()
+{
+    channel_->cancel();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+} // namespace ui

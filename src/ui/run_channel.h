@@ -1,0 +1,105 @@
+#pragma once
+// Background runs of a window (variable-data and album runs): the worker never
+// touches a widget and never shows anything; it reports through a run_channel,
+// and the window's repeating `thread_timer` (1 second) turns the channel into
+// what the user sees.
+//
+// Worker side                          Window side (thread_timer handler)
+//   ch.progress = n                      if (ch.answer_pending()) return;  // asked this tick
+//   if (!ch.ask("Continue ?")) {          switch on ch.status(): "START" -> progress bar,
+//       ch.fail("Job Aborted by user.");  "ERROR" -> timer off, ui::message(ch.message()),
+//       return;                           "END" -> timer off, the report
+//   }
+//   if (ch.cancelled()) ...
+//   ch.finish();                        // "END", the very last step
+//
+// A question blocks the worker on a condition variable (no busy waiting) until
+// the window's timer has asked the user through ui::services and handed the
+// answer back, or until the run is cancelled (then ask() answers No).
+// Texts are standard C++ strings (UTF-8): Qt's strings are not for threads.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace ui {
+
+class window;
+
+class run_channel {
+public:
+    // ---- written by the worker, read by the window ----------------------
+    std::atomic<long long> progress{0};     // items done (the progress bar's value)
+    std::atomic<long long> error_count{0};
+
+    /// Sets the status word ("START", "ERROR", "END").
+    void set_status(const std::string& status);
+    /// The message, then "ERROR": the window never sees "ERROR" before its text.
+    void fail(const std::string& message);
+    /// "END".
+    void finish() { set_status("END"); }
+    std::string status() const;
+    std::string message() const;
+
+    /// Asks the user a Yes/No question and waits for the answer; false for No
+    /// and when the run is cancelled meanwhile.
+    bool ask(const std::string& question);
+    /// Shows a message with one OK button and waits until it is closed (or the
+    /// run is cancelled).
+    void tell(const std::string& text);
+
+    // ---- the window's side ----------------------------------------------
+    /// When the worker waits for the user: asks or tells through
+    /// ui::current_services(), hands the answer back and returns true.
+    /// Returns false when nothing waits. User-interface thread only.
+    bool answer_pending();
+    /// Asks the run to stop: cancelled() turns true and a wait ends at once.
+    void cancel();
+    bool cancelled() const { return cancelled_.load(); }
+    /// Before a new run: "START", no message, counters 0, not cancelled.
+    void restart();
+
+private:
+    enum class pending { none, question, message };
+    enum class reply { none, yes, no };
+    bool wait_for_user(pending what, const std::string& text);
+
+    mutable std::mutex mutex_;
+    std::condition_variable answered_;
+    std::string status_;
+    std::string message_;
+    pending pending_ = pending::none; // a question or message waits to be shown
+    bool shown_ = false;              // the window has taken it (asking now)
+    reply reply_ = reply::none;
+    std::atomic<bool> cancelled_{false};
+};
+
+/// One background run of a window at a time. Registered with its window:
+/// closing the window cancels the run and waits for the worker; so does
+/// destroying this object.
+class background_run {
+public:
+    explicit background_run(window& owner);
+    ~background_run();
+    background_run(const background_run&) = delete;
+    background_run& operator=(const background_run&) = delete;
+
+    /// Starts `work` on a new thread after restarting the channel ("START").
+    /// Refused (false) while a run is still going.
+    bool start(std::function<void(run_channel&)> work);
+    bool running() const { return running_.load(); }
+    run_channel& channel() { return *channel_; }
+    /// Cancels the run and waits for the worker to return.
+    void stop_and_wait();
+
+private:
+    window* owner_;
+    std::shared_ptr<run_channel> channel_ = std::make_shared<run_channel>();
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+};
+
+} // namespace ui

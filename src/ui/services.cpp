@@ -1,0 +1,171 @@
+#include "ui/services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUrl>
+
+#include "ui/window.h"
+
+namespace ui {
+
+namespace {
+
+services* installed = nullptr;
+
+qt_services& default_services()
+{
+    static qt_services s;
+    return s;
+}
+
+QWidget* dialog_parent()
+{
+    return QApplication::activeWindow();
+}
+
+void on_ui_thread()
+{
+    Q_ASSERT_X(QThread::currentThread() == QCoreApplication::instance()->thread(), "ui::services",
+               "dialogs are shown from the user-interface thread only");
+}
+
+QString start_folder(const file_request& r)
+{
+    return r.start_folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
+                                    : r.start_folder;
+}
+
+/// A question box with the given buttons, named as the program names them;
+/// the index of the button pressed.
+int asked(const QString& question, const QStringList& buttons)
+{
+    on_ui_thread();
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), shown_text(question),
+                    QMessageBox::NoButton, dialog_parent());
+    std::vector<QAbstractButton*> made;
+    const QMessageBox::ButtonRole roles[] = {QMessageBox::YesRole, QMessageBox::NoRole,
+                                             QMessageBox::RejectRole};
+    for (int i = 0; i < buttons.size(); ++i)
+        made.push_back(box.addButton(buttons[i], roles[i]));
+    box.setDefaultButton(static_cast<QPushButton*>(made.front()));
+    box.setEscapeButton(made.back());
+    box.exec();
+    for (int i = 0; i < int(made.size()); ++i)
+        if (made[i] == box.clickedButton())
+            return i;
+    return int(made.size()) - 1; // closed otherwise: the last, cancelling answer
+}
+
+} // namespace
+
+services& current_services()
+{
+    return installed != nullptr ? *installed : default_services();
+}
+
+void set_services(services* s)
+{
+    installed = s;
+}
+
+services_scope::services_scope(services& s) : previous_(installed)
+{
+    installed = &s;
+}
+
+services_scope::~services_scope()
+{
+    installed = previous_;
+}
+
+QString shown_text(const QString& text)
+{
+    QString t = text;
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t;
+}
+
+QString dialog_filter(const std::vector<file_type>& types)
+{
+    QStringList parts;
+    for (const file_type& t : types) {
+        QStringList patterns;
+        for (const QString& e : t.extensions)
+            patterns << "*." + e;
+        parts << QString("%1 (%2)").arg(t.name, patterns.join(' '));
+    }
+    return parts.join(";;");
+}
+
+void qt_services::message(const QString& text)
+{
+    on_ui_thread();
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown_text(text), QMessageBox::Ok,
+                    dialog_parent());
+    box.exec();
+}
+
+bool qt_services::ask_yes_no(const QString& question)
+{
+    return asked(question, {"Yes", "No"}) == 0;
+}
+
+answer qt_services::ask_yes_no_cancel(const QString& question)
+{
+    switch (asked(question, {"Yes", "No", "Cancel"})) {
+    case 0: return answer::yes;
+    case 1: return answer::no;
+    default: return answer::cancel;
+    }
+}
+
+QStringList qt_services::open_files(const file_request& r)
+{
+    on_ui_thread();
+    const QString filter = dialog_filter(r.types);
+    if (r.multiple)
+        return QFileDialog::getOpenFileNames(dialog_parent(), r.title, start_folder(r), filter);
+    const QString one = QFileDialog::getOpenFileName(dialog_parent(), r.title, start_folder(r), filter);
+    return one.isEmpty() ? QStringList{} : QStringList{one};
+}
+
+QString qt_services::save_file(const file_request& r)
+{
+    on_ui_thread();
+    const QString start = r.default_name.isEmpty() ? start_folder(r)
+                                                   : QDir(start_folder(r)).filePath(r.default_name);
+    return QFileDialog::getSaveFileName(dialog_parent(), r.title, start, dialog_filter(r.types));
+}
+
+QString qt_services::choose_folder(const file_request& r)
+{
+    on_ui_thread();
+    QFileDialog dialog(dialog_parent(), r.title, start_folder(r));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!r.action_caption.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, r.action_caption);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+bool qt_services::open_in_viewer(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void qt_services::run_modal(window& dialog)
+{
+    on_ui_thread();
+    dialog.frame()->setWindowModality(Qt::ApplicationModal);
+    dialog.show_blocking();
+}
+
+} // namespace ui

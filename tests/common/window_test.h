@@ -1,0 +1,66 @@
+#pragma once
+// The fixture of window tests: every dialog and message goes to scripted
+// services (a call with no queued answer fails the test), windows opened through
+// the fixture are closed and disposed after each test.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "ui/ui.h"
+
+class window_test : public ::testing::Test {
+protected:
+    ui::scripted_services answers;
+
+    void SetUp() override
+    {
+        ui::set_services(&answers);
+        answers.on_unexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
+    }
+
+    void TearDown() override
+    {
+        for (const QPointer<ui::window>& w : windows_)
+            if (w)
+                w->close();
+        flush();
+        ui::timer::time_scale = 1.0;
+        ui::set_services(nullptr);
+    }
+
+    /// Makes a window of class W and opens it; closed after the test.
+    template <class W, class... A>
+    W* open(A&&... args)
+    {
+        W* w = new W(std::forward<A>(args)...);
+        windows_.push_back(w);
+        w->open();
+        return w;
+    }
+
+    /// Keeps a window made elsewhere to be closed after the test.
+    void keep(ui::window* w) { windows_.push_back(w); }
+
+    /// Runs the deferred deletions (tests run outside the application's loop).
+    static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    /// Runs the event loop until `done` holds or `ms` milliseconds have passed.
+    static bool wait_until(const std::function<bool()>& done, int ms = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+
+private:
+    std::vector<QPointer<ui::window>> windows_;
+};

@@ -1,0 +1,112 @@
+#include "core/text_helpers.h"
+#include "datagen/data_file.h"
+#include "datagen_test_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace datagen;
+using namespace datagen_test;
+
+namespace {
+
+std::vector<std::string> read_lines(const std::filesystem::path& path)
+{
+    line_reader reader(q(path));
+    std::vector<std::string> lines;
+    while (!reader.at_end())
+        lines.push_back(reader.read_line().toStdString());
+    return lines;
+}
+
+struct line_case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+TEST(line_reader, splits_at_every_kind_of_line_end)
+{
+    const std::vector<line_case> cases = {
+        {"empty file", "", {}},
+        {"no line end", "a", {"a"}},
+        {"final line end starts no line", "a\r\n", {"a"}},
+        {"crlf, lf and lone cr", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"cr cr lf is two line ends", "a\r\r\nb", {"a", "", "b"}},
+        {"blank lines kept", "\n\na\n\n", {"", "", "a", ""}},
+        {"bytes kept as read", "caf\xc3\xa9\t\xe9", {"caf\xc3\xa9\t\xe9"}},
+    };
+    vexa_test::temp_dir dir;
+    for (const auto& c : cases) {
+        write_text(dir / "in.txt", c.bytes);
+        EXPECT_EQ(read_lines(dir / "in.txt"), c.lines) << c.name;
+    }
+}
+
+TEST(line_reader, keeps_a_crlf_pair_that_straddles_two_reads)
+{
+    vexa_test::temp_dir dir;
+    const std::string first((1 << 16) - 1, 'x'); // the CR is the last byte of the first read
+    write_text(dir / "in.txt", first + "\r\nb");
+    EXPECT_EQ(read_lines(dir / "in.txt"), (std::vector<std::string>{first, "b"}));
+}
+
+TEST(line_reader, rewinds_to_the_first_line)
+{
+    vexa_test::temp_dir dir;
+    write_text(dir / "in.txt", "a\r\nb\nc");
+    line_reader reader(q(dir / "in.txt"));
+    EXPECT_EQ(reader.read_line(), "a");
+    EXPECT_EQ(reader.read_line(), "b");
+    reader.rewind();
+    EXPECT_EQ(reader.read_line(), "a");
+}
+
+TEST(data_writer, leaves_the_old_file_untouched_until_committed)
+{
+    vexa_test::temp_dir dir;
+    write_text(dir / "out.txt", "old");
+    {
+        data_writer out(q(dir / "out.txt"));
+        ASSERT_TRUE(out.open());
+        out.write(QStringLiteral("new"));
+        EXPECT_EQ(vexa_test::read_file(dir / "out.txt"), "old");
+        // Dropped without commit: the run failed.
+    }
+    EXPECT_EQ(vexa_test::read_file(dir / "out.txt"), "old");
+    data_writer out(q(dir / "out.txt"));
+    ASSERT_TRUE(out.open());
+    ASSERT_TRUE(out.copy_from(q(dir / "out.txt")));
+    out.line_end();
+    out.write(QStringLiteral("n\u00e9w"));
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(vexa_test::read_file(dir / "out.txt"), "old\r\nn\xc3\xa9w");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
+}
+
+TEST(data_writer, reports_a_folder_it_cannot_write_into)
+{
+    vexa_test::temp_dir dir;
+    data_writer out(q(dir / "missing" / "out.txt"));
+    EXPECT_FALSE(out.open() && out.commit());
+    EXPECT_TRUE(out.error().startsWith(QStringLiteral("Unable to write out.txt")));
+}
+
+TEST(data_file, reads_and_writes_numbers_as_the_fields_hold_them)
+{
+    EXPECT_EQ(core::number_value(QStringLiteral(" 12x")), 12);
+    EXPECT_EQ(core::number_value(QStringLiteral("-3.5")), -3.5);
+    EXPECT_EQ(core::number_value(QStringLiteral("1,234")), 1);
+    EXPECT_EQ(core::number_value(QStringLiteral("x1")), 0);
+    EXPECT_EQ(core::number_value(QStringLiteral("")), 0);
+    EXPECT_EQ(whole_number(QStringLiteral("2.9")), 2);
+    EXPECT_EQ(whole_number(QStringLiteral("-2.9")), -2);
+    EXPECT_EQ(format_with_zeros(42, 4), "0042");
+    EXPECT_EQ(format_with_zeros(1234, 3), "1234");
+    EXPECT_EQ(format_with_zeros(-5, 3), "-005");
+    EXPECT_EQ(format_with_zeros(2.5, 0), "3");
+    EXPECT_EQ(pad_with_zeros(7, 3), "007");
+    EXPECT_EQ(base_name(QStringLiteral("/x/cards.2024.txt")), "cards");
+    EXPECT_EQ(base_name(QStringLiteral("/x/cards")), "cards");
+}

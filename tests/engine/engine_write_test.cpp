@@ -1,0 +1,117 @@
+// Writing: object streams and compression always; the qpdf side of optimising on request.
+#include "common/test_support.h"
+#include "engine/engine_state.h"
+#include "engine/pdf_engine.h"
+#include "engine_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+namespace {
+
+TEST(EngineWrite, OutputUsesObjectStreamsAndCompressedContent) {
+    vexa_test::temp_dir dir;
+    const auto out = dir / "out.pdf";
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(out));
+    for (int i = 0; i < 5; ++i) {
+        pdf.append_page();
+        for (int j = 0; j < 50; ++j)
+            pdf.rectangle(j, j, 10, 10, engine::paint::stroke);
+    }
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    const std::string bytes = vexa_test::read_file(out);
+    EXPECT_NE(bytes.find("/ObjStm"), std::string::npos);
+    EXPECT_EQ(bytes.find(" re"), std::string::npos);   // no content in the clear
+    EXPECT_TRUE(engine_test::qpdf_check(out).ok);
+    EXPECT_EQ(bytes.rfind("%PDF-1.6", 0), 0u);
+}
+
+TEST(EngineWrite, OptimizeDropsUnusedResourcesAndRecompresses) {
+    vexa_test::temp_dir dir;
+    const auto out = dir / "out.pdf";
+    auto in = engine_test::make_pdf(dir / "in.pdf", {engine_test::page_spec{},
+                                                      engine_test::page_spec{}});
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(in), 0);
+    ASSERT_TRUE(pdf.create_document(out));
+    pdf.append_page();
+    ASSERT_TRUE(pdf.place_template(pdf.import_page(1), 0, 0, 100, 100));
+    // Registered on the page but never drawn.
+    const int unused = pdf.import_page(2);
+    const std::string name = pdf.state().add_resource(
+        engine::detail::resource_kind::xobject,
+        pdf.state().doc->templates.at(static_cast<std::size_t>(unused)).form);
+    ASSERT_FALSE(name.empty());
+    ASSERT_TRUE(pdf.state().optimize_structure()) << pdf.last_error();
+    EXPECT_TRUE(pdf.state().doc->writing.recompress);
+    ASSERT_TRUE(pdf.place_template(pdf.import_page(1), 100, 100, 100, 100));   // goes on after
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(out).ok);
+
+    QPDF q;
+    q.processFile(out.string().c_str());
+    auto page = QPDFPageDocumentHelper(q).getAllPages().at(0);
+    auto forms = page.getFormXObjects();
+    EXPECT_FALSE(forms.count(name));
+    EXPECT_GE(forms.size(), 1u);
+    auto img = engine_test::render(out, 1, 72);
+    EXPECT_TRUE(engine_test::is_red(img.at(1, 1)));
+    EXPECT_TRUE(engine_test::is_red(img.at(101, 101)));
+}
+
+TEST(EngineWrite, PageSnapshotHoldsTheOpenPageAsItStands) {
+    vexa_test::temp_dir dir;
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document());
+    pdf.append_page();
+    pdf.append_page();
+    pdf.set_page_width(100);
+    pdf.set_page_height(100);
+    pdf.set_fill_color({1.0, 0.0, 0.0});
+    pdf.save_state();
+    pdf.rectangle(0, 0, 50, 50, engine::paint::none);   // unpainted, state still open
+    std::string bytes;
+    ASSERT_TRUE(pdf.state().page_snapshot(2, bytes)) << pdf.last_error();
+    EXPECT_FALSE(pdf.state().page_snapshot(3, bytes));
+    ASSERT_TRUE(pdf.state().page_snapshot(2, bytes));
+    {
+        std::ofstream(dir / "snap.pdf", std::ios::binary) << bytes;
+    }
+    EXPECT_TRUE(engine_test::qpdf_check(dir / "snap.pdf").ok);
+    QPDF q;
+    q.processMemoryFile("snap", bytes.data(), bytes.size());
+    ASSERT_EQ(q.getAllPages().size(), 1u);
+    // Drawing goes on after the snapshot, on the same page.
+    pdf.rectangle(50, 50, 50, 50, engine::paint::fill);
+    ASSERT_TRUE(pdf.state().page_snapshot(2, bytes));
+    std::ofstream(dir / "snap2.pdf", std::ios::binary) << bytes;
+    auto img = engine_test::render(dir / "snap2.pdf", 1, 72);
+    EXPECT_TRUE(engine_test::is_red(img.at(75, 75)));
+    // The unpainted rectangle was still the current path: the fill paints it as well.
+    EXPECT_TRUE(engine_test::is_red(img.at(25, 25)));
+}
+
+TEST(EngineWrite, ReplaceOutputSwapsTheDocument) {
+    vexa_test::temp_dir dir;
+    auto in = engine_test::make_pdf(dir / "in.pdf", {engine_test::page_spec{},
+                                                      engine_test::page_spec{}});
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+    pdf.append_page();
+    const int spot = pdf.create_spot_color("Vexa Orange", {0, 0.6, 1, 0});
+    EXPECT_FALSE(pdf.state().replace_output("not a PDF"));
+    EXPECT_EQ(pdf.page_count(), 1);
+    ASSERT_TRUE(pdf.state().replace_output(vexa_test::read_file(in))) << pdf.last_error();
+    EXPECT_EQ(pdf.page_count(), 2);
+    EXPECT_FALSE(pdf.use_spot_color_space(spot));   // belonged to the old document
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(dir / "out.pdf").ok);
+    EXPECT_TRUE(engine_test::is_red(engine_test::render(dir / "out.pdf", 2).at(10, 10)));
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// The services seam: the scripted services tests use, and the Qt ones the
+// program uses, driven through real boxes and a real modal dialog.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "ui_test.h"
+
+using ui::kind;
+using ui::record;
+
+namespace {
+
+QString input_text; // the program-wide hand-over text of the dialog below
+
+/// A small modal dialog in the program's manner: reads input_text when it
+/// opens, writes it back on OK.
+class text_dialog : public ui::window {
+public:
+    text_dialog()
+    {
+        build({.title = "Text Input", .width = 490, .height = 226, .minimise_box = false, .visible = false},
+              {record(kind::text_area, "TextArea1", 20, 20, 450, 150),
+               record(kind::push_button, "PushButton1", 390, 182, 80, 20).caption("OK"),
+               record(kind::push_button, "PushButton2", 289, 182, 80, 20).caption("CANCEL")});
+    }
+    ui::text_area* TextArea1() const { return text_area("TextArea1"); }
+    ui::push_button* PushButton1() const { return push_button("PushButton1"); }
+
+protected:
+    void wire() override
+    {
+        PushButton1()->on_action = [this] {
+            input_text = TextArea1()->text();
+            close();
+        };
+        push_button("PushButton2")->on_action = [this] { close(); };
+    }
+    void Event_Open() override { TextArea1()->set_text(input_text); }
+};
+
+/// What a caller does: hand the text over, show the dialog, read the text back.
+QString edit_text(const QString& start)
+{
+    input_text = start;
+    auto* dialog = new text_dialog;
+    dialog->open();
+    ui::run_modal(*dialog);
+    return input_text;
+}
+
+/// Presses the button captioned `caption` of the next modal box, once it shows.
+void answer_next_box(const QString& caption, QString* seen_text = nullptr)
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            answer_next_box(caption, seen_text); // not shown yet
+            return;
+        }
+        if (seen_text != nullptr)
+            *seen_text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == caption)
+                b->click();
+    });
+}
+
+} // namespace
+
+using services = ui_test;
+
+TEST_F(services, scripted_answers_come_from_queues_and_every_call_is_recorded)
+{
+    answers.yes_no_answers = {true, false};
+    answers.yes_no_cancel_answers = {ui::answer::cancel};
+    answers.open_answers = {{"/d/a.pdf", "/d/b.pdf"}, {}};
+    answers.save_answers = {"/d/out.txt"};
+    answers.folder_answers = {"/d/out"};
+
+    ui::message("2 files imposed.");
+    EXPECT_TRUE(ui::ask_yes_no("Save Preferences ?"));
+    EXPECT_FALSE(ui::ask_yes_no("Replace ?"));
+    EXPECT_EQ(ui::ask_yes_no_cancel("Save changes ?"), ui::answer::cancel);
+    const ui::file_type pdf{"PDF", {"pdf"}};
+    EXPECT_EQ(ui::open_files({.title = "Select PDF files to be modified", .types = {pdf}, .multiple = true}),
+              (QStringList{"/d/a.pdf", "/d/b.pdf"}));
+    EXPECT_EQ(ui::open_files({.title = "again"}), QStringList{}) << "a queued cancel";
+    EXPECT_EQ(ui::save_file({.title = "Save", .default_name = "data.txt"}), "/d/out.txt");
+    EXPECT_EQ(ui::choose_folder({.title = "Output", .action_caption = "Choose"}), "/d/out");
+    EXPECT_TRUE(ui::open_in_viewer("/d/a_ups.pdf"));
+
+    QStringList kinds;
+    for (const auto& c : answers.calls())
+        kinds << c.kind;
+    EXPECT_EQ(kinds, (QStringList{"message", "yes_no", "yes_no", "yes_no_cancel", "open", "open", "save",
+                                  "folder", "viewer"}));
+    EXPECT_EQ(answers.messages(), QStringList{"2 files imposed."});
+    EXPECT_EQ(answers.calls()[4].request.types.front().extensions, QStringList{"pdf"});
+    EXPECT_TRUE(answers.calls()[4].request.multiple);
+    EXPECT_EQ(answers.calls()[6].request.default_name, "data.txt");
+    EXPECT_EQ(answers.texts("viewer"), QStringList{"/d/a_ups.pdf"});
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+TEST_F(services, a_call_without_a_queued_answer_is_reported_and_answered_no)
+{
+    ui::scripted_services own; // without the fixture's failing hook
+    ui::services_scope use(own);
+    QStringList reported;
+    own.on_unexpected = [&](const QString& what) { reported << what; };
+    EXPECT_FALSE(ui::ask_yes_no("Delete ?"));
+    EXPECT_EQ(ui::ask_yes_no_cancel("Save ?"), ui::answer::cancel);
+    EXPECT_TRUE(ui::open_files({.title = "Open"}).isEmpty());
+    EXPECT_TRUE(ui::save_file({.title = "Save"}).isEmpty());
+    EXPECT_TRUE(ui::choose_folder({.title = "Folder"}).isEmpty());
+    EXPECT_EQ(own.unexpected,
+              (QStringList{"yes_no: Delete ?", "yes_no_cancel: Save ?", "open: Open", "save: Save", "folder: Folder"}));
+    EXPECT_EQ(reported.size(), 5);
+    EXPECT_EQ(&ui::current_services(), &own);
+}
+
+TEST_F(services, services_scope_puts_the_previous_services_back)
+{
+    {
+        ui::scripted_services inner;
+        ui::services_scope use(inner);
+        EXPECT_EQ(&ui::current_services(), &inner);
+    }
+    EXPECT_EQ(&ui::current_services(), &answers);
+    ui::set_services(nullptr);
+    EXPECT_NE(dynamic_cast<ui::qt_services*>(&ui::current_services()), nullptr);
+    ui::set_services(&answers);
+}
+
+TEST_F(services, scripted_modal_dialog_is_driven_by_its_queued_action)
+{
+    answers.modal_actions.push_back([](ui::window& w) {
+        auto& d = dynamic_cast<text_dialog&>(w);
+        EXPECT_EQ(d.TextArea1()->text(), "start") << "the open hook read the hand-over text";
+        d.TextArea1()->set_text("edited\nline two");
+        d.PushButton1()->push();
+    });
+    EXPECT_EQ(edit_text("start"), "edited\nline two");
+    answers.modal_actions.push_back([](ui::window& w) {
+        dynamic_cast<text_dialog&>(w).TextArea1()->set_text("thrown away");
+    }); // no OK: closed as by the close box
+    EXPECT_EQ(edit_text("kept"), "kept");
+    EXPECT_EQ(answers.texts("modal"), (QStringList{"Text Input", "Text Input"}));
+    flush();
+}
+
+TEST_F(services, qt_message_box_breaks_lines_at_carriage_returns)
+{
+    ui::set_services(nullptr);
+    QString seen;
+    answer_next_box("OK", &seen);
+    ui::message("Unable to delete existing a.pdf\rI/O Error Code : 13");
+    EXPECT_EQ(seen, "Unable to delete existing a.pdf\nI/O Error Code : 13");
+}
+
+TEST_F(services, qt_questions_answer_by_the_button_pressed)
+{
+    ui::set_services(nullptr);
+    answer_next_box("Yes");
+    EXPECT_TRUE(ui::ask_yes_no("Save Preferences ?"));
+    answer_next_box("No");
+    EXPECT_FALSE(ui::ask_yes_no("Save Preferences ?"));
+    answer_next_box("Cancel");
+    EXPECT_EQ(ui::ask_yes_no_cancel("Save changes ?"), ui::answer::cancel);
+    answer_next_box("No");
+    EXPECT_EQ(ui::ask_yes_no_cancel("Save changes ?"), ui::answer::no);
+}
+
+TEST_F(services, qt_modal_dialog_blocks_until_it_closes)
+{
+    ui::set_services(nullptr);
+    QTimer::singleShot(0, [] {
+        auto* top = QApplication::activeModalWidget();
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->windowTitle(), "Text Input");
+        for (auto* d : top->findChildren<ui::text_area*>())
+            d->set_text("typed");
+        for (auto* b : top->findChildren<ui::push_button*>())
+            if (b->text() == "OK")
+                b->click();
+    });
+    EXPECT_EQ(edit_text("start"), "typed");
+    flush();
+}
+
+TEST(services_text, shown_text_and_dialog_filters)
+{
+    const struct {
+        QString in, shown;
+    } cases[] = {{"a\rb", "a\nb"}, {"a\r\nb", "a\nb"}, {"a\nb", "a\nb"}, {"\r", "\n"}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::shown_text(c.in), c.shown) << c.in.toStdString();
+    EXPECT_EQ(ui::dialog_filter({{"PDF", {"pdf"}}, {"Images", {"jpg", "jpeg"}}}), "PDF (*.pdf);;Images (*.jpg *.jpeg)");
+    EXPECT_EQ(ui::dialog_filter({}), "");
+}

@@ -1,0 +1,122 @@
+// The uninstaller window and what YES removes from the data folder.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/test_support.h"
+#include "uninstall_window.h"
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write("x");
+}
+
+class Uninstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        old_data_home_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home_.path().string()));
+        folder_ = uninstaller::data_folder("Vexa PDF PRO");
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", old_data_home_); }
+
+    // Presses YES (ticking the box first when asked) and returns the messages shown.
+    QStringList press_yes(bool ticked)
+    {
+        QStringList shown;
+        uninstaller::uninstall window([&](QWidget*, const QString& text) { shown << text; });
+        window.show();
+        window.uninstall_app->setChecked(ticked);
+        window.PushButton1->click();
+        EXPECT_FALSE(window.isVisible()) << "every press of YES closes the window";
+        return shown;
+    }
+
+    vexa_test::temp_dir home_;
+    QByteArray old_data_home_;
+    QString folder_;
+};
+
+TEST_F(Uninstall, WindowOpensWithProductNameAndUntickedBox)
+{
+    uninstaller::uninstall window([](QWidget*, const QString&) { ADD_FAILURE(); });
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Vexa PDF PRO Unistaller");
+    EXPECT_EQ(window.uninstall_app->text(), "Uninstall Vexa PDF PRO");
+    EXPECT_FALSE(window.uninstall_app->isChecked());
+    EXPECT_TRUE(window.PushButton1->isEnabled());
+    EXPECT_TRUE(window.PushButton2->isEnabled());
+    EXPECT_EQ(window.PushButton1->text(), "YES");
+    EXPECT_EQ(window.PushButton2->text(), "QUIT");
+    EXPECT_EQ(window.PushButton1->geometry(), QRect(314, 221, 80, 44));
+    EXPECT_EQ(window.minimumSize(), QSize(64, 64));
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(Uninstall, QuitAndUntickedYesTouchNothing)
+{
+    QDir().mkpath(folder_);
+    touch(folder_ + "/pref.txt");
+    {
+        uninstaller::uninstall window([](QWidget*, const QString&) { ADD_FAILURE(); });
+        window.show();
+        window.uninstall_app->setChecked(true);
+        window.PushButton2->click();
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_TRUE(press_yes(false).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder_ + "/pref.txt"));
+}
+
+TEST_F(Uninstall, MissingDataFolderIsReported)
+{
+    EXPECT_EQ(press_yes(true), QStringList{"Vexa PDF PRO installation files not found."});
+    EXPECT_FALSE(QFileInfo::exists(folder_));
+}
+
+TEST_F(Uninstall, SettingsAndScriptsGoAndTheEmptyFolderWithThem)
+{
+    QDir().mkpath(folder_ + "/scripts/empty_sub");
+    touch(folder_ + "/defaults.txt");
+    touch(folder_ + "/plate_desc.txt");
+    touch(folder_ + "/scripts/a.sts");
+    touch(folder_ + "/scripts/.hidden");
+    EXPECT_EQ(press_yes(true), QStringList{"Vexa PDF PRO Uninstalled."});
+    EXPECT_FALSE(QFileInfo::exists(folder_));
+}
+
+TEST_F(Uninstall, OtherFilesFullSubfoldersAndLinkTargetsStay)
+{
+    const QString outside = QString::fromStdString((home_ / "outside.txt").string());
+    QDir().mkpath(folder_ + "/scripts/full_sub");
+    QDir().mkpath(folder_ + "/default_jpegs");
+    touch(outside);
+    touch(folder_ + "/pref.txt");
+    touch(folder_ + "/crop.txt");
+    touch(folder_ + "/start_pdfo.pdf");
+    touch(folder_ + "/default_jpegs/logo.jpg");
+    touch(folder_ + "/scripts/full_sub/keep.sts");
+    touch(folder_ + "/scripts/b.sts");
+    ASSERT_TRUE(QFile::link(outside, folder_ + "/scripts/link.sts"));
+
+    EXPECT_EQ(press_yes(true), QStringList{"Vexa PDF PRO Uninstalled."});
+
+    EXPECT_FALSE(QFileInfo::exists(folder_ + "/pref.txt"));
+    EXPECT_FALSE(QFileInfo::exists(folder_ + "/crop.txt"));
+    EXPECT_FALSE(QFileInfo::exists(folder_ + "/scripts/b.sts"));
+    EXPECT_FALSE(QFileInfo(folder_ + "/scripts/link.sts").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside)) << "a link's target is never touched";
+    EXPECT_TRUE(QFileInfo::exists(folder_ + "/scripts/full_sub/keep.sts"));
+    EXPECT_TRUE(QFileInfo::exists(folder_ + "/start_pdfo.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(folder_ + "/default_jpegs/logo.jpg"));
+}
+
+} // namespace
