@@ -52,7 +52,7 @@ inline pdf_reader::messages run_every_command(pdf_reader::analyzer& a)
         a.prev();
         a.next();
         a.last();
-        a.all();
+        add(a.all());
     }
     add(a.all_objects());
     for (std::size_t row = 0; row < 3; ++row)

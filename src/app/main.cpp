@@ -4,6 +4,9 @@
 
 #include "core/program_state.h"
 #include "datagen/data_generator_window.h"
+#include "pagetools/blank/blank_window.h"
+#include "pagetools/opacity/opacity_window.h"
+#include "pagetools/rotate/rotate_window.h"
 #include "pdftools/pdftools_tools.h"
 #include "start/main_menu.h"
 #include "start/tool_registry.h"
@@ -17,6 +20,9 @@ int main(int argc, char** argv)
     // Each built tool registers the window of its start-window button here.
     start::register_start_tools();
     start::register_tool_button("data_generator", [] { return datagen::data_generator_instance(); });
+    pagetools::register_blank_page_tool();
+    pagetools::register_rotate_tool();
+    pagetools::register_opacity_tool();
     pdftools::register_pdftools_tools();
 
     QPointer<start::main_menu> start_window = start::main_menu_instance();

@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/test_support.h"
 #include "pdftools/reader/analyzer.h"
@@ -113,8 +116,17 @@ TEST(reader_damaged, reads_and_searches_clamp_their_ranges)
     a.read();
     EXPECT_EQ(a.fields.content, a.doc.mb);
     a.fields.search = "";
-    a.all();
+    EXPECT_TRUE(a.all().empty());
     EXPECT_TRUE(a.fields.objects_list.rows.empty());
+
+    // Lists stop at the entry ceiling with a message.
+    limits small;
+    small.max_entries = 3;
+    analyzer capped(small);
+    capped.doc.set_bytes("1 0 obj 2 0 obj 3 0 obj 4 0 obj endobj");
+    capped.fields.search = "obj";
+    EXPECT_EQ(capped.all(), messages{"Only the first 3 rows are listed."});
+    EXPECT_EQ(capped.fields.objects_list.rows.size(), 3u);
     a.first();
     EXPECT_EQ(a.fields.set_pos, "-1");
     a.fields.search = "obj";
@@ -148,4 +160,27 @@ TEST(reader_damaged, many_pages_under_a_deep_chain)
     EXPECT_TRUE(m.empty()) << (m.empty() ? "" : m[0]);
     EXPECT_EQ(a->doc.pages.size(), 3000u);
     EXPECT_EQ(a->fields.display, "Page size : 215.90 x 279.40 mm     Pages : 3000");
+}
+
+TEST(reader_damaged, each_fixture_in_its_own_process_stays_within_512_mb)
+{
+    // Every command over every damaged fixture, one child process each, so
+    // that its peak memory can be read; the sanitizers' own overhead counts.
+    for (const auto& entry : std::filesystem::directory_iterator(vexa_test::test_data("pdf_reader/damaged"))) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            analyzer a;
+            a.intake(entry.path());
+            reader_exercise::run_every_command(a);
+            _exit(0);
+        }
+        int status = 0;
+        rusage usage{};
+        ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_LT(usage.ru_maxrss, 512 * 1024); // kilobytes
+        EXPECT_LT(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec, 20); // a generous guard only
+    }
 }

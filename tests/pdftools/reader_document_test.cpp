@@ -107,6 +107,19 @@ TEST(reader_document, encrypted_files)
     const auto classic = opened("e.pdf", &m);
     EXPECT_EQ(m, std::vector<std::string>{"Encrypted File."});
     EXPECT_EQ(classic->fields.display, a4_summary);
+    // Dictionaries stay readable: images, fonts and labels as in the plain file.
+    classic->images_info();
+    ASSERT_EQ(classic->fields.objects_list.rows.size(), 1u);
+    EXPECT_EQ(classic->fields.objects_list.rows[0].back(), "1, 3");
+    classic->font_info();
+    ASSERT_EQ(classic->fields.objects_list.rows.size(), 1u);
+    EXPECT_EQ(classic->fields.objects_list.rows[0].back(), "Helvetica");
+    classic->labels();
+    EXPECT_NE(classic->fields.content.find("/S /r"), std::string::npos) << classic->fields.content;
+    // Stream data is encrypted: Decode shows what inflating it gives, no crash.
+    classic->fields.object_no = std::to_string(classic->doc.object_nos.back());
+    classic->get_obj();
+    classic->decode();
 
     const auto streamed = opened("e_stream.pdf", &m);
     EXPECT_EQ(m, std::vector<std::string>{"This is an encrypted file."});

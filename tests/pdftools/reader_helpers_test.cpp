@@ -87,6 +87,8 @@ TEST(reader_helpers, stream_objects_split_into_three_parts)
     const std::string indirect = "4 0 obj\n<< /Length 9 0 R >>stream\r\nhello world\r\nendstream\nendobj";
     EXPECT_EQ(split_pdf_object(indirect).stream, "hello world\r");
     EXPECT_FALSE(split_pdf_object("4 0 obj 5 endobj").found);
+    // Data that begins with a byte below 14 loses it to the line end.
+    EXPECT_EQ(split_pdf_object(std::string("<< /Length 2 >>stream\n\x05" "AB")).stream, "AB");
 
     // Damaged lengths never reach past the object.
     EXPECT_EQ(split_pdf_object("<< /Length 999999999999 >>stream\nabc").stream, "abc");

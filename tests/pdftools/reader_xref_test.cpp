@@ -233,6 +233,12 @@ TEST(reader_object, lookup_and_messages)
     EXPECT_EQ(doc.get_object(5), "5 0 obj\n[1 2 3]\nendobj"); // remembered end
     EXPECT_TRUE(doc.get_object(4).empty());                     // free in a classic table: not listed
     EXPECT_EQ(doc.take_messages(), std::vector<std::string>{"4 Object not found"});
+    // blank() empties the entry lists and the page list, not the texts.
+    doc.blank();
+    EXPECT_TRUE(doc.object_nos.empty() && doc.pages.empty() && doc.current_object().empty());
+    EXPECT_FALSE(doc.root_object.empty());
+    EXPECT_TRUE(doc.get_object(5).empty());
+    doc.take_messages();
     // Several missing objects in one command make one message.
     for (int n : {40, 41, 42, 40})
         doc.get_object(n);

@@ -247,19 +247,26 @@ void analyzer::last()
     fields.nchar.clear();
 }
 
-void analyzer::all()
+std::string analyzer::rows_capped() const
+{
+    return "Only the first " + std::to_string(doc.limit().max_entries) + " rows are listed.";
+}
+
+messages analyzer::all()
 {
     search_layout();
-    if (!fields.search.empty()) {
-        for (int64_t p = 0;;) {
-            p = find_token(doc.mb, fields.search, p);
-            if (p < 0)
-                break;
-            fields.objects_list.rows.push_back({fields.search, std::to_string(p)});
-            p += static_cast<int64_t>(fields.search.size());
-        }
-    }
     fields.nchar.clear();
+    if (fields.search.empty())
+        return {};
+    for (int64_t p = 0;;) {
+        p = find_token(doc.mb, fields.search, p);
+        if (p < 0)
+            return {};
+        if (static_cast<int64_t>(fields.objects_list.rows.size()) >= doc.limit().max_entries)
+            return {rows_capped()};
+        fields.objects_list.rows.push_back({fields.search, std::to_string(p)});
+        p += static_cast<int64_t>(fields.search.size());
+    }
 }
 
 void analyzer::set_pos_return()
@@ -297,19 +304,26 @@ messages analyzer::all_objects()
 {
     doc.begin_command();
     fields.objects_list.set_layout(3, "100,150", {"Object No.", "Object Type & Subtype", "Location"});
+    bool capped = false;
     scan_objects(
         [&](const scanned_object& object) {
             const std::string t = get_dict_value(object.text, "Type");
             const std::string u = get_dict_value(object.text, "Subtype");
             const std::string type = u.empty() ? t : t.empty() ? u : t + ", " + u;
-            fields.objects_list.rows.push_back({object.number, type, std::to_string(object.header)});
+            if (static_cast<int64_t>(fields.objects_list.rows.size()) < doc.limit().max_entries)
+                fields.objects_list.rows.push_back({object.number, type, std::to_string(object.header)});
+            else
+                capped = true;
         },
         true);
     fields.nchar.clear();
     fields.no_of_objects = std::to_string(fields.objects_list.rows.size());
     fields.image_count.clear();
     fields.font_count.clear();
-    return doc.take_messages();
+    messages out = doc.take_messages();
+    if (capped)
+        out.push_back(rows_capped());
+    return out;
 }
 
 messages analyzer::page_objects()

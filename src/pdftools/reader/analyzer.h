@@ -68,7 +68,7 @@ public:
     void next();                 // "Next"
     void prev();                 // "Prev"
     void last();                 // "Last"
-    void all();                  // "All"
+    messages all();              // "All"
     void set_pos_return();       // Return in the position field
     messages all_objects();      // "All Objects"
     messages page_objects();     // "Page Objects"
@@ -91,6 +91,7 @@ private:
     messages create_standard_pdf_unguarded();
     void analyze_loaded();
     void search_layout();
+    std::string rows_capped() const;
     std::string shown(std::string_view bytes) const;
     struct scanned_object {
         std::string number;      // first field of the header text

@@ -214,8 +214,9 @@ std::string document::inflate_counted(std::string_view data)
     }
     bool truncated = false;
     std::string out = inflate_stream(data, room, &truncated);
+    // Decoded bytes have their own ceiling; the work budget counts the input.
     decoded_total_ += static_cast<int64_t>(out.size());
-    charge(static_cast<int64_t>(out.size()));
+    charge(static_cast<int64_t>(data.size()));
     if (truncated && !cut_reported_) {
         messages_.push_back(text::stream_cut);
         cut_reported_ = true;

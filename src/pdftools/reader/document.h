@@ -31,8 +31,8 @@ struct limits {
     int64_t max_entries = 1'000'000;
     int64_t max_standard_object_number = 8'388'607;
     int64_t max_shown_text = int64_t{16} << 20;
-    int64_t work_per_file_byte = 64;
-    int64_t work_fixed = int64_t{64} << 20;
+    int64_t work_per_file_byte = 16;
+    int64_t work_fixed = int64_t{16} << 20;
 };
 
 /// Texts the reader shows to the user.

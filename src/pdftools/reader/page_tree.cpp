@@ -54,6 +54,7 @@ void document::get_pages(std::string_view node)
     // kids level by level, and visits every node once.
     std::vector<std::string> page_numbers;
     std::unordered_set<int64_t> expanded;
+    std::unordered_map<int64_t, std::string> page_word; // each page object fetched once
     expanded.insert(leading_int(first_word(node)));
     std::vector<std::pair<std::vector<std::string>, std::size_t>> stack;
     stack.emplace_back(kids_list(get_dict_value(node, "Kids")), 0);
@@ -64,16 +65,21 @@ void document::get_pages(std::string_view node)
             continue;
         }
         const int64_t number = leading_int(list[next++]);
+        if (expanded.count(number))
+            continue; // a node met again: its pages are listed already
+        if (const auto known = page_word.find(number); known != page_word.end()) {
+            page_numbers.push_back(known->second);
+            continue;
+        }
         const std::string_view object = get_object(number);
         const std::string kids = get_dict_value(object, "Kids");
         if (!kids.empty()) {
-            if (expanded.insert(number).second) {
-                std::vector<std::string> children = kids_list(kids);
-                stack.emplace_back(std::move(children), 0);
-            }
+            expanded.insert(number);
+            std::vector<std::string> children = kids_list(kids);
+            stack.emplace_back(std::move(children), 0);
             continue;
         }
-        page_numbers.emplace_back(first_word(object));
+        page_numbers.push_back(page_word.emplace(number, std::string(first_word(object))).first->second);
     }
 
     diff_size = false;
