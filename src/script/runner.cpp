@@ -11,6 +11,8 @@
 
 namespace script {
 
+std::function<void(tool_window&)> tool_step_opened;
+
 namespace {
 
 QString step_name(int step, const QString& word)
@@ -60,6 +62,8 @@ void tool_step(const QString& word, int step, run_outcome& out)
     last_step_failure() = {};
     core::open_windows << tool;
     QPointer<tool_window> w = open_tool_window(tool);
+    if (w && !w->is_closed() && tool_step_opened)
+        tool_step_opened(*w);
     if (w && !w->is_closed())
         w->show_blocking();
     if (!w)
@@ -190,6 +194,8 @@ std::optional<execute_request> run_one(const execute_request& request, execute_r
     }
     if (present.size() < request.files.size())
         result.ok = false;
+    if (!request.files.isEmpty() && present.isEmpty())
+        return std::nullopt;
     const auto batches = plan_batches(int(present.size()), request.per_run);
     if (!batches) {
         tell(result, "Files at a time must be a whole number of 1 or more.");
