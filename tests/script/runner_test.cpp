@@ -123,6 +123,18 @@ TEST_F(Runner, AFailedStepStopsItsBatchOnlyAndNamesTheFile)
     EXPECT_FALSE(QFile::exists(file("a_1_2.pdf")));
 }
 
+TEST_F(Runner, AToolTheUserHasOpenIsSkippedWithItsLine)
+{
+    write_script("open", {"add_text", "tag~1|", "info", "after"});
+    core::open_windows << "add_text";
+    core::input_files = inputs({"a.pdf"});
+    const auto outcome = script::replay(script::script_path("open"));
+    EXPECT_TRUE(outcome.notes.isEmpty());
+    EXPECT_TRUE(tag_tool::runs().isEmpty());
+    EXPECT_EQ(core::input_files, QStringList{file("a.pdf")});
+    EXPECT_EQ(answers.messages(), QStringList{"after"});
+}
+
 TEST_F(Runner, SaveRecallNewAndBaseMoveTheFilesAround)
 {
     write_script("s", {"new", "save", "recall", "base", "Description~late", "info", ""});

@@ -107,6 +107,27 @@ TEST_F(ScriptWindow, ARecordedStepReplaysOverFiveFilesTwoAtATimeWithAVariable)
     EXPECT_EQ(answers.messages(), QStringList{"1 files tagged."}) << "only the recorded run spoke";
 }
 
+TEST_F(ScriptWindow, RecordingAppendsAfterTheOldStepsOrChangesNothing)
+{
+    write_script("old", {"Description~d", "info", "kept"});
+    auto* w = open_window();
+    choose(w, "old");
+    answers.yes_no_answers = {false, false};
+    w->record_button()->push();
+    EXPECT_EQ(core::script_mode, "");
+    EXPECT_FALSE(w->is_closed());
+
+    answers.yes_no_answers = {false, true};
+    w->record_button()->push();
+    EXPECT_EQ(answers.texts("yes_no"), (QStringList{"Replace existing script ?", "Append to existing script ?",
+                                                    "Replace existing script ?", "Append to existing script ?"}));
+    ASSERT_EQ(core::script_mode, "n");
+    core::script_file_out->write_line("new");
+    core::script_mode.clear();
+    ASSERT_TRUE(core::script_file_out->close());
+    EXPECT_EQ(read_text(script::script_path("old")), "Description~d\r\ninfo\r\nkept\r\nnew\r\n");
+}
+
 TEST_F(ScriptWindow, RecordingWhoseFileCannotBeOpenedDoesNotStart)
 {
     QDir().mkpath(script::script_path("folder"));
@@ -269,6 +290,24 @@ TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
     w->PushButton(10)->push();
     EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
     EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::off);
+}
+
+TEST_F(HotFolders, AFailedRunKeepsTheOriginalAndLeavesNoResult)
+{
+    script::hot_folder_cycle cycle(paths);
+    put(paths.temp + "/.keep");
+    put(paths.in + "/bad.pdf");
+    auto run = [&](const QString& f) {
+        put(f + ".part");
+        return script::hot_run_result{false, {f + ".part"}};
+    };
+    cycle.tick(run);
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(entries(paths.ok), QStringList{"bad.pdf"});
+    EXPECT_TRUE(entries(paths.out).isEmpty());
+    EXPECT_EQ(QDir(paths.temp).entryList(QDir::Files | QDir::Hidden), QStringList{".keep"})
+        << "only what the cycle put there is removed";
+    EXPECT_FALSE(cycle.tick(run)) << "nothing is taken twice";
 }
 
 TEST_F(HotFolders, AGrowingFileWaitsAndAMissingFolderIsToldOnce)
