@@ -186,9 +186,7 @@ void script_window::get_scripts()
         scripts()->add_row(name);
         script_array << name;
     }
-    scripts()->set_list_index(0);
-    if (scripts()->list_index() == 0 && !loading_)
-        scripts_Change();
+    scripts()->set_list_index(0); // the menu had no row chosen: this runs scripts_Change
 }
 
 QString script_window::chosen_script() const

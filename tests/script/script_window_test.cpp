@@ -1,6 +1,9 @@
 // The SCRIPTS window offscreen: the library, the editor, recording, Execute with
 // batches and variables, import and export, and the hot folders.
+#include <QShortcut>
+
 #include "common/screenshots.h"
+#include "dialogs/help_window.h"
 #include "script/script_window.h"
 #include "script_fixture.h"
 
@@ -248,6 +251,29 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     w->sequence()->set_list_index(0);
     w->PushButton6_Action();
     EXPECT_EQ(w->seq_name, (QStringList{"save", "wait", "continue"}));
+}
+
+TEST_F(ScriptWindow, EscapeRemovesTheSelectedStepAndHelpClosesWithTheWindow)
+{
+    write_script("k", {"new", "save"});
+    auto* w = open_window();
+    choose(w, "k");
+    w->sequence()->set_list_index(1);
+    const auto shortcuts = w->frame()->findChildren<QShortcut*>();
+    ASSERT_EQ(shortcuts.size(), 1);
+    EXPECT_EQ(shortcuts[0]->key(), QKeySequence(Qt::Key_Escape));
+    emit shortcuts[0]->activated();
+    EXPECT_EQ(w->seq_name, QStringList{"new"});
+    EXPECT_TRUE(w->modify_script()->isEnabled());
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = dialogs::open_help_window("help_script") != nullptr;
+        w->close();
+    });
+    w->help_button_Action();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialogs::open_help_window("help_script"), nullptr) << "closing the window closed its help";
 }
 
 class HotFolders : public ScriptWindow {
