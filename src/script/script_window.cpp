@@ -13,6 +13,7 @@
 #include "dialogs/help_window.h"
 #include "dialogs/input_dialogs.h"
 #include "script/script_file.h"
+#include "script/script_record.h"
 
 namespace script {
 
@@ -457,9 +458,6 @@ void script_window::PushButton10_Action()
             ui::message("First select a script to run on the hot folders.");
             return;
         }
-        const QStringList missing = hot.missing_folders();
-        if (!missing.isEmpty())
-            ui::message("Hot folder not found: " + missing.join(", "));
         check_input()->set_mode(ui::timer_mode::repeating);
         PushButton(10)->setText("Disable Hot Folders");
     } else {
@@ -676,19 +674,16 @@ bool script_window::sequence_CellClick(int row, int)
     }
     if (row < 0 || row >= seq_name.size())
         return false;
-    QStringList items;
-    if (is_message_step(seq_name[row]))
-        items << "Info~" + seq_params[row];
-    else if (!is_bare_step(seq_name[row]))
-        items = seq_params[row].split('|');
     params()->delete_all_rows();
     params()->setVisible(true);
     description()->setVisible(false);
-    for (const QString& item : items) {
-        if (is_message_step(seq_name[row]))
-            params()->add_row(QStringList{"Info", seq_params[row]});
-        else
-            params()->add_row(QStringList{item.section('~', 0, 0), item.section('~', 1, 1)});
+    if (is_message_step(seq_name[row])) {
+        params()->add_row(QStringList{"Info", seq_params[row]});
+    } else if (!is_bare_step(seq_name[row])) {
+        // Record values are shown as the tool reads them, escapes undone.
+        const script_record record = script_record::parse(seq_params[row]);
+        for (const record_item& item : record.items())
+            params()->add_row(QStringList{item.key, item.value});
     }
     old_sequence = row;
     shown_step_ = row;
@@ -740,17 +735,17 @@ void script_window::mod_params_Action()
 {
     // The rows go back to the step they were taken from.
     if (shown_step_ >= 0 && shown_step_ < seq_params.size()) {
-        QString line;
-        const bool message = is_message_step(seq_name[shown_step_]);
-        for (int i = 0; i < params()->row_count(); ++i) {
-            if (!line.isEmpty())
-                line += "|";
-            if (message || params()->cell(i, 0) == "Info")
-                line += params()->cell(i, 1);
-            else
-                line += params()->cell(i, 0) + "~" + params()->cell(i, 1);
+        if (is_message_step(seq_name[shown_step_])) {
+            QStringList texts;
+            for (int i = 0; i < params()->row_count(); ++i)
+                texts << params()->cell(i, 1);
+            seq_params[shown_step_] = texts.join('|');
+        } else if (!is_bare_step(seq_name[shown_step_])) {
+            script_record record;
+            for (int i = 0; i < params()->row_count(); ++i)
+                record.add(params()->cell(i, 0), params()->cell(i, 1));
+            seq_params[shown_step_] = record.line();
         }
-        seq_params[shown_step_] = line;
     }
     modify_script()->setEnabled(true);
     mod_params()->setEnabled(false);
@@ -806,6 +801,10 @@ void script_window::modify_script_Action()
         return;
     }
     if (!c_script()->text().isEmpty()) {
+        if (const QString problem = script_name_problem(c_script()->text()); !problem.isEmpty()) {
+            ui::message(problem);
+            return;
+        }
         seq_name << "continue";
         seq_params << c_script()->text() + "|" + no_files()->text();
         sequence()->add_row("continue");

@@ -216,17 +216,18 @@ TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeletesOnlyScripts)
 
 TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
 {
-    write_script("e", {"add_text", "a~1|b~2|", "wait", "x|y", "save"});
+    write_script("e", {"add_text", "a~1|b~x~py|", "wait", "x|y", "save"});
     auto* w = open_window();
     choose(w, "e");
     w->sequence_CellClick(0, 0);
-    EXPECT_EQ(rows(w->params()), (QStringList{"a", "b", ""}));
-    w->params()->set_cell(1, 1, "3");
+    EXPECT_EQ(rows(w->params()), (QStringList{"a", "b"}));
+    EXPECT_EQ(rows(w->params(), 1), (QStringList{"1", "x|y"})) << "values are shown as the tool reads them";
+    w->params()->set_cell(1, 1, "3~4");
     w->params_CellTextChange(1, 1);
     EXPECT_TRUE(w->mod_params()->isEnabled());
     w->sequence()->set_list_index(2); // the selection moved elsewhere: the rows still go to their own step
     w->mod_params()->push();
-    EXPECT_EQ(w->seq_params[0], "a~1|b~3|~");
+    EXPECT_EQ(w->seq_params[0], "a~1|b~3~t4|");
     EXPECT_TRUE(w->modify_script()->isEnabled());
 
     w->sequence_CellClick(1, 0);
@@ -244,7 +245,7 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     w->no_files()->set_text("");
     answers.yes_no_answers.push_back(true);
     w->modify_script()->push();
-    EXPECT_EQ(read_text(script::script_path("e")), "add_text\r\na~1|b~3|~\r\nsave\r\nwait\r\nx|y\r\ncontinue\r\nnext|\r\n")
+    EXPECT_EQ(read_text(script::script_path("e")), "add_text\r\na~1|b~3~t4|\r\nsave\r\nwait\r\nx|y\r\ncontinue\r\nnext|\r\n")
         << "no description line for a script without one";
     EXPECT_FALSE(w->modify_script()->isEnabled());
 
