@@ -4,6 +4,7 @@
 
 #include "common/screenshots.h"
 #include "dialogs/help_window.h"
+#include "dialogs/input_dialogs.h"
 #include "script/script_window.h"
 #include "script_fixture.h"
 
@@ -275,6 +276,43 @@ TEST_F(ScriptWindow, EscapeRemovesTheSelectedStepAndHelpClosesWithTheWindow)
     w->help_button_Action();
     EXPECT_TRUE(shown);
     EXPECT_EQ(dialogs::open_help_window("help_script"), nullptr) << "closing the window closed its help";
+}
+
+TEST_F(ScriptWindow, FileListButtonsFollowTheCurrentRowAndVariablesEditInTheDialog)
+{
+    write_script("v", {"add_text", "tag~{size}|"});
+    auto* w = open_window();
+    choose(w, "v");
+    answers.open_answers.push_back({file("a.pdf"), file("b.pdf"), file("c.pdf")});
+    w->PushButton(4)->push();
+    EXPECT_EQ(answers.calls()[0].request.title, "Select PDF files to combine");
+    EXPECT_EQ(w->crow, 2);
+    w->PushButton(3)->push(); // down from the last row: nothing
+    w->PushButton(2)->push();
+    EXPECT_EQ(rows(w->file_list()), (QStringList{"a.pdf", "c.pdf", "b.pdf"}));
+    EXPECT_EQ(w->crow, 1);
+    w->file_list_CellClick(0, 0);
+    w->PushButton(1)->push();
+    EXPECT_EQ(rows(w->file_list()), (QStringList{"c.pdf", "b.pdf"}));
+    EXPECT_EQ(rows(w->file_list(), 1), (QStringList{file("c.pdf"), file("b.pdf")}));
+    w->PushButton(1)->push();
+    w->PushButton(1)->push();
+    EXPECT_EQ(w->crow, -1);
+    w->PushButton(1)->push(); // nothing left: nothing happens
+    w->PushButton(2)->push();
+    EXPECT_EQ(w->execute_button()->text(), "Execute Script");
+    EXPECT_FALSE(w->execute_button()->isEnabled());
+
+    answers.modal_actions.push_back([](ui::window& d) {
+        auto& dialog = dynamic_cast<dialogs::get_input&>(d);
+        dialog.TextArea1()->set_text("repeat(A4,2)");
+        dialog.PushButton1()->push();
+    });
+    w->var_list_CellClick(0, 0);
+    EXPECT_EQ(w->var_list()->cell(0, 1), "repeat(A4,2)");
+    answers.modal_actions.push_back([](ui::window& d) { dynamic_cast<dialogs::get_input&>(d).PushButton2()->push(); });
+    w->var_list_CellClick(0, 0);
+    EXPECT_EQ(w->var_list()->cell(0, 1), "repeat(A4,2)") << "CANCEL keeps the value";
 }
 
 class HotFolders : public ScriptWindow {
