@@ -17,7 +17,8 @@
 //   {
 //       for (int i = 0; i < core::input_files.size(); ++i) {
 //           show_current_file(core::input_files[i]);
-//           ... write, on failure show the error and go on or stop ...
+//           ... write; on failure show the error, call file_failed(input)
+//               (a replay then stops its batch after this step), go on or stop ...
 //           output_written(i, output);
 //       }
 //       run_finished(QString::number(n) + " files processed.");
