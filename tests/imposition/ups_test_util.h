@@ -9,6 +9,14 @@
 #include "core/program_state.h"
 #include "imposition/nup/ups_window.h"
 
+#include <ostream>
+
+/// QStrings print as text in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace ups_test {
 
 class ups_window_test : public window_test {

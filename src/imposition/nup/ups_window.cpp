@@ -180,14 +180,20 @@ void ups::apply_record_item(const QString& key, const QString& value)
 // Sheet Size" needs the rows and columns that follow it; Flexible Height copies
 // the sheet size over the print size; Work & Turn unticks the centring), so the
 // line is applied again until every control holds its recorded value. The unit
-// menu is a command, applied once. No check message is shown meanwhile.
+// menu is a command, applied once, and what stands before it is not set again.
+// No check message is shown meanwhile.
 void ups::read_record(const script::script_record& record)
 {
+    // A unit change converts the lengths set before it: those are not set again.
+    const QList<script::record_item>& items = record.items();
+    qsizetype again_from = 0;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i].key.compare("unit", Qt::CaseInsensitive) == 0)
+            again_from = i + 1;
     applying_record_ = true;
     for (int pass = 0; pass < 3; ++pass)
-        for (const script::record_item& item : record.items())
-            if (pass == 0 || item.key.compare("unit", Qt::CaseInsensitive) != 0)
-                apply_record_item(item.key, item.value);
+        for (qsizetype i = pass == 0 ? 0 : again_from; i < items.size(); ++i)
+            apply_record_item(items[i].key, items[i].value);
     applying_record_ = false;
 }
 

@@ -87,6 +87,8 @@ public:
     qint64 ocol = 0, orow = 0, total = 0;
 
     description_panel& descriptions() { return *descriptions_; }
+    /// The record this window writes, for tests.
+    void write_record_for_test(script::script_record& record) const { write_record(record); }
 
 protected:
     void wire() override;
