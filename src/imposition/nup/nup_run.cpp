@@ -196,7 +196,7 @@ void ups::do_action()
             return;
         show_current_file(QFileInfo(pdf_in).fileName());
         nup_result result;
-        const bool written = write_ups(s, pdf, reporter, pdf_in, result, run_inputs);
+        const bool written = writer(s, pdf, reporter, pdf_in, result, run_inputs);
         pdf_out = result.output;
         ocol = result.ocol;
         orow = result.orow;

@@ -12,10 +12,12 @@
 // A run copies the controls into an imposition::nup_settings and hands each
 // input file to the n-up writer (or the work-and-turn / work-and-tumble writer).
 // Lengths in the fields are in the window's unit, the program's `pref_unit`.
+#include <functional>
 #include <memory>
 
 #include "imposition/common/description_panel.h"
 #include "imposition/nup/nup_settings.h"
+#include "imposition/nup/nup_writer.h"
 #include "script/tool_window.h"
 
 namespace imposition {
@@ -81,6 +83,12 @@ public:
 
     /// The controls as the writers read them.
     nup_settings settings() const;
+
+    /// The writer a run calls for each file (work and turn, work and tumble or
+    /// n-up, as the settings ask); tests put their own in its place.
+    std::function<bool(const nup_settings&, engine::pdf_engine&, nup_reporter&, const QString&, nup_result&,
+                       const QStringList&)>
+        writer = write_ups;
 
     // ---- state of the last run ------------------------------------------------------
     QString pdf_in, pdf_out;
