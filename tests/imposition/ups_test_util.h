@@ -8,14 +8,7 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "imposition/nup/ups_window.h"
-
-#include <ostream>
-
-/// QStrings print as text in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "nup_writer_test_support.h" // QString printing, inputs made with the engine
 
 namespace ups_test {
 
