@@ -8,6 +8,11 @@
 #   test main (one QApplication), each test registered with CTest.
 
 set(VEXA_WARNINGS -Wall -Wextra)
+# GCC 12 reports std::string copies in optimised builds as overlapping memcpy
+# (a known false positive of -Wrestrict in libstdc++); it says nothing of our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VEXA_WARNINGS -Wno-restrict)
+endif()
 
 function(vexa_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})

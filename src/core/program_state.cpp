@@ -92,6 +92,8 @@ bool text_file_stream::close()
         return false;
     closed_ = true;
     if (writer_) {
+        if (!stream_)
+            return false; // the file never opened
         stream_->flush();
         return stream_->status() == QTextStream::Ok && writer_->commit();
     }

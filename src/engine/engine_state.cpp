@@ -16,17 +16,17 @@ std::string num(double v) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
     if (ec != std::errc())
-        return "0";
-    std::string s(buf, end);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    if (s == "-0" || s.empty())
-        s = "0";
-    return s;
+        return std::string(1, '0');
+    // Trailing zeros and a bare point go; "-0" becomes "0".
+    const bool has_point = std::string_view(buf, end).find('.') != std::string_view::npos;
+    while (has_point && end > buf && end[-1] == '0')
+        --end;
+    if (end > buf && end[-1] == '.')
+        --end;
+    std::string_view text(buf, static_cast<std::size_t>(end - buf));
+    if (text.empty() || text == "-0")
+        return std::string(1, '0');
+    return std::string(text);
 }
 
 void put(std::string& out, double v) {

@@ -38,7 +38,8 @@ std::optional<rect> to_rect(QPDFObjectHandle box) {
 }
 
 QPDFObjectHandle rect_array(const rect& r) {
-    return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
+    return QPDFObjectHandle::newArray(
+        QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
 }
 
 // A box of a page as stored; the media and crop boxes are inherited from the page tree.

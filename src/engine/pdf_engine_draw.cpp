@@ -509,8 +509,8 @@ shading_id make_shading(detail::engine_state& st, int type, std::initializer_lis
         d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceCMYK"));
         d.replaceKey("/Coords", number_array(coords));
         d.replaceKey("/Function", blend_function(cmyk_array(from), cmyk_array(to)));
-        d.replaceKey("/Extend", QPDFObjectHandle::newArray(
-                                    {QPDFObjectHandle::newBool(e0), QPDFObjectHandle::newBool(e1)}));
+        d.replaceKey("/Extend", QPDFObjectHandle::newArray({QPDFObjectHandle::newBool(e0),
+                                                            QPDFObjectHandle::newBool(e1)}));
         return keep_once(st, st.doc->shadings, st.doc->shading_keys, d.unparse(), d);
     });
 }

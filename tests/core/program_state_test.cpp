@@ -150,6 +150,9 @@ TEST_F(program_state, script_streams_read_lines_and_commit_on_close)
     EXPECT_FALSE(QFile::exists(out_path)); // nothing half-written is visible
     EXPECT_TRUE(out->close());
     EXPECT_EQ(vexa_test::read_file((dir / "rec.sts")), "split\r\na~1|\r\n");
+
+    // A script that cannot be created gives no stream and nothing to clean up.
+    EXPECT_EQ(core::text_file_stream::open_write(path + ".missing_folder/x.sts"), nullptr);
 }
 
 } // namespace

@@ -21,7 +21,8 @@ using engine_test::is_red;
 using engine_test::is_white;
 
 // One 200 x 200 pt page drawn by `draw`, written to `file`.
-void draw_page(const std::filesystem::path& file, const std::function<void(engine::pdf_engine&)>& draw) {
+void draw_page(const std::filesystem::path& file,
+               const std::function<void(engine::pdf_engine&)>& draw) {
     engine::pdf_engine pdf;
     ASSERT_TRUE(pdf.create_document(file));
     pdf.append_page();

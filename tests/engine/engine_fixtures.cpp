@@ -116,7 +116,8 @@ image render(const std::filesystem::path& pdf, int page, double dpi) {
     try {
         QPDF q;
         q.processFile(pdf.string().c_str());
-        auto helper = QPDFPageDocumentHelper(q).getAllPages().at(static_cast<std::size_t>(page - 1));
+        auto pages = QPDFPageDocumentHelper(q).getAllPages();
+        auto helper = pages.at(static_cast<std::size_t>(page - 1));
         auto box = helper.getCropBox(false, true).getArrayAsRectangle();
         auto rot = helper.getAttribute("/Rotate", false);
         const int r = rot.isInteger() ? ((rot.getIntValueAsInt() % 360) + 360) % 360 : 0;

@@ -1,0 +1,64 @@
+#include "variable_data/eval_context.h"
+
+#include <limits>
+#include <utility>
+
+namespace vd {
+
+const QString* name_map::find(const QString& name) const
+{
+    const auto it = map_.constFind(name.toCaseFolded());
+    return it == map_.constEnd() ? nullptr : &it.value();
+}
+
+record_store::record_store(QStringList head, QStringList filedata)
+    : head_(std::move(head)), filedata_(std::move(filedata))
+{
+    for (qsizetype i = head_.size() - 1; i >= 0; --i)
+        columns_.insert(head_[i].toCaseFolded(), i + 1);
+}
+
+qsizetype record_store::column_of(const QString& name) const
+{
+    return columns_.value(name.toCaseFolded(), 0);
+}
+
+QString record_store::field(const QString& record, qsizetype k)
+{
+    if (k < 1)
+        return {};
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < k; ++i) {
+        const qsizetype tab = record.indexOf(u'\t', start);
+        if (tab < 0)
+            return {};
+        start = tab + 1;
+    }
+    const qsizetype end = record.indexOf(u'\t', start);
+    return record.mid(start, end < 0 ? -1 : end - start);
+}
+
+void eval_context::seed_from(core::random_source& randomizer)
+{
+    rng.seed(static_cast<uint64_t>(randomizer.in_range(0, std::numeric_limits<int64_t>::max())));
+}
+
+void eval_context::set_record(const QString& record)
+{
+    var_data_ = record;
+    record_fields_ = record.split(u'\t');
+}
+
+void eval_context::set_records(std::shared_ptr<const record_store> store)
+{
+    records = store ? std::move(store) : std::make_shared<record_store>();
+    record_scan_cache.clear();
+}
+
+void eval_context::reset_unique()
+{
+    u_array.clear();
+    u_set.clear();
+}
+
+} // namespace vd

@@ -1,0 +1,44 @@
+#pragma once
+// Evaluation of field texts: markers ("[Name]", "[$number]"), the "@@" template
+// functions and conditions.
+//
+// Values that come from a record (and file names) are inserted as literal text: the
+// characters that mean something to the template language are held in a private form
+// while a text is evaluated, so a value is never read as a marker, a call, an
+// argument break or a comparison operator. `evaluate` and `get_filter` return plain
+// text; `get_text` and `call_function` return the held form, which `plain_text`
+// turns back into plain text.
+#include "variable_data/eval_context.h"
+
+#include <QString>
+
+namespace vd {
+
+/// Replaces every marker of the text (variables, system variables, konstants,
+/// fields of the current record). Some system variables change the numbering state.
+QString get_text(eval_context& ctx, const QString& text);
+
+/// Evaluates the "@@name{args}" calls of a text, innermost and leftmost first.
+QString call_function(eval_context& ctx, const QString& text);
+
+/// True when the condition holds; an empty condition or one without an operator holds.
+bool get_filter(eval_context& ctx, const QString& condition);
+
+/// get_text, then call_function when "@@" remains, then plain_text.
+QString evaluate(eval_context& ctx, const QString& text);
+
+/// What a "Variable" field stores in `vars`: its text evaluated, kept in the held form
+/// so that record values in it stay literal wherever the variable is used.
+QString variable_value(eval_context& ctx, const QString& text);
+
+/// The held form of a literal value, and back.
+QString literal_text(const QString& value);
+QString plain_text(const QString& held);
+
+/// The writers draw "((" as "[" and "))" as "]" (the data reader holds brackets so).
+QString restore_brackets(const QString& text);
+
+/// The names of the template functions that the evaluator knows.
+const QStringList& function_names();
+
+} // namespace vd

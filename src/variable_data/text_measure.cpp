@@ -1,0 +1,82 @@
+#include "variable_data/text_measure.h"
+
+#include "variable_data/text_number.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace vd {
+
+int64_t font_style(const QString& name)
+{
+    static const QHash<QString, int64_t> styles = {
+        {"black", 943718400},     {"bold", 734003200},         {"bolditalic", 734003201},
+        {"condensed", 768},       {"dbunderline", 32},         {"demibold", 629145600},
+        {"expanded", 1792},       {"extrabold", 838860800},    {"extracondensed", 512},
+        {"extraexpanded", 2048},  {"extralight", 209715200},   {"italic", 1},
+        {"light", 314572800},     {"medium", 524288000},       {"none", 0},
+        {"normal", 1280},         {"regular", 419430400},      {"semicondensed", 1024},
+        {"semiexpanded", 1536},   {"striked", 8},              {"thin", 104857600},
+        {"ultrablack", 1048576000}, {"ultracondensed", 256},   {"ultraexpanded", 2304},
+        {"underlined", 4},        {"verticalmode", 16}};
+    return styles.value(name.toLower(), 0);
+}
+
+namespace {
+
+// The inline code "$ft" knows only the four styles of the window's style menu.
+bool inline_style(const QString& name, int64_t& style)
+{
+    static const QHash<QString, int64_t> known = {
+        {"normal", 1280}, {"bold", 734003200}, {"italic", 1}, {"bolditalic", 734003201}};
+    const auto it = known.constFind(name.toLower());
+    if (it == known.constEnd())
+        return false;
+    style = it.value();
+    return true;
+}
+
+} // namespace
+
+string_width get_string_width(const font_choice& start, const font_choice& defaults, double& fscale,
+                              const QString& text, const text_width_fn& width_of)
+{
+    if (fscale == 0)
+        fscale = 1;
+    string_width result;
+    font_choice font = start;
+    bool pending = true;
+    for (const QString& part : text.split(u'~')) {
+        if (part.isEmpty())
+            continue;
+        const QString code = part.left(3).toLower();
+        const QString rest = part.mid(3);
+        if (code == QLatin1String("$fn")) {
+            font.family = rest;
+            pending = true;
+        } else if (code == QLatin1String("$fs")) {
+            font.size = number_value(rest);
+            pending = true;
+        } else if (code == QLatin1String("$ft")) {
+            inline_style(rest, font.style);
+            pending = true;
+        } else if (code == QLatin1String("$df")) {
+            font = defaults;
+            pending = true;
+        } else if (code == QLatin1String("$cc") || code == QLatin1String("$dc")) {
+            // colour codes take no width
+        } else {
+            if (pending) {
+                result.last_font = font;
+                result.last_font.size = font.size * fscale;
+                result.font_selected = true;
+                pending = false;
+            }
+            result.width += width_of(result.last_font, part);
+            result.characters += static_cast<int64_t>(part.toStdU32String().size());
+        }
+    }
+    return result;
+}
+
+} // namespace vd

@@ -1,0 +1,35 @@
+#pragma once
+// Measuring a line of field text that may switch font, size and style part way with
+// inline codes ("~$fnTimes~$fs12~$ftBold~"), and the engine's font style codes.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace vd {
+
+/// The engine's font style code for a style name of the Font column (0 when unknown).
+int64_t font_style(const QString& name);
+
+struct font_choice {
+    QString family;
+    int64_t style = 0;
+    double size = 0; // points, before the fitting factor
+};
+
+/// Width in points of one text piece in a font at a size (already scaled).
+using text_width_fn = std::function<double(const font_choice& font, const QString& piece)>;
+
+struct string_width {
+    double width = 0;
+    int64_t characters = 0;  // characters of the measured pieces
+    bool font_selected = false;
+    font_choice last_font;   // the font of the last measured piece (size scaled)
+};
+
+/// Measures text as drawn: codes "$fn", "$fs", "$ft", "$df" change the font for the
+/// pieces after them, "$cc" and "$dc" take no width. `fscale` multiplies every size
+/// and is set to 1 when it is 0. `defaults` is the font that "$df" returns to.
+string_width get_string_width(const font_choice& start, const font_choice& defaults, double& fscale,
+                              const QString& text, const text_width_fn& width_of);
+
+} // namespace vd

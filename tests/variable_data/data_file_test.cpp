@@ -1,0 +1,253 @@
+// Reading data files: encodings, separators, quotes, headings, lines per record,
+// grouping, sorting and the marker mirror.
+#include "variable_data/data_file.h"
+
+#include "common/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return QString::fromStdString(vexa_test::test_data(std::string("variable_data/") + name).string());
+}
+
+// Answers the heading question and remembers what was asked.
+struct heading_answer {
+    bool yes;
+    QStringList asked;
+    vd::heading_question fn()
+    {
+        return [this](const QString& q) {
+            asked << q;
+            return yes;
+        };
+    }
+};
+
+QString write_temp(const vexa_test::temp_dir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = QString::fromStdString((dir / name).string());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+TEST(DataFile, WindowsLatin1WithSemicolons)
+{
+    heading_answer answer{true, {}};
+    vd::data_read_options o;
+    o.encoding = "WindowsLatin1";
+    o.field_sep = ";";
+    const auto r = vd::read_data_file(fixture("people_cp1252.txt"), o, answer.fn());
+    ASSERT_TRUE(r.error.isEmpty());
+    EXPECT_EQ(answer.asked, QStringList{"Name\tCity\tAmount\tQty\rIs this a heading ?"});
+    EXPECT_EQ(r.head, (QStringList{"Name", "City", "Amount", "Qty"}));
+    EXPECT_EQ(r.filedata, (QStringList{"Müller\tPune\t1234567.89\t2", "O'Neil ((VIP))\tDelhi\t12.5\t1",
+                                       "Smith\tpune\tabc\t0", "Zoë\tMumbai\t7\t1",
+                                       "\"Quoted\t kept\"\t€\t\t"}));
+}
+
+TEST(DataFile, CommaSeparatedWithQuotes)
+{
+    heading_answer answer{true, {}};
+    vd::data_read_options o;
+    o.encoding = "WindowsLatin1";
+    o.field_sep = ",";
+    o.text_sep = "\"";
+    const auto r = vd::read_data_file(fixture("quoted_cp1252.csv"), o, answer.fn());
+    EXPECT_EQ(r.head, (QStringList{"Name", "Note", "Price"}));
+    EXPECT_EQ(r.filedata, (QStringList{"Müller, Hans\tsaid \"\"hi\"\"\t€5", "plain\t\tx"}));
+    // Another quote text makes the apostrophe the quote: double quotes stay.
+    o.text_sep = "'";
+    const auto r2 = vd::read_data_file(fixture("quoted_cp1252.csv"), o, answer.fn());
+    EXPECT_EQ(r2.filedata.value(1), "plain\t\t\"x\"");
+}
+
+TEST(DataFile, Utf16WithByteOrderMarkAndMacRoman)
+{
+    heading_answer yes{true, {}};
+    vd::data_read_options o;
+    o.encoding = "UTF16";
+    const auto r = vd::read_data_file(fixture("names_utf16.txt"), o, yes.fn());
+    EXPECT_EQ(r.head, (QStringList{"Name", "City"}));
+    EXPECT_EQ(r.filedata, (QStringList{"Åsa\tOslo", "日本\tTōkyō"}));
+
+    heading_answer no{false, {}};
+    o.encoding = "MacRoman";
+    o.field_sep = ";";
+    const auto m = vd::read_data_file(fixture("prices_macroman.txt"), o, no.fn());
+    EXPECT_EQ(m.head, (QStringList{"1", "2"}));
+    EXPECT_EQ(m.filedata, (QStringList{"Name\tPrice", "Café\t3", "Crème brûlée\t4.5"}));
+}
+
+TEST(DataFile, ByteOrderMarkAndLineEnds)
+{
+    vexa_test::temp_dir dir;
+    const QString path = write_temp(dir, "bom.csv", "\xEF\xBB\xBF\"a\",b\r\nc,d\re,f\n\ng,h");
+    heading_answer no{false, {}};
+    vd::data_read_options o;
+    o.field_sep = ",";
+    o.text_sep = "\"";
+    const auto r = vd::read_data_file(path, o, no.fn());
+    EXPECT_EQ(r.filedata, (QStringList{"a\tb", "c\td", "e\tf", "", "g\th"}));
+    EXPECT_EQ(r.head, (QStringList{"1", "2"}));
+}
+
+TEST(DataFile, SeparatorsAndBrackets)
+{
+    const std::pair<const char*, const char*> separators[] = {{";", "a\tb\t\tc"}, {"::", "a;b;;c"}, {"", "a;b;;c"}};
+    for (const auto& [sep, expected] : separators)
+        EXPECT_EQ(vd::convert_line("a;b;;c", sep, ""), expected);
+    EXPECT_EQ(vd::convert_line("x::y", "::", ""), "x\ty");
+    EXPECT_EQ(vd::convert_line("a,b", "", ""), "a,b");
+    EXPECT_EQ(vd::escape_brackets("x[1]"), "x((1))");
+}
+
+TEST(DataFile, LinesPerRecordAndMissingFile)
+{
+    vexa_test::temp_dir dir;
+    const QString path = write_temp(dir, "pairs.txt", "h1\th2\na\nb\n\nc\nd\n");
+    heading_answer yes{true, {}};
+    vd::data_read_options o;
+    o.group = "2";
+    const auto r = vd::read_data_file(path, o, yes.fn());
+    EXPECT_EQ(r.filedata, (QStringList{"a\tb", "", "c\td"}));
+    EXPECT_EQ(r.head, (QStringList{"1", "2"})); // names give way to numbers with 2 lines per record
+
+    o.group = "3*1";
+    const auto three = vd::read_data_file(path, o, yes.fn());
+    EXPECT_EQ(three.filedata, (QStringList{"a\tb\t", "c\td"}));
+
+    const auto missing = vd::read_data_file(dir.path().string().c_str() + QStringLiteral("/none.txt"), o, yes.fn());
+    EXPECT_EQ(missing.error, "Unable to read none.txt");
+    EXPECT_TRUE(missing.filedata.isEmpty());
+
+    // An empty file still asks; no record.
+    const QString empty = write_temp(dir, "empty.txt", "");
+    heading_answer no{false, {}};
+    const auto e = vd::read_data_file(empty, {}, no.fn());
+    EXPECT_EQ(no.asked, QStringList{"\rIs this a heading ?"});
+    EXPECT_TRUE(e.filedata.isEmpty());
+    EXPECT_TRUE(e.head.isEmpty());
+}
+
+struct csv_case {
+    const char* line;
+    const char* fields;
+};
+
+TEST(DataFile, CommaSeparatedLineRules)
+{
+    // Q stands for the quote; "|" separates the expected fields.
+    const csv_case cases[] = {
+        {"a,b,c", "a|b|c"},       {"Qa,bQ,c", "a,b|c"},     {"QaQ,QbQ", "a|b"},       {"a,,b", "a||b"},
+        {",a", "|a"},             {"a,b,", "a|b"},          {"QaQQbQ", "aQQb"},       {"Qa,b,c", "a,b,c"},
+        {"Qa,Qb,c", "a,Qb,c"},    {"QaQ ,b", "aQ ,b"},      {" QaQ,b", " QaQ|b"},     {"QabcQx,y", "abcQx,y"},
+        {"QabcQ,x,y", "abc|x|y"}, {"a,QbQ,", "a|b"},        {"Qabc", "abc"},          {"QQ,x", "|x"},
+        {",", ""},                {"", ""},
+    };
+    for (const csv_case& c : cases) {
+        for (const char* quote : {"\"", "'"}) {
+            QString line = QString(c.line).replace('Q', quote);
+            QString fields = QString(c.fields).replace('Q', quote).replace('|', '\t');
+            EXPECT_EQ(vd::csv_to_tsv(line, quote == QLatin1String("\"") ? "\"" : "x"), fields) << c.line;
+        }
+    }
+}
+
+TEST(DataFile, GroupingByKeyField)
+{
+    const QString path = fixture("orders.txt");
+    heading_answer yes{true, {}};
+    vd::data_read_options o;
+    o.group = "2*Order";
+    const auto r = vd::group_data_file(path, o, yes.fn());
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.filedata, (QStringList{"A1\tPen\t2\tA1\tInk\t1", "B7\tPad\t5", "C3\tPen\t1\tC3\tPad\t2",
+                                       "C3\tInk\t4"}));
+    EXPECT_EQ(r.message, "Maximum Lines : 2");
+    EXPECT_EQ(r.head, (QStringList{"Order(1)", "Item(1)", "Qty(1)", "Order(2)", "Item(2)", "Qty(2)"}));
+
+    o.group = "0*Order";
+    const auto unlimited = vd::group_data_file(path, o, yes.fn());
+    EXPECT_EQ(unlimited.filedata.size(), 3);
+    EXPECT_EQ(unlimited.message, "Maximum Lines : 3");
+    EXPECT_EQ(unlimited.head.last(), "Qty(3)");
+
+    o.group = "5*1";
+    EXPECT_EQ(vd::group_data_file(path, o, yes.fn()).head.last(), "Qty(5)");
+
+    heading_answer no{false, {}};
+    o.group = "2*Order";
+    EXPECT_EQ(vd::group_data_file(path, o, no.fn()).error, "Invalid field name");
+    o.group = "2*item";
+    EXPECT_TRUE(vd::group_data_file(path, o, yes.fn()).error.isEmpty()); // names ignore letter case
+    for (const char* bad : {"2*", "*3"}) {
+        o.group = bad;
+        EXPECT_EQ(vd::group_data_file(path, o, yes.fn()).error, "Invalid group info");
+    }
+}
+
+TEST(DataFile, GroupingByLineCountStopsAtTheEndOfTheFile)
+{
+    vexa_test::temp_dir dir;
+    QByteArray seven;
+    for (int i = 1; i <= 7; ++i)
+        seven += QByteArray::number(i) + "a\t" + QByteArray::number(i) + "b\n";
+    heading_answer no{false, {}};
+    vd::data_read_options o;
+    o.group = "3";
+    const auto r = vd::group_data_file(write_temp(dir, "seven.txt", seven), o, no.fn());
+    EXPECT_EQ(r.filedata, (QStringList{"1a\t1b\t2a\t2b\t3a\t3b", "4a\t4b\t5a\t5b\t6a\t6b", "7a\t7b"}));
+    EXPECT_EQ(r.message, "Maximum Lines : 3");
+    EXPECT_EQ(r.head, (QStringList{"Fld1(1)", "Fld2(1)", "Fld1(2)", "Fld2(2)", "Fld1(3)", "Fld2(3)"}));
+
+    // A huge limit neither pads to it nor names fields without end.
+    o.group = "1000000000*1";
+    const auto big = vd::group_data_file(write_temp(dir, "one.txt", "k\tv\n"), o, no.fn());
+    EXPECT_EQ(big.filedata, QStringList{"k\tv"});
+    EXPECT_LE(big.head.size(), 2 * 10000);
+    // Brackets are held in grouped records too.
+    o.group = "2";
+    EXPECT_EQ(vd::group_data_file(write_temp(dir, "b.txt", "[a]\nb\n"), o, no.fn()).filedata,
+              QStringList{"((a))\tb"});
+}
+
+TEST(DataFile, SortAppendsItsKey)
+{
+    QStringList head{"n", "v"};
+    QStringList data{"a\t7", "b\t10", "c\t9"};
+    vd::sort_records(head, data, "2,0");
+    EXPECT_EQ(data, (QStringList{"a\t7\t07", "c\t9\t09", "b\t10\t10"}));
+    EXPECT_EQ(head.last(), "sort_column");
+
+    QStringList data2{"a\t7", "b\t10", "c\t9"};
+    vd::sort_records(head, data2, "2");
+    EXPECT_EQ(data2, (QStringList{"b\t10\t10", "a\t7\t7 ", "c\t9\t9 "}));
+    EXPECT_EQ(head.count("sort_column"), 2);
+
+    QStringList data3{"x\tx", "y\tyyy"};
+    QStringList h3;
+    vd::sort_records(h3, data3, "1,ab;0");
+    EXPECT_EQ(data3.first(), "x\tx\tx"); // width 1: nothing to pad; field 0 adds nothing
+}
+
+TEST(DataFile, MarkerMirrorAndFirstLine)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[", "]"}, {"[[", "]]"}, {"{(", ")}"}, {"<", "<"}, {"%$", "$%"}, {"", ""}};
+    for (const auto& [start, end] : cases)
+        EXPECT_EQ(vd::mirror_marker(start), end);
+
+    vexa_test::temp_dir dir;
+    EXPECT_EQ(vd::read_first_line(write_temp(dir, "t.txt", "\xEF\xBB\xBFline one\nline two\n"), "UTF8"), "line one");
+    EXPECT_EQ(vd::read_first_line(write_temp(dir, "e.txt", ""), "UTF8"), "");
+    EXPECT_FALSE(vd::read_first_line(dir.path().string().c_str() + QStringLiteral("/missing"), "UTF8"));
+}
+
+} // namespace
