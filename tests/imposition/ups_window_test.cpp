@@ -240,6 +240,8 @@ TEST_F(ups_window_test, printing_modes_exclude_each_other)
     auto enabled = [w](const char* n) { return w->box(n)->isEnabled(); };
 
     w->box("turn")->set_value(true);
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    vexa_test::save_screenshot(w->frame(), "ups_window_turn");
     EXPECT_TRUE(ticked("head") && enabled("head"));
     EXPECT_TRUE(ticked("duplex") && !enabled("duplex"));
     EXPECT_TRUE(ticked("sheet_centre") && w->box("sheet_centre")->isVisible());
@@ -327,4 +329,15 @@ TEST_F(ups_window_test, the_sheet_check_comes_before_any_dialog)
     w->action_button()->push();
     ASSERT_EQ(answers.texts("open"), QStringList{"Select PDF files to be modified"});
     EXPECT_EQ(core::input_files, QStringList{"/tmp/keep.pdf"});
+}
+
+TEST_F(ups_window_test, scripts_open_the_window_by_its_word)
+{
+    imposition::register_nup_tool();
+    ASSERT_TRUE(script::has_tool("ups"));
+    script::tool_window* w = script::open_tool_window("ups");
+    keep(w);
+    ASSERT_NE(dynamic_cast<ups*>(w), nullptr);
+    EXPECT_TRUE(w->is_open());
+    EXPECT_EQ(script::open_tool_window("ups"), w); // one window at a time
 }
