@@ -1,7 +1,11 @@
 #include "ups_test_util.h"
 
 #include "common/screenshots.h"
+#include <QFile>
+
 #include "core/color_pickers.h"
+#include "dialogs/defaults_file.h"
+#include "start/tool_registry.h"
 
 using imposition::ups;
 using ups_test::ups_window_test;
@@ -334,10 +338,51 @@ TEST_F(ups_window_test, the_sheet_check_comes_before_any_dialog)
 TEST_F(ups_window_test, scripts_open_the_window_by_its_word)
 {
     imposition::register_nup_tool();
+    EXPECT_TRUE(start::has_tool_button("ups"));
     ASSERT_TRUE(script::has_tool("ups"));
     script::tool_window* w = script::open_tool_window("ups");
     keep(w);
     ASSERT_NE(dynamic_cast<ups*>(w), nullptr);
     EXPECT_TRUE(w->is_open());
     EXPECT_EQ(script::open_tool_window("ups"), w); // one window at a time
+}
+
+// The presets come from "defaults.txt" as start-up reads it, and a preset saved
+// there shows in the next window.
+TEST_F(ups_window_test, presets_load_and_save_through_the_defaults_file)
+{
+    core::defaults_file = QString::fromStdString((data / "defaults.txt").string());
+    {
+        QFile f(core::defaults_file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("default_font~Helvetica,Normal,10\r\n"
+                "SRA3:type:sheet\rSRA3:pref_unit:mm\rSRA3:pl_wd:\rSRA3:pl_ht:\rSRA3:pl_o:\rSRA3:pl_g:\r"
+                "SRA3:sh_wd:320\rSRA3:sh_ht:450\rSRA3:prt_wd:310\rSRA3:prt_ht:440\rSRA3:bleed:3\r"
+                "SRA3:bleed_length:2\rSRA3:bleed_offset:1\rSRA3:cut_mark_color:Cyan\r\n"
+                "GTO:type:plate\rGTO:pref_unit:cm\rGTO:pl_wd:40\rGTO:pl_ht:56\rGTO:pl_o:2\rGTO:pl_g:1\r"
+                "GTO:sh_wd:\rGTO:sh_ht:\rGTO:prt_wd:\rGTO:prt_ht:\rGTO:bleed:\rGTO:bleed_length:\r"
+                "GTO:bleed_offset:\rGTO:cut_mark_color:\r\n");
+    }
+    dialogs::load_defaults_file();
+    ups* w = open_ups();
+    EXPECT_EQ(w->set_names()->text(), "SRA3");
+    EXPECT_EQ(w->field("prt_ht")->text(), "440.00");
+    EXPECT_EQ(w->field("bleed")->text(), "3.00");
+    EXPECT_EQ(w->field("cut_mark_color")->text(), "1 0 0 0");
+    w->plate_names()->set_list_index(1);
+    EXPECT_EQ(w->plate_label()->text(), "400.00x560.00");
+    w->close();
+    flush();
+
+    core::sheet_names << "B2";
+    core::sheet_settings << preset("B2", {"type", "sheet", "pref_unit", "mm", "sh_wd", "500", "sh_ht", "707"});
+    ASSERT_TRUE(dialogs::write_text_file(core::defaults_file, dialogs::defaults_text(false)));
+    core::sheet_names.clear();
+    core::sheet_settings.clear();
+    dialogs::load_defaults_file();
+    ups* again = open_ups();
+    ASSERT_EQ(again->set_names()->row_count(), 3);
+    again->set_names()->set_list_index(2);
+    EXPECT_EQ(again->set_names()->text(), "B2");
+    EXPECT_EQ(again->sh_wd()->text(), "500.00");
 }

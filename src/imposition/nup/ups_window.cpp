@@ -7,6 +7,7 @@
 #include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "imposition/nup/nup_script.h"
+#include "start/tool_registry.h"
 
 namespace imposition {
 
@@ -199,6 +200,7 @@ void ups::read_record(const script::script_record& record)
 
 void register_nup_tool()
 {
+    start::register_tool_button("ups", [] { return ui::instance<ups>(); });
     script::register_tool("ups", [] { return ui::instance<ups>(); });
 }
 

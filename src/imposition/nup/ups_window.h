@@ -119,7 +119,8 @@ private:
     bool applying_record_ = false; // a script step is being applied: no messages
 };
 
-/// Registers the n-up window under its script word "ups".
+/// Registers the n-up window as the start window's "MULTIPLE COPIES" button
+/// and under its script word "ups".
 void register_nup_tool();
 
 } // namespace imposition
