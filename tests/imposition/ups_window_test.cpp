@@ -102,6 +102,7 @@ TEST_F(ups_window_test, sheet_and_plate_presets_fill_the_window)
 
     w->plate_names()->set_list_index(1);
     EXPECT_EQ(w->plate_label()->text(), "1030.00x790.00");
+    vexa_test::save_screenshot(w->frame(), "ups_window_plate");
     EXPECT_TRUE(w->plate_desc()->isEnabled());
     for (const char* on : {"r_mark", "side_lay", "sheet_outline", "align_gripper"})
         EXPECT_TRUE(w->box(on)->value()) << on;
