@@ -316,6 +316,8 @@ TEST_F(ups_window_test, a_unit_change_converts_the_lengths_and_the_preferred_uni
     EXPECT_EQ(w->unit_label(7)->text(), "in");
     w->unit()->set_list_index(1); // back to "mm": rounding shows
     EXPECT_EQ(text_of(w, "sh_wd"), "320.04");
+    w->sh_wd()->set_text("72pt"); // points typed in a length field convert like the others
+    EXPECT_EQ(text_of(w, "sh_wd"), "25.40");
 }
 
 TEST_F(ups_window_test, the_sheet_check_comes_before_any_dialog)
