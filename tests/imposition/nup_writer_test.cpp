@@ -314,3 +314,66 @@ TEST_F(nup_writer, an_input_of_the_run_is_never_overwritten)
     EXPECT_EQ(result.error, QString("Unable to write a_ups.pdf: it is an input file of this run."));
     EXPECT_EQ(vexa_test::read_file(second), before);
 }
+
+// Job strip, outline, centre lines, side registration marks and the top strip target.
+TEST_F(nup_writer, sheet_furniture_where_the_settings_put_it)
+{
+    const auto input = make_a5_input(dir / "furniture.pdf", 1);
+    nup_settings s = custom_sheet();
+    s.columns = "2";
+    s.rows = "1";
+    s.xg = "10";
+    s.job_color_picker = "Black";
+    s.job_color = "0 0 0 1";
+    s.sheet_outline = true;
+    s.sheet_centre = true;
+    s.r_mark = true;
+    s.r_offset = "5";
+    s.top_strip = true;
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    const image img = render(dir / "furniture_ups.pdf", 1, 144);
+    const double osx = 907.09, osy = 1346.46, gx = 28.35;
+    const double plm = (osx - 2 * a5_w - gx) / 2, pbm = (osy - a5_h) / 2;
+    EXPECT_TRUE(is_black(img.at(osx - 7, 20)));                 // 5 mm strip at the right edge
+    EXPECT_TRUE(is_white(img.at(osx - 20, 20)));
+    EXPECT_TRUE(img.inked_near(0.5, 20, 1));                    // outline
+    EXPECT_TRUE(img.inked_near(osx / 2, 20, 1));                // centre line between columns
+    const double ro = 14.17, r = 4.25;
+    EXPECT_TRUE(img.inked_near(plm - ro - r, osy / 2, 0.75));   // registration circle, left
+    EXPECT_TRUE(img.inked_near(osx - plm + ro + r, osy / 2, 0.75));
+    EXPECT_TRUE(img.inked_near(osx / 2, pbm + a5_h + 8.5, 1.5));   // target 3 mm above the grid
+}
+
+TEST_F(nup_writer, margins_centring_and_flexible_height)
+{
+    const auto input = make_a5_input(dir / "margins.pdf", 1);
+    nup_settings s = custom_sheet();
+    s.left_margin = "0";
+    s.bottom_margin = "20";
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    image img = render(dir / "margins_ups.pdf", 1, 72);
+    EXPECT_TRUE(is_black(img.at(5, 20 * 72 / 25.4 + 5)));   // grid at the left edge, 20 mm up
+
+    s = custom_sheet();
+    s.equal_margins = true;
+    s.c_hor = true;   // Equal Margins wins
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    img = render(dir / "margins_ups.pdf", 1, 72);
+    const double gap_x = (907.09 - 2 * a5_w) / 3, gap_y = (1346.46 - 2 * a5_h) / 3;
+    EXPECT_TRUE(is_black(img.at(gap_x + 5, gap_y + 5)));
+    EXPECT_TRUE(is_black(img.at(2 * gap_x + a5_w + 5, 2 * gap_y + a5_h + 5)));
+
+    // Flexible Height: the page follows the grid with the bottom margin and half the row
+    // gutter above and below it; a margin that would leave no page is not used.
+    s = custom_sheet();
+    s.flexible_height = true;
+    s.rows = "1";
+    s.yg = "3";
+    s.bottom_margin = "-0.5";
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    const double pbm = -1.42 + 8.5 / 2;
+    EXPECT_NEAR(read_back(dir / "margins_ups.pdf").media.height(), 2 * pbm + a5_h, 0.02);
+    s.bottom_margin = "-400";
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    EXPECT_NEAR(read_back(dir / "margins_ups.pdf").media.height(), a5_h, 0.02);
+}

@@ -124,3 +124,25 @@ TEST_F(work_writer, refusals)
     EXPECT_EQ(result.error, QString("Pages 3 and 4 are of different sizes."));
     EXPECT_FALSE(std::filesystem::exists(dir / "sizes_ups.pdf"));
 }
+
+// Turned cells: fronts lie a quarter turn anticlockwise, backs the other way round, so the
+// heads of a pair meet at the same edge once the sheet is turned over.
+TEST_F(work_writer, turned_pages_lie_head_to_the_same_edge_front_and_back)
+{
+    const auto input = make_a5_input(dir / "turned.pdf", 4);
+    nup_settings s = sheet("870", "320", "870", "320");
+    s.turn = true;
+    s.auto_rotate = true;
+    ASSERT_TRUE(write_ups(s, pdf, reporter, qpath(input), result)) << result.error.toStdString();
+    EXPECT_EQ(result.ocol, 4);
+    EXPECT_EQ(result.orow, 2);
+    const double osx = 870 * mm, osy = 320 * mm, cw = a5_h, ch = a5_w;
+    const double plm = (osx - 4 * cw) / 2, pbm = (osy - 2 * ch) / 2;
+    const image img = render(dir / "turned_ups.pdf", 1, 72);
+    // Bottom row: 1 3 | 4 2.
+    EXPECT_TRUE(near(img.at(plm + cw / 2, pbm + ch / 2), page_rgb(1)));
+    EXPECT_TRUE(is_black(img.at(plm + cw - 10, pbm + 10)));            // front: lower right
+    EXPECT_TRUE(near(img.at(plm + 3.5 * cw, pbm + ch / 2), page_rgb(2)));
+    EXPECT_TRUE(is_black(img.at(plm + 3 * cw + 10, pbm + ch - 10)));   // back: upper left
+    EXPECT_FALSE(is_black(img.at(plm + 4 * cw - 10, pbm + 10)));
+}

@@ -2,6 +2,12 @@
 
 namespace imposition {
 
+QString different_sizes_message(int first, int second)
+{
+    return QStringLiteral("Pages ") + QString::number(first) + QStringLiteral(" and ") +
+           QString::number(second) + QStringLiteral(" are of different sizes.");
+}
+
 int normalised_rotation(int degrees)
 {
     const int r = degrees % 360;

@@ -4,6 +4,8 @@
 // a quarter turn either way.
 #include "engine/pdf_engine.h"
 
+#include <QString>
+
 namespace imposition {
 
 struct page_size {
@@ -14,6 +16,9 @@ struct page_size {
 
 /// The size of page `page` of the engine's current import file.
 page_size read_page_size(const engine::pdf_engine& pdf, int page);
+
+/// "Pages <first> and <second> are of different sizes."
+QString different_sizes_message(int first, int second);
 
 /// A rotation in degrees normalised to 0..359 (-90 -> 270).
 int normalised_rotation(int degrees);

@@ -65,10 +65,10 @@ std::vector<double> positions(double span, double bleed, std::int64_t folds, dou
     return at;
 }
 
-} // namespace
-
-void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
-                    const cut_cell& cell)
+// Adds the marks of one cell, its lower-left corner at (ox, oy) in the current
+// coordinates, to the path; true when some side was marked.
+bool add_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
+                   const cut_cell& cell, double ox, double oy)
 {
     const double w = cell.width, h = cell.height;
     const double o = style.offset, len = style.length;
@@ -80,40 +80,69 @@ void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_bl
     const bool main = block == cut_block::main_grid;
     const double spine_sides = main && style.turned ? style.half_spine : 0;
     const double spine_ends = main && !style.turned ? style.half_spine : 0;
-
-    pdf.set_stroke_color(style.color);
-    pdf.save_state();
-    pdf.translate(cell.x, cell.y);
     const sides s = marked_sides(style, block, cell);
+    const auto segment = [&](double x1, double y1, double x2, double y2) {
+        pdf.move_to(ox + x1, oy + y1);
+        pdf.line_to(ox + x2, oy + y2);
+    };
     if (s.left || s.right) {
         const auto at = positions(h, style.bleed, count_sides, spine_sides);
         if (s.left)
-            for (double p : at) {
-                pdf.move_to(-o, p);
-                pdf.line_to(-o - len, p);
-            }
+            for (double p : at)
+                segment(-o, p, -o - len, p);
         if (s.right)
-            for (double p : at) {
-                pdf.move_to(w + o, p);
-                pdf.line_to(w + o + len, p);
-            }
+            for (double p : at)
+                segment(w + o, p, w + o + len, p);
     }
     if (s.bottom || s.top) {
         const auto at = positions(w, style.bleed, count_ends, spine_ends);
         if (s.bottom)
-            for (double p : at) {
-                pdf.move_to(p, -o);
-                pdf.line_to(p, -o - len);
-            }
+            for (double p : at)
+                segment(p, -o, p, -o - len);
         if (s.top)
-            for (double p : at) {
-                pdf.move_to(p, h + o);
-                pdf.line_to(p, h + o + len);
-            }
+            for (double p : at)
+                segment(p, h + o, p, h + o + len);
     }
-    if (s.left || s.right || s.bottom || s.top)
+    return s.left || s.right || s.bottom || s.top;
+}
+
+} // namespace
+
+void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
+                    const cut_cell& cell)
+{
+    pdf.set_stroke_color(style.color);
+    pdf.save_state();
+    pdf.translate(cell.x, cell.y);
+    if (add_cut_marks(pdf, style, block, cell, 0, 0))
         pdf.paint_path(engine::paint::stroke);
     pdf.restore_state();
+}
+
+void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
+                    std::span<const cut_cell> cells)
+{
+    pdf.set_stroke_color(style.color);
+    bool any = false;
+    for (const cut_cell& cell : cells)
+        any = add_cut_marks(pdf, style, block, cell, cell.x, cell.y) || any;
+    if (any)
+        pdf.paint_path(engine::paint::stroke);
+}
+
+void cut_mark_batch::add(const cut_cell& cell)
+{
+    if (style_.inner)
+        draw_cut_marks(pdf_, style_, block_, cell);
+    else
+        cells_.push_back(cell);
+}
+
+void cut_mark_batch::flush()
+{
+    if (!cells_.empty())
+        draw_cut_marks(pdf_, style_, block_, cells_);
+    cells_.clear();
 }
 
 void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_width,

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace imposition {
 
@@ -46,6 +48,34 @@ struct cut_cell {
 /// All marks of the cell are stroked as one path, with the line width in force.
 void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
                     const cut_cell& cell);
+/// The cut marks of several cells of one block as one path, stroked once. The same marks
+/// as one call per cell; a writer uses it when no mark can fall on a later cell (`inner`
+/// not set), which saves a graphics state and a stroke per cell.
+void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
+                    std::span<const cut_cell> cells);
+
+// The cut marks of one block of cells, as a writer places them. With `inner` each cell's
+// marks are drawn at once, so the cells placed next cover what reaches into them; without
+// it every mark lies outside the block, and the marks are gathered and stroked once when
+// the block is done (flush, or the end of the batch's life).
+class cut_mark_batch {
+public:
+    cut_mark_batch(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block)
+        : pdf_(pdf), style_(style), block_(block)
+    {
+    }
+    ~cut_mark_batch() { flush(); }
+    cut_mark_batch(const cut_mark_batch&) = delete;
+    cut_mark_batch& operator=(const cut_mark_batch&) = delete;
+    void add(const cut_cell& cell);
+    void flush();
+
+private:
+    engine::pdf_engine& pdf_;
+    const cut_mark_style& style_;
+    cut_block block_;
+    std::vector<cut_cell> cells_;
+};
 
 /// The side-lay scales at the left and right edges of a sheet `sheet_width` wide, 30 mm
 /// above `grid_bottom`; numbers in `font` at 5 pt. Ticks are stroked at 0.25 pt, the axis

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 namespace imposition {
 
 namespace {
@@ -12,6 +15,22 @@ namespace {
 QString file_name_of(const QString& path)
 {
     return QFileInfo(path).fileName();
+}
+
+// The written file opens as a PDF and holds the pages it should: its cross-reference
+// table, trailer and page tree are read (the page contents are the engine's own).
+bool reads_back(const QString& file, int expected_pages)
+{
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(file.toStdString().c_str());
+        return static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size()) ==
+                   expected_pages &&
+               !pdf.anyWarnings();
+    } catch (...) {
+        return false;
+    }
 }
 
 bool same_file(const QString& a, const QString& b)
@@ -114,15 +133,11 @@ bool writer_frame::finish(int expected_pages, QString& error)
                 QString::fromStdString(why);
         return false;
     }
-    {
-        engine::pdf_engine check;
-        const auto id = check.open_import_file(std::filesystem::path(temporary_.toStdString()));
-        if (id < 0 || check.in_page_count() != expected_pages) {
-            QFile::remove(temporary_);
-            error = QStringLiteral("Unable to write ") + name +
-                    QStringLiteral(": the written file does not read back as a PDF.");
-            return false;
-        }
+    if (!reads_back(temporary_, expected_pages)) {
+        QFile::remove(temporary_);
+        error = QStringLiteral("Unable to write ") + name +
+                QStringLiteral(": the written file does not read back as a PDF.");
+        return false;
     }
     if (QFileInfo::exists(output_)) {
         QFile old(output_);

@@ -40,8 +40,8 @@ class nup_run {
 public:
     nup_run(const nup_settings& s, engine::pdf_engine& pdf, nup_reporter& reporter,
             const QString& input)
-        : s_(s), pdf_(pdf), reporter_(reporter), input_name_(QFileInfo(input).fileName()),
-          date_(core::date_stamp())
+        : s_(s), v_(s), pdf_(pdf), reporter_(reporter),
+          input_name_(QFileInfo(input).fileName()), date_(core::date_stamp())
     {
     }
 
@@ -51,17 +51,17 @@ public:
     void draw_sheet(int i, int page_count, sheet_layout& l);
 
 private:
-    double len(const QString& t) const { return length_points(t, s_.unit); }
     void sheet_marks(int i, int page_count, sheet_layout& l);
     void place_copies(int i, const sheet_layout& l, engine::template_id t);
 
     const nup_settings& s_;
+    const nup_values v_;
     engine::pdf_engine& pdf_;
     nup_reporter& reporter_;
     QString input_name_;
     QString date_;
     std::vector<page_size> pages_{page_size{}};   // index 0 unused
-    nup_cut_values cut_;
+    const nup_cut_values& cut_ = v_.cut;
 };
 
 bool nup_run::read_sizes(int page_count, QString& error)
@@ -74,15 +74,12 @@ bool nup_run::read_sizes(int page_count, QString& error)
             const page_size& front = pages_[static_cast<std::size_t>(i - 1)];
             if (std::abs(p.width - front.width) > s_.tolerance ||
                 std::abs(p.height - front.height) > s_.tolerance) {
-                error = QStringLiteral("Pages ") + QString::number(i - 1) +
-                        QStringLiteral(" and ") + QString::number(i) +
-                        QStringLiteral(" are of different sizes.");
+                error = different_sizes_message(i - 1, i);
                 return false;
             }
         }
         pages_.push_back(p);
     }
-    cut_ = read_cut_values(s_);
     return true;
 }
 
@@ -90,11 +87,11 @@ bool nup_run::lay_out(int i, sheet_layout& l, QString& error) const
 {
     const page_size& page = pages_[static_cast<std::size_t>(i)];
     const double zone = cut_.zone();
-    l.ogx = len(s_.xg);
-    l.ogy = len(s_.yg);
+    l.ogx = v_.xg;
+    l.ogy = v_.yg;
     if (s_.auto_) {
         // The sheet is sized to this page's grid, the cut marks' room around it.
-        const double c = text_number(s_.columns), r = text_number(s_.rows);
+        const double c = v_.columns, r = v_.rows;
         l.osx = c * page.width + (c - 1) * l.ogx + 2 * zone;
         l.osy = r * page.height + (r - 1) * l.ogy + 2 * zone;
         l.opx = l.osx;
@@ -102,10 +99,10 @@ bool nup_run::lay_out(int i, sheet_layout& l, QString& error) const
         l.print_w = l.osx;
         l.print_h = l.osy;
     } else {
-        l.osx = len(s_.sh_wd);
-        l.osy = len(s_.sh_ht);
-        l.print_w = len(s_.prt_wd);
-        l.print_h = len(s_.prt_ht);
+        l.osx = v_.sh_wd;
+        l.osy = v_.sh_ht;
+        l.print_w = v_.prt_wd;
+        l.print_h = v_.prt_ht;
         l.opx = l.print_w + s_.tolerance;
         l.opy = l.print_h + s_.tolerance;
     }
@@ -114,11 +111,11 @@ bool nup_run::lay_out(int i, sheet_layout& l, QString& error) const
 
     l.page_w = page.width;
     l.page_h = page.height;
-    if (!fit_and_scale(s_, l.opx, l.opy, l.ogx, l.ogy, l.page_w, l.page_h, error))
+    if (!fit_and_scale(s_, v_, l.opx, l.opy, l.ogx, l.ogy, l.page_w, l.page_h, error))
         return false;
 
-    l.ocol = s_.columns.isEmpty() ? fitting(l.opx, l.page_w, l.ogx) : typed_count(s_.columns);
-    l.orow = s_.rows.isEmpty() ? fitting(l.opy, l.page_h, l.ogy) : typed_count(s_.rows);
+    l.ocol = s_.columns.isEmpty() ? fitting(l.opx, l.page_w, l.ogx) : v_.column_count;
+    l.orow = s_.rows.isEmpty() ? fitting(l.opy, l.page_h, l.ogy) : v_.row_count;
     std::int64_t rocol = 0, rorow = 0;
     if (s_.auto_rotate) {
         rocol = fitting(l.opx, l.page_h, l.ogy);
@@ -178,11 +175,11 @@ bool nup_run::lay_out(int i, sheet_layout& l, QString& error) const
         }
     }
     if (!s_.left_margin.isEmpty())
-        l.plm = len(s_.left_margin);
+        l.plm = v_.left_margin;
     if (!s_.bottom_margin.isEmpty())
-        l.pbm = len(s_.bottom_margin);
+        l.pbm = v_.bottom_margin;
     if (s_.plate_names > 0 && s_.align_gripper)
-        l.pbm = plate_from_settings(s_).gripper + cut_.bll + cut_.blo;
+        l.pbm = v_.plate.gripper + cut_.bll + cut_.blo;
     if (s_.c_hor) {
         l.ogx = (l.osx - double(l.ocol) * l.cw) / double(l.ocol);
         l.plm = l.ogx / 2;
@@ -202,11 +199,11 @@ bool nup_run::lay_out(int i, sheet_layout& l, QString& error) const
 
 void nup_run::sheet_marks(int i, int page_count, sheet_layout& l)
 {
-    const plate_spec plate = plate_from_settings(s_);
+    const plate_spec& plate = v_.plate;
     double page_height = l.osy;
     if (plate.width <= 0 && s_.flexible_height) {
         // The page follows the grid, with the bottom margin above and below it.
-        l.pbm = signed_length_points(s_.bottom_margin, s_.unit) + l.ogy / 2;
+        l.pbm = v_.bottom_margin_signed + l.ogy / 2;
         page_height = 2 * l.pbm + l.grid_h();
         if (!(page_height > 0)) {
             l.pbm = 0;
@@ -217,24 +214,24 @@ void nup_run::sheet_marks(int i, int page_count, sheet_layout& l)
 
     const double right = l.plm + l.grid_w(), top = l.pbm + l.grid_h();
     if (s_.job_color_picker != QStringLiteral("None"))
-        draw_job_strip(pdf_, cmyk_from_text(s_.job_color), l.osx, l.osy);
+        draw_job_strip(pdf_, v_.job_color, l.osx, l.osy);
     if (s_.sheet_outline)
-        draw_sheet_outline(pdf_, cmyk_from_text(s_.cut_mark_color), l.osx, l.osy);
+        draw_sheet_outline(pdf_, v_.cut_color, l.osx, l.osy);
     if (s_.sheet_centre) {
-        draw_sheet_centre_lines(pdf_, cmyk_from_text(s_.cut_mark_color), l.osx, l.osy, l.ocol,
+        draw_sheet_centre_lines(pdf_, v_.cut_color, l.osx, l.osy, l.ocol,
                                 l.orow);
         reporter_.yield();
     }
     if (s_.r_mark) {
-        const double ro = len(s_.r_offset);
+        const double ro = v_.r_offset;
         draw_registration_marks(pdf_, l.plm - ro, right + ro, l.osy / 2);
     }
     if (s_.top_strip && l.osy >= top + mm_points(5))
         core::draw_target_mark(pdf_, l.osx / 2, top + mm_points(3), 0, l.plm);
     if (s_.side_lay)
-        draw_side_lay(pdf_, cmyk_from_text(s_.cut_mark_color), l.osx, l.pbm, s_.default_font);
+        draw_side_lay(pdf_, v_.cut_color, l.osx, l.pbm, s_.default_font);
     const QString job = expand_markers(s_.job_desc, input_name_, date_, i, page_count);
-    draw_job_description(pdf_, s_.default_font, text_number(s_.job_desc_size), job,
+    draw_job_description(pdf_, s_.default_font, v_.job_desc_size, job,
                          s_.job_location == 0 ? job_text_place::right_of_grid
                                               : job_text_place::below_grid,
                          {right, l.pbm, cut_.blo + cut_.bll});
@@ -245,62 +242,68 @@ void nup_run::place_copies(int i, const sheet_layout& l, engine::template_id t)
     const bool back = s_.duplex && i % 2 == 0;
     const bool even = i % 2 == 0;
     const double pw = l.page_w, ph = l.page_h;
-    const cut_mark_style style = cut_style(s_, cut_, l.turned);
-    const auto place = [&](double x, double y, auto&& turns) {
+    const cut_mark_style& style = l.turned ? v_.turned_marks : v_.upright_marks;
+    // A copy at (x, y): `quarter` turns it 90 or 270 degrees, `half` upside down on top.
+    const auto place = [&](double x, double y, int quarter, bool half) {
+        if (!s_.place_template)
+            return;
+        if (quarter == 0 && !half) {
+            pdf_.place_template(t, x, y, pw, ph);
+            return;
+        }
         pdf_.save_state();
         pdf_.translate(x, y);
-        turns();
-        if (s_.place_template)
-            pdf_.place_template(t, 0, 0, pw, ph);
+        if (quarter != 0)
+            core::rotate_page_coords(pdf_, quarter, pw, ph);
+        if (half)
+            core::rotate_page_coords(pdf_, 180, pw, ph);
+        pdf_.place_template(t, 0, 0, pw, ph);
         pdf_.restore_state();
     };
 
     // Main grid: rows from the bottom; cells from the left on a front, from the right on
     // a back, so each back cell lies behind its front cell.
     double y = l.pbm;
+    cut_mark_batch grid_marks(pdf_, style, cut_block::main_grid);
     for (std::int64_t r = 1; r <= l.orow; ++r) {
         double x = back ? l.osx - l.plm - l.cw : l.plm;
         for (std::int64_t c = 1; c <= l.ocol; ++c) {
-            place(x, y, [&] {
-                int half_turns = 0;
-                if (!l.turned) {
-                    half_turns += (even && s_.flip_back) ? 1 : 0;
-                    half_turns += (s_.head && r % 2 == 0) ? 1 : 0;
-                    half_turns += (s_.rotate_alternate && c % 2 == 1) ? 1 : 0;
-                } else {
-                    core::rotate_page_coords(pdf_, (even && s_.flip_back) ? 270 : 90, pw, ph);
-                    half_turns += (s_.head && c % 2 == 1) ? 1 : 0;
-                    const bool alternate =
-                        s_.duplex ? (r % 2) == (i % 2) : (r % 2 == 1);
-                    half_turns += (s_.rotate_alternate && alternate) ? 1 : 0;
-                }
-                if (half_turns % 2 == 1)
-                    core::rotate_page_coords(pdf_, 180, pw, ph);
-            });
+            int quarter = 0, half_turns = 0;
+            if (!l.turned) {
+                half_turns += (even && s_.flip_back) ? 1 : 0;
+                half_turns += (s_.head && r % 2 == 0) ? 1 : 0;
+                half_turns += (s_.rotate_alternate && c % 2 == 1) ? 1 : 0;
+            } else {
+                quarter = (even && s_.flip_back) ? 270 : 90;
+                half_turns += (s_.head && c % 2 == 1) ? 1 : 0;
+                const bool alternate = s_.duplex ? (r % 2) == (i % 2) : (r % 2 == 1);
+                half_turns += (s_.rotate_alternate && alternate) ? 1 : 0;
+            }
+            place(x, y, quarter, half_turns % 2 == 1);
             if (s_.cut_marks)
-                draw_cut_marks(pdf_, style, cut_block::main_grid,
-                               {x, y, l.cw, l.ch, c, r, l.ocol, l.orow, back});
+                grid_marks.add({x, y, l.cw, l.ch, c, r, l.ocol, l.orow, back});
             x += back ? -(l.ogx + l.cw) : (l.cw + l.ogx);
         }
         y += l.ch + l.ogy;
         reporter_.yield();
     }
+    grid_marks.flush();
 
-    const auto added_turn = [&] {
-        core::rotate_page_coords(pdf_, (!back || s_.flip_back) ? 90 : 270, pw, ph);
-    };
+    // The added cells hold the page a quarter turn from the grid's, and back sides turn
+    // the other way unless Flip Back Side is ticked.
+    const int added_quarter = (!back || s_.flip_back) ? 90 : 270;
     if (l.mixed_cols) {
         // Right of the grid on a front; on a back the mirror of that block, at its left.
         const double front_x = l.plm + l.grid_w() + l.ogy;
         const double block_w = double(l.aocol) * l.ch + double(l.aocol - 1) * l.ogy;
         double x = back ? l.osx - front_x - block_w : front_x;
+        cut_mark_batch block_marks(pdf_, style, cut_block::added_columns);
         for (std::int64_t k = 1; k <= l.aocol; ++k) {
             double cy = (l.osy - double(l.aorow) * l.cw - double(l.aorow - 1) * l.ogx) / 2;
             for (std::int64_t m = 1; m <= l.aorow; ++m) {
-                place(x, cy, added_turn);
+                place(x, cy, added_quarter, false);
                 if (s_.cut_marks)
-                    draw_cut_marks(pdf_, style, cut_block::added_columns,
-                                   {x, cy, l.ch, l.cw, k, m, l.aocol, l.aorow, back});
+                    block_marks.add({x, cy, l.ch, l.cw, k, m, l.aocol, l.aorow, back});
                 cy += l.cw + l.ogx;
             }
             x += l.ch + l.ogy;
@@ -309,14 +312,14 @@ void nup_run::place_copies(int i, const sheet_layout& l, engine::template_id t)
     }
     if (l.mixed_rows) {
         double cy = l.pbm + l.grid_h() + l.ogx;
+        cut_mark_batch block_marks(pdf_, style, cut_block::added_rows);
         for (std::int64_t m = 1; m <= l.aorow; ++m) {
             const double xc = (l.osx - double(l.aocol) * l.ch - double(l.aocol - 1) * l.ogy) / 2;
             double x = back ? l.osx - xc - l.ch : xc;
             for (std::int64_t k = 1; k <= l.aocol; ++k) {
-                place(x, cy, added_turn);
+                place(x, cy, added_quarter, false);
                 if (s_.cut_marks)
-                    draw_cut_marks(pdf_, style, cut_block::added_rows,
-                                   {x, cy, l.ch, l.cw, k, m, l.aocol, l.aorow, back});
+                    block_marks.add({x, cy, l.ch, l.cw, k, m, l.aocol, l.aorow, back});
                 x += back ? -(l.ogy + l.ch) : (l.ch + l.ogy);
             }
             cy += l.cw + l.ogx;
@@ -334,9 +337,9 @@ void nup_run::draw_sheet(int i, int page_count, sheet_layout& l)
         t = pdf_.rotate_template(t, rot);
     place_copies(i, l, t);
     if (opa_wanted(s_))
-        draw_opa(pdf_, opa_from_settings(s_, l.osx, l.osy, l.print_w, l.print_h));
+        draw_opa_marks(pdf_, v_, l.osx, l.osy, l.print_w, l.print_h);
     const QString plate = expand_markers(s_.plate_desc, input_name_, date_, i, page_count);
-    draw_plate_description(pdf_, s_.default_font, text_number(s_.plate_desc_size), plate, l.osx);
+    draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, plate, l.osx);
 }
 
 } // namespace

@@ -35,36 +35,36 @@ QString refusal(work_style style)
                : QStringLiteral("Cannot impose for Work and Tumble on this sheet size.");
 }
 
-bool lay_out(const nup_settings& s, work_style style, const page_size& page,
-             const nup_cut_values& cut, work_grid& g, QString& error)
+bool lay_out(const nup_settings& s, const nup_values& v, work_style style,
+             const page_size& page, work_grid& g, QString& error)
 {
-    const QString& unit = s.unit;
+    const nup_cut_values& cut = v.cut;
     const bool turn = style == work_style::turn;
-    g.ogx = length_points(s.xg, unit);
-    g.ogy = length_points(s.yg, unit);
+    g.ogx = v.xg;
+    g.ogy = v.yg;
     const double zone = cut.zone();
     if (s.auto_) {
-        const double c = text_number(s.columns), r = text_number(s.rows);
+        const double c = v.columns, r = v.rows;
         g.osx = (c - 1) * g.ogx + c * page.width + 2 * zone;
         g.osy = (r - 1) * g.ogy + r * page.height + 2 * zone;
         g.opx = g.print_w = g.osx;
         g.opy = g.print_h = g.osy;
     } else {
-        g.osx = length_points(s.sh_wd, unit);
-        g.osy = length_points(s.sh_ht, unit);
-        g.opx = g.print_w = length_points(s.prt_wd, unit);
-        g.opy = g.print_h = length_points(s.prt_ht, unit);
+        g.osx = v.sh_wd;
+        g.osy = v.sh_ht;
+        g.opx = g.print_w = v.prt_wd;
+        g.opy = g.print_h = v.prt_ht;
     }
     g.opx -= 2 * zone;
     g.opy -= 2 * zone;
     g.page_w = page.width;
     g.page_h = page.height;
-    if (!fit_and_scale(s, g.opx, g.opy, g.ogx, g.ogy, g.page_w, g.page_h, error))
+    if (!fit_and_scale(s, v, g.opx, g.opy, g.ogx, g.ogy, g.page_w, g.page_h, error))
         return false;
 
     // Upright grid, the paired count made even; a turned grid only when it holds more.
-    g.ocol = s.columns.isEmpty() ? fitting(g.opx, g.page_w, g.ogx) : typed_count(s.columns);
-    g.orow = s.rows.isEmpty() ? fitting(g.opy, g.page_h, g.ogy) : typed_count(s.rows);
+    g.ocol = s.columns.isEmpty() ? fitting(g.opx, g.page_w, g.ogx) : v.column_count;
+    g.orow = s.rows.isEmpty() ? fitting(g.opy, g.page_h, g.ogy) : v.row_count;
     std::int64_t& paired = turn ? g.ocol : g.orow;
     if (paired % 2 == 1)
         --paired;
@@ -72,9 +72,8 @@ bool lay_out(const nup_settings& s, work_style style, const page_size& page,
     g.ch = g.page_h;
     if (s.auto_rotate) {
         std::int64_t rocol = s.columns.isEmpty() ? fitting(g.opx, g.page_h, g.ogx)
-                                                 : typed_count(s.columns);
-        std::int64_t rorow = s.rows.isEmpty() ? fitting(g.opy, g.page_w, g.ogy)
-                                              : typed_count(s.rows);
+                                                 : v.column_count;
+        std::int64_t rorow = s.rows.isEmpty() ? fitting(g.opy, g.page_w, g.ogy) : v.row_count;
         std::int64_t& rpaired = turn ? rocol : rorow;
         if (rpaired % 2 == 1)
             --rpaired;
@@ -98,27 +97,27 @@ bool lay_out(const nup_settings& s, work_style style, const page_size& page,
     g.plm = ((g.osx - cols * g.cw) - (cols - 1) * g.ogx) / 2;
     g.pbm = ((g.osy - rows * g.ch) - (rows - 1) * g.ogy) / 2;
     if (!s.left_margin.isEmpty())
-        g.plm = length_points(s.left_margin, unit);
+        g.plm = v.left_margin;
     if (turn) {
         const double free_x = (g.osx - cols * g.cw) - (cols - 2) * g.ogx;
         if (s.cg.isEmpty()) {
             g.centre_gap = free_x - g.plm - g.plm;
         } else {
-            g.centre_gap = length_points(s.cg, unit);
+            g.centre_gap = v.cg;
             g.plm = (free_x - g.centre_gap) / 2;
         }
         if (!s.bottom_margin.isEmpty())
-            g.pbm = length_points(s.bottom_margin, unit);
+            g.pbm = v.bottom_margin;
         if (s.plate_names > 0 && s.align_gripper)
-            g.pbm = plate_from_settings(s).gripper + cut.bll + cut.blo;
+            g.pbm = v.plate.gripper + cut.bll + cut.blo;
     } else {
         if (!s.bottom_margin.isEmpty())
-            g.pbm = length_points(s.bottom_margin, unit);
+            g.pbm = v.bottom_margin;
         const double free_y = (g.osy - rows * g.ch) - (rows - 2) * g.ogy;
         if (s.cg.isEmpty()) {
             g.centre_gap = free_y - g.pbm - g.pbm;
         } else {
-            g.centre_gap = length_points(s.cg, unit);
+            g.centre_gap = v.cg;
             g.pbm = (free_y - g.centre_gap) / 2;
         }
     }
@@ -127,12 +126,12 @@ bool lay_out(const nup_settings& s, work_style style, const page_size& page,
 
 class work_run {
 public:
-    work_run(const nup_settings& s, work_style style, engine::pdf_engine& pdf,
-             nup_reporter& reporter, const QString& input, const work_grid& g,
-             const nup_cut_values& cut, std::vector<int> rotations)
-        : s_(s), style_(style), pdf_(pdf), reporter_(reporter),
+    work_run(const nup_settings& s, const nup_values& v, work_style style,
+             engine::pdf_engine& pdf, nup_reporter& reporter, const QString& input,
+             const work_grid& g, std::vector<int> rotations)
+        : s_(s), v_(v), style_(style), pdf_(pdf), reporter_(reporter),
           input_name_(QFileInfo(input).fileName()), date_(core::date_stamp()), g_(g),
-          cut_(cut), rotations_(std::move(rotations))
+          rotations_(std::move(rotations))
     {
     }
     void draw_sheet(std::int64_t sheet, std::int64_t sheet_count,
@@ -156,44 +155,45 @@ private:
     void place(const std::vector<std::int64_t>& cells);
 
     const nup_settings& s_;
+    const nup_values& v_;
     work_style style_;
     engine::pdf_engine& pdf_;
     nup_reporter& reporter_;
     QString input_name_, date_;
     work_grid g_;
-    nup_cut_values cut_;
     std::vector<int> rotations_;   // per page, index 0 unused
 };
 
 void work_run::furniture(std::int64_t sheet, std::int64_t sheet_count)
 {
-    open_sheet_page(pdf_, plate_from_settings(s_), g_.osx, g_.osy);
+    open_sheet_page(pdf_, v_.plate, g_.osx, g_.osy);
     if (s_.job_color_picker != QStringLiteral("None"))
-        draw_job_strip(pdf_, cmyk_from_text(s_.job_color), g_.osx, g_.osy);
+        draw_job_strip(pdf_, v_.job_color, g_.osx, g_.osy);
     if (s_.sheet_outline)
-        draw_sheet_outline(pdf_, cmyk_from_text(s_.cut_mark_color), g_.osx, g_.osy);
+        draw_sheet_outline(pdf_, v_.cut_color, g_.osx, g_.osy);
     if (s_.sheet_centre)
-        draw_sheet_centre_lines(pdf_, cmyk_from_text(s_.cut_mark_color), g_.osx, g_.osy,
+        draw_sheet_centre_lines(pdf_, v_.cut_color, g_.osx, g_.osy,
                                 turn() ? 2 : 1, turn() ? 1 : 2);
     if (s_.r_mark) {
-        const double ro = length_points(s_.r_offset, s_.unit);
+        const double ro = v_.r_offset;
         draw_registration_marks(pdf_, g_.plm - ro, grid_right() + ro, g_.osy / 2);
     }
     if (s_.top_strip)
         core::draw_target_mark(pdf_, g_.osx / 2, grid_top() + mm_points(5), 0, g_.plm);
     if (s_.side_lay)
-        draw_side_lay(pdf_, cmyk_from_text(s_.cut_mark_color), g_.osx, g_.pbm, s_.default_font);
+        draw_side_lay(pdf_, v_.cut_color, g_.osx, g_.pbm, s_.default_font);
     const QString job = expand_markers(s_.job_desc, input_name_, date_, sheet + 1, sheet_count);
-    draw_job_description(pdf_, s_.default_font, turn() ? text_number(s_.job_desc_size) : 10,
+    draw_job_description(pdf_, s_.default_font, turn() ? v_.job_desc_size : 10,
                          job, job_text_place::right_of_grid, {grid_right(), g_.pbm, 0});
 }
 
 void work_run::place(const std::vector<std::int64_t>& cells)
 {
-    const cut_mark_style style = cut_style(s_, cut_, g_.turned);
+    const cut_mark_style& style = g_.turned ? v_.turned_marks : v_.upright_marks;
     const double pw = g_.page_w, ph = g_.page_h;
     const std::int64_t outer = turn() ? g_.orow : g_.ocol, inner = turn() ? g_.ocol : g_.orow;
     std::size_t f = 0;
+    cut_mark_batch marks(pdf_, style, cut_block::main_grid);
     double along = turn() ? g_.pbm : g_.plm;
     for (std::int64_t o = 1; o <= outer; ++o) {
         double pos = turn() ? g_.plm : g_.pbm;
@@ -208,21 +208,23 @@ void work_run::place(const std::vector<std::int64_t>& cells)
                 const int rot = rotations_[static_cast<std::size_t>(page)];
                 if (rot > 0)
                     t = pdf_.rotate_template(t, rot);
-                pdf_.save_state();
-                pdf_.translate(x, y);
-                if (g_.turned)
-                    core::rotate_page_coords(pdf_, turn() && s_.head ? 270 : 90, pw, ph);
                 // The back of a pair reads right after the sheet is turned over: a tumbled
                 // upright page, or a turned page laid on its side, stands upside down.
-                if (back_half && (turn() ? g_.turned : !g_.turned))
-                    core::rotate_page_coords(pdf_, 180, pw, ph);
-                if (back_half && s_.flip_back)
-                    core::rotate_page_coords(pdf_, 180, pw, ph);
-                pdf_.place_template(t, 0, 0, pw, ph);
-                pdf_.restore_state();
+                const bool half = back_half && ((turn() ? g_.turned : !g_.turned) != s_.flip_back);
+                if (!g_.turned && !half) {
+                    pdf_.place_template(t, x, y, pw, ph);
+                } else {
+                    pdf_.save_state();
+                    pdf_.translate(x, y);
+                    if (g_.turned)
+                        core::rotate_page_coords(pdf_, turn() && s_.head ? 270 : 90, pw, ph);
+                    if (half)
+                        core::rotate_page_coords(pdf_, 180, pw, ph);
+                    pdf_.place_template(t, 0, 0, pw, ph);
+                    pdf_.restore_state();
+                }
                 if (s_.cut_marks)
-                    draw_cut_marks(pdf_, style, cut_block::main_grid,
-                                   {x, y, g_.cw, g_.ch, c, r, g_.ocol, g_.orow, false});
+                    marks.add({x, y, g_.cw, g_.ch, c, r, g_.ocol, g_.orow, false});
             }
             const double cell = turn() ? g_.cw : g_.ch;
             const double gap = 2 * k == inner ? g_.centre_gap : (turn() ? g_.ogx : g_.ogy);
@@ -231,8 +233,9 @@ void work_run::place(const std::vector<std::int64_t>& cells)
         along += turn() ? g_.ch + g_.ogy : g_.cw + g_.ogx;
         reporter_.yield();
     }
+    marks.flush();
     if (opa_wanted(s_))
-        draw_opa(pdf_, opa_from_settings(s_, g_.osx, g_.osy, g_.print_w, g_.print_h));
+        draw_opa_marks(pdf_, v_, g_.osx, g_.osy, g_.print_w, g_.print_h);
 }
 
 void work_run::draw_sheet(std::int64_t sheet, std::int64_t sheet_count,
@@ -241,7 +244,7 @@ void work_run::draw_sheet(std::int64_t sheet, std::int64_t sheet_count,
     furniture(sheet, sheet_count);
     place(cells);
     const QString plate = expand_markers(s_.plate_desc, input_name_, date_, sheet + 1, sheet_count);
-    draw_plate_description(pdf_, s_.default_font, text_number(s_.plate_desc_size), plate, g_.osx);
+    draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, plate, g_.osx);
 }
 
 bool write_work(work_style style, const nup_settings& settings, engine::pdf_engine& pdf,
@@ -270,17 +273,15 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
         if (i == 1) {
             first = p;
         } else if (p.width != first.width || p.height != first.height) {
-            result.error = QStringLiteral("Pages ") + QString::number(i - 1) +
-                           QStringLiteral(" and ") + QString::number(i) +
-                           QStringLiteral(" are of different sizes.");
+            result.error = different_sizes_message(i - 1, i);
             return false;
         }
         rotations.push_back(p.rotation);
     }
 
-    const nup_cut_values cut = read_cut_values(settings);
+    const nup_values values(settings);
     work_grid grid;
-    if (!lay_out(settings, style, first, cut, grid, result.error))
+    if (!lay_out(settings, values, style, first, grid, result.error))
         return false;
     const auto sheets =
         work_sheets(style, page_count, grid.ocol, grid.orow, settings.fill_blanks);
@@ -288,7 +289,7 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
 
     reporter.stage(QStringLiteral("Laying out pages."));
     reporter.progress(0, sheet_count - 1, true);
-    work_run run(settings, style, pdf, reporter, input, grid, cut, std::move(rotations));
+    work_run run(settings, values, style, pdf, reporter, input, grid, std::move(rotations));
     for (std::int64_t k = 0; k < sheet_count; ++k) {
         reporter.progress(k, sheet_count - 1, true);
         run.draw_sheet(k, sheet_count, sheets[static_cast<std::size_t>(k)]);
