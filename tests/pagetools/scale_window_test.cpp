@@ -222,3 +222,24 @@ TEST_F(ScaleWindow, OpeningTheSplitWindowWithdrawsTheHandOver)
 }
 
 } // namespace
+
+namespace {
+
+class PageToolWords : public window_test {};
+
+TEST_F(PageToolWords, SplitAndScaleOpenByTheirScriptWords)
+{
+    core::reset_program_state();
+    pagetools::register_split_tool();
+    pagetools::register_scale_tool();
+    for (const char* word : {"SPLIT", "scale"}) {
+        QPointer<script::tool_window> w = script::open_tool_window(word);
+        ASSERT_TRUE(w) << word;
+        keep(w);
+        EXPECT_TRUE(w->is_open());
+        EXPECT_EQ(w->tool().word, QString(word).toLower());
+    }
+    core::reset_program_state();
+}
+
+} // namespace

@@ -18,6 +18,12 @@ using ui::align;
 using ui::kind;
 using ui::record;
 
+namespace {
+// The drop note is an 11-point caption on a 72-dpi desktop; at Qt's 96 dpi its
+// text fits the 396-pixel width only at 7 points.
+constexpr int drop_note_size = 7;
+} // namespace
+
 scale::scale()
     : tool_window({.word = "scale",
                    .open_dialog_title = "Select PDF files to scale",
@@ -40,7 +46,7 @@ const std::vector<ui::control_record>& scale::layout()
         record(kind::label, "Label1", 238, 389, 100, 20).caption("PDF Filename").align(align::right).inside(page),
         record(kind::label, "Label11", 252, 501, 396, 20)
             .caption("Drop pdf files into the above button or Click the button to select pdf files")
-            .align(align::centre).font(11).inside(page),
+            .align(align::centre).font(drop_note_size).inside(page),
         record(kind::check_box, "exact_size", 252, 236, 170, 20).caption("Increase to Exact Size").hidden()
             .inside(page),
         record(kind::label, "Label14", 436, 198, 40, 20).caption("mm").inside(page),

@@ -20,6 +20,12 @@ using ui::align;
 using ui::kind;
 using ui::record;
 
+namespace {
+// The drop note is an 11-point caption on a 72-dpi desktop; at Qt's 96 dpi its
+// text fits the 396-pixel width only at 7 points.
+constexpr int drop_note_size = 7;
+} // namespace
+
 split::split()
     : tool_window({.word = "split",
                    .open_dialog_title = "Select PDF files to split",
@@ -42,7 +48,7 @@ const std::vector<ui::control_record>& split::layout()
         record(kind::label, "Label1", 238, 426, 100, 20).caption("PDF Filename").align(align::right).inside(page),
         record(kind::label, "Label11", 252, 534, 396, 20)
             .caption("Drop pdf files into the above button or Click the button to select pdf files")
-            .align(align::centre).font(11).inside(page),
+            .align(align::centre).font(drop_note_size).inside(page),
         record(kind::radio_button, "hor_ver", 452, 96, 79, 20).member(1).caption("Vertical").inside(page),
         record(kind::radio_button, "hor_ver", 351, 96, 93, 20).member(0).caption("Horizontal").selected(1)
             .inside(page),
