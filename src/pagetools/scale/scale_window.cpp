@@ -25,7 +25,7 @@ constexpr int drop_note_size = 7;
 } // namespace
 
 scale::scale()
-    : tool_window({.word = "scale",
+    : page_tool_window({.word = "scale",
                    .open_dialog_title = "Select PDF files to scale",
                    .progress_bar = "progress",
                    .current_file = "pdf_file"})
@@ -84,7 +84,7 @@ const std::vector<ui::control_record>& scale::layout()
 
 void scale::wire()
 {
-    tool_window::wire();
+    page_tool_window::wire();
     core::page_list::attach(pg_no());
     core::color_picker::attach(fill_color_picker());
     exact_size()->on_action = [this] { exact_size_Action(); };
@@ -356,23 +356,8 @@ scale_settings scale::settings() const
 
 void scale::do_action()
 {
-    sizing::reporter report;
-    report.stage = [this](const QString& caption) { show_stage(caption); };
-    report.progress = [this](int value, int maximum) {
-        progress()->show();
-        show_progress(value, maximum);
-    };
-    bool last_ok = false;
-    for (int i = 0; i < core::input_files.size(); ++i) {
-        pdf_in = core::input_files[i];
-        pdf_file()->set_text("");
-        if (pdf_in.isEmpty())
-            return;
-        show_current_file(QFileInfo(pdf_in).fileName());
-        engine::pdf_engine& pdf = core::shared_pdf_engine();
-        const scale_result result = write_scale(settings(), pdf, report);
-        pdf_out = result.output;
-        last_ok = result.ok;
+    run_files(pdf_in, pdf_out, [this](const sizing::reporter& report) -> sizing::written_file {
+        const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report);
         if (result.size_fields_changed) {
             max_wd = result.max_wd;
             max_ht = result.max_ht;
@@ -381,25 +366,10 @@ void scale::do_action()
             s_width()->set_text(result.s_width);
             s_height()->set_text(result.s_height);
         }
-        if (result.ok)
-            output_written(i, pdf_out);
-        else
-            ui::message(result.error);
-        if (core::script_mode.isEmpty()) {
-            show_ready();
-            progress()->set_value(0);
-            progress()->hide();
-        }
-        pdf.close_import_file();
-    }
-    if (core::script_mode.isEmpty())
-        pdf_file()->set_text("");
-    const qsizetype files = core::input_files.size();
-    QString message;
-    if (last_ok)
-        message = files == 1 ? "Scaled " + QFileInfo(pdf_out).fileName() + " file created."
-                             : QString::number(files) + " files scaled.";
-    run_finished(message, !pdf_out.isEmpty() && QFileInfo::exists(pdf_out) ? pdf_out : QString());
+        return result;
+    }, [](qsizetype files, const QString& output) {
+        return files == 1 ? "Scaled " + output + " file created." : QString::number(files) + " files scaled.";
+    });
 }
 
 // ---- the script record -----------------------------------------------------------------------

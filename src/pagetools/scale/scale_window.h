@@ -3,13 +3,13 @@
 // to (typed, the largest or smallest page, or a percentage), how they are fitted, and
 // the pages concerned, and runs the tool by hand or from a script step ("scale"). Its
 // "Memory" takes over the percentages the split tool left.
-#include "script/tool_window.h"
+#include "pagetools/split/page_tool_window.h"
 
 namespace pagetools {
 
 struct scale_settings;
 
-class scale : public script::tool_window {
+class scale : public page_tool_window {
 public:
     scale();
     static const std::vector<ui::control_record>& layout();

@@ -32,6 +32,25 @@ struct placement {
     double dx = 0, dy = 0;   // its origin corner on the output page
 };
 
+/// Scales a page of W x H by one ratio and centres it on the target p.tw x p.th: the
+/// larger ratio when it is to cover the target (the overflow falls outside), the smaller
+/// when it is to fit (the rest is border). On a tie the height ratio is taken.
+void centre(placement& p, double W, double H, bool cover)
+{
+    p.sx = p.tw / W;
+    p.sy = p.th / H;
+    const bool by_width = cover ? p.sx * H > p.th : p.th > p.sx * H;
+    if (by_width) {
+        p.sy = p.sx;
+        p.dx = 0;
+        p.dy = (p.th - p.sx * H) / 2;
+    } else {
+        p.sx = p.sy;
+        p.dy = 0;
+        p.dx = (p.tw - p.sy * W) / 2;
+    }
+}
+
 /// The output page and placement of a chosen page of W x H for the target texts.
 placement size_rules(const scale_settings& s, double W, double H, const QString& width, const QString& height)
 {
@@ -65,32 +84,10 @@ placement size_rules(const scale_settings& s, double W, double H, const QString&
             p.sx = p.tw / W;
             p.sy = p.th / H;
         }
-        if (s.crop_size) {
-            p.sx = p.tw / W;
-            p.sy = p.th / H;
-            if (p.sx * H > p.th) {
-                p.sy = p.sx;
-                p.dx = 0;
-                p.dy = (p.th - p.sx * H) / 2;
-            } else {
-                p.sx = p.sy;
-                p.dy = 0;
-                p.dx = (p.tw - p.sy * W) / 2;
-            }
-        }
-        if (s.exact_size) {
-            p.sx = p.tw / W;
-            p.sy = p.th / H;
-            if (p.th > p.sx * H) {
-                p.sy = p.sx;
-                p.dx = 0;
-                p.dy = (p.th - p.sx * H) / 2;
-            } else {
-                p.sx = p.sy;
-                p.dy = 0;
-                p.dx = (p.tw - p.sy * W) / 2;
-            }
-        }
+        if (s.crop_size)
+            centre(p, W, H, true);
+        if (s.exact_size)
+            centre(p, W, H, false);
     }
     // Neither side given: the page keeps its own size.
     return p;

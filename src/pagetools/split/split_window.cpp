@@ -27,7 +27,7 @@ constexpr int drop_note_size = 7;
 } // namespace
 
 split::split()
-    : tool_window({.word = "split",
+    : page_tool_window({.word = "split",
                    .open_dialog_title = "Select PDF files to split",
                    .progress_bar = "progress",
                    .current_file = "pdf_file"})
@@ -106,7 +106,7 @@ const std::vector<ui::control_record>& split::layout()
 
 void split::wire()
 {
-    tool_window::wire();
+    page_tool_window::wire();
     core::measure::attach(olap());
     core::page_list::attach(pg_no());
     for (int i = 0; i < 2; ++i) {
@@ -424,47 +424,11 @@ void split::do_action()
                 parts()->set_cell(r, 0, core::convert_measure_text(text));
         }
     }
-    sizing::reporter report;
-    report.stage = [this](const QString& caption) { show_stage(caption); };
-    report.progress = [this](int value, int maximum) {
-        progress()->show();
-        show_progress(value, maximum);
-    };
-    report.warning = [this](const QString& text) {
-        if (!replaying())
-            ui::message(text);
-    };
-
-    bool last_ok = false;
-    const qsizetype files = core::input_files.size();
-    for (int i = 0; i < core::input_files.size(); ++i) {
-        pdf_in = core::input_files[i];
-        pdf_file()->set_text("");
-        if (pdf_in.isEmpty())
-            return;
-        show_current_file(QFileInfo(pdf_in).fileName());
-        engine::pdf_engine& pdf = core::shared_pdf_engine();
-        const sizing::written_file result = write_split(settings(), pdf, report);
-        pdf_out = result.output;
-        last_ok = result.ok;
-        if (result.ok)
-            output_written(i, pdf_out);
-        else
-            ui::message(result.error);
-        if (core::script_mode.isEmpty()) {
-            show_ready();
-            progress()->set_value(0);
-            progress()->hide();
-        }
-        pdf.close_import_file();
-    }
-    if (core::script_mode.isEmpty())
-        pdf_file()->set_text("");
-    QString message;
-    if (last_ok)
-        message = files == 1 ? "Split " + QFileInfo(pdf_out).fileName() + " file created."
-                             : QString::number(files) + " split files created.";
-    run_finished(message, !pdf_out.isEmpty() && QFileInfo::exists(pdf_out) ? pdf_out : QString());
+    run_files(pdf_in, pdf_out, [this](const sizing::reporter& report) {
+        return write_split(settings(), core::shared_pdf_engine(), report);
+    }, [](qsizetype files, const QString& output) {
+        return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";
+    });
 }
 
 // ---- the script record ---------------------------------------------------------------------

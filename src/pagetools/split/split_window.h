@@ -2,13 +2,13 @@
 // The split tool's window "Split Pages": the user chooses the files to split, describes
 // the parts each page is cut into, the pages concerned and the text stamped on the parts,
 // and starts the run by hand or from a script step ("split").
-#include "script/tool_window.h"
+#include "pagetools/split/page_tool_window.h"
 
 namespace pagetools {
 
 struct split_settings;
 
-class split : public script::tool_window {
+class split : public page_tool_window {
 public:
     split();
     static const std::vector<ui::control_record>& layout();
