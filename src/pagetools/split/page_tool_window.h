@@ -12,6 +12,10 @@ namespace pagetools {
 
 class page_tool_window : public script::tool_window {
 protected:
+    /// The drop note under the action button is an 11-point caption on a 72-dpi desktop;
+    /// at Qt's 96 dpi its text fits the button's 396-pixel width only at 7 points.
+    static constexpr int drop_note_size = 7;
+
     using script::tool_window::tool_window;
 
     /// Writes one input (the window's pdf_in) and returns what was written.

@@ -20,12 +20,6 @@ using ui::align;
 using ui::kind;
 using ui::record;
 
-namespace {
-// The drop note is an 11-point caption on a 72-dpi desktop; at Qt's 96 dpi its
-// text fits the 396-pixel width only at 7 points.
-constexpr int drop_note_size = 7;
-} // namespace
-
 split::split()
     : page_tool_window({.word = "split",
                    .open_dialog_title = "Select PDF files to split",
