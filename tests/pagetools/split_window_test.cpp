@@ -98,6 +98,13 @@ TEST_F(SplitWindow, TheValueTypesCountAndButtonsKeepTheListInStep)
     w->split_into()->set_text("5000");
     EXPECT_EQ(rows(w).size(), split::max_parts);
 
+    w->split_into()->set_text("2");
+    w->add_part()->push();
+    w->parts()->set_cell(2, 0, "-1");
+    w->parts_CellTextChange(); // the user's edit of the new row
+    EXPECT_EQ(w->split_into()->text(), "3");
+    EXPECT_EQ(rows(w), (QStringList{"1", "1", "-1"})) << "the edited row is kept";
+
     w->val_type_button(1)->set_value(true);
     EXPECT_EQ(rows(w), (QStringList{"50", "50"}));
     EXPECT_TRUE(w->split_into()->isReadOnly());

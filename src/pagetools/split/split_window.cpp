@@ -261,10 +261,14 @@ void split::parts_CellTextChange()
 void split::split_into_TextChange()
 {
     if (val_type_button(0)->value()) {
-        parts()->delete_all_rows();
         const double count = std::min<double>(core::number_value(split_into()->text()), max_parts);
-        for (int i = 1; i <= count; ++i)
-            parts()->add_row("1");
+        // A count that only catches up with the rows ("+", then a cell edited) keeps
+        // them, so a part typed as "-1" is not turned back into "1".
+        if (count < 1 || int(count) != parts()->row_count()) {
+            parts()->delete_all_rows();
+            for (int i = 1; i <= count; ++i)
+                parts()->add_row("1");
+        }
     }
     cover_rule();
 }
