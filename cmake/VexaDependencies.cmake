@@ -28,6 +28,8 @@ add_library(vexa_mupdf INTERFACE)
 target_include_directories(vexa_mupdf INTERFACE ${VEXA_MUPDF_STATIC_INCLUDE_DIRS})
 target_link_directories(vexa_mupdf INTERFACE ${VEXA_MUPDF_STATIC_LIBRARY_DIRS})
 target_link_libraries(vexa_mupdf INTERFACE ${VEXA_MUPDF_STATIC_LIBRARIES})
+# Debian's libmupdf.a uses the system HarfBuzz, which mupdf.pc does not list.
+target_link_libraries(vexa_mupdf INTERFACE harfbuzz)
 add_library(vexa_fonts INTERFACE)
 target_link_libraries(vexa_fonts INTERFACE PkgConfig::VEXA_FONTS)
 add_library(vexa_gm INTERFACE)

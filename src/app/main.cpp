@@ -1,14 +1,24 @@
 // Vexa PDF PRO: the program's entry point.
 #include <QApplication>
-#include <QWidget>
+#include <QPointer>
+
+#include "core/program_state.h"
+#include "datagen/data_generator_window.h"
+#include "start/main_menu.h"
+#include "start/tool_registry.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vexa PDF PRO");
-    QWidget start_window;
-    start_window.setWindowTitle("Vexa PDF PRO Utilities - Version : 5.0.0 - 64 Bit");
-    start_window.resize(640, 480);
-    start_window.show();
+    core::start_program();
+
+    // Each built tool registers the window of its start-window button here.
+    start::register_start_tools();
+    start::register_tool_button("data_generator", [] { return datagen::data_generator_instance(); });
+
+    QPointer<start::main_menu> start_window = start::main_menu_instance();
+    if (!start_window || start_window->is_closed())
+        return 1; // the data folder could not be set up
     return app.exec();
 }

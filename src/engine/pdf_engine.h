@@ -5,6 +5,8 @@
 // Coordinates are PDF's: points, origin at the lower-left corner of the page, y upwards.
 // Angles are degrees, positive anticlockwise. Pages are numbered from 1.
 // Nothing throws out of this class: failures return false or a negative id and set last_error().
+#include "engine/raster.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -43,7 +45,6 @@ enum class text_render {
     fill = 0, stroke = 1, fill_stroke = 2, invisible = 3,
     fill_clip = 4, stroke_clip = 5, fill_stroke_clip = 6, clip = 7
 };
-enum class pixel_format { gray = 1, rgb = 2, cmyk = 9 };
 enum class para_align { left = 0, center = 1, right = 2, justify = 3 };
 
 using template_id = int;   // < 0 = failure
@@ -90,11 +91,6 @@ struct optimize_options {
     int jp2k_quality = 0;
 };
 
-// A picture in memory, top row first, channels interleaved (1 grey, 3 RGB, 4 CMYK).
-struct raster {
-    int width = 0, height = 0, channels = 0;
-    std::vector<std::uint8_t> pixels;
-};
 
 class pdf_engine {
 public:

@@ -11,6 +11,8 @@
 
 #include "ui/controls.h"
 
+#include <algorithm>
+
 namespace ui {
 
 tab_panel::tab_panel(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this))
@@ -48,14 +50,19 @@ QWidget* tab_panel::page(int number) const
 
 void tab_panel::set_captions(const QStringList& captions)
 {
+    // Pages that stay keep their controls: only their captions change. Pages
+    // beyond the new count go, with whatever stands on them.
     const QSignalBlocker quiet(bar_);
-    while (bar_->count() > 0)
-        bar_->removeTab(0);
-    for (QWidget* p : pages_)
-        delete p;
-    pages_.clear();
-    for (const QString& caption : captions) {
-        bar_->addTab(caption);
+    const int keep = std::min<int>(int(captions.size()), int(pages_.size()));
+    for (int i = 0; i < keep; ++i)
+        bar_->setTabText(i, captions[i]);
+    while (int(pages_.size()) > keep) {
+        bar_->removeTab(int(pages_.size()) - 1);
+        delete pages_.back();
+        pages_.pop_back();
+    }
+    for (int i = keep; i < int(captions.size()); ++i) {
+        bar_->addTab(captions[i]);
         auto* p = new QWidget(this);
         p->setObjectName(QString("%1 page %2").arg(objectName()).arg(pages_.size() + 1));
         p->setGeometry(rect());

@@ -150,6 +150,17 @@ TEST_F(layout, tab_pages_show_their_own_controls)
     EXPECT_EQ(w->count("TabPanel1 Change"), 1) << "the page already shown";
 }
 
+// Renaming the tabs keeps the pages and the controls standing on them.
+TEST_F(layout, new_tab_captions_keep_the_pages_and_their_controls)
+{
+    auto* w = open<sample_window>();
+    w->TabPanel1()->set_captions({"Vexa PDF PRO Utilities", "MORE"});
+    EXPECT_EQ(w->TabPanel1()->page_count(), 2);
+    w->cut_marks()->set_value(false); // still alive on page 1
+    EXPECT_TRUE(w->cut_marks()->isVisible());
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+}
+
 // Names of the program that are C++ keywords or QWidget members are registered
 // as given; only the C++ accessor changes its name.
 TEST_F(layout, names_that_clash_with_cpp_or_qt_stay_registered_as_given)

@@ -1,0 +1,62 @@
+#include "engine/barcode.h"
+
+#include <zint.h>
+
+#include <climits>
+
+namespace engine::barcode {
+
+symbol encode(int symbology, std::string_view data, const options& settings)
+{
+    symbol out;
+    if (data.empty()) {
+        out.error = ZINT_ERROR_INVALID_DATA;
+        out.error_text = "No input data";
+        return out;
+    }
+    if (data.size() > INT_MAX) {
+        out.error = ZINT_ERROR_TOO_LONG;
+        out.error_text = "Input too long";
+        return out;
+    }
+    zint_symbol* generator = ZBarcode_Create();
+    if (!generator) {
+        out.error = ZINT_ERROR_MEMORY;
+        out.error_text = "Insufficient memory for the barcode generator";
+        return out;
+    }
+    generator->symbology = symbology;
+    generator->input_mode = UNICODE_MODE;
+    if (settings.option1)
+        generator->option_1 = *settings.option1;
+    if (settings.option2)
+        generator->option_2 = *settings.option2;
+    if (settings.option3)
+        generator->option_3 = *settings.option3;
+
+    out.error = ZBarcode_Encode_and_Buffer_Vector(
+        generator, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()), 0);
+    out.error_text = generator->errtxt;
+    if (out.error < ZINT_ERROR && generator->vector) {
+        const zint_vector& vector = *generator->vector;
+        out.rows = generator->rows;
+        out.columns = generator->width;
+        out.width = vector.width;
+        out.height = vector.height;
+        // Zint's y runs downwards from the top edge; ours runs upwards from the bottom one.
+        const double top = vector.height;
+        for (const zint_vector_rect* r = vector.rectangles; r; r = r->next)
+            out.bars.push_back({r->x, top - r->y - r->height, r->width, r->height});
+        for (const zint_vector_hexagon* h = vector.hexagons; h; h = h->next)
+            out.hexagons.push_back({h->x, top - h->y, h->diameter, h->rotation});
+        for (const zint_vector_circle* c = vector.circles; c; c = c->next)
+            out.circles.push_back({c->x, top - c->y, c->diameter, c->width, c->colour != 0});
+        for (const zint_vector_string* s = vector.strings; s; s = s->next)
+            out.texts.push_back({s->x, top - s->y, s->fsize, s->width, s->halign,
+                                 std::string(reinterpret_cast<const char*>(s->text))});
+    }
+    ZBarcode_Delete(generator);
+    return out;
+}
+
+} // namespace engine::barcode

@@ -1,0 +1,88 @@
+#pragma once
+// Pictures through GraphicsMagick: decode JPEG, PNG and TIFF; read size, resolution,
+// colour space and orientation; flip, rotate, crop and scale; encode.
+//
+// A picture is not shared between threads. Nothing throws: failures return false or an
+// empty result and set last_error().
+#include "engine/raster.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class image_space { unknown = 0, gray = 1, rgb = 2, cmyk = 3 };
+
+class picture {
+public:
+    picture();
+    ~picture();
+    picture(const picture&);            // an independent copy
+    picture& operator=(const picture&);
+    picture(picture&&) noexcept;
+    picture& operator=(picture&&) noexcept;
+
+    bool read(const std::filesystem::path& file);
+    /// `frame` picks one image of a file that holds several (a multi-page TIFF), from 0.
+    bool read_memory(std::string_view encoded, int frame = 0);
+    bool from_raster(const raster& pixels);
+
+    bool empty() const;
+    int width() const;
+    int height() const;
+    double x_resolution() const;         // pixels per inch; 0 when the file records none
+    double y_resolution() const;
+    void set_resolution(double x, double y);
+    int orientation() const;             // EXIF orientation 1 to 8; 0 when none is recorded
+    image_space color_space() const;
+    bool has_alpha() const;
+    std::string format() const;          // "JPEG", "PNG", "TIFF", ...
+
+    void flip();                         // mirrors top to bottom
+    void rotate(double degrees);         // clockwise; negative turns anticlockwise
+    bool crop(int width, int height, int x, int y);   // offsets from the top-left pixel
+    bool scale(int width, int height);   // to exactly width x height pixels
+    void set_quality(int quality);       // JPEG quality 1 to 100 for later encoding
+    int quality() const;
+
+    /// Encodes into a file; the format follows the extension (".jpg": JPEG). The file is
+    /// written under a temporary name and renamed, so a failure leaves any old file whole.
+    bool write(const std::filesystem::path& file);
+    /// Encodes in the picture's own format (that of the data it was decoded from), or in
+    /// `format` ("JPEG", "PNG", ...) when given.
+    std::optional<std::string> encode(std::string_view format = {});
+
+    /// The pixels in the picture's own space (grey, RGB or CMYK), alpha dropped.
+    std::optional<raster> pixels();
+    /// The alpha channel (255 opaque), empty when the picture has none.
+    std::optional<raster> alpha();
+
+    const std::string& last_error() const;
+
+private:
+    struct impl;
+    std::unique_ptr<impl> d_;
+};
+
+/// Colour space of an image file from its header, without decoding the pixels.
+image_space probe_color_space(const std::filesystem::path& file);
+
+/// Encodes a raster as a JPEG (grey, RGB or CMYK as the raster is; CMYK stored inverted with
+/// an Adobe marker, as Adobe applications write it). A `dpi` above 0 is recorded in the file.
+std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error,
+                                       int dpi = 0);
+/// Writes a raster as a JPEG file (temporary name, then renamed).
+bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality,
+                std::string* error, int dpi = 0);
+
+/// A name for a temporary file in the folder of `file` (hidden, with a random part).
+std::filesystem::path temporary_beside(const std::filesystem::path& file);
+
+/// Writes bytes to a file through a temporary file in the same folder and a rename.
+bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
+                           std::string* error);
+
+} // namespace engine

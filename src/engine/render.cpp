@@ -1,0 +1,387 @@
+#include "engine/render.h"
+
+#include "engine/picture.h"
+
+#include <mupdf/fitz.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+// MuPDF reports failures with setjmp/longjmp (fz_try/fz_catch). Every MuPDF call that can
+// throw is made inside the small functions below, whose locals are plain C values only, so
+// no C++ object with a destructor ever lies between a throw and its catch. Outside them only
+// calls that never throw are made (fz_drop_*, pixmap accessors, the device colour spaces).
+
+constexpr std::size_t message_size = 256;
+// Upper bound of one rendered raster, in bytes (a 1 GiB picture is far past any page).
+constexpr double max_raster_bytes = 1024.0 * 1024.0 * 1024.0;
+// MuPDF's cache of decoded images and fonts, per renderer. Workers each have their own, so
+// it is kept well under MuPDF's default of 256 MiB; a miss only costs decoding again.
+constexpr std::size_t store_bytes = 64u << 20;
+
+void ignore_message(void*, const char*) {}
+
+void keep_message(fz_context* ctx, char* out)
+{
+    std::snprintf(out, message_size, "%s", fz_caught_message(ctx));
+}
+
+fz_context* new_context(char* error)
+{
+    fz_context* ctx = fz_new_context(nullptr, nullptr, store_bytes);
+    if (!ctx) {
+        std::snprintf(error, message_size, "cannot create the renderer");
+        return nullptr;
+    }
+    fz_set_warning_callback(ctx, ignore_message, nullptr);
+    fz_set_error_callback(ctx, ignore_message, nullptr);
+    volatile int failed = 0;
+    fz_try(ctx) { fz_register_document_handlers(ctx); }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        failed = 1;
+    }
+    if (failed) {
+        fz_drop_context(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
+// Opens a PDF from a file (path not null) or from memory (data, size).
+fz_document* open_document(fz_context* ctx, const char* path, const unsigned char* data,
+                           std::size_t size, char* error)
+{
+    fz_stream* stream = nullptr;
+    fz_document* doc = nullptr;
+    fz_var(stream);
+    fz_var(doc);
+    fz_try(ctx)
+    {
+        stream = path ? fz_open_file(ctx, path) : fz_open_memory(ctx, data, size);
+        doc = fz_open_document_with_stream(ctx, "application/pdf", stream);
+        if (fz_needs_password(ctx, doc))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "the document is protected by a password");
+        fz_count_pages(ctx, doc); // a file without a readable page tree fails here
+    }
+    fz_always(ctx) { fz_drop_stream(ctx, stream); }
+    fz_catch(ctx)
+    {
+        fz_drop_document(ctx, doc);
+        doc = nullptr;
+        keep_message(ctx, error);
+    }
+    return doc;
+}
+
+int count_pages(fz_context* ctx, fz_document* doc)
+{
+    volatile int count = 0; // set between the jump point and a possible longjmp
+    fz_try(ctx) { count = fz_count_pages(ctx, doc); }
+    fz_catch(ctx) { count = 0; }
+    return count;
+}
+
+int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char* error)
+{
+    fz_page* page = nullptr;
+    volatile int ok = 1;
+    fz_var(page);
+    fz_try(ctx)
+    {
+        page = fz_load_page(ctx, doc, index);
+        *box = fz_bound_page(ctx, page);
+    }
+    fz_always(ctx) { fz_drop_page(ctx, page); }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        ok = 0;
+    }
+    return ok;
+}
+
+// Renders page `index` (from 0) into `samples` (width x height pixels, no padding), the
+// page's box scaled by (sx, sy) with its top-left corner at the origin, over white.
+int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* space, int width,
+                int height, float sx, float sy, unsigned char* samples, char* error)
+{
+    fz_page* page = nullptr;
+    fz_device* device = nullptr;
+    fz_pixmap* pixmap = nullptr;
+    fz_var(page);
+    fz_var(device);
+    fz_var(pixmap);
+    fz_try(ctx)
+    {
+        page = fz_load_page(ctx, doc, index);
+        const fz_rect box = fz_bound_page(ctx, page);
+        const fz_matrix ctm = fz_concat(fz_translate(-box.x0, -box.y0), fz_scale(sx, sy));
+        pixmap = fz_new_pixmap_with_data(ctx, space, width, height, nullptr, 0,
+                                         width * fz_colorspace_n(ctx, space), samples);
+        fz_clear_pixmap_with_value(ctx, pixmap, 255);
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        fz_run_page(ctx, page, device, ctm, nullptr);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap); // the samples stay: they belong to the caller
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+struct page_renderer::impl {
+    fz_context* ctx = nullptr;
+    fz_document* doc = nullptr;
+    std::string bytes; // the document's data when opened from memory
+    std::string error;
+
+    ~impl()
+    {
+        drop_document();
+        if (ctx)
+            fz_drop_context(ctx);
+    }
+    void drop_document()
+    {
+        if (doc)
+            fz_drop_document(ctx, doc); // does not throw
+        doc = nullptr;
+        bytes.clear();
+    }
+    bool ensure_context()
+    {
+        if (ctx)
+            return true;
+        char message[message_size] = {};
+        ctx = new_context(message);
+        if (!ctx)
+            error = message;
+        return ctx != nullptr;
+    }
+    bool check_page(int page)
+    {
+        if (!doc) {
+            error = "no document is open for rendering";
+            return false;
+        }
+        const int count = count_pages(ctx, doc);
+        if (page < 1 || page > count) {
+            error = "page " + std::to_string(page) + " does not exist (the document has "
+                + std::to_string(count) + " pages)";
+            return false;
+        }
+        return true;
+    }
+    std::optional<raster> render(int page, int width, int height, float sx, float sy,
+                                 pixel_format format);
+};
+
+page_renderer::page_renderer() : d_(std::make_unique<impl>()) {}
+page_renderer::~page_renderer() = default;
+page_renderer::page_renderer(page_renderer&&) noexcept = default;
+page_renderer& page_renderer::operator=(page_renderer&&) noexcept = default;
+
+bool page_renderer::open(const std::filesystem::path& pdf_file)
+{
+    close();
+    if (!d_->ensure_context())
+        return false;
+    char message[message_size] = {};
+    d_->doc = open_document(d_->ctx, pdf_file.c_str(), nullptr, 0, message);
+    if (!d_->doc) {
+        d_->error = "cannot open " + pdf_file.string() + ": " + message;
+        return false;
+    }
+    d_->error.clear();
+    return true;
+}
+
+bool page_renderer::open_memory(std::string pdf_bytes)
+{
+    close();
+    if (!d_->ensure_context())
+        return false;
+    d_->bytes = std::move(pdf_bytes);
+    char message[message_size] = {};
+    d_->doc = open_document(d_->ctx, nullptr,
+                            reinterpret_cast<const unsigned char*>(d_->bytes.data()),
+                            d_->bytes.size(), message);
+    if (!d_->doc) {
+        d_->bytes.clear();
+        d_->error = std::string("cannot read the PDF data: ") + message;
+        return false;
+    }
+    d_->error.clear();
+    return true;
+}
+
+void page_renderer::close()
+{
+    if (d_)
+        d_->drop_document();
+}
+
+bool page_renderer::is_open() const { return d_ && d_->doc; }
+
+int page_renderer::page_count() const
+{
+    return is_open() ? count_pages(d_->ctx, d_->doc) : 0;
+}
+
+std::optional<page_extent> page_renderer::page_size(int page)
+{
+    if (!d_->check_page(page))
+        return std::nullopt;
+    fz_rect box{};
+    char message[message_size] = {};
+    if (!bound_page(d_->ctx, d_->doc, page - 1, &box, message)) {
+        d_->error = std::string("cannot read page ") + std::to_string(page) + ": " + message;
+        return std::nullopt;
+    }
+    return page_extent{box.x1 - box.x0, box.y1 - box.y0};
+}
+
+int pixels_for(double points, double dpi)
+{
+    const double pixels = dpi / 72.0 * points;
+    if (!(pixels > 0) || pixels > 2e9)
+        return 0;
+    return static_cast<int>(pixels);
+}
+
+std::optional<raster> page_renderer::render(int page, double dpi, pixel_format format)
+{
+    const auto size = page_size(page);
+    if (!size)
+        return std::nullopt;
+    if (!(dpi > 0) || !std::isfinite(dpi)) {
+        d_->error = "the resolution must be greater than 0";
+        return std::nullopt;
+    }
+    const float scale = static_cast<float>(dpi / 72.0);
+    return d_->render(page, pixels_for(size->width, dpi), pixels_for(size->height, dpi), scale,
+                      scale, format);
+}
+
+std::optional<raster> page_renderer::render_size(int page, int width, int height,
+                                                 pixel_format format)
+{
+    const auto size = page_size(page);
+    if (!size)
+        return std::nullopt;
+    if (size->width <= 0 || size->height <= 0) {
+        d_->error = "page " + std::to_string(page) + " has an empty box";
+        return std::nullopt;
+    }
+    return d_->render(page, width, height, static_cast<float>(width / size->width),
+                      static_cast<float>(height / size->height), format);
+}
+
+std::optional<raster> page_renderer::impl::render(int page, int width, int height, float sx,
+                                                  float sy, pixel_format format)
+{
+    const int channels = channels_of(format);
+    if (width < 1 || height < 1
+        || static_cast<double>(width) * height * channels > max_raster_bytes) {
+        error = "cannot render page " + std::to_string(page) + " at " + std::to_string(width)
+            + " x " + std::to_string(height) + " pixels";
+        return std::nullopt;
+    }
+    fz_colorspace* space = format == pixel_format::gray ? fz_device_gray(ctx)
+        : format == pixel_format::cmyk                  ? fz_device_cmyk(ctx)
+                                                        : fz_device_rgb(ctx);
+    raster out;
+    out.width = width;
+    out.height = height;
+    out.channels = channels;
+    try {
+        out.pixels.resize(static_cast<std::size_t>(width) * height * channels);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to render page " + std::to_string(page);
+        return std::nullopt;
+    }
+    char message[message_size] = {};
+    if (!render_into(ctx, doc, page - 1, space, width, height, sx, sy, out.pixels.data(), message)) {
+        error = "cannot render page " + std::to_string(page) + ": " + message;
+        return std::nullopt;
+    }
+    error.clear();
+    return out;
+}
+
+const std::string& page_renderer::last_error() const { return d_->error; }
+
+std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& pdf_file,
+                                                   const std::vector<jpeg_page>& pages, double dpi,
+                                                   pixel_format format, int quality, int workers,
+                                                   const std::function<void(std::size_t)>& page_done)
+{
+    std::vector<jpeg_page_result> results(pages.size());
+    if (pages.empty())
+        return results;
+    if (workers <= 0)
+        workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    workers = std::min<int>(workers, static_cast<int>(pages.size()));
+    std::atomic<std::size_t> next{0};
+    std::mutex report;
+    auto work = [&] {
+        page_renderer renderer;
+        const bool opened = renderer.open(pdf_file);
+        for (std::size_t i = next++; i < pages.size(); i = next++) {
+            auto& result = results[i];
+            try {
+                if (!opened) {
+                    result.error = renderer.last_error();
+                } else if (const auto picture = renderer.render(pages[i].page, dpi, format)) {
+                    result.ok = write_jpeg(*picture, pages[i].file, quality, &result.error,
+                                           static_cast<int>(std::lround(dpi)));
+                } else {
+                    result.error = renderer.last_error();
+                }
+            } catch (const std::exception& e) {
+                result.ok = false;
+                result.error = e.what();
+            }
+            if (page_done) {
+                const std::lock_guard<std::mutex> lock(report);
+                page_done(i);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads: the others share the pages
+        }
+    }
+    work(); // this thread is one of the workers
+    for (auto& t : threads)
+        t.join();
+    return results;
+}
+
+} // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// Page rendering with MuPDF, over a PDF file or PDF bytes in memory.
+//
+// One renderer owns one MuPDF context and one open document; it is not shared between
+// threads (a worker makes its own). Pages are numbered from 1. Nothing throws: a failure
+// gives an empty result and sets last_error().
+#include "engine/raster.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct page_extent {
+    double width = 0;   // points, as the page is shown (its /Rotate applied)
+    double height = 0;
+};
+
+class page_renderer {
+public:
+    page_renderer();
+    ~page_renderer();
+    page_renderer(page_renderer&&) noexcept;
+    page_renderer& operator=(page_renderer&&) noexcept;
+    page_renderer(const page_renderer&) = delete;
+    page_renderer& operator=(const page_renderer&) = delete;
+
+    bool open(const std::filesystem::path& pdf_file);
+    /// Takes the bytes of a whole PDF file; they are kept until close() or the next open.
+    bool open_memory(std::string pdf_bytes);
+    void close();
+    bool is_open() const;
+
+    int page_count() const;
+    std::optional<page_extent> page_size(int page);
+
+    /// Renders at `dpi`: the raster is Int(dpi / 72 x width) by Int(dpi / 72 x height) pixels.
+    std::optional<raster> render(int page, double dpi, pixel_format format = pixel_format::rgb);
+    /// Renders the page stretched to exactly `width` x `height` pixels.
+    std::optional<raster> render_size(int page, int width, int height,
+                                      pixel_format format = pixel_format::rgb);
+
+    const std::string& last_error() const;
+
+private:
+    struct impl;
+    std::unique_ptr<impl> d_;
+};
+
+/// Pixel count of a length at a resolution, truncated as the program's callers expect.
+int pixels_for(double points, double dpi);
+
+struct jpeg_page {
+    int page = 0;                  // from 1
+    std::filesystem::path file;    // the JPEG to write
+};
+struct jpeg_page_result {
+    bool ok = false;
+    std::string error;
+};
+
+/// Renders pages of a PDF file to JPEG files in parallel: `workers` threads (0: one per
+/// core), each with its own renderer. `page_done` (optional) is called after each page with
+/// its index in `pages`, from the worker threads but never two at a time; it must not throw.
+std::vector<jpeg_page_result> render_pages_to_jpeg(
+    const std::filesystem::path& pdf_file, const std::vector<jpeg_page>& pages, double dpi,
+    pixel_format format, int quality, int workers = 0,
+    const std::function<void(std::size_t)>& page_done = {});
+
+} // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/zlib_codec.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+namespace engine::zlib_codec {
+
+namespace {
+
+std::string message_of(const z_stream& stream, int code)
+{
+    if (stream.msg)
+        return stream.msg;
+    switch (code) {
+    case Z_MEM_ERROR: return "out of memory";
+    case Z_BUF_ERROR: return "the compressed data ends too early";
+    case Z_DATA_ERROR: return "the compressed data is damaged";
+    case Z_STREAM_ERROR: return "invalid compression level";
+    default: return "zlib error " + std::to_string(code);
+    }
+}
+
+// Trims the output to what was produced; ok only when the stream ended properly.
+void finish(result& out, const z_stream& stream, int code, std::size_t out_pos)
+{
+    out.data.resize(out_pos);
+    out.ok = code == Z_STREAM_END;
+    if (!out.ok)
+        out.error = message_of(stream, code);
+}
+
+// zlib counts in uInt; longer inputs are fed in pieces.
+constexpr std::size_t max_piece = UINT_MAX / 2;
+
+} // namespace
+
+result compress(std::string_view bytes, int level)
+{
+    result out;
+    z_stream stream{};
+    int code = deflateInit(&stream, level);
+    if (code != Z_OK) {
+        out.error = message_of(stream, code);
+        return out;
+    }
+    try {
+        out.data.resize(deflateBound(&stream, static_cast<uLong>(std::min(bytes.size(), max_piece))) + 64);
+        std::size_t in_pos = 0, out_pos = 0;
+        do {
+            const std::size_t in_piece = std::min(bytes.size() - in_pos, max_piece);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + in_pos));
+            stream.avail_in = static_cast<uInt>(in_piece);
+            const int flush = in_pos + in_piece == bytes.size() ? Z_FINISH : Z_NO_FLUSH;
+            do {
+                if (out_pos == out.data.size())
+                    out.data.resize(out.data.size() * 2);
+                const std::size_t room = std::min(out.data.size() - out_pos, max_piece);
+                stream.next_out = reinterpret_cast<Bytef*>(out.data.data() + out_pos);
+                stream.avail_out = static_cast<uInt>(room);
+                code = deflate(&stream, flush);
+                out_pos += room - stream.avail_out;
+            } while (stream.avail_out == 0 && code != Z_STREAM_END);
+            in_pos += in_piece;
+        } while (code != Z_STREAM_END && in_pos < bytes.size());
+        finish(out, stream, code, out_pos);
+    } catch (const std::bad_alloc&) {
+        out = result{false, {}, "out of memory"};
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+result decompress(std::string_view zlib_data, std::size_t max_size)
+{
+    result out;
+    z_stream stream{};
+    int code = inflateInit(&stream);
+    if (code != Z_OK) {
+        out.error = message_of(stream, code);
+        return out;
+    }
+    try {
+        std::size_t in_pos = 0, out_pos = 0;
+        out.data.resize(std::min(max_size, std::max<std::size_t>(zlib_data.size() * 4, 4096)));
+        code = Z_OK;
+        while (code == Z_OK) {
+            if (stream.avail_in == 0 && in_pos < zlib_data.size()) {
+                const std::size_t piece = std::min(zlib_data.size() - in_pos, max_piece);
+                stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zlib_data.data() + in_pos));
+                stream.avail_in = static_cast<uInt>(piece);
+                in_pos += piece;
+            }
+            if (out_pos == out.data.size()) {
+                if (out.data.size() >= max_size) {
+                    out.data.resize(out_pos);
+                    out.error = "the decompressed data is larger than " + std::to_string(max_size) + " bytes";
+                    inflateEnd(&stream);
+                    return out;
+                }
+                out.data.resize(std::min(max_size, out.data.size() * 2));
+            }
+            const std::size_t room = std::min(out.data.size() - out_pos, max_piece);
+            stream.next_out = reinterpret_cast<Bytef*>(out.data.data() + out_pos);
+            stream.avail_out = static_cast<uInt>(room);
+            code = inflate(&stream, Z_NO_FLUSH);
+            out_pos += room - stream.avail_out;
+            // No progress: with input left, feed the next piece; without, the data ends early.
+            if (code == Z_BUF_ERROR && stream.avail_in == 0 && in_pos < zlib_data.size())
+                code = Z_OK;
+        }
+        finish(out, stream, code, out_pos);
+    } catch (const std::bad_alloc&) {
+        out = result{false, {}, "out of memory"};
+    }
+    inflateEnd(&stream);
+    return out;
+}
+
+} // namespace engine::zlib_codec

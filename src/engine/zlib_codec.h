@@ -1,0 +1,23 @@
+#pragma once
+// zlib streams (RFC 1950, the FlateDecode format) of byte strings.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine::zlib_codec {
+
+struct result {
+    bool ok = false;
+    std::string data;    // on failure: whatever was decoded before the fault
+    std::string error;
+};
+
+/// Compresses at `level` (0 to 9; 9 is the best compression).
+result compress(std::string_view bytes, int level = 9);
+
+/// Decompresses a zlib stream whose decoded size is not known beforehand. Output beyond
+/// `max_size` bytes is refused (ok false, data cut at the limit). Data after the end of
+/// the stream is ignored.
+result decompress(std::string_view zlib_data, std::size_t max_size = std::size_t{1} << 30);
+
+} // namespace engine::zlib_codec

@@ -1,0 +1,98 @@
+#include "start/start_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+
+namespace start {
+
+QString data_folder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(core::product_name.isEmpty() ? QString("Vexa PDF PRO") : core::product_name);
+}
+
+namespace {
+
+bool ensure_folder(const QString& path)
+{
+    if (!QFileInfo(path).isDir())
+        QDir().mkpath(path);
+    return QFileInfo(path).isDir();
+}
+
+} // namespace
+
+bool set_up_data_folder(const QString& folder)
+{
+    if (!ensure_folder(folder))
+        return false;
+    const QDir dir(folder);
+    const QString jpegs = dir.filePath("default_jpegs");
+    if (!ensure_folder(jpegs))
+        return false;
+    core::default_jpegs_folder = jpegs;
+    core::defaults_file = dir.filePath("defaults.txt");
+    core::pref_file = dir.filePath("pref.txt");
+    core::plate_desc_file = dir.filePath("plate_desc.txt");
+    core::opa_pref_file = dir.filePath("opa_pref.txt");
+    core::scripts_folder = dir.filePath("scripts");
+    core::album_format_file = dir.filePath("album_format.txt");
+    core::start_pdf_file = dir.filePath("start_pdfo.pdf");
+    core::spot_file = dir.filePath("spot.txt");
+
+    if (!QFileInfo::exists(core::start_pdf_file)) {
+        QSaveFile out(core::start_pdf_file);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(core::start_pdf_bytes());
+            out.commit();
+        }
+    }
+    if (!QFileInfo(core::scripts_folder).isDir())
+        QDir().mkpath(core::scripts_folder);
+    return true;
+}
+
+QString window_title()
+{
+    const QString middle =
+        core::app().is_final() ? " Utilities - Version : " : " Utilities - Beta Version : ";
+    return core::product_name + middle + core::version_text + " - 64 Bit";
+}
+
+QStringList font_family_list(const std::vector<std::string>& families)
+{
+    QStringList names;
+    for (const std::string& family : families) {
+        const QString name = QString::fromStdString(family);
+        if (name.startsWith('.') || names.contains(name))
+            continue;
+        names << name;
+    }
+    return names;
+}
+
+QString choose_default_font(const QStringList& families)
+{
+    for (const char* preferred : {"Helvetica", "Arial", "Courier"})
+        if (families.contains(preferred))
+            return preferred;
+    return families.isEmpty() ? QString("Helvetica") : families.first();
+}
+
+void read_opa_pref()
+{
+    QFile file(core::opa_pref_file);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QStringList lines = core::split_lines(QString::fromUtf8(file.readAll()));
+    core::opa_pref_1 = lines.value(0);
+    core::opa_pref_2 = lines.value(1);
+}
+
+} // namespace start

@@ -1,0 +1,38 @@
+#pragma once
+// What the start window does with the data folder and the program-wide lists at
+// start-up, as functions of their inputs so that tests can give them a folder
+// and a font list of their own.
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace start {
+
+/// The user's data folder of the program: the generic application-data
+/// location followed by the product name.
+QString data_folder();
+
+/// Makes sure `folder` and its "default_jpegs" exist (false when either cannot
+/// be made), sets the program-wide paths of the data files, writes
+/// "start_pdfo.pdf" when it is missing and makes "scripts" when it is missing.
+bool set_up_data_folder(const QString& folder);
+
+/// The start window's title: the product name, " Utilities - Version : " (or
+/// " Utilities - Beta Version : " for a build that is not final), the version
+/// text and " - 64 Bit".
+QString window_title();
+
+/// The family names of the engine's font list, each once at the place of its
+/// first font, without names that begin with ".".
+QStringList font_family_list(const std::vector<std::string>& families);
+
+/// "Helvetica", else "Arial", else "Courier", else the first family; "Helvetica"
+/// when the list is empty (the engine substitutes it).
+QString choose_default_font(const QStringList& families);
+
+/// The first two lines of "opa_pref.txt" into opa_pref_1 and opa_pref_2, when the
+/// file exists and can be read (a missing line reads as the empty text).
+void read_opa_pref();
+
+} // namespace start

@@ -1,0 +1,140 @@
+#include "start/tool_registry.h"
+
+#include <QMap>
+#include <QPointer>
+
+#include "core/program_state.h"
+#include "script/tool_window.h"
+#include "ui/window.h"
+
+namespace start {
+
+namespace {
+
+struct registration {
+    window_factory factory;
+    QPointer<ui::window> shown; // the window open_tool() showed last
+};
+
+QMap<QString, registration>& registry()
+{
+    static QMap<QString, registration> map;
+    return map;
+}
+
+} // namespace
+
+const std::vector<tool_button>& tool_buttons()
+{
+    static const std::vector<tool_button> buttons = {
+        {101, "SET DEFAULTS", "defaults"},
+        {102, "MULTIPLE COPIES", "ups"},
+        {103, "CENTRE PIN", "centre_pin"},
+        {104, "SINGLE COPY", "single_copy"},
+        {105, "GANG", "gang"},
+        {106, "COMBINE", "combine"},
+        {107, "SPLIT", "split"},
+        {108, "JOIN", "join"},
+        {109, "TILE", "tile"},
+        {110, "ADD TEXT", "add_text"},
+        {111, "SCALE", "scale"},
+        {112, "RESIZE", "resize"},
+        {113, "PAGES", "page"},
+        {114, "BLANKS", "blank_page"},
+        {115, "PDF INFO", "pdf_info"},
+        {116, "ANALYZE PDF", "pdf_analyzer"},
+        {117, "DUPLICATE", "duplicate"},
+        {118, "ROTATE / FLIP", "rotate"},
+        {119, "SIGNATURE", "signature"},
+        {120, "SS - PERFECT", "ss_perfect"},
+        {123, "SHAPES", "shapes"},
+        {125, "IMAGE TO PDF", "image_pdf"},
+        {126, "OPACITY", "opacity"},
+        {127, "VARIABLE DATA", "variable_data"},
+        {128, "BLANK PDF", "blank_pdf"},
+        {129, "OPA", "opa_marks"},
+        {130, "DATA GENERATOR", "data_generator"},
+        {131, "MANUAL", "manual"},
+        {132, "PDF TO JPEG", "pdf_jpeg"},
+        {133, "LIST PDF", "list_pdf"},
+        {134, "OPTIMIZE PDF", "optimize_pdf"},
+        {135, "LABELS", "labels"},
+        {199, "SCRIPT", "script"},
+        {200, "PDF VIEW", "pdf_view"},
+    };
+    return buttons;
+}
+
+const tool_button* tool_button_at(int index)
+{
+    for (const tool_button& b : tool_buttons())
+        if (b.index == index)
+            return &b;
+    return nullptr;
+}
+
+const tool_button* tool_button_of(const QString& tool)
+{
+    for (const tool_button& b : tool_buttons())
+        if (b.tool == tool)
+            return &b;
+    return nullptr;
+}
+
+void register_tool_button(const QString& tool, window_factory factory)
+{
+    registry()[tool] = {std::move(factory), {}};
+}
+
+bool has_tool_button(const QString& tool)
+{
+    return registry().contains(tool);
+}
+
+void clear_tool_buttons()
+{
+    registry().clear();
+}
+
+void open_tool(const QString& tool)
+{
+    if (core::open_windows.contains(tool))
+        return;
+    const auto it = registry().find(tool);
+    if (it == registry().end() || !it->factory)
+        return;
+    core::open_windows.append(tool);
+    QPointer<ui::window> w = it->factory();
+    if (w == nullptr || w->is_closed()) {
+        // Nothing to wait for: the tool could not open (its own open handler may
+        // have closed it and removed its name already).
+        core::open_windows.removeOne(tool);
+        return;
+    }
+    registry()[tool].shown = w;
+    w->show_blocking();
+}
+
+ui::window* shown_tool_window(const QString& tool)
+{
+    const auto it = registry().find(tool);
+    if (it != registry().end() && it->shown && !it->shown->is_closed())
+        return it->shown;
+    return nullptr;
+}
+
+ui::window* tool_window_of(const QString& tool)
+{
+    const auto it = registry().find(tool);
+    if (it != registry().end()) {
+        if (it->shown && !it->shown->is_closed())
+            return it->shown;
+        return it->factory ? it->factory() : nullptr;
+    }
+    // A tool that only the script runner knows.
+    if (script::has_tool(tool))
+        return script::open_tool_window(tool);
+    return nullptr;
+}
+
+} // namespace start

@@ -1,0 +1,282 @@
+// The DEFAULTS window: presets added, ordered, deleted, saved, exported and
+// imported, the unit switch, and closing with unsaved changes.
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/program_state.h"
+#include "dialogs/defaults_file.h"
+#include "dialogs/defaults_window.h"
+
+namespace {
+
+class DefaultsWindow : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::start_program();
+        core::unit_names = {"mm", "in", "cm", "pt"};
+        core::pref_unit = "mm";
+        core::font_names = {"Zapf", "Helvetica", "Arial"};
+        core::style_names = {"Normal", "Bold", "Italic", "BoldItalic"};
+        core::default_font = "Helvetica";
+        core::defaults_file = path("defaults.txt");
+    }
+    void TearDown() override
+    {
+        window_test::TearDown();
+        core::reset_program_state();
+    }
+    QString path(const std::string& name) const { return QString::fromStdString((dir / name).string()); }
+
+    dialogs::defaults* open_window()
+    {
+        core::open_windows << "defaults";
+        return open<dialogs::defaults>();
+    }
+    // Chooses a standard size and confirms it.
+    void add_standard(dialogs::defaults* w, int row)
+    {
+        answers.yes_no_answers.push_back(true);
+        w->standard_sizes()->set_list_index(row);
+    }
+    static QStringList rows(ui::list_box* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->row_count(); ++i)
+            out << list->cell(i, 0);
+        return out;
+    }
+
+    vexa_test::temp_dir dir;
+};
+
+TEST_F(DefaultsWindow, OpensWithItsLayoutAndRestoresTheUnit)
+{
+    auto* w = open_window();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "DEFAULTS");
+    EXPECT_FALSE(w->save_button()->isEnabled());
+    EXPECT_EQ(w->font_menu()->text(), "Helvetica");
+    EXPECT_EQ(w->style_menu()->text(), "Normal");
+    EXPECT_EQ(w->font_size()->text(), "10");
+    EXPECT_EQ(w->unit()->row_count(), 4);
+    EXPECT_NE(w->unit_label(5), nullptr);
+    EXPECT_EQ(w->unit_label(6), nullptr);
+    EXPECT_TRUE(w->cut_mark_color()->isHidden());
+
+    // Lengths follow the unit, two decimals each time.
+    w->sh_wd()->set_text("320.00");
+    w->unit()->set_list_index(1);
+    EXPECT_EQ(w->sh_wd()->text(), "12.60");
+    EXPECT_EQ(w->unit_label(3)->text(), "in");
+    EXPECT_EQ(core::pref_unit, "in");
+    w->unit()->set_list_index(0);
+    EXPECT_EQ(w->sh_wd()->text(), "320.04");
+    w->unit()->set_list_index(2);
+    w->close();
+    EXPECT_EQ(core::pref_unit, "mm");
+    EXPECT_TRUE(core::open_windows.isEmpty());
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+TEST_F(DefaultsWindow, PresetsAddedOrderedDeletedAndSavedSurviveARestart)
+{
+    auto* w = open_window();
+    add_standard(w, 2); // A4
+    add_standard(w, 3); // A3
+    add_standard(w, 1); // A5
+    EXPECT_EQ(rows(w->paper_names()), (QStringList{"A4", "A3", "A5"}));
+    EXPECT_EQ(w->set_name()->text(), "A5");
+    EXPECT_EQ(w->standard_sizes()->list_index(), 0);
+    EXPECT_TRUE(core::sheet_settings[0].contains("A4:sh_wd:210.00\rA4:sh_ht:297.00"));
+    EXPECT_TRUE(w->save_button()->isEnabled());
+    EXPECT_FALSE(w->UpDownArrows1()->isEnabled()); // until the next save
+
+    // A plate preset: typing a plate width empties and disables the sheet fields.
+    w->set_name()->set_text("B1 plate");
+    w->pl_wd()->set_text("1030");
+    EXPECT_FALSE(w->sh_wd()->isEnabled());
+    EXPECT_EQ(w->sh_wd()->text(), "");
+    w->pl_ht()->set_text("790");
+    w->add_button()->push();
+    EXPECT_EQ(rows(w->plate_names()), QStringList{"B1 plate"});
+    EXPECT_EQ(core::plate_settings.first().split('\r').first(), "B1 plate:type:plate");
+
+    // Save, then the paper arrows work again: move A5 to the top.
+    w->save_button()->push();
+    EXPECT_FALSE(w->save_button()->isEnabled());
+    w->paper_names()->set_list_index(2);
+    w->UpDownArrows1_Up();
+    w->UpDownArrows1_Up();
+    w->UpDownArrows1_Up(); // the top row moves no further
+    EXPECT_EQ(rows(w->paper_names()), (QStringList{"A5", "A4", "A3"}));
+    EXPECT_EQ(core::sheet_names, (QStringList{"A5", "A4", "A3"}));
+    EXPECT_TRUE(core::sheet_settings[0].startsWith("A5:type:sheet"));
+    EXPECT_EQ(w->paper_names()->list_index(), 0);
+
+    // Delete A4 (asked first).
+    w->paper_names()->set_list_index(1);
+    answers.yes_no_answers.push_back(true);
+    w->del_paper()->push();
+    EXPECT_EQ(answers.texts("yes_no").last(), "Delete A4 ?");
+    EXPECT_EQ(core::sheet_names, (QStringList{"A5", "A3"}));
+    EXPECT_EQ(w->paper_names()->list_index(), 0);
+    EXPECT_EQ(w->set_name()->text(), "A5");
+    w->save_button()->push();
+    w->close();
+    flush();
+
+    // A new start reads the same lists.
+    const QStringList sheets = core::sheet_settings, plates = core::plate_settings;
+    core::sheet_names.clear();
+    core::sheet_settings.clear();
+    core::plate_names.clear();
+    core::plate_settings.clear();
+    dialogs::load_defaults_file();
+    EXPECT_EQ(core::sheet_names, (QStringList{"A5", "A3"}));
+    EXPECT_EQ(core::sheet_settings, sheets);
+    EXPECT_EQ(core::plate_names, QStringList{"B1 plate"});
+    EXPECT_EQ(core::plate_settings, plates);
+
+    // And the window shows them when it opens again.
+    auto* again = open_window();
+    EXPECT_EQ(rows(again->paper_names()), (QStringList{"A5", "A3"}));
+    EXPECT_EQ(rows(again->plate_names()), QStringList{"B1 plate"});
+    EXPECT_EQ(again->sh_wd()->text(), "148.50");
+    EXPECT_FALSE(again->save_button()->isEnabled());
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+TEST_F(DefaultsWindow, ReplaceIsAskedAndBadNamesAreRefused)
+{
+    auto* w = open_window();
+    add_standard(w, 2);
+    const QString stored = core::sheet_settings.first();
+    w->sh_wd()->set_text("200.00");
+    answers.yes_no_answers.push_back(false);
+    w->add_button()->push();
+    EXPECT_EQ(answers.texts("yes_no").last(), "Replace existing A4 ?");
+    EXPECT_EQ(core::sheet_settings.first(), stored);
+    answers.yes_no_answers.push_back(true);
+    w->add_button()->push();
+    EXPECT_TRUE(core::sheet_settings.first().contains("A4:sh_wd:200.00"));
+    EXPECT_EQ(core::sheet_names.size(), 1);
+
+    // Names the file could not carry.
+    w->set_name()->set_text("a:b");
+    w->add_button()->push();
+    w->set_name()->set_text("");
+    w->add_button()->push();
+    EXPECT_EQ(answers.messages(), (QStringList{"A Name may not contain \":\".", "Please enter a Name."}));
+    EXPECT_EQ(core::sheet_names.size(), 1);
+}
+
+TEST_F(DefaultsWindow, ExportAndImport)
+{
+    auto* w = open_window();
+    add_standard(w, 2);
+    add_standard(w, 4); // 19x26
+    answers.save_answers.push_back(path("exported.txt"));
+    w->export_button()->push();
+    EXPECT_EQ(answers.messages().last(), "Defaults saved as exported.txt");
+    EXPECT_TRUE(vexa_test::read_file(dir / "exported.txt").starts_with("Vexa PDF PRO Defaults\r\ndefault_font~"));
+
+    // A file of another kind changes nothing.
+    QFile plain(path("plain.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("default_font~Arial,Normal,10\r\n");
+    plain.close();
+    answers.open_answers.push_back({path("plain.txt")});
+    w->import_button()->push();
+    EXPECT_EQ(answers.messages().last(), "Invalid Default File");
+    EXPECT_EQ(core::sheet_names, (QStringList{"A4", "19x26"}));
+
+    // Clear everything, then import the exported presets back.
+    answers.yes_no_answers.push_back(true);
+    w->clear_button()->push();
+    EXPECT_TRUE(core::sheet_names.isEmpty());
+    EXPECT_EQ(w->paper_names()->row_count(), 0);
+    EXPECT_EQ(vexa_test::read_file(dir / "defaults.txt"), "");
+    answers.open_answers.push_back({path("exported.txt")});
+    w->import_button()->push();
+    EXPECT_EQ(answers.messages().last(), "Defaults imported.\rClick the Save Defaults Button to confirm.");
+    EXPECT_EQ(core::sheet_names, (QStringList{"A4", "19x26"}));
+    EXPECT_EQ(rows(w->paper_names()), (QStringList{"A4", "19x26"}));
+    EXPECT_TRUE(w->save_button()->isEnabled());
+    w->save_button()->push();
+    EXPECT_TRUE(vexa_test::read_file(dir / "defaults.txt").find("19x26:prt_ht:455.00") != std::string::npos);
+    // The imported presets are what the next start reads.
+    const QStringList sheets = core::sheet_settings;
+    core::sheet_names.clear();
+    core::sheet_settings.clear();
+    dialogs::load_defaults_file();
+    EXPECT_EQ(core::sheet_names, (QStringList{"A4", "19x26"}));
+    EXPECT_EQ(core::sheet_settings, sheets);
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+TEST_F(DefaultsWindow, ClosingWithUnsavedChangesAsks)
+{
+    auto* w = open_window();
+    w->font_size()->set_text("12");
+    EXPECT_DOUBLE_EQ(core::default_font_size, 12);
+    EXPECT_TRUE(w->save_button()->isEnabled());
+    answers.yes_no_answers.push_back(false);
+    w->frame()->close();
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Quit without saving changes ?"});
+    EXPECT_TRUE(w->is_open());
+    EXPECT_EQ(core::open_windows, QStringList{"defaults"});
+    answers.yes_no_answers.push_back(true);
+    w->frame()->close();
+    EXPECT_TRUE(w->is_closed());
+    EXPECT_TRUE(core::open_windows.isEmpty());
+    EXPECT_FALSE(QFile::exists(core::defaults_file)); // nothing was saved
+}
+
+TEST_F(DefaultsWindow, PlateListOrderAndSwitch)
+{
+    auto* w = open_window();
+    for (const char* name : {"P1", "P2", "P3"}) {
+        w->set_name()->set_text(name);
+        w->pl_wd()->set_text("100");
+        w->add_button()->push();
+    }
+    w->plate_names()->set_list_index(2);
+    w->UpDownArrows2_Up();
+    EXPECT_EQ(core::plate_names, (QStringList{"P1", "P3", "P2"}));
+    w->UpDownArrows2_Down();
+    w->UpDownArrows2_Down(); // last row: nothing
+    EXPECT_EQ(core::plate_names, (QStringList{"P1", "P2", "P3"}));
+    EXPECT_TRUE(core::plate_settings[2].startsWith("P3:"));
+    answers.yes_no_answers.push_back(true);
+    w->plate_names()->set_list_index(1);
+    w->del_plate()->push();
+    EXPECT_EQ(core::plate_names, (QStringList{"P1", "P3"}));
+    EXPECT_EQ(w->set_name()->text(), "P1");
+
+    // Switch swaps the sheet and print sizes and marks nothing unsaved.
+    w->set_name()->set_text("new");
+    w->save_button()->push();
+    w->sh_wd()->set_text("320.00");
+    w->sh_ht()->set_text("475.00");
+    w->PushButton4()->push();
+    EXPECT_EQ(w->sh_wd()->text(), "475.00");
+    EXPECT_EQ(w->sh_ht()->text(), "320.00");
+    EXPECT_FALSE(w->save_button()->isEnabled());
+}
+
+TEST_F(DefaultsWindow, Screenshot)
+{
+    auto* w = open_window();
+    add_standard(w, 2);
+    w->paper_names()->set_list_index(0);
+    vexa_test::save_screenshot(w->frame(), "defaults_window");
+    answers.yes_no_answers.push_back(true); // quit without saving
+    w->frame()->close();
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// The small dialogs hand their text back on OK and leave it alone otherwise.
+#include "common/window_test.h"
+#include "core/file_types.h"
+#include "core/program_state.h"
+#include "dialogs/input_dialogs.h"
+#include "dialogs/help_window.h"
+
+#include <QTextCursor>
+#include <QTimer>
+
+namespace {
+
+class InputDialogs : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::reset_program_state();
+        core::register_file_types();
+    }
+    void TearDown() override
+    {
+        window_test::TearDown();
+        core::reset_program_state();
+    }
+};
+
+TEST_F(InputDialogs, GetInputChecksBracketsAndHandsTheTextBack)
+{
+    core::input_text = "a (b";
+    auto* d = open<dialogs::get_input>();
+    EXPECT_EQ(d->TextArea1()->text(), "a (b");
+    EXPECT_TRUE(d->brackets()->value());
+    d->TextArea1()->set_text("((x)");
+    d->PushButton1()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Brackets are not balanced."});
+    EXPECT_FALSE(d->is_closed());
+    EXPECT_EQ(core::input_text, "a (b");
+    d->brackets()->set_value(false);
+    d->PushButton1()->push();
+    EXPECT_TRUE(d->is_closed());
+    EXPECT_EQ(core::input_text, "((x)");
+
+    EXPECT_TRUE(dialogs::brackets_balanced(")("));
+    EXPECT_TRUE(dialogs::brackets_balanced("[ {"));
+    EXPECT_TRUE(dialogs::brackets_balanced(""));
+    EXPECT_FALSE(dialogs::brackets_balanced("("));
+}
+
+TEST_F(InputDialogs, GetInputCancelKeepsTheCallersTextAndFilePathReplacesTheSelection)
+{
+    core::input_text = "before";
+    auto* d = open<dialogs::get_input>();
+    d->TextArea1()->set_text("job: X end");
+    QTextCursor c = d->TextArea1()->textCursor();
+    c.setPosition(5);
+    c.setPosition(6, QTextCursor::KeepAnchor);
+    d->TextArea1()->setTextCursor(c);
+    answers.open_answers.push_back({"/jobs/a.pdf"});
+    d->PushButton3()->push();
+    EXPECT_EQ(d->TextArea1()->text(), "job: /jobs/a.pdf end");
+    answers.open_answers.push_back({});
+    d->PushButton3()->push();
+    EXPECT_EQ(d->TextArea1()->text(), "job: /jobs/a.pdf end");
+    d->PushButton2()->push();
+    EXPECT_TRUE(d->is_closed());
+    EXPECT_EQ(core::input_text, "before");
+}
+
+TEST_F(InputDialogs, GetVariablesListsEachNameOnceAndFillsThemIn)
+{
+    core::variables_title = "Data for Job Description";
+    core::variables_text = "Job {n} for {c}, again {n}; {}!";
+    auto* d = open<dialogs::get_variables>();
+    EXPECT_EQ(d->frame()->windowTitle(), "Data for Job Description");
+    ASSERT_EQ(d->var_list()->row_count(), 3);
+    EXPECT_EQ(d->v, (QStringList{"n", "c", ""}));
+    d->var_list()->set_cell(0, 1, "42");
+    d->var_list()->set_cell(1, 1, "ACME {x}");
+    d->PushButton1()->push();
+    EXPECT_EQ(core::variables_text, "Job 42 for ACME {x}, again 42; !");
+
+    // The names: a second "{" belongs to the name; a "{" with no "}" starts none.
+    EXPECT_EQ(dialogs::variable_names("{a{b}c"), QStringList{"a{b"});
+    EXPECT_EQ(dialogs::fill_variables("{a{b}c", {"a{b"}, {"V"}), "Vc");
+    EXPECT_EQ(dialogs::fill_variables("x} {open", {}, {}), "x} {open");
+}
+
+TEST_F(InputDialogs, GetVariablesCancelAndKeyCellGoThroughGetInput)
+{
+    core::variables_text = "{name}";
+    auto* d = open<dialogs::get_variables>();
+    answers.modal_actions.push_back([](ui::window& w) {
+        auto& input = dynamic_cast<dialogs::get_input&>(w);
+        input.TextArea1()->set_text("Ann");
+        input.PushButton1()->push();
+    });
+    d->var_list_CellClick(0, 0);
+    EXPECT_EQ(d->var_list()->cell(0, 1), "Ann");
+    answers.modal_actions.push_back([](ui::window& w) {
+        dynamic_cast<dialogs::get_input&>(w).PushButton2()->push();
+    });
+    d->var_list_CellClick(0, 0);
+    EXPECT_EQ(d->var_list()->cell(0, 1), "Ann") << "a cancelled edit keeps the value";
+    d->PushButton2()->push();
+    EXPECT_EQ(core::variables_text, "{name}");
+}
+
+TEST_F(InputDialogs, GetUserInputHandsBackOnOkOnly)
+{
+    core::user_text = "start";
+    auto* d = open<dialogs::get_user_input>();
+    EXPECT_EQ(d->input_string()->text(), "start");
+    d->input_string()->set_text("");
+    d->PushButton2()->push();
+    EXPECT_EQ(core::user_text, "start");
+    auto* e = open<dialogs::get_user_input>();
+    e->input_string()->set_text("line 1\r\nline 2");
+    e->PushButton1()->push();
+    EXPECT_EQ(core::user_text, "line 1\nline 2"); // the area gives line feeds
+}
+
+TEST_F(InputDialogs, MessagesBecomeOneScriptLine)
+{
+    EXPECT_EQ(dialogs::message_to_script_line("a\r\nb"), "a|b");
+    EXPECT_EQ(dialogs::message_to_script_line("a\r\n\r\nb"), "a||b");
+    EXPECT_EQ(dialogs::message_to_script_line("a\r\rb"), "a|b");
+    EXPECT_EQ(dialogs::message_to_script_line("a\r\r\rb"), "a||b");
+    EXPECT_EQ(dialogs::message_to_script_line("x|y||z"), "x|y|z");
+}
+
+TEST_F(InputDialogs, DialogsAndHelpWindowsMatchTheirLayouts)
+{
+    core::copyright_text = "(c) Vexa";
+    for (ui::window* w : std::initializer_list<ui::window*>{
+             open<dialogs::get_input>(), open<dialogs::get_variables>(), open<dialogs::get_user_input>(),
+             open<dialogs::help_window>(*dialogs::find_help("help_ups"))}) {
+        w->show();
+        EXPECT_EQ(ui::check_layout(*w).join('\n'), "") << w->settings().title.toStdString();
+    }
+    auto* help = open<dialogs::help_window>(*dialogs::find_help("help_single"));
+    EXPECT_EQ(help->copyright_label()->text(), "(c) Vexa");
+    EXPECT_TRUE(help->TextArea1()->isReadOnly());
+    EXPECT_EQ(help->TextArea1()->geometry().top(), 20);
+}
+
+TEST_F(InputDialogs, SharedHelpClosesWithEitherToolAndBlankPdfKeepsItsOwn)
+{
+    dialogs::help_window* help = nullptr;
+    QTimer::singleShot(0, [&] {
+        help = dialogs::open_help_window("help_single");
+        dialogs::close_help("gang"); // the other tool of the pair closes it
+    });
+    dialogs::show_help("single_copy");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(dialogs::open_help_window("help_single"), nullptr);
+
+    bool still_open = false;
+    QTimer::singleShot(0, [&] {
+        dialogs::close_help("blank_pdf");
+        auto* w = dialogs::open_help_window("help_blank_pdf");
+        still_open = w != nullptr;
+        if (w)
+            w->close();
+    });
+    dialogs::show_help("blank_pdf");
+    EXPECT_TRUE(still_open);
+}
+
+} // namespace

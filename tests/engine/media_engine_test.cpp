@@ -1,0 +1,399 @@
+// The engine's images, page rendering, JPEG pages and optimising, on output documents.
+#include "common/test_support.h"
+#include "engine/pdf_engine.h"
+#include "engine/picture.h"
+#include "engine/render.h"
+#include "media_test_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+using engine::pdf_engine;
+using engine::pixel_format;
+using engine::raster;
+
+namespace {
+
+// w x h pixels in `channels`, the top half in `top`, the bottom half in `bottom`.
+raster halves(int w, int h, std::vector<std::uint8_t> top, std::vector<std::uint8_t> bottom)
+{
+    raster r{w, h, static_cast<int>(top.size()), {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (auto v : (y < h / 2 ? top : bottom))
+                r.pixels.push_back(v);
+    return r;
+}
+
+std::string encoded(const raster& r, const char* format)
+{
+    engine::picture p;
+    EXPECT_TRUE(p.from_raster(r));
+    p.set_quality(95);
+    const auto bytes = p.encode(format);
+    EXPECT_TRUE(bytes) << p.last_error();
+    return bytes ? *bytes : std::string();
+}
+
+std::span<const std::uint8_t> span_of(const std::string& s)
+{
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// A 200 x 100 pt page in a new in-memory document.
+void start_page(pdf_engine& pdf)
+{
+    ASSERT_TRUE(pdf.create_document());
+    pdf.append_page();
+    pdf.set_page_width(200);
+    pdf.set_page_height(100);
+}
+
+::testing::AssertionResult near(const raster& r, int x, int y, std::vector<int> expected, int tolerance = 8)
+{
+    const auto* p = r.at(x, y);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (std::abs(p[i] - expected[i]) > tolerance) {
+            std::ostringstream text;
+            for (int c = 0; c < r.channels; ++c)
+                text << int(p[c]) << ' ';
+            return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << text.str();
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// The one image drawn on the written document's pages.
+QPDFObjectHandle only_image(pdf_engine& pdf, std::shared_ptr<QPDF>& keep)
+{
+    std::string bytes;
+    EXPECT_TRUE(pdf.save_to_memory(bytes)) << pdf.last_error();
+    static std::vector<std::shared_ptr<std::string>> alive; // QPDF reads from it lazily
+    alive.push_back(std::make_shared<std::string>(bytes));
+    keep = std::make_shared<QPDF>();
+    keep->processMemoryFile("out.pdf", alive.back()->data(), alive.back()->size());
+    QPDFObjectHandle found;
+    int count = 0;
+    for (auto& page : QPDFPageDocumentHelper(*keep).getAllPages())
+        for (auto& [name, image] : page.getImages()) {
+            found = image;
+            ++count;
+        }
+    EXPECT_EQ(count, 1);
+    return found;
+}
+
+} // namespace
+
+TEST(MediaEngine, JpegPassesThroughTopRowUp)
+{
+    struct jpeg_case {
+        std::vector<std::uint8_t> top, bottom;
+        const char* space;
+        bool decode_inverted;
+        std::vector<int> top_rgb, bottom_rgb;
+    };
+    const jpeg_case cases[] = {
+        {{255, 0, 0}, {0, 0, 255}, "/DeviceRGB", false, {255, 0, 0}, {0, 0, 255}},
+        {{40}, {220}, "/DeviceGray", false, {40, 40, 40}, {220, 220, 220}},
+        // CMYK: magenta + yellow (red) over cyan. Written Adobe-inverted, so it needs /Decode.
+        {{0, 255, 255, 0}, {255, 0, 0, 0}, "/DeviceCMYK", true, {246, 14, 18}, {0, 215, 247}},
+    };
+    for (const auto& c : cases) {
+        pdf_engine pdf;
+        start_page(pdf);
+        const std::string jpeg = encoded(halves(40, 40, c.top, c.bottom), "JPEG");
+        EXPECT_GE(pdf.insert_image(100, 0, 100, 100, span_of(jpeg)), 0) << pdf.last_error();
+
+        std::shared_ptr<QPDF> keep;
+        auto image = only_image(pdf, keep);
+        ASSERT_TRUE(image.isStream());
+        auto dict = image.getDict();
+        EXPECT_TRUE(dict.getKey("/Filter").isNameAndEquals("/DCTDecode"));
+        EXPECT_TRUE(dict.getKey("/ColorSpace").isNameAndEquals(c.space));
+        EXPECT_EQ(dict.getKey("/Decode").isArray(), c.decode_inverted);
+        const auto raw = image.getRawStreamData();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()), jpeg)
+            << "the JPEG is copied byte for byte";
+
+        const auto page = pdf.render_page(1, 72);
+        ASSERT_TRUE(page) << pdf.last_error();
+        // CMYK to RGB may go through colour profiles or not: red and cyan either way.
+        const int tolerance = c.decode_inverted ? 45 : 8;
+        EXPECT_TRUE(near(*page, 150, 25, c.top_rgb, tolerance)) << c.space;    // top row at the top
+        EXPECT_TRUE(near(*page, 150, 75, c.bottom_rgb, tolerance)) << c.space;
+        EXPECT_TRUE(near(*page, 50, 50, {255, 255, 255}));
+    }
+}
+
+TEST(MediaEngine, OtherImagesAreFlateWithAlphaAsSoftMask)
+{
+    pdf_engine pdf;
+    start_page(pdf);
+    pdf.set_fill_color({0.0, 1.0, 0.0});
+    pdf.rectangle(0, 0, 200, 100, engine::paint::fill);
+    // 2 x 1 pixels: opaque red on the left, half-transparent blue on the right.
+    EXPECT_GE(pdf.insert_image(0, 0, 200, 100, span_of(media_test::rgba_png())), 0) << pdf.last_error();
+    std::shared_ptr<QPDF> keep;
+    auto image = only_image(pdf, keep);
+    auto dict = image.getDict();
+    EXPECT_TRUE(dict.getKey("/Filter").isNameAndEquals("/FlateDecode"));
+    EXPECT_TRUE(dict.getKey("/ColorSpace").isNameAndEquals("/DeviceRGB"));
+    ASSERT_TRUE(dict.getKey("/SMask").isStream());
+    EXPECT_TRUE(dict.getKey("/SMask").getDict().getKey("/ColorSpace").isNameAndEquals("/DeviceGray"));
+
+    const auto page = pdf.render_page(1, 72);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(near(*page, 20, 50, {255, 0, 0}));
+    EXPECT_TRUE(near(*page, 180, 50, {0, 128, 127}, 12)); // blue half over green
+
+    // A grey PNG stays grey; without alpha there is no mask.
+    pdf_engine grey;
+    start_page(grey);
+    EXPECT_GE(grey.insert_image(0, 0, 200, 100, span_of(encoded(halves(4, 4, {30}, {200}), "PNG"))), 0);
+    auto grey_image = only_image(grey, keep);
+    EXPECT_TRUE(grey_image.getDict().getKey("/ColorSpace").isNameAndEquals("/DeviceGray"));
+    EXPECT_TRUE(grey_image.getDict().getKey("/SMask").isNull());
+
+    // A CMYK TIFF keeps its inks.
+    pdf_engine cmyk;
+    start_page(cmyk);
+    EXPECT_GE(cmyk.insert_image(0, 0, 200, 100,
+                                span_of(encoded(halves(4, 4, {0, 0, 0, 255}, {255, 0, 0, 0}), "TIFF"))), 0);
+    auto cmyk_image = only_image(cmyk, keep);
+    EXPECT_TRUE(cmyk_image.getDict().getKey("/ColorSpace").isNameAndEquals("/DeviceCMYK"));
+    EXPECT_TRUE(cmyk_image.getDict().getKey("/Decode").isNull());
+    const auto inks = cmyk.render_page(1, 72);
+    ASSERT_TRUE(inks);
+    EXPECT_LT(inks->at(100, 20)[0], 60);           // black on top
+    EXPECT_GT(inks->at(100, 80)[2], 200);          // cyan below
+}
+
+TEST(MediaEngine, PolicyAndRepeatedImages)
+{
+    vexa_test::temp_dir dir;
+    const std::string png = encoded(halves(400, 400, {255, 0, 0}, {0, 0, 255}), "PNG");
+    media_test::write_bytes(dir / "photo.png", png);
+
+    pdf_engine pdf;
+    start_page(pdf);
+    const int first = pdf.insert_image(0, 0, 50, 50, dir / "photo.png");
+    const int again = pdf.insert_image(60, 0, 50, 50, dir / "photo.png");
+    EXPECT_GE(first, 0) << pdf.last_error();
+    EXPECT_EQ(first, again); // one image object, drawn twice
+    std::shared_ptr<QPDF> keep;
+    EXPECT_EQ(only_image(pdf, keep).getDict().getKey("/Width").getIntValue(), 400);
+
+    // At most 72 dpi where placed, recompressed as JPEG.
+    pdf_engine low;
+    start_page(low);
+    low.set_image_policy({true, 80, 72, true});
+    EXPECT_GE(low.insert_image(0, 0, 50, 50, dir / "photo.png"), 0) << low.last_error();
+    auto image = only_image(low, keep);
+    EXPECT_EQ(image.getDict().getKey("/Width").getIntValue(), 50);
+    EXPECT_EQ(image.getDict().getKey("/Height").getIntValue(), 50);
+    EXPECT_TRUE(image.getDict().getKey("/Filter").isNameAndEquals("/DCTDecode"));
+    const auto page = low.render_page(1, 72);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(near(*page, 25, 60, {255, 0, 0}, 20));
+    EXPECT_TRUE(near(*page, 25, 90, {0, 0, 255}, 20));
+}
+
+TEST(MediaEngine, RasterInsertKeepsItsSpace)
+{
+    pdf_engine pdf;
+    start_page(pdf);
+    EXPECT_GE(pdf.insert_raster(halves(10, 10, {0, 0, 0, 255}, {255, 0, 0, 0}), 0, 0, 200, 100), 0)
+        << pdf.last_error();
+    std::shared_ptr<QPDF> keep;
+    EXPECT_TRUE(only_image(pdf, keep).getDict().getKey("/ColorSpace").isNameAndEquals("/DeviceCMYK"));
+    vexa_test::temp_dir dir;
+    ASSERT_TRUE(pdf.render_page_to_jpeg(1, dir / "page.jpg", 72, pixel_format::cmyk, 95));
+    engine::picture jpeg;
+    ASSERT_TRUE(jpeg.read(dir / "page.jpg"));
+    const auto px = jpeg.pixels();
+    ASSERT_TRUE(px);
+    EXPECT_TRUE(near(*px, 100, 20, {0, 0, 0, 255}, 6));  // K stays K from image to JPEG
+    EXPECT_TRUE(near(*px, 100, 80, {255, 0, 0, 0}, 6));
+
+    EXPECT_LT(pdf.insert_raster(raster{}, 0, 0, 10, 10), 0);
+    EXPECT_LT(pdf.insert_raster(raster{2, 2, 3, {1, 2, 3}}, 0, 0, 10, 10), 0);
+}
+
+TEST(MediaEngine, BadImagesAreErrors)
+{
+    vexa_test::temp_dir dir;
+    pdf_engine pdf;
+    start_page(pdf);
+    const std::string garbage = "this is no picture";
+    std::string cut_jpeg = encoded(halves(8, 8, {1, 2, 3}, {4, 5, 6}), "JPEG").substr(0, 30);
+    EXPECT_LT(pdf.insert_image(0, 0, 10, 10, span_of(garbage)), 0);
+    EXPECT_FALSE(pdf.last_error().empty());
+    EXPECT_LT(pdf.insert_image(0, 0, 10, 10, span_of(cut_jpeg)), 0);
+    EXPECT_LT(pdf.insert_image(0, 0, 10, 10, std::span<const std::uint8_t>()), 0);
+    EXPECT_LT(pdf.insert_image(0, 0, 10, 10, dir / "missing.jpg"), 0);
+    EXPECT_NE(pdf.last_error().find("missing.jpg"), std::string::npos);
+    const std::string jpeg = encoded(halves(8, 8, {1, 2, 3}, {4, 5, 6}), "JPEG");
+    EXPECT_LT(pdf.insert_image(0, 0, 10, 10, span_of(jpeg), 2), 0); // a JPEG holds one image
+    EXPECT_TRUE(pdf.end_page());
+    EXPECT_LT(pdf.insert_image(0, 0, 10, 10, span_of(jpeg)), 0);    // no page open
+    std::string bytes;
+    EXPECT_TRUE(pdf.save_to_memory(bytes)); // the document is unharmed
+}
+
+TEST(MediaEngine, RendersTheOutputPageAsItStands)
+{
+    pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document());
+    pdf.append_page();
+    pdf.set_page_width(300);
+    pdf.set_page_height(150);
+    pdf.set_fill_color({0.0, 0.0, 0.0, 1.0});
+    pdf.rectangle(0, 0, 150, 150, engine::paint::fill);
+    pdf.set_fill_color({1.0, 0.0, 0.0});
+    pdf.rectangle(150, 75, 150, 75, engine::paint::fill);
+
+    // The page is still open and unsaved.
+    const auto page = pdf.render_page(1, 150);
+    ASSERT_TRUE(page) << pdf.last_error();
+    EXPECT_EQ(page->width, 625);  // Int(150 / 72 x 300)
+    EXPECT_EQ(page->height, 312); // Int(150 / 72 x 150)
+    EXPECT_LT(page->at(100, 100)[0], 60);
+    EXPECT_TRUE(near(*page, 500, 50, {255, 0, 0}));
+    EXPECT_TRUE(near(*page, 500, 250, {255, 255, 255}));
+    EXPECT_FALSE(engine::is_gray(*page));
+
+    const auto sized = pdf.render_page(1, 325, 460);
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(sized->width, 325);
+    EXPECT_EQ(sized->height, 460);
+
+    // A second page, and the first again after more drawing.
+    pdf.append_page();
+    pdf.set_page_width(100);
+    pdf.set_page_height(100);
+    ASSERT_TRUE(pdf.render_page(2, 72));
+    EXPECT_TRUE(engine::is_gray(*pdf.render_page(2, 72)));
+    EXPECT_EQ(pdf.render_page(2, 72)->width, 100);
+    EXPECT_FALSE(pdf.render_page(3, 72));
+    EXPECT_FALSE(pdf.render_page(0));
+    EXPECT_FALSE(pdf.last_error().empty());
+    ASSERT_TRUE(pdf.close_document());
+    EXPECT_TRUE(pdf.render_page(1, 36));
+
+    pdf_engine empty;
+    EXPECT_FALSE(empty.render_page(1, 72));
+    EXPECT_FALSE(empty.render_page_to_jpeg(1, "never.jpg", 72, pixel_format::rgb));
+}
+
+TEST(MediaEngine, PageToJpegInEachSpace)
+{
+    vexa_test::temp_dir dir;
+    pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document());
+    const auto input = dir / "in.pdf";
+    media_test::write_bytes(input, media_test::make_pdf({{595.28, 841.89, media_test::colour_page_content()}}));
+    ASSERT_GE(pdf.open_import_file(input), 0) << pdf.last_error();
+    ASSERT_GE(pdf.import_file_page(1), 1) << pdf.last_error();
+    struct space_case {
+        pixel_format format;
+        engine::image_space space;
+    };
+    for (const auto c : {space_case{pixel_format::rgb, engine::image_space::rgb},
+                         space_case{pixel_format::gray, engine::image_space::gray},
+                         space_case{pixel_format::cmyk, engine::image_space::cmyk}}) {
+        const auto file = dir / ("in_" + std::to_string(static_cast<int>(c.format)) + ".jpg");
+        ASSERT_TRUE(pdf.render_page_to_jpeg(1, file, 200, c.format)) << pdf.last_error();
+        engine::picture jpeg;
+        ASSERT_TRUE(jpeg.read(file));
+        EXPECT_EQ(jpeg.width(), 1653);  // Int(200 / 72 x 595.28)
+        EXPECT_EQ(jpeg.height(), 2338); // Int(200 / 72 x 841.89)
+        EXPECT_EQ(jpeg.color_space(), c.space);
+    }
+    EXPECT_FALSE(pdf.render_page_to_jpeg(2, dir / "none.jpg", 200, pixel_format::rgb));
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.jpg"));
+    EXPECT_FALSE(pdf.render_page_to_jpeg(1, dir / "no" / "folder.jpg", 72, pixel_format::rgb));
+}
+
+TEST(MediaEngine, OptimiseTheOutputDocument)
+{
+    vexa_test::temp_dir dir;
+    const auto input = dir / "report.pdf";
+    media_test::write_bytes(input, media_test::text_and_image_pdf());
+    const auto output = dir / "report_Optimized.pdf";
+
+    pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(input), 0);
+    ASSERT_TRUE(pdf.create_document(output));
+    ASSERT_EQ(pdf.import_file_pages(1), 1) << pdf.last_error();
+    engine::optimize_options options;
+    options.to_gray = true;
+    options.text_to_outlines = true;
+    options.downsample = true;
+    options.min_color_res = 72;
+    options.res_color_images = 72;
+    options.jpeg_quality = 90;
+    ASSERT_TRUE(pdf.optimize(options)) << pdf.last_error();
+    EXPECT_EQ(pdf.page_count(), 1);
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+
+    const auto fonts = vexa_test::run_command({"pdffonts", output.string()});
+    EXPECT_EQ(fonts.output.find("Helvetica"), std::string::npos) << fonts.output;
+    EXPECT_EQ(fonts.output.find("Type 1"), std::string::npos) << fonts.output;
+    engine::page_renderer renderer;
+    ASSERT_TRUE(renderer.open(output));
+    const auto page = renderer.render(1, 72);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(engine::is_gray(*page, 1));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().extension(), ".pdf");
+
+    pdf_engine none;
+    EXPECT_FALSE(none.optimize({}));
+    EXPECT_FALSE(none.last_error().empty());
+}
+
+TEST(MediaEngine, RenderedCmykJpegGoesBackInWithItsColours)
+{
+    // A page rendered to a CMYK JPEG and placed again (as the bleed writer does) keeps its
+    // colours: the JPEG's inverted samples are read back through /Decode.
+    vexa_test::temp_dir dir;
+    pdf_engine pdf;
+    start_page(pdf);
+    pdf.set_fill_color({0.0, 1.0, 1.0, 0.0});
+    pdf.rectangle(0, 50, 200, 50, engine::paint::fill);
+    pdf.set_fill_color({0.0, 0.0, 0.0, 1.0});
+    pdf.rectangle(0, 0, 200, 50, engine::paint::fill);
+    ASSERT_TRUE(pdf.render_page_to_jpeg(1, dir / "page.jpg", 72, pixel_format::cmyk, 95));
+    pdf.append_page();
+    pdf.set_page_width(200);
+    pdf.set_page_height(100);
+    ASSERT_GE(pdf.insert_image(0, 0, 200, 100, dir / "page.jpg"), 0) << pdf.last_error();
+    const auto first = pdf.render_page(1, 72);
+    const auto second = pdf.render_page(2, 72);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(near(*second, 100, 25, {first->at(100, 25)[0], first->at(100, 25)[1], first->at(100, 25)[2]}, 10));
+    EXPECT_TRUE(near(*second, 100, 75, {first->at(100, 75)[0], first->at(100, 75)[1], first->at(100, 75)[2]}, 10));
+    EXPECT_GT(second->at(100, 25)[0], 200); // red on top
+    EXPECT_LT(second->at(100, 75)[0], 60);  // black below
+}
+
+TEST(MediaEngine, DocumentWithEveryKindOfImageIsClean)
+{
+    vexa_test::temp_dir dir;
+    const auto file = dir / "images.pdf";
+    pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(file));
+    pdf.append_page();
+    EXPECT_GE(pdf.insert_image(0, 0, 50, 50, span_of(encoded(halves(8, 8, {255, 0, 0}, {0, 0, 255}), "JPEG"))), 0);
+    EXPECT_GE(pdf.insert_image(60, 0, 50, 50, span_of(encoded(halves(8, 8, {0, 0, 0, 255}, {255, 0, 0, 0}), "JPEG"))), 0);
+    EXPECT_GE(pdf.insert_image(120, 0, 50, 50, span_of(media_test::rgba_png())), 0);
+    EXPECT_GE(pdf.insert_raster(halves(8, 8, {9}, {200}), 180, 0, 50, 50), 0);
+    pdf.append_page();
+    EXPECT_GE(pdf.insert_image(0, 0, 50, 50, span_of(media_test::rgba_png())), 0); // shared with page 1
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    const auto check = vexa_test::run_command({"qpdf", "--check", file.string()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos) << check.output;
+}

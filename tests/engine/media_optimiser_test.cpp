@@ -1,0 +1,186 @@
+// Optimising through Ghostscript: text to outlines, grey, downsampling, errors.
+#include "common/test_support.h"
+#include "engine/optimiser.h"
+#include "engine/render.h"
+#include "media_test_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <sstream>
+
+namespace {
+
+engine::raster render(const std::filesystem::path& file)
+{
+    engine::page_renderer renderer;
+    EXPECT_TRUE(renderer.open(file)) << renderer.last_error();
+    auto page = renderer.render(1, 72, engine::pixel_format::rgb);
+    EXPECT_TRUE(page) << renderer.last_error();
+    return page ? *page : engine::raster{};
+}
+
+double mean_difference(const engine::raster& a, const engine::raster& b)
+{
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty())
+        return 255;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
+    return sum / a.pixels.size();
+}
+
+int red_pixels(const engine::raster& r, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1 && y < r.height; ++y)
+        for (int x = x0; x < x1 && x < r.width; ++x)
+            count += r.at(x, y)[0] > 200 && r.at(x, y)[1] < 60;
+    return count;
+}
+
+int font_count(const std::filesystem::path& file)
+{
+    const auto result = vexa_test::run_command({"pdffonts", file.string()});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    std::istringstream lines(result.output);
+    std::string line;
+    int count = 0;
+    bool table = false; // font rows follow the heading's rule of dashes
+    while (std::getline(lines, line)) {
+        if (table && !line.empty())
+            ++count;
+        table = table || line.rfind("---", 0) == 0;
+    }
+    return count;
+}
+
+int image_width(const std::filesystem::path& file)
+{
+    QPDF pdf;
+    pdf.processFile(file.string().c_str());
+    for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages())
+        for (auto& [name, image] : page.getImages())
+            return image.getDict().getKey("/Width").getIntValueAsInt();
+    return 0;
+}
+
+bool qpdf_check(const std::filesystem::path& file)
+{
+    return vexa_test::run_command({"qpdf", "--check", file.string()}).exit_code == 0;
+}
+
+} // namespace
+
+TEST(MediaOptimiser, OutlinesLeaveNoFontsAndLookTheSame)
+{
+    vexa_test::temp_dir dir;
+    const auto input = dir / "job.pdf";
+    media_test::write_bytes(input, media_test::text_and_image_pdf());
+    ASSERT_EQ(font_count(input), 1);
+    const auto original = render(input);
+
+    struct outline_case {
+        bool outlines;
+        int fonts;
+    };
+    for (const auto c : {outline_case{false, 1}, outline_case{true, 0}}) {
+        engine::optimiser_settings settings;
+        settings.text_to_outlines = c.outlines;
+        const auto output = dir / (c.outlines ? "outlined.pdf" : "plain.pdf");
+        std::string error;
+        ASSERT_TRUE(engine::optimise_file(input, output, settings, &error)) << error;
+        EXPECT_TRUE(qpdf_check(output));
+        EXPECT_EQ(font_count(output), c.fonts);
+        const auto page = render(output);
+        EXPECT_LT(mean_difference(original, page), 2.0);
+        EXPECT_GT(red_pixels(page, 10, 20, 80, 41), 50); // the red text is still there
+        EXPECT_EQ(image_width(output), 400); // images untouched unless asked
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().extension(), ".pdf") << entry.path(); // no temporary left
+}
+
+TEST(MediaOptimiser, GreyAndDownsampling)
+{
+    vexa_test::temp_dir dir;
+    const auto input = dir / "job.pdf";
+    media_test::write_bytes(input, media_test::text_and_image_pdf());
+    EXPECT_FALSE(engine::is_gray(render(input)));
+
+    engine::optimiser_settings grey;
+    grey.to_gray = true;
+    std::string error;
+    ASSERT_TRUE(engine::optimise_file(input, dir / "grey.pdf", grey, &error)) << error;
+    const auto page = render(dir / "grey.pdf");
+    EXPECT_TRUE(engine::is_gray(page, 1));
+    EXPECT_LT(page.at(25, 75)[0], 200); // the blue square is still dark
+
+    engine::optimiser_settings low;
+    low.downsample = true;
+    low.image_dpi = 72;
+    low.min_image_dpi = 100;
+    low.jpeg_quality = 80;
+    ASSERT_TRUE(engine::optimise_file(input, dir / "low.pdf", low, &error)) << error;
+    EXPECT_TRUE(qpdf_check(dir / "low.pdf"));
+    const int width = image_width(dir / "low.pdf");
+    EXPECT_GE(width, 45);
+    EXPECT_LE(width, 55);
+    EXPECT_LT(std::filesystem::file_size(dir / "low.pdf"), std::filesystem::file_size(input));
+    EXPECT_LT(mean_difference(render(input), render(dir / "low.pdf")), 4.0);
+
+    // Images already below the threshold stay as they are.
+    low.min_image_dpi = 600;
+    ASSERT_TRUE(engine::optimise_file(input, dir / "kept.pdf", low, &error)) << error;
+    EXPECT_EQ(image_width(dir / "kept.pdf"), 400);
+}
+
+TEST(MediaOptimiser, BadInputIsAnErrorAndLeavesNothing)
+{
+    vexa_test::temp_dir dir;
+    std::string error;
+    EXPECT_FALSE(engine::optimise_file(dir / "missing.pdf", dir / "out.pdf", {}, &error));
+    EXPECT_NE(error.find("missing.pdf"), std::string::npos);
+
+    media_test::write_bytes(dir / "broken.pdf", "%PDF-1.4\nthis is not a PDF body\n");
+    error.clear();
+    EXPECT_FALSE(engine::optimise_file(dir / "broken.pdf", dir / "out.pdf", {}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.pdf"));
+
+    // Names with "%" and blanks are taken literally; the output may replace the input.
+    const auto odd = dir / "100% proof -dNOSAFER.pdf";
+    media_test::write_bytes(odd, media_test::text_and_image_pdf());
+    ASSERT_TRUE(engine::optimise_file(odd, odd, {}, &error)) << error;
+    EXPECT_TRUE(qpdf_check(odd));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 2u); // broken.pdf and the optimised file
+}
+
+TEST(MediaOptimiser, ConcurrentCallsTakeTurns)
+{
+    vexa_test::temp_dir dir;
+    const auto input = dir / "job.pdf";
+    media_test::write_bytes(input, media_test::text_and_image_pdf());
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 3; ++t)
+        workers.emplace_back([&, t] {
+            engine::optimiser_settings settings;
+            settings.text_to_outlines = t % 2 == 0;
+            std::string error;
+            if (!engine::optimise_file(input, dir / ("out" + std::to_string(t) + ".pdf"), settings, &error))
+                ++failures;
+        });
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(font_count(dir / "out0.pdf"), 0);
+    EXPECT_EQ(font_count(dir / "out1.pdf"), 1);
+}

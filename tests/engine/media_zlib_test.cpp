@@ -1,0 +1,62 @@
+// zlib streams: round trips, unknown output sizes, damaged and oversized data.
+#include "engine/zlib_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace zc = engine::zlib_codec;
+
+TEST(MediaZlib, RoundTripsAndIsAZlibStream)
+{
+    std::string big;
+    for (int i = 0; i < 200000; ++i)
+        big += "q 1 0 0 1 " + std::to_string(i % 97) + " 0 cm /Fm0 Do Q\n";
+    const std::string cases[] = {std::string(), "a", std::string("\0\x01\xff", 3), big};
+    for (const auto& data : cases) {
+        const auto packed = zc::compress(data);
+        ASSERT_TRUE(packed.ok) << packed.error;
+        ASSERT_GE(packed.data.size(), 2u);
+        EXPECT_EQ(static_cast<unsigned char>(packed.data[0]), 0x78);    // RFC 1950 header
+        EXPECT_EQ(static_cast<unsigned char>(packed.data[1]), 0xda);    // level 9
+        const auto unpacked = zc::decompress(packed.data);
+        ASSERT_TRUE(unpacked.ok) << unpacked.error;
+        EXPECT_EQ(unpacked.data, data);
+    }
+    EXPECT_LT(zc::compress(big).data.size(), big.size() / 10);
+    EXPECT_EQ(zc::compress("abc", 1).data[1], '\x01');
+    EXPECT_FALSE(zc::compress("abc", 12).ok);
+}
+
+TEST(MediaZlib, DamagedDataKeepsWhatWasDecoded)
+{
+    const std::string text(100000, 'x');
+    const auto packed = zc::compress(text + "tail").data;
+
+    // Cut short (as when a stream's last byte is left off): an error, with the text so far.
+    auto cut = zc::decompress(packed.substr(0, packed.size() - 1));
+    EXPECT_FALSE(cut.ok);
+    EXPECT_FALSE(cut.error.empty());
+    EXPECT_GE(cut.data.size(), text.size());
+    EXPECT_EQ(cut.data.substr(0, 10), "xxxxxxxxxx");
+
+    std::string corrupt = packed;
+    corrupt[packed.size() - 2] ^= 0x55; // the checksum
+    EXPECT_FALSE(zc::decompress(corrupt).ok);
+
+    EXPECT_FALSE(zc::decompress("not zlib").ok);
+    EXPECT_FALSE(zc::decompress("").ok);
+
+    // Data after the stream's end is ignored.
+    const auto trailing = zc::decompress(packed + "\r\nendstream");
+    EXPECT_TRUE(trailing.ok);
+    EXPECT_EQ(trailing.data, text + "tail");
+}
+
+TEST(MediaZlib, OutputIsBounded)
+{
+    const auto bomb = zc::compress(std::string(5'000'000, '\0')).data; // a few KB
+    const auto limited = zc::decompress(bomb, 1'000'000);
+    EXPECT_FALSE(limited.ok);
+    EXPECT_EQ(limited.data.size(), 1'000'000u);
+    EXPECT_NE(limited.error.find("larger"), std::string::npos);
+    EXPECT_TRUE(zc::decompress(bomb, 5'000'000).ok);
+}

@@ -1,0 +1,510 @@
+// The start window: first start, tool buttons opening each tool at most once,
+// closing with open tools, preferences, recorder buttons, the script code
+// generator, the Edit menu and a screenshot.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTabBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/program_state.h"
+#include "engine/pdf_engine.h"
+#include "start/main_menu.h"
+#include "start/menu_bar.h"
+#include "start/script_code.h"
+#include "start/start_files.h"
+#include "start/tool_registry.h"
+
+namespace {
+
+QStringList closed_order;
+int tools_made = 0;
+
+// A tool window as the tool kit makes them: it removes its name from
+// open_windows when it closes.
+class fake_tool : public ui::window {
+public:
+    explicit fake_tool(const QString& name) : name_(name)
+    {
+        build({.title = name.toUpper(), .width = 320, .height = 200}, layout());
+        ++tools_made;
+    }
+    static const std::vector<ui::control_record>& layout()
+    {
+        using ui::kind;
+        using ui::record;
+        static const std::vector<ui::control_record> rows = {
+            record(kind::text_field, "tf", 10, 10, 80, 22),
+            record(kind::check_box, "cb", 10, 40, 80, 20).caption("Tick"),
+            record(kind::radio_button, "rb", 10, 70, 80, 20).member(0).caption("One"),
+            record(kind::radio_button, "rb", 100, 70, 80, 20).member(1).caption("Two"),
+            record(kind::popup_menu, "pm", 10, 100, 80, 20).items({"a", "b"}),
+            record(kind::list_box, "lb", 100, 100, 100, 60),
+            record(kind::label, "lab", 10, 170, 80, 20).caption("Label"),
+        };
+        return rows;
+    }
+
+protected:
+    void Event_Close() override
+    {
+        core::open_windows.removeOne(name_);
+        closed_order << name_;
+    }
+
+private:
+    QString name_;
+};
+
+QMap<QString, QPointer<fake_tool>>& fakes()
+{
+    static QMap<QString, QPointer<fake_tool>> map;
+    return map;
+}
+
+ui::window* fake_instance(const QString& name)
+{
+    QPointer<fake_tool>& w = fakes()[name];
+    if (!w || w->is_closed()) {
+        w = new fake_tool(name);
+        w->open();
+    }
+    return w;
+}
+
+class StartWindow : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        QApplication::setQuitOnLastWindowClosed(false);
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir.path().string()));
+        core::start_program();
+        start::clear_tool_buttons();
+        start::register_start_tools();
+        for (const char* name : {"ups", "split", "join", "script"})
+            start::register_tool_button(name, [name] { return fake_instance(name); });
+        closed_order.clear();
+        tools_made = 0;
+        // A present but empty "pref.txt": closing asks nothing unless a test changes something.
+        write_pref("");
+    }
+    void TearDown() override
+    {
+        window_test::TearDown();
+        flush();
+        start::clear_tool_buttons();
+        core::reset_program_state();
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    QString folder() const { return QString::fromStdString((dir / "Vexa PDF PRO").string()); }
+
+    start::main_menu* start_window()
+    {
+        start::main_menu* w = start::main_menu_instance();
+        keep(w);
+        EXPECT_TRUE(wait_until([w] { return w->engine_ready(); }));
+        return w;
+    }
+
+    // Runs `then` inside the nested loop of the press that opens a tool.
+    static void after_opening(const std::function<void()>& then) { QTimer::singleShot(0, then); }
+
+    static QPoint place(ui::control* c, QWidget* frame) { return c->widget()->mapTo(frame, QPoint(0, 0)); }
+
+    void write_pref(const QByteArray& line)
+    {
+        QDir().mkpath(folder());
+        QFile f(folder() + "/pref.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(line);
+    }
+
+    vexa_test::temp_dir dir;
+};
+
+TEST_F(StartWindow, FirstStartSetsEverythingUp)
+{
+    QDir(folder()).removeRecursively();
+    start::main_menu* w = start_window();
+    const QString title = "Vexa PDF PRO Utilities - Version : 5.0.0 - 64 Bit";
+    EXPECT_EQ(w->frame()->windowTitle(), title);
+    EXPECT_EQ(w->menu_panel()->findChild<QTabBar*>()->tabText(0), title);
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+
+    // The data folder, exactly as the uninstaller expects it.
+    EXPECT_TRUE(QFileInfo(folder() + "/default_jpegs").isDir());
+    EXPECT_TRUE(QFileInfo(folder() + "/scripts").isDir());
+    QFile pdf(folder() + "/start_pdfo.pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), core::start_pdf_bytes());
+
+    // The engine and the font lists come from the start-up step.
+    ASSERT_NE(core::shared_pdf, nullptr);
+    EXPECT_EQ(core::font_names, start::font_family_list(engine::pdf_engine::system_font_families()));
+    EXPECT_EQ(core::default_font, start::choose_default_font(core::font_names));
+    EXPECT_EQ(core::style_names, (QStringList{"Normal", "Bold", "Italic", "BoldItalic"}));
+    EXPECT_EQ(core::positions.size(), 10);
+    EXPECT_EQ(core::positions.last(), "NONE");
+    EXPECT_EQ(core::filter_names.size(), 4);
+
+    // Preferences of a first start, and the unit list.
+    EXPECT_EQ(core::pref_unit, "mm");
+    EXPECT_EQ(w->unit_menu()->row_count(), 4);
+    EXPECT_EQ(w->unit_menu()->text(), "mm");
+    EXPECT_EQ(w->tolerance()->text(), "0");
+    EXPECT_FALSE(w->view_imposed_pdf()->value());
+    EXPECT_EQ(w->tolerance()->focusPolicy(), Qt::ClickFocus);
+
+    // The grid: every tool button visible, the recorder buttons hidden.
+    for (const start::tool_button& b : start::tool_buttons()) {
+        ASSERT_NE(w->menu(b.index), nullptr) << b.index;
+        EXPECT_TRUE(w->menu(b.index)->isVisibleTo(w->frame())) << b.index;
+        EXPECT_EQ(w->menu(b.index)->text(), b.caption);
+        EXPECT_EQ(w->menu(b.index)->isEnabled(), start::has_tool_button(b.tool)) << b.index;
+    }
+    EXPECT_EQ(w->menu(121), nullptr);
+    EXPECT_TRUE(w->menu(101)->isEnabled());
+    EXPECT_FALSE(w->menu(135)->isEnabled());
+    struct spot {
+        int index, left, top;
+    };
+    for (const spot& s : {spot{102, 85, 150}, spot{119, 685, 150}, spot{131, 235, 205}, spot{133, 535, 425},
+                          spot{101, 535, 480}, spot{115, 685, 480}, spot{116, 535, 95}, spot{199, 385, 480},
+                          spot{200, 685, 95}})
+        EXPECT_EQ(place(w->menu(s.index), w->frame()), QPoint(s.left, s.top)) << s.index;
+    for (ui::push_button* b : {w->info_button(), w->wait_button(), w->save_button(), w->recall_button(),
+                               w->base_button(), w->new_button()})
+        EXPECT_FALSE(b->isVisibleTo(w->frame()));
+
+    // No pref.txt: the first close asks even without a change.
+    answers.yes_no_answers.push_back(true);
+    w->PushButton1()->push();
+    EXPECT_TRUE(w->is_closed());
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Save Preferences ?"});
+    EXPECT_EQ(vexa_test::read_file(dir / "Vexa PDF PRO" / "pref.txt"), "pref_unit~mm|tolerance~0|view_imposed~0\r\n");
+}
+
+TEST_F(StartWindow, EachToolOpensAtMostOnce)
+{
+    start::main_menu* w = start_window();
+    QStringList listed_inside;
+    after_opening([&] {
+        w->menu(102)->push(); // already open: nothing
+        after_opening([&] {
+            listed_inside = core::open_windows;
+            fakes()["split"]->close();
+            EXPECT_EQ(core::open_windows, QStringList{"ups"});
+            fakes()["ups"]->close();
+        });
+        w->menu(107)->push();
+    });
+    w->menu(102)->push();
+    EXPECT_EQ(listed_inside, (QStringList{"ups", "split"}));
+    EXPECT_EQ(tools_made, 2);
+    EXPECT_TRUE(core::open_windows.isEmpty());
+
+    // A closed tool opens anew.
+    after_opening([&] { fakes()["ups"]->close(); });
+    w->menu(102)->push();
+    EXPECT_EQ(tools_made, 3);
+
+    // A tool opened elsewhere (the script runner) blocks its button; an
+    // unregistered button does nothing.
+    core::open_windows << "ups";
+    w->menu(102)->push();
+    w->menu(135)->push();
+    EXPECT_EQ(tools_made, 3);
+    core::open_windows.clear();
+}
+
+TEST_F(StartWindow, QuitClosesOpenToolsLastFirst)
+{
+    start::main_menu* w = start_window();
+    after_opening([&] {
+        after_opening([&] {
+            // No keeps everything open.
+            answers.yes_no_answers.push_back(false);
+            w->PushButton1()->push();
+            EXPECT_TRUE(w->is_open());
+            EXPECT_EQ(core::open_windows, (QStringList{"ups", "split"}));
+            // Yes closes the tools, then the preferences are offered.
+            answers.yes_no_answers.push_back(true);
+            w->PushButton1()->push();
+        });
+        w->menu(107)->push();
+    });
+    w->menu(102)->push();
+    EXPECT_EQ(closed_order, (QStringList{"split", "ups"}));
+    EXPECT_TRUE(w->is_closed());
+    EXPECT_EQ(answers.texts("yes_no"),
+              (QStringList{"There are Open Windows. Do you wish to close them and logout?",
+                           "There are Open Windows. Do you wish to close them and logout?"}));
+    EXPECT_EQ(vexa_test::read_file(dir / "Vexa PDF PRO" / "pref.txt"), ""); // nothing changed: not rewritten
+}
+
+TEST_F(StartWindow, UnitChangesAndPreferencesFile)
+{
+    write_pref("pref_unit~in|tolerance~0.50|view_imposed~1\r\n");
+    start::main_menu* w = start_window();
+    EXPECT_EQ(core::pref_unit, "in");
+    EXPECT_EQ(w->unit_menu()->text(), "in");
+    EXPECT_DOUBLE_EQ(core::tolerance, 0.5);
+    EXPECT_EQ(w->tolerance()->text(), "0.50");
+    EXPECT_TRUE(core::view_imposed);
+
+    // Refused while a tool is open.
+    after_opening([&] {
+        w->unit_menu()->set_list_index(2);
+        EXPECT_EQ(answers.messages(), QStringList{"Please close all open windows before changing units."});
+        EXPECT_EQ(w->unit_menu()->text(), "in");
+        EXPECT_EQ(core::pref_unit, "in");
+        fakes()["ups"]->close();
+    });
+    w->menu(102)->push();
+
+    // A change and a change back asks nothing at close... but a real change does.
+    w->unit_menu()->set_list_index(2);
+    EXPECT_EQ(core::pref_unit, "cm");
+    w->tolerance()->set_text("1.5");
+    EXPECT_DOUBLE_EQ(core::tolerance, 1.5);
+    answers.yes_no_answers.push_back(true);
+    w->PushButton1()->push();
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Save Preferences ?"});
+    EXPECT_EQ(vexa_test::read_file(dir / "Vexa PDF PRO" / "pref.txt"), "pref_unit~cm|tolerance~1.5|view_imposed~1\r\n");
+    flush();
+
+    // The next start reads it back; closing without a change asks nothing.
+    start::main_menu* again = start_window();
+    EXPECT_EQ(again->unit_menu()->text(), "cm");
+    again->unit_menu()->set_list_index(0);
+    again->unit_menu()->set_list_index(2);
+    again->PushButton1()->push();
+    EXPECT_TRUE(again->is_closed());
+    EXPECT_EQ(answers.texts("yes_no").size(), 1);
+}
+
+TEST_F(StartWindow, DamagedPreferencesFallBackToDefaults)
+{
+    write_pref("pref_unit~zz|tolerance~abc|view_imposed~1\r\n");
+    start::main_menu* w = start_window();
+    EXPECT_EQ(core::pref_unit, "mm");
+    EXPECT_EQ(w->unit_menu()->text(), "mm");
+    EXPECT_DOUBLE_EQ(core::tolerance, 0);
+    EXPECT_EQ(w->tolerance()->text(), "0");
+    EXPECT_TRUE(w->view_imposed_pdf()->value());
+}
+
+TEST_F(StartWindow, MissingDataFolderEndsTheProgram)
+{
+    // A plain file where the application-data folder should be.
+    const auto blocker = dir / "not a folder";
+    QFile f(QString::fromStdString(blocker.string()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(blocker.string()));
+    start::main_menu* w = start::main_menu_instance();
+    keep(w);
+    EXPECT_EQ(answers.messages(), QStringList{"Unable to install application."});
+    EXPECT_TRUE(w->is_closed());
+}
+
+TEST_F(StartWindow, SetDefaultsOpensTheDefaultsWindowOnce)
+{
+    start::main_menu* w = start_window();
+    int windows_seen = 0;
+    after_opening([&] {
+        ui::window* d = start::shown_tool_window("defaults");
+        ASSERT_NE(d, nullptr);
+        windows_seen = int(core::open_windows.count("defaults"));
+        w->menu(101)->push();
+        EXPECT_EQ(start::shown_tool_window("defaults"), d);
+        d->close();
+    });
+    w->menu(101)->push();
+    EXPECT_EQ(windows_seen, 1);
+    EXPECT_TRUE(core::open_windows.isEmpty());
+}
+
+TEST_F(StartWindow, QuitAsksTheDefaultsWindowAboutUnsavedChanges)
+{
+    start::main_menu* w = start_window();
+    QPointer<ui::window> defaults;
+    after_opening([&] {
+        defaults = start::shown_tool_window("defaults");
+        ASSERT_NE(defaults, nullptr);
+        defaults->find<ui::text_field>("font_size")->set_text("12");
+        // Yes to closing the tools, No to dropping the changes: both windows stay.
+        answers.yes_no_answers.push_back(true);
+        answers.yes_no_answers.push_back(false);
+        w->PushButton1()->push();
+        EXPECT_TRUE(w->is_open());
+        EXPECT_TRUE(defaults->is_open());
+        EXPECT_EQ(core::open_windows, QStringList{"defaults"});
+        answers.yes_no_answers.push_back(true);
+        defaults->frame()->close();
+    });
+    w->menu(101)->push();
+    EXPECT_TRUE(core::open_windows.isEmpty());
+    EXPECT_EQ(answers.texts("yes_no"),
+              (QStringList{"There are Open Windows. Do you wish to close them and logout?",
+                           "Quit without saving changes ?", "Quit without saving changes ?"}));
+}
+
+TEST_F(StartWindow, RecorderButtonsReplay)
+{
+    start::main_menu* w = start_window();
+    core::script_mode = "r";
+    core::input_files = {"A", "B"};
+    w->save_button()->push();
+    EXPECT_TRUE(core::input_files.isEmpty());
+    EXPECT_EQ(core::saved_files, (QStringList{"A", "B"}));
+    core::input_files = {"C"};
+    w->wait_button()->push();
+    EXPECT_TRUE(core::wait_flag);
+    w->recall_button()->push();
+    EXPECT_EQ(core::input_files, (QStringList{"A", "B", "C"}));
+    EXPECT_TRUE(core::saved_files.isEmpty());
+    EXPECT_FALSE(core::wait_flag);
+    core::input_files = {"Y", "Z"};
+    w->new_button()->push();
+    EXPECT_EQ(core::base_file, "Y");
+    core::input_files = {"C"};
+    w->base_button()->push();
+    EXPECT_EQ(core::input_files, (QStringList{"Y", "C"}));
+    // Nothing to keep or put in front: nothing changes.
+    core::input_files.clear();
+    w->new_button()->push();
+    EXPECT_EQ(core::base_file, "Y");
+    core::base_file.clear();
+    w->base_button()->push();
+    EXPECT_TRUE(core::input_files.isEmpty());
+    core::script_mode.clear();
+}
+
+TEST_F(StartWindow, RecorderButtonsRecord)
+{
+    start::main_menu* w = start_window();
+    const QString script = QString::fromStdString((dir / "rec.sts").string());
+    core::script_file_out = core::text_file_stream::open_write(script);
+    ASSERT_TRUE(core::script_file_out);
+    core::script_mode = "n";
+    w->show_recorder_buttons(true);
+    w->menu(199)->setText("STOP SCRIPT");
+
+    auto type_and_ok = [](const QString& text) {
+        return [text](ui::window& dialog) {
+            dialog.find<ui::text_area>("input_string")->set_text(text);
+            dialog.find<ui::push_button>("PushButton1")->push();
+        };
+    };
+    answers.yes_no_answers.push_back(true);
+    answers.modal_actions.push_back(type_and_ok("line one\r\n\r\nline two"));
+    w->save_button()->push();
+    answers.yes_no_answers.push_back(false);
+    w->recall_button()->push();
+    // A cancelled message adds no step.
+    answers.modal_actions.push_back([](ui::window& dialog) {
+        dialog.find<ui::push_button>("PushButton2")->push();
+    });
+    w->info_button()->push();
+    w->new_button()->push();
+
+    // SCRIPT ends the recording.
+    w->menu(199)->push();
+    EXPECT_TRUE(core::script_mode.isEmpty());
+    EXPECT_FALSE(core::script_file_out);
+    EXPECT_EQ(w->menu(199)->text(), "SCRIPT");
+    EXPECT_FALSE(w->wait_button()->isVisibleTo(w->frame()));
+    EXPECT_EQ(vexa_test::read_file(dir / "rec.sts"), "save\r\nwait\r\nline one||line two\r\nrecall\r\nnew\r\n");
+
+    // Outside scripts the buttons do nothing.
+    core::input_files = {"A"};
+    w->save_button()->push();
+    EXPECT_EQ(core::input_files, QStringList{"A"});
+}
+
+TEST_F(StartWindow, WriteAndLoadGenerateScriptCode)
+{
+    start::main_menu* w = start_window();
+    // Nothing behind the start window: nothing asked, nothing written.
+    w->PushButton3()->push();
+    after_opening([&] {
+        answers.save_answers.push_back(QString::fromStdString((dir / "w.txt").string()));
+        w->PushButton3()->push();
+        answers.save_answers.push_back(QString::fromStdString((dir / "l.txt").string()));
+        w->PushButton4()->push();
+        fakes()["ups"]->close();
+    });
+    w->menu(102)->push();
+    EXPECT_EQ(answers.calls()[0].request.default_name, "UPS_writescript");
+    EXPECT_EQ(answers.calls()[1].request.default_name, "UPS_loadscript");
+    EXPECT_EQ(vexa_test::read_file(dir / "w.txt"),
+              "r.add(\"tf\", text_field(\"tf\")->text());\r\n"
+              "r.add(\"cb\", check_box(\"cb\")->value());\r\n"
+              "r.add(\"rb\", radio_button(\"rb\", 0)->value());\r\n"
+              "r.add(\"rb\", radio_button(\"rb\", 1)->value());\r\n"
+              "r.add(\"pm\", popup(\"pm\")->list_index());\r\n"
+              "lb\tR\r\n");
+    const std::string load = vexa_test::read_file(dir / "l.txt");
+    EXPECT_NE(load.find("} else if (key == \"lab\") {\r\n}\r\n}\r\n"), std::string::npos);
+    EXPECT_NE(load.find("} else if (key == \"lb\") {\r\nlb\tR\r\nlist_box(\"lb\")->update();\r\n"), std::string::npos);
+    EXPECT_NE(load.find("popup(\"pm\")->set_list_index(int(core::number_value(value)));"), std::string::npos);
+}
+
+TEST(ScriptCode, EmptyWindowGivesHeadAndTail)
+{
+    EXPECT_TRUE(start::write_script_code({}).isEmpty());
+    const QStringList load = start::load_script_code({});
+    EXPECT_EQ(load.size(), 11);
+    EXPECT_EQ(load[8], "if (false) {");
+    EXPECT_EQ(load.mid(9), (QStringList{"}", "}"}));
+}
+
+TEST_F(StartWindow, EditMenu)
+{
+    start::main_menu* w = start_window();
+    QMenuBar* bar = w->menu_bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions().first()->text(), "&Edit");
+    QStringList texts, keys;
+    for (QAction* a : start::MenuBar1_instance().EditMenu()->actions()) {
+        texts << (a->isSeparator() ? "-" : a->text());
+        keys << a->shortcut().toString();
+    }
+    EXPECT_EQ(texts, (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All"}));
+    EXPECT_EQ(keys, (QStringList{"Ctrl+Z", "", "Ctrl+X", "Ctrl+C", "Ctrl+V", "", "", "Ctrl+A"}));
+    EXPECT_EQ(&start::MenuBar1_instance(), &start::MenuBar1_instance());
+
+    // Select All and Copy act on the focused field.
+    w->frame()->activateWindow();
+    w->tolerance()->set_text("0.25");
+    w->tolerance()->setFocus();
+    QApplication::setActiveWindow(w->frame());
+    EXPECT_EQ(QApplication::focusWidget(), w->tolerance());
+    if (QApplication::focusWidget() == w->tolerance()) {
+        start::MenuBar1_instance().item("EditSelectAll")->trigger();
+        EXPECT_EQ(w->tolerance()->selectedText(), "0.25");
+    }
+    w->tolerance()->set_text("0");
+}
+
+TEST_F(StartWindow, Screenshot)
+{
+    start::main_menu* w = start_window();
+    vexa_test::save_screenshot(w->frame(), "start_window");
+    SUCCEED();
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+// "pref.txt": reading by key with sound fallbacks, and writing through a
+// temporary file.
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+#include "start/preferences.h"
+
+namespace {
+
+TEST(Preferences, ReadingByKey)
+{
+    struct row {
+        QString line;
+        QString unit;
+        double tolerance;
+        QString tolerance_text;
+        bool view;
+    };
+    const row rows[] = {
+        {"", "mm", 0, "0", false},
+        {"pref_unit~in|tolerance~0.50|view_imposed~1", "in", 0.5, "0.50", true},
+        {"tolerance~0.50", "mm", 0.5, "0.50", false},
+        {"view_imposed~1|extra~x|pref_unit~pt", "pt", 0, "0", true},
+        {"pref_unit~|view_imposed~", "mm", 0, "0", false},
+        {"pref_unit~cm|pref_unit~in", "in", 0, "0", false},
+        {"tolerance~2~junk", "mm", 2, "2", false},
+        // Damaged values fall back to the defaults.
+        {"pref_unit~xx|tolerance~abc", "mm", 0, "0", false},
+        {"pref_unit~MM|tolerance~-3", "mm", 0, "0", false},
+        {"tolerance~1|pref_unit~yy", "mm", 1, "1", false},
+    };
+    for (const row& r : rows) {
+        const start::preferences p = start::parse_preferences_line(r.line);
+        SCOPED_TRACE(r.line.toStdString());
+        EXPECT_EQ(p.unit, r.unit);
+        EXPECT_DOUBLE_EQ(p.tolerance, r.tolerance);
+        EXPECT_EQ(p.tolerance_text, r.tolerance_text);
+        EXPECT_EQ(p.view_imposed, r.view);
+    }
+}
+
+TEST(Preferences, WrittenLine)
+{
+    start::preferences p;
+    EXPECT_EQ(start::preferences_line(p), "pref_unit~mm|tolerance~0|view_imposed~0");
+    p.unit = "cm";
+    p.tolerance_text = "0.50";
+    p.tolerance = 0.5;
+    p.view_imposed = true;
+    EXPECT_EQ(start::preferences_line(p), "pref_unit~cm|tolerance~0.50|view_imposed~1");
+    // A typed text that would add items is written as its number.
+    p.tolerance_text = "1.5|pref_unit~xx";
+    p.tolerance = start::tolerance_value(p.tolerance_text);
+    EXPECT_EQ(start::preferences_line(p), "pref_unit~cm|tolerance~1.5|view_imposed~1");
+    EXPECT_EQ(start::parse_preferences_line(start::preferences_line(p)).unit, "cm");
+}
+
+TEST(Preferences, FileRoundTripAndFailures)
+{
+    vexa_test::temp_dir dir;
+    const QString path = QString::fromStdString((dir / "pref.txt").string());
+    EXPECT_FALSE(start::read_preferences(path).has_value());
+    start::preferences p;
+    p.unit = "in";
+    ASSERT_TRUE(start::write_preferences(path, p));
+    EXPECT_EQ(vexa_test::read_file(dir / "pref.txt"), "pref_unit~in|tolerance~0|view_imposed~0\r\n");
+    const auto back = start::read_preferences(path);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->unit, "in");
+    // Only the first line counts.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pref_unit~cm\r\npref_unit~pt\r\n");
+    f.close();
+    EXPECT_EQ(start::read_preferences(path)->unit, "cm");
+    // A folder that does not exist: nothing written, false.
+    EXPECT_FALSE(start::write_preferences(QString::fromStdString((dir / "none" / "pref.txt").string()), p));
+}
+
+} // namespace

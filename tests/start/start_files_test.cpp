@@ -1,0 +1,127 @@
+// Data folder set-up, the title and the font lists of the start-up sequence.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+#include "core/program_state.h"
+#include "start/start_files.h"
+
+namespace {
+
+QString qpath(const std::filesystem::path& p)
+{
+    return QString::fromStdString(p.string());
+}
+
+class StartFiles : public ::testing::Test {
+protected:
+    void SetUp() override { core::start_program(); }
+    void TearDown() override { core::reset_program_state(); }
+    vexa_test::temp_dir dir;
+};
+
+TEST_F(StartFiles, FirstStartCreatesTheFoldersAndTheWarmUpFile)
+{
+    const QString folder = qpath(dir / "deep" / "Vexa PDF PRO");
+    ASSERT_TRUE(start::set_up_data_folder(folder));
+    EXPECT_TRUE(QFileInfo(folder + "/default_jpegs").isDir());
+    EXPECT_TRUE(QFileInfo(folder + "/scripts").isDir());
+    QFile pdf(folder + "/start_pdfo.pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(bytes.size(), 334);
+    EXPECT_EQ(bytes, core::start_pdf_bytes());
+    EXPECT_EQ(core::pref_file, folder + "/pref.txt");
+    EXPECT_EQ(core::defaults_file, folder + "/defaults.txt");
+    EXPECT_EQ(core::spot_file, folder + "/spot.txt");
+    EXPECT_EQ(core::default_jpegs_folder, folder + "/default_jpegs");
+    // Nothing else is made.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 3);
+}
+
+TEST_F(StartFiles, LaterStartKeepsAReplacedWarmUpFile)
+{
+    const QString folder = qpath(dir.path());
+    ASSERT_TRUE(start::set_up_data_folder(folder));
+    QFile pdf(folder + "/start_pdfo.pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("not a pdf");
+    pdf.close();
+    ASSERT_TRUE(start::set_up_data_folder(folder));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), QByteArray("not a pdf"));
+}
+
+TEST_F(StartFiles, FailsWhenTheFolderCannotBeMade)
+{
+    // A plain file stands where the folder should be.
+    QFile blocker(qpath(dir / "Vexa PDF PRO"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(start::set_up_data_folder(blocker.fileName()));
+    // And where default_jpegs should be.
+    const QString folder = qpath(dir / "other");
+    QDir().mkpath(folder);
+    QFile jpegs(folder + "/default_jpegs");
+    ASSERT_TRUE(jpegs.open(QIODevice::WriteOnly));
+    jpegs.close();
+    EXPECT_FALSE(start::set_up_data_folder(folder));
+}
+
+TEST_F(StartFiles, TitleCarriesTheVersion)
+{
+    core::product_name = "Vexa PDF PRO";
+    core::version_text = core::app().version_numbers_text();
+    EXPECT_EQ(start::window_title(), "Vexa PDF PRO Utilities - Version : 5.0.0 - 64 Bit");
+    core::app().stage_code = 2;
+    EXPECT_EQ(start::window_title(), "Vexa PDF PRO Utilities - Beta Version : 5.0.0 - 64 Bit");
+    core::app().stage_code = 3;
+}
+
+TEST(StartFonts, FamiliesOnceInOrderWithoutHiddenOnes)
+{
+    EXPECT_EQ(start::font_family_list({"Zapf", "Arial", ".Hidden", "Zapf", "Arial", "Bodoni"}),
+              (QStringList{"Zapf", "Arial", "Bodoni"}));
+    EXPECT_TRUE(start::font_family_list({}).isEmpty());
+}
+
+TEST(StartFonts, DefaultFontChoice)
+{
+    struct row {
+        QStringList families;
+        QString expected;
+    };
+    const row rows[] = {
+        {{"Courier", "Arial", "Helvetica"}, "Helvetica"},
+        {{"Courier", "Arial"}, "Arial"},
+        {{"Zapf", "Courier"}, "Courier"},
+        {{"Zapf", "Bodoni"}, "Zapf"},
+        {{}, "Helvetica"}, // no font at all: the engine's own substitute
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(start::choose_default_font(r.families), r.expected) << r.families.join(",").toStdString();
+}
+
+TEST_F(StartFiles, OpaPreferencesFirstTwoLines)
+{
+    core::opa_pref_file = qpath(dir / "opa_pref.txt");
+    start::read_opa_pref(); // missing: unchanged
+    EXPECT_TRUE(core::opa_pref_1.isEmpty());
+    QFile f(core::opa_pref_file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1,2,3\r\n");
+    f.close();
+    start::read_opa_pref();
+    EXPECT_EQ(core::opa_pref_1, "1,2,3");
+    EXPECT_EQ(core::opa_pref_2, "");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a\r\nb\r\nc\r\n");
+    f.close();
+    start::read_opa_pref();
+    EXPECT_EQ(core::opa_pref_1, "a");
+    EXPECT_EQ(core::opa_pref_2, "b");
+}
+
+} // namespace
