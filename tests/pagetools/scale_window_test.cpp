@@ -11,6 +11,7 @@
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/split/split_window.h"
 #include "split_fixtures.h"
+#include "start/tool_registry.h"
 
 namespace {
 
@@ -227,11 +228,14 @@ namespace {
 
 class PageToolWords : public window_test {};
 
-TEST_F(PageToolWords, SplitAndScaleOpenByTheirScriptWords)
+TEST_F(PageToolWords, SplitAndScaleOpenByTheirScriptWordsAndStartButtons)
 {
     core::reset_program_state();
+    start::clear_tool_buttons();
     pagetools::register_split_tool();
     pagetools::register_scale_tool();
+    EXPECT_TRUE(start::has_tool_button("split"));
+    EXPECT_TRUE(start::has_tool_button("scale"));
     for (const char* word : {"SPLIT", "scale"}) {
         QPointer<script::tool_window> w = script::open_tool_window(word);
         ASSERT_TRUE(w) << word;
@@ -239,6 +243,7 @@ TEST_F(PageToolWords, SplitAndScaleOpenByTheirScriptWords)
         EXPECT_TRUE(w->is_open());
         EXPECT_EQ(w->tool().word, QString(word).toLower());
     }
+    start::clear_tool_buttons();
     core::reset_program_state();
 }
 

@@ -11,6 +11,7 @@
 #include "core/units.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/scale/scale_writer.h"
+#include "start/tool_registry.h"
 
 namespace pagetools {
 
@@ -423,6 +424,7 @@ void scale::read_record(const script::script_record& r)
 
 void register_scale_tool()
 {
+    start::register_tool_button("scale", [] { return ui::instance<scale>(); });
     script::register_tool("scale", [] { return ui::instance<scale>(); });
 }
 

@@ -80,7 +80,7 @@ private:
     void set_fill_shown(bool shown);
 };
 
-/// Registers the tool word "scale" with the script runner.
+/// Registers the tool with the start window's button and the script runner ("scale").
 void register_scale_tool();
 
 } // namespace pagetools

@@ -13,6 +13,7 @@
 #include "core/units.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/split/split_writer.h"
+#include "start/tool_registry.h"
 
 namespace pagetools {
 
@@ -502,6 +503,7 @@ void split::read_record(const script::script_record& r)
 
 void register_split_tool()
 {
+    start::register_tool_button("split", [] { return ui::instance<split>(); });
     script::register_tool("split", [] { return ui::instance<split>(); });
 }
 

@@ -92,7 +92,7 @@ private:
     int selected_member(const QString& set, int members) const;
 };
 
-/// Registers the tool word "split" with the script runner.
+/// Registers the tool with the start window's button and the script runner ("split").
 void register_split_tool();
 
 } // namespace pagetools
