@@ -4,6 +4,8 @@
 
 #include "core/program_state.h"
 #include "datagen/data_generator_window.h"
+#include "pagetools/scale/scale_window.h"
+#include "pagetools/split/split_window.h"
 #include "start/main_menu.h"
 #include "start/tool_registry.h"
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv)
     // Each built tool registers the window of its start-window button here.
     start::register_start_tools();
     start::register_tool_button("data_generator", [] { return datagen::data_generator_instance(); });
+    pagetools::register_split_tool();
+    pagetools::register_scale_tool();
 
     QPointer<start::main_menu> start_window = start::main_menu_instance();
     if (!start_window || start_window->is_closed())
