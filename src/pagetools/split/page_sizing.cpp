@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/pdf_engine.h"
 
@@ -122,14 +124,13 @@ written_file write_through(engine::pdf_engine& pdf, const QString& input, const 
             return result;
         }
     }
-    if (QFile::exists(output) && !QFile::remove(output)) {
+    // One rename puts the new file in place of an existing output: the old one stays
+    // whole until the new one is there.
+    std::error_code failed;
+    std::filesystem::rename(fs_path(temporary), fs_path(output), failed);
+    if (failed) {
         QFile::remove(temporary);
         result.error = "Unable to replace the existing " + output_name + ".";
-        return result;
-    }
-    if (!QFile::rename(temporary, output)) {
-        QFile::remove(temporary);
-        result.error = "Unable to write " + output_name + ".";
         return result;
     }
     result.ok = true;
