@@ -172,6 +172,33 @@ TEST_F(ScaleWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
     EXPECT_NEAR(sizes[0].height, 841.89, 0.02);
 }
 
+TEST_F(ScaleWindow, ASplitStepThenAScaleStepWorkOnEachOthersOutputs)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{792, 1224}});
+    QFile steps(path("two.sts"));
+    ASSERT_TRUE(steps.open(QIODevice::WriteOnly));
+    steps.write("hor_ver~1,0|val_type_button~1,0,0|parts~1,1\r\n"
+                "max~0|min~0|values~0|Percentage~1|p_width~50|p_height~50|sides~1,0,0,0|pg_no~All\r\n");
+    steps.close();
+    core::fin = core::text_file_stream::open_read(path("two.sts"));
+    core::script_mode = "r";
+    core::input_files = {path("a.pdf")};
+    ui::timer::time_scale = 0.1;
+    QPointer<pagetools::split> cut = open<pagetools::split>();
+    ASSERT_TRUE(wait_until([&] { return cut.isNull() || cut->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("a_split.pdf")});
+    QPointer<scale> w = open<scale>();
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("a_split_scaled.pdf")});
+    EXPECT_TRUE(answers.messages().isEmpty());
+    const auto sizes = split_test::page_sizes(path("a_split_scaled.pdf"));
+    ASSERT_EQ(sizes.size(), 2u);
+    for (const auto& b : sizes) {
+        EXPECT_NEAR(b.width, 198, 0.05);
+        EXPECT_NEAR(b.height, 612, 0.05);
+    }
+}
+
 TEST_F(ScaleWindow, MemoryPicksUpWhatTheSplitToolLeft)
 {
     core::measured_parts_1 = {100, -40, 100, -40};
