@@ -74,10 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                       size_case{"Repeat", "500", "", false, false, false, true, false, 1417.32, 841.89}),
     [](const auto& info) { return std::string(info.param.name); });
 
-#define EXPECT_COLOUR(page, x, y, c) \
-    EXPECT_STREQ(split_test::colour_name(named((page).at_points(x, y))), split_test::colour_name(c)) \
-        << "at " << (x) << ", " << (y)
-
 TEST_F(ScaleWriter, ExactSizeCentresThePageOnAFilledBorderAndCropCoversTheTarget)
 {
     auto s = a4();

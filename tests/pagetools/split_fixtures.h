@@ -53,3 +53,9 @@ std::string page_text(const QString& pdf, int page);
 bool qpdf_clean(const QString& pdf);
 
 } // namespace split_test
+
+/// The colour a rendered page shows at (x, y) points, by name.
+#define EXPECT_COLOUR(page, x, y, c)                                                                  \
+    EXPECT_STREQ(split_test::colour_name(split_test::named((page).at_points(x, y))),                  \
+                 split_test::colour_name(c))                                                          \
+        << "at " << (x) << ", " << (y)

@@ -42,10 +42,6 @@ protected:
     pagetools::sizing::reporter report_{{}, {}, [this](const QString& w) { warnings_ << w; }};
 };
 
-#define EXPECT_COLOUR(page, x, y, c) \
-    EXPECT_STREQ(split_test::colour_name(named((page).at_points(x, y))), split_test::colour_name(c)) \
-        << "at " << (x) << ", " << (y)
-
 TEST_F(SplitWriter, TabloidInTwoWithOverlapAndTextShowsEachPartAboveItsStampedStrip)
 {
     const QString input = path("poster.pdf");
