@@ -223,6 +223,7 @@ TEST_F(ScaleWindow, MemoryPicksUpWhatTheSplitToolLeft)
     EXPECT_TRUE(w->sides(3)->value());
     EXPECT_TRUE(w->pg_no()->isEnabled());
     EXPECT_EQ(w->pg_no()->text(), "2,4");
+    vexa_test::save_screenshot(w->frame(), "scale_window_after_memory");
 
     // The split parts 2 and 4 are then scaled to 87.5 % of their width.
     split_test::make_quarters_pdf(path("parts.pdf"), {{100, 200}, {40, 200}, {100, 200}, {40, 200}});
