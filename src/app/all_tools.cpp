@@ -5,6 +5,8 @@
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/opacity/opacity_window.h"
 #include "pagetools/rotate/rotate_window.h"
+#include "pagetools/scale/scale_window.h"
+#include "pagetools/split/split_window.h"
 #include "start/main_menu.h"
 #include "start/tool_registry.h"
 
@@ -16,4 +18,6 @@ void register_all_tools()
     pagetools::register_blank_page_tool();
     pagetools::register_rotate_tool();
     pagetools::register_opacity_tool();
+    pagetools::register_split_tool();
+    pagetools::register_scale_tool();
 }
