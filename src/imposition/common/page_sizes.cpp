@@ -1,0 +1,36 @@
+#include "imposition/common/page_sizes.h"
+
+namespace imposition {
+
+QString different_sizes_message(int first, int second)
+{
+    return QStringLiteral("Pages ") + QString::number(first) + QStringLiteral(" and ") +
+           QString::number(second) + QStringLiteral(" are of different sizes.");
+}
+
+int normalised_rotation(int degrees)
+{
+    const int r = degrees % 360;
+    return r < 0 ? r + 360 : r;
+}
+
+page_size read_page_size(const engine::pdf_engine& pdf, int page)
+{
+    page_size size;
+    size.rotation = normalised_rotation(pdf.in_rotation(page));
+    const auto crop = pdf.in_box(page, engine::box_kind::crop);
+    if (crop) {
+        size.width = crop->width();
+        size.height = crop->height();
+    }
+    if (size.width < 1.0) {
+        const auto media = pdf.in_box(page, engine::box_kind::media);
+        size.width = media ? media->width() : 0;
+        size.height = media ? media->height() : 0;
+    }
+    if (size.rotation == 90 || size.rotation == 270)
+        std::swap(size.width, size.height);
+    return size;
+}
+
+} // namespace imposition

@@ -1,0 +1,311 @@
+#include "imposition/common/printer_marks.h"
+
+#include "imposition/common/text_values.h"
+
+#include <vector>
+
+namespace imposition {
+
+namespace {
+
+struct sides {
+    bool left = false, right = false, bottom = false, top = false;
+};
+
+sides marked_sides(const cut_mark_style& style, cut_block block, const cut_cell& c)
+{
+    if (style.inner)
+        return {true, true, true, true};
+    const bool first = c.column == 1, last = c.column == c.columns;
+    sides s;
+    switch (block) {
+    case cut_block::main_grid:
+        // On a back side column 1 is the rightmost.
+        s.left = c.back ? last : first;
+        s.right = c.back ? first : last;
+        s.bottom = c.row == 1;
+        break;
+    case cut_block::added_columns:
+        // Right of the grid on a front, left of it on a back, column 1 leftmost on both:
+        // the side facing the grid is never marked.
+        s.left = c.back && first;
+        s.right = !c.back && last;
+        s.bottom = c.row == 1;
+        break;
+    case cut_block::added_rows:
+        // Above the grid: the bottom faces it. Columns run from the right on a back.
+        s.left = c.back ? last : first;
+        s.right = c.back ? first : last;
+        s.bottom = false;
+        break;
+    }
+    s.top = c.row == c.rows;
+    return s;
+}
+
+// Positions along one side of length `span`: both trim lines, then the fold lines that
+// divide the trimmed length into equal parts, then the spine's edges and the marks 8 mm
+// outside them.
+std::vector<double> positions(double span, double bleed, std::int64_t folds, double half_spine)
+{
+    std::vector<double> at{bleed, span - bleed};
+    if (folds > 0) {
+        const double step = (span - bleed - bleed) / static_cast<double>(folds + 1);
+        double p = bleed;
+        for (std::int64_t k = 0; k < folds; ++k) {
+            p += step;
+            at.push_back(p);
+        }
+    }
+    if (half_spine > 0) {
+        const double outer = half_spine + mm_points(8);
+        for (double d : {-half_spine, half_spine, -outer, outer})
+            at.push_back(span / 2 + d);
+    }
+    return at;
+}
+
+// Adds the marks of one cell, its lower-left corner at (ox, oy) in the current
+// coordinates, to the path; true when some side was marked.
+bool add_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
+                   const cut_cell& cell, double ox, double oy)
+{
+    const double w = cell.width, h = cell.height;
+    const double o = style.offset, len = style.length;
+    // Upright pages of the main grid: "V" counts up the height, "Folds H" across the
+    // width; turned pages and the added blocks (turned against the grid) swap them.
+    const bool swap = (block == cut_block::main_grid) == style.turned;
+    const std::int64_t count_sides = swap ? style.fold_h : style.fold_v;
+    const std::int64_t count_ends = swap ? style.fold_v : style.fold_h;
+    const bool main = block == cut_block::main_grid;
+    const double spine_sides = main && style.turned ? style.half_spine : 0;
+    const double spine_ends = main && !style.turned ? style.half_spine : 0;
+    const sides s = marked_sides(style, block, cell);
+    const auto segment = [&](double x1, double y1, double x2, double y2) {
+        pdf.move_to(ox + x1, oy + y1);
+        pdf.line_to(ox + x2, oy + y2);
+    };
+    if (s.left || s.right) {
+        const auto at = positions(h, style.bleed, count_sides, spine_sides);
+        if (s.left)
+            for (double p : at)
+                segment(-o, p, -o - len, p);
+        if (s.right)
+            for (double p : at)
+                segment(w + o, p, w + o + len, p);
+    }
+    if (s.bottom || s.top) {
+        const auto at = positions(w, style.bleed, count_ends, spine_ends);
+        if (s.bottom)
+            for (double p : at)
+                segment(p, -o, p, -o - len);
+        if (s.top)
+            for (double p : at)
+                segment(p, h + o, p, h + o + len);
+    }
+    return s.left || s.right || s.bottom || s.top;
+}
+
+} // namespace
+
+void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
+                    const cut_cell& cell)
+{
+    pdf.set_stroke_color(style.color);
+    pdf.save_state();
+    pdf.translate(cell.x, cell.y);
+    if (add_cut_marks(pdf, style, block, cell, 0, 0))
+        pdf.paint_path(engine::paint::stroke);
+    pdf.restore_state();
+}
+
+void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
+                    std::span<const cut_cell> cells)
+{
+    pdf.set_stroke_color(style.color);
+    bool any = false;
+    for (const cut_cell& cell : cells)
+        any = add_cut_marks(pdf, style, block, cell, cell.x, cell.y) || any;
+    if (any)
+        pdf.paint_path(engine::paint::stroke);
+}
+
+void cut_mark_batch::add(const cut_cell& cell)
+{
+    if (style_.inner)
+        draw_cut_marks(pdf_, style_, block_, cell);
+    else
+        cells_.push_back(cell);
+}
+
+void cut_mark_batch::flush()
+{
+    if (!cells_.empty())
+        draw_cut_marks(pdf_, style_, block_, cells_);
+    cells_.clear();
+}
+
+void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_width,
+                   double grid_bottom, const QString& font)
+{
+    const double step = 2.83, shift = 1.42;
+    const double long_tick = 70.87, short_tick = 56.69;
+    const double axis_end = -24.09, label_y = 72.28;
+    const double upper_x[3] = {0, -11.34, -22.68};
+    const double lower_x[3] = {-1.42, -12.76, -24.09};
+    const char* const left_upper[3] = {"0.0", "4.0", "8.0"};
+    const char* const left_lower[3] = {"0.5", "4.5", "8.5"};
+    const char* const right_upper[3] = {"8.0", "4.0", "0.0"};
+    const char* const right_lower[3] = {"8.5", "4.5", "0.5"};
+
+    pdf.set_stroke_color(color);
+    pdf.save_state();
+    pdf.translate(mm_points(4), mm_points(30) + grid_bottom);
+    pdf.set_font(font.toStdString(), 0, 5);
+    for (int pass = 0; pass < 2; ++pass) {
+        pdf.set_line_width(0.25);
+        double x = 0;
+        for (int k = 1; k <= 9; ++k) {
+            const bool odd = k % 2 == 1;
+            pdf.move_to(x, 0);
+            pdf.line_to(x, odd ? long_tick : short_tick);
+            pdf.move_to(x - shift, 0);
+            pdf.line_to(x - shift, odd ? -long_tick : -short_tick);
+            x -= step;
+        }
+        pdf.paint_path(engine::paint::stroke);
+        // One stroke has one width: the axis and the diagonal are a path of their own.
+        pdf.set_line_width(0.5);
+        pdf.move_to(0, 0);
+        pdf.line_to(axis_end, 0);
+        pdf.move_to(-22.68, long_tick);
+        pdf.line_to(-shift, -long_tick);
+        pdf.paint_path(engine::paint::stroke);
+        pdf.set_fill_color({0, 0, 0, 1});
+        const char* const* upper = pass == 0 ? left_upper : right_upper;
+        const char* const* lower = pass == 0 ? left_lower : right_lower;
+        for (int i = 0; i < 3; ++i)
+            pdf.write_text(upper_x[i] - pdf.text_width(upper[i]) / 2, label_y, upper[i]);
+        for (int i = 0; i < 3; ++i)
+            pdf.write_text(lower_x[i] - pdf.text_width(lower[i]) / 2, -label_y - pdf.ascent(),
+                           lower[i]);
+        pdf.translate(sheet_width, 0);
+    }
+    pdf.restore_state();
+}
+
+namespace {
+
+void draw_l_marks(engine::pdf_engine& pdf, const opa_spec& s)
+{
+    const double sw = s.sheet_width, sh = s.sheet_height;
+    const double sm = s.side_margin, tm = s.top_margin, l = 2 * s.half_size;
+    const double f = mm_points(5);
+    pdf.set_line_width(s.white_margin);
+    pdf.set_stroke_color({0, 0, 0, 1});
+    const auto polyline = [&](std::initializer_list<std::array<double, 2>> points) {
+        bool first = true;
+        for (const auto& p : points) {
+            if (first)
+                pdf.move_to(p[0], p[1]);
+            else
+                pdf.line_to(p[0], p[1]);
+            first = false;
+        }
+        pdf.paint_path(engine::paint::stroke);
+    };
+    polyline({{sm, tm + l}, {sm, tm}, {sm + l, tm}});
+    polyline({{sw - sm - l, tm}, {sw - sm, tm}, {sw - sm, tm + l}});
+    polyline({{sm, sh - tm - l}, {sm, sh - tm}, {sm + l, sh - tm}});
+    polyline({{sm + l + f, sh - tm}, {sm + l + 2 * f, sh - tm}});
+    polyline({{sw - sm - l, sh - tm}, {sw - sm, sh - tm}, {sw - sm, sh - tm - l}});
+}
+
+void draw_rectangles(engine::pdf_engine& pdf, const opa_spec& s)
+{
+    const double side = 2 * s.half_size, wm = s.white_margin, box = side + 2 * wm;
+    const double hm = (s.sheet_width - s.print_width) / 2;
+    const double vm = (s.sheet_height - s.print_height) / 2;
+    const auto fill = engine::paint::fill;
+    // Left and right edges: the first box on the print area's bottom edge, the last
+    // ending at its top edge (one box stands at the bottom alone).
+    const double v = s.up > 1 ? (s.print_height - box) / static_cast<double>(s.up - 1) : 0;
+    const double left_x = hm, right_x = s.sheet_width - hm - box;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0 && wm <= 0)
+            continue;
+        pdf.set_fill_color(pass == 0 ? cmyk{0, 0, 0, 0} : cmyk{1, 1, 1, 1});
+        const double in = pass == 0 ? 0 : wm, size = pass == 0 ? box : side;
+        for (std::int64_t k = 1; k <= s.up; ++k) {
+            const double y = vm + static_cast<double>(k - 1) * v;
+            pdf.rectangle(left_x + in, y + in, size, size, fill);
+            pdf.rectangle(right_x + in, y + in, size, size, fill);
+        }
+    }
+    // Bottom and top edges: the corner positions are already taken.
+    if (s.across <= 2)
+        return;
+    const double u = (s.print_width - box) / static_cast<double>(s.across - 1);
+    const double bottom_y = vm, top_y = s.sheet_height - vm - box;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0 && wm <= 0)
+            continue;
+        pdf.set_fill_color(pass == 0 ? cmyk{0, 0, 0, 0} : cmyk{1, 1, 1, 1});
+        const double in = pass == 0 ? 0 : wm, size = pass == 0 ? box : side;
+        for (std::int64_t k = 2; k < s.across; ++k) {
+            const double x = hm + static_cast<double>(k - 1) * u;
+            pdf.rectangle(x + in, bottom_y + in, size, size, fill);
+            pdf.rectangle(x + in, top_y + in, size, size, fill);
+        }
+    }
+}
+
+void draw_circles(engine::pdf_engine& pdf, const opa_spec& s)
+{
+    const double r = s.half_size, sm = s.side_margin, tm = s.top_margin;
+    const double sw = s.sheet_width, sh = s.sheet_height;
+    const std::array<std::array<double, 2>, 4> centres{{{sm + r, tm + r},
+                                                        {sw - sm - r, tm + r},
+                                                        {sm + r, sh - tm - r},
+                                                        {sw - sm - r, sh - tm - r}}};
+    if (s.white_margin > 0) {
+        pdf.set_fill_color({0, 0, 0, 0});
+        for (const auto& c : centres)
+            pdf.circle(c[0], c[1], r + s.white_margin, engine::paint::fill);
+    }
+    pdf.set_fill_color({0, 0, 0, 1});
+    for (const auto& c : centres)
+        pdf.circle(c[0], c[1], r, engine::paint::fill);
+}
+
+void draw_toyo(engine::pdf_engine& pdf, const opa_spec& s)
+{
+    const double a = mm_points(5), b = mm_points(7), c = mm_points(12);
+    const double sm = s.side_margin, tm = s.top_margin;
+    const double sw = s.sheet_width, sh = s.sheet_height;
+    pdf.set_fill_color({0, 0, 0, 0});
+    const auto fill = engine::paint::fill;
+    pdf.rectangle(sm, tm, a, c, fill);
+    pdf.rectangle(sm + a, tm, b, a, fill);
+    pdf.rectangle(sw - sm - c, tm, c, a, fill);
+    pdf.rectangle(sw - sm - a, tm + a, a, b, fill);
+    pdf.rectangle(sm, sh - tm - c, a, c, fill);
+    pdf.rectangle(sm + a, sh - tm - a, b, a, fill);
+    pdf.rectangle(sw - sm - c, sh - tm - a, c, a, fill);
+    pdf.rectangle(sw - sm - a, sh - tm - c, a, b, fill);
+    draw_l_marks(pdf, s);
+}
+
+} // namespace
+
+void draw_opa(engine::pdf_engine& pdf, const opa_spec& spec)
+{
+    switch (spec.kind) {
+    case opa_kind::rectangle: draw_rectangles(pdf, spec); break;
+    case opa_kind::circle: draw_circles(pdf, spec); break;
+    case opa_kind::l_marks: draw_l_marks(pdf, spec); break;
+    case opa_kind::toyo: draw_toyo(pdf, spec); break;
+    }
+}
+
+} // namespace imposition

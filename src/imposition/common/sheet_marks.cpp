@@ -1,0 +1,119 @@
+#include "imposition/common/sheet_marks.h"
+
+#include "imposition/common/text_values.h"
+
+namespace imposition {
+
+void open_sheet_page(engine::pdf_engine& pdf, const plate_spec& plate, double sheet_width,
+                     double page_height)
+{
+    pdf.append_page();
+    pdf.set_color_space(engine::device_space::cmyk);
+    if (plate.width > 0) {
+        pdf.set_page_width(plate.width);
+        pdf.set_page_height(plate.height);
+        pdf.translate((plate.width - sheet_width) / 2, plate.offset);
+    } else {
+        pdf.set_page_width(sheet_width);
+        pdf.set_page_height(page_height);
+    }
+}
+
+void draw_job_strip(engine::pdf_engine& pdf, const cmyk& color, double sheet_width,
+                    double sheet_height)
+{
+    pdf.set_fill_color(color);
+    pdf.rectangle(sheet_width - mm_points(5), 0, mm_points(5), sheet_height, engine::paint::fill);
+}
+
+void draw_sheet_outline(engine::pdf_engine& pdf, const cmyk& color, double sheet_width,
+                        double sheet_height)
+{
+    pdf.set_stroke_color(color);
+    pdf.rectangle(0, 0, sheet_width, sheet_height, engine::paint::stroke);
+}
+
+void draw_sheet_centre_lines(engine::pdf_engine& pdf, const cmyk& color, double sheet_width,
+                             double sheet_height, std::int64_t columns, std::int64_t rows)
+{
+    pdf.set_stroke_color(color);
+    for (std::int64_t k = 1; k < columns; ++k) {
+        const double x = sheet_width / static_cast<double>(columns) * static_cast<double>(k);
+        pdf.move_to(x, 0);
+        pdf.line_to(x, sheet_height);
+        pdf.paint_path(engine::paint::stroke);
+    }
+    for (std::int64_t k = 1; k < rows; ++k) {
+        const double y = sheet_height / static_cast<double>(rows) * static_cast<double>(k);
+        pdf.move_to(0, y);
+        pdf.line_to(sheet_width, y);
+        pdf.paint_path(engine::paint::stroke);
+    }
+}
+
+void draw_registration_marks(engine::pdf_engine& pdf, double left_x, double right_x, double y)
+{
+    const double r = mm_points(3) / 2, e = r + mm_points(1);
+    pdf.set_stroke_color({1, 1, 1, 1});
+    pdf.set_line_width(0.25);
+    pdf.circle(left_x, y, r, engine::paint::stroke);
+    pdf.circle(right_x, y, r, engine::paint::stroke);
+    pdf.move_to(left_x + e, y);
+    pdf.line_to(left_x - e, y);
+    pdf.move_to(left_x, y - e);
+    pdf.line_to(left_x, y + e);
+    pdf.move_to(right_x - e, y);
+    pdf.line_to(right_x + e, y);
+    pdf.move_to(right_x, y - e);
+    pdf.line_to(right_x, y + e);
+    pdf.paint_path(engine::paint::stroke);
+}
+
+void draw_job_description(engine::pdf_engine& pdf, const QString& font, double size,
+                          const QString& text, job_text_place place, const job_text_frame& frame)
+{
+    if (text.isEmpty())
+        return;
+    const std::string utf8 = text.toStdString();
+    pdf.set_font(font.toStdString(), 0, size);
+    pdf.save_state();
+    if (place == job_text_place::right_of_grid) {
+        pdf.translate(frame.grid_right + mm_points(5), frame.grid_bottom + mm_points(5));
+        pdf.rotate(90, 0, 0);
+    } else {
+        const double w = pdf.text_width(utf8);
+        pdf.translate(frame.grid_right - frame.cut_room - w,
+                      frame.grid_bottom - frame.cut_room - size + pdf.descent());
+    }
+    pdf.set_fill_color({0, 0, 0, 1});
+    pdf.write_text(0, 0, utf8);
+    pdf.restore_state();
+}
+
+void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size,
+                            const QString& text, double sheet_width)
+{
+    if (text.isEmpty())
+        return;
+    const std::string family = font.toStdString();
+    pdf.set_font(family, 0, 36);
+    double bx = sheet_width / 2 - mm_points(20);
+    const double by = -mm_points(5), patch = mm_points(10);
+    const struct {
+        const char* letter;
+        cmyk color;
+    } patches[4] = {{"C", {1, 0, 0, 0}}, {"M", {0, 1, 0, 0}}, {"Y", {0, 0, 1, 0}}, {"K", {0, 0, 0, 1}}};
+    for (const auto& p : patches) {
+        pdf.set_fill_color(p.color);
+        pdf.rectangle(bx, by, patch, patch, engine::paint::fill);
+        pdf.set_fill_color({0, 0, 0, 0});
+        pdf.write_text(bx + mm_points(5) - pdf.text_width(p.letter) / 2, by, p.letter);
+        bx += patch;
+    }
+    const std::string utf8 = text.toStdString();
+    pdf.set_font(family, 0, size);
+    pdf.set_fill_color({0, 0, 0, 1});
+    pdf.write_text((sheet_width - pdf.text_width(utf8)) / 2, -mm_points(20), utf8);
+}
+
+} // namespace imposition

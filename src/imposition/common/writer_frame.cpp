@@ -1,0 +1,173 @@
+#include "imposition/common/writer_frame.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+namespace imposition {
+
+namespace {
+
+QString file_name_of(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// The written file opens as a PDF and holds the pages it should: its cross-reference
+// table, trailer and page tree are read (the page contents are the engine's own).
+bool reads_back(const QString& file, int expected_pages)
+{
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(file.toStdString().c_str());
+        return static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size()) ==
+                   expected_pages &&
+               !pdf.anyWarnings();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool same_file(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.exists() ? fa.canonicalFilePath() : fa.absoluteFilePath();
+    const QString cb = fb.exists() ? fb.canonicalFilePath() : fb.absoluteFilePath();
+    return QDir::cleanPath(ca) == QDir::cleanPath(cb);
+}
+
+} // namespace
+
+QString output_file_name(const QString& input, const QString& suffix)
+{
+    const QFileInfo info(input);
+    QString name = info.fileName();
+    if (name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        name.chop(4);
+    return info.dir().filePath(name + suffix);
+}
+
+writer_frame::writer_frame(engine::pdf_engine& pdf, QString input, QString output)
+    : pdf_(pdf), input_(std::move(input)), output_(std::move(output))
+{
+}
+
+writer_frame::~writer_frame()
+{
+    abandon();
+}
+
+int writer_frame::open(const QStringList& run_inputs, QString& error)
+{
+    const QString name = file_name_of(output_);
+    if (same_file(output_, input_)) {
+        error = QStringLiteral("Unable to write ") + name +
+                QStringLiteral(": it is the input file itself.");
+        return 0;
+    }
+    for (const QString& other : run_inputs) {
+        if (!other.isEmpty() && same_file(output_, other)) {
+            error = QStringLiteral("Unable to write ") + name +
+                    QStringLiteral(": it is an input file of this run.");
+            return 0;
+        }
+    }
+    const QFileInfo input_info(input_);
+    if (!input_info.isFile()) {
+        error = QStringLiteral("Unable to open ") + file_name_of(input_) +
+                QStringLiteral(": the file does not exist.");
+        return 0;
+    }
+    const QFileInfo out_info(output_);
+    if (out_info.exists() && (!out_info.isFile() || !QFileInfo(out_info.absolutePath()).isWritable())) {
+        error = QStringLiteral("Unable to delete existing ") + name + QStringLiteral("\r") +
+                QStringLiteral("I/O Error Code : ") +
+                QString::number(static_cast<int>(QFileDevice::RemoveError));
+        return 0;
+    }
+    temporary_ = out_info.dir().filePath(
+        QStringLiteral(".") + out_info.fileName() + QStringLiteral(".") +
+        QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp"));
+    if (!pdf_.create_document(std::filesystem::path(temporary_.toStdString()))) {
+        error = QStringLiteral("Unable to create ") + name + QStringLiteral(": ") +
+                QString::fromStdString(pdf_.last_error());
+        return 0;
+    }
+    open_ = true;
+    pdf_.set_import_flags(0x0FFFFFFEu | 0x80000000u);
+    pdf_.set_global_import_files(true);
+    pdf_.set_gstate_flags(0x400, false);
+    const bool opened = pdf_.open_import_file(std::filesystem::path(input_.toStdString())) >= 0;
+    const bool no_pages = opened ? pdf_.in_page_count() < 1
+                                 : pdf_.last_error().find("has no pages") != std::string::npos;
+    if (!opened && !no_pages) {
+        error = QStringLiteral("Unable to open ") + file_name_of(input_) +
+                QStringLiteral(": it is not a readable PDF file.");
+        abandon();
+        return 0;
+    }
+    const int pages = opened ? pdf_.in_page_count() : 0;
+    if (no_pages) {
+        error = file_name_of(input_) + QStringLiteral(" has no pages.");
+        abandon();
+        return 0;
+    }
+    return pages;
+}
+
+bool writer_frame::finish(int expected_pages, QString& error)
+{
+    const QString name = file_name_of(output_);
+    const bool written = pdf_.close_document();
+    const std::string why = pdf_.last_error();
+    pdf_.free_document();
+    open_ = false;
+    if (!written) {
+        QFile::remove(temporary_);
+        error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") +
+                QString::fromStdString(why);
+        return false;
+    }
+    if (!reads_back(temporary_, expected_pages)) {
+        QFile::remove(temporary_);
+        error = QStringLiteral("Unable to write ") + name +
+                QStringLiteral(": the written file does not read back as a PDF.");
+        return false;
+    }
+    if (QFileInfo::exists(output_)) {
+        QFile old(output_);
+        if (!old.remove()) {
+            QFile::remove(temporary_);
+            error = QStringLiteral("Unable to delete existing ") + name + QStringLiteral("\r") +
+                    QStringLiteral("I/O Error Code : ") +
+                    QString::number(static_cast<int>(old.error()));
+            return false;
+        }
+    }
+    if (!QFile::rename(temporary_, output_)) {
+        QFile::remove(temporary_);
+        error = QStringLiteral("Unable to write ") + name + QStringLiteral(".");
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+void writer_frame::abandon()
+{
+    if (open_) {
+        pdf_.free_document();
+        open_ = false;
+    }
+    if (!temporary_.isEmpty()) {
+        QFile::remove(temporary_);
+        temporary_.clear();
+    }
+}
+
+} // namespace imposition

@@ -1,0 +1,46 @@
+#pragma once
+// The frame every imposition writer runs in: name the output beside the input, refuse to
+// touch an input of the same run, open the input on the engine, write the output to a
+// temporary file in the same folder, check that it reads back as a PDF, then replace the
+// old output with it. A failed run leaves the old output (if any) as it was and no
+// temporary file behind.
+#include "engine/pdf_engine.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace imposition {
+
+/// The input's name with a final ".pdf" (any case) removed and `suffix` added, in the
+/// input's folder: "report.pdf" -> "report_ups.pdf", "scan" -> "scan_ups.pdf".
+QString output_file_name(const QString& input, const QString& suffix);
+
+class writer_frame {
+public:
+    writer_frame(engine::pdf_engine& pdf, QString input, QString output);
+    ~writer_frame();   // abandons an unfinished output
+    writer_frame(const writer_frame&) = delete;
+    writer_frame& operator=(const writer_frame&) = delete;
+
+    /// Checks the output against the run's inputs and its folder, creates the output
+    /// document and opens the input as the engine's import file. Returns the input's page
+    /// count (at least 1) or 0 with `error` set.
+    int open(const QStringList& run_inputs, QString& error);
+    /// Writes the document, checks that it reads back with `expected_pages` pages and puts
+    /// it in place of the old output. False with `error` set otherwise.
+    bool finish(int expected_pages, QString& error);
+    /// Releases the output document and removes the temporary file.
+    void abandon();
+
+    const QString& input() const { return input_; }
+    const QString& output() const { return output_; }
+
+private:
+    engine::pdf_engine& pdf_;
+    QString input_;
+    QString output_;
+    QString temporary_;
+    bool open_ = false;
+};
+
+} // namespace imposition

@@ -1,0 +1,56 @@
+#pragma once
+// The Blank Pages window: how many blank pages go where, and the action button
+// that takes the PDF files and runs the tool.
+#include "pagetools/blank/blank_writer.h"
+#include "script/tool_window.h"
+
+namespace pagetools {
+
+class blank_page : public script::tool_window {
+public:
+    blank_page();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
+    ui::timer* Timer1() const { return timer("Timer1"); }
+    ui::progress_bar* progress() const { return progress_bar("progress"); }
+    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
+    ui::text_field* fblanks() const { return text_field("fblanks"); }
+    ui::text_field* lblanks() const { return text_field("lblanks"); }
+    ui::text_field* ablanks() const { return text_field("ablanks"); }
+    ui::text_field* pg_after() const { return text_field("pg_after"); }
+    ui::label* vlabel1() const { return label("vlabel1"); }
+    ui::text_field* vblanks() const { return text_field("vblanks"); }
+    ui::text_field* vpage() const { return text_field("vpage"); }
+    ui::label* vlabel2() const { return label("vlabel2"); }
+    ui::text_field* mblanks() const { return text_field("mblanks"); }
+
+    // Field handlers: they keep "after every N pages" apart from the other places.
+    void fblanks_TextChange(ui::text_field* field);
+    void lblanks_TextChange(ui::text_field* field) { fblanks_TextChange(field); }
+    void ablanks_TextChange();
+    void vblanks_TextChange();
+    void vpage_TextChange();
+
+    /// The run over core::input_files.
+    void do_action() override;
+    /// The fields as the writer takes them.
+    blank_settings settings() const;
+
+    QString pdf_in;   // the input being processed
+    QString pdf_out;  // its output
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(script::script_record& record) const override;
+    void read_record(const script::script_record& record) override;
+};
+
+/// Registers the tool: the start window\'s button opens it, and the script runner
+/// opens it for a step "blank_page".
+void register_blank_page_tool();
+
+} // namespace pagetools

@@ -1,0 +1,99 @@
+#include "pagetools/blank/blank_writer.h"
+
+#include <cmath>
+
+#include "core/page_selection.h"
+#include "core/text_helpers.h"
+#include "engine/pdf_engine.h"
+
+namespace pagetools {
+
+int blank_count(const QString& text)
+{
+    const double value = std::floor(core::number_value(text));
+    if (!(value >= 1))
+        return 0;
+    // A mistyped huge count is capped, never converted out of range.
+    return value > 100000 ? 100000 : static_cast<int>(value);
+}
+
+namespace {
+
+void add_blanks(engine::pdf_engine& pdf, int count, const page_size& size)
+{
+    for (int k = 1; k <= count; ++k) {
+        pdf.append_page();
+        pdf.set_color_space(engine::device_space::cmyk);
+        pdf.set_page_width(size.width);
+        pdf.set_page_height(size.height);
+        pdf.set_page_box(engine::box_kind::crop, {0, 0, size.width, size.height});
+    }
+}
+
+} // namespace
+
+write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf, const QString& input,
+                               const reporter& report)
+{
+    return write_output(pdf, input, blank_suffix, [&](engine::pdf_engine& pdf, int n, build_result& out) {
+        auto copy_failed = [&] {
+            out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
+            return false;
+        };
+        const int group = blank_count(s.vpage);
+        if (group >= 1 && n % group != 0) {
+            out.error = "Number of pages not multiples of " + s.vpage;
+            out.stop_run = true;
+            return false;
+        }
+        const page_size size = displayed_size(pdf, 1);
+        const int first = blank_count(s.fblanks);
+        const int after = blank_count(s.ablanks);
+        const int every = blank_count(s.vblanks);
+        const int last = blank_count(s.lblanks);
+        const int multiple = blank_count(s.mblanks);
+        int pages = n;
+
+        add_blanks(pdf, first, size);
+        pages += first;
+        auto import_page = [&](int p) {
+            if (pdf.import_file_page(p) < 0)
+                return false;
+            report.show_progress(p, n);
+            return true;
+        };
+        if (after > 0) {
+            const QString selected = core::page_list_pages(s.pg_after, n);
+            for (int p = 1; p <= n; ++p) {
+                if (!import_page(p))
+                    return copy_failed();
+                if (core::framed_list_has(selected, p)) {
+                    add_blanks(pdf, after, size);
+                    pages += after;
+                }
+            }
+        } else if (every > 0 && group >= 1) {
+            for (int p = 1; p <= n;) {
+                for (int k = 0; k < group && p <= n; ++k, ++p)
+                    if (!import_page(p))
+                        return copy_failed();
+                add_blanks(pdf, every, size);
+                pages += every;
+            }
+        } else if (pdf.import_file_pages(first + 1) < 0) {
+            return copy_failed();
+        }
+        add_blanks(pdf, last, size);
+        pages += last;
+        if (multiple >= 1 && n % multiple > 0) {
+            add_blanks(pdf, multiple - n % multiple, size);
+            pages += multiple - n % multiple;
+        }
+        if (pdf.page_count() != pages)
+            return copy_failed();
+        out.pages = pages;
+        return true;
+    }, {});
+}
+
+} // namespace pagetools

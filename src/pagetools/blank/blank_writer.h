@@ -1,0 +1,39 @@
+#pragma once
+// The blank-pages writer: a copy of one PDF file with blank pages inserted, written
+// beside it as "<name>_blank.pdf".
+//
+// Where the blanks go (each count is the whole part of the number its text begins
+// with, and counts only when above 0):
+//   fblanks before the first page; then the input's pages, with ablanks after each
+//   page that pg_after selects, or else vblanks after every vpage pages; then
+//   lblanks after the last page; then blanks up to a multiple of mblanks of the
+//   input's page count. Page numbers always refer to the input's pages.
+// A blank page has the displayed size of the input's first page. An input whose
+// page count is not a multiple of vpage is refused, and the run ends there.
+#include <QString>
+
+#include "pagetools/common/page_tool_output.h"
+
+namespace pagetools {
+
+/// The window's fields, as typed.
+struct blank_settings {
+    QString fblanks{};
+    QString lblanks{};
+    QString ablanks{};
+    QString pg_after{};
+    QString vblanks{};
+    QString vpage{};
+    QString mblanks{};
+};
+
+inline const QString blank_suffix = QStringLiteral("_blank.pdf");
+
+/// A count as the run takes it: the whole part of the number the text begins
+/// with; 0 for an empty text, a word or a value below 1.
+int blank_count(const QString& text);
+
+write_result write_blank_pages(const blank_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                               const reporter& report = {});
+
+} // namespace pagetools

@@ -1,0 +1,116 @@
+#include "pagetools/opacity/opacity_writer.h"
+
+#include <QFile>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "core/page_selection.h"
+#include "core/text_helpers.h"
+#include "engine/pdf_engine.h"
+
+namespace pagetools {
+
+namespace {
+
+// Makes the forms placed on the given pages transparency groups, so the opacity
+// set around them applies to each page as a whole. `pages` count from 1.
+bool make_pages_groups(const QString& file, const std::set<int>& pages, QString& error)
+{
+    const std::string path = file.toStdString();
+    const std::string grouped = path + ".group";
+    try {
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        const auto all = QPDFPageDocumentHelper(pdf).getAllPages();
+        for (int page : pages) {
+            if (page < 1 || page > static_cast<int>(all.size()))
+                continue;
+            QPDFPageObjectHelper helper = all[static_cast<size_t>(page - 1)];
+            QPDFObjectHandle xobjects = helper.getObjectHandle().getKey("/Resources").getKey("/XObject");
+            if (!xobjects.isDictionary())
+                continue;
+            for (auto& [name, form] : xobjects.ditems()) {
+                if (!form.isStream())
+                    continue;
+                QPDFObjectHandle dict = form.getDict();
+                if (!dict.getKey("/Subtype").isNameAndEquals("/Form"))
+                    continue;
+                QPDFObjectHandle group = dict.getKey("/Group");
+                if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
+                    continue; // already a transparency group: its own colour space stays
+                dict.replaceKey("/Group", QPDFObjectHandle::parse("<< /Type /Group /S /Transparency >>"));
+            }
+        }
+        QPDFWriter writer(pdf, grouped.c_str());
+        writer.setObjectStreamMode(qpdf_o_preserve);
+        writer.write();
+    } catch (const std::exception& e) {
+        error = QString::fromStdString(e.what());
+        QFile::remove(QString::fromStdString(grouped));
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(grouped, path, ec);
+    if (ec) {
+        error = QString::fromStdString(ec.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+double opacity_alpha(const QString& percent)
+{
+    return std::clamp(core::number_value(percent) / 100.0, 0.0, 1.0);
+}
+
+write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, const QString& input,
+                           const reporter& report)
+{
+    std::set<int> faded;
+    auto build = [&](engine::pdf_engine& pdf, int n, build_result& out) {
+        const QString list = s.all_pages ? QString() : core::page_list_pages(s.ex_pages, n);
+        report.show_progress(0, n);
+        report.show_stage("Applying Opacity");
+        engine::ext_gstate fade;
+        fade.fill_alpha = opacity_alpha(s.fill_opacity_value);
+        fade.stroke_alpha = opacity_alpha(s.stroke_opacity_value);
+        const engine::gstate_id gstate = pdf.create_ext_gstate(fade);
+        for (int page = 1; page <= n; ++page) {
+            report.show_progress(page, n);
+            const bool chosen = s.all_pages || core::framed_list_has(list, page);
+            // The page as it is shown, its own turn applied.
+            const engine::template_id t = pdf.import_page_upright(page);
+            if (t < 0 || gstate < 0) {
+                out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
+                return false;
+            }
+            const page_size shown = displayed_size(pdf, page);
+            pdf.append_page();
+            pdf.set_page_width(shown.width);
+            pdf.set_page_height(shown.height);
+            if (chosen) {
+                pdf.save_state();
+                pdf.set_ext_gstate(gstate);
+                faded.insert(page);
+            }
+            pdf.place_template(t, 0, 0, shown.width, shown.height);
+            if (chosen)
+                pdf.restore_state();
+        }
+        report.show_stage("Writing PDF with opacity.");
+        out.pages = n;
+        return true;
+    };
+    auto groups = [&](const QString& written, QString& error) { return make_pages_groups(written, faded, error); };
+    return write_output(pdf, input, opacity_suffix, build, groups);
+}
+
+} // namespace pagetools

@@ -1,0 +1,61 @@
+#pragma once
+// The Rotate or Flip Pages window: rotate chosen pages by 90, 180 or 270 degrees,
+// or mirror them horizontally or vertically.
+#include "pagetools/rotate/rotate_writer.h"
+#include "script/tool_window.h"
+
+namespace pagetools {
+
+class rotate : public script::tool_window {
+public:
+    rotate();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::progress_bar* progress() const { return progress_bar("progress"); }
+    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
+    /// 0 "Odd Pages", 1 "Even Pages", 2 "All Pages", 3 "Select Pages", 4 "Landscape", 5 "Portrait".
+    ui::radio_button* sides(int index) const { return radio_button("sides", index); }
+    ui::label* Label12() const { return label("Label12"); }
+    ui::popup_menu* rot() const { return popup("rot"); }
+    ui::text_field* ex_pages() const { return text_field("ex_pages"); }
+    ui::placard* Placard1() const { return placard("Placard1"); }
+    /// 0 "Rotate", 1 "Flip".
+    ui::radio_button* rotate_flip(int index) const { return radio_button("rotate_flip", index); }
+    ui::placard* Placard2() const { return placard("Placard2"); }
+    /// 0 "Horizontal", 1 "Vertical".
+    ui::radio_button* hor_ver(int index) const { return radio_button("hor_ver", index); }
+    ui::timer* Timer1() const { return timer("Timer1"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
+
+    void sides_Action(int index);
+    void ex_pages_GotFocus();
+    void rotate_flip_Action(int index);
+    void hor_ver_Action(int) {} // the flip writer reads the axis when it runs
+
+    /// The run over core::input_files.
+    void do_action() override;
+    /// The choices as the writers take them.
+    rotate_settings settings() const;
+    bool flipping() const { return rotate_flip(1)->value(); }
+
+    QString pdf_in;   // the input being processed
+    QString pdf_out;  // its output
+    int sindex = 0;   // the `sides` button chosen last
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(script::script_record& record) const override;
+    void read_record(const script::script_record& record) override;
+
+private:
+    void show_resting_caption();
+};
+
+/// Registers the tool: the start window\'s button opens it, and the script runner
+/// opens it for a step "rotate".
+void register_rotate_tool();
+
+} // namespace pagetools

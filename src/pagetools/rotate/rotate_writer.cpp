@@ -1,0 +1,105 @@
+#include "pagetools/rotate/rotate_writer.h"
+
+#include <cmath>
+
+#include "core/page_selection.h"
+#include "core/text_helpers.h"
+#include "engine/pdf_engine.h"
+
+namespace pagetools {
+
+namespace {
+
+// Which pages the settings choose, for a document of `pages` pages.
+class page_choice {
+public:
+    page_choice(const rotate_settings& s, int pages)
+        : all_(s.all_pages), list_(s.all_pages ? QString() : core::page_list_pages(s.ex_pages, pages))
+    {
+    }
+    bool operator()(int page) const { return all_ || core::framed_list_has(list_, page); }
+
+private:
+    bool all_;
+    QString list_;
+};
+
+} // namespace
+
+int rotated_angle(const QString& rot, int page_rotation)
+{
+    const double angle = std::trunc(core::number_value(rot) + page_rotation);
+    int result = std::abs(angle) < 1e6 ? static_cast<int>(angle) : 0;
+    if (result > 360)
+        result -= 360;
+    return result;
+}
+
+write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
+                           const reporter& report)
+{
+    return write_output(pdf, input, rotated_suffix, [&](engine::pdf_engine& pdf, int n, build_result& out) {
+        const page_choice chosen(s, n);
+        report.show_progress(0, n);
+        report.show_stage("Rotating PDF pages");
+        if (pdf.import_file_pages(1) != n) {
+            out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
+            return false;
+        }
+        for (int i = 1; i <= n; ++i) {
+            report.show_progress(i, n);
+            if (!chosen(i))
+                continue;
+            const page_size shown = displayed_size(pdf, i);
+            // "Landscape" turns the pages shown upright, "Portrait" those shown wide.
+            if (s.sindex == 4 && !(shown.height > shown.width))
+                continue;
+            if (s.sindex == 5 && !(shown.width > shown.height))
+                continue;
+            pdf.edit_page(i);
+            pdf.set_page_rotation(rotated_angle(s.rot, pdf.in_rotation(i)));
+            pdf.end_page();
+        }
+        report.show_stage("Writing rotated PDF");
+        out.pages = n;
+        return true;
+    });
+}
+
+write_result write_flipped(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
+                           const reporter& report)
+{
+    return write_output(pdf, input, flipped_suffix, [&](engine::pdf_engine& pdf, int n, build_result& out) {
+        const page_choice chosen(s, n);
+        report.show_progress(0, n);
+        report.show_stage("Rotating PDF pages");
+        for (int i = 1; i <= n; ++i) {
+            report.show_progress(i, n);
+            // The page as it is shown, its own turn applied.
+            const engine::template_id t = pdf.import_page_upright(i);
+            if (t < 0) {
+                out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
+                return false;
+            }
+            const page_size shown = displayed_size(pdf, i);
+            pdf.append_page();
+            pdf.set_page_width(shown.width);
+            pdf.set_page_height(shown.height);
+            if (chosen(i)) {
+                const engine::matrix mirror = s.horizontal ? engine::matrix{-1, 0, 0, 1, shown.width, 0}
+                                                           : engine::matrix{1, 0, 0, -1, 0, shown.height};
+                pdf.save_state();
+                pdf.concat(mirror);
+                pdf.place_template(t, 0, 0, shown.width, shown.height);
+                pdf.restore_state();
+            } else {
+                pdf.place_template(t, 0, 0, shown.width, shown.height);
+            }
+        }
+        report.show_stage("Writing Flipped PDF");
+        out.pages = n;
+        return true;
+    });
+}
+
+} // namespace pagetools

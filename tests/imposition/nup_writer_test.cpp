@@ -1,0 +1,379 @@
+// The n-up writer on real files: sheets, placement read from renderings, marks, texts and
+// every way a run can fail.
+#include "nup_writer_test_support.h"
+
+#include "imposition/common/text_values.h"
+
+#include "core/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace imposition;
+using namespace nup_test;
+
+namespace {
+
+constexpr double mm = 72.0 / 25.4;
+
+struct nup_writer : ::testing::Test {
+    vexa_test::temp_dir dir;
+    engine::pdf_engine pdf;
+    recording_reporter reporter;
+    nup_result result;
+
+    bool run(const nup_settings& s, const std::filesystem::path& input,
+             const QStringList& run_inputs = {})
+    {
+        return write_ups(s, pdf, reporter, qpath(input), result, run_inputs);
+    }
+};
+
+} // namespace
+
+// The worked job: four A5 pages on the Custom sheet with cut marks, side lay, OPA circles,
+// a job description with markers; one sheet per page, 2 x 2 copies, centred.
+TEST_F(nup_writer, four_a5_pages_on_the_custom_sheet_with_marks)
+{
+    const auto input = make_a5_input(dir / "leaflet.pdf", 4);
+    nup_settings s = custom_sheet();
+    s.cut_marks = true;
+    s.bleed = "3";
+    s.bleed_length = "3";
+    s.bleed_offset = "1";
+    s.side_lay = true;
+    s.circle = true;
+    s.opa_dia = "4";
+    s.s_margin = "3";
+    s.t_margin = "12.5";
+    s.w_margin = "2";
+    s.job_desc = "[filename] [date]";
+    s.job_desc_size = "10";
+    s.plate_desc = "Plate [page] of [pageof]";
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+
+    const auto output = dir / "leaflet_ups.pdf";
+    EXPECT_EQ(result.output, qpath(output));
+    EXPECT_EQ(result.ocol, 2);
+    EXPECT_EQ(result.orow, 2);
+    EXPECT_EQ(result.total, 4);
+    EXPECT_TRUE(qpdf_clean(output));
+    const page_info info = read_back(output);
+    EXPECT_EQ(info.count, 4);
+    EXPECT_NEAR(info.media.width(), 907.09, 0.02);
+    EXPECT_NEAR(info.media.height(), 1346.46, 0.02);
+    EXPECT_EQ(reporter.stages, (std::vector<QString>{"Reading page sizes.", "Laying out pages.",
+                                                     "Writing PDF"}));
+
+    // Grid 2 x 2 of A5 with no gutters, centred on the sheet.
+    const double osx = 907.09, osy = 1346.46;
+    const double plm = (osx - 2 * a5_w) / 2, pbm = (osy - 2 * a5_h) / 2;
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        const image img = render(output, page, 72);
+        ASSERT_GT(img.width, 0);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                const double x = plm + c * a5_w, y = pbm + r * a5_h;
+                EXPECT_TRUE(near(img.at(x + a5_w / 2, y + a5_h / 2), page_rgb(page)));
+                EXPECT_TRUE(is_black(img.at(x + 10, y + 10)));          // marker lower-left
+                EXPECT_FALSE(is_black(img.at(x + a5_w - 10, y + a5_h - 10)));
+            }
+        EXPECT_TRUE(is_white(img.at(plm - 20, osy / 2)));             // margins stay blank
+        // Cut marks: left of the grid at the bottom trim line (3 mm bleed), below the grid
+        // at the left trim line; none between the cells.
+        EXPECT_TRUE(img.inked_near(plm - 1 * mm - 1.5 * mm, pbm + 3 * mm));
+        EXPECT_TRUE(img.inked_near(plm + 3 * mm, pbm - 1 * mm - 1.5 * mm));
+        EXPECT_TRUE(img.inked_near(osx - plm + 2.5 * mm, osy - pbm - 3 * mm));
+        // Side lay: the long tick at the scale's origin, 4 mm in, 30 to 55 mm above the grid.
+        EXPECT_TRUE(img.inked_near(11.34, pbm + 85.04 + 40, 1));
+        EXPECT_TRUE(img.inked_near(osx + 11.34 - 2.83 * 4, pbm + 85.04 + 40, 1));
+        // OPA circles: black discs 3 mm from the sides and 12.5 mm from the bottom and top.
+        const double r = 2 * mm, cx = 3 * mm + r, cy = 12.5 * mm + r;
+        EXPECT_TRUE(is_black(img.at(cx, cy)));
+        EXPECT_TRUE(is_black(img.at(osx - cx, cy)));
+        EXPECT_TRUE(is_black(img.at(cx, osy - cy)));
+        EXPECT_TRUE(is_black(img.at(osx - cx, osy - cy)));
+        // The job description names the file and the date.
+        const std::string text = page_text(output, page);
+        EXPECT_NE(text.find("leaflet.pdf"), std::string::npos) << text;
+        EXPECT_NE(text.find(core::date_stamp().toStdString()), std::string::npos) << text;
+    }
+}
+
+// With a plate the page is the plate and the sheet sits on it; the plate description and
+// colour bar lie under the sheet, on the plate.
+TEST_F(nup_writer, plate_description_and_colour_bar_on_the_plate)
+{
+    const auto input = make_a5_input(dir / "cards.pdf", 2);
+    nup_settings s = custom_sheet();
+    s.plate_names = 1;
+    s.pl_x = 400;
+    s.pl_y = 560;
+    s.pl_o = 40;
+    s.pl_g = 10;
+    s.plate_desc = "PLATE [page] [pageof]";
+    s.plate_desc_size = "12";
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    const auto output = dir / "cards_ups.pdf";
+    const page_info info = read_back(output);
+    EXPECT_NEAR(info.media.width(), 400 * mm, 0.02);
+    EXPECT_NEAR(info.media.height(), 560 * mm, 0.02);
+
+    const double ox = (400 * mm - 907.09) / 2, oy = 40 * mm;   // the sheet's corner
+    const image img = render(output, 2, 72);
+    // The patches C, M, Y, K straddle the sheet's bottom edge, 10 mm each, centred.
+    const double bx = ox + 907.09 / 2 - 20 * mm, by = oy - 5 * mm;
+    const rgb c = img.at(bx + 5 * mm, by + 8 * mm), m = img.at(bx + 15 * mm, by + 8 * mm),
+              y = img.at(bx + 25 * mm, by + 8 * mm);
+    EXPECT_TRUE(c[0] < 80 && c[2] > 150);                  // cyan
+    EXPECT_TRUE(m[1] < 80 && m[0] > 150);                  // magenta
+    EXPECT_TRUE(y[2] < 80 && y[0] > 150 && y[1] > 150);   // yellow
+    EXPECT_TRUE(is_white(img.at(bx - 5 * mm, by + 8 * mm)));
+    EXPECT_TRUE(is_black(img.at(bx + 35 * mm, by + 8 * mm)));
+    const std::string text = page_text(output, 2);
+    EXPECT_NE(text.find("PLATE 2 2 of 2"), std::string::npos) << text;
+}
+
+TEST_F(nup_writer, auto_sheet_size_fits_the_sheet_to_the_grid)
+{
+    const auto input = make_a5_input(dir / "auto.pdf", 1);
+    nup_settings s;
+    s.auto_ = true;
+    s.columns = "2";
+    s.rows = "3";
+    s.xg = "5";
+    s.yg = "10";
+    s.cut_marks = true;
+    s.bleed_length = "3";
+    s.bleed_offset = "1";
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    const page_info info = read_back(dir / "auto_ups.pdf");
+    const double allowance = 2 * (8.5 + 2.83);
+    EXPECT_NEAR(info.media.width(), 2 * a5_w + 14.17 + allowance, 0.02);
+    EXPECT_NEAR(info.media.height(), 3 * a5_h + 2 * 28.35 + allowance, 0.02);
+    EXPECT_EQ(result.ocol, 2);
+    EXPECT_EQ(result.orow, 3);
+}
+
+// Duplex: the back of each sheet mirrors its front across the vertical centre line.
+TEST_F(nup_writer, duplex_backs_mirror_their_fronts)
+{
+    const auto input = make_a5_input(dir / "duplex.pdf", 2);
+    nup_settings s = custom_sheet();
+    s.duplex = true;
+    s.left_margin = "10";
+    s.columns = "1";
+    s.rows = "1";
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    const auto output = dir / "duplex_ups.pdf";
+    const double osx = 907.09, plm = 10 * mm, pbm = (1346.46 - a5_h) / 2;
+    const image front = render(output, 1), back = render(output, 2);
+    EXPECT_TRUE(near(front.at(plm + 20, pbm + 100), page_rgb(1)));
+    EXPECT_TRUE(is_white(front.at(osx - plm - 20, pbm + 100)));
+    EXPECT_TRUE(near(back.at(osx - plm - 20, pbm + 100), page_rgb(2)));
+    EXPECT_TRUE(is_white(back.at(plm + 20, pbm + 100)));
+}
+
+// Turns inside the cells: Flip Back Side turns the backs, Head-Head every second row;
+// a page carrying /Rotate 90 is placed as a viewer shows it.
+TEST_F(nup_writer, turns_in_the_cells_follow_the_settings)
+{
+    const auto input = make_input(dir / "turns.pdf", {{}, {}});
+    nup_settings s = custom_sheet();
+    s.duplex = true;
+    s.flip_back = true;
+    s.head = true;
+    s.columns = "2";
+    s.rows = "2";
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    const auto output = dir / "turns_ups.pdf";
+    const double plm = (907.09 - 2 * a5_w) / 2, pbm = (1346.46 - 2 * a5_h) / 2;
+    const auto marker_low = [&](const image& img, int c, int r) {
+        return is_black(img.at(plm + c * a5_w + 10, pbm + r * a5_h + 10));
+    };
+    const auto marker_high = [&](const image& img, int c, int r) {
+        return is_black(img.at(plm + (c + 1) * a5_w - 10, pbm + (r + 1) * a5_h - 10));
+    };
+    const image front = render(output, 1, 72), back = render(output, 2, 72);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_TRUE(marker_low(front, c, 0));     // row 1 upright
+        EXPECT_TRUE(marker_high(front, c, 1));    // row 2 head to head
+        EXPECT_TRUE(marker_high(back, c, 0));     // back flipped
+        EXPECT_TRUE(marker_low(back, c, 1));      // flipped twice
+    }
+
+    const auto rotated = make_input(dir / "landscape.pdf", {{a5_w, a5_h, 90}});
+    nup_settings one = custom_sheet();
+    one.columns = "1";
+    one.rows = "1";
+    ASSERT_TRUE(run(one, rotated)) << result.error.toStdString();
+    const image img = render(dir / "landscape_ups.pdf", 1, 72);
+    const double x = (907.09 - a5_h) / 2, y = (1346.46 - a5_w) / 2;   // shown landscape
+    EXPECT_TRUE(is_black(img.at(x + 10, y + 10)));
+    EXPECT_TRUE(near(img.at(x + a5_h - 10, y + 10), page_rgb(1)));
+}
+
+TEST_F(nup_writer, auto_rotate_and_mixed_layout_add_turned_copies)
+{
+    const auto input = make_a5_input(dir / "mixed.pdf", 1);
+    nup_settings s;
+    s.sh_wd = s.prt_wd = "450";
+    s.sh_ht = s.prt_ht = "320";
+    s.cut_marks = false;
+    s.auto_rotate = true;
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    EXPECT_EQ(result.ocol, 2);   // 2 x 2 turned beat 3 x 1 upright
+    EXPECT_EQ(result.orow, 2);
+    s.auto_rotate = false;
+    s.sh_wd = s.prt_wd = "520";
+    s.columns = "2";
+    s.mixed = true;
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    EXPECT_EQ(result.ocol, 2);
+    EXPECT_EQ(result.orow, 1);
+    EXPECT_EQ(result.total, 2 + 2);   // a turned column of two cells beside the grid
+    // The turned column stands right of the centred block, its marker turned with it.
+    const image img = render(dir / "mixed_ups.pdf", 1, 72);
+    const double plm = (1474.02 - 2 * a5_w - a5_h) / 2, x = plm + 2 * a5_w;
+    const double y = (907.09 - 2 * a5_w) / 2;
+    EXPECT_TRUE(near(img.at(x + a5_h / 2, y + a5_w / 2), page_rgb(1)));
+    EXPECT_TRUE(near(img.at(x + a5_h / 2, y + a5_w + a5_w / 2), page_rgb(1)));
+    EXPECT_TRUE(is_black(img.at(x + a5_h - 10, y + 10)));   // a quarter turn anticlockwise
+}
+
+TEST_F(nup_writer, refusals_leave_no_output_and_keep_an_old_one)
+{
+    const auto a5 = make_a5_input(dir / "job.pdf", 2);
+    const auto old = dir / "job_ups.pdf";
+    {
+        QFile f(qpath(old));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old output");
+    }
+    const auto expect_refused = [&](const nup_settings& s, const std::filesystem::path& in,
+                                    const QString& message) {
+        EXPECT_FALSE(run(s, in));
+        EXPECT_EQ(result.error, message);
+        EXPECT_EQ(vexa_test::read_file(old), "old output");
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().extension(), ".pdf") << e.path();   // no temporary left
+    };
+    nup_settings s = custom_sheet();
+    s.fit_page = true;
+    expect_refused(s, a5, "Please enter the number of rows and/or columns");
+    s = custom_sheet();
+    s.sh_wd = s.prt_wd = "100";
+    expect_refused(s, a5, "Sheet size is small.");
+    s = custom_sheet();
+    s.cut_marks = true;
+    s.fold_h = "100000";
+    expect_refused(s, a5, "Folds H asks for more than 1000 marks.");
+
+    const auto mixed = make_input(dir / "mixed.pdf", {{a5_w, a5_h}, {a4_w, a4_h}});
+    s = custom_sheet();
+    s.duplex = true;
+    EXPECT_FALSE(run(s, mixed));
+    EXPECT_EQ(result.error, QString("Pages 1 and 2 are of different sizes."));
+    EXPECT_FALSE(std::filesystem::exists(dir / "mixed_ups.pdf"));
+    s.duplex = false;   // without Duplex mixed sizes pass
+    EXPECT_TRUE(run(s, mixed)) << result.error.toStdString();
+}
+
+TEST_F(nup_writer, unreadable_inputs_give_a_message_and_no_output)
+{
+    const auto missing = dir / "missing.pdf";
+    const auto broken = dir / "broken.pdf";
+    {
+        QFile f(qpath(broken));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 this is not a PDF file");
+    }
+    const auto empty = dir / "empty.pdf";
+    ASSERT_EQ(vexa_test::run_command({"qpdf", "--empty", empty.string()}).exit_code, 0);
+    const nup_settings s = custom_sheet();
+    EXPECT_FALSE(run(s, missing));
+    EXPECT_EQ(result.error, QString("Unable to open missing.pdf: the file does not exist."));
+    EXPECT_FALSE(run(s, broken));
+    EXPECT_EQ(result.error, QString("Unable to open broken.pdf: it is not a readable PDF file."));
+    EXPECT_FALSE(run(s, empty));
+    EXPECT_EQ(result.error, QString("empty.pdf has no pages."));
+    for (const char* name : {"missing_ups.pdf", "broken_ups.pdf", "empty_ups.pdf"})
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+}
+
+// An input of the same run is never replaced by an output.
+TEST_F(nup_writer, an_input_of_the_run_is_never_overwritten)
+{
+    const auto first = make_a5_input(dir / "a.pdf", 1);
+    const auto second = make_a5_input(dir / "a_ups.pdf", 1);
+    const std::string before = vexa_test::read_file(second);
+    const QStringList inputs{qpath(first), qpath(second)};
+    EXPECT_FALSE(run(custom_sheet(), first, inputs));
+    EXPECT_EQ(result.error, QString("Unable to write a_ups.pdf: it is an input file of this run."));
+    EXPECT_EQ(vexa_test::read_file(second), before);
+}
+
+// Job strip, outline, centre lines, side registration marks and the top strip target.
+TEST_F(nup_writer, sheet_furniture_where_the_settings_put_it)
+{
+    const auto input = make_a5_input(dir / "furniture.pdf", 1);
+    nup_settings s = custom_sheet();
+    s.columns = "2";
+    s.rows = "1";
+    s.xg = "10";
+    s.job_color_picker = "Black";
+    s.job_color = "0 0 0 1";
+    s.sheet_outline = true;
+    s.sheet_centre = true;
+    s.r_mark = true;
+    s.r_offset = "5";
+    s.top_strip = true;
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    const image img = render(dir / "furniture_ups.pdf", 1, 144);
+    const double osx = 907.09, osy = 1346.46, gx = 28.35;
+    const double plm = (osx - 2 * a5_w - gx) / 2, pbm = (osy - a5_h) / 2;
+    EXPECT_TRUE(is_black(img.at(osx - 7, 20)));                 // 5 mm strip at the right edge
+    EXPECT_TRUE(is_white(img.at(osx - 20, 20)));
+    EXPECT_TRUE(img.inked_near(0.5, 20, 1));                    // outline
+    EXPECT_TRUE(img.inked_near(osx / 2, 20, 1));                // centre line between columns
+    const double ro = 14.17, r = 4.25;
+    EXPECT_TRUE(img.inked_near(plm - ro - r, osy / 2, 0.75));   // registration circle, left
+    EXPECT_TRUE(img.inked_near(osx - plm + ro + r, osy / 2, 0.75));
+    EXPECT_TRUE(img.inked_near(osx / 2, pbm + a5_h + 8.5, 1.5));   // target 3 mm above the grid
+}
+
+TEST_F(nup_writer, margins_centring_and_flexible_height)
+{
+    const auto input = make_a5_input(dir / "margins.pdf", 1);
+    nup_settings s = custom_sheet();
+    s.left_margin = "0";
+    s.bottom_margin = "20";
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    image img = render(dir / "margins_ups.pdf", 1, 72);
+    EXPECT_TRUE(is_black(img.at(5, 20 * 72 / 25.4 + 5)));   // grid at the left edge, 20 mm up
+
+    s = custom_sheet();
+    s.equal_margins = true;
+    s.c_hor = true;   // Equal Margins wins
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    img = render(dir / "margins_ups.pdf", 1, 72);
+    const double gap_x = (907.09 - 2 * a5_w) / 3, gap_y = (1346.46 - 2 * a5_h) / 3;
+    EXPECT_TRUE(is_black(img.at(gap_x + 5, gap_y + 5)));
+    EXPECT_TRUE(is_black(img.at(2 * gap_x + a5_w + 5, 2 * gap_y + a5_h + 5)));
+
+    // Flexible Height: the page follows the grid with the bottom margin and half the row
+    // gutter above and below it; a margin that would leave no page is not used.
+    s = custom_sheet();
+    s.flexible_height = true;
+    s.rows = "1";
+    s.yg = "3";
+    s.bottom_margin = "-0.5";
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    const double pbm = -1.42 + 8.5 / 2;
+    EXPECT_NEAR(read_back(dir / "margins_ups.pdf").media.height(), 2 * pbm + a5_h, 0.02);
+    s.bottom_margin = "-400";
+    ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+    EXPECT_NEAR(read_back(dir / "margins_ups.pdf").media.height(), a5_h, 0.02);
+}

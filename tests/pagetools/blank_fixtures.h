@@ -1,0 +1,66 @@
+#pragma once
+// Input files for the page-tool tests (blank pages, rotating and flipping,
+// opacity), and ways to look at what the tools wrote: page sizes and rotation
+// read back with the engine, pages rendered with pdftoppm.
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "engine/pdf_engine.h"
+#include "script/tool_window.h"
+
+namespace pagetools_test {
+
+// One page of a made input: a white page with a red square in the lower-left
+// quarter of its box (the asymmetric mark), unless `content` is given.
+struct page_spec {
+    double width = 200, height = 300;
+    int rotate = 0;
+    std::optional<engine::rect> crop{};
+    std::function<void(engine::pdf_engine&, double w, double h)> content{};
+};
+
+QString make_pdf(const QString& path, const std::vector<page_spec>& pages);
+QString make_pdf(const QString& path, int page_count, const page_spec& page = {});
+/// A file that is no PDF.
+QString make_broken(const QString& path);
+
+// What an output holds, read back with the engine.
+struct page_info {
+    double media_width = 0, media_height = 0;
+    int rotate = 0;
+};
+std::vector<page_info> read_pages(const QString& path);
+
+/// A page rendered with pdftoppm at `dpi`, as it is shown (rotation applied).
+QImage render(const QString& pdf, int page, int dpi = 18);
+/// The colour at a point given as fractions of the rendered page from its
+/// top-left corner.
+QColor colour_at(const QImage& image, double fx, double fy);
+bool is_red(const QColor& c);
+bool is_white(const QColor& c);
+
+/// Presses HELP on `tool` and returns the title of the help window `help_name`
+/// it shows (closed again at once); empty when none showed.
+QString help_title(script::tool_window* tool, const QString& help_name);
+
+/// True when qpdf --check finds nothing wrong.
+bool qpdf_clean(const QString& pdf);
+
+/// A window test with a temporary folder and the program state reset.
+class page_tool_test : public window_test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString path(const QString& name) const;
+    /// Writes a one-step script holding `line` and makes it the replayed script.
+    void replay(const QString& line);
+
+    vexa_test::temp_dir dir_;
+};
+
+} // namespace pagetools_test

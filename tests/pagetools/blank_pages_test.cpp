@@ -1,0 +1,371 @@
+// The Blank Pages tool: where its writer puts blank pages, and its window.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+#include "blank_fixtures.h"
+#include "common/screenshots.h"
+#include "core/program_state.h"
+#include "start/tool_registry.h"
+#include "pagetools/blank/blank_window.h"
+
+namespace {
+
+using namespace pagetools_test;
+
+// Input page p is 200 + p points wide and has no crop box; a blank page has a crop box.
+QString numbered_input(const QString& path, int pages)
+{
+    std::vector<page_spec> spec;
+    for (int p = 1; p <= pages; ++p)
+        spec.push_back({.width = 200.0 + p, .height = 300});
+    return make_pdf(path, spec);
+}
+
+// The output's pages: "B" for a blank page, else the input's page number.
+QString layout_of(const QString& output)
+{
+    QStringList out;
+    engine::pdf_engine pdf;
+    if (pdf.open_import_file(output.toStdString()) < 0)
+        return "unreadable";
+    for (int p = 1; p <= pdf.in_page_count(); ++p) {
+        if (pdf.in_box(p, engine::box_kind::crop))
+            out << "B";
+        else
+            out << QString::number(qRound(pdf.in_box(p, engine::box_kind::media)->width() - 200));
+    }
+    return out.join(' ');
+}
+
+QString pages_with_blanks_after(int pages, const QList<int>& after)
+{
+    QStringList out;
+    for (int p = 1; p <= pages; ++p) {
+        out << QString::number(p);
+        if (after.contains(p))
+            out << "B";
+    }
+    return out.join(' ');
+}
+
+struct placement_case {
+    const char* name;
+    int pages;
+    pagetools::blank_settings settings;
+    QString expected;
+};
+
+class BlankWriter : public page_tool_test {};
+
+TEST_F(BlankWriter, PutsBlankPagesWhereTheFieldsSay)
+{
+    const std::vector<placement_case> cases = {
+        {"beginning and end", 10, {.fblanks = "2", .lblanks = "1"}, "B B 1 2 3 4 5 6 7 8 9 10 B"},
+        {"after listed pages", 6, {.ablanks = "1", .pg_after = "3,5"}, "1 2 3 B 4 5 B 6"},
+        {"the hint's example", 30, {.ablanks = "1", .pg_after = "10,20,25,L-1"},
+         pages_with_blanks_after(30, {10, 20, 25, 29})},
+        {"ranges, repeats and blanks typed", 6, {.ablanks = "1", .pg_after = " 2-4, 3,3 ,9"}, "1 2 B 3 B 4 B 5 6"},
+        {"after every page when no list", 3, {.ablanks = "2"}, "1 B B 2 B B 3 B B"},
+        {"after every N pages", 12, {.vblanks = "1", .vpage = "4"}, pages_with_blanks_after(12, {4, 8, 12})},
+        {"the list wins over every N", 3, {.ablanks = "1", .pg_after = "2", .vblanks = "1", .vpage = "1"},
+         "1 2 B 3"},
+        {"up to a multiple of M", 10, {.mblanks = "4"}, "1 2 3 4 5 6 7 8 9 10 B B"},
+        {"M counts the input's pages only", 10, {.fblanks = "1", .mblanks = "4.9"}, "B 1 2 3 4 5 6 7 8 9 10 B B"},
+        {"already a multiple of M", 4, {.mblanks = "4"}, "1 2 3 4"},
+        {"whole parts; negative and words add none", 2, {.fblanks = "2.7", .lblanks = "-3", .ablanks = "x"},
+         "B B 1 2"},
+        {"every N with no group size is passed over", 2, {.vblanks = "2"}, "1 2"},
+    };
+    for (const placement_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = numbered_input(path(QString("in%1.pdf").arg(c.pages)), c.pages);
+        const pagetools::write_result r = pagetools::write_blank_pages(c.settings, core::shared_pdf_engine(), input);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.output, path(QString("in%1_blank.pdf").arg(c.pages)));
+        EXPECT_EQ(layout_of(r.output), c.expected);
+        EXPECT_TRUE(qpdf_clean(r.output));
+    }
+}
+
+TEST_F(BlankWriter, ACountThatIsNoMultipleOfTheGroupIsRefusedAndEndsTheRun)
+{
+    const QString input = numbered_input(path("ten.pdf"), 10);
+    for (const pagetools::blank_settings& s :
+         {pagetools::blank_settings{.vblanks = "1", .vpage = "4"}, pagetools::blank_settings{.vpage = "4"}}) {
+        const pagetools::write_result r = pagetools::write_blank_pages(s, core::shared_pdf_engine(), input);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.stop_run);
+        EXPECT_EQ(r.error, "Number of pages not multiples of 4");
+        EXPECT_FALSE(QFile::exists(path("ten_blank.pdf")));
+    }
+    EXPECT_TRUE(pagetools::write_blank_pages({.vpage = "1"}, core::shared_pdf_engine(), input).ok);
+}
+
+TEST_F(BlankWriter, BlankPagesTakeTheFirstPagesShownSize)
+{
+    struct size_case {
+        const char* name;
+        page_spec first;
+        double width, height;
+    };
+    const std::vector<size_case> cases = {
+        {"crop box", {.width = 400, .height = 500, .crop = engine::rect{10, 20, 310, 420}}, 300, 400},
+        {"crop box under 1 pt wide", {.width = 400, .height = 500, .crop = engine::rect{10, 20, 10.5, 420}}, 400, 500},
+        {"turned a quarter", {.width = 400, .height = 500, .rotate = 90}, 500, 400},
+        {"turned three quarters", {.width = 400, .height = 500, .rotate = 270}, 500, 400},
+        {"turned half", {.width = 400, .height = 500, .rotate = 180}, 400, 500},
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = make_pdf(path("first.pdf"), {c.first, page_spec{}});
+        const auto r = pagetools::write_blank_pages({.fblanks = "1"}, core::shared_pdf_engine(), input);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const auto pages = read_pages(r.output);
+        ASSERT_EQ(pages.size(), 3u);
+        EXPECT_NEAR(pages[0].media_width, c.width, 0.01);
+        EXPECT_NEAR(pages[0].media_height, c.height, 0.01);
+        EXPECT_EQ(pages[0].rotate, 0);
+        EXPECT_TRUE(is_white(colour_at(render(r.output, 1), 0.1, 0.9))) << "nothing is drawn on a blank page";
+        EXPECT_TRUE(is_red(colour_at(render(r.output, 3), 0.1, 0.9))) << "the input's pages are unchanged";
+    }
+}
+
+TEST_F(BlankWriter, ABrokenInputIsReportedAndAnOldOutputStays)
+{
+    const QString input = make_broken(path("bad.pdf"));
+    {
+        QFile old(path("bad_blank.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old output");
+    }
+    const auto r = pagetools::write_blank_pages({.fblanks = "1"}, core::shared_pdf_engine(), input);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("Unable to open bad.pdf")) << r.error.toStdString();
+    EXPECT_EQ(vexa_test::read_file(path("bad_blank.pdf").toStdString()), "old output");
+    EXPECT_EQ(QDir(path("")).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
+
+    // A good input replaces the old output.
+    make_pdf(input, 2);
+    ASSERT_TRUE(pagetools::write_blank_pages({.fblanks = "1"}, core::shared_pdf_engine(), input).ok);
+    EXPECT_EQ(read_pages(path("bad_blank.pdf")).size(), 3u);
+}
+
+// ---- the window ----------------------------------------------------------------------
+
+class BlankWindow : public page_tool_test {};
+
+TEST_F(BlankWindow, OpensWithEmptyFieldsAndALayoutThatFits)
+{
+    core::copyright_text = "(c) Vexa";
+    auto* w = open<pagetools::blank_page>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Blank Pages");
+    EXPECT_EQ(w->action_button()->text(), "Add Blank Pages");
+    EXPECT_EQ(w->copyright_label()->text(), "(c) Vexa");
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_FALSE(w->script_button()->isVisible());
+    EXPECT_FALSE(w->pdf_file()->isEnabled());
+    for (const char* name : {"fblanks", "lblanks", "ablanks", "pg_after", "vblanks", "vpage", "mblanks"})
+        EXPECT_EQ(w->text_field(name)->text(), "") << name;
+    vexa_test::save_screenshot(w->frame(), "blank_pages_window");
+
+    // The keyboard goes through the seven fields in reading order; the action button takes no focus.
+    QStringList order;
+    QWidget* next = w->fblanks();
+    for (int i = 0; i < 7; ++i, next = next->nextInFocusChain()) {
+        while (next->focusPolicy() == Qt::NoFocus || !next->isEnabled())
+            next = next->nextInFocusChain();
+        order << next->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"fblanks", "lblanks", "ablanks", "pg_after", "vblanks", "vpage", "mblanks"}));
+    EXPECT_EQ(w->action_button()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(BlankWindow, EveryNPagesAndTheOtherPlacesExcludeEachOther)
+{
+    auto* w = open<pagetools::blank_page>();
+    w->fblanks()->set_text("3");
+    w->lblanks()->set_text("1");
+    w->ablanks()->set_text("2");
+    w->pg_after()->set_text("4,6");
+    w->vpage()->set_text("4");
+    w->vblanks()->set_text("2");
+    for (const char* name : {"fblanks", "lblanks", "ablanks", "pg_after"})
+        EXPECT_EQ(w->text_field(name)->text(), "") << name;
+    EXPECT_EQ(w->vpage()->text(), "1");
+    EXPECT_EQ(w->vlabel1()->text(), "pages after every");
+    EXPECT_EQ(w->vlabel2()->text(), "page");
+
+    w->vblanks()->set_text("1");
+    EXPECT_EQ(w->vlabel1()->text(), "page after every");
+    w->vpage()->set_text("3");
+    EXPECT_EQ(w->vlabel2()->text(), "pages");
+
+    w->fblanks()->set_text("3");
+    EXPECT_EQ(w->vblanks()->text(), "");
+    EXPECT_EQ(w->vlabel1()->text(), "page after every") << "the label keeps its last words";
+
+    w->ablanks()->set_text("2");
+    w->pg_after()->set_text("5");
+    w->ablanks()->set_text("0");
+    EXPECT_EQ(w->pg_after()->text(), "") << "no count after listed pages empties the list";
+}
+
+TEST_F(BlankWindow, ADropRunsTheToolAndSaysWhatWasMade)
+{
+    const QString a = numbered_input(path("a.pdf"), 3);
+    auto* w = open<pagetools::blank_page>();
+    w->fblanks()->set_text("1");
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages(), QStringList{"a_blank.pdf file created with blank pages."});
+    EXPECT_EQ(layout_of(path("a_blank.pdf")), "B 1 2 3");
+    EXPECT_EQ(core::input_files, QStringList{a}) << "outside scripts the inputs stay";
+    EXPECT_EQ(w->action_button()->text(), "Add Blank Pages");
+    EXPECT_EQ(w->pdf_file()->text(), "");
+}
+
+TEST_F(BlankWindow, ABrokenFileIsReportedAndTheOthersAreWritten)
+{
+    const QString bad = make_broken(path("bad.pdf"));
+    const QString good = numbered_input(path("good.pdf"), 2);
+    auto* w = open<pagetools::blank_page>();
+    w->lblanks()->set_text("1");
+    w->action_button_DropObject({bad, good});
+    ASSERT_EQ(answers.messages().size(), 2);
+    EXPECT_TRUE(answers.messages()[0].startsWith("Unable to open bad.pdf"));
+    EXPECT_EQ(answers.messages()[1], "good_blank.pdf file created with blank pages.");
+    EXPECT_FALSE(QFile::exists(path("bad_blank.pdf")));
+}
+
+TEST_F(BlankWindow, ARefusedFileEndsTheRun)
+{
+    const QString ten = numbered_input(path("ten.pdf"), 10);
+    const QString eight = numbered_input(path("eight.pdf"), 8);
+    auto* w = open<pagetools::blank_page>();
+    w->vblanks()->set_text("1");
+    w->vpage()->set_text("4");
+    w->action_button_DropObject({ten, eight});
+    EXPECT_EQ(answers.messages(), QStringList{"Number of pages not multiples of 4"});
+    EXPECT_FALSE(QFile::exists(path("eight_blank.pdf")));
+}
+
+TEST_F(BlankWindow, ReplaysItsStepAndHandsTheOutputsOn)
+{
+    const QString a = numbered_input(path("a.pdf"), 3);
+    const QString b = numbered_input(path("b.pdf"), 2);
+    core::script_var_names = {"n"};
+    core::script_var_values = {"2"};
+    replay("fblanks~{n}|lblanks~|ablanks~|pg_after~|vblanks~|vpage~|mblanks~3");
+    core::input_files = {a, b};
+    ui::timer::time_scale = 0.1;
+    QPointer<pagetools::blank_page> w = open<pagetools::blank_page>();
+    EXPECT_EQ(w->fblanks()->text(), "2") << "the step is read when the window opens";
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_EQ(core::input_files, (QStringList{path("a_blank.pdf"), path("b_blank.pdf")}));
+    EXPECT_EQ(layout_of(path("a_blank.pdf")), "B B 1 2 3");
+    EXPECT_EQ(layout_of(path("b_blank.pdf")), "B B 1 2 B");
+}
+
+TEST_F(BlankWindow, ARecordReplaysTheFieldsThroughTheirHandlers)
+{
+    struct record_case {
+        QString line;
+        QStringList fields; // fblanks, lblanks, ablanks, pg_after, vblanks, vpage, mblanks
+    };
+    const std::vector<record_case> cases = {
+        {"fblanks~2|lblanks~|ablanks~1|pg_after~3,5|vblanks~|vpage~|mblanks~", {"2", "", "1", "3,5", "", "", ""}},
+        {"fblanks~|lblanks~|ablanks~|pg_after~|vblanks~3|vpage~4|mblanks~2", {"", "", "", "", "3", "4", "2"}},
+        {"vblanks~2|fblanks~1", {"1", "", "", "", "", "1", ""}},
+        {"colour~red|FBLANKS~2.7|", {"2.7", "", "", "", "", "", ""}},
+    };
+    for (const record_case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        replay(c.line);
+        core::input_files.clear();
+        auto* w = open<pagetools::blank_page>();
+        const pagetools::blank_settings s = w->settings();
+        EXPECT_EQ((QStringList{s.fblanks, s.lblanks, s.ablanks, s.pg_after, s.vblanks, s.vpage, s.mblanks}), c.fields);
+        w->close();
+        flush();
+    }
+}
+
+TEST_F(BlankWindow, RecordingWritesTheStepAfterTheRun)
+{
+    const QString a = numbered_input(path("a.pdf"), 2);
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<pagetools::blank_page>();
+    w->vblanks()->set_text("3");
+    w->vpage()->set_text("2");
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages(), QStringList{"a_blank.pdf file created with blank pages."});
+    EXPECT_EQ(core::input_files, QStringList{path("a_blank.pdf")}) << "recording hands the output on too";
+    ASSERT_TRUE(core::script_file_out->close());
+    EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
+              "blank_page\r\nfblanks~|lblanks~|ablanks~|pg_after~|vblanks~3|vpage~2|mblanks~|\r\n");
+}
+
+TEST_F(BlankWindow, HelpViewerAndAPausedReplay)
+{
+    const QString a = numbered_input(path("a.pdf"), 1);
+    const QString b = numbered_input(path("b.pdf"), 1);
+    const QString c = numbered_input(path("c.pdf"), 1);
+    auto* w = open<pagetools::blank_page>();
+    EXPECT_EQ(help_title(w, "help_blank"), "BLANK PAGE - Help");
+
+    core::view_imposed = true;
+    w->lblanks()->set_text("1");
+    w->action_button_DropObject({a, b, c});
+    EXPECT_EQ(answers.texts("viewer"), QStringList{path("c_blank.pdf")}) << "only the last output is opened";
+    EXPECT_EQ(answers.messages(), QStringList{"3 files created with blank pages."});
+    core::view_imposed = false;
+    w->close();
+    flush();
+
+    QFile::remove(path("a_blank.pdf"));
+    replay("lblanks~2");
+    core::wait_flag = true;
+    core::input_files = {a};
+    QPointer<pagetools::blank_page> paused = open<pagetools::blank_page>();
+    paused->script_button_Action();
+    EXPECT_EQ(paused->action_button()->text(), "RESUME");
+    EXPECT_FALSE(QFile::exists(path("a_blank.pdf"))) << "nothing runs until the button is pressed";
+    paused->action_button()->push();
+    EXPECT_EQ(layout_of(path("a_blank.pdf")), "1 B B");
+    EXPECT_FALSE(core::wait_flag);
+    EXPECT_TRUE(paused.isNull() || paused->is_closed());
+    EXPECT_EQ(core::input_files, QStringList{path("a_blank.pdf")});
+}
+
+TEST_F(BlankWindow, TheStartButtonAndTheScriptWordOpenTheTool)
+{
+    start::clear_tool_buttons();
+    pagetools::register_blank_page_tool();
+    ASSERT_TRUE(start::has_tool_button("blank_page"));
+    bool listed = false;
+    QPointer<pagetools::blank_page> shown;
+    QTimer::singleShot(0, [&] {
+        shown = ui::existing_instance<pagetools::blank_page>();
+        listed = core::open_windows.contains("blank_page");
+        if (shown)
+            shown->close();
+    });
+    start::open_tool("blank_page"); // returns when the window has closed
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(shown.isNull() && !shown->is_closed());
+    EXPECT_FALSE(core::open_windows.contains("blank_page")) << "closing takes the tool off the list";
+    flush();
+
+    QPointer<script::tool_window> w = script::open_tool_window("blank_page");
+    ASSERT_TRUE(w);
+    keep(w);
+    EXPECT_NE(dynamic_cast<pagetools::blank_page*>(w.data()), nullptr);
+    start::clear_tool_buttons();
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+// The opacity tool: its writer and its window.
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include "blank_fixtures.h"
+#include "common/screenshots.h"
+#include "core/program_state.h"
+#include "start/tool_registry.h"
+#include "pagetools/opacity/opacity_window.h"
+
+namespace {
+
+using namespace pagetools_test;
+
+// A page whose content sets an opacity of its own (1) and overlaps two squares:
+// red at the left, blue over its right half.
+page_spec layered_page()
+{
+    return {.content = [](engine::pdf_engine& pdf, double w, double h) {
+        engine::ext_gstate opaque;
+        opaque.fill_alpha = 1;
+        pdf.set_ext_gstate(pdf.create_ext_gstate(opaque));
+        pdf.set_fill_color({1.0, 0.0, 0.0});
+        pdf.rectangle(0, 0, w / 2, h, engine::paint::fill);
+        pdf.set_fill_color({0.0, 0.0, 1.0});
+        pdf.rectangle(w / 4, 0, w / 2, h, engine::paint::fill);
+    }};
+}
+
+bool near(const QColor& c, int r, int g, int b, int tolerance = 14)
+{
+    return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance &&
+           std::abs(c.blue() - b) <= tolerance;
+}
+
+std::string text(const QColor& c)
+{
+    return QString("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
+}
+
+class OpacityWriter : public page_tool_test {};
+
+TEST_F(OpacityWriter, ThePageFadesAsAWhole)
+{
+    const QString input = make_pdf(path("layers.pdf"), {layered_page()});
+    const auto r = pagetools::write_opacity({.stroke_opacity_value = "50", .fill_opacity_value = "50"},
+                                            core::shared_pdf_engine(), input);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.output, path("layers_opacity.pdf"));
+    EXPECT_TRUE(qpdf_clean(r.output));
+    const QImage page = render(r.output, 1);
+    // Red alone, at half its strength over the white paper, although the page sets an opacity of 1.
+    EXPECT_TRUE(near(colour_at(page, 0.1, 0.5), 255, 128, 128)) << text(colour_at(page, 0.1, 0.5));
+    // Where blue covers red only blue shows, faded: the red below does not show through.
+    EXPECT_TRUE(near(colour_at(page, 0.4, 0.5), 128, 128, 255)) << text(colour_at(page, 0.4, 0.5));
+    EXPECT_TRUE(near(colour_at(page, 0.65, 0.5), 128, 128, 255)) << text(colour_at(page, 0.65, 0.5));
+    EXPECT_TRUE(is_white(colour_at(page, 0.9, 0.5)));
+}
+
+TEST_F(OpacityWriter, FadesTheChosenPagesAtTheAskedOpacity)
+{
+    struct fade_case {
+        const char* name;
+        pagetools::opacity_settings settings;
+        std::vector<int> red_green;  // per page: the green of the mark (0 unfaded, 255 gone)
+    };
+    const std::vector<fade_case> cases = {
+        {"selected pages", {.stroke_opacity_value = "30", .fill_opacity_value = "30", .all_pages = false,
+                            .ex_pages = "2-3"}, {0, 178, 178, 0}},
+        {"all pages whatever the list", {.stroke_opacity_value = "75", .fill_opacity_value = "75", .ex_pages = "1"},
+         {64, 64, 64, 64}},
+        {"100 as the window opens", {}, {0, 0, 0, 0}},
+        {"a page fades as a whole by the fill opacity", {.stroke_opacity_value = "100", .fill_opacity_value = "50"},
+         {128, 128, 128, 128}},
+        {"above 100 is full", {.stroke_opacity_value = "150", .fill_opacity_value = "150"}, {0, 0, 0, 0}},
+        {"below 0 and words are none", {.stroke_opacity_value = "-20", .fill_opacity_value = "abc"},
+         {255, 255, 255, 255}},
+    };
+    const QString input = make_pdf(path("four.pdf"), 4);
+    for (const fade_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = pagetools::write_opacity(c.settings, core::shared_pdf_engine(), input);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_EQ(read_pages(r.output).size(), 4u);
+        for (int p = 1; p <= 4; ++p) {
+            const QColor mark = colour_at(render(r.output, p), 0.1, 0.9);
+            const int g = c.red_green[size_t(p - 1)];
+            EXPECT_TRUE(near(mark, 255, g, g)) << "page " << p << ": " << text(mark);
+        }
+    }
+}
+
+TEST_F(OpacityWriter, PagesKeepTheirShownSizeAndTurn)
+{
+    const QString input = make_pdf(path("turned.pdf"), {{.width = 200, .height = 300, .rotate = 90},
+                                                        {.width = 200, .height = 300, .rotate = 180},
+                                                        {.width = 400, .height = 500,
+                                                         .crop = engine::rect{100, 100, 300, 400}}});
+    const auto r = pagetools::write_opacity({.stroke_opacity_value = "50", .fill_opacity_value = "50"},
+                                            core::shared_pdf_engine(), input);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const auto pages = read_pages(r.output);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_NEAR(pages[0].media_width, 300, 0.01);
+    EXPECT_NEAR(pages[0].media_height, 200, 0.01);
+    EXPECT_NEAR(pages[2].media_width, 200, 0.01);
+    EXPECT_NEAR(pages[2].media_height, 300, 0.01);
+    for (const page_info& p : pages)
+        EXPECT_EQ(p.rotate, 0) << "the turn is in the placed page";
+    // Turned a quarter the mark shows at the upper left; turned half, at the upper right.
+    EXPECT_TRUE(near(colour_at(render(r.output, 1), 0.05, 0.05), 255, 128, 128));
+    EXPECT_TRUE(near(colour_at(render(r.output, 2), 0.95, 0.05), 255, 128, 128));
+    EXPECT_TRUE(near(colour_at(render(r.output, 3), 0.1, 0.9), 255, 128, 128));
+    EXPECT_TRUE(is_white(colour_at(render(r.output, 3), 0.9, 0.1)));
+}
+
+TEST_F(OpacityWriter, ABrokenInputIsReportedWithNoOutput)
+{
+    const auto r = pagetools::write_opacity({}, core::shared_pdf_engine(), make_broken(path("bad.pdf")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("Unable to open bad.pdf")) << r.error.toStdString();
+    EXPECT_FALSE(QFile::exists(path("bad_opacity.pdf")));
+}
+
+// ---- the window ----------------------------------------------------------------------
+
+class OpacityWindow : public page_tool_test {};
+
+TEST_F(OpacityWindow, OpensAtFullOpacityForAllPages)
+{
+    auto* w = open<pagetools::opacity>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Set Opacity of Pages");
+    EXPECT_EQ(w->action_button()->text(), "Set Page Opacity");
+    EXPECT_TRUE(w->sides(2)->value());
+    EXPECT_EQ(w->ex_pages()->text(), "") << "opening runs no page handler";
+    EXPECT_TRUE(w->ex_pages()->isEnabled());
+    EXPECT_EQ(w->stroke_opacity_value()->text(), "100");
+    EXPECT_EQ(w->fill_opacity_slider()->value(), 100);
+    EXPECT_TRUE(w->same_value()->value());
+    EXPECT_FALSE(w->progress()->isVisible());
+    vexa_test::save_screenshot(w->frame(), "opacity_window");
+    EXPECT_EQ(help_title(w, "help_opacity"), "OPACITY - Help");
+}
+
+TEST_F(OpacityWindow, SlidersAndFieldsKeepInStep)
+{
+    auto* w = open<pagetools::opacity>();
+    w->stroke_opacity_slider()->set_value(40);
+    EXPECT_EQ(w->stroke_opacity_value()->text(), "40");
+    EXPECT_EQ(w->fill_opacity_value()->text(), "40");
+    EXPECT_EQ(w->fill_opacity_slider()->value(), 40);
+
+    w->same_value()->set_value(false);
+    w->fill_opacity_slider()->set_value(30);
+    EXPECT_EQ(w->fill_opacity_value()->text(), "30");
+    EXPECT_EQ(w->stroke_opacity_value()->text(), "40");
+    w->same_value()->set_value(true);
+    EXPECT_EQ(w->stroke_opacity_slider()->value(), 40) << "ticking the box changes nothing by itself";
+
+    w->same_value()->set_value(false);
+    w->fill_opacity_value()->set_text("72.6");
+    EXPECT_EQ(w->fill_opacity_slider()->value(), 72);
+    w->fill_opacity_value()->set_text("abc");
+    EXPECT_EQ(w->fill_opacity_slider()->value(), 0);
+}
+
+TEST_F(OpacityWindow, PageButtonsFillThePageField)
+{
+    auto* w = open<pagetools::opacity>();
+    w->sides(0)->set_value(true);
+    EXPECT_EQ(w->ex_pages()->text(), "Odd");
+    EXPECT_FALSE(w->ex_pages()->isEnabled());
+    w->sides(3)->set_value(true);
+    EXPECT_EQ(w->ex_pages()->text(), "");
+    EXPECT_TRUE(w->ex_pages()->isEnabled());
+    w->ex_pages()->set_text("1,5-7");
+    w->sides(2)->set_value(true);
+    EXPECT_EQ(w->ex_pages()->text(), "All");
+}
+
+TEST_F(OpacityWindow, ADropFadesTheFilesAndSaysSo)
+{
+    const QString a = make_pdf(path("brochure.pdf"), 2);
+    const QString b = make_pdf(path("b.pdf"), 1);
+    auto* w = open<pagetools::opacity>();
+    w->fill_opacity_value()->set_text("50");
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages(), QStringList{"brochure_opacity.pdf file with opacity created."});
+    EXPECT_TRUE(near(colour_at(render(path("brochure_opacity.pdf"), 2), 0.1, 0.9), 255, 128, 128));
+    w->action_button_DropObject({a, make_broken(path("bad.pdf")), b});
+    ASSERT_EQ(answers.messages().size(), 3);
+    EXPECT_TRUE(answers.messages()[1].startsWith("Unable to open bad.pdf"));
+    EXPECT_EQ(answers.messages()[2], "2 files with opacity created.");
+    EXPECT_EQ(w->action_button()->text(), "Set Page Opacity");
+    EXPECT_EQ(w->pdf_file()->text(), "");
+    EXPECT_FALSE(w->progress()->isVisible());
+}
+
+TEST_F(OpacityWindow, ReplaysItsStepAndHandsTheOutputsOn)
+{
+    const QString a = make_pdf(path("a.pdf"), 3);
+    core::script_var_names = {"opa"};
+    core::script_var_values = {"50"};
+    replay("stroke_opacity_value~80|fill_opacity_value~{opa}|same_value~1|ex_pages~2|sides~0,0,0,1");
+    core::input_files = {a};
+    ui::timer::time_scale = 0.1;
+    QPointer<pagetools::opacity> w = open<pagetools::opacity>();
+    EXPECT_EQ(w->stroke_opacity_value()->text(), "80") << "both recorded values stay";
+    EXPECT_EQ(w->fill_opacity_value()->text(), "50");
+    EXPECT_TRUE(w->same_value()->value());
+    EXPECT_TRUE(w->sides(3)->value());
+    EXPECT_EQ(w->ex_pages()->text(), "2") << "the recorded list outlives the page button's handler";
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_EQ(core::input_files, QStringList{path("a_opacity.pdf")});
+    EXPECT_TRUE(is_red(colour_at(render(path("a_opacity.pdf"), 1), 0.1, 0.9)));
+    EXPECT_TRUE(near(colour_at(render(path("a_opacity.pdf"), 2), 0.1, 0.9), 255, 128, 128));
+}
+
+TEST_F(OpacityWindow, RecordingWritesTheStep)
+{
+    const QString a = make_pdf(path("a.pdf"), 1);
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<pagetools::opacity>();
+    w->stroke_opacity_slider()->set_value(40);
+    w->sides(3)->set_value(true);
+    w->ex_pages()->set_text("1,5-7");
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages(), QStringList{"a_opacity.pdf file with opacity created."});
+    EXPECT_EQ(core::input_files, QStringList{path("a_opacity.pdf")});
+    ASSERT_TRUE(core::script_file_out->close());
+    EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
+              "opacity\r\nstroke_opacity_value~40|fill_opacity_value~40|same_value~1|ex_pages~1,5-7|"
+              "sides~0,0,0,1|\r\n");
+}
+
+TEST_F(OpacityWindow, TheStartButtonAndTheScriptWordOpenTheTool)
+{
+    start::clear_tool_buttons();
+    pagetools::register_opacity_tool();
+    ASSERT_TRUE(start::has_tool_button("opacity"));
+    bool listed = false;
+    QPointer<pagetools::opacity> shown;
+    QTimer::singleShot(0, [&] {
+        shown = ui::existing_instance<pagetools::opacity>();
+        listed = core::open_windows.contains("opacity");
+        if (shown)
+            shown->close();
+    });
+    start::open_tool("opacity"); // returns when the window has closed
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(shown.isNull() && !shown->is_closed());
+    EXPECT_FALSE(core::open_windows.contains("opacity")) << "closing takes the tool off the list";
+    flush();
+
+    QPointer<script::tool_window> w = script::open_tool_window("opacity");
+    ASSERT_TRUE(w);
+    keep(w);
+    EXPECT_NE(dynamic_cast<pagetools::opacity*>(w.data()), nullptr);
+    start::clear_tool_buttons();
+}
+
+} // namespace

@@ -1,0 +1,323 @@
+// The Rotate or Flip Pages tool: its two writers and its window.
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include "blank_fixtures.h"
+#include "common/screenshots.h"
+#include "core/program_state.h"
+#include "start/tool_registry.h"
+#include "pagetools/rotate/rotate_window.h"
+
+namespace {
+
+using namespace pagetools_test;
+
+class RotateWriter : public page_tool_test {};
+
+TEST_F(RotateWriter, AddsTheAngleToThePagesOwnTurn)
+{
+    EXPECT_EQ(pagetools::rotated_angle("90", 270), 360) << "360 stays 360";
+    EXPECT_EQ(pagetools::rotated_angle("270", 180), 90);
+    EXPECT_EQ(pagetools::rotated_angle("90", -90), 0);
+    EXPECT_EQ(pagetools::rotated_angle("180", 0), 180);
+
+    const QString input = make_pdf(path("turns.pdf"), {{.rotate = 0}, {.rotate = 180}, {.rotate = 270}});
+    const auto r = pagetools::write_rotated({.rot = "270"}, core::shared_pdf_engine(), input);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.output, path("turns_rotated.pdf"));
+    const auto pages = read_pages(r.output);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].rotate, 270);
+    EXPECT_EQ(pages[1].rotate, 90);
+    EXPECT_EQ(pages[2].rotate % 360, 180);
+    EXPECT_NEAR(pages[0].media_width, 200, 0.01) << "the page itself keeps its size";
+    EXPECT_TRUE(qpdf_clean(r.output));
+}
+
+TEST_F(RotateWriter, TheTurnedPageShowsItsMarkWhereATurnPutsIt)
+{
+    const QString input = make_pdf(path("mark.pdf"), 1);
+    const auto r = pagetools::write_rotated({.rot = "90"}, core::shared_pdf_engine(), input);
+    ASSERT_TRUE(r.ok);
+    const QImage shown = render(r.output, 1);
+    EXPECT_GT(shown.width(), shown.height()) << "an upright page shows wide after a quarter turn";
+    // A quarter turn clockwise takes the lower-left corner to the upper left.
+    EXPECT_TRUE(is_red(colour_at(shown, 0.05, 0.05)));
+    EXPECT_TRUE(is_white(colour_at(shown, 0.05, 0.95)));
+    EXPECT_TRUE(is_white(colour_at(shown, 0.95, 0.05)));
+}
+
+TEST_F(RotateWriter, TurnsOnlyTheChosenPages)
+{
+    const QString input = make_pdf(path("pages.pdf"), 21);
+    const auto r = pagetools::write_rotated({.all_pages = false, .ex_pages = "2,12,40"}, core::shared_pdf_engine(),
+                                            input);
+    ASSERT_TRUE(r.ok);
+    const auto pages = read_pages(r.output);
+    ASSERT_EQ(pages.size(), 21u);
+    for (int p = 1; p <= 21; ++p)
+        EXPECT_EQ(pages[size_t(p - 1)].rotate, p == 2 || p == 12 ? 90 : 0) << "page " << p;
+
+    const auto all = pagetools::write_rotated({.all_pages = true, .ex_pages = "2"}, core::shared_pdf_engine(), input);
+    for (const page_info& p : read_pages(all.output))
+        EXPECT_EQ(p.rotate, 90) << "All Pages turns every page whatever the list";
+}
+
+TEST_F(RotateWriter, LandscapeAndPortraitTurnByTheShownShape)
+{
+    const QString input = make_pdf(path("shapes.pdf"), {{.width = 595, .height = 842},
+                                                         {.width = 842, .height = 595},
+                                                         {.width = 595, .height = 842, .rotate = 90},
+                                                         {.width = 500, .height = 500},
+                                                         {.width = 400, .height = 300,
+                                                          .crop = engine::rect{0, 0, 0.5, 300}}});
+    const auto land = pagetools::write_rotated({.sindex = 4, .rot = "270"}, core::shared_pdf_engine(), input);
+    ASSERT_TRUE(land.ok);
+    std::vector<int> turns;
+    for (const page_info& p : read_pages(land.output))
+        turns.push_back(p.rotate);
+    EXPECT_EQ(turns, (std::vector<int>{270, 0, 90, 0, 0})) << "the narrow crop box is judged by the media box";
+
+    const auto portrait = pagetools::write_rotated({.sindex = 5, .rot = "270"}, core::shared_pdf_engine(), input);
+    turns.clear();
+    for (const page_info& p : read_pages(portrait.output))
+        turns.push_back(p.rotate);
+    EXPECT_EQ(turns, (std::vector<int>{0, 270, 0, 0, 270}));
+}
+
+TEST_F(RotateWriter, FlipsMirrorTheChosenPagesOnPagesOfTheirShownSize)
+{
+    struct flip_case {
+        const char* name;
+        page_spec page;
+        bool horizontal;
+        double width, height;    // of the output page
+        double red_x, red_y;     // where the mark shows, from the top-left corner
+    };
+    const std::vector<flip_case> cases = {
+        {"horizontal", {}, true, 200, 300, 0.9, 0.9},
+        {"vertical", {}, false, 200, 300, 0.1, 0.1},
+        // Turned a quarter, the page shows 300 wide with its mark at the upper left.
+        {"horizontal of a turned page", {.rotate = 90}, true, 300, 200, 0.9, 0.1},
+        {"vertical of a turned page", {.rotate = 90}, false, 300, 200, 0.1, 0.9},
+        {"crop box", {.width = 400, .height = 500, .crop = engine::rect{100, 100, 300, 400}}, true, 200, 300, 0.9,
+         0.9},
+    };
+    for (const flip_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = make_pdf(path("flip.pdf"), {c.page, c.page});
+        const auto r = pagetools::write_flipped({.all_pages = false, .ex_pages = "1", .horizontal = c.horizontal},
+                                                core::shared_pdf_engine(), input);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.output, path("flip_flipped.pdf"));
+        const auto pages = read_pages(r.output);
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_NEAR(pages[0].media_width, c.width, 0.01);
+        EXPECT_NEAR(pages[0].media_height, c.height, 0.01);
+        EXPECT_EQ(pages[0].rotate, 0);
+        const QImage flipped = render(r.output, 1);
+        EXPECT_TRUE(is_red(colour_at(flipped, c.red_x, c.red_y)));
+        EXPECT_TRUE(is_white(colour_at(flipped, 1 - c.red_x, c.red_y)));
+        EXPECT_TRUE(is_white(colour_at(flipped, c.red_x, 1 - c.red_y)));
+        // Page 2 is not chosen: rebuilt as it is shown, unmirrored.
+        const QImage kept = render(r.output, 2);
+        const QImage original = render(input, 2);
+        EXPECT_EQ(colour_at(kept, 0.1, 0.1), colour_at(original, 0.1, 0.1));
+        EXPECT_EQ(colour_at(kept, 0.1, 0.9), colour_at(original, 0.1, 0.9));
+        EXPECT_EQ(colour_at(kept, 0.9, 0.9), colour_at(original, 0.9, 0.9));
+        EXPECT_TRUE(qpdf_clean(r.output));
+    }
+}
+
+TEST_F(RotateWriter, ABrokenInputIsReportedWithNoOutput)
+{
+    const QString input = make_broken(path("bad.pdf"));
+    for (const auto& r : {pagetools::write_rotated({}, core::shared_pdf_engine(), input),
+                          pagetools::write_flipped({}, core::shared_pdf_engine(), input)}) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.startsWith("Unable to open bad.pdf")) << r.error.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("bad_rotated.pdf")));
+    EXPECT_FALSE(QFile::exists(path("bad_flipped.pdf")));
+}
+
+// ---- the window ----------------------------------------------------------------------
+
+class RotateWindow : public page_tool_test {};
+
+TEST_F(RotateWindow, OpensReadyToRotateEveryPage)
+{
+    auto* w = open<pagetools::rotate>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Rotate or Flip Pages");
+    EXPECT_TRUE(w->sides(2)->value());
+    EXPECT_TRUE(w->rotate_flip(0)->value());
+    EXPECT_TRUE(w->hor_ver(0)->value());
+    EXPECT_EQ(w->rot()->text(), "90");
+    EXPECT_EQ((QStringList{w->rot()->row(0), w->rot()->row(1), w->rot()->row(2)}), (QStringList{"90", "180", "270"}));
+    EXPECT_FALSE(w->Placard2()->isVisible());
+    EXPECT_TRUE(w->rot()->isVisible());
+    EXPECT_EQ(w->action_button()->text(), "Rotate Pages");
+    EXPECT_EQ(w->ex_pages()->text(), "All");
+    EXPECT_FALSE(w->ex_pages()->isEnabled());
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_FALSE(w->script_button()->isVisible());
+    vexa_test::save_screenshot(w->frame(), "rotate_window");
+    EXPECT_EQ(help_title(w, "help_rotate"), "ROTATE - Help");
+}
+
+TEST_F(RotateWindow, PageChoicesFillThePageField)
+{
+    auto* w = open<pagetools::rotate>();
+    w->sides(3)->set_value(true);
+    EXPECT_EQ(w->ex_pages()->text(), "1");
+    EXPECT_TRUE(w->ex_pages()->isEnabled());
+    EXPECT_EQ(w->ex_pages()->selectedText(), "1") << "typing replaces the 1";
+    w->ex_pages()->set_text("2,5");
+    w->sides(0)->set_value(true);
+    EXPECT_EQ(w->ex_pages()->text(), "Odd");
+    EXPECT_FALSE(w->ex_pages()->isEnabled());
+    w->sides(3)->set_value(true);
+    EXPECT_EQ(w->ex_pages()->text(), "1");
+    w->sides(4)->set_value(true);
+    EXPECT_EQ(w->rot()->text(), "270");
+    EXPECT_EQ(w->ex_pages()->text(), "All");
+    EXPECT_FALSE(w->sides(2)->value());
+    EXPECT_TRUE(w->rotate_flip(0)->value()) << "the page choice leaves rotate or flip alone";
+}
+
+TEST_F(RotateWindow, FlipShowsTheAxisAndRenamesTheButton)
+{
+    auto* w = open<pagetools::rotate>();
+    w->rotate_flip(1)->set_value(true);
+    w->hor_ver(1)->set_value(true);
+    w->rotate_flip(0)->set_value(true);
+    w->rotate_flip(1)->set_value(true);
+    EXPECT_TRUE(w->hor_ver(0)->value()) << "choosing Flip selects Horizontal";
+    EXPECT_TRUE(w->Placard2()->isVisible());
+    EXPECT_FALSE(w->rot()->isVisible());
+    EXPECT_FALSE(w->sides(4)->isVisible());
+    EXPECT_EQ(w->action_button()->text(), "Flip Pages");
+    vexa_test::save_screenshot(w->frame(), "rotate_window_flip");
+}
+
+TEST_F(RotateWindow, ADropRunsTheChosenWriterAndSaysWhatWasMade)
+{
+    const QString x = make_pdf(path("x.pdf"), 1);
+    const QString y = make_pdf(path("y.pdf"), 2);
+    auto* w = open<pagetools::rotate>();
+    w->action_button_DropObject({x});
+    EXPECT_EQ(answers.messages(), QStringList{"Rotated x_rotated.pdf file created."});
+    EXPECT_EQ(read_pages(path("x_rotated.pdf"))[0].rotate, 90);
+
+    w->rotate_flip(1)->set_value(true);
+    w->action_button_DropObject({x, y});
+    EXPECT_EQ(answers.messages().last(), "2 Flipped files created.");
+    EXPECT_EQ(answers.messages().size(), 2);
+    EXPECT_TRUE(is_red(colour_at(render(path("y_flipped.pdf"), 2), 0.9, 0.9)));
+    EXPECT_EQ(w->action_button()->text(), "Flip Pages");
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_EQ(w->pdf_file()->text(), "");
+    EXPECT_EQ(core::input_files, (QStringList{x, y}));
+}
+
+TEST_F(RotateWindow, ABrokenFileIsReportedAndNotCounted)
+{
+    const QString bad = make_broken(path("bad.pdf"));
+    const QString good = make_pdf(path("good.pdf"), 1);
+    auto* w = open<pagetools::rotate>();
+    w->action_button_DropObject({good, bad});
+    ASSERT_EQ(answers.messages().size(), 2);
+    EXPECT_TRUE(answers.messages()[0].startsWith("Unable to open bad.pdf"));
+    EXPECT_EQ(answers.messages()[1], "Rotated good_rotated.pdf file created.");
+}
+
+TEST_F(RotateWindow, ReplaysItsStepAndHandsTheOutputsOn)
+{
+    const QString a = make_pdf(path("a.pdf"), 1);
+    const QString b = make_pdf(path("b.pdf"), 1);
+    replay("rotate_flip~0,1|hor_ver~0,1|rot~0|sides~0,0,1,0,0,0|ex_pages~All");
+    core::input_files = {a, b};
+    ui::timer::time_scale = 0.1;
+    QPointer<pagetools::rotate> w = open<pagetools::rotate>();
+    EXPECT_TRUE(w->rotate_flip(1)->value());
+    EXPECT_TRUE(w->hor_ver(1)->value()) << "the recorded axis wins over Flip's Horizontal";
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_EQ(core::input_files, (QStringList{path("a_flipped.pdf"), path("b_flipped.pdf")}));
+    EXPECT_TRUE(is_red(colour_at(render(path("b_flipped.pdf"), 1), 0.1, 0.1))) << "flipped top to bottom";
+}
+
+TEST_F(RotateWindow, RecordsItsChoicesAndReadsThemBack)
+{
+    const QString a = make_pdf(path("a.pdf"), 1);
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<pagetools::rotate>();
+    w->action_button_DropObject({a});
+    EXPECT_EQ(core::input_files, QStringList{path("a_rotated.pdf")});
+    EXPECT_EQ(answers.messages(), QStringList{"Rotated a_rotated.pdf file created."});
+    ASSERT_TRUE(core::script_file_out->close());
+    EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
+              "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n");
+    w->close();
+    flush();
+
+    struct replay_case {
+        QString line;
+        int side;
+        QString rot, pages;
+        bool enabled;
+    };
+    core::script_var_names = {"pages"};
+    core::script_var_values = {"7-9"};
+    const std::vector<replay_case> cases = {
+        {"rotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,0,0,1,0|ex_pages~All", 4, "270", "All", false},
+        {"rotate_flip~1,0|hor_ver~1,0|rot~1|sides~0,0,0,1,0,0|ex_pages~2,4-6", 3, "180", "2,4-6", true},
+        {"rotate_flip~1,0|hor_ver~1,0|rot~2|sides~1,0,0,0,0,0|ex_pages~Odd", 0, "270", "Odd", false},
+        {"sides~0,0,0,1,0,0|ex_pages~{pages}|rot~9", 3, "90", "7-9", true},
+        {"ex_pages~3|sides~0,1,0,0,0,0", 1, "90", "Even", false},
+    };
+    for (const replay_case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        replay(c.line);
+        core::input_files.clear();
+        auto* r = open<pagetools::rotate>();
+        EXPECT_TRUE(r->sides(c.side)->value());
+        EXPECT_EQ(r->sindex, c.side);
+        EXPECT_EQ(r->rot()->text(), c.rot);
+        EXPECT_EQ(r->ex_pages()->text(), c.pages);
+        EXPECT_EQ(r->ex_pages()->isEnabled(), c.enabled);
+        r->close();
+        flush();
+    }
+}
+
+TEST_F(RotateWindow, TheStartButtonAndTheScriptWordOpenTheTool)
+{
+    start::clear_tool_buttons();
+    pagetools::register_rotate_tool();
+    ASSERT_TRUE(start::has_tool_button("rotate"));
+    bool listed = false;
+    QPointer<pagetools::rotate> shown;
+    QTimer::singleShot(0, [&] {
+        shown = ui::existing_instance<pagetools::rotate>();
+        listed = core::open_windows.contains("rotate");
+        if (shown)
+            shown->close();
+    });
+    start::open_tool("rotate"); // returns when the window has closed
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(shown.isNull() && !shown->is_closed());
+    EXPECT_FALSE(core::open_windows.contains("rotate")) << "closing takes the tool off the list";
+    flush();
+
+    QPointer<script::tool_window> w = script::open_tool_window("rotate");
+    ASSERT_TRUE(w);
+    keep(w);
+    EXPECT_NE(dynamic_cast<pagetools::rotate*>(w.data()), nullptr);
+    start::clear_tool_buttons();
+}
+
+} // namespace
