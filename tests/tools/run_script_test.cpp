@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/test_support.h"
+#include "core/program_state.h"
 
 namespace {
 
@@ -50,14 +51,14 @@ TEST_F(RunScript, BadArgumentsExitWithTwo)
 
 TEST_F(RunScript, PrintsMessagesAndOutputsOfARun)
 {
-    const QString script = write("show.sts", "Description~d\r\ninfo\r\nfirst|second\r\nups\r\nnup~2|\r\nnew\r\n");
+    const QString script = write("show.sts", "Description~d\r\ninfo\r\nfirst|second\r\ngang\r\nx~2|\r\nnew\r\n");
     const QString a = write("a.pdf", "%PDF-1.4\n");
     const QString b = write("b.pdf", "%PDF-1.4\n");
     const auto r = run({"--batch", "1", script, a, b});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.output, "message: first\\nsecond\n"
                         "message: first\\nsecond\n"
-                        "message: Step 2 (ups) was skipped: the tool \"ups\" is not available.\n"
+                        "message: Step 2 (gang) was skipped: the tool \"gang\" is not available.\n"
                         "output: " + a.toStdString() + "\n"
                         "output: " + b.toStdString() + "\n");
 }
@@ -71,6 +72,25 @@ TEST_F(RunScript, AMissingScriptOrInputExitsWithOne)
     const auto no_input = run({script, dir() + "/gone.pdf"});
     EXPECT_EQ(no_input.exit_code, 1);
     EXPECT_EQ(no_input.output, "message: Input file not found: " + dir().toStdString() + "/gone.pdf\n");
+}
+
+TEST_F(RunScript, AnNupStepImposesFiveFilesTwoAtATime)
+{
+    const QString script = write("nup.sts", "ups\r\njob_desc~JOB 7|\r\n");
+    QStringList args{"--batch", "2", script};
+    std::string expected;
+    for (int i = 1; i <= 5; ++i) {
+        args << write(QString("f%1.pdf").arg(i), core::start_pdf_bytes());
+        expected += "output: " + dir().toStdString() + "/f" + std::to_string(i) + "_ups.pdf\n";
+    }
+    const auto r = run(args);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, expected) << "a replay shows no success message";
+    for (int i = 1; i <= 5; ++i) {
+        const std::string out = dir().toStdString() + "/f" + std::to_string(i) + "_ups.pdf";
+        EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", out}).exit_code, 0) << out;
+        EXPECT_NE(vexa_test::run_command({"pdftotext", out, "-"}).output.find("JOB 7"), std::string::npos);
+    }
 }
 
 } // namespace

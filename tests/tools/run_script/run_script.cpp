@@ -6,8 +6,9 @@
 // the answer given ("No", or "Yes" with --yes), and at the end each output file
 // as "output: ". A tool that waits with "RESUME" is resumed; a tool that waits
 // for files it was not given is closed after two seconds. Exit code 0 when every
-// step succeeded, 1 when one failed, 2 on bad arguments. The data folder (for
-// scripts named by "continue") is under $XDG_DATA_HOME, the Desktop under $HOME.
+// step succeeded, 1 when one failed, 2 on bad arguments. The data folder (its
+// preferences, and the scripts named by "continue") is under $XDG_DATA_HOME, the
+// Desktop under $HOME.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,12 +16,13 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "core/file_types.h"
+#include "app/all_tools.h"
 #include "core/program_state.h"
 #include "script/runner.h"
+#include "start/preferences.h"
+#include "start/start_files.h"
 #include "script/script_file.h"
 #include "script/tool_window.h"
-#include "tool_registrations.h"
 #include "ui/ui.h"
 
 namespace {
@@ -140,14 +142,20 @@ int main(int argc, char** argv)
     if (positional.isEmpty())
         return usage();
 
-    core::reset_program_state();
-    core::register_file_types();
+    // Start-up as the program makes it: the data folder and the preferences in it.
+    core::start_program();
     core::product_name = "Vexa PDF PRO";
+    if (!start::set_up_data_folder(start::data_folder())) {
+        std::fprintf(stderr, "run_script: the data folder cannot be set up\n");
+        return 1;
+    }
+    const auto prefs = start::read_preferences(core::pref_file);
+    core::pref_unit = prefs ? prefs->unit : QString("mm");
+    core::tolerance = prefs ? prefs->tolerance : 0;
     core::scripts_folder = script::scripts_folder_path();
-    QDir().mkpath(core::scripts_folder);
     driver_services services(yes);
     ui::set_services(&services);
-    run_script::register_all_tools();
+    register_all_tools();
     script::tool_step_opened = watch;
 
     const QFileInfo script_file(positional.takeFirst());
