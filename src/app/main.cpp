@@ -2,28 +2,16 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "app/all_tools.h"
 #include "core/program_state.h"
-#include "datagen/data_generator_window.h"
-#include "pagetools/blank/blank_window.h"
-#include "pagetools/opacity/opacity_window.h"
-#include "pagetools/rotate/rotate_window.h"
-#include "pdftools/pdftools_tools.h"
 #include "start/main_menu.h"
-#include "start/tool_registry.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vexa PDF PRO");
     core::start_program();
-
-    // Each built tool registers the window of its start-window button here.
-    start::register_start_tools();
-    start::register_tool_button("data_generator", [] { return datagen::data_generator_instance(); });
-    pagetools::register_blank_page_tool();
-    pagetools::register_rotate_tool();
-    pagetools::register_opacity_tool();
-    pdftools::register_pdftools_tools();
+    register_all_tools();
 
     QPointer<start::main_menu> start_window = start::main_menu_instance();
     if (!start_window || start_window->is_closed())

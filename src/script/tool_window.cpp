@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMap>
+#include <QWidget>
 
 #include "core/file_types.h"
 #include "core/program_state.h"
@@ -40,6 +41,10 @@ void tool_window::Event_Open()
 
 void tool_window::Event_Close()
 {
+    // The field that has the focus loses it now, while it is whole: a focus-out
+    // sent while the window is being deleted would reach its handlers too late.
+    if (QWidget* focused = frame()->focusWidget())
+        focused->clearFocus();
     close_tool();
     core::open_windows.removeAll(tool_.word);
     dialogs::close_help(tool_.word);
@@ -50,7 +55,7 @@ void tool_window::Event_Close()
 void tool_window::action_button_Action()
 {
     if (core::wait_flag) {
-        do_action();
+        run();
         return;
     }
     const auto& pdf = core::pdf_file_type();
@@ -63,7 +68,7 @@ void tool_window::action_button_Action()
         core::input_files << file;
         QCoreApplication::processEvents();
     }
-    do_action();
+    run();
 }
 
 bool tool_window::action_button_DragEnter(const QStringList& files)
@@ -90,7 +95,7 @@ void tool_window::action_button_DropObject(const QStringList& files)
         core::input_files << file;
         QCoreApplication::processEvents();
     }
-    do_action();
+    run();
 }
 
 // ---- HELP and scripts -----------------------------------------------------------------
@@ -116,7 +121,7 @@ void tool_window::script_button_Action()
         action_button()->setText("RESUME");
         return;
     }
-    do_action();
+    run();
     close();
 }
 
@@ -159,6 +164,22 @@ void tool_window::output_written(int index, const QString& output)
 {
     if ((replaying() || recording()) && index >= 0 && index < core::input_files.size())
         core::input_files[index] = output;
+}
+
+void tool_window::run()
+{
+    run_failed_ = false;
+    do_action();
+}
+
+void tool_window::file_failed(const QString& file)
+{
+    if (!run_failed_) {
+        step_failure& f = last_step_failure();
+        if (!f.failed)
+            f = {true, tool_.word, file};
+    }
+    run_failed_ = true;
 }
 
 void tool_window::run_finished(const QString& message, const QString& output_to_view)
@@ -225,6 +246,12 @@ QMap<QString, tool_factory>& factories()
 void register_tool(const QString& word, tool_factory factory)
 {
     factories()[word.toLower()] = std::move(factory);
+}
+
+step_failure& last_step_failure()
+{
+    static step_failure failure;
+    return failure;
 }
 
 bool has_tool(const QString& word)

@@ -1,0 +1,100 @@
+#include "imposition/nup/nup_presets.h"
+
+#include "core/text_helpers.h"
+#include "core/units.h"
+
+namespace imposition {
+
+namespace {
+
+bool same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A preset value with its unit appended, in the window's unit: "320" in "mm"
+// gives "320.00"; a value with no unit before it is taken as it stands.
+QString preset_length(const QString& value, const QString& unit)
+{
+    return core::convert_measure_text(value + unit);
+}
+
+} // namespace
+
+std::optional<QString> find_preset(const QStringList& names, const QStringList& settings,
+                                   const QString& name)
+{
+    for (qsizetype i = 0; i < names.size() && i < settings.size(); ++i)
+        if (same(names[i], name))
+            return settings[i];
+    return std::nullopt;
+}
+
+QList<preset_item> preset_items(const QString& setting, const QString& name)
+{
+    QList<preset_item> items;
+    for (const QString& line : core::split_lines(setting)) {
+        const QStringList fields = line.split(QLatin1Char(':'));
+        if (fields.size() < 2 || !same(fields[0], name))
+            continue;
+        items.append({fields[1], fields.size() > 2 ? fields[2] : QString()});
+    }
+    return items;
+}
+
+QList<preset_item> sheet_preset_values(const QString& setting, const QString& name)
+{
+    static const QStringList lengths = {"sh_wd", "sh_ht", "prt_wd", "prt_ht",
+                                        "bleed", "bleed_length", "bleed_offset"};
+    QList<preset_item> out;
+    QString unit;
+    for (const preset_item& item : preset_items(setting, name)) {
+        const QString key = item.key.toLower();
+        if (key == "pref_unit")
+            unit = item.value;
+        else if (lengths.contains(key))
+            out.append({key, preset_length(item.value, unit)});
+        else if (key == "left_margin" || key == "bottom_margin")
+            out.append({key, item.value.isEmpty() ? QString() : preset_length(item.value, unit)});
+        else if (key == "cut_mark_color")
+            out.append({key, item.value});
+    }
+    return out;
+}
+
+QList<preset_item> custom_sheet_values()
+{
+    return {{"sh_wd", "320.00mm"},    {"sh_ht", "475.00mm"},       {"prt_wd", "310.00mm"},
+            {"prt_ht", "450.00mm"},   {"left_margin", ""},         {"bottom_margin", ""},
+            {"bleed", "0.00"},        {"bleed_length", "1.00mm"},  {"bleed_offset", "1.00mm"},
+            {"cut_mark_color", "Black"}};
+}
+
+plate_values plate_preset_values(const QString& setting, const QString& name)
+{
+    plate_values plate;
+    QString unit, width;
+    for (const preset_item& item : preset_items(setting, name)) {
+        const QString key = item.key.toLower();
+        if (key == "pref_unit") {
+            unit = item.value;
+            continue;
+        }
+        const QString length = preset_length(item.value, unit);
+        const double value = core::number_value(length);
+        if (key == "pl_wd") {
+            plate.pl_x = value;
+            width = length;
+        } else if (key == "pl_ht") {
+            plate.pl_y = value;
+            plate.caption = width + "x" + length;
+        } else if (key == "pl_o") {
+            plate.pl_o = value;
+        } else if (key == "pl_g") {
+            plate.pl_g = value;
+        }
+    }
+    return plate;
+}
+
+} // namespace imposition

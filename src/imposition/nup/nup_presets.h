@@ -1,0 +1,48 @@
+#pragma once
+// Sheet and plate presets of the n-up window, read from the program-wide preset
+// lists that start-up fills from "defaults.txt" (core::sheet_names with
+// core::sheet_settings, core::plate_names with core::plate_settings).
+//
+// A setting text holds one item per line (CR, LF or CR LF), each
+// "name:key:value"; a missing field reads as empty, and a value ends at the next
+// ":". Only items whose name equals the preset's name (letter case ignored) are
+// used. A "pref_unit" item gives the unit of the lengths that follow it; a
+// length before any "pref_unit" item is taken in the window's unit.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace imposition {
+
+struct preset_item {
+    QString key;
+    QString value;
+};
+
+/// The setting text of the first preset named `name` (letter case ignored), or
+/// nothing when the lists hold no such preset.
+std::optional<QString> find_preset(const QStringList& names, const QStringList& settings,
+                                   const QString& name);
+
+/// The items of a setting that belong to `name`, in their order.
+QList<preset_item> preset_items(const QString& setting, const QString& name);
+
+/// What a sheet preset puts into the window, in the order of its items: the
+/// length fields' texts converted into the window's unit (`pref_unit`), an empty
+/// margin as an empty text, and "cut_mark_color" as the colour's name. Keys the
+/// n-up window does not use are left out.
+QList<preset_item> sheet_preset_values(const QString& setting, const QString& name);
+
+/// The built-in sheet "Custom": the texts of its ten controls, in order.
+QList<preset_item> custom_sheet_values();
+
+/// What a plate preset gives: its four lengths in the window's unit at the time
+/// it is applied, and the caption "<width>x<height>".
+struct plate_values {
+    double pl_x = 0, pl_y = 0, pl_o = 0, pl_g = 0;
+    QString caption;
+};
+plate_values plate_preset_values(const QString& setting, const QString& name);
+
+} // namespace imposition

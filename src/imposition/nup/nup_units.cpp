@@ -1,0 +1,19 @@
+#include "imposition/nup/nup_units.h"
+
+#include "core/units.h"
+#include "imposition/nup/nup_script.h"
+
+namespace imposition {
+
+QString length_in_new_unit(const QString& text, const QString& old_unit)
+{
+    return core::convert_measure_text(text + old_unit);
+}
+
+QString number_in_new_unit(const QString& text, const QString& old_unit)
+{
+    const QString suffixed = recorded_length(text, old_unit);
+    return suffixed == text ? text : core::convert_measure_text(suffixed);
+}
+
+} // namespace imposition

@@ -1,0 +1,207 @@
+// The n-up window's construction, opening and script record.
+#include "imposition/nup/ups_window.h"
+
+#include "core/color_pickers.h"
+#include "core/length_fields.h"
+#include "core/program_state.h"
+#include "core/script_values.h"
+#include "core/text_helpers.h"
+#include "imposition/nup/nup_script.h"
+#include "start/tool_registry.h"
+
+namespace imposition {
+
+ups::ups()
+    : script::tool_window({.word = "ups",
+                           .open_dialog_title = "Select PDF files to be modified",
+                           .progress_bar = "progress",
+                           .current_file = "pdf_file"})
+{
+    build({.title = "MULTIPLE COPIES", .width = 900, .height = 600}, layout());
+}
+
+void ups::wire()
+{
+    tool_window::wire();
+
+    // The length fields and colour menus get their class's behaviour before any
+    // handler of the window is hooked, so filling them runs none.
+    for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "left_margin", "bottom_margin", "bleed",
+                             "bleed_length", "xg", "yg", "cg", "opa_dia", "s_margin", "t_margin",
+                             "w_margin", "r_offset"})
+        core::measure::attach(field(name));
+    core::measure_n::attach(field("bleed_offset"));
+    core::measure_n::attach(field("spine"));
+    core::color_picker::attach(menu("cut_color_picker"));
+    core::color_picker::attach(menu("job_color_picker"));
+
+    descriptions_ = std::make_unique<description_panel>(
+        job_desc(), plate_desc(), [this] { return plate_names()->text().compare("None", Qt::CaseInsensitive) != 0; });
+
+    // The action button checks the sheet before it takes files.
+    action_button()->on_action = [this] {
+        if (guarded_sheet_check())
+            action_button_Action();
+    };
+    action_button()->on_drop_object = [this](const QStringList& files) {
+        action_button()->set_text_color(QColor(0, 0, 0));
+        if (guarded_sheet_check())
+            action_button_DropObject(files);
+    };
+
+    rows()->on_text_change = [this] { rows_TextChange(); };
+    columns()->on_text_change = [this] { columns_TextChange(); };
+    auto_()->on_action = [this] { auto_Action(); };
+    box("fit_page")->on_action = [this] { fit_page_Action(); };
+    bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
+    box("equal_margins")->on_action = [this] { equal_margins_Action(); };
+    box("c_hor")->on_action = [this] { c_hor_Action(); };
+    box("c_ver")->on_action = [this] { c_hor_Action(); };
+    label("Label41")->on_mouse_down = [this](int, int) { return Label41_MouseDown(); };
+    box("flexible_height")->on_action = [this] { flexible_height_Action(); };
+    box("percent")->on_action = [this] { percent_Action(); };
+    set_names()->on_change = [this] { set_names_Change(); };
+    unit()->on_change = [this] { unit_Change(); };
+    plate_names()->on_change = [this] { plate_names_Change(); };
+    box("mixed")->on_action = [this] { mixed_Action(); };
+    box("turn")->on_action = [this] { turn_Action(); };
+    box("tumble")->on_action = [this] { tumble_Action(); };
+    box("head")->on_action = [this] { head_Action(); };
+    box("duplex")->on_action = [this] { duplex_Action(); };
+    for (const char* type : {"circle", "lmark", "toyo", "rect"})
+        box(type)->on_action = [this, type] { mark_type_Action(type); };
+    box("cut_marks")->on_action = [this] { cut_marks_Action(); };
+    menu("cut_color_picker")->on_change = [this] { cut_color_picker_Change(); };
+    menu("job_color_picker")->on_change = [this] { job_color_picker_Change(); };
+    label("Label38")->on_mouse_down = [this](int, int) {
+        descriptions_->edit_job();
+        return false;
+    };
+    label("Label37")->on_mouse_down = [this](int, int) {
+        descriptions_->edit_plate();
+        return false;
+    };
+    push_button("PushButton6")->on_action = [this] { descriptions_->save(); };
+    push_button("PushButton7")->on_action = [this] { descriptions_->load(); };
+}
+
+void ups::open_tool()
+{
+    label("copyright_label")->set_text(core::copyright_text);
+    core::pdf_delimiters = core::pdf_delimiter_text();
+
+    for (const char* name : {"rows", "columns", "xg", "yg", "left_margin", "bottom_margin"})
+        field(name)->set_text(QString());
+    field("fold_h")->set_text("0");
+    field("fold_v")->set_text("0");
+    field("r_offset")->set_text("3mm");
+    for (const char* name : {"r_mark", "lmark", "toyo", "circle", "rect"})
+        box(name)->set_value(false);
+    field("opa_dia")->set_text("4mm");
+    field("s_margin")->set_text("3mm");
+    field("t_margin")->set_text("12.5mm");
+    field("w_margin")->set_text("2mm");
+    box("place_template")->set_value(true);
+
+    init_defaults();
+
+    box("duplex")->set_value(true);
+    box("mixed")->set_value(false);
+    box("auto_rotate")->set_value(true);
+    box("duplex")->set_value(true);
+    box("sheet_centre")->setVisible(false);
+    box("fill_blanks")->set_value(false);
+    box("fill_blanks")->setVisible(false);
+    label("cg_label")->setVisible(false);
+    field("cg")->set_text(QString());
+    field("cg")->setVisible(false);
+    progress()->setVisible(false);
+    core::color_picker::of(menu("job_color_picker"))->set_color("None");
+    for (ui::label* l : members<ui::label>("unit_label"))
+        l->set_text(core::pref_unit);
+}
+
+// ---- the script record -------------------------------------------------------------------
+
+void ups::write_record(script::script_record& record) const
+{
+    const bool counts = box("rect")->value(); // s_margin and t_margin hold numbers of marks
+    for (const nup_item& item : nup_record_items()) {
+        const QString key = QLatin1String(item.key);
+        switch (item.kind) {
+        case nup_item_kind::menu:
+            record.add(key, menu(key)->list_index());
+            break;
+        case nup_item_kind::check:
+            record.add(key, box(key)->value());
+            break;
+        case nup_item_kind::length:
+            if (counts && (key == "s_margin" || key == "t_margin"))
+                record.add(key, field(key)->text());
+            else
+                record.add(key, recorded_length(field(key)->text(), core::pref_unit));
+            break;
+        case nup_item_kind::text:
+            record.add(key, field(key)->text());
+            break;
+        }
+    }
+}
+
+void ups::apply_record_item(const QString& key, const QString& value)
+{
+    const nup_item* item = find_nup_item(key);
+    if (item == nullptr)
+        return;
+    const QString name = QLatin1String(item->key);
+    switch (item->kind) {
+    case nup_item_kind::menu: {
+        const int row = recorded_row(value);
+        ui::popup_menu* m = menu(name);
+        if (row >= -1 && row < m->row_count()) // a row that no longer exists is passed over
+            m->set_list_index(row);
+        break;
+    }
+    case nup_item_kind::check:
+        box(name)->set_value(core::true_false(value));
+        break;
+    case nup_item_kind::length:
+    case nup_item_kind::text:
+        field(name)->set_text(value);
+        break;
+    }
+    if (ui::control* c = find(name))
+        if (QWidget* w = c->widget())
+            w->update();
+}
+
+// The items are applied in the order of the line, each running its control's
+// handlers as a user's change would (a preset fills the fields, a unit converts
+// them). Some handlers change controls that stand earlier in the line ("Auto
+// Sheet Size" needs the rows and columns that follow it; Flexible Height copies
+// the sheet size over the print size; Work & Turn unticks the centring), so the
+// line is applied again until every control holds its recorded value. The unit
+// menu is a command, applied once, and what stands before it is not set again.
+// No check message is shown meanwhile.
+void ups::read_record(const script::script_record& record)
+{
+    // A unit change converts the lengths set before it: those are not set again.
+    const QList<script::record_item>& items = record.items();
+    qsizetype again_from = 0;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i].key.compare("unit", Qt::CaseInsensitive) == 0)
+            again_from = i + 1;
+    applying_record_ = true;
+    for (int pass = 0; pass < 3; ++pass)
+        for (qsizetype i = pass == 0 ? 0 : again_from; i < items.size(); ++i)
+            apply_record_item(items[i].key, items[i].value);
+    applying_record_ = false;
+}
+
+void register_nup_tool()
+{
+    start::register_tool_button("ups", [] { return ui::instance<ups>(); });
+    script::register_tool("ups", [] { return ui::instance<ups>(); });
+}
+
+} // namespace imposition

@@ -1,0 +1,126 @@
+#pragma once
+// `ups`: the n-up tool's window, "MULTIPLE COPIES". The user sets up the sheet
+// (size, print area, plate), the grid of copies, gutters, margins and centring,
+// bleed and cut marks, side-lay, registration and OPA marks, the job and plate
+// descriptions and the printing mode (duplex, mixed layout, work and turn, work
+// and tumble), then drops PDF files on the action button or chooses them.
+//
+// The handlers keep the settings consistent with one another whether the user,
+// a preset or a replayed script step changes them: a change made by code runs
+// the control's handler exactly as the user's change does.
+//
+// A run copies the controls into an imposition::nup_settings and hands each
+// input file to the n-up writer (or the work-and-turn / work-and-tumble writer).
+// Lengths in the fields are in the window's unit, the program's `pref_unit`.
+#include <functional>
+#include <memory>
+
+#include "imposition/common/description_panel.h"
+#include "imposition/nup/nup_settings.h"
+#include "imposition/nup/nup_writer.h"
+#include "script/tool_window.h"
+
+namespace imposition {
+
+class ups : public script::tool_window {
+public:
+    ups();
+    static const std::vector<ui::control_record>& layout();
+
+    // ---- controls -------------------------------------------------------------
+    ui::text_field* field(const QString& name) const { return text_field(name); }
+    ui::check_box* box(const QString& name) const { return check_box(name); }
+    ui::popup_menu* menu(const QString& name) const { return popup(name); }
+    ui::label* unit_label(int index) const { return find<ui::label>("unit_label", index); }
+
+    ui::check_box* auto_() const { return check_box("auto"); }
+    ui::text_field* sh_wd() const { return text_field("sh_wd"); }
+    ui::text_field* sh_ht() const { return text_field("sh_ht"); }
+    ui::text_field* prt_wd() const { return text_field("prt_wd"); }
+    ui::text_field* prt_ht() const { return text_field("prt_ht"); }
+    ui::text_field* rows() const { return text_field("rows"); }
+    ui::text_field* columns() const { return text_field("columns"); }
+    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
+    ui::progress_bar* progress() const { return progress_bar("progress"); }
+    ui::popup_menu* set_names() const { return popup("set_names"); }
+    ui::popup_menu* plate_names() const { return popup("plate_names"); }
+    ui::popup_menu* unit() const { return popup("unit"); }
+    ui::label* plate_label() const { return label("plate_label"); }
+    ui::text_field* job_desc() const { return text_field("job_desc"); }
+    ui::text_field* plate_desc() const { return text_field("plate_desc"); }
+
+    // ---- handlers ---------------------------------------------------------------
+    void rows_TextChange();
+    void columns_TextChange();
+    void auto_Action();
+    void fit_page_Action();
+    void BevelButton1_Action();
+    void equal_margins_Action();
+    void c_hor_Action(); // also c_ver_Action: one body for both boxes
+    bool Label41_MouseDown();
+    void flexible_height_Action();
+    void percent_Action();
+    void set_names_Change();
+    void unit_Change();
+    void plate_names_Change();
+    void mixed_Action();
+    void turn_Action();
+    void tumble_Action();
+    void head_Action();
+    void duplex_Action();
+    void mark_type_Action(const QString& box_name);
+    void cut_marks_Action();
+    void cut_color_picker_Change();
+    void job_color_picker_Change();
+
+    // ---- settings members ---------------------------------------------------------
+    void init_defaults();
+    void load_defaults(const QString& set_name);
+    void load_plate(const QString& name);
+    void load_units();
+    void do_switch();
+    void do_action() override;
+
+    /// The controls as the writers read them.
+    nup_settings settings() const;
+
+    /// The writer a run calls for each file (work and turn, work and tumble or
+    /// n-up, as the settings ask); tests put their own in its place.
+    std::function<bool(const nup_settings&, engine::pdf_engine&, nup_reporter&, const QString&, nup_result&,
+                       const QStringList&)>
+        writer = write_ups;
+
+    // ---- state of the last run ------------------------------------------------------
+    QString pdf_in, pdf_out;
+    qint64 ocol = 0, orow = 0, total = 0;
+
+    description_panel& descriptions() { return *descriptions_; }
+    /// The record this window writes, for tests.
+    void write_record_for_test(script::script_record& record) const { write_record(record); }
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(script::script_record& record) const override;
+    void read_record(const script::script_record& record) override;
+
+private:
+    bool sheet_given() const;
+    bool guarded_sheet_check();
+    void set_centred_state(bool centred);
+    void apply_record_item(const QString& key, const QString& value);
+
+    std::unique_ptr<description_panel> descriptions_;
+    // The chosen plate in `plate_unit_` (the unit in force when it was applied);
+    // the run converts it into the window's unit of that moment.
+    double pl_x_ = 0, pl_y_ = 0, pl_o_ = 0, pl_g_ = 0;
+    QString plate_unit_;
+    bool placing_ = false;         // a placement handler is setting its boxes
+    bool applying_record_ = false; // a script step is being applied: no messages
+};
+
+/// Registers the n-up window as the start window's "MULTIPLE COPIES" button
+/// and under its script word "ups".
+void register_nup_tool();
+
+} // namespace imposition

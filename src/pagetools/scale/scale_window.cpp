@@ -1,0 +1,431 @@
+#include "pagetools/scale/scale_window.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+#include "core/color_pickers.h"
+#include "core/page_list_fields.h"
+#include "core/program_state.h"
+#include "core/script_values.h"
+#include "core/text_helpers.h"
+#include "core/units.h"
+#include "engine/pdf_engine.h"
+#include "pagetools/scale/scale_writer.h"
+#include "start/tool_registry.h"
+
+namespace pagetools {
+
+using ui::align;
+using ui::kind;
+using ui::record;
+
+scale::scale()
+    : page_tool_window({.word = "scale",
+                   .open_dialog_title = "Select PDF files to scale",
+                   .progress_bar = "progress",
+                   .current_file = "pdf_file"})
+{
+    build({.title = "Scale Pages"}, layout());
+}
+
+const std::vector<ui::control_record>& scale::layout()
+{
+    static const QString page = "TabPanel1";
+    static const std::vector<ui::control_record> rows = {
+        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
+        record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
+        record(kind::tab_panel, "TabPanel1", 50, 29, 800, 525).items({"SCALE PAGES"}),
+        record(kind::bevel_button, "action_button", 252, 420, 396, 78).caption("Scale Pages").inside(page),
+        record(kind::progress_bar, "progress", 263, 473, 374, 20).range(0, 100, 0).inside("action_button"),
+        record(kind::text_field, "pdf_file", 349, 388, 299, 22).disabled().inside(page),
+        record(kind::label, "Label1", 238, 389, 100, 20).caption("PDF Filename").align(align::right).inside(page),
+        record(kind::label, "Label11", 252, 501, 396, 20)
+            .caption("Drop pdf files into the above button or Click the button to select pdf files")
+            .align(align::centre).font(drop_note_size).inside(page),
+        record(kind::check_box, "exact_size", 252, 236, 170, 20).caption("Increase to Exact Size").hidden()
+            .inside(page),
+        record(kind::label, "Label14", 436, 198, 40, 20).caption("mm").inside(page),
+        record(kind::label, "Label15", 250, 198, 95, 20).caption("Page Height").align(align::right).inside(page),
+        record(kind::label, "Label16", 436, 166, 40, 20).caption("mm").inside(page),
+        record(kind::label, "Label17", 250, 166, 95, 20).caption("Page Width").align(align::right).inside(page),
+        record(kind::text_field, "s_width", 351, 165, 80, 22).align(align::right).inside(page),
+        record(kind::check_box, "max", 351, 95, 95, 20).caption("Maximum").inside(page),
+        record(kind::check_box, "min", 455, 95, 95, 20).caption("Minimum").inside(page),
+        record(kind::radio_button, "sides", 555, 305, 90, 20).member(0).caption("All Pages").selected(1).inside(page),
+        record(kind::radio_button, "sides", 445, 305, 105, 20).member(1).caption("Even Pages").inside(page),
+        record(kind::radio_button, "sides", 345, 305, 95, 20).member(2).caption("Odd Pages").inside(page),
+        record(kind::radio_button, "sides", 254, 305, 86, 20).member(3).caption("Selected").inside(page),
+        record(kind::text_field, "pg_no", 252, 329, 396, 22).inside(page),
+        record(kind::label, "pg_label", 252, 351, 396, 20).caption("e.g. 1,5-10,12").align(align::centre).font(10)
+            .inside(page),
+        record(kind::check_box, "values", 351, 134, 75, 20).caption("Value").inside(page),
+        record(kind::check_box, "Percentage", 430, 134, 105, 20).caption("Percentage").inside(page),
+        record(kind::check_box, "crop_size", 425, 236, 150, 20).caption("Crop to Exact Size").hidden().inside(page),
+        record(kind::check_box, "stretch_size", 580, 236, 130, 20).caption("Stretch to size").inside(page),
+        record(kind::check_box, "repeat_size", 560, 174, 140, 20).caption("Repeat to size").inside(page),
+        record(kind::check_box, "stretch_side", 560, 196, 140, 20).caption("Stretch Side").inside(page),
+        record(kind::popup_menu, "fill_color_picker", 351, 267, 130, 22).inside(page),
+        record(kind::text_field, "fill_col", 490, 267, 120, 22).caption("0 0 0 1").hidden().inside(page),
+        record(kind::text_field, "s_height", 351, 196, 80, 22).align(align::right).inside(page),
+        record(kind::label, "fill_label", 250, 268, 95, 20).caption("Fill Colour").align(align::right).inside(page),
+        record(kind::text_field, "p_height", 351, 196, 80, 22).align(align::right).inside(page),
+        record(kind::push_button, "scale_load", 545, 134, 80, 20).caption("Memory").inside(page),
+        record(kind::text_field, "p_width", 351, 165, 80, 22).align(align::right).inside(page),
+        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT"),
+        record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+    };
+    return rows;
+}
+
+void scale::wire()
+{
+    page_tool_window::wire();
+    core::page_list::attach(pg_no());
+    core::color_picker::attach(fill_color_picker());
+    exact_size()->on_action = [this] { exact_size_Action(); };
+    crop_size()->on_action = [this] { crop_size_Action(); };
+    stretch_size()->on_action = [this] { stretch_size_Action(); };
+    repeat_size()->on_action = [this] { repeat_size_Action(); };
+    stretch_side()->on_action = [this] { stretch_side_Action(); };
+    max()->on_action = [this] { max_Action(); };
+    min()->on_action = [this] { min_Action(); };
+    values()->on_action = [this] { values_Action(); };
+    Percentage()->on_action = [this] { Percentage_Action(); };
+    s_width()->on_text_change = [this] { size_field_TextChange(s_width()); };
+    s_height()->on_text_change = [this] { size_field_TextChange(s_height()); };
+    p_width()->on_text_change = [this] { percentage_field_TextChange(p_width()); };
+    p_height()->on_text_change = [this] { percentage_field_TextChange(p_height()); };
+    for (int i = 0; i < 4; ++i)
+        sides(i)->on_action = [this, i] { sides_Action(i); };
+    fill_color_picker()->on_change = [this] { fill_color_picker_Change(); };
+    scale_load()->on_action = [this] { scale_load_Action(); };
+}
+
+void scale::open_tool()
+{
+    copyright_label()->set_text(core::copyright_text);
+    progress()->hide();
+    values()->set_value(true);
+    sides(0)->set_value(true);
+    Label16()->set_text(core::pref_unit);
+    Label14()->set_text(core::pref_unit);
+    core::color_picker::of(fill_color_picker())->set_color("White");
+    s_width()->focus_and_select();
+    scale_load()->setEnabled(core::split_scale_h != 0 || core::split_scale_v != 0);
+}
+
+// ---- size fields and fitting options -----------------------------------------------------
+
+void scale::show_fitting(bool shown)
+{
+    exact_size()->setVisible(shown);
+    crop_size()->setVisible(shown);
+    stretch_size()->setVisible(shown);
+}
+
+void scale::set_fill_shown(bool shown)
+{
+    fill_label()->setVisible(shown);
+    fill_color_picker()->setVisible(shown);
+}
+
+void scale::field_refresh(ui::text_field* width, ui::text_field* height, bool keep_crop_tick)
+{
+    const bool complete = max()->value() || min()->value() || (!width->text().isEmpty() && !height->text().isEmpty());
+    if (complete) {
+        if (!crop_size()->value() && !stretch_size()->value())
+            exact_size()->set_value(true);
+        show_fitting(true);
+        set_fill_shown(true);
+    } else {
+        exact_size()->set_value(false);
+        if (!keep_crop_tick)
+            crop_size()->set_value(false);
+        show_fitting(false);
+        set_fill_shown(false);
+    }
+    const bool one_empty = width->text().isEmpty() != height->text().isEmpty();
+    repeat_size()->setVisible(one_empty);
+    stretch_side()->setVisible(one_empty);
+}
+
+void scale::size_field_TextChange(ui::text_field* field)
+{
+    const QString unit = field->text().right(2).toLower();
+    if (values()->value() && (unit == "in" || unit == "mm" || unit == "cm"))
+        field->set_text(core::convert_measure_text(field->text()));
+    field_refresh(s_width(), s_height(), field == s_height());
+}
+
+void scale::percentage_field_TextChange(ui::text_field*)
+{
+    field_refresh(p_width(), p_height(), false);
+}
+
+void scale::box_refresh()
+{
+    const bool complete = max()->value() || min()->value() ||
+                          (!s_width()->text().isEmpty() && !s_height()->text().isEmpty());
+    if (complete) {
+        if (!crop_size()->value() && !stretch_size()->value())
+            exact_size()->set_value(true);
+    } else {
+        exact_size()->set_value(false);
+        crop_size()->set_value(false);
+        stretch_size()->set_value(false);
+    }
+    show_fitting(complete);
+}
+
+void scale::max_min_changed(ui::check_box* changed, ui::check_box* other)
+{
+    if (changed->value()) {
+        other->set_value(false);
+        s_width()->set_text("");
+        s_width()->setEnabled(false);
+        s_height()->set_text("");
+        s_height()->setEnabled(false);
+    }
+    if (!max()->value() && !min()->value()) {
+        s_width()->setEnabled(true);
+        s_height()->setEnabled(true);
+        s_width()->focus_and_select();
+    }
+    box_refresh();
+}
+
+void scale::max_Action()
+{
+    max_min_changed(max(), min());
+}
+
+void scale::min_Action()
+{
+    max_min_changed(min(), max());
+}
+
+void scale::values_Action()
+{
+    if (values()->value()) {
+        Percentage()->set_value(false);
+        p_width()->hide();
+        p_height()->hide();
+        Label14()->set_text(core::pref_unit);
+        Label16()->set_text(core::pref_unit);
+    } else {
+        Percentage()->set_value(true);
+        p_width()->show();
+        p_height()->show();
+        Label14()->set_text("%");
+        Label16()->set_text("%");
+    }
+    s_width()->set_text("");
+    s_height()->set_text("");
+}
+
+void scale::Percentage_Action()
+{
+    const bool percent = Percentage()->value();
+    values()->set_value(!percent);
+    p_width()->setVisible(percent);
+    p_height()->setVisible(percent);
+    s_width()->setVisible(!percent);
+    s_height()->setVisible(!percent);
+    Label14()->set_text(percent ? QString("%") : core::pref_unit);
+    Label16()->set_text(percent ? QString("%") : core::pref_unit);
+    (percent ? p_width() : s_width())->focus_and_select();
+    max()->set_value(false);
+    min()->set_value(false);
+    max()->setEnabled(!percent);
+    min()->setEnabled(!percent);
+    s_width()->set_text("");
+    s_height()->set_text("");
+}
+
+void scale::exact_size_Action()
+{
+    if (!exact_size()->value())
+        return;
+    crop_size()->set_value(false);
+    stretch_size()->set_value(false);
+    repeat_size()->set_value(false);
+    set_fill_shown(true);
+}
+
+void scale::crop_size_Action()
+{
+    if (!crop_size()->value())
+        return;
+    exact_size()->set_value(false);
+    stretch_size()->set_value(false);
+    repeat_size()->set_value(false);
+    set_fill_shown(false);
+}
+
+void scale::stretch_size_Action()
+{
+    if (!stretch_size()->value())
+        return;
+    exact_size()->set_value(false);
+    crop_size()->set_value(false);
+    repeat_size()->set_value(false);
+    set_fill_shown(false);
+}
+
+void scale::repeat_size_Action()
+{
+    if (!repeat_size()->value())
+        return;
+    exact_size()->set_value(false);
+    crop_size()->set_value(false);
+    stretch_size()->set_value(false);
+    stretch_side()->set_value(false);
+}
+
+void scale::stretch_side_Action()
+{
+    if (!stretch_side()->value())
+        return;
+    exact_size()->set_value(false);
+    crop_size()->set_value(false);
+    stretch_size()->set_value(false);
+    repeat_size()->set_value(false);
+}
+
+// ---- page options, fill colour, Memory ---------------------------------------------------
+
+void scale::sides_Action(int index)
+{
+    static const char* const words[] = {"All", "Even", "Odd"};
+    if (index < 3) {
+        pg_no()->set_text(words[index]);
+        pg_no()->setEnabled(false);
+    } else {
+        pg_no()->set_text("1");
+        pg_no()->setEnabled(true);
+        pg_no()->focus_and_select();
+    }
+}
+
+void scale::fill_color_picker_Change()
+{
+    fill_col()->set_text(core::color_picker::of(fill_color_picker())->color_value(fill_color_picker()->list_index()));
+}
+
+void scale::scale_load_Action()
+{
+    Percentage()->set_value(true);
+    p_width()->set_text(core::fixed_decimal_text(core::split_scale_h, 2));
+    p_height()->set_text(core::fixed_decimal_text(core::split_scale_v, 2));
+    stretch_size()->set_value(true);
+    if (!sides(3)->value())
+        sides(3)->set_value(true);
+    pg_no()->set_text(core::split_scale_pages);
+}
+
+// ---- the run ------------------------------------------------------------------------------
+
+scale_settings scale::settings() const
+{
+    scale_settings s;
+    s.pdf_in = pdf_in;
+    s.max = max()->value();
+    s.min = min()->value();
+    s.Percentage = Percentage()->value();
+    s.s_width = s_width()->text();
+    s.s_height = s_height()->text();
+    s.p_width = p_width()->text();
+    s.p_height = p_height()->text();
+    s.exact_size = exact_size()->value();
+    s.crop_size = crop_size()->value();
+    s.stretch_size = stretch_size()->value();
+    s.repeat_size = repeat_size()->value();
+    s.stretch_side = stretch_side()->value();
+    s.fill_color_picker = fill_color_picker()->text();
+    s.fill_col = fill_col()->text();
+    s.sides = sides(0)->value() ? 0 : 1;
+    s.pg_no = pg_no()->text();
+    s.pref_unit = core::pref_unit;
+    return s;
+}
+
+void scale::do_action()
+{
+    run_files(pdf_in, pdf_out, [this](const sizing::reporter& report) -> sizing::written_file {
+        const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report);
+        if (result.size_fields_changed) {
+            max_wd = result.max_wd;
+            max_ht = result.max_ht;
+            min_wd = result.min_wd;
+            min_ht = result.min_ht;
+            s_width()->set_text(result.s_width);
+            s_height()->set_text(result.s_height);
+        }
+        return result;
+    }, [](qsizetype files, const QString& output) {
+        return files == 1 ? "Scaled " + output + " file created." : QString::number(files) + " files scaled.";
+    });
+}
+
+// ---- the script record -----------------------------------------------------------------------
+
+void scale::write_record(script::script_record& r) const
+{
+    r.add("max", core::one_zero(max()->value()));
+    r.add("min", core::one_zero(min()->value()));
+    r.add("values", core::one_zero(values()->value()));
+    r.add("Percentage", core::one_zero(Percentage()->value()));
+    r.add("s_width", s_width()->text());
+    r.add("s_height", s_height()->text());
+    r.add("p_width", p_width()->text());
+    r.add("p_height", p_height()->text());
+    r.add("exact_size", core::one_zero(exact_size()->value()));
+    r.add("crop_size", core::one_zero(crop_size()->value()));
+    r.add("stretch_size", core::one_zero(stretch_size()->value()));
+    r.add("fill_color_picker", QString::number(fill_color_picker()->list_index()));
+    r.add("fill_col", fill_col()->text());
+    r.add("repeat_size", core::one_zero(repeat_size()->value()));
+    r.add("stretch_side", core::one_zero(stretch_side()->value()));
+    QStringList flags;
+    for (int i = 0; i < 4; ++i)
+        flags << core::one_zero(sides(i)->value());
+    r.add("sides", flags.join(","));
+    r.add("pg_no", pg_no()->text());
+}
+
+void scale::read_record(const script::script_record& r)
+{
+    const auto boxes = {"max", "min", "values", "Percentage", "exact_size", "crop_size", "stretch_size",
+                        "repeat_size", "stretch_side"};
+    const auto fields = {"s_width", "s_height", "p_width", "p_height", "fill_col", "pg_no"};
+    for (const script::record_item& item : r.items()) {
+        const auto is = [&](const char* name) { return item.key.compare(name, Qt::CaseInsensitive) == 0; };
+        if (is("sides")) {
+            const QStringList pieces = item.value.split(',');
+            for (int j = 0; j < pieces.size() && j < 4; ++j)
+                if (core::true_false(pieces[j]))
+                    sides(j)->set_value(true);
+            continue;
+        }
+        if (is("fill_color_picker")) {
+            const double row = std::trunc(core::number_value(item.value));
+            if (row >= -1 && row < fill_color_picker()->row_count())
+                fill_color_picker()->set_list_index(int(row));
+            continue;
+        }
+        for (const char* name : boxes)
+            if (is(name))
+                check_box(name)->set_value(core::true_false(item.value));
+        for (const char* name : fields)
+            if (is(name))
+                text_field(name)->set_text(item.value);
+    }
+}
+
+void register_scale_tool()
+{
+    start::register_tool_button("scale", [] { return ui::instance<scale>(); });
+    script::register_tool("scale", [] { return ui::instance<scale>(); });
+}
+
+} // namespace pagetools

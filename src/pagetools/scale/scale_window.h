@@ -1,0 +1,86 @@
+#pragma once
+// The scale tool's window "Scale Pages": the user gives the size the pages are brought
+// to (typed, the largest or smallest page, or a percentage), how they are fitted, and
+// the pages concerned, and runs the tool by hand or from a script step ("scale"). Its
+// "Memory" takes over the percentages the split tool left.
+#include "pagetools/split/page_tool_window.h"
+
+namespace pagetools {
+
+struct scale_settings;
+
+class scale : public page_tool_window {
+public:
+    scale();
+    static const std::vector<ui::control_record>& layout();
+
+    // ---- controls
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::progress_bar* progress() const { return progress_bar("progress"); }
+    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
+    ui::check_box* exact_size() const { return check_box("exact_size"); }
+    ui::label* Label14() const { return label("Label14"); }
+    ui::label* Label16() const { return label("Label16"); }
+    ui::text_field* s_width() const { return text_field("s_width"); }
+    ui::check_box* max() const { return check_box("max"); }
+    ui::check_box* min() const { return check_box("min"); }
+    ui::radio_button* sides(int i) const { return radio_button("sides", i); }
+    ui::text_field* pg_no() const { return text_field("pg_no"); }
+    ui::check_box* values() const { return check_box("values"); }
+    ui::check_box* Percentage() const { return check_box("Percentage"); }
+    ui::check_box* crop_size() const { return check_box("crop_size"); }
+    ui::check_box* stretch_size() const { return check_box("stretch_size"); }
+    ui::check_box* repeat_size() const { return check_box("repeat_size"); }
+    ui::check_box* stretch_side() const { return check_box("stretch_side"); }
+    ui::popup_menu* fill_color_picker() const { return popup("fill_color_picker"); }
+    ui::text_field* fill_col() const { return text_field("fill_col"); }
+    ui::text_field* s_height() const { return text_field("s_height"); }
+    ui::label* fill_label() const { return label("fill_label"); }
+    ui::text_field* p_height() const { return text_field("p_height"); }
+    ui::push_button* scale_load() const { return push_button("scale_load"); }
+    ui::text_field* p_width() const { return text_field("p_width"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
+
+    // ---- fields
+    QString pdf_in;
+    QString pdf_out;
+    double max_wd = 0, max_ht = 0, min_wd = 0, min_ht = 0;
+
+    // ---- handlers
+    void exact_size_Action();
+    void size_field_TextChange(ui::text_field* field);
+    void percentage_field_TextChange(ui::text_field* field);
+    void max_Action();
+    void min_Action();
+    void sides_Action(int index);
+    void values_Action();
+    void Percentage_Action();
+    void crop_size_Action();
+    void stretch_size_Action();
+    void repeat_size_Action();
+    void stretch_side_Action();
+    void fill_color_picker_Change();
+    void scale_load_Action();
+
+    void do_action() override;
+    /// The controls as the writer reads them.
+    scale_settings settings() const;
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(script::script_record& r) const override;
+    void read_record(const script::script_record& r) override;
+
+private:
+    void field_refresh(ui::text_field* width, ui::text_field* height, bool keep_crop_tick);
+    void box_refresh();
+    void max_min_changed(ui::check_box* changed, ui::check_box* other);
+    void show_fitting(bool shown);
+    void set_fill_shown(bool shown);
+};
+
+/// Registers the tool with the start window's button and the script runner ("scale").
+void register_scale_tool();
+
+} // namespace pagetools

@@ -1,0 +1,225 @@
+#include "pagetools/scale/scale_writer.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "core/page_selection.h"
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "core/units.h"
+#include "engine/pdf_engine.h"
+
+namespace pagetools {
+
+namespace {
+
+/// A length field's text in points, sign kept, rounded to two decimals.
+double signed_points(const QString& text, const QString& unit)
+{
+    return core::number_value(core::to_points_signed_text(core::number_value(text), unit));
+}
+
+double unsigned_points(const QString& text, const QString& unit)
+{
+    return core::number_value(core::to_points_text(core::number_value(text), unit));
+}
+
+struct placement {
+    double tw = 0, th = 0;   // output page
+    double sx = 1, sy = 1;   // scale of the placed page
+    double dx = 0, dy = 0;   // its origin corner on the output page
+};
+
+/// Scales a page of W x H by one ratio and centres it on the target p.tw x p.th: the
+/// larger ratio when it is to cover the target (the overflow falls outside), the smaller
+/// when it is to fit (the rest is border). On a tie the height ratio is taken.
+void centre(placement& p, double W, double H, bool cover)
+{
+    p.sx = p.tw / W;
+    p.sy = p.th / H;
+    const bool by_width = cover ? p.sx * H > p.th : p.th > p.sx * H;
+    if (by_width) {
+        p.sy = p.sx;
+        p.dx = 0;
+        p.dy = (p.th - p.sx * H) / 2;
+    } else {
+        p.sx = p.sy;
+        p.dy = 0;
+        p.dx = (p.tw - p.sy * W) / 2;
+    }
+}
+
+/// The output page and placement of a chosen page of W x H for the target texts.
+placement size_rules(const scale_settings& s, double W, double H, const QString& width, const QString& height)
+{
+    placement p;
+    p.tw = W;
+    p.th = H;
+    const bool has_w = !width.isEmpty(), has_h = !height.isEmpty();
+    const bool one_side = s.stretch_side || s.repeat_size;
+    if (has_w && !has_h) {
+        p.tw = signed_points(width, s.pref_unit);
+        p.sx = p.tw / W;
+        p.sy = one_side ? 1 : p.sx;
+        p.th = H * p.sy;
+    } else if (has_h && !has_w) {
+        p.th = signed_points(height, s.pref_unit);
+        p.sy = p.th / H;
+        p.sx = one_side ? 1 : p.sy;
+        p.tw = W * p.sx;
+    } else if (has_w && has_h) {
+        p.tw = signed_points(width, s.pref_unit);
+        p.th = signed_points(height, s.pref_unit);
+        if (!s.stretch_size && !s.crop_size && !s.exact_size) {
+            if (p.th >= p.tw / W * H)
+                p.th = p.tw / W * H;
+            else
+                p.tw = p.th / H * W;
+            p.sx = p.tw / W;
+            p.sy = p.th / H;
+        }
+        if (s.stretch_size) {
+            p.sx = p.tw / W;
+            p.sy = p.th / H;
+        }
+        if (s.crop_size)
+            centre(p, W, H, true);
+        if (s.exact_size)
+            centre(p, W, H, false);
+    }
+    // Neither side given: the page keeps its own size.
+    return p;
+}
+
+/// The fill of the border: four values "c m y k" (missing or non-numeric parts are 0),
+/// or four new random draws for "Random".
+std::array<double, 4> fill_colour(const QString& fill_col, core::random_source& random)
+{
+    if (fill_col.compare("Random", Qt::CaseInsensitive) == 0)
+        return {double(random.in_range(0, 10)) / 10, double(random.in_range(0, 10)) / 10,
+                double(random.in_range(0, 10)) / 10, double(random.in_range(0, 3)) / 10};
+    const QStringList fields = fill_col.split(' ', Qt::SkipEmptyParts);
+    std::array<double, 4> cmyk{};
+    for (int i = 0; i < 4 && i < fields.size(); ++i)
+        cmyk[std::size_t(i)] = core::number_value(fields[i]);
+    return cmyk;
+}
+
+} // namespace
+
+QString scale_output_path(const QString& input)
+{
+    return sizing::output_beside(input, "_scaled.pdf");
+}
+
+scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const sizing::reporter& report)
+{
+    scale_result result;
+    core::random_source random;
+    const QString name = QFileInfo(s.pdf_in).fileName();
+
+    const sizing::written_file written = sizing::write_through(
+        pdf, s.pdf_in, scale_output_path(s.pdf_in), [&](engine::pdf_engine& pdf, int count, QString& error) {
+            QString width = s.s_width, height = s.s_height;
+            if (s.max || s.min) {
+                for (int n = 1; n <= count; ++n) {
+                    const auto size = sizing::shown_size(pdf, n);
+                    if (n == 1) {
+                        result.max_wd = result.min_wd = size.width;
+                        result.max_ht = result.min_ht = size.height;
+                    }
+                    result.max_wd = std::max(result.max_wd, size.width);
+                    result.max_ht = std::max(result.max_ht, size.height);
+                    result.min_wd = std::min(result.min_wd, size.width);
+                    result.min_ht = std::min(result.min_ht, size.height);
+                }
+                const double w = s.max ? result.max_wd : result.min_wd;
+                const double h = s.max ? result.max_ht : result.min_ht;
+                width = core::fixed_decimal_text(core::to_pref_unit(w, s.pref_unit), 3);
+                height = core::fixed_decimal_text(core::to_pref_unit(h, s.pref_unit), 3);
+                result.size_fields_changed = true;
+                result.s_width = width;
+                result.s_height = height;
+            }
+            const QString chosen = core::page_list_pages(s.pg_no, count);
+            report.show_stage("Scaling PDF pages");
+            for (int n = 1; n <= count; ++n) {
+                report.show_progress(n, count);
+                const bool selected = s.sides == 0 || core::framed_list_has(chosen, n);
+                const engine::template_id page = pdf.import_page_upright(n);
+                const auto size = sizing::shown_size(pdf, n);
+                const double W = size.width, H = size.height;
+                if (W <= 0 || H <= 0) {
+                    error = "Unable to scale " + name + " : page " + QString::number(n) + " has no size.";
+                    return false;
+                }
+                if (!selected) {
+                    pdf.append_page();
+                    pdf.set_color_space(engine::device_space::cmyk);
+                    pdf.set_page_width(W);
+                    pdf.set_page_height(H);
+                    pdf.place_template(page, 0, 0, W, H);
+                    continue;
+                }
+                if (s.Percentage) {
+                    width = s.p_width.isEmpty() ? QString()
+                                                : core::fixed_decimal_text(core::to_pref_unit(
+                                                      core::number_value(s.p_width) * W / 100, s.pref_unit), 2);
+                    height = s.p_height.isEmpty() ? QString()
+                                                  : core::fixed_decimal_text(core::to_pref_unit(
+                                                        core::number_value(s.p_height) * H / 100, s.pref_unit), 2);
+                }
+                const placement p = size_rules(s, W, H, width, height);
+                if (!(p.tw >= 1 && p.th >= 1 && std::isfinite(p.tw) && std::isfinite(p.th))) {
+                    error = "Unable to scale " + name + " : the size asked for page " + QString::number(n) +
+                            " is too small.";
+                    return false;
+                }
+                pdf.append_page();
+                pdf.set_color_space(engine::device_space::cmyk);
+                pdf.set_page_width(p.tw);
+                pdf.set_page_height(p.th);
+                const QString fill = s.fill_color_picker;
+                if (s.exact_size && (p.dx != 0 || p.dy != 0) && fill.compare("None", Qt::CaseInsensitive) != 0 &&
+                    fill.compare("White", Qt::CaseInsensitive) != 0) {
+                    const auto c = fill_colour(s.fill_col, random);
+                    pdf.set_fill_color({c[0], c[1], c[2], c[3]});
+                    if (p.dx > 0) {
+                        pdf.rectangle(0, 0, p.dx, p.th, engine::paint::fill);
+                        pdf.rectangle(p.tw - p.dx, 0, p.dx, p.th, engine::paint::fill);
+                    }
+                    if (p.dy > 0) {
+                        pdf.rectangle(0, 0, p.tw, p.dy, engine::paint::fill);
+                        pdf.rectangle(0, p.th - p.dy, p.tw, p.dy, engine::paint::fill);
+                    }
+                }
+                if (s.stretch_side) {
+                    if (!width.isEmpty())
+                        pdf.place_template(page, 0, 0, p.tw, H);
+                    else
+                        pdf.place_template(page, 0, 0, W, p.th);
+                } else if (s.repeat_size) {
+                    const bool across = !width.isEmpty();
+                    const double length = unsigned_points(across ? width : height, s.pref_unit);
+                    const int copies = int(std::floor(length / (across ? W : H)));
+                    for (int i = 1; i <= copies; ++i)
+                        pdf.place_template(page, across ? (i - 1) * W : 0, across ? 0 : (i - 1) * H, W, H);
+                } else {
+                    pdf.place_template(page, p.dx, p.dy, W * p.sx, H * p.sy);
+                }
+            }
+            if (s.Percentage) {
+                result.size_fields_changed = true;
+                result.s_width = s.p_width;
+                result.s_height = s.p_height;
+            }
+            report.show_stage("Writing scaled PDF");
+            return true;
+        });
+    static_cast<sizing::written_file&>(result) = written;
+    return result;
+}
+
+} // namespace pagetools

@@ -1,0 +1,55 @@
+#pragma once
+// The scale writer: brings the chosen pages of one PDF file to a target size and writes
+// "<name>_scaled.pdf" beside the input; pages not chosen are copied at their own size.
+//
+// The target is a width and/or a height in the preferred unit, the largest or smallest
+// page size of the file ("Maximum", "Minimum"), or a percentage of each page's own
+// size. With both sides given the page is fitted in proportion, or stretched ("Stretch
+// to size"), scaled to cover ("Crop to Exact Size") or scaled to fit and centred on a
+// coloured border ("Increase to Exact Size"). With one side given it is scaled in
+// proportion, stretched along that side ("Stretch Side") or repeated ("Repeat to size").
+#include <QString>
+
+#include "pagetools/split/page_sizing.h"
+
+namespace engine {
+class pdf_engine;
+}
+
+namespace pagetools {
+
+/// The scale window's controls as the writer reads them.
+struct scale_settings {
+    QString pdf_in;
+    bool max = false;
+    bool min = false;
+    bool Percentage = false;
+    QString s_width, s_height;  // lengths in the preferred unit; empty: no target that side
+    QString p_width, p_height;  // percentages of each page's own size
+    bool exact_size = false;
+    bool crop_size = false;
+    bool stretch_size = false;
+    bool repeat_size = false;
+    bool stretch_side = false;
+    QString fill_color_picker = "White";  // the chosen row's name; "None" and "White" fill nothing
+    QString fill_col = "0 0 0 0";         // "c m y k", or "Random"
+    int sides = 0;                        // 0 All Pages: every page is scaled
+    QString pg_no;                        // the page selection otherwise
+    QString pref_unit = "mm";
+};
+
+struct scale_result : sizing::written_file {
+    /// What the size fields show after the run (the size found with Maximum or Minimum,
+    /// the percentages in percentage mode); unchanged otherwise.
+    bool size_fields_changed = false;
+    QString s_width, s_height;
+    /// The largest and smallest page width and height of the file (points).
+    double max_wd = 0, max_ht = 0, min_wd = 0, min_ht = 0;
+};
+
+/// The output of an input: its folder, its name without extension, "_scaled.pdf".
+QString scale_output_path(const QString& input);
+
+scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const sizing::reporter& report);
+
+} // namespace pagetools

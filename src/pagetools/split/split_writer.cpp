@@ -1,0 +1,230 @@
+#include "pagetools/split/split_writer.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+#include "core/page_selection.h"
+#include "core/text_helpers.h"
+#include "core/units.h"
+#include "engine/pdf_engine.h"
+
+namespace pagetools {
+
+namespace {
+
+bool is_rest(const QString& row)
+{
+    return row == "?" || row == "-?";
+}
+
+bool left_out(const QString& row)
+{
+    return row.startsWith('-');
+}
+
+double points_of(const QString& length, const QString& unit)
+{
+    return core::number_value(core::to_points_text(core::number_value(length), unit));
+}
+
+/// The share each "?" row takes of what the other rows leave of `whole`; 0 when they
+/// leave nothing.
+double rest_share(const QStringList& parts, double whole)
+{
+    const auto rests = std::count_if(parts.begin(), parts.end(), is_rest);
+    if (rests == 0)
+        return 0;
+    double rest = whole;
+    for (const QString& row : parts)
+        if (!is_rest(row))
+            rest -= std::abs(core::number_value(row));
+    return std::max(0.0, rest / double(rests));
+}
+
+struct stamp_context {
+    const split_settings& s;
+    QString file_name;
+    QString date;
+    double margin = 0;
+};
+
+/// One line of text centred over `basis`, its top 1 mm below the placed page.
+void stamp(engine::pdf_engine& pdf, const stamp_context& c, double basis, const QString& marker)
+{
+    if (c.s.desc.isEmpty())
+        return;
+    pdf.set_font(c.s.font.toStdString(), 1280, core::number_value(c.s.font_size), true, 39);
+    QString text = c.s.desc;
+    text.replace("[filename]", c.file_name, Qt::CaseInsensitive);
+    text.replace("[date]", c.date, Qt::CaseInsensitive);
+    text.replace("[page]", marker, Qt::CaseInsensitive);
+    const std::string utf8 = text.toStdString();
+    const double width = pdf.text_width(utf8);
+    const double one_mm = core::number_value(core::mm_to_points_text(1));
+    pdf.write_text((basis - width) / 2, c.margin - pdf.ascent() - one_mm, utf8);
+}
+
+/// A new output page of `width` x `height` in CMYK.
+void new_page(engine::pdf_engine& pdf, double width, double height)
+{
+    pdf.append_page();
+    pdf.set_color_space(engine::device_space::cmyk);
+    pdf.set_page_width(width);
+    pdf.set_page_height(height);
+}
+
+/// Places the page so that only the page's area above the margin strip shows: the
+/// text stamped in the strip never lies over content of the input page.
+void place_above_margin(engine::pdf_engine& pdf, engine::template_id t, double x, double y,
+                        double w, double h, double page_width, double page_height, double margin)
+{
+    pdf.save_state();
+    pdf.rectangle(0, margin, page_width, page_height - margin, engine::paint::none);
+    pdf.clip(engine::clip_rule::nonzero);
+    pdf.place_template(t, x, y, w, h);
+    pdf.restore_state();
+}
+
+} // namespace
+
+QString split_output_path(const QString& input)
+{
+    return sizing::output_beside(input, "_split.pdf");
+}
+
+double split_percentage_covered(const QStringList& parts)
+{
+    double sum = 0;
+    for (const QString& row : parts)
+        if (!is_rest(row))
+            sum += std::abs(core::number_value(row));
+    const bool has_rest = std::any_of(parts.begin(), parts.end(), is_rest);
+    return has_rest ? std::max(sum, 100.0) : sum;
+}
+
+QList<double> split_part_sizes(const split_settings& s, double extent)
+{
+    QList<double> sizes;
+    const qsizetype rows = s.parts.size();
+    double share = 0;
+    if (s.val_type == 1)
+        share = rest_share(s.parts, 100);
+    else if (s.val_type == 2)
+        share = rest_share(s.parts, core::to_pref_unit(extent, s.pref_unit));
+    for (const QString& row : s.parts) {
+        const double value = (s.val_type != 0 && is_rest(row)) ? share : std::abs(core::number_value(row));
+        double size = 0;
+        if (s.val_type == 0)
+            size = extent / double(rows);
+        else if (s.val_type == 1)
+            size = value * extent / 100;
+        else
+            size = core::number_value(core::to_points_text(value, s.pref_unit));
+        sizes << (left_out(row) ? -size : size);
+    }
+    return sizes;
+}
+
+sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pdf,
+                                 const sizing::reporter& report)
+{
+    const QString output = split_output_path(s.pdf_in);
+    const stamp_context context{s, QFileInfo(s.pdf_in).fileName(), core::date_stamp(),
+                                points_of(s.margin, s.pref_unit)};
+    const double o = points_of(s.olap, s.pref_unit);
+    const double m = context.margin;
+    const bool horizontal = s.hor_ver == 0;
+    const bool from_start = s.direction == 0;
+
+    if (s.val_type == 1) {
+        const double covered = split_percentage_covered(s.parts);
+        if (std::abs(covered - 100) > 1e-6)
+            report.warn("Warning : Split value covers only " + QString::number(covered) + " %");
+    }
+
+    return sizing::write_through(pdf, s.pdf_in, output, [&](engine::pdf_engine& pdf, int count, QString&) {
+        const QString chosen = core::page_list_pages(s.pg_no, count);
+        report.show_progress(0, count);
+        report.show_stage("Splitting PDF");
+        int n = 0;
+        engine::template_id cover_page = -1;
+        int first = 1;
+        if (s.cover) {
+            cover_page = pdf.import_page_upright(1);
+            const auto size = sizing::shown_size(pdf, 1);
+            new_page(pdf, size.width / 2, size.height + m);
+            place_above_margin(pdf, cover_page, -size.width / 2, m, size.width, size.height,
+                               size.width / 2, size.height + m, m);
+            stamp(pdf, context, size.width / 2, QString::number(++n) + "(1-2)");
+            first = 2;
+        }
+        for (int k = first; k <= count; ++k) {
+            report.show_progress(k, count);
+            const bool selected = s.sides == 2 || core::framed_list_has(chosen, k);
+            if (!selected && s.ignore_other_pages)
+                continue;
+            const engine::template_id page = pdf.import_page_upright(k);
+            const auto size = sizing::shown_size(pdf, k);
+            const double W = size.width, H = size.height;
+            if (!selected) {
+                new_page(pdf, W, H + m);
+                pdf.place_template(page, 0, m, W, H);
+                stamp(pdf, context, W, QString::number(++n));
+                continue;
+            }
+            const QList<double> sizes = split_part_sizes(s, horizontal ? W : H);
+            double x = 0, y = 0, sx = 0, sy = 0;
+            for (int l = 1; l <= sizes.size(); ++l) {
+                const double along = std::abs(sizes[l - 1]);
+                const double b = horizontal ? along : W;
+                const double h = horizontal ? H : along;
+                if (l == 1) {
+                    if (horizontal) {
+                        x = from_start ? 0 : b - W;
+                        sx = from_start ? 0 : o;
+                    } else {
+                        y = from_start ? 0 : h - H;
+                        sy = from_start ? 0 : o;
+                    }
+                } else if (!from_start) {
+                    if (horizontal) {
+                        x += b;
+                        sx = 0;
+                    } else {
+                        y += h;
+                        sy = 0;
+                    }
+                }
+                if (sizes[l - 1] > 0) {
+                    const double page_width = horizontal ? b + o : b;
+                    const double page_height = horizontal ? h + m : h + o + m;
+                    new_page(pdf, page_width, page_height);
+                    place_above_margin(pdf, page, x + sx, y + sy + m, W, H, page_width, page_height, m);
+                    stamp(pdf, context, b,
+                          QString::number(++n) + " (" + QString::number(k) + "-" + QString::number(l) + ")");
+                }
+                if (from_start) {
+                    if (horizontal) {
+                        x -= b;
+                        sx = o;
+                    } else {
+                        y -= h;
+                        sy = o;
+                    }
+                }
+            }
+        }
+        if (s.cover) {
+            const auto size = sizing::shown_size(pdf, 1);
+            new_page(pdf, size.width / 2, size.height + m);
+            place_above_margin(pdf, cover_page, 0, m, size.width, size.height, size.width / 2,
+                               size.height + m, m);
+            stamp(pdf, context, size.width / 2, QString::number(++n) + " (1-1)");
+        }
+        report.show_stage("Writing split pdfo.");
+        return true;
+    });
+}
+
+} // namespace pagetools

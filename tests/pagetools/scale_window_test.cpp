@@ -1,0 +1,278 @@
+// The scale window: its opening state, the size fields and fitting options, the run,
+// the script step and the split tool's hand-over.
+#include <QFile>
+#include <QPointer>
+
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/file_types.h"
+#include "core/program_state.h"
+#include "pagetools/scale/scale_window.h"
+#include "pagetools/split/split_window.h"
+#include "split_fixtures.h"
+#include "start/tool_registry.h"
+
+namespace {
+
+using pagetools::scale;
+
+class ScaleWindow : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::reset_program_state();
+        core::register_file_types();
+        core::pref_unit = "mm";
+    }
+    void TearDown() override
+    {
+        window_test::TearDown();
+        core::reset_program_state();
+    }
+    QString path(const QString& name) const { return QString::fromStdString((dir_ / name.toStdString()).string()); }
+
+    vexa_test::temp_dir dir_;
+};
+
+TEST_F(ScaleWindow, OpensInValueModeWithASoundLayout)
+{
+    auto* w = open<scale>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Scale Pages");
+    EXPECT_TRUE(w->values()->value());
+    EXPECT_FALSE(w->Percentage()->value());
+    EXPECT_FALSE(w->p_width()->isVisible());
+    EXPECT_TRUE(w->s_width()->isVisible());
+    EXPECT_EQ(w->Label16()->text(), "mm");
+    EXPECT_EQ(w->fill_col()->text(), "0 0 0 0");
+    EXPECT_EQ(w->fill_color_picker()->text(), "White");
+    EXPECT_TRUE(w->sides(0)->value());
+    EXPECT_EQ(w->pg_no()->text(), "All");
+    EXPECT_FALSE(w->exact_size()->isVisible());
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_FALSE(w->scale_load()->isEnabled()) << "the split tool has left nothing";
+    vexa_test::save_screenshot(w->frame(), "scale_window");
+}
+
+TEST_F(ScaleWindow, SizeFieldsOfferTheFittingOptionsThatFit)
+{
+    core::pref_unit = "in";
+    auto* w = open<scale>();
+    w->s_width()->set_text("210mm");
+    EXPECT_EQ(w->s_width()->text(), "8.27");
+    EXPECT_TRUE(w->repeat_size()->isVisible());
+    EXPECT_FALSE(w->exact_size()->isVisible());
+    w->s_height()->set_text("12pt");
+    EXPECT_EQ(w->s_height()->text(), "12pt");
+    EXPECT_TRUE(w->exact_size()->isVisible());
+    EXPECT_TRUE(w->exact_size()->value());
+    EXPECT_TRUE(w->fill_color_picker()->isVisible());
+    EXPECT_FALSE(w->repeat_size()->isVisible());
+    w->crop_size()->set_value(true);
+    EXPECT_FALSE(w->exact_size()->value());
+    EXPECT_FALSE(w->fill_color_picker()->isVisible());
+    w->s_height()->set_text("");
+    EXPECT_TRUE(w->crop_size()->value()) << "emptying the height keeps the crop tick";
+    w->s_width()->set_text("");
+    EXPECT_FALSE(w->crop_size()->value());
+    EXPECT_FALSE(w->stretch_side()->isVisible());
+
+    w->max()->set_value(true);
+    EXPECT_FALSE(w->s_width()->isEnabled());
+    EXPECT_TRUE(w->exact_size()->value());
+    w->min()->set_value(true);
+    EXPECT_FALSE(w->max()->value());
+
+    w->Percentage()->set_value(true);
+    EXPECT_FALSE(w->values()->value());
+    EXPECT_FALSE(w->min()->value());
+    EXPECT_FALSE(w->max()->isEnabled());
+    EXPECT_TRUE(w->p_width()->isVisible());
+    EXPECT_EQ(w->Label14()->text(), "%");
+    w->values()->set_value(true);
+    EXPECT_FALSE(w->Percentage()->value());
+    EXPECT_TRUE(w->max()->isEnabled());
+    EXPECT_EQ(w->Label14()->text(), "in");
+
+    w->stretch_side()->set_value(true);
+    w->exact_size()->set_value(true);
+    EXPECT_TRUE(w->stretch_side()->value());
+    w->repeat_size()->set_value(true);
+    EXPECT_FALSE(w->stretch_side()->value());
+    EXPECT_FALSE(w->exact_size()->value());
+
+    w->sides(3)->set_value(true);
+    EXPECT_EQ(w->pg_no()->text(), "1");
+    EXPECT_TRUE(w->pg_no()->isEnabled());
+    w->sides(2)->set_value(true);
+    EXPECT_EQ(w->pg_no()->text(), "Odd");
+}
+
+TEST_F(ScaleWindow, ARunWritesTheSizeAskedAndTellsOnce)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{595.28, 841.89}});
+    auto* w = open<scale>();
+    w->s_width()->set_text("105");
+    answers.open_answers.push_back({path("a.pdf")});
+    w->action_button()->push();
+    EXPECT_EQ(answers.calls()[0].request.title, "Select PDF files to scale");
+    EXPECT_EQ(answers.messages(), QStringList{"Scaled a_scaled.pdf file created."});
+    const auto sizes = split_test::page_sizes(path("a_scaled.pdf"));
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_NEAR(sizes[0].width, 297.64, 0.02);
+    EXPECT_EQ(w->action_button()->text(), "Scale Pages");
+    EXPECT_FALSE(w->progress()->isVisible());
+}
+
+TEST_F(ScaleWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{595.28, 841.89}});
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    {
+        auto* w = open<scale>();
+        w->s_width()->set_text("210");
+        w->s_height()->set_text("297");
+        w->stretch_size()->set_value(true);
+        answers.open_answers.push_back({path("a.pdf")});
+        w->action_button()->push();
+        EXPECT_EQ(core::input_files, QStringList{path("a_scaled.pdf")});
+        w->close();
+        flush();
+    }
+    ASSERT_TRUE(core::script_file_out->close());
+    core::script_file_out.reset();
+    const std::string recorded = vexa_test::read_file(path("rec.sts").toStdString());
+    EXPECT_EQ(recorded, "scale\r\nmax~0|min~0|values~1|Percentage~0|s_width~210|s_height~297|p_width~|p_height~|"
+                        "exact_size~0|crop_size~0|stretch_size~1|fill_color_picker~2|fill_col~0 0 0 0|"
+                        "repeat_size~0|stretch_side~0|sides~1,0,0,0|pg_no~All|\r\n");
+
+    // Replay the recorded line on a second file.
+    QFile line(path("step.sts"));
+    ASSERT_TRUE(line.open(QIODevice::WriteOnly));
+    line.write(QByteArray::fromStdString(recorded.substr(recorded.find("\r\n") + 2)));
+    line.close();
+    split_test::make_quarters_pdf(path("b.pdf"), {{792, 1224}});
+    core::fin = core::text_file_stream::open_read(path("step.sts"));
+    core::script_mode = "r";
+    core::input_files = {path("b.pdf")};
+    ui::timer::time_scale = 0.1;
+    QPointer<scale> w = open<scale>();
+    EXPECT_EQ(w->s_width()->text(), "210");
+    EXPECT_EQ(w->s_height()->text(), "297");
+    EXPECT_TRUE(w->stretch_size()->value());
+    EXPECT_FALSE(w->exact_size()->value());
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("b_scaled.pdf")});
+    const auto sizes = split_test::page_sizes(path("b_scaled.pdf"));
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_NEAR(sizes[0].width, 595.28, 0.02);
+    EXPECT_NEAR(sizes[0].height, 841.89, 0.02);
+}
+
+TEST_F(ScaleWindow, ASplitStepThenAScaleStepWorkOnEachOthersOutputs)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{792, 1224}});
+    QFile steps(path("two.sts"));
+    ASSERT_TRUE(steps.open(QIODevice::WriteOnly));
+    steps.write("hor_ver~1,0|val_type_button~1,0,0|parts~1,1\r\n"
+                "max~0|min~0|values~0|Percentage~1|p_width~50|p_height~50|sides~1,0,0,0|pg_no~All\r\n");
+    steps.close();
+    core::fin = core::text_file_stream::open_read(path("two.sts"));
+    core::script_mode = "r";
+    core::input_files = {path("a.pdf")};
+    ui::timer::time_scale = 0.1;
+    QPointer<pagetools::split> cut = open<pagetools::split>();
+    ASSERT_TRUE(wait_until([&] { return cut.isNull() || cut->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("a_split.pdf")});
+    QPointer<scale> w = open<scale>();
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("a_split_scaled.pdf")});
+    EXPECT_TRUE(answers.messages().isEmpty());
+    const auto sizes = split_test::page_sizes(path("a_split_scaled.pdf"));
+    ASSERT_EQ(sizes.size(), 2u);
+    for (const auto& b : sizes) {
+        EXPECT_NEAR(b.width, 198, 0.05);
+        EXPECT_NEAR(b.height, 612, 0.05);
+    }
+}
+
+TEST_F(ScaleWindow, MemoryPicksUpWhatTheSplitToolLeft)
+{
+    core::measured_parts_1 = {100, -40, 100, -40};
+    {
+        auto* s = open<pagetools::split>();
+        s->total_size()->set_text("270");
+        answers.yes_no_answers.clear();
+        s->split_load()->push();
+        ASSERT_EQ(answers.messages(), QStringList{"Please scale pages 2,4 horizontally by 87.5% after splitting"});
+        s->close();
+        flush();
+    }
+    auto* w = open<scale>();
+    ASSERT_TRUE(w->scale_load()->isEnabled());
+    w->scale_load()->push();
+    EXPECT_TRUE(w->Percentage()->value());
+    EXPECT_EQ(w->p_width()->text(), "87.50");
+    EXPECT_EQ(w->p_height()->text(), "100.00");
+    EXPECT_TRUE(w->stretch_size()->value());
+    EXPECT_FALSE(w->exact_size()->value());
+    EXPECT_FALSE(w->fill_color_picker()->isVisible());
+    EXPECT_TRUE(w->sides(3)->value());
+    EXPECT_TRUE(w->pg_no()->isEnabled());
+    EXPECT_EQ(w->pg_no()->text(), "2,4");
+    vexa_test::save_screenshot(w->frame(), "scale_window_after_memory");
+
+    // The split parts 2 and 4 are then scaled to 87.5 % of their width.
+    split_test::make_quarters_pdf(path("parts.pdf"), {{100, 200}, {40, 200}, {100, 200}, {40, 200}});
+    answers.open_answers.push_back({path("parts.pdf")});
+    w->action_button()->push();
+    const auto sizes = split_test::page_sizes(path("parts_scaled.pdf"));
+    ASSERT_EQ(sizes.size(), 4u);
+    EXPECT_DOUBLE_EQ(sizes[0].width, 100);
+    EXPECT_NEAR(sizes[1].width, 35, 0.02);
+    EXPECT_NEAR(sizes[1].height, 200, 0.02);
+    EXPECT_NEAR(sizes[3].width, 35, 0.02);
+}
+
+TEST_F(ScaleWindow, OpeningTheSplitWindowWithdrawsTheHandOver)
+{
+    core::split_scale_h = 87.5;
+    core::split_scale_v = 100;
+    {
+        auto* s = open<pagetools::split>();
+        s->close();
+        flush();
+    }
+    auto* w = open<scale>();
+    EXPECT_FALSE(w->scale_load()->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+class PageToolWords : public window_test {};
+
+TEST_F(PageToolWords, SplitAndScaleOpenByTheirScriptWordsAndStartButtons)
+{
+    core::reset_program_state();
+    start::clear_tool_buttons();
+    pagetools::register_split_tool();
+    pagetools::register_scale_tool();
+    EXPECT_TRUE(start::has_tool_button("split"));
+    EXPECT_TRUE(start::has_tool_button("scale"));
+    for (const char* word : {"SPLIT", "scale"}) {
+        QPointer<script::tool_window> w = script::open_tool_window(word);
+        ASSERT_TRUE(w) << word;
+        keep(w);
+        EXPECT_TRUE(w->is_open());
+        EXPECT_EQ(w->tool().word, QString(word).toLower());
+    }
+    start::clear_tool_buttons();
+    core::reset_program_state();
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+// The split window: its opening state, the parts list, the run from the window, the
+// script step (recorded and replayed) and "Memory".
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/file_types.h"
+#include "core/program_state.h"
+#include "pagetools/split/split_window.h"
+#include "pagetools/split/split_writer.h"
+#include "split_fixtures.h"
+
+namespace {
+
+using pagetools::split;
+
+class SplitWindow : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::reset_program_state();
+        core::register_file_types();
+        core::pref_unit = "mm";
+        core::copyright_text = "(c) Vexa";
+    }
+    void TearDown() override
+    {
+        window_test::TearDown();
+        core::reset_program_state();
+    }
+
+    QString path(const QString& name) const { return QString::fromStdString((dir_ / name.toStdString()).string()); }
+
+    static QStringList rows(split* w) { return w->part_texts(); }
+
+    void write_script(const QString& record_line)
+    {
+        const QString script = path("step.sts");
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((record_line + "\r\n").toUtf8());
+        f.close();
+        core::fin = core::text_file_stream::open_read(script);
+    }
+
+    vexa_test::temp_dir dir_;
+};
+
+TEST_F(SplitWindow, OpensWithItsStartingStateAndASoundLayout)
+{
+    core::pref_unit = "in";
+    core::split_scale_h = 87.5;
+    core::split_scale_v = 100;
+    core::split_scale_pages = "2,5";
+    auto* w = open<split>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Split Pages");
+    EXPECT_TRUE(w->hor_ver(0)->value());
+    EXPECT_TRUE(w->direction(0)->value());
+    EXPECT_FALSE(w->direction(1)->value());
+    EXPECT_TRUE(w->val_type_button(0)->value());
+    EXPECT_TRUE(w->sides(2)->value());
+    EXPECT_FALSE(w->pg_no()->isEnabled());
+    EXPECT_FALSE(w->ignore_other_pages()->isEnabled());
+    EXPECT_TRUE(w->cover()->isEnabled());
+    EXPECT_FALSE(w->cover()->value());
+    EXPECT_EQ(rows(w), (QStringList{"1", "1"}));
+    EXPECT_EQ(w->split_into()->text(), "2");
+    EXPECT_EQ(w->olap()->text(), "0");
+    EXPECT_EQ(w->margin()->text(), "0");
+    EXPECT_EQ(w->font_size()->text(), "10");
+    EXPECT_EQ(w->val_type_button(2)->text(), "Value (in)");
+    EXPECT_EQ(w->unit_label()->text(), "in");
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_FALSE(w->script_button()->isVisible());
+    EXPECT_FALSE(w->split_load()->isEnabled()) << "nothing measured";
+    EXPECT_EQ(w->copyright_label()->text(), "(c) Vexa");
+    EXPECT_EQ(core::split_scale_h, 0);
+    EXPECT_EQ(core::split_scale_v, 0);
+    EXPECT_EQ(core::split_scale_pages, "2,5");
+    vexa_test::save_screenshot(w->frame(), "split_window");
+}
+
+TEST_F(SplitWindow, TheValueTypesCountAndButtonsKeepTheListInStep)
+{
+    auto* w = open<split>();
+    w->split_into()->set_text("3.7");
+    EXPECT_EQ(rows(w), (QStringList{"1", "1", "1"}));
+    EXPECT_FALSE(w->cover()->isEnabled());
+    w->split_into()->set_text("abc");
+    EXPECT_TRUE(rows(w).isEmpty());
+    w->split_into()->set_text("1e9");
+    EXPECT_EQ(rows(w).size(), 1) << "the number a text begins with";
+    w->split_into()->set_text("5000");
+    EXPECT_EQ(rows(w).size(), split::max_parts);
+
+    w->split_into()->set_text("2");
+    w->add_part()->push();
+    w->parts()->set_cell(2, 0, "-1");
+    w->parts_CellTextChange(); // the user's edit of the new row
+    EXPECT_EQ(w->split_into()->text(), "3");
+    EXPECT_EQ(rows(w), (QStringList{"1", "1", "-1"})) << "the edited row is kept";
+
+    w->val_type_button(1)->set_value(true);
+    EXPECT_EQ(rows(w), (QStringList{"50", "50"}));
+    EXPECT_TRUE(w->split_into()->isReadOnly());
+    EXPECT_TRUE(w->ignore_label()->isVisible());
+    w->add_part()->push();
+    EXPECT_EQ(rows(w).last(), "0");
+    EXPECT_FALSE(w->olap()->isVisible()) << "the overlap needs exactly two parts";
+    w->parts()->set_cell(0, 0, "33.3");
+    w->parts()->set_cell(1, 0, "-20");
+    w->parts()->set_cell(2, 0, "?");
+    w->add_part()->push();
+    EXPECT_EQ(rows(w).last(), "86");
+    w->del_part()->push();
+    w->del_part()->push();
+    EXPECT_EQ(rows(w), (QStringList{"33.3", "-20"}));
+    EXPECT_TRUE(w->olap()->isVisible());
+
+    w->val_type_button(2)->set_value(true);
+    EXPECT_TRUE(rows(w).isEmpty());
+    EXPECT_EQ(w->split_into()->text(), "");
+    w->add_part()->push();
+    EXPECT_EQ(rows(w), QStringList{"?"});
+    w->clear_parts()->push();
+    EXPECT_TRUE(rows(w).isEmpty());
+    w->del_part()->push(); // nothing to remove
+
+    w->hor_ver(1)->set_value(true);
+    EXPECT_EQ(w->direction(1)->text(), "T-B");
+    EXPECT_TRUE(w->direction(1)->value());
+    EXPECT_FALSE(w->direction(0)->value());
+    EXPECT_EQ(w->margin_label()->text(), "Side Margin");
+    w->direction(1)->set_value(false);
+    EXPECT_TRUE(w->direction(0)->value());
+}
+
+TEST_F(SplitWindow, PageChoiceAndTheStampedTextsMargin)
+{
+    auto* w = open<split>();
+    w->sides(0)->set_value(true);
+    EXPECT_EQ(w->pg_no()->text(), "Odd");
+    EXPECT_FALSE(w->pg_no()->isEnabled());
+    EXPECT_TRUE(w->ignore_other_pages()->isEnabled());
+    w->sides(3)->set_value(true);
+    EXPECT_EQ(w->pg_no()->text(), "");
+    EXPECT_TRUE(w->pg_no()->isEnabled());
+
+    w->desc()->set_text("Job");
+    EXPECT_EQ(w->margin()->text(), "5.00");
+    w->margin()->set_text("3");
+    w->desc()->set_text("Job 2");
+    EXPECT_EQ(w->margin()->text(), "3");
+    w->font_size()->set_text("");
+    EXPECT_EQ(w->desc()->text(), "");
+}
+
+TEST_F(SplitWindow, ARunFromTheButtonSplitsEveryFileAndTellsOnce)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{792, 1224}});
+    split_test::make_quarters_pdf(path("b.pdf"), {{595.28, 841.89}});
+    auto* w = open<split>();
+    w->val_type_button(2)->set_value(true);
+    w->add_part()->push();
+    w->parts()->set_cell(0, 0, "1in");
+    w->add_part()->push();
+    answers.open_answers.push_back({path("a.pdf"), path("b.pdf")});
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"2 split files created."});
+    EXPECT_EQ(rows(w), (QStringList{"25.40", "?"})) << "a length with a unit is converted, \"?\" stays";
+    const auto a = split_test::page_sizes(path("a_split.pdf"));
+    const auto b = split_test::page_sizes(path("b_split.pdf"));
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_NEAR(a[1].width, 792 - 72, 0.02);
+    EXPECT_NEAR(b[1].width, 595.28 - 72, 0.02) << "the rest is worked out for each file's pages";
+    EXPECT_EQ(w->action_button()->text(), "Split Pages");
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_EQ(w->pdf_file()->text(), "");
+    EXPECT_EQ(core::input_files, (QStringList{path("a.pdf"), path("b.pdf")}));
+}
+
+TEST_F(SplitWindow, AFileThatCannotBeSplitIsToldAndNotPassedOn)
+{
+    split_test::make_quarters_pdf(path("good.pdf"), {{792, 1224}});
+    QFile bad(path("bad.pdf"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a pdf");
+    bad.close();
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<split>();
+    answers.open_answers.push_back({path("good.pdf"), path("bad.pdf")});
+    w->action_button()->push();
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_TRUE(answers.messages()[0].startsWith("Unable to open bad.pdf")) << "no \"created\" after a failure";
+    EXPECT_EQ(core::input_files, (QStringList{path("good_split.pdf"), path("bad.pdf")}));
+    EXPECT_FALSE(QFile::exists(path("bad_split.pdf")));
+}
+
+TEST_F(SplitWindow, RecordingWritesTheStepInItsFixedOrder)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{792, 1224}});
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<split>();
+    w->split_into()->set_text("3");
+    answers.open_answers.push_back({path("a.pdf")});
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Split a_split.pdf file created."});
+    EXPECT_EQ(core::input_files, QStringList{path("a_split.pdf")});
+    ASSERT_TRUE(core::script_file_out->close());
+    EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
+              "split\r\nhor_ver~1,0|direction~1,0|val_type_button~1,0,0|parts~1,1,1|cover~0|olap~0|"
+              "font_size~10|margin~0|desc~|sides~0,0,1,0|pg_no~|ignore_other_pages~0|\r\n");
+}
+
+TEST_F(SplitWindow, AReplayedStepKeepsLeftOutRowsAndRestPartsAndHandsOutputsOn)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{792, 1224}});
+    split_test::make_quarters_pdf(path("b.pdf"), {{595.28, 841.89}});
+    core::script_var_names = {"t"};
+    core::script_var_values = {"Job|1"};
+    write_script("hor_ver~1,0|direction~0,1|val_type_button~1,0,0|parts~1,-1,1|cover~0|olap~0|font_size~10|"
+                 "margin~0|desc~{t}|sides~0,0,1,0|pg_no~|ignore_other_pages~0");
+    core::script_mode = "r";
+    core::input_files = {path("a.pdf"), path("b.pdf")};
+    ui::timer::time_scale = 0.1;
+    QPointer<split> w = open<split>();
+    EXPECT_EQ(rows(w), (QStringList{"1", "-1", "1"}));
+    EXPECT_EQ(w->split_into()->text(), "3");
+    EXPECT_TRUE(w->direction(1)->value());
+    EXPECT_EQ(w->desc()->text(), "Job|1");
+    EXPECT_EQ(w->margin()->text(), "5.00");
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_EQ(core::input_files, (QStringList{path("a_split.pdf"), path("b_split.pdf")}));
+    EXPECT_EQ(split_test::page_sizes(path("a_split.pdf")).size(), 2u) << "the middle part is left out";
+}
+
+TEST_F(SplitWindow, AReplayedValueStepSharesTheRestAsTheSameSettingsDoByHand)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{792, 1224}});
+    write_script("val_type_button~0,0,1|parts~100,?|hor_ver~0,1");
+    core::script_mode = "r";
+    core::input_files = {path("a.pdf")};
+    ui::timer::time_scale = 0.1;
+    QPointer<split> w = open<split>();
+    EXPECT_EQ(rows(w), (QStringList{"100", "?"}));
+    EXPECT_EQ(w->direction(1)->text(), "T-B");
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    const auto sizes = split_test::page_sizes(path("a_split.pdf"));
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_NEAR(sizes[0].height, 283.46, 0.02);
+    EXPECT_NEAR(sizes[1].height, 1224 - 283.46, 0.02);
+    const split_test::rendered_page first(path("a_split.pdf"), 1);
+    EXPECT_EQ(split_test::named(first.at_points(100, 100)), split_test::colour::blue) << "top to bottom";
+}
+
+TEST_F(SplitWindow, MemoryTurnsMeasuredLengthsIntoPartsAndLeavesTheScaleAdvice)
+{
+    core::measured_parts_1 = {100, -50, 100, -50};
+    auto* w = open<split>();
+    EXPECT_TRUE(w->split_load()->isEnabled());
+    w->split_load()->push();
+    EXPECT_EQ(rows(w), (QStringList{"100.00", "-50.00", "100.00", "-50.00"}));
+    EXPECT_TRUE(answers.messages().isEmpty());
+
+    w->total_size()->set_text("400");
+    w->split_load()->push();
+    EXPECT_EQ(rows(w), (QStringList{"100.00", "50.00", "100.00", "50.00"}));
+    EXPECT_EQ(w->split_into()->text(), "4");
+    EXPECT_EQ(answers.messages(), QStringList{"Please scale pages 2,4 horizontally by 200% after splitting"});
+    EXPECT_EQ(core::split_scale_h, 200);
+    EXPECT_EQ(core::split_scale_v, 100);
+    EXPECT_EQ(core::split_scale_pages, "2,4");
+
+    core::measured_parts_1 = {100, 50};
+    w->split_load()->push();
+    EXPECT_EQ(answers.messages().last(), "Please mark the parts to be scaled with a negative length.");
+    EXPECT_EQ(core::split_scale_h, 200) << "nothing is handed over without a marked part";
+
+    w->hor_ver(1)->set_value(true);
+    w->split_load()->push();
+    EXPECT_EQ(answers.messages().last(), "No data available");
+    EXPECT_TRUE(rows(w).isEmpty());
+    EXPECT_TRUE(w->val_type_button(2)->value());
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// The split writer: part sizes and boxes, what each part shows, the stamped text, and
+// broken input.
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+#include "core/program_state.h"
+#include "engine/pdf_engine.h"
+#include "pagetools/split/split_writer.h"
+#include "split_fixtures.h"
+
+namespace {
+
+using split_test::colour;
+using split_test::named;
+
+class SplitWriter : public ::testing::Test {
+protected:
+    void SetUp() override { core::reset_program_state(); }
+
+    QString path(const QString& name) const { return QString::fromStdString((dir_ / name.toStdString()).string()); }
+
+    pagetools::sizing::written_file run(pagetools::split_settings s)
+    {
+        return pagetools::write_split(s, pdf_, report_);
+    }
+
+    pagetools::split_settings two_halves(const QString& input)
+    {
+        pagetools::split_settings s;
+        s.pdf_in = input;
+        s.parts = {"1", "1"};
+        s.pref_unit = "pt";
+        return s;
+    }
+
+    vexa_test::temp_dir dir_;
+    engine::pdf_engine pdf_;
+    QStringList warnings_;
+    pagetools::sizing::reporter report_{{}, {}, [this](const QString& w) { warnings_ << w; }};
+};
+
+TEST_F(SplitWriter, TabloidInTwoWithOverlapAndTextShowsEachPartAboveItsStampedStrip)
+{
+    const QString input = path("poster.pdf");
+    split_test::make_quarters_pdf(input, {{792, 1224}});
+    auto s = two_halves(input);
+    s.olap = "36";
+    s.margin = "40";
+    s.desc = "[page] [filename]";
+    s.font_size = "14";
+    const auto result = run(s);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.output, path("poster_split.pdf"));
+    EXPECT_TRUE(split_test::qpdf_clean(result.output));
+
+    const auto sizes = split_test::page_sizes(result.output);
+    ASSERT_EQ(sizes.size(), 2u);
+    for (const auto& b : sizes) {
+        EXPECT_DOUBLE_EQ(b.width, 396 + 36);
+        EXPECT_DOUBLE_EQ(b.height, 1224 + 40);
+    }
+    const split_test::rendered_page left(result.output, 1), right(result.output, 2);
+    ASSERT_TRUE(left.ok() && right.ok());
+    // Left part: the left half, then the overlap strip from the right half.
+    EXPECT_COLOUR(left, 20, 60, colour::red);
+    EXPECT_COLOUR(left, 380, 60, colour::red);
+    EXPECT_COLOUR(left, 420, 60, colour::green);
+    EXPECT_COLOUR(left, 20, 1250, colour::blue);
+    EXPECT_COLOUR(left, 420, 1250, colour::black);
+    // Right part: the overlap strip from the left half, then the right half.
+    EXPECT_COLOUR(right, 20, 60, colour::red);
+    EXPECT_COLOUR(right, 50, 60, colour::green);
+    EXPECT_COLOUR(right, 420, 1250, colour::black);
+    // The strip below holds the text only: white at its ends, dark letters in the middle.
+    EXPECT_COLOUR(left, 5, 20, colour::white);
+    EXPECT_COLOUR(left, 427, 20, colour::white);
+    const split_test::rendered_page fine(result.output, 1, 72);
+    EXPECT_TRUE(fine.has_dark(100, 0, 330, 38));
+    EXPECT_FALSE(fine.has_dark(0, 0, 100, 38));
+    EXPECT_NE(split_test::page_text(result.output, 2).find("2 (1-2) poster.pdf"), std::string::npos)
+        << split_test::page_text(result.output, 2);
+    EXPECT_TRUE(warnings_.isEmpty());
+}
+
+TEST_F(SplitWriter, RightToLeftTakesTheRightHalfFirst)
+{
+    const QString input = path("a.pdf");
+    split_test::make_quarters_pdf(input, {{792, 1224}});
+    auto s = two_halves(input);
+    s.direction = 1;
+    s.olap = "36";
+    ASSERT_TRUE(run(s).ok);
+    const split_test::rendered_page first(path("a_split.pdf"), 1), second(path("a_split.pdf"), 2);
+    EXPECT_COLOUR(first, 18, 100, colour::red) << "overlap strip from the left half";
+    EXPECT_COLOUR(first, 100, 100, colour::green);
+    EXPECT_COLOUR(second, 100, 100, colour::red);
+    EXPECT_COLOUR(second, 414, 100, colour::green);
+}
+
+TEST_F(SplitWriter, AVerticalSplitWithAMarginShowsNoContentUnderTheText)
+{
+    const QString input = path("v.pdf");
+    split_test::make_quarters_pdf(input, {{792, 1224}});
+    auto s = two_halves(input);
+    s.hor_ver = 1;
+    s.margin = "50";
+    s.desc = "x";
+    const auto result = run(s);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const auto sizes = split_test::page_sizes(result.output);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_DOUBLE_EQ(sizes[0].width, 792);
+    EXPECT_DOUBLE_EQ(sizes[0].height, 612 + 50);
+    const split_test::rendered_page bottom(result.output, 1), top(result.output, 2);
+    EXPECT_COLOUR(bottom, 100, 100, colour::red);
+    EXPECT_COLOUR(bottom, 700, 600, colour::green);
+    EXPECT_COLOUR(top, 100, 100, colour::blue);
+    EXPECT_COLOUR(top, 700, 600, colour::black);
+    // The top part's margin strip would show the bottom half without the clip.
+    EXPECT_COLOUR(top, 100, 25, colour::white);
+    EXPECT_COLOUR(top, 700, 25, colour::white);
+}
+
+struct sizing_case {
+    const char* name;
+    int val_type;
+    QStringList parts;
+    QString unit;
+    // Expected part widths (points) of an A4 page followed by a tabloid page.
+    std::vector<double> widths;
+};
+
+class SplitSizes : public SplitWriter, public ::testing::WithParamInterface<sizing_case> {};
+
+TEST_P(SplitSizes, PartsFollowEachPagesOwnWidth)
+{
+    const sizing_case& c = GetParam();
+    const QString input = path("mixed.pdf");
+    split_test::make_quarters_pdf(input, {{595.28, 841.89}, {792, 1224}});
+    auto s = two_halves(input);
+    s.val_type = c.val_type;
+    s.parts = c.parts;
+    s.pref_unit = c.unit;
+    const auto result = run(s);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const auto sizes = split_test::page_sizes(result.output);
+    ASSERT_EQ(sizes.size(), c.widths.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        EXPECT_NEAR(sizes[i].width, c.widths[i], 0.02) << "page " << i + 1;
+    EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join("; ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByCountPercentageAndLength, SplitSizes,
+    ::testing::Values(
+        sizing_case{"Count", 0, {"1", "1", "1"}, "pt", {198.43, 198.43, 198.43, 264, 264, 264}},
+        sizing_case{"CountLeavesOutMinusRows", 0, {"1", "-1", "1"}, "pt", {198.43, 198.43, 264, 264}},
+        sizing_case{"Percentage", 1, {"30.9", "33.3", "35.8"}, "pt",
+                    {183.94, 198.23, 213.11, 244.73, 263.74, 283.54}},
+        sizing_case{"PercentageRest", 1, {"50", "?", "?"}, "pt", {297.64, 148.82, 148.82, 396, 198, 198}},
+        sizing_case{"LengthRestPerPage", 2, {"100", "?"}, "mm", {283.46, 311.81, 283.46, 508.54}},
+        sizing_case{"LengthRestLeftOut", 2, {"100", "-?"}, "mm", {283.46, 283.46}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SplitWriter, APercentageListShortOf100IsToldAndStillSplit)
+{
+    const QString input = path("p.pdf");
+    split_test::make_quarters_pdf(input, {{792, 1224}});
+    auto s = two_halves(input);
+    s.val_type = 1;
+    s.parts = {"50", "40"};
+    ASSERT_TRUE(run(s).ok);
+    EXPECT_EQ(warnings_, QStringList{"Warning : Split value covers only 90 %"});
+}
+
+TEST_F(SplitWriter, CoverPagesOpenAndCloseAndUnchosenPagesAreCopiedOrLeftOut)
+{
+    const QString input = path("book.pdf");
+    split_test::make_quarters_pdf(input, {{792, 612}, {400, 600}, {792, 612}});
+    auto s = two_halves(input);
+    s.cover = true;
+    s.sides = 3;
+    s.pg_no = "3";
+    auto result = run(s);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    auto sizes = split_test::page_sizes(result.output);
+    // front cover, page 2 whole, page 3 in two, back cover
+    ASSERT_EQ(sizes.size(), 5u);
+    EXPECT_DOUBLE_EQ(sizes[0].width, 396);
+    EXPECT_DOUBLE_EQ(sizes[1].width, 400);
+    EXPECT_DOUBLE_EQ(sizes[2].width, 396);
+    EXPECT_DOUBLE_EQ(sizes[4].width, 396);
+    const split_test::rendered_page front(result.output, 1), back(result.output, 5);
+    EXPECT_COLOUR(front, 100, 100, colour::green) << "the front cover is the right half";
+    EXPECT_COLOUR(back, 100, 100, colour::red) << "the back cover is the left half";
+
+    s.ignore_other_pages = true;
+    result = run(s);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(split_test::page_sizes(result.output).size(), 4u) << "page 2 is left out";
+}
+
+TEST_F(SplitWriter, APageTurnedOnItsSideIsSplitAsItIsShown)
+{
+    const QString input = path("turned.pdf");
+    split_test::make_quarters_pdf(input, {{792, 612, 90}});
+    const auto result = run(two_halves(input));
+    ASSERT_TRUE(result.ok);
+    const auto sizes = split_test::page_sizes(result.output);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_DOUBLE_EQ(sizes[0].width, 396);
+    EXPECT_DOUBLE_EQ(sizes[0].height, 612);
+    const split_test::rendered_page left(result.output, 1);
+    EXPECT_COLOUR(left, 100, 100, colour::red);
+    EXPECT_COLOUR(left, 100, 500, colour::blue);
+}
+
+TEST_F(SplitWriter, BrokenInputIsReportedAndAnEarlierOutputIsKept)
+{
+    const QString input = path("broken.pdf");
+    {
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\nthis is not a PDF\n");
+    }
+    {
+        QFile old(path("broken_split.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier output");
+    }
+    const auto result = run(two_halves(input));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.startsWith("Unable to open broken.pdf")) << result.error.toStdString();
+    EXPECT_EQ(vexa_test::read_file(path("broken_split.pdf").toStdString()), "earlier output");
+    EXPECT_EQ(QFileInfo(input).size(), 27);
+
+    const auto missing = run(two_halves(path("missing.pdf")));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(QFile::exists(path("missing_split.pdf")));
+}
+
+TEST_F(SplitWriter, AnExistingOutputIsReplacedByTheNewOne)
+{
+    const QString input = path("again.pdf");
+    split_test::make_quarters_pdf(input, {{792, 1224}});
+    {
+        QFile old(path("again_split.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ASSERT_TRUE(run(two_halves(input)).ok);
+    EXPECT_EQ(split_test::page_sizes(path("again_split.pdf")).size(), 2u);
+    EXPECT_EQ(QDir(QString::fromStdString(dir_.path().string())).entryList(QDir::Files).size(), 2)
+        << "no temporary file is left";
+}
+
+} // namespace
