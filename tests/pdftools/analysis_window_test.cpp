@@ -42,6 +42,15 @@ QStringList headings(const ui::list_box& list)
     return out;
 }
 
+// The widget that Tab moves the focus to from `w`.
+QWidget* next_focus(QWidget* w)
+{
+    QWidget* n = w->nextInFocusChain();
+    while (n != w && (!(n->focusPolicy() & Qt::TabFocus) || !n->isEnabled()))
+        n = n->nextInFocusChain();
+    return n;
+}
+
 // Page 1 of a file rendered in grey at a low resolution, as bytes.
 std::string rendered(const std::filesystem::path& pdf, int page)
 {
@@ -77,6 +86,22 @@ TEST_F(analysis_window, opens_with_its_two_pages_in_place)
     EXPECT_FALSE(w->pdf_file()->isEnabled());
     EXPECT_TRUE(w->display()->isReadOnly());
     vexa_test::save_screenshot(w->frame(), "pdf_analyzer_file_page");
+
+    // Keyboard focus follows the page's own order, not the order of making.
+    EXPECT_EQ(next_focus(w->PushButton16()), w->only_open());
+    EXPECT_EQ(next_focus(w->PushButton7()), w->object_no());
+    EXPECT_EQ(next_focus(w->all()), w->objects_list());
+    EXPECT_EQ(next_focus(w->PushButton22()), w->search());
+    EXPECT_EQ(next_focus(w->PushButton35()), w->PushButton34());
+
+    // Drag feedback on the drop button.
+    const auto caption_colour = [&] { return w->action_button()->palette().color(QPalette::ButtonText); };
+    w->action_button_DragEnter({"/tmp/x.PDF"});
+    EXPECT_EQ(caption_colour(), QColor(0, 255, 0));
+    w->action_button_DragEnter({"/tmp/x.png"});
+    EXPECT_EQ(caption_colour(), QColor(255, 0, 0));
+    w->action_button_DragExit();
+    EXPECT_EQ(caption_colour(), QColor(Qt::black));
 
     // Commands before any file: nothing to show, no message.
     for (auto* b : {w->PushButton4(), w->PushButton6(), w->PushButton7(), w->PushButton18(), w->PushButton25(),
@@ -137,6 +162,16 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     w->PushButton6()->push();
     EXPECT_TRUE(w->content()->text().startsWith("xref\n0 1\n0000000000 65535 f\n4 1\n"));
 
+    // Return in the position field makes it the reading position.
+    w->set_pos()->set_text("15");
+    w->nchar()->set_text("5");
+    w->set_pos_KeyDown("\r");
+    EXPECT_EQ(w->nchar()->text(), "");
+    EXPECT_EQ(w->search()->text(), "");
+    w->nchar()->set_text("7");
+    w->PushButton18()->push();
+    EXPECT_EQ(w->content()->text(), "1 0 obj");
+
     // Text typed into the area is what the ASCII85 buttons work on.
     w->content()->set_text("Man ");
     w->PushButton29()->push();
@@ -148,6 +183,14 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     w->PushButton33()->push();
     vexa_test::save_screenshot(w->frame(), "pdf_analyzer_analyze_page");
     EXPECT_EQ(answers.messages(), QStringList{"1, 3"});
+
+    // Closed and opened again, the window knows nothing of the file.
+    w->close();
+    flush();
+    auto* again = open<pdf_analyzer>();
+    EXPECT_TRUE(again->reader().doc.mb.empty());
+    EXPECT_EQ(again->display()->text(), "");
+    EXPECT_EQ(again->search()->text(), "xref");
 }
 
 TEST_F(analysis_window, object_stream_file_gives_a_standard_copy_that_qpdf_accepts_and_renders_alike)

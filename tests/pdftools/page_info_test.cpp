@@ -319,3 +319,23 @@ TEST_F(page_info_window, drag_colours_help_and_closing)
     EXPECT_EQ(dialogs::open_help_window("help_pdf_info"), nullptr);
     EXPECT_TRUE(core::open_windows.isEmpty());
 }
+
+TEST_F(page_info_window, classic_object_stream_and_encrypted_files_report_alike)
+{
+    auto* w = open<pdftools::pdf_info>();
+    w->page_no()->set_text("");
+    for (const char* name : {"a.pdf", "b.pdf", "e.pdf", "e_stream.pdf"}) {
+        w->action_button_DropObject({QString::fromStdString(vexa_test::test_data(std::string("pdf_reader/") + name).string())});
+        EXPECT_EQ(w->content()->text(), "Page Size : 210.000 x 297.000 mm     Rotation : 0\n\nPage Count : 3") << name;
+        w->view_bbox()->push();
+        // The media box each page inherits from the page tree, and the page's empty row.
+        ASSERT_EQ(w->property_list()->row_count(), 6) << name;
+        for (int page = 0; page < 3; ++page) {
+            EXPECT_EQ(w->property_list()->cell(2 * page, 0), "Media Box");
+            EXPECT_EQ(w->property_list()->cell(2 * page, 1), QString::number(page + 1));
+            EXPECT_EQ(w->property_list()->cell(2 * page, 5), "297.00");
+        }
+        w->view_page()->push();
+    }
+    EXPECT_EQ(answers.messages(), QStringList{});
+}
