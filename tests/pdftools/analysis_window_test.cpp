@@ -223,6 +223,17 @@ TEST_F(analysis_window, object_stream_file_gives_a_standard_copy_that_qpdf_accep
     EXPECT_EQ(w->display()->text(), a4_summary);
     EXPECT_FALSE(w->std_pdf()->isVisibleTo(w->frame()));
     EXPECT_EQ(answers.messages().size(), 1);
+
+    // A cancelled Select leaves no file to name a copy after: told, nothing written.
+    answers.open_answers.push_back({QString::fromStdString(input.string())});
+    w->PushButton16()->push();
+    answers.open_answers.push_back({});
+    w->PushButton16()->push();
+    EXPECT_EQ(w->pdf_file()->text(), "");
+    std::filesystem::remove(copy);
+    w->std_pdf()->push();
+    EXPECT_EQ(answers.messages().last(), "There is no analysed file to write a standard version of.");
+    EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
 TEST_F(analysis_window, encrypted_and_damaged_files_end_in_one_message)
