@@ -40,6 +40,8 @@ QString read_page_info(engine::pdf_engine& pdf, const std::filesystem::path& fil
     pdf.set_global_import_files(true);
     if (pdf.open_import_file(file, 0, "") < 0) {
         const QString name = QString::fromStdString(file.filename().string());
+        if (QString::fromStdString(pdf.last_error()).contains("password", Qt::CaseInsensitive))
+            return name + " is protected by a password; no page sizes are shown.";
         return name + " could not be opened as a PDF file; no page sizes are shown.";
     }
     const int count = pdf.in_page_count();

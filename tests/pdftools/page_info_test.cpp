@@ -115,6 +115,14 @@ TEST(page_info, engine_reading_keeps_boxes_sizes_and_rotations)
     EXPECT_EQ(pdftools::page_report(info, "mm"), "Page Count : 0");
     EXPECT_TRUE(pdftools::box_rows(info, "", "mm").empty());
     EXPECT_TRUE(pdftools::box_rows(info, "1", "mm").empty());
+
+    // A file that needs a password to be opened says so.
+    const auto locked = dir / "locked.pdf";
+    ASSERT_EQ(vexa_test::run_command({"qpdf", "--encrypt", "user", "owner", "256", "--", file.string(), locked.string()})
+                  .exit_code,
+              0);
+    EXPECT_EQ(pdftools::read_page_info(pdf, locked, info), "locked.pdf is protected by a password; no page sizes are shown.");
+    EXPECT_EQ(info.pc, 0);
 }
 
 TEST(page_info, report_of_uniform_and_differing_pages)
