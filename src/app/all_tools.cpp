@@ -28,7 +28,8 @@ void register_all_tools()
     // button into a red "STOP SCRIPT" and shows the six recorder buttons.
     start::register_tool_button("script", [] { return script::script_instance(); });
     script::recording_started = [] {
-        start::main_menu* m = start::main_menu_instance();
+        // Only the start window that is open; a recording never opens one.
+        start::main_menu* m = ui::existing_instance<start::main_menu>();
         if (m == nullptr)
             return;
         m->menu(199)->setText("STOP SCRIPT");
