@@ -41,10 +41,6 @@ void tool_window::Event_Open()
 
 void tool_window::Event_Close()
 {
-    // The field that has the focus loses it now, while it is whole: a focus-out
-    // sent while the window is being deleted would reach its handlers too late.
-    if (QWidget* focused = frame()->focusWidget())
-        focused->clearFocus();
     close_tool();
     core::open_windows.removeAll(tool_.word);
     dialogs::close_help(tool_.word);

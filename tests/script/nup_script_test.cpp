@@ -4,6 +4,7 @@
 #include "app/all_tools.h"
 #include "imposition/nup/ups_window.h"
 #include "script/script_window.h"
+#include "start/main_menu.h"
 #include "script_fixture.h"
 
 namespace {
@@ -80,6 +81,30 @@ TEST_F(NupScript, ARecordedNupStepReplaysOverFiveFilesTwoAtATimeWithAVariable)
         EXPECT_NE(vexa_test::run_command({"pdftotext", out.toStdString(), "-"}).output.find("JOB 7"), std::string::npos);
     }
     EXPECT_EQ(answers.messages().size(), 2) << "the replay showed no message";
+}
+
+} // namespace
+
+namespace {
+
+// Starting a recording from the SCRIPTS window turns the open start window's
+// SCRIPT button into a red "STOP SCRIPT" and shows the recorder buttons.
+TEST_F(NupScript, RecordingTurnsTheStartWindowsScriptButtonIntoStop)
+{
+    start::main_menu* menu = start::main_menu_instance();
+    keep(menu);
+    ASSERT_TRUE(wait_until([menu] { return menu->engine_ready(); }));
+    auto* w = open<script_window>();
+    w->new_script()->set_text("rec");
+    w->add_button()->push();
+    w->record_button()->push();
+    ASSERT_EQ(core::script_mode, "n");
+    EXPECT_EQ(menu->menu(199)->text(), "STOP SCRIPT");
+    EXPECT_EQ(menu->menu(199)->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    menu->menu(199)->push(); // ends the recording
+    EXPECT_TRUE(core::script_mode.isEmpty());
+    EXPECT_EQ(menu->menu(199)->text(), "SCRIPT");
+    answers.yes_no_answers.push_back(false); // "Save Preferences ?" when the start window closes
 }
 
 } // namespace
