@@ -5,6 +5,7 @@
 #include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
+#include "imposition/common/page_sizes.h"
 
 namespace pagetools {
 
@@ -19,7 +20,7 @@ int blank_count(const QString& text)
 
 namespace {
 
-void add_blanks(engine::pdf_engine& pdf, int count, const page_size& size)
+void add_blanks(engine::pdf_engine& pdf, int count, const imposition::page_size& size)
 {
     for (int k = 1; k <= count; ++k) {
         pdf.append_page();
@@ -46,7 +47,7 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
             out.stop_run = true;
             return false;
         }
-        const page_size size = displayed_size(pdf, 1);
+        const imposition::page_size size = imposition::read_page_size(pdf, 1);
         const int first = blank_count(s.fblanks);
         const int after = blank_count(s.ablanks);
         const int every = blank_count(s.vblanks);

@@ -13,6 +13,7 @@
 #include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
+#include "imposition/common/page_sizes.h"
 
 namespace pagetools {
 
@@ -92,7 +93,7 @@ write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, c
                 out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
                 return false;
             }
-            const page_size shown = displayed_size(pdf, page);
+            const imposition::page_size shown = imposition::read_page_size(pdf, page);
             pdf.append_page();
             pdf.set_page_width(shown.width);
             pdf.set_page_height(shown.height);

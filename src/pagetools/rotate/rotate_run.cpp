@@ -12,7 +12,8 @@ void rotate::do_action()
                           .progress = [this](int value, int maximum) {
                               progress()->setVisible(true);
                               show_progress(value, maximum);
-                          }};
+                          },
+                          .warning = {}};
     int written = 0;
     QString last_output;
     for (int i = 0; i < core::input_files.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
+#include "imposition/common/page_sizes.h"
 
 namespace pagetools {
 
@@ -50,7 +51,7 @@ write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, co
             report.show_progress(i, n);
             if (!chosen(i))
                 continue;
-            const page_size shown = displayed_size(pdf, i);
+            const imposition::page_size shown = imposition::read_page_size(pdf, i);
             // "Landscape" turns the pages shown upright, "Portrait" those shown wide.
             if (s.sindex == 4 && !(shown.height > shown.width))
                 continue;
@@ -81,7 +82,7 @@ write_result write_flipped(const rotate_settings& s, engine::pdf_engine& pdf, co
                 out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
                 return false;
             }
-            const page_size shown = displayed_size(pdf, i);
+            const imposition::page_size shown = imposition::read_page_size(pdf, i);
             pdf.append_page();
             pdf.set_page_width(shown.width);
             pdf.set_page_height(shown.height);

@@ -351,7 +351,7 @@ scale_settings scale::settings() const
 
 void scale::do_action()
 {
-    run_files(pdf_in, pdf_out, [this](const sizing::reporter& report) -> sizing::written_file {
+    run_files(pdf_in, pdf_out, [this](const reporter& report) -> write_result {
         const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report);
         if (result.size_fields_changed) {
             max_wd = result.max_wd;

@@ -11,7 +11,7 @@ void page_tool_window::run_files(QString& pdf_in, QString& pdf_out, const file_w
                                  const summary_text& summary)
 {
     auto* bar = find<ui::progress_bar>(tool().progress_bar);
-    sizing::reporter report;
+    reporter report;
     report.stage = [this](const QString& caption) { show_stage(caption); };
     report.progress = [this, bar](int value, int maximum) {
         if (bar != nullptr)
@@ -30,7 +30,7 @@ void page_tool_window::run_files(QString& pdf_in, QString& pdf_out, const file_w
         if (pdf_in.isEmpty())
             return;
         show_current_file(QFileInfo(pdf_in).fileName());
-        const sizing::written_file result = write(report);
+        const write_result result = write(report);
         pdf_out = result.output;
         last_ok = result.ok;
         if (result.ok)

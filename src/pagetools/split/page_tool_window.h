@@ -5,7 +5,7 @@
 // the last file.
 #include <functional>
 
-#include "pagetools/split/page_sizing.h"
+#include "pagetools/common/page_tool_output.h"
 #include "script/tool_window.h"
 
 namespace pagetools {
@@ -19,7 +19,7 @@ protected:
     using script::tool_window::tool_window;
 
     /// Writes one input (the window's pdf_in) and returns what was written.
-    using file_writer = std::function<sizing::written_file(const sizing::reporter& report)>;
+    using file_writer = std::function<write_result(const reporter& report)>;
     /// The summary after a run whose last file was written: for one input file the
     /// output's name, for several their count.
     using summary_text = std::function<QString(qsizetype files, const QString& output_name)>;

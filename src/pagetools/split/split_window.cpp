@@ -423,7 +423,7 @@ void split::do_action()
                 parts()->set_cell(r, 0, core::convert_measure_text(text));
         }
     }
-    run_files(pdf_in, pdf_out, [this](const sizing::reporter& report) {
+    run_files(pdf_in, pdf_out, [this](const reporter& report) {
         return write_split(settings(), core::shared_pdf_engine(), report);
     }, [](qsizetype files, const QString& output) {
         return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";

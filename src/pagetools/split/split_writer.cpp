@@ -8,6 +8,7 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "engine/pdf_engine.h"
+#include "imposition/common/page_sizes.h"
 
 namespace pagetools {
 
@@ -90,7 +91,7 @@ void place_above_margin(engine::pdf_engine& pdf, engine::template_id t, double x
 
 QString split_output_path(const QString& input)
 {
-    return sizing::output_beside(input, "_split.pdf");
+    return imposition::output_file_name(input, "_split.pdf");
 }
 
 double split_percentage_covered(const QStringList& parts)
@@ -126,10 +127,8 @@ QList<double> split_part_sizes(const split_settings& s, double extent)
     return sizes;
 }
 
-sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pdf,
-                                 const sizing::reporter& report)
+write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const reporter& report)
 {
-    const QString output = split_output_path(s.pdf_in);
     const stamp_context context{s, QFileInfo(s.pdf_in).fileName(), core::date_stamp(),
                                 points_of(s.margin, s.pref_unit)};
     const double o = points_of(s.olap, s.pref_unit);
@@ -143,7 +142,7 @@ sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pd
             report.warn("Warning : Split value covers only " + QString::number(covered) + " %");
     }
 
-    return sizing::write_through(pdf, s.pdf_in, output, [&](engine::pdf_engine& pdf, int count, QString&) {
+    return write_output(pdf, s.pdf_in, "_split.pdf", [&](engine::pdf_engine& pdf, int count, build_result& out) {
         const QString chosen = core::page_list_pages(s.pg_no, count);
         report.show_progress(0, count);
         report.show_stage("Splitting PDF");
@@ -152,7 +151,7 @@ sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pd
         int first = 1;
         if (s.cover) {
             cover_page = pdf.import_page_upright(1);
-            const auto size = sizing::shown_size(pdf, 1);
+            const auto size = imposition::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
             place_above_margin(pdf, cover_page, -size.width / 2, m, size.width, size.height,
                                size.width / 2, size.height + m, m);
@@ -165,7 +164,7 @@ sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pd
             if (!selected && s.ignore_other_pages)
                 continue;
             const engine::template_id page = pdf.import_page_upright(k);
-            const auto size = sizing::shown_size(pdf, k);
+            const auto size = imposition::read_page_size(pdf, k);
             const double W = size.width, H = size.height;
             if (!selected) {
                 new_page(pdf, W, H + m);
@@ -216,13 +215,14 @@ sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pd
             }
         }
         if (s.cover) {
-            const auto size = sizing::shown_size(pdf, 1);
+            const auto size = imposition::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
             place_above_margin(pdf, cover_page, 0, m, size.width, size.height, size.width / 2,
                                size.height + m, m);
             stamp(pdf, context, size.width / 2, QString::number(++n) + " (1-1)");
         }
         report.show_stage("Writing split pdfo.");
+        out.pages = pdf.page_count();
         return true;
     });
 }
