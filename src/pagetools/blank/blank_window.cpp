@@ -2,13 +2,12 @@
 
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
-#include "start/tool_registry.h"
 #include "core/text_helpers.h"
 
 namespace pagetools {
 
 blank_page::blank_page()
-    : tool_window({.word = "blank_page", .open_dialog_title = "Select PDF files to insert blank pages"})
+    : page_tool_window({.word = "blank_page", .open_dialog_title = "Select PDF files to insert blank pages"})
 {
     build({.title = "Blank Pages", .width = 900, .height = 600}, layout());
 }
@@ -68,12 +67,6 @@ void blank_page::wire()
     vpage()->on_text_change = [this] { vpage_TextChange(); };
 }
 
-void blank_page::open_tool()
-{
-    copyright_label()->set_text(core::copyright_text);
-    progress()->setVisible(false);
-}
-
 // ---- field handlers -----------------------------------------------------------------
 
 void blank_page::fblanks_TextChange(ui::text_field* field)
@@ -121,8 +114,7 @@ blank_settings blank_page::settings() const
 
 void register_blank_page_tool()
 {
-    start::register_tool_button("blank_page", [] { return ui::instance<blank_page>(); });
-    script::register_tool("blank_page", [] { return ui::instance<blank_page>(); });
+    register_page_tool<blank_page>("blank_page");
 }
 
 } // namespace pagetools

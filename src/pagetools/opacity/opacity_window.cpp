@@ -4,15 +4,15 @@
 
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
-#include "start/tool_registry.h"
 #include "core/text_helpers.h"
 
 namespace pagetools {
 
 opacity::opacity()
-    : tool_window({.word = "opacity",
-                   .open_dialog_title = "Select PDF files to insert blank pages",
-                   .progress_bar = "progress"})
+    : page_tool_window({.word = "opacity",
+                        .open_dialog_title = "Select PDF files to insert blank pages",
+                        .progress_bar = "progress",
+                        .current_file = "pdf_file"})
 {
     build({.title = "Set Opacity of Pages", .width = 900, .height = 600}, layout());
 }
@@ -70,14 +70,6 @@ void opacity::wire()
     fill_opacity_slider()->on_value_changed = [this] { fill_opacity_slider_ValueChanged(); };
     stroke_opacity_value()->on_text_change = [this] { stroke_opacity_value_TextChange(); };
     fill_opacity_value()->on_text_change = [this] { fill_opacity_value_TextChange(); };
-}
-
-void opacity::open_tool()
-{
-    copyright_label()->set_text(core::copyright_text);
-    // "All Pages" is selected by the layout already: selecting it again would
-    // run its handler, which the window does not do when it opens.
-    progress()->setVisible(false);
 }
 
 void opacity::sides_Action(int index)
@@ -155,8 +147,7 @@ opacity_settings opacity::settings() const
 
 void register_opacity_tool()
 {
-    start::register_tool_button("opacity", [] { return ui::instance<opacity>(); });
-    script::register_tool("opacity", [] { return ui::instance<opacity>(); });
+    register_page_tool<opacity>("opacity");
 }
 
 } // namespace pagetools

@@ -2,14 +2,14 @@
 
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
-#include "start/tool_registry.h"
 
 namespace pagetools {
 
 rotate::rotate()
-    : tool_window({.word = "rotate",
-                   .open_dialog_title = "Select PDF files to be modified",
-                   .progress_bar = "progress"})
+    : page_tool_window({.word = "rotate",
+                        .open_dialog_title = "Select PDF files to be modified",
+                        .progress_bar = "progress",
+                        .current_file = "pdf_file"})
 {
     build({.title = "Rotate or Flip Pages", .width = 900, .height = 600}, layout());
 }
@@ -71,13 +71,12 @@ void rotate::wire()
 
 void rotate::open_tool()
 {
-    copyright_label()->set_text(core::copyright_text);
+    page_tool_window::open_tool();
     sides(0)->set_value(false);
     sides(1)->set_value(false);
     sides(2)->set_value(true);
     rotate_flip(0)->set_value(true);
     hor_ver(0)->set_value(true);
-    progress()->setVisible(false);
 }
 
 void rotate::sides_Action(int index)
@@ -135,8 +134,7 @@ rotate_settings rotate::settings() const
 
 void register_rotate_tool()
 {
-    start::register_tool_button("rotate", [] { return ui::instance<rotate>(); });
-    script::register_tool("rotate", [] { return ui::instance<rotate>(); });
+    register_page_tool<rotate>("rotate");
 }
 
 } // namespace pagetools

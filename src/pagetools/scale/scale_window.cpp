@@ -11,7 +11,6 @@
 #include "core/units.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/scale/scale_writer.h"
-#include "start/tool_registry.h"
 
 namespace pagetools {
 
@@ -103,8 +102,7 @@ void scale::wire()
 
 void scale::open_tool()
 {
-    copyright_label()->set_text(core::copyright_text);
-    progress()->hide();
+    page_tool_window::open_tool();
     values()->set_value(true);
     sides(0)->set_value(true);
     Label16()->set_text(core::pref_unit);
@@ -351,7 +349,7 @@ scale_settings scale::settings() const
 
 void scale::do_action()
 {
-    run_files(pdf_in, pdf_out, [this](const reporter& report) -> write_result {
+    run_files([this](const reporter& report) -> write_result {
         const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report);
         if (result.size_fields_changed) {
             max_wd = result.max_wd;
@@ -362,9 +360,9 @@ void scale::do_action()
             s_height()->set_text(result.s_height);
         }
         return result;
-    }, [](qsizetype files, const QString& output) {
+    }, [](int files, const QString& output) {
         return files == 1 ? "Scaled " + output + " file created." : QString::number(files) + " files scaled.";
-    });
+    }, {.missing_files_fail = true, .summary_needs_last_file = true});
 }
 
 // ---- the script record -----------------------------------------------------------------------
@@ -424,8 +422,7 @@ void scale::read_record(const script::script_record& r)
 
 void register_scale_tool()
 {
-    start::register_tool_button("scale", [] { return ui::instance<scale>(); });
-    script::register_tool("scale", [] { return ui::instance<scale>(); });
+    register_page_tool<scale>("scale");
 }
 
 } // namespace pagetools

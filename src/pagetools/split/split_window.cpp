@@ -13,7 +13,6 @@
 #include "core/units.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/split/split_writer.h"
-#include "start/tool_registry.h"
 
 namespace pagetools {
 
@@ -135,10 +134,9 @@ void split::wire()
 
 void split::open_tool()
 {
-    copyright_label()->set_text(core::copyright_text);
+    page_tool_window::open_tool();
     core::pdf_delimiters = core::pdf_delimiter_text();
     sides(2)->set_value(true);
-    progress()->hide();
     val_type_button(2)->setText("Value (" + core::pref_unit + ")");
     olap_mlabel()->set_text(core::pref_unit);
     unit_label()->set_text(core::pref_unit);
@@ -423,11 +421,11 @@ void split::do_action()
                 parts()->set_cell(r, 0, core::convert_measure_text(text));
         }
     }
-    run_files(pdf_in, pdf_out, [this](const reporter& report) {
+    run_files([this](const reporter& report) {
         return write_split(settings(), core::shared_pdf_engine(), report);
-    }, [](qsizetype files, const QString& output) {
+    }, [](int files, const QString& output) {
         return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";
-    });
+    }, {.missing_files_fail = true, .summary_needs_last_file = true});
 }
 
 // ---- the script record ---------------------------------------------------------------------
@@ -503,8 +501,7 @@ void split::read_record(const script::script_record& r)
 
 void register_split_tool()
 {
-    start::register_tool_button("split", [] { return ui::instance<split>(); });
-    script::register_tool("split", [] { return ui::instance<split>(); });
+    register_page_tool<split>("split");
 }
 
 } // namespace pagetools

@@ -1,4 +1,4 @@
-#include "pagetools/split/page_tool_window.h"
+#include "pagetools/common/page_tool_window.h"
 
 #include <QFileInfo>
 
@@ -7,15 +7,21 @@
 
 namespace pagetools {
 
-void page_tool_window::run_files(QString& pdf_in, QString& pdf_out, const file_writer& write,
-                                 const summary_text& summary)
+void page_tool_window::open_tool()
 {
-    auto* bar = find<ui::progress_bar>(tool().progress_bar);
+    copyright_label()->set_text(core::copyright_text);
+    progress()->setVisible(false);
+}
+
+void page_tool_window::run_files(const file_writer& write, const summary_text& summary, run_rules rules)
+{
+    // Only a tool that names its progress bar shows the writer's progress.
+    auto* bar = tool().progress_bar.isEmpty() ? nullptr : progress();
     reporter report;
     report.stage = [this](const QString& caption) { show_stage(caption); };
     report.progress = [this, bar](int value, int maximum) {
         if (bar != nullptr)
-            bar->show();
+            bar->setVisible(true);
         show_progress(value, maximum);
     };
     report.warning = [this](const QString& text) {
@@ -23,33 +29,43 @@ void page_tool_window::run_files(QString& pdf_in, QString& pdf_out, const file_w
             ui::message(text);
     };
 
+    int written = 0;
     bool last_ok = false;
+    QString last_output;
     for (int i = 0; i < core::input_files.size(); ++i) {
         pdf_in = core::input_files[i];
         show_current_file({});
-        if (pdf_in.isEmpty())
+        if (rules.missing_files_fail ? pdf_in.isEmpty() : !QFileInfo(pdf_in).isFile())
             return;
         show_current_file(QFileInfo(pdf_in).fileName());
         const write_result result = write(report);
         pdf_out = result.output;
         last_ok = result.ok;
-        if (result.ok)
+        if (result.ok) {
+            ++written;
+            last_output = result.output;
             output_written(i, pdf_out);
-        else
+        } else {
             ui::message(result.error);
+            if (result.stop_run) {
+                show_resting_caption();
+                return;
+            }
+        }
         if (core::script_mode.isEmpty()) {
-            show_ready();
+            show_resting_caption();
             if (bar != nullptr) {
                 bar->set_value(0);
-                bar->hide();
+                bar->setVisible(false);
             }
         }
         core::shared_pdf_engine().close_import_file();
     }
     if (core::script_mode.isEmpty())
         show_current_file({});
-    const QString message = last_ok ? summary(core::input_files.size(), QFileInfo(pdf_out).fileName()) : QString();
-    run_finished(message, !pdf_out.isEmpty() && QFileInfo::exists(pdf_out) ? pdf_out : QString());
+    const bool told = rules.summary_needs_last_file ? last_ok : written > 0;
+    run_finished(told ? summary(written, QFileInfo(last_output).fileName()) : QString(), last_output);
+    show_resting_caption();
 }
 
 } // namespace pagetools
