@@ -1,7 +1,6 @@
 #include "pagetools/split/split_window.h"
 
 #include <QFileInfo>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -117,15 +116,7 @@ void split::wire()
     split_load()->on_action = [this] { split_load_Action(); };
     parts()->on_cell_click = [this](int row, int column, int, int) { return parts_CellClick(row, column); };
     parts()->on_cell_text_change = [this](int, int) { parts_CellTextChange(); };
-    parts()->on_cell_background_paint = [](QPainter& p, int, int, const QRect& cell) {
-        // The list's thin grid: the left and top edges of every cell.
-        p.save();
-        p.setPen(QPen(Qt::black, 0.25));
-        p.drawLine(cell.bottomLeft(), cell.topLeft());
-        p.drawLine(cell.topLeft(), cell.topRight());
-        p.restore();
-        return false;
-    };
+    parts()->show_thin_grid();
     split_into()->on_text_change = [this] { split_into_TextChange(); };
     margin()->on_text_change = [this] { margin_TextChange(margin()); };
     font_size()->on_text_change = [this] { margin_TextChange(font_size()); };
