@@ -37,10 +37,6 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
                                const reporter& report)
 {
     return write_output(pdf, input, blank_suffix, [&](engine::pdf_engine& pdf, int n, build_result& out) {
-        auto copy_failed = [&] {
-            out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
-            return false;
-        };
         const int group = blank_count(s.vpage);
         if (group >= 1 && n % group != 0) {
             out.error = "Number of pages not multiples of " + s.vpage;
@@ -67,7 +63,7 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
             const QString selected = core::page_list_pages(s.pg_after, n);
             for (int p = 1; p <= n; ++p) {
                 if (!import_page(p))
-                    return copy_failed();
+                    return copy_failed(pdf, out);
                 if (core::framed_list_has(selected, p)) {
                     add_blanks(pdf, after, size);
                     pages += after;
@@ -77,12 +73,12 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
             for (int p = 1; p <= n;) {
                 for (int k = 0; k < group && p <= n; ++k, ++p)
                     if (!import_page(p))
-                        return copy_failed();
+                        return copy_failed(pdf, out);
                 add_blanks(pdf, every, size);
                 pages += every;
             }
         } else if (pdf.import_file_pages(first + 1) < 0) {
-            return copy_failed();
+            return copy_failed(pdf, out);
         }
         add_blanks(pdf, last, size);
         pages += last;
@@ -91,7 +87,7 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
             pages += multiple - n % multiple;
         }
         if (pdf.page_count() != pages)
-            return copy_failed();
+            return copy_failed(pdf, out);
         out.pages = pages;
         return true;
     }, {});

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+#include "imposition/common/page_sizes.h"
 #include "imposition/common/writer_frame.h"
 
 namespace engine {
@@ -62,6 +63,27 @@ struct build_result {
 /// current import file, and its page count (at least 1). Returns false to refuse the
 /// input (with out.error set).
 using page_builder = std::function<bool(engine::pdf_engine& pdf, int input_pages, build_result& out)>;
+
+/// Refuses the input because its pages could not be copied: "Unable to copy the pages
+/// of the input." and the engine's reason. Returns false.
+bool copy_failed(const engine::pdf_engine& pdf, build_result& out);
+
+/// Copies page `page` of the import file as it is shown (its own turn applied) and
+/// begins an output page of its shown size, which goes to `shown`. Returns the
+/// template to place, or < 0 (no page begun) when the page could not be copied.
+int begin_shown_page(engine::pdf_engine& pdf, int page, imposition::page_size& shown);
+
+/// Which pages a tool's settings choose in a document of `pages` pages: all of them,
+/// or those of a page list ("1,5-7,L-1").
+class page_choice {
+public:
+    page_choice(bool all_pages, const QString& page_list, int pages);
+    bool operator()(int page) const;
+
+private:
+    bool all_;
+    QString list_;
+};
 
 /// Writes the output of `input`, named by imposition::output_file_name(input, suffix),
 /// through `build`. The engine holds no document and no import file afterwards.

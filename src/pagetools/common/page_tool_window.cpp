@@ -7,6 +7,30 @@
 
 namespace pagetools {
 
+ui::control_record page_tool_window::help_row()
+{
+    return ui::record(ui::kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP");
+}
+
+ui::control_record page_tool_window::copyright_row()
+{
+    return ui::record(ui::kind::label, "copyright_label", 705, 560, 141, 20).align(ui::align::right);
+}
+
+ui::control_record page_tool_window::timer_row()
+{
+    return ui::record(ui::kind::timer, "Timer1").runs(ui::timer_mode::once, 100);
+}
+
+ui::control_record page_tool_window::drop_note_row(int left, int top, const QString& page)
+{
+    return ui::record(ui::kind::label, "Label11", left, top, 396, 20)
+        .caption("Drop pdf files into the above button or Click the button to select pdf files")
+        .align(ui::align::centre)
+        .font(drop_note_size)
+        .inside(page);
+}
+
 void page_tool_window::open_tool()
 {
     copyright_label()->set_text(core::copyright_text);

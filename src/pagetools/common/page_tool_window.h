@@ -41,6 +41,13 @@ protected:
     /// at Qt's 96 dpi its text fits the button's 396-pixel width only at 7 points.
     static constexpr int drop_note_size = 7;
 
+    // Rows every page tool's layout has: HELP and the copyright line in the same place,
+    // the script timer, and the drop note "Label11" at (left, top) on `page`.
+    static ui::control_record help_row();
+    static ui::control_record copyright_row();
+    static ui::control_record timer_row();
+    static ui::control_record drop_note_row(int left, int top, const QString& page);
+
     using script::tool_window::tool_window;
 
     /// Writes one input (pdf_in) and returns what was written.

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <set>
 
-#include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "imposition/common/page_sizes.h"
@@ -77,26 +76,22 @@ write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, c
 {
     std::set<int> faded;
     auto build = [&](engine::pdf_engine& pdf, int n, build_result& out) {
-        const QString list = s.all_pages ? QString() : core::page_list_pages(s.ex_pages, n);
+        const page_choice chosen_pages(s.all_pages, s.ex_pages, n);
         report.show_progress(0, n);
         report.show_stage("Applying Opacity");
         engine::ext_gstate fade;
         fade.fill_alpha = opacity_alpha(s.fill_opacity_value);
         fade.stroke_alpha = opacity_alpha(s.stroke_opacity_value);
         const engine::gstate_id gstate = pdf.create_ext_gstate(fade);
+        if (gstate < 0)
+            return copy_failed(pdf, out);
         for (int page = 1; page <= n; ++page) {
             report.show_progress(page, n);
-            const bool chosen = s.all_pages || core::framed_list_has(list, page);
-            // The page as it is shown, its own turn applied.
-            const engine::template_id t = pdf.import_page_upright(page);
-            if (t < 0 || gstate < 0) {
-                out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
-                return false;
-            }
-            const imposition::page_size shown = imposition::read_page_size(pdf, page);
-            pdf.append_page();
-            pdf.set_page_width(shown.width);
-            pdf.set_page_height(shown.height);
+            const bool chosen = chosen_pages(page);
+            imposition::page_size shown;
+            const engine::template_id t = begin_shown_page(pdf, page, shown);
+            if (t < 0)
+                return copy_failed(pdf, out);
             if (chosen) {
                 pdf.save_state();
                 pdf.set_ext_gstate(gstate);

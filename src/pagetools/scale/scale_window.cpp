@@ -31,16 +31,14 @@ const std::vector<ui::control_record>& scale::layout()
 {
     static const QString page = "TabPanel1";
     static const std::vector<ui::control_record> rows = {
-        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
-        record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
+        help_row(),
+        copyright_row(),
         record(kind::tab_panel, "TabPanel1", 50, 29, 800, 525).items({"SCALE PAGES"}),
         record(kind::bevel_button, "action_button", 252, 420, 396, 78).caption("Scale Pages").inside(page),
         record(kind::progress_bar, "progress", 263, 473, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 388, 299, 22).disabled().inside(page),
         record(kind::label, "Label1", 238, 389, 100, 20).caption("PDF Filename").align(align::right).inside(page),
-        record(kind::label, "Label11", 252, 501, 396, 20)
-            .caption("Drop pdf files into the above button or Click the button to select pdf files")
-            .align(align::centre).font(drop_note_size).inside(page),
+        drop_note_row(252, 501, page),
         record(kind::check_box, "exact_size", 252, 236, 170, 20).caption("Increase to Exact Size").hidden()
             .inside(page),
         record(kind::label, "Label14", 436, 198, 40, 20).caption("mm").inside(page),
@@ -71,7 +69,7 @@ const std::vector<ui::control_record>& scale::layout()
         record(kind::push_button, "scale_load", 545, 134, 80, 20).caption("Memory").inside(page),
         record(kind::text_field, "p_width", 351, 165, 80, 22).align(align::right).inside(page),
         record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT"),
-        record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+        timer_row(),
     };
     return rows;
 }

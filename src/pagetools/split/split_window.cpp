@@ -32,16 +32,14 @@ const std::vector<ui::control_record>& split::layout()
 {
     static const QString page = "TabPanel1";
     static const std::vector<ui::control_record> rows = {
-        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
-        record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
+        help_row(),
+        copyright_row(),
         record(kind::tab_panel, "TabPanel1", 50, 30, 800, 525).items({"SPLIT PAGES"}),
         record(kind::bevel_button, "action_button", 252, 453, 396, 78).caption("Split Pages").inside(page),
         record(kind::progress_bar, "progress", 263, 506, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 425, 299, 22).disabled().inside(page),
         record(kind::label, "Label1", 238, 426, 100, 20).caption("PDF Filename").align(align::right).inside(page),
-        record(kind::label, "Label11", 252, 534, 396, 20)
-            .caption("Drop pdf files into the above button or Click the button to select pdf files")
-            .align(align::centre).font(drop_note_size).inside(page),
+        drop_note_row(252, 534, page),
         record(kind::radio_button, "hor_ver", 452, 96, 79, 20).member(1).caption("Vertical").inside(page),
         record(kind::radio_button, "hor_ver", 351, 96, 93, 20).member(0).caption("Horizontal").selected(1)
             .inside(page),
@@ -91,7 +89,7 @@ const std::vector<ui::control_record>& split::layout()
         record(kind::text_field, "total_size", 737, 192, 57, 22).inside(page),
         record(kind::label, "total_size_label", 803, 192, 32, 20).caption("mm").inside(page),
         record(kind::push_button, "split_load", 637, 192, 80, 20).caption("Memory").inside(page),
-        record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+        timer_row(),
         record(kind::push_button, "script_button", 50, 7, 80, 20).caption("OK").hidden(),
     };
     return rows;
