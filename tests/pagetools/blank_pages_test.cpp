@@ -240,6 +240,19 @@ TEST_F(BlankWindow, ABrokenFileIsReportedAndTheOthersAreWritten)
     EXPECT_FALSE(QFile::exists(path("bad_blank.pdf")));
 }
 
+TEST_F(BlankWindow, NoOutputReplacesAnotherInputOfTheRun)
+{
+    const QString a = numbered_input(path("a.pdf"), 2);
+    const QString a_blank = numbered_input(path("a_blank.pdf"), 3);
+    auto* w = open<pagetools::blank_page>();
+    w->lblanks()->set_text("1");
+    w->action_button_DropObject({a, a_blank});
+    EXPECT_EQ(answers.messages(), (QStringList{"Unable to write a_blank.pdf: it is an input file of this run.",
+                                               "a_blank_blank.pdf file created with blank pages."}));
+    EXPECT_EQ(layout_of(a_blank), "1 2 3") << "the second input is left as it was";
+    EXPECT_EQ(layout_of(path("a_blank_blank.pdf")), "1 2 3 B");
+}
+
 TEST_F(BlankWindow, ARefusedFileEndsTheRun)
 {
     const QString ten = numbered_input(path("ten.pdf"), 10);

@@ -34,9 +34,9 @@ void add_blanks(engine::pdf_engine& pdf, int count, const imposition::page_size&
 } // namespace
 
 write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf, const QString& input,
-                               const reporter& report)
+                               const reporter& report, const QStringList& run_inputs)
 {
-    return write_output(pdf, input, blank_suffix, [&](engine::pdf_engine& pdf, int n, build_result& out) {
+    return write_output(pdf, input, blank_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, build_result& out) {
         const int group = blank_count(s.vpage);
         if (group >= 1 && n % group != 0) {
             out.error = "Number of pages not multiples of " + s.vpage;

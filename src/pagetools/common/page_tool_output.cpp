@@ -34,13 +34,13 @@ bool page_choice::operator()(int page) const
 }
 
 write_result write_output(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
-                          const page_builder& build,
+                          const QStringList& run_inputs, const page_builder& build,
                           const imposition::writer_frame::written_step& after_write)
 {
     write_result result;
     result.output = imposition::output_file_name(input, suffix);
     imposition::writer_frame frame(pdf, input, result.output);
-    const int pages = frame.open({}, result.error);
+    const int pages = frame.open(run_inputs, result.error);
     if (pages < 1)
         return result;
     build_result built;

@@ -86,9 +86,10 @@ private:
 };
 
 /// Writes the output of `input`, named by imposition::output_file_name(input, suffix),
-/// through `build`. The engine holds no document and no import file afterwards.
+/// through `build`; an output that is one of `run_inputs` (the inputs of the run, as
+/// it began) is refused. The engine holds no document and no import file afterwards.
 write_result write_output(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
-                          const page_builder& build,
+                          const QStringList& run_inputs, const page_builder& build,
                           const imposition::writer_frame::written_step& after_write = {});
 
 } // namespace pagetools

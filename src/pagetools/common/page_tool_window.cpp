@@ -53,6 +53,7 @@ void page_tool_window::run_files(const file_writer& write, const summary_text& s
             ui::message(text);
     };
 
+    const QStringList run_inputs = core::input_files;
     int written = 0;
     bool last_ok = false;
     QString last_output;
@@ -62,7 +63,7 @@ void page_tool_window::run_files(const file_writer& write, const summary_text& s
         if (rules.missing_files_fail ? pdf_in.isEmpty() : !QFileInfo(pdf_in).isFile())
             return;
         show_current_file(QFileInfo(pdf_in).fileName());
-        const write_result result = write(report);
+        const write_result result = write(report, run_inputs);
         pdf_out = result.output;
         last_ok = result.ok;
         if (result.ok) {

@@ -50,8 +50,9 @@ protected:
 
     using script::tool_window::tool_window;
 
-    /// Writes one input (pdf_in) and returns what was written.
-    using file_writer = std::function<write_result(const reporter& report)>;
+    /// Writes one input (pdf_in) and returns what was written; `run_inputs` are the
+    /// inputs of the run as it began, which no output may replace.
+    using file_writer = std::function<write_result(const reporter& report, const QStringList& run_inputs)>;
     /// The summary after the run: for one file written the output's name (of the last
     /// one written), for several their count.
     using summary_text = std::function<QString(int files, const QString& output_name)>;

@@ -72,7 +72,7 @@ double opacity_alpha(const QString& percent)
 }
 
 write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report)
+                           const reporter& report, const QStringList& run_inputs)
 {
     std::set<int> faded;
     auto build = [&](engine::pdf_engine& pdf, int n, build_result& out) {
@@ -106,7 +106,7 @@ write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, c
         return true;
     };
     auto groups = [&](const QString& written, QString& error) { return make_pages_groups(written, faded, error); };
-    return write_output(pdf, input, opacity_suffix, build, groups);
+    return write_output(pdf, input, opacity_suffix, run_inputs, build, groups);
 }
 
 } // namespace pagetools

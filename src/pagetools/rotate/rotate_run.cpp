@@ -6,9 +6,9 @@ namespace pagetools {
 
 void rotate::do_action()
 {
-    run_files([this](const reporter& report) {
-        return flipping() ? write_flipped(settings(), core::shared_pdf_engine(), pdf_in, report)
-                          : write_rotated(settings(), core::shared_pdf_engine(), pdf_in, report);
+    run_files([this](const reporter& report, const QStringList& inputs) {
+        return flipping() ? write_flipped(settings(), core::shared_pdf_engine(), pdf_in, report, inputs)
+                          : write_rotated(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
     }, [this](int files, const QString& output) {
         const QString verb = flipping() ? "Flipped" : "Rotated";
         return files == 1 ? verb + " " + output + " file created." : QString::number(files) + " " + verb + " files created.";

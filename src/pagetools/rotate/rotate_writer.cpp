@@ -18,9 +18,9 @@ int rotated_angle(const QString& rot, int page_rotation)
 }
 
 write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report)
+                           const reporter& report, const QStringList& run_inputs)
 {
-    return write_output(pdf, input, rotated_suffix, [&](engine::pdf_engine& pdf, int n, build_result& out) {
+    return write_output(pdf, input, rotated_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, build_result& out) {
         const page_choice chosen(s.all_pages, s.ex_pages, n);
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");
@@ -47,9 +47,9 @@ write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, co
 }
 
 write_result write_flipped(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report)
+                           const reporter& report, const QStringList& run_inputs)
 {
-    return write_output(pdf, input, flipped_suffix, [&](engine::pdf_engine& pdf, int n, build_result& out) {
+    return write_output(pdf, input, flipped_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, build_result& out) {
         const page_choice chosen(s.all_pages, s.ex_pages, n);
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");

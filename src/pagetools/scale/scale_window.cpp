@@ -347,8 +347,8 @@ scale_settings scale::settings() const
 
 void scale::do_action()
 {
-    run_files([this](const reporter& report) -> write_result {
-        const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report);
+    run_files([this](const reporter& report, const QStringList& inputs) -> write_result {
+        const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report, inputs);
         if (result.size_fields_changed) {
             max_wd = result.max_wd;
             max_ht = result.max_ht;

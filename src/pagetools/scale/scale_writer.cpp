@@ -115,14 +115,15 @@ QString scale_output_path(const QString& input)
     return imposition::output_file_name(input, "_scaled.pdf");
 }
 
-scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const reporter& report)
+scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const reporter& report,
+                         const QStringList& run_inputs)
 {
     scale_result result;
     core::random_source random;
     const QString name = QFileInfo(s.pdf_in).fileName();
 
     const write_result written = write_output(
-        pdf, s.pdf_in, "_scaled.pdf", [&](engine::pdf_engine& pdf, int count, build_result& out) {
+        pdf, s.pdf_in, "_scaled.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, build_result& out) {
             QString width = s.s_width, height = s.s_height;
             if (s.max || s.min) {
                 for (int n = 1; n <= count; ++n) {

@@ -50,6 +50,7 @@ struct scale_result : write_result {
 /// The output of an input: its folder, its name without extension, "_scaled.pdf".
 QString scale_output_path(const QString& input);
 
-scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const reporter& report);
+scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const reporter& report,
+                         const QStringList& run_inputs = {});
 
 } // namespace pagetools

@@ -410,8 +410,8 @@ void split::do_action()
                 parts()->set_cell(r, 0, core::convert_measure_text(text));
         }
     }
-    run_files([this](const reporter& report) {
-        return write_split(settings(), core::shared_pdf_engine(), report);
+    run_files([this](const reporter& report, const QStringList& inputs) {
+        return write_split(settings(), core::shared_pdf_engine(), report, inputs);
     }, [](int files, const QString& output) {
         return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";
     }, {.missing_files_fail = true, .summary_needs_last_file = true});

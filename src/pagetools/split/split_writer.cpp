@@ -127,7 +127,8 @@ QList<double> split_part_sizes(const split_settings& s, double extent)
     return sizes;
 }
 
-write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const reporter& report)
+write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const reporter& report,
+                         const QStringList& run_inputs)
 {
     const stamp_context context{s, QFileInfo(s.pdf_in).fileName(), core::date_stamp(),
                                 points_of(s.margin, s.pref_unit)};
@@ -142,7 +143,7 @@ write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const
             report.warn("Warning : Split value covers only " + QString::number(covered) + " %");
     }
 
-    return write_output(pdf, s.pdf_in, "_split.pdf", [&](engine::pdf_engine& pdf, int count, build_result& out) {
+    return write_output(pdf, s.pdf_in, "_split.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, build_result& out) {
         const QString chosen = core::page_list_pages(s.pg_no, count);
         report.show_progress(0, count);
         report.show_stage("Splitting PDF");

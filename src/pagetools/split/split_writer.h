@@ -53,6 +53,7 @@ double split_percentage_covered(const QStringList& parts);
 
 /// Writes the split file of s.pdf_in. A "%" list that does not cover 100 % is told
 /// through report.warning; the run goes on.
-write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const reporter& report);
+write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const reporter& report,
+                         const QStringList& run_inputs = {});
 
 } // namespace pagetools
