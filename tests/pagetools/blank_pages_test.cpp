@@ -357,28 +357,7 @@ TEST_F(BlankWindow, HelpViewerAndAPausedReplay)
 
 TEST_F(BlankWindow, TheStartButtonAndTheScriptWordOpenTheTool)
 {
-    start::clear_tool_buttons();
-    pagetools::register_blank_page_tool();
-    ASSERT_TRUE(start::has_tool_button("blank_page"));
-    bool listed = false;
-    QPointer<pagetools::blank_page> shown;
-    QTimer::singleShot(0, [&] {
-        shown = ui::existing_instance<pagetools::blank_page>();
-        listed = core::open_windows.contains("blank_page");
-        if (shown)
-            shown->close();
-    });
-    start::open_tool("blank_page"); // returns when the window has closed
-    EXPECT_TRUE(listed);
-    EXPECT_FALSE(shown.isNull() && !shown->is_closed());
-    EXPECT_FALSE(core::open_windows.contains("blank_page")) << "closing takes the tool off the list";
-    flush();
-
-    QPointer<script::tool_window> w = script::open_tool_window("blank_page");
-    ASSERT_TRUE(w);
-    keep(w);
-    EXPECT_NE(dynamic_cast<pagetools::blank_page*>(w.data()), nullptr);
-    start::clear_tool_buttons();
+    expect_start_button_and_script_word_open<pagetools::blank_page>(pagetools::register_blank_page_tool, "blank_page");
 }
 
 } // namespace
