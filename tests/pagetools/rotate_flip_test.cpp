@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "blank_fixtures.h"
+#include "page_tool_fixtures.h"
 #include "common/screenshots.h"
 #include "core/program_state.h"
 #include "start/tool_registry.h"

@@ -1,7 +1,8 @@
 #pragma once
-// Input files for the page-tool tests (blank pages, rotating and flipping,
-// opacity), and ways to look at what the tools wrote: page sizes and rotation
-// read back with the engine, pages rendered with pdftoppm.
+// What every page-tool test shares: the window-test fixture with a temporary folder,
+// input files for the blank, rotate and opacity tests, and ways to look at what the
+// tools wrote (page sizes and rotation read back with the engine, pages rendered with
+// pdftoppm, qpdf --check).
 #include <QColor>
 #include <QImage>
 #include <QPointer>
