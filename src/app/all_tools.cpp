@@ -1,5 +1,7 @@
 #include "app/all_tools.h"
 
+#include <QColor>
+
 #include "datagen/data_generator_window.h"
 #include "imposition/nup/ups_window.h"
 #include "pagetools/blank/blank_window.h"
@@ -7,6 +9,7 @@
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/split/split_window.h"
+#include "script/script_window.h"
 #include "start/main_menu.h"
 #include "start/tool_registry.h"
 
@@ -20,4 +23,17 @@ void register_all_tools()
     pagetools::register_opacity_tool();
     pagetools::register_split_tool();
     pagetools::register_scale_tool();
+
+    // The SCRIPTS window; starting a recording turns the start window's SCRIPT
+    // button into a red "STOP SCRIPT" and shows the six recorder buttons.
+    start::register_tool_button("script", [] { return script::script_instance(); });
+    script::recording_started = [] {
+        // Only the start window that is open; a recording never opens one.
+        start::main_menu* m = ui::existing_instance<start::main_menu>();
+        if (m == nullptr)
+            return;
+        m->menu(199)->setText("STOP SCRIPT");
+        m->menu(199)->set_text_color(QColor(255, 0, 0));
+        m->show_recorder_buttons(true);
+    };
 }

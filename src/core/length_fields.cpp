@@ -126,7 +126,9 @@ QString measure_n::lost_focus_text(const QString& text) const
 
 bool measure::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == field_) {
+    // While the field is being destroyed it is no longer a text field (Qt's
+    // widget destructor still sends it a focus-out): nothing to do then.
+    if (watched == field_ && dynamic_cast<ui::text_field*>(watched) != nullptr) {
         if (event->type() == QEvent::FocusIn)
             Event_GotFocus();
         else if (event->type() == QEvent::FocusOut)

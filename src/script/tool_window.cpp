@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMap>
+#include <QWidget>
 
 #include "core/file_types.h"
 #include "core/program_state.h"
@@ -50,7 +51,7 @@ void tool_window::Event_Close()
 void tool_window::action_button_Action()
 {
     if (core::wait_flag) {
-        do_action();
+        run();
         return;
     }
     const auto& pdf = core::pdf_file_type();
@@ -63,7 +64,7 @@ void tool_window::action_button_Action()
         core::input_files << file;
         QCoreApplication::processEvents();
     }
-    do_action();
+    run();
 }
 
 bool tool_window::action_button_DragEnter(const QStringList& files)
@@ -90,7 +91,7 @@ void tool_window::action_button_DropObject(const QStringList& files)
         core::input_files << file;
         QCoreApplication::processEvents();
     }
-    do_action();
+    run();
 }
 
 // ---- HELP and scripts -----------------------------------------------------------------
@@ -116,7 +117,7 @@ void tool_window::script_button_Action()
         action_button()->setText("RESUME");
         return;
     }
-    do_action();
+    run();
     close();
 }
 
@@ -159,6 +160,22 @@ void tool_window::output_written(int index, const QString& output)
 {
     if ((replaying() || recording()) && index >= 0 && index < core::input_files.size())
         core::input_files[index] = output;
+}
+
+void tool_window::run()
+{
+    run_failed_ = false;
+    do_action();
+}
+
+void tool_window::file_failed(const QString& file)
+{
+    if (!run_failed_) {
+        step_failure& f = last_step_failure();
+        if (!f.failed)
+            f = {true, tool_.word, file};
+    }
+    run_failed_ = true;
 }
 
 void tool_window::run_finished(const QString& message, const QString& output_to_view)
@@ -225,6 +242,12 @@ QMap<QString, tool_factory>& factories()
 void register_tool(const QString& word, tool_factory factory)
 {
     factories()[word.toLower()] = std::move(factory);
+}
+
+step_failure& last_step_failure()
+{
+    static step_failure failure;
+    return failure;
 }
 
 bool has_tool(const QString& word)

@@ -17,7 +17,8 @@
 //   {
 //       for (int i = 0; i < core::input_files.size(); ++i) {
 //           show_current_file(core::input_files[i]);
-//           ... write, on failure show the error and go on or stop ...
+//           ... write; on failure show the error, call file_failed(input)
+//               (a replay then stops its batch after this step), go on or stop ...
 //           output_written(i, output);
 //       }
 //       run_finished(QString::number(n) + " files processed.");
@@ -61,6 +62,9 @@ public:
 
     ui::bevel_button* action_button() const { return bevel_button("action_button"); }
 
+    /// True when the last run of this window reported a file it could not process.
+    bool last_run_failed() const { return run_failed_; }
+
 protected:
     explicit tool_window(tool_settings settings);
 
@@ -84,6 +88,9 @@ protected:
     /// The input at `index` was processed into `output`: during a replay or a
     /// recording the entry of input_files is replaced by it.
     void output_written(int index, const QString& output);
+    /// The input `file` could not be processed: the run counts as failed, and a
+    /// replay stops its batch after this step (see last_step_failure()).
+    void file_failed(const QString& file);
     /// Ends a run: shows `message` unless replaying (and it is not empty), opens
     /// `output_to_view` when view_imposed is set, records the step while
     /// recording, and after a run started with RESUME clears wait_flag and closes
@@ -97,7 +104,11 @@ protected:
     void show_current_file(const QString& path);
 
 private:
+    /// Starts a run: clears the failure of the previous one, then do_action().
+    void run();
+
     tool_settings tool_;
+    bool run_failed_ = false;
     QString resting_caption_;
 };
 
@@ -107,5 +118,15 @@ using tool_factory = std::function<tool_window*()>;
 void register_tool(const QString& word, tool_factory factory);
 tool_window* open_tool_window(const QString& word);
 bool has_tool(const QString& word);
+
+/// The failure that a tool run reported last (through file_failed), kept apart
+/// from the window so that the runner can read it after the window has gone.
+/// The runner clears it before each tool step.
+struct step_failure {
+    bool failed = false;
+    QString word; // the tool's script word
+    QString file; // the first input it could not process
+};
+step_failure& last_step_failure();
 
 } // namespace script

@@ -204,3 +204,4 @@ TEST_F(fields, shortcut_keys_and_pages)
 }
 
 } // namespace
+

@@ -54,7 +54,10 @@ public:
             QString output = core::input_files[i];
             output.chop(4);
             output += text_field("suffix")->text() + ".pdf";
-            QFile::copy(core::input_files[i], output);
+            if (!QFile::copy(core::input_files[i], output)) {
+                file_failed(core::input_files[i]);
+                continue;
+            }
             output_written(i, output);
         }
         run_finished(QString::number(core::input_files.size()) + " files processed.");
@@ -222,6 +225,32 @@ TEST_F(ToolWindow, RecordingAppendsTheStepToTheScript)
     EXPECT_EQ(core::input_files, QStringList{path("a_a|b.pdf")});
     ASSERT_TRUE(core::script_file_out->close());
     EXPECT_EQ(vexa_test::read_file(script.toStdString()), "blank_page\r\nsuffix~_a~pb|\r\n");
+}
+
+TEST_F(ToolWindow, AFileThatFailsIsReportedToTheRunnerAndTheNextRunStartsClean)
+{
+    script::last_step_failure() = {};
+    core::script_mode = "r";
+    core::input_files = {path("a.pdf"), path("missing.pdf"), path("b.pdf")};
+    auto* w = open<copy_tool>();
+    w->script_button_Action();
+    const script::step_failure failure = script::last_step_failure();
+    EXPECT_TRUE(failure.failed);
+    EXPECT_EQ(failure.word, "blank_page");
+    EXPECT_EQ(failure.file, path("missing.pdf"));
+    EXPECT_EQ(core::input_files, (QStringList{path("a_done.pdf"), path("missing.pdf"), path("b_done.pdf")}))
+        << "the failed entry is not replaced";
+
+    core::script_mode.clear();
+    script::last_step_failure() = {};
+    auto* again = open<copy_tool>();
+    EXPECT_FALSE(again->last_run_failed());
+    core::wait_flag = true; // runs on input_files without a dialog
+    QFile::copy(path("a.pdf"), path("c.pdf"));
+    core::input_files = {path("c.pdf")};
+    again->action_button()->push();
+    EXPECT_FALSE(again->last_run_failed());
+    EXPECT_FALSE(script::last_step_failure().failed);
 }
 
 TEST_F(ToolWindow, ToolsOpenByTheirScriptWord)

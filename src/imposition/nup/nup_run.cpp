@@ -181,6 +181,8 @@ void ups::do_action()
                                                   columns()->text()});
     if (!problem.isEmpty()) {
         ui::message(problem);
+        if (!core::input_files.isEmpty())
+            file_failed(core::input_files.first());
         return;
     }
     const nup_settings s = settings();
@@ -202,6 +204,7 @@ void ups::do_action()
         orow = result.orow;
         total = result.total;
         if (!written) {
+            file_failed(pdf_in);
             if (!result.error.isEmpty())
                 ui::message(result.error);
             show_ready();

@@ -1,0 +1,69 @@
+#pragma once
+// Replaying scripts: one run of a script over core::input_files (replay), and
+// Execute (execute): the script variables, the runs of a file list a batch at a
+// time, and the scripts chained by "continue" steps, one after another.
+//
+//   script::execute_result r = script::execute({.script = "trim", .files = files, .per_run = "2"});
+//   if (!r.ok) ...   // the failures have been shown to the user already
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace script {
+
+class tool_window;
+
+/// Called when a tool step's window has opened, before the runner waits for it to
+/// close (the run_script test driver acts as the user on windows that wait).
+extern std::function<void(tool_window&)> tool_step_opened;
+
+/// What one run of a script did.
+struct run_outcome {
+    bool opened = true;       // false: the script file could not be read, nothing ran
+    bool failed = false;      // a tool step reported a file it could not process
+    int failed_step = 0;      // that step, counted from 1
+    QString failed_word;
+    QString failed_file;
+    QStringList notes;        // lines passed over, tools not built, steps with nothing to act on
+    bool has_continue = false;
+    QString next_script;      // the further line of the last "continue" step
+    QStringList continue_files; // input_files as they were at that step
+};
+
+/// Runs the script file once over core::input_files: reads it line by line as
+/// core::fin, opens the tool window of each tool step and waits until it has
+/// closed, acts on the other steps. A tool step that reports a failed file ends
+/// the run there. script_mode is "r" and view_imposed off while it runs. Shows
+/// the "info" and "wait" messages, nothing else.
+run_outcome replay(const QString& path);
+
+/// The text that tells the user about a failed run.
+QString failure_text(const run_outcome& outcome);
+
+struct execute_request {
+    QString script;        // the script's name in the scripts folder
+    QString script_file{}; // its file when it lies elsewhere; empty: the scripts folder's
+    QStringList files{};   // the file list, in run order
+    QString per_run{};     // files at a time; empty: all in one run
+    QStringList var_names{};
+    QStringList var_values{}; // as typed ("repeat(A4,3)" is expanded here)
+};
+
+struct execute_result {
+    bool ok = true;          // every run of every script succeeded
+    int runs = 0;
+    QStringList outputs;     // core::input_files after each run of the last script, in order
+    QStringList messages;    // what was told to the user, each once
+};
+
+/// A "continue" step is about to start the next script on `request.files`.
+using chain_hook = std::function<void(const execute_request& request)>;
+
+/// Execute: runs the script over the files a batch at a time (the files left
+/// over make a last, smaller batch), then the script named by a "continue" step
+/// over the outputs, and so on; a chain that comes back to one of its scripts
+/// stops. Variables go to the chained script by name. Failures and notes are
+/// shown once each, after the runs.
+execute_result execute(const execute_request& request, const chain_hook& on_chain = {});
+
+} // namespace script

@@ -1,0 +1,86 @@
+#pragma once
+// Script files: where they live, the lines of a script, and the small rules that
+// the runner, the script window and the recorder share.
+//
+// A script is a text file "<name>.sts" in the "scripts" folder of the data
+// folder. Its lines: an optional description line "Description~text" (any letter
+// case, "|" for a line break), then steps. A step is its word on a line; every
+// word but "save", "recall", "base" and "new" is followed by one further line: a
+// tool's record line, a "wait" or "info" message ("|" for a line break), or a
+// "continue" line "name|files at a time".
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace script {
+
+/// The 25 step words of the tools, in lower case.
+const QStringList& tool_words();
+/// True for a tool's step word (letter case ignored; blanks around it do not match).
+bool is_tool_word(const QString& word);
+/// True for "save", "recall", "base" and "new", the steps without a further line.
+bool is_bare_step(const QString& word);
+/// True for every word the runner acts on: tool words, "wait", "info",
+/// "continue" and the bare steps.
+bool is_step_word(const QString& word);
+
+/// The data folder's "scripts" folder.
+QString scripts_folder_path();
+/// Why a script name cannot be used ("" when it can): an empty name, a name with a
+/// path separator, a name that is or holds "..", or characters a file name cannot hold.
+QString script_name_problem(const QString& name);
+/// The file of the script `name` in the scripts folder.
+QString script_path(const QString& name);
+
+/// True when the line is a description line: its text before the first "~" is
+/// "Description" in any letter case.
+bool is_description_line(const QString& line);
+/// The description of a description line: the text between its first and second "~".
+QString description_of(const QString& line);
+/// A description as one line: each line break (CR LF, CR or LF) becomes "|".
+QString description_to_line(const QString& text);
+/// A message or description line for showing: each "|" becomes a line break.
+QString line_to_text(const QString& line);
+
+struct script_step {
+    QString word;
+    QString line; // the further line; empty for the bare steps
+};
+
+/// A script as the editor holds it.
+struct script_text {
+    bool has_description = false;
+    QString description;    // as written, "|" for line breaks (the last description line)
+    QList<script_step> steps;
+    QStringList variables;  // names in "{...}" of the further lines, each once (case ignored)
+};
+
+/// Reads a script file; nothing when it cannot be read.
+std::optional<script_text> read_script(const QString& path);
+
+/// The lines of a script: `description_line` first unless it is empty, then every
+/// step's word and, for all but the bare steps, its further line (also when empty).
+QStringList script_lines(const QString& description_line, const QList<script_step>& steps);
+
+/// Writes lines (CR LF ends) to a file through a temporary file that replaces it only
+/// when complete. False when the file could not be written; the old file is then kept.
+bool write_lines(const QString& path, const QStringList& lines);
+
+/// A variable value as Execute gives it to the script: "repeat(text,count)" (the
+/// word in any letter case) becomes text written count times joined by ","; any
+/// other value is kept.
+QString expand_repeat(const QString& value);
+
+/// One run of the script: `count` files of the list from row `first`.
+struct batch {
+    int first = 0;
+    int count = 0;
+};
+
+/// The runs of one Execute over `files` rows: all in one run when `per_run` is
+/// empty, else runs of that many files, the files left over making a last, smaller
+/// run. Nothing when `per_run` is not a whole number of at least 1.
+std::optional<QList<batch>> plan_batches(int files, const QString& per_run);
+
+} // namespace script

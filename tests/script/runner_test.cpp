@@ -1,0 +1,203 @@
+// Replaying scripts over files through real tool windows: batches, variables,
+// the steps that are not tools, "continue" chains and failures.
+#include "script/runner.h"
+#include "script_fixture.h"
+
+namespace {
+
+using script_test::tag_tool;
+
+class Runner : public script_fixture {
+protected:
+    /// Presses the action button of the tag tool when it shows "RESUME".
+    void resume_when_waiting()
+    {
+        auto* poll = new QTimer(&guard_);
+        QObject::connect(poll, &QTimer::timeout, [this] {
+            if (auto* w = ui::existing_instance<tag_tool>(); w && w->action_button()->text() == "RESUME") {
+                resumed_ = true;
+                w->action_button()->push();
+            }
+        });
+        poll->start(10);
+    }
+    QObject guard_;
+    bool resumed_ = false;
+};
+
+TEST_F(Runner, FiveFilesTwoAtATimeChainFromStepToStepWithAVariable)
+{
+    write_script("two", {"Description~two steps", "add_text", "tag~{x}|", "ADD_TEXT", "tag~b"});
+    const QStringList files = inputs({"f1.pdf", "f2.pdf", "f3.pdf", "f4.pdf", "f5.pdf"});
+    core::view_imposed = true;
+    const auto result = script::execute(
+        {.script = "two", .files = files, .per_run = "2", .var_names = {"X"}, .var_values = {"repeat(a,2)"}});
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.runs, 3) << "the fifth file makes a last, smaller run";
+    QStringList expected;
+    for (int i = 1; i <= 5; ++i)
+        expected << file(QString("f%1_a,a_b.pdf").arg(i));
+    EXPECT_EQ(result.outputs, expected);
+    for (const QString& out : expected)
+        EXPECT_TRUE(QFile::exists(out)) << out.toStdString();
+    const auto& runs = tag_tool::runs();
+    ASSERT_EQ(runs.size(), 6);
+    EXPECT_EQ(runs[0], files.mid(0, 2));
+    EXPECT_EQ(runs[1], (QStringList{file("f1_a,a.pdf"), file("f2_a,a.pdf")})) << "step 2 works on step 1's outputs";
+    EXPECT_EQ(runs[4], files.mid(4, 1));
+    EXPECT_TRUE(answers.messages().isEmpty()) << "a replay shows no success message";
+    EXPECT_EQ(core::script_mode, "");
+    EXPECT_TRUE(core::view_imposed) << "given back after the run";
+    EXPECT_FALSE(core::fin);
+    EXPECT_TRUE(core::open_windows.isEmpty());
+}
+
+TEST_F(Runner, AWaitStepLeavesTheToolAtResumeAndInfoShowsItsLines)
+{
+    write_script("w", {"info", "first|second", "wait", "", "add_text", "tag~w|"});
+    const QStringList files = inputs({"a.pdf"});
+    resume_when_waiting();
+    const auto result = script::execute({.script = "w", .files = files});
+    EXPECT_TRUE(resumed_) << "the tool waited with RESUME";
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(answers.messages(), QStringList{"first\nsecond"}) << "an empty wait message shows no box";
+    EXPECT_EQ(result.outputs, QStringList{file("a_w.pdf")});
+    EXPECT_FALSE(core::wait_flag);
+}
+
+TEST_F(Runner, ContinueStartsTheNamedScriptOnTheCurrentFilesWithTheVariables)
+{
+    write_script("first", {"add_text", "tag~1|", "continue", "second|1"});
+    write_script("second", {"add_text", "tag~{job}|"});
+    const QStringList files = inputs({"a.pdf", "b.pdf"});
+    QList<script::execute_request> chained;
+    const auto result = script::execute({.script = "first", .files = files, .var_names = {"job"}, .var_values = {"J"}},
+                                        [&](const script::execute_request& r) { chained << r; });
+    EXPECT_TRUE(result.ok);
+    ASSERT_EQ(chained.size(), 1);
+    EXPECT_EQ(chained[0].script, "second");
+    EXPECT_EQ(chained[0].per_run, "1");
+    EXPECT_EQ(chained[0].files, (QStringList{file("a_1.pdf"), file("b_1.pdf")}));
+    EXPECT_EQ(result.outputs, (QStringList{file("a_1_J.pdf"), file("b_1_J.pdf")}));
+    EXPECT_EQ(result.runs, 3);
+}
+
+TEST_F(Runner, AChainThatComesBackStopsWithAMessage)
+{
+    write_script("ping", {"add_text", "tag~p|", "continue", "pong|"});
+    write_script("pong", {"add_text", "tag~q|", "continue", "PING|"});
+    const auto result = script::execute({.script = "ping", .files = inputs({"a.pdf"})});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(answers.messages(),
+              QStringList{"The scripts chained by \"continue\" come back to \"PING\"; the chain was stopped there."});
+    EXPECT_EQ(tag_tool::runs().size(), 2);
+}
+
+TEST_F(Runner, BadLinesUnknownToolsAndMissingInputsAreReportedAndNothingIsLost)
+{
+    write_script("mixed", {"add_text", "tag~x|", "no such step", "ups", "nup~2|", "add_text", "tag~y|",
+                           "continue", "../evil|"});
+    QStringList files = inputs({"a.pdf", "b.pdf"});
+    files.insert(1, file("gone.pdf"));
+    const auto result = script::execute({.script = "mixed", .files = files});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.outputs, (QStringList{file("a_x_y.pdf"), file("b_x_y.pdf")}));
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"Input file not found: " + file("gone.pdf"),
+                           "Line 3 of mixed.sts is not a step and was passed over: no such step",
+                           "Step 2 (ups) was skipped: the tool \"ups\" is not available.",
+                           "A script name cannot hold the character \"/\"."}));
+}
+
+TEST_F(Runner, AFailedStepStopsItsBatchOnlyAndNamesTheFile)
+{
+    write_script("f", {"add_text", "tag~1|", "add_text", "tag~2|"});
+    const QStringList files = inputs({"a.pdf", "bad.pdf", "c.pdf"});
+    const auto result = script::execute({.script = "f", .files = files, .per_run = "2"});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(answers.messages(),
+              QStringList{"Step 1 (add_text) could not process bad.pdf; the rest of that run was stopped."});
+    ASSERT_EQ(tag_tool::runs().size(), 3) << "step 2 of the first batch never ran";
+    EXPECT_EQ(tag_tool::runs()[1], files.mid(2, 1));
+    EXPECT_EQ(result.outputs, QStringList{file("c_1_2.pdf")});
+    EXPECT_FALSE(QFile::exists(file("a_1_2.pdf")));
+}
+
+TEST_F(Runner, AToolTheUserHasOpenIsSkippedWithItsLine)
+{
+    write_script("open", {"add_text", "tag~1|", "info", "after"});
+    core::open_windows << "add_text";
+    core::input_files = inputs({"a.pdf"});
+    const auto outcome = script::replay(script::script_path("open"));
+    EXPECT_TRUE(outcome.notes.isEmpty());
+    EXPECT_TRUE(tag_tool::runs().isEmpty());
+    EXPECT_EQ(core::input_files, QStringList{file("a.pdf")});
+    EXPECT_EQ(answers.messages(), QStringList{"after"});
+}
+
+TEST_F(Runner, SaveRecallNewAndBaseMoveTheFilesAround)
+{
+    write_script("s", {"new", "save", "recall", "base", "Description~late", "info", ""});
+    core::input_files = inputs({"a.pdf", "b.pdf"});
+    const auto outcome = script::replay(script::script_path("s"));
+    EXPECT_TRUE(outcome.notes.isEmpty());
+    EXPECT_EQ(core::input_files, (QStringList{file("a.pdf"), file("a.pdf"), file("b.pdf")}));
+    EXPECT_EQ(core::base_file, file("a.pdf"));
+
+    core::input_files.clear();
+    core::base_file.clear();
+    write_script("empty", {"new", "base"});
+    const auto empty = script::replay(script::script_path("empty"));
+    EXPECT_EQ(empty.notes, (QStringList{"Step 1 (new): there is no file to keep as the base file.",
+                                        "Step 2 (base): no base file has been kept; nothing was added."}));
+    EXPECT_FALSE(script::replay(root() + "/nothing.sts").opened);
+}
+
+TEST(ScriptFile, NamesBatchesRepeatAndReading)
+{
+    for (const char* bad : {"", "  ", "a/b", "..", "a\\b", "x..y"})
+        EXPECT_FALSE(script::script_name_problem(bad).isEmpty()) << bad;
+    EXPECT_TRUE(script::script_name_problem("trim a4").isEmpty());
+
+    struct repeat_case {
+        const char* value;
+        const char* expanded;
+    };
+    for (const repeat_case& c : {repeat_case{"repeat(A4,3)", "A4,A4,A4"}, {"repeat(x,2.7)", "x,x"}, {"repeat(x)", ""},
+                                 {"REPEAT(x,2)", "x,x"}, {"xrepeat(x,2)", "xrepeat(x,2)"}, {"repeat(a,2) tail", "a,a"},
+                                 {"repeat(,3)", ",,"}, {"repeat(a,b,3)", ""}})
+        EXPECT_EQ(script::expand_repeat(c.value), c.expanded) << c.value;
+
+    auto sizes = [](int files, const char* per_run) {
+        QList<int> out;
+        const auto plan = script::plan_batches(files, per_run);
+        for (const auto& b : *plan)
+            out << b.count;
+        return out;
+    };
+    EXPECT_EQ(sizes(5, "2"), (QList<int>{2, 2, 1}));
+    EXPECT_EQ(sizes(5, ""), (QList<int>{5}));
+    EXPECT_EQ(sizes(4, "2"), (QList<int>{2, 2}));
+    for (const char* bad : {"0", "-1", "abc", "0.5", "2.5"})
+        EXPECT_FALSE(script::plan_batches(5, bad)) << bad;
+
+    vexa_test::temp_dir dir;
+    const QString path = QString::fromStdString((dir / "s.sts").string());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("add_text\rtag~{A}{b}|\nDESCRIPTION~one|two~cut\r\nsave\nwait\nhi {a} {B}\r\nadd_text");
+    f.close();
+    const auto text = script::read_script(path);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->description, "one|two");
+    ASSERT_EQ(text->steps.size(), 4);
+    EXPECT_EQ(text->steps[1].word, "save");
+    EXPECT_EQ(text->steps[1].line, "");
+    EXPECT_EQ(text->steps[2].line, "hi {a} {B}");
+    EXPECT_EQ(text->steps[3].line, "") << "a tool word on the last line reads an empty line";
+    EXPECT_EQ(text->variables, (QStringList{"A", "b"}));
+    EXPECT_EQ(script::script_lines("Description~d", text->steps),
+              (QStringList{"Description~d", "add_text", "tag~{A}{b}|", "save", "wait", "hi {a} {B}", "add_text", ""}));
+}
+
+} // namespace

@@ -1,0 +1,407 @@
+// The SCRIPTS window offscreen: the library, the editor, recording, Execute with
+// batches and variables, import and export, and the hot folders.
+#include <QShortcut>
+
+#include "common/screenshots.h"
+#include "dialogs/help_window.h"
+#include "dialogs/input_dialogs.h"
+#include "script/script_window.h"
+#include "script_fixture.h"
+
+namespace {
+
+using script::script_window;
+using script_test::tag_tool;
+
+class ScriptWindow : public script_fixture {
+protected:
+    script_window* open_window()
+    {
+        auto* w = open<script_window>();
+        return w;
+    }
+    static void choose(script_window* w, const QString& name)
+    {
+        const int row = int(w->script_array.indexOf(name)) + 1;
+        ASSERT_GT(row, 0) << name.toStdString();
+        w->scripts()->set_list_index(row);
+    }
+    static QStringList rows(ui::list_box* list, int column = 0)
+    {
+        QStringList out;
+        for (int i = 0; i < list->row_count(); ++i)
+            out << list->cell(i, column);
+        return out;
+    }
+};
+
+TEST_F(ScriptWindow, OpensFreshWithItsControlsInPlace)
+{
+    write_script("trim", {"Description~Trims|and tags", "add_text", "tag~{job}|", "wait", "check it", "save"});
+    auto* w = open_window();
+    EXPECT_TRUE(ui::check_layout(*w).isEmpty()) << ui::check_layout(*w).join("\n").toStdString();
+    EXPECT_EQ(w->frame()->windowTitle(), "SCRIPTS");
+    EXPECT_EQ(w->scripts()->text(), "Select a Script");
+    EXPECT_EQ(w->script_array, QStringList{"trim"});
+    for (QWidget* off : std::initializer_list<QWidget*>{w->add_button(), w->import_button(), w->execute_button(),
+                                                        w->record_button(), w->write_script(), w->modify_script(),
+                                                        w->mod_params(), w->c_script(), w->no_files()})
+        EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+    EXPECT_FALSE(w->params()->isVisible());
+    EXPECT_FALSE(w->description()->isVisible());
+    EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
+
+    choose(w, "trim");
+    EXPECT_EQ(rows(w->sequence()), (QStringList{"add_text", "wait", "save"}));
+    EXPECT_EQ(w->seq_params, (QStringList{"tag~{job}|", "check it", ""}));
+    EXPECT_EQ(rows(w->var_list()), QStringList{"job"});
+    EXPECT_EQ(w->description()->text(), "Trims\nand tags");
+    EXPECT_EQ(w->no_files()->text(), "1");
+    EXPECT_EQ(w->no_files_label()->text(), "file at at time");
+    EXPECT_FALSE(w->execute_button()->isEnabled()) << "no files yet";
+    w->file_list_DropObject({file("a.pdf")});
+    EXPECT_TRUE(w->execute_button()->isEnabled());
+    EXPECT_EQ(w->execute_button()->text(), "Execute Script - 1 File, 1 file at a time.");
+    w->file_list_DropObject({file("b.pdf"), file("c.pdf")});
+    w->no_files()->set_text("2");
+    EXPECT_EQ(w->execute_button()->text(), "Execute Script - 3 Files, 2 files at a time.");
+    w->sequence_CellClick(0, 0);
+    EXPECT_TRUE(w->params()->isVisible());
+    vexa_test::save_screenshot(w->frame(), "script_window");
+}
+
+TEST_F(ScriptWindow, ARecordedStepReplaysOverFiveFilesTwoAtATimeWithAVariable)
+{
+    auto* w = open_window();
+    w->new_script()->set_text("rec");
+    w->add_button()->push();
+    ASSERT_EQ(w->scripts()->text(), "rec");
+    w->description()->set_text("tags\nthe files");
+    bool started = false;
+    script::recording_started = [&] { started = true; };
+    w->record_button()->push();
+    script::recording_started = nullptr;
+    EXPECT_TRUE(started);
+    EXPECT_EQ(core::script_mode, "n");
+    EXPECT_TRUE(w->is_closed()) << "recording closes the script window";
+
+    auto* tool = open<tag_tool>();
+    tool->text_field("tag")->set_text("{x}");
+    answers.open_answers.push_back(inputs({"sample.pdf"}));
+    tool->action_button()->push();
+    tool->close();
+    core::script_mode.clear();
+    ASSERT_TRUE(core::script_file_out->close());
+    core::script_file_out.reset();
+    EXPECT_EQ(read_text(script::script_path("rec")), "Description~tags|the files\r\nadd_text\r\ntag~{x}|\r\n");
+
+    auto* again = open_window();
+    choose(again, "rec");
+    ASSERT_EQ(rows(again->var_list()), QStringList{"x"});
+    again->var_list()->set_cell(0, 1, "V");
+    const QStringList files = inputs({"f1.pdf", "f2.pdf", "f3.pdf", "f4.pdf", "f5.pdf"});
+    again->file_list_DropObject(files);
+    again->no_files()->set_text("2");
+    tag_tool::runs().clear();
+    const auto result = again->do_script();
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(tag_tool::runs().size(), 3);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(QFile::exists(file(QString("f%1_V.pdf").arg(i))));
+    EXPECT_EQ(answers.messages(), QStringList{"1 files tagged."}) << "only the recorded run spoke";
+}
+
+TEST_F(ScriptWindow, RecordingAppendsAfterTheOldStepsOrChangesNothing)
+{
+    write_script("old", {"Description~d", "info", "kept"});
+    auto* w = open_window();
+    choose(w, "old");
+    answers.yes_no_answers = {false, false};
+    w->record_button()->push();
+    EXPECT_EQ(core::script_mode, "");
+    EXPECT_FALSE(w->is_closed());
+
+    answers.yes_no_answers = {false, true};
+    w->record_button()->push();
+    EXPECT_EQ(answers.texts("yes_no"), (QStringList{"Replace existing script ?", "Append to existing script ?",
+                                                    "Replace existing script ?", "Append to existing script ?"}));
+    ASSERT_EQ(core::script_mode, "n");
+    core::script_file_out->write_line("new");
+    core::script_mode.clear();
+    ASSERT_TRUE(core::script_file_out->close());
+    EXPECT_EQ(read_text(script::script_path("old")), "Description~d\r\ninfo\r\nkept\r\nnew\r\n");
+}
+
+TEST_F(ScriptWindow, RecordingWhoseFileCannotBeOpenedDoesNotStart)
+{
+    QDir().mkpath(script::script_path("folder"));
+    auto* w = open_window();
+    answers.open_answers.clear();
+    choose(w, "folder");
+    EXPECT_EQ(answers.messages(), QStringList{"This script does not exist."});
+    w->record_button()->push();
+    EXPECT_EQ(answers.messages().last(), "Unable to create script file.");
+    EXPECT_EQ(core::script_mode, "");
+    EXPECT_FALSE(core::script_file_out);
+    EXPECT_FALSE(w->is_closed());
+}
+
+TEST_F(ScriptWindow, ContinueChainsTheNamedScriptAndTheWindowFollows)
+{
+    write_script("one", {"add_text", "tag~1|", "continue", "two|"});
+    write_script("two", {"info", "done|twice", "add_text", "tag~2|"});
+    auto* w = open_window();
+    choose(w, "one");
+    w->file_list_DropObject(inputs({"a.pdf", "b.pdf"}));
+    const auto result = w->do_script();
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(w->scripts()->text(), "two");
+    EXPECT_EQ(rows(w->file_list(), 1), (QStringList{file("a_1.pdf"), file("b_1.pdf")}));
+    EXPECT_EQ(result.outputs, (QStringList{file("a_1_2.pdf"), file("b_1_2.pdf")}));
+    EXPECT_EQ(answers.messages(), QStringList{"done\ntwice"});
+}
+
+TEST_F(ScriptWindow, ExportAndImportRoundTrip)
+{
+    write_script("orig", {"Description~first|second", "add_text", "tag~a~pb|", "wait", "", "base", "info", "hi"});
+    auto* w = open_window();
+    choose(w, "orig");
+    const QString exported = root() + "/exported.txt";
+    answers.save_answers.push_back(exported);
+    w->write_script()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Modified script file exported.txt created."});
+    EXPECT_EQ(read_text(exported),
+              "Description~first|second\r\nadd_text\r\ntag~a~pb|\r\nwait\r\n\r\nbase\r\ninfo\r\nhi\r\n");
+
+    w->new_script()->set_text("copy");
+    answers.open_answers.push_back({exported});
+    w->import_button()->push();
+    EXPECT_EQ(answers.messages().last(), "Script file copy imported.");
+    EXPECT_EQ(w->scripts()->text(), "copy");
+    EXPECT_EQ(w->seq_name, (QStringList{"add_text", "wait", "base", "info"}));
+    EXPECT_EQ(w->seq_params, (QStringList{"tag~a~pb|", "", "", "hi"}));
+    EXPECT_EQ(w->description()->text(), "first\nsecond");
+
+    w->new_script()->set_text("copy");
+    answers.open_answers.push_back({exported});
+    answers.yes_no_answers.push_back(false);
+    w->import_button()->push();
+    EXPECT_EQ(answers.texts("yes_no").last(), "Script copy already exists. Replace it ?");
+}
+
+TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeletesOnlyScripts)
+{
+    write_script("b", {});
+    QFile other(script::scripts_folder_path() + "/notes.txt");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    auto* w = open_window();
+    for (const char* name : {"B", "../evil", "a/b"}) {
+        w->new_script()->set_text(name);
+        w->add_button()->push();
+    }
+    EXPECT_EQ(answers.messages(), (QStringList{"B script already exists.", "A script name cannot hold the character \"/\".",
+                                               "A script name cannot hold the character \"/\"."}));
+    EXPECT_FALSE(QFile::exists(script::scripts_folder_path() + "/../evil.sts"));
+    w->new_script()->set_text("c");
+    w->add_button()->push();
+    EXPECT_TRUE(QFile::exists(script::script_path("c")));
+    EXPECT_EQ(w->scripts()->text(), "c");
+
+    answers.yes_no_answers.push_back(true);
+    w->PushButton(9)->push();
+    EXPECT_FALSE(QFile::exists(script::script_path("b")));
+    EXPECT_TRUE(QFile::exists(script::scripts_folder_path() + "/notes.txt"));
+    EXPECT_EQ(w->script_array, QStringList{"notes"});
+}
+
+TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
+{
+    write_script("e", {"add_text", "a~1|b~x~py|", "wait", "x|y", "save"});
+    auto* w = open_window();
+    choose(w, "e");
+    w->sequence_CellClick(0, 0);
+    EXPECT_EQ(rows(w->params()), (QStringList{"a", "b"}));
+    EXPECT_EQ(rows(w->params(), 1), (QStringList{"1", "x|y"})) << "values are shown as the tool reads them";
+    w->params()->set_cell(1, 1, "3~4");
+    w->params_CellTextChange(1, 1);
+    EXPECT_TRUE(w->mod_params()->isEnabled());
+    w->sequence()->set_list_index(2); // the selection moved elsewhere: the rows still go to their own step
+    w->mod_params()->push();
+    EXPECT_EQ(w->seq_params[0], "a~1|b~3~t4|");
+    EXPECT_TRUE(w->modify_script()->isEnabled());
+
+    w->sequence_CellClick(1, 0);
+    EXPECT_EQ(rows(w->params(), 1), QStringList{"x|y"});
+    w->mod_params_Action();
+    EXPECT_EQ(w->seq_params[1], "x|y") << "a message goes back as it is";
+
+    w->sequence_CellClick(2, 0);
+    w->PushButton8_Action();
+    EXPECT_EQ(w->seq_name, (QStringList{"add_text", "save", "wait"}));
+    EXPECT_EQ(rows(w->sequence()), w->seq_name);
+    EXPECT_TRUE(w->description()->isVisible());
+
+    w->c_script()->set_text("next");
+    w->no_files()->set_text("");
+    answers.yes_no_answers.push_back(true);
+    w->modify_script()->push();
+    EXPECT_EQ(read_text(script::script_path("e")), "add_text\r\na~1|b~3~t4|\r\nsave\r\nwait\r\nx|y\r\ncontinue\r\nnext|\r\n")
+        << "no description line for a script without one";
+    EXPECT_FALSE(w->modify_script()->isEnabled());
+
+    w->sequence()->set_list_index(0);
+    w->PushButton6_Action();
+    EXPECT_EQ(w->seq_name, (QStringList{"save", "wait", "continue"}));
+}
+
+TEST_F(ScriptWindow, EscapeRemovesTheSelectedStepAndHelpClosesWithTheWindow)
+{
+    write_script("k", {"new", "save"});
+    auto* w = open_window();
+    choose(w, "k");
+    w->sequence()->set_list_index(1);
+    const auto shortcuts = w->frame()->findChildren<QShortcut*>();
+    ASSERT_EQ(shortcuts.size(), 1);
+    EXPECT_EQ(shortcuts[0]->key(), QKeySequence(Qt::Key_Escape));
+    emit shortcuts[0]->activated();
+    EXPECT_EQ(w->seq_name, QStringList{"new"});
+    EXPECT_TRUE(w->modify_script()->isEnabled());
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = dialogs::open_help_window("help_script") != nullptr;
+        w->close();
+    });
+    w->help_button_Action();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialogs::open_help_window("help_script"), nullptr) << "closing the window closed its help";
+}
+
+TEST_F(ScriptWindow, FileListButtonsFollowTheCurrentRowAndVariablesEditInTheDialog)
+{
+    write_script("v", {"add_text", "tag~{size}|"});
+    auto* w = open_window();
+    choose(w, "v");
+    answers.open_answers.push_back({file("a.pdf"), file("b.pdf"), file("c.pdf")});
+    w->PushButton(4)->push();
+    EXPECT_EQ(answers.calls()[0].request.title, "Select PDF files to combine");
+    EXPECT_EQ(w->crow, 2);
+    w->PushButton(3)->push(); // down from the last row: nothing
+    w->PushButton(2)->push();
+    EXPECT_EQ(rows(w->file_list()), (QStringList{"a.pdf", "c.pdf", "b.pdf"}));
+    EXPECT_EQ(w->crow, 1);
+    w->file_list_CellClick(0, 0);
+    w->PushButton(1)->push();
+    EXPECT_EQ(rows(w->file_list()), (QStringList{"c.pdf", "b.pdf"}));
+    EXPECT_EQ(rows(w->file_list(), 1), (QStringList{file("c.pdf"), file("b.pdf")}));
+    w->PushButton(1)->push();
+    w->PushButton(1)->push();
+    EXPECT_EQ(w->crow, -1);
+    w->PushButton(1)->push(); // nothing left: nothing happens
+    w->PushButton(2)->push();
+    EXPECT_EQ(w->execute_button()->text(), "Execute Script");
+    EXPECT_FALSE(w->execute_button()->isEnabled());
+
+    answers.modal_actions.push_back([](ui::window& d) {
+        auto& dialog = dynamic_cast<dialogs::get_input&>(d);
+        dialog.TextArea1()->set_text("repeat(A4,2)");
+        dialog.PushButton1()->push();
+    });
+    w->var_list_CellClick(0, 0);
+    EXPECT_EQ(w->var_list()->cell(0, 1), "repeat(A4,2)");
+    answers.modal_actions.push_back([](ui::window& d) { dynamic_cast<dialogs::get_input&>(d).PushButton2()->push(); });
+    w->var_list_CellClick(0, 0);
+    EXPECT_EQ(w->var_list()->cell(0, 1), "repeat(A4,2)") << "CANCEL keeps the value";
+}
+
+class HotFolders : public ScriptWindow {
+protected:
+    void SetUp() override
+    {
+        ScriptWindow::SetUp();
+        const auto p = script::hot_folder_paths::on_desktop();
+        for (const QString& f : {p.in, p.temp, p.out, p.ok})
+            QDir().mkpath(f);
+        paths = p;
+    }
+    static void put(const QString& path, const QByteArray& bytes = "%PDF-1.4\n")
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QStringList entries(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+    script::hot_folder_paths paths;
+};
+
+TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
+{
+    write_script("hot", {"add_text", "tag~done|"});
+    EXPECT_TRUE(paths.in.startsWith(root() + "/home/Desktop/hot folders/")) << paths.in.toStdString();
+    auto* w = open_window();
+    choose(w, "hot");
+    put(paths.in + "/job.pdf");
+    put(paths.out + "/job_done.pdf", "older result");
+    w->PushButton(10)->push();
+    EXPECT_EQ(w->PushButton(10)->text(), "Disable Hot Folders");
+    ui::timer::time_scale = 0.02;
+    ASSERT_TRUE(wait_until([&] { return !entries(paths.ok).isEmpty() && entries(paths.in).isEmpty() && !w->running(); }));
+    EXPECT_EQ(entries(paths.ok), QStringList{"job.pdf"});
+    EXPECT_EQ(entries(paths.out), (QStringList{"job_done (2).pdf", "job_done.pdf"})) << "the older result is kept";
+    EXPECT_EQ(read_text(paths.out + "/job_done.pdf"), "older result");
+    EXPECT_TRUE(entries(paths.temp).isEmpty());
+    EXPECT_TRUE(w->file_list()->row_count() == 0) << "the user's file list is not used";
+    w->PushButton(10)->push();
+    EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
+    EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::off);
+}
+
+TEST_F(HotFolders, AFailedRunKeepsTheOriginalAndLeavesNoResult)
+{
+    script::hot_folder_cycle cycle(paths);
+    put(paths.temp + "/.keep");
+    put(paths.in + "/bad.pdf");
+    auto run = [&](const QString& f) {
+        put(f + ".part");
+        return script::hot_run_result{false, {f + ".part"}};
+    };
+    cycle.tick(run);
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(entries(paths.ok), QStringList{"bad.pdf"});
+    EXPECT_TRUE(entries(paths.out).isEmpty());
+    EXPECT_EQ(QDir(paths.temp).entryList(QDir::Files | QDir::Hidden), QStringList{".keep"})
+        << "only what the cycle put there is removed";
+    EXPECT_FALSE(cycle.tick(run)) << "nothing is taken twice";
+}
+
+TEST_F(HotFolders, AGrowingFileWaitsAndAMissingFolderIsToldOnce)
+{
+    script::hot_folder_cycle cycle(paths);
+    int runs = 0;
+    auto run = [&](const QString& f) {
+        ++runs;
+        return script::hot_run_result{true, {f}};
+    };
+    put(paths.in + "/a.pdf", "1");
+    EXPECT_FALSE(cycle.tick(run)) << "first seen";
+    put(paths.in + "/a.pdf", "12");
+    EXPECT_FALSE(cycle.tick(run)) << "still growing";
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(entries(paths.out), QStringList{"a.pdf"}) << "a script with no output passes the file itself";
+
+    QDir(paths.ok).removeRecursively(); // copies cannot be made now
+    put(paths.in + "/b.pdf");
+    cycle.tick(run);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(cycle.tick(run));
+    EXPECT_EQ(answers.messages(), QStringList{"Hot folder not found: " + paths.ok});
+    EXPECT_EQ(runs, 1);
+    QDir().mkpath(paths.ok);
+    cycle.tick(run);
+    cycle.tick(run);
+    EXPECT_EQ(runs, 2) << "taken once the folder is back";
+    EXPECT_EQ(entries(paths.ok), QStringList{"b.pdf"});
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// run_script [--batch N] [--yes] SCRIPT.sts INPUT...
+//
+// Runs a script file through the real runner and tool windows on the offscreen
+// platform and prints what a user would have seen: each message box as a line
+// "message: " (line breaks written as "\n"), each question as "question: " with
+// the answer given ("No", or "Yes" with --yes), and at the end each output file
+// as "output: ". A tool that waits with "RESUME" is resumed; a tool that waits
+// for files it was not given is closed after two seconds. Exit code 0 when every
+// step succeeded, 1 when one failed, 2 on bad arguments. The data folder (its
+// preferences, and the scripts named by "continue") is under $XDG_DATA_HOME, the
+// Desktop under $HOME.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/all_tools.h"
+#include "core/program_state.h"
+#include "script/runner.h"
+#include "start/preferences.h"
+#include "start/start_files.h"
+#include "script/script_file.h"
+#include "script/tool_window.h"
+#include "ui/ui.h"
+
+namespace {
+
+void print(const QString& prefix, const QString& text)
+{
+    QString line = ui::shown_text(text);
+    line.replace('\n', "\\n");
+    std::printf("%s%s\n", qPrintable(prefix), qPrintable(line));
+    std::fflush(stdout);
+}
+
+class driver_services : public ui::services {
+public:
+    explicit driver_services(bool yes) : yes_(yes) {}
+    void message(const QString& text) override { print("message: ", text); }
+    bool ask_yes_no(const QString& question) override
+    {
+        print("question: ", question + (yes_ ? " Yes" : " No"));
+        return yes_;
+    }
+    ui::answer ask_yes_no_cancel(const QString& question) override
+    {
+        return ask_yes_no(question) ? ui::answer::yes : ui::answer::no;
+    }
+    QStringList open_files(const ui::file_request& r) override
+    {
+        print("dialog: ", r.title);
+        return {};
+    }
+    QString save_file(const ui::file_request& r) override
+    {
+        print("dialog: ", r.title);
+        return {};
+    }
+    QString choose_folder(const ui::file_request& r) override
+    {
+        print("dialog: ", r.title);
+        return {};
+    }
+    bool open_in_viewer(const QString&) override { return true; }
+    void run_modal(ui::window& dialog) override
+    {
+        if (!dialog.is_open())
+            dialog.open();
+        dialog.close();
+    }
+
+private:
+    bool yes_;
+};
+
+/// Acts as the user on a tool window that waits: presses RESUME, or closes a
+/// window that has no files to work on.
+void watch(script::tool_window& w)
+{
+    QPointer<script::tool_window> window(&w);
+    auto* poll = new QTimer(&w);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, &w, [window, waited] {
+        if (!window || window->is_closed())
+            return;
+        if (window->action_button()->text() == "RESUME") {
+            window->action_button()->push();
+        } else if (core::input_files.isEmpty() && window->tool().needs_input_files && ++*waited > 20) {
+            print("message: ", window->tool().word + " waited for files and was closed.");
+            window->close();
+        }
+    });
+    poll->start(100);
+}
+
+/// Keeps the offscreen platform's notes about features it lacks out of the output.
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || text.contains("XDG_RUNTIME_DIR") ||
+        text.contains("propagateSizeHints") || text.contains("This plugin does not support"))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: run_script [--batch N] [--yes] SCRIPT.sts INPUT...\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quiet);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vexa PDF PRO");
+
+    QString batch;
+    bool yes = false;
+    QStringList positional;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == "--yes") {
+            yes = true;
+        } else if (args[i] == "--batch") {
+            if (i + 1 >= args.size())
+                return usage();
+            batch = args[++i];
+            if (!script::plan_batches(1, batch))
+                return usage();
+        } else if (args[i].startsWith("--")) {
+            return usage();
+        } else {
+            positional << args[i];
+        }
+    }
+    if (positional.isEmpty())
+        return usage();
+
+    // Start-up as the program makes it: the data folder and the preferences in it.
+    core::start_program();
+    core::product_name = "Vexa PDF PRO";
+    if (!start::set_up_data_folder(start::data_folder())) {
+        std::fprintf(stderr, "run_script: the data folder cannot be set up\n");
+        return 1;
+    }
+    const auto prefs = start::read_preferences(core::pref_file);
+    core::pref_unit = prefs ? prefs->unit : QString("mm");
+    core::tolerance = prefs ? prefs->tolerance : 0;
+    core::scripts_folder = script::scripts_folder_path();
+    driver_services services(yes);
+    ui::set_services(&services);
+    register_all_tools();
+    script::tool_step_opened = watch;
+
+    const QFileInfo script_file(positional.takeFirst());
+    QStringList inputs;
+    for (const QString& input : positional)
+        inputs << QFileInfo(input).absoluteFilePath();
+    const script::execute_result result = script::execute({.script = script_file.completeBaseName(),
+                                                           .script_file = script_file.absoluteFilePath(),
+                                                           .files = inputs,
+                                                           .per_run = batch});
+    for (const QString& output : result.outputs)
+        print("output: ", output);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::set_services(nullptr);
+    return result.ok ? 0 : 1;
+}

@@ -1,0 +1,170 @@
+// The run_script driver: arguments, what it prints and its exit codes.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+#include "core/program_state.h"
+
+namespace {
+
+class RunScript : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* var : {"XDG_DATA_HOME", "HOME"})
+            saved_.push_back({var, qgetenv(var)});
+        qputenv("XDG_DATA_HOME", (dir() + "/data").toUtf8());
+        qputenv("HOME", (dir() + "/home").toUtf8());
+    }
+    void TearDown() override
+    {
+        for (const auto& [var, value] : saved_)
+            qputenv(var, value);
+    }
+    QString dir() const { return QString::fromStdString(tmp_.path().string()); }
+    QString write(const QString& name, const QByteArray& text) const
+    {
+        QFile f(dir() + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return dir() + "/" + name;
+    }
+    static vexa_test::command_result run(const QStringList& args)
+    {
+        std::vector<std::string> argv{RUN_SCRIPT};
+        for (const QString& a : args)
+            argv.push_back(a.toStdString());
+        return vexa_test::run_command(argv);
+    }
+
+    vexa_test::temp_dir tmp_;
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+TEST_F(RunScript, BadArgumentsExitWithTwo)
+{
+    for (const QStringList& args : {QStringList{}, QStringList{"--batch"}, QStringList{"--batch", "x", "s.sts"},
+                                    QStringList{"--batch", "0", "s.sts"}, QStringList{"--frobnicate", "s.sts"}})
+        EXPECT_EQ(run(args).exit_code, 2) << args.join(' ').toStdString();
+}
+
+TEST_F(RunScript, PrintsMessagesAndOutputsOfARun)
+{
+    const QString script = write("show.sts", "Description~d\r\ninfo\r\nfirst|second\r\ngang\r\nx~2|\r\nnew\r\n");
+    const QString a = write("a.pdf", "%PDF-1.4\n");
+    const QString b = write("b.pdf", "%PDF-1.4\n");
+    const auto r = run({"--batch", "1", script, a, b});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "message: first\\nsecond\n"
+                        "message: first\\nsecond\n"
+                        "message: Step 2 (gang) was skipped: the tool \"gang\" is not available.\n"
+                        "output: " + a.toStdString() + "\n"
+                        "output: " + b.toStdString() + "\n");
+}
+
+TEST_F(RunScript, AMissingScriptOrInputExitsWithOne)
+{
+    const auto missing = run({dir() + "/none.sts"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.output, "message: The script \"none\" does not exist.\n");
+    const QString script = write("s.sts", "info\r\nhello\r\n");
+    const auto no_input = run({script, dir() + "/gone.pdf"});
+    EXPECT_EQ(no_input.exit_code, 1);
+    EXPECT_EQ(no_input.output, "message: Input file not found: " + dir().toStdString() + "/gone.pdf\n");
+}
+
+TEST_F(RunScript, AnNupStepImposesFiveFilesTwoAtATime)
+{
+    const QString script = write("nup.sts", "ups\r\njob_desc~JOB 7|\r\n");
+    QStringList args{"--batch", "2", script};
+    std::string expected;
+    for (int i = 1; i <= 5; ++i) {
+        args << write(QString("f%1.pdf").arg(i), core::start_pdf_bytes());
+        expected += "output: " + dir().toStdString() + "/f" + std::to_string(i) + "_ups.pdf\n";
+    }
+    const auto r = run(args);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, expected) << "a replay shows no success message";
+    for (int i = 1; i <= 5; ++i) {
+        const std::string out = dir().toStdString() + "/f" + std::to_string(i) + "_ups.pdf";
+        EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", out}).exit_code, 0) << out;
+        EXPECT_NE(vexa_test::run_command({"pdftotext", out, "-"}).output.find("JOB 7"), std::string::npos);
+    }
+}
+
+// A three-page A4 file with a blue square near the top left of each page.
+QByteArray marked_pdf()
+{
+    QByteArray out = "%PDF-1.4\n";
+    QStringList objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                           "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>"};
+    const QString mark = "0 0 1 rg 50 700 100 100 re f";
+    for (int i = 0; i < 3; ++i) {
+        objects << QString("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents %1 0 R >>").arg(4 + 2 * i)
+                << QString("<< /Length %1 >>\nstream\n%2\nendstream").arg(mark.size()).arg(mark);
+    }
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        out += QString("%1 0 obj\n%2\nendobj\n").arg(i + 1).arg(objects[i]).toUtf8();
+    }
+    const qsizetype xref = out.size();
+    out += QString("xref\n0 %1\n0000000000 65535 f \n").arg(objects.size() + 1).toUtf8();
+    for (qsizetype o : offsets)
+        out += QString("%1 00000 n \n").arg(o, 10, 10, QChar('0')).toUtf8();
+    out += QString("trailer\n<< /Size %1 /Root 1 0 R >>\nstartxref\n%2\n%%%%EOF\n")
+               .arg(objects.size() + 1)
+               .arg(xref)
+               .toUtf8();
+    return out;
+}
+
+std::string pdfinfo_of(const QString& file)
+{
+    return vexa_test::run_command({"pdfinfo", "-f", "1", "-l", "2", file.toStdString()}).output;
+}
+
+// Blank pages, rotate, opacity, split and scale chained in one script: each step
+// works on the previous step's outputs.
+TEST_F(RunScript, PageToolStepsChainTheirOutputs)
+{
+    const QString script = write("pages.sts",
+                                 "blank_page\r\nfblanks~1|lblanks~|ablanks~|pg_after~|vblanks~|vpage~|mblanks~|\r\n"
+                                 "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n"
+                                 "opacity\r\nstroke_opacity_value~50|fill_opacity_value~50|same_value~1|\r\n"
+                                 "split\r\nhor_ver~1,0|parts~1,1|\r\n"
+                                 "scale\r\ns_width~100|s_height~|\r\n");
+    const QString a = write("a.pdf", marked_pdf());
+    const QString b = write("b.pdf", marked_pdf());
+    const auto r = run({"--batch", "1", script, a, b});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const QString suffix = "_blank_rotated_opacity_split_scaled.pdf";
+    EXPECT_EQ(r.output, "output: " + (dir() + "/a" + suffix).toStdString() + "\n" +
+                            "output: " + (dir() + "/b" + suffix).toStdString() + "\n");
+
+    const QString blank = dir() + "/a_blank.pdf";
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--show-npages", blank.toStdString()}).output, "4\n");
+    EXPECT_NE(pdfinfo_of(dir() + "/a_blank_rotated.pdf").find("Page    2 rot:   90"), std::string::npos);
+    const QString last = dir() + "/a" + suffix;
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--show-npages", last.toStdString()}).output, "8\n");
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", last.toStdString()}).exit_code, 0);
+    const std::string info = vexa_test::run_command({"pdfinfo", last.toStdString()}).output;
+    EXPECT_NE(info.find("Page size:       283.46 x"), std::string::npos) << info;
+}
+
+// A step whose tool cannot process a file stops that run: the next step never
+// sees a mix of outputs and unprocessed inputs.
+TEST_F(RunScript, AFailedStepStopsItsRunAndExitsWithOne)
+{
+    const QString script = write("fail.sts", "ups\r\nsh_wd~|\r\n"
+                                             "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n");
+    const QString a = write("a.pdf", marked_pdf());
+    const auto r = run({script, a});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_EQ(r.output, "message: Please specify Sheet size and Print area\n"
+                        "message: Step 1 (ups) could not process a.pdf; the rest of that run was stopped.\n");
+    EXPECT_FALSE(QFile::exists(dir() + "/a_rotated.pdf"));
+}
+
+} // namespace
