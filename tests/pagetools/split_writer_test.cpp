@@ -242,6 +242,24 @@ TEST_F(SplitWriter, BrokenInputIsReportedAndAnEarlierOutputIsKept)
     EXPECT_FALSE(QFile::exists(path("missing_split.pdf")));
 }
 
+TEST_F(SplitWriter, PartsAllLeftOutWriteNoFileAndKeepTheOldOne)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{792, 1224}});
+    {
+        QFile old(path("a_split.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier output");
+    }
+    auto s = two_halves(path("a.pdf"));
+    s.parts = {"-1", "-1"};
+    const auto result = run(s);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "No pages to write for a.pdf.");
+    EXPECT_EQ(vexa_test::read_file(path("a_split.pdf").toStdString()), "earlier output");
+    EXPECT_EQ(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.pdf", "a_split.pdf"}))
+        << "no temporary file is left behind";
+}
+
 TEST_F(SplitWriter, AnExistingOutputIsReplacedByTheNewOne)
 {
     const QString input = path("again.pdf");

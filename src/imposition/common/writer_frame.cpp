@@ -33,10 +33,9 @@ bool same_file(const QString& a, const QString& b)
     return QDir::cleanPath(ca) == QDir::cleanPath(cb);
 }
 
-} // namespace
-
 // The written file opens as a PDF and holds the pages it should: its cross-reference
 // table, trailer and page tree are read (the page contents are the engine's own).
+// -1 when it does not read cleanly (an error or a warning).
 int readable_page_count(const QString& file)
 {
     try {
@@ -49,6 +48,8 @@ int readable_page_count(const QString& file)
         return -1;
     }
 }
+
+} // namespace
 
 QString output_file_name(const QString& input, const QString& suffix)
 {

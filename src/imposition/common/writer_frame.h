@@ -18,10 +18,6 @@ namespace imposition {
 /// input's folder: "report.pdf" -> "report_ups.pdf", "scan" -> "scan_ups.pdf".
 QString output_file_name(const QString& input, const QString& suffix);
 
-/// The number of pages of a PDF file read back with qpdf; -1 when it does not read
-/// cleanly (an error or a warning).
-int readable_page_count(const QString& file);
-
 class writer_frame {
 public:
     writer_frame(engine::pdf_engine& pdf, QString input, QString output);

@@ -3,7 +3,7 @@
 // and the frame every writer runs in (the imposition writers' own, see
 // imposition/common/writer_frame.h).
 //
-//   pagetools::write_result r = pagetools::write_output(pdf, input, "_rotated.pdf",
+//   pagetools::write_result r = pagetools::write_output(pdf, input, "_rotated.pdf", run_inputs,
 //       [&](engine::pdf_engine& pdf, int pages, pagetools::build_result& out) {
 //           ... add the output pages ...
 //           out.pages = pages;
