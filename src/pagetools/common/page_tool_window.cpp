@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include "core/program_state.h"
-#include "engine/pdf_engine.h"
 
 namespace pagetools {
 
@@ -84,7 +83,6 @@ void page_tool_window::run_files(const file_writer& write, const summary_text& s
                 bar->setVisible(false);
             }
         }
-        core::shared_pdf_engine().close_import_file();
     }
     if (core::script_mode.isEmpty())
         show_current_file({});
