@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/page_selection.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
@@ -145,11 +144,11 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                 result.s_width = width;
                 result.s_height = height;
             }
-            const QString chosen = core::page_list_pages(s.pg_no, count);
+            const page_choice chosen(s.sides == 0, s.pg_no, count);
             report.show_stage("Scaling PDF pages");
             for (int n = 1; n <= count; ++n) {
                 report.show_progress(n, count);
-                const bool selected = s.sides == 0 || core::framed_list_has(chosen, n);
+                const bool selected = chosen(n);
                 const engine::template_id page = pdf.import_page_upright(n);
                 const auto size = imposition::read_page_size(pdf, n);
                 const double W = size.width, H = size.height;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "engine/pdf_engine.h"
@@ -144,7 +143,7 @@ write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const
     }
 
     return write_output(pdf, s.pdf_in, "_split.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, build_result& out) {
-        const QString chosen = core::page_list_pages(s.pg_no, count);
+        const page_choice chosen(s.sides == 2, s.pg_no, count);
         report.show_progress(0, count);
         report.show_stage("Splitting PDF");
         int n = 0;
@@ -161,7 +160,7 @@ write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const
         }
         for (int k = first; k <= count; ++k) {
             report.show_progress(k, count);
-            const bool selected = s.sides == 2 || core::framed_list_has(chosen, k);
+            const bool selected = chosen(k);
             if (!selected && s.ignore_other_pages)
                 continue;
             const engine::template_id page = pdf.import_page_upright(k);
