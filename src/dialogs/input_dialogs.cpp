@@ -1,7 +1,6 @@
 #include "dialogs/input_dialogs.h"
 
 #include <QDir>
-#include <QPainter>
 #include <QTextCursor>
 
 #include "core/file_types.h"
@@ -105,14 +104,7 @@ void get_variables::wire()
     var_list()->on_cell_click = [this](int row, int column, int, int) {
         return var_list_CellClick(row, column);
     };
-    var_list()->on_cell_background_paint = [](QPainter& p, int, int, const QRect& cell) {
-        p.save();
-        p.setPen(QPen(Qt::black, 0.25));
-        p.drawLine(cell.bottomLeft(), cell.topLeft());
-        p.drawLine(cell.topLeft(), cell.topRight());
-        p.restore();
-        return false;
-    };
+    var_list()->show_thin_grid();
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton2()->on_action = [this] { PushButton2_Action(); };
 }

@@ -220,6 +220,10 @@ public:
     void set_headings(const QString& tab_separated);
     /// Column widths as "75,175".
     void set_column_widths(const QString& widths);
+    /// Paints the list's thin grid: the left and top edges of every cell in a
+    /// quarter-point black line, under the default background (sets
+    /// on_cell_background_paint).
+    void show_thin_grid();
     QWidget* widget() override { return this; }
     void apply(const control_record& r) override;
 

@@ -149,6 +149,18 @@ void list_box::set_column_widths(const QString& widths)
     }
 }
 
+void list_box::show_thin_grid()
+{
+    on_cell_background_paint = [](QPainter& p, int, int, const QRect& cell) {
+        p.save();
+        p.setPen(QPen(Qt::black, 0.25));
+        p.drawLine(cell.bottomLeft(), cell.topLeft());
+        p.drawLine(cell.topLeft(), cell.topRight());
+        p.restore();
+        return false;
+    };
+}
+
 void list_box::user_edited(int row, int column)
 {
     notify(on_cell_text_change, row, column);

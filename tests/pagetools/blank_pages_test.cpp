@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "blank_fixtures.h"
+#include "page_tool_fixtures.h"
 #include "common/screenshots.h"
 #include "core/program_state.h"
 #include "start/tool_registry.h"
@@ -240,6 +240,19 @@ TEST_F(BlankWindow, ABrokenFileIsReportedAndTheOthersAreWritten)
     EXPECT_FALSE(QFile::exists(path("bad_blank.pdf")));
 }
 
+TEST_F(BlankWindow, NoOutputReplacesAnotherInputOfTheRun)
+{
+    const QString a = numbered_input(path("a.pdf"), 2);
+    const QString a_blank = numbered_input(path("a_blank.pdf"), 3);
+    auto* w = open<pagetools::blank_page>();
+    w->lblanks()->set_text("1");
+    w->action_button_DropObject({a, a_blank});
+    EXPECT_EQ(answers.messages(), (QStringList{"Unable to write a_blank.pdf: it is an input file of this run.",
+                                               "a_blank_blank.pdf file created with blank pages."}));
+    EXPECT_EQ(layout_of(a_blank), "1 2 3") << "the second input is left as it was";
+    EXPECT_EQ(layout_of(path("a_blank_blank.pdf")), "1 2 3 B");
+}
+
 TEST_F(BlankWindow, ARefusedFileEndsTheRun)
 {
     const QString ten = numbered_input(path("ten.pdf"), 10);
@@ -344,28 +357,7 @@ TEST_F(BlankWindow, HelpViewerAndAPausedReplay)
 
 TEST_F(BlankWindow, TheStartButtonAndTheScriptWordOpenTheTool)
 {
-    start::clear_tool_buttons();
-    pagetools::register_blank_page_tool();
-    ASSERT_TRUE(start::has_tool_button("blank_page"));
-    bool listed = false;
-    QPointer<pagetools::blank_page> shown;
-    QTimer::singleShot(0, [&] {
-        shown = ui::existing_instance<pagetools::blank_page>();
-        listed = core::open_windows.contains("blank_page");
-        if (shown)
-            shown->close();
-    });
-    start::open_tool("blank_page"); // returns when the window has closed
-    EXPECT_TRUE(listed);
-    EXPECT_FALSE(shown.isNull() && !shown->is_closed());
-    EXPECT_FALSE(core::open_windows.contains("blank_page")) << "closing takes the tool off the list";
-    flush();
-
-    QPointer<script::tool_window> w = script::open_tool_window("blank_page");
-    ASSERT_TRUE(w);
-    keep(w);
-    EXPECT_NE(dynamic_cast<pagetools::blank_page*>(w.data()), nullptr);
-    start::clear_tool_buttons();
+    expect_start_button_and_script_word_open<pagetools::blank_page>(pagetools::register_blank_page_tool, "blank_page");
 }
 
 } // namespace

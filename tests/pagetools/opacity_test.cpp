@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "blank_fixtures.h"
+#include "page_tool_fixtures.h"
 #include "common/screenshots.h"
 #include "core/program_state.h"
 #include "start/tool_registry.h"
@@ -239,28 +239,7 @@ TEST_F(OpacityWindow, RecordingWritesTheStep)
 
 TEST_F(OpacityWindow, TheStartButtonAndTheScriptWordOpenTheTool)
 {
-    start::clear_tool_buttons();
-    pagetools::register_opacity_tool();
-    ASSERT_TRUE(start::has_tool_button("opacity"));
-    bool listed = false;
-    QPointer<pagetools::opacity> shown;
-    QTimer::singleShot(0, [&] {
-        shown = ui::existing_instance<pagetools::opacity>();
-        listed = core::open_windows.contains("opacity");
-        if (shown)
-            shown->close();
-    });
-    start::open_tool("opacity"); // returns when the window has closed
-    EXPECT_TRUE(listed);
-    EXPECT_FALSE(shown.isNull() && !shown->is_closed());
-    EXPECT_FALSE(core::open_windows.contains("opacity")) << "closing takes the tool off the list";
-    flush();
-
-    QPointer<script::tool_window> w = script::open_tool_window("opacity");
-    ASSERT_TRUE(w);
-    keep(w);
-    EXPECT_NE(dynamic_cast<pagetools::opacity*>(w.data()), nullptr);
-    start::clear_tool_buttons();
+    expect_start_button_and_script_word_open<pagetools::opacity>(pagetools::register_opacity_tool, "opacity");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "blank_fixtures.h"
+#include "page_tool_fixtures.h"
 #include "common/screenshots.h"
 #include "core/program_state.h"
 #include "start/tool_registry.h"
@@ -296,28 +296,7 @@ TEST_F(RotateWindow, RecordsItsChoicesAndReadsThemBack)
 
 TEST_F(RotateWindow, TheStartButtonAndTheScriptWordOpenTheTool)
 {
-    start::clear_tool_buttons();
-    pagetools::register_rotate_tool();
-    ASSERT_TRUE(start::has_tool_button("rotate"));
-    bool listed = false;
-    QPointer<pagetools::rotate> shown;
-    QTimer::singleShot(0, [&] {
-        shown = ui::existing_instance<pagetools::rotate>();
-        listed = core::open_windows.contains("rotate");
-        if (shown)
-            shown->close();
-    });
-    start::open_tool("rotate"); // returns when the window has closed
-    EXPECT_TRUE(listed);
-    EXPECT_FALSE(shown.isNull() && !shown->is_closed());
-    EXPECT_FALSE(core::open_windows.contains("rotate")) << "closing takes the tool off the list";
-    flush();
-
-    QPointer<script::tool_window> w = script::open_tool_window("rotate");
-    ASSERT_TRUE(w);
-    keep(w);
-    EXPECT_NE(dynamic_cast<pagetools::rotate*>(w.data()), nullptr);
-    start::clear_tool_buttons();
+    expect_start_button_and_script_word_open<pagetools::rotate>(pagetools::register_rotate_tool, "rotate");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/program_state.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/split/split_window.h"
+#include "page_tool_fixtures.h"
 #include "split_fixtures.h"
 #include "start/tool_registry.h"
 
@@ -17,23 +18,13 @@ namespace {
 
 using pagetools::scale;
 
-class ScaleWindow : public window_test {
+class ScaleWindow : public pagetools_test::page_tool_test {
 protected:
     void SetUp() override
     {
-        window_test::SetUp();
-        core::reset_program_state();
-        core::register_file_types();
+        page_tool_test::SetUp();
         core::pref_unit = "mm";
     }
-    void TearDown() override
-    {
-        window_test::TearDown();
-        core::reset_program_state();
-    }
-    QString path(const QString& name) const { return QString::fromStdString((dir_ / name.toStdString()).string()); }
-
-    vexa_test::temp_dir dir_;
 };
 
 TEST_F(ScaleWindow, OpensInValueModeWithASoundLayout)

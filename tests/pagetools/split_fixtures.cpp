@@ -138,10 +138,4 @@ std::string page_text(const QString& pdf, int page)
         .output;
 }
 
-bool qpdf_clean(const QString& pdf)
-{
-    const auto r = vexa_test::run_command({"qpdf", "--check", pdf.toStdString()});
-    return r.exit_code == 0;
-}
-
 } // namespace split_test

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "page_tool_fixtures.h"
+
 namespace split_test {
+
+using pagetools_test::qpdf_clean;
 
 struct page_spec {
     double width = 792, height = 1224;  // tabloid
@@ -48,9 +52,6 @@ std::vector<box> page_sizes(const QString& pdf);
 
 /// The text of a page as mutool extracts it.
 std::string page_text(const QString& pdf, int page);
-
-/// `qpdf --check` passes.
-bool qpdf_clean(const QString& pdf);
 
 } // namespace split_test
 

@@ -11,43 +11,23 @@
 #include "core/program_state.h"
 #include "pagetools/split/split_window.h"
 #include "pagetools/split/split_writer.h"
+#include "page_tool_fixtures.h"
 #include "split_fixtures.h"
 
 namespace {
 
 using pagetools::split;
 
-class SplitWindow : public window_test {
+class SplitWindow : public pagetools_test::page_tool_test {
 protected:
     void SetUp() override
     {
-        window_test::SetUp();
-        core::reset_program_state();
-        core::register_file_types();
+        page_tool_test::SetUp();
         core::pref_unit = "mm";
         core::copyright_text = "(c) Vexa";
     }
-    void TearDown() override
-    {
-        window_test::TearDown();
-        core::reset_program_state();
-    }
-
-    QString path(const QString& name) const { return QString::fromStdString((dir_ / name.toStdString()).string()); }
 
     static QStringList rows(split* w) { return w->part_texts(); }
-
-    void write_script(const QString& record_line)
-    {
-        const QString script = path("step.sts");
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((record_line + "\r\n").toUtf8());
-        f.close();
-        core::fin = core::text_file_stream::open_read(script);
-    }
-
-    vexa_test::temp_dir dir_;
 };
 
 TEST_F(SplitWindow, OpensWithItsStartingStateAndASoundLayout)
@@ -226,9 +206,8 @@ TEST_F(SplitWindow, AReplayedStepKeepsLeftOutRowsAndRestPartsAndHandsOutputsOn)
     split_test::make_quarters_pdf(path("b.pdf"), {{595.28, 841.89}});
     core::script_var_names = {"t"};
     core::script_var_values = {"Job|1"};
-    write_script("hor_ver~1,0|direction~0,1|val_type_button~1,0,0|parts~1,-1,1|cover~0|olap~0|font_size~10|"
-                 "margin~0|desc~{t}|sides~0,0,1,0|pg_no~|ignore_other_pages~0");
-    core::script_mode = "r";
+    replay("hor_ver~1,0|direction~0,1|val_type_button~1,0,0|parts~1,-1,1|cover~0|olap~0|font_size~10|"
+           "margin~0|desc~{t}|sides~0,0,1,0|pg_no~|ignore_other_pages~0");
     core::input_files = {path("a.pdf"), path("b.pdf")};
     ui::timer::time_scale = 0.1;
     QPointer<split> w = open<split>();
@@ -246,8 +225,7 @@ TEST_F(SplitWindow, AReplayedStepKeepsLeftOutRowsAndRestPartsAndHandsOutputsOn)
 TEST_F(SplitWindow, AReplayedValueStepSharesTheRestAsTheSameSettingsDoByHand)
 {
     split_test::make_quarters_pdf(path("a.pdf"), {{792, 1224}});
-    write_script("val_type_button~0,0,1|parts~100,?|hor_ver~0,1");
-    core::script_mode = "r";
+    replay("val_type_button~0,0,1|parts~100,?|hor_ver~0,1");
     core::input_files = {path("a.pdf")};
     ui::timer::time_scale = 0.1;
     QPointer<split> w = open<split>();

@@ -22,7 +22,7 @@ protected:
 
     QString path(const QString& name) const { return QString::fromStdString((dir_ / name.toStdString()).string()); }
 
-    pagetools::sizing::written_file run(pagetools::split_settings s)
+    pagetools::write_result run(pagetools::split_settings s)
     {
         return pagetools::write_split(s, pdf_, report_);
     }
@@ -39,7 +39,7 @@ protected:
     vexa_test::temp_dir dir_;
     engine::pdf_engine pdf_;
     QStringList warnings_;
-    pagetools::sizing::reporter report_{{}, {}, [this](const QString& w) { warnings_ << w; }};
+    pagetools::reporter report_{{}, {}, [this](const QString& w) { warnings_ << w; }};
 };
 
 TEST_F(SplitWriter, TabloidInTwoWithOverlapAndTextShowsEachPartAboveItsStampedStrip)
@@ -240,6 +240,24 @@ TEST_F(SplitWriter, BrokenInputIsReportedAndAnEarlierOutputIsKept)
     const auto missing = run(two_halves(path("missing.pdf")));
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(QFile::exists(path("missing_split.pdf")));
+}
+
+TEST_F(SplitWriter, PartsAllLeftOutWriteNoFileAndKeepTheOldOne)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{792, 1224}});
+    {
+        QFile old(path("a_split.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier output");
+    }
+    auto s = two_halves(path("a.pdf"));
+    s.parts = {"-1", "-1"};
+    const auto result = run(s);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "No pages to write for a.pdf.");
+    EXPECT_EQ(vexa_test::read_file(path("a_split.pdf").toStdString()), "earlier output");
+    EXPECT_EQ(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.pdf", "a_split.pdf"}))
+        << "no temporary file is left behind";
 }
 
 TEST_F(SplitWriter, AnExistingOutputIsReplacedByTheNewOne)

@@ -2,6 +2,7 @@
 
 #include "imposition/common/text_values.h"
 
+#include <array>
 #include <vector>
 
 namespace imposition {
@@ -227,37 +228,39 @@ void draw_rectangles(engine::pdf_engine& pdf, const opa_spec& s)
     const double hm = (s.sheet_width - s.print_width) / 2;
     const double vm = (s.sheet_height - s.print_height) / 2;
     const auto fill = engine::paint::fill;
+    // Every box stands on a white one the margin wider (when there is a margin): the
+    // white boxes of a run go down first, then the black ones. `at(k)` gives the lower
+    // left corners of the k-th pair of boxes {x1, y1, x2, y2}.
+    const auto boxes = [&](std::int64_t first, std::int64_t last, const auto& at) {
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 0 && wm <= 0)
+                continue;
+            pdf.set_fill_color(pass == 0 ? cmyk{0, 0, 0, 0} : cmyk{1, 1, 1, 1});
+            const double in = pass == 0 ? 0 : wm, size = pass == 0 ? box : side;
+            for (std::int64_t k = first; k <= last; ++k) {
+                const std::array<double, 4> c = at(k);
+                pdf.rectangle(c[0] + in, c[1] + in, size, size, fill);
+                pdf.rectangle(c[2] + in, c[3] + in, size, size, fill);
+            }
+        }
+    };
     // Left and right edges: the first box on the print area's bottom edge, the last
     // ending at its top edge (one box stands at the bottom alone).
     const double v = s.up > 1 ? (s.print_height - box) / static_cast<double>(s.up - 1) : 0;
     const double left_x = hm, right_x = s.sheet_width - hm - box;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 0 && wm <= 0)
-            continue;
-        pdf.set_fill_color(pass == 0 ? cmyk{0, 0, 0, 0} : cmyk{1, 1, 1, 1});
-        const double in = pass == 0 ? 0 : wm, size = pass == 0 ? box : side;
-        for (std::int64_t k = 1; k <= s.up; ++k) {
-            const double y = vm + static_cast<double>(k - 1) * v;
-            pdf.rectangle(left_x + in, y + in, size, size, fill);
-            pdf.rectangle(right_x + in, y + in, size, size, fill);
-        }
-    }
+    boxes(1, s.up, [&](std::int64_t k) {
+        const double y = vm + static_cast<double>(k - 1) * v;
+        return std::array<double, 4>{left_x, y, right_x, y};
+    });
     // Bottom and top edges: the corner positions are already taken.
     if (s.across <= 2)
         return;
     const double u = (s.print_width - box) / static_cast<double>(s.across - 1);
     const double bottom_y = vm, top_y = s.sheet_height - vm - box;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 0 && wm <= 0)
-            continue;
-        pdf.set_fill_color(pass == 0 ? cmyk{0, 0, 0, 0} : cmyk{1, 1, 1, 1});
-        const double in = pass == 0 ? 0 : wm, size = pass == 0 ? box : side;
-        for (std::int64_t k = 2; k < s.across; ++k) {
-            const double x = hm + static_cast<double>(k - 1) * u;
-            pdf.rectangle(x + in, bottom_y + in, size, size, fill);
-            pdf.rectangle(x + in, top_y + in, size, size, fill);
-        }
-    }
+    boxes(2, s.across - 1, [&](std::int64_t k) {
+        const double x = hm + static_cast<double>(k - 1) * u;
+        return std::array<double, 4>{x, bottom_y, x, top_y};
+    });
 }
 
 void draw_circles(engine::pdf_engine& pdf, const opa_spec& s)

@@ -8,6 +8,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <filesystem>
+#include <system_error>
+
 namespace imposition {
 
 namespace {
@@ -17,20 +20,9 @@ QString file_name_of(const QString& path)
     return QFileInfo(path).fileName();
 }
 
-// The written file opens as a PDF and holds the pages it should: its cross-reference
-// table, trailer and page tree are read (the page contents are the engine's own).
-bool reads_back(const QString& file, int expected_pages)
+std::filesystem::path native(const QString& path)
 {
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(file.toStdString().c_str());
-        return static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size()) ==
-                   expected_pages &&
-               !pdf.anyWarnings();
-    } catch (...) {
-        return false;
-    }
+    return std::filesystem::path(path.toStdU16String());
 }
 
 bool same_file(const QString& a, const QString& b)
@@ -39,6 +31,22 @@ bool same_file(const QString& a, const QString& b)
     const QString ca = fa.exists() ? fa.canonicalFilePath() : fa.absoluteFilePath();
     const QString cb = fb.exists() ? fb.canonicalFilePath() : fb.absoluteFilePath();
     return QDir::cleanPath(ca) == QDir::cleanPath(cb);
+}
+
+// The written file opens as a PDF and holds the pages it should: its cross-reference
+// table, trailer and page tree are read (the page contents are the engine's own).
+// -1 when it does not read cleanly (an error or a warning).
+int readable_page_count(const QString& file)
+{
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(file.toStdString().c_str());
+        const int pages = static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
+        return pdf.anyWarnings() ? -1 : pages;
+    } catch (...) {
+        return -1;
+    }
 }
 
 } // namespace
@@ -93,7 +101,7 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
     temporary_ = out_info.dir().filePath(
         QStringLiteral(".") + out_info.fileName() + QStringLiteral(".") +
         QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp"));
-    if (!pdf_.create_document(std::filesystem::path(temporary_.toStdString()))) {
+    if (!pdf_.create_document(native(temporary_))) {
         error = QStringLiteral("Unable to create ") + name + QStringLiteral(": ") +
                 QString::fromStdString(pdf_.last_error());
         return 0;
@@ -102,7 +110,8 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
     pdf_.set_import_flags(0x0FFFFFFEu | 0x80000000u);
     pdf_.set_global_import_files(true);
     pdf_.set_gstate_flags(0x400, false);
-    const bool opened = pdf_.open_import_file(std::filesystem::path(input_.toStdString())) >= 0;
+    const bool opened = pdf_.open_import_file(native(input_)) >= 0;
+    input_open_ = opened;
     const bool no_pages = opened ? pdf_.in_page_count() < 1
                                  : pdf_.last_error().find("has no pages") != std::string::npos;
     if (!opened && !no_pages) {
@@ -120,41 +129,50 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
     return pages;
 }
 
-bool writer_frame::finish(int expected_pages, QString& error)
+bool writer_frame::finish(int expected_pages, QString& error, const written_step& after_write)
 {
     const QString name = file_name_of(output_);
+    if (pdf_.page_count() < 1) {
+        error = QStringLiteral("No pages to write for ") + file_name_of(input_) + QStringLiteral(".");
+        abandon();
+        return false;
+    }
     const bool written = pdf_.close_document();
     const std::string why = pdf_.last_error();
     pdf_.free_document();
     open_ = false;
     if (!written) {
-        QFile::remove(temporary_);
+        abandon();
         error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") +
                 QString::fromStdString(why);
         return false;
     }
-    if (!reads_back(temporary_, expected_pages)) {
-        QFile::remove(temporary_);
+    if (after_write) {
+        QString step_error;
+        if (!after_write(temporary_, step_error)) {
+            abandon();
+            error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") + step_error;
+            return false;
+        }
+    }
+    if (readable_page_count(temporary_) != expected_pages) {
+        abandon();
         error = QStringLiteral("Unable to write ") + name +
                 QStringLiteral(": the written file does not read back as a PDF.");
         return false;
     }
-    if (QFileInfo::exists(output_)) {
-        QFile old(output_);
-        if (!old.remove()) {
-            QFile::remove(temporary_);
-            error = QStringLiteral("Unable to delete existing ") + name + QStringLiteral("\r") +
-                    QStringLiteral("I/O Error Code : ") +
-                    QString::number(static_cast<int>(old.error()));
-            return false;
-        }
-    }
-    if (!QFile::rename(temporary_, output_)) {
-        QFile::remove(temporary_);
-        error = QStringLiteral("Unable to write ") + name + QStringLiteral(".");
+    // One rename puts the new file in place of an existing output: the old one stays
+    // whole until the new one is there.
+    std::error_code failed;
+    std::filesystem::rename(native(temporary_), native(output_), failed);
+    if (failed) {
+        abandon();
+        error = QStringLiteral("Unable to replace existing ") + name + QStringLiteral("\r") +
+                QString::fromStdString(failed.message());
         return false;
     }
     temporary_.clear();
+    abandon();
     return true;
 }
 
@@ -163,6 +181,10 @@ void writer_frame::abandon()
     if (open_) {
         pdf_.free_document();
         open_ = false;
+    }
+    if (input_open_) {
+        pdf_.close_import_file();
+        input_open_ = false;
     }
     if (!temporary_.isEmpty()) {
         QFile::remove(temporary_);

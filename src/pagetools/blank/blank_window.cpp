@@ -2,13 +2,12 @@
 
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
-#include "start/tool_registry.h"
 #include "core/text_helpers.h"
 
 namespace pagetools {
 
 blank_page::blank_page()
-    : tool_window({.word = "blank_page", .open_dialog_title = "Select PDF files to insert blank pages"})
+    : page_tool_window({.word = "blank_page", .open_dialog_title = "Select PDF files to insert blank pages"})
 {
     build({.title = "Blank Pages", .width = 900, .height = 600}, layout());
 }
@@ -20,9 +19,9 @@ const std::vector<ui::control_record>& blank_page::layout()
     using ui::record;
     const QString tab = "TabPanel1";
     static const std::vector<ui::control_record> rows = {
-        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
-        record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
-        record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+        help_row(),
+        copyright_row(),
+        timer_row(),
         record(kind::push_button, "script_button", 39, 8, 80, 20).caption("SCRIPT").hidden(),
         record(kind::tab_panel, tab, 50, 29, 800, 525).items({"BLANK PAGES"}),
         record(kind::bevel_button, "action_button", 255, 374, 396, 76).caption("Add Blank Pages").no_focus()
@@ -30,9 +29,7 @@ const std::vector<ui::control_record>& blank_page::layout()
         record(kind::progress_bar, "progress", 266, 427, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 340, 302, 22).disabled().inside(tab),
         record(kind::label, "Label1", 241, 340, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
-        record(kind::label, "Label11", 252, 453, 396, 20)
-            .caption("Drop pdf files into the above button or Click the button to select pdf files")
-            .align(align::centre).font(7).inside(tab),
+        drop_note_row(252, 453, tab),
         record(kind::label, "Label12", 294, 155, 100, 20).caption("Add").align(align::right).inside(tab),
         record(kind::text_field, "fblanks", 407, 153, 50, 22).align(align::right).inside(tab),
         record(kind::label, "Label13", 469, 155, 194, 20).caption("blank pages at the beginning").inside(tab),
@@ -66,12 +63,6 @@ void blank_page::wire()
     ablanks()->on_text_change = [this] { ablanks_TextChange(); };
     vblanks()->on_text_change = [this] { vblanks_TextChange(); };
     vpage()->on_text_change = [this] { vpage_TextChange(); };
-}
-
-void blank_page::open_tool()
-{
-    copyright_label()->set_text(core::copyright_text);
-    progress()->setVisible(false);
 }
 
 // ---- field handlers -----------------------------------------------------------------
@@ -121,8 +112,7 @@ blank_settings blank_page::settings() const
 
 void register_blank_page_tool()
 {
-    start::register_tool_button("blank_page", [] { return ui::instance<blank_page>(); });
-    script::register_tool("blank_page", [] { return ui::instance<blank_page>(); });
+    register_page_tool<blank_page>("blank_page");
 }
 
 } // namespace pagetools

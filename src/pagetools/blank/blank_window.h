@@ -2,21 +2,15 @@
 // The Blank Pages window: how many blank pages go where, and the action button
 // that takes the PDF files and runs the tool.
 #include "pagetools/blank/blank_writer.h"
-#include "script/tool_window.h"
+#include "pagetools/common/page_tool_window.h"
 
 namespace pagetools {
 
-class blank_page : public script::tool_window {
+class blank_page : public page_tool_window {
 public:
     blank_page();
     static const std::vector<ui::control_record>& layout();
 
-    ui::push_button* help_button() const { return push_button("help_button"); }
-    ui::label* copyright_label() const { return label("copyright_label"); }
-    ui::push_button* script_button() const { return push_button("script_button"); }
-    ui::timer* Timer1() const { return timer("Timer1"); }
-    ui::progress_bar* progress() const { return progress_bar("progress"); }
-    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
     ui::text_field* fblanks() const { return text_field("fblanks"); }
     ui::text_field* lblanks() const { return text_field("lblanks"); }
     ui::text_field* ablanks() const { return text_field("ablanks"); }
@@ -39,12 +33,9 @@ public:
     /// The fields as the writer takes them.
     blank_settings settings() const;
 
-    QString pdf_in;   // the input being processed
-    QString pdf_out;  // its output
 
 protected:
     void wire() override;
-    void open_tool() override;
     void write_record(script::script_record& record) const override;
     void read_record(const script::script_record& record) override;
 };

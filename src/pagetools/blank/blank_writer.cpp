@@ -5,6 +5,7 @@
 #include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
+#include "imposition/common/page_sizes.h"
 
 namespace pagetools {
 
@@ -19,7 +20,7 @@ int blank_count(const QString& text)
 
 namespace {
 
-void add_blanks(engine::pdf_engine& pdf, int count, const page_size& size)
+void add_blanks(engine::pdf_engine& pdf, int count, const imposition::page_size& size)
 {
     for (int k = 1; k <= count; ++k) {
         pdf.append_page();
@@ -33,20 +34,16 @@ void add_blanks(engine::pdf_engine& pdf, int count, const page_size& size)
 } // namespace
 
 write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf, const QString& input,
-                               const reporter& report)
+                               const reporter& report, const QStringList& run_inputs)
 {
-    return write_output(pdf, input, blank_suffix, [&](engine::pdf_engine& pdf, int n, build_result& out) {
-        auto copy_failed = [&] {
-            out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
-            return false;
-        };
+    return write_output(pdf, input, blank_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, build_result& out) {
         const int group = blank_count(s.vpage);
         if (group >= 1 && n % group != 0) {
             out.error = "Number of pages not multiples of " + s.vpage;
             out.stop_run = true;
             return false;
         }
-        const page_size size = displayed_size(pdf, 1);
+        const imposition::page_size size = imposition::read_page_size(pdf, 1);
         const int first = blank_count(s.fblanks);
         const int after = blank_count(s.ablanks);
         const int every = blank_count(s.vblanks);
@@ -66,7 +63,7 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
             const QString selected = core::page_list_pages(s.pg_after, n);
             for (int p = 1; p <= n; ++p) {
                 if (!import_page(p))
-                    return copy_failed();
+                    return copy_failed(pdf, out);
                 if (core::framed_list_has(selected, p)) {
                     add_blanks(pdf, after, size);
                     pages += after;
@@ -76,12 +73,12 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
             for (int p = 1; p <= n;) {
                 for (int k = 0; k < group && p <= n; ++k, ++p)
                     if (!import_page(p))
-                        return copy_failed();
+                        return copy_failed(pdf, out);
                 add_blanks(pdf, every, size);
                 pages += every;
             }
         } else if (pdf.import_file_pages(first + 1) < 0) {
-            return copy_failed();
+            return copy_failed(pdf, out);
         }
         add_blanks(pdf, last, size);
         pages += last;
@@ -90,7 +87,7 @@ write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf,
             pages += multiple - n % multiple;
         }
         if (pdf.page_count() != pages)
-            return copy_failed();
+            return copy_failed(pdf, out);
         out.pages = pages;
         return true;
     }, {});

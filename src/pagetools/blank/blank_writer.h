@@ -34,6 +34,6 @@ inline const QString blank_suffix = QStringLiteral("_blank.pdf");
 int blank_count(const QString& text);
 
 write_result write_blank_pages(const blank_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                               const reporter& report = {});
+                               const reporter& report = {}, const QStringList& run_inputs = {});
 
 } // namespace pagetools

@@ -1,166 +1,55 @@
 #include "pagetools/common/page_tool_output.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-
-#include <filesystem>
-#include <system_error>
-
+#include "core/page_selection.h"
 #include "engine/pdf_engine.h"
 
 namespace pagetools {
 
-namespace {
-
-std::filesystem::path native(const QString& path)
+bool copy_failed(const engine::pdf_engine& pdf, build_result& out)
 {
-    return std::filesystem::path(path.toStdString());
+    out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
+    return false;
 }
 
-QString name_of(const QString& path)
+int begin_shown_page(engine::pdf_engine& pdf, int page, imposition::page_size& shown)
 {
-    return QFileInfo(path).fileName();
+    const engine::template_id t = pdf.import_page_upright(page);
+    if (t < 0)
+        return t;
+    shown = imposition::read_page_size(pdf, page);
+    pdf.append_page();
+    pdf.set_page_width(shown.width);
+    pdf.set_page_height(shown.height);
+    return t;
 }
 
-QString reason(const engine::pdf_engine& pdf)
+page_choice::page_choice(bool all_pages, const QString& page_list, int pages)
+    : all_(all_pages), list_(all_pages ? QString() : core::page_list_pages(page_list, pages))
 {
-    return QString::fromStdString(pdf.last_error());
 }
 
-// Leaves the engine without a document or an import file, whatever happened.
-struct engine_cleanup {
-    engine::pdf_engine& pdf;
-    bool input_open = false;
-    ~engine_cleanup()
-    {
-        pdf.free_document();
-        if (input_open)
-            pdf.close_import_file();
-    }
-};
-
-bool same_file(const QString& a, const QString& b)
+bool page_choice::operator()(int page) const
 {
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
-} // namespace
-
-QString output_path(const QString& input, const QString& suffix)
-{
-    const QFileInfo info(input);
-    return info.dir().filePath(info.completeBaseName() + suffix);
-}
-
-bool turned_on_side(int rotation)
-{
-    return rotation == 90 || rotation == -90 || rotation == 270 || rotation == -270;
-}
-
-page_size displayed_size(const engine::pdf_engine& pdf, int page)
-{
-    page_size size;
-    if (auto crop = pdf.in_box(page, engine::box_kind::crop)) {
-        size.width = crop->width();
-        size.height = crop->height();
-    }
-    if (size.width < 1) {
-        size = {};
-        if (auto media = pdf.in_box(page, engine::box_kind::media)) {
-            size.width = media->width();
-            size.height = media->height();
-        }
-    }
-    if (turned_on_side(pdf.in_rotation(page)))
-        std::swap(size.width, size.height);
-    return size;
-}
-
-int readable_page_count(const QString& file)
-{
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(file.toStdString().c_str());
-        return static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
-    } catch (...) {
-        return -1;
-    }
+    return all_ || core::framed_list_has(list_, page);
 }
 
 write_result write_output(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
-                          const page_builder& build, const written_step& after_write)
+                          const QStringList& run_inputs, const page_builder& build,
+                          const imposition::writer_frame::written_step& after_write)
 {
     write_result result;
-    result.output = output_path(input, suffix);
-    const QString output_name = name_of(result.output);
-    if (same_file(input, result.output)) {
-        result.error = "Unable to write " + output_name + " over its input.";
+    result.output = imposition::output_file_name(input, suffix);
+    imposition::writer_frame frame(pdf, input, result.output);
+    const int pages = frame.open(run_inputs, result.error);
+    if (pages < 1)
         return result;
-    }
-
-    // The new output goes to a temporary file beside the old one first.
-    QTemporaryFile temp(QFileInfo(result.output).dir().filePath("." + output_name + ".XXXXXX"));
-    if (!temp.open()) {
-        result.error = "Unable to write " + output_name + "\r" + temp.errorString();
-        return result;
-    }
-    temp.close();
-    const QString temp_path = temp.fileName();
-
-    engine_cleanup cleanup{pdf};
-    if (!pdf.create_document(native(temp_path))) {
-        result.error = "Unable to write " + output_name + "\r" + reason(pdf);
-        return result;
-    }
-    if (pdf.open_import_file(native(input), 0, "") < 0) {
-        result.error = "Unable to open " + name_of(input) + "\r" + reason(pdf);
-        return result;
-    }
-    cleanup.input_open = true;
-    const int pages = pdf.in_page_count();
-    if (pages < 1) {
-        result.error = name_of(input) + " has no pages.";
-        return result;
-    }
-
     build_result built;
     if (!build(pdf, pages, built)) {
         result.error = built.error;
         result.stop_run = built.stop_run;
         return result;
     }
-    if (!pdf.close_document()) {
-        result.error = "Unable to write " + output_name + "\r" + reason(pdf);
-        return result;
-    }
-    if (after_write) {
-        QString error;
-        if (!after_write(temp_path, error)) {
-            result.error = "Unable to write " + output_name + "\r" + error;
-            return result;
-        }
-    }
-    if (readable_page_count(temp_path) != built.pages) {
-        result.error = "Unable to write " + output_name + "\r" + "The written file does not read back as a PDF.";
-        return result;
-    }
-    std::error_code ec;
-    std::filesystem::rename(native(temp_path), native(result.output), ec);
-    if (ec) {
-        result.error = "Unable to replace existing " + output_name + "\r" + QString::fromStdString(ec.message());
-        return result;
-    }
-    temp.setAutoRemove(false);
-    result.ok = true;
+    result.ok = frame.finish(built.pages, result.error, after_write);
     return result;
 }
 

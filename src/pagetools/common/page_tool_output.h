@@ -1,13 +1,9 @@
 #pragma once
-// What the page tools' writers share: the output's name beside its input, the
-// displayed size of an input page, and the frame every writer runs in.
+// What the page tools' writers share: how a writer shows its work, what it hands back,
+// and the frame every writer runs in (the imposition writers' own, see
+// imposition/common/writer_frame.h).
 //
-// The frame writes the output document to a temporary file in the output's
-// folder, reads it back as a PDF, and only then moves it over an existing output
-// of the same name: a failed write never leaves a broken output or loses the old
-// one, and an input is never written over.
-//
-//   pagetools::write_result r = pagetools::write_output(pdf, input, "_rotated.pdf",
+//   pagetools::write_result r = pagetools::write_output(pdf, input, "_rotated.pdf", run_inputs,
 //       [&](engine::pdf_engine& pdf, int pages, pagetools::build_result& out) {
 //           ... add the output pages ...
 //           out.pages = pages;
@@ -16,17 +12,20 @@
 #include <QString>
 #include <functional>
 
+#include "imposition/common/page_sizes.h"
+#include "imposition/common/writer_frame.h"
+
 namespace engine {
 class pdf_engine;
 }
 
 namespace pagetools {
 
-/// How a writer shows its work: the stage in the action button's caption and the
-/// progress through the pages. Both may be left empty.
+/// How a writer shows its work. Every member may be left empty.
 struct reporter {
-    std::function<void(const QString& caption)> stage;
-    std::function<void(int value, int maximum)> progress;
+    std::function<void(const QString& caption)> stage;      // the action button's caption
+    std::function<void(int value, int maximum)> progress;   // the progress bar
+    std::function<void(const QString& text)> warning;       // a note that does not stop the run
 
     void show_stage(const QString& caption) const
     {
@@ -37,6 +36,11 @@ struct reporter {
     {
         if (progress)
             progress(value, maximum);
+    }
+    void warn(const QString& text) const
+    {
+        if (warning)
+            warning(text);
     }
 };
 
@@ -55,37 +59,37 @@ struct build_result {
     bool stop_run = false;
 };
 
-/// The input's folder, its name without its extension, then `suffix`
-/// ("a.pdf" and "_blank.pdf" give "a_blank.pdf" beside it).
-QString output_path(const QString& input, const QString& suffix);
-
-struct page_size {
-    double width = 0, height = 0;
-};
-
-/// A page of the current import file as it is shown: the crop box, or the media
-/// box when the crop box is missing or under 1 point wide, with width and height
-/// exchanged when the page is turned by 90, -90, 270 or -270 degrees.
-page_size displayed_size(const engine::pdf_engine& pdf, int page);
-
-/// True when `rotation` turns a page on its side (90, -90, 270, -270).
-bool turned_on_side(int rotation);
-
-/// The output's pages: called with the output document begun and the input open
-/// as the current import file, and its page count (at least 1). Returns false to
-/// refuse the input (with out.error set).
+/// The output's pages: called with the output document begun and the input open as the
+/// current import file, and its page count (at least 1). Returns false to refuse the
+/// input (with out.error set).
 using page_builder = std::function<bool(engine::pdf_engine& pdf, int input_pages, build_result& out)>;
 
-/// A step on the written file before it is checked (the opacity tool's groups);
-/// false with `error` set when it failed.
-using written_step = std::function<bool(const QString& written_file, QString& error)>;
+/// Refuses the input because its pages could not be copied: "Unable to copy the pages
+/// of the input." and the engine's reason. Returns false.
+bool copy_failed(const engine::pdf_engine& pdf, build_result& out);
 
-/// Writes the output of one input through `build`: see the top of this file. The
-/// engine holds no document and no import file afterwards.
+/// Copies page `page` of the import file as it is shown (its own turn applied) and
+/// begins an output page of its shown size, which goes to `shown`. Returns the
+/// template to place, or < 0 (no page begun) when the page could not be copied.
+int begin_shown_page(engine::pdf_engine& pdf, int page, imposition::page_size& shown);
+
+/// Which pages a tool's settings choose in a document of `pages` pages: all of them,
+/// or those of a page list ("1,5-7,L-1").
+class page_choice {
+public:
+    page_choice(bool all_pages, const QString& page_list, int pages);
+    bool operator()(int page) const;
+
+private:
+    bool all_;
+    QString list_;
+};
+
+/// Writes the output of `input`, named by imposition::output_file_name(input, suffix),
+/// through `build`; an output that is one of `run_inputs` (the inputs of the run, as
+/// it began) is refused. The engine holds no document and no import file afterwards.
 write_result write_output(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
-                          const page_builder& build, const written_step& after_write = {});
-
-/// The number of pages of a PDF file read back with qpdf; -1 when it does not read.
-int readable_page_count(const QString& file);
+                          const QStringList& run_inputs, const page_builder& build,
+                          const imposition::writer_frame::written_step& after_write = {});
 
 } // namespace pagetools

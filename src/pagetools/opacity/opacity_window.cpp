@@ -4,15 +4,15 @@
 
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
-#include "start/tool_registry.h"
 #include "core/text_helpers.h"
 
 namespace pagetools {
 
 opacity::opacity()
-    : tool_window({.word = "opacity",
-                   .open_dialog_title = "Select PDF files to insert blank pages",
-                   .progress_bar = "progress"})
+    : page_tool_window({.word = "opacity",
+                        .open_dialog_title = "Select PDF files to insert blank pages",
+                        .progress_bar = "progress",
+                        .current_file = "pdf_file"})
 {
     build({.title = "Set Opacity of Pages", .width = 900, .height = 600}, layout());
 }
@@ -24,9 +24,9 @@ const std::vector<ui::control_record>& opacity::layout()
     using ui::record;
     const QString tab = "TabPanel1";
     static const std::vector<ui::control_record> rows = {
-        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
-        record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
-        record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+        help_row(),
+        copyright_row(),
+        timer_row(),
         record(kind::push_button, "script_button", 50, 7, 80, 20).caption("OK").hidden(),
         record(kind::tab_panel, tab, 50, 29, 796, 525).items({"SET OPACITY OF PAGES"}),
         record(kind::bevel_button, "action_button", 252, 412, 396, 78).caption("Set Page Opacity").no_focus()
@@ -34,9 +34,7 @@ const std::vector<ui::control_record>& opacity::layout()
         record(kind::progress_bar, "progress", 263, 465, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 380, 297, 22).disabled().inside(tab),
         record(kind::label, "Label1", 240, 380, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
-        record(kind::label, "Label11", 252, 493, 396, 20)
-            .caption("Drop pdf files into the above button or Click the button to select pdf files")
-            .align(align::centre).font(7).inside(tab),
+        drop_note_row(252, 493, tab),
         record(kind::radio_button, "sides", 290, 228, 84, 20).member(2).caption("All Pages").selected(1).inside(tab),
         record(kind::radio_button, "sides", 510, 228, 100, 20).member(1).caption("Even Pages").inside(tab),
         record(kind::radio_button, "sides", 400, 228, 94, 20).member(0).caption("Odd Pages").inside(tab),
@@ -70,14 +68,6 @@ void opacity::wire()
     fill_opacity_slider()->on_value_changed = [this] { fill_opacity_slider_ValueChanged(); };
     stroke_opacity_value()->on_text_change = [this] { stroke_opacity_value_TextChange(); };
     fill_opacity_value()->on_text_change = [this] { fill_opacity_value_TextChange(); };
-}
-
-void opacity::open_tool()
-{
-    copyright_label()->set_text(core::copyright_text);
-    // "All Pages" is selected by the layout already: selecting it again would
-    // run its handler, which the window does not do when it opens.
-    progress()->setVisible(false);
 }
 
 void opacity::sides_Action(int index)
@@ -155,8 +145,7 @@ opacity_settings opacity::settings() const
 
 void register_opacity_tool()
 {
-    start::register_tool_button("opacity", [] { return ui::instance<opacity>(); });
-    script::register_tool("opacity", [] { return ui::instance<opacity>(); });
+    register_page_tool<opacity>("opacity");
 }
 
 } // namespace pagetools

@@ -2,21 +2,15 @@
 // The Set Opacity of Pages window: a stroke and a fill opacity in per cent, the
 // pages to change, and the action button that takes the PDF files.
 #include "pagetools/opacity/opacity_writer.h"
-#include "script/tool_window.h"
+#include "pagetools/common/page_tool_window.h"
 
 namespace pagetools {
 
-class opacity : public script::tool_window {
+class opacity : public page_tool_window {
 public:
     opacity();
     static const std::vector<ui::control_record>& layout();
 
-    ui::push_button* help_button() const { return push_button("help_button"); }
-    ui::label* copyright_label() const { return label("copyright_label"); }
-    ui::timer* Timer1() const { return timer("Timer1"); }
-    ui::push_button* script_button() const { return push_button("script_button"); }
-    ui::progress_bar* progress() const { return progress_bar("progress"); }
-    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
     /// 0 "Odd Pages", 1 "Even Pages", 2 "All Pages", 3 "Select Pages".
     ui::radio_button* sides(int index) const { return radio_button("sides", index); }
     ui::text_field* ex_pages() const { return text_field("ex_pages"); }
@@ -38,13 +32,10 @@ public:
     /// The controls as the writer takes them.
     opacity_settings settings() const;
 
-    QString pdf_in;   // the input being processed
-    QString pdf_out;  // its output
     int sindex = 0;   // the `sides` button pressed last
 
 protected:
     void wire() override;
-    void open_tool() override;
     void write_record(script::script_record& record) const override;
     void read_record(const script::script_record& record) override;
 };

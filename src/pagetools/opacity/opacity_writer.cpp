@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <set>
 
-#include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
+#include "imposition/common/page_sizes.h"
 
 namespace pagetools {
 
@@ -72,30 +72,26 @@ double opacity_alpha(const QString& percent)
 }
 
 write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report)
+                           const reporter& report, const QStringList& run_inputs)
 {
     std::set<int> faded;
     auto build = [&](engine::pdf_engine& pdf, int n, build_result& out) {
-        const QString list = s.all_pages ? QString() : core::page_list_pages(s.ex_pages, n);
+        const page_choice chosen_pages(s.all_pages, s.ex_pages, n);
         report.show_progress(0, n);
         report.show_stage("Applying Opacity");
         engine::ext_gstate fade;
         fade.fill_alpha = opacity_alpha(s.fill_opacity_value);
         fade.stroke_alpha = opacity_alpha(s.stroke_opacity_value);
         const engine::gstate_id gstate = pdf.create_ext_gstate(fade);
+        if (gstate < 0)
+            return copy_failed(pdf, out);
         for (int page = 1; page <= n; ++page) {
             report.show_progress(page, n);
-            const bool chosen = s.all_pages || core::framed_list_has(list, page);
-            // The page as it is shown, its own turn applied.
-            const engine::template_id t = pdf.import_page_upright(page);
-            if (t < 0 || gstate < 0) {
-                out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
-                return false;
-            }
-            const page_size shown = displayed_size(pdf, page);
-            pdf.append_page();
-            pdf.set_page_width(shown.width);
-            pdf.set_page_height(shown.height);
+            const bool chosen = chosen_pages(page);
+            imposition::page_size shown;
+            const engine::template_id t = begin_shown_page(pdf, page, shown);
+            if (t < 0)
+                return copy_failed(pdf, out);
             if (chosen) {
                 pdf.save_state();
                 pdf.set_ext_gstate(gstate);
@@ -110,7 +106,7 @@ write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, c
         return true;
     };
     auto groups = [&](const QString& written, QString& error) { return make_pages_groups(written, faded, error); };
-    return write_output(pdf, input, opacity_suffix, build, groups);
+    return write_output(pdf, input, opacity_suffix, run_inputs, build, groups);
 }
 
 } // namespace pagetools

@@ -30,6 +30,6 @@ inline const QString opacity_suffix = QStringLiteral("_opacity.pdf");
 double opacity_alpha(const QString& percent);
 
 write_result write_opacity(const opacity_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report = {});
+                           const reporter& report = {}, const QStringList& run_inputs = {});
 
 } // namespace pagetools

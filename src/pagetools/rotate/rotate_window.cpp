@@ -2,14 +2,14 @@
 
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
-#include "start/tool_registry.h"
 
 namespace pagetools {
 
 rotate::rotate()
-    : tool_window({.word = "rotate",
-                   .open_dialog_title = "Select PDF files to be modified",
-                   .progress_bar = "progress"})
+    : page_tool_window({.word = "rotate",
+                        .open_dialog_title = "Select PDF files to be modified",
+                        .progress_bar = "progress",
+                        .current_file = "pdf_file"})
 {
     build({.title = "Rotate or Flip Pages", .width = 900, .height = 600}, layout());
 }
@@ -21,17 +21,15 @@ const std::vector<ui::control_record>& rotate::layout()
     using ui::record;
     const QString tab = "TabPanel1";
     static const std::vector<ui::control_record> rows = {
-        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
-        record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
+        help_row(),
+        copyright_row(),
         record(kind::tab_panel, tab, 50, 29, 800, 525).items({"ROTATE OR FLIP PAGES"}),
         record(kind::bevel_button, "action_button", 252, 380, 396, 78).caption("Rotate Pages").no_focus()
             .inside(tab),
         record(kind::progress_bar, "progress", 263, 433, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 340, 297, 22).disabled().inside(tab),
         record(kind::label, "Label1", 240, 340, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
-        record(kind::label, "Label11", 252, 463, 396, 20)
-            .caption("Drop pdf files into the above button or Click the button to select pdf files")
-            .align(align::centre).font(7).inside(tab),
+        drop_note_row(252, 463, tab),
         record(kind::radio_button, "sides", 290, 210, 100, 20).member(2).caption("All Pages").selected(1)
             .inside(tab),
         record(kind::radio_button, "sides", 510, 210, 110, 20).member(1).caption("Even Pages").inside(tab),
@@ -50,7 +48,7 @@ const std::vector<ui::control_record>& rotate::layout()
         record(kind::placard, "Placard2", 340, 122, 220, 34).inside(tab),
         record(kind::radio_button, "hor_ver", 355, 129, 95, 20).member(0).caption("Horizontal").inside("Placard2"),
         record(kind::radio_button, "hor_ver", 460, 129, 90, 20).member(1).caption("Vertical").inside("Placard2"),
-        record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+        timer_row(),
         record(kind::push_button, "script_button", 39, 8, 80, 20).caption("OK").hidden(),
     };
     return rows;
@@ -71,13 +69,12 @@ void rotate::wire()
 
 void rotate::open_tool()
 {
-    copyright_label()->set_text(core::copyright_text);
+    page_tool_window::open_tool();
     sides(0)->set_value(false);
     sides(1)->set_value(false);
     sides(2)->set_value(true);
     rotate_flip(0)->set_value(true);
     hor_ver(0)->set_value(true);
-    progress()->setVisible(false);
 }
 
 void rotate::sides_Action(int index)
@@ -135,8 +132,7 @@ rotate_settings rotate::settings() const
 
 void register_rotate_tool()
 {
-    start::register_tool_button("rotate", [] { return ui::instance<rotate>(); });
-    script::register_tool("rotate", [] { return ui::instance<rotate>(); });
+    register_page_tool<rotate>("rotate");
 }
 
 } // namespace pagetools

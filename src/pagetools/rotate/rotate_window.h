@@ -2,19 +2,15 @@
 // The Rotate or Flip Pages window: rotate chosen pages by 90, 180 or 270 degrees,
 // or mirror them horizontally or vertically.
 #include "pagetools/rotate/rotate_writer.h"
-#include "script/tool_window.h"
+#include "pagetools/common/page_tool_window.h"
 
 namespace pagetools {
 
-class rotate : public script::tool_window {
+class rotate : public page_tool_window {
 public:
     rotate();
     static const std::vector<ui::control_record>& layout();
 
-    ui::push_button* help_button() const { return push_button("help_button"); }
-    ui::label* copyright_label() const { return label("copyright_label"); }
-    ui::progress_bar* progress() const { return progress_bar("progress"); }
-    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
     /// 0 "Odd Pages", 1 "Even Pages", 2 "All Pages", 3 "Select Pages", 4 "Landscape", 5 "Portrait".
     ui::radio_button* sides(int index) const { return radio_button("sides", index); }
     ui::label* Label12() const { return label("Label12"); }
@@ -26,8 +22,6 @@ public:
     ui::placard* Placard2() const { return placard("Placard2"); }
     /// 0 "Horizontal", 1 "Vertical".
     ui::radio_button* hor_ver(int index) const { return radio_button("hor_ver", index); }
-    ui::timer* Timer1() const { return timer("Timer1"); }
-    ui::push_button* script_button() const { return push_button("script_button"); }
 
     void sides_Action(int index);
     void ex_pages_GotFocus();
@@ -40,8 +34,6 @@ public:
     rotate_settings settings() const;
     bool flipping() const { return rotate_flip(1)->value(); }
 
-    QString pdf_in;   // the input being processed
-    QString pdf_out;  // its output
     int sindex = 0;   // the `sides` button chosen last
 
 protected:
@@ -50,8 +42,7 @@ protected:
     void write_record(script::script_record& record) const override;
     void read_record(const script::script_record& record) override;
 
-private:
-    void show_resting_caption();
+    void show_resting_caption() override;
 };
 
 /// Registers the tool: the start window\'s button opens it, and the script runner

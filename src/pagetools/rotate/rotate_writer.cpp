@@ -2,29 +2,11 @@
 
 #include <cmath>
 
-#include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
+#include "imposition/common/page_sizes.h"
 
 namespace pagetools {
-
-namespace {
-
-// Which pages the settings choose, for a document of `pages` pages.
-class page_choice {
-public:
-    page_choice(const rotate_settings& s, int pages)
-        : all_(s.all_pages), list_(s.all_pages ? QString() : core::page_list_pages(s.ex_pages, pages))
-    {
-    }
-    bool operator()(int page) const { return all_ || core::framed_list_has(list_, page); }
-
-private:
-    bool all_;
-    QString list_;
-};
-
-} // namespace
 
 int rotated_angle(const QString& rot, int page_rotation)
 {
@@ -36,21 +18,19 @@ int rotated_angle(const QString& rot, int page_rotation)
 }
 
 write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report)
+                           const reporter& report, const QStringList& run_inputs)
 {
-    return write_output(pdf, input, rotated_suffix, [&](engine::pdf_engine& pdf, int n, build_result& out) {
-        const page_choice chosen(s, n);
+    return write_output(pdf, input, rotated_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, build_result& out) {
+        const page_choice chosen(s.all_pages, s.ex_pages, n);
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");
-        if (pdf.import_file_pages(1) != n) {
-            out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
-            return false;
-        }
+        if (pdf.import_file_pages(1) != n)
+            return copy_failed(pdf, out);
         for (int i = 1; i <= n; ++i) {
             report.show_progress(i, n);
             if (!chosen(i))
                 continue;
-            const page_size shown = displayed_size(pdf, i);
+            const imposition::page_size shown = imposition::read_page_size(pdf, i);
             // "Landscape" turns the pages shown upright, "Portrait" those shown wide.
             if (s.sindex == 4 && !(shown.height > shown.width))
                 continue;
@@ -67,24 +47,18 @@ write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, co
 }
 
 write_result write_flipped(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report)
+                           const reporter& report, const QStringList& run_inputs)
 {
-    return write_output(pdf, input, flipped_suffix, [&](engine::pdf_engine& pdf, int n, build_result& out) {
-        const page_choice chosen(s, n);
+    return write_output(pdf, input, flipped_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, build_result& out) {
+        const page_choice chosen(s.all_pages, s.ex_pages, n);
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");
         for (int i = 1; i <= n; ++i) {
             report.show_progress(i, n);
-            // The page as it is shown, its own turn applied.
-            const engine::template_id t = pdf.import_page_upright(i);
-            if (t < 0) {
-                out.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
-                return false;
-            }
-            const page_size shown = displayed_size(pdf, i);
-            pdf.append_page();
-            pdf.set_page_width(shown.width);
-            pdf.set_page_height(shown.height);
+            imposition::page_size shown;
+            const engine::template_id t = begin_shown_page(pdf, i, shown);
+            if (t < 0)
+                return copy_failed(pdf, out);
             if (chosen(i)) {
                 const engine::matrix mirror = s.horizontal ? engine::matrix{-1, 0, 0, 1, shown.width, 0}
                                                            : engine::matrix{1, 0, 0, -1, 0, shown.height};

@@ -28,8 +28,8 @@ inline const QString flipped_suffix = QStringLiteral("_flipped.pdf");
 int rotated_angle(const QString& rot, int page_rotation);
 
 write_result write_rotated(const rotate_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report = {});
+                           const reporter& report = {}, const QStringList& run_inputs = {});
 write_result write_flipped(const rotate_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report = {});
+                           const reporter& report = {}, const QStringList& run_inputs = {});
 
 } // namespace pagetools

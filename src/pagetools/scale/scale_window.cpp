@@ -11,7 +11,6 @@
 #include "core/units.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/scale/scale_writer.h"
-#include "start/tool_registry.h"
 
 namespace pagetools {
 
@@ -32,16 +31,14 @@ const std::vector<ui::control_record>& scale::layout()
 {
     static const QString page = "TabPanel1";
     static const std::vector<ui::control_record> rows = {
-        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
-        record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
+        help_row(),
+        copyright_row(),
         record(kind::tab_panel, "TabPanel1", 50, 29, 800, 525).items({"SCALE PAGES"}),
         record(kind::bevel_button, "action_button", 252, 420, 396, 78).caption("Scale Pages").inside(page),
         record(kind::progress_bar, "progress", 263, 473, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 388, 299, 22).disabled().inside(page),
         record(kind::label, "Label1", 238, 389, 100, 20).caption("PDF Filename").align(align::right).inside(page),
-        record(kind::label, "Label11", 252, 501, 396, 20)
-            .caption("Drop pdf files into the above button or Click the button to select pdf files")
-            .align(align::centre).font(drop_note_size).inside(page),
+        drop_note_row(252, 501, page),
         record(kind::check_box, "exact_size", 252, 236, 170, 20).caption("Increase to Exact Size").hidden()
             .inside(page),
         record(kind::label, "Label14", 436, 198, 40, 20).caption("mm").inside(page),
@@ -72,7 +69,7 @@ const std::vector<ui::control_record>& scale::layout()
         record(kind::push_button, "scale_load", 545, 134, 80, 20).caption("Memory").inside(page),
         record(kind::text_field, "p_width", 351, 165, 80, 22).align(align::right).inside(page),
         record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT"),
-        record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+        timer_row(),
     };
     return rows;
 }
@@ -103,8 +100,7 @@ void scale::wire()
 
 void scale::open_tool()
 {
-    copyright_label()->set_text(core::copyright_text);
-    progress()->hide();
+    page_tool_window::open_tool();
     values()->set_value(true);
     sides(0)->set_value(true);
     Label16()->set_text(core::pref_unit);
@@ -351,8 +347,8 @@ scale_settings scale::settings() const
 
 void scale::do_action()
 {
-    run_files(pdf_in, pdf_out, [this](const sizing::reporter& report) -> sizing::written_file {
-        const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report);
+    run_files([this](const reporter& report, const QStringList& inputs) -> write_result {
+        const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report, inputs);
         if (result.size_fields_changed) {
             max_wd = result.max_wd;
             max_ht = result.max_ht;
@@ -362,9 +358,9 @@ void scale::do_action()
             s_height()->set_text(result.s_height);
         }
         return result;
-    }, [](qsizetype files, const QString& output) {
+    }, [](int files, const QString& output) {
         return files == 1 ? "Scaled " + output + " file created." : QString::number(files) + " files scaled.";
-    });
+    }, {.missing_files_fail = true, .summary_needs_last_file = true});
 }
 
 // ---- the script record -----------------------------------------------------------------------
@@ -424,8 +420,7 @@ void scale::read_record(const script::script_record& r)
 
 void register_scale_tool()
 {
-    start::register_tool_button("scale", [] { return ui::instance<scale>(); });
-    script::register_tool("scale", [] { return ui::instance<scale>(); });
+    register_page_tool<scale>("scale");
 }
 
 } // namespace pagetools

@@ -3,7 +3,7 @@
 // to (typed, the largest or smallest page, or a percentage), how they are fitted, and
 // the pages concerned, and runs the tool by hand or from a script step ("scale"). Its
 // "Memory" takes over the percentages the split tool left.
-#include "pagetools/split/page_tool_window.h"
+#include "pagetools/common/page_tool_window.h"
 
 namespace pagetools {
 
@@ -15,9 +15,6 @@ public:
     static const std::vector<ui::control_record>& layout();
 
     // ---- controls
-    ui::label* copyright_label() const { return label("copyright_label"); }
-    ui::progress_bar* progress() const { return progress_bar("progress"); }
-    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
     ui::check_box* exact_size() const { return check_box("exact_size"); }
     ui::label* Label14() const { return label("Label14"); }
     ui::label* Label16() const { return label("Label16"); }
@@ -39,11 +36,8 @@ public:
     ui::text_field* p_height() const { return text_field("p_height"); }
     ui::push_button* scale_load() const { return push_button("scale_load"); }
     ui::text_field* p_width() const { return text_field("p_width"); }
-    ui::push_button* script_button() const { return push_button("script_button"); }
 
     // ---- fields
-    QString pdf_in;
-    QString pdf_out;
     double max_wd = 0, max_ht = 0, min_wd = 0, min_ht = 0;
 
     // ---- handlers

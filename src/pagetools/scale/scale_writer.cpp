@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/page_selection.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "engine/pdf_engine.h"
+#include "imposition/common/page_sizes.h"
 
 namespace pagetools {
 
@@ -111,21 +111,22 @@ std::array<double, 4> fill_colour(const QString& fill_col, core::random_source& 
 
 QString scale_output_path(const QString& input)
 {
-    return sizing::output_beside(input, "_scaled.pdf");
+    return imposition::output_file_name(input, "_scaled.pdf");
 }
 
-scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const sizing::reporter& report)
+scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const reporter& report,
+                         const QStringList& run_inputs)
 {
     scale_result result;
     core::random_source random;
     const QString name = QFileInfo(s.pdf_in).fileName();
 
-    const sizing::written_file written = sizing::write_through(
-        pdf, s.pdf_in, scale_output_path(s.pdf_in), [&](engine::pdf_engine& pdf, int count, QString& error) {
+    const write_result written = write_output(
+        pdf, s.pdf_in, "_scaled.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, build_result& out) {
             QString width = s.s_width, height = s.s_height;
             if (s.max || s.min) {
                 for (int n = 1; n <= count; ++n) {
-                    const auto size = sizing::shown_size(pdf, n);
+                    const auto size = imposition::read_page_size(pdf, n);
                     if (n == 1) {
                         result.max_wd = result.min_wd = size.width;
                         result.max_ht = result.min_ht = size.height;
@@ -143,16 +144,16 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                 result.s_width = width;
                 result.s_height = height;
             }
-            const QString chosen = core::page_list_pages(s.pg_no, count);
+            const page_choice chosen(s.sides == 0, s.pg_no, count);
             report.show_stage("Scaling PDF pages");
             for (int n = 1; n <= count; ++n) {
                 report.show_progress(n, count);
-                const bool selected = s.sides == 0 || core::framed_list_has(chosen, n);
+                const bool selected = chosen(n);
                 const engine::template_id page = pdf.import_page_upright(n);
-                const auto size = sizing::shown_size(pdf, n);
+                const auto size = imposition::read_page_size(pdf, n);
                 const double W = size.width, H = size.height;
                 if (W <= 0 || H <= 0) {
-                    error = "Unable to scale " + name + " : page " + QString::number(n) + " has no size.";
+                    out.error = "Unable to scale " + name + " : page " + QString::number(n) + " has no size.";
                     return false;
                 }
                 if (!selected) {
@@ -173,7 +174,7 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                 }
                 const placement p = size_rules(s, W, H, width, height);
                 if (!(p.tw >= 1 && p.th >= 1 && std::isfinite(p.tw) && std::isfinite(p.th))) {
-                    error = "Unable to scale " + name + " : the size asked for page " + QString::number(n) +
+                    out.error = "Unable to scale " + name + " : the size asked for page " + QString::number(n) +
                             " is too small.";
                     return false;
                 }
@@ -216,9 +217,10 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                 result.s_height = s.p_height;
             }
             report.show_stage("Writing scaled PDF");
+            out.pages = pdf.page_count();
             return true;
         });
-    static_cast<sizing::written_file&>(result) = written;
+    static_cast<write_result&>(result) = written;
     return result;
 }
 

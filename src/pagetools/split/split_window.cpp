@@ -1,7 +1,6 @@
 #include "pagetools/split/split_window.h"
 
 #include <QFileInfo>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -13,7 +12,6 @@
 #include "core/units.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/split/split_writer.h"
-#include "start/tool_registry.h"
 
 namespace pagetools {
 
@@ -34,16 +32,14 @@ const std::vector<ui::control_record>& split::layout()
 {
     static const QString page = "TabPanel1";
     static const std::vector<ui::control_record> rows = {
-        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
-        record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
+        help_row(),
+        copyright_row(),
         record(kind::tab_panel, "TabPanel1", 50, 30, 800, 525).items({"SPLIT PAGES"}),
         record(kind::bevel_button, "action_button", 252, 453, 396, 78).caption("Split Pages").inside(page),
         record(kind::progress_bar, "progress", 263, 506, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 425, 299, 22).disabled().inside(page),
         record(kind::label, "Label1", 238, 426, 100, 20).caption("PDF Filename").align(align::right).inside(page),
-        record(kind::label, "Label11", 252, 534, 396, 20)
-            .caption("Drop pdf files into the above button or Click the button to select pdf files")
-            .align(align::centre).font(drop_note_size).inside(page),
+        drop_note_row(252, 534, page),
         record(kind::radio_button, "hor_ver", 452, 96, 79, 20).member(1).caption("Vertical").inside(page),
         record(kind::radio_button, "hor_ver", 351, 96, 93, 20).member(0).caption("Horizontal").selected(1)
             .inside(page),
@@ -93,7 +89,7 @@ const std::vector<ui::control_record>& split::layout()
         record(kind::text_field, "total_size", 737, 192, 57, 22).inside(page),
         record(kind::label, "total_size_label", 803, 192, 32, 20).caption("mm").inside(page),
         record(kind::push_button, "split_load", 637, 192, 80, 20).caption("Memory").inside(page),
-        record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+        timer_row(),
         record(kind::push_button, "script_button", 50, 7, 80, 20).caption("OK").hidden(),
     };
     return rows;
@@ -118,15 +114,7 @@ void split::wire()
     split_load()->on_action = [this] { split_load_Action(); };
     parts()->on_cell_click = [this](int row, int column, int, int) { return parts_CellClick(row, column); };
     parts()->on_cell_text_change = [this](int, int) { parts_CellTextChange(); };
-    parts()->on_cell_background_paint = [](QPainter& p, int, int, const QRect& cell) {
-        // The list's thin grid: the left and top edges of every cell.
-        p.save();
-        p.setPen(QPen(Qt::black, 0.25));
-        p.drawLine(cell.bottomLeft(), cell.topLeft());
-        p.drawLine(cell.topLeft(), cell.topRight());
-        p.restore();
-        return false;
-    };
+    parts()->show_thin_grid();
     split_into()->on_text_change = [this] { split_into_TextChange(); };
     margin()->on_text_change = [this] { margin_TextChange(margin()); };
     font_size()->on_text_change = [this] { margin_TextChange(font_size()); };
@@ -135,10 +123,9 @@ void split::wire()
 
 void split::open_tool()
 {
-    copyright_label()->set_text(core::copyright_text);
+    page_tool_window::open_tool();
     core::pdf_delimiters = core::pdf_delimiter_text();
     sides(2)->set_value(true);
-    progress()->hide();
     val_type_button(2)->setText("Value (" + core::pref_unit + ")");
     olap_mlabel()->set_text(core::pref_unit);
     unit_label()->set_text(core::pref_unit);
@@ -423,11 +410,11 @@ void split::do_action()
                 parts()->set_cell(r, 0, core::convert_measure_text(text));
         }
     }
-    run_files(pdf_in, pdf_out, [this](const sizing::reporter& report) {
-        return write_split(settings(), core::shared_pdf_engine(), report);
-    }, [](qsizetype files, const QString& output) {
+    run_files([this](const reporter& report, const QStringList& inputs) {
+        return write_split(settings(), core::shared_pdf_engine(), report, inputs);
+    }, [](int files, const QString& output) {
         return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";
-    });
+    }, {.missing_files_fail = true, .summary_needs_last_file = true});
 }
 
 // ---- the script record ---------------------------------------------------------------------
@@ -503,8 +490,7 @@ void split::read_record(const script::script_record& r)
 
 void register_split_tool()
 {
-    start::register_tool_button("split", [] { return ui::instance<split>(); });
-    script::register_tool("split", [] { return ui::instance<split>(); });
+    register_page_tool<split>("split");
 }
 
 } // namespace pagetools

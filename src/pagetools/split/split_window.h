@@ -2,7 +2,7 @@
 // The split tool's window "Split Pages": the user chooses the files to split, describes
 // the parts each page is cut into, the pages concerned and the text stamped on the parts,
 // and starts the run by hand or from a script step ("split").
-#include "pagetools/split/page_tool_window.h"
+#include "pagetools/common/page_tool_window.h"
 
 namespace pagetools {
 
@@ -14,10 +14,6 @@ public:
     static const std::vector<ui::control_record>& layout();
 
     // ---- controls
-    ui::push_button* help_button() const { return push_button("help_button"); }
-    ui::label* copyright_label() const { return label("copyright_label"); }
-    ui::progress_bar* progress() const { return progress_bar("progress"); }
-    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
     ui::radio_button* hor_ver(int i) const { return radio_button("hor_ver", i); }
     ui::label* olap_mlabel() const { return label("olap_mlabel"); }
     ui::text_field* olap() const { return text_field("olap"); }
@@ -41,12 +37,8 @@ public:
     ui::check_box* cover() const { return check_box("cover"); }
     ui::text_field* total_size() const { return text_field("total_size"); }
     ui::push_button* split_load() const { return push_button("split_load"); }
-    ui::push_button* script_button() const { return push_button("script_button"); }
-    ui::timer* Timer1() const { return timer("Timer1"); }
 
     // ---- fields
-    QString pdf_in;
-    QString pdf_out;
     qint64 crow = 0;
     qint64 val_type = 0;
     qint64 nun = 0;

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "engine/pdf_engine.h"
+#include "imposition/common/page_sizes.h"
 
 namespace pagetools {
 
@@ -90,7 +90,7 @@ void place_above_margin(engine::pdf_engine& pdf, engine::template_id t, double x
 
 QString split_output_path(const QString& input)
 {
-    return sizing::output_beside(input, "_split.pdf");
+    return imposition::output_file_name(input, "_split.pdf");
 }
 
 double split_percentage_covered(const QStringList& parts)
@@ -126,10 +126,9 @@ QList<double> split_part_sizes(const split_settings& s, double extent)
     return sizes;
 }
 
-sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pdf,
-                                 const sizing::reporter& report)
+write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const reporter& report,
+                         const QStringList& run_inputs)
 {
-    const QString output = split_output_path(s.pdf_in);
     const stamp_context context{s, QFileInfo(s.pdf_in).fileName(), core::date_stamp(),
                                 points_of(s.margin, s.pref_unit)};
     const double o = points_of(s.olap, s.pref_unit);
@@ -143,8 +142,8 @@ sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pd
             report.warn("Warning : Split value covers only " + QString::number(covered) + " %");
     }
 
-    return sizing::write_through(pdf, s.pdf_in, output, [&](engine::pdf_engine& pdf, int count, QString&) {
-        const QString chosen = core::page_list_pages(s.pg_no, count);
+    return write_output(pdf, s.pdf_in, "_split.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, build_result& out) {
+        const page_choice chosen(s.sides == 2, s.pg_no, count);
         report.show_progress(0, count);
         report.show_stage("Splitting PDF");
         int n = 0;
@@ -152,7 +151,7 @@ sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pd
         int first = 1;
         if (s.cover) {
             cover_page = pdf.import_page_upright(1);
-            const auto size = sizing::shown_size(pdf, 1);
+            const auto size = imposition::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
             place_above_margin(pdf, cover_page, -size.width / 2, m, size.width, size.height,
                                size.width / 2, size.height + m, m);
@@ -161,11 +160,11 @@ sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pd
         }
         for (int k = first; k <= count; ++k) {
             report.show_progress(k, count);
-            const bool selected = s.sides == 2 || core::framed_list_has(chosen, k);
+            const bool selected = chosen(k);
             if (!selected && s.ignore_other_pages)
                 continue;
             const engine::template_id page = pdf.import_page_upright(k);
-            const auto size = sizing::shown_size(pdf, k);
+            const auto size = imposition::read_page_size(pdf, k);
             const double W = size.width, H = size.height;
             if (!selected) {
                 new_page(pdf, W, H + m);
@@ -216,13 +215,14 @@ sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pd
             }
         }
         if (s.cover) {
-            const auto size = sizing::shown_size(pdf, 1);
+            const auto size = imposition::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
             place_above_margin(pdf, cover_page, 0, m, size.width, size.height, size.width / 2,
                                size.height + m, m);
             stamp(pdf, context, size.width / 2, QString::number(++n) + " (1-1)");
         }
         report.show_stage("Writing split pdfo.");
+        out.pages = pdf.page_count();
         return true;
     });
 }

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "pagetools/split/page_sizing.h"
+#include "pagetools/common/page_tool_output.h"
 
 namespace engine {
 class pdf_engine;
@@ -53,7 +53,7 @@ double split_percentage_covered(const QStringList& parts);
 
 /// Writes the split file of s.pdf_in. A "%" list that does not cover 100 % is told
 /// through report.warning; the run goes on.
-sizing::written_file write_split(const split_settings& s, engine::pdf_engine& pdf,
-                                 const sizing::reporter& report);
+write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const reporter& report,
+                         const QStringList& run_inputs = {});
 
 } // namespace pagetools

@@ -1,17 +1,22 @@
 #pragma once
-// Input files for the page-tool tests (blank pages, rotating and flipping,
-// opacity), and ways to look at what the tools wrote: page sizes and rotation
-// read back with the engine, pages rendered with pdftoppm.
+// What every page-tool test shares: the window-test fixture with a temporary folder,
+// input files for the blank, rotate and opacity tests, and ways to look at what the
+// tools wrote (page sizes and rotation read back with the engine, pages rendered with
+// pdftoppm, qpdf --check).
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <optional>
 #include <vector>
 
 #include "common/test_support.h"
 #include "common/window_test.h"
+#include "core/program_state.h"
 #include "engine/pdf_engine.h"
 #include "script/tool_window.h"
+#include "start/tool_registry.h"
 
 namespace pagetools_test {
 
@@ -59,6 +64,36 @@ protected:
     QString path(const QString& name) const;
     /// Writes a one-step script holding `line` and makes it the replayed script.
     void replay(const QString& line);
+
+    /// After `register_tool`, the start window's button `word` opens the tool (listed
+    /// among the open windows while it is open, off the list once closed) and so does a
+    /// script step `word`.
+    template <class tool>
+    void expect_start_button_and_script_word_open(void (*register_tool)(), const QString& word)
+    {
+        start::clear_tool_buttons();
+        register_tool();
+        ASSERT_TRUE(start::has_tool_button(word));
+        bool listed = false;
+        QPointer<tool> shown;
+        QTimer::singleShot(0, [&] {
+            shown = ui::existing_instance<tool>();
+            listed = core::open_windows.contains(word);
+            if (shown)
+                shown->close();
+        });
+        start::open_tool(word); // returns when the window has closed
+        EXPECT_TRUE(listed);
+        EXPECT_FALSE(shown.isNull() && !shown->is_closed());
+        EXPECT_FALSE(core::open_windows.contains(word)) << "closing takes the tool off the list";
+        flush();
+
+        QPointer<script::tool_window> w = script::open_tool_window(word);
+        ASSERT_TRUE(w);
+        keep(w);
+        EXPECT_NE(dynamic_cast<tool*>(w.data()), nullptr);
+        start::clear_tool_buttons();
+    }
 
     vexa_test::temp_dir dir_;
 };

@@ -1,4 +1,4 @@
-#include "blank_fixtures.h"
+#include "page_tool_fixtures.h"
 
 #include <QFile>
 #include <QTimer>

@@ -1,0 +1,81 @@
+#pragma once
+// The window kit every page tool shares: the controls each of them has, its opening,
+// and the run over core::input_files — every file in turn through the tool's writer,
+// the current file, stage and progress shown while it works, a failure told and not
+// handed on to the next script step, one summary after a run whose last file was
+// written. A tool keeps only its controls, its writer call, its summary text and the
+// two points where the tools' runs differ (run_rules).
+#include <functional>
+
+#include "pagetools/common/page_tool_output.h"
+#include "script/tool_window.h"
+#include "start/tool_registry.h"
+
+namespace pagetools {
+
+/// Where the page tools' runs differ.
+struct run_rules {
+    /// Only an empty entry ends the run, and a missing file goes to the writer, which
+    /// tells why it cannot be opened. Otherwise an entry that names no file ends the
+    /// run without a message.
+    bool missing_files_fail = false;
+    /// No summary when the last file failed. Otherwise there is one whenever a file
+    /// was written.
+    bool summary_needs_last_file = false;
+};
+
+class page_tool_window : public script::tool_window {
+public:
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
+    ui::timer* Timer1() const { return timer("Timer1"); }
+    ui::progress_bar* progress() const { return progress_bar("progress"); }
+    ui::text_field* pdf_file() const { return text_field("pdf_file"); }
+
+    QString pdf_in;   // the input being processed
+    QString pdf_out;  // its output
+
+protected:
+    /// The drop note under the action button is an 11-point caption on a 72-dpi desktop;
+    /// at Qt's 96 dpi its text fits the button's 396-pixel width only at 7 points.
+    static constexpr int drop_note_size = 7;
+
+    // Rows every page tool's layout has: HELP and the copyright line in the same place,
+    // the script timer, and the drop note "Label11" at (left, top) on `page`.
+    static ui::control_record help_row();
+    static ui::control_record copyright_row();
+    static ui::control_record timer_row();
+    static ui::control_record drop_note_row(int left, int top, const QString& page);
+
+    using script::tool_window::tool_window;
+
+    /// Writes one input (pdf_in) and returns what was written; `run_inputs` are the
+    /// inputs of the run as it began, which no output may replace.
+    using file_writer = std::function<write_result(const reporter& report, const QStringList& run_inputs)>;
+    /// The summary after the run: for one file written the output's name (of the last
+    /// one written), for several their count.
+    using summary_text = std::function<QString(int files, const QString& output_name)>;
+
+    /// The run over core::input_files. An entry that ends it (see run_rules) ends it at
+    /// once, with no summary and no record; so does a writer result with stop_run.
+    /// Warnings of the writer are shown except during a replay.
+    void run_files(const file_writer& write, const summary_text& summary, run_rules rules = {});
+
+    /// What every page tool does on opening: the copyright text, the progress bar hidden.
+    /// A tool with defaults of its own calls it first.
+    void open_tool() override;
+
+    /// The action button's caption between files and after the run.
+    virtual void show_resting_caption() { show_ready(); }
+};
+
+/// The start window's button and the script runner's step `word` open the tool.
+template <class tool>
+void register_page_tool(const QString& word)
+{
+    start::register_tool_button(word, [] { return ui::instance<tool>(); });
+    script::register_tool(word, [] { return ui::instance<tool>(); });
+}
+
+} // namespace pagetools
