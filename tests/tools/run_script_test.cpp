@@ -167,4 +167,19 @@ TEST_F(RunScript, AFailedStepStopsItsRunAndExitsWithOne)
     EXPECT_FALSE(QFile::exists(dir() + "/a_rotated.pdf"));
 }
 
+// A page tool that cannot read its input stops the run the same way.
+TEST_F(RunScript, ABrokenInputStopsAPageToolStep)
+{
+    const QString script = write("broken.sts",
+                                 "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n"
+                                 "blank_page\r\nfblanks~1|\r\n");
+    const QString bad = write("bad.pdf", "not a PDF at all");
+    const auto r = run({script, bad});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_NE(r.output.find("message: Unable to open bad.pdf"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Step 1 (rotate) could not process bad.pdf"), std::string::npos) << r.output;
+    EXPECT_FALSE(QFile::exists(dir() + "/bad_rotated.pdf"));
+    EXPECT_FALSE(QFile::exists(dir() + "/bad_blank.pdf"));
+}
+
 } // namespace

@@ -70,6 +70,7 @@ void page_tool_window::run_files(const file_writer& write, const summary_text& s
             last_output = result.output;
             output_written(i, pdf_out);
         } else {
+            file_failed(pdf_in);
             ui::message(result.error);
             if (result.stop_run) {
                 show_resting_caption();
