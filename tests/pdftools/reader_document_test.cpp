@@ -171,6 +171,16 @@ TEST(reader_document, a_kids_reference_to_an_array_object_lists_its_pages)
                                           {4, "<< /Type /Page /MediaBox [0 0 10 10] >>"},
                                           {5, "[3 0 R 4 0 R]"}}));
     EXPECT_EQ(a->doc.pages, (std::vector<std::string>{"3 0 R", "4 0 R"}));
+
+    // Two nodes naming the same array: its pages are listed once.
+    const auto shared = analysed(classic_file({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                                               {2, "<< /Type /Pages /Kids [6 0 R 7 0 R] >>"},
+                                               {3, "<< /Type /Page >>"},
+                                               {4, "<< /Type /Page >>"},
+                                               {5, "[3 0 R 4 0 R]"},
+                                               {6, "<< /Type /Pages /Kids 5 0 R >>"},
+                                               {7, "<< /Type /Pages /Kids 5 0 R >>"}}));
+    EXPECT_EQ(shared->doc.pages, (std::vector<std::string>{"3 0 R", "4 0 R"}));
 }
 
 TEST(reader_document, references_contents_and_resources)

@@ -154,7 +154,7 @@ private:
     void clear_entries();
     std::string cut_trailer(int64_t trailer_keyword) const;
     std::string inflate_counted(std::string_view data);
-    std::vector<std::string> kids_list(std::string_view value);
+    std::vector<std::string> kids_list(std::string_view value, std::unordered_set<int64_t>& arrays_used);
     void note_object_problem(int64_t number, bool is_free);
 
     limits limits_;

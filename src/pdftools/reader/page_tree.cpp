@@ -36,14 +36,16 @@ std::string_view first_word(std::string_view text)
 
 } // namespace
 
-std::vector<std::string> document::kids_list(std::string_view value)
+std::vector<std::string> document::kids_list(std::string_view value, std::unordered_set<int64_t>& arrays_used)
 {
-    // A Kids value that is a reference to an array object lists that array.
+    // A Kids value that is a reference to an array object lists that array,
+    // once: a second node naming the same array adds nothing.
     const std::string squeezed = squeeze_spaces(value);
     if (!squeezed.empty() && squeezed[0] != '[' && squeezed.find(" 0 R") != std::string::npos) {
-        const std::string target = get_dict_value(get_object(leading_int(field(squeezed, 1))), "obj");
+        const int64_t number = leading_int(field(squeezed, 1));
+        const std::string target = get_dict_value(get_object(number), "obj");
         if (!target.empty() && target[0] == '[')
-            return reference_numbers(target);
+            return arrays_used.insert(number).second ? reference_numbers(target) : std::vector<std::string>{};
     }
     return reference_numbers(value);
 }
@@ -55,9 +57,12 @@ void document::get_pages(std::string_view node)
     std::vector<std::string> page_numbers;
     std::unordered_set<int64_t> expanded;
     std::unordered_map<int64_t, std::string> page_word; // each page object fetched once
+    std::unordered_set<int64_t> arrays_used;
+    std::unordered_set<const char*> expanded_text;
+    int64_t listed = 0;
     expanded.insert(leading_int(first_word(node)));
     std::vector<std::pair<std::vector<std::string>, std::size_t>> stack;
-    stack.emplace_back(kids_list(get_dict_value(node, "Kids")), 0);
+    stack.emplace_back(kids_list(get_dict_value(node, "Kids"), arrays_used), 0);
     while (!stack.empty() && !out_of_work()) {
         auto& [list, next] = stack.back();
         if (next >= list.size()) {
@@ -75,7 +80,19 @@ void document::get_pages(std::string_view node)
         const std::string kids = get_dict_value(object, "Kids");
         if (!kids.empty()) {
             expanded.insert(number);
-            std::vector<std::string> children = kids_list(kids);
+            // Several numbers whose entries point at the same bytes are one
+            // node: it is expanded once.
+            if (!expanded_text.insert(object.data()).second)
+                continue;
+            std::vector<std::string> children = kids_list(kids, arrays_used);
+            // Kids entries met in all are bounded like the entry lists.
+            listed += static_cast<int64_t>(children.size());
+            if (listed > limits_.max_entries) {
+                if (!entries_reported_)
+                    messages_.push_back(text::too_many_entries);
+                entries_reported_ = true;
+                break;
+            }
             stack.emplace_back(std::move(children), 0);
             continue;
         }
