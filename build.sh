@@ -43,7 +43,9 @@ case "$mode" in
     configure_and_build "$here/build-test" -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON
     export QT_QPA_PLATFORM=offscreen
     export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+    # Leaks are checked; the suppressions name only third-party libraries.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+    export LSAN_OPTIONS="suppressions=$here/.ci/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     cd "$here/build-test"
     ctest --output-on-failure -j"$(nproc)" --timeout 300
     ;;

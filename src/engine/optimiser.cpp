@@ -11,16 +11,6 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-// Ghostscript 10.0 does not free some ICC profiles of its grey conversion (made by liblcms2
-// for libgs, not by our code; the stacks often end inside liblcms2, which has no frame
-// pointers). Leak checking in sanitizer builds skips allocations made there.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libgs.so\nleak:liblcms2.so\n";
-}
-#endif
-
 namespace engine {
 
 namespace {

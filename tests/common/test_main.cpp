@@ -9,6 +9,52 @@
 
 #include "common/screenshots.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <unistd.h>
+
+// Leak checks in sanitizer builds use the suppressions kept in .ci/lsan.supp (leaks of
+// third-party libraries only), found beside this source file, so a plain ctest run checks
+// leaks as build.sh does. LSAN_OPTIONS still overrides it. This runs before main and
+// before the sanitizers are ready, so it is not instrumented and only copies characters.
+extern "C" __attribute__((no_sanitize("address", "undefined"))) const char*
+__lsan_default_options()
+{
+    static char options[4096];
+    static const char prefix[] = "suppressions=";
+    static const char here[] = "tests/common/test_main.cpp";
+    static const char list[] = ".ci/lsan.supp";
+    const char* source = __FILE__;
+    size_t length = 0;
+    while (source[length] != '\0')
+        ++length;
+    const size_t here_length = sizeof here - 1;
+    if (source[0] != '/' || length < here_length)
+        return "";
+    const size_t root = length - here_length;
+    for (size_t i = 0; i < here_length; ++i)
+        if (source[root + i] != here[i])
+            return "";
+    if (sizeof prefix - 1 + root + sizeof list > sizeof options)
+        return "";
+    size_t at = 0;
+    for (size_t i = 0; i + 1 < sizeof prefix; ++i)
+        options[at++] = prefix[i];
+    const size_t path = at;
+    for (size_t i = 0; i < root; ++i)
+        options[at++] = source[i];
+    for (size_t i = 0; i < sizeof list; ++i)
+        options[at++] = list[i]; // ends with the list's terminating zero
+    // A path with a separator the option parser splits on, or a missing list, leaves
+    // the defaults alone.
+    for (size_t i = path; options[i] != '\0'; ++i)
+        if (options[i] == ':' || options[i] == ' ' || options[i] == '"' || options[i] == '\'')
+            return "";
+    if (access(options + path, R_OK) != 0)
+        return "";
+    return options;
+}
+#endif
+
 namespace {
 
 void quiet_message_handler(QtMsgType type, const QMessageLogContext&, const QString& text)
