@@ -239,6 +239,11 @@ QMap<QString, tool_factory>& factories()
 
 } // namespace
 
+void clear_tools()
+{
+    factories().clear();
+}
+
 void register_tool(const QString& word, tool_factory factory)
 {
     factories()[word.toLower()] = std::move(factory);

@@ -118,6 +118,8 @@ using tool_factory = std::function<tool_window*()>;
 void register_tool(const QString& word, tool_factory factory);
 tool_window* open_tool_window(const QString& word);
 bool has_tool(const QString& word);
+/// Forgets every registered tool (tests start from an empty registry).
+void clear_tools();
 
 /// The failure that a tool run reported last (through file_failed), kept apart
 /// from the window so that the runner can read it after the window has gone.

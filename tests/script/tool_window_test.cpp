@@ -83,6 +83,7 @@ protected:
         window_test::SetUp();
         core::reset_program_state();
         core::register_file_types();
+        script::clear_tools();
         for (const char* name : {"a.pdf", "b.pdf"}) {
             QFile f(path(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
