@@ -381,6 +381,7 @@ bool engine_state::replace_output(std::string data) {
         doc->page.reset();
         doc->templates.clear();
         doc->template_cache.clear();
+        doc->form_boxes.clear();
         doc->spots.clear();
         doc->spot_names.clear();
         doc->ext_gstates.clear();

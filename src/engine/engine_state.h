@@ -9,6 +9,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -162,6 +163,7 @@ struct document_state {
     std::optional<page_state> page;                 // the open page
     std::vector<template_entry> templates;
     std::map<std::pair<const QPDF*, int>, template_id> template_cache;  // (file, page index)
+    std::map<std::array<double, 4>, QPDFObjectHandle> form_boxes;       // shared /BBox arrays
     std::vector<QPDFObjectHandle> spots;
     std::map<std::string, colorspace_id> spot_names;
     std::vector<QPDFObjectHandle> ext_gstates;
