@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace engine {
 
@@ -95,9 +100,21 @@ std::string describe(const std::exception& e) {
     return e.what();
 }
 
+// Writing compresses each page's content through zlib, whose working memory (about 270 KB
+// a stream) is allocated and freed again stream after stream. With glibc's default the
+// freed top of the heap goes back to the system every time and returns as fresh pages,
+// one page fault per 4 KB: on a 2000-sheet imposition that was as much time as the rest
+// of the run. Free heap is kept up to 32 MiB instead; what stays in use is the same.
+void keep_freed_heap() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024); });
+#endif
+}
+
 } // namespace
 
-pdf_engine::pdf_engine() : state_(std::make_unique<detail::engine_state>()) {}
+pdf_engine::pdf_engine() : state_(std::make_unique<detail::engine_state>()) { keep_freed_heap(); }
 pdf_engine::~pdf_engine() = default;
 
 // ---- document lifecycle
