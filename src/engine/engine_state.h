@@ -124,6 +124,10 @@ struct page_state {
     int open_saves = 0;                // q without Q on this page
     std::map<std::pair<int, QPDFObjGen>, std::string> resource_names;
     int next_resource = 1;
+    // The /MediaBox array append_page made for the page (uninitialised otherwise) and the
+    // box it holds, so a size set after it changes one number in place.
+    QPDFObjectHandle media_box;
+    rect media;
 };
 
 // A page of an input file as a form XObject in the output document.

@@ -378,6 +378,8 @@ int pdf_engine::append_page() {
         ps.number = static_cast<int>(pdf.getAllPages().size());
         ps.page = pdf.getAllPages().back();
         ps.stream = stream;
+        ps.media_box = ps.page.getKey("/MediaBox");
+        ps.media = {0, 0, a4_width, a4_height};
         st.doc->page = std::move(ps);
         detail::reemit_state(st);
         return st.doc->page->number;
@@ -473,6 +475,21 @@ void set_media_size(detail::engine_state& st, std::optional<double> w, std::opti
         st.fail("set_page_width/height: no page is open");
         return;
     }
+    if (p->media_box.isArray()) {
+        // The page's own array, made by append_page: only the changed corner is replaced.
+        guarded(st, "set_page_width/height", false, [&] {
+            if (w) {
+                p->media.right = p->media.left + *w;
+                p->media_box.setArrayItem(2, QPDFObjectHandle::newReal(p->media.right));
+            }
+            if (h) {
+                p->media.top = p->media.bottom + *h;
+                p->media_box.setArrayItem(3, QPDFObjectHandle::newReal(p->media.top));
+            }
+            return true;
+        });
+        return;
+    }
     rect r = open_page_box(st, box_kind::media).value_or(rect{0, 0, a4_width, a4_height});
     if (w)
         r.right = r.left + *w;
@@ -505,6 +522,8 @@ bool pdf_engine::set_page_box(box_kind kind, rect r) {
         return st.fail("set_page_box: no page is open");
     return guarded(st, "set_page_box", false, [&] {
         p->page.replaceKey(box_key(kind), rect_array(r));
+        if (kind == box_kind::media)
+            p->media_box = QPDFObjectHandle();   // set_media_size reads the box again
         return true;
     });
 }
