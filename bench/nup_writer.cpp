@@ -20,9 +20,27 @@
 
 namespace {
 
-// Runs `job` in a child process; false when it fails. `peak_kib` keeps the largest peak.
+// What the child processes of one benchmark used: the largest peak, and CPU time (user and
+// system), which a loaded machine disturbs less than wall time.
+struct child_usage {
+    long peak_kib = 0;
+    double cpu_ms = 0;
+    int runs = 0;
+    void report(benchmark::State& state) const
+    {
+        state.counters["peak_MiB"] = static_cast<double>(peak_kib) / 1024.0;
+        state.counters["cpu_ms"] = runs > 0 ? cpu_ms / runs : 0;
+    }
+};
+
+double milliseconds(const timeval& t)
+{
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
+
+// Runs `job` in a child process; false when it fails.
 template <typename Job>
-bool in_child(Job&& job, long& peak_kib)
+bool in_child(Job&& job, child_usage& used)
 {
     const pid_t child = fork();
     if (child == 0)
@@ -30,7 +48,9 @@ bool in_child(Job&& job, long& peak_kib)
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    peak_kib = std::max(peak_kib, usage.ru_maxrss);
+    used.peak_kib = std::max(used.peak_kib, usage.ru_maxrss);
+    used.cpu_ms += milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+    ++used.runs;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -41,7 +61,7 @@ void BM_engine_same_sheets(benchmark::State& state)
     const fs::path in = input_file(static_cast<int>(state.range(0)));
     const fs::path out = fs::temp_directory_path() / "vexa-bench-nup-engine-out.pdf";
     bool ok = true;
-    long peak_kib = 0;
+    child_usage used;
     for (auto _ : state) {
         ok = in_child([&] {
             engine::pdf_engine pdf;
@@ -58,13 +78,13 @@ void BM_engine_same_sheets(benchmark::State& state)
                                        a3_w / 2, a3_h / 2);
             }
             return pdf.close_document();
-        }, peak_kib) && ok;
+        }, used) && ok;
     }
     if (!ok) {
         state.SkipWithError("the engine run failed");
         return;
     }
-    state.counters["peak_MiB"] = static_cast<double>(peak_kib) / 1024.0;
+    used.report(state);
     state.counters["output_KiB"] = static_cast<double>(fs::file_size(out)) / 1024.0;
     state.counters["sheets"] = page_total;
 }
@@ -91,7 +111,7 @@ void BM_nup_writer_2x2_onto_a3(benchmark::State& state)
     s.bleed_length = "3";
     s.bleed_offset = "1";
     bool ok = true;
-    long peak_kib = 0;
+    child_usage used;
     for (auto _ : state) {
         ok = in_child([&] {
             engine::pdf_engine pdf;
@@ -100,7 +120,7 @@ void BM_nup_writer_2x2_onto_a3(benchmark::State& state)
             return imposition::write_nup(s, pdf, quiet, QString::fromStdString(in.string()),
                                          result) &&
                    result.sheets == page_total;
-        }, peak_kib) && ok;
+        }, used) && ok;
     }
     if (!ok) {
         state.SkipWithError("the n-up writer failed");
@@ -108,7 +128,7 @@ void BM_nup_writer_2x2_onto_a3(benchmark::State& state)
     }
     const double in_size = static_cast<double>(fs::file_size(in));
     const double out_size = static_cast<double>(fs::file_size(out));
-    state.counters["peak_MiB"] = static_cast<double>(peak_kib) / 1024.0;
+    used.report(state);
     state.counters["input_KiB"] = in_size / 1024.0;
     state.counters["output_KiB"] = out_size / 1024.0;
     state.counters["sheets"] = page_total;

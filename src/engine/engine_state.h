@@ -8,6 +8,8 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +25,34 @@ namespace engine::detail {
 std::string num(double v);
 // Appends num(v) and one blank.
 void put(std::string& out, double v);
+// The room format_num needs.
+inline constexpr std::size_t num_capacity = 64;
+// Writes num(v) into buf (num_capacity chars) without allocating; returns its length.
+std::size_t format_num(char* buf, double v);
+
+// An operator line of up to six numbers built on the stack: "n1 n2 ... op".
+class number_line {
+public:
+    void add(double v) {
+        if (count_ == max_numbers)
+            return;
+        ++count_;
+        length_ += format_num(text_ + length_, v);
+        text_[length_++] = ' ';
+    }
+    // The line with `op` (at most 7 characters) after the numbers.
+    std::string_view with(std::string_view op) {
+        const std::size_t n = std::min(op.size(), std::size_t{7});
+        op.copy(text_ + length_, n);
+        return {text_, length_ + n};
+    }
+
+private:
+    static constexpr std::size_t max_numbers = 6;
+    char text_[max_numbers * (num_capacity + 1) + 8];
+    std::size_t length_ = 0;
+    std::size_t count_ = 0;
+};
 
 // Per-engine or per-document data that a part of the engine keeps for itself (fonts, images).
 struct extension {
@@ -94,6 +124,10 @@ struct page_state {
     int open_saves = 0;                // q without Q on this page
     std::map<std::pair<int, QPDFObjGen>, std::string> resource_names;
     int next_resource = 1;
+    // The /MediaBox array append_page made for the page (uninitialised otherwise) and the
+    // box it holds, so a size set after it changes one number in place.
+    QPDFObjectHandle media_box;
+    rect media;
 };
 
 // A page of an input file as a form XObject in the output document.
@@ -133,6 +167,7 @@ struct document_state {
     std::optional<page_state> page;                 // the open page
     std::vector<template_entry> templates;
     std::map<std::pair<const QPDF*, int>, template_id> template_cache;  // (file, page index)
+    std::map<std::array<double, 4>, QPDFObjectHandle> form_boxes;       // shared /BBox arrays
     std::vector<QPDFObjectHandle> spots;
     std::map<std::string, colorspace_id> spot_names;
     std::vector<QPDFObjectHandle> ext_gstates;

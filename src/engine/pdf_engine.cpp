@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace engine {
 
@@ -95,9 +100,21 @@ std::string describe(const std::exception& e) {
     return e.what();
 }
 
+// Writing compresses each page's content through zlib, whose working memory (about 270 KB
+// a stream) is allocated and freed again stream after stream. With glibc's default the
+// freed top of the heap goes back to the system every time and returns as fresh pages,
+// one page fault per 4 KB: on a 2000-sheet imposition that was as much time as the rest
+// of the run. Free heap is kept up to 32 MiB instead; what stays in use is the same.
+void keep_freed_heap() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024); });
+#endif
+}
+
 } // namespace
 
-pdf_engine::pdf_engine() : state_(std::make_unique<detail::engine_state>()) {}
+pdf_engine::pdf_engine() : state_(std::make_unique<detail::engine_state>()) { keep_freed_heap(); }
 pdf_engine::~pdf_engine() = default;
 
 // ---- document lifecycle
@@ -361,6 +378,8 @@ int pdf_engine::append_page() {
         ps.number = static_cast<int>(pdf.getAllPages().size());
         ps.page = pdf.getAllPages().back();
         ps.stream = stream;
+        ps.media_box = ps.page.getKey("/MediaBox");
+        ps.media = {0, 0, a4_width, a4_height};
         st.doc->page = std::move(ps);
         detail::reemit_state(st);
         return st.doc->page->number;
@@ -456,6 +475,21 @@ void set_media_size(detail::engine_state& st, std::optional<double> w, std::opti
         st.fail("set_page_width/height: no page is open");
         return;
     }
+    if (p->media_box.isArray()) {
+        // The page's own array, made by append_page: only the changed corner is replaced.
+        guarded(st, "set_page_width/height", false, [&] {
+            if (w) {
+                p->media.right = p->media.left + *w;
+                p->media_box.setArrayItem(2, QPDFObjectHandle::newReal(p->media.right));
+            }
+            if (h) {
+                p->media.top = p->media.bottom + *h;
+                p->media_box.setArrayItem(3, QPDFObjectHandle::newReal(p->media.top));
+            }
+            return true;
+        });
+        return;
+    }
     rect r = open_page_box(st, box_kind::media).value_or(rect{0, 0, a4_width, a4_height});
     if (w)
         r.right = r.left + *w;
@@ -488,6 +522,8 @@ bool pdf_engine::set_page_box(box_kind kind, rect r) {
         return st.fail("set_page_box: no page is open");
     return guarded(st, "set_page_box", false, [&] {
         p->page.replaceKey(box_key(kind), rect_array(r));
+        if (kind == box_kind::media)
+            p->media_box = QPDFObjectHandle();   // set_media_size reads the box again
         return true;
     });
 }

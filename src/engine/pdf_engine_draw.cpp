@@ -46,18 +46,20 @@ void paint_current(detail::engine_state& st, paint mode) {
     }
 }
 
-std::string point_op(double x, double y, const char* op) {
-    std::string s;
-    put(s, x);
-    put(s, y);
-    return s + op;
+// "x y op" (path construction), straight into the open page.
+void emit_point(detail::engine_state& st, double x, double y, std::string_view op) {
+    detail::number_line line;
+    line.add(x);
+    line.add(y);
+    emit_path(st, line.with(op));
 }
 
-std::string curve_op(std::initializer_list<double> values, const char* op) {
-    std::string s;
+void emit_curve(detail::engine_state& st, std::initializer_list<double> values,
+                std::string_view op) {
+    detail::number_line line;
     for (double v : values)
-        put(s, v);
-    return s + op;
+        line.add(v);
+    emit_path(st, line.with(op));
 }
 
 // Adds the elliptic arc (radii rx, ry, centre cx, cy) from a0 to a1 degrees, anticlockwise,
@@ -74,14 +76,14 @@ void add_arc(detail::engine_state& st, double cx, double cy, double rx, double r
     const double step = radians(a1 - a0) / pieces;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
     double t = radians(a0);
-    emit_path(st, point_op(cx + rx * std::cos(t), cy + ry * std::sin(t), "m"));
+    emit_point(st, cx + rx * std::cos(t), cy + ry * std::sin(t), "m");
     for (int i = 0; i < pieces; ++i) {
         const double t1 = t + step;
         const double c0 = std::cos(t), s0 = std::sin(t), c1 = std::cos(t1), s1 = std::sin(t1);
-        emit_path(st, curve_op({cx + rx * (c0 - k * s0), cy + ry * (s0 + k * c0),
-                                cx + rx * (c1 + k * s1), cy + ry * (s1 - k * c1), cx + rx * c1,
-                                cy + ry * s1},
-                               "c"));
+        emit_curve(st, {cx + rx * (c0 - k * s0), cy + ry * (s0 + k * c0),
+                        cx + rx * (c1 + k * s1), cy + ry * (s1 - k * c1), cx + rx * c1,
+                        cy + ry * s1},
+                   "c");
         t = t1;
     }
 }
@@ -236,19 +238,19 @@ void pdf_engine::concat(const matrix& m) {
 
 // ---- paths
 
-void pdf_engine::move_to(double x, double y) { emit_path(*state_, point_op(x, y, "m")); }
-void pdf_engine::line_to(double x, double y) { emit_path(*state_, point_op(x, y, "l")); }
+void pdf_engine::move_to(double x, double y) { emit_point(*state_, x, y, "m"); }
+void pdf_engine::line_to(double x, double y) { emit_point(*state_, x, y, "l"); }
 
 void pdf_engine::curve_to(double x1, double y1, double x2, double y2, double x3, double y3) {
-    emit_path(*state_, curve_op({x1, y1, x2, y2, x3, y3}, "c"));
+    emit_curve(*state_, {x1, y1, x2, y2, x3, y3}, "c");
 }
 
 void pdf_engine::curve_to_v(double x2, double y2, double x3, double y3) {
-    emit_path(*state_, curve_op({x2, y2, x3, y3}, "v"));
+    emit_curve(*state_, {x2, y2, x3, y3}, "v");
 }
 
 void pdf_engine::curve_to_y(double x1, double y1, double x3, double y3) {
-    emit_path(*state_, curve_op({x1, y1, x3, y3}, "y"));
+    emit_curve(*state_, {x1, y1, x3, y3}, "y");
 }
 
 void pdf_engine::close_path(paint mode) {
@@ -264,7 +266,7 @@ void pdf_engine::close_path(paint mode) {
 void pdf_engine::paint_path(paint mode) { paint_current(*state_, mode); }
 
 void pdf_engine::rectangle(double x, double y, double w, double h, paint mode) {
-    emit_path(*state_, curve_op({x, y, w, h}, "re"));
+    emit_curve(*state_, {x, y, w, h}, "re");
     paint_current(*state_, mode);
 }
 
@@ -285,15 +287,15 @@ void pdf_engine::rounded_rectangle(double x, double y, double w, double h, doubl
     }
     auto& st = *state_;
     const double k = r * (1 - 0.5522847498);   // control-point offset from the corner
-    emit_path(st, point_op(x + r, y, "m"));
-    emit_path(st, point_op(x + w - r, y, "l"));
-    emit_path(st, curve_op({x + w - k, y, x + w, y + k, x + w, y + r}, "c"));
-    emit_path(st, point_op(x + w, y + h - r, "l"));
-    emit_path(st, curve_op({x + w, y + h - k, x + w - k, y + h, x + w - r, y + h}, "c"));
-    emit_path(st, point_op(x + r, y + h, "l"));
-    emit_path(st, curve_op({x + k, y + h, x, y + h - k, x, y + h - r}, "c"));
-    emit_path(st, point_op(x, y + r, "l"));
-    emit_path(st, curve_op({x, y + k, x + k, y, x + r, y}, "c"));
+    emit_point(st, x + r, y, "m");
+    emit_point(st, x + w - r, y, "l");
+    emit_curve(st, {x + w - k, y, x + w, y + k, x + w, y + r}, "c");
+    emit_point(st, x + w, y + h - r, "l");
+    emit_curve(st, {x + w, y + h - k, x + w - k, y + h, x + w - r, y + h}, "c");
+    emit_point(st, x + r, y + h, "l");
+    emit_curve(st, {x + k, y + h, x, y + h - k, x, y + h - r}, "c");
+    emit_point(st, x, y + r, "l");
+    emit_curve(st, {x, y + k, x + k, y, x + r, y}, "c");
     emit_path(st, "h");
     paint_current(st, mode);
 }
@@ -318,9 +320,9 @@ void pdf_engine::arc(double cx, double cy, double w, double h, double a0, double
 void pdf_engine::triangle(double x1, double y1, double x2, double y2, double x3, double y3,
                           paint mode) {
     auto& st = *state_;
-    emit_path(st, point_op(x1, y1, "m"));
-    emit_path(st, point_op(x2, y2, "l"));
-    emit_path(st, point_op(x3, y3, "l"));
+    emit_point(st, x1, y1, "m");
+    emit_point(st, x2, y2, "l");
+    emit_point(st, x3, y3, "l");
     emit_path(st, "h");
     paint_current(st, mode);
 }

@@ -3,6 +3,7 @@
 
 #include <qpdf/Pipeline.hh>
 
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -53,7 +54,21 @@ rect template_box(QPDFPageObjectHelper& page) {
     return box_of(page, "/MediaBox").value_or(rect{0, 0, 612, 792});
 }
 
-QPDFObjectHandle make_form(QPDF& out, QPDF& in, QPDFPageObjectHelper& page, const rect& box) {
+// The form's /BBox: one indirect array per distinct box, shared by every form with that box.
+// A stream's dictionary is written uncompressed, so a reference (about 8 bytes) in place of
+// the array (about 25) saves that much on every placed page.
+QPDFObjectHandle shared_box(detail::document_state& doc, const rect& box) {
+    const std::array<double, 4> key{box.left, box.bottom, box.right, box.top};
+    auto [it, added] = doc.form_boxes.try_emplace(key);
+    if (added)
+        it->second = doc.pdf->makeIndirectObject(QPDFObjectHandle::newArray(
+            QPDFObjectHandle::Rectangle(box.left, box.bottom, box.right, box.top)));
+    return it->second;
+}
+
+QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObjectHelper& page,
+                           const rect& box) {
+    QPDF& out = *doc.pdf;
     QPDFObjectHandle oh = page.getObjectHandle();
     QPDFObjectHandle contents = oh.getKey("/Contents");
     QPDFObjectHandle form;
@@ -85,8 +100,7 @@ QPDFObjectHandle make_form(QPDF& out, QPDF& in, QPDFPageObjectHelper& page, cons
     QPDFObjectHandle dict = form.getDict();
     // /Type is optional for XObjects and left out: 2000 placed pages would carry 28 KB of it.
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
-                                 box.left, box.bottom, box.right, box.top)));
+    dict.replaceKey("/BBox", shared_box(doc, box));
     QPDFObjectHandle res = page.getAttribute("/Resources", false);
     dict.replaceKey("/Resources", res.isDictionary() ? copy_in(out, in, res)
                                                      : QPDFObjectHandle::newDictionary());
@@ -117,7 +131,7 @@ template_id pdf_engine::import_page(int page) {
                        auto& helper = const_cast<QPDFPageObjectHelper&>(*p);
                        detail::template_entry t;
                        t.box = template_box(helper);
-                       t.form = make_form(*st.doc->pdf, *f->pdf, helper, t.box);
+                       t.form = make_form(*st.doc, *f->pdf, helper, t.box);
                        auto& doc = *st.doc;
                        if (std::find(doc.sources.begin(), doc.sources.end(), f->pdf) ==
                            doc.sources.end())

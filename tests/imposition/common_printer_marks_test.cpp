@@ -154,25 +154,30 @@ TEST(common_printer_marks, l_marks_and_side_lay_scales)
     EXPECT_FALSE(img.inked_near(30, 385.04 + 60, 2));
 }
 
-// Gathered marks draw exactly what one call per cell draws.
+// Gathered marks draw exactly what one call per cell draws, with a gutter between the
+// cells and without one (neighbours then share the marks of their common trim lines).
 TEST(common_printer_marks, a_batch_marks_like_one_call_per_cell)
 {
     vexa_test::temp_dir dir;
     cut_mark_style style = plain_style();
     style.fold_h = 1;
-    std::vector<cut_cell> cells;
-    for (int r = 1; r <= 2; ++r)
-        for (int c = 1; c <= 3; ++c)
-            cells.push_back({60.0 + (c - 1) * 110, 60.0 + (r - 1) * 110, 100, 100, c, r, 3, 2, false});
-    const image one_by_one = draw_and_render(dir, 450, 320, [&](engine::pdf_engine& pdf) {
-        for (const cut_cell& cell : cells)
-            draw_cut_marks(pdf, style, cut_block::main_grid, cell);
-    });
-    const image batched = draw_and_render(dir, 450, 320, [&](engine::pdf_engine& pdf) {
-        cut_mark_batch batch(pdf, style, cut_block::main_grid);
-        for (const cut_cell& cell : cells)
-            batch.add(cell);
-    });
-    ASSERT_GT(one_by_one.width, 0);
-    EXPECT_EQ(one_by_one.data, batched.data);
+    for (const double gutter : {10.0, 0.0}) {
+        SCOPED_TRACE(gutter);
+        std::vector<cut_cell> cells;
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 3; ++c)
+                cells.push_back({60.0 + (c - 1) * (100 + gutter), 60.0 + (r - 1) * (100 + gutter),
+                                 100, 100, c, r, 3, 2, false});
+        const image one_by_one = draw_and_render(dir, 450, 320, [&](engine::pdf_engine& pdf) {
+            for (const cut_cell& cell : cells)
+                draw_cut_marks(pdf, style, cut_block::main_grid, cell);
+        });
+        const image batched = draw_and_render(dir, 450, 320, [&](engine::pdf_engine& pdf) {
+            cut_mark_batch batch(pdf, style, cut_block::main_grid);
+            for (const cut_cell& cell : cells)
+                batch.add(cell);
+        });
+        ASSERT_GT(one_by_one.width, 0);
+        EXPECT_EQ(one_by_one.data, batched.data);
+    }
 }

@@ -3,6 +3,7 @@
 #include "imposition/common/text_values.h"
 
 #include <array>
+#include <set>
 #include <vector>
 
 namespace imposition {
@@ -66,9 +67,12 @@ std::vector<double> positions(double span, double bleed, std::int64_t folds, dou
     return at;
 }
 
+// One mark: a straight line from (x1, y1) to (x2, y2).
+using segment = std::array<double, 4>;
+
 // Adds the marks of one cell, its lower-left corner at (ox, oy) in the current
-// coordinates, to the path; true when some side was marked.
-bool add_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
+// coordinates, to `out`.
+void add_cut_marks(std::vector<segment>& out, const cut_mark_style& style, cut_block block,
                    const cut_cell& cell, double ox, double oy)
 {
     const double w = cell.width, h = cell.height;
@@ -82,29 +86,46 @@ bool add_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_blo
     const double spine_sides = main && style.turned ? style.half_spine : 0;
     const double spine_ends = main && !style.turned ? style.half_spine : 0;
     const sides s = marked_sides(style, block, cell);
-    const auto segment = [&](double x1, double y1, double x2, double y2) {
-        pdf.move_to(ox + x1, oy + y1);
-        pdf.line_to(ox + x2, oy + y2);
+    const auto add = [&](double x1, double y1, double x2, double y2) {
+        out.push_back({ox + x1, oy + y1, ox + x2, oy + y2});
     };
     if (s.left || s.right) {
         const auto at = positions(h, style.bleed, count_sides, spine_sides);
         if (s.left)
             for (double p : at)
-                segment(-o, p, -o - len, p);
+                add(-o, p, -o - len, p);
         if (s.right)
             for (double p : at)
-                segment(w + o, p, w + o + len, p);
+                add(w + o, p, w + o + len, p);
     }
     if (s.bottom || s.top) {
         const auto at = positions(w, style.bleed, count_ends, spine_ends);
         if (s.bottom)
             for (double p : at)
-                segment(p, -o, p, -o - len);
+                add(p, -o, p, -o - len);
         if (s.top)
             for (double p : at)
-                segment(p, h + o, p, h + o + len);
+                add(p, h + o, p, h + o + len);
     }
-    return s.left || s.right || s.bottom || s.top;
+}
+
+// Strokes the marks as one path. A mark that lies exactly on an earlier one (neighbouring
+// cells mark the same trim line where no gutter parts them) is left out: stroked in the
+// same path it adds nothing to what is painted.
+void stroke_marks(engine::pdf_engine& pdf, const std::vector<segment>& marks)
+{
+    if (marks.empty())
+        return;
+    std::set<segment> drawn;
+    for (const segment& m : marks) {
+        const segment reversed{m[2], m[3], m[0], m[1]};
+        if (drawn.contains(m) || drawn.contains(reversed))
+            continue;
+        drawn.insert(m);
+        pdf.move_to(m[0], m[1]);
+        pdf.line_to(m[2], m[3]);
+    }
+    pdf.paint_path(engine::paint::stroke);
 }
 
 } // namespace
@@ -115,8 +136,9 @@ void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_bl
     pdf.set_stroke_color(style.color);
     pdf.save_state();
     pdf.translate(cell.x, cell.y);
-    if (add_cut_marks(pdf, style, block, cell, 0, 0))
-        pdf.paint_path(engine::paint::stroke);
+    std::vector<segment> marks;
+    add_cut_marks(marks, style, block, cell, 0, 0);
+    stroke_marks(pdf, marks);
     pdf.restore_state();
 }
 
@@ -124,11 +146,10 @@ void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_bl
                     std::span<const cut_cell> cells)
 {
     pdf.set_stroke_color(style.color);
-    bool any = false;
+    std::vector<segment> marks;
     for (const cut_cell& cell : cells)
-        any = add_cut_marks(pdf, style, block, cell, cell.x, cell.y) || any;
-    if (any)
-        pdf.paint_path(engine::paint::stroke);
+        add_cut_marks(marks, style, block, cell, cell.x, cell.y);
+    stroke_marks(pdf, marks);
 }
 
 void cut_mark_batch::add(const cut_cell& cell)

@@ -49,8 +49,9 @@ struct cut_cell {
 void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
                     const cut_cell& cell);
 /// The cut marks of several cells of one block as one path, stroked once. The same marks
-/// as one call per cell; a writer uses it when no mark can fall on a later cell (`inner`
-/// not set), which saves a graphics state and a stroke per cell.
+/// as one call per cell (a mark two neighbours share is drawn once); a writer uses it when
+/// no mark can fall on a later cell (`inner` not set), which saves a graphics state and a
+/// stroke per cell.
 void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
                     std::span<const cut_cell> cells);
 
