@@ -5,6 +5,7 @@
 
 #include "core/program_state.h"
 #include "script/tool_window.h"
+#include "ui/services.h"
 #include "ui/window.h"
 
 namespace start {
@@ -100,6 +101,12 @@ void open_tool(const QString& tool)
 {
     if (core::open_windows.contains(tool))
         return;
+    // A tool opened by hand during a replay would read the script's next line
+    // as its own settings and run on the replay's files.
+    if (core::script_mode == "r") {
+        ui::message("Please wait until the script has finished.");
+        return;
+    }
     const auto it = registry().find(tool);
     if (it == registry().end() || !it->factory)
         return;

@@ -228,6 +228,17 @@ TEST_F(StartWindow, EachToolOpensAtMostOnce)
     core::open_windows.clear();
 }
 
+TEST_F(StartWindow, NoToolOpensByHandWhileAScriptReplays)
+{
+    start::main_menu* w = start_window();
+    core::script_mode = "r";
+    w->menu(102)->push();
+    EXPECT_EQ(tools_made, 0);
+    EXPECT_EQ(answers.messages(), QStringList{"Please wait until the script has finished."});
+    EXPECT_TRUE(core::open_windows.isEmpty());
+    core::script_mode.clear();
+}
+
 TEST_F(StartWindow, QuitClosesOpenToolsLastFirst)
 {
     start::main_menu* w = start_window();
