@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "pdftools/reader/analyzer.h"
-#include "pdftools/reader/rewrite.h"
+#include "pdfreader/analyzer.h"
+#include "pdfreader/rewrite.h"
 
 namespace reader_exercise {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pdftools/reader/filters.h"
+#include "pdfreader/filters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Smaller ceilings for fuzzing, so each input stays well inside the memory
 // and time a fuzzer allows.
-#include "pdftools/reader/document.h"
+#include "pdfreader/document.h"
 
 inline pdf_reader::limits fuzz_limits()
 {

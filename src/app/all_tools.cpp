@@ -12,12 +12,12 @@
 #include "pdftools/pdftools_tools.h"
 #include "script/script_window.h"
 #include "start/main_menu.h"
-#include "start/tool_registry.h"
+#include "toolkit/tool_registry.h"
 
 void register_all_tools()
 {
     start::register_start_tools();
-    start::register_tool_button("data_generator", [] { return datagen::data_generator_instance(); });
+    toolkit::register_tool({"data_generator", "DATA GENERATOR", [] { return datagen::data_generator_instance(); }});
     imposition::register_nup_tool();
     pagetools::register_blank_page_tool();
     pagetools::register_rotate_tool();
@@ -28,7 +28,7 @@ void register_all_tools()
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT
     // button into a red "STOP SCRIPT" and shows the six recorder buttons.
-    start::register_tool_button("script", [] { return script::script_instance(); });
+    toolkit::register_tool({"script", "SCRIPT", [] { return script::script_instance(); }});
     script::recording_started = [] {
         // Only the start window that is open; a recording never opens one.
         start::main_menu* m = ui::existing_instance<start::main_menu>();

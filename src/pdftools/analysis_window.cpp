@@ -9,7 +9,7 @@
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "pdftools/page_info_widgets.h"
-#include "start/tool_registry.h"
+#include "start/tool_grid.h"
 
 namespace pdftools {
 

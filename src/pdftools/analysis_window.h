@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "pdftools/reader/analyzer.h"
+#include "pdfreader/analyzer.h"
 #include "ui/ui.h"
 
 namespace pdftools {

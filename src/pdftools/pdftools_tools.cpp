@@ -2,14 +2,14 @@
 
 #include "pdftools/analysis_window.h"
 #include "pdftools/page_info_window.h"
-#include "start/tool_registry.h"
+#include "toolkit/tool_registry.h"
 
 namespace pdftools {
 
 void register_pdftools_tools()
 {
-    start::register_tool_button("pdf_analyzer", [] { return pdf_analyzer_instance(); });
-    start::register_tool_button("pdf_info", [] { return pdf_info_instance(); });
+    toolkit::register_tool({"pdf_analyzer", "ANALYZE PDF", [] { return pdf_analyzer_instance(); }});
+    toolkit::register_tool({"pdf_info", "PDF INFO", [] { return pdf_info_instance(); }});
 }
 
 } // namespace pdftools

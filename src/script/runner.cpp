@@ -6,12 +6,12 @@
 
 #include "core/program_state.h"
 #include "script/script_file.h"
-#include "script/tool_window.h"
+#include "toolkit/tool_window.h"
 #include "ui/ui.h"
 
 namespace script {
 
-std::function<void(tool_window&)> tool_step_opened;
+std::function<void(toolkit::tool_window&)> tool_step_opened;
 
 namespace {
 
@@ -54,21 +54,21 @@ void tool_step(const QString& word, int step, run_outcome& out)
         core::fin->read_line(); // the user has the tool open: the step is skipped whole
         return;
     }
-    if (!has_tool(tool)) {
+    if (!toolkit::has_tool(tool)) {
         core::fin->read_line();
         out.notes << step_name(step, tool) + " was skipped: the tool \"" + tool + "\" is not available.";
         return;
     }
-    last_step_failure() = {};
+    toolkit::last_step_failure() = {};
     core::open_windows << tool;
-    QPointer<tool_window> w = open_tool_window(tool);
+    QPointer<toolkit::tool_window> w = toolkit::open_tool_window(tool);
     if (w && !w->is_closed() && tool_step_opened)
         tool_step_opened(*w);
     if (w && !w->is_closed())
         w->show_blocking();
     if (!w)
         core::open_windows.removeAll(tool);
-    const step_failure failure = last_step_failure();
+    const toolkit::step_failure failure = toolkit::last_step_failure();
     if (failure.failed) {
         out.failed = true;
         out.failed_step = step;

@@ -9,13 +9,16 @@
 #include <QStringList>
 #include <functional>
 
+namespace toolkit {
+class tool_window;
+}
+
 namespace script {
 
-class tool_window;
 
 /// Called when a tool step's window has opened, before the runner waits for it to
 /// close (the run_script test driver acts as the user on windows that wait).
-extern std::function<void(tool_window&)> tool_step_opened;
+extern std::function<void(toolkit::tool_window&)> tool_step_opened;
 
 /// What one run of a script did.
 struct run_outcome {

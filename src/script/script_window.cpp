@@ -13,7 +13,7 @@
 #include "dialogs/help_window.h"
 #include "dialogs/input_dialogs.h"
 #include "script/script_file.h"
-#include "script/script_record.h"
+#include "toolkit/script_record.h"
 
 namespace script {
 
@@ -681,8 +681,8 @@ bool script_window::sequence_CellClick(int row, int)
         params()->add_row(QStringList{"Info", seq_params[row]});
     } else if (!is_bare_step(seq_name[row])) {
         // Record values are shown as the tool reads them, escapes undone.
-        const script_record record = script_record::parse(seq_params[row]);
-        for (const record_item& item : record.items())
+        const toolkit::script_record record = toolkit::script_record::parse(seq_params[row]);
+        for (const toolkit::record_item& item : record.items())
             params()->add_row(QStringList{item.key, item.value});
     }
     old_sequence = row;
@@ -741,7 +741,7 @@ void script_window::mod_params_Action()
                 texts << params()->cell(i, 1);
             seq_params[shown_step_] = texts.join('|');
         } else if (!is_bare_step(seq_name[shown_step_])) {
-            script_record record;
+            toolkit::script_record record;
             for (int i = 0; i < params()->row_count(); ++i)
                 record.add(params()->cell(i, 0), params()->cell(i, 1));
             seq_params[shown_step_] = record.line();

@@ -20,7 +20,9 @@
 #include "start/preferences.h"
 #include "start/script_code.h"
 #include "start/start_files.h"
-#include "start/tool_registry.h"
+#include "start/tool_grid.h"
+#include "toolkit/tool_registry.h"
+#include "toolkit/tool_registry.h"
 
 namespace start {
 
@@ -524,7 +526,7 @@ main_menu* main_menu_instance()
 
 void register_start_tools()
 {
-    register_tool_button("defaults", [] { return dialogs::defaults_instance(); });
+    toolkit::register_tool({"defaults", "SET DEFAULTS", [] { return dialogs::defaults_instance(); }});
 }
 
 } // namespace start

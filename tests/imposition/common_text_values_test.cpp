@@ -1,6 +1,6 @@
 // Reading imposition settings texts: lengths, colours, markers and output names.
 #include "imposition/common/text_values.h"
-#include "imposition/common/writer_frame.h"
+#include "toolkit/writer_frame.h"
 #include "imposition/nup/work_turn.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ TEST(common_text_values, output_name_drops_only_a_final_pdf)
         {"scan", "scan_ups.pdf"},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(output_file_name(dir + "/" + r.in, "_ups.pdf"), dir + "/" + r.out) << r.in;
+        EXPECT_EQ(toolkit::output_file_name(dir + "/" + r.in, "_ups.pdf"), dir + "/" + r.out) << r.in;
 }
 
 TEST(common_text_values, work_and_turn_and_tumble_pair_fronts_with_mirrored_backs)

@@ -2,7 +2,7 @@
 // a PDF with the pages it should have, whatever shape its page tree has.
 #include "nup_writer_test_support.h"
 
-#include "imposition/common/writer_frame.h"
+#include "toolkit/writer_frame.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -47,7 +47,7 @@ void write_nested_tree(const QString& file, int pages)
 
 TEST(writer_frame, puts_the_output_in_place_only_when_it_reads_back)
 {
-    using step = imposition::writer_frame::written_step;
+    using step = toolkit::writer_frame::written_step;
     const struct {
         const char* name;
         step after_write;
@@ -81,7 +81,7 @@ TEST(writer_frame, puts_the_output_in_place_only_when_it_reads_back)
         const QString input = QString::fromStdString(in.string());
         const QString output = QString::fromStdString((dir / "out.pdf").string());
         engine::pdf_engine pdf;
-        imposition::writer_frame frame(pdf, input, output);
+        toolkit::writer_frame frame(pdf, input, output);
         QString error;
         ASSERT_EQ(frame.open({}, error), 3) << error.toStdString();
         for (int i = 1; i <= 3; ++i) {

@@ -14,7 +14,7 @@ class ups_record_test : public ups_window_test {
 protected:
     QString record_of(ups* w)
     {
-        script::script_record r;
+        toolkit::script_record r;
         w->write_record_for_test(r);
         return r.line();
     }

@@ -5,7 +5,7 @@
 
 #include "core/color_pickers.h"
 #include "dialogs/defaults_file.h"
-#include "start/tool_registry.h"
+#include "start/tool_grid.h"
 
 using imposition::ups;
 using ups_test::ups_window_test;
@@ -342,12 +342,12 @@ TEST_F(ups_window_test, scripts_open_the_window_by_its_word)
 {
     imposition::register_nup_tool();
     EXPECT_TRUE(start::has_tool_button("ups"));
-    ASSERT_TRUE(script::has_tool("ups"));
-    script::tool_window* w = script::open_tool_window("ups");
+    ASSERT_TRUE(toolkit::has_tool("ups"));
+    toolkit::tool_window* w = toolkit::open_tool_window("ups");
     keep(w);
     ASSERT_NE(dynamic_cast<ups*>(w), nullptr);
     EXPECT_TRUE(w->is_open());
-    EXPECT_EQ(script::open_tool_window("ups"), w); // one window at a time
+    EXPECT_EQ(toolkit::open_tool_window("ups"), w); // one window at a time
 }
 
 // The presets come from "defaults.txt" as start-up reads it, and a preset saved

@@ -8,7 +8,7 @@
 #include "page_tool_fixtures.h"
 #include "common/screenshots.h"
 #include "core/program_state.h"
-#include "start/tool_registry.h"
+#include "start/tool_grid.h"
 #include "pagetools/blank/blank_window.h"
 
 namespace {
@@ -82,7 +82,7 @@ TEST_F(BlankWriter, PutsBlankPagesWhereTheFieldsSay)
     for (const placement_case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString input = numbered_input(path(QString("in%1.pdf").arg(c.pages)), c.pages);
-        const pagetools::write_result r = pagetools::write_blank_pages(c.settings, core::shared_pdf_engine(), input);
+        const toolkit::write_result r = pagetools::write_blank_pages(c.settings, core::shared_pdf_engine(), input);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.output, path(QString("in%1_blank.pdf").arg(c.pages)));
         EXPECT_EQ(layout_of(r.output), c.expected);
@@ -95,7 +95,7 @@ TEST_F(BlankWriter, ACountThatIsNoMultipleOfTheGroupIsRefusedAndEndsTheRun)
     const QString input = numbered_input(path("ten.pdf"), 10);
     for (const pagetools::blank_settings& s :
          {pagetools::blank_settings{.vblanks = "1", .vpage = "4"}, pagetools::blank_settings{.vpage = "4"}}) {
-        const pagetools::write_result r = pagetools::write_blank_pages(s, core::shared_pdf_engine(), input);
+        const toolkit::write_result r = pagetools::write_blank_pages(s, core::shared_pdf_engine(), input);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.stop_run);
         EXPECT_EQ(r.error, "Number of pages not multiples of 4");

@@ -6,7 +6,7 @@
 #include "page_tool_fixtures.h"
 #include "common/screenshots.h"
 #include "core/program_state.h"
-#include "start/tool_registry.h"
+#include "start/tool_grid.h"
 #include "pagetools/opacity/opacity_window.h"
 
 namespace {

@@ -91,7 +91,7 @@ bool is_white(const QColor& c)
     return c.red() > 240 && c.green() > 240 && c.blue() > 240;
 }
 
-QString help_title(script::tool_window* tool, const QString& help_name)
+QString help_title(toolkit::tool_window* tool, const QString& help_name)
 {
     QString title;
     QTimer::singleShot(0, [&] {

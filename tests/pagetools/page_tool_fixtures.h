@@ -15,8 +15,8 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "engine/pdf_engine.h"
-#include "script/tool_window.h"
-#include "start/tool_registry.h"
+#include "toolkit/tool_window.h"
+#include "start/tool_grid.h"
 
 namespace pagetools_test {
 
@@ -51,7 +51,7 @@ bool is_white(const QColor& c);
 
 /// Presses HELP on `tool` and returns the title of the help window `help_name`
 /// it shows (closed again at once); empty when none showed.
-QString help_title(script::tool_window* tool, const QString& help_name);
+QString help_title(toolkit::tool_window* tool, const QString& help_name);
 
 /// True when qpdf --check finds nothing wrong.
 bool qpdf_clean(const QString& pdf);
@@ -71,7 +71,7 @@ protected:
     template <class tool>
     void expect_start_button_and_script_word_open(void (*register_tool)(), const QString& word)
     {
-        start::clear_tool_buttons();
+        toolkit::clear_tools();
         register_tool();
         ASSERT_TRUE(start::has_tool_button(word));
         bool listed = false;
@@ -88,11 +88,11 @@ protected:
         EXPECT_FALSE(core::open_windows.contains(word)) << "closing takes the tool off the list";
         flush();
 
-        QPointer<script::tool_window> w = script::open_tool_window(word);
+        QPointer<toolkit::tool_window> w = toolkit::open_tool_window(word);
         ASSERT_TRUE(w);
         keep(w);
         EXPECT_NE(dynamic_cast<tool*>(w.data()), nullptr);
-        start::clear_tool_buttons();
+        toolkit::clear_tools();
     }
 
     vexa_test::temp_dir dir_;

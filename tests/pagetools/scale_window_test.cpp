@@ -12,7 +12,7 @@
 #include "pagetools/split/split_window.h"
 #include "page_tool_fixtures.h"
 #include "split_fixtures.h"
-#include "start/tool_registry.h"
+#include "start/tool_grid.h"
 
 namespace {
 
@@ -250,19 +250,19 @@ class PageToolWords : public window_test {};
 TEST_F(PageToolWords, SplitAndScaleOpenByTheirScriptWordsAndStartButtons)
 {
     core::reset_program_state();
-    start::clear_tool_buttons();
+    toolkit::clear_tools();
     pagetools::register_split_tool();
     pagetools::register_scale_tool();
     EXPECT_TRUE(start::has_tool_button("split"));
     EXPECT_TRUE(start::has_tool_button("scale"));
     for (const char* word : {"SPLIT", "scale"}) {
-        QPointer<script::tool_window> w = script::open_tool_window(word);
+        QPointer<toolkit::tool_window> w = toolkit::open_tool_window(word);
         ASSERT_TRUE(w) << word;
         keep(w);
         EXPECT_TRUE(w->is_open());
         EXPECT_EQ(w->tool().word, QString(word).toLower());
     }
-    start::clear_tool_buttons();
+    toolkit::clear_tools();
     core::reset_program_state();
 }
 

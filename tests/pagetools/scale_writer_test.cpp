@@ -30,7 +30,7 @@ protected:
 
     vexa_test::temp_dir dir_;
     engine::pdf_engine pdf_;
-    pagetools::reporter report_;
+    toolkit::reporter report_;
 };
 
 struct size_case {

@@ -22,7 +22,7 @@ protected:
 
     QString path(const QString& name) const { return QString::fromStdString((dir_ / name.toStdString()).string()); }
 
-    pagetools::write_result run(pagetools::split_settings s)
+    toolkit::write_result run(pagetools::split_settings s)
     {
         return pagetools::write_split(s, pdf_, report_);
     }
@@ -39,7 +39,7 @@ protected:
     vexa_test::temp_dir dir_;
     engine::pdf_engine pdf_;
     QStringList warnings_;
-    pagetools::reporter report_{{}, {}, [this](const QString& w) { warnings_ << w; }};
+    toolkit::reporter report_{{}, {}, [this](const QString& w) { warnings_ << w; }};
 };
 
 TEST_F(SplitWriter, TabloidInTwoWithOverlapAndTextShowsEachPartAboveItsStampedStrip)

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "toolkit/tool_registry.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -13,7 +14,7 @@
 #include "pdftools/analysis_window.h"
 #include "pdftools/page_info_window.h"
 #include "pdftools/pdftools_tools.h"
-#include "start/tool_registry.h"
+#include "start/tool_grid.h"
 
 using pdftools::pdf_analyzer;
 
@@ -270,7 +271,7 @@ TEST_F(analysis_window, encrypted_and_damaged_files_end_in_one_message)
 
 TEST_F(analysis_window, pdf_info_button_closes_it_and_opens_the_page_information_window)
 {
-    start::clear_tool_buttons();
+    toolkit::clear_tools();
     pdftools::register_pdftools_tools();
     EXPECT_TRUE(start::has_tool_button("pdf_analyzer"));
     EXPECT_TRUE(start::has_tool_button("pdf_info"));
@@ -299,5 +300,5 @@ TEST_F(analysis_window, pdf_info_button_closes_it_and_opens_the_page_information
     EXPECT_TRUE(core::open_windows.isEmpty());
     EXPECT_TRUE(analyzer.isNull());
     EXPECT_TRUE(info.isNull());
-    start::clear_tool_buttons();
+    toolkit::clear_tools();
 }

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "common/test_support.h"
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/text_helpers.h"
 #include "reader_fixture.h"
 
 using namespace pdf_reader;

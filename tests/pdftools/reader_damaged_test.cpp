@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "common/test_support.h"
-#include "pdftools/reader/analyzer.h"
-#include "pdftools/reader/rewrite.h"
+#include "pdfreader/analyzer.h"
+#include "pdfreader/rewrite.h"
 #include "reader_fixture.h"
 #include "../../fuzz/exercise.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/test_support.h"
-#include "pdftools/reader/raw_object.h"
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/raw_object.h"
+#include "pdfreader/text_helpers.h"
 #include "reader_fixture.h"
 
 using namespace pdf_reader;

@@ -1,7 +1,7 @@
 // The structure reader's stream codecs.
 #include <gtest/gtest.h>
 
-#include "pdftools/reader/filters.h"
+#include "pdfreader/filters.h"
 
 using namespace pdf_reader;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <zlib.h>
 
-#include "pdftools/reader/analyzer.h"
-#include "pdftools/reader/filters.h"
+#include "pdfreader/analyzer.h"
+#include "pdfreader/filters.h"
 
 namespace reader_test {
 

@@ -1,9 +1,9 @@
 // Byte-level helpers and content builders of the structure reader.
 #include <gtest/gtest.h>
 
-#include "pdftools/reader/content_ops.h"
-#include "pdftools/reader/raw_object.h"
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/content_ops.h"
+#include "pdfreader/raw_object.h"
+#include "pdfreader/text_helpers.h"
 
 using namespace pdf_reader;
 

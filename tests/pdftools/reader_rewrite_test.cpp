@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "common/test_support.h"
-#include "pdftools/reader/rewrite.h"
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/rewrite.h"
+#include "pdfreader/text_helpers.h"
 #include "reader_fixture.h"
 
 using namespace pdf_reader;

@@ -2,8 +2,8 @@
 // lookup of the structure reader.
 #include <gtest/gtest.h>
 
-#include "pdftools/reader/raw_object.h"
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/raw_object.h"
+#include "pdfreader/text_helpers.h"
 #include "reader_fixture.h"
 
 using namespace pdf_reader;

@@ -28,7 +28,7 @@ protected:
         QDir().mkpath(root() + "/files");
         core::reset_program_state();
         core::register_file_types();
-        script::clear_tools();
+        toolkit::clear_tools();
         script_test::tag_tool::register_word();
         script_test::tag_tool::runs().clear();
         ui::timer::time_scale = 0.05;

@@ -1,9 +1,9 @@
 // Record lines read back exactly what was written, and old lines read as before.
 #include <gtest/gtest.h>
 
-#include "script/script_record.h"
+#include "toolkit/script_record.h"
 
-using script::script_record;
+using toolkit::script_record;
 
 TEST(ScriptRecord, ValuesRoundTripWhateverTheyHold)
 {

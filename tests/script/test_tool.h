@@ -6,12 +6,13 @@
 #include <QFileInfo>
 #include <QList>
 
+#include "toolkit/tool_registry.h"
 #include "core/program_state.h"
-#include "script/tool_window.h"
+#include "toolkit/tool_window.h"
 
 namespace script_test {
 
-class tag_tool : public script::tool_window {
+class tag_tool : public toolkit::tool_window {
 public:
     tag_tool() : tool_window({.word = "add_text", .open_dialog_title = "Select PDF files to stamp"})
     {
@@ -61,12 +62,12 @@ public:
 
     static void register_word()
     {
-        script::register_tool("add_text", [] { return ui::instance<tag_tool>(); });
+        toolkit::register_tool({"add_text", "ADD TEXT", [] { return ui::instance<tag_tool>(); }, true});
     }
 
 protected:
-    void write_record(script::script_record& r) const override { r.add("tag", text_field("tag")->text()); }
-    void read_record(const script::script_record& r) override
+    void write_record(toolkit::script_record& r) const override { r.add("tag", text_field("tag")->text()); }
+    void read_record(const toolkit::script_record& r) override
     {
         if (auto v = r.value("tag"))
             text_field("tag")->set_text(*v);

@@ -5,17 +5,18 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "toolkit/tool_registry.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
-#include "script/tool_window.h"
+#include "toolkit/tool_window.h"
 
 namespace {
 
 // A tool that copies each input to "<name>_done.pdf" and records one value.
-class copy_tool : public script::tool_window {
+class copy_tool : public toolkit::tool_window {
 public:
     copy_tool()
         : tool_window({.word = "blank_page",
@@ -68,8 +69,8 @@ public:
     QList<int> bars;
 
 protected:
-    void write_record(script::script_record& r) const override { r.add("suffix", text_field("suffix")->text()); }
-    void read_record(const script::script_record& r) override
+    void write_record(toolkit::script_record& r) const override { r.add("suffix", text_field("suffix")->text()); }
+    void read_record(const toolkit::script_record& r) override
     {
         if (auto v = r.value("suffix"))
             text_field("suffix")->set_text(*v);
@@ -83,7 +84,7 @@ protected:
         window_test::SetUp();
         core::reset_program_state();
         core::register_file_types();
-        script::clear_tools();
+        toolkit::clear_tools();
         for (const char* name : {"a.pdf", "b.pdf"}) {
             QFile f(path(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -230,12 +231,12 @@ TEST_F(ToolWindow, RecordingAppendsTheStepToTheScript)
 
 TEST_F(ToolWindow, AFileThatFailsIsReportedToTheRunnerAndTheNextRunStartsClean)
 {
-    script::last_step_failure() = {};
+    toolkit::last_step_failure() = {};
     core::script_mode = "r";
     core::input_files = {path("a.pdf"), path("missing.pdf"), path("b.pdf")};
     auto* w = open<copy_tool>();
     w->script_button_Action();
-    const script::step_failure failure = script::last_step_failure();
+    const toolkit::step_failure failure = toolkit::last_step_failure();
     EXPECT_TRUE(failure.failed);
     EXPECT_EQ(failure.word, "blank_page");
     EXPECT_EQ(failure.file, path("missing.pdf"));
@@ -243,7 +244,7 @@ TEST_F(ToolWindow, AFileThatFailsIsReportedToTheRunnerAndTheNextRunStartsClean)
         << "the failed entry is not replaced";
 
     core::script_mode.clear();
-    script::last_step_failure() = {};
+    toolkit::last_step_failure() = {};
     auto* again = open<copy_tool>();
     EXPECT_FALSE(again->last_run_failed());
     core::wait_flag = true; // runs on input_files without a dialog
@@ -251,16 +252,16 @@ TEST_F(ToolWindow, AFileThatFailsIsReportedToTheRunnerAndTheNextRunStartsClean)
     core::input_files = {path("c.pdf")};
     again->action_button()->push();
     EXPECT_FALSE(again->last_run_failed());
-    EXPECT_FALSE(script::last_step_failure().failed);
+    EXPECT_FALSE(toolkit::last_step_failure().failed);
 }
 
 TEST_F(ToolWindow, ToolsOpenByTheirScriptWord)
 {
-    script::register_tool("blank_page", [] { return new copy_tool(); });
-    EXPECT_TRUE(script::has_tool("BLANK_PAGE"));
-    EXPECT_FALSE(script::has_tool("ups"));
-    EXPECT_EQ(script::open_tool_window("ups"), nullptr);
-    QPointer<script::tool_window> w = script::open_tool_window("Blank_Page");
+    toolkit::register_tool({"blank_page", "BLANKS", [] { return new copy_tool(); }, true});
+    EXPECT_TRUE(toolkit::has_tool("BLANK_PAGE"));
+    EXPECT_FALSE(toolkit::has_tool("ups"));
+    EXPECT_EQ(toolkit::open_tool_window("ups"), nullptr);
+    QPointer<toolkit::tool_window> w = toolkit::open_tool_window("Blank_Page");
     ASSERT_TRUE(w);
     keep(w);
     EXPECT_TRUE(w->is_open());

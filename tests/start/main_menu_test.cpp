@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "toolkit/tool_registry.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -22,7 +23,7 @@
 #include "start/menu_bar.h"
 #include "start/script_code.h"
 #include "start/start_files.h"
-#include "start/tool_registry.h"
+#include "start/tool_grid.h"
 
 namespace {
 
@@ -89,10 +90,10 @@ protected:
         QApplication::setQuitOnLastWindowClosed(false);
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir.path().string()));
         core::start_program();
-        start::clear_tool_buttons();
+        toolkit::clear_tools();
         start::register_start_tools();
         for (const char* name : {"ups", "split", "join", "script"})
-            start::register_tool_button(name, [name] { return fake_instance(name); });
+            toolkit::register_tool({name, name, [name] { return fake_instance(name); }});
         closed_order.clear();
         tools_made = 0;
         // A present but empty "pref.txt": closing asks nothing unless a test changes something.
@@ -102,7 +103,7 @@ protected:
     {
         window_test::TearDown();
         flush();
-        start::clear_tool_buttons();
+        toolkit::clear_tools();
         core::reset_program_state();
         qunsetenv("XDG_DATA_HOME");
     }

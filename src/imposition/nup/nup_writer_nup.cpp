@@ -1,7 +1,7 @@
 // The n-up writer: every input page fills one press sheet with as many copies as fit.
-#include "imposition/common/page_sizes.h"
+#include "toolkit/page_sizes.h"
 #include "imposition/common/text_values.h"
-#include "imposition/common/writer_frame.h"
+#include "toolkit/writer_frame.h"
 #include "imposition/nup/nup_marks.h"
 #include "imposition/nup/nup_writer.h"
 #include "imposition/nup/nup_writer_layout.h"
@@ -60,7 +60,7 @@ private:
     nup_reporter& reporter_;
     QString input_name_;
     QString date_;
-    std::vector<page_size> pages_{page_size{}};   // index 0 unused
+    std::vector<toolkit::page_size> pages_{toolkit::page_size{}};   // index 0 unused
     const nup_cut_values& cut_ = v_.cut;
 };
 
@@ -69,12 +69,12 @@ bool nup_run::read_sizes(int page_count, QString& error)
     reporter_.stage(QStringLiteral("Reading page sizes."));
     pages_.reserve(static_cast<std::size_t>(page_count) + 1);
     for (int i = 1; i <= page_count; ++i) {
-        const page_size p = read_page_size(pdf_, i);
+        const toolkit::page_size p = toolkit::read_page_size(pdf_, i);
         if (s_.duplex && i % 2 == 0) {
-            const page_size& front = pages_[static_cast<std::size_t>(i - 1)];
+            const toolkit::page_size& front = pages_[static_cast<std::size_t>(i - 1)];
             if (std::abs(p.width - front.width) > s_.tolerance ||
                 std::abs(p.height - front.height) > s_.tolerance) {
-                error = different_sizes_message(i - 1, i);
+                error = toolkit::different_sizes_message(i - 1, i);
                 return false;
             }
         }
@@ -85,7 +85,7 @@ bool nup_run::read_sizes(int page_count, QString& error)
 
 bool nup_run::lay_out(int i, sheet_layout& l, QString& error) const
 {
-    const page_size& page = pages_[static_cast<std::size_t>(i)];
+    const toolkit::page_size& page = pages_[static_cast<std::size_t>(i)];
     const double zone = cut_.zone();
     l.ogx = v_.xg;
     l.ogy = v_.yg;
@@ -346,7 +346,7 @@ void nup_run::draw_sheet(int i, int page_count, sheet_layout& l)
 
 QString nup_output_name(const QString& input)
 {
-    return output_file_name(input, QStringLiteral("_ups.pdf"));
+    return toolkit::output_file_name(input, QStringLiteral("_ups.pdf"));
 }
 
 bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, nup_reporter& reporter,
@@ -357,7 +357,7 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, nup_report
     result.error = check_mark_counts(settings);
     if (!result.error.isEmpty())
         return false;
-    writer_frame frame(pdf, input, result.output);
+    toolkit::writer_frame frame(pdf, input, result.output);
     const int page_count = frame.open(run_inputs, result.error);
     if (page_count < 1)
         return false;

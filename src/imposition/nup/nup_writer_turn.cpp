@@ -1,8 +1,8 @@
 // The work-and-turn and work-and-tumble writers: front and back pairs on sheets printed
 // from one plate.
-#include "imposition/common/page_sizes.h"
+#include "toolkit/page_sizes.h"
 #include "imposition/common/text_values.h"
-#include "imposition/common/writer_frame.h"
+#include "toolkit/writer_frame.h"
 #include "imposition/nup/nup_marks.h"
 #include "imposition/nup/nup_writer.h"
 #include "imposition/nup/nup_writer_layout.h"
@@ -36,7 +36,7 @@ QString refusal(work_style style)
 }
 
 bool lay_out(const nup_settings& s, const nup_values& v, work_style style,
-             const page_size& page, work_grid& g, QString& error)
+             const toolkit::page_size& page, work_grid& g, QString& error)
 {
     const nup_cut_values& cut = v.cut;
     const bool turn = style == work_style::turn;
@@ -256,7 +256,7 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     result.error = check_mark_counts(settings);
     if (!result.error.isEmpty())
         return false;
-    writer_frame frame(pdf, input, result.output);
+    toolkit::writer_frame frame(pdf, input, result.output);
     const int page_count = frame.open(run_inputs, result.error);
     if (page_count < 1)
         return false;
@@ -267,13 +267,13 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     reporter.stage(QStringLiteral("Reading page sizes."));
     reporter.progress(0, page_count, true);
     std::vector<int> rotations{0};
-    page_size first;
+    toolkit::page_size first;
     for (int i = 1; i <= page_count; ++i) {
-        const page_size p = read_page_size(pdf, i);
+        const toolkit::page_size p = toolkit::read_page_size(pdf, i);
         if (i == 1) {
             first = p;
         } else if (p.width != first.width || p.height != first.height) {
-            result.error = different_sizes_message(i - 1, i);
+            result.error = toolkit::different_sizes_message(i - 1, i);
             return false;
         }
         rotations.push_back(p.rotation);

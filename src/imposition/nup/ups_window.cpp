@@ -7,12 +7,11 @@
 #include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "imposition/nup/nup_script.h"
-#include "start/tool_registry.h"
 
 namespace imposition {
 
 ups::ups()
-    : script::tool_window({.word = "ups",
+    : toolkit::tool_window({.word = "ups",
                            .open_dialog_title = "Select PDF files to be modified",
                            .progress_bar = "progress",
                            .current_file = "pdf_file"})
@@ -123,7 +122,7 @@ void ups::open_tool()
 
 // ---- the script record -------------------------------------------------------------------
 
-void ups::write_record(script::script_record& record) const
+void ups::write_record(toolkit::script_record& record) const
 {
     const bool counts = box("rect")->value(); // s_margin and t_margin hold numbers of marks
     for (const nup_item& item : nup_record_items()) {
@@ -183,10 +182,10 @@ void ups::apply_record_item(const QString& key, const QString& value)
 // line is applied again until every control holds its recorded value. The unit
 // menu is a command, applied once, and what stands before it is not set again.
 // No check message is shown meanwhile.
-void ups::read_record(const script::script_record& record)
+void ups::read_record(const toolkit::script_record& record)
 {
     // A unit change converts the lengths set before it: those are not set again.
-    const QList<script::record_item>& items = record.items();
+    const QList<toolkit::record_item>& items = record.items();
     qsizetype again_from = 0;
     for (qsizetype i = 0; i < items.size(); ++i)
         if (items[i].key.compare("unit", Qt::CaseInsensitive) == 0)
@@ -200,8 +199,7 @@ void ups::read_record(const script::script_record& record)
 
 void register_nup_tool()
 {
-    start::register_tool_button("ups", [] { return ui::instance<ups>(); });
-    script::register_tool("ups", [] { return ui::instance<ups>(); });
+    toolkit::register_tool_window<ups>("ups", "MULTIPLE COPIES");
 }
 
 } // namespace imposition

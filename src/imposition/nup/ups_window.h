@@ -18,11 +18,11 @@
 #include "imposition/common/description_panel.h"
 #include "imposition/nup/nup_settings.h"
 #include "imposition/nup/nup_writer.h"
-#include "script/tool_window.h"
+#include "toolkit/tool_window.h"
 
 namespace imposition {
 
-class ups : public script::tool_window {
+class ups : public toolkit::tool_window {
 public:
     ups();
     static const std::vector<ui::control_record>& layout();
@@ -96,13 +96,13 @@ public:
 
     description_panel& descriptions() { return *descriptions_; }
     /// The record this window writes, for tests.
-    void write_record_for_test(script::script_record& record) const { write_record(record); }
+    void write_record_for_test(toolkit::script_record& record) const { write_record(record); }
 
 protected:
     void wire() override;
     void open_tool() override;
-    void write_record(script::script_record& record) const override;
-    void read_record(const script::script_record& record) override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
 
 private:
     bool sheet_given() const;

@@ -6,7 +6,7 @@ namespace pagetools {
 
 void blank_page::do_action()
 {
-    run_files([this](const reporter& report, const QStringList& inputs) {
+    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
         return write_blank_pages(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
     }, [](int files, const QString& output) {
         return files == 1 ? output + " file created with blank pages."

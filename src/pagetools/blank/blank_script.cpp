@@ -9,16 +9,16 @@ const QStringList blank_keys = {"fblanks", "lblanks", "ablanks", "pg_after", "vb
 
 } // namespace
 
-void blank_page::write_record(script::script_record& record) const
+void blank_page::write_record(toolkit::script_record& record) const
 {
     for (const QString& key : blank_keys)
         record.add(key, text_field(key)->text());
 }
 
-void blank_page::read_record(const script::script_record& record)
+void blank_page::read_record(const toolkit::script_record& record)
 {
     // Items apply in the order they stand; each sets off its field's handler.
-    for (const script::record_item& item : record.items()) {
+    for (const toolkit::record_item& item : record.items()) {
         for (const QString& key : blank_keys) {
             if (item.key.compare(key, Qt::CaseInsensitive) == 0) {
                 text_field(key)->set_text(item.value);

@@ -112,7 +112,7 @@ blank_settings blank_page::settings() const
 
 void register_blank_page_tool()
 {
-    register_page_tool<blank_page>("blank_page");
+    toolkit::register_tool_window<blank_page>("blank_page", "BLANKS");
 }
 
 } // namespace pagetools

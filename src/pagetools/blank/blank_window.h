@@ -36,8 +36,8 @@ public:
 
 protected:
     void wire() override;
-    void write_record(script::script_record& record) const override;
-    void read_record(const script::script_record& record) override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
 };
 
 /// Registers the tool: the start window\'s button opens it, and the script runner

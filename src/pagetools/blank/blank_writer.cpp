@@ -5,7 +5,7 @@
 #include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
-#include "imposition/common/page_sizes.h"
+#include "toolkit/page_sizes.h"
 
 namespace pagetools {
 
@@ -20,7 +20,7 @@ int blank_count(const QString& text)
 
 namespace {
 
-void add_blanks(engine::pdf_engine& pdf, int count, const imposition::page_size& size)
+void add_blanks(engine::pdf_engine& pdf, int count, const toolkit::page_size& size)
 {
     for (int k = 1; k <= count; ++k) {
         pdf.append_page();
@@ -33,17 +33,17 @@ void add_blanks(engine::pdf_engine& pdf, int count, const imposition::page_size&
 
 } // namespace
 
-write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf, const QString& input,
-                               const reporter& report, const QStringList& run_inputs)
+toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf, const QString& input,
+                               const toolkit::reporter& report, const QStringList& run_inputs)
 {
-    return write_output(pdf, input, blank_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, build_result& out) {
+    return toolkit::write_output(pdf, input, blank_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const int group = blank_count(s.vpage);
         if (group >= 1 && n % group != 0) {
             out.error = "Number of pages not multiples of " + s.vpage;
             out.stop_run = true;
             return false;
         }
-        const imposition::page_size size = imposition::read_page_size(pdf, 1);
+        const toolkit::page_size size = toolkit::read_page_size(pdf, 1);
         const int first = blank_count(s.fblanks);
         const int after = blank_count(s.ablanks);
         const int every = blank_count(s.vblanks);

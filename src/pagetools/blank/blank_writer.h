@@ -12,7 +12,7 @@
 // page count is not a multiple of vpage is refused, and the run ends there.
 #include <QString>
 
-#include "pagetools/common/page_tool_output.h"
+#include "pagetools/common/page_choice.h"
 
 namespace pagetools {
 
@@ -33,7 +33,7 @@ inline const QString blank_suffix = QStringLiteral("_blank.pdf");
 /// with; 0 for an empty text, a word or a value below 1.
 int blank_count(const QString& text);
 
-write_result write_blank_pages(const blank_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                               const reporter& report = {}, const QStringList& run_inputs = {});
+toolkit::write_result write_blank_pages(const blank_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                               const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
 } // namespace pagetools

@@ -40,7 +40,7 @@ void page_tool_window::run_files(const file_writer& write, const summary_text& s
 {
     // Only a tool that names its progress bar shows the writer's progress.
     auto* bar = tool().progress_bar.isEmpty() ? nullptr : progress();
-    reporter report;
+    toolkit::reporter report;
     report.stage = [this](const QString& caption) { show_stage(caption); };
     report.progress = [this, bar](int value, int maximum) {
         if (bar != nullptr)
@@ -62,7 +62,7 @@ void page_tool_window::run_files(const file_writer& write, const summary_text& s
         if (rules.missing_files_fail ? pdf_in.isEmpty() : !QFileInfo(pdf_in).isFile())
             return;
         show_current_file(QFileInfo(pdf_in).fileName());
-        const write_result result = write(report, run_inputs);
+        const toolkit::write_result result = write(report, run_inputs);
         pdf_out = result.output;
         last_ok = result.ok;
         if (result.ok) {

@@ -7,9 +7,8 @@
 // two points where the tools' runs differ (run_rules).
 #include <functional>
 
-#include "pagetools/common/page_tool_output.h"
-#include "script/tool_window.h"
-#include "start/tool_registry.h"
+#include "pagetools/common/page_choice.h"
+#include "toolkit/tool_window.h"
 
 namespace pagetools {
 
@@ -24,7 +23,7 @@ struct run_rules {
     bool summary_needs_last_file = false;
 };
 
-class page_tool_window : public script::tool_window {
+class page_tool_window : public toolkit::tool_window {
 public:
     ui::push_button* help_button() const { return push_button("help_button"); }
     ui::label* copyright_label() const { return label("copyright_label"); }
@@ -48,11 +47,11 @@ protected:
     static ui::control_record timer_row();
     static ui::control_record drop_note_row(int left, int top, const QString& page);
 
-    using script::tool_window::tool_window;
+    using toolkit::tool_window::tool_window;
 
     /// Writes one input (pdf_in) and returns what was written; `run_inputs` are the
     /// inputs of the run as it began, which no output may replace.
-    using file_writer = std::function<write_result(const reporter& report, const QStringList& run_inputs)>;
+    using file_writer = std::function<toolkit::write_result(const toolkit::reporter& report, const QStringList& run_inputs)>;
     /// The summary after the run: for one file written the output's name (of the last
     /// one written), for several their count.
     using summary_text = std::function<QString(int files, const QString& output_name)>;
@@ -69,13 +68,5 @@ protected:
     /// The action button's caption between files and after the run.
     virtual void show_resting_caption() { show_ready(); }
 };
-
-/// The start window's button and the script runner's step `word` open the tool.
-template <class tool>
-void register_page_tool(const QString& word)
-{
-    start::register_tool_button(word, [] { return ui::instance<tool>(); });
-    script::register_tool(word, [] { return ui::instance<tool>(); });
-}
 
 } // namespace pagetools

@@ -6,7 +6,7 @@ namespace pagetools {
 
 void opacity::do_action()
 {
-    run_files([this](const reporter& report, const QStringList& inputs) {
+    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
         show_stage("Reading PDF");
         return write_opacity(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
     }, [](int files, const QString& output) {

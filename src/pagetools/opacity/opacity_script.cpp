@@ -4,7 +4,7 @@
 
 namespace pagetools {
 
-void opacity::write_record(script::script_record& record) const
+void opacity::write_record(toolkit::script_record& record) const
 {
     record.add("stroke_opacity_value", stroke_opacity_value()->text());
     record.add("fill_opacity_value", fill_opacity_value()->text());
@@ -16,7 +16,7 @@ void opacity::write_record(script::script_record& record) const
     record.add("sides", flags.join(','));
 }
 
-void opacity::read_record(const script::script_record& record)
+void opacity::read_record(const toolkit::script_record& record)
 {
     // The controls' handlers act on one another, so the items are applied in an
     // order that gives the run what was recorded: both values with "Same Opacity"

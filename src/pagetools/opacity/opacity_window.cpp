@@ -145,7 +145,7 @@ opacity_settings opacity::settings() const
 
 void register_opacity_tool()
 {
-    register_page_tool<opacity>("opacity");
+    toolkit::register_tool_window<opacity>("opacity", "OPACITY");
 }
 
 } // namespace pagetools

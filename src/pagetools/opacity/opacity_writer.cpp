@@ -12,7 +12,7 @@
 
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
-#include "imposition/common/page_sizes.h"
+#include "toolkit/page_sizes.h"
 
 namespace pagetools {
 
@@ -71,11 +71,11 @@ double opacity_alpha(const QString& percent)
     return std::clamp(core::number_value(percent) / 100.0, 0.0, 1.0);
 }
 
-write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report, const QStringList& run_inputs)
+toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, const QString& input,
+                           const toolkit::reporter& report, const QStringList& run_inputs)
 {
     std::set<int> faded;
-    auto build = [&](engine::pdf_engine& pdf, int n, build_result& out) {
+    auto build = [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const page_choice chosen_pages(s.all_pages, s.ex_pages, n);
         report.show_progress(0, n);
         report.show_stage("Applying Opacity");
@@ -88,7 +88,7 @@ write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, c
         for (int page = 1; page <= n; ++page) {
             report.show_progress(page, n);
             const bool chosen = chosen_pages(page);
-            imposition::page_size shown;
+            toolkit::page_size shown;
             const engine::template_id t = begin_shown_page(pdf, page, shown);
             if (t < 0)
                 return copy_failed(pdf, out);
@@ -106,7 +106,7 @@ write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, c
         return true;
     };
     auto groups = [&](const QString& written, QString& error) { return make_pages_groups(written, faded, error); };
-    return write_output(pdf, input, opacity_suffix, run_inputs, build, groups);
+    return toolkit::write_output(pdf, input, opacity_suffix, run_inputs, build, groups);
 }
 
 } // namespace pagetools

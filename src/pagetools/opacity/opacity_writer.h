@@ -10,7 +10,7 @@
 // opacity.
 #include <QString>
 
-#include "pagetools/common/page_tool_output.h"
+#include "pagetools/common/page_choice.h"
 
 namespace pagetools {
 
@@ -29,7 +29,7 @@ inline const QString opacity_suffix = QStringLiteral("_opacity.pdf");
 /// nearer end.
 double opacity_alpha(const QString& percent);
 
-write_result write_opacity(const opacity_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report = {}, const QStringList& run_inputs = {});
+toolkit::write_result write_opacity(const opacity_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                           const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
 } // namespace pagetools

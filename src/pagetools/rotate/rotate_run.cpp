@@ -6,7 +6,7 @@ namespace pagetools {
 
 void rotate::do_action()
 {
-    run_files([this](const reporter& report, const QStringList& inputs) {
+    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
         return flipping() ? write_flipped(settings(), core::shared_pdf_engine(), pdf_in, report, inputs)
                           : write_rotated(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
     }, [this](int files, const QString& output) {

@@ -27,7 +27,7 @@ void set_flags(const std::vector<ui::radio_button*>& members, const QString& val
 
 } // namespace
 
-void rotate::write_record(script::script_record& record) const
+void rotate::write_record(toolkit::script_record& record) const
 {
     record.add("rotate_flip", flags(members<ui::radio_button>("rotate_flip")));
     record.add("hor_ver", flags(members<ui::radio_button>("hor_ver")));
@@ -36,10 +36,10 @@ void rotate::write_record(script::script_record& record) const
     record.add("ex_pages", ex_pages()->text());
 }
 
-void rotate::read_record(const script::script_record& record)
+void rotate::read_record(const toolkit::script_record& record)
 {
     // Items apply in the order they stand; a selection runs its set's handler.
-    for (const script::record_item& item : record.items()) {
+    for (const toolkit::record_item& item : record.items()) {
         const QString key = item.key.toLower();
         if (key == "rotate_flip" || key == "hor_ver" || key == "sides") {
             set_flags(members<ui::radio_button>(key), item.value);

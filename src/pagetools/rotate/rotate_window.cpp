@@ -132,7 +132,7 @@ rotate_settings rotate::settings() const
 
 void register_rotate_tool()
 {
-    register_page_tool<rotate>("rotate");
+    toolkit::register_tool_window<rotate>("rotate", "ROTATE / FLIP");
 }
 
 } // namespace pagetools

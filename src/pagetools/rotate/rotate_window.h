@@ -39,8 +39,8 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
-    void write_record(script::script_record& record) const override;
-    void read_record(const script::script_record& record) override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
 
     void show_resting_caption() override;
 };

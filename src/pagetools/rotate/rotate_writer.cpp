@@ -4,7 +4,7 @@
 
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
-#include "imposition/common/page_sizes.h"
+#include "toolkit/page_sizes.h"
 
 namespace pagetools {
 
@@ -17,10 +17,10 @@ int rotated_angle(const QString& rot, int page_rotation)
     return result;
 }
 
-write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report, const QStringList& run_inputs)
+toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
+                           const toolkit::reporter& report, const QStringList& run_inputs)
 {
-    return write_output(pdf, input, rotated_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, build_result& out) {
+    return toolkit::write_output(pdf, input, rotated_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const page_choice chosen(s.all_pages, s.ex_pages, n);
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");
@@ -30,7 +30,7 @@ write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, co
             report.show_progress(i, n);
             if (!chosen(i))
                 continue;
-            const imposition::page_size shown = imposition::read_page_size(pdf, i);
+            const toolkit::page_size shown = toolkit::read_page_size(pdf, i);
             // "Landscape" turns the pages shown upright, "Portrait" those shown wide.
             if (s.sindex == 4 && !(shown.height > shown.width))
                 continue;
@@ -46,16 +46,16 @@ write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, co
     });
 }
 
-write_result write_flipped(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report, const QStringList& run_inputs)
+toolkit::write_result write_flipped(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
+                           const toolkit::reporter& report, const QStringList& run_inputs)
 {
-    return write_output(pdf, input, flipped_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, build_result& out) {
+    return toolkit::write_output(pdf, input, flipped_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const page_choice chosen(s.all_pages, s.ex_pages, n);
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");
         for (int i = 1; i <= n; ++i) {
             report.show_progress(i, n);
-            imposition::page_size shown;
+            toolkit::page_size shown;
             const engine::template_id t = begin_shown_page(pdf, i, shown);
             if (t < 0)
                 return copy_failed(pdf, out);

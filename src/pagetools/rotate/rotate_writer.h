@@ -7,7 +7,7 @@
 // size, the chosen ones mirrored left to right or top to bottom.
 #include <QString>
 
-#include "pagetools/common/page_tool_output.h"
+#include "pagetools/common/page_choice.h"
 
 namespace pagetools {
 
@@ -27,9 +27,9 @@ inline const QString flipped_suffix = QStringLiteral("_flipped.pdf");
 /// above 360.
 int rotated_angle(const QString& rot, int page_rotation);
 
-write_result write_rotated(const rotate_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report = {}, const QStringList& run_inputs = {});
-write_result write_flipped(const rotate_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                           const reporter& report = {}, const QStringList& run_inputs = {});
+toolkit::write_result write_rotated(const rotate_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                           const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+toolkit::write_result write_flipped(const rotate_settings& settings, engine::pdf_engine& pdf, const QString& input,
+                           const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
 } // namespace pagetools

@@ -347,7 +347,7 @@ scale_settings scale::settings() const
 
 void scale::do_action()
 {
-    run_files([this](const reporter& report, const QStringList& inputs) -> write_result {
+    run_files([this](const toolkit::reporter& report, const QStringList& inputs) -> toolkit::write_result {
         const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report, inputs);
         if (result.size_fields_changed) {
             max_wd = result.max_wd;
@@ -365,7 +365,7 @@ void scale::do_action()
 
 // ---- the script record -----------------------------------------------------------------------
 
-void scale::write_record(script::script_record& r) const
+void scale::write_record(toolkit::script_record& r) const
 {
     r.add("max", core::one_zero(max()->value()));
     r.add("min", core::one_zero(min()->value()));
@@ -389,12 +389,12 @@ void scale::write_record(script::script_record& r) const
     r.add("pg_no", pg_no()->text());
 }
 
-void scale::read_record(const script::script_record& r)
+void scale::read_record(const toolkit::script_record& r)
 {
     const auto boxes = {"max", "min", "values", "Percentage", "exact_size", "crop_size", "stretch_size",
                         "repeat_size", "stretch_side"};
     const auto fields = {"s_width", "s_height", "p_width", "p_height", "fill_col", "pg_no"};
-    for (const script::record_item& item : r.items()) {
+    for (const toolkit::record_item& item : r.items()) {
         const auto is = [&](const char* name) { return item.key.compare(name, Qt::CaseInsensitive) == 0; };
         if (is("sides")) {
             const QStringList pieces = item.value.split(',');
@@ -420,7 +420,7 @@ void scale::read_record(const script::script_record& r)
 
 void register_scale_tool()
 {
-    register_page_tool<scale>("scale");
+    toolkit::register_tool_window<scale>("scale", "SCALE");
 }
 
 } // namespace pagetools

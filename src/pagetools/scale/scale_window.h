@@ -63,8 +63,8 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
-    void write_record(script::script_record& r) const override;
-    void read_record(const script::script_record& r) override;
+    void write_record(toolkit::script_record& r) const override;
+    void read_record(const toolkit::script_record& r) override;
 
 private:
     void field_refresh(ui::text_field* width, ui::text_field* height, bool keep_crop_tick);

@@ -9,7 +9,7 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "engine/pdf_engine.h"
-#include "imposition/common/page_sizes.h"
+#include "toolkit/page_sizes.h"
 
 namespace pagetools {
 
@@ -111,22 +111,22 @@ std::array<double, 4> fill_colour(const QString& fill_col, core::random_source& 
 
 QString scale_output_path(const QString& input)
 {
-    return imposition::output_file_name(input, "_scaled.pdf");
+    return toolkit::output_file_name(input, "_scaled.pdf");
 }
 
-scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const reporter& report,
+scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
                          const QStringList& run_inputs)
 {
     scale_result result;
     core::random_source random;
     const QString name = QFileInfo(s.pdf_in).fileName();
 
-    const write_result written = write_output(
-        pdf, s.pdf_in, "_scaled.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, build_result& out) {
+    const toolkit::write_result written = toolkit::write_output(
+        pdf, s.pdf_in, "_scaled.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, toolkit::build_result& out) {
             QString width = s.s_width, height = s.s_height;
             if (s.max || s.min) {
                 for (int n = 1; n <= count; ++n) {
-                    const auto size = imposition::read_page_size(pdf, n);
+                    const auto size = toolkit::read_page_size(pdf, n);
                     if (n == 1) {
                         result.max_wd = result.min_wd = size.width;
                         result.max_ht = result.min_ht = size.height;
@@ -150,7 +150,7 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                 report.show_progress(n, count);
                 const bool selected = chosen(n);
                 const engine::template_id page = pdf.import_page_upright(n);
-                const auto size = imposition::read_page_size(pdf, n);
+                const auto size = toolkit::read_page_size(pdf, n);
                 const double W = size.width, H = size.height;
                 if (W <= 0 || H <= 0) {
                     out.error = "Unable to scale " + name + " : page " + QString::number(n) + " has no size.";
@@ -220,7 +220,7 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
             out.pages = pdf.page_count();
             return true;
         });
-    static_cast<write_result&>(result) = written;
+    static_cast<toolkit::write_result&>(result) = written;
     return result;
 }
 

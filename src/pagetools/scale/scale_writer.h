@@ -10,7 +10,7 @@
 // proportion, stretched along that side ("Stretch Side") or repeated ("Repeat to size").
 #include <QString>
 
-#include "pagetools/common/page_tool_output.h"
+#include "pagetools/common/page_choice.h"
 
 namespace engine {
 class pdf_engine;
@@ -38,7 +38,7 @@ struct scale_settings {
     QString pref_unit = "mm";
 };
 
-struct scale_result : write_result {
+struct scale_result : toolkit::write_result {
     /// What the size fields show after the run (the size found with Maximum or Minimum,
     /// the percentages in percentage mode); unchanged otherwise.
     bool size_fields_changed = false;
@@ -50,7 +50,7 @@ struct scale_result : write_result {
 /// The output of an input: its folder, its name without extension, "_scaled.pdf".
 QString scale_output_path(const QString& input);
 
-scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const reporter& report,
+scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
                          const QStringList& run_inputs = {});
 
 } // namespace pagetools

@@ -410,7 +410,7 @@ void split::do_action()
                 parts()->set_cell(r, 0, core::convert_measure_text(text));
         }
     }
-    run_files([this](const reporter& report, const QStringList& inputs) {
+    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
         return write_split(settings(), core::shared_pdf_engine(), report, inputs);
     }, [](int files, const QString& output) {
         return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";
@@ -431,7 +431,7 @@ QString flags(const std::vector<bool>& states)
 
 } // namespace
 
-void split::write_record(script::script_record& r) const
+void split::write_record(toolkit::script_record& r) const
 {
     r.add("hor_ver", flags({hor_ver(0)->value(), hor_ver(1)->value()}));
     r.add("direction", flags({direction(0)->value(), direction(1)->value()}));
@@ -448,10 +448,10 @@ void split::write_record(script::script_record& r) const
     r.add("ignore_other_pages", core::one_zero(ignore_other_pages()->value()));
 }
 
-void split::read_record(const script::script_record& r)
+void split::read_record(const toolkit::script_record& r)
 {
     const auto is = [](const QString& key, const char* name) { return key.compare(name, Qt::CaseInsensitive) == 0; };
-    for (const script::record_item& item : r.items()) {
+    for (const toolkit::record_item& item : r.items()) {
         const QString& key = item.key;
         const QString& value = item.value;
         if (is(key, "hor_ver") || is(key, "val_type_button") || is(key, "sides")) {
@@ -490,7 +490,7 @@ void split::read_record(const script::script_record& r)
 
 void register_split_tool()
 {
-    register_page_tool<split>("split");
+    toolkit::register_tool_window<split>("split", "SPLIT");
 }
 
 } // namespace pagetools

@@ -73,8 +73,8 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
-    void write_record(script::script_record& r) const override;
-    void read_record(const script::script_record& r) override;
+    void write_record(toolkit::script_record& r) const override;
+    void read_record(const toolkit::script_record& r) override;
 
 private:
     ui::check_box* get_direction(int i) const { return check_box("direction", i); }

@@ -7,7 +7,7 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "engine/pdf_engine.h"
-#include "imposition/common/page_sizes.h"
+#include "toolkit/page_sizes.h"
 
 namespace pagetools {
 
@@ -90,7 +90,7 @@ void place_above_margin(engine::pdf_engine& pdf, engine::template_id t, double x
 
 QString split_output_path(const QString& input)
 {
-    return imposition::output_file_name(input, "_split.pdf");
+    return toolkit::output_file_name(input, "_split.pdf");
 }
 
 double split_percentage_covered(const QStringList& parts)
@@ -126,7 +126,7 @@ QList<double> split_part_sizes(const split_settings& s, double extent)
     return sizes;
 }
 
-write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const reporter& report,
+toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
                          const QStringList& run_inputs)
 {
     const stamp_context context{s, QFileInfo(s.pdf_in).fileName(), core::date_stamp(),
@@ -142,7 +142,7 @@ write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const
             report.warn("Warning : Split value covers only " + QString::number(covered) + " %");
     }
 
-    return write_output(pdf, s.pdf_in, "_split.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, build_result& out) {
+    return toolkit::write_output(pdf, s.pdf_in, "_split.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, toolkit::build_result& out) {
         const page_choice chosen(s.sides == 2, s.pg_no, count);
         report.show_progress(0, count);
         report.show_stage("Splitting PDF");
@@ -151,7 +151,7 @@ write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const
         int first = 1;
         if (s.cover) {
             cover_page = pdf.import_page_upright(1);
-            const auto size = imposition::read_page_size(pdf, 1);
+            const auto size = toolkit::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
             place_above_margin(pdf, cover_page, -size.width / 2, m, size.width, size.height,
                                size.width / 2, size.height + m, m);
@@ -164,7 +164,7 @@ write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const
             if (!selected && s.ignore_other_pages)
                 continue;
             const engine::template_id page = pdf.import_page_upright(k);
-            const auto size = imposition::read_page_size(pdf, k);
+            const auto size = toolkit::read_page_size(pdf, k);
             const double W = size.width, H = size.height;
             if (!selected) {
                 new_page(pdf, W, H + m);
@@ -215,7 +215,7 @@ write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const
             }
         }
         if (s.cover) {
-            const auto size = imposition::read_page_size(pdf, 1);
+            const auto size = toolkit::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
             place_above_margin(pdf, cover_page, 0, m, size.width, size.height, size.width / 2,
                                size.height + m, m);

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "pagetools/common/page_tool_output.h"
+#include "pagetools/common/page_choice.h"
 
 namespace engine {
 class pdf_engine;
@@ -53,7 +53,7 @@ double split_percentage_covered(const QStringList& parts);
 
 /// Writes the split file of s.pdf_in. A "%" list that does not cover 100 % is told
 /// through report.warning; the run goes on.
-write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const reporter& report,
+toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
                          const QStringList& run_inputs = {});
 
 } // namespace pagetools

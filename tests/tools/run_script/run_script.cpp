@@ -22,7 +22,7 @@
 #include "start/preferences.h"
 #include "start/start_files.h"
 #include "script/script_file.h"
-#include "script/tool_window.h"
+#include "toolkit/tool_window.h"
 #include "ui/ui.h"
 
 namespace {
@@ -77,9 +77,9 @@ private:
 
 /// Acts as the user on a tool window that waits: presses RESUME, or closes a
 /// window that has no files to work on.
-void watch(script::tool_window& w)
+void watch(toolkit::tool_window& w)
 {
-    QPointer<script::tool_window> window(&w);
+    QPointer<toolkit::tool_window> window(&w);
     auto* poll = new QTimer(&w);
     auto waited = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, &w, [window, waited] {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pdftools/reader/document.h"
+#include "pdfreader/document.h"
 
 namespace pdf_reader {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pdftools/reader/document.h"
+#include "pdfreader/document.h"
 
 namespace pdf_reader {
 

@@ -1,6 +1,6 @@
-#include "pdftools/reader/raw_object.h"
+#include "pdfreader/raw_object.h"
 
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/text_helpers.h"
 
 namespace pdf_reader {
 

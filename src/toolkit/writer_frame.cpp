@@ -1,4 +1,4 @@
-#include "imposition/common/writer_frame.h"
+#include "toolkit/writer_frame.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace imposition {
+namespace toolkit {
 
 namespace {
 
@@ -215,4 +215,4 @@ void writer_frame::abandon()
     }
 }
 
-} // namespace imposition
+} // namespace toolkit

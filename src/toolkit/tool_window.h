@@ -26,10 +26,11 @@
 #include <QStringList>
 #include <functional>
 
-#include "script/script_record.h"
+#include "toolkit/script_record.h"
+#include "toolkit/tool_registry.h"
 #include "ui/ui.h"
 
-namespace script {
+namespace toolkit {
 
 struct tool_settings {
     QString word;              // the tool's name in open_windows and its script step word
@@ -112,15 +113,6 @@ private:
     QString resting_caption_;
 };
 
-/// Opens a tool window by its script word: returns the window (opened), or
-/// nullptr when no tool of that word is built.
-using tool_factory = std::function<tool_window*()>;
-void register_tool(const QString& word, tool_factory factory);
-tool_window* open_tool_window(const QString& word);
-bool has_tool(const QString& word);
-/// Forgets every registered tool (tests start from an empty registry).
-void clear_tools();
-
 /// The failure that a tool run reported last (through file_failed), kept apart
 /// from the window so that the runner can read it after the window has gone.
 /// The runner clears it before each tool step.
@@ -131,4 +123,4 @@ struct step_failure {
 };
 step_failure& last_step_failure();
 
-} // namespace script
+} // namespace toolkit

@@ -1,6 +1,6 @@
-#include "imposition/common/page_sizes.h"
+#include "toolkit/page_sizes.h"
 
-namespace imposition {
+namespace toolkit {
 
 QString different_sizes_message(int first, int second)
 {
@@ -33,4 +33,4 @@ page_size read_page_size(const engine::pdf_engine& pdf, int page)
     return size;
 }
 
-} // namespace imposition
+} // namespace toolkit

@@ -1,9 +1,9 @@
-#include "pdftools/reader/filters.h"
+#include "pdfreader/filters.h"
 
 #include <atomic>
 #include <zlib.h>
 
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/text_helpers.h"
 
 namespace pdf_reader {
 

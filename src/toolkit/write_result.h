@@ -1,10 +1,10 @@
 #pragma once
-// What the page tools' writers share: how a writer shows its work, what it hands back,
-// and the frame every writer runs in (the imposition writers' own, see
-// imposition/common/writer_frame.h).
+// What every tool's writer shares: how a writer shows its work, what it hands back,
+// and write_output, which runs a writer of one input and one output in the writer
+// frame (toolkit/writer_frame.h).
 //
-//   pagetools::write_result r = pagetools::write_output(pdf, input, "_rotated.pdf", run_inputs,
-//       [&](engine::pdf_engine& pdf, int pages, pagetools::build_result& out) {
+//   toolkit::write_result r = toolkit::write_output(pdf, input, "_rotated.pdf", run_inputs,
+//       [&](engine::pdf_engine& pdf, int pages, toolkit::build_result& out) {
 //           ... add the output pages ...
 //           out.pages = pages;
 //           return true;
@@ -12,14 +12,13 @@
 #include <QString>
 #include <functional>
 
-#include "imposition/common/page_sizes.h"
-#include "imposition/common/writer_frame.h"
+#include "toolkit/writer_frame.h"
 
 namespace engine {
 class pdf_engine;
 }
 
-namespace pagetools {
+namespace toolkit {
 
 /// How a writer shows its work. Every member may be left empty.
 struct reporter {
@@ -64,32 +63,11 @@ struct build_result {
 /// input (with out.error set).
 using page_builder = std::function<bool(engine::pdf_engine& pdf, int input_pages, build_result& out)>;
 
-/// Refuses the input because its pages could not be copied: "Unable to copy the pages
-/// of the input." and the engine's reason. Returns false.
-bool copy_failed(const engine::pdf_engine& pdf, build_result& out);
-
-/// Copies page `page` of the import file as it is shown (its own turn applied) and
-/// begins an output page of its shown size, which goes to `shown`. Returns the
-/// template to place, or < 0 (no page begun) when the page could not be copied.
-int begin_shown_page(engine::pdf_engine& pdf, int page, imposition::page_size& shown);
-
-/// Which pages a tool's settings choose in a document of `pages` pages: all of them,
-/// or those of a page list ("1,5-7,L-1").
-class page_choice {
-public:
-    page_choice(bool all_pages, const QString& page_list, int pages);
-    bool operator()(int page) const;
-
-private:
-    bool all_;
-    QString list_;
-};
-
-/// Writes the output of `input`, named by imposition::output_file_name(input, suffix),
+/// Writes the output of `input`, named by output_file_name(input, suffix),
 /// through `build`; an output that is one of `run_inputs` (the inputs of the run, as
 /// it began) is refused. The engine holds no document and no import file afterwards.
 write_result write_output(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
                           const QStringList& run_inputs, const page_builder& build,
-                          const imposition::writer_frame::written_step& after_write = {});
+                          const writer_frame::written_step& after_write = {});
 
-} // namespace pagetools
+} // namespace toolkit

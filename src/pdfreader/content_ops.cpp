@@ -1,10 +1,10 @@
-#include "pdftools/reader/content_ops.h"
+#include "pdfreader/content_ops.h"
 
 #include <array>
 #include <cmath>
 #include <optional>
 
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/text_helpers.h"
 
 namespace pdf_reader {
 

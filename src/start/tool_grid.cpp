@@ -1,10 +1,10 @@
-#include "start/tool_registry.h"
+#include "start/tool_grid.h"
 
 #include <QMap>
 #include <QPointer>
 
 #include "core/program_state.h"
-#include "script/tool_window.h"
+#include "toolkit/tool_registry.h"
 #include "ui/services.h"
 #include "ui/window.h"
 
@@ -12,14 +12,10 @@ namespace start {
 
 namespace {
 
-struct registration {
-    window_factory factory;
-    QPointer<ui::window> shown; // the window open_tool() showed last
-};
-
-QMap<QString, registration>& registry()
+// The window open_tool() showed last, by tool.
+QMap<QString, QPointer<ui::window>>& shown_windows()
 {
-    static QMap<QString, registration> map;
+    static QMap<QString, QPointer<ui::window>> map;
     return map;
 }
 
@@ -82,19 +78,10 @@ const tool_button* tool_button_of(const QString& tool)
     return nullptr;
 }
 
-void register_tool_button(const QString& tool, window_factory factory)
-{
-    registry()[tool] = {std::move(factory), {}};
-}
-
 bool has_tool_button(const QString& tool)
 {
-    return registry().contains(tool);
-}
-
-void clear_tool_buttons()
-{
-    registry().clear();
+    const toolkit::tool_entry* entry = toolkit::find_tool(tool);
+    return entry != nullptr && entry->open;
 }
 
 void open_tool(const QString& tool)
@@ -107,41 +94,36 @@ void open_tool(const QString& tool)
         ui::message("Please wait until the script has finished.");
         return;
     }
-    const auto it = registry().find(tool);
-    if (it == registry().end() || !it->factory)
+    const toolkit::tool_entry* entry = toolkit::find_tool(tool);
+    if (entry == nullptr || !entry->open)
         return;
+    const toolkit::window_factory factory = entry->open;
     core::open_windows.append(tool);
-    QPointer<ui::window> w = it->factory();
+    QPointer<ui::window> w = factory();
     if (w == nullptr || w->is_closed()) {
         // Nothing to wait for: the tool could not open (its own open handler may
         // have closed it and removed its name already).
         core::open_windows.removeOne(tool);
         return;
     }
-    registry()[tool].shown = w;
+    shown_windows()[tool] = w;
     w->show_blocking();
 }
 
 ui::window* shown_tool_window(const QString& tool)
 {
-    const auto it = registry().find(tool);
-    if (it != registry().end() && it->shown && !it->shown->is_closed())
-        return it->shown;
+    const auto it = shown_windows().constFind(tool);
+    if (it != shown_windows().constEnd() && *it && !(*it)->is_closed())
+        return *it;
     return nullptr;
 }
 
 ui::window* tool_window_of(const QString& tool)
 {
-    const auto it = registry().find(tool);
-    if (it != registry().end()) {
-        if (it->shown && !it->shown->is_closed())
-            return it->shown;
-        return it->factory ? it->factory() : nullptr;
-    }
-    // A tool that only the script runner knows.
-    if (script::has_tool(tool))
-        return script::open_tool_window(tool);
-    return nullptr;
+    if (ui::window* shown = shown_tool_window(tool))
+        return shown;
+    const toolkit::tool_entry* entry = toolkit::find_tool(tool);
+    return entry != nullptr && entry->open ? entry->open() : nullptr;
 }
 
 } // namespace start

@@ -2,19 +2,9 @@
 // The start window's tool buttons and the windows they open.
 //
 // The grid of 34 buttons is fixed (index, caption, tool name). A tool that is
-// built registers the window its button opens, from an explicit registration
-// function of its own that the program's main() calls (no static initialisers):
-//
-//   void register_blank_page_tool()
-//   {
-//       start::register_tool_button("blank_page",
-//                                   [] { return ui::instance<pagetools::blank_page>(); });
-//       script::register_tool("blank_page", [] { return ui::instance<pagetools::blank_page>(); });
-//   }
-//
-// The factory is the window's instance accessor: it returns the open window of
-// the tool, or makes and opens a new one. A button whose tool has not registered
-// is shown disabled. Opening goes through open_tool(): a tool listed in
+// built registers itself in the tool kit's registry (toolkit/tool_registry.h);
+// its button opens the window of that entry. A button whose tool has not
+// registered is shown disabled. Opening goes through open_tool(): a tool listed in
 // core::open_windows is not opened again; otherwise its name is listed first,
 // then its window is shown, and the call returns when the window has closed
 // (its close handler removes the name from core::open_windows).
@@ -29,8 +19,6 @@ class window;
 
 namespace start {
 
-using window_factory = std::function<ui::window*()>;
-
 struct tool_button {
     int index;        // the button's index in the start window's set `menu`
     QString caption;  // as the button shows it
@@ -44,12 +32,8 @@ const tool_button* tool_button_at(int index);
 /// The button of a tool name, or nullptr.
 const tool_button* tool_button_of(const QString& tool);
 
-/// Registers the window of a tool's button (a later registration replaces it).
-void register_tool_button(const QString& tool, window_factory factory);
-/// True when the tool's window is registered.
+/// True when the tool is registered (its button is enabled).
 bool has_tool_button(const QString& tool);
-/// Forgets every registration (tests).
-void clear_tool_buttons();
 
 /// Opens a tool at most once (see above); returns when its window has closed,
 /// or at once when the tool is already open or not registered.

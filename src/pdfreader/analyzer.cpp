@@ -1,13 +1,13 @@
-#include "pdftools/reader/analyzer.h"
+#include "pdfreader/analyzer.h"
 
 #include <algorithm>
 #include <new>
 #include <unordered_map>
 
-#include "pdftools/reader/filters.h"
-#include "pdftools/reader/raw_object.h"
-#include "pdftools/reader/rewrite.h"
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/filters.h"
+#include "pdfreader/raw_object.h"
+#include "pdfreader/rewrite.h"
+#include "pdfreader/text_helpers.h"
 
 namespace pdf_reader {
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <optional>
 
-namespace script {
+namespace toolkit {
 
 struct record_item {
     QString key;
@@ -43,4 +43,4 @@ private:
     QList<record_item> items_;
 };
 
-} // namespace script
+} // namespace toolkit

@@ -20,7 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "pdftools/reader/filters.h"
+#include "pdfreader/filters.h"
 
 namespace pdf_reader {
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "pdftools/reader/document.h"
-#include "pdftools/reader/raw_object.h"
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/document.h"
+#include "pdfreader/raw_object.h"
+#include "pdfreader/text_helpers.h"
 
 namespace pdf_reader {
 

@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "pdftools/reader/content_ops.h"
-#include "pdftools/reader/document.h"
-#include "pdftools/reader/raw_object.h"
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/content_ops.h"
+#include "pdfreader/document.h"
+#include "pdfreader/raw_object.h"
+#include "pdfreader/text_helpers.h"
 
 namespace pdf_reader {
 

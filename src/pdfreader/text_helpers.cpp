@@ -1,4 +1,4 @@
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/text_helpers.h"
 
 #include <charconv>
 #include <cmath>

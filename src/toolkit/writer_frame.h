@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace imposition {
+namespace toolkit {
 
 /// The input's name with a final ".pdf" (any case) removed and `suffix` added, in the
 /// input's folder: "report.pdf" -> "report_ups.pdf", "scan" -> "scan_ups.pdf".
@@ -52,4 +52,4 @@ private:
     bool input_open_ = false;
 };
 
-} // namespace imposition
+} // namespace toolkit

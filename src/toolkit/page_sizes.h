@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace imposition {
+namespace toolkit {
 
 struct page_size {
     double width = 0;
@@ -23,4 +23,4 @@ QString different_sizes_message(int first, int second);
 /// A rotation in degrees normalised to 0..359 (-90 -> 270).
 int normalised_rotation(int degrees);
 
-} // namespace imposition
+} // namespace toolkit

@@ -1,4 +1,4 @@
-#include "script/tool_window.h"
+#include "toolkit/tool_window.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include "core/script_values.h"
 #include "dialogs/help_window.h"
 
-namespace script {
+namespace toolkit {
 
 tool_window::tool_window(tool_settings settings) : tool_(std::move(settings)) {}
 
@@ -227,48 +227,10 @@ void tool_window::show_current_file(const QString& path)
     }
 }
 
-// ---- the registry of tools by script word -----------------------------------------------
-
-namespace {
-
-QMap<QString, tool_factory>& factories()
-{
-    static QMap<QString, tool_factory> map;
-    return map;
-}
-
-} // namespace
-
-void clear_tools()
-{
-    factories().clear();
-}
-
-void register_tool(const QString& word, tool_factory factory)
-{
-    factories()[word.toLower()] = std::move(factory);
-}
-
 step_failure& last_step_failure()
 {
     static step_failure failure;
     return failure;
 }
 
-bool has_tool(const QString& word)
-{
-    return factories().contains(word.toLower());
-}
-
-tool_window* open_tool_window(const QString& word)
-{
-    const auto it = factories().constFind(word.toLower());
-    if (it == factories().constEnd())
-        return nullptr;
-    tool_window* w = (*it)();
-    if (w != nullptr && !w->is_open())
-        w->open();
-    return w;
-}
-
-} // namespace script
+} // namespace toolkit

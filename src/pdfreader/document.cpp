@@ -1,11 +1,11 @@
-#include "pdftools/reader/document.h"
+#include "pdfreader/document.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 
-#include "pdftools/reader/raw_object.h"
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/raw_object.h"
+#include "pdfreader/text_helpers.h"
 
 // The model keeps these invariants: object_nos, object_free, object_loc and
 // object_ver are parallel; first_index_ maps each number to its first (newest)

@@ -1,6 +1,6 @@
-#include "script/script_record.h"
+#include "toolkit/script_record.h"
 
-namespace script {
+namespace toolkit {
 
 void script_record::add(const QString& key, const QString& value)
 {
@@ -92,4 +92,4 @@ std::optional<QString> script_record::value(const QString& key) const
     return std::nullopt;
 }
 
-} // namespace script
+} // namespace toolkit

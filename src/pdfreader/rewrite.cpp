@@ -1,10 +1,10 @@
-#include "pdftools/reader/rewrite.h"
+#include "pdfreader/rewrite.h"
 
 #include <algorithm>
 #include <fstream>
 #include <random>
 
-#include "pdftools/reader/text_helpers.h"
+#include "pdfreader/text_helpers.h"
 
 namespace pdf_reader {
 

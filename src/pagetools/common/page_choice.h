@@ -1,0 +1,36 @@
+#pragma once
+// What the page tools' writers share beyond the tool kit: the pages a tool's settings
+// choose, and copying an input page onto an output page of its shown size.
+#include <QString>
+
+#include "toolkit/page_sizes.h"
+#include "toolkit/write_result.h"
+
+namespace engine {
+class pdf_engine;
+}
+
+namespace pagetools {
+
+/// Refuses the input because its pages could not be copied: "Unable to copy the pages
+/// of the input." and the engine's reason. Returns false.
+bool copy_failed(const engine::pdf_engine& pdf, toolkit::build_result& out);
+
+/// Copies page `page` of the import file as it is shown (its own turn applied) and
+/// begins an output page of its shown size, which goes to `shown`. Returns the
+/// template to place, or < 0 (no page begun) when the page could not be copied.
+int begin_shown_page(engine::pdf_engine& pdf, int page, toolkit::page_size& shown);
+
+/// Which pages a tool's settings choose in a document of `pages` pages: all of them,
+/// or those of a page list ("1,5-7,L-1").
+class page_choice {
+public:
+    page_choice(bool all_pages, const QString& page_list, int pages);
+    bool operator()(int page) const;
+
+private:
+    bool all_;
+    QString list_;
+};
+
+} // namespace pagetools

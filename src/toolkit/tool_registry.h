@@ -1,0 +1,53 @@
+#pragma once
+// The program's one list of tools. Each tool registers one entry, from an explicit
+// registration function of its own that register_all_tools() calls (no static
+// initialisers): its word (the name in open_windows, the start grid's key and, for a
+// tool window, its script step word), its caption on the start grid, and the factory
+// that opens its window. The start grid enables the button of every registered tool;
+// the script runner opens the entries that take script steps.
+//
+//   void register_rotate_tool()
+//   {
+//       toolkit::register_tool_window<rotate>("rotate", "ROTATE / FLIP");
+//   }
+#include <QString>
+#include <functional>
+
+#include "ui/window.h"
+
+namespace toolkit {
+
+class tool_window;
+
+/// Returns the tool's open window, or makes and opens a new one.
+using window_factory = std::function<ui::window*()>;
+
+struct tool_entry {
+    QString word;            // letter case is ignored when it is looked up
+    QString caption;         // the start grid's button caption
+    window_factory open;
+    bool script_step = false; // the window is a tool_window that a script step opens
+};
+
+/// Registers a tool (a later entry of the same word replaces the earlier one).
+void register_tool(tool_entry entry);
+
+/// Registers a tool window W, opened by ui::instance<W>(), for the start grid and as
+/// a script step.
+template <class W>
+void register_tool_window(const QString& word, const QString& caption)
+{
+    register_tool({word, caption, [] { return ui::instance<W>(); }, true});
+}
+
+/// The entry of a word, or nullptr.
+const tool_entry* find_tool(const QString& word);
+/// True when the word names a registered tool that takes script steps.
+bool has_tool(const QString& word);
+/// Opens the tool window of a script step (and returns it), or nullptr when no tool
+/// of that word takes script steps.
+tool_window* open_tool_window(const QString& word);
+/// Forgets every registered tool (tests start from an empty registry).
+void clear_tools();
+
+} // namespace toolkit

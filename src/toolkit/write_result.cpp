@@ -1,0 +1,27 @@
+#include "toolkit/write_result.h"
+
+#include "engine/pdf_engine.h"
+
+namespace toolkit {
+
+write_result write_output(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
+                          const QStringList& run_inputs, const page_builder& build,
+                          const writer_frame::written_step& after_write)
+{
+    write_result result;
+    result.output = output_file_name(input, suffix);
+    writer_frame frame(pdf, input, result.output);
+    const int pages = frame.open(run_inputs, result.error);
+    if (pages < 1)
+        return result;
+    build_result built;
+    if (!build(pdf, pages, built)) {
+        result.error = built.error;
+        result.stop_run = built.stop_run;
+        return result;
+    }
+    result.ok = frame.finish(built.pages, result.error, after_write);
+    return result;
+}
+
+} // namespace toolkit
