@@ -1,0 +1,207 @@
+#include "toolkit/settings_table.h"
+
+#include <QRegularExpression>
+#include <QWidget>
+#include <cmath>
+
+#include "core/script_values.h"
+#include "core/text_helpers.h"
+#include "core/units.h"
+
+namespace toolkit {
+
+namespace {
+
+// True when the text begins with a number as core::number_value reads one.
+bool begins_with_number(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    if (i < n && text[i] == u'.')
+        ++i;
+    return i < n && text[i] >= u'0' && text[i] <= u'9';
+}
+
+// A text that ends in a unit word is converted into `unit` first, as the length fields do.
+double length_number(const QString& text, const QString& unit)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() > 2 && core::is_unit_word(trimmed.right(2)))
+        return core::number_value(core::convert_measure_text_decimals(trimmed, 6, unit));
+    return core::number_value(trimmed);
+}
+
+bool is_length(setting_kind kind)
+{
+    return kind == setting_kind::length || kind == setting_kind::signed_length;
+}
+
+} // namespace
+
+std::optional<double> parse_length(const QString& text, const QString& unit, bool keep_sign)
+{
+    if (!begins_with_number(text))
+        return std::nullopt;
+    const double value = length_number(text, unit);
+    const QString points = keep_sign ? core::to_points_signed_text(value, unit) : core::to_points_text(value, unit);
+    return core::number_value(points);
+}
+
+std::optional<double> parse_number(const QString& text)
+{
+    if (!begins_with_number(text))
+        return std::nullopt;
+    return core::number_value(text);
+}
+
+std::optional<std::int64_t> parse_count(const QString& text)
+{
+    if (!begins_with_number(text))
+        return std::nullopt;
+    const double n = std::trunc(core::number_value(text));
+    if (!std::isfinite(n))
+        return 0;
+    if (n > 9.0e18)
+        return INT64_MAX;
+    if (n < -9.0e18)
+        return INT64_MIN;
+    return static_cast<std::int64_t>(n);
+}
+
+QString recorded_length(const QString& text, const QString& unit)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*-?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    if (unit.isEmpty() || !number.match(text).hasMatch())
+        return text;
+    return text.trimmed() + unit;
+}
+
+QString length_text(double points, const QString& unit)
+{
+    return core::to_pref_unit_text(points, unit);
+}
+
+namespace detail {
+
+value_text control_text(const ui::window& w, const char* control, int index, setting_kind kind)
+{
+    const QString name = QLatin1String(control);
+    switch (kind) {
+    case setting_kind::check:
+        if (auto* box = w.find<ui::check_box>(name, index))
+            return {kind, core::one_zero(box->value())};
+        break;
+    case setting_kind::radio:
+        if (auto* button = w.find<ui::radio_button>(name, index))
+            return {kind, core::one_zero(button->value())};
+        break;
+    case setting_kind::menu_row:
+    case setting_kind::menu_text:
+        if (auto* menu = w.find<ui::popup_menu>(name, index))
+            return {kind, kind == setting_kind::menu_row ? QString::number(menu->list_index()) : menu->text()};
+        break;
+    default:
+        if (auto* field = w.find<ui::text_field>(name, index))
+            return {kind, field->text()};
+        break;
+    }
+    return {kind, QString()};
+}
+
+void set_control(ui::window& w, const char* control, int index, setting_kind kind, const QString& value)
+{
+    const QString name = QLatin1String(control);
+    ui::control* c = w.find(name, index);
+    if (c == nullptr)
+        return;
+    switch (kind) {
+    case setting_kind::check:
+        if (auto* box = dynamic_cast<ui::check_box*>(c))
+            box->set_value(core::true_false(value));
+        break;
+    case setting_kind::radio:
+        if (auto* button = dynamic_cast<ui::radio_button*>(c))
+            button->set_value(core::true_false(value));
+        break;
+    case setting_kind::menu_row:
+    case setting_kind::menu_text:
+        if (auto* menu = dynamic_cast<ui::popup_menu*>(c)) {
+            const double row = std::trunc(core::number_value(value));
+            if (row >= -1 && row < menu->row_count()) // a row that no longer exists is passed over
+                menu->set_list_index(static_cast<int>(row));
+        }
+        break;
+    default:
+        if (auto* field = dynamic_cast<ui::text_field*>(c))
+            field->set_text(value);
+        break;
+    }
+    if (QWidget* widget = c->widget())
+        widget->update();
+}
+
+void parse_into(bool& out, const value_text& v, const QString&)
+{
+    out = core::true_false(v.text);
+}
+
+void parse_into(int& out, const value_text& v, const QString&)
+{
+    const double row = std::trunc(core::number_value(v.text));
+    out = row > 1e6 || row < -1e6 ? -2 : static_cast<int>(row);
+}
+
+void parse_into(QString& out, const value_text& v, const QString&)
+{
+    out = v.text;
+}
+
+void parse_into(std::optional<std::int64_t>& out, const value_text& v, const QString&)
+{
+    out = parse_count(v.text);
+}
+
+void parse_into(std::optional<double>& out, const value_text& v, const QString& unit)
+{
+    if (is_length(v.kind))
+        out = parse_length(v.text, unit, v.kind == setting_kind::signed_length);
+    else
+        out = parse_number(v.text);
+}
+
+QString record_text(bool value, setting_kind, const QString&)
+{
+    return core::one_zero(value);
+}
+
+QString record_text(int value, setting_kind, const QString&)
+{
+    return QString::number(value);
+}
+
+QString record_text(const QString& value, setting_kind kind, const QString& unit)
+{
+    return is_length(kind) ? recorded_length(value, unit) : value;
+}
+
+QString record_text(const std::optional<std::int64_t>& value, setting_kind, const QString&)
+{
+    return value ? QString::number(*value) : QString();
+}
+
+QString record_text(const std::optional<double>& value, setting_kind kind, const QString& unit)
+{
+    if (!value)
+        return QString();
+    if (is_length(kind))
+        return length_text(*value, unit) + unit;
+    return core::short_number_text(*value);
+}
+
+} // namespace detail
+
+} // namespace toolkit

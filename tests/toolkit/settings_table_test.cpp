@@ -1,0 +1,153 @@
+// The settings table: one list of a tool's settings drives its controls, its typed
+// settings and its script record.
+#include <gtest/gtest.h>
+
+#include "common/window_test.h"
+#include "toolkit/settings_table.h"
+
+namespace {
+
+struct sample_settings {
+    bool outline = false;
+    bool odd = false;
+    int plate = 0;
+    QString colour;
+    QString title;
+    std::optional<std::int64_t> copies;
+    std::optional<double> opacity;
+    std::optional<double> width;   // points
+    std::optional<double> offset;  // points, signed
+};
+
+const toolkit::settings_table<sample_settings>& sample_table()
+{
+    using k = toolkit::setting_kind;
+    using s = sample_settings;
+    static const toolkit::settings_table<s> table = {
+        {"outline", "outline", k::check, &s::outline},
+        {"odd", "sides", k::radio, &s::odd, 0},
+        {"plate", "plate", k::menu_row, &s::plate},
+        {"colour", "colour", k::menu_text, &s::colour},
+        {"title", "title", k::text, &s::title},
+        {"copies", "copies", k::count, &s::copies},
+        {"opacity", "opacity", k::number, &s::opacity},
+        {"width", "width", k::length, &s::width},
+        {"offset", "offset", k::signed_length, &s::offset},
+    };
+    return table;
+}
+
+class sample_window : public ui::window {
+public:
+    sample_window()
+    {
+        using ui::kind;
+        using ui::record;
+        build({.title = "Sample", .width = 400, .height = 300},
+              {
+                  record(kind::check_box, "outline", 10, 10, 100, 20).caption("Outline"),
+                  record(kind::radio_button, "sides", 10, 40, 100, 20).member(0).caption("Odd"),
+                  record(kind::radio_button, "sides", 120, 40, 100, 20).member(1).caption("Even").selected(1),
+                  record(kind::popup_menu, "plate", 10, 70, 100, 24).items({"None", "A", "B"}).selected(0),
+                  record(kind::popup_menu, "colour", 120, 70, 100, 24).items({"Black", "Cyan"}).selected(0),
+                  record(kind::text_field, "title", 10, 100, 200, 22),
+                  record(kind::text_field, "copies", 10, 130, 100, 22),
+                  record(kind::text_field, "opacity", 120, 130, 100, 22),
+                  record(kind::text_field, "width", 10, 160, 100, 22),
+                  record(kind::text_field, "offset", 120, 160, 100, 22),
+              });
+    }
+};
+
+class SettingsTable : public window_test {};
+
+} // namespace
+
+TEST(SettingsTableParsing, LengthsCountsAndNumbers)
+{
+    struct length_case {
+        const char* text;
+        const char* unit;
+        bool keep_sign;
+        std::optional<double> points;
+    };
+    const length_case cases[] = {
+        {"320", "mm", false, 907.09},   {"320.00mm", "in", false, 907.09}, {"12pt", "mm", false, 12.0},
+        {"1in", "mm", false, 72.0},     {"-3", "mm", false, 8.5},          {"-3", "mm", true, -8.5},
+        {"", "mm", false, std::nullopt}, {"Auto", "mm", false, std::nullopt}, {"?", "mm", false, std::nullopt},
+        {".5", "in", false, 36.0},
+    };
+    for (const length_case& c : cases) {
+        const auto got = toolkit::parse_length(c.text, c.unit, c.keep_sign);
+        ASSERT_EQ(got.has_value(), c.points.has_value()) << c.text;
+        if (got) {
+            EXPECT_DOUBLE_EQ(*got, *c.points) << c.text << " " << c.unit;
+        }
+    }
+    EXPECT_EQ(toolkit::parse_count("3.9"), 3);
+    EXPECT_EQ(toolkit::parse_count("-2.5"), -2);
+    EXPECT_EQ(toolkit::parse_count("abc"), std::nullopt);
+    EXPECT_EQ(toolkit::parse_count("1e99999999999999999999"), 1);
+    EXPECT_EQ(toolkit::parse_number("50%"), 50.0);
+    EXPECT_EQ(toolkit::parse_number(""), std::nullopt);
+    EXPECT_EQ(toolkit::recorded_length("320.00", "mm"), "320.00mm");
+    EXPECT_EQ(toolkit::recorded_length("Auto", "mm"), "Auto");
+}
+
+TEST_F(SettingsTable, ControlsRecordAndSettingsAgree)
+{
+    auto* w = open<sample_window>();
+    w->check_box("outline")->set_value(true);
+    w->popup("plate")->set_list_index(2);
+    w->popup("colour")->set_list_index(1);
+    w->text_field("title")->set_text("Job | 1");
+    w->text_field("copies")->set_text("12");
+    w->text_field("opacity")->set_text("");
+    w->text_field("width")->set_text("210.00");
+    w->text_field("offset")->set_text("-2");
+
+    sample_settings from_controls;
+    toolkit::read_controls(*w, sample_table(), from_controls, "mm");
+    EXPECT_TRUE(from_controls.outline);
+    EXPECT_FALSE(from_controls.odd);
+    EXPECT_EQ(from_controls.plate, 2);
+    EXPECT_EQ(from_controls.colour, "Cyan");
+    EXPECT_EQ(from_controls.title, "Job | 1");
+    EXPECT_EQ(from_controls.copies, 12);
+    EXPECT_EQ(from_controls.opacity, std::nullopt);
+    EXPECT_DOUBLE_EQ(*from_controls.width, 595.28);
+    EXPECT_DOUBLE_EQ(*from_controls.offset, -5.67);
+
+    // The record of the controls keeps each text as it stands, lengths with their unit.
+    const toolkit::script_record record = toolkit::record_from_controls(*w, sample_table(), "mm");
+    EXPECT_EQ(record.line(),
+              "outline~1|odd~0|plate~2|colour~Cyan|title~Job ~p 1|copies~12|opacity~|width~210.00mm|offset~-2mm|");
+
+    // Read back in another unit, the record gives the same settings.
+    sample_settings from_record;
+    toolkit::settings_from_record(sample_table(), toolkit::script_record::parse(record.line()), from_record, "in");
+    EXPECT_EQ(from_record.title, "Job | 1");
+    EXPECT_EQ(from_record.copies, 12);
+    EXPECT_DOUBLE_EQ(*from_record.width, 595.28);
+    EXPECT_DOUBLE_EQ(*from_record.offset, -5.67);
+
+    // A fresh window set from the record shows what was recorded.
+    auto* replay = open<sample_window>();
+    EXPECT_EQ(toolkit::apply_to_controls(*replay, sample_table(), toolkit::script_record::parse(record.line())), 9);
+    EXPECT_TRUE(replay->check_box("outline")->value());
+    EXPECT_EQ(replay->popup("plate")->list_index(), 2);
+    EXPECT_EQ(replay->text_field("width")->text(), "210.00mm");
+    EXPECT_EQ(replay->text_field("title")->text(), "Job | 1");
+}
+
+TEST(SettingsTableRecord, TypedSettingsWriteTheirRecord)
+{
+    sample_settings s;
+    s.outline = true;
+    s.plate = -1;
+    s.copies = 4;
+    s.width = 907.09;
+    s.offset = -8.5;
+    const toolkit::script_record record = toolkit::record_from_settings(sample_table(), s, "mm");
+    EXPECT_EQ(record.line(), "outline~1|odd~0|plate~-1|colour~|title~|copies~4|opacity~|width~320.00mm|offset~-3.00mm|");
+}
