@@ -4,6 +4,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "engine/name_repair.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -294,6 +296,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
         for (auto& step : doc->before_write)
             if (!step(*this))
                 return false;
+        const hash_names_escaped names(*doc->pdf);
         if (bytes) {
             QPDFWriter w(*doc->pdf);
             w.setOutputMemory();
@@ -350,6 +353,7 @@ bool engine_state::page_snapshot(int page_number, std::string& bytes) {
         for (auto& step : doc->before_write)
             if (!step(*this))
                 return false;
+        const hash_names_escaped names(*doc->pdf);
         QPDFPageDocumentHelper pages(*doc->pdf);
         auto all = pages.getAllPages();
         if (page_number < 1 || page_number > static_cast<int>(all.size()))

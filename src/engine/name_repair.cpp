@@ -1,0 +1,126 @@
+#include "engine/name_repair.h"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <string>
+#include <vector>
+
+namespace engine::detail {
+
+namespace {
+
+bool has_hash(const std::string& name) {
+    // The leading "/" is qpdf's, never part of the name.
+    return name.find('#', 1) != std::string::npos;
+}
+
+// "#" -> "#23" on the way out; "#23" -> "#" on the way back (every "#" of an escaped
+// name is one this step wrote, so the way back is exact).
+std::string escaped(const std::string& name, bool escape) {
+    std::string out;
+    out.reserve(name.size() + 8);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        out += name[i];
+        if (name[i] != '#')
+            continue;
+        if (escape)
+            out += "23";
+        else if (name.compare(i + 1, 2, "23") == 0)
+            i += 2;
+    }
+    return out;
+}
+
+int escape_in(QPDFObjectHandle obj, bool escape);
+
+// A direct value inside a container: a name is replaced, a dictionary or array walked.
+int escape_value(QPDFObjectHandle& value, bool& replace, bool escape) {
+    replace = false;
+    if (value.isIndirect())
+        return 0;   // walked as an object of its own
+    if (value.isName()) {
+        if (!has_hash(value.getName()))
+            return 0;
+        value = QPDFObjectHandle::newName(escaped(value.getName(), escape));
+        replace = true;
+        return 1;
+    }
+    if (value.isDictionary() || value.isArray())
+        return escape_in(value, escape);
+    return 0;
+}
+
+int escape_in(QPDFObjectHandle obj, bool escape) {
+    int changed = 0;
+    if (obj.isStream())
+        obj = obj.getDict();
+    if (obj.isDictionary()) {
+        // Changes are gathered first: the dictionary is not changed while it is walked.
+        std::vector<std::pair<std::string, QPDFObjectHandle>> replaced;
+        std::vector<std::string> renamed;
+        for (auto item : obj.ditems()) {
+            bool replace = false;
+            changed += escape_value(item.second, replace, escape);
+            if (replace)
+                replaced.emplace_back(item.first, item.second);
+            if (has_hash(item.first))
+                renamed.push_back(item.first);
+        }
+        for (auto& [key, value] : replaced)
+            obj.replaceKey(key, value);
+        for (const std::string& key : renamed) {
+            QPDFObjectHandle value = obj.getKey(key);
+            obj.removeKey(key);
+            obj.replaceKey(escaped(key, escape), value);
+            ++changed;
+        }
+    } else if (obj.isArray()) {
+        int i = 0;
+        std::vector<std::pair<int, QPDFObjectHandle>> replaced;
+        for (QPDFObjectHandle item : obj.aitems()) {
+            bool replace = false;
+            changed += escape_value(item, replace, escape);
+            if (replace)
+                replaced.emplace_back(i, item);
+            ++i;
+        }
+        for (auto& [index, item] : replaced)
+            obj.setArrayItem(index, item);
+    }
+    return changed;
+}
+
+} // namespace
+
+bool writer_leaves_hash_unescaped() {
+    static const bool leaves = QPDFObjectHandle::newName("/a#b").unparse() == "/a#b";
+    return leaves;
+}
+
+namespace {
+
+int escape_all(QPDF& pdf, bool escape) {
+    int changed = escape_in(pdf.getTrailer(), escape);
+    for (QPDFObjectHandle& obj : pdf.getAllObjects())
+        changed += escape_in(obj, escape);
+    return changed;
+}
+
+} // namespace
+
+hash_names_escaped::hash_names_escaped(QPDF& pdf) : pdf_(pdf) {
+    if (writer_leaves_hash_unescaped())
+        count_ = escape_all(pdf_, true);
+}
+
+hash_names_escaped::~hash_names_escaped() {
+    if (count_ > 0) {
+        try {
+            escape_all(pdf_, false);
+        } catch (...) {
+            // The document is being dropped after a failure; nothing to put back for.
+        }
+    }
+}
+
+} // namespace engine::detail

@@ -1,0 +1,89 @@
+// Names holding "#" come out of a written document as they went in: a resource key
+// "/#23Sqt1" must still be the name "#Sqt1" that the copied page contents use.
+#include "common/test_support.h"
+#include "engine/pdf_engine.h"
+#include "engine_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+namespace {
+
+// One page whose graphics state is named "#Sqt1" (written "/#23Sqt1", as some producers
+// do) and a page entry whose value is the name "a#41" (written "/a#2341").
+std::filesystem::path make_hash_names_pdf(const std::filesystem::path& file) {
+    const std::string content = "q /#23Sqt1 gs 1 0 0 rg 10 10 80 80 re f Q";
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /VexaMark /a#2341 "
+        "/Resources << /ExtGState << /#23Sqt1 << /ca 0.5 >> >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    std::string out = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < std::size(objects); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = out.size();
+    out += "xref\n0 5\n0000000000 65535 f \n";
+    for (std::size_t o : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+        out += line;
+    }
+    out += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(file, std::ios::binary) << out;
+    return file;
+}
+
+TEST(EngineNames, HashInNamesSurvivesCopiedPagesAndTemplates) {
+    vexa_test::temp_dir dir;
+    const auto in = make_hash_names_pdf(dir / "in.pdf");
+    ASSERT_TRUE(engine_test::qpdf_check(in).ok);
+
+    // Whole pages copied (rotate, blank pages) and pages placed as templates (n-up).
+    for (const bool as_template : {false, true}) {
+        SCOPED_TRACE(as_template ? "template" : "copied page");
+        const auto out = dir / (as_template ? "placed.pdf" : "copied.pdf");
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(out));
+        ASSERT_GE(pdf.open_import_file(in), 0) << pdf.last_error();
+        if (as_template) {
+            pdf.append_page();
+            ASSERT_TRUE(pdf.place_template(pdf.import_page(1), 0, 0, 100, 100)) << pdf.last_error();
+        } else {
+            ASSERT_EQ(pdf.import_file_pages(1), 1) << pdf.last_error();
+        }
+        // Written twice: the names are escaped once each time.
+        std::string first;
+        ASSERT_TRUE(pdf.save_to_memory(first)) << pdf.last_error();
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+        pdf.close_import_file();
+        EXPECT_EQ(first.find("#2323"), std::string::npos);
+
+        const auto check = engine_test::qpdf_check(out);
+        EXPECT_TRUE(check.ok) << check.output;
+        QPDF q;
+        q.processFile(out.string().c_str());
+        auto page = QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle();
+        QPDFObjectHandle resources = page.getKey("/Resources");
+        if (as_template) {
+            // The placed page's own resources are on its form.
+            auto xobjects = resources.getKey("/XObject");
+            ASSERT_TRUE(xobjects.isDictionary());
+            resources = xobjects.getKey(xobjects.getKeys().begin()->c_str()).getDict().getKey("/Resources");
+        } else {
+            EXPECT_EQ(page.getKey("/VexaMark").getName(), "/a#41");
+        }
+        EXPECT_TRUE(resources.getKey("/ExtGState").hasKey("/#Sqt1"));
+    }
+}
+
+} // namespace
