@@ -258,6 +258,18 @@ public:
     bool flatten_forms();
     bool optimize(const optimize_options& options);
 
+    // ---- written files (steps on a file written by close_document, before it takes the
+    // place of a writer's output; they work on the file alone, not on the output document)
+    // The page count of the file as a reader sees it: its cross-reference table, trailer and
+    // page tree are read (page contents are not parsed). A flat page tree is checked against
+    // the cross-reference table without reading every page object; any other tree is walked.
+    // -1 when the file does not read cleanly (an error or a warning).
+    int read_back_page_count(const std::filesystem::path& file);
+    // Makes the forms placed on the given pages (from 1) transparency groups, so an opacity
+    // set around them applies to each page as a whole; forms that already are groups keep
+    // theirs. The file is rewritten in place; on failure last_error() holds the reason.
+    bool group_page_forms(const std::filesystem::path& file, std::span<const int> pages);
+
     // For the engine's own source files.
     detail::engine_state& state() { return *state_; }
     const detail::engine_state& state() const { return *state_; }

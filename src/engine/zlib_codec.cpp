@@ -1,5 +1,7 @@
 #include "engine/zlib_codec.h"
 
+#include "pdfreader/zlib_inflate.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,10 +12,10 @@ namespace engine::zlib_codec {
 
 namespace {
 
-std::string message_of(const z_stream& stream, int code)
+std::string message_of(const char* zlib_message, int code)
 {
-    if (stream.msg)
-        return stream.msg;
+    if (zlib_message)
+        return zlib_message;
     switch (code) {
     case Z_MEM_ERROR: return "out of memory";
     case Z_BUF_ERROR: return "the compressed data ends too early";
@@ -29,7 +31,7 @@ void finish(result& out, const z_stream& stream, int code, std::size_t out_pos)
     out.data.resize(out_pos);
     out.ok = code == Z_STREAM_END;
     if (!out.ok)
-        out.error = message_of(stream, code);
+        out.error = message_of(stream.msg, code);
 }
 
 // zlib counts in uInt; longer inputs are fed in pieces.
@@ -43,7 +45,7 @@ result compress(std::string_view bytes, int level)
     z_stream stream{};
     int code = deflateInit(&stream, level);
     if (code != Z_OK) {
-        out.error = message_of(stream, code);
+        out.error = message_of(stream.msg, code);
         return out;
     }
     try {
@@ -75,48 +77,20 @@ result compress(std::string_view bytes, int level)
 
 result decompress(std::string_view zlib_data, std::size_t max_size)
 {
-    result out;
-    z_stream stream{};
-    int code = inflateInit(&stream);
-    if (code != Z_OK) {
-        out.error = message_of(stream, code);
-        return out;
-    }
     try {
-        std::size_t in_pos = 0, out_pos = 0;
-        out.data.resize(std::min(max_size, std::max<std::size_t>(zlib_data.size() * 4, 4096)));
-        code = Z_OK;
-        while (code == Z_OK) {
-            if (stream.avail_in == 0 && in_pos < zlib_data.size()) {
-                const std::size_t piece = std::min(zlib_data.size() - in_pos, max_piece);
-                stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zlib_data.data() + in_pos));
-                stream.avail_in = static_cast<uInt>(piece);
-                in_pos += piece;
-            }
-            if (out_pos == out.data.size()) {
-                if (out.data.size() >= max_size) {
-                    out.data.resize(out_pos);
-                    out.error = "the decompressed data is larger than " + std::to_string(max_size) + " bytes";
-                    inflateEnd(&stream);
-                    return out;
-                }
-                out.data.resize(std::min(max_size, out.data.size() * 2));
-            }
-            const std::size_t room = std::min(out.data.size() - out_pos, max_piece);
-            stream.next_out = reinterpret_cast<Bytef*>(out.data.data() + out_pos);
-            stream.avail_out = static_cast<uInt>(room);
-            code = inflate(&stream, Z_NO_FLUSH);
-            out_pos += room - stream.avail_out;
-            // No progress: with input left, feed the next piece; without, the data ends early.
-            if (code == Z_BUF_ERROR && stream.avail_in == 0 && in_pos < zlib_data.size())
-                code = Z_OK;
-        }
-        finish(out, stream, code, out_pos);
+        pdf_reader::inflated inflated = pdf_reader::inflate_bounded(zlib_data, max_size);
+        result out;
+        out.ok = inflated.how == pdf_reader::inflated::end::complete;
+        out.data = std::move(inflated.data);
+        if (inflated.how == pdf_reader::inflated::end::over_limit)
+            out.error = "the decompressed data is larger than " + std::to_string(max_size) + " bytes";
+        else if (!out.ok)
+            out.error = message_of(inflated.zlib_message.empty() ? nullptr : inflated.zlib_message.c_str(),
+                                   inflated.zlib_code);
+        return out;
     } catch (const std::bad_alloc&) {
-        out = result{false, {}, "out of memory"};
+        return result{false, {}, "out of memory"};
     }
-    inflateEnd(&stream);
-    return out;
 }
 
 } // namespace engine::zlib_codec

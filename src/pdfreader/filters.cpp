@@ -1,53 +1,20 @@
 #include "pdfreader/filters.h"
 
+#include <algorithm>
 #include <atomic>
 #include <zlib.h>
 
 #include "pdfreader/text_helpers.h"
+#include "pdfreader/zlib_inflate.h"
 
 namespace pdf_reader {
 
 std::string inflate_stream(std::string_view data, int64_t limit, bool* truncated)
 {
+    inflated out = inflate_bounded(data, static_cast<std::size_t>(std::max<int64_t>(limit, 0)));
     if (truncated)
-        *truncated = false;
-    std::string out;
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        return out;
-    // zlib counts input in 32-bit units; feed it in slices.
-    std::size_t fed = 0;
-    unsigned char chunk[65536];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (zs.avail_in == 0 && fed < data.size()) {
-            const std::size_t slice = std::min<std::size_t>(data.size() - fed, 1u << 30);
-            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + fed));
-            zs.avail_in = static_cast<uInt>(slice);
-            fed += slice;
-        }
-        zs.next_out = chunk;
-        zs.avail_out = sizeof chunk;
-        status = inflate(&zs, Z_NO_FLUSH);
-        const std::size_t produced = sizeof chunk - zs.avail_out;
-        const std::size_t room = static_cast<std::size_t>(limit) - std::min<std::size_t>(out.size(), limit);
-        out.append(reinterpret_cast<const char*>(chunk), std::min(produced, room));
-        if (produced > room || (static_cast<int64_t>(out.size()) >= limit && status == Z_OK)) {
-            if (truncated)
-                *truncated = true;
-            break;
-        }
-        if (status == Z_BUF_ERROR) {
-            // No progress: more input to feed, or the data ended before the
-            // stream did, in which case what came out is kept.
-            if (zs.avail_in == 0 && fed < data.size())
-                status = Z_OK;
-            else
-                break;
-        }
-    }
-    inflateEnd(&zs);
-    return out;
+        *truncated = out.how == inflated::end::over_limit;
+    return std::move(out.data);
 }
 
 std::string deflate_stream(std::string_view data)

@@ -5,9 +5,6 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-
 #include <filesystem>
 #include <system_error>
 
@@ -31,45 +28,6 @@ bool same_file(const QString& a, const QString& b)
     const QString ca = fa.exists() ? fa.canonicalFilePath() : fa.absoluteFilePath();
     const QString cb = fb.exists() ? fb.canonicalFilePath() : fb.absoluteFilePath();
     return QDir::cleanPath(ca) == QDir::cleanPath(cb);
-}
-
-// The page count of a flat page tree (the engine writes one): the root node's /Count
-// equals its number of kids, and every kid is an object the cross-reference table holds.
-// -1 when the tree is not like that.
-int flat_page_count(QPDF& pdf)
-{
-    QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
-    if (!pages.isDictionary())
-        return -1;
-    QPDFObjectHandle kids = pages.getKey("/Kids");
-    QPDFObjectHandle count = pages.getKey("/Count");
-    if (!kids.isArray() || !count.isInteger() || count.getIntValue() != kids.getArrayNItems())
-        return -1;
-    const auto& xref = pdf.getXRefTable();
-    for (const QPDFObjectHandle& kid : kids.aitems())
-        if (!kid.isIndirect() || xref.find(kid.getObjGen()) == xref.end())
-            return -1;
-    return kids.getArrayNItems();
-}
-
-// The written file opens as a PDF and holds the pages it should: its cross-reference
-// table, trailer and page tree are read (the page contents are the engine's own). A flat
-// tree is checked against the cross-reference table without parsing every page object;
-// any other tree is walked page by page. -1 when it does not read cleanly (an error or a
-// warning).
-int readable_page_count(const QString& file)
-{
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(file.toStdString().c_str());
-        int pages = flat_page_count(pdf);
-        if (pages < 0)
-            pages = static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
-        return pdf.anyWarnings() ? -1 : pages;
-    } catch (...) {
-        return -1;
-    }
 }
 
 } // namespace
@@ -178,7 +136,8 @@ bool writer_frame::finish(int expected_pages, QString& error, const written_step
             return false;
         }
     }
-    if (readable_page_count(temporary_) != expected_pages) {
+    // The written file opens as a PDF and holds the pages it should.
+    if (pdf_.read_back_page_count(native(temporary_)) != expected_pages) {
         abandon();
         error = QStringLiteral("Unable to write ") + name +
                 QStringLiteral(": the written file does not read back as a PDF.");

@@ -1,70 +1,15 @@
 #include "pagetools/opacity/opacity_writer.h"
 
-#include <QFile>
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "toolkit/page_sizes.h"
 
 namespace pagetools {
-
-namespace {
-
-// Makes the forms placed on the given pages transparency groups, so the opacity
-// set around them applies to each page as a whole. `pages` count from 1.
-bool make_pages_groups(const QString& file, const std::set<int>& pages, QString& error)
-{
-    const std::string path = file.toStdString();
-    const std::string grouped = path + ".group";
-    try {
-        QPDF pdf;
-        pdf.processFile(path.c_str());
-        const auto all = QPDFPageDocumentHelper(pdf).getAllPages();
-        for (int page : pages) {
-            if (page < 1 || page > static_cast<int>(all.size()))
-                continue;
-            QPDFPageObjectHelper helper = all[static_cast<size_t>(page - 1)];
-            QPDFObjectHandle xobjects = helper.getObjectHandle().getKey("/Resources").getKey("/XObject");
-            if (!xobjects.isDictionary())
-                continue;
-            for (auto& [name, form] : xobjects.ditems()) {
-                if (!form.isStream())
-                    continue;
-                QPDFObjectHandle dict = form.getDict();
-                if (!dict.getKey("/Subtype").isNameAndEquals("/Form"))
-                    continue;
-                QPDFObjectHandle group = dict.getKey("/Group");
-                if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
-                    continue; // already a transparency group: its own colour space stays
-                dict.replaceKey("/Group", QPDFObjectHandle::parse("<< /Type /Group /S /Transparency >>"));
-            }
-        }
-        QPDFWriter writer(pdf, grouped.c_str());
-        writer.setObjectStreamMode(qpdf_o_preserve);
-        writer.write();
-    } catch (const std::exception& e) {
-        error = QString::fromStdString(e.what());
-        QFile::remove(QString::fromStdString(grouped));
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(grouped, path, ec);
-    if (ec) {
-        error = QString::fromStdString(ec.message());
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 double opacity_alpha(const QString& percent)
 {
@@ -105,7 +50,15 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
         out.pages = n;
         return true;
     };
-    auto groups = [&](const QString& written, QString& error) { return make_pages_groups(written, faded, error); };
+    // The forms placed on the faded pages become transparency groups, so the opacity set
+    // around them applies to each page as a whole.
+    auto groups = [&](const QString& written, QString& error) {
+        const std::vector<int> pages(faded.begin(), faded.end());
+        if (pdf.group_page_forms(std::filesystem::path(written.toStdU16String()), pages))
+            return true;
+        error = QString::fromStdString(pdf.last_error());
+        return false;
+    };
     return toolkit::write_output(pdf, input, opacity_suffix, run_inputs, build, groups);
 }
 

@@ -1,0 +1,101 @@
+// Steps on a file the engine has written, before it takes the place of a writer's output:
+// the read-back check and the transparency groups of placed pages.
+#include "engine/engine_state.h"
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+// The page count of a flat page tree (the engine writes one): the root node's /Count
+// equals its number of kids, and every kid is an object the cross-reference table holds.
+// -1 when the tree is not like that.
+int flat_page_count(QPDF& pdf) {
+    QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
+    if (!pages.isDictionary())
+        return -1;
+    QPDFObjectHandle kids = pages.getKey("/Kids");
+    QPDFObjectHandle count = pages.getKey("/Count");
+    if (!kids.isArray() || !count.isInteger() || count.getIntValue() != kids.getArrayNItems())
+        return -1;
+    const auto& xref = pdf.getXRefTable();
+    for (const QPDFObjectHandle& kid : kids.aitems())
+        if (!kid.isIndirect() || xref.find(kid.getObjGen()) == xref.end())
+            return -1;
+    return kids.getArrayNItems();
+}
+
+} // namespace
+
+int pdf_engine::read_back_page_count(const std::filesystem::path& file) {
+    auto& st = *state_;
+    const std::string name = file.string();
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(name.c_str());
+        int pages = flat_page_count(pdf);
+        if (pages < 0)
+            pages = static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
+        if (pdf.anyWarnings()) {
+            st.fail("read_back_page_count: " + name + " reads only with warnings");
+            return -1;
+        }
+        return pages;
+    } catch (const std::exception& e) {
+        st.fail("read_back_page_count: " + std::string(e.what()));
+    } catch (...) {
+        st.fail("read_back_page_count: unknown error");
+    }
+    return -1;
+}
+
+bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<const int> pages) {
+    auto& st = *state_;
+    const std::string path = file.string();
+    const std::string grouped = path + ".group";
+    std::error_code ec;
+    try {
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        const auto all = QPDFPageDocumentHelper(pdf).getAllPages();
+        for (int page : pages) {
+            if (page < 1 || page > static_cast<int>(all.size()))
+                continue;
+            QPDFPageObjectHelper helper = all[static_cast<size_t>(page - 1)];
+            QPDFObjectHandle xobjects = helper.getObjectHandle().getKey("/Resources").getKey("/XObject");
+            if (!xobjects.isDictionary())
+                continue;
+            for (auto& [name, form] : xobjects.ditems()) {
+                if (!form.isStream())
+                    continue;
+                QPDFObjectHandle dict = form.getDict();
+                if (!dict.getKey("/Subtype").isNameAndEquals("/Form"))
+                    continue;
+                QPDFObjectHandle group = dict.getKey("/Group");
+                if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
+                    continue; // already a transparency group: its own colour space stays
+                dict.replaceKey("/Group", QPDFObjectHandle::parse("<< /Type /Group /S /Transparency >>"));
+            }
+        }
+        QPDFWriter writer(pdf, grouped.c_str());
+        writer.setObjectStreamMode(qpdf_o_preserve);
+        writer.write();
+    } catch (const std::exception& e) {
+        std::filesystem::remove(grouped, ec);
+        return st.fail(e.what());
+    } catch (...) {
+        std::filesystem::remove(grouped, ec);
+        return st.fail("group_page_forms: unknown error");
+    }
+    std::filesystem::rename(grouped, path, ec);
+    if (ec)
+        return st.fail(ec.message());
+    return true;
+}
+
+} // namespace engine

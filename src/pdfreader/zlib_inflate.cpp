@@ -1,0 +1,73 @@
+#include "pdfreader/zlib_inflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace pdf_reader {
+
+namespace {
+
+// zlib counts in uInt; longer inputs are fed in pieces.
+constexpr std::size_t max_piece = UINT_MAX / 2;
+
+void note_failure(inflated& out, const z_stream& stream, int code)
+{
+    out.zlib_code = code;
+    if (stream.msg)
+        out.zlib_message = stream.msg;
+}
+
+} // namespace
+
+inflated inflate_bounded(std::string_view data, std::size_t limit)
+{
+    inflated out;
+    z_stream stream{};
+    int code = inflateInit(&stream);
+    if (code != Z_OK) {
+        note_failure(out, stream, code);
+        return out;
+    }
+    // inflateEnd runs however this ends, a failed allocation included.
+    struct ender {
+        z_stream& stream;
+        ~ender() { inflateEnd(&stream); }
+    } end_stream{stream};
+
+    std::size_t in_pos = 0, out_pos = 0;
+    out.data.resize(std::min(limit, std::max<std::size_t>(data.size() * 4, 4096)));
+    while (code == Z_OK) {
+        if (stream.avail_in == 0 && in_pos < data.size()) {
+            const std::size_t piece = std::min(data.size() - in_pos, max_piece);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + in_pos));
+            stream.avail_in = static_cast<uInt>(piece);
+            in_pos += piece;
+        }
+        if (out_pos == out.data.size()) {
+            // Full at the limit with the stream not ended: more would come.
+            if (out.data.size() >= limit) {
+                out.how = inflated::end::over_limit;
+                return out;
+            }
+            out.data.resize(std::min(limit, out.data.size() * 2));
+        }
+        const std::size_t room = std::min(out.data.size() - out_pos, max_piece);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data.data() + out_pos);
+        stream.avail_out = static_cast<uInt>(room);
+        code = inflate(&stream, Z_NO_FLUSH);
+        out_pos += room - stream.avail_out;
+        // No progress: with input left, feed the next piece; without, the data ends early.
+        if (code == Z_BUF_ERROR && stream.avail_in == 0 && in_pos < data.size())
+            code = Z_OK;
+    }
+    out.data.resize(out_pos);
+    if (code == Z_STREAM_END)
+        out.how = inflated::end::complete;
+    else
+        note_failure(out, stream, code);
+    return out;
+}
+
+} // namespace pdf_reader
