@@ -24,12 +24,15 @@ void ups::wire()
 
     // The length fields and colour menus get their class's behaviour before any
     // handler of the window is hooked, so filling them runs none.
-    for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "left_margin", "bottom_margin", "bleed",
-                             "bleed_length", "xg", "yg", "cg", "opa_dia", "s_margin", "t_margin",
-                             "w_margin", "r_offset"})
-        core::measure::attach(field(name));
-    core::measure_n::attach(field("bleed_offset"));
-    core::measure_n::attach(field("spine"));
+    // Every field the record holds as a length is one (the signed ones keep their sign).
+    for (const toolkit::setting<nup_settings>& row : nup_table()) {
+        if (row.second_reading || !toolkit::recorded_with_unit(row.kind))
+            continue;
+        if (row.kind == toolkit::setting_kind::signed_length)
+            core::measure_n::attach(field(row.control));
+        else
+            core::measure::attach(field(row.control));
+    }
     core::color_picker::attach(menu("cut_color_picker"));
     core::color_picker::attach(menu("job_color_picker"));
 
