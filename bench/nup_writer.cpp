@@ -102,14 +102,12 @@ void BM_nup_writer_2x2_onto_a3(benchmark::State& state)
     const fs::path out = fs::path(in).replace_extension().concat("_ups.pdf");
     imposition::nup_settings s;
     s.unit = "mm";
-    s.sh_wd = s.prt_wd = "297";
-    s.sh_ht = s.prt_ht = "420";
+    toolkit::settings_from_record(imposition::nup_table(),
+                                  toolkit::script_record::parse("sh_wd~297|prt_wd~297|sh_ht~420|prt_ht~420|"
+                                                                "columns~2|rows~2|bleed_length~3|bleed_offset~1|"),
+                                  s, s.unit);
     s.fit_page = true;
-    s.columns = "2";
-    s.rows = "2";
     s.cut_marks = true;
-    s.bleed_length = "3";
-    s.bleed_offset = "1";
     bool ok = true;
     child_usage used;
     for (auto _ : state) {

@@ -42,6 +42,11 @@ bool is_length(setting_kind kind)
 
 } // namespace
 
+bool recorded_with_unit(setting_kind kind)
+{
+    return is_length(kind) || kind == setting_kind::typed_length || kind == setting_kind::unit_number;
+}
+
 std::optional<double> parse_length(const QString& text, const QString& unit, bool keep_sign)
 {
     if (!begins_with_number(text))
@@ -70,6 +75,12 @@ std::optional<std::int64_t> parse_count(const QString& text)
     if (n < -9.0e18)
         return INT64_MIN;
     return static_cast<std::int64_t>(n);
+}
+
+int parse_row(const QString& text)
+{
+    const double row = std::trunc(core::number_value(text));
+    return row > 1e6 || row < -1e6 ? -2 : static_cast<int>(row);
 }
 
 QString recorded_length(const QString& text, const QString& unit)
@@ -130,9 +141,9 @@ void set_control(ui::window& w, const char* control, int index, setting_kind kin
     case setting_kind::menu_row:
     case setting_kind::menu_text:
         if (auto* menu = dynamic_cast<ui::popup_menu*>(c)) {
-            const double row = std::trunc(core::number_value(value));
+            const int row = parse_row(value);
             if (row >= -1 && row < menu->row_count()) // a row that no longer exists is passed over
-                menu->set_list_index(static_cast<int>(row));
+                menu->set_list_index(row);
         }
         break;
     default:
@@ -151,8 +162,7 @@ void parse_into(bool& out, const value_text& v, const QString&)
 
 void parse_into(int& out, const value_text& v, const QString&)
 {
-    const double row = std::trunc(core::number_value(v.text));
-    out = row > 1e6 || row < -1e6 ? -2 : static_cast<int>(row);
+    out = parse_row(v.text);
 }
 
 void parse_into(QString& out, const value_text& v, const QString&)
@@ -167,7 +177,16 @@ void parse_into(std::optional<std::int64_t>& out, const value_text& v, const QSt
 
 void parse_into(std::optional<double>& out, const value_text& v, const QString& unit)
 {
-    if (is_length(v.kind))
+    if (v.kind == setting_kind::typed_number || v.kind == setting_kind::typed_length) {
+        // Only an empty field is "none": any other text was filled in, and reads 0
+        // when it is no number.
+        if (v.text.isEmpty())
+            out = std::nullopt;
+        else if (v.kind == setting_kind::typed_number)
+            out = core::number_value(v.text);
+        else
+            out = parse_length(v.text, unit).value_or(0);
+    } else if (is_length(v.kind))
         out = parse_length(v.text, unit, v.kind == setting_kind::signed_length);
     else
         out = parse_number(v.text);
@@ -185,7 +204,7 @@ QString record_text(int value, setting_kind, const QString&)
 
 QString record_text(const QString& value, setting_kind kind, const QString& unit)
 {
-    return is_length(kind) ? recorded_length(value, unit) : value;
+    return recorded_with_unit(kind) ? recorded_length(value, unit) : value;
 }
 
 QString record_text(const std::optional<std::int64_t>& value, setting_kind, const QString&)
@@ -197,8 +216,10 @@ QString record_text(const std::optional<double>& value, setting_kind kind, const
 {
     if (!value)
         return QString();
-    if (is_length(kind))
+    if (is_length(kind) || kind == setting_kind::typed_length)
         return length_text(*value, unit) + unit;
+    if (kind == setting_kind::unit_number)
+        return core::short_number_text(*value) + unit;
     return core::short_number_text(*value);
 }
 

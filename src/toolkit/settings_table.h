@@ -35,11 +35,25 @@
 //   length     text field in the window's    optional<double> points; the record holds
 //              unit, sign dropped                              the text with the unit
 //   signed_length  as length, sign kept      optional<double>   after a plain number
+//   typed_number   as number, but only an    optional<double> the text
+//                  empty field is nullopt
+//   typed_length   as length, but only an    optional<double> as length
+//                  empty field is nullopt
+//   unit_number    text field in the window's optional<double> as length
+//                  unit, kept as the number typed (not converted to points)
 //
 // A length or number whose text does not begin with a number ("", "?", "Auto", "max")
 // is nullopt; the text itself stays in the control and the record, so a replay gives
-// back exactly what was recorded.
+// back exactly what was recorded. The typed_ kinds serve fields where an empty field
+// means "none" and any other text was filled in: a text that does not begin with a
+// number reads 0 there.
+//
+// A row marked `second_reading` reads a control that an earlier row already records,
+// into another member (one field read both as a count and as a length, say, the
+// writer choosing by another setting): it is read from the controls and from a record,
+// but never written to a record nor applied to a control a second time.
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -51,7 +65,10 @@
 
 namespace toolkit {
 
-enum class setting_kind { check, radio, menu_row, menu_text, text, count, number, length, signed_length };
+enum class setting_kind {
+    check, radio, menu_row, menu_text, text, count, number, length, signed_length,
+    typed_number, typed_length, unit_number
+};
 
 template <class S>
 using setting_member = std::variant<bool S::*, int S::*, QString S::*, std::optional<std::int64_t> S::*,
@@ -64,6 +81,7 @@ struct setting {
     setting_kind kind;
     setting_member<S> member;
     int index = ui::no_index; // the member of a set (radio buttons)
+    bool second_reading = false; // another reading of a control an earlier row records
 };
 
 template <class S>
@@ -80,11 +98,17 @@ std::optional<double> parse_number(const QString& text);
 /// The whole number a text begins with (fraction cut toward zero, clamped to the int64
 /// range), or nullopt.
 std::optional<std::int64_t> parse_count(const QString& text);
+/// A menu row as a record holds it: the number the text begins with, its fraction dropped
+/// toward zero; 0 when it does not begin with a number, -2 (no menu's row) when it is
+/// out of every menu's range.
+int parse_row(const QString& text);
 /// A length as a record holds it: a plain number followed by `unit` ("320.00" in "mm"
 /// -> "320.00mm"); any other text unchanged.
 QString recorded_length(const QString& text, const QString& unit);
 /// Points back into `unit` as a plain two-decimal text ("907.09" pt in "mm" -> "320.00").
 QString length_text(double points, const QString& unit);
+/// True for the kinds whose record holds the text with the unit after a plain number.
+bool recorded_with_unit(setting_kind kind);
 
 // ---- the three copies, driven by the table ----------------------------------------------
 
@@ -130,8 +154,9 @@ script_record record_from_settings(const settings_table<S>& table, const S& s, c
 {
     script_record record;
     for (const setting<S>& row : table)
-        std::visit([&](auto member) { record.add(row.key, detail::record_text(s.*member, row.kind, unit)); },
-                   row.member);
+        if (!row.second_reading)
+            std::visit([&](auto member) { record.add(row.key, detail::record_text(s.*member, row.kind, unit)); },
+                       row.member);
     return record;
 }
 
@@ -142,9 +167,10 @@ script_record record_from_controls(const ui::window& w, const settings_table<S>&
 {
     script_record record;
     for (const setting<S>& row : table) {
+        if (row.second_reading)
+            continue;
         const detail::value_text v = detail::control_text(w, row.control, row.index, row.kind);
-        const bool length = row.kind == setting_kind::length || row.kind == setting_kind::signed_length;
-        record.add(row.key, length ? recorded_length(v.text, unit) : v.text);
+        record.add(row.key, recorded_with_unit(row.kind) ? recorded_length(v.text, unit) : v.text);
     }
     return record;
 }
@@ -169,11 +195,33 @@ int apply_to_controls(ui::window& w, const settings_table<S>& table, const scrip
     int applied = 0;
     for (const record_item& item : record.items())
         for (const setting<S>& row : table)
-            if (item.key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0) {
+            if (!row.second_reading && item.key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0) {
                 detail::set_control(w, row.control, row.index, row.kind, item.value);
                 ++applied;
             }
     return applied;
+}
+
+/// The row a record key names (letter case ignored; second readings passed over), or
+/// nullptr.
+template <class S>
+const setting<S>* find_setting(const settings_table<S>& table, const QString& key)
+{
+    for (const setting<S>& row : table)
+        if (!row.second_reading && key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0)
+            return &row;
+    return nullptr;
+}
+
+/// The keys a record of the table holds, in order.
+template <class S>
+QStringList record_keys(const settings_table<S>& table)
+{
+    QStringList keys;
+    for (const setting<S>& row : table)
+        if (!row.second_reading)
+            keys << QLatin1String(row.key);
+    return keys;
 }
 
 } // namespace toolkit

@@ -1,5 +1,6 @@
 // Reading imposition settings texts: lengths, colours, markers and output names.
 #include "imposition/common/text_values.h"
+#include "toolkit/settings_table.h"
 #include "toolkit/writer_frame.h"
 #include "imposition/nup/work_turn.h"
 
@@ -25,8 +26,8 @@ TEST(common_text_values, lengths_are_points_with_two_decimals_in_the_given_unit)
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
-        EXPECT_NEAR(length_points(r.text, r.unit), r.plain, 0.011);
-        EXPECT_NEAR(signed_length_points(r.text, r.unit), r.signed_, 0.011);
+        EXPECT_NEAR(toolkit::parse_length(r.text, r.unit).value_or(0), r.plain, 0.011);
+        EXPECT_NEAR(toolkit::parse_length(r.text, r.unit, true).value_or(0), r.signed_, 0.011);
     }
     EXPECT_DOUBLE_EQ(mm_points(5), 14.17);
     EXPECT_DOUBLE_EQ(mm_points(20), 56.69);

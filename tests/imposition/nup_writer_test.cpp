@@ -39,17 +39,17 @@ TEST_F(nup_writer, four_a5_pages_on_the_custom_sheet_with_marks)
     const auto input = make_a5_input(dir / "leaflet.pdf", 4);
     nup_settings s = custom_sheet();
     s.cut_marks = true;
-    s.bleed = "3";
-    s.bleed_length = "3";
-    s.bleed_offset = "1";
+    set(s, "bleed", "3");
+    set(s, "bleed_length", "3");
+    set(s, "bleed_offset", "1");
     s.side_lay = true;
     s.circle = true;
-    s.opa_dia = "4";
-    s.s_margin = "3";
-    s.t_margin = "12.5";
-    s.w_margin = "2";
+    set(s, "opa_dia", "4");
+    set(s, "s_margin", "3");
+    set(s, "t_margin", "12.5");
+    set(s, "w_margin", "2");
     s.job_desc = "[filename] [date]";
-    s.job_desc_size = "10";
+    set(s, "job_desc_size", "10");
     s.plate_desc = "Plate [page] of [pageof]";
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
 
@@ -114,7 +114,7 @@ TEST_F(nup_writer, plate_description_and_colour_bar_on_the_plate)
     s.pl_o = 40;
     s.pl_g = 10;
     s.plate_desc = "PLATE [page] [pageof]";
-    s.plate_desc_size = "12";
+    set(s, "plate_desc_size", "12");
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     const auto output = dir / "cards_ups.pdf";
     const page_info info = read_back(output);
@@ -141,13 +141,13 @@ TEST_F(nup_writer, auto_sheet_size_fits_the_sheet_to_the_grid)
     const auto input = make_a5_input(dir / "auto.pdf", 1);
     nup_settings s;
     s.auto_ = true;
-    s.columns = "2";
-    s.rows = "3";
-    s.xg = "5";
-    s.yg = "10";
+    set(s, "columns", "2");
+    set(s, "rows", "3");
+    set(s, "xg", "5");
+    set(s, "yg", "10");
     s.cut_marks = true;
-    s.bleed_length = "3";
-    s.bleed_offset = "1";
+    set(s, "bleed_length", "3");
+    set(s, "bleed_offset", "1");
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     const page_info info = read_back(dir / "auto_ups.pdf");
     const double allowance = 2 * (8.5 + 2.83);
@@ -163,9 +163,9 @@ TEST_F(nup_writer, duplex_backs_mirror_their_fronts)
     const auto input = make_a5_input(dir / "duplex.pdf", 2);
     nup_settings s = custom_sheet();
     s.duplex = true;
-    s.left_margin = "10";
-    s.columns = "1";
-    s.rows = "1";
+    set(s, "left_margin", "10");
+    set(s, "columns", "1");
+    set(s, "rows", "1");
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     const auto output = dir / "duplex_ups.pdf";
     const double osx = 907.09, plm = 10 * mm, pbm = (1346.46 - a5_h) / 2;
@@ -185,8 +185,8 @@ TEST_F(nup_writer, turns_in_the_cells_follow_the_settings)
     s.duplex = true;
     s.flip_back = true;
     s.head = true;
-    s.columns = "2";
-    s.rows = "2";
+    set(s, "columns", "2");
+    set(s, "rows", "2");
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     const auto output = dir / "turns_ups.pdf";
     const double plm = (907.09 - 2 * a5_w) / 2, pbm = (1346.46 - 2 * a5_h) / 2;
@@ -206,8 +206,8 @@ TEST_F(nup_writer, turns_in_the_cells_follow_the_settings)
 
     const auto rotated = make_input(dir / "landscape.pdf", {{a5_w, a5_h, 90}});
     nup_settings one = custom_sheet();
-    one.columns = "1";
-    one.rows = "1";
+    set(one, "columns", "1");
+    set(one, "rows", "1");
     ASSERT_TRUE(run(one, rotated)) << result.error.toStdString();
     const image img = render(dir / "landscape_ups.pdf", 1, 72);
     const double x = (907.09 - a5_h) / 2, y = (1346.46 - a5_w) / 2;   // shown landscape
@@ -219,16 +219,19 @@ TEST_F(nup_writer, auto_rotate_and_mixed_layout_add_turned_copies)
 {
     const auto input = make_a5_input(dir / "mixed.pdf", 1);
     nup_settings s;
-    s.sh_wd = s.prt_wd = "450";
-    s.sh_ht = s.prt_ht = "320";
+    set(s, "sh_wd", "450");
+    set(s, "prt_wd", "450");
+    set(s, "sh_ht", "320");
+    set(s, "prt_ht", "320");
     s.cut_marks = false;
     s.auto_rotate = true;
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     EXPECT_EQ(result.ocol, 2);   // 2 x 2 turned beat 3 x 1 upright
     EXPECT_EQ(result.orow, 2);
     s.auto_rotate = false;
-    s.sh_wd = s.prt_wd = "520";
-    s.columns = "2";
+    set(s, "sh_wd", "520");
+    set(s, "prt_wd", "520");
+    set(s, "columns", "2");
     s.mixed = true;
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     EXPECT_EQ(result.ocol, 2);
@@ -264,11 +267,12 @@ TEST_F(nup_writer, refusals_leave_no_output_and_keep_an_old_one)
     s.fit_page = true;
     expect_refused(s, a5, "Please enter the number of rows and/or columns");
     s = custom_sheet();
-    s.sh_wd = s.prt_wd = "100";
+    set(s, "sh_wd", "100");
+    set(s, "prt_wd", "100");
     expect_refused(s, a5, "Sheet size is small.");
     s = custom_sheet();
     s.cut_marks = true;
-    s.fold_h = "100000";
+    set(s, "fold_h", "100000");
     expect_refused(s, a5, "Folds H asks for more than 1000 marks.");
 
     const auto mixed = make_input(dir / "mixed.pdf", {{a5_w, a5_h}, {a4_w, a4_h}});
@@ -320,15 +324,15 @@ TEST_F(nup_writer, sheet_furniture_where_the_settings_put_it)
 {
     const auto input = make_a5_input(dir / "furniture.pdf", 1);
     nup_settings s = custom_sheet();
-    s.columns = "2";
-    s.rows = "1";
-    s.xg = "10";
-    s.job_color_picker = "Black";
+    set(s, "columns", "2");
+    set(s, "rows", "1");
+    set(s, "xg", "10");
+    set(s, "job_color_picker", "1"); // Black
     s.job_color = "0 0 0 1";
     s.sheet_outline = true;
     s.sheet_centre = true;
     s.r_mark = true;
-    s.r_offset = "5";
+    set(s, "r_offset", "5");
     s.top_strip = true;
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     const image img = render(dir / "furniture_ups.pdf", 1, 144);
@@ -348,8 +352,8 @@ TEST_F(nup_writer, margins_centring_and_flexible_height)
 {
     const auto input = make_a5_input(dir / "margins.pdf", 1);
     nup_settings s = custom_sheet();
-    s.left_margin = "0";
-    s.bottom_margin = "20";
+    set(s, "left_margin", "0");
+    set(s, "bottom_margin", "20");
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     image img = render(dir / "margins_ups.pdf", 1, 72);
     EXPECT_TRUE(is_black(img.at(5, 20 * 72 / 25.4 + 5)));   // grid at the left edge, 20 mm up
@@ -367,13 +371,13 @@ TEST_F(nup_writer, margins_centring_and_flexible_height)
     // gutter above and below it; a margin that would leave no page is not used.
     s = custom_sheet();
     s.flexible_height = true;
-    s.rows = "1";
-    s.yg = "3";
-    s.bottom_margin = "-0.5";
+    set(s, "rows", "1");
+    set(s, "yg", "3");
+    set(s, "bottom_margin", "-0.5");
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     const double pbm = -1.42 + 8.5 / 2;
     EXPECT_NEAR(read_back(dir / "margins_ups.pdf").media.height(), 2 * pbm + a5_h, 0.02);
-    s.bottom_margin = "-400";
+    set(s, "bottom_margin", "-400");
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     EXPECT_NEAR(read_back(dir / "margins_ups.pdf").media.height(), a5_h, 0.02);
 }

@@ -181,15 +181,24 @@ struct recording_reporter : imposition::nup_reporter {
     void stage(const QString& caption) override { stages.push_back(caption); }
 };
 
+// Sets a setting as the window's field would hold it: `text` read through the tool's
+// settings table, in the settings' unit.
+inline void set(imposition::nup_settings& s, const char* key, const QString& text)
+{
+    toolkit::script_record record;
+    record.add(key, text);
+    toolkit::settings_from_record(imposition::nup_table(), record, s, s.unit);
+}
+
 // The "Custom" sheet of the n-up tool: 320 x 475 mm, print area 310 x 450 mm, in mm.
 inline imposition::nup_settings custom_sheet()
 {
     imposition::nup_settings s;
     s.unit = "mm";
-    s.sh_wd = "320";
-    s.sh_ht = "475";
-    s.prt_wd = "310";
-    s.prt_ht = "450";
+    set(s, "sh_wd", "320");
+    set(s, "sh_ht", "475");
+    set(s, "prt_wd", "310");
+    set(s, "prt_ht", "450");
     s.cut_marks = false;
     return s;
 }

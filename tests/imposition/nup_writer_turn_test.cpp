@@ -20,10 +20,10 @@ struct work_writer : ::testing::Test {
 nup_settings sheet(const char* w, const char* h, const char* pw, const char* ph)
 {
     nup_settings s;
-    s.sh_wd = w;
-    s.sh_ht = h;
-    s.prt_wd = pw;
-    s.prt_ht = ph;
+    set(s, "sh_wd", w);
+    set(s, "sh_ht", h);
+    set(s, "prt_wd", pw);
+    set(s, "prt_ht", ph);
     s.cut_marks = false;
     return s;
 }
@@ -37,7 +37,7 @@ TEST_F(work_writer, turn_puts_each_back_behind_its_front)
     const auto input = make_a5_input(dir / "turn.pdf", 4);
     nup_settings s = sheet("650", "475", "640", "450");
     s.turn = true;
-    s.rows = "1";
+    set(s, "rows", "1");
     ASSERT_TRUE(write_ups(s, pdf, reporter, qpath(input), result)) << result.error.toStdString();
     EXPECT_EQ(result.ocol, 4);
     EXPECT_EQ(result.orow, 1);
@@ -58,7 +58,7 @@ TEST_F(work_writer, turn_puts_each_back_behind_its_front)
 
     // Flip Back Side turns the back half over; a typed centre gap opens between halves.
     s.flip_back = true;
-    s.cg = "10";
+    set(s, "cg", "10");
     ASSERT_TRUE(write_ups(s, pdf, reporter, qpath(input), result)) << result.error.toStdString();
     const image flipped = render(output, 1, 72);
     const double gap = 28.35, left = (osx - 4 * a5_w - gap) / 2;
@@ -107,19 +107,19 @@ TEST_F(work_writer, refusals)
     EXPECT_FALSE(std::filesystem::exists(dir / "odd_ups.pdf"));
 
     const auto two = make_a5_input(dir / "two.pdf", 2);
-    s.columns = "1";   // made even: no column left
+    set(s, "columns", "1");   // made even: no column left
     EXPECT_FALSE(write_ups(s, pdf, reporter, qpath(two), result));
     EXPECT_EQ(result.error, QString("Cannot impose for Work and Turn on this sheet size."));
     s.turn = false;
     s.tumble = true;
-    s.columns.clear();
-    s.rows = "1";
+    s.columns.reset();
+    set(s, "rows", "1");
     EXPECT_FALSE(write_ups(s, pdf, reporter, qpath(two), result));
     EXPECT_EQ(result.error, QString("Cannot impose for Work and Tumble on this sheet size."));
 
     // Sizes are compared exactly, against page 1.
     const auto mixed = make_input(dir / "sizes.pdf", {{}, {}, {}, {a5_w + 0.5, a5_h}});
-    s.rows.clear();
+    s.rows.reset();
     EXPECT_FALSE(write_ups(s, pdf, reporter, qpath(mixed), result));
     EXPECT_EQ(result.error, QString("Pages 3 and 4 are of different sizes."));
     EXPECT_FALSE(std::filesystem::exists(dir / "sizes_ups.pdf"));

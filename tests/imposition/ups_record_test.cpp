@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "core/color_pickers.h"
-#include "imposition/nup/nup_script.h"
+#include "imposition/nup/nup_settings.h"
 
 using imposition::ups;
 using ups_test::ups_window_test;
@@ -41,7 +41,7 @@ protected:
 TEST_F(ups_record_test, a_fresh_window_writes_all_65_items_with_lengths_in_their_unit)
 {
     ups* w = open_ups();
-    EXPECT_EQ(imposition::nup_record_items().size(), 65u);
+    EXPECT_EQ(toolkit::record_keys(imposition::nup_table()).size(), 65);
     EXPECT_EQ(record_of(w),
               "plate_names~0|set_names~0|unit~0|auto~0|sh_wd~320.00mm|sh_ht~475.00mm|prt_wd~310.00mm|"
               "prt_ht~450.00mm|flexible_height~0|bleed~0.00mm|fold_h~0|fold_v~0|bleed_length~1.00mm|"
@@ -138,13 +138,13 @@ TEST_F(ups_record_test, items_are_matched_by_key_and_odd_values_are_safe)
 
 TEST(nup_script, lengths_take_their_unit_and_rows_read_as_whole_numbers)
 {
-    EXPECT_EQ(imposition::recorded_length("320.00", "mm"), "320.00mm");
-    EXPECT_EQ(imposition::recorded_length("-0.50", "in"), "-0.50in");
+    EXPECT_EQ(toolkit::recorded_length("320.00", "mm"), "320.00mm");
+    EXPECT_EQ(toolkit::recorded_length("-0.50", "in"), "-0.50in");
     for (const char* kept : {"", "Auto", "max", "M5", "12mm"})
-        EXPECT_EQ(imposition::recorded_length(kept, "mm"), kept);
-    EXPECT_EQ(imposition::recorded_row("2.7"), 2);
-    EXPECT_EQ(imposition::recorded_row("x"), 0);
-    EXPECT_EQ(imposition::recorded_row("-1"), -1);
-    EXPECT_NE(imposition::find_nup_item("SH_WD"), nullptr);
-    EXPECT_EQ(imposition::find_nup_item("sh_wd "), nullptr);
+        EXPECT_EQ(toolkit::recorded_length(kept, "mm"), kept);
+    EXPECT_EQ(toolkit::parse_row("2.7"), 2);
+    EXPECT_EQ(toolkit::parse_row("x"), 0);
+    EXPECT_EQ(toolkit::parse_row("-1"), -1);
+    EXPECT_NE(toolkit::find_setting(imposition::nup_table(), "SH_WD"), nullptr);
+    EXPECT_EQ(toolkit::find_setting(imposition::nup_table(), "sh_wd "), nullptr);
 }

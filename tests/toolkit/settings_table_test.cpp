@@ -151,3 +151,81 @@ TEST(SettingsTableRecord, TypedSettingsWriteTheirRecord)
     const toolkit::script_record record = toolkit::record_from_settings(sample_table(), s, "mm");
     EXPECT_EQ(record.line(), "outline~1|odd~0|plate~-1|colour~|title~|copies~4|opacity~|width~320.00mm|offset~-3.00mm|");
 }
+
+namespace {
+
+struct margin_settings {
+    std::optional<double> columns;   // typed_number
+    std::optional<double> margin;    // typed_length, points
+    std::optional<double> size;      // unit_number, in the window's unit
+    std::optional<std::int64_t> marks;  // second reading of "margin"
+};
+
+const toolkit::settings_table<margin_settings>& margin_table()
+{
+    using k = toolkit::setting_kind;
+    using s = margin_settings;
+    static const toolkit::settings_table<s> table = {
+        {"columns", "copies", k::typed_number, &s::columns},
+        {"margin", "width", k::typed_length, &s::margin},
+        {"margin", "width", k::count, &s::marks, ui::no_index, true},
+        {"size", "offset", k::unit_number, &s::size},
+    };
+    return table;
+}
+
+} // namespace
+
+TEST(SettingsTableKinds, TypedKindsTellAnEmptyFieldFromAWordAndUnitNumbersStayInTheirUnit)
+{
+    struct row {
+        const char* text;
+        std::optional<double> columns, margin, size;
+        std::optional<std::int64_t> marks;
+    };
+    const row rows[] = {
+        {"", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"abc", 0.0, 0.0, std::nullopt, std::nullopt},
+        {"0", 0.0, 0.0, 0.0, 0},
+        {"2.5", 2.5, 7.09, 2.5, 2},
+        {"12pt", 12.0, 12.0, 12.0, 12},
+        {"-3", -3.0, 8.5, -3.0, -3},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const QString line = QStringLiteral("columns~%1|margin~%1|size~%1|").arg(r.text);
+        margin_settings s;
+        toolkit::settings_from_record(margin_table(), toolkit::script_record::parse(line), s, "mm");
+        EXPECT_EQ(s.columns, r.columns);
+        EXPECT_EQ(s.margin.has_value(), r.margin.has_value());
+        if (s.margin && r.margin) {
+            EXPECT_DOUBLE_EQ(*s.margin, *r.margin);
+        }
+        EXPECT_EQ(s.size, r.size);
+        EXPECT_EQ(s.marks, r.marks);
+    }
+}
+
+TEST_F(SettingsTable, ASecondReadingIsReadButNeitherRecordedNorApplied)
+{
+    auto* w = open<sample_window>();
+    w->text_field("copies")->set_text("3");
+    w->text_field("width")->set_text("5");
+    w->text_field("offset")->set_text("4");
+    margin_settings s;
+    toolkit::read_controls(*w, margin_table(), s, "mm");
+    EXPECT_EQ(s.columns, 3.0);
+    EXPECT_DOUBLE_EQ(*s.margin, 14.17);
+    EXPECT_EQ(s.marks, 5);
+    EXPECT_EQ(s.size, 4.0);
+    EXPECT_EQ(toolkit::record_from_controls(*w, margin_table(), "mm").line(), "columns~3|margin~5mm|size~4mm|");
+    EXPECT_EQ(toolkit::record_keys(margin_table()), (QStringList{"columns", "margin", "size"}));
+    ASSERT_NE(toolkit::find_setting(margin_table(), "MARGIN"), nullptr);
+    EXPECT_EQ(toolkit::find_setting(margin_table(), "MARGIN")->kind, toolkit::setting_kind::typed_length);
+    EXPECT_EQ(toolkit::find_setting(margin_table(), "marks"), nullptr); // no such key
+    auto* replay = open<sample_window>();
+    EXPECT_EQ(toolkit::apply_to_controls(*replay, margin_table(),
+                                         toolkit::script_record::parse("margin~7mm|marks~9|")),
+              1);
+    EXPECT_EQ(replay->text_field("width")->text(), "7mm");
+}

@@ -9,54 +9,14 @@
 
 namespace imposition {
 
-namespace {
-
-// A text that ends in a unit word is converted into `unit` first, as the length fields do.
-double length_number(const QString& text, const QString& unit)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.size() > 2 && core::is_unit_word(trimmed.right(2)))
-        return core::number_value(core::convert_measure_text_decimals(trimmed, 6, unit));
-    return core::number_value(trimmed);
-}
-
-} // namespace
-
 double number_points(double value, const QString& unit)
 {
     return core::number_value(core::to_points_text(value, unit));
 }
 
-double length_points(const QString& text, const QString& unit)
-{
-    return number_points(length_number(text, unit), unit);
-}
-
-double signed_length_points(const QString& text, const QString& unit)
-{
-    return core::number_value(core::to_points_signed_text(length_number(text, unit), unit));
-}
-
 double mm_points(double mm)
 {
     return core::number_value(core::mm_to_points_text(mm));
-}
-
-double text_number(const QString& text)
-{
-    return core::number_value(text);
-}
-
-std::int64_t text_count(const QString& text)
-{
-    const double n = std::trunc(core::number_value(text));
-    if (!std::isfinite(n))
-        return 0;
-    if (n > 9.0e18)
-        return INT64_MAX;
-    if (n < -9.0e18)
-        return INT64_MIN;
-    return static_cast<std::int64_t>(n);
 }
 
 std::array<double, 4> cmyk_from_text(const QString& text)

@@ -9,9 +9,9 @@ nup_cut_values read_cut_values(const nup_settings& s)
     nup_cut_values v;
     if (!s.cut_marks)
         return v;
-    v.bl = length_points(s.bleed, s.unit);
-    v.bll = length_points(s.bleed_length, s.unit);
-    v.blo = signed_length_points(s.bleed_offset, s.unit);
+    v.bleed = s.bleed.value_or(0);
+    v.bleed_length = s.bleed_length.value_or(0);
+    v.bleed_offset = s.bleed_offset.value_or(0);
     return v;
 }
 
@@ -19,13 +19,14 @@ cut_mark_style cut_style(const nup_settings& s, const nup_cut_values& cut, bool 
 {
     cut_mark_style style;
     style.color = cmyk_from_text(s.cut_mark_color);
-    style.bleed = cut.bl;
-    style.length = cut.bll;
-    style.offset = cut.blo;
+    style.bleed = cut.bleed;
+    style.length = cut.bleed_length;
+    style.offset = cut.bleed_offset;
     style.inner = s.inner;
-    style.fold_h = text_count(s.fold_h);
-    style.fold_v = text_count(s.fold_v);
-    style.half_spine = text_number(s.spine) > 0 ? length_points(s.spine, s.unit) / 2 : 0;
+    style.fold_h = s.fold_h.value_or(0);
+    style.fold_v = s.fold_v.value_or(0);
+    const double spine = s.spine.value_or(0);
+    style.half_spine = spine > 0 ? spine / 2 : 0;
     style.turned = turned;
     return style;
 }
@@ -47,12 +48,12 @@ opa_spec opa_from_settings(const nup_settings& s, double sheet_width, double she
     o.sheet_height = sheet_height;
     o.print_width = print_width;
     o.print_height = print_height;
-    o.side_margin = length_points(s.s_margin, s.unit);
-    o.top_margin = length_points(s.t_margin, s.unit);
-    o.across = text_count(s.s_margin);
-    o.up = text_count(s.t_margin);
-    o.half_size = number_points(text_number(s.opa_dia) / 2, s.unit);
-    o.white_margin = length_points(s.w_margin, s.unit);
+    o.side_margin = s.s_margin.value_or(0);
+    o.top_margin = s.t_margin.value_or(0);
+    o.across = s.s_marks.value_or(0);
+    o.up = s.t_marks.value_or(0);
+    o.half_size = number_points(s.opa_dia.value_or(0) / 2, s.unit);
+    o.white_margin = s.w_margin.value_or(0);
     return o;
 }
 
@@ -75,15 +76,15 @@ QString check_mark_counts(const nup_settings& s)
                QStringLiteral(" marks.");
     };
     if (s.cut_marks) {
-        if (text_count(s.fold_h) > max_mark_count)
+        if (s.fold_h.value_or(0) > max_mark_count)
             return too_many(QStringLiteral("Folds H"));
-        if (text_count(s.fold_v) > max_mark_count)
+        if (s.fold_v.value_or(0) > max_mark_count)
             return too_many(QStringLiteral("Folds V"));
     }
     if (s.rect) {
-        if (text_count(s.s_margin) > max_mark_count)
+        if (s.s_marks.value_or(0) > max_mark_count)
             return too_many(QStringLiteral("Hor. Marks"));
-        if (text_count(s.t_margin) > max_mark_count)
+        if (s.t_marks.value_or(0) > max_mark_count)
             return too_many(QStringLiteral("Ver. Marks"));
     }
     return {};

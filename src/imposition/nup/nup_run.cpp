@@ -6,7 +6,6 @@
 
 #include "core/program_state.h"
 #include "core/text_helpers.h"
-#include "core/units.h"
 #include "engine/pdf_engine.h"
 #include "imposition/nup/nup_writer.h"
 #include "imposition/nup/ups_window.h"
@@ -79,99 +78,6 @@ bool ups::guarded_sheet_check()
         return true;
     ui::message("Please specify Sheet size and Print area");
     return false;
-}
-
-nup_settings ups::settings() const
-{
-    nup_settings s;
-    s.unit = core::pref_unit;
-    s.tolerance = core::tolerance;
-    if (!core::default_font.isEmpty())
-        s.default_font = core::default_font;
-
-    const auto text = [this](const char* name) { return field(name)->text(); };
-    const auto ticked = [this](const char* name) { return box(name)->value(); };
-
-    s.auto_ = auto_()->value();
-    s.sh_wd = text("sh_wd");
-    s.sh_ht = text("sh_ht");
-    s.prt_wd = text("prt_wd");
-    s.prt_ht = text("prt_ht");
-    s.flexible_height = ticked("flexible_height");
-    s.columns = text("columns");
-    s.rows = text("rows");
-    s.xg = text("xg");
-    s.yg = text("yg");
-    s.fit_page = ticked("fit_page");
-    s.scale_x = text("scale_x");
-    s.scale_y = text("scale_y");
-    s.percent = ticked("percent");
-    s.auto_rotate = ticked("auto_rotate");
-    s.mixed = ticked("mixed");
-    s.left_margin = text("left_margin");
-    s.bottom_margin = text("bottom_margin");
-    s.c_hor = ticked("c_hor");
-    s.c_ver = ticked("c_ver");
-    s.equal_margins = ticked("equal_margins");
-
-    s.plate_names = plate_names()->list_index();
-    // The plate was read in the unit of its moment; the writer reads it in today's.
-    const auto plate_length = [this](double v) {
-        return plate_unit_.isEmpty() ? v
-                                     : core::number_value(core::convert_measure_text(
-                                           core::fixed_decimal_text(v, 6) + plate_unit_));
-    };
-    s.pl_x = plate_length(pl_x_);
-    s.pl_y = plate_length(pl_y_);
-    s.pl_o = plate_length(pl_o_);
-    s.pl_g = plate_length(pl_g_);
-    s.align_gripper = ticked("align_gripper");
-
-    s.duplex = ticked("duplex");
-    s.flip_back = ticked("flip_back");
-    s.head = ticked("head");
-    s.rotate_alternate = ticked("rotate_alternate");
-    s.place_template = ticked("place_template");
-
-    s.cut_marks = ticked("cut_marks");
-    s.bleed = text("bleed");
-    s.bleed_length = text("bleed_length");
-    s.bleed_offset = text("bleed_offset");
-    s.cut_mark_color = text("cut_mark_color");
-    s.inner = ticked("inner");
-    s.fold_h = text("fold_h");
-    s.fold_v = text("fold_v");
-    s.spine = text("spine");
-
-    s.job_color_picker = menu("job_color_picker")->text();
-    s.job_color = text("job_color");
-    s.sheet_outline = ticked("sheet_outline");
-    s.sheet_centre = ticked("sheet_centre");
-    s.r_mark = ticked("r_mark");
-    s.r_offset = text("r_offset");
-    s.top_strip = ticked("top_strip");
-    s.side_lay = ticked("side_lay");
-
-    s.rect = ticked("rect");
-    s.circle = ticked("circle");
-    s.lmark = ticked("lmark");
-    s.toyo = ticked("toyo");
-    s.opa_dia = text("opa_dia");
-    s.s_margin = text("s_margin");
-    s.t_margin = text("t_margin");
-    s.w_margin = text("w_margin");
-
-    s.job_desc = text("job_desc");
-    s.job_desc_size = text("job_desc_size");
-    s.job_location = menu("job_location")->list_index();
-    s.plate_desc = text("plate_desc");
-    s.plate_desc_size = text("plate_desc_size");
-
-    s.turn = ticked("turn");
-    s.tumble = ticked("tumble");
-    s.cg = text("cg");
-    s.fill_blanks = ticked("fill_blanks");
-    return s;
 }
 
 void ups::do_action()

@@ -1,7 +1,7 @@
 #include "imposition/nup/nup_units.h"
 
 #include "core/units.h"
-#include "imposition/nup/nup_script.h"
+#include "toolkit/settings_table.h"
 
 namespace imposition {
 
@@ -12,7 +12,7 @@ QString length_in_new_unit(const QString& text, const QString& old_unit)
 
 QString number_in_new_unit(const QString& text, const QString& old_unit)
 {
-    const QString suffixed = recorded_length(text, old_unit);
+    const QString suffixed = toolkit::recorded_length(text, old_unit);
     return suffixed == text ? text : core::convert_measure_text(suffixed);
 }
 

@@ -4,10 +4,13 @@
 #include "imposition/common/sheet_marks.h"
 #include "imposition/nup/nup_marks.h"
 #include "imposition/nup/nup_settings.h"
+#include "imposition/nup/work_turn.h"
+#include "toolkit/page_sizes.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace imposition {
 
@@ -17,11 +20,11 @@ inline constexpr std::int64_t max_copies = 10000;
 /// How many of `size` with `gap` between them fit in `room` (never negative; above
 /// max_copies the count is max_copies + 1).
 std::int64_t fitting(double room, double size, double gap);
-/// A typed count cut toward zero, at most max_copies + 1.
-std::int64_t typed_count(const QString& text);
+/// A typed count cut toward zero, at most max_copies + 1 (0 for none).
+std::int64_t typed_count(std::optional<double> typed);
 
-// The settings a writer reads, turned into numbers once per run (nothing here changes
-// from sheet to sheet). Lengths in points.
+// The settings a writer reads as the numbers it works with, worked out once per run
+// (nothing here changes from sheet to sheet). Lengths in points.
 struct nup_values {
     explicit nup_values(const nup_settings& s);
     double xg = 0, yg = 0;
@@ -39,6 +42,36 @@ struct nup_values {
     cut_mark_style upright_marks, turned_marks;
     opa_spec opa;   // without the sheet and print sizes, which the writer sets
 };
+
+// The geometry of one sheet, in points.
+struct sheet_grid {
+    double osx = 0, osy = 0;          // sheet
+    double opx = 0, opy = 0;          // usable print area
+    double print_w = 0, print_h = 0;  // print area as given (for the OPA marks)
+    double ogx = 0, ogy = 0;          // gutters between columns, rows
+    double page_w = 0, page_h = 0;    // the page as placed
+    double cw = 0, ch = 0;            // one cell of the main grid
+    double plm = 0, pbm = 0;          // the grid's lower-left corner
+    double centre_gap = 0;            // work and turn / tumble: the gap between the halves
+    std::int64_t ocol = 0, orow = 0;
+    std::int64_t aocol = 0, aorow = 0;  // mixed layout: the added block
+    std::int64_t total = 0;
+    bool turned = false;              // pages a quarter turn in their cells
+    bool mixed_cols = false, mixed_rows = false;
+    double grid_w() const { return double(ocol) * cw + double(ocol - 1) * ogx; }
+    double grid_h() const { return double(orow) * ch + double(orow - 1) * ogy; }
+};
+
+/// Lays out the sheet for a page of `page`'s size: the sheet and print area, the page
+/// as fitted and scaled, the grid and where it stands. `pairs` is the work-and-turn or
+/// work-and-tumble style for sheets of front and back pairs, nullopt for n-up. They
+/// differ in this: an n-up grid may use the page-size tolerance beyond the print area,
+/// turns its pages when that holds more (fitting anew, gutters swapped), may add a mixed
+/// block and centres in its own ways; a paired grid keeps to the print area, keeps an
+/// even count across the pair line (typed counts holding when turned) and parts its
+/// halves by the centre gap. False with `error` when the sheet cannot be laid out.
+bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<work_style> pairs,
+                   const toolkit::page_size& page, sheet_grid& g, QString& error);
 
 /// "Fit to Page" and the scale fields applied to a page of page_w x page_h points, for a
 /// usable print area of opx x opy with gutters ogx, ogy. False with `error` set when

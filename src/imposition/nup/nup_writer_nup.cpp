@@ -18,24 +18,6 @@ namespace imposition {
 
 namespace {
 
-// The working values of one sheet, in points.
-struct sheet_layout {
-    double osx = 0, osy = 0;          // sheet
-    double opx = 0, opy = 0;          // usable print area
-    double print_w = 0, print_h = 0;  // print area as given (for the OPA marks)
-    double ogx = 0, ogy = 0;          // gutters between columns, rows
-    double page_w = 0, page_h = 0;    // the page as placed
-    double cw = 0, ch = 0;            // one cell of the main grid
-    double plm = 0, pbm = 0;          // the grid's lower-left corner
-    std::int64_t ocol = 0, orow = 0;
-    std::int64_t aocol = 0, aorow = 0;
-    std::int64_t total = 0;
-    bool turned = false;              // pages a quarter turn in their cells
-    bool mixed_cols = false, mixed_rows = false;
-    double grid_w() const { return double(ocol) * cw + double(ocol - 1) * ogx; }
-    double grid_h() const { return double(orow) * ch + double(orow - 1) * ogy; }
-};
-
 class nup_run {
 public:
     nup_run(const nup_settings& s, engine::pdf_engine& pdf, nup_reporter& reporter,
@@ -47,12 +29,12 @@ public:
 
     bool read_sizes(int page_count, QString& error);
     // Lays out the sheet of page i; false with `error` when it cannot be laid out.
-    bool lay_out(int i, sheet_layout& l, QString& error) const;
-    void draw_sheet(int i, int page_count, sheet_layout& l);
+    bool lay_out(int i, sheet_grid& l, QString& error) const;
+    void draw_sheet(int i, int page_count, sheet_grid& l);
 
 private:
-    void sheet_marks(int i, int page_count, sheet_layout& l);
-    void place_copies(int i, const sheet_layout& l, engine::template_id t);
+    void sheet_marks(int i, int page_count, sheet_grid& l);
+    void place_copies(int i, const sheet_grid& l, engine::template_id t);
 
     const nup_settings& s_;
     const nup_values v_;
@@ -83,121 +65,12 @@ bool nup_run::read_sizes(int page_count, QString& error)
     return true;
 }
 
-bool nup_run::lay_out(int i, sheet_layout& l, QString& error) const
+bool nup_run::lay_out(int i, sheet_grid& l, QString& error) const
 {
-    const toolkit::page_size& page = pages_[static_cast<std::size_t>(i)];
-    const double zone = cut_.zone();
-    l.ogx = v_.xg;
-    l.ogy = v_.yg;
-    if (s_.auto_) {
-        // The sheet is sized to this page's grid, the cut marks' room around it.
-        const double c = v_.columns, r = v_.rows;
-        l.osx = c * page.width + (c - 1) * l.ogx + 2 * zone;
-        l.osy = r * page.height + (r - 1) * l.ogy + 2 * zone;
-        l.opx = l.osx;
-        l.opy = l.osy;
-        l.print_w = l.osx;
-        l.print_h = l.osy;
-    } else {
-        l.osx = v_.sh_wd;
-        l.osy = v_.sh_ht;
-        l.print_w = v_.prt_wd;
-        l.print_h = v_.prt_ht;
-        l.opx = l.print_w + s_.tolerance;
-        l.opy = l.print_h + s_.tolerance;
-    }
-    l.opx -= 2 * zone;
-    l.opy -= 2 * zone;
-
-    l.page_w = page.width;
-    l.page_h = page.height;
-    if (!fit_and_scale(s_, v_, l.opx, l.opy, l.ogx, l.ogy, l.page_w, l.page_h, error))
-        return false;
-
-    l.ocol = s_.columns.isEmpty() ? fitting(l.opx, l.page_w, l.ogx) : v_.column_count;
-    l.orow = s_.rows.isEmpty() ? fitting(l.opy, l.page_h, l.ogy) : v_.row_count;
-    std::int64_t rocol = 0, rorow = 0;
-    if (s_.auto_rotate) {
-        rocol = fitting(l.opx, l.page_h, l.ogy);
-        rorow = fitting(l.opy, l.page_w, l.ogx);
-    }
-    l.turned = rocol * rorow > l.ocol * l.orow;
-    if (!l.turned) {
-        l.cw = l.page_w;
-        l.ch = l.page_h;
-    } else {
-        l.ocol = rocol;
-        l.orow = rorow;
-        std::swap(l.ogx, l.ogy);
-        l.cw = l.page_h;
-        l.ch = l.page_w;
-    }
-    if (l.ocol < 1 || l.orow < 1) {
-        error = QStringLiteral("Sheet size is small.");
-        return false;
-    }
-    if (l.ocol * l.orow > max_copies) {
-        error = too_many_copies_message();
-        return false;
-    }
-    l.plm = (l.osx - l.grid_w()) / 2;
-    l.pbm = (l.osy - l.grid_h()) / 2;
-    l.total = l.ocol * l.orow;
-
-    // Mixed layout: turned cells right of the grid, else above it.
-    l.mixed_cols = l.mixed_rows = false;
-    l.aocol = l.aorow = 0;
-    if (s_.mixed) {
-        const double across = l.ch + l.ogy, up = l.cw + l.ogx;
-        l.aocol = across > 0 ? static_cast<std::int64_t>(
-                                   std::clamp(std::floor((l.opx - l.grid_w()) / across), -1.0,
-                                              double(max_copies)))
-                             : 0;
-        if (l.aocol > 0) {
-            l.mixed_cols = true;
-            l.aorow = std::min(fitting(l.opy, l.cw, l.ogx), max_copies);
-            l.plm = (l.osx - l.grid_w() - double(l.aocol) * across) / 2;
-            l.total += l.aorow * l.aocol;
-        } else if (l.aocol == 0) {
-            l.aorow = up > 0 ? static_cast<std::int64_t>(std::clamp(
-                                   std::floor((l.opy - l.grid_h()) / up), 0.0, double(max_copies)))
-                             : 0;
-            if (l.aorow > 0) {
-                l.mixed_rows = true;
-                l.aocol = std::min(fitting(l.opx, l.ch, l.ogy), max_copies);
-                l.pbm = (l.osy - l.grid_h() - double(l.aorow) * up) / 2;
-            }
-            l.total += l.aorow * l.aocol;
-        }
-        if (l.total > max_copies) {
-            error = too_many_copies_message();
-            return false;
-        }
-    }
-    if (!s_.left_margin.isEmpty())
-        l.plm = v_.left_margin;
-    if (!s_.bottom_margin.isEmpty())
-        l.pbm = v_.bottom_margin;
-    if (s_.plate_names > 0 && s_.align_gripper)
-        l.pbm = v_.plate.gripper + cut_.bll + cut_.blo;
-    if (s_.c_hor) {
-        l.ogx = (l.osx - double(l.ocol) * l.cw) / double(l.ocol);
-        l.plm = l.ogx / 2;
-    }
-    if (s_.c_ver) {
-        l.ogy = (l.osy - double(l.orow) * l.ch) / double(l.orow);
-        l.pbm = l.ogy / 2;
-    }
-    if (s_.equal_margins) {
-        l.ogx = (l.osx - double(l.ocol) * l.cw) / double(l.ocol + 1);
-        l.plm = l.ogx;
-        l.ogy = (l.osy - double(l.orow) * l.ch) / double(l.orow + 1);
-        l.pbm = l.ogy;
-    }
-    return true;
+    return lay_out_sheet(s_, v_, std::nullopt, pages_[static_cast<std::size_t>(i)], l, error);
 }
 
-void nup_run::sheet_marks(int i, int page_count, sheet_layout& l)
+void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
 {
     const plate_spec& plate = v_.plate;
     double page_height = l.osy;
@@ -213,7 +86,7 @@ void nup_run::sheet_marks(int i, int page_count, sheet_layout& l)
     open_sheet_page(pdf_, plate, l.osx, page_height);
 
     const double right = l.plm + l.grid_w(), top = l.pbm + l.grid_h();
-    if (s_.job_color_picker != QStringLiteral("None"))
+    if (s_.job_color_picker != 0) // not "None"
         draw_job_strip(pdf_, v_.job_color, l.osx, l.osy);
     if (s_.sheet_outline)
         draw_sheet_outline(pdf_, v_.cut_color, l.osx, l.osy);
@@ -234,10 +107,10 @@ void nup_run::sheet_marks(int i, int page_count, sheet_layout& l)
     draw_job_description(pdf_, s_.default_font, v_.job_desc_size, job,
                          s_.job_location == 0 ? job_text_place::right_of_grid
                                               : job_text_place::below_grid,
-                         {right, l.pbm, cut_.blo + cut_.bll});
+                         {right, l.pbm, cut_.bleed_offset + cut_.bleed_length});
 }
 
-void nup_run::place_copies(int i, const sheet_layout& l, engine::template_id t)
+void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
 {
     const bool back = s_.duplex && i % 2 == 0;
     const bool even = i % 2 == 0;
@@ -328,7 +201,7 @@ void nup_run::place_copies(int i, const sheet_layout& l, engine::template_id t)
     }
 }
 
-void nup_run::draw_sheet(int i, int page_count, sheet_layout& l)
+void nup_run::draw_sheet(int i, int page_count, sheet_grid& l)
 {
     sheet_marks(i, page_count, l);
     engine::template_id t = pdf_.import_page(i);
@@ -369,7 +242,7 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, nup_report
     reporter.progress(0, page_count, true);
     for (int i = 1; i <= page_count; ++i) {
         reporter.progress(i, page_count, true);
-        sheet_layout layout;
+        sheet_grid layout;
         if (!run.lay_out(i, layout, result.error))
             return false;
         run.draw_sheet(i, page_count, layout);

@@ -19,116 +19,11 @@ namespace imposition {
 
 namespace {
 
-// The grid of a work-and-turn (or tumble) run, in points.
-struct work_grid {
-    double osx = 0, osy = 0, opx = 0, opy = 0, print_w = 0, print_h = 0;
-    double ogx = 0, ogy = 0, page_w = 0, page_h = 0, cw = 0, ch = 0;
-    double plm = 0, pbm = 0, centre_gap = 0;
-    std::int64_t ocol = 0, orow = 0;
-    bool turned = false;
-};
-
-QString refusal(work_style style)
-{
-    return style == work_style::turn
-               ? QStringLiteral("Cannot impose for Work and Turn on this sheet size.")
-               : QStringLiteral("Cannot impose for Work and Tumble on this sheet size.");
-}
-
-bool lay_out(const nup_settings& s, const nup_values& v, work_style style,
-             const toolkit::page_size& page, work_grid& g, QString& error)
-{
-    const nup_cut_values& cut = v.cut;
-    const bool turn = style == work_style::turn;
-    g.ogx = v.xg;
-    g.ogy = v.yg;
-    const double zone = cut.zone();
-    if (s.auto_) {
-        const double c = v.columns, r = v.rows;
-        g.osx = (c - 1) * g.ogx + c * page.width + 2 * zone;
-        g.osy = (r - 1) * g.ogy + r * page.height + 2 * zone;
-        g.opx = g.print_w = g.osx;
-        g.opy = g.print_h = g.osy;
-    } else {
-        g.osx = v.sh_wd;
-        g.osy = v.sh_ht;
-        g.opx = g.print_w = v.prt_wd;
-        g.opy = g.print_h = v.prt_ht;
-    }
-    g.opx -= 2 * zone;
-    g.opy -= 2 * zone;
-    g.page_w = page.width;
-    g.page_h = page.height;
-    if (!fit_and_scale(s, v, g.opx, g.opy, g.ogx, g.ogy, g.page_w, g.page_h, error))
-        return false;
-
-    // Upright grid, the paired count made even; a turned grid only when it holds more.
-    g.ocol = s.columns.isEmpty() ? fitting(g.opx, g.page_w, g.ogx) : v.column_count;
-    g.orow = s.rows.isEmpty() ? fitting(g.opy, g.page_h, g.ogy) : v.row_count;
-    std::int64_t& paired = turn ? g.ocol : g.orow;
-    if (paired % 2 == 1)
-        --paired;
-    g.cw = g.page_w;
-    g.ch = g.page_h;
-    if (s.auto_rotate) {
-        std::int64_t rocol = s.columns.isEmpty() ? fitting(g.opx, g.page_h, g.ogx)
-                                                 : v.column_count;
-        std::int64_t rorow = s.rows.isEmpty() ? fitting(g.opy, g.page_w, g.ogy) : v.row_count;
-        std::int64_t& rpaired = turn ? rocol : rorow;
-        if (rpaired % 2 == 1)
-            --rpaired;
-        if (g.ocol * g.orow < rocol * rorow) {
-            g.turned = true;
-            g.ocol = rocol;
-            g.orow = rorow;
-            g.cw = g.page_h;
-            g.ch = g.page_w;
-        }
-    }
-    if (g.ocol <= 0 || g.orow <= 0) {
-        error = refusal(style);
-        return false;
-    }
-    if (g.ocol * g.orow > max_copies) {
-        error = too_many_copies_message();
-        return false;
-    }
-    const double cols = double(g.ocol), rows = double(g.orow);
-    g.plm = ((g.osx - cols * g.cw) - (cols - 1) * g.ogx) / 2;
-    g.pbm = ((g.osy - rows * g.ch) - (rows - 1) * g.ogy) / 2;
-    if (!s.left_margin.isEmpty())
-        g.plm = v.left_margin;
-    if (turn) {
-        const double free_x = (g.osx - cols * g.cw) - (cols - 2) * g.ogx;
-        if (s.cg.isEmpty()) {
-            g.centre_gap = free_x - g.plm - g.plm;
-        } else {
-            g.centre_gap = v.cg;
-            g.plm = (free_x - g.centre_gap) / 2;
-        }
-        if (!s.bottom_margin.isEmpty())
-            g.pbm = v.bottom_margin;
-        if (s.plate_names > 0 && s.align_gripper)
-            g.pbm = v.plate.gripper + cut.bll + cut.blo;
-    } else {
-        if (!s.bottom_margin.isEmpty())
-            g.pbm = v.bottom_margin;
-        const double free_y = (g.osy - rows * g.ch) - (rows - 2) * g.ogy;
-        if (s.cg.isEmpty()) {
-            g.centre_gap = free_y - g.pbm - g.pbm;
-        } else {
-            g.centre_gap = v.cg;
-            g.pbm = (free_y - g.centre_gap) / 2;
-        }
-    }
-    return true;
-}
-
 class work_run {
 public:
     work_run(const nup_settings& s, const nup_values& v, work_style style,
              engine::pdf_engine& pdf, nup_reporter& reporter, const QString& input,
-             const work_grid& g, std::vector<int> rotations)
+             const sheet_grid& g, std::vector<int> rotations)
         : s_(s), v_(v), style_(style), pdf_(pdf), reporter_(reporter),
           input_name_(QFileInfo(input).fileName()), date_(core::date_stamp()), g_(g),
           rotations_(std::move(rotations))
@@ -160,14 +55,14 @@ private:
     engine::pdf_engine& pdf_;
     nup_reporter& reporter_;
     QString input_name_, date_;
-    work_grid g_;
+    sheet_grid g_;
     std::vector<int> rotations_;   // per page, index 0 unused
 };
 
 void work_run::furniture(std::int64_t sheet, std::int64_t sheet_count)
 {
     open_sheet_page(pdf_, v_.plate, g_.osx, g_.osy);
-    if (s_.job_color_picker != QStringLiteral("None"))
+    if (s_.job_color_picker != 0) // not "None"
         draw_job_strip(pdf_, v_.job_color, g_.osx, g_.osy);
     if (s_.sheet_outline)
         draw_sheet_outline(pdf_, v_.cut_color, g_.osx, g_.osy);
@@ -280,8 +175,8 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     }
 
     const nup_values values(settings);
-    work_grid grid;
-    if (!lay_out(settings, values, style, first, grid, result.error))
+    sheet_grid grid;
+    if (!lay_out_sheet(settings, values, style, first, grid, result.error))
         return false;
     const auto sheets =
         work_sheets(style, page_count, grid.ocol, grid.orow, settings.fill_blanks);
@@ -302,7 +197,7 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
         return false;
     result.ocol = grid.ocol;
     result.orow = grid.orow;
-    result.total = grid.ocol * grid.orow;
+    result.total = grid.total;
     result.sheets = sheet_count;
     return true;
 }

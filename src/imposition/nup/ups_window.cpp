@@ -4,7 +4,6 @@
 #include "core/color_pickers.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
-#include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "imposition/nup/nup_script.h"
 
@@ -25,12 +24,15 @@ void ups::wire()
 
     // The length fields and colour menus get their class's behaviour before any
     // handler of the window is hooked, so filling them runs none.
-    for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "left_margin", "bottom_margin", "bleed",
-                             "bleed_length", "xg", "yg", "cg", "opa_dia", "s_margin", "t_margin",
-                             "w_margin", "r_offset"})
-        core::measure::attach(field(name));
-    core::measure_n::attach(field("bleed_offset"));
-    core::measure_n::attach(field("spine"));
+    // Every field the record holds as a length is one (the signed ones keep their sign).
+    for (const toolkit::setting<nup_settings>& row : nup_table()) {
+        if (row.second_reading || !toolkit::recorded_with_unit(row.kind))
+            continue;
+        if (row.kind == toolkit::setting_kind::signed_length)
+            core::measure_n::attach(field(row.control));
+        else
+            core::measure::attach(field(row.control));
+    }
     core::color_picker::attach(menu("cut_color_picker"));
     core::color_picker::attach(menu("job_color_picker"));
 
@@ -124,54 +126,9 @@ void ups::open_tool()
 
 void ups::write_record(toolkit::script_record& record) const
 {
-    const bool counts = box("rect")->value(); // s_margin and t_margin hold numbers of marks
-    for (const nup_item& item : nup_record_items()) {
-        const QString key = QLatin1String(item.key);
-        switch (item.kind) {
-        case nup_item_kind::menu:
-            record.add(key, menu(key)->list_index());
-            break;
-        case nup_item_kind::check:
-            record.add(key, box(key)->value());
-            break;
-        case nup_item_kind::length:
-            if (counts && (key == "s_margin" || key == "t_margin"))
-                record.add(key, field(key)->text());
-            else
-                record.add(key, recorded_length(field(key)->text(), core::pref_unit));
-            break;
-        case nup_item_kind::text:
-            record.add(key, field(key)->text());
-            break;
-        }
-    }
-}
-
-void ups::apply_record_item(const QString& key, const QString& value)
-{
-    const nup_item* item = find_nup_item(key);
-    if (item == nullptr)
-        return;
-    const QString name = QLatin1String(item->key);
-    switch (item->kind) {
-    case nup_item_kind::menu: {
-        const int row = recorded_row(value);
-        ui::popup_menu* m = menu(name);
-        if (row >= -1 && row < m->row_count()) // a row that no longer exists is passed over
-            m->set_list_index(row);
-        break;
-    }
-    case nup_item_kind::check:
-        box(name)->set_value(core::true_false(value));
-        break;
-    case nup_item_kind::length:
-    case nup_item_kind::text:
-        field(name)->set_text(value);
-        break;
-    }
-    if (ui::control* c = find(name))
-        if (QWidget* w = c->widget())
-            w->update();
+    const toolkit::script_record items = nup_record(*this, core::pref_unit);
+    for (const toolkit::record_item& item : items.items())
+        record.add(item.key, item.value);
 }
 
 // The items are applied in the order of the line, each running its control's
@@ -190,10 +147,10 @@ void ups::read_record(const toolkit::script_record& record)
     for (qsizetype i = 0; i < items.size(); ++i)
         if (items[i].key.compare("unit", Qt::CaseInsensitive) == 0)
             again_from = i + 1;
+    const toolkit::script_record again = record_tail(record, again_from);
     applying_record_ = true;
     for (int pass = 0; pass < 3; ++pass)
-        for (qsizetype i = pass == 0 ? 0 : again_from; i < items.size(); ++i)
-            apply_record_item(items[i].key, items[i].value);
+        toolkit::apply_to_controls(*this, nup_table(), pass == 0 ? record : again);
     applying_record_ = false;
 }
 

@@ -108,7 +108,6 @@ private:
     bool sheet_given() const;
     bool guarded_sheet_check();
     void set_centred_state(bool centred);
-    void apply_record_item(const QString& key, const QString& value);
 
     std::unique_ptr<description_panel> descriptions_;
     // The chosen plate in `plate_unit_` (the unit in force when it was applied);
