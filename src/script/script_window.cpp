@@ -159,6 +159,8 @@ void script_window::wire()
     PushButton(10)->on_action = [this] { PushButton10_Action(); };
     help_button()->on_action = [this] { help_button_Action(); };
     check_input()->on_action = [this] { check_input_Action(); };
+    // A long path shows its start and its file name, the middle left out.
+    file_list()->setTextElideMode(Qt::ElideMiddle);
     // The Escape key removes the selected step, as "X" does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
     connect(escape, &QShortcut::activated, this, [this] { dispatch([this] { PushButton(6)->push(); }); });
