@@ -91,6 +91,7 @@ void prepare_list(ui::list_box& list)
 pdf_analyzer::pdf_analyzer()
 {
     build({.title = "PDF Analyze"}, layout());
+    ui::attach_menu_bar(frame());
 }
 
 const std::vector<ui::control_record>& pdf_analyzer::layout()

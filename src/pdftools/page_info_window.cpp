@@ -22,6 +22,7 @@ const QString select_first = "Please select a PDF file first.";
 pdf_info::pdf_info()
 {
     build({.title = "PDF Information"}, layout());
+    ui::attach_menu_bar(frame());
 }
 
 const std::vector<ui::control_record>& pdf_info::layout()

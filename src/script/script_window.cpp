@@ -51,6 +51,7 @@ QString completion_text(const QString& script, const QStringList& inputs, const 
 script_window::script_window()
 {
     build({.title = "SCRIPTS", .width = 900, .height = 600}, layout());
+    ui::attach_menu_bar(frame());
 }
 
 const std::vector<ui::control_record>& script_window::layout()

@@ -10,9 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "common/test_support.h"
-#include "common/window_test.h"
-#include "core/program_state.h"
+#include "app_window_test.h"
 #include "datagen/data_generator_window.h"
 #include "dialogs/help_texts.h"
 #include "imposition/nup/ups_window.h"
@@ -72,22 +70,7 @@ QStringList quoted_names(const QString& text)
     return out;
 }
 
-class HelpTexts : public window_test {
-protected:
-    void SetUp() override
-    {
-        window_test::SetUp();
-        core::reset_program_state();
-        core::pref_unit = "mm";
-        core::scripts_folder = QString::fromStdString(dir.path().string());
-    }
-    void TearDown() override
-    {
-        window_test::TearDown();
-        core::reset_program_state();
-    }
-    vexa_test::temp_dir dir;
-};
+class HelpTexts : public app_window_test {};
 
 TEST_F(HelpTexts, NameOnlyTheControlsOfTheirOwnWindow)
 {
