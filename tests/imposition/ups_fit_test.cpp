@@ -148,3 +148,41 @@ TEST_F(ups_fit_test, the_form_reads_cleanly)
 }
 
 } // namespace
+
+namespace {
+
+// Where the form gives the controls that were moved or widened to read cleanly, and
+// how far each may stray from it: notes stay centred on their place, buttons stay
+// on their row within a few pixels.
+TEST_F(ups_fit_test, moved_controls_stay_on_their_places_in_the_form)
+{
+    ups* w = open_ups();
+    struct row {
+        const char* name;
+        int left, top, width, height; // as the form gives it
+        bool centred;                 // a note: same centre, at least as wide
+    };
+    const row rows[] = {
+        {"Label11", 252, 533, 396, 20, true},  {"Label39", 524, 306, 242, 20, true},
+        {"sheet_outline", 60, 335, 100, 20, false}, {"PushButton6", 770, 353, 80, 20, false},
+        {"PushButton7", 681, 353, 80, 20, false},   {"t_margin", 150, 467, 40, 22, false},
+    };
+    for (const row& r : rows) {
+        const ui::control_record* rec = nullptr;
+        for (const ui::control_record& x : static_cast<ui::window*>(w)->rows())
+            if (x.name == r.name)
+                rec = &x;
+        ASSERT_NE(rec, nullptr) << r.name;
+        EXPECT_EQ(rec->top, r.top) << r.name;
+        EXPECT_EQ(rec->height, r.height) << r.name;
+        EXPECT_GE(rec->width, r.width) << r.name;
+        if (r.centred) {
+            EXPECT_EQ(2 * rec->left + rec->width, 2 * r.left + r.width) << r.name;
+        } else {
+            EXPECT_LE(std::abs(rec->left - r.left), 6) << r.name;
+            EXPECT_LE(rec->width - r.width, 12) << r.name;
+        }
+    }
+}
+
+} // namespace

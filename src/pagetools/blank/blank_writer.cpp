@@ -56,6 +56,8 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
         const int last = blank_count(s.lblanks);
         const int multiple = blank_count(s.mblanks);
         int pages = n;
+        if (after > 0 && page_choice(false, s.pg_after, n).refuses(input, out))
+            return false;
 
         add_blanks(pdf, first, size);
         pages += first;
