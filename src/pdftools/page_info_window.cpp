@@ -118,17 +118,17 @@ void pdf_info::show_drop_note(bool asking)
     Label11()->set_text_color(asking ? QColor(255, 0, 0) : QColor(0, 0, 0));
 }
 
-bool pdf_info::file_chosen()
+void pdf_info::note_when_nothing_read()
 {
     // View Page and Bounding Box still show their (empty) view; the note under the
-    // drop box says why it is empty.
-    show_drop_note(pdf_in_.empty());
-    return !pdf_in_.empty();
+    // drop box says why it is empty. A report kept after a cancelled Select is shown.
+    show_drop_note(pdf_in_.empty() && info_.pg_w.empty());
 }
 
 void pdf_info::action_button_Action()
 {
-    if (!file_chosen()) {
+    if (pdf_in_.empty()) {
+        show_drop_note(true);
         ui::message(select_first);
         return;
     }
@@ -196,7 +196,7 @@ void pdf_info::show_current_view()
 
 void pdf_info::view_page_Action()
 {
-    file_chosen();
+    note_when_nothing_read();
     box_view_ = false;
     property_list()->hide();
     content()->show();
@@ -207,7 +207,7 @@ void pdf_info::view_page_Action()
 
 void pdf_info::view_bbox_Action()
 {
-    file_chosen();
+    note_when_nothing_read();
     box_view_ = true;
     property_list()->show();
     content()->hide();

@@ -57,8 +57,8 @@ protected:
     void Event_Close() override;
 
 private:
-    /// False while no file has been chosen; the drop note then asks for one.
-    bool file_chosen();
+    /// While nothing has been read, the drop note asks for a file.
+    void note_when_nothing_read();
     /// The drop note as the form gives it, or asking for a file.
     void show_drop_note(bool asking);
     /// Shows the view last chosen (page report or box table) for the kept values.

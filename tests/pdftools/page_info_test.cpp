@@ -386,4 +386,14 @@ TEST_F(page_info_window, without_a_file_its_buttons_ask_for_one_and_a_new_file_r
     EXPECT_EQ(w->property_list()->cell(6, 0), "Media Box");
     vexa_test::save_screenshot(w->frame(), "pdf_info_boxes_of_a_new_file");
     EXPECT_EQ(answers.messages().size(), 1);
+
+    // A cancelled Select keeps the report: View Page shows it without asking for a file,
+    // while Analyze PDF, with no file to read again, asks.
+    answers.open_answers.push_back({});
+    w->PushButton16()->push();
+    w->view_page()->push();
+    EXPECT_EQ(w->Label11()->text(), note);
+    EXPECT_TRUE(w->content()->text().contains("Page Count : 2"));
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages().last(), "Please select a PDF file first.");
 }
