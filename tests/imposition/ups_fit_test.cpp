@@ -14,6 +14,7 @@
 
 #include "common/screenshots.h"
 #include "imposition/nup/nup_fit.h"
+#include "start/menu_bar.h"
 
 using imposition::ups;
 using namespace nup_test;
@@ -106,6 +107,7 @@ int check_box_needs(QCheckBox* box)
 
 TEST_F(ups_fit_test, the_form_reads_cleanly)
 {
+    start::MenuBar1_instance(); // the program's Edit menu, as the running program shows it
     ups* w = open_ups();
     // Captions are not cut.
     for (const ui::control* c : w->controls()) {
