@@ -12,7 +12,9 @@
 
 #include "app_window_test.h"
 #include "datagen/data_generator_window.h"
+#include "common/screenshots.h"
 #include "dialogs/help_texts.h"
+#include "dialogs/help_window.h"
 #include "imposition/nup/ups_window.h"
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/opacity/opacity_window.h"
@@ -104,6 +106,10 @@ TEST_F(HelpTexts, NameOnlyTheControlsOfTheirOwnWindow)
                 << r.tool << " does not show";
         }
         w->close();
+    }
+    for (const char* name : {"help_ups", "help_pdf_info"}) {
+        auto* help = open<dialogs::help_window>(*dialogs::find_help(name));
+        vexa_test::save_screenshot(help->frame(), name);
     }
     // The names that started this check are gone.
     for (const char* gone : {"Center Individual Page", "Auto Page Size", "Create Standard PDF", "Back Side"})
