@@ -109,6 +109,12 @@ bool file_matches_types(const QString& path, const QString& names)
     return false;
 }
 
+std::vector<ui::file_type> text_save_types()
+{
+    return {ui::file_type{QStringLiteral("Text files"), {QStringLiteral("txt")}},
+            ui::file_type{QStringLiteral("All files"), {}}};
+}
+
 std::vector<ui::file_type> dialog_types(const QString& names)
 {
     std::vector<ui::file_type> types;

@@ -50,6 +50,9 @@ QString dialog_filter(const QString& names);
 /// The named types as the desktop layer's dialogs take them (name and extensions
 /// without the dot).
 std::vector<ui::file_type> dialog_types(const QString& names);
+/// The filter of the dialogs that save a text file: "Text files (*.txt)", then
+/// "All files (*)".
+std::vector<ui::file_type> text_save_types();
 /// The extensions of the named types without the dot, for a control's accepted drops.
 QStringList drop_extensions(const QString& names);
 /// True when the file's extension is one of the named types' (letter case ignored).

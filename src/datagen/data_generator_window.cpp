@@ -38,7 +38,7 @@ std::vector<ui::file_type> text_types()
 
 QString ask_save(const QString& default_name)
 {
-    return ui::save_file({.types = text_types(), .default_name = default_name});
+    return ui::save_file({.types = core::text_save_types(), .default_name = default_name});
 }
 
 QString ask_open_one()

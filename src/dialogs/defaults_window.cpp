@@ -5,6 +5,7 @@
 
 #include "core/color_pickers.h"
 #include "core/file_types.h"
+#include "core/font_menu.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
 #include "core/script_values.h"
@@ -211,7 +212,7 @@ void defaults::Event_Open()
     font_menu()->delete_all_rows();
     for (const QString& f : core::font_names)
         font_menu()->add_row(f);
-    const qsizetype font_row = index_of(core::font_names, core::default_font);
+    const qsizetype font_row = core::font_menu_row(core::font_names, core::default_font);
     font_menu()->set_list_index(font_row >= 0 ? int(font_row) : 0);
 
     style_menu()->delete_all_rows();
@@ -289,7 +290,7 @@ void defaults::save_button_Action()
 void defaults::export_button_Action()
 {
     const QString path = ui::save_file({.title = "Export Defaults",
-                                        .types = core::dialog_types(core::text_file_type().name),
+                                        .types = core::text_save_types(),
                                         .default_name = "vexa_pdf_pro defaults.txt"});
     if (path.isEmpty())
         return;

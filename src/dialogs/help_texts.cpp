@@ -155,29 +155,30 @@ QList<help_entry> build_catalogue()
 
     c.append({"help_pdf_info", "HELP PDF INFO - Help", 14,
               compose({uses({"Showing facts about a PDF file, such as its page count and page sizes.",
-                             "Rewriting a PDF file that uses cross-reference streams as one that uses "
-                             "cross-reference tables."}),
-                       how_to({"Drop the PDF file on the drop box, or pick it.",
-                               "The tool lists:\na) the page count\nb) the page size\nc) whether the file is "
-                               "encrypted\nd) the size of every page when the sizes differ\ne) when the file uses "
-                               "cross-reference streams, a \"Create Standard PDF\" box, shown only in that case",
-                               "To get a file with cross-reference tables, click \"Create Standard PDF\". The "
-                               "output PDF takes the input's name with " + typographic("_Std") + " appended."})}),
+                             "Showing the page boxes (media, crop, art, trim and bleed) of every page."}),
+                       how_to({"Drop the PDF file on the \"Analyze PDF\" box, or pick it with \"Select\".",
+                               "The tool lists:\na) the page count\nb) the page size and rotation\nc) the size "
+                               "of every page when the sizes differ",
+                               "\"Bounding Box\" lists the boxes of the page whose number is typed below it, or "
+                               "of every page when the number is left empty; \"View Page\" shows the page sizes "
+                               "again."})}),
               {"pdf_info"}, {"pdf_info"}});
 
     const QString sizes_step =
         "Choose or type the sheet size and the print size. Values are read in the selected unit; a value "
         "followed by \"mm\", \"cm\" or \"in\" is read in that unit instead.";
     const QString marks_step =
-        "Give the size and the colour of the cut marks. For fold marks, pick the fold in the drop-down list and "
-        "give the number of folds.";
+        "Give the bleed, the cut mark length and offset, and the colour in \"Cut Mark Color\". For fold marks, "
+        "give the number of folds across (\"Folds H\") and down (\"V\").";
     const QString grid_step =
-        "Give the number of columns and rows, or leave them empty to fit as many as the sheet takes. With "
-        "columns and rows given, the \"Custom\" paper size with the \"Auto Page Size\" box works out a paper "
-        "size that fits them.";
-    const QString margins_step = "Give the left and top margins and the X and Y gutters.";
-    const QString centre_step = "Tick \"Center Individual Page\" to get equal margins; tick \"Equal Margins\" to "
-                                "make the horizontal and vertical gutters equal.";
+        "Give the number of \"Rows\" and \"Cols\", or leave them empty to fit as many as the sheet takes. With "
+        "both given, tick \"Auto Sheet Size\" to have the sheet worked out from them and the page size, or "
+        "\"Fit to Page\" to scale the pages to them. A grid that does not fit the sheet is refused.";
+    const QString margins_step = "Give the gutters (\"Gutter X\" and \"Y\") and the margins (\"Margin Left\" "
+                                 "and \"Bottom\"); margins left empty centre the copies.";
+    const QString centre_step = "Tick \"Hor.\" or \"Ver.\" beside \"Centre Page\" to share the room left over "
+                                "between the columns or the rows; tick \"Equal Margins\" to make the gutters and "
+                                "the margins equal.";
     const QString rotate_step = "Tick \"Auto Rotate\" to turn the pages where that fits more columns and rows; "
                                 "clear it to keep their orientation.";
     const QString cut_step = "Tick \"Cut Marks\" to have the cut marks placed automatically.";
@@ -189,20 +190,19 @@ QList<help_entry> build_catalogue()
                        how_to({sizes_step, marks_step, grid_step, margins_step, centre_step,
                                "Tick \"Mixed Layout\" to let portrait and landscape copies share the sheet so "
                                "that more copies fit.",
-                               "With a mixed layout, tick \"Back Side\" when the sheet is the back of a two sided "
-                               "page, and leave it clear otherwise.",
+                               "Tick \"Flip Back Side\" when the backs of a two sided job are to be turned over "
+                               "on their sheets, and leave it clear otherwise.",
                                "Tick \"Duplex\" when the PDF is to be printed on both sides.",
                                rotate_step,
                                "Tick \"Head-Head\" to turn every other row or column by 180 degrees so that a "
                                "single cut separates them.",
                                "Tick \"Work & Turn\" or \"Work & Tumble\" when the PDF holds front and back sides "
                                "in turn and each front is to share one PDF page with its back.",
-                               "With work and turn or work and tumble, give the centre gap, and tick the \"Hor. "
-                               "Orientation\" box when the cards run right to left or left to right instead of "
-                               "top down.",
+                               "With work and turn or work and tumble, give the \"Centre Gap\" (empty: worked "
+                               "out), and tick \"Fill Blanks\" to fill the places left over.",
                                cut_step,
-                               "Tick the \"Color Strip\" option where needed, type its description and give the "
-                               "number of strips.",
+                               "Tick \"Top Color Strip\", \"Sheet Outline\", \"Side Lay Marks\" or \"Side Reg. "
+                               "Mark Offset\" where needed, and type the job and plate descriptions.",
                                "Drop one or more PDF files on the \"Impose Pages\" button, or click the button to "
                                "browse for PDF files.",
                                "The output PDF file is named after the input file with \"_ups\" appended. "},
@@ -264,14 +264,14 @@ QList<help_entry> build_catalogue()
 
     c.append({"help_split", "SPLIT - Help", 14,
               compose({uses({"Splitting every page of a PDF file into as many parts as needed; useful for "
-                             "cutting a \"Facing Page\" design into two parts for saddle stitched imposition."},
+                             "cutting a facing pages design into two parts for saddle stitched imposition."},
                             {1, 2, 6}),
                        how_to({"Choose horizontal or vertical splitting.",
                                "Choose the direction of splitting: left to right or right to left, or top to "
                                "bottom or bottom to top.",
                                "When the first page is the cover of a centre pinned book, tick the \"Begins with "
-                               "Cover Page\" box.",
-                               "Choose the kind of split value (\"Parts\", \"Percentage\" or a value in mm). With "
+                               "Cover\" box.",
+                               "Choose the kind of split value (\"Parts\", \"%\" or a value in mm). With "
                                "values in mm one split value may be left empty: it then takes the remaining part.",
                                "Enter the split values: the \"+\" button adds a part, \"-\" removes one and \"C\" "
                                "clears the entries.\n\"1,1\" gives two equal halves,\n      \"1,1,1\" three equal "
@@ -367,29 +367,29 @@ QList<help_entry> build_catalogue()
     c.append({"help_scale", "SCALE - Help", 14,
               compose({uses({"Scaling all pages of a PDF file, or the pages given, to another size.",
                              "Bringing all pages of a PDF file, or the pages given, to one size, the largest or "
-                             "the smallest (\"Max\" or \"Min\")."},
+                             "the smallest (\"Maximum\" or \"Minimum\")."},
                             {1, 1, 6}),
-                       how_to({"Give the width and the height is scaled in proportion; with \"Stretch to Size\" "
+                       how_to({"Give the width and the height is scaled in proportion; with \"Stretch to size\" "
                                "ticked only the width is scaled.",
-                               "Give the height and the width is scaled in proportion; with \"Stretch to Size\" "
+                               "Give the height and the width is scaled in proportion; with \"Stretch to size\" "
                                "ticked only the height is scaled.",
                                "Give the width or the height and tick \"Repeat to size\" to place the page side by "
                                "side, again and again, until that width or height is reached.",
-                               "Give width and height with \"Increase to Exact size\", \"Crop to Exact Size\" and "
-                               "\"Stretch to Size\" unticked to scale the pages in proportion to the largest size "
+                               "Give width and height with \"Increase to Exact Size\", \"Crop to Exact Size\" and "
+                               "\"Stretch to size\" unticked to scale the pages in proportion to the largest size "
                                "that fits.",
-                               "Give width and height and tick \"Increase to Exact size\" to scale the pages in "
+                               "Give width and height and tick \"Increase to Exact Size\" to scale the pages in "
                                "proportion to the largest size that fits and add white space up to exactly that "
                                "width and height.",
                                "Give width and height and tick \"Crop to Exact Size\" to scale the pages in "
                                "proportion to the largest size that fits and crop them to exactly that width and "
                                "height.",
-                               "Give width and height and tick \"Stretch to Size\" to stretch the pages to that "
+                               "Give width and height and tick \"Stretch to size\" to stretch the pages to that "
                                "width and height.",
                                "Tick \"Maximum\" or \"Minimum\" to take the largest or the smallest page size of "
                                "the file as width and height; the exact size box may be ticked or not.",
                                "Choose the pages: all, odd, even or the pages given.",
-                               "Drop one or more PDF files on the " + typographic("Scale PDF") +
+                               "Drop one or more PDF files on the " + typographic("Scale Pages") +
                                    " button, or browse for the PDF files.",
                                "The output file takes the input file's name with " + typographic("_scaled") +
                                    " appended. "},
@@ -600,8 +600,9 @@ QList<help_entry> build_catalogue()
                                "example, after every 5 numbers skip 5 gives 1-5, 11-15, 21-25 ...).",
                                "Give the texts placed before and after each sequential number.",
                                "Give how many numbers to generate.",
-                               "Choose random numbers or random alphanumerics if wanted; tick \"Unique\" for "
-                               "unique random data.",
+                               "Tick \"Random\" or \"Random Alpha\" for random numbers or random "
+                               "alphanumerics; the \"Unique\" box then shows beside them, for random data without "
+                               "repeats.",
                                "For cut and stack order, give cards per page and pages per set.",
                                "To collate existing data, give both counts, press \"COLLATE DATA\", and pick the "
                                "input and output files.",

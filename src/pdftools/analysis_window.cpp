@@ -91,6 +91,7 @@ void prepare_list(ui::list_box& list)
 pdf_analyzer::pdf_analyzer()
 {
     build({.title = "PDF Analyze"}, layout());
+    ui::attach_menu_bar(frame());
 }
 
 const std::vector<ui::control_record>& pdf_analyzer::layout()
@@ -105,7 +106,7 @@ const std::vector<ui::control_record>& pdf_analyzer::layout()
         record(kind::label, "Label1", 231, 276, 100, 20).caption("PDF Filename").align(ui::align::right)
             .inside(tabs, 1),
         record(kind::label, "Label11", 252, 389, 396, 20).caption("Drop pdf files in the above box or Select pdf files")
-            .align(ui::align::centre).font(10).inside(tabs, 1),
+            .align(ui::align::centre).form_font(10).inside(tabs, 1),
         record(kind::push_button, "PushButton1", 733, 517, 80, 20).caption("Page Obj").inside(tabs, 2),
         record(kind::push_button, "PushButton2", 626, 473, 80, 20).caption("Root").inside(tabs, 2),
         record(kind::push_button, "PushButton3", 628, 441, 80, 20).caption("Trailer").inside(tabs, 2),
@@ -137,7 +138,7 @@ const std::vector<ui::control_record>& pdf_analyzer::layout()
         record(kind::push_button, "PushButton25", 421, 127, 132, 20).caption("All Objects").inside(tabs, 2),
         record(kind::check_box, "only_open", 662, 333, 94, 20).caption("Open PDF").inside(tabs, 1),
         record(kind::push_button, "PushButton26", 100, 350, 99, 20).caption("Page Objects").inside(tabs, 2),
-        record(kind::label, "Label14", 252, 421, 396, 20).caption("PDF Properties").align(ui::align::centre).font(10)
+        record(kind::label, "Label14", 252, 421, 396, 20).caption("PDF Properties").align(ui::align::centre).form_font(10)
             .inside(tabs, 1),
         record(kind::text_field, "display", 252, 441, 396, 22).locked().no_focus().align(ui::align::centre)
             .inside(tabs, 1),
@@ -196,6 +197,7 @@ void pdf_analyzer::wire()
     std_pdf()->on_action = [this] { std_pdf_Action(); };
     PushButton36()->on_action = [this] { PushButton36_Action(); };
     set_pos()->on_key_down = [this](const QString& key) { return set_pos_KeyDown(key); };
+    action_button()->on_action = [this] { action_button_Action(); };
     action_button()->on_drop_object = [this](const QStringList& f) { action_button_DropObject(f); };
     action_button()->on_drag_enter = [this](const QStringList& f) { return action_button_DragEnter(f); };
     action_button()->on_drag_exit = [this] { action_button_DragExit(); };
@@ -313,6 +315,13 @@ void pdf_analyzer::PushButton16_Action()
         return;
     }
     take_file(chosen.first());
+}
+
+void pdf_analyzer::action_button_Action()
+{
+    const QStringList chosen = ui::open_files(
+        {.title = "Select a PDF file to analyze", .types = core::dialog_types(core::pdf_file_type().name)});
+    action_button_DropObject(chosen);
 }
 
 void pdf_analyzer::action_button_DropObject(const QStringList& files)

@@ -13,9 +13,16 @@
 
 namespace pdftools {
 
+namespace {
+
+const QString select_first = "Please select a PDF file first.";
+
+} // namespace
+
 pdf_info::pdf_info()
 {
     build({.title = "PDF Information"}, layout());
+    ui::attach_menu_bar(frame());
 }
 
 const std::vector<ui::control_record>& pdf_info::layout()
@@ -31,10 +38,10 @@ const std::vector<ui::control_record>& pdf_info::layout()
         record(kind::label, "Label1", 231, 116, 100, 20).caption("PDF Filename").align(ui::align::right)
             .inside("TabPanel1", 1),
         record(kind::label, "Label11", 252, 237, 396, 20)
-            .caption("Drop pdf files in the above box or Select pdf files").align(ui::align::centre).font(10)
+            .caption("Drop pdf files in the above box or Select pdf files").align(ui::align::centre).form_font(10)
             .inside("TabPanel1", 1),
         record(kind::label, "Label14", 252, 341, 396, 20).caption("PDF Properties").align(ui::align::centre)
-            .font(10).inside("TabPanel1", 1),
+            .form_font(10).inside("TabPanel1", 1),
         record(kind::text_area, "content", 200, 373, 500, 165).locked().no_focus().align(ui::align::centre)
             .inside("TabPanel1", 1),
         record(kind::bevel_button, "action_button", 252, 156, 396, 78).caption("Analyze PDF").no_focus()
@@ -55,6 +62,7 @@ void pdf_info::wire()
 {
     help_button()->on_action = [this] { help_button_Action(); };
     PushButton16()->on_action = [this] { PushButton16_Action(); };
+    action_button()->on_action = [this] { action_button_Action(); };
     action_button()->on_drop_object = [this](const QStringList& f) { action_button_DropObject(f); };
     action_button()->on_drag_enter = [this](const QStringList& f) { return action_button_DragEnter(f); };
     action_button()->on_drag_exit = [this] { action_button_DragExit(); };
@@ -104,6 +112,29 @@ void pdf_info::PushButton16_Action()
     analyze();
 }
 
+void pdf_info::show_drop_note(bool asking)
+{
+    Label11()->set_text(asking ? select_first : "Drop pdf files in the above box or Select pdf files");
+    Label11()->set_text_color(asking ? QColor(255, 0, 0) : QColor(0, 0, 0));
+}
+
+void pdf_info::note_when_nothing_read()
+{
+    // View Page and Bounding Box still show their (empty) view; the note under the
+    // drop box says why it is empty. A report kept after a cancelled Select is shown.
+    show_drop_note(pdf_in_.empty() && info_.pg_w.empty());
+}
+
+void pdf_info::action_button_Action()
+{
+    if (pdf_in_.empty()) {
+        show_drop_note(true);
+        ui::message(select_first);
+        return;
+    }
+    analyze();
+}
+
 void pdf_info::action_button_DropObject(const QStringList& files)
 {
     action_button()->set_text_color(Qt::black);
@@ -112,6 +143,7 @@ void pdf_info::action_button_DropObject(const QStringList& files)
     content()->show();
     content()->set_text({});
     content()->refresh_now();
+    box_view_ = false;   // a drop shows the page report
     // Only the first file of a drop is read.
     pdf_in_ = std::filesystem::path(files.first().toStdString());
     pdf_file()->set_text({});
@@ -135,8 +167,9 @@ bool pdf_info::analyze()
     // A reader of its own, so the user-interface thread's shared engine keeps
     // its documents and settings.
     engine::pdf_engine pdf;
+    show_drop_note(false);
     const QString problem = read_page_info(pdf, pdf_in_, info_);
-    display_pages();
+    show_current_view();
     image_count()->set_text({});
     if (!problem.isEmpty())
         ui::message(problem);
@@ -153,8 +186,18 @@ void pdf_info::display_pages()
     content()->set_text(ui::shown_text(report));
 }
 
+void pdf_info::show_current_view()
+{
+    if (box_view_)
+        view_bbox_Action();
+    else
+        view_page_Action();
+}
+
 void pdf_info::view_page_Action()
 {
+    note_when_nothing_read();
+    box_view_ = false;
     property_list()->hide();
     content()->show();
     content()->set_text({});
@@ -164,6 +207,8 @@ void pdf_info::view_page_Action()
 
 void pdf_info::view_bbox_Action()
 {
+    note_when_nothing_read();
+    box_view_ = true;
     property_list()->show();
     content()->hide();
     property_list()->delete_all_rows();

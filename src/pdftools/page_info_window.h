@@ -34,6 +34,8 @@ public:
     // Handlers.
     void help_button_Action();
     void PushButton16_Action();
+    /// A click on the drop button reads the chosen file again.
+    void action_button_Action();
     void action_button_DropObject(const QStringList& files);
     bool action_button_DragEnter(const QStringList& files);
     void action_button_DragExit();
@@ -55,7 +57,15 @@ protected:
     void Event_Close() override;
 
 private:
+    /// While nothing has been read, the drop note asks for a file.
+    void note_when_nothing_read();
+    /// The drop note as the form gives it, or asking for a file.
+    void show_drop_note(bool asking);
+    /// Shows the view last chosen (page report or box table) for the kept values.
+    void show_current_view();
+
     std::filesystem::path pdf_in_;
+    bool box_view_ = false;   // the box table is shown rather than the page report
     page_info info_;
 };
 

@@ -25,11 +25,33 @@ const QColor red(255, 0, 0);
 const QColor black(0, 0, 0);
 const QString no_description = "No description available";
 
+// The message after a script ran through: the files it wrote (the outputs that are
+// not inputs), the first few by name.
+QString completion_text(const QString& script, const QStringList& inputs, const QStringList& outputs)
+{
+    QStringList written;
+    for (const QString& output : outputs)
+        if (!output.isEmpty() && !inputs.contains(output) && !written.contains(output))
+            written << output;
+    const QString head = "Script " + script + " finished: ";
+    if (written.isEmpty())
+        return head + "no file was written.";
+    constexpr int named = 10;
+    QString text = head + (written.size() == 1 ? QString("1 file written.")
+                                               : QString::number(written.size()) + " files written.");
+    for (int i = 0; i < written.size() && i < named; ++i)
+        text += "\r" + QFileInfo(written[i]).fileName();
+    if (written.size() > named)
+        text += "\r... and " + QString::number(written.size() - named) + " more.";
+    return text;
+}
+
 } // namespace
 
 script_window::script_window()
 {
     build({.title = "SCRIPTS", .width = 900, .height = 600}, layout());
+    ui::attach_menu_bar(frame());
 }
 
 const std::vector<ui::control_record>& script_window::layout()
@@ -46,15 +68,18 @@ const std::vector<ui::control_record>& script_window::layout()
                         .inside(page, 1));
         r.push_back(record(kind::text_field, "new_script", 85, 80, 182, 22).inside(page, 1));
         r.push_back(record(kind::list_box, "sequence", 85, 152, 182, 195).caption("Script Sequence").inside(page, 1));
-        r.push_back(record(kind::push_button, "execute_button", 538, 370, 268, 20).caption("Execute Script")
+        // Wider than the form's 268 pixels, to the panel's edge, so that the longest
+        // caption ("Execute Script - 12 Files, 10 files at a time.") keeps a margin.
+        r.push_back(record(kind::push_button, "execute_button", 538, 370, 310, 20).caption("Execute Script")
                         .font(0, true).disabled().inside(page, 1));
         r.push_back(record(kind::push_button, "delete_button", 279, 113, 80, 20).caption("Delete").inside(page, 1));
         r.push_back(record(kind::bevel_button, "record_button", 85, 362, 182, 40).caption("Record Script")
                         .font(0, true).color(red).disabled().inside(page, 1));
-        auto files = record(kind::list_box, "file_list", 538, 184, 267, 163).caption("Files to Process\t")
+        // The name column leaves the path column the rest of the list, not a sliver.
+        auto files = record(kind::list_box, "file_list", 538, 184, 267, 163).caption("Files to Process\tPath")
                          .accepts({"pdf", "jpg", "jpeg"}).inside(page, 1);
         files.column_count = 2;
-        files.column_widths = "250,17";
+        files.column_widths = "120";
         r.push_back(files);
         r.push_back(record(kind::push_button, "PushButton4", 538, 152, 267, 20).caption("Select files to Process")
                         .inside(page, 1));
@@ -135,6 +160,8 @@ void script_window::wire()
     PushButton(10)->on_action = [this] { PushButton10_Action(); };
     help_button()->on_action = [this] { help_button_Action(); };
     check_input()->on_action = [this] { check_input_Action(); };
+    // A long path shows its start and its file name, the middle left out.
+    file_list()->setTextElideMode(Qt::ElideMiddle);
     // The Escape key removes the selected step, as "X" does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
     connect(escape, &QShortcut::activated, this, [this] { dispatch([this] { PushButton(6)->push(); }); });
@@ -412,7 +439,14 @@ bool script_window::var_list_CellClick(int row, int column)
 
 void script_window::execute_button_Action()
 {
-    do_script();
+    const QString script = chosen_script();
+    QStringList inputs;
+    for (int i = 0; i < file_list()->row_count(); ++i)
+        inputs << file_list()->cell(i, 1);
+    const execute_result result = do_script();
+    // A failed run has told the user why; a run that went through says what it wrote.
+    if (result.ok && result.runs > 0)
+        ui::message(completion_text(script, inputs, result.outputs));
 }
 
 execute_result script_window::do_script()
@@ -827,7 +861,7 @@ void script_window::write_script_Action()
         return;
     const QString file_name = chosen_script() + ".sts";
     const QString path = ui::save_file({.title = "Export Script",
-                                        .types = core::dialog_types(core::text_file_type().name),
+                                        .types = core::text_save_types(),
                                         .default_name = file_name});
     if (path.isEmpty())
         return;

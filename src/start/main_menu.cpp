@@ -496,7 +496,7 @@ void main_menu::write_script_text(bool load)
     const QString title = target->frame()->windowTitle();
     const QString path =
         ui::save_file({.title = "Save As",
-                       .types = core::dialog_types(core::text_file_type().name),
+                       .types = core::text_save_types(),
                        .default_name = title + (load ? "_loadscript" : "_writescript")});
     if (path.isEmpty())
         return;

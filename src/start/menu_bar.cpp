@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
+#include "ui/window.h"
+
 namespace start {
 
 namespace {
@@ -53,6 +55,8 @@ MenuBar1::MenuBar1()
 void MenuBar1::Constructor()
 {
     Untitled0();
+    // Every tool window shows the same menu bar.
+    ui::set_menu_bar_maker([this](QWidget* frame) { attach_to(frame); });
 }
 
 void MenuBar1::Untitled0()

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "core/font_menu.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 
@@ -79,9 +80,11 @@ QStringList font_family_list(const std::vector<std::string>& families)
 
 QString choose_default_font(const QStringList& families)
 {
+    // Each name counts when the system has it or a family that stands in for it, which
+    // is then the font the engine draws with and the one the menus show.
     for (const char* preferred : {"Helvetica", "Arial", "Courier"})
-        if (families.contains(preferred))
-            return preferred;
+        if (const qsizetype row = core::font_menu_row(families, preferred); row >= 0)
+            return families[row];
     return families.isEmpty() ? QString("Helvetica") : families.first();
 }
 

@@ -28,7 +28,9 @@ QString window_title();
 QStringList font_family_list(const std::vector<std::string>& families);
 
 /// "Helvetica", else "Arial", else "Courier", else the first family; "Helvetica"
-/// when the list is empty (the engine substitutes it).
+/// when the list is empty (the engine substitutes it). A name the list lacks counts
+/// through the family the system puts in its place (core::font_menu_row), which is
+/// then the choice.
 QString choose_default_font(const QStringList& families);
 
 /// The first two lines of "opa_pref.txt" into opa_pref_1 and opa_pref_2, when the

@@ -16,6 +16,7 @@ tool_window::tool_window(tool_settings settings) : tool_(std::move(settings)) {}
 
 void tool_window::wire()
 {
+    ui::attach_menu_bar(frame());   // the program's Edit menu, as on the start window
     if (auto* button = find<ui::bevel_button>("action_button")) {
         resting_caption_ = button->text();
         button->accept_files({"pdf"});
@@ -183,8 +184,8 @@ void tool_window::run_finished(const QString& message, const QString& output_to_
     show_ready();
     if (!replaying() && !message.isEmpty())
         ui::message(message);
-    if (core::view_imposed && !output_to_view.isEmpty())
-        ui::open_in_viewer(output_to_view);
+    if (core::view_imposed && !output_to_view.isEmpty() && !ui::open_in_viewer(output_to_view))
+        ui::message(no_viewer_message(output_to_view));
     if (recording())
         write_script();
     if (replaying() && core::wait_flag) {
@@ -231,6 +232,12 @@ step_failure& last_step_failure()
 {
     static step_failure failure;
     return failure;
+}
+
+QString no_viewer_message(const QString& output)
+{
+    return "No PDF viewer is set up on this computer, so " + QFileInfo(output).fileName() +
+           " could not be shown.";
 }
 
 } // namespace toolkit

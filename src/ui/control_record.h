@@ -57,6 +57,10 @@ enum class kind {
 /// Readable name of a kind ("check box"), for messages.
 const char* kind_name(kind k);
 
+/// The pixel size of a note of `points` form points: against the forms' 12-point
+/// system font, in proportion to the system font of this screen.
+int form_font_pixels(int points);
+
 /// The index of a control that is not a member of a set.
 inline constexpr int no_index = INT_MIN;
 
@@ -81,6 +85,7 @@ struct control_record {
     int line_step = 1, page_step = 10;
     bool visible = true, enabled = true;
     int font_size = 0;           // points; 0: the system's default size
+    bool form_points = false;    // font_size is in the form's points (form_font_pixels)
     bool bold = false;
     ui::align alignment = ui::align::standard;
     QColor text_color{};           // invalid: the system's
@@ -128,6 +133,14 @@ struct control_record {
     {
         font_size = size;
         bold = bold_;
+        return *this;
+    }
+    /// A note's size as the forms give it, drawn in proportion to the system font
+    /// (form_font_pixels) rather than in the screen's points.
+    control_record& form_font(int size)
+    {
+        font_size = size;
+        form_points = true;
         return *this;
     }
     control_record& align(ui::align a) { alignment = a; return *this; }

@@ -1,14 +1,19 @@
 #include "ui/controls.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QToolButton>
 #include <QUrl>
 
 #include "ui/window.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -77,6 +82,15 @@ Qt::Alignment qt_alignment(align a, Qt::Alignment standard)
 
 } // namespace
 
+int form_font_pixels(int points)
+{
+    // The forms give their notes' sizes against a 12-point system font. Drawn in the
+    // same proportion to the system font here, a note stays smaller than body text (or
+    // as large) and grows with it on a screen of more dots per inch.
+    const int body = QFontInfo(QApplication::font()).pixelSize();
+    return std::max(1, static_cast<int>(std::lround(points * body / 12.0)));
+}
+
 void control::apply(const control_record& r)
 {
     QWidget* w = widget();
@@ -87,7 +101,9 @@ void control::apply(const control_record& r)
     w->setEnabled(r.enabled);
     if (r.font_size > 0 || r.bold) {
         QFont f = w->font();
-        if (r.font_size > 0)
+        if (r.font_size > 0 && r.form_points)
+            f.setPixelSize(form_font_pixels(r.font_size));
+        else if (r.font_size > 0)
             f.setPointSize(r.font_size);
         f.setBold(r.bold);
         w->setFont(f);

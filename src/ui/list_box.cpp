@@ -193,6 +193,10 @@ void list_box::dropEvent(QDropEvent* e) { drop(*this, e); }
 void list_box::apply(const control_record& r)
 {
     control::apply(r);
+    // Rows as high as a line of the list's text and a little air, not the style's
+    // taller default: a list of a few rows shows them all without a scroll bar.
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setColumnCount(std::max(1, r.column_count));
     set_headings(r.text);
     set_column_widths(r.column_widths);

@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QThread>
@@ -22,6 +24,25 @@ qt_services& default_services()
     static qt_services s;
     return s;
 }
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// The desktop opens a file through xdg-open, which starts even when no program is
+// set up for the file's type and then fails where nobody sees it: ask first.
+bool viewer_set_up(const QString& path)
+{
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit)
+        return false;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+#else
+bool viewer_set_up(const QString&)
+{
+    return true;
+}
+#endif
 
 QWidget* dialog_parent()
 {
@@ -98,6 +119,8 @@ QString dialog_filter(const std::vector<file_type>& types)
         QStringList patterns;
         for (const QString& e : t.extensions)
             patterns << "*." + e;
+        if (patterns.isEmpty())
+            patterns << "*"; // a type without extensions is every file
         parts << QString("%1 (%2)").arg(t.name, patterns.join(' '));
     }
     return parts.join(";;");
@@ -158,6 +181,8 @@ QString qt_services::choose_folder(const file_request& r)
 
 bool qt_services::open_in_viewer(const QString& path)
 {
+    if (!viewer_set_up(path))
+        return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -22,7 +22,7 @@ class window;
 /// A file type of the dialogs' filters: "PDF" with {"pdf"}.
 struct file_type {
     QString name{};
-    QStringList extensions{}; // without the dot
+    QStringList extensions{}; // without the dot; none: every file
 };
 
 /// What an open, save or folder dialog shows.
@@ -52,7 +52,8 @@ public:
     virtual QString save_file(const file_request& request) = 0;
     /// The chosen folder; empty when cancelled.
     virtual QString choose_folder(const file_request& request) = 0;
-    /// Opens a file with the system's viewer for its type; false when that failed.
+    /// Opens a file with the system's viewer for its type; false when no viewer is set
+    /// up for it or it could not be started.
     virtual bool open_in_viewer(const QString& path) = 0;
     /// Shows one of the program's own dialogs modally and returns when it has
     /// closed; the dialog hands its text back through the program-wide value

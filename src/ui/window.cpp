@@ -308,4 +308,25 @@ void window::finish_close()
         dispose_pending_ = true;
 }
 
+namespace {
+
+std::function<void(QWidget*)>& menu_bar_maker()
+{
+    static std::function<void(QWidget*)> maker;
+    return maker;
+}
+
+} // namespace
+
+void set_menu_bar_maker(std::function<void(QWidget* frame)> maker)
+{
+    menu_bar_maker() = std::move(maker);
+}
+
+void attach_menu_bar(QWidget* frame)
+{
+    if (frame != nullptr && menu_bar_maker())
+        menu_bar_maker()(frame);
+}
+
 } // namespace ui

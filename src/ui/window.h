@@ -167,6 +167,12 @@ private:
     bool dispose_pending_ = false;
 };
 
+/// The program's menu bar for a window's frame: the start-up code, which owns the
+/// menu, sets how it is put on a frame; until then (and in most tests) a window gets
+/// none.
+void set_menu_bar_maker(std::function<void(QWidget* frame)> maker);
+void attach_menu_bar(QWidget* frame);
+
 template <class W>
 QPointer<W>& instance_slot()
 {

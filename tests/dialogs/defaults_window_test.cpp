@@ -8,7 +8,9 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "dialogs/defaults_file.h"
+#include "core/font_menu.h"
 #include "dialogs/defaults_window.h"
+#include "engine/fonts.h"
 
 namespace {
 
@@ -81,6 +83,33 @@ TEST_F(DefaultsWindow, OpensWithItsLayoutAndRestoresTheUnit)
     EXPECT_EQ(core::pref_unit, "mm");
     EXPECT_TRUE(core::open_windows.isEmpty());
     EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+TEST_F(DefaultsWindow, TheFontMenuShowsTheFamilyTheEngineDrawsWith)
+{
+    // A system without Helvetica: the engine draws the family the system puts in its
+    // place, and the menu shows that family, not its first row.
+    const std::optional<std::string> stand_in = engine::installed_family("Helvetica");
+    if (!stand_in || *stand_in == "Helvetica")
+        GTEST_SKIP() << "this system has Helvetica itself or nothing in its place";
+    core::font_names = {"C059", QString::fromStdString(*stand_in), "Zapf"};
+    core::default_font = "Helvetica";
+    auto* w = open_window();
+    EXPECT_EQ(w->font_menu()->text().toStdString(), *stand_in);
+    EXPECT_EQ(core::font_menu_row(core::font_names, "helvetica"), 1);
+    EXPECT_EQ(core::font_menu_row(core::font_names, "Zapf"), 2);
+    EXPECT_EQ(core::font_menu_row(core::font_names, "No Such Family 7"), -1);
+    EXPECT_EQ(core::font_menu_row(core::font_names, ""), -1);
+}
+
+TEST_F(DefaultsWindow, ExportOffersTextFilesAndAllFiles)
+{
+    auto* w = open_window();
+    answers.save_answers.push_back({});
+    w->export_button()->push();
+    ASSERT_FALSE(answers.calls().empty());
+    EXPECT_EQ(answers.calls().back().kind, "save");
+    EXPECT_EQ(ui::dialog_filter(answers.calls().back().request.types), "Text files (*.txt);;All files (*)");
 }
 
 TEST_F(DefaultsWindow, PresetsAddedOrderedDeletedAndSavedSurviveARestart)

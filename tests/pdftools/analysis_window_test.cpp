@@ -302,3 +302,22 @@ TEST_F(analysis_window, pdf_info_button_closes_it_and_opens_the_page_information
     EXPECT_TRUE(info.isNull());
     toolkit::clear_tools();
 }
+
+TEST_F(analysis_window, a_click_on_the_drop_button_opens_the_dialog_and_reads_the_chosen_file)
+{
+    auto* w = open<pdf_analyzer>();
+    answers.open_answers.push_back({});
+    w->action_button()->push();
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].kind, "open");
+    ASSERT_EQ(answers.calls()[0].request.types.size(), 1u);
+    EXPECT_EQ(answers.calls()[0].request.types[0].extensions, QStringList{"pdf"});
+    EXPECT_EQ(w->pdf_file()->text(), "") << "cancelled: nothing read";
+
+    answers.open_answers.push_back({fixture("a.pdf")});
+    w->action_button()->push();
+    EXPECT_EQ(w->pdf_file()->text(), "a.pdf");
+    EXPECT_EQ(w->display()->text(), a4_summary);
+    EXPECT_EQ(w->action_button()->text(), "Analyze PDF");
+    EXPECT_TRUE(answers.messages().isEmpty());
+}

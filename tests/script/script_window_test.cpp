@@ -404,4 +404,54 @@ TEST_F(HotFolders, AGrowingFileWaitsAndAMissingFolderIsToldOnce)
     EXPECT_EQ(entries(paths.ok), QStringList{"b.pdf"});
 }
 
+TEST_F(ScriptWindow, ExecuteSaysWhatTheRunWrote)
+{
+    write_script("tag", {"add_text", "tag~T|"});
+    write_script("look", {"info", "looked"});
+    auto* w = open_window();
+    choose(w, "tag");
+    w->file_list_DropObject(inputs({"a.pdf", "b.pdf"}));
+    w->execute_button()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Script tag finished: 2 files written.\ra_T.pdf\rb_T.pdf"});
+
+    // A script that writes nothing says so.
+    choose(w, "look");
+    w->execute_button()->push();
+    EXPECT_EQ(answers.messages().last(), "Script look finished: no file was written.");
+}
+
+TEST_F(ScriptWindow, TheFileListAndExecuteReadCleanly)
+{
+    write_script("tag", {"add_text", "tag~T|"});
+    auto* w = open_window();
+    choose(w, "tag");
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QString("file %1 of the job.pdf").arg(i);
+    w->file_list_DropObject(inputs(names));
+    w->no_files()->set_text("10");
+    ASSERT_EQ(w->execute_button()->text(), "Execute Script - 12 Files, 10 files at a time.");
+    // The caption keeps a margin on both sides of the button.
+    const int caption = w->execute_button()->fontMetrics().horizontalAdvance(w->execute_button()->text());
+    EXPECT_LE(caption + 2 * 8, w->execute_button()->width());
+    // The path column has room for a path, not a sliver.
+    EXPECT_GE(w->file_list()->columnWidth(1), 100);
+    EXPECT_EQ(w->file_list()->horizontalHeaderItem(0)->text(), "Files to Process");
+    EXPECT_GE(w->file_list()->columnWidth(0),
+              w->file_list()->fontMetrics().horizontalAdvance("Files to Process") + 8);
+    vexa_test::save_screenshot(w->frame(), "scripts_file_list");
+}
+
+TEST_F(ScriptWindow, ExportOffersTextFilesAndAllFiles)
+{
+    write_script("orig", {"add_text", "tag~a|"});
+    auto* w = open_window();
+    choose(w, "orig");
+    answers.save_answers.push_back({});
+    w->write_script()->push();
+    ASSERT_FALSE(answers.calls().empty());
+    EXPECT_EQ(answers.calls().back().kind, "save");
+    EXPECT_EQ(ui::dialog_filter(answers.calls().back().request.types), "Text files (*.txt);;All files (*)");
+}
+
 } // namespace

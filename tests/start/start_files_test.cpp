@@ -6,6 +6,8 @@
 
 #include "common/test_support.h"
 #include "core/program_state.h"
+#include "engine/fonts.h"
+#include "engine/pdf_engine.h"
 #include "start/start_files.h"
 
 namespace {
@@ -85,6 +87,20 @@ TEST(StartFonts, FamiliesOnceInOrderWithoutHiddenOnes)
     EXPECT_EQ(start::font_family_list({"Zapf", "Arial", ".Hidden", "Zapf", "Arial", "Bodoni"}),
               (QStringList{"Zapf", "Arial", "Bodoni"}));
     EXPECT_TRUE(start::font_family_list({}).isEmpty());
+}
+
+TEST(StartFonts, TheDefaultFontIsTheFamilyTheEngineDrawsWith)
+{
+    // Helvetica missing: its stand-in, as the engine resolves it, not the list's first row.
+    const QStringList families = start::font_family_list(engine::pdf_engine::system_font_families());
+    if (families.isEmpty())
+        GTEST_SKIP() << "no system fonts";
+    EXPECT_EQ(start::choose_default_font(families).toStdString(), engine::default_font_family());
+    const std::optional<std::string> stand_in = engine::installed_family("Helvetica");
+    if (stand_in && *stand_in != "Helvetica") {
+        EXPECT_EQ(start::choose_default_font({"C059", QString::fromStdString(*stand_in), "Courier"}).toStdString(),
+                  *stand_in);
+    }
 }
 
 TEST(StartFonts, DefaultFontChoice)

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "ui_test.h"
 
@@ -201,4 +203,37 @@ TEST(services_text, shown_text_and_dialog_filters)
         EXPECT_EQ(ui::shown_text(c.in), c.shown) << c.in.toStdString();
     EXPECT_EQ(ui::dialog_filter({{"PDF", {"pdf"}}, {"Images", {"jpg", "jpeg"}}}), "PDF (*.pdf);;Images (*.jpg *.jpeg)");
     EXPECT_EQ(ui::dialog_filter({}), "");
+}
+
+namespace {
+
+// Runs open_in_viewer with a PATH of stand-in desktop programs: xdg-mime answers
+// `default_viewer` for every type (nothing: none set up), xdg-open succeeds without
+// showing anything.
+bool opened_with_stand_ins(const QString& default_viewer)
+{
+    QTemporaryDir bin;
+    const auto script = [&](const QString& name, const QString& body) {
+        QFile f(bin.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    script("xdg-mime", default_viewer.isEmpty() ? "exit 0" : "echo " + default_viewer);
+    script("xdg-open", "exit 0");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":/bin:/usr/bin");
+    ui::qt_services qt;
+    const bool opened = qt.open_in_viewer(bin.filePath("file.pdf"));
+    qputenv("PATH", path);
+    return opened;
+}
+
+} // namespace
+
+TEST(qt_services_viewer, a_type_with_no_viewer_set_up_is_not_opened)
+{
+    // xdg-open would start and exit quietly; the desktop has no viewer to give it.
+    EXPECT_FALSE(opened_with_stand_ins(""));
 }

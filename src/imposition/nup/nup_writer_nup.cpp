@@ -2,6 +2,7 @@
 #include "toolkit/page_sizes.h"
 #include "imposition/common/text_values.h"
 #include "toolkit/writer_frame.h"
+#include "imposition/nup/nup_fit.h"
 #include "imposition/nup/nup_marks.h"
 #include "imposition/nup/nup_writer.h"
 #include "imposition/nup/nup_writer_layout.h"
@@ -31,6 +32,14 @@ public:
     // Lays out the sheet of page i; false with `error` when it cannot be laid out.
     bool lay_out(int i, sheet_grid& l, QString& error) const;
     void draw_sheet(int i, int page_count, sheet_grid& l);
+    // Where the copies of a laid-out sheet lie, for the check that they are on it.
+    nup_grid_place grid_place(const sheet_grid& l) const
+    {
+        const bool follows_grid = v_.plate.width <= 0 && s_.flexible_height;
+        return {l.plm, l.pbm, l.grid_w() + (l.mixed_cols ? double(l.aocol) * (l.ch + l.ogy) : 0),
+                l.grid_h() + (l.mixed_rows ? double(l.aorow) * (l.cw + l.ogx) : 0), l.osx,
+                follows_grid ? 0 : l.osy, l.ocol, l.orow};
+    }
 
 private:
     void sheet_marks(int i, int page_count, sheet_grid& l);
@@ -244,6 +253,9 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, nup_report
         reporter.progress(i, page_count, true);
         sheet_grid layout;
         if (!run.lay_out(i, layout, result.error))
+            return false;
+        result.error = nup_fit_problem(run.grid_place(layout), settings.tolerance, settings.unit);
+        if (!result.error.isEmpty())
             return false;
         run.draw_sheet(i, page_count, layout);
         result.ocol = layout.ocol;

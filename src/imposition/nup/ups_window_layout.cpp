@@ -16,10 +16,12 @@ using ui::record;
 
 const QColor dark_green(0, 138, 57);
 
-// The notes under the fields are set smaller than the system font, small enough
-// that each fits its place in full.
-constexpr int note_size = 8;
-constexpr int small_note_size = 7;
+// The notes' sizes in the form's points (drawn in proportion to the system font).
+constexpr int note_size = 10;
+constexpr int drop_note_size = 11;
+
+constexpr int opa_field_width = 48;
+constexpr int opa_unit_left = 150 + opa_field_width + 2;
 
 ui::control_record on_tab(ui::control_record r)
 {
@@ -74,9 +76,11 @@ const std::vector<ui::control_record>& ups::layout()
         record(kind::progress_bar, "progress", 263, 504, 374, 20).range(0, 100, 0).inside("action_button"),
         row_label("Label1", 237, 420, 100, 20, "PDF Filename"),
         row_field("pdf_file", 349, 420, 299, 22, {}, align::left).disabled(),
-        row_label("Label11", 252, 533, 396, 20,
+        // The notes reach a little past their places in the form, centred on them, so
+        // that each sentence shows in full at its size.
+        row_label("Label11", 240, 533, 420, 20,
               "Drop pdf files into the above button or Click the button to select pdf files", align::centre)
-            .font(small_note_size),
+            .form_font(drop_note_size),
 
         // Hidden unit menu.
         row_label("Label2", 110, 59, 39, 20, "Units").hidden(),
@@ -117,7 +121,7 @@ const std::vector<ui::control_record>& ups::layout()
         row_box("c_hor", 547, 72, 49, 20, "Hor."),
         row_box("c_ver", 599, 72, 49, 20, "Ver."),
         row_box("equal_margins", 662, 72, 114, 20, "Equal Margins"),
-        row_label("Label21", 569, 94, 157, 20, "Leave blank to maximize", align::centre).font(note_size),
+        row_label("Label21", 569, 94, 157, 20, "Leave blank to maximize", align::centre).form_font(note_size),
         row_label("Label20", 489, 114, 68, 20, "Rows"),
         row_field("rows", 568, 114, 60, 22),
         row_label("Label19", 636, 114, 31, 20, "Cols", align::left),
@@ -135,7 +139,7 @@ const std::vector<ui::control_record>& ups::layout()
         row_field("left_margin", 569, 210, 60, 22),
         row_field("bottom_margin", 668, 210, 60, 22),
         row_label("Label13", 736, 210, 52, 20, "Bottom", align::left),
-        row_label("Label12", 572, 233, 157, 20, "Leave blank to centre", align::centre).font(note_size),
+        row_label("Label12", 572, 233, 157, 20, "Leave blank to centre", align::centre).form_font(note_size),
 
         // Unit labels beside the length fields.
         row_unit_label(0, 231, 147, align::centre),
@@ -145,10 +149,12 @@ const std::vector<ui::control_record>& ups::layout()
         row_unit_label(4, 633, 179, align::centre),
         row_unit_label(5, 633, 210, align::centre),
         row_unit_label(6, 633, 147, align::centre),
-        row_unit_label(7, 195, 443, align::left),
-        row_unit_label(8, 195, 467, align::left),
-        row_unit_label(9, 195, 492, align::left),
-        row_unit_label(10, 195, 417, align::left),
+        // The OPA fields hold two decimals ("12.50"): a few pixels wider than the form's
+        // 40, their unit labels moved along with them.
+        row_unit_label(7, opa_unit_left, 443, align::left),
+        row_unit_label(8, opa_unit_left, 467, align::left),
+        row_unit_label(9, opa_unit_left, 492, align::left),
+        row_unit_label(10, opa_unit_left, 417, align::left),
         row_unit_label(11, 687, 260, align::left),
 
         // Sheet marks and mark colours.
@@ -159,7 +165,7 @@ const std::vector<ui::control_record>& ups::layout()
         row_menu("job_color_picker", 164, 307, 97, 20, eight_colours, 0),
         row_field("job_color", 268, 307, 60, 22, "0 0 0 1", align::left).hidden(),
         row_field("cut_mark_color", 337, 307, 60, 22, "0 0 0 1", align::left).hidden(),
-        row_box("sheet_outline", 60, 335, 100, 20, "Sheet Outline"),
+        row_box("sheet_outline", 60, 335, 108, 20, "Sheet Outline"),
         row_box("side_lay", 170, 335, 121, 20, "Side Lay Marks"),
         row_box("align_gripper", 298, 335, 121, 20, "Align to Gripper"),
 
@@ -173,14 +179,15 @@ const std::vector<ui::control_record>& ups::layout()
         row_field("job_desc", 489, 285, 182, 22, {}, align::left),
         row_menu("job_location", 684, 288, 114, 20, {"Right Bottom", "Bottom Right"}, 0),
         row_field("job_desc_size", 807, 285, 40, 22, "10"),
-        row_label("Label39", 524, 306, 242, 20, "[filename], [page], [pageof], [date] for substitution",
+        row_label("Label39", 510, 306, 270, 20, "[filename], [page], [pageof], [date] for substitution",
                   align::centre)
-            .font(small_note_size),
+            .form_font(note_size),
         row_label("Label37", 443, 326, 37, 20, "Plate").color(dark_green),
         row_field("plate_desc", 489, 326, 315, 22, {}, align::left),
         row_field("plate_desc_size", 807, 326, 40, 22, "36"),
-        on_tab(record(kind::push_button, "PushButton7", 681, 353, 80, 20).caption("Load Desc.")),
-        on_tab(record(kind::push_button, "PushButton6", 770, 353, 80, 20).caption("Save Desc.")),
+        // Both a few pixels left of their places in the form, clear of the panel's border.
+        on_tab(record(kind::push_button, "PushButton7", 675, 353, 80, 20).caption("Load Desc.")),
+        on_tab(record(kind::push_button, "PushButton6", 764, 353, 80, 20).caption("Save Desc.")),
 
         // Printing-mode options.
         row_box("flip_back", 335, 360, 113, 20, "Flip Back Side"),
@@ -203,13 +210,13 @@ const std::vector<ui::control_record>& ups::layout()
         row_box("lmark", 63, 392, 74, 20, "L Marks"),
         row_box("circle", 137, 392, 56, 20, "Circle"),
         row_label("opalabel4", 63, 416, 78, 20, "OPA Dia"),
-        row_field("opa_dia", 150, 416, 40, 22),
+        row_field("opa_dia", 150, 416, opa_field_width, 22),
         row_label("opalabel1", 62, 442, 78, 20, "Side Margin"),
-        row_field("s_margin", 150, 442, 40, 22),
+        row_field("s_margin", 150, 442, opa_field_width, 22),
         row_label("opalabel2", 62, 468, 78, 20, "Top Margin"),
-        row_field("t_margin", 150, 467, 40, 22),
+        row_field("t_margin", 150, 467, opa_field_width, 22),
         row_label("opalabel3", 60, 492, 80, 20, "White Margin"),
-        row_field("w_margin", 150, 492, 40, 22),
+        row_field("w_margin", 150, 492, opa_field_width, 22),
         row_box("place_template", 62, 526, 126, 20, "Place Template", true),
     };
     return rows;

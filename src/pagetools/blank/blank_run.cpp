@@ -6,6 +6,13 @@ namespace pagetools {
 
 void blank_page::do_action()
 {
+    if (!adds_blank_pages(settings())) {
+        // Nothing would change: no copy is written, and a script run stops here.
+        ui::message("There are no blank pages to add: enter how many to add and where.");
+        if (!core::input_files.isEmpty())
+            file_failed(core::input_files.first());
+        return;
+    }
     run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
         return write_blank_pages(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
     }, [](int files, const QString& output) {

@@ -43,7 +43,7 @@ const std::vector<ui::control_record>& blank_page::layout()
         record(kind::label, "vlabel1", 469, 255, 118, 20).caption("pages after every").inside(tab),
         record(kind::text_field, "vblanks", 407, 255, 50, 22).align(align::right).inside(tab),
         record(kind::label, "Label19", 294, 257, 100, 20).caption("Add").align(align::right).inside(tab),
-        record(kind::label, "Label20", 739, 221, 91, 20).caption("e.g. 10,20,25,L-1").font(7).inside(tab),
+        record(kind::label, "Label20", 739, 221, 91, 20).caption("e.g. 10,20,25,L-1").form_font(10).inside(tab),
         record(kind::text_field, "vpage", 592, 255, 34, 22).align(align::right).inside(tab),
         record(kind::label, "vlabel2", 638, 255, 77, 20).caption("pages").inside(tab),
         record(kind::text_field, "mblanks", 406, 289, 50, 22).align(align::right).inside(tab),

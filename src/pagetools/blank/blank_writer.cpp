@@ -18,6 +18,12 @@ int blank_count(const QString& text)
     return value > 100000 ? 100000 : static_cast<int>(value);
 }
 
+bool adds_blank_pages(const blank_settings& s)
+{
+    return blank_count(s.fblanks) > 0 || blank_count(s.lblanks) > 0 || blank_count(s.ablanks) > 0 ||
+           (blank_count(s.vblanks) > 0 && blank_count(s.vpage) > 0) || blank_count(s.mblanks) > 0;
+}
+
 namespace {
 
 void add_blanks(engine::pdf_engine& pdf, int count, const toolkit::page_size& size)
@@ -50,6 +56,8 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
         const int last = blank_count(s.lblanks);
         const int multiple = blank_count(s.mblanks);
         int pages = n;
+        if (after > 0 && page_choice(false, s.pg_after, n).refuses(input, out))
+            return false;
 
         add_blanks(pdf, first, size);
         pages += first;

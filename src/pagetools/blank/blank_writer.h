@@ -33,6 +33,10 @@ inline const QString blank_suffix = QStringLiteral("_blank.pdf");
 /// with; 0 for an empty text, a word or a value below 1.
 int blank_count(const QString& text);
 
+/// False when the settings ask for no blank page anywhere (every count empty or 0,
+/// or only a count after every so many pages without the "so many").
+bool adds_blank_pages(const blank_settings& settings);
+
 toolkit::write_result write_blank_pages(const blank_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 

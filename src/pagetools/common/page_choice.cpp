@@ -1,5 +1,7 @@
 #include "pagetools/common/page_choice.h"
 
+#include <QFileInfo>
+
 #include "core/page_selection.h"
 #include "engine/pdf_engine.h"
 
@@ -24,8 +26,19 @@ int begin_shown_page(engine::pdf_engine& pdf, int page, toolkit::page_size& show
 }
 
 page_choice::page_choice(bool all_pages, const QString& page_list, int pages)
-    : all_(all_pages), list_(all_pages ? QString() : core::page_list_pages(page_list, pages))
+    : all_(all_pages), typed_(page_list), pages_(pages),
+      list_(all_pages ? QString() : core::page_list_pages(page_list, pages))
 {
+}
+
+bool page_choice::refuses(const QString& input, toolkit::build_result& out) const
+{
+    for (int page = 1; page <= pages_; ++page)
+        if ((*this)(page))
+            return false;
+    out.error = "The page list \"" + typed_ + "\" selects no page of " + QFileInfo(input).fileName() +
+                ", which has " + QString::number(pages_) + (pages_ == 1 ? " page." : " pages.");
+    return true;
 }
 
 bool page_choice::operator()(int page) const

@@ -28,8 +28,15 @@ public:
     page_choice(bool all_pages, const QString& page_list, int pages);
     bool operator()(int page) const;
 
+    /// Refuses the input when the page list names none of its pages ("abc", "12-14"
+    /// on ten pages): "The page list ... selects no page of ..." goes to `out`.
+    /// Returns true when it refused.
+    bool refuses(const QString& input, toolkit::build_result& out) const;
+
 private:
     bool all_;
+    QString typed_;
+    int pages_;
     QString list_;
 };
 

@@ -36,9 +36,9 @@ public:
     QString pdf_out;  // its output
 
 protected:
-    /// The drop note under the action button is an 11-point caption on a 72-dpi desktop;
-    /// at Qt's 96 dpi its text fits the button's 396-pixel width only at 7 points.
-    static constexpr int drop_note_size = 7;
+    /// The drop note under the action button, in the form's points.
+    static constexpr int drop_note_size = 11;
+    static constexpr int drop_note_spill = 12;   // pixels it reaches past the button each side
 
     // Rows every page tool's layout has: HELP and the copyright line in the same place,
     // the script timer, and the drop note "Label11" at (left, top) on `page`.

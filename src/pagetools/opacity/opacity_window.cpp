@@ -39,7 +39,7 @@ const std::vector<ui::control_record>& opacity::layout()
         record(kind::radio_button, "sides", 510, 228, 100, 20).member(1).caption("Even Pages").inside(tab),
         record(kind::radio_button, "sides", 400, 228, 94, 20).member(0).caption("Odd Pages").inside(tab),
         record(kind::radio_button, "sides", 400, 262, 100, 20).member(3).caption("Select Pages").inside(tab),
-        record(kind::label, "Label13", 393, 312, 100, 20).caption("e.g. 1,5-7,10").align(align::centre).font(7)
+        record(kind::label, "Label13", 393, 312, 100, 20).caption("e.g. 1,5-7,10").align(align::centre).form_font(10)
             .inside(tab),
         record(kind::text_field, "ex_pages", 250, 287, 396, 22).inside(tab),
         record(kind::label, "Label14", 290, 135, 119, 20).caption("Stroke Opacity %").align(align::right)

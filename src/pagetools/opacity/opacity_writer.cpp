@@ -22,6 +22,8 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
     std::set<int> faded;
     auto build = [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const page_choice chosen_pages(s.all_pages, s.ex_pages, n);
+        if (chosen_pages.refuses(input, out))
+            return false;
         report.show_progress(0, n);
         report.show_stage("Applying Opacity");
         engine::ext_gstate fade;

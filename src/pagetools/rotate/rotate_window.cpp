@@ -37,7 +37,7 @@ const std::vector<ui::control_record>& rotate::layout()
         record(kind::label, "Label12", 250, 170, 60, 20).caption("Rotate").align(align::right).inside(tab),
         record(kind::radio_button, "sides", 400, 240, 120, 20).member(3).caption("Select Pages").inside(tab),
         record(kind::popup_menu, "rot", 318, 168, 80, 24).items({"90", "180", "270"}).selected(0).inside(tab),
-        record(kind::label, "Label13", 400, 292, 100, 20).caption("e.g. 1,5-7,10").align(align::centre).font(7)
+        record(kind::label, "Label13", 400, 292, 100, 20).caption("e.g. 1,5-7,10").align(align::centre).form_font(10)
             .inside(tab),
         record(kind::text_field, "ex_pages", 252, 268, 396, 22).inside(tab),
         record(kind::radio_button, "sides", 420, 170, 100, 20).member(4).caption("Landscape").inside(tab),

@@ -22,6 +22,8 @@ toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine
 {
     return toolkit::write_output(pdf, input, rotated_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const page_choice chosen(s.all_pages, s.ex_pages, n);
+        if (chosen.refuses(input, out))
+            return false;
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");
         if (pdf.import_file_pages(1) != n)
@@ -51,6 +53,8 @@ toolkit::write_result write_flipped(const rotate_settings& s, engine::pdf_engine
 {
     return toolkit::write_output(pdf, input, flipped_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const page_choice chosen(s.all_pages, s.ex_pages, n);
+        if (chosen.refuses(input, out))
+            return false;
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");
         for (int i = 1; i <= n; ++i) {

@@ -53,7 +53,7 @@ const std::vector<ui::control_record>& scale::layout()
         record(kind::radio_button, "sides", 345, 305, 95, 20).member(2).caption("Odd Pages").inside(page),
         record(kind::radio_button, "sides", 254, 305, 86, 20).member(3).caption("Selected").inside(page),
         record(kind::text_field, "pg_no", 252, 329, 396, 22).inside(page),
-        record(kind::label, "pg_label", 252, 351, 396, 20).caption("e.g. 1,5-10,12").align(align::centre).font(10)
+        record(kind::label, "pg_label", 252, 351, 396, 20).caption("e.g. 1,5-10,12").align(align::centre).form_font(10)
             .inside(page),
         record(kind::check_box, "values", 351, 134, 75, 20).caption("Value").inside(page),
         record(kind::check_box, "Percentage", 430, 134, 105, 20).caption("Percentage").inside(page),

@@ -145,6 +145,8 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                 result.s_height = height;
             }
             const page_choice chosen(s.sides == 0, s.pg_no, count);
+            if (chosen.refuses(s.pdf_in, out))
+                return false;
             report.show_stage("Scaling PDF pages");
             for (int n = 1; n <= count; ++n) {
                 report.show_progress(n, count);

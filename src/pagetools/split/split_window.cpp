@@ -62,7 +62,7 @@ const std::vector<ui::control_record>& split::layout()
         record(kind::text_field, "split_into", 341, 212, 54, 22).caption("2").align(align::right).locked()
             .inside(page),
         record(kind::text_field, "pg_no", 254, 379, 396, 22).inside(page),
-        record(kind::label, "pg_label", 254, 401, 396, 20).caption("e.g. 1,5-10,12").align(align::centre).font(10)
+        record(kind::label, "pg_label", 254, 401, 396, 20).caption("e.g. 1,5-10,12").align(align::centre).form_font(10)
             .inside(page),
         record(kind::group_box, "GroupBox2", 254, 344, 395, 30).inside(page),
         record(kind::radio_button, "sides", 265, 350, 83, 20).member(3).caption("Selected").inside("GroupBox2"),
@@ -78,7 +78,7 @@ const std::vector<ui::control_record>& split::layout()
         record(kind::text_field, "desc", 403, 302, 432, 22).inside(page),
         record(kind::label, "olap_label2", 370, 302, 27, 20).caption("Text").align(align::right).inside(page),
         record(kind::label, "Label13", 401, 324, 433, 20).caption("[filename], [page], [date] for substitution")
-            .align(align::centre).font(12).inside(page),
+            .align(align::centre).form_font(12).inside(page),
         record(kind::text_field, "font_size", 329, 302, 37, 22).caption("10").align(align::right).inside(page),
         record(kind::label, "margin_label1", 254, 302, 68, 20).caption("Font Size").align(align::right).inside(page),
         record(kind::label, "ignore_label", 512, 232, 226, 20).caption("Negative values will not be included")

@@ -144,6 +144,8 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
 
     return toolkit::write_output(pdf, s.pdf_in, "_split.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, toolkit::build_result& out) {
         const page_choice chosen(s.sides == 2, s.pg_no, count);
+        if (chosen.refuses(s.pdf_in, out))
+            return false;
         report.show_progress(0, count);
         report.show_stage("Splitting PDF");
         int n = 0;

@@ -1,0 +1,190 @@
+// A grid that does not fit its sheet is refused before anything is written, with the
+// room it needs; a grid that fits is written as before. And the form reads cleanly:
+// captions and values are not cut, the notes are drawn at their sizes.
+#include "ups_test_util.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <fstream>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "common/screenshots.h"
+#include "imposition/nup/nup_fit.h"
+#include "start/menu_bar.h"
+
+using imposition::ups;
+using namespace nup_test;
+using ups_test::ups_window_test;
+
+namespace {
+
+constexpr double mm = 72 / 25.4;
+
+TEST(NupFit, AGridOffTheSheetIsNamedWithTheRoomItNeeds)
+{
+    struct row {
+        const char* what;
+        imposition::nup_grid_place grid;
+        const char* expected; // empty: it fits
+    };
+    // 5 x 5 A5 (148 x 210 mm) centred on 320 x 475 mm: off every side.
+    const double w = 5 * 148 * mm, h = 5 * 210 * mm;
+    const row rows[] = {
+        {"centred, too big", {(320 * mm - w) / 2, (475 * mm - h) / 2, w, h, 320 * mm, 475 * mm, 5, 5},
+         "The layout of 5 columns and 5 rows does not fit the sheet: it needs 740.00 x 1050.00 mm, the sheet "
+         "is 320.00 x 475.00 mm. No file was written."},
+        {"2 x 2 centred", {12 * mm, 27.5 * mm, 296 * mm, 420 * mm, 320 * mm, 475 * mm, 2, 2}, ""},
+        {"exactly the sheet", {0, 0, 320 * mm, 475 * mm, 320 * mm, 475 * mm, 1, 1}, ""},
+        {"a margin pushes it off", {100 * mm, 0, 296 * mm, 420 * mm, 320 * mm, 475 * mm, 2, 1},
+         "The layout of 2 columns and 1 row does not fit the sheet: it needs 396.00 x 420.00 mm, the sheet "
+         "is 320.00 x 475.00 mm. No file was written."},
+        {"the height follows the grid", {0, -5, 296 * mm, 4000 * mm, 320 * mm, 0, 2, 19}, ""},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(imposition::nup_fit_problem(r.grid, 0, "mm"), QString(r.expected)) << r.what;
+    // The tolerance allows that much either way.
+    const imposition::nup_grid_place over{-1, 0, 322, 100, 320, 200, 1, 1};
+    EXPECT_FALSE(imposition::nup_fit_problem(over, 0, "mm").isEmpty());
+    EXPECT_TRUE(imposition::nup_fit_problem(over, 1.5, "mm").isEmpty());
+}
+
+class ups_fit_test : public ups_window_test {
+protected:
+    void impose(ups* w, const QStringList& files)
+    {
+        answers.open_answers.push_back(files);
+        w->action_button()->push();
+    }
+};
+
+TEST_F(ups_fit_test, five_by_five_a5_on_the_custom_sheet_is_refused_and_nothing_is_touched)
+{
+    const auto in = make_a5_input(data / "a5.pdf", 2);
+    const auto out = data / "a5_ups.pdf";
+    {
+        std::ofstream old(out, std::ios::binary);
+        old << "an earlier output";
+    }
+    ups* w = open_ups();
+    ASSERT_EQ(w->sh_wd()->text(), "320.00");
+    ASSERT_EQ(w->sh_ht()->text(), "475.00");
+    w->rows()->set_text("5");
+    w->columns()->set_text("5");
+    impose(w, {qpath(in)});
+    ASSERT_EQ(answers.messages().size(), 1);
+    // The test page is A5 to the engine's rounding: 1050 mm give or take a hundredth.
+    const QString told = answers.messages().first();
+    EXPECT_TRUE(told.startsWith("The layout of 5 columns and 5 rows does not fit the sheet: it needs 740.0"))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(" x 1050.0")) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(" mm, the sheet is 320.00 x 475.00 mm. No file was written.")) << told.toStdString();
+    EXPECT_EQ(vexa_test::read_file(out), "an earlier output") << "the earlier output is left as it was";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), std::filesystem::directory_iterator{}), 2)
+        << "no temporary file is left beside it";
+    EXPECT_TRUE(w->last_run_failed());
+
+    // Two by two fits and is written as before.
+    w->rows()->set_text("2");
+    w->columns()->set_text("2");
+    impose(w, {qpath(in)});
+    EXPECT_EQ(answers.messages().last(), "a5_ups.pdf file created with 2 columns and 2 rows.");
+    EXPECT_TRUE(qpdf_clean(out));
+}
+
+// The text a check box shows needs its indicator and the gap beside it as well.
+int check_box_needs(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box);
+    const int spacing = box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+    return indicator + spacing + box->fontMetrics().horizontalAdvance(box->text().replace("&&", "&"));
+}
+
+TEST_F(ups_fit_test, the_form_reads_cleanly)
+{
+    start::MenuBar1_instance(); // the program's Edit menu, as the running program shows it
+    ups* w = open_ups();
+    // Captions are not cut.
+    for (const ui::control* c : w->controls()) {
+        auto* box = dynamic_cast<QCheckBox*>(const_cast<ui::control*>(c)->widget());
+        if (box != nullptr) {
+            EXPECT_LE(check_box_needs(box), box->width()) << box->objectName().toStdString();
+        }
+        if (c->kind() == ui::kind::label) {
+            auto* label = static_cast<QLabel*>(const_cast<ui::control*>(c)->widget());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << label->objectName().toStdString();
+        }
+    }
+    // "Save Desc." stays clear of the tab panel's border.
+    const QRect panel = w->find<ui::tab_panel>("TabPanel1")->geometry();
+    const QRect save = w->push_button("PushButton6")->geometry().translated(
+        w->push_button("PushButton6")->parentWidget()->mapTo(w->frame(), QPoint(0, 0)));
+    EXPECT_LE(save.right(), panel.right() - 4);
+    // A two-decimal OPA value keeps a margin in its field.
+    w->field("t_margin")->set_text("12.50");
+    auto* field = w->field("t_margin");
+    const int text = field->fontMetrics().horizontalAdvance("12.50");
+    const QMargins margins = field->textMargins();
+    EXPECT_LE(text + 2 * field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4 + margins.left() +
+                  margins.right(),
+              field->width());
+    // The notes are drawn at the form's sizes, never larger than body text.
+    const int body = QFontInfo(QApplication::font()).pixelSize();
+    const struct {
+        const char* name;
+        int points;
+    } notes[] = {{"Label11", 11}, {"Label12", 10}, {"Label21", 10}, {"Label39", 10}};
+    for (const auto& n : notes) {
+        const int px = QFontInfo(w->label(n.name)->font()).pixelSize();
+        EXPECT_EQ(px, ui::form_font_pixels(n.points)) << n.name;
+        EXPECT_LE(px, body) << n.name;
+        EXPECT_GE(px, body * n.points / 12) << n.name;
+    }
+    vexa_test::save_screenshot(w->frame(), "ups_form");
+}
+
+} // namespace
+
+namespace {
+
+// Where the form gives the controls that were moved or widened to read cleanly, and
+// how far each may stray from it: notes stay centred on their place, buttons stay
+// on their row within a few pixels.
+TEST_F(ups_fit_test, moved_controls_stay_on_their_places_in_the_form)
+{
+    ups* w = open_ups();
+    struct row {
+        const char* name;
+        int left, top, width, height; // as the form gives it
+        bool centred;                 // a note: same centre, at least as wide
+    };
+    const row rows[] = {
+        {"Label11", 252, 533, 396, 20, true},  {"Label39", 524, 306, 242, 20, true},
+        {"sheet_outline", 60, 335, 100, 20, false}, {"PushButton6", 770, 353, 80, 20, false},
+        {"PushButton7", 681, 353, 80, 20, false},   {"t_margin", 150, 467, 40, 22, false},
+    };
+    for (const row& r : rows) {
+        const ui::control_record* rec = nullptr;
+        for (const ui::control_record& x : static_cast<ui::window*>(w)->rows())
+            if (x.name == r.name)
+                rec = &x;
+        ASSERT_NE(rec, nullptr) << r.name;
+        EXPECT_EQ(rec->top, r.top) << r.name;
+        EXPECT_EQ(rec->height, r.height) << r.name;
+        EXPECT_GE(rec->width, r.width) << r.name;
+        if (r.centred) {
+            EXPECT_EQ(2 * rec->left + rec->width, 2 * r.left + r.width) << r.name;
+        } else {
+            EXPECT_LE(std::abs(rec->left - r.left), 6) << r.name;
+            EXPECT_LE(rec->width - r.width, 12) << r.name;
+        }
+    }
+}
+
+} // namespace

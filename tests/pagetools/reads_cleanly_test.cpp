@@ -1,0 +1,176 @@
+// What a user of the page tools sees: a page list that selects no page and blank
+// pages with nothing to add are refused instead of reported as done, "View Imposed
+// PDF" says when no viewer is set up, the windows carry the program's Edit menu, and
+// their notes, lists and captions read cleanly.
+#include <QCheckBox>
+#include <QFile>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
+
+#include "page_tool_fixtures.h"
+#include "common/screenshots.h"
+#include "pagetools/blank/blank_window.h"
+#include "pagetools/opacity/opacity_window.h"
+#include "pagetools/rotate/rotate_window.h"
+#include "pagetools/scale/scale_window.h"
+#include "pagetools/split/split_window.h"
+#include "start/menu_bar.h"
+
+namespace {
+
+using namespace pagetools_test;
+
+class ReadsCleanly : public page_tool_test {};
+
+TEST_F(ReadsCleanly, LettersThatMeanNothingAreNotTypedIntoAPageList)
+{
+    auto* w = open<pagetools::rotate>();
+    w->sides(3)->set_value(true);
+    w->ex_pages()->clear();
+    QTest::keyClicks(w->ex_pages(), "abc");
+    EXPECT_EQ(w->ex_pages()->text().toStdString(), "Bottom,Top") << "b is the field's shortcut, a and c mean nothing";
+    w->ex_pages()->clear();
+    QTest::keyClicks(w->ex_pages(), "2-L-1,x5");
+    EXPECT_EQ(w->ex_pages()->text().toStdString(), "2-L-1,5") << "L is the page count";
+}
+
+TEST_F(ReadsCleanly, AFlipOfAPageListThatSelectsNoPageIsRefused)
+{
+    const QString a = make_pdf(path("a.pdf"), 3);
+    auto* w = open<pagetools::rotate>();
+    w->rotate_flip(1)->set_value(true);
+    w->sides(3)->set_value(true);
+    struct row {
+        const char* list;
+        const char* told;
+    };
+    const row rows[] = {
+        {"Bottom,Topc", "The page list \"Bottom,Topc\" selects no page of a.pdf, which has 3 pages."},
+        {"5-9", "The page list \"5-9\" selects no page of a.pdf, which has 3 pages."},
+    };
+    for (const row& r : rows) {
+        w->ex_pages()->set_text(r.list);
+        w->action_button_DropObject({a});
+        EXPECT_EQ(answers.messages().last().toStdString(), r.told);
+        EXPECT_FALSE(QFile::exists(path("a_flipped.pdf"))) << r.list;
+        EXPECT_TRUE(w->last_run_failed());
+    }
+    w->ex_pages()->set_text("2");
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages().last().toStdString(), "Flipped a_flipped.pdf file created.");
+    EXPECT_EQ(answers.messages().size(), 3);
+}
+
+TEST_F(ReadsCleanly, BlankPagesWithNothingToAddWriteNothing)
+{
+    const QString a = make_pdf(path("a.pdf"), 2);
+    auto* w = open<pagetools::blank_page>();
+    w->vblanks()->set_text("2");
+    w->vpage()->set_text(""); // blanks after every ... pages, without the count
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages(),
+              QStringList{"There are no blank pages to add: enter how many to add and where."});
+    EXPECT_FALSE(QFile::exists(path("a_blank.pdf")));
+    EXPECT_TRUE(w->last_run_failed());
+    // Blanks after listed pages, none of which the file has.
+    w->vblanks()->set_text("");
+    w->ablanks()->set_text("1");
+    w->pg_after()->set_text("7,9");
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages().last().toStdString(), "The page list \"7,9\" selects no page of a.pdf, which has 2 pages.");
+    EXPECT_FALSE(QFile::exists(path("a_blank.pdf")));
+    EXPECT_FALSE(pagetools::adds_blank_pages({}));
+    EXPECT_TRUE(pagetools::adds_blank_pages({.mblanks = "4"}));
+    EXPECT_TRUE(pagetools::adds_blank_pages({.vblanks = "1", .vpage = "2"}));
+    EXPECT_FALSE(pagetools::adds_blank_pages({.fblanks = "0", .lblanks = "none"}));
+}
+
+TEST_F(ReadsCleanly, ViewImposedPdfSaysWhenNoViewerIsSetUp)
+{
+    const QString a = make_pdf(path("a.pdf"), 1);
+    auto* w = open<pagetools::blank_page>();
+    w->lblanks()->set_text("1");
+    core::view_imposed = true;
+    answers.viewer_result = false;
+    w->action_button_DropObject({a});
+    core::view_imposed = false;
+    EXPECT_EQ(answers.texts("viewer"), QStringList{path("a_blank.pdf")});
+    EXPECT_EQ(answers.messages(), (QStringList{"a_blank.pdf file created with blank pages.",
+                                               toolkit::no_viewer_message(path("a_blank.pdf"))}));
+    EXPECT_TRUE(answers.messages().last().contains("No PDF viewer is set up"));
+}
+
+TEST_F(ReadsCleanly, ToolWindowsCarryTheEditMenu)
+{
+    start::MenuBar1_instance();
+    auto* w = open<pagetools::split>();
+    auto* bar = w->frame()->findChild<QMenuBar*>("MenuBar1");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions().first()->text(), "&Edit");
+    QStringList items;
+    for (QAction* a : bar->actions().first()->menu()->actions())
+        items << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(items, (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All"}));
+    // It lies clear of the form's controls, in the corner left of the tab panel.
+    EXPECT_LE(bar->geometry().right(), 50);
+    vexa_test::save_screenshot(w->frame(), "split_window_with_edit_menu");
+}
+
+// Every label's text and every check box's caption fits its place, and the notes
+// are drawn at the form's sizes, never above body text.
+template <class W>
+void expect_reads_cleanly(W* w, const std::vector<std::pair<QString, int>>& notes)
+{
+    for (ui::control* c : w->controls()) {
+        QWidget* widget = c->widget();
+        if (auto* label = dynamic_cast<QLabel*>(widget)) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << w->title().toStdString() << " " << label->objectName().toStdString();
+        }
+        if (auto* box = dynamic_cast<QCheckBox*>(widget)) {
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()) + 20, box->width())
+                << w->title().toStdString() << " " << box->objectName().toStdString();
+        }
+    }
+    const int body = QFontInfo(QApplication::font()).pixelSize();
+    for (const auto& [name, points] : notes) {
+        const int px = QFontInfo(w->label(name)->font()).pixelSize();
+        EXPECT_EQ(px, ui::form_font_pixels(points)) << name.toStdString();
+        EXPECT_LE(px, body) << name.toStdString();
+        EXPECT_GT(px, 9) << name.toStdString();
+    }
+}
+
+TEST_F(ReadsCleanly, NotesAndCaptionsOfEveryPageTool)
+{
+    expect_reads_cleanly(open<pagetools::blank_page>(), {{"Label11", 11}, {"Label20", 10}});
+    expect_reads_cleanly(open<pagetools::rotate>(), {{"Label11", 11}, {"Label13", 10}});
+    expect_reads_cleanly(open<pagetools::opacity>(), {{"Label11", 11}, {"Label13", 10}});
+    expect_reads_cleanly(open<pagetools::scale>(), {{"Label11", 11}, {"pg_label", 10}});
+    auto* split = open<pagetools::split>();
+    expect_reads_cleanly(split, {{"Label11", 11}, {"pg_label", 10}, {"Label13", 12}});
+    vexa_test::save_screenshot(split->frame(), "split_window_notes");
+}
+
+TEST_F(ReadsCleanly, SplitsPartsListShowsTwoPartsAndItsHeadingWithoutScrolling)
+{
+    auto* w = open<pagetools::split>();
+    w->val_type_button(1)->set_value(true); // "%": the heading reads "Percentage"
+    auto* list = w->parts();
+    ASSERT_EQ(list->horizontalHeaderItem(0)->text(), "Percentage");
+    ASSERT_EQ(list->row_count(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible()) << "two parts need no scroll bar";
+    EXPECT_LE(list->horizontalHeader()->height() + 2 * list->rowHeight(0) + 2 * list->frameWidth(), list->height());
+    EXPECT_LE(list->fontMetrics().horizontalAdvance("Percentage") + 8, list->columnWidth(0));
+    EXPECT_LE(list->rowHeight(0), list->fontMetrics().height() + 8);
+    vexa_test::save_screenshot(w->frame(), "split_window_parts");
+}
+
+} // namespace
