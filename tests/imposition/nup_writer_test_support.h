@@ -176,9 +176,11 @@ inline QString qpath(const std::filesystem::path& p)
 }
 
 // Records what a writer reported.
-struct recording_reporter : imposition::nup_reporter {
+struct recording_reporter : toolkit::reporter {
     std::vector<QString> stages;
-    void stage(const QString& caption) override { stages.push_back(caption); }
+    recording_reporter() { stage = [this](const QString& caption) { stages.push_back(caption); }; }
+    recording_reporter(const recording_reporter&) = delete;
+    recording_reporter& operator=(const recording_reporter&) = delete;
 };
 
 // The "Custom" sheet of the n-up tool: 320 x 475 mm, print area 310 x 450 mm, in mm.
