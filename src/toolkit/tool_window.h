@@ -71,6 +71,11 @@ public:
     /// True when the last run of this window reported a file it could not process.
     bool last_run_failed() const { return run_failed_; }
 
+    /// True while run_files() runs.
+    bool running() const { return active_run_ != nullptr; }
+    /// Stops the running run at the writer's next page; nothing more is written.
+    void cancel_run();
+
 protected:
     explicit tool_window(tool_settings settings);
 
@@ -100,10 +105,6 @@ protected:
     /// it runs (cancel_run()).
     void run_files(run_context& context, const run_loop::file_writer& write, const run_loop::summary_text& summary,
                    run_rules rules = {});
-    /// True while run_files() runs.
-    bool running() const { return active_run_ != nullptr; }
-    /// Stops the running run at the writer's next page; nothing more is written.
-    void cancel_run();
     /// The input at `index` of core::input_files was processed into `output`: during a
     /// replay or a recording the entry is replaced by it (for a run that does not use
     /// run_files()).
