@@ -40,6 +40,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
             return;
         }
         view_.show_current_file(QFileInfo(input).fileName());
+        visible_ = false;  // between files by hand the window hides its bar
         const write_result result = write(report_, input, run_inputs);
         flush();
         last_ok = result.ok;
