@@ -113,7 +113,7 @@ void BM_nup_writer_2x2_onto_a3(benchmark::State& state)
     for (auto _ : state) {
         ok = in_child([&] {
             engine::pdf_engine pdf;
-            imposition::nup_reporter quiet;
+            toolkit::reporter quiet;
             imposition::nup_result result;
             return imposition::write_nup(s, pdf, quiet, QString::fromStdString(in.string()),
                                          result) &&

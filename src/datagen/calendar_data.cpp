@@ -109,9 +109,9 @@ qint64 write_calendar(data_writer& out, const QString& start, const QString& end
         out.line_end();
         out.write(record);
         if (k % 4096 == 0)
-            report.report(k, total);
+            report.show_progress(k, total);
     }
-    report.report(total > 0 ? total : 0, total > 0 ? total : 0);
+    report.show_progress(total > 0 ? total : 0, total > 0 ? total : 0);
     return total > 0 ? total : 0;
 }
 

@@ -49,7 +49,7 @@ result combine_passes(const QStringList& inputs, const QString& path, char separ
             out.line_end();
         out.write(pass);
         if (++written % 4096 == 0)
-            report.report(written, -1);
+            report.show_progress(written, -1);
     }
     readers.clear();
     if (!out.commit())
@@ -83,7 +83,7 @@ result append_files(const QStringList& inputs, const QString& path, const report
         out.line_end();
         if (!out.copy_from(inputs[i]))
             return {false, out.error()};
-        report.report(i + 1, inputs.size());
+        report.show_progress(i + 1, inputs.size());
     }
     if (!out.commit())
         return {false, out.error()};
@@ -178,7 +178,7 @@ result collate_data(const QString& input, const QString& path, const collate_set
                 }
             }
         }
-        report.report(++sets, -1);
+        report.show_progress(++sets, -1);
     }
     if (!out.commit())
         return {false, out.error()};

@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+#include "toolkit/reporter.h"
+
 namespace datagen {
 
 /// What an operation reports. `ok` is true when its output was written. `message` is the
@@ -28,21 +30,10 @@ struct result {
     QString message;
 };
 
-/// How an operation reaches the user while it runs. Both members may be left empty:
-/// an unanswered question counts as "No", and progress is then not reported.
-struct reporter {
-    /// A Yes/No question (a carriage return in the text breaks the line); true for Yes.
-    std::function<bool(const QString& question)> ask_yes_no;
-    /// Records, lines or files done so far, and the total when it is known (else -1).
-    std::function<void(qint64 done, qint64 total)> progress;
-
-    bool ask(const QString& question) const { return ask_yes_no ? ask_yes_no(question) : false; }
-    void report(qint64 done, qint64 total) const
-    {
-        if (progress)
-            progress(done, total);
-    }
-};
+/// How an operation reaches the user while it runs: the kit's reporter. Its question is
+/// asked through ask() (an unanswered one counts as "No"); progress is records, lines or
+/// files done so far, and the total when it is known (else -1).
+using reporter = toolkit::reporter;
 
 /// Streams the lines of a text file, one at a time.
 class line_reader {

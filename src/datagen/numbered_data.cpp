@@ -208,7 +208,7 @@ void write_sequential(run_frame& frame, const numbered_settings& s, double digit
         }
         const qint64 done = whole_value(k);
         if (done % progress_step == 0)
-            report.report(done, total);
+            report.show_progress(done, total);
         if (!more)
             break;
     }
@@ -231,7 +231,7 @@ void write_random(run_frame& frame, const numbered_settings& s, code_maker& make
         const bool more = frame.put(s.num_prefix + code + s.num_suffix);
         const qint64 done = whole_value(k);
         if (done % progress_step == 0)
-            report.report(done, total);
+            report.show_progress(done, total);
         if (!more)
             break;
     }
@@ -320,7 +320,7 @@ result generate_skip_data(const numbered_settings& s, const QString& path, const
                 frame.out().line_end();
             const bool more = frame.put(record_text(s, digits, zeros, n));
             if (++written % progress_step == 0)
-                report.report(whole_value(p), total);
+                report.show_progress(whole_value(p), total);
             if (!more)
                 break;
             p += 1;

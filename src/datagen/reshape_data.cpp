@@ -117,7 +117,7 @@ result split_file(const QString& input, const split_settings& settings, const re
         }
         if (!out.commit())
             return {false, out.error()};
-        report.report(++parts, -1);
+        report.show_progress(++parts, -1);
     }
     return {true, file_name(input) + QStringLiteral(" split into %1 files.").arg(parts)};
 }
@@ -174,7 +174,7 @@ result line_to_tab(const QString& input, const QString& num_line, const reporter
             out.write(row);
             widest = std::max(widest, fields);
             if (++rows % 4096 == 0)
-                report.report(rows, -1);
+                report.show_progress(rows, -1);
         }
         return rows_report(rows, widest);
     });
@@ -203,7 +203,7 @@ result tab_to_line(const QString& input, bool blanks, bool line_separator, const
             }
             most_lines = std::max(most_lines, written);
             if (sets % 4096 == 0)
-                report.report(sets, -1);
+                report.show_progress(sets, -1);
         }
         return QStringLiteral(" : Created with %1 sets of data.\rMaximum lines : %2").arg(sets).arg(most_lines);
     });
@@ -227,7 +227,7 @@ result number_to_tab(const QString& input, const reporter& report)
             out.write(row);
             widest = std::max<qint64>(widest, chars.size() + 1);
             if (++rows % 4096 == 0)
-                report.report(rows, -1);
+                report.show_progress(rows, -1);
         }
         return rows_report(rows, widest);
     });

@@ -88,7 +88,7 @@ result write_scratch(const scratch_details& details, const QString& path, core::
         }
         // The new order is where the next set starts from.
         cards.swap(shuffled);
-        report.report(set, details.sets);
+        report.show_progress(set, details.sets);
     }
     if (!out.commit())
         return {false, out.error()};

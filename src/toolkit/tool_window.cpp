@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMap>
 #include <QWidget>
 
@@ -51,6 +52,10 @@ void tool_window::Event_Close()
 
 void tool_window::action_button_Action()
 {
+    if (running()) {
+        cancel_run();
+        return;
+    }
     if (core::wait_flag) {
         run();
         return;
@@ -112,6 +117,8 @@ void tool_window::Timer1_Action()
 
 void tool_window::script_button_Action()
 {
+    if (running())
+        return;
     if (tool_.needs_input_files && core::input_files.isEmpty())
         return;
     if (core::wait_flag) {
@@ -163,10 +170,97 @@ void tool_window::output_written(int index, const QString& output)
         core::input_files[index] = output;
 }
 
+run_context tool_window::program_run_context() const
+{
+    return {core::input_files, core::pref_unit, core::script_mode};
+}
+
+void tool_window::hand_back(const run_context& context)
+{
+    core::input_files = context.files;
+}
+
 void tool_window::run()
 {
+    if (running())
+        return;
     run_failed_ = false;
     do_action();
+}
+
+void tool_window::run_files(run_context& context, const run_loop::file_writer& write,
+                            const run_loop::summary_text& summary, run_rules rules)
+{
+    run_loop loop(*this, context);
+    active_run_ = &loop;
+    loop.run(write, summary, rules);
+    active_run_ = nullptr;
+}
+
+void tool_window::cancel_run()
+{
+    if (active_run_ != nullptr)
+        active_run_->cancel();
+}
+
+namespace {
+
+// While a run works on the user-interface thread, the events that arrive between its
+// updates are handled (timers, painting), but the user's input is held back: Escape, or
+// a press on the action button, cancels the run; every other key, click, drop or close
+// waits for no one and is dropped, so nothing starts or closes under the run.
+class run_guard : public QObject {
+public:
+    run_guard(QObject* button, std::function<void()> cancel) : button_(button), cancel_(std::move(cancel)) {}
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                cancel_();
+            return true;
+        case QEvent::MouseButtonPress:
+            if (target == button_)
+                cancel_();
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::Close:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::InputMethod:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QObject* button_;
+    std::function<void()> cancel_;
+};
+
+} // namespace
+
+void tool_window::keep_responsive()
+{
+    if (!running())
+        return;
+    run_guard guard(find<ui::bevel_button>("action_button"), [this] { cancel_run(); });
+    QCoreApplication::instance()->installEventFilter(&guard);
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&guard);
 }
 
 void tool_window::file_failed(const QString& file)
@@ -218,6 +312,16 @@ void tool_window::show_progress(int value, int maximum)
     }
 }
 
+void tool_window::show_bar(qint64 value, qint64 maximum, bool visible)
+{
+    if (tool_.progress_bar.isEmpty())
+        return;
+    if (auto* bar = find<ui::progress_bar>(tool_.progress_bar)) {
+        bar->setVisible(visible);
+        show_progress(static_cast<int>(value), static_cast<int>(std::max<qint64>(1, maximum)));
+    }
+}
+
 void tool_window::show_current_file(const QString& path)
 {
     if (tool_.current_file.isEmpty())
@@ -226,6 +330,16 @@ void tool_window::show_current_file(const QString& path)
         field->set_text(path);
         field->repaint();
     }
+}
+
+void tool_window::tell(const QString& text)
+{
+    ui::message(text);
+}
+
+bool tool_window::ask(const QString& question)
+{
+    return ui::ask_yes_no(question);
 }
 
 step_failure& last_step_failure()

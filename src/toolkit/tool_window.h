@@ -13,19 +13,24 @@
 //   open_tool()        its own opening (defaults); the kit then loads the record
 //   write_record()     its record items, read_record() to set its controls
 //
+// do_action() takes the program's state into a run context (program_run_context())
+// and hands it to the kit's run loop with the tool's writer call (run_files()); the
+// loop shows the run in this window, which is its run_view. While it runs, Escape or
+// a press on the action button cancels it.
+//
 //   void blank_page::do_action()
 //   {
-//       for (int i = 0; i < core::input_files.size(); ++i) {
-//           show_current_file(core::input_files[i]);
-//           ... write; on failure show the error, call file_failed(input)
-//               (a replay then stops its batch after this step), go on or stop ...
-//           output_written(i, output);
-//       }
-//       run_finished(QString::number(n) + " files processed.");
+//       toolkit::run_context context = program_run_context();
+//       run_files(context, [this](const toolkit::reporter& report, const QString& input,
+//                                 const QStringList& run_inputs) {
+//           return write_blank_pages(settings(), core::shared_pdf_engine(), input, report, run_inputs);
+//       }, [](int files, const QString& output) { return ...; });
+//       hand_back(context);
 //   }
 #include <QStringList>
 #include <functional>
 
+#include "toolkit/run_loop.h"
 #include "toolkit/script_record.h"
 #include "toolkit/tool_registry.h"
 #include "ui/ui.h"
@@ -41,7 +46,7 @@ struct tool_settings {
     bool decode_variables = true;   // replace "{name}" in record values when loading
 };
 
-class tool_window : public ui::window {
+class tool_window : public ui::window, public run_view {
 public:
     const tool_settings& tool() const { return tool_; }
 
@@ -66,6 +71,11 @@ public:
     /// True when the last run of this window reported a file it could not process.
     bool last_run_failed() const { return run_failed_; }
 
+    /// True while run_files() runs.
+    bool running() const { return active_run_ != nullptr; }
+    /// Stops the running run at the writer's next page; nothing more is written.
+    void cancel_run();
+
 protected:
     explicit tool_window(tool_settings settings);
 
@@ -86,23 +96,44 @@ protected:
     // ---- what a run uses ----------------------------------------------------
     bool replaying() const;
     bool recording() const;
-    /// The input at `index` was processed into `output`: during a replay or a
-    /// recording the entry of input_files is replaced by it.
+    /// The program's input files, preferred unit and script mode, for a run.
+    run_context program_run_context() const;
+    /// Puts the run's files (outputs in place of inputs during a replay or a recording)
+    /// back as the program's input files, for the next script step.
+    void hand_back(const run_context& context);
+    /// The kit's run loop over context.files in this window; it can be cancelled while
+    /// it runs (cancel_run()).
+    void run_files(run_context& context, const run_loop::file_writer& write, const run_loop::summary_text& summary,
+                   run_rules rules = {});
+    /// The input at `index` of core::input_files was processed into `output`: during a
+    /// replay or a recording the entry is replaced by it (for a run that does not use
+    /// run_files()).
     void output_written(int index, const QString& output);
+
+    // ---- the run's view (run_view) -------------------------------------------
     /// The input `file` could not be processed: the run counts as failed, and a
     /// replay stops its batch after this step (see last_step_failure()).
-    void file_failed(const QString& file);
+    void file_failed(const QString& file) override;
     /// Ends a run: shows `message` unless replaying (and it is not empty), opens
     /// `output_to_view` when view_imposed is set, records the step while
     /// recording, and after a run started with RESUME clears wait_flag and closes
     /// the window.
-    void run_finished(const QString& message, const QString& output_to_view = {});
+    void run_finished(const QString& message, const QString& output_to_view = {}) override;
     /// The run's stage in the action button's caption ("Reading page sizes.").
-    void show_stage(const QString& caption);
+    void show_stage(const QString& caption) override;
     /// Puts the action button's resting caption back.
     void show_ready();
+    /// The progress bar named in tool_settings (none: nothing is shown).
     void show_progress(int value, int maximum);
-    void show_current_file(const QString& path);
+    /// The same, shown or hidden, for the run loop.
+    void show_bar(qint64 value, qint64 maximum, bool visible) override;
+    void show_current_file(const QString& path) override;
+    void tell(const QString& text) override;
+    bool ask(const QString& question) override;
+    /// The action button's resting caption again.
+    void file_done() override { show_ready(); }
+    void run_stopped() override { show_ready(); }
+    void keep_responsive() override;
 
 private:
     /// Starts a run: clears the failure of the previous one, then do_action().
@@ -110,6 +141,7 @@ private:
 
     tool_settings tool_;
     bool run_failed_ = false;
+    run_loop* active_run_ = nullptr;
     QString resting_caption_;
 };
 

@@ -18,6 +18,7 @@ write_result write_output(engine::pdf_engine& pdf, const QString& input, const Q
     if (!build(pdf, pages, built)) {
         result.error = built.error;
         result.stop_run = built.stop_run;
+        result.cancelled = built.cancelled;
         return result;
     }
     result.ok = frame.finish(built.pages, result.error, after_write);

@@ -1,7 +1,7 @@
 #pragma once
-// What every tool's writer shares: how a writer shows its work, what it hands back,
-// and write_output, which runs a writer of one input and one output in the writer
-// frame (toolkit/writer_frame.h).
+// What every tool's writer shares: what it hands back, and write_output, which runs a
+// writer of one input and one output in the writer frame (toolkit/writer_frame.h). How a
+// writer shows its work is toolkit/reporter.h.
 //
 //   toolkit::write_result r = toolkit::write_output(pdf, input, "_rotated.pdf", run_inputs,
 //       [&](engine::pdf_engine& pdf, int pages, toolkit::build_result& out) {
@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+#include "toolkit/reporter.h"
 #include "toolkit/writer_frame.h"
 
 namespace engine {
@@ -20,35 +21,13 @@ class pdf_engine;
 
 namespace toolkit {
 
-/// How a writer shows its work. Every member may be left empty.
-struct reporter {
-    std::function<void(const QString& caption)> stage;      // the action button's caption
-    std::function<void(int value, int maximum)> progress;   // the progress bar
-    std::function<void(const QString& text)> warning;       // a note that does not stop the run
-
-    void show_stage(const QString& caption) const
-    {
-        if (stage)
-            stage(caption);
-    }
-    void show_progress(int value, int maximum) const
-    {
-        if (progress)
-            progress(value, maximum);
-    }
-    void warn(const QString& text) const
-    {
-        if (warning)
-            warning(text);
-    }
-};
-
 /// What a writer did with one input.
 struct write_result {
     bool ok = false;        // the output was written and reads back as a PDF
     QString output;         // the output's path (also when nothing was written)
     QString error;          // why not, as the user is told
     bool stop_run = false;  // the run ends at this input
+    bool cancelled = false; // the user cancelled the run: nothing was written
 };
 
 /// What the page-building step of a writer hands back to the frame.
@@ -56,7 +35,18 @@ struct build_result {
     int pages = 0;          // pages the output must have
     QString error;          // set when the step refuses the input
     bool stop_run = false;
+    bool cancelled = false; // the step gave up because the run was cancelled
 };
+
+/// For a page builder, once per page: true when the run was cancelled, with `out` marked
+/// so; the builder then returns false and the frame removes what was begun.
+inline bool cancelled(const reporter& report, build_result& out)
+{
+    if (!report.cancelled())
+        return false;
+    out.cancelled = true;
+    return true;
+}
 
 /// The output's pages: called with the output document begun and the input open as the
 /// current import file, and its page count (at least 1). Returns false to refuse the

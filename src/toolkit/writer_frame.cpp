@@ -53,35 +53,20 @@ writer_frame::~writer_frame()
 
 int writer_frame::open(const QStringList& run_inputs, QString& error)
 {
-    const QString name = file_name_of(output_);
-    if (same_file(output_, input_)) {
-        error = QStringLiteral("Unable to write ") + name +
-                QStringLiteral(": it is the input file itself.");
+    error = output_refused(output_, {input_}, run_inputs);
+    if (!error.isEmpty())
         return 0;
-    }
-    for (const QString& other : run_inputs) {
-        if (!other.isEmpty() && same_file(output_, other)) {
-            error = QStringLiteral("Unable to write ") + name +
-                    QStringLiteral(": it is an input file of this run.");
-            return 0;
-        }
-    }
     const QFileInfo input_info(input_);
     if (!input_info.isFile()) {
         error = QStringLiteral("Unable to open ") + file_name_of(input_) +
                 QStringLiteral(": the file does not exist.");
         return 0;
     }
-    const QFileInfo out_info(output_);
-    if (out_info.exists() && (!out_info.isFile() || !QFileInfo(out_info.absolutePath()).isWritable())) {
-        error = QStringLiteral("Unable to delete existing ") + name + QStringLiteral("\r") +
-                QStringLiteral("I/O Error Code : ") +
-                QString::number(static_cast<int>(QFileDevice::RemoveError));
+    error = output_not_replaceable(output_);
+    if (!error.isEmpty())
         return 0;
-    }
-    temporary_ = out_info.dir().filePath(
-        QStringLiteral(".") + out_info.fileName() + QStringLiteral(".") +
-        QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp"));
+    const QString name = file_name_of(output_);
+    temporary_ = temporary_name(output_);
     if (!pdf_.create_document(native(temporary_))) {
         error = QStringLiteral("Unable to create ") + name + QStringLiteral(": ") +
                 QString::fromStdString(pdf_.last_error());
@@ -112,45 +97,14 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
 
 bool writer_frame::finish(int expected_pages, QString& error, const written_step& after_write)
 {
-    const QString name = file_name_of(output_);
     if (pdf_.page_count() < 1) {
         error = QStringLiteral("No pages to write for ") + file_name_of(input_) + QStringLiteral(".");
         abandon();
         return false;
     }
-    const bool written = pdf_.close_document();
-    const std::string why = pdf_.last_error();
-    pdf_.free_document();
-    open_ = false;
-    if (!written) {
+    if (!write_checked(temporary_, output_, expected_pages, error, after_write) ||
+        !put_in_place(temporary_, output_, error)) {
         abandon();
-        error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") +
-                QString::fromStdString(why);
-        return false;
-    }
-    if (after_write) {
-        QString step_error;
-        if (!after_write(temporary_, step_error)) {
-            abandon();
-            error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") + step_error;
-            return false;
-        }
-    }
-    // The written file opens as a PDF and holds the pages it should.
-    if (pdf_.read_back_page_count(native(temporary_)) != expected_pages) {
-        abandon();
-        error = QStringLiteral("Unable to write ") + name +
-                QStringLiteral(": the written file does not read back as a PDF.");
-        return false;
-    }
-    // One rename puts the new file in place of an existing output: the old one stays
-    // whole until the new one is there.
-    std::error_code failed;
-    std::filesystem::rename(native(temporary_), native(output_), failed);
-    if (failed) {
-        abandon();
-        error = QStringLiteral("Unable to replace existing ") + name + QStringLiteral("\r") +
-                QString::fromStdString(failed.message());
         return false;
     }
     temporary_.clear();
@@ -172,6 +126,188 @@ void writer_frame::abandon()
         QFile::remove(temporary_);
         temporary_.clear();
     }
+    for (const engine::import_id id : imports_)
+        pdf_.close_import_file(id);
+    imports_.clear();
+    pages_.clear();
+    for (QString& file : temporaries_) {
+        if (!file.isEmpty())
+            QFile::remove(file);
+        file.clear();
+    }
+    written_.fill(false);
+}
+
+QString writer_frame::output_refused(const QString& output, const QStringList& own_inputs,
+                                     const QStringList& run_inputs)
+{
+    const QString name = file_name_of(output);
+    for (const QString& input : own_inputs)
+        if (same_file(output, input))
+            return QStringLiteral("Unable to write ") + name + QStringLiteral(": it is the input file itself.");
+    for (const QString& other : run_inputs)
+        if (!other.isEmpty() && same_file(output, other))
+            return QStringLiteral("Unable to write ") + name + QStringLiteral(": it is an input file of this run.");
+    return {};
+}
+
+QString writer_frame::output_not_replaceable(const QString& output)
+{
+    const QFileInfo out_info(output);
+    if (out_info.exists() && (!out_info.isFile() || !QFileInfo(out_info.absolutePath()).isWritable()))
+        return QStringLiteral("Unable to delete existing ") + file_name_of(output) + QStringLiteral("\r") +
+               QStringLiteral("I/O Error Code : ") + QString::number(static_cast<int>(QFileDevice::RemoveError));
+    return {};
+}
+
+QString writer_frame::temporary_name(const QString& output)
+{
+    const QFileInfo out_info(output);
+    return out_info.dir().filePath(QStringLiteral(".") + out_info.fileName() + QStringLiteral(".") +
+                                   QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp"));
+}
+
+bool writer_frame::write_checked(const QString& temporary, const QString& output, int expected_pages,
+                                 QString& error, const written_step& after_write)
+{
+    const QString name = file_name_of(output);
+    const bool written = pdf_.close_document();
+    const std::string why = pdf_.last_error();
+    pdf_.free_document();
+    open_ = false;
+    if (!written) {
+        error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") + QString::fromStdString(why);
+        return false;
+    }
+    if (after_write) {
+        QString step_error;
+        if (!after_write(temporary, step_error)) {
+            error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") + step_error;
+            return false;
+        }
+    }
+    // The written file opens as a PDF and holds the pages it should.
+    if (pdf_.read_back_page_count(native(temporary)) != expected_pages) {
+        error = QStringLiteral("Unable to write ") + name +
+                QStringLiteral(": the written file does not read back as a PDF.");
+        return false;
+    }
+    return true;
+}
+
+// One rename puts the new file in place of an existing output: the old one stays whole
+// until the new one is there.
+bool writer_frame::put_in_place(const QString& temporary, const QString& output, QString& error)
+{
+    std::error_code failed;
+    std::filesystem::rename(native(temporary), native(output), failed);
+    if (failed) {
+        error = QStringLiteral("Unable to replace existing ") + file_name_of(output) + QStringLiteral("\r") +
+                QString::fromStdString(failed.message());
+        return false;
+    }
+    return true;
+}
+
+// ---- several inputs and outputs ------------------------------------------------------
+
+writer_frame::writer_frame(engine::pdf_engine& pdf, QStringList inputs, QStringList outputs)
+    : pdf_(pdf), inputs_(std::move(inputs)), outputs_(std::move(outputs))
+{
+    temporaries_.resize(outputs_.size());
+    written_.resize(outputs_.size());
+}
+
+bool writer_frame::open_all(const QStringList& run_inputs, QString& error)
+{
+    for (qsizetype k = 0; k < outputs_.size(); ++k) {
+        error = output_refused(outputs_[k], inputs_, run_inputs);
+        for (qsizetype j = 0; j < k && error.isEmpty(); ++j)
+            if (same_file(outputs_[k], outputs_[j]))
+                error = QStringLiteral("Unable to write ") + file_name_of(outputs_[k]) +
+                        QStringLiteral(": it is another output of this run.");
+        if (error.isEmpty())
+            error = output_not_replaceable(outputs_[k]);
+        if (!error.isEmpty())
+            return false;
+    }
+    pdf_.set_global_import_files(true);
+    for (const QString& input : inputs_) {
+        const QString name = file_name_of(input);
+        if (!QFileInfo(input).isFile()) {
+            error = QStringLiteral("Unable to open ") + name + QStringLiteral(": the file does not exist.");
+            abandon();
+            return false;
+        }
+        const engine::import_id id = pdf_.open_import_file(native(input));
+        if (id < 0) {
+            error = pdf_.last_error().find("has no pages") != std::string::npos
+                        ? name + QStringLiteral(" has no pages.")
+                        : QStringLiteral("Unable to open ") + name + QStringLiteral(": it is not a readable PDF file.");
+            abandon();
+            return false;
+        }
+        imports_.push_back(id);
+        pages_.push_back(pdf_.in_page_count());
+        if (pages_.back() < 1) {
+            error = name + QStringLiteral(" has no pages.");
+            abandon();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writer_frame::begin_output(int k, QString& error)
+{
+    const auto at = static_cast<qsizetype>(k);
+    temporaries_[at] = temporary_name(outputs_[at]);
+    if (!pdf_.create_document(native(temporaries_[at]))) {
+        error = QStringLiteral("Unable to create ") + file_name_of(outputs_[at]) + QStringLiteral(": ") +
+                QString::fromStdString(pdf_.last_error());
+        abandon();
+        return false;
+    }
+    open_ = true;
+    pdf_.set_import_flags(0x0FFFFFFEu | 0x80000000u);
+    pdf_.set_gstate_flags(0x400, false);
+    return true;
+}
+
+bool writer_frame::end_output(int k, int expected_pages, QString& error, const written_step& after_write)
+{
+    const auto at = static_cast<qsizetype>(k);
+    if (pdf_.page_count() < 1) {
+        error = QStringLiteral("No pages to write for ") + file_name_of(outputs_[at]) + QStringLiteral(".");
+        abandon();
+        return false;
+    }
+    if (!write_checked(temporaries_[at], outputs_[at], expected_pages, error, after_write)) {
+        abandon();
+        return false;
+    }
+    written_[at] = true;
+    return true;
+}
+
+bool writer_frame::commit(QString& error)
+{
+    for (qsizetype k = 0; k < outputs_.size(); ++k) {
+        if (!written_[k]) {
+            error = QStringLiteral("Unable to write ") + file_name_of(outputs_[k]) + QStringLiteral(": it was not made.");
+            abandon();
+            return false;
+        }
+    }
+    for (qsizetype k = 0; k < outputs_.size(); ++k) {
+        if (!put_in_place(temporaries_[k], outputs_[k], error)) {
+            abandon();
+            return false;
+        }
+        temporaries_[k].clear();
+    }
+    abandon();
+    return true;
 }
 
 } // namespace toolkit

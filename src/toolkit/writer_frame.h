@@ -5,12 +5,28 @@
 // then put it in place of the old output with one rename. A failed run leaves the old
 // output (if any) as it was, no temporary file behind, and the engine with no document
 // and no import file.
+//
+// Tools that read several files or write several (joining, combining, gang back sides,
+// signatures) use the frame with lists: every input is opened as an import file, the
+// outputs are written one after the other (the engine holds one output document at a
+// time), each to its own temporary file and checked, and commit() puts them all in place
+// together, so a failure or a cancel before that leaves none of them.
+//
+//   toolkit::writer_frame frame(pdf, {fronts, backs}, {sheets_out, backs_out});
+//   if (!frame.open_all(run_inputs, error)) return ...;
+//   for (int k = 0; k < 2; ++k) {
+//       if (!frame.begin_output(k, error)) return ...;
+//       pdf.reopen_import_file(frame.input_file(0)); ... add pages ...
+//       if (!frame.end_output(k, pages, error)) return ...;
+//   }
+//   if (!frame.commit(error)) return ...;
 #include "engine/pdf_engine.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace toolkit {
 
@@ -43,13 +59,55 @@ public:
     const QString& input() const { return input_; }
     const QString& output() const { return output_; }
 
+    // ---- several inputs and outputs ------------------------------------------------
+    writer_frame(engine::pdf_engine& pdf, QStringList inputs, QStringList outputs);
+
+    /// Checks every output against the inputs, the run's inputs, the other outputs and
+    /// its folder, and opens every input as an import file (the last one opened is
+    /// current). False with `error` set.
+    bool open_all(const QStringList& run_inputs, QString& error);
+    /// Input `k`'s import file (make it current with the engine's reopen_import_file) and
+    /// its page count.
+    engine::import_id input_file(int k) const { return imports_.at(static_cast<std::size_t>(k)); }
+    int input_pages(int k) const { return pages_.at(static_cast<std::size_t>(k)); }
+    /// Creates output `k`'s document, in its temporary file. One output at a time.
+    bool begin_output(int k, QString& error);
+    /// Writes output `k`, runs `after_write` on it and checks that it reads back with
+    /// `expected_pages` pages. It stays in its temporary file until commit().
+    bool end_output(int k, int expected_pages, QString& error, const written_step& after_write = {});
+    /// Puts every output in place of its old file. False with `error` set when an output
+    /// was not written or could not be put in place (those put in place before stay).
+    bool commit(QString& error);
+
+    const QStringList& inputs() const { return inputs_; }
+    const QStringList& outputs() const { return outputs_; }
+
 private:
+    // The output's refusal ("it is an input file of this run"...), empty when it may be
+    // written; `own_inputs` are the files this frame reads.
+    static QString output_refused(const QString& output, const QStringList& own_inputs, const QStringList& run_inputs);
+    // "Unable to delete existing ..." when an existing output cannot be replaced.
+    static QString output_not_replaceable(const QString& output);
+    static QString temporary_name(const QString& output);
+    // Writes the current document to `temporary`, runs `after_write` and checks it reads
+    // back with `expected_pages`; removes nothing.
+    bool write_checked(const QString& temporary, const QString& output, int expected_pages, QString& error,
+                       const written_step& after_write);
+    static bool put_in_place(const QString& temporary, const QString& output, QString& error);
+
     engine::pdf_engine& pdf_;
     QString input_;
     QString output_;
     QString temporary_;
     bool open_ = false;
     bool input_open_ = false;
+
+    // Several inputs and outputs.
+    QStringList inputs_, outputs_;
+    QStringList temporaries_;              // per output; empty before its document is made
+    QList<bool> written_;                  // per output: written and checked
+    std::vector<engine::import_id> imports_;
+    std::vector<int> pages_;
 };
 
 } // namespace toolkit

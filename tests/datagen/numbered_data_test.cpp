@@ -218,7 +218,7 @@ TEST(generate_data, reports_progress_while_streaming)
     qint64 last = 0;
     int calls = 0;
     reporter report;
-    report.progress = [&](qint64 done, qint64 total) {
+    report.progress = [&](qint64 done, qint64 total, bool) {
         EXPECT_EQ(total, 10000);
         EXPECT_GT(done, last);
         last = done;

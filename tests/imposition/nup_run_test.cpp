@@ -17,11 +17,11 @@ struct fake_writer {
     QStringList failing;
     qint64 columns = 2, rows = 3, cards = 7;
 
-    bool operator()(const imposition::nup_settings&, engine::pdf_engine&, imposition::nup_reporter& reporter,
+    bool operator()(const imposition::nup_settings&, engine::pdf_engine&, const toolkit::reporter& reporter,
                     const QString& input, imposition::nup_result& result, const QStringList&)
     {
         called << QFileInfo(input).fileName();
-        reporter.stage("Writing PDF");
+        reporter.show_stage("Writing PDF");
         if (failing.contains(QFileInfo(input).fileName())) {
             result.error = "Pages 1 and 2 are of different sizes.";
             return false;

@@ -176,9 +176,11 @@ inline QString qpath(const std::filesystem::path& p)
 }
 
 // Records what a writer reported.
-struct recording_reporter : imposition::nup_reporter {
+struct recording_reporter : toolkit::reporter {
     std::vector<QString> stages;
-    void stage(const QString& caption) override { stages.push_back(caption); }
+    recording_reporter() { stage = [this](const QString& caption) { stages.push_back(caption); }; }
+    recording_reporter(const recording_reporter&) = delete;
+    recording_reporter& operator=(const recording_reporter&) = delete;
 };
 
 // Sets a setting as the window's field would hold it: `text` read through the tool's

@@ -39,7 +39,7 @@ protected:
     vexa_test::temp_dir dir_;
     engine::pdf_engine pdf_;
     QStringList warnings_;
-    toolkit::reporter report_{{}, {}, [this](const QString& w) { warnings_ << w; }};
+    toolkit::reporter report_{{}, {}, [this](const QString& w) { warnings_ << w; }, {}, {}};
 };
 
 TEST_F(SplitWriter, TabloidInTwoWithOverlapAndTextShowsEachPartAboveItsStampedStrip)

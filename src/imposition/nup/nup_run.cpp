@@ -40,28 +40,6 @@ QString nup_run_message(qsizetype files, const QString& output, qint64 columns, 
            " rows.";
 }
 
-namespace {
-
-// What the writer reports goes to the action button's caption and the progress bar.
-class window_reporter : public nup_reporter {
-public:
-    explicit window_reporter(ups& w) : w_(w) {}
-    void stage(const QString& caption) override { w_.action_button()->set_caption(caption); }
-    void progress(std::int64_t value, std::int64_t maximum, bool visible) override
-    {
-        w_.progress()->setVisible(visible);
-        w_.progress()->set_maximum(static_cast<int>(std::max<std::int64_t>(1, maximum)));
-        w_.progress()->set_value(static_cast<int>(value));
-        w_.progress()->refresh_now();
-    }
-    void message(const QString& text) override { ui::message(text); }
-
-private:
-    ups& w_;
-};
-
-} // namespace
-
 bool ups::sheet_given() const
 {
     if (auto_()->value())
@@ -82,61 +60,57 @@ bool ups::guarded_sheet_check()
 
 void ups::do_action()
 {
+    toolkit::run_context context = program_run_context();
+    run_nup(context);
+    hand_back(context);
+}
+
+void ups::run_nup(toolkit::run_context& context)
+{
     const QString problem = nup_settings_problem({auto_()->value(), sh_wd()->text(), sh_ht()->text(),
                                                   prt_wd()->text(), prt_ht()->text(), rows()->text(),
                                                   columns()->text()});
     if (!problem.isEmpty()) {
         ui::message(problem);
-        if (!core::input_files.isEmpty())
-            file_failed(core::input_files.first());
+        if (!context.files.isEmpty())
+            file_failed(context.files.first());
         return;
     }
     const nup_settings s = settings();
-    const QStringList run_inputs = core::input_files;
     engine::pdf_engine& pdf = core::shared_pdf_engine();
-    window_reporter reporter(*this);
     const bool mixed = box("mixed")->value();
-    QString message;
-    for (int i = 0; i < core::input_files.size(); ++i) {
-        pdf_in = core::input_files[i];
-        pdf_file()->set_text(QString());
-        if (pdf_in.isEmpty())
-            return;
-        show_current_file(QFileInfo(pdf_in).fileName());
+    run_files(context, [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
         nup_result result;
-        const bool written = writer(s, pdf, reporter, pdf_in, result, run_inputs);
+        result.ok = writer(s, pdf, report, input, result, run_inputs);
         pdf_out = result.output;
         ocol = result.ocol;
         orow = result.orow;
         total = result.total;
-        if (!written) {
-            file_failed(pdf_in);
-            if (!result.error.isEmpty())
-                ui::message(result.error);
-            show_ready();
-            action_button()->set_text_color(QColor(0, 0, 0));
-            progress()->set_value(0);
-            progress()->setVisible(false);
-            return;
-        }
-        if (i == core::input_files.size() - 1)
-            message = nup_run_message(core::input_files.size(), pdf_out, ocol, orow, mixed, total);
-        output_written(i, pdf_out);
-        if (core::script_mode.isEmpty()) {
-            show_ready();
-            action_button()->set_text_color(QColor(0, 0, 0));
-            progress()->set_value(0);
-            progress()->setVisible(false);
-        }
-        pdf.close_import_file();
-    }
-    if (core::script_mode.isEmpty())
-        pdf_file()->set_text(QString());
+        // Any file that fails ends an n-up run.
+        result.stop_run = true;
+        if (result.ok)
+            pdf.close_import_file();
+        return toolkit::write_result(result);
+    }, [&](int files, const QString& output_name) {
+        return nup_run_message(files, output_name, ocol, orow, mixed, total);
+    }, {.missing_files_fail = true, .tell_empty_errors = false});
+}
+
+void ups::file_done()
+{
+    show_ready();
+    action_button()->set_text_color(QColor(0, 0, 0));
+    progress()->set_value(0);
+    progress()->setVisible(false);
+}
+
+void ups::run_finished(const QString& message, const QString& output_to_view)
+{
     if (recording()) {
         progress()->set_value(0);
         progress()->setVisible(false);
     }
-    run_finished(message, QFileInfo::exists(pdf_out) ? pdf_out : QString());
+    tool_window::run_finished(message, output_to_view);
 }
 
 } // namespace imposition

@@ -2,7 +2,7 @@
 
 namespace imposition {
 
-bool write_ups(const nup_settings& settings, engine::pdf_engine& pdf, nup_reporter& reporter,
+bool write_ups(const nup_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                const QString& input, nup_result& result, const QStringList& run_inputs)
 {
     if (settings.turn)

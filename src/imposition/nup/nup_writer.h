@@ -15,6 +15,8 @@
 // writer got far enough to replace it.
 #include "engine/pdf_engine.h"
 #include "imposition/nup/nup_settings.h"
+#include "toolkit/reporter.h"
+#include "toolkit/write_result.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,44 +24,29 @@
 
 namespace imposition {
 
-// What a writer tells the window while it runs. Every member has an empty default, so a
-// caller overrides only what it shows. Called on the thread that runs the writer.
-class nup_reporter {
-public:
-    virtual ~nup_reporter() = default;
-    // The stage: "Reading page sizes.", "Laying out pages.", "Writing PDF" ("Writing PDF."
-    // for work and turn).
-    virtual void stage(const QString& caption) { (void)caption; }
-    // Progress bar: value of maximum; visible false hides it.
-    virtual void progress(std::int64_t value, std::int64_t maximum, bool visible)
-    {
-        (void)value; (void)maximum; (void)visible;
-    }
-    // A note for the user that does not stop the run.
-    virtual void message(const QString& text) { (void)text; }
-    // Called once per page or sheet, between cells: a chance to keep a window responsive.
-    virtual void yield() {}
-};
-
-struct nup_result {
-    QString output;               // the output file (set as soon as it is named)
+// What a writer did: the kit's result (the output, set as soon as it is named; why it
+// failed; whether the run was cancelled) with the n-up figures of the summary.
+struct nup_result : toolkit::write_result {
     std::int64_t ocol = 0;        // columns and rows of the last sheet's grid
     std::int64_t orow = 0;
     std::int64_t total = 0;       // copies per sheet (grid plus any mixed-layout cells)
     std::int64_t sheets = 0;      // output pages written
-    QString error;                // why the writer returned false
 };
 
+// The writers report their stage ("Reading page sizes.", "Laying out pages.", "Writing PDF",
+// "Writing PDF." for work and turn) and progress through `reporter`, and ask it once per
+// page or sheet whether the run was cancelled: then they return false with
+// result.cancelled set and leave no output.
 // `run_inputs`: every input of the current run; none of them is ever deleted or
 // overwritten as an output (the call fails with a message instead).
-bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, nup_reporter& reporter,
+bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                const QString& input, nup_result& result, const QStringList& run_inputs = {});
-bool write_turn(const nup_settings& settings, engine::pdf_engine& pdf, nup_reporter& reporter,
+bool write_turn(const nup_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                 const QString& input, nup_result& result, const QStringList& run_inputs = {});
 bool write_tumble(const nup_settings& settings, engine::pdf_engine& pdf,
-                  nup_reporter& reporter, const QString& input, nup_result& result,
+                  const toolkit::reporter& reporter, const QString& input, nup_result& result,
                   const QStringList& run_inputs = {});
-bool write_ups(const nup_settings& settings, engine::pdf_engine& pdf, nup_reporter& reporter,
+bool write_ups(const nup_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                const QString& input, nup_result& result, const QStringList& run_inputs = {});
 
 // "<name>_ups.pdf" in the input's folder: a final ".pdf" (any case) is removed first.

@@ -21,7 +21,7 @@ namespace {
 
 class nup_run {
 public:
-    nup_run(const nup_settings& s, engine::pdf_engine& pdf, nup_reporter& reporter,
+    nup_run(const nup_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
             const QString& input)
         : s_(s), v_(s), pdf_(pdf), reporter_(reporter),
           input_name_(QFileInfo(input).fileName()), date_(core::date_stamp())
@@ -48,7 +48,7 @@ private:
     const nup_settings& s_;
     const nup_values v_;
     engine::pdf_engine& pdf_;
-    nup_reporter& reporter_;
+    const toolkit::reporter& reporter_;
     QString input_name_;
     QString date_;
     std::vector<toolkit::page_size> pages_{toolkit::page_size{}};   // index 0 unused
@@ -57,7 +57,7 @@ private:
 
 bool nup_run::read_sizes(int page_count, QString& error)
 {
-    reporter_.stage(QStringLiteral("Reading page sizes."));
+    reporter_.show_stage(QStringLiteral("Reading page sizes."));
     pages_.reserve(static_cast<std::size_t>(page_count) + 1);
     for (int i = 1; i <= page_count; ++i) {
         const toolkit::page_size p = toolkit::read_page_size(pdf_, i);
@@ -102,7 +102,6 @@ void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
     if (s_.sheet_centre) {
         draw_sheet_centre_lines(pdf_, v_.cut_color, l.osx, l.osy, l.ocol,
                                 l.orow);
-        reporter_.yield();
     }
     if (s_.r_mark) {
         const double ro = v_.r_offset;
@@ -167,7 +166,6 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
             x += back ? -(l.ogx + l.cw) : (l.cw + l.ogx);
         }
         y += l.ch + l.ogy;
-        reporter_.yield();
     }
     grid_marks.flush();
 
@@ -189,7 +187,6 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
                 cy += l.cw + l.ogx;
             }
             x += l.ch + l.ogy;
-            reporter_.yield();
         }
     }
     if (l.mixed_rows) {
@@ -205,7 +202,6 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
                 x += back ? -(l.ogy + l.ch) : (l.ch + l.ogy);
             }
             cy += l.cw + l.ogx;
-            reporter_.yield();
         }
     }
 }
@@ -231,7 +227,7 @@ QString nup_output_name(const QString& input)
     return toolkit::output_file_name(input, QStringLiteral("_ups.pdf"));
 }
 
-bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, nup_reporter& reporter,
+bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                const QString& input, nup_result& result, const QStringList& run_inputs)
 {
     result = nup_result{};
@@ -247,10 +243,10 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, nup_report
     nup_run run(settings, pdf, reporter, input);
     if (!run.read_sizes(page_count, result.error))
         return false;
-    reporter.stage(QStringLiteral("Laying out pages."));
-    reporter.progress(0, page_count, true);
+    reporter.show_stage(QStringLiteral("Laying out pages."));
+    reporter.show_progress(0, page_count);
     for (int i = 1; i <= page_count; ++i) {
-        reporter.progress(i, page_count, true);
+        reporter.show_progress(i, page_count);
         sheet_grid layout;
         if (!run.lay_out(i, layout, result.error))
             return false;
@@ -261,13 +257,17 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, nup_report
         result.ocol = layout.ocol;
         result.orow = layout.orow;
         result.total = layout.total;
-        reporter.yield();
+        if (reporter.cancelled()) {
+            result.cancelled = true;
+            return false;
+        }
     }
-    reporter.stage(QStringLiteral("Writing PDF"));
-    reporter.progress(0, page_count, false);
+    reporter.show_stage(QStringLiteral("Writing PDF"));
+    reporter.hide_progress(0, page_count);
     if (!frame.finish(page_count, result.error))
         return false;
     result.sheets = page_count;
+    result.ok = true;
     return true;
 }
 

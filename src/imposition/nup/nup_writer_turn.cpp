@@ -22,9 +22,9 @@ namespace {
 class work_run {
 public:
     work_run(const nup_settings& s, const nup_values& v, work_style style,
-             engine::pdf_engine& pdf, nup_reporter& reporter, const QString& input,
+             engine::pdf_engine& pdf, const QString& input,
              const sheet_grid& g, std::vector<int> rotations)
-        : s_(s), v_(v), style_(style), pdf_(pdf), reporter_(reporter),
+        : s_(s), v_(v), style_(style), pdf_(pdf),
           input_name_(QFileInfo(input).fileName()), date_(core::date_stamp()), g_(g),
           rotations_(std::move(rotations))
     {
@@ -53,7 +53,6 @@ private:
     const nup_values& v_;
     work_style style_;
     engine::pdf_engine& pdf_;
-    nup_reporter& reporter_;
     QString input_name_, date_;
     sheet_grid g_;
     std::vector<int> rotations_;   // per page, index 0 unused
@@ -126,7 +125,6 @@ void work_run::place(const std::vector<std::int64_t>& cells)
             pos += cell + gap;
         }
         along += turn() ? g_.ch + g_.ogy : g_.cw + g_.ogx;
-        reporter_.yield();
     }
     marks.flush();
     if (opa_wanted(s_))
@@ -143,7 +141,7 @@ void work_run::draw_sheet(std::int64_t sheet, std::int64_t sheet_count,
 }
 
 bool write_work(work_style style, const nup_settings& settings, engine::pdf_engine& pdf,
-                nup_reporter& reporter, const QString& input, nup_result& result,
+                const toolkit::reporter& reporter, const QString& input, nup_result& result,
                 const QStringList& run_inputs)
 {
     result = nup_result{};
@@ -159,8 +157,8 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
         result.error = QStringLiteral("Page count is not even.");
         return false;
     }
-    reporter.stage(QStringLiteral("Reading page sizes."));
-    reporter.progress(0, page_count, true);
+    reporter.show_stage(QStringLiteral("Reading page sizes."));
+    reporter.show_progress(0, page_count);
     std::vector<int> rotations{0};
     toolkit::page_size first;
     for (int i = 1; i <= page_count; ++i) {
@@ -182,36 +180,40 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
         work_sheets(style, page_count, grid.ocol, grid.orow, settings.fill_blanks);
     const auto sheet_count = static_cast<std::int64_t>(sheets.size());
 
-    reporter.stage(QStringLiteral("Laying out pages."));
-    reporter.progress(0, sheet_count - 1, true);
-    work_run run(settings, values, style, pdf, reporter, input, grid, std::move(rotations));
+    reporter.show_stage(QStringLiteral("Laying out pages."));
+    reporter.show_progress(0, sheet_count - 1);
+    work_run run(settings, values, style, pdf, input, grid, std::move(rotations));
     for (std::int64_t k = 0; k < sheet_count; ++k) {
-        reporter.progress(k, sheet_count - 1, true);
+        reporter.show_progress(k, sheet_count - 1);
         run.draw_sheet(k, sheet_count, sheets[static_cast<std::size_t>(k)]);
-        reporter.yield();
+        if (reporter.cancelled()) {
+            result.cancelled = true;
+            return false;
+        }
     }
-    reporter.stage(style == work_style::turn ? QStringLiteral("Writing PDF.")
+    reporter.show_stage(style == work_style::turn ? QStringLiteral("Writing PDF.")
                                              : QStringLiteral("Writing PDF"));
-    reporter.progress(0, sheet_count - 1, false);
+    reporter.hide_progress(0, sheet_count - 1);
     if (!frame.finish(static_cast<int>(sheet_count), result.error))
         return false;
     result.ocol = grid.ocol;
     result.orow = grid.orow;
     result.total = grid.total;
     result.sheets = sheet_count;
+    result.ok = true;
     return true;
 }
 
 } // namespace
 
-bool write_turn(const nup_settings& settings, engine::pdf_engine& pdf, nup_reporter& reporter,
+bool write_turn(const nup_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                 const QString& input, nup_result& result, const QStringList& run_inputs)
 {
     return write_work(work_style::turn, settings, pdf, reporter, input, result, run_inputs);
 }
 
 bool write_tumble(const nup_settings& settings, engine::pdf_engine& pdf,
-                  nup_reporter& reporter, const QString& input, nup_result& result,
+                  const toolkit::reporter& reporter, const QString& input, nup_result& result,
                   const QStringList& run_inputs)
 {
     return write_work(work_style::tumble, settings, pdf, reporter, input, result, run_inputs);

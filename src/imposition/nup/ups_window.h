@@ -80,14 +80,16 @@ public:
     void load_units();
     void do_switch();
     void do_action() override;
+    /// The run over context.files, as do_action() runs it over the program's files.
+    void run_nup(toolkit::run_context& context);
 
     /// The controls as the writers read them.
     nup_settings settings() const;
 
     /// The writer a run calls for each file (work and turn, work and tumble or
     /// n-up, as the settings ask); tests put their own in its place.
-    std::function<bool(const nup_settings&, engine::pdf_engine&, nup_reporter&, const QString&, nup_result&,
-                       const QStringList&)>
+    std::function<bool(const nup_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&,
+                       nup_result&, const QStringList&)>
         writer = write_ups;
 
     // ---- state of the last run ------------------------------------------------------
@@ -101,6 +103,13 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
+
+    // The run's view: between files by hand and after a failure the resting caption, the
+    // bar hidden; after a recording the bar hidden.
+    void file_started(const QString& input) override { pdf_in = input; }
+    void file_done() override;
+    void run_stopped() override { file_done(); }
+    void run_finished(const QString& message, const QString& output_to_view = {}) override;
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
 

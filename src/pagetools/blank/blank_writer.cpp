@@ -61,8 +61,9 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
 
         add_blanks(pdf, first, size);
         pages += first;
+        // False as well when the run was cancelled (out says so).
         auto import_page = [&](int p) {
-            if (pdf.import_file_page(p) < 0)
+            if (toolkit::cancelled(report, out) || pdf.import_file_page(p) < 0)
                 return false;
             report.show_progress(p, n);
             return true;
@@ -85,6 +86,8 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
                 add_blanks(pdf, every, size);
                 pages += every;
             }
+        } else if (toolkit::cancelled(report, out)) {
+            return false;
         } else if (pdf.import_file_pages(first + 1) < 0) {
             return copy_failed(pdf, out);
         }

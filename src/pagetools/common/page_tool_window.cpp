@@ -1,7 +1,5 @@
 #include "pagetools/common/page_tool_window.h"
 
-#include <QFileInfo>
-
 #include "core/program_state.h"
 
 namespace pagetools {
@@ -40,57 +38,34 @@ void page_tool_window::open_tool()
 
 void page_tool_window::run_files(const file_writer& write, const summary_text& summary, run_rules rules)
 {
-    // Only a tool that names its progress bar shows the writer's progress.
-    auto* bar = tool().progress_bar.isEmpty() ? nullptr : progress();
-    toolkit::reporter report;
-    report.stage = [this](const QString& caption) { show_stage(caption); };
-    report.progress = [this, bar](int value, int maximum) {
-        if (bar != nullptr)
-            bar->setVisible(true);
-        show_progress(value, maximum);
-    };
-    report.warning = [this](const QString& text) {
-        if (!replaying())
-            ui::message(text);
-    };
+    toolkit::run_context context = program_run_context();
+    run_files(context, write, summary, rules);
+    hand_back(context);
+}
 
-    const QStringList run_inputs = core::input_files;
-    int written = 0;
-    bool last_ok = false;
-    QString last_output;
-    for (int i = 0; i < core::input_files.size(); ++i) {
-        pdf_in = core::input_files[i];
-        show_current_file({});
-        if (rules.missing_files_fail ? pdf_in.isEmpty() : !QFileInfo(pdf_in).isFile())
-            return;
-        show_current_file(QFileInfo(pdf_in).fileName());
-        const toolkit::write_result result = write(report, run_inputs);
+void page_tool_window::run_files(toolkit::run_context& context, const file_writer& write,
+                                 const summary_text& summary, run_rules rules)
+{
+    tool_window::run_files(context, [&](const toolkit::reporter& report, const QString&, const QStringList& run_inputs) {
+        toolkit::write_result result = write(report, run_inputs);
         pdf_out = result.output;
-        last_ok = result.ok;
-        if (result.ok) {
-            ++written;
-            last_output = result.output;
-            output_written(i, pdf_out);
-        } else {
-            file_failed(pdf_in);
-            ui::message(result.error);
-            if (result.stop_run) {
-                show_resting_caption();
-                return;
-            }
-        }
-        if (core::script_mode.isEmpty()) {
-            show_resting_caption();
-            if (bar != nullptr) {
-                bar->set_value(0);
-                bar->setVisible(false);
-            }
-        }
+        return result;
+    }, summary, rules);
+}
+
+void page_tool_window::file_done()
+{
+    show_resting_caption();
+    // Only a tool that names its progress bar shows the writer's progress.
+    if (!tool().progress_bar.isEmpty()) {
+        progress()->set_value(0);
+        progress()->setVisible(false);
     }
-    if (core::script_mode.isEmpty())
-        show_current_file({});
-    const bool told = rules.summary_needs_last_file ? last_ok : written > 0;
-    run_finished(told ? summary(written, QFileInfo(last_output).fileName()) : QString(), last_output);
+}
+
+void page_tool_window::run_finished(const QString& message, const QString& output_to_view)
+{
+    tool_window::run_finished(message, output_to_view);
     show_resting_caption();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The window kit every page tool shares: the controls each of them has, its opening,
-// and the run over core::input_files — every file in turn through the tool's writer,
-// the current file, stage and progress shown while it works, a failure told and not
-// handed on to the next script step, one summary after a run whose last file was
-// written. A tool keeps only its controls, its writer call, its summary text and the
-// two points where the tools' runs differ (run_rules).
+// and the run over core::input_files through the kit's run loop (toolkit/run_loop.h) —
+// every file in turn through the tool's writer, the current file, stage and progress
+// shown while it works, a failure told and not handed on to the next script step, one
+// summary after a run whose last file was written. A tool keeps only its controls, its
+// writer call, its summary text and the two points where the tools' runs differ
+// (run_rules).
 #include <functional>
 
 #include "pagetools/common/page_choice.h"
@@ -12,16 +13,8 @@
 
 namespace pagetools {
 
-/// Where the page tools' runs differ.
-struct run_rules {
-    /// Only an empty entry ends the run, and a missing file goes to the writer, which
-    /// tells why it cannot be opened. Otherwise an entry that names no file ends the
-    /// run without a message.
-    bool missing_files_fail = false;
-    /// No summary when the last file failed. Otherwise there is one whenever a file
-    /// was written.
-    bool summary_needs_last_file = false;
-};
+/// Where the page tools' runs differ: the kit's run rules.
+using run_rules = toolkit::run_rules;
 
 class page_tool_window : public toolkit::tool_window {
 public:
@@ -54,12 +47,16 @@ protected:
     using file_writer = std::function<toolkit::write_result(const toolkit::reporter& report, const QStringList& run_inputs)>;
     /// The summary after the run: for one file written the output's name (of the last
     /// one written), for several their count.
-    using summary_text = std::function<QString(int files, const QString& output_name)>;
+    using summary_text = toolkit::run_loop::summary_text;
 
-    /// The run over core::input_files. An entry that ends it (see run_rules) ends it at
-    /// once, with no summary and no record; so does a writer result with stop_run.
-    /// Warnings of the writer are shown except during a replay.
+    /// The run over core::input_files: the program's state taken into a run context at
+    /// this edge, the run over it, the files handed back.
     void run_files(const file_writer& write, const summary_text& summary, run_rules rules = {});
+    /// The run over context.files. An entry that ends it (see run_rules) ends it at once,
+    /// with no summary and no record; so does a writer result with stop_run, or a cancel.
+    /// Warnings of the writer are shown except during a replay.
+    void run_files(toolkit::run_context& context, const file_writer& write, const summary_text& summary,
+                   run_rules rules = {});
 
     /// What every page tool does on opening: the copyright text, the progress bar hidden.
     /// A tool with defaults of its own calls it first.
@@ -67,6 +64,13 @@ protected:
 
     /// The action button's caption between files and after the run.
     virtual void show_resting_caption() { show_ready(); }
+
+    // The run's view: the resting caption between files and after a run, the bar hidden
+    // between files by hand.
+    void file_started(const QString& input) override { pdf_in = input; }
+    void file_done() override;
+    void run_stopped() override { show_resting_caption(); }
+    void run_finished(const QString& message, const QString& output_to_view = {}) override;
 };
 
 } // namespace pagetools

@@ -34,6 +34,8 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
             return copy_failed(pdf, out);
         for (int page = 1; page <= n; ++page) {
             report.show_progress(page, n);
+            if (toolkit::cancelled(report, out))
+                return false;
             const bool chosen = chosen_pages(page);
             toolkit::page_size shown;
             const engine::template_id t = begin_shown_page(pdf, page, shown);

@@ -30,6 +30,8 @@ toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine
             return copy_failed(pdf, out);
         for (int i = 1; i <= n; ++i) {
             report.show_progress(i, n);
+            if (toolkit::cancelled(report, out))
+                return false;
             if (!chosen(i))
                 continue;
             const toolkit::page_size shown = toolkit::read_page_size(pdf, i);
@@ -59,6 +61,8 @@ toolkit::write_result write_flipped(const rotate_settings& s, engine::pdf_engine
         report.show_stage("Rotating PDF pages");
         for (int i = 1; i <= n; ++i) {
             report.show_progress(i, n);
+            if (toolkit::cancelled(report, out))
+                return false;
             toolkit::page_size shown;
             const engine::template_id t = begin_shown_page(pdf, i, shown);
             if (t < 0)

@@ -150,6 +150,8 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
             report.show_stage("Scaling PDF pages");
             for (int n = 1; n <= count; ++n) {
                 report.show_progress(n, count);
+                if (toolkit::cancelled(report, out))
+                    return false;
                 const bool selected = chosen(n);
                 const engine::template_id page = pdf.import_page_upright(n);
                 const auto size = toolkit::read_page_size(pdf, n);

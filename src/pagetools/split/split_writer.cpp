@@ -162,6 +162,8 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
         }
         for (int k = first; k <= count; ++k) {
             report.show_progress(k, count);
+            if (toolkit::cancelled(report, out))
+                return false;
             const bool selected = chosen(k);
             if (!selected && s.ignore_other_pages)
                 continue;

@@ -1,0 +1,48 @@
+#pragma once
+// How a writer or a data operation reaches the user while it runs: its stage, its
+// progress, notes, yes/no questions, and whether the user has cancelled. Every member
+// may be left empty: nothing is shown, a question counts as "No", nothing cancels.
+// The run loop (toolkit/run_loop.h) gives a writer one that shows what it reports at
+// most about 30 times a second; calls are cheap enough to make for every page.
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace toolkit {
+
+struct reporter {
+    /// The stage, in the action button's caption ("Reading page sizes.").
+    std::function<void(const QString& caption)> stage;
+    /// Progress: `value` of `maximum` (a maximum of -1 when the total is not known);
+    /// `visible` false hides the bar.
+    std::function<void(qint64 value, qint64 maximum, bool visible)> progress;
+    /// A note that does not stop the run.
+    std::function<void(const QString& text)> warning;
+    /// A yes/no question (a carriage return in the text breaks the line); true for Yes.
+    std::function<bool(const QString& question)> ask_yes_no;
+    /// True once the user has cancelled the run. Writers ask once per page or sheet and,
+    /// when it is true, give up the output (the writer frame removes what was begun).
+    std::function<bool()> cancel_check;
+
+    void show_stage(const QString& caption) const
+    {
+        if (stage)
+            stage(caption);
+    }
+    void show_progress(qint64 value, qint64 maximum, bool visible = true) const
+    {
+        if (progress)
+            progress(value, maximum, visible);
+    }
+    void hide_progress(qint64 value, qint64 maximum) const { show_progress(value, maximum, false); }
+    void warn(const QString& text) const
+    {
+        if (warning)
+            warning(text);
+    }
+    bool ask(const QString& question) const { return ask_yes_no ? ask_yes_no(question) : false; }
+    bool cancelled() const { return cancel_check ? cancel_check() : false; }
+};
+
+} // namespace toolkit

@@ -1,0 +1,126 @@
+#include "toolkit/run_loop.h"
+
+#include <QFileInfo>
+
+namespace toolkit {
+
+run_loop::run_loop(run_view& view, run_context& context) : view_(view), context_(context)
+{
+    report_.stage = [this](const QString& caption) { stage(caption); };
+    report_.progress = [this](qint64 value, qint64 maximum, bool visible) { progress(value, maximum, visible); };
+    report_.warning = [this](const QString& text) {
+        if (context_.replaying())
+            return;
+        flush();
+        view_.tell(text);
+    };
+    report_.ask_yes_no = [this](const QString& question) {
+        flush();
+        return view_.ask(question);
+    };
+    report_.cancel_check = [this] { return poll_cancel(); };
+}
+
+void run_loop::run(const file_writer& write, const summary_text& summary, run_rules rules)
+{
+    since_update_.start();
+    const QStringList run_inputs = context_.files;
+    int written = 0;
+    bool last_ok = false;
+    QString last_output;
+    for (qsizetype i = 0; i < context_.files.size(); ++i) {
+        const QString input = context_.files[i];
+        view_.file_started(input);
+        view_.show_current_file({});
+        if (rules.missing_files_fail ? input.isEmpty() : !QFileInfo(input).isFile())
+            return;
+        if (cancelled_) {
+            view_.file_failed(input);
+            view_.run_stopped();
+            return;
+        }
+        view_.show_current_file(QFileInfo(input).fileName());
+        visible_ = false;  // between files by hand the window hides its bar
+        const write_result result = write(report_, input, run_inputs);
+        flush();
+        last_ok = result.ok;
+        if (result.ok) {
+            ++written;
+            last_output = result.output;
+            if (context_.replaying() || context_.recording())
+                context_.files[i] = result.output;
+        } else if (result.cancelled || cancelled_) {
+            // The user asked for it: nothing to tell, but a replay stops here.
+            view_.file_failed(input);
+            view_.run_stopped();
+            return;
+        } else {
+            view_.file_failed(input);
+            if (rules.tell_empty_errors || !result.error.isEmpty())
+                view_.tell(result.error);
+            if (result.stop_run) {
+                view_.run_stopped();
+                return;
+            }
+        }
+        if (context_.by_hand())
+            view_.file_done();
+    }
+    if (context_.by_hand())
+        view_.show_current_file({});
+    const bool told = rules.summary_needs_last_file ? last_ok : written > 0;
+    view_.run_finished(told ? summary(written, QFileInfo(last_output).fileName()) : QString(),
+                       QFileInfo::exists(last_output) ? last_output : QString());
+}
+
+void run_loop::stage(const QString& caption)
+{
+    flush();
+    view_.show_stage(caption);
+    since_update_.start();
+}
+
+void run_loop::progress(qint64 value, qint64 maximum, bool visible)
+{
+    value_ = value;
+    maximum_ = maximum;
+    const bool shown_before = visible_;
+    visible_ = visible;
+    progress_pending_ = true;
+    // The bar appearing or going, and its last value, are shown at once.
+    if (visible != shown_before || (maximum >= 0 && value >= maximum))
+        push();
+    else
+        tick();
+}
+
+bool run_loop::poll_cancel()
+{
+    tick();
+    return cancelled_;
+}
+
+void run_loop::tick()
+{
+    if (since_update_.isValid() && since_update_.elapsed() < update_interval_ms)
+        return;
+    push();
+    view_.keep_responsive();
+}
+
+void run_loop::flush()
+{
+    if (progress_pending_)
+        push();
+}
+
+void run_loop::push()
+{
+    if (progress_pending_) {
+        view_.show_bar(value_, maximum_, visible_);
+        progress_pending_ = false;
+    }
+    since_update_.start();
+}
+
+} // namespace toolkit

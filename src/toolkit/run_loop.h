@@ -1,0 +1,128 @@
+#pragma once
+// The one run over a tool's input files: each file in turn through the tool's writer,
+// the current file, the writer's stage and progress shown while it works, a failure told
+// and reported to the script runner, each output handed on to the next script step, one
+// summary at the end, and a cancel flag the writer polls.
+//
+// What the writer reports reaches the window at most about 30 times a second (a stage
+// change, a hidden bar and everything pending at the end of a file are shown at once),
+// so a long run shows a moving bar and a short one costs nothing measurable.
+//
+//   toolkit::run_context context = window.program_run_context();
+//   toolkit::run_loop loop(window, context);
+//   loop.run([&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
+//       return write_something(settings, pdf, input, report, run_inputs);
+//   }, [](int files, const QString& output_name) { return ...; });
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "toolkit/reporter.h"
+#include "toolkit/write_result.h"
+
+namespace toolkit {
+
+/// What a run works on, handed over by the window that starts it.
+struct run_context {
+    QStringList files;    // the inputs; in a replay or a recording each written one is
+                          // replaced by its output, for the next step of the script
+    QString unit;         // the preferred unit of length
+    QString script_mode;  // empty by hand, "r" while a script replays, "n" while one records
+
+    bool replaying() const { return script_mode == QStringLiteral("r"); }
+    bool recording() const { return script_mode == QStringLiteral("n"); }
+    bool by_hand() const { return script_mode.isEmpty(); }
+};
+
+/// Where the tools' runs differ.
+struct run_rules {
+    /// Only an empty entry ends the run, and a missing file goes to the writer, which
+    /// tells why it cannot be opened. Otherwise an entry that names no file ends the
+    /// run without a message.
+    bool missing_files_fail = false;
+    /// No summary when the last file failed. Otherwise there is one whenever a file
+    /// was written.
+    bool summary_needs_last_file = false;
+    /// A failure with no reason still shows its (empty) message box.
+    bool tell_empty_errors = true;
+};
+
+/// The window's side of a run: what it shows and whom it tells.
+class run_view {
+public:
+    virtual ~run_view() = default;
+    /// A file is taken from the list (before it is checked).
+    virtual void file_started(const QString& input) { (void)input; }
+    virtual void show_current_file(const QString& name) = 0;
+    virtual void show_stage(const QString& caption) = 0;
+    /// The progress bar: `value` of `maximum`; `visible` false hides it.
+    virtual void show_bar(qint64 value, qint64 maximum, bool visible) = 0;
+    /// A message box, and a yes/no question.
+    virtual void tell(const QString& text) = 0;
+    virtual bool ask(const QString& question) = 0;
+    /// The input could not be processed (a replay stops its batch after this step).
+    virtual void file_failed(const QString& input) = 0;
+    /// By hand, after each file that did not end the run: the resting state again.
+    virtual void file_done() = 0;
+    /// A failure or the user's cancel ended the run.
+    virtual void run_stopped() = 0;
+    /// The end of a run through every file: the summary (empty: none) and the output
+    /// to open when the user asked to view it.
+    virtual void run_finished(const QString& summary, const QString& output_to_view) = 0;
+    /// Called at most about 30 times a second while a writer works: a chance for the
+    /// user's cancel to arrive.
+    virtual void keep_responsive() {}
+};
+
+class run_loop {
+public:
+    /// Writes one input; `run_inputs` are the inputs as the run began, which no output
+    /// may replace.
+    using file_writer =
+        std::function<write_result(const reporter& report, const QString& input, const QStringList& run_inputs)>;
+    /// The summary after the run: for one file written the output's name (of the last
+    /// one written), for several their count.
+    using summary_text = std::function<QString(int files, const QString& output_name)>;
+
+    /// Shortest time between two updates shown, in milliseconds.
+    static constexpr qint64 update_interval_ms = 33;
+
+    run_loop(run_view& view, run_context& context);
+    run_loop(const run_loop&) = delete;
+    run_loop& operator=(const run_loop&) = delete;
+
+    /// The run over context.files. An entry that ends it (see run_rules) ends it at once,
+    /// with no summary; so does a writer result with stop_run, or a cancel.
+    void run(const file_writer& write, const summary_text& summary, run_rules rules = {});
+
+    /// Asks the run to stop: the writer gives up at its next page, nothing more is written.
+    void cancel() { cancelled_ = true; }
+    bool cancelled() const { return cancelled_; }
+
+    /// What writers report through; valid as long as the loop.
+    const reporter& report() const { return report_; }
+    /// Shows whatever is still pending.
+    void flush();
+
+private:
+    void stage(const QString& caption);
+    void progress(qint64 value, qint64 maximum, bool visible);
+    bool poll_cancel();
+    void tick();
+    void push();
+
+    run_view& view_;
+    run_context& context_;
+    reporter report_;
+    bool cancelled_ = false;
+
+    // What the writer reported and the window has not shown yet.
+    bool progress_pending_ = false;
+    qint64 value_ = 0, maximum_ = 0;
+    bool visible_ = false;
+    QElapsedTimer since_update_;  // invalid until the first update of a run
+};
+
+} // namespace toolkit

@@ -1,0 +1,103 @@
+// Cancelling a page tool's run midway through a 2,000-page file: the writer gives up at
+// once, nothing is written, no temporary file is left, and nothing is told but the
+// failure the script runner needs.
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "common/run_cancel_support.h"
+#include "page_tool_fixtures.h"
+#include "pagetools/blank/blank_writer.h"
+#include "pagetools/opacity/opacity_writer.h"
+#include "pagetools/rotate/rotate_writer.h"
+#include "pagetools/scale/scale_writer.h"
+#include "pagetools/split/split_writer.h"
+
+namespace {
+
+constexpr int page_total = 2000;
+
+using writer_call = std::function<toolkit::write_result(engine::pdf_engine&, const toolkit::reporter&,
+                                                        const QString& input, const QStringList& run_inputs)>;
+
+struct tool_case {
+    const char* name;
+    QString suffix;
+    writer_call write;
+};
+
+std::vector<tool_case> tool_cases()
+{
+    using namespace pagetools;
+    return {
+        {"rotate", "_rotated.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             return write_rotated(rotate_settings{}, pdf, in, r, inputs);
+         }},
+        {"flip", "_flipped.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             return write_flipped(rotate_settings{}, pdf, in, r, inputs);
+         }},
+        {"blank", "_blank.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             return write_blank_pages(blank_settings{.vblanks = "1", .vpage = "2"}, pdf, in, r, inputs);
+         }},
+        {"opacity", "_opacity.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             return write_opacity(opacity_settings{.stroke_opacity_value = "50", .fill_opacity_value = "50"}, pdf,
+                                  in, r, inputs);
+         }},
+        {"split", "_split.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             split_settings s;
+             s.pdf_in = in;
+             s.parts = {"1", "1"};
+             s.pref_unit = "pt";
+             return write_split(s, pdf, r, inputs);
+         }},
+        {"scale", "_scaled.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             scale_settings s;
+             s.pdf_in = in;
+             s.s_width = "100";
+             s.pref_unit = "mm";
+             return toolkit::write_result(write_scale(s, pdf, r, inputs));
+         }},
+    };
+}
+
+} // namespace
+
+class PageToolCancel : public ::testing::TestWithParam<tool_case> {};
+
+TEST_P(PageToolCancel, ACancelledRunWritesNothingAndLeavesNoTemporaryFile)
+{
+    const tool_case& c = GetParam();
+    vexa_test::temp_dir dir;
+    const QString folder = QString::fromStdString(dir.path().string());
+    const QString input = pagetools_test::make_pdf(folder + "/pages.pdf", page_total, {.width = 595, .height = 842});
+    engine::pdf_engine pdf;
+    const auto write = [&](const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return c.write(pdf, r, in, inputs);
+    };
+    vexa_test::cancelled_run run;
+    vexa_test::run_and_cancel(run, input, write, page_total / 2);
+    EXPECT_EQ(run.checks, page_total / 2) << "the writer stops at the check that found the cancel";
+    EXPECT_FALSE(QFile::exists(folder + "/pages" + c.suffix));
+    EXPECT_EQ(vexa_test::temporary_files(folder), QStringList{});
+    EXPECT_EQ(run.view.failed, QStringList{input}) << "a replay stops its batch";
+    EXPECT_EQ(run.view.told, QStringList{});
+    EXPECT_EQ(run.view.stopped, 1);
+    EXPECT_EQ(run.view.summaries, QStringList{});
+
+    // The engine is free for the next run: the same writer, not cancelled, writes its output.
+    const QString small = pagetools_test::make_pdf(folder + "/small.pdf", 4, {.width = 595, .height = 842});
+    vexa_test::cancelled_run whole;
+    vexa_test::run_and_cancel(whole, small, write, 0);
+    EXPECT_EQ(whole.checks, 4);
+    EXPECT_EQ(whole.view.summaries, QStringList{"done"});
+    EXPECT_TRUE(QFile::exists(folder + "/small" + c.suffix));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPageTool, PageToolCancel, ::testing::ValuesIn(tool_cases()),
+                         [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });

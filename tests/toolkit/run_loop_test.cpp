@@ -1,0 +1,134 @@
+// The kit's run loop without a window: what reaches the view, how often, and the rules
+// of a run (entries that end it, outputs handed on, summaries, warnings in a replay).
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "common/run_cancel_support.h"
+#include "common/test_support.h"
+
+namespace {
+
+class RunLoop : public ::testing::Test {
+protected:
+    QString file(const QString& name)
+    {
+        const QString path = QString::fromStdString((dir_ / name.toStdString()).string());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return path;
+    }
+    static toolkit::write_result written(const QString& input)
+    {
+        toolkit::write_result r;
+        r.ok = true;
+        r.output = input + ".out";
+        return r;
+    }
+    static QString count_summary(int files, const QString& name) { return QString::number(files) + " " + name; }
+
+    vexa_test::temp_dir dir_;
+    vexa_test::recording_view view_;
+};
+
+} // namespace
+
+TEST_F(RunLoop, ABusyWriterReachesTheViewAtMostThirtyTimesASecondAndItsLastStateAlways)
+{
+    toolkit::run_context context{{file("a.pdf")}, "mm", ""};
+    toolkit::run_loop loop(view_, context);
+    constexpr qint64 total = 200000;
+    QElapsedTimer clock;
+    clock.start();
+    loop.run([&](const toolkit::reporter& report, const QString& input, const QStringList&) {
+        report.show_stage("Laying out pages.");
+        for (qint64 i = 0; i <= total; ++i) {
+            report.show_progress(i, total);
+            if (report.cancelled())
+                break;
+        }
+        return written(input);
+    }, count_summary);
+    const qint64 ms = clock.elapsed();
+    // The bar appearing, one update per interval, and the last value.
+    EXPECT_LE(view_.values.size(), ms / toolkit::run_loop::update_interval_ms + 3) << ms << " ms";
+    ASSERT_FALSE(view_.values.isEmpty());
+    EXPECT_EQ(view_.values.first(), 0);
+    EXPECT_EQ(view_.values.last(), total);
+    EXPECT_EQ(view_.stages, QStringList{"Laying out pages."});
+}
+
+TEST_F(RunLoop, ALongRunShowsAMovingBar)
+{
+    toolkit::run_context context{{file("a.pdf")}, "mm", ""};
+    toolkit::run_loop loop(view_, context);
+    loop.run([&](const toolkit::reporter& report, const QString& input, const QStringList&) {
+        for (int i = 0; i <= 40; ++i) {
+            report.show_progress(i, 40);
+            QThread::msleep(5);
+        }
+        report.hide_progress(0, 40);
+        return written(input);
+    }, count_summary);
+    // About 200 ms: several values between the first and the last, then the bar hidden.
+    EXPECT_GE(view_.values.size(), 4);
+    EXPECT_EQ(view_.values.first(), 0);
+    EXPECT_FALSE(view_.bar_visible);
+}
+
+TEST_F(RunLoop, RulesOfARun)
+{
+    const QString a = file("a.pdf"), b = file("b.pdf");
+    const QString missing = a + ".gone";
+    const auto fail_b = [&](const toolkit::reporter&, const QString& input, const QStringList&) {
+        if (input != b && input != missing)
+            return written(input);
+        toolkit::write_result r;
+        r.error = input == b ? "b refused" : "";
+        return r;
+    };
+    const struct {
+        const char* name;
+        QStringList files;
+        QString mode;
+        toolkit::run_rules rules;
+        QStringList files_after, told, failed, summaries;
+    } cases[] = {
+        {"by hand, every file written", {a, a}, "", {}, {a, a}, {}, {}, {"2 a.pdf.out"}},
+        {"replay hands outputs on", {a, b, a}, "r", {}, {a + ".out", b, a + ".out"}, {"b refused"}, {b},
+         {"2 a.pdf.out"}},
+        {"no summary when the last file failed", {a, b}, "", {.summary_needs_last_file = true}, {a, b},
+         {"b refused"}, {b}, {""}},
+        {"a missing file ends the run", {a, missing, a}, "n", {}, {a + ".out", missing, a}, {}, {}, {}},
+        {"a missing file goes to the writer", {missing, a}, "", {.missing_files_fail = true}, {missing, a}, {""},
+         {missing}, {"1 a.pdf.out"}},
+        {"an empty reason is not told", {missing}, "", {.missing_files_fail = true, .tell_empty_errors = false},
+         {missing}, {}, {missing}, {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::recording_view view;
+        toolkit::run_context context{c.files, "mm", c.mode};
+        toolkit::run_loop loop(view, context);
+        loop.run(fail_b, count_summary, c.rules);
+        EXPECT_EQ(context.files, c.files_after);
+        EXPECT_EQ(view.told, c.told);
+        EXPECT_EQ(view.failed, c.failed);
+        EXPECT_EQ(view.summaries, c.summaries);
+    }
+}
+
+TEST_F(RunLoop, WarningsAreToldExceptInAReplay)
+{
+    for (const QString mode : {"", "n", "r"}) {
+        vexa_test::recording_view view;
+        toolkit::run_context context{{file("a.pdf")}, "mm", mode};
+        toolkit::run_loop loop(view, context);
+        loop.run([](const toolkit::reporter& report, const QString& input, const QStringList&) {
+            report.warn("Warning : Split value covers only 90 %");
+            return written(input);
+        }, count_summary);
+        EXPECT_EQ(view.told.size(), mode == "r" ? 0 : 1) << mode.toStdString();
+    }
+}
