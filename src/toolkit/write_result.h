@@ -10,6 +10,7 @@
 //           return true;
 //       });
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "toolkit/writer_frame.h"
@@ -49,6 +50,7 @@ struct write_result {
     QString output;         // the output's path (also when nothing was written)
     QString error;          // why not, as the user is told
     bool stop_run = false;  // the run ends at this input
+    QStringList warnings;   // notes that did not stop the writing (writer_frame::warnings)
 };
 
 /// What the page-building step of a writer hands back to the frame.

@@ -162,6 +162,7 @@ bool writer_frame::finish(int expected_pages, QString& error, const written_step
     }
     const bool written = pdf_.close_document();
     const std::string why = pdf_.last_error();
+    take_engine_warnings();
     pdf_.free_document();
     open_ = false;
     if (!written) {
@@ -197,6 +198,20 @@ bool writer_frame::finish(int expected_pages, QString& error, const written_step
     temporary_.clear();
     abandon();
     return true;
+}
+
+// ---- what the output keeps of its inputs
+
+void writer_frame::keep_input_pages()
+{
+    if (open_)
+        pdf_.keep_input_pages();
+}
+
+void writer_frame::take_engine_warnings()
+{
+    for (const std::string& note : pdf_.take_warnings())
+        warnings_ << QString::fromStdString(note);
 }
 
 void writer_frame::abandon()

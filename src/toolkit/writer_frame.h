@@ -43,13 +43,25 @@ public:
     const QString& input() const { return input_; }
     const QString& output() const { return output_; }
 
+    // ---- what the output keeps of its inputs (the engine carries it when it writes)
+    /// The output's pages stand for the input's pages (a page tool, not imposition): it
+    /// keeps the input's metadata, outlines, named destinations, page labels, links and
+    /// page boxes as well as the output intents every output keeps. Call after open.
+    void keep_input_pages();
+    /// Notes on what the written output could not keep as the inputs had it (different
+    /// output intents: the first is kept), for the writer to tell; set by finish.
+    const QStringList& warnings() const { return warnings_; }
+
 private:
+    void take_engine_warnings();
+
     engine::pdf_engine& pdf_;
     QString input_;
     QString output_;
     QString temporary_;
     bool open_ = false;
     bool input_open_ = false;
+    QStringList warnings_;
 };
 
 } // namespace toolkit

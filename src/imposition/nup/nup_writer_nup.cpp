@@ -380,7 +380,10 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, nup_report
     }
     reporter.stage(QStringLiteral("Writing PDF"));
     reporter.progress(0, page_count, false);
-    if (!frame.finish(page_count, result.error))
+    const bool finished = frame.finish(page_count, result.error);
+    for (const QString& note : frame.warnings())
+        reporter.message(note);
+    if (!finished)
         return false;
     result.sheets = page_count;
     return true;
