@@ -124,6 +124,7 @@ bool pdf_engine::create_document(std::optional<std::filesystem::path> out) {
         st.gs = detail::graphics_state{};
         st.saved.clear();
         st.last_error.clear();
+        st.warnings.clear();
         return true;
     });
 }

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,12 @@ struct output {
     std::vector<QPDFPageObjectHelper> pages;
 };
 
+std::string raw_bytes(QPDFObjectHandle stream)
+{
+    auto data = stream.getRawStreamData();
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
 std::string stream_text(QPDFObjectHandle stream)
 {
     auto data = stream.getStreamData(qpdf_dl_all);
@@ -322,6 +329,7 @@ struct placed_case {
     std::array<double, 4> link_rect;         // the link's rectangle there
     double scale;                            // of the placed page
     double dx;                               // where its left edge went
+    bool labels;                             // output page n shows input page n
     bool turned_colours = false;             // colours changed by the tool (opacity)
 };
 
@@ -330,7 +338,7 @@ std::vector<placed_case> placed_cases()
     return {
         {"flip", [](engine::pdf_engine& pdf, const QString& in) {
              return pagetools::write_flipped({.horizontal = true}, pdf, in); },
-         3, 1, 1, {20, 20, 280, 380}, {10, 10, 290, 390}, {50, 300, 100, 350}, -1, 300},
+         3, 1, 1, {20, 20, 280, 380}, {10, 10, 290, 390}, {50, 300, 100, 350}, -1, 300, true},
         {"scale to half", [](engine::pdf_engine& pdf, const QString& in) {
              pagetools::scale_settings s;
              s.pdf_in = in;
@@ -339,17 +347,17 @@ std::vector<placed_case> placed_cases()
              s.p_height = "50";
              s.pref_unit = "pt";
              return toolkit::write_result(pagetools::write_scale(s, pdf, {})); },
-         3, 1, 1, {10, 10, 140, 190}, {5, 5, 145, 195}, {100, 150, 125, 175}, 0.5, 0},
+         3, 1, 1, {10, 10, 140, 190}, {5, 5, 145, 195}, {100, 150, 125, 175}, 0.5, 0, true},
         {"split in halves", [](engine::pdf_engine& pdf, const QString& in) {
              pagetools::split_settings s;
              s.pdf_in = in;
              s.parts = {"1", "1"};
              return toolkit::write_result(pagetools::write_split(s, pdf, {})); },
-         5, 2, 1, {0, 20, 130, 380}, {0, 10, 140, 390}, {50, 300, 100, 350}, 1, -150},
+         5, 2, 1, {0, 20, 130, 380}, {0, 10, 140, 390}, {50, 300, 100, 350}, 1, -150, false},
         {"opacity", [](engine::pdf_engine& pdf, const QString& in) {
              return pagetools::write_opacity({.stroke_opacity_value = "50", .fill_opacity_value = "50"},
                                              pdf, in); },
-         3, 1, 1, {20, 20, 280, 380}, {10, 10, 290, 390}, {200, 300, 250, 350}, 1, 0, true},
+         3, 1, 1, {20, 20, 280, 380}, {10, 10, 290, 390}, {200, 300, 250, 350}, 1, 0, true, true},
     };
 }
 
@@ -363,6 +371,7 @@ TEST_F(KeptForPress, PlacedPagesKeepTheDocumentLinksBoxesGroupsAndPrintableAnnot
         EXPECT_TRUE(clean(r.output));
         output out(r.output);
         expect_document_kept(out, c.page_three);
+        EXPECT_EQ(out.root().getKey("/PageLabels").isDictionary(), c.labels);
         expect_link(out, c.first_part, c.page_three);
         auto links = out.annotations(c.first_part, "/Link");
         if (!links.empty()) {
@@ -415,6 +424,16 @@ TEST_F(KeptForPress, ImpositionKeepsTheOutputIntentAndPrintsPrintableAnnotations
     EXPECT_FALSE(out.page(1).hasKey("/Annots")) << "no annotation is left on the sheet";
     EXPECT_TRUE(out.page(1).getKey("/Group").getKey("/CS").isNameAndEquals("/DeviceCMYK"));
     EXPECT_FALSE(out.page(2).hasKey("/Group")) << "page 2 has no transparency group";
+    // Page 3's three content streams are on its sheet still encoded as they were.
+    std::set<std::string> written;
+    for (auto& obj : out.pdf.getAllObjects())
+        if (obj.isStream())
+            written.insert(raw_bytes(obj));
+    output job(input);
+    const auto streams = job.page(3).getKey("/Contents").getArrayAsVector();
+    ASSERT_EQ(streams.size(), 3u);
+    for (auto& stream : streams)
+        EXPECT_TRUE(written.count(raw_bytes(stream)));
 
     // Each cell shows the page as it prints: square, field and content, not the note.
     const nup_test::image alone = render(input.toStdString(), 1, 72);
