@@ -314,6 +314,10 @@ TEST_F(KeptForPress, BlankPagesMoveLinksAndOutlinesWithThePagesAndDropLabelsThat
     EXPECT_EQ(out.page_of(first.getKey("/Next").getKey("/A")), 4);
     expect_link(out, 2, 4);
     EXPECT_FALSE(out.root().hasKey("/PageLabels")) << "a blank page in front shifts every label";
+    expect_box(out.box(2, "/TrimBox"), {20, 20, 280, 380}, "trim");
+    expect_box(out.box(2, "/BleedBox"), {10, 10, 290, 390}, "bleed");
+    EXPECT_TRUE(out.page(2).getKey("/Group").getKey("/CS").isNameAndEquals("/DeviceCMYK"));
+    EXPECT_EQ(out.annotations(2, "/Square").size(), 1u);
 }
 
 // The tools that draw the input's pages as placed pages: each keeps the document, the link
@@ -450,6 +454,35 @@ TEST_F(KeptForPress, ImpositionKeepsTheOutputIntentAndPrintsPrintableAnnotations
         }
         EXPECT_TRUE(near(sheet.at(left + cell * 300 + 40, bottom + 310), white, 10)) << "the note";
     }
+}
+
+TEST_F(KeptForPress, WorkAndTurnKeepsTheOutputIntentAndPrintsPrintableAnnotations)
+{
+    // Work and turn pairs pages of one size: page 1 of the job twice.
+    const auto pair = dir / "pair.pdf";
+    const auto r = vexa_test::run_command(
+        {"qpdf", input.toStdString(), "--pages", ".", "1,1", "--", pair.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    imposition::nup_settings s = nup_test::custom_sheet();
+    s.rows = "1";
+    s.turn = true;
+    s.place_template = true;
+    imposition::nup_reporter reporter;
+    imposition::nup_result result;
+    ASSERT_TRUE(imposition::write_turn(s, pdf, reporter, QString::fromStdString(pair.string()), result))
+        << result.error.toStdString();
+    EXPECT_TRUE(clean(result.output));
+    output out(result.output);
+    expect_output_intent(out);
+    EXPECT_FALSE(out.page(1).hasKey("/Annots"));
+    EXPECT_TRUE(out.page(1).getKey("/Group").getKey("/CS").isNameAndEquals("/DeviceCMYK"));
+    // The printable square shows in the sheet's content: some cell holds its blue.
+    const nup_test::image sheet = render(result.output.toStdString(), 1, 18);
+    bool blue_seen = false;
+    for (int y = 0; y < sheet.height && !blue_seen; ++y)
+        for (int x = 0; x < sheet.width && !blue_seen; ++x)
+            blue_seen = near(sheet.at(x * 4.0, y * 4.0), blue, 30);
+    EXPECT_TRUE(blue_seen);
 }
 
 } // namespace
