@@ -369,6 +369,80 @@ void carry_page_boxes(document_state& doc) {
     }
 }
 
+// Runs one part of the carrying: a part an input has damaged is left out (and said so),
+// never the output.
+template <class F>
+void carry_part(engine_state& st, const char* what, F&& part) {
+    try {
+        part();
+    } catch (...) {
+        const std::string note = std::string("The input's ") + what +
+                                 " could not be read and are left out.";
+        if (std::find(st.warnings.begin(), st.warnings.end(), note) == st.warnings.end())
+            st.warnings.push_back(note);
+    }
+}
+
+// The annotations of the input page of `origin` that a print does not show, moved with
+// the page onto output page `page` where they fall on what shows of it.
+void carry_annotations(engine_state& st, const detail::template_entry& t,
+                       const page_origin& origin, QPDFObjectHandle page) {
+    QPDF& out = *st.doc->pdf;
+    QPDF& in = *t.source;
+    QPDFObjectHandle input = in.getAllPages()[static_cast<std::size_t>(t.index)];
+    if (!input.getKey("/Annots").isArray())
+        return;
+    const int rotation = rotation_of(input);
+    const auto media = rect_of(page.getKey("/MediaBox"));
+    const rect visible = origin.visible && media ? overlap(*origin.visible, *media).value_or(rect{})
+                         : origin.visible        ? *origin.visible
+                                                 : media.value_or(rect{});
+    for (auto& helper : QPDFPageObjectHelper(input).getAnnotations()) {
+        QPDFObjectHandle annot = helper.getObjectHandle();
+        QPDFObjectHandle subtype = annot.getKey("/Subtype");
+        if (subtype.isNameAndEquals("/Popup") || subtype.isNameAndEquals("/Widget") ||
+            detail::prints_as_placed(helper, rotation, nullptr))
+            continue;
+        const auto where = rect_of(annot.getKey("/Rect"));
+        if (!where)
+            continue;
+        const rect moved = detail::transform(*where, origin.placed);
+        if (!overlap(moved, visible))
+            continue;   // on a part of the page this output page does not show
+        QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
+        for (const auto& key : annot.getKeys()) {
+            if (key == "/P" || key == "/Popup" || key == "/Parent" || key == "/IRT" ||
+                key == "/Dest" || key == "/StructParent" || key == "/Rect" ||
+                key == "/QuadPoints" || (key == "/A" && is_go_to(annot.getKey("/A"))))
+                continue;
+            copy.replaceKey(key, copy_in(out, in, annot.getKey(key)));
+        }
+        copy.replaceKey("/Rect", rect_array(moved));
+        if (QPDFObjectHandle quads = annot.getKey("/QuadPoints"); quads.isArray()) {
+            std::vector<QPDFObjectHandle> points;
+            auto values = quads.getArrayAsVector();
+            for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+                const double x = values[i].isNumber() ? values[i].getNumericValue() : 0;
+                const double y = values[i + 1].isNumber() ? values[i + 1].getNumericValue() : 0;
+                const matrix& m = origin.placed;
+                points.push_back(QPDFObjectHandle::newReal(m.a * x + m.c * y + m.e, 2, true));
+                points.push_back(QPDFObjectHandle::newReal(m.b * x + m.d * y + m.f, 2, true));
+            }
+            copy.replaceKey("/QuadPoints", QPDFObjectHandle::newArray(points));
+        }
+        copy.replaceKey("/P", page);
+        copy = out.makeIndirectObject(copy);
+        QPDFObjectHandle annots = page.getKey("/Annots");
+        if (!annots.isArray()) {
+            annots = QPDFObjectHandle::newArray();
+            page.replaceKey("/Annots", annots);
+        }
+        annots.appendItem(copy);
+        if (!annot.getKey("/Dest").isNull() || is_go_to(annot.getKey("/A")))
+            st.doc->targets.push_back({copy, annot, t.source});
+    }
+}
+
 } // namespace
 
 namespace detail {
@@ -393,60 +467,7 @@ void note_placement(engine_state& st, const template_entry& t, const matrix& pla
 
     // The annotations a print does not show (links, notes) come over as annotations, moved
     // with the page; the printable ones are drawn in the template already.
-    QPDF& out = *st.doc->pdf;
-    QPDF& in = *t.source;
-    QPDFObjectHandle input = in.getAllPages()[static_cast<std::size_t>(t.index)];
-    if (!input.getKey("/Annots").isArray())
-        return;
-    const int rotation = rotation_of(input);
-    const auto media = rect_of(p->page.getKey("/MediaBox"));
-    const rect visible = origin.visible && media ? overlap(*origin.visible, *media).value_or(rect{})
-                         : origin.visible        ? *origin.visible
-                                                 : media.value_or(rect{});
-    for (auto& helper : QPDFPageObjectHelper(input).getAnnotations()) {
-        QPDFObjectHandle annot = helper.getObjectHandle();
-        QPDFObjectHandle subtype = annot.getKey("/Subtype");
-        if (subtype.isNameAndEquals("/Popup") || subtype.isNameAndEquals("/Widget") ||
-            prints_as_placed(helper, rotation, nullptr))
-            continue;
-        const auto where = rect_of(annot.getKey("/Rect"));
-        if (!where)
-            continue;
-        const rect moved = transform(*where, origin.placed);
-        if (!overlap(moved, visible))
-            continue;   // on a part of the page this output page does not show
-        QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
-        for (const auto& key : annot.getKeys()) {
-            if (key == "/P" || key == "/Popup" || key == "/Parent" || key == "/IRT" ||
-                key == "/Dest" || key == "/StructParent" || key == "/Rect" ||
-                key == "/QuadPoints" || (key == "/A" && is_go_to(annot.getKey("/A"))))
-                continue;
-            copy.replaceKey(key, copy_in(out, in, annot.getKey(key)));
-        }
-        copy.replaceKey("/Rect", rect_array(moved));
-        if (QPDFObjectHandle quads = annot.getKey("/QuadPoints"); quads.isArray()) {
-            std::vector<QPDFObjectHandle> points;
-            auto values = quads.getArrayAsVector();
-            for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-                const double x = values[i].isNumber() ? values[i].getNumericValue() : 0;
-                const double y = values[i + 1].isNumber() ? values[i + 1].getNumericValue() : 0;
-                const matrix& m = origin.placed;
-                points.push_back(QPDFObjectHandle::newReal(m.a * x + m.c * y + m.e, 2, true));
-                points.push_back(QPDFObjectHandle::newReal(m.b * x + m.d * y + m.f, 2, true));
-            }
-            copy.replaceKey("/QuadPoints", QPDFObjectHandle::newArray(points));
-        }
-        copy.replaceKey("/P", p->page);
-        copy = out.makeIndirectObject(copy);
-        QPDFObjectHandle annots = p->page.getKey("/Annots");
-        if (!annots.isArray()) {
-            annots = QPDFObjectHandle::newArray();
-            p->page.replaceKey("/Annots", annots);
-        }
-        annots.appendItem(copy);
-        if (!annot.getKey("/Dest").isNull() || is_go_to(annot.getKey("/A")))
-            st.doc->targets.push_back({copy, annot, t.source});
-    }
+    carry_part(st, "annotations", [&] { carry_annotations(st, t, origin, p->page); });
 }
 
 void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFObjectHandle copy) {
@@ -456,39 +477,47 @@ void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFOb
     doc.origins[copy.getObjGen()].push_back({f.pdf, static_cast<int>(index), true, {}, {}});
     // Links to pages copied later lost their page in the copy: they point again when the
     // output is written.
-    QPDFObjectHandle in = f.pages[index].getObjectHandle().getKey("/Annots");
-    QPDFObjectHandle out = copy.getKey("/Annots");
-    if (!in.isArray() || !out.isArray() || in.getArrayNItems() != out.getArrayNItems())
-        return;
-    for (int i = 0; i < in.getArrayNItems(); ++i) {
-        QPDFObjectHandle a = in.getArrayItem(i), b = out.getArrayItem(i);
-        if (a.isDictionary() && b.isDictionary() &&
-            (!a.getKey("/Dest").isNull() || is_go_to(a.getKey("/A"))))
-            doc.targets.push_back({b, a, f.pdf});
-    }
+    carry_part(st, "links", [&] {
+        QPDFObjectHandle in = f.pages[index].getObjectHandle().getKey("/Annots");
+        QPDFObjectHandle out = copy.getKey("/Annots");
+        if (!in.isArray() || !out.isArray() || in.getArrayNItems() != out.getArrayNItems())
+            return;
+        for (int i = 0; i < in.getArrayNItems(); ++i) {
+            QPDFObjectHandle a = in.getArrayItem(i), b = out.getArrayItem(i);
+            if (a.isDictionary() && b.isDictionary() &&
+                (!a.getKey("/Dest").isNull() || is_go_to(a.getKey("/A"))))
+                doc.targets.push_back({b, a, f.pdf});
+        }
+    });
 }
 
 void carry_document_parts(engine_state& st) {
     document_state& doc = *st.doc;
-    carry_output_intents(st);
+    carry_part(st, "output intents", [&] { carry_output_intents(st); });
     if (doc.sources.empty())
         return;
     page_map pages(doc);
-    for (auto& target : doc.targets)
-        point_again(pages, target.out, target.in, *target.source);
+    carry_part(st, "links", [&] {
+        for (auto& target : doc.targets)
+            point_again(pages, target.out, target.in, *target.source);
+    });
     if (!doc.pages_kept)
         return;
     QPDF& out = *doc.pdf;
     QPDF& source = *doc.sources.front();
     QPDFObjectHandle root = source.getRoot();
-    if (QPDFObjectHandle metadata = root.getKey("/Metadata"); metadata.isStream())
-        out.getRoot().replaceKey("/Metadata", copy_in(out, source, metadata));
-    carry_outlines(pages, out, source);
-    carry_named_destinations(pages, out, source);
-    if (QPDFObjectHandle labels = root.getKey("/PageLabels");
-        labels.isDictionary() && pages.one_to_one(source))
-        out.getRoot().replaceKey("/PageLabels", copy_in(out, source, labels));
-    carry_page_boxes(doc);
+    carry_part(st, "metadata", [&] {
+        if (QPDFObjectHandle metadata = root.getKey("/Metadata"); metadata.isStream())
+            out.getRoot().replaceKey("/Metadata", copy_in(out, source, metadata));
+    });
+    carry_part(st, "outlines", [&] { carry_outlines(pages, out, source); });
+    carry_part(st, "named destinations", [&] { carry_named_destinations(pages, out, source); });
+    carry_part(st, "page labels", [&] {
+        if (QPDFObjectHandle labels = root.getKey("/PageLabels");
+            labels.isDictionary() && pages.one_to_one(source))
+            out.getRoot().replaceKey("/PageLabels", copy_in(out, source, labels));
+    });
+    carry_part(st, "page boxes", [&] { carry_page_boxes(doc); });
 }
 
 } // namespace detail

@@ -245,4 +245,42 @@ TEST(EngineKeep, ImposedPagesGetNoBoxesOfTheirs) {
     EXPECT_EQ(trim_of(dir / "out.pdf", 1), (std::array<double, 4>{-1, -1, -1, -1}));
 }
 
+TEST(EngineKeep, DamagedOutlinesAndNamesAreLeftOutNotTheOutput) {
+    vexa_test::temp_dir dir;
+    page_spec p;
+    p.media = {0, 0, 200, 200};
+    const auto in = engine_test::make_pdf(dir / "in.pdf", {p, p});
+    {
+        QPDF pdf;
+        pdf.processFile(in.string().c_str());
+        QPDFObjectHandle page = pdf.getAllPages().at(1);
+        // An outline item that is its own next, and a name tree whose kids are no nodes.
+        QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (loop) >>"));
+        item.replaceKey("/Next", item);
+        item.replaceKey("/Dest", QPDFObjectHandle::newArray({page, QPDFObjectHandle::newName("/Fit")}));
+        QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+        outlines.replaceKey("/First", item);
+        outlines.replaceKey("/Last", item);
+        pdf.getRoot().replaceKey("/Outlines", outlines);
+        pdf.getRoot().replaceKey("/Names", QPDFObjectHandle::parse("<< /Dests << /Kids [1 (x) /y] >> >>"));
+        const std::string copy = (dir / "damaged.pdf").string();
+        QPDFWriter w(pdf, copy.c_str());
+        w.write();
+    }
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(dir / "damaged.pdf"), 0);
+    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+    pdf.keep_input_pages();
+    ASSERT_EQ(pdf.import_file_pages(1), 2);
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(dir / "out.pdf").ok) << engine_test::qpdf_check(dir / "out.pdf").output;
+    QPDF out;
+    out.processFile((dir / "out.pdf").string().c_str());
+    QPDFObjectHandle first = out.getRoot().getKey("/Outlines").getKey("/First");
+    ASSERT_TRUE(first.isDictionary());
+    EXPECT_EQ(first.getKey("/Title").getUTF8Value(), "loop");
+    EXPECT_TRUE(first.getKey("/Next").isNull()) << "the loop is cut";
+    EXPECT_EQ(first.getKey("/Dest").getArrayItem(0).getObjGen(), out.getAllPages().at(1).getObjGen());
+}
+
 } // namespace
