@@ -112,8 +112,8 @@ public:
     bool has_document() const;
     int page_count() const;
     const std::string& last_error() const;
-    // Notes on what the work could not keep as it was (the inputs' differing output
-    // intents); handed over once and cleared.
+    // Notes on what the output could not keep as the inputs had it (differing output
+    // intents, a damaged outline ...); handed over once and cleared.
     std::vector<std::string> take_warnings();
 
     // ---- what the output keeps of its inputs (carried when it is written)

@@ -49,7 +49,8 @@ public:
     /// page boxes as well as the output intents every output keeps. Call after open.
     void keep_input_pages();
     /// Notes on what the written output could not keep as the inputs had it (different
-    /// output intents: the first is kept), for the writer to tell; set by finish.
+    /// output intents: the first is kept; a damaged outline left out), for the writer to
+    /// tell; set by finish.
     const QStringList& warnings() const { return warnings_; }
 
 private:

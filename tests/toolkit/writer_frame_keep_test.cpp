@@ -5,6 +5,7 @@
 #include "engine/pdf_engine.h"
 #include "imposition/nup_writer_test_support.h"
 #include "imposition/nup/nup_writer.h"
+#include "toolkit/writer_frame.h"
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/opacity/opacity_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
@@ -483,6 +484,24 @@ TEST_F(KeptForPress, WorkAndTurnKeepsTheOutputIntentAndPrintsPrintableAnnotation
         for (int x = 0; x < sheet.width && !blue_seen; ++x)
             blue_seen = near(sheet.at(x * 4.0, y * 4.0), blue, 30);
     EXPECT_TRUE(blue_seen);
+}
+
+TEST_F(KeptForPress, TheFrameHandsOnTheNoteThatASecondInputsOutputIntentWasNotKept)
+{
+    const QString other = QString::fromStdString(make_press_job(dir / "other.pdf", "GRACoL").string());
+    toolkit::writer_frame frame(pdf, input, QString::fromStdString((dir / "both.pdf").string()));
+    QString error;
+    ASSERT_EQ(frame.open({}, error), 3) << error.toStdString();
+    for (const QString& file : {input, other}) {
+        ASSERT_GE(pdf.open_import_file(file.toStdString()), 0);
+        pdf.append_page();
+        ASSERT_TRUE(pdf.place_template(pdf.import_page(1), 0, 0, 300, 400));
+    }
+    ASSERT_TRUE(frame.finish(2, error)) << error.toStdString();
+    ASSERT_EQ(frame.warnings().size(), 1);
+    EXPECT_TRUE(frame.warnings().front().contains("FOGRA39")) << frame.warnings().front().toStdString();
+    output out(frame.output());
+    expect_output_intent(out);
 }
 
 } // namespace
