@@ -283,4 +283,54 @@ TEST(EngineKeep, DamagedOutlinesAndNamesAreLeftOutNotTheOutput) {
     EXPECT_EQ(first.getKey("/Dest").getArrayItem(0).getObjGen(), out.getAllPages().at(1).getObjGen());
 }
 
+// Gives page 1 of a file square annotations with a filled appearance: one per entry of
+// `flags` (the annotation's /F), 40 pt wide, side by side from x = 20 at y = 100.
+void add_squares(const std::filesystem::path& file, const std::vector<int>& flags) {
+    QPDF pdf;
+    pdf.processFile(file.string().c_str());
+    QPDFObjectHandle page = pdf.getAllPages().at(0);
+    std::vector<QPDFObjectHandle> annots;
+    double x = 20;
+    for (int f : flags) {
+        QPDFObjectHandle ap = QPDFObjectHandle::newStream(&pdf, "0 0 1 rg 0 0 40 40 re f");
+        ap.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        ap.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 40 40]"));
+        QPDFObjectHandle a = QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Square >>");
+        a.replaceKey("/Rect", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(x, 100, x + 40, 140)));
+        a.replaceKey("/F", QPDFObjectHandle::newInteger(f));
+        a.replaceKey("/AP", QPDFObjectHandle::newDictionary());
+        a.getKey("/AP").replaceKey("/N", ap);
+        annots.push_back(pdf.makeIndirectObject(a));
+        x += 50;
+    }
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(annots));
+    const std::string copy = file.string() + ".new";
+    {
+        QPDFWriter w(pdf, copy.c_str());
+        w.write();
+    }
+    std::filesystem::rename(copy, file);
+}
+
+TEST(EngineKeep, APlacedPagePrintsItsPrintableAnnotationsOverItsContentCopiedAsItIs) {
+    vexa_test::temp_dir dir;
+    page_spec p;
+    p.media = {0, 0, 200, 200};
+    p.contents = {"1 0 0 rg 0 0 200 60 re f\n"};
+    const auto in = engine_test::make_pdf(dir / "in.pdf", {p});
+    // Print; no flag; Print and Hidden; Print and Invisible.
+    add_squares(in, {4, 0, 4 | 2, 4 | 1});
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(place_first_page(pdf, in, dir / "out.pdf")) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(dir / "out.pdf").ok);
+    EXPECT_TRUE(raw_streams(dir / "out.pdf").count(page_streams(in).front()))
+        << "the page's content is copied still encoded";
+    EXPECT_EQ(engine_test::qpdf_json(dir / "out.pdf").find("/Annots"), std::string::npos);
+    const auto img = engine_test::render(dir / "out.pdf", 1, 72);
+    EXPECT_TRUE(engine_test::is_red(img.at(100, 30)));
+    EXPECT_TRUE(engine_test::is_blue(img.at(40, 120))) << "printable";
+    for (double x : {90.0, 140.0, 190.0})
+        EXPECT_TRUE(engine_test::is_white(img.at(x, 120))) << "not printed at " << x;
+}
+
 } // namespace
