@@ -288,6 +288,24 @@ void configure(QPDFWriter& w, const write_settings& s) {
 }
 } // namespace
 
+QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj) {
+    if (obj.isNull())
+        return QPDFObjectHandle::newNull();
+    if (!obj.isIndirect() && obj.isScalar())
+        return QPDFObjectHandle::parse(obj.unparse());
+    if (!obj.isIndirect())
+        obj = in.makeIndirectObject(obj);
+    return out.copyForeignObject(obj);
+}
+
+std::optional<rect> rect_of(QPDFObjectHandle box) {
+    if (!box.isRectangle())
+        return std::nullopt;
+    auto r = box.getArrayAsRectangle();
+    return rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx),
+                std::max(r.lly, r.ury)};
+}
+
 bool engine_state::write_output(std::string* bytes, const std::filesystem::path* file) {
     if (!doc)
         return fail("no output document");
@@ -296,6 +314,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
         for (auto& step : doc->before_write)
             if (!step(*this))
                 return false;
+        carry_document_parts(*this);
         const hash_names_escaped names(*doc->pdf);
         if (bytes) {
             QPDFWriter w(*doc->pdf);
@@ -392,6 +411,8 @@ bool engine_state::replace_output(std::string data) {
         doc->ext_gstate_keys.clear();
         doc->shadings.clear();
         doc->shading_keys.clear();
+        doc->origins.clear();
+        doc->targets.clear();
         // Fonts and images were written into the old document by the before-write steps.
         doc->before_write.clear();
         doc->text_data.reset();

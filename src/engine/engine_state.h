@@ -4,6 +4,7 @@
 #include "engine/pdf_engine.h"
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -76,6 +77,11 @@ struct graphics_state {
     double horizontal_scaling = 100;
     double leading = 0;
     double rise = 0;
+    // Where drawing lands: the current matrix (user space -> page space) and the bounding
+    // box of the clip in page space (nullopt: not clipped), so a placed page's position on
+    // its output page is known.
+    matrix ctm;
+    std::optional<rect> clip;
 };
 
 // The content stream of the open page. Every operator goes through one of these calls so that
@@ -128,6 +134,26 @@ struct page_state {
     // box it holds, so a size set after it changes one number in place.
     QPDFObjectHandle media_box;
     rect media;
+    // The path being built when it is one rectangle (page space), so a clip to it is known.
+    std::optional<rect> path_rect;
+};
+
+// Where a page of an input file shows on an output page: copied whole, or placed as a
+// template by `placed` (input page space -> output page space) within `visible`.
+struct page_origin {
+    std::shared_ptr<QPDF> source;
+    int index = 0;                     // 0-based page of the source
+    bool whole = false;
+    matrix placed;
+    std::optional<rect> visible;       // the clip in output page space
+};
+
+// An annotation of the output whose target (a /Dest or a GoTo action) is set from its
+// source annotation or outline item when the output is written, once every page is there.
+struct pending_target {
+    QPDFObjectHandle out;              // the output's annotation
+    QPDFObjectHandle in;               // the source's annotation
+    std::shared_ptr<QPDF> source;
 };
 
 // A page of an input file as a form XObject in the output document.
@@ -135,6 +161,9 @@ struct template_entry {
     QPDFObjectHandle form;             // the form XObject (indirect, in the output)
     rect box;                          // its /BBox
     int rotation = 0;                  // 0, 90, 180, 270, clockwise like /Rotate
+    std::shared_ptr<QPDF> source;      // the input file and page it shows
+    int index = 0;
+    QPDFObjectHandle group;            // the page's transparency group (in the output), or null
     double width() const { return rotation % 180 ? box.height() : box.width(); }
     double height() const { return rotation % 180 ? box.width() : box.height(); }
 };
@@ -147,6 +176,7 @@ struct import_file {
     std::string password;
     std::vector<QPDFPageObjectHelper> pages;
     bool open = true;
+    bool appearances_made = false;     // form fields' missing appearances generated
 };
 
 // How the output document is written. The defaults are what every output gets; the
@@ -174,6 +204,12 @@ struct document_state {
     std::map<std::string, gstate_id> ext_gstate_keys;
     std::vector<QPDFObjectHandle> shadings;
     std::map<std::string, shading_id> shading_keys;
+    // What the output keeps of its inputs (pdf_engine_document.cpp): where each output page's
+    // input pages are, and whether the output's pages stand for the input's pages.
+    bool pages_kept = false;
+    std::map<QPDFObjGen, std::vector<page_origin>> origins;   // by output page object
+    std::vector<pending_target> targets;
+    bool intents_told = false;                                // differing intents warned of
     // Steps run by close_document / save_to_memory before writing, in order (font subsetting).
     // A step returning false stops the write; it sets last_error itself.
     std::vector<std::function<bool(struct engine_state&)>> before_write;
@@ -184,6 +220,7 @@ struct document_state {
 
 struct engine_state {
     std::string last_error;
+    std::vector<std::string> warnings;                    // notes that did not stop the work
     std::unique_ptr<document_state> doc;
     std::vector<std::unique_ptr<import_file>> imports;   // index = import_id; closed = null
     import_id current_import = -1;
@@ -223,6 +260,30 @@ struct engine_state {
     // recompressed when the document is written (object streams are always on).
     bool optimize_structure();
 };
+
+// An object of an input file copied into the output (indirect objects inside it too).
+QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj);
+// A box array as a rect (corners in either order); nullopt when it is not a rectangle.
+std::optional<rect> rect_of(QPDFObjectHandle box);
+
+// Carries what the output keeps of its inputs into the output document: their output
+// intents; for kept pages the metadata, outlines, named destinations, page labels, links
+// and page boxes (pdf_engine_document.cpp). Run before every write; it may run again.
+void carry_document_parts(engine_state& st);
+// Records that the open page shows template t as placed by `placed` (form space -> the
+// current user space) and gives the page the template's transparency group.
+void note_placement(engine_state& st, const template_entry& t, const matrix& placed);
+// Records a whole input page copied as output page `copy`, and its links to point again.
+void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFObjectHandle copy);
+// True when the annotation prints on a placed page: the Print flag, not hidden, an
+// appearance, and not a link or popup. `content` gets the operators that draw its
+// appearance (named `name`) on its page turned by `rotation`.
+bool prints_as_placed(QPDFAnnotationObjectHelper& annot, int rotation, std::string* content,
+                      const std::string& name = "/Fa");
+// m1 then m2 (a point goes through m1 first).
+matrix multiply(const matrix& m1, const matrix& m2);
+// The bounding box of r after m.
+rect transform(const rect& r, const matrix& m);
 
 // Writes the tracked colours and line width into a freshly opened page, so a selection made
 // before append_page or edit_page holds on the new page.

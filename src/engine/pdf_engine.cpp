@@ -34,14 +34,6 @@ const char* box_key(box_kind kind) {
     return "/MediaBox";
 }
 
-std::optional<rect> to_rect(QPDFObjectHandle box) {
-    if (!box.isRectangle())
-        return std::nullopt;
-    auto r = box.getArrayAsRectangle();
-    return rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx),
-                std::max(r.lly, r.ury)};
-}
-
 QPDFObjectHandle rect_array(const rect& r) {
     return QPDFObjectHandle::newArray(
         QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
@@ -50,8 +42,8 @@ QPDFObjectHandle rect_array(const rect& r) {
 // A box of a page as stored; the media and crop boxes are inherited from the page tree.
 std::optional<rect> page_box_of(QPDFPageObjectHelper& page, box_kind kind) {
     if (kind == box_kind::media || kind == box_kind::crop)
-        return to_rect(page.getAttribute(box_key(kind), false));
-    return to_rect(page.getObjectHandle().getKey(box_key(kind)));
+        return detail::rect_of(page.getAttribute(box_key(kind), false));
+    return detail::rect_of(page.getObjectHandle().getKey(box_key(kind)));
 }
 
 int normalize_rotation(int degrees) {
@@ -132,6 +124,7 @@ bool pdf_engine::create_document(std::optional<std::filesystem::path> out) {
         st.gs = detail::graphics_state{};
         st.saved.clear();
         st.last_error.clear();
+        st.warnings.clear();
         return true;
     });
 }
@@ -168,6 +161,15 @@ int pdf_engine::page_count() const {
 }
 
 const std::string& pdf_engine::last_error() const { return state_->last_error; }
+
+std::vector<std::string> pdf_engine::take_warnings() {
+    return std::exchange(state_->warnings, {});
+}
+
+void pdf_engine::keep_input_pages(bool on) {
+    if (state_->doc)
+        state_->doc->pages_kept = on;
+}
 
 void pdf_engine::set_import_flags(std::uint32_t, std::uint32_t) {}
 void pdf_engine::set_global_import_files(bool) {}
@@ -317,7 +319,7 @@ int pdf_engine::import_file_pages(int first_dest_page, double, double) {
         if (first_dest_page >= 1 && first_dest_page <= static_cast<int>(all.size()))
             before = all[static_cast<std::size_t>(first_dest_page - 1)];
         for (std::size_t i = 0; i < f->pages.size(); ++i)
-            copy_page(*st.doc, *f, i, before);
+            detail::note_whole_copy(st, *f, i, copy_page(*st.doc, *f, i, before));
         return static_cast<int>(f->pages.size());
     });
 }
@@ -334,7 +336,9 @@ int pdf_engine::import_file_page(int page, double, double) {
         return -1;
     auto* f = st.current_import_file();
     return guarded(st, "importing " + f->path.string(), -1, [&] {
-        copy_page(*st.doc, *f, static_cast<std::size_t>(page - 1), QPDFObjectHandle::newNull());
+        const auto index = static_cast<std::size_t>(page - 1);
+        detail::note_whole_copy(st, *f, index,
+                                copy_page(*st.doc, *f, index, QPDFObjectHandle::newNull()));
         return static_cast<int>(st.doc->pdf->getAllPages().size());
     });
 }
@@ -381,6 +385,8 @@ int pdf_engine::append_page() {
         ps.media_box = ps.page.getKey("/MediaBox");
         ps.media = {0, 0, a4_width, a4_height};
         st.doc->page = std::move(ps);
+        st.gs.ctm = {};
+        st.gs.clip.reset();
         detail::reemit_state(st);
         return st.doc->page->number;
     });
@@ -409,6 +415,8 @@ bool pdf_engine::edit_page(int page) {
         ps.stream = stream;
         ps.editing = true;
         st.doc->page = std::move(ps);
+        st.gs.ctm = {};
+        st.gs.clip.reset();
         detail::reemit_state(st);
         return true;
     });

@@ -112,6 +112,21 @@ public:
     bool has_document() const;
     int page_count() const;
     const std::string& last_error() const;
+    // Notes on what the output could not keep as the inputs had it (differing output
+    // intents, a damaged outline ...); handed over once and cleared.
+    std::vector<std::string> take_warnings();
+
+    // ---- what the output keeps of its inputs (carried when it is written)
+    // Every output keeps the /OutputIntents of the files its pages came from (the first
+    // file's, with a warning, when they differ), and a placed page's transparency group on
+    // its output page. Pages placed as templates print their printable annotations.
+    // With pages kept (page tools, not imposition) each output page stands for the input
+    // pages copied or placed on it: the output also keeps the input's XMP metadata,
+    // outlines and named destinations (pointing at the first output page that shows their
+    // page), page labels when pages map one to one, links on placed pages (moved with the
+    // page, pointing again at the right pages) and a placed page's trim, bleed and art
+    // boxes moved with it. Set after create_document.
+    void keep_input_pages(bool on = true);
 
     // Settings the callers pass; accepted, no effect.
     void set_import_flags(std::uint32_t flags, std::uint32_t flags2 = 0);

@@ -46,8 +46,27 @@ void paint_current(detail::engine_state& st, paint mode) {
     }
 }
 
+// Keeps the bounding box of the path being built while it is rectangles only (box set);
+// any other piece makes it unknown. A clip to it then knows what stays visible.
+void note_path_piece(detail::engine_state& st, std::optional<rect> box) {
+    auto* p = st.page();
+    if (!p)
+        return;
+    const bool fresh = !p->content.path_open();
+    if (box)
+        box = detail::transform(*box, st.gs.ctm);
+    if (fresh || !box || !p->path_rect) {
+        p->path_rect = fresh ? box : std::nullopt;
+        return;
+    }
+    auto& r = *p->path_rect;
+    r = {std::min(r.left, box->left), std::min(r.bottom, box->bottom),
+         std::max(r.right, box->right), std::max(r.top, box->top)};
+}
+
 // "x y op" (path construction), straight into the open page.
 void emit_point(detail::engine_state& st, double x, double y, std::string_view op) {
+    note_path_piece(st, std::nullopt);
     detail::number_line line;
     line.add(x);
     line.add(y);
@@ -56,6 +75,8 @@ void emit_point(detail::engine_state& st, double x, double y, std::string_view o
 
 void emit_curve(detail::engine_state& st, std::initializer_list<double> values,
                 std::string_view op) {
+    if (op != "re")
+        note_path_piece(st, std::nullopt);
     detail::number_line line;
     for (double v : values)
         line.add(v);
@@ -230,6 +251,8 @@ void pdf_engine::rotate(double degrees, double origin_x, double origin_y) {
 }
 
 void pdf_engine::concat(const matrix& m) {
+    if (state_->page())
+        state_->gs.ctm = detail::multiply(m, state_->gs.ctm);
     std::string s;
     for (double v : {m.a, m.b, m.c, m.d, m.e, m.f})
         put(s, v);
@@ -266,6 +289,8 @@ void pdf_engine::close_path(paint mode) {
 void pdf_engine::paint_path(paint mode) { paint_current(*state_, mode); }
 
 void pdf_engine::rectangle(double x, double y, double w, double h, paint mode) {
+    note_path_piece(*state_, rect{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w),
+                                  std::max(y, y + h)});
     emit_curve(*state_, {x, y, w, h}, "re");
     paint_current(*state_, mode);
 }
@@ -335,6 +360,13 @@ void pdf_engine::clip(clip_rule rule, paint also) {
     if (!c->path_open()) {
         st.fail("clip: there is no path to clip with");
         return;
+    }
+    if (auto* p = st.page(); p && p->path_rect) {
+        // Drawing stays inside the clip's box from here on (as far as a rectangle says).
+        const rect r = *p->path_rect;
+        rect& clip = st.gs.clip ? *st.gs.clip : st.gs.clip.emplace(r);
+        clip = {std::max(clip.left, r.left), std::max(clip.bottom, r.bottom),
+                std::min(clip.right, r.right), std::min(clip.top, r.top)};
     }
     const bool eo = rule == clip_rule::even_odd;
     std::string line = eo ? "W* " : "W ";

@@ -1,14 +1,20 @@
 // Templates: pages of an input file as form XObjects of the output, and placing them.
 #include "engine/engine_state.h"
 
+#include <qpdf/Constants.h>
 #include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
 
 #include <array>
 #include <cmath>
+#include <set>
 
 namespace engine {
 
+using detail::copy_in;
 using detail::guarded;
+using detail::rect_of;
 
 namespace {
 
@@ -25,33 +31,13 @@ private:
     QPDFObjectHandle source_;
 };
 
-// A direct object of an input file copied into the output (indirect objects inside it too).
-QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj) {
-    if (obj.isNull())
-        return QPDFObjectHandle::newNull();
-    if (!obj.isIndirect() && obj.isScalar())
-        return QPDFObjectHandle::parse(obj.unparse());
-    if (!obj.isIndirect())
-        obj = in.makeIndirectObject(obj);
-    return out.copyForeignObject(obj);
-}
-
-std::optional<rect> box_of(QPDFPageObjectHelper& page, const char* key) {
-    QPDFObjectHandle b = page.getAttribute(key, false);
-    if (!b.isRectangle())
-        return std::nullopt;
-    auto r = b.getArrayAsRectangle();
-    return rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx),
-                std::max(r.lly, r.ury)};
-}
-
 // The box a template shows: the crop box, or the media box when the crop box is missing or
 // under 1 pt wide (a US Letter page when both are missing).
 rect template_box(QPDFPageObjectHelper& page) {
-    auto crop = box_of(page, "/CropBox");
+    auto crop = rect_of(page.getAttribute("/CropBox", false));
     if (crop && crop->width() >= 1)
         return *crop;
-    return box_of(page, "/MediaBox").value_or(rect{0, 0, 612, 792});
+    return rect_of(page.getAttribute("/MediaBox", false)).value_or(rect{0, 0, 612, 792});
 }
 
 // The form's /BBox: one indirect array per distinct box, shared by every form with that box.
@@ -66,50 +52,209 @@ QPDFObjectHandle shared_box(detail::document_state& doc, const rect& box) {
     return it->second;
 }
 
-QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObjectHelper& page,
-                           const rect& box) {
-    QPDF& out = *doc.pdf;
-    QPDFObjectHandle oh = page.getObjectHandle();
-    QPDFObjectHandle contents = oh.getKey("/Contents");
-    QPDFObjectHandle form;
-    if (contents.isStream()) {
-        // One content stream: its bytes go over as they are, still compressed.
-        QPDFObjectHandle dict = contents.getDict();
-        form = QPDFObjectHandle::newStream(&out);
-        QPDFObjectHandle filter = copy_in(out, in, dict.getKey("/Filter"));
-        QPDFObjectHandle parms = copy_in(out, in, dict.getKey("/DecodeParms"));
-        form.replaceStreamData(std::make_shared<raw_copy>(contents), filter, parms);
-        if (!filter.isNull())
-            form.setFilterOnWrite(false);
-    } else {
-        // Several content streams (or none): they must become one stream, so they are decoded
-        // and joined; the writer compresses the result.
-        std::string data;
-        if (contents.isArray()) {
-            for (auto& s : contents.getArrayAsVector()) {
-                if (!s.isStream())
-                    continue;
-                auto buffer = s.getStreamData(qpdf_dl_all);
-                data.append(reinterpret_cast<const char*>(buffer->getBuffer()),
-                            buffer->getSize());
-                data += '\n';
-            }
-        }
-        form = QPDFObjectHandle::newStream(&out, data);
+// Content-stream operators that leave the graphics state as they found it: what a stream
+// may hold outside q ... Q when the next stream is to start afresh in a form of its own.
+bool keeps_state(const std::string& op) {
+    static const std::set<std::string> ops{
+        "m", "l", "c", "v", "y", "h", "re", "S", "s", "f", "F", "f*", "B", "B*", "b", "b*",
+        "n", "Do", "sh", "BI", "ID", "EI", "MP", "DP", "BX", "EX", "BT", "ET", "Td", "TD",
+        "Tm", "T*", "Tj", "TJ", "'", "d0", "d1"};
+    return ops.count(op) > 0;
+}
+
+// Reads one content stream of a page for whether it can be placed as a form of its own:
+// its saves and marked content never close more than it opened, and (unless it is the last)
+// it ends with everything closed and changes no state outside a q ... Q.
+class stream_check : public QPDFObjectHandle::ParserCallbacks {
+public:
+    explicit stream_check(bool last) : last_(last) {}
+    void handleObject(QPDFObjectHandle obj, size_t, size_t) override {
+        operands_ = !obj.isOperator();
+        if (!ok_ || operands_)
+            return;
+        const std::string op = obj.getOperatorValue();
+        if (op == "q")
+            ++saves_;
+        else if (op == "Q")
+            ok_ = --saves_ >= 0;
+        else if (op == "BMC" || op == "BDC")
+            ++marked_;
+        else if (op == "EMC")
+            ok_ = --marked_ >= 0;
+        else if (saves_ == 0 && !last_ && !keeps_state(op))
+            ok_ = false;
+        if (op == "BT")
+            in_text_ = true;
+        else if (op == "ET")
+            in_text_ = false;
     }
+    void handleEOF() override {}
+    // Operands left over for an operator in the next stream also keep it from standing alone.
+    bool placeable() const {
+        return ok_ && !operands_ && (last_ || (saves_ == 0 && marked_ == 0 && !in_text_));
+    }
+
+private:
+    bool last_;
+    bool ok_ = true;
+    int saves_ = 0;
+    int marked_ = 0;
+    bool in_text_ = false;
+    bool operands_ = false;
+};
+
+// True when each of the page's content streams can be placed as a form of its own, one
+// after the other, and show what the streams joined show.
+bool placeable_one_by_one(const std::vector<QPDFObjectHandle>& streams) {
+    try {
+        for (std::size_t i = 0; i < streams.size(); ++i) {
+            stream_check check(i + 1 == streams.size());
+            QPDFObjectHandle::parseContentStream(streams[i], &check);
+            if (!check.placeable())
+                return false;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A form of the output with the raw (still encoded) bytes of an input content stream.
+QPDFObjectHandle raw_form(QPDF& out, QPDF& in, QPDFObjectHandle contents) {
+    QPDFObjectHandle dict = contents.getDict();
+    QPDFObjectHandle form = QPDFObjectHandle::newStream(&out);
+    QPDFObjectHandle filter = copy_in(out, in, dict.getKey("/Filter"));
+    QPDFObjectHandle parms = copy_in(out, in, dict.getKey("/DecodeParms"));
+    form.replaceStreamData(std::make_shared<raw_copy>(contents), filter, parms);
+    if (!filter.isNull())
+        form.setFilterOnWrite(false);
+    return form;
+}
+
+QPDFObjectHandle& as_form(QPDFObjectHandle& form, QPDFObjectHandle box, QPDFObjectHandle res) {
     QPDFObjectHandle dict = form.getDict();
     // /Type is optional for XObjects and left out: 2000 placed pages would carry 28 KB of it.
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    dict.replaceKey("/BBox", shared_box(doc, box));
-    QPDFObjectHandle res = page.getAttribute("/Resources", false);
-    dict.replaceKey("/Resources", res.isDictionary() ? copy_in(out, in, res)
-                                                     : QPDFObjectHandle::newDictionary());
+    dict.replaceKey("/BBox", box);
+    dict.replaceKey("/Resources", res);
+    return form;
+}
+
+} // namespace
+
+namespace detail {
+
+bool prints_as_placed(QPDFAnnotationObjectHelper& annot, int rotation, std::string* content,
+                      const std::string& name) {
+    QPDFObjectHandle subtype = annot.getObjectHandle().getKey("/Subtype");
+    if (subtype.isNameAndEquals("/Link") || subtype.isNameAndEquals("/Popup"))
+        return false;
+    if (!annot.getAppearanceStream("/N").isStream())
+        return false;
+    std::string drawn = annot.getPageContentForAppearance(name, rotation, an_print,
+                                                          an_invisible | an_hidden);
+    if (content)
+        *content = std::move(drawn);
+    return content ? !content->empty() : !drawn.empty();
+}
+
+} // namespace detail
+
+namespace {
+
+// The page as a form XObject of the output. A page of one content stream and no printable
+// annotation is that stream, its bytes copied as they are. Otherwise the form places the
+// page's streams (each still as it is when each can stand alone; else joined, decoded, into
+// one the writer compresses) and then the printable annotations' appearances, as a printer
+// prints them.
+QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObjectHelper& page,
+                           const rect& box, int rotation) {
+    QPDF& out = *doc.pdf;
+    QPDFObjectHandle oh = page.getObjectHandle();
+    QPDFObjectHandle contents = oh.getKey("/Contents");
+    QPDFObjectHandle bbox = shared_box(doc, box);
+    QPDFObjectHandle page_res = page.getAttribute("/Resources", false);
+    QPDFObjectHandle res = page_res.isDictionary() ? copy_in(out, in, page_res)
+                                                   : QPDFObjectHandle::newDictionary();
+
+    std::vector<QPDFObjectHandle> streams;
+    if (contents.isStream())
+        streams.push_back(contents);
+    else if (contents.isArray())
+        for (auto& s : contents.getArrayAsVector())
+            if (s.isStream())
+                streams.push_back(s);
+
+    std::string printed;
+    std::vector<std::pair<std::string, QPDFObjectHandle>> appearances;
+    if (oh.getKey("/Annots").isArray()) {
+        for (auto& annot : page.getAnnotations()) {
+            const std::string name = "/Fa" + std::to_string(appearances.size());
+            std::string content;
+            if (detail::prints_as_placed(annot, rotation, &content, name)) {
+                printed += content;
+                appearances.emplace_back(name, annot.getAppearanceStream("/N"));
+            }
+        }
+    }
+
+    std::vector<QPDFObjectHandle> pieces;
+    if (streams.size() == 1 || (streams.size() > 1 && placeable_one_by_one(streams))) {
+        for (auto& s : streams)
+            pieces.push_back(raw_form(out, in, s));
+    } else {
+        // The streams must become one, so they are decoded and joined; the writer compresses
+        // the result.
+        std::string data;
+        for (auto& s : streams) {
+            auto buffer = s.getStreamData(qpdf_dl_all);
+            data.append(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+            data += '\n';
+        }
+        pieces.push_back(QPDFObjectHandle::newStream(&out, data));
+    }
+
+    QPDFObjectHandle form;
+    if (pieces.size() == 1 && appearances.empty()) {
+        form = as_form(pieces.front(), bbox, res);
+    } else {
+        // An outer form places the pieces, then the appearances, each in its own state.
+        std::string data;
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::string name = "/Fp" + std::to_string(i);
+            xobjects.replaceKey(name, out.makeIndirectObject(as_form(pieces[i], bbox, res)));
+            data += name + " Do\n";
+        }
+        for (auto& [name, stream] : appearances)
+            xobjects.replaceKey(name, copy_in(out, in, stream));
+        data += printed;
+        QPDFObjectHandle outer_res = QPDFObjectHandle::newDictionary();
+        outer_res.replaceKey("/XObject", xobjects);
+        form = QPDFObjectHandle::newStream(&out, data);
+        as_form(form, bbox, outer_res);
+    }
     if (QPDFObjectHandle group = oh.getKey("/Group"); group.isDictionary())
-        dict.replaceKey("/Group", copy_in(out, in, group));
+        form.getDict().replaceKey("/Group", copy_in(out, in, group));
     return form;
 }
 
 int normalize_quarter_turns(int degrees) { return ((degrees % 360) + 360) % 360; }
+
+// Form fields whose file asks for their appearances to be made get them once, so a filled
+// field prints its value when its page is placed.
+void make_field_appearances(detail::import_file& f) {
+    if (f.appearances_made)
+        return;
+    f.appearances_made = true;
+    if (!f.pdf->getRoot().getKey("/AcroForm").isDictionary())
+        return;
+    try {
+        QPDFAcroFormDocumentHelper(*f.pdf).generateAppearancesIfNeeded();
+    } catch (...) {
+        // A field qpdf cannot draw keeps the appearance it has (or none).
+    }
+}
 
 } // namespace
 
@@ -129,9 +274,16 @@ template_id pdf_engine::import_page(int page) {
     return guarded(st, "importing page " + std::to_string(page) + " of " + f->path.string(), -1,
                    [&] {
                        auto& helper = const_cast<QPDFPageObjectHelper&>(*p);
+                       make_field_appearances(*f);
                        detail::template_entry t;
                        t.box = template_box(helper);
-                       t.form = make_form(*st.doc, *f->pdf, helper, t.box);
+                       t.form = make_form(*st.doc, *f->pdf, helper, t.box, in_rotation(page));
+                       t.source = f->pdf;
+                       t.index = page - 1;
+                       QPDFObjectHandle group = t.form.getDict().getKey("/Group");
+                       if (group.isDictionary() &&
+                           group.getKey("/S").isNameAndEquals("/Transparency"))
+                           t.group = group;
                        auto& doc = *st.doc;
                        if (std::find(doc.sources.begin(), doc.sources.end(), f->pdf) ==
                            doc.sources.end())
@@ -214,6 +366,7 @@ bool pdf_engine::place_template(template_id t, double x, double y, double w, dou
         detail::put(line, v);
     line += "cm " + name + " Do Q";
     c->op(line);
+    detail::note_placement(st, tpl, {a * sx, b * sy, cc * sx, d * sy, e * sx + x, f * sy + y});
     return true;
 }
 

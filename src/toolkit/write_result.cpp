@@ -14,6 +14,7 @@ write_result write_output(engine::pdf_engine& pdf, const QString& input, const Q
     const int pages = frame.open(run_inputs, result.error);
     if (pages < 1)
         return result;
+    frame.keep_input_pages();
     build_result built;
     if (!build(pdf, pages, built)) {
         result.error = built.error;
@@ -22,6 +23,7 @@ write_result write_output(engine::pdf_engine& pdf, const QString& input, const Q
         return result;
     }
     result.ok = frame.finish(built.pages, result.error, after_write);
+    result.warnings = frame.warnings();
     return result;
 }
 

@@ -10,6 +10,7 @@
 //           return true;
 //       });
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "toolkit/reporter.h"
@@ -28,6 +29,7 @@ struct write_result {
     QString error;          // why not, as the user is told
     bool stop_run = false;  // the run ends at this input
     bool cancelled = false; // the user cancelled the run: nothing was written
+    QStringList warnings;   // notes that did not stop the writing (writer_frame::warnings)
 };
 
 /// What the page-building step of a writer hands back to the frame.

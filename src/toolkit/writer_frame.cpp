@@ -112,6 +112,20 @@ bool writer_frame::finish(int expected_pages, QString& error, const written_step
     return true;
 }
 
+// ---- what the output keeps of its inputs
+
+void writer_frame::keep_input_pages()
+{
+    if (open_)
+        pdf_.keep_input_pages();
+}
+
+void writer_frame::take_engine_warnings()
+{
+    for (const std::string& note : pdf_.take_warnings())
+        warnings_ << QString::fromStdString(note);
+}
+
 void writer_frame::abandon()
 {
     if (open_) {
@@ -173,6 +187,7 @@ bool writer_frame::write_checked(const QString& temporary, const QString& output
     const QString name = file_name_of(output);
     const bool written = pdf_.close_document();
     const std::string why = pdf_.last_error();
+    take_engine_warnings();
     pdf_.free_document();
     open_ = false;
     if (!written) {

@@ -82,6 +82,16 @@ public:
     const QStringList& inputs() const { return inputs_; }
     const QStringList& outputs() const { return outputs_; }
 
+    // ---- what the output keeps of its inputs (the engine carries it when it writes)
+    /// The output's pages stand for the input's pages (a page tool, not imposition): it
+    /// keeps the input's metadata, outlines, named destinations, page labels, links and
+    /// page boxes as well as the output intents every output keeps. Call after open.
+    void keep_input_pages();
+    /// Notes on what the written output could not keep as the inputs had it (different
+    /// output intents: the first is kept; a damaged outline left out), for the writer to
+    /// tell; set by finish.
+    const QStringList& warnings() const { return warnings_; }
+
 private:
     // The output's refusal ("it is an input file of this run"...), empty when it may be
     // written; `own_inputs` are the files this frame reads.
@@ -94,6 +104,7 @@ private:
     bool write_checked(const QString& temporary, const QString& output, int expected_pages, QString& error,
                        const written_step& after_write);
     static bool put_in_place(const QString& temporary, const QString& output, QString& error);
+    void take_engine_warnings();
 
     engine::pdf_engine& pdf_;
     QString input_;
@@ -108,6 +119,7 @@ private:
     QList<bool> written_;                  // per output: written and checked
     std::vector<engine::import_id> imports_;
     std::vector<int> pages_;
+    QStringList warnings_;
 };
 
 } // namespace toolkit

@@ -264,7 +264,10 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
     }
     reporter.show_stage(QStringLiteral("Writing PDF"));
     reporter.hide_progress(0, page_count);
-    if (!frame.finish(page_count, result.error))
+    const bool finished = frame.finish(page_count, result.error);
+    for (const QString& note : frame.warnings())
+        reporter.warn(note);
+    if (!finished)
         return false;
     result.sheets = page_count;
     result.ok = true;

@@ -194,7 +194,10 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     reporter.show_stage(style == work_style::turn ? QStringLiteral("Writing PDF.")
                                              : QStringLiteral("Writing PDF"));
     reporter.hide_progress(0, sheet_count - 1);
-    if (!frame.finish(static_cast<int>(sheet_count), result.error))
+    const bool finished = frame.finish(static_cast<int>(sheet_count), result.error);
+    for (const QString& note : frame.warnings())
+        reporter.warn(note);
+    if (!finished)
         return false;
     result.ocol = grid.ocol;
     result.orow = grid.orow;

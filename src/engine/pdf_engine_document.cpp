@@ -1,0 +1,525 @@
+// What an output keeps of the files its pages came from: output intents, metadata, outlines,
+// named destinations, page labels, links, page boxes and transparency groups. A press
+// sends the output straight to its RIP, which needs them as the input had them.
+#include "engine/engine_state.h"
+
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+
+namespace engine {
+
+namespace detail {
+
+matrix multiply(const matrix& m1, const matrix& m2) {
+    return {m1.a * m2.a + m1.b * m2.c,         m1.a * m2.b + m1.b * m2.d,
+            m1.c * m2.a + m1.d * m2.c,         m1.c * m2.b + m1.d * m2.d,
+            m1.e * m2.a + m1.f * m2.c + m2.e,  m1.e * m2.b + m1.f * m2.d + m2.f};
+}
+
+rect transform(const rect& r, const matrix& m) {
+    double xs[4], ys[4];
+    const double px[4] = {r.left, r.right, r.left, r.right};
+    const double py[4] = {r.bottom, r.bottom, r.top, r.top};
+    for (int i = 0; i < 4; ++i) {
+        xs[i] = m.a * px[i] + m.c * py[i] + m.e;
+        ys[i] = m.b * px[i] + m.d * py[i] + m.f;
+    }
+    return {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+            *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)};
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::document_state;
+using detail::engine_state;
+using detail::copy_in;
+using detail::page_origin;
+using detail::rect_of;
+
+std::optional<rect> overlap(const rect& a, const rect& b) {
+    rect r{std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
+           std::min(a.top, b.top)};
+    if (!(r.width() > 0) || !(r.height() > 0))
+        return std::nullopt;
+    return r;
+}
+
+QPDFObjectHandle rect_array(const rect& r) {
+    return QPDFObjectHandle::newArray(
+        QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
+}
+
+bool is_go_to(QPDFObjectHandle action) {
+    return action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo");
+}
+
+// The page rotation of an input page as it is stored (inherited).
+int rotation_of(QPDFObjectHandle page) {
+    QPDFObjectHandle r = QPDFPageObjectHelper(page).getAttribute("/Rotate", false);
+    return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
+}
+
+// Where the output shows input pages: for each (file, page) the first output page that
+// does, and how the page is placed there.
+class page_map {
+public:
+    explicit page_map(document_state& doc) : doc_(doc) {
+        for (auto& page : doc.pdf->getAllPages()) {
+            auto it = doc.origins.find(page.getObjGen());
+            if (it == doc.origins.end())
+                continue;
+            for (const page_origin& o : it->second)
+                shown_.try_emplace({o.source.get(), o.index}, page, o);
+        }
+    }
+
+    // The output's destination for an input destination: the page replaced by the output
+    // page that shows it and the position moved with it; null when no output page shows
+    // that page. Named destinations stay names.
+    QPDFObjectHandle destination(QPDFObjectHandle dest, QPDF& source) {
+        if (dest.isDictionary())
+            dest = dest.getKey("/D");
+        if (dest.isName() || dest.isString())
+            return QPDFObjectHandle::parse(dest.unparse());
+        if (!dest.isArray() || dest.getArrayNItems() < 1)
+            return QPDFObjectHandle::newNull();
+        auto items = dest.getArrayAsVector();
+        const int index = page_index(source, items[0]);
+        auto it = shown_.find({&source, index});
+        if (index < 0 || it == shown_.end())
+            return QPDFObjectHandle::newNull();
+        const auto& [page, origin] = it->second;
+        const matrix m = origin.whole ? matrix{} : origin.placed;
+        std::vector<QPDFObjectHandle> out{page};
+        const std::string kind = items.size() > 1 && items[1].isName() ? items[1].getName() : "";
+        out.push_back(QPDFObjectHandle::newName(kind.empty() ? "/Fit" : kind));
+        auto number = [&](std::size_t i) -> std::optional<double> {
+            if (i < items.size() && items[i].isNumber())
+                return items[i].getNumericValue();
+            return std::nullopt;
+        };
+        auto value = [](std::optional<double> v) {
+            return v ? QPDFObjectHandle::newReal(*v, 2, true) : QPDFObjectHandle::newNull();
+        };
+        // Coordinates move with the page while its axes stay where they were.
+        const bool upright = m.b == 0 && m.c == 0;
+        auto x = [&](std::optional<double> v) {
+            return upright && v ? std::optional<double>(m.a * *v + m.e) : std::nullopt;
+        };
+        auto y = [&](std::optional<double> v) {
+            return upright && v ? std::optional<double>(m.d * *v + m.f) : std::nullopt;
+        };
+        if (kind == "/XYZ") {
+            out.push_back(value(x(number(2))));
+            out.push_back(value(y(number(3))));
+            out.push_back(value(number(4)));
+        } else if (kind == "/FitH" || kind == "/FitBH") {
+            out.push_back(value(y(number(2))));
+        } else if (kind == "/FitV" || kind == "/FitBV") {
+            out.push_back(value(x(number(2))));
+        } else if (kind == "/FitR") {
+            const auto l = number(2), b = number(3), r = number(4), t = number(5);
+            if (!(l && b && r && t))
+                return QPDFObjectHandle::newNull();
+            const rect moved = detail::transform({*l, *b, *r, *t}, m);
+            for (double v : {moved.left, moved.bottom, moved.right, moved.top})
+                out.push_back(QPDFObjectHandle::newReal(v, 2, true));
+        }
+        return QPDFObjectHandle::newArray(out);
+    }
+
+    // True when output page i shows exactly input page i of `source`, for every page.
+    bool one_to_one(QPDF& source) {
+        const auto& out = doc_.pdf->getAllPages();
+        if (out.size() != source.getAllPages().size())
+            return false;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            auto it = doc_.origins.find(out[i].getObjGen());
+            if (it == doc_.origins.end())
+                return false;
+            for (const page_origin& o : it->second)
+                if (o.source.get() != &source || o.index != static_cast<int>(i))
+                    return false;
+        }
+        return true;
+    }
+
+private:
+    int page_index(QPDF& source, QPDFObjectHandle page) {
+        if (!page.isIndirect())
+            return -1;
+        auto [it, added] = indices_.try_emplace(&source);
+        if (added) {
+            const auto& pages = source.getAllPages();
+            for (std::size_t i = 0; i < pages.size(); ++i)
+                it->second.emplace(pages[i].getObjGen(), static_cast<int>(i));
+        }
+        auto found = it->second.find(page.getObjGen());
+        return found == it->second.end() ? -1 : found->second;
+    }
+
+    document_state& doc_;
+    std::map<std::pair<const QPDF*, int>, std::pair<QPDFObjectHandle, page_origin>> shown_;
+    std::map<const QPDF*, std::map<QPDFObjGen, int>> indices_;
+};
+
+// What tells one output intent from another: its kind, condition and profile.
+std::string intent_key(QPDFObjectHandle intents) {
+    std::string key;
+    for (auto& intent : intents.aitems()) {
+        if (!intent.isDictionary())
+            continue;
+        key += intent.getKey("/S").unparse() + intent.getKey("/OutputConditionIdentifier").unparse();
+        QPDFObjectHandle profile = intent.getKey("/DestOutputProfile");
+        if (profile.isStream()) {
+            auto data = profile.getRawStreamData();
+            key += std::to_string(std::hash<std::string_view>{}(std::string_view(
+                reinterpret_cast<const char*>(data->getBuffer()), data->getSize())));
+        }
+        key += ';';
+    }
+    return key;
+}
+
+std::string intent_name(QPDFObjectHandle intents) {
+    for (auto& intent : intents.aitems())
+        for (const char* key : {"/OutputConditionIdentifier", "/OutputCondition", "/Info"})
+            if (QPDFObjectHandle v = intent.getKey(key); v.isString() && !v.getUTF8Value().empty())
+                return v.getUTF8Value();
+    return "unnamed";
+}
+
+// The output intents of the first input that has them; a differing later one is noted.
+void carry_output_intents(engine_state& st) {
+    document_state& doc = *st.doc;
+    QPDFObjectHandle kept;
+    std::string kept_key;
+    for (auto& source : doc.sources) {
+        QPDFObjectHandle intents = source->getRoot().getKey("/OutputIntents");
+        if (!intents.isArray() || intents.getArrayNItems() == 0)
+            continue;
+        if (kept.isInitialized()) {
+            if (intent_key(intents) != kept_key && !doc.intents_told) {
+                doc.intents_told = true;
+                st.warnings.push_back("The input files have different output intents; the "
+                                      "output keeps the first one (" + intent_name(kept) + ").");
+            }
+            continue;
+        }
+        kept = intents;
+        kept_key = intent_key(intents);
+        doc.pdf->getRoot().replaceKey("/OutputIntents", copy_in(*doc.pdf, *source, intents));
+    }
+}
+
+// Sets the output target of `out` (an annotation or outline item) from `in`'s.
+void point_again(page_map& pages, QPDFObjectHandle out, QPDFObjectHandle in, QPDF& source) {
+    if (QPDFObjectHandle dest = in.getKey("/Dest"); !dest.isNull()) {
+        QPDFObjectHandle moved = pages.destination(dest, source);
+        if (moved.isNull())
+            out.removeKey("/Dest");
+        else
+            out.replaceKey("/Dest", moved);
+        return;
+    }
+    if (QPDFObjectHandle action = in.getKey("/A"); is_go_to(action)) {
+        QPDFObjectHandle moved = pages.destination(action.getKey("/D"), source);
+        if (moved.isNull()) {
+            out.removeKey("/A");
+            return;
+        }
+        QPDFObjectHandle go = QPDFObjectHandle::newDictionary();
+        go.replaceKey("/S", QPDFObjectHandle::newName("/GoTo"));
+        go.replaceKey("/D", moved);
+        out.replaceKey("/A", go);
+    }
+}
+
+// The outline items from `first` on, under `parent`, copied with their targets pointing at
+// the output's pages; returns the first and last copies.
+std::pair<QPDFObjectHandle, QPDFObjectHandle>
+copy_outline_items(page_map& pages, QPDF& out, QPDF& source, QPDFObjectHandle first,
+                   QPDFObjectHandle parent, std::set<QPDFObjGen>& seen, int depth) {
+    QPDFObjectHandle head, previous;
+    for (QPDFObjectHandle item = first; item.isDictionary() && depth < 64;
+         item = item.getKey("/Next")) {
+        if (item.isIndirect() && !seen.insert(item.getObjGen()).second)
+            break;   // a loop in a damaged file
+        QPDFObjectHandle copy = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        for (const char* key : {"/Title", "/C", "/F", "/Count"})
+            if (QPDFObjectHandle v = item.getKey(key); !v.isNull())
+                copy.replaceKey(key, copy_in(out, source, v));
+        if (QPDFObjectHandle action = item.getKey("/A"); action.isDictionary() && !is_go_to(action))
+            copy.replaceKey("/A", copy_in(out, source, action));
+        point_again(pages, copy, item, source);
+        copy.replaceKey("/Parent", parent);
+        auto [kid_first, kid_last] = copy_outline_items(pages, out, source, item.getKey("/First"),
+                                                        copy, seen, depth + 1);
+        if (kid_first.isInitialized()) {
+            copy.replaceKey("/First", kid_first);
+            copy.replaceKey("/Last", kid_last);
+        } else {
+            copy.removeKey("/Count");
+        }
+        if (previous.isInitialized()) {
+            previous.replaceKey("/Next", copy);
+            copy.replaceKey("/Prev", previous);
+        } else {
+            head = copy;
+        }
+        previous = copy;
+    }
+    return {head, previous};
+}
+
+void carry_outlines(page_map& pages, QPDF& out, QPDF& source) {
+    QPDFObjectHandle outlines = source.getRoot().getKey("/Outlines");
+    if (!outlines.isDictionary())
+        return;
+    QPDFObjectHandle root = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+    std::set<QPDFObjGen> seen;
+    auto [first, last] =
+        copy_outline_items(pages, out, source, outlines.getKey("/First"), root, seen, 0);
+    if (!first.isInitialized())
+        return;
+    root.replaceKey("/First", first);
+    root.replaceKey("/Last", last);
+    if (QPDFObjectHandle count = outlines.getKey("/Count"); count.isInteger())
+        root.replaceKey("/Count", QPDFObjectHandle::newInteger(count.getIntValue()));
+    out.getRoot().replaceKey("/Outlines", root);
+}
+
+// Named destinations (the name tree and the older /Dests dictionary) pointing at the output's
+// pages; a name whose page the output lacks is left out.
+void carry_named_destinations(page_map& pages, QPDF& out, QPDF& source) {
+    QPDFObjectHandle root = source.getRoot();
+    QPDFObjectHandle tree = root.getKey("/Names").getKey("/Dests");
+    if (tree.isDictionary()) {
+        std::vector<QPDFObjectHandle> names;
+        for (auto& [name, dest] : QPDFNameTreeObjectHelper(tree, source)) {
+            QPDFObjectHandle moved = pages.destination(dest, source);
+            if (moved.isArray()) {
+                names.push_back(QPDFObjectHandle::newString(name));
+                names.push_back(moved);
+            }
+        }
+        if (!names.empty()) {
+            QPDFObjectHandle dests = QPDFObjectHandle::newDictionary();
+            dests.replaceKey("/Names", QPDFObjectHandle::newArray(names));
+            QPDFObjectHandle name_dict = QPDFObjectHandle::newDictionary();
+            name_dict.replaceKey("/Dests", out.makeIndirectObject(dests));
+            out.getRoot().replaceKey("/Names", name_dict);
+        }
+    }
+    QPDFObjectHandle old = root.getKey("/Dests");
+    if (old.isDictionary()) {
+        QPDFObjectHandle dests = QPDFObjectHandle::newDictionary();
+        for (auto& [name, dest] : old.ditems())
+            if (QPDFObjectHandle moved = pages.destination(dest, source); moved.isArray())
+                dests.replaceKey(name, moved);
+        if (!dests.getKeys().empty())
+            out.getRoot().replaceKey("/Dests", out.makeIndirectObject(dests));
+    }
+}
+
+// A placed page's trim, bleed and art boxes, moved with it and kept inside what shows of
+// it, on an output page that shows that one input page only (once or more).
+void carry_page_boxes(document_state& doc) {
+    for (QPDFObjectHandle page : doc.pdf->getAllPages()) {
+        auto it = doc.origins.find(page.getObjGen());
+        if (it == doc.origins.end() || it->second.empty())
+            continue;
+        const auto& origins = it->second;
+        const page_origin& first = origins.front();
+        if (first.whole || std::any_of(origins.begin(), origins.end(), [&](const page_origin& o) {
+                return o.whole || o.source != first.source || o.index != first.index;
+            }))
+            continue;
+        const auto media = rect_of(QPDFPageObjectHelper(page).getAttribute("/MediaBox", false));
+        if (!media)
+            continue;
+        QPDFObjectHandle input = first.source->getAllPages()[static_cast<std::size_t>(first.index)];
+        for (const char* key : {"/TrimBox", "/BleedBox", "/ArtBox"}) {
+            const auto box = rect_of(input.getKey(key));
+            if (!box || page.hasKey(key))
+                continue;
+            std::optional<rect> kept;
+            for (const page_origin& o : origins) {
+                auto shown = overlap(detail::transform(*box, o.placed), o.visible.value_or(*media));
+                if (shown)
+                    shown = overlap(*shown, *media);
+                if (!shown)
+                    continue;
+                kept = kept ? rect{std::min(kept->left, shown->left),
+                                   std::min(kept->bottom, shown->bottom),
+                                   std::max(kept->right, shown->right),
+                                   std::max(kept->top, shown->top)}
+                            : *shown;
+            }
+            if (kept)
+                page.replaceKey(key, rect_array(*kept));
+        }
+    }
+}
+
+// Runs one part of the carrying: a part an input has damaged is left out (and said so),
+// never the output.
+template <class F>
+void carry_part(engine_state& st, const char* what, F&& part) {
+    try {
+        part();
+    } catch (...) {
+        const std::string note = std::string("The input's ") + what +
+                                 " could not be read and are left out.";
+        if (std::find(st.warnings.begin(), st.warnings.end(), note) == st.warnings.end())
+            st.warnings.push_back(note);
+    }
+}
+
+// The annotations of the input page of `origin` that a print does not show, moved with
+// the page onto output page `page` where they fall on what shows of it.
+void carry_annotations(engine_state& st, const detail::template_entry& t,
+                       const page_origin& origin, QPDFObjectHandle page) {
+    QPDF& out = *st.doc->pdf;
+    QPDF& in = *t.source;
+    QPDFObjectHandle input = in.getAllPages()[static_cast<std::size_t>(t.index)];
+    if (!input.getKey("/Annots").isArray())
+        return;
+    const int rotation = rotation_of(input);
+    const auto media = rect_of(page.getKey("/MediaBox"));
+    const rect visible = origin.visible && media ? overlap(*origin.visible, *media).value_or(rect{})
+                         : origin.visible        ? *origin.visible
+                                                 : media.value_or(rect{});
+    for (auto& helper : QPDFPageObjectHelper(input).getAnnotations()) {
+        QPDFObjectHandle annot = helper.getObjectHandle();
+        QPDFObjectHandle subtype = annot.getKey("/Subtype");
+        if (subtype.isNameAndEquals("/Popup") || subtype.isNameAndEquals("/Widget") ||
+            detail::prints_as_placed(helper, rotation, nullptr))
+            continue;
+        const auto where = rect_of(annot.getKey("/Rect"));
+        if (!where)
+            continue;
+        const rect moved = detail::transform(*where, origin.placed);
+        if (!overlap(moved, visible))
+            continue;   // on a part of the page this output page does not show
+        QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
+        for (const auto& key : annot.getKeys()) {
+            if (key == "/P" || key == "/Popup" || key == "/Parent" || key == "/IRT" ||
+                key == "/Dest" || key == "/StructParent" || key == "/Rect" ||
+                key == "/QuadPoints" || (key == "/A" && is_go_to(annot.getKey("/A"))))
+                continue;
+            copy.replaceKey(key, copy_in(out, in, annot.getKey(key)));
+        }
+        copy.replaceKey("/Rect", rect_array(moved));
+        if (QPDFObjectHandle quads = annot.getKey("/QuadPoints"); quads.isArray()) {
+            std::vector<QPDFObjectHandle> points;
+            auto values = quads.getArrayAsVector();
+            for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+                const double x = values[i].isNumber() ? values[i].getNumericValue() : 0;
+                const double y = values[i + 1].isNumber() ? values[i + 1].getNumericValue() : 0;
+                const matrix& m = origin.placed;
+                points.push_back(QPDFObjectHandle::newReal(m.a * x + m.c * y + m.e, 2, true));
+                points.push_back(QPDFObjectHandle::newReal(m.b * x + m.d * y + m.f, 2, true));
+            }
+            copy.replaceKey("/QuadPoints", QPDFObjectHandle::newArray(points));
+        }
+        copy.replaceKey("/P", page);
+        copy = out.makeIndirectObject(copy);
+        QPDFObjectHandle annots = page.getKey("/Annots");
+        if (!annots.isArray()) {
+            annots = QPDFObjectHandle::newArray();
+            page.replaceKey("/Annots", annots);
+        }
+        annots.appendItem(copy);
+        if (!annot.getKey("/Dest").isNull() || is_go_to(annot.getKey("/A")))
+            st.doc->targets.push_back({copy, annot, t.source});
+    }
+}
+
+} // namespace
+
+namespace detail {
+
+void note_placement(engine_state& st, const template_entry& t, const matrix& placed) {
+    page_state* p = st.page();
+    if (!p || !t.source)
+        return;
+    if (t.group.isInitialized() && !p->page.hasKey("/Group")) {
+        // The page blends in the placed page's colour space, as the input page did.
+        QPDFObjectHandle group = QPDFObjectHandle::newDictionary();
+        group.replaceKey("/Type", QPDFObjectHandle::newName("/Group"));
+        group.replaceKey("/S", QPDFObjectHandle::newName("/Transparency"));
+        if (QPDFObjectHandle cs = QPDFObjectHandle(t.group).getKey("/CS"); !cs.isNull())
+            group.replaceKey("/CS", cs);
+        p->page.replaceKey("/Group", group);
+    }
+    if (!st.doc->pages_kept)
+        return;
+    page_origin origin{t.source, t.index, false, multiply(placed, st.gs.ctm), st.gs.clip};
+    st.doc->origins[p->page.getObjGen()].push_back(origin);
+
+    // The annotations a print does not show (links, notes) come over as annotations, moved
+    // with the page; the printable ones are drawn in the template already.
+    carry_part(st, "annotations", [&] { carry_annotations(st, t, origin, p->page); });
+}
+
+void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFObjectHandle copy) {
+    if (!copy.isInitialized() || copy.isNull())
+        return;
+    document_state& doc = *st.doc;
+    doc.origins[copy.getObjGen()].push_back({f.pdf, static_cast<int>(index), true, {}, {}});
+    // Links to pages copied later lost their page in the copy: they point again when the
+    // output is written.
+    carry_part(st, "links", [&] {
+        QPDFObjectHandle in = f.pages[index].getObjectHandle().getKey("/Annots");
+        QPDFObjectHandle out = copy.getKey("/Annots");
+        if (!in.isArray() || !out.isArray() || in.getArrayNItems() != out.getArrayNItems())
+            return;
+        for (int i = 0; i < in.getArrayNItems(); ++i) {
+            QPDFObjectHandle a = in.getArrayItem(i), b = out.getArrayItem(i);
+            if (a.isDictionary() && b.isDictionary() &&
+                (!a.getKey("/Dest").isNull() || is_go_to(a.getKey("/A"))))
+                doc.targets.push_back({b, a, f.pdf});
+        }
+    });
+}
+
+void carry_document_parts(engine_state& st) {
+    document_state& doc = *st.doc;
+    carry_part(st, "output intents", [&] { carry_output_intents(st); });
+    if (doc.sources.empty())
+        return;
+    page_map pages(doc);
+    carry_part(st, "links", [&] {
+        for (auto& target : doc.targets)
+            point_again(pages, target.out, target.in, *target.source);
+    });
+    if (!doc.pages_kept)
+        return;
+    QPDF& out = *doc.pdf;
+    QPDF& source = *doc.sources.front();
+    QPDFObjectHandle root = source.getRoot();
+    carry_part(st, "metadata", [&] {
+        if (QPDFObjectHandle metadata = root.getKey("/Metadata"); metadata.isStream())
+            out.getRoot().replaceKey("/Metadata", copy_in(out, source, metadata));
+    });
+    carry_part(st, "outlines", [&] { carry_outlines(pages, out, source); });
+    carry_part(st, "named destinations", [&] { carry_named_destinations(pages, out, source); });
+    carry_part(st, "page labels", [&] {
+        if (QPDFObjectHandle labels = root.getKey("/PageLabels");
+            labels.isDictionary() && pages.one_to_one(source))
+            out.getRoot().replaceKey("/PageLabels", copy_in(out, source, labels));
+    });
+    carry_part(st, "page boxes", [&] { carry_page_boxes(doc); });
+}
+
+} // namespace detail
+
+} // namespace engine
