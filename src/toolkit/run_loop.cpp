@@ -43,6 +43,9 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
         visible_ = false;  // between files by hand the window hides its bar
         const write_result result = write(report_, input, run_inputs);
         flush();
+        // What the output could not keep as the input had it (a second output intent).
+        for (const QString& note : result.warnings)
+            report_.warn(note);
         last_ok = result.ok;
         if (result.ok) {
             ++written;
