@@ -37,7 +37,38 @@ double length_number(const QString& text, const QString& unit)
 
 bool is_length(setting_kind kind)
 {
-    return kind == setting_kind::length || kind == setting_kind::signed_length;
+    return kind == setting_kind::length || kind == setting_kind::signed_length ||
+           kind == setting_kind::signed_length_or_zero;
+}
+
+bool is_flags(setting_kind kind)
+{
+    return kind == setting_kind::flags || kind == setting_kind::flag_picks;
+}
+
+// The members of a set of radio buttons or check boxes, by index.
+std::vector<ui::control*> set_members(const ui::window& w, const QString& name)
+{
+    std::vector<ui::control*> out;
+    for (ui::control* c : w.members<ui::control>(name))
+        if (dynamic_cast<ui::radio_button*>(c) != nullptr || dynamic_cast<ui::check_box*>(c) != nullptr)
+            out.push_back(c);
+    return out;
+}
+
+bool member_value(const ui::control* c)
+{
+    if (auto* button = dynamic_cast<const ui::radio_button*>(c))
+        return button->value();
+    return dynamic_cast<const ui::check_box*>(c)->value();
+}
+
+void set_member_value(ui::control* c, bool on)
+{
+    if (auto* button = dynamic_cast<ui::radio_button*>(c))
+        button->set_value(on);
+    else
+        dynamic_cast<ui::check_box*>(c)->set_value(on);
 }
 
 } // namespace
@@ -91,6 +122,13 @@ value_text control_text(const ui::window& w, const char* control, int index, set
 {
     const QString name = QLatin1String(control);
     switch (kind) {
+    case setting_kind::flags:
+    case setting_kind::flag_picks: {
+        QStringList flags;
+        for (const ui::control* c : set_members(w, name))
+            flags << core::one_zero(member_value(c));
+        return {kind, flags.join(u',')};
+    }
     case setting_kind::check:
         if (auto* box = w.find<ui::check_box>(name, index))
             return {kind, core::one_zero(box->value())};
@@ -115,6 +153,19 @@ value_text control_text(const ui::window& w, const char* control, int index, set
 void set_control(ui::window& w, const char* control, int index, setting_kind kind, const QString& value)
 {
     const QString name = QLatin1String(control);
+    if (is_flags(kind)) {
+        // Each flag sets its member in turn; flags past the last member are passed over.
+        const std::vector<ui::control*> members = set_members(w, name);
+        const QStringList parts = value.split(u',');
+        for (qsizetype j = 0; j < parts.size() && j < qsizetype(members.size()); ++j) {
+            const bool on = core::true_false(parts[j]);
+            if (on || kind == setting_kind::flags)
+                set_member_value(members[size_t(j)], on);
+            if (QWidget* widget = members[size_t(j)]->widget())
+                widget->update();
+        }
+        return;
+    }
     ui::control* c = w.find(name, index);
     if (c == nullptr)
         return;
@@ -151,6 +202,15 @@ void parse_into(bool& out, const value_text& v, const QString&)
 
 void parse_into(int& out, const value_text& v, const QString&)
 {
+    if (is_flags(v.kind)) {
+        // The member a replay leaves selected: the last one set.
+        out = -1;
+        const QStringList parts = v.text.split(u',');
+        for (qsizetype j = 0; j < parts.size(); ++j)
+            if (core::true_false(parts[j]))
+                out = int(j);
+        return;
+    }
     const double row = std::trunc(core::number_value(v.text));
     out = row > 1e6 || row < -1e6 ? -2 : static_cast<int>(row);
 }
@@ -167,10 +227,32 @@ void parse_into(std::optional<std::int64_t>& out, const value_text& v, const QSt
 
 void parse_into(std::optional<double>& out, const value_text& v, const QString& unit)
 {
+    if (v.kind == setting_kind::number_or_zero || v.kind == setting_kind::signed_length_or_zero) {
+        if (v.text.isEmpty())
+            out = std::nullopt;
+        else if (v.kind == setting_kind::number_or_zero)
+            out = parse_number(v.text).value_or(0.0);
+        else
+            out = parse_length(v.text, unit, true).value_or(0.0);
+        return;
+    }
     if (is_length(v.kind))
         out = parse_length(v.text, unit, v.kind == setting_kind::signed_length);
     else
         out = parse_number(v.text);
+}
+
+QString flags_text(int chosen, int members)
+{
+    QStringList flags;
+    for (int j = 0; j < members; ++j)
+        flags << core::one_zero(j == chosen);
+    return flags.join(u',');
+}
+
+bool is_length_kind(setting_kind kind)
+{
+    return is_length(kind);
 }
 
 QString record_text(bool value, setting_kind, const QString&)

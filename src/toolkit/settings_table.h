@@ -35,6 +35,22 @@
 //   length     text field in the window's    optional<double> points; the record holds
 //              unit, sign dropped                              the text with the unit
 //   signed_length  as length, sign kept      optional<double>   after a plain number
+//   flags      a set of radio buttons or     int (the last set  "1,0,0", one flag a
+//              check boxes (control = the    member, -1 none)   member in index order;
+//              set's name)                   or choice<>        "1" selects, "0" clears
+//   flag_picks as flags, but a "0" leaves    int or choice<>    likewise
+//              its member as it is
+//   number_or_zero  as number, but only an   optional<double>   the text
+//              empty text is nullopt: any
+//              other text reads as a number
+//              (0 when it begins with none)
+//   signed_length_or_zero  likewise for a    optional<double>   the text, the unit
+//              signed length                                    after a plain number
+//
+// An enum member is listed as toolkit::choice<&S::member>() and held as its int value
+// (a flags set gives the index of its member, -1 none). A member of a type of the
+// tool's own is listed as toolkit::converted<&S::member, parse, text>(): parse(QString)
+// makes it from the control's or record's text, text(member) gives the record's text.
 //
 // A length or number whose text does not begin with a number ("", "?", "Auto", "max")
 // is nullopt; the text itself stays in the control and the record, so a replay gives
@@ -43,6 +59,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -51,11 +68,56 @@
 
 namespace toolkit {
 
-enum class setting_kind { check, radio, menu_row, menu_text, text, count, number, length, signed_length };
+enum class setting_kind {
+    check, radio, menu_row, menu_text, text, count, number, length, signed_length,
+    flags, flag_picks, number_or_zero, signed_length_or_zero
+};
+
+/// An enum member of S, read and written as its int value.
+template <class S>
+struct choice_member {
+    int (*get)(const S&);
+    void (*set)(S&, int);
+};
+
+namespace detail {
+template <class M>
+struct member_of;
+template <class S, class T>
+struct member_of<T S::*> {
+    using owner = S;
+    using type = T;
+};
+} // namespace detail
+
+/// The table's entry for an enum member: {"key", "control", kind, choice<&S::member>()}.
+template <auto M>
+choice_member<typename detail::member_of<decltype(M)>::owner> choice()
+{
+    using S = typename detail::member_of<decltype(M)>::owner;
+    using E = typename detail::member_of<decltype(M)>::type;
+    static_assert(std::is_enum_v<E>, "choice<> is for enum members");
+    return {[](const S& s) { return static_cast<int>(s.*M); }, [](S& s, int v) { s.*M = static_cast<E>(v); }};
+}
+
+/// A member of a type of the tool's own, made from a text and written back as one.
+template <class S>
+struct converted_member {
+    void (*set)(S&, const QString&);
+    QString (*get)(const S&);
+};
+
+/// The table's entry for such a member: converted<&S::member, parse, text>().
+template <auto M, auto Parse, auto Text>
+converted_member<typename detail::member_of<decltype(M)>::owner> converted()
+{
+    using S = typename detail::member_of<decltype(M)>::owner;
+    return {[](S& s, const QString& text) { s.*M = Parse(text); }, [](const S& s) { return QString(Text(s.*M)); }};
+}
 
 template <class S>
 using setting_member = std::variant<bool S::*, int S::*, QString S::*, std::optional<std::int64_t> S::*,
-                                    std::optional<double> S::*>;
+                                    std::optional<double> S::*, choice_member<S>, converted_member<S>>;
 
 template <class S>
 struct setting {
@@ -64,6 +126,7 @@ struct setting {
     setting_kind kind;
     setting_member<S> member;
     int index = ui::no_index; // the member of a set (radio buttons)
+    int members = 0;          // flags: how many members the set has (for a record made from settings)
 };
 
 template <class S>
@@ -105,12 +168,60 @@ void parse_into(int& out, const value_text& v, const QString& unit);
 void parse_into(QString& out, const value_text& v, const QString& unit);
 void parse_into(std::optional<std::int64_t>& out, const value_text& v, const QString& unit);
 void parse_into(std::optional<double>& out, const value_text& v, const QString& unit);
+// Flags "0,1,0" of a set of `members` with member `chosen` set.
+QString flags_text(int chosen, int members);
+bool is_length_kind(setting_kind kind);
+
+template <class S, class T>
+void parse_member(S& s, T S::*member, const value_text& v, const QString& unit)
+{
+    parse_into(s.*member, v, unit);
+}
+
+template <class S>
+void parse_member(S& s, const choice_member<S>& member, const value_text& v, const QString& unit)
+{
+    int value = -1;
+    parse_into(value, v, unit);
+    member.set(s, value);
+}
+
+template <class S>
+void parse_member(S& s, const converted_member<S>& member, const value_text& v, const QString&)
+{
+    member.set(s, v.text);
+}
+
 // A member's value as record text.
 QString record_text(bool value, setting_kind kind, const QString& unit);
 QString record_text(int value, setting_kind kind, const QString& unit);
 QString record_text(const QString& value, setting_kind kind, const QString& unit);
 QString record_text(const std::optional<std::int64_t>& value, setting_kind kind, const QString& unit);
 QString record_text(const std::optional<double>& value, setting_kind kind, const QString& unit);
+
+template <class S, class T>
+QString member_text(const S& s, T S::*member, const setting<S>& row, const QString& unit)
+{
+    if constexpr (std::is_same_v<T, int>)
+        if (row.kind == setting_kind::flags || row.kind == setting_kind::flag_picks)
+            return flags_text(s.*member, row.members);
+    return record_text(s.*member, row.kind, unit);
+}
+
+template <class S>
+QString member_text(const S& s, const choice_member<S>& member, const setting<S>& row, const QString& unit)
+{
+    const int value = member.get(s);
+    if (row.kind == setting_kind::flags || row.kind == setting_kind::flag_picks)
+        return flags_text(value, row.members);
+    return record_text(value, row.kind, unit);
+}
+
+template <class S>
+QString member_text(const S& s, const converted_member<S>& member, const setting<S>&, const QString&)
+{
+    return member.get(s);
+}
 
 } // namespace detail
 
@@ -120,7 +231,7 @@ void read_controls(const ui::window& w, const settings_table<S>& table, S& s, co
 {
     for (const setting<S>& row : table) {
         const detail::value_text v = detail::control_text(w, row.control, row.index, row.kind);
-        std::visit([&](auto member) { detail::parse_into(s.*member, v, unit); }, row.member);
+        std::visit([&](const auto& member) { detail::parse_member(s, member, v, unit); }, row.member);
     }
 }
 
@@ -130,7 +241,7 @@ script_record record_from_settings(const settings_table<S>& table, const S& s, c
 {
     script_record record;
     for (const setting<S>& row : table)
-        std::visit([&](auto member) { record.add(row.key, detail::record_text(s.*member, row.kind, unit)); },
+        std::visit([&](const auto& member) { record.add(row.key, detail::member_text(s, member, row, unit)); },
                    row.member);
     return record;
 }
@@ -143,10 +254,19 @@ script_record record_from_controls(const ui::window& w, const settings_table<S>&
     script_record record;
     for (const setting<S>& row : table) {
         const detail::value_text v = detail::control_text(w, row.control, row.index, row.kind);
-        const bool length = row.kind == setting_kind::length || row.kind == setting_kind::signed_length;
-        record.add(row.key, length ? recorded_length(v.text, unit) : v.text);
+        record.add(row.key, detail::is_length_kind(row.kind) ? recorded_length(v.text, unit) : v.text);
     }
     return record;
+}
+
+/// Adds the window's controls to `record` in table order, each text exactly as it
+/// stands (no unit added to a length): the record of a tool whose lengths were always
+/// recorded as typed.
+template <class S>
+void add_control_texts(const ui::window& w, const settings_table<S>& table, script_record& record)
+{
+    for (const setting<S>& row : table)
+        record.add(row.key, detail::control_text(w, row.control, row.index, row.kind).text);
 }
 
 /// A record into a settings struct: items of unknown keys are passed over, keys not in
@@ -157,8 +277,22 @@ void settings_from_record(const settings_table<S>& table, const script_record& r
     for (const record_item& item : record.items())
         for (const setting<S>& row : table)
             if (item.key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0)
-                std::visit([&](auto member) { detail::parse_into(s.*member, {row.kind, item.value}, unit); },
+                std::visit([&](const auto& member) { detail::parse_member(s, member, {row.kind, item.value}, unit); },
                            row.member);
+}
+
+/// Sets the control of one record item; returns the number of table rows it applied
+/// to (0 when its key is not in the table).
+template <class S>
+int apply_item(ui::window& w, const settings_table<S>& table, const record_item& item)
+{
+    int applied = 0;
+    for (const setting<S>& row : table)
+        if (item.key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0) {
+            detail::set_control(w, row.control, row.index, row.kind, item.value);
+            ++applied;
+        }
+    return applied;
 }
 
 /// Sets the window's controls from a record, in the record's order; unknown keys are
@@ -168,11 +302,7 @@ int apply_to_controls(ui::window& w, const settings_table<S>& table, const scrip
 {
     int applied = 0;
     for (const record_item& item : record.items())
-        for (const setting<S>& row : table)
-            if (item.key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0) {
-                detail::set_control(w, row.control, row.index, row.kind, item.value);
-                ++applied;
-            }
+        applied += apply_item(w, table, item);
     return applied;
 }
 

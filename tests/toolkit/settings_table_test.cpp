@@ -151,3 +151,126 @@ TEST(SettingsTableRecord, TypedSettingsWriteTheirRecord)
     const toolkit::script_record record = toolkit::record_from_settings(sample_table(), s, "mm");
     EXPECT_EQ(record.line(), "outline~1|odd~0|plate~-1|colour~|title~|copies~4|opacity~|width~320.00mm|offset~-3.00mm|");
 }
+
+namespace {
+
+enum class side : int { none = -1, odd, even, all };
+
+// A type of the tool's own, made from its text.
+struct pair_of {
+    int a = 0, b = 0;
+    bool operator==(const pair_of&) const = default;
+};
+pair_of pair_from(const QString& text)
+{
+    const QStringList parts = text.split('x');
+    return {parts.value(0).toInt(), parts.value(1).toInt()};
+}
+QString pair_text(const pair_of& p)
+{
+    return QString::number(p.a) + "x" + QString::number(p.b);
+}
+
+struct set_settings {
+    side sides = side::all;       // radio set, every flag applied
+    int order = 0;                // check-box set, flags
+    side picked = side::odd;      // radio set, only "1" flags applied
+    std::optional<double> size;   // empty: none; a word: 0
+    std::optional<double> share;  // likewise, a number
+    pair_of pair;
+};
+
+const toolkit::settings_table<set_settings>& set_table()
+{
+    using k = toolkit::setting_kind;
+    using s = set_settings;
+    static const toolkit::settings_table<s> table = {
+        {"sides", "sides", k::flags, toolkit::choice<&s::sides>(), ui::no_index, 3},
+        {"order", "order", k::flags, &s::order, ui::no_index, 2},
+        {"picked", "picked", k::flag_picks, toolkit::choice<&s::picked>(), ui::no_index, 3},
+        {"size", "size", k::signed_length_or_zero, &s::size},
+        {"share", "share", k::number_or_zero, &s::share},
+        {"pair", "pair", k::text, toolkit::converted<&s::pair, pair_from, pair_text>()},
+    };
+    return table;
+}
+
+class set_window : public ui::window {
+public:
+    set_window()
+    {
+        using ui::kind;
+        using ui::record;
+        build({.title = "Sets", .width = 400, .height = 300},
+              {
+                  record(kind::radio_button, "sides", 10, 10, 80, 20).member(0).caption("Odd"),
+                  record(kind::radio_button, "sides", 100, 10, 80, 20).member(1).caption("Even"),
+                  record(kind::radio_button, "sides", 190, 10, 80, 20).member(2).caption("All").selected(1),
+                  record(kind::check_box, "order", 10, 40, 80, 20).member(0).caption("L-R").ticked(),
+                  record(kind::check_box, "order", 100, 40, 80, 20).member(1).caption("R-L"),
+                  record(kind::radio_button, "picked", 10, 70, 80, 20).member(0).caption("A").selected(1),
+                  record(kind::radio_button, "picked", 100, 70, 80, 20).member(1).caption("B"),
+                  record(kind::radio_button, "picked", 190, 70, 80, 20).member(2).caption("C"),
+                  record(kind::text_field, "size", 10, 100, 100, 22),
+                  record(kind::text_field, "share", 120, 100, 100, 22),
+                  record(kind::text_field, "pair", 230, 100, 100, 22),
+              });
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsTable, SetsEnumsAndTypesOfTheToolsOwn)
+{
+    auto* w = open<set_window>();
+    set_settings s;
+    toolkit::read_controls(*w, set_table(), s, "mm");
+    EXPECT_EQ(s.sides, side::all);
+    EXPECT_EQ(s.order, 0);
+    EXPECT_EQ(s.picked, side::odd);
+    EXPECT_EQ(s.size, std::nullopt) << "an empty field is no size";
+    EXPECT_EQ(s.share, std::nullopt);
+
+    w->radio_button("sides", 1)->set_value(true);
+    w->check_box("order", 0)->set_value(false);
+    w->check_box("order", 1)->set_value(true);
+    w->text_field("size")->set_text("abc");
+    w->text_field("share")->set_text("?");
+    w->text_field("pair")->set_text("3x4");
+    toolkit::read_controls(*w, set_table(), s, "mm");
+    EXPECT_EQ(s.sides, side::even);
+    EXPECT_EQ(s.order, 1);
+    EXPECT_EQ(s.size, 0.0) << "a word is a size of 0";
+    EXPECT_EQ(s.share, 0.0);
+    EXPECT_EQ(s.pair, (pair_of{3, 4}));
+
+    toolkit::script_record texts;
+    toolkit::add_control_texts(*w, set_table(), texts);
+    EXPECT_EQ(texts.line(), "sides~0,1,0|order~0,1|picked~1,0,0|size~abc|share~?|pair~3x4|");
+
+    // "flags" applies every flag; "flag_picks" only the ones that select.
+    w->text_field("size")->set_text("-12pt");
+    const auto cleared = toolkit::script_record::parse("sides~0,0,0|picked~0,0,0");
+    EXPECT_EQ(toolkit::apply_to_controls(*w, set_table(), cleared), 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(w->radio_button("sides", i)->value()) << i;
+    EXPECT_TRUE(w->radio_button("picked", 0)->value());
+    toolkit::read_controls(*w, set_table(), s, "mm");
+    EXPECT_EQ(s.sides, side::none);
+    EXPECT_DOUBLE_EQ(*s.size, -12.0) << "a signed length keeps its sign and reads its own unit";
+
+    // From settings, a set is written as its flags.
+    s.sides = side::all;
+    s.picked = side::even;
+    s.order = 0;
+    s.size = 907.09;
+    s.share = std::nullopt;
+    EXPECT_EQ(toolkit::record_from_settings(set_table(), s, "mm").line(),
+              "sides~0,0,1|order~1,0|picked~0,1,0|size~320.00mm|share~|pair~3x4|");
+    set_settings back;
+    toolkit::settings_from_record(set_table(), toolkit::script_record::parse("sides~1,0,1|order~0,1|pair~5x6"), back,
+                                  "mm");
+    EXPECT_EQ(back.sides, side::all) << "the last member a replay selects";
+    EXPECT_EQ(back.order, 1);
+    EXPECT_EQ(back.pair, (pair_of{5, 6}));
+}

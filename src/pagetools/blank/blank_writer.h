@@ -12,26 +12,15 @@
 // page count is not a multiple of vpage is refused, and the run ends there.
 #include <QString>
 
+#include "pagetools/blank/blank_settings.h"
 #include "pagetools/common/page_choice.h"
 
 namespace pagetools {
 
-/// The window's fields, as typed.
-struct blank_settings {
-    QString fblanks{};
-    QString lblanks{};
-    QString ablanks{};
-    QString pg_after{};
-    QString vblanks{};
-    QString vpage{};
-    QString mblanks{};
-};
-
 inline const QString blank_suffix = QStringLiteral("_blank.pdf");
 
-/// A count as the run takes it: the whole part of the number the text begins
-/// with; 0 for an empty text, a word or a value below 1.
-int blank_count(const QString& text);
+/// A count as the run takes it: 0 for none or a value below 1, at most 100000.
+int blank_count(const std::optional<std::int64_t>& count);
 
 toolkit::write_result write_blank_pages(const blank_settings& settings, engine::pdf_engine& pdf, const QString& input,
                                const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
