@@ -2,6 +2,16 @@
 
 namespace pagetools {
 
+group_field group_from_text(const QString& text)
+{
+    return {toolkit::parse_count(text), text};
+}
+
+QString group_text(const group_field& group)
+{
+    return group.text;
+}
+
 const toolkit::settings_table<blank_settings>& blank_table()
 {
     using k = toolkit::setting_kind;
@@ -12,7 +22,7 @@ const toolkit::settings_table<blank_settings>& blank_table()
         {"ablanks", "ablanks", k::count, &s::ablanks},
         {"pg_after", "pg_after", k::text, &s::pg_after},
         {"vblanks", "vblanks", k::count, &s::vblanks},
-        {"vpage", "vpage", k::count, &s::vpage},
+        {"vpage", "vpage", k::text, toolkit::converted<&s::vpage, group_from_text, group_text>()},
         {"mblanks", "mblanks", k::count, &s::mblanks},
     };
     return table;

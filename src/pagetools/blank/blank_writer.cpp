@@ -33,9 +33,9 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
                                const toolkit::reporter& report, const QStringList& run_inputs)
 {
     return toolkit::write_output(pdf, input, blank_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
-        const int group = blank_count(s.vpage);
+        const int group = blank_count(s.vpage.count);
         if (group >= 1 && n % group != 0) {
-            out.error = "Number of pages not multiples of " + QString::number(*s.vpage);
+            out.error = "Number of pages not multiples of " + s.vpage.text;
             out.stop_run = true;
             return false;
         }
