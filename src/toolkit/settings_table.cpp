@@ -82,6 +82,13 @@ std::optional<double> parse_length(const QString& text, const QString& unit, boo
     return core::number_value(points);
 }
 
+std::optional<double> parse_length_in_unit(const QString& text, const QString& unit)
+{
+    if (!begins_with_number(text))
+        return std::nullopt;
+    return length_number(text, unit);
+}
+
 std::optional<double> parse_number(const QString& text)
 {
     if (!begins_with_number(text))

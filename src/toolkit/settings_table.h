@@ -138,6 +138,10 @@ using settings_table = std::vector<setting<S>>;
 /// unit word ("12pt", "5 mm", "1in") is read in that unit. nullopt when the text does
 /// not begin with a number. `keep_sign` false drops the sign.
 std::optional<double> parse_length(const QString& text, const QString& unit, bool keep_sign = false);
+/// A length in `unit` as typed, not rounded, sign kept; a text ending in a unit word is
+/// converted from it. nullopt when the text does not begin with a number.
+/// parse_length() is this in points, rounded.
+std::optional<double> parse_length_in_unit(const QString& text, const QString& unit);
 /// The number a text begins with, or nullopt.
 std::optional<double> parse_number(const QString& text);
 /// The whole number a text begins with (fraction cut toward zero, clamped to the int64

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/window_test.h"
+#include "core/units.h"
 #include "toolkit/settings_table.h"
 
 namespace {
@@ -273,4 +274,17 @@ TEST_F(SettingsTable, SetsEnumsAndTypesOfTheToolsOwn)
     EXPECT_EQ(back.sides, side::all) << "the last member a replay selects";
     EXPECT_EQ(back.order, 1);
     EXPECT_EQ(back.pair, (pair_of{5, 6}));
+}
+
+TEST(SettingsTableParsing, ALengthInTheUnitAsTyped)
+{
+    EXPECT_EQ(toolkit::parse_length_in_unit("100.004", "mm"), 100.004) << "not rounded";
+    EXPECT_EQ(toolkit::parse_length_in_unit("-2.5", "in"), -2.5) << "sign kept";
+    EXPECT_DOUBLE_EQ(*toolkit::parse_length_in_unit("36pt", "in"), 0.5);
+    EXPECT_EQ(toolkit::parse_length_in_unit("?", "mm"), std::nullopt);
+    // In points and rounded, it is parse_length.
+    for (const char* text : {"100.004", "12pt", "1in", "-3"})
+        EXPECT_DOUBLE_EQ(*toolkit::parse_length(text, "mm", true),
+                         core::round_to(*toolkit::parse_length_in_unit(text, "mm") / 25.4 * 72, 2))
+            << text;
 }

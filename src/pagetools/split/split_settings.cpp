@@ -12,9 +12,12 @@ std::vector<split_part> split_parts(const QStringList& rows, split_value type, c
         part.left_out = row.startsWith(u'-');
         if (row != "?" && row != "-?") {
             // The parts and percentage lists hold plain numbers; any other type reads lengths.
-            const bool number = type == split_value::parts || type == split_value::percent;
-            part.value = std::abs(number ? toolkit::parse_number(row).value_or(0.0)
-                                         : toolkit::parse_length(row, unit).value_or(0.0));
+            if (type == split_value::parts || type == split_value::percent) {
+                part.value = std::abs(toolkit::parse_number(row).value_or(0.0));
+            } else {
+                part.value = toolkit::parse_length(row, unit).value_or(0.0);
+                part.in_unit = std::abs(toolkit::parse_length_in_unit(row, unit).value_or(0.0));
+            }
         }
         parts.push_back(part);
     }

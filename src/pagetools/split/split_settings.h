@@ -26,6 +26,8 @@ struct split_part {
     /// other rows leave); 0 for a row that holds no number. Unused for split_value::parts,
     /// where every row is an equal share.
     std::optional<double> value;
+    /// A length row in the preferred unit as typed: "?" shares are reckoned in it.
+    double in_unit = 0;
     bool left_out = false;  // the row begins with "-": cut off but not written
 
     bool operator==(const split_part&) const = default;

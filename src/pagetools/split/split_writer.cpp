@@ -25,7 +25,7 @@ double unit_points(double length, const QString& unit)
 }
 
 /// The share each "?" row takes of what the other rows leave of `whole`; 0 when they
-/// leave nothing. `in_whole` gives a row's value in the unit of `whole`.
+/// leave nothing. `in_whole` gives a row in the unit of `whole`.
 template <class F>
 double rest_share(const std::vector<split_part>& parts, double whole, F in_whole)
 {
@@ -35,7 +35,7 @@ double rest_share(const std::vector<split_part>& parts, double whole, F in_whole
     double rest = whole;
     for (const split_part& part : parts)
         if (!is_rest(part))
-            rest -= in_whole(*part.value);
+            rest -= in_whole(part);
     return std::max(0.0, rest / double(rests));
 }
 
@@ -106,11 +106,11 @@ QList<double> split_part_sizes(const split_settings& s, double extent)
     const auto rows = qsizetype(s.parts.size());
     double share = 0;
     if (s.val_type == split_value::percent)
-        share = rest_share(s.parts, 100, [](double percent) { return percent; });
+        share = rest_share(s.parts, 100, [](const split_part& part) { return *part.value; });
     else if (s.val_type == split_value::length)
         // The page's extent and the rows in the preferred unit, as the user reckons them.
         share = rest_share(s.parts, core::to_pref_unit(extent, s.pref_unit),
-                           [&](double points) { return core::to_pref_unit(points, s.pref_unit); });
+                           [](const split_part& part) { return part.in_unit; });
     for (const split_part& part : s.parts) {
         double size = 0;
         if (s.val_type == split_value::parts)
