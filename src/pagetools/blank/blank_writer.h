@@ -2,8 +2,7 @@
 // The blank-pages writer: a copy of one PDF file with blank pages inserted, written
 // beside it as "<name>_blank.pdf".
 //
-// Where the blanks go (each count is the whole part of the number its text begins
-// with, and counts only when above 0):
+// Where the blanks go (each count counts only when above 0):
 //   fblanks before the first page; then the input's pages, with ablanks after each
 //   page that pg_after selects, or else vblanks after every vpage pages; then
 //   lblanks after the last page; then blanks up to a multiple of mblanks of the

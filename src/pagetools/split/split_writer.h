@@ -6,7 +6,7 @@
 //   0 "Parts":  every row is an equal share of the page (only the count of rows and a
 //               leading "-" matter);
 //   1 "%":      a percentage of the page's extent along the cutting axis;
-//   2 "Value":  a length in the preferred unit.
+//   2 "Value":  a length typed in the preferred unit (or with a unit word of its own).
 // "?" takes an equal share of what the other rows leave (100 %, or the page's extent);
 // a row beginning with "-" ("-30", "-?") is cut off but not written. "?" shares are
 // worked out afresh for every page, so pages of different sizes are cut correctly.
