@@ -37,7 +37,38 @@ double length_number(const QString& text, const QString& unit)
 
 bool is_length(setting_kind kind)
 {
-    return kind == setting_kind::length || kind == setting_kind::signed_length;
+    return kind == setting_kind::length || kind == setting_kind::signed_length ||
+           kind == setting_kind::signed_length_or_zero;
+}
+
+bool is_flags(setting_kind kind)
+{
+    return kind == setting_kind::flags || kind == setting_kind::flag_picks;
+}
+
+// The members of a set of radio buttons or check boxes, by index.
+std::vector<ui::control*> set_members(const ui::window& w, const QString& name)
+{
+    std::vector<ui::control*> out;
+    for (ui::control* c : w.members<ui::control>(name))
+        if (dynamic_cast<ui::radio_button*>(c) != nullptr || dynamic_cast<ui::check_box*>(c) != nullptr)
+            out.push_back(c);
+    return out;
+}
+
+bool member_value(const ui::control* c)
+{
+    if (auto* button = dynamic_cast<const ui::radio_button*>(c))
+        return button->value();
+    return dynamic_cast<const ui::check_box*>(c)->value();
+}
+
+void set_member_value(ui::control* c, bool on)
+{
+    if (auto* button = dynamic_cast<ui::radio_button*>(c))
+        button->set_value(on);
+    else
+        dynamic_cast<ui::check_box*>(c)->set_value(on);
 }
 
 } // namespace
@@ -47,6 +78,12 @@ bool recorded_with_unit(setting_kind kind)
     return is_length(kind) || kind == setting_kind::typed_length || kind == setting_kind::unit_number;
 }
 
+int parse_row(const QString& text)
+{
+    const double row = std::trunc(core::number_value(text));
+    return row > 1e6 || row < -1e6 ? -2 : static_cast<int>(row);
+}
+
 std::optional<double> parse_length(const QString& text, const QString& unit, bool keep_sign)
 {
     if (!begins_with_number(text))
@@ -54,6 +91,13 @@ std::optional<double> parse_length(const QString& text, const QString& unit, boo
     const double value = length_number(text, unit);
     const QString points = keep_sign ? core::to_points_signed_text(value, unit) : core::to_points_text(value, unit);
     return core::number_value(points);
+}
+
+std::optional<double> parse_length_in_unit(const QString& text, const QString& unit)
+{
+    if (!begins_with_number(text))
+        return std::nullopt;
+    return length_number(text, unit);
 }
 
 std::optional<double> parse_number(const QString& text)
@@ -77,12 +121,6 @@ std::optional<std::int64_t> parse_count(const QString& text)
     return static_cast<std::int64_t>(n);
 }
 
-int parse_row(const QString& text)
-{
-    const double row = std::trunc(core::number_value(text));
-    return row > 1e6 || row < -1e6 ? -2 : static_cast<int>(row);
-}
-
 QString recorded_length(const QString& text, const QString& unit)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*-?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
@@ -102,6 +140,13 @@ value_text control_text(const ui::window& w, const char* control, int index, set
 {
     const QString name = QLatin1String(control);
     switch (kind) {
+    case setting_kind::flags:
+    case setting_kind::flag_picks: {
+        QStringList flags;
+        for (const ui::control* c : set_members(w, name))
+            flags << core::one_zero(member_value(c));
+        return {kind, flags.join(u',')};
+    }
     case setting_kind::check:
         if (auto* box = w.find<ui::check_box>(name, index))
             return {kind, core::one_zero(box->value())};
@@ -126,6 +171,19 @@ value_text control_text(const ui::window& w, const char* control, int index, set
 void set_control(ui::window& w, const char* control, int index, setting_kind kind, const QString& value)
 {
     const QString name = QLatin1String(control);
+    if (is_flags(kind)) {
+        // Each flag sets its member in turn; flags past the last member are passed over.
+        const std::vector<ui::control*> members = set_members(w, name);
+        const QStringList parts = value.split(u',');
+        for (qsizetype j = 0; j < parts.size() && j < qsizetype(members.size()); ++j) {
+            const bool on = core::true_false(parts[j]);
+            if (on || kind == setting_kind::flags)
+                set_member_value(members[size_t(j)], on);
+            if (QWidget* widget = members[size_t(j)]->widget())
+                widget->update();
+        }
+        return;
+    }
     ui::control* c = w.find(name, index);
     if (c == nullptr)
         return;
@@ -162,6 +220,15 @@ void parse_into(bool& out, const value_text& v, const QString&)
 
 void parse_into(int& out, const value_text& v, const QString&)
 {
+    if (is_flags(v.kind)) {
+        // The member a replay leaves selected: the last one set.
+        out = -1;
+        const QStringList parts = v.text.split(u',');
+        for (qsizetype j = 0; j < parts.size(); ++j)
+            if (core::true_false(parts[j]))
+                out = int(j);
+        return;
+    }
     out = parse_row(v.text);
 }
 
@@ -177,6 +244,15 @@ void parse_into(std::optional<std::int64_t>& out, const value_text& v, const QSt
 
 void parse_into(std::optional<double>& out, const value_text& v, const QString& unit)
 {
+    if (v.kind == setting_kind::number_or_zero || v.kind == setting_kind::signed_length_or_zero) {
+        if (v.text.isEmpty())
+            out = std::nullopt;
+        else if (v.kind == setting_kind::number_or_zero)
+            out = parse_number(v.text).value_or(0.0);
+        else
+            out = parse_length(v.text, unit, true).value_or(0.0);
+        return;
+    }
     if (v.kind == setting_kind::typed_number || v.kind == setting_kind::typed_length) {
         // Only an empty field is "none": any other text was filled in, and reads 0
         // when it is no number.
@@ -186,10 +262,25 @@ void parse_into(std::optional<double>& out, const value_text& v, const QString& 
             out = core::number_value(v.text);
         else
             out = parse_length(v.text, unit).value_or(0);
-    } else if (is_length(v.kind))
+        return;
+    }
+    if (is_length(v.kind))
         out = parse_length(v.text, unit, v.kind == setting_kind::signed_length);
     else
         out = parse_number(v.text);
+}
+
+QString flags_text(int chosen, int members)
+{
+    QStringList flags;
+    for (int j = 0; j < members; ++j)
+        flags << core::one_zero(j == chosen);
+    return flags.join(u',');
+}
+
+bool is_length_kind(setting_kind kind)
+{
+    return is_length(kind);
 }
 
 QString record_text(bool value, setting_kind, const QString&)

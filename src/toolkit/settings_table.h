@@ -41,6 +41,22 @@
 //                  empty field is nullopt
 //   unit_number    text field in the window's optional<double> as length
 //                  unit, kept as the number typed (not converted to points)
+//   flags      a set of radio buttons or     int (the last set  "1,0,0", one flag a
+//              check boxes (control = the    member, -1 none)   member in index order;
+//              set's name)                   or choice<>        "1" selects, "0" clears
+//   flag_picks as flags, but a "0" leaves    int or choice<>    likewise
+//              its member as it is
+//   number_or_zero  as number, but only an   optional<double>   the text
+//              empty text is nullopt: any
+//              other text reads as a number
+//              (0 when it begins with none)
+//   signed_length_or_zero  likewise for a    optional<double>   the text, the unit
+//              signed length                                    after a plain number
+//
+// An enum member is listed as toolkit::choice<&S::member>() and held as its int value
+// (a flags set gives the index of its member, -1 none). A member of a type of the
+// tool's own is listed as toolkit::converted<&S::member, parse, text>(): parse(QString)
+// makes it from the control's or record's text, text(member) gives the record's text.
 //
 // A length or number whose text does not begin with a number ("", "?", "Auto", "max")
 // is nullopt; the text itself stays in the control and the record, so a replay gives
@@ -57,6 +73,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -67,12 +84,55 @@ namespace toolkit {
 
 enum class setting_kind {
     check, radio, menu_row, menu_text, text, count, number, length, signed_length,
+    flags, flag_picks, number_or_zero, signed_length_or_zero,
     typed_number, typed_length, unit_number
 };
 
+/// An enum member of S, read and written as its int value.
+template <class S>
+struct choice_member {
+    int (*get)(const S&);
+    void (*set)(S&, int);
+};
+
+namespace detail {
+template <class M>
+struct member_of;
+template <class S, class T>
+struct member_of<T S::*> {
+    using owner = S;
+    using type = T;
+};
+} // namespace detail
+
+/// The table's entry for an enum member: {"key", "control", kind, choice<&S::member>()}.
+template <auto M>
+choice_member<typename detail::member_of<decltype(M)>::owner> choice()
+{
+    using S = typename detail::member_of<decltype(M)>::owner;
+    using E = typename detail::member_of<decltype(M)>::type;
+    static_assert(std::is_enum_v<E>, "choice<> is for enum members");
+    return {[](const S& s) { return static_cast<int>(s.*M); }, [](S& s, int v) { s.*M = static_cast<E>(v); }};
+}
+
+/// A member of a type of the tool's own, made from a text and written back as one.
+template <class S>
+struct converted_member {
+    void (*set)(S&, const QString&);
+    QString (*get)(const S&);
+};
+
+/// The table's entry for such a member: converted<&S::member, parse, text>().
+template <auto M, auto Parse, auto Text>
+converted_member<typename detail::member_of<decltype(M)>::owner> converted()
+{
+    using S = typename detail::member_of<decltype(M)>::owner;
+    return {[](S& s, const QString& text) { s.*M = Parse(text); }, [](const S& s) { return QString(Text(s.*M)); }};
+}
+
 template <class S>
 using setting_member = std::variant<bool S::*, int S::*, QString S::*, std::optional<std::int64_t> S::*,
-                                    std::optional<double> S::*>;
+                                    std::optional<double> S::*, choice_member<S>, converted_member<S>>;
 
 template <class S>
 struct setting {
@@ -81,6 +141,7 @@ struct setting {
     setting_kind kind;
     setting_member<S> member;
     int index = ui::no_index; // the member of a set (radio buttons)
+    int members = 0;          // flags: how many members the set has (for a record made from settings)
     bool second_reading = false; // another reading of a control an earlier row records
 };
 
@@ -93,20 +154,24 @@ using settings_table = std::vector<setting<S>>;
 /// unit word ("12pt", "5 mm", "1in") is read in that unit. nullopt when the text does
 /// not begin with a number. `keep_sign` false drops the sign.
 std::optional<double> parse_length(const QString& text, const QString& unit, bool keep_sign = false);
+/// A length in `unit` as typed, not rounded, sign kept; a text ending in a unit word is
+/// converted from it. nullopt when the text does not begin with a number.
+/// parse_length() is this in points, rounded.
+std::optional<double> parse_length_in_unit(const QString& text, const QString& unit);
 /// The number a text begins with, or nullopt.
 std::optional<double> parse_number(const QString& text);
 /// The whole number a text begins with (fraction cut toward zero, clamped to the int64
 /// range), or nullopt.
 std::optional<std::int64_t> parse_count(const QString& text);
-/// A menu row as a record holds it: the number the text begins with, its fraction dropped
-/// toward zero; 0 when it does not begin with a number, -2 (no menu's row) when it is
-/// out of every menu's range.
-int parse_row(const QString& text);
 /// A length as a record holds it: a plain number followed by `unit` ("320.00" in "mm"
 /// -> "320.00mm"); any other text unchanged.
 QString recorded_length(const QString& text, const QString& unit);
 /// Points back into `unit` as a plain two-decimal text ("907.09" pt in "mm" -> "320.00").
 QString length_text(double points, const QString& unit);
+/// A menu row as a record holds it: the number the text begins with, its fraction dropped
+/// toward zero; 0 when it does not begin with a number, -2 (no menu's row) when it is
+/// out of every menu's range.
+int parse_row(const QString& text);
 /// True for the kinds whose record holds the text with the unit after a plain number.
 bool recorded_with_unit(setting_kind kind);
 
@@ -129,12 +194,60 @@ void parse_into(int& out, const value_text& v, const QString& unit);
 void parse_into(QString& out, const value_text& v, const QString& unit);
 void parse_into(std::optional<std::int64_t>& out, const value_text& v, const QString& unit);
 void parse_into(std::optional<double>& out, const value_text& v, const QString& unit);
+// Flags "0,1,0" of a set of `members` with member `chosen` set.
+QString flags_text(int chosen, int members);
+bool is_length_kind(setting_kind kind);
+
+template <class S, class T>
+void parse_member(S& s, T S::*member, const value_text& v, const QString& unit)
+{
+    parse_into(s.*member, v, unit);
+}
+
+template <class S>
+void parse_member(S& s, const choice_member<S>& member, const value_text& v, const QString& unit)
+{
+    int value = -1;
+    parse_into(value, v, unit);
+    member.set(s, value);
+}
+
+template <class S>
+void parse_member(S& s, const converted_member<S>& member, const value_text& v, const QString&)
+{
+    member.set(s, v.text);
+}
+
 // A member's value as record text.
 QString record_text(bool value, setting_kind kind, const QString& unit);
 QString record_text(int value, setting_kind kind, const QString& unit);
 QString record_text(const QString& value, setting_kind kind, const QString& unit);
 QString record_text(const std::optional<std::int64_t>& value, setting_kind kind, const QString& unit);
 QString record_text(const std::optional<double>& value, setting_kind kind, const QString& unit);
+
+template <class S, class T>
+QString member_text(const S& s, T S::*member, const setting<S>& row, const QString& unit)
+{
+    if constexpr (std::is_same_v<T, int>)
+        if (row.kind == setting_kind::flags || row.kind == setting_kind::flag_picks)
+            return flags_text(s.*member, row.members);
+    return record_text(s.*member, row.kind, unit);
+}
+
+template <class S>
+QString member_text(const S& s, const choice_member<S>& member, const setting<S>& row, const QString& unit)
+{
+    const int value = member.get(s);
+    if (row.kind == setting_kind::flags || row.kind == setting_kind::flag_picks)
+        return flags_text(value, row.members);
+    return record_text(value, row.kind, unit);
+}
+
+template <class S>
+QString member_text(const S& s, const converted_member<S>& member, const setting<S>&, const QString&)
+{
+    return member.get(s);
+}
 
 } // namespace detail
 
@@ -144,7 +257,7 @@ void read_controls(const ui::window& w, const settings_table<S>& table, S& s, co
 {
     for (const setting<S>& row : table) {
         const detail::value_text v = detail::control_text(w, row.control, row.index, row.kind);
-        std::visit([&](auto member) { detail::parse_into(s.*member, v, unit); }, row.member);
+        std::visit([&](const auto& member) { detail::parse_member(s, member, v, unit); }, row.member);
     }
 }
 
@@ -155,7 +268,7 @@ script_record record_from_settings(const settings_table<S>& table, const S& s, c
     script_record record;
     for (const setting<S>& row : table)
         if (!row.second_reading)
-            std::visit([&](auto member) { record.add(row.key, detail::record_text(s.*member, row.kind, unit)); },
+            std::visit([&](const auto& member) { record.add(row.key, detail::member_text(s, member, row, unit)); },
                        row.member);
     return record;
 }
@@ -175,6 +288,17 @@ script_record record_from_controls(const ui::window& w, const settings_table<S>&
     return record;
 }
 
+/// Adds the window's controls to `record` in table order, each text exactly as it
+/// stands (no unit added to a length): the record of a tool whose lengths were always
+/// recorded as typed.
+template <class S>
+void add_control_texts(const ui::window& w, const settings_table<S>& table, script_record& record)
+{
+    for (const setting<S>& row : table)
+        if (!row.second_reading)
+            record.add(row.key, detail::control_text(w, row.control, row.index, row.kind).text);
+}
+
 /// A record into a settings struct: items of unknown keys are passed over, keys not in
 /// the record keep the value `s` already has.
 template <class S>
@@ -183,8 +307,22 @@ void settings_from_record(const settings_table<S>& table, const script_record& r
     for (const record_item& item : record.items())
         for (const setting<S>& row : table)
             if (item.key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0)
-                std::visit([&](auto member) { detail::parse_into(s.*member, {row.kind, item.value}, unit); },
+                std::visit([&](const auto& member) { detail::parse_member(s, member, {row.kind, item.value}, unit); },
                            row.member);
+}
+
+/// Sets the control of one record item; returns the number of table rows it applied
+/// to (0 when its key is not in the table).
+template <class S>
+int apply_item(ui::window& w, const settings_table<S>& table, const record_item& item)
+{
+    int applied = 0;
+    for (const setting<S>& row : table)
+        if (!row.second_reading && item.key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0) {
+            detail::set_control(w, row.control, row.index, row.kind, item.value);
+            ++applied;
+        }
+    return applied;
 }
 
 /// Sets the window's controls from a record, in the record's order; unknown keys are
@@ -194,11 +332,7 @@ int apply_to_controls(ui::window& w, const settings_table<S>& table, const scrip
 {
     int applied = 0;
     for (const record_item& item : record.items())
-        for (const setting<S>& row : table)
-            if (!row.second_reading && item.key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0) {
-                detail::set_control(w, row.control, row.index, row.kind, item.value);
-                ++applied;
-            }
+        applied += apply_item(w, table, item);
     return applied;
 }
 

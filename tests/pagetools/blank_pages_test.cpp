@@ -51,10 +51,31 @@ QString pages_with_blanks_after(int pages, const QList<int>& after)
     return out.join(' ');
 }
 
+// The seven fields as typed.
+struct blank_fields {
+    QString fblanks{}, lblanks{}, ablanks{}, pg_after{}, vblanks{}, vpage{}, mblanks{};
+};
+
+// The fields read into the writer's settings as the window's controls are read.
+pagetools::blank_settings typed(const blank_fields& f)
+{
+    toolkit::script_record r;
+    r.add("fblanks", f.fblanks);
+    r.add("lblanks", f.lblanks);
+    r.add("ablanks", f.ablanks);
+    r.add("pg_after", f.pg_after);
+    r.add("vblanks", f.vblanks);
+    r.add("vpage", f.vpage);
+    r.add("mblanks", f.mblanks);
+    pagetools::blank_settings s;
+    toolkit::settings_from_record(pagetools::blank_table(), r, s, "mm");
+    return s;
+}
+
 struct placement_case {
     const char* name;
     int pages;
-    pagetools::blank_settings settings;
+    blank_fields settings;
     QString expected;
 };
 
@@ -82,7 +103,8 @@ TEST_F(BlankWriter, PutsBlankPagesWhereTheFieldsSay)
     for (const placement_case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString input = numbered_input(path(QString("in%1.pdf").arg(c.pages)), c.pages);
-        const toolkit::write_result r = pagetools::write_blank_pages(c.settings, core::shared_pdf_engine(), input);
+        const toolkit::write_result r =
+            pagetools::write_blank_pages(typed(c.settings), core::shared_pdf_engine(), input);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.output, path(QString("in%1_blank.pdf").arg(c.pages)));
         EXPECT_EQ(layout_of(r.output), c.expected);
@@ -93,15 +115,14 @@ TEST_F(BlankWriter, PutsBlankPagesWhereTheFieldsSay)
 TEST_F(BlankWriter, ACountThatIsNoMultipleOfTheGroupIsRefusedAndEndsTheRun)
 {
     const QString input = numbered_input(path("ten.pdf"), 10);
-    for (const pagetools::blank_settings& s :
-         {pagetools::blank_settings{.vblanks = "1", .vpage = "4"}, pagetools::blank_settings{.vpage = "4"}}) {
-        const toolkit::write_result r = pagetools::write_blank_pages(s, core::shared_pdf_engine(), input);
+    for (const blank_fields& s : {blank_fields{.vblanks = "1", .vpage = "4"}, blank_fields{.vpage = "4"}}) {
+        const toolkit::write_result r = pagetools::write_blank_pages(typed(s), core::shared_pdf_engine(), input);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.stop_run);
         EXPECT_EQ(r.error, "Number of pages not multiples of 4");
         EXPECT_FALSE(QFile::exists(path("ten_blank.pdf")));
     }
-    EXPECT_TRUE(pagetools::write_blank_pages({.vpage = "1"}, core::shared_pdf_engine(), input).ok);
+    EXPECT_TRUE(pagetools::write_blank_pages(typed({.vpage = "1"}), core::shared_pdf_engine(), input).ok);
 }
 
 TEST_F(BlankWriter, BlankPagesTakeTheFirstPagesShownSize)
@@ -121,7 +142,7 @@ TEST_F(BlankWriter, BlankPagesTakeTheFirstPagesShownSize)
     for (const size_case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString input = make_pdf(path("first.pdf"), {c.first, page_spec{}});
-        const auto r = pagetools::write_blank_pages({.fblanks = "1"}, core::shared_pdf_engine(), input);
+        const auto r = pagetools::write_blank_pages({.fblanks = 1}, core::shared_pdf_engine(), input);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         const auto pages = read_pages(r.output);
         ASSERT_EQ(pages.size(), 3u);
@@ -141,7 +162,7 @@ TEST_F(BlankWriter, ABrokenInputIsReportedAndAnOldOutputStays)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old output");
     }
-    const auto r = pagetools::write_blank_pages({.fblanks = "1"}, core::shared_pdf_engine(), input);
+    const auto r = pagetools::write_blank_pages({.fblanks = 1}, core::shared_pdf_engine(), input);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith("Unable to open bad.pdf")) << r.error.toStdString();
     EXPECT_EQ(vexa_test::read_file(path("bad_blank.pdf").toStdString()), "old output");
@@ -149,7 +170,7 @@ TEST_F(BlankWriter, ABrokenInputIsReportedAndAnOldOutputStays)
 
     // A good input replaces the old output.
     make_pdf(input, 2);
-    ASSERT_TRUE(pagetools::write_blank_pages({.fblanks = "1"}, core::shared_pdf_engine(), input).ok);
+    ASSERT_TRUE(pagetools::write_blank_pages({.fblanks = 1}, core::shared_pdf_engine(), input).ok);
     EXPECT_EQ(read_pages(path("bad_blank.pdf")).size(), 3u);
 }
 
@@ -300,8 +321,10 @@ TEST_F(BlankWindow, ARecordReplaysTheFieldsThroughTheirHandlers)
         replay(c.line);
         core::input_files.clear();
         auto* w = open<pagetools::blank_page>();
-        const pagetools::blank_settings s = w->settings();
-        EXPECT_EQ((QStringList{s.fblanks, s.lblanks, s.ablanks, s.pg_after, s.vblanks, s.vpage, s.mblanks}), c.fields);
+        QStringList fields;
+        for (const char* name : {"fblanks", "lblanks", "ablanks", "pg_after", "vblanks", "vpage", "mblanks"})
+            fields << w->text_field(name)->text();
+        EXPECT_EQ(fields, c.fields);
         w->close();
         flush();
     }

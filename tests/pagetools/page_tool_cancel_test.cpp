@@ -40,26 +40,26 @@ std::vector<tool_case> tool_cases()
          }},
         {"blank", "_blank.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             return write_blank_pages(blank_settings{.vblanks = "1", .vpage = "2"}, pdf, in, r, inputs);
+             return write_blank_pages(blank_settings{.vblanks = 1, .vpage = group_from_text("2")}, pdf, in, r, inputs);
          }},
         {"opacity", "_opacity.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             return write_opacity(opacity_settings{.stroke_opacity_value = "50", .fill_opacity_value = "50"}, pdf,
+             return write_opacity(opacity_settings{.stroke_opacity_value = 50.0, .fill_opacity_value = 50.0}, pdf,
                                   in, r, inputs);
          }},
         {"split", "_split.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
              split_settings s;
              s.pdf_in = in;
-             s.parts = {"1", "1"};
              s.pref_unit = "pt";
+             s.parts = split_parts({"1", "1"}, s.val_type, s.pref_unit);
              return write_split(s, pdf, r, inputs);
          }},
         {"scale", "_scaled.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
              scale_settings s;
              s.pdf_in = in;
-             s.s_width = "100";
+             s.s_width = toolkit::parse_length("100", "mm", true);
              s.pref_unit = "mm";
              return toolkit::write_result(write_scale(s, pdf, r, inputs));
          }},

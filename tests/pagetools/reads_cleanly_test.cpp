@@ -85,9 +85,9 @@ TEST_F(ReadsCleanly, BlankPagesWithNothingToAddWriteNothing)
     EXPECT_EQ(answers.messages().last().toStdString(), "The page list \"7,9\" selects no page of a.pdf, which has 2 pages.");
     EXPECT_FALSE(QFile::exists(path("a_blank.pdf")));
     EXPECT_FALSE(pagetools::adds_blank_pages({}));
-    EXPECT_TRUE(pagetools::adds_blank_pages({.mblanks = "4"}));
-    EXPECT_TRUE(pagetools::adds_blank_pages({.vblanks = "1", .vpage = "2"}));
-    EXPECT_FALSE(pagetools::adds_blank_pages({.fblanks = "0", .lblanks = "none"}));
+    EXPECT_TRUE(pagetools::adds_blank_pages({.mblanks = 4}));
+    EXPECT_TRUE(pagetools::adds_blank_pages({.vblanks = 1, .vpage = pagetools::group_from_text("2")}));
+    EXPECT_FALSE(pagetools::adds_blank_pages({.fblanks = 0, .lblanks = std::nullopt}));
 }
 
 TEST_F(ReadsCleanly, ViewImposedPdfSaysWhenNoViewerIsSetUp)

@@ -17,13 +17,13 @@ class RotateWriter : public page_tool_test {};
 
 TEST_F(RotateWriter, AddsTheAngleToThePagesOwnTurn)
 {
-    EXPECT_EQ(pagetools::rotated_angle("90", 270), 360) << "360 stays 360";
-    EXPECT_EQ(pagetools::rotated_angle("270", 180), 90);
-    EXPECT_EQ(pagetools::rotated_angle("90", -90), 0);
-    EXPECT_EQ(pagetools::rotated_angle("180", 0), 180);
+    EXPECT_EQ(pagetools::rotated_angle(90, 270), 360) << "360 stays 360";
+    EXPECT_EQ(pagetools::rotated_angle(270, 180), 90);
+    EXPECT_EQ(pagetools::rotated_angle(90, -90), 0);
+    EXPECT_EQ(pagetools::rotated_angle(180, 0), 180);
 
     const QString input = make_pdf(path("turns.pdf"), {{.rotate = 0}, {.rotate = 180}, {.rotate = 270}});
-    const auto r = pagetools::write_rotated({.rot = "270"}, core::shared_pdf_engine(), input);
+    const auto r = pagetools::write_rotated({.rot = pagetools::turn::by_270}, core::shared_pdf_engine(), input);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.output, path("turns_rotated.pdf"));
     const auto pages = read_pages(r.output);
@@ -38,7 +38,7 @@ TEST_F(RotateWriter, AddsTheAngleToThePagesOwnTurn)
 TEST_F(RotateWriter, TheTurnedPageShowsItsMarkWhereATurnPutsIt)
 {
     const QString input = make_pdf(path("mark.pdf"), 1);
-    const auto r = pagetools::write_rotated({.rot = "90"}, core::shared_pdf_engine(), input);
+    const auto r = pagetools::write_rotated({.rot = pagetools::turn::by_90}, core::shared_pdf_engine(), input);
     ASSERT_TRUE(r.ok);
     const QImage shown = render(r.output, 1);
     EXPECT_GT(shown.width(), shown.height()) << "an upright page shows wide after a quarter turn";
@@ -51,15 +51,16 @@ TEST_F(RotateWriter, TheTurnedPageShowsItsMarkWhereATurnPutsIt)
 TEST_F(RotateWriter, TurnsOnlyTheChosenPages)
 {
     const QString input = make_pdf(path("pages.pdf"), 21);
-    const auto r = pagetools::write_rotated({.all_pages = false, .ex_pages = "2,12,40"}, core::shared_pdf_engine(),
-                                            input);
+    using pagetools::page_set;
+    const auto r = pagetools::write_rotated({.sides = page_set::select, .ex_pages = "2,12,40"},
+                                            core::shared_pdf_engine(), input);
     ASSERT_TRUE(r.ok);
     const auto pages = read_pages(r.output);
     ASSERT_EQ(pages.size(), 21u);
     for (int p = 1; p <= 21; ++p)
         EXPECT_EQ(pages[size_t(p - 1)].rotate, p == 2 || p == 12 ? 90 : 0) << "page " << p;
 
-    const auto all = pagetools::write_rotated({.all_pages = true, .ex_pages = "2"}, core::shared_pdf_engine(), input);
+    const auto all = pagetools::write_rotated({.sides = page_set::all, .ex_pages = "2"}, core::shared_pdf_engine(), input);
     for (const page_info& p : read_pages(all.output))
         EXPECT_EQ(p.rotate, 90) << "All Pages turns every page whatever the list";
 }
@@ -72,14 +73,18 @@ TEST_F(RotateWriter, LandscapeAndPortraitTurnByTheShownShape)
                                                          {.width = 500, .height = 500},
                                                          {.width = 400, .height = 300,
                                                           .crop = engine::rect{0, 0, 0.5, 300}}});
-    const auto land = pagetools::write_rotated({.sindex = 4, .rot = "270"}, core::shared_pdf_engine(), input);
+    using pagetools::page_set;
+    using pagetools::turn;
+    const auto land = pagetools::write_rotated({.rot = turn::by_270, .sides = page_set::landscape},
+                                               core::shared_pdf_engine(), input);
     ASSERT_TRUE(land.ok);
     std::vector<int> turns;
     for (const page_info& p : read_pages(land.output))
         turns.push_back(p.rotate);
     EXPECT_EQ(turns, (std::vector<int>{270, 0, 90, 0, 0})) << "the narrow crop box is judged by the media box";
 
-    const auto portrait = pagetools::write_rotated({.sindex = 5, .rot = "270"}, core::shared_pdf_engine(), input);
+    const auto portrait = pagetools::write_rotated({.rot = turn::by_270, .sides = page_set::portrait},
+                                                   core::shared_pdf_engine(), input);
     turns.clear();
     for (const page_info& p : read_pages(portrait.output))
         turns.push_back(p.rotate);
@@ -107,7 +112,10 @@ TEST_F(RotateWriter, FlipsMirrorTheChosenPagesOnPagesOfTheirShownSize)
     for (const flip_case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString input = make_pdf(path("flip.pdf"), {c.page, c.page});
-        const auto r = pagetools::write_flipped({.all_pages = false, .ex_pages = "1", .horizontal = c.horizontal},
+        using pagetools::flip_axis;
+        const auto r = pagetools::write_flipped({.hor_ver = c.horizontal ? flip_axis::horizontal : flip_axis::vertical,
+                                                 .sides = pagetools::page_set::select,
+                                                 .ex_pages = "1"},
                                                 core::shared_pdf_engine(), input);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.output, path("flip_flipped.pdf"));

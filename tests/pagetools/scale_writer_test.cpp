@@ -28,6 +28,15 @@ protected:
         return s;
     }
 
+    // The size fields as typed, read as the window reads them.
+    static void set_size(pagetools::scale_settings& s, const QString& width, const QString& height)
+    {
+        toolkit::script_record fields;
+        fields.add("s_width", width);
+        fields.add("s_height", height);
+        toolkit::settings_from_record(pagetools::scale_table(), fields, s, s.pref_unit);
+    }
+
     vexa_test::temp_dir dir_;
     engine::pdf_engine pdf_;
     toolkit::reporter report_;
@@ -46,8 +55,7 @@ TEST_P(ScaleSizes, TheOutputPageHasTheSizeAsked)
 {
     const size_case& c = GetParam();
     auto s = a4();
-    s.s_width = c.width;
-    s.s_height = c.height;
+    set_size(s, c.width, c.height);
     s.exact_size = c.exact;
     s.crop_size = c.crop;
     s.stretch_size = c.stretch;
@@ -71,17 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
                       size_case{"Crop", "210", "210", false, true, false, false, false, 595.28, 595.28},
                       size_case{"Exact", "210", "210", true, false, false, false, false, 595.28, 595.28},
                       size_case{"StretchSide", "300", "", false, false, false, false, true, 850.39, 841.89},
-                      size_case{"Repeat", "500", "", false, false, false, true, false, 1417.32, 841.89}),
+                      size_case{"Repeat", "500", "", false, false, false, true, false, 1417.32, 841.89},
+                      // A length typed with its unit is read in it, "pt" as well.
+                      size_case{"WidthInPoints", "288pt", "", false, false, false, false, false, 288, 407.31},
+                      size_case{"HeightInInches", "", "5in", false, false, false, false, false, 254.55, 360}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScaleWriter, ExactSizeCentresThePageOnAFilledBorderAndCropCoversTheTarget)
 {
     auto s = a4();
-    s.s_width = "210";
-    s.s_height = "210";
+    set_size(s, "210", "210");
     s.exact_size = true;
-    s.fill_color_picker = "Black";
-    s.fill_col = "0 0 0 1";
+    s.fill_color_picker = 1; // "Black"
+    s.fill_col = pagetools::border_colour_from_text("0 0 0 1");
     auto result = pagetools::write_scale(s, pdf_, report_);
     ASSERT_TRUE(result.ok);
     const split_test::rendered_page exact(result.output, 1);
@@ -92,7 +102,7 @@ TEST_F(ScaleWriter, ExactSizeCentresThePageOnAFilledBorderAndCropCoversTheTarget
     EXPECT_COLOUR(exact, 480, 100, colour::green);
     EXPECT_COLOUR(exact, 120, 500, colour::blue);
 
-    s.fill_color_picker = "White";
+    s.fill_color_picker = pagetools::scale_settings::white_row;
     result = pagetools::write_scale(s, pdf_, report_);
     const split_test::rendered_page unfilled(result.output, 1);
     EXPECT_COLOUR(unfilled, 40, 300, colour::white);
@@ -114,9 +124,9 @@ TEST_F(ScaleWriter, PercentageScalesEveryPageByItsOwnSizeAndUnchosenPagesStay)
     pagetools::scale_settings s;
     s.pdf_in = path("mixed.pdf");
     s.Percentage = true;
-    s.p_width = "50";
-    s.p_height = "50";
-    s.sides = 3;
+    s.p_width = pagetools::percent_from_text("50");
+    s.p_height = pagetools::percent_from_text("50");
+    s.sides = pagetools::scale_pages::selected;
     s.pg_no = "1-2";
     const auto result = pagetools::write_scale(s, pdf_, report_);
     ASSERT_TRUE(result.ok);
@@ -155,14 +165,14 @@ TEST_F(ScaleWriter, BrokenInputAndImpossibleSizesAreToldAndWriteNothing)
     bad.close();
     pagetools::scale_settings s;
     s.pdf_in = path("bad.pdf");
-    s.s_width = "100";
+    set_size(s, "100", "");
     auto result = pagetools::write_scale(s, pdf_, report_);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.startsWith("Unable to open bad.pdf"));
     EXPECT_FALSE(QFile::exists(path("bad_scaled.pdf")));
 
     auto zero = a4("z.pdf");
-    zero.s_width = "abc";
+    set_size(zero, "abc", "");
     result = pagetools::write_scale(zero, pdf_, report_);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(QFile::exists(path("z_scaled.pdf")));

@@ -31,8 +31,8 @@ protected:
     {
         pagetools::split_settings s;
         s.pdf_in = input;
-        s.parts = {"1", "1"};
         s.pref_unit = "pt";
+        s.parts = pagetools::split_parts({"1", "1"}, s.val_type, s.pref_unit);
         return s;
     }
 
@@ -47,10 +47,10 @@ TEST_F(SplitWriter, TabloidInTwoWithOverlapAndTextShowsEachPartAboveItsStampedSt
     const QString input = path("poster.pdf");
     split_test::make_quarters_pdf(input, {{792, 1224}});
     auto s = two_halves(input);
-    s.olap = "36";
-    s.margin = "40";
+    s.olap = 36;
+    s.margin = 40;
     s.desc = "[page] [filename]";
-    s.font_size = "14";
+    s.font_size = 14;
     const auto result = run(s);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.output, path("poster_split.pdf"));
@@ -90,8 +90,8 @@ TEST_F(SplitWriter, RightToLeftTakesTheRightHalfFirst)
     const QString input = path("a.pdf");
     split_test::make_quarters_pdf(input, {{792, 1224}});
     auto s = two_halves(input);
-    s.direction = 1;
-    s.olap = "36";
+    s.direction = pagetools::split_direction::from_end;
+    s.olap = 36;
     ASSERT_TRUE(run(s).ok);
     const split_test::rendered_page first(path("a_split.pdf"), 1), second(path("a_split.pdf"), 2);
     EXPECT_COLOUR(first, 18, 100, colour::red) << "overlap strip from the left half";
@@ -105,8 +105,8 @@ TEST_F(SplitWriter, AVerticalSplitWithAMarginShowsNoContentUnderTheText)
     const QString input = path("v.pdf");
     split_test::make_quarters_pdf(input, {{792, 1224}});
     auto s = two_halves(input);
-    s.hor_ver = 1;
-    s.margin = "50";
+    s.hor_ver = pagetools::split_axis::vertical;
+    s.margin = 50;
     s.desc = "x";
     const auto result = run(s);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
@@ -141,9 +141,9 @@ TEST_P(SplitSizes, PartsFollowEachPagesOwnWidth)
     const QString input = path("mixed.pdf");
     split_test::make_quarters_pdf(input, {{595.28, 841.89}, {792, 1224}});
     auto s = two_halves(input);
-    s.val_type = c.val_type;
-    s.parts = c.parts;
+    s.val_type = pagetools::split_value(c.val_type);
     s.pref_unit = c.unit;
+    s.parts = pagetools::split_parts(c.parts, s.val_type, s.pref_unit);
     const auto result = run(s);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     const auto sizes = split_test::page_sizes(result.output);
@@ -162,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {183.94, 198.23, 213.11, 244.73, 263.74, 283.54}},
         sizing_case{"PercentageRest", 1, {"50", "?", "?"}, "pt", {297.64, 148.82, 148.82, 396, 198, 198}},
         sizing_case{"LengthRestPerPage", 2, {"100", "?"}, "mm", {283.46, 311.81, 283.46, 508.54}},
-        sizing_case{"LengthRestLeftOut", 2, {"100", "-?"}, "mm", {283.46, 283.46}}),
+        sizing_case{"LengthRestLeftOut", 2, {"100", "-?"}, "mm", {283.46, 283.46}},
+        sizing_case{"LengthInPointsWhateverTheUnit", 2, {"144pt", "?"}, "mm", {144, 451.28, 144, 648}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplitWriter, APercentageListShortOf100IsToldAndStillSplit)
@@ -170,8 +171,8 @@ TEST_F(SplitWriter, APercentageListShortOf100IsToldAndStillSplit)
     const QString input = path("p.pdf");
     split_test::make_quarters_pdf(input, {{792, 1224}});
     auto s = two_halves(input);
-    s.val_type = 1;
-    s.parts = {"50", "40"};
+    s.val_type = pagetools::split_value::percent;
+    s.parts = pagetools::split_parts({"50", "40"}, s.val_type, s.pref_unit);
     ASSERT_TRUE(run(s).ok);
     EXPECT_EQ(warnings_, QStringList{"Warning : Split value covers only 90 %"});
 }
@@ -182,7 +183,7 @@ TEST_F(SplitWriter, CoverPagesOpenAndCloseAndUnchosenPagesAreCopiedOrLeftOut)
     split_test::make_quarters_pdf(input, {{792, 612}, {400, 600}, {792, 612}});
     auto s = two_halves(input);
     s.cover = true;
-    s.sides = 3;
+    s.sides = pagetools::page_set::select;
     s.pg_no = "3";
     auto result = run(s);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
@@ -251,7 +252,7 @@ TEST_F(SplitWriter, PartsAllLeftOutWriteNoFileAndKeepTheOldOne)
         old.write("earlier output");
     }
     auto s = two_halves(path("a.pdf"));
-    s.parts = {"-1", "-1"};
+    s.parts = pagetools::split_parts({"-1", "-1"}, s.val_type, s.pref_unit);
     const auto result = run(s);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "No pages to write for a.pdf.");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/window_test.h"
+#include "core/units.h"
 #include "toolkit/settings_table.h"
 
 namespace {
@@ -168,11 +169,75 @@ const toolkit::settings_table<margin_settings>& margin_table()
     static const toolkit::settings_table<s> table = {
         {"columns", "copies", k::typed_number, &s::columns},
         {"margin", "width", k::typed_length, &s::margin},
-        {"margin", "width", k::count, &s::marks, ui::no_index, true},
+        {"margin", "width", k::count, &s::marks, ui::no_index, 0, true},
         {"size", "offset", k::unit_number, &s::size},
     };
     return table;
 }
+
+enum class side : int { none = -1, odd, even, all };
+
+// A type of the tool's own, made from its text.
+struct pair_of {
+    int a = 0, b = 0;
+    bool operator==(const pair_of&) const = default;
+};
+pair_of pair_from(const QString& text)
+{
+    const QStringList parts = text.split('x');
+    return {parts.value(0).toInt(), parts.value(1).toInt()};
+}
+QString pair_text(const pair_of& p)
+{
+    return QString::number(p.a) + "x" + QString::number(p.b);
+}
+
+struct set_settings {
+    side sides = side::all;       // radio set, every flag applied
+    int order = 0;                // check-box set, flags
+    side picked = side::odd;      // radio set, only "1" flags applied
+    std::optional<double> size;   // empty: none; a word: 0
+    std::optional<double> share;  // likewise, a number
+    pair_of pair;
+};
+
+const toolkit::settings_table<set_settings>& set_table()
+{
+    using k = toolkit::setting_kind;
+    using s = set_settings;
+    static const toolkit::settings_table<s> table = {
+        {"sides", "sides", k::flags, toolkit::choice<&s::sides>(), ui::no_index, 3},
+        {"order", "order", k::flags, &s::order, ui::no_index, 2},
+        {"picked", "picked", k::flag_picks, toolkit::choice<&s::picked>(), ui::no_index, 3},
+        {"size", "size", k::signed_length_or_zero, &s::size},
+        {"share", "share", k::number_or_zero, &s::share},
+        {"pair", "pair", k::text, toolkit::converted<&s::pair, pair_from, pair_text>()},
+    };
+    return table;
+}
+
+class set_window : public ui::window {
+public:
+    set_window()
+    {
+        using ui::kind;
+        using ui::record;
+        build({.title = "Sets", .width = 400, .height = 300},
+              {
+                  record(kind::radio_button, "sides", 10, 10, 80, 20).member(0).caption("Odd"),
+                  record(kind::radio_button, "sides", 100, 10, 80, 20).member(1).caption("Even"),
+                  record(kind::radio_button, "sides", 190, 10, 80, 20).member(2).caption("All").selected(1),
+                  record(kind::check_box, "order", 10, 40, 80, 20).member(0).caption("L-R").ticked(),
+                  record(kind::check_box, "order", 100, 40, 80, 20).member(1).caption("R-L"),
+                  record(kind::radio_button, "picked", 10, 70, 80, 20).member(0).caption("A").selected(1),
+                  record(kind::radio_button, "picked", 100, 70, 80, 20).member(1).caption("B"),
+                  record(kind::radio_button, "picked", 190, 70, 80, 20).member(2).caption("C"),
+                  record(kind::text_field, "size", 10, 100, 100, 22),
+                  record(kind::text_field, "share", 120, 100, 100, 22),
+                  record(kind::text_field, "pair", 230, 100, 100, 22),
+              });
+    }
+};
 
 } // namespace
 
@@ -228,4 +293,72 @@ TEST_F(SettingsTable, ASecondReadingIsReadButNeitherRecordedNorApplied)
                                          toolkit::script_record::parse("margin~7mm|marks~9|")),
               1);
     EXPECT_EQ(replay->text_field("width")->text(), "7mm");
+}
+
+TEST_F(SettingsTable, SetsEnumsAndTypesOfTheToolsOwn)
+{
+    auto* w = open<set_window>();
+    set_settings s;
+    toolkit::read_controls(*w, set_table(), s, "mm");
+    EXPECT_EQ(s.sides, side::all);
+    EXPECT_EQ(s.order, 0);
+    EXPECT_EQ(s.picked, side::odd);
+    EXPECT_EQ(s.size, std::nullopt) << "an empty field is no size";
+    EXPECT_EQ(s.share, std::nullopt);
+
+    w->radio_button("sides", 1)->set_value(true);
+    w->check_box("order", 0)->set_value(false);
+    w->check_box("order", 1)->set_value(true);
+    w->text_field("size")->set_text("abc");
+    w->text_field("share")->set_text("?");
+    w->text_field("pair")->set_text("3x4");
+    toolkit::read_controls(*w, set_table(), s, "mm");
+    EXPECT_EQ(s.sides, side::even);
+    EXPECT_EQ(s.order, 1);
+    EXPECT_EQ(s.size, 0.0) << "a word is a size of 0";
+    EXPECT_EQ(s.share, 0.0);
+    EXPECT_EQ(s.pair, (pair_of{3, 4}));
+
+    toolkit::script_record texts;
+    toolkit::add_control_texts(*w, set_table(), texts);
+    EXPECT_EQ(texts.line(), "sides~0,1,0|order~0,1|picked~1,0,0|size~abc|share~?|pair~3x4|");
+
+    // "flags" applies every flag; "flag_picks" only the ones that select.
+    w->text_field("size")->set_text("-12pt");
+    const auto cleared = toolkit::script_record::parse("sides~0,0,0|picked~0,0,0");
+    EXPECT_EQ(toolkit::apply_to_controls(*w, set_table(), cleared), 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(w->radio_button("sides", i)->value()) << i;
+    EXPECT_TRUE(w->radio_button("picked", 0)->value());
+    toolkit::read_controls(*w, set_table(), s, "mm");
+    EXPECT_EQ(s.sides, side::none);
+    EXPECT_DOUBLE_EQ(*s.size, -12.0) << "a signed length keeps its sign and reads its own unit";
+
+    // From settings, a set is written as its flags.
+    s.sides = side::all;
+    s.picked = side::even;
+    s.order = 0;
+    s.size = 907.09;
+    s.share = std::nullopt;
+    EXPECT_EQ(toolkit::record_from_settings(set_table(), s, "mm").line(),
+              "sides~0,0,1|order~1,0|picked~0,1,0|size~320.00mm|share~|pair~3x4|");
+    set_settings back;
+    toolkit::settings_from_record(set_table(), toolkit::script_record::parse("sides~1,0,1|order~0,1|pair~5x6"), back,
+                                  "mm");
+    EXPECT_EQ(back.sides, side::all) << "the last member a replay selects";
+    EXPECT_EQ(back.order, 1);
+    EXPECT_EQ(back.pair, (pair_of{5, 6}));
+}
+
+TEST(SettingsTableParsing, ALengthInTheUnitAsTyped)
+{
+    EXPECT_EQ(toolkit::parse_length_in_unit("100.004", "mm"), 100.004) << "not rounded";
+    EXPECT_EQ(toolkit::parse_length_in_unit("-2.5", "in"), -2.5) << "sign kept";
+    EXPECT_DOUBLE_EQ(*toolkit::parse_length_in_unit("36pt", "in"), 0.5);
+    EXPECT_EQ(toolkit::parse_length_in_unit("?", "mm"), std::nullopt);
+    // In points and rounded, it is parse_length.
+    for (const char* text : {"100.004", "12pt", "1in", "-3"})
+        EXPECT_DOUBLE_EQ(*toolkit::parse_length(text, "mm", true),
+                         core::round_to(*toolkit::parse_length_in_unit(text, "mm") / 25.4 * 72, 2))
+            << text;
 }

@@ -303,7 +303,7 @@ TEST_F(KeptForPress, RotateKeepsTheDocumentAndPointsLinksAtTheirPages)
 
 TEST_F(KeptForPress, BlankPagesMoveLinksAndOutlinesWithThePagesAndDropLabelsThatNoLongerFit)
 {
-    const auto r = pagetools::write_blank_pages({.fblanks = "1"}, pdf, input);
+    const auto r = pagetools::write_blank_pages({.fblanks = 1}, pdf, input);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(clean(r.output));
     output out(r.output);
@@ -342,25 +342,25 @@ std::vector<placed_case> placed_cases()
 {
     return {
         {"flip", [](engine::pdf_engine& pdf, const QString& in) {
-             return pagetools::write_flipped({.horizontal = true}, pdf, in); },
+             return pagetools::write_flipped({.hor_ver = pagetools::flip_axis::horizontal}, pdf, in); },
          3, 1, 1, {20, 20, 280, 380}, {10, 10, 290, 390}, {50, 300, 100, 350}, -1, 300, true},
         {"scale to half", [](engine::pdf_engine& pdf, const QString& in) {
              pagetools::scale_settings s;
              s.pdf_in = in;
              s.Percentage = true;
-             s.p_width = "50";
-             s.p_height = "50";
+             s.p_width = pagetools::percent_from_text("50");
+             s.p_height = pagetools::percent_from_text("50");
              s.pref_unit = "pt";
              return toolkit::write_result(pagetools::write_scale(s, pdf, {})); },
          3, 1, 1, {10, 10, 140, 190}, {5, 5, 145, 195}, {100, 150, 125, 175}, 0.5, 0, true},
         {"split in halves", [](engine::pdf_engine& pdf, const QString& in) {
              pagetools::split_settings s;
              s.pdf_in = in;
-             s.parts = {"1", "1"};
+             s.parts = pagetools::split_parts({"1", "1"}, s.val_type, s.pref_unit);
              return toolkit::write_result(pagetools::write_split(s, pdf, {})); },
          5, 2, 1, {0, 20, 130, 380}, {0, 10, 140, 390}, {50, 300, 100, 350}, 1, -150, false},
         {"opacity", [](engine::pdf_engine& pdf, const QString& in) {
-             return pagetools::write_opacity({.stroke_opacity_value = "50", .fill_opacity_value = "50"},
+             return pagetools::write_opacity({.stroke_opacity_value = 50.0, .fill_opacity_value = 50.0},
                                              pdf, in); },
          3, 1, 1, {20, 20, 280, 380}, {10, 10, 290, 390}, {200, 300, 250, 350}, 1, 0, true, true},
     };

@@ -101,13 +101,9 @@ void blank_page::vpage_TextChange()
 
 blank_settings blank_page::settings() const
 {
-    return {.fblanks = fblanks()->text(),
-            .lblanks = lblanks()->text(),
-            .ablanks = ablanks()->text(),
-            .pg_after = pg_after()->text(),
-            .vblanks = vblanks()->text(),
-            .vpage = vpage()->text(),
-            .mblanks = mblanks()->text()};
+    blank_settings s;
+    toolkit::read_controls(*this, blank_table(), s, core::pref_unit);
+    return s;
 }
 
 void register_blank_page_tool()

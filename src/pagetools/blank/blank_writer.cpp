@@ -1,27 +1,23 @@
 #include "pagetools/blank/blank_writer.h"
 
-#include <cmath>
-
 #include "core/page_selection.h"
-#include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "toolkit/page_sizes.h"
 
 namespace pagetools {
 
-int blank_count(const QString& text)
+int blank_count(const std::optional<std::int64_t>& count)
 {
-    const double value = std::floor(core::number_value(text));
-    if (!(value >= 1))
+    if (!count || *count < 1)
         return 0;
     // A mistyped huge count is capped, never converted out of range.
-    return value > 100000 ? 100000 : static_cast<int>(value);
+    return *count > 100000 ? 100000 : static_cast<int>(*count);
 }
 
 bool adds_blank_pages(const blank_settings& s)
 {
     return blank_count(s.fblanks) > 0 || blank_count(s.lblanks) > 0 || blank_count(s.ablanks) > 0 ||
-           (blank_count(s.vblanks) > 0 && blank_count(s.vpage) > 0) || blank_count(s.mblanks) > 0;
+           (blank_count(s.vblanks) > 0 && blank_count(s.vpage.count) > 0) || blank_count(s.mblanks) > 0;
 }
 
 namespace {
@@ -43,9 +39,9 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
                                const toolkit::reporter& report, const QStringList& run_inputs)
 {
     return toolkit::write_output(pdf, input, blank_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
-        const int group = blank_count(s.vpage);
+        const int group = blank_count(s.vpage.count);
         if (group >= 1 && n % group != 0) {
-            out.error = "Number of pages not multiples of " + s.vpage;
+            out.error = "Number of pages not multiples of " + s.vpage.text;
             out.stop_run = true;
             return false;
         }

@@ -2,8 +2,7 @@
 // The blank-pages writer: a copy of one PDF file with blank pages inserted, written
 // beside it as "<name>_blank.pdf".
 //
-// Where the blanks go (each count is the whole part of the number its text begins
-// with, and counts only when above 0):
+// Where the blanks go (each count counts only when above 0):
 //   fblanks before the first page; then the input's pages, with ablanks after each
 //   page that pg_after selects, or else vblanks after every vpage pages; then
 //   lblanks after the last page; then blanks up to a multiple of mblanks of the
@@ -12,26 +11,15 @@
 // page count is not a multiple of vpage is refused, and the run ends there.
 #include <QString>
 
+#include "pagetools/blank/blank_settings.h"
 #include "pagetools/common/page_choice.h"
 
 namespace pagetools {
 
-/// The window's fields, as typed.
-struct blank_settings {
-    QString fblanks{};
-    QString lblanks{};
-    QString ablanks{};
-    QString pg_after{};
-    QString vblanks{};
-    QString vpage{};
-    QString mblanks{};
-};
-
 inline const QString blank_suffix = QStringLiteral("_blank.pdf");
 
-/// A count as the run takes it: the whole part of the number the text begins
-/// with; 0 for an empty text, a word or a value below 1.
-int blank_count(const QString& text);
+/// A count as the run takes it: 0 for none or a value below 1, at most 100000.
+int blank_count(const std::optional<std::int64_t>& count);
 
 /// False when the settings ask for no blank page anywhere (every count empty or 0,
 /// or only a count after every so many pages without the "so many").

@@ -21,6 +21,10 @@ bool copy_failed(const engine::pdf_engine& pdf, toolkit::build_result& out);
 /// template to place, or < 0 (no page begun) when the page could not be copied.
 int begin_shown_page(engine::pdf_engine& pdf, int page, toolkit::page_size& shown);
 
+/// The page buttons ("sides") of the rotate, opacity and split windows, by member
+/// index; none when a record left no button selected.
+enum class page_set : int { none = -1, odd, even, all, select, landscape, portrait };
+
 /// Which pages a tool's settings choose in a document of `pages` pages: all of them,
 /// or those of a page list ("1,5-7,L-1").
 class page_choice {

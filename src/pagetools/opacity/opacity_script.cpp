@@ -6,14 +6,7 @@ namespace pagetools {
 
 void opacity::write_record(toolkit::script_record& record) const
 {
-    record.add("stroke_opacity_value", stroke_opacity_value()->text());
-    record.add("fill_opacity_value", fill_opacity_value()->text());
-    record.add("same_value", same_value()->value());
-    record.add("ex_pages", ex_pages()->text());
-    QStringList flags;
-    for (int k = 0; k <= 3; ++k)
-        flags << core::one_zero(sides(k)->value());
-    record.add("sides", flags.join(','));
+    toolkit::add_control_texts(*this, opacity_table(), record);
 }
 
 void opacity::read_record(const toolkit::script_record& record)
@@ -23,21 +16,18 @@ void opacity::read_record(const toolkit::script_record& record)
     // off (else the second value would overwrite the first), then the box, then
     // the page buttons, whose handler fills the page field, and the recorded page
     // list last.
-    const auto value = [&](const char* key) { return record.value(key); };
-    const bool same = value("same_value") ? core::true_false(*value("same_value")) : same_value()->value();
+    const auto apply = [&](const char* key) {
+        if (auto v = record.value(key))
+            toolkit::apply_item(*this, opacity_table(), {key, *v});
+    };
+    const auto same = record.value("same_value");
+    const bool keep_same = same ? core::true_false(*same) : same_value()->value();
     same_value()->set_value(false);
-    if (auto v = value("stroke_opacity_value"))
-        stroke_opacity_value()->set_text(*v);
-    if (auto v = value("fill_opacity_value"))
-        fill_opacity_value()->set_text(*v);
-    same_value()->set_value(same);
-    if (auto v = value("sides")) {
-        const QStringList parts = v->split(',');
-        for (int j = 0; j < parts.size() && j <= 3; ++j)
-            sides(j)->set_value(core::true_false(parts[j]));
-    }
-    if (auto v = value("ex_pages"))
-        ex_pages()->set_text(*v);
+    apply("stroke_opacity_value");
+    apply("fill_opacity_value");
+    same_value()->set_value(keep_same);
+    apply("sides");
+    apply("ex_pages");
     for (ui::control* c : controls())
         if (c->widget() != nullptr)
             c->widget()->repaint();

@@ -137,10 +137,9 @@ void opacity::fill_opacity_value_TextChange()
 
 opacity_settings opacity::settings() const
 {
-    return {.stroke_opacity_value = stroke_opacity_value()->text(),
-            .fill_opacity_value = fill_opacity_value()->text(),
-            .all_pages = sides(2)->value(),
-            .ex_pages = ex_pages()->text()};
+    opacity_settings s;
+    toolkit::read_controls(*this, opacity_table(), s, core::pref_unit);
+    return s;
 }
 
 void register_opacity_tool()

@@ -5,15 +5,14 @@
 #include <set>
 #include <vector>
 
-#include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "toolkit/page_sizes.h"
 
 namespace pagetools {
 
-double opacity_alpha(const QString& percent)
+double opacity_alpha(const std::optional<double>& percent)
 {
-    return std::clamp(core::number_value(percent) / 100.0, 0.0, 1.0);
+    return std::clamp(percent.value_or(0.0) / 100.0, 0.0, 1.0);
 }
 
 toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, const QString& input,
@@ -21,7 +20,7 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
 {
     std::set<int> faded;
     auto build = [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
-        const page_choice chosen_pages(s.all_pages, s.ex_pages, n);
+        const page_choice chosen_pages(s.sides == page_set::all, s.ex_pages, n);
         if (chosen_pages.refuses(input, out))
             return false;
         report.show_progress(0, n);

@@ -11,23 +11,15 @@
 #include <QString>
 
 #include "pagetools/common/page_choice.h"
+#include "pagetools/opacity/opacity_settings.h"
 
 namespace pagetools {
 
-/// The window's controls, as the writer reads them.
-struct opacity_settings {
-    QString stroke_opacity_value = "100";  // per cent
-    QString fill_opacity_value = "100";    // per cent
-    bool all_pages = true;                 // the "All Pages" button of `sides`
-    QString ex_pages{};                    // the page list, used when all_pages is off
-};
-
 inline const QString opacity_suffix = QStringLiteral("_opacity.pdf");
 
-/// An opacity typed in per cent as the fraction 0..1 the file holds: the number
-/// the text begins with divided by 100, values outside 0..100 taken as the
-/// nearer end.
-double opacity_alpha(const QString& percent);
+/// An opacity in per cent as the fraction 0..1 the file holds: divided by 100,
+/// values outside 0..100 taken as the nearer end, none as 0.
+double opacity_alpha(const std::optional<double>& percent);
 
 toolkit::write_result write_opacity(const opacity_settings& settings, engine::pdf_engine& pdf, const QString& input,
                            const toolkit::reporter& report = {}, const QStringList& run_inputs = {});

@@ -123,11 +123,9 @@ void rotate::show_resting_caption()
 
 rotate_settings rotate::settings() const
 {
-    return {.all_pages = sides(2)->value(),
-            .ex_pages = ex_pages()->text(),
-            .sindex = sindex,
-            .rot = rot()->text(),
-            .horizontal = hor_ver(0)->value()};
+    rotate_settings s;
+    toolkit::read_controls(*this, rotate_table(), s, core::pref_unit);
+    return s;
 }
 
 void register_rotate_tool()

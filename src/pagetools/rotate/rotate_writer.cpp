@@ -2,16 +2,15 @@
 
 #include <cmath>
 
-#include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "toolkit/page_sizes.h"
 
 namespace pagetools {
 
-int rotated_angle(const QString& rot, int page_rotation)
+int rotated_angle(int angle, int page_rotation)
 {
-    const double angle = std::trunc(core::number_value(rot) + page_rotation);
-    int result = std::abs(angle) < 1e6 ? static_cast<int>(angle) : 0;
+    const double sum = double(angle) + page_rotation;
+    int result = std::abs(sum) < 1e6 ? static_cast<int>(sum) : 0;
     if (result > 360)
         result -= 360;
     return result;
@@ -21,7 +20,7 @@ toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine
                            const toolkit::reporter& report, const QStringList& run_inputs)
 {
     return toolkit::write_output(pdf, input, rotated_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
-        const page_choice chosen(s.all_pages, s.ex_pages, n);
+        const page_choice chosen(s.sides == page_set::all, s.ex_pages, n);
         if (chosen.refuses(input, out))
             return false;
         report.show_progress(0, n);
@@ -36,12 +35,12 @@ toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine
                 continue;
             const toolkit::page_size shown = toolkit::read_page_size(pdf, i);
             // "Landscape" turns the pages shown upright, "Portrait" those shown wide.
-            if (s.sindex == 4 && !(shown.height > shown.width))
+            if (s.sides == page_set::landscape && !(shown.height > shown.width))
                 continue;
-            if (s.sindex == 5 && !(shown.width > shown.height))
+            if (s.sides == page_set::portrait && !(shown.width > shown.height))
                 continue;
             pdf.edit_page(i);
-            pdf.set_page_rotation(rotated_angle(s.rot, pdf.in_rotation(i)));
+            pdf.set_page_rotation(rotated_angle(turn_degrees(s.rot), pdf.in_rotation(i)));
             pdf.end_page();
         }
         report.show_stage("Writing rotated PDF");
@@ -54,7 +53,7 @@ toolkit::write_result write_flipped(const rotate_settings& s, engine::pdf_engine
                            const toolkit::reporter& report, const QStringList& run_inputs)
 {
     return toolkit::write_output(pdf, input, flipped_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
-        const page_choice chosen(s.all_pages, s.ex_pages, n);
+        const page_choice chosen(s.sides == page_set::all, s.ex_pages, n);
         if (chosen.refuses(input, out))
             return false;
         report.show_progress(0, n);
@@ -68,8 +67,9 @@ toolkit::write_result write_flipped(const rotate_settings& s, engine::pdf_engine
             if (t < 0)
                 return copy_failed(pdf, out);
             if (chosen(i)) {
-                const engine::matrix mirror = s.horizontal ? engine::matrix{-1, 0, 0, 1, shown.width, 0}
-                                                           : engine::matrix{1, 0, 0, -1, 0, shown.height};
+                const bool horizontal = s.hor_ver == flip_axis::horizontal;
+                const engine::matrix mirror = horizontal ? engine::matrix{-1, 0, 0, 1, shown.width, 0}
+                                                         : engine::matrix{1, 0, 0, -1, 0, shown.height};
                 pdf.save_state();
                 pdf.concat(mirror);
                 pdf.place_template(t, 0, 0, shown.width, shown.height);

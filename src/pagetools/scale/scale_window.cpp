@@ -324,23 +324,8 @@ void scale::scale_load_Action()
 scale_settings scale::settings() const
 {
     scale_settings s;
+    toolkit::read_controls(*this, scale_table(), s, core::pref_unit);
     s.pdf_in = pdf_in;
-    s.max = max()->value();
-    s.min = min()->value();
-    s.Percentage = Percentage()->value();
-    s.s_width = s_width()->text();
-    s.s_height = s_height()->text();
-    s.p_width = p_width()->text();
-    s.p_height = p_height()->text();
-    s.exact_size = exact_size()->value();
-    s.crop_size = crop_size()->value();
-    s.stretch_size = stretch_size()->value();
-    s.repeat_size = repeat_size()->value();
-    s.stretch_side = stretch_side()->value();
-    s.fill_color_picker = fill_color_picker()->text();
-    s.fill_col = fill_col()->text();
-    s.sides = sides(0)->value() ? 0 : 1;
-    s.pg_no = pg_no()->text();
     s.pref_unit = core::pref_unit;
     return s;
 }
@@ -367,55 +352,12 @@ void scale::do_action()
 
 void scale::write_record(toolkit::script_record& r) const
 {
-    r.add("max", core::one_zero(max()->value()));
-    r.add("min", core::one_zero(min()->value()));
-    r.add("values", core::one_zero(values()->value()));
-    r.add("Percentage", core::one_zero(Percentage()->value()));
-    r.add("s_width", s_width()->text());
-    r.add("s_height", s_height()->text());
-    r.add("p_width", p_width()->text());
-    r.add("p_height", p_height()->text());
-    r.add("exact_size", core::one_zero(exact_size()->value()));
-    r.add("crop_size", core::one_zero(crop_size()->value()));
-    r.add("stretch_size", core::one_zero(stretch_size()->value()));
-    r.add("fill_color_picker", QString::number(fill_color_picker()->list_index()));
-    r.add("fill_col", fill_col()->text());
-    r.add("repeat_size", core::one_zero(repeat_size()->value()));
-    r.add("stretch_side", core::one_zero(stretch_side()->value()));
-    QStringList flags;
-    for (int i = 0; i < 4; ++i)
-        flags << core::one_zero(sides(i)->value());
-    r.add("sides", flags.join(","));
-    r.add("pg_no", pg_no()->text());
+    toolkit::add_control_texts(*this, scale_table(), r);
 }
 
 void scale::read_record(const toolkit::script_record& r)
 {
-    const auto boxes = {"max", "min", "values", "Percentage", "exact_size", "crop_size", "stretch_size",
-                        "repeat_size", "stretch_side"};
-    const auto fields = {"s_width", "s_height", "p_width", "p_height", "fill_col", "pg_no"};
-    for (const toolkit::record_item& item : r.items()) {
-        const auto is = [&](const char* name) { return item.key.compare(name, Qt::CaseInsensitive) == 0; };
-        if (is("sides")) {
-            const QStringList pieces = item.value.split(',');
-            for (int j = 0; j < pieces.size() && j < 4; ++j)
-                if (core::true_false(pieces[j]))
-                    sides(j)->set_value(true);
-            continue;
-        }
-        if (is("fill_color_picker")) {
-            const double row = std::trunc(core::number_value(item.value));
-            if (row >= -1 && row < fill_color_picker()->row_count())
-                fill_color_picker()->set_list_index(int(row));
-            continue;
-        }
-        for (const char* name : boxes)
-            if (is(name))
-                check_box(name)->set_value(core::true_false(item.value));
-        for (const char* name : fields)
-            if (is(name))
-                text_field(name)->set_text(item.value);
-    }
+    toolkit::apply_to_controls(*this, scale_table(), r);
 }
 
 void register_scale_tool()

@@ -15,15 +15,10 @@ namespace pagetools {
 
 namespace {
 
-/// A length field's text in points, sign kept, rounded to two decimals.
-double signed_points(const QString& text, const QString& unit)
+/// A length in the preferred unit into points, sign kept, rounded to two decimals.
+double unit_points(double length, const QString& unit)
 {
-    return core::number_value(core::to_points_signed_text(core::number_value(text), unit));
-}
-
-double unsigned_points(const QString& text, const QString& unit)
-{
-    return core::number_value(core::to_points_text(core::number_value(text), unit));
+    return core::number_value(core::to_points_signed_text(length, unit));
 }
 
 struct placement {
@@ -51,27 +46,28 @@ void centre(placement& p, double W, double H, bool cover)
     }
 }
 
-/// The output page and placement of a chosen page of W x H for the target texts.
-placement size_rules(const scale_settings& s, double W, double H, const QString& width, const QString& height)
+/// The output page and placement of a chosen page of W x H for the target sizes (points).
+placement size_rules(const scale_settings& s, double W, double H, const std::optional<double>& width,
+                     const std::optional<double>& height)
 {
     placement p;
     p.tw = W;
     p.th = H;
-    const bool has_w = !width.isEmpty(), has_h = !height.isEmpty();
+    const bool has_w = width.has_value(), has_h = height.has_value();
     const bool one_side = s.stretch_side || s.repeat_size;
     if (has_w && !has_h) {
-        p.tw = signed_points(width, s.pref_unit);
+        p.tw = *width;
         p.sx = p.tw / W;
         p.sy = one_side ? 1 : p.sx;
         p.th = H * p.sy;
     } else if (has_h && !has_w) {
-        p.th = signed_points(height, s.pref_unit);
+        p.th = *height;
         p.sy = p.th / H;
         p.sx = one_side ? 1 : p.sy;
         p.tw = W * p.sx;
     } else if (has_w && has_h) {
-        p.tw = signed_points(width, s.pref_unit);
-        p.th = signed_points(height, s.pref_unit);
+        p.tw = *width;
+        p.th = *height;
         if (!s.stretch_size && !s.crop_size && !s.exact_size) {
             if (p.th >= p.tw / W * H)
                 p.th = p.tw / W * H;
@@ -93,18 +89,13 @@ placement size_rules(const scale_settings& s, double W, double H, const QString&
     return p;
 }
 
-/// The fill of the border: four values "c m y k" (missing or non-numeric parts are 0),
-/// or four new random draws for "Random".
-std::array<double, 4> fill_colour(const QString& fill_col, core::random_source& random)
+/// The fill of the border: its four values, or four new random draws for "Random".
+std::array<double, 4> fill_colour(const border_colour& fill, core::random_source& random)
 {
-    if (fill_col.compare("Random", Qt::CaseInsensitive) == 0)
+    if (fill.random)
         return {double(random.in_range(0, 10)) / 10, double(random.in_range(0, 10)) / 10,
                 double(random.in_range(0, 10)) / 10, double(random.in_range(0, 3)) / 10};
-    const QStringList fields = fill_col.split(' ', Qt::SkipEmptyParts);
-    std::array<double, 4> cmyk{};
-    for (int i = 0; i < 4 && i < fields.size(); ++i)
-        cmyk[std::size_t(i)] = core::number_value(fields[i]);
-    return cmyk;
+    return fill.cmyk;
 }
 
 } // namespace
@@ -123,7 +114,7 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
 
     const toolkit::write_result written = toolkit::write_output(
         pdf, s.pdf_in, "_scaled.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, toolkit::build_result& out) {
-            QString width = s.s_width, height = s.s_height;
+            std::optional<double> width = s.s_width, height = s.s_height;
             if (s.max || s.min) {
                 for (int n = 1; n <= count; ++n) {
                     const auto size = toolkit::read_page_size(pdf, n);
@@ -138,13 +129,15 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                 }
                 const double w = s.max ? result.max_wd : result.min_wd;
                 const double h = s.max ? result.max_ht : result.min_ht;
-                width = core::fixed_decimal_text(core::to_pref_unit(w, s.pref_unit), 3);
-                height = core::fixed_decimal_text(core::to_pref_unit(h, s.pref_unit), 3);
+                // The size found is shown, and used, in the preferred unit to three decimals.
+                const double w_unit = core::to_pref_unit(w, s.pref_unit), h_unit = core::to_pref_unit(h, s.pref_unit);
+                width = unit_points(w_unit, s.pref_unit);
+                height = unit_points(h_unit, s.pref_unit);
                 result.size_fields_changed = true;
-                result.s_width = width;
-                result.s_height = height;
+                result.s_width = core::fixed_decimal_text(w_unit, 3);
+                result.s_height = core::fixed_decimal_text(h_unit, 3);
             }
-            const page_choice chosen(s.sides == 0, s.pg_no, count);
+            const page_choice chosen(s.sides == scale_pages::all, s.pg_no, count);
             if (chosen.refuses(s.pdf_in, out))
                 return false;
             report.show_stage("Scaling PDF pages");
@@ -169,12 +162,14 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                     continue;
                 }
                 if (s.Percentage) {
-                    width = s.p_width.isEmpty() ? QString()
-                                                : core::fixed_decimal_text(core::to_pref_unit(
-                                                      core::number_value(s.p_width) * W / 100, s.pref_unit), 2);
-                    height = s.p_height.isEmpty() ? QString()
-                                                  : core::fixed_decimal_text(core::to_pref_unit(
-                                                        core::number_value(s.p_height) * H / 100, s.pref_unit), 2);
+                    // The share of the page, rounded in the preferred unit as a typed size is.
+                    const auto share = [&](const percent_field& percent, double extent) -> std::optional<double> {
+                        if (!percent.value)
+                            return std::nullopt;
+                        return unit_points(core::to_pref_unit(*percent.value * extent / 100, s.pref_unit), s.pref_unit);
+                    };
+                    width = share(s.p_width, W);
+                    height = share(s.p_height, H);
                 }
                 const placement p = size_rules(s, W, H, width, height);
                 if (!(p.tw >= 1 && p.th >= 1 && std::isfinite(p.tw) && std::isfinite(p.th))) {
@@ -186,9 +181,7 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                 pdf.set_color_space(engine::device_space::cmyk);
                 pdf.set_page_width(p.tw);
                 pdf.set_page_height(p.th);
-                const QString fill = s.fill_color_picker;
-                if (s.exact_size && (p.dx != 0 || p.dy != 0) && fill.compare("None", Qt::CaseInsensitive) != 0 &&
-                    fill.compare("White", Qt::CaseInsensitive) != 0) {
+                if (s.exact_size && (p.dx != 0 || p.dy != 0) && s.fills_border()) {
                     const auto c = fill_colour(s.fill_col, random);
                     pdf.set_fill_color({c[0], c[1], c[2], c[3]});
                     if (p.dx > 0) {
@@ -201,13 +194,13 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                     }
                 }
                 if (s.stretch_side) {
-                    if (!width.isEmpty())
+                    if (width)
                         pdf.place_template(page, 0, 0, p.tw, H);
                     else
                         pdf.place_template(page, 0, 0, W, p.th);
                 } else if (s.repeat_size) {
-                    const bool across = !width.isEmpty();
-                    const double length = unsigned_points(across ? width : height, s.pref_unit);
+                    const bool across = width.has_value();
+                    const double length = std::abs(across ? *width : height.value_or(0.0));
                     const int copies = int(std::floor(length / (across ? W : H)));
                     for (int i = 1; i <= copies; ++i)
                         pdf.place_template(page, across ? (i - 1) * W : 0, across ? 0 : (i - 1) * H, W, H);
@@ -217,8 +210,8 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
             }
             if (s.Percentage) {
                 result.size_fields_changed = true;
-                result.s_width = s.p_width;
-                result.s_height = s.p_height;
+                result.s_width = s.p_width.text;
+                result.s_height = s.p_height.text;
             }
             report.show_stage("Writing scaled PDF");
             out.pages = pdf.page_count();

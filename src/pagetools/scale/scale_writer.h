@@ -11,32 +11,13 @@
 #include <QString>
 
 #include "pagetools/common/page_choice.h"
+#include "pagetools/scale/scale_settings.h"
 
 namespace engine {
 class pdf_engine;
 }
 
 namespace pagetools {
-
-/// The scale window's controls as the writer reads them.
-struct scale_settings {
-    QString pdf_in;
-    bool max = false;
-    bool min = false;
-    bool Percentage = false;
-    QString s_width, s_height;  // lengths in the preferred unit; empty: no target that side
-    QString p_width, p_height;  // percentages of each page's own size
-    bool exact_size = false;
-    bool crop_size = false;
-    bool stretch_size = false;
-    bool repeat_size = false;
-    bool stretch_side = false;
-    QString fill_color_picker = "White";  // the chosen row's name; "None" and "White" fill nothing
-    QString fill_col = "0 0 0 0";         // "c m y k", or "Random"
-    int sides = 0;                        // 0 All Pages: every page is scaled
-    QString pg_no;                        // the page selection otherwise
-    QString pref_unit = "mm";
-};
 
 struct scale_result : toolkit::write_result {
     /// What the size fields show after the run (the size found with Maximum or Minimum,

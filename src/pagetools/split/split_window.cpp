@@ -7,7 +7,6 @@
 #include "core/length_fields.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
-#include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "engine/pdf_engine.h"
@@ -150,14 +149,6 @@ void split::set_rows(const QStringList& rows)
     parts()->delete_all_rows();
     for (const QString& row : rows)
         parts()->add_row(row);
-}
-
-int split::selected_member(const QString& set, int members) const
-{
-    for (int i = 0; i < members; ++i)
-        if (radio_button(set, i)->value())
-            return i;
-    return -1;
 }
 
 void split::cover_rule()
@@ -380,19 +371,9 @@ void split::count_rest_parts()
 split_settings split::settings() const
 {
     split_settings s;
+    toolkit::read_controls(*this, split_table(), s, core::pref_unit);
     s.pdf_in = pdf_in;
-    s.val_type = int(val_type);
-    s.parts = part_texts();
-    s.hor_ver = hor_ver(0)->value() ? 0 : 1;
-    s.direction = direction(0)->value() ? 0 : 1;
-    s.olap = olap()->text();
-    s.margin = margin()->text();
-    s.pg_no = pg_no()->text();
-    s.sides = selected_member("sides", 4);
-    s.ignore_other_pages = ignore_other_pages()->value();
-    s.cover = cover()->value();
-    s.desc = desc()->text();
-    s.font_size = font_size()->text();
+    s.parts = split_parts(part_texts(), s.val_type, core::pref_unit);
     s.pref_unit = core::pref_unit;
     if (!core::default_font.isEmpty())
         s.font = core::default_font;
@@ -419,71 +400,29 @@ void split::do_action()
 
 // ---- the script record ---------------------------------------------------------------------
 
-namespace {
-
-QString flags(const std::vector<bool>& states)
-{
-    QStringList out;
-    for (bool on : states)
-        out << core::one_zero(on);
-    return out.join(",");
-}
-
-} // namespace
-
 void split::write_record(toolkit::script_record& r) const
 {
-    r.add("hor_ver", flags({hor_ver(0)->value(), hor_ver(1)->value()}));
-    r.add("direction", flags({direction(0)->value(), direction(1)->value()}));
-    r.add("val_type_button",
-          flags({val_type_button(0)->value(), val_type_button(1)->value(), val_type_button(2)->value()}));
-    r.add("parts", part_texts().join(","));
-    r.add("cover", core::one_zero(cover()->value()));
-    r.add("olap", olap()->text());
-    r.add("font_size", font_size()->text());
-    r.add("margin", margin()->text());
-    r.add("desc", desc()->text());
-    r.add("sides", flags({sides(0)->value(), sides(1)->value(), sides(2)->value(), sides(3)->value()}));
-    r.add("pg_no", pg_no()->text());
-    r.add("ignore_other_pages", core::one_zero(ignore_other_pages()->value()));
+    // The parts list, which the table cannot hold, goes before "cover".
+    toolkit::script_record table_items;
+    toolkit::add_control_texts(*this, split_table(), table_items);
+    for (const toolkit::record_item& item : table_items.items()) {
+        if (item.key == "cover")
+            r.add("parts", part_texts().join(","));
+        r.add(item.key, item.value);
+    }
 }
 
 void split::read_record(const toolkit::script_record& r)
 {
-    const auto is = [](const QString& key, const char* name) { return key.compare(name, Qt::CaseInsensitive) == 0; };
     for (const toolkit::record_item& item : r.items()) {
-        const QString& key = item.key;
-        const QString& value = item.value;
-        if (is(key, "hor_ver") || is(key, "val_type_button") || is(key, "sides")) {
-            const QString set = is(key, "hor_ver") ? "hor_ver" : is(key, "sides") ? "sides" : "val_type_button";
-            const QStringList pieces = value.split(',');
-            for (int j = 0; j < pieces.size(); ++j)
-                if (auto* member = find<ui::radio_button>(set, j); member != nullptr && core::true_false(pieces[j]))
-                    member->set_value(true);
-        } else if (is(key, "direction")) {
-            const QStringList pieces = value.split(',');
-            for (int j = 0; j < pieces.size() && j < 2; ++j)
-                direction(j)->set_value(core::true_false(pieces[j]));
-        } else if (is(key, "parts")) {
-            const QStringList rows = value.isEmpty() ? QStringList() : value.split(',');
+        if (item.key.compare("parts", Qt::CaseInsensitive) == 0) {
+            const QStringList rows = item.value.isEmpty() ? QStringList() : item.value.split(',');
             // The count first (its handler rebuilds a Parts list as rows "1"), then the
             // recorded rows, so rows left out with "-" come back as they were.
             split_into()->set_text(QString::number(rows.size()));
             set_rows(rows);
-        } else if (is(key, "cover")) {
-            cover()->set_value(core::true_false(value));
-        } else if (is(key, "ignore_other_pages")) {
-            ignore_other_pages()->set_value(core::true_false(value));
-        } else if (is(key, "olap")) {
-            olap()->set_text(value);
-        } else if (is(key, "font_size")) {
-            font_size()->set_text(value);
-        } else if (is(key, "margin")) {
-            margin()->set_text(value);
-        } else if (is(key, "desc")) {
-            desc()->set_text(value);
-        } else if (is(key, "pg_no")) {
-            pg_no()->set_text(value);
+        } else {
+            toolkit::apply_item(*this, split_table(), item);
         }
     }
 }

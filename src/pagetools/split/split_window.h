@@ -81,7 +81,6 @@ private:
     void cover_rule();
     void show_overlap_for_rows();
     void set_rows(const QStringList& rows);
-    int selected_member(const QString& set, int members) const;
 };
 
 /// Registers the tool with the start window's button and the script runner ("split").

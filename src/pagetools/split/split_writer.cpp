@@ -13,32 +13,29 @@ namespace pagetools {
 
 namespace {
 
-bool is_rest(const QString& row)
+bool is_rest(const split_part& part)
 {
-    return row == "?" || row == "-?";
+    return !part.value.has_value();
 }
 
-bool left_out(const QString& row)
+/// A length in the preferred unit into points, rounded to two decimals.
+double unit_points(double length, const QString& unit)
 {
-    return row.startsWith('-');
-}
-
-double points_of(const QString& length, const QString& unit)
-{
-    return core::number_value(core::to_points_text(core::number_value(length), unit));
+    return core::number_value(core::to_points_text(length, unit));
 }
 
 /// The share each "?" row takes of what the other rows leave of `whole`; 0 when they
-/// leave nothing.
-double rest_share(const QStringList& parts, double whole)
+/// leave nothing. `in_whole` gives a row in the unit of `whole`.
+template <class F>
+double rest_share(const std::vector<split_part>& parts, double whole, F in_whole)
 {
     const auto rests = std::count_if(parts.begin(), parts.end(), is_rest);
     if (rests == 0)
         return 0;
     double rest = whole;
-    for (const QString& row : parts)
-        if (!is_rest(row))
-            rest -= std::abs(core::number_value(row));
+    for (const split_part& part : parts)
+        if (!is_rest(part))
+            rest -= in_whole(part);
     return std::max(0.0, rest / double(rests));
 }
 
@@ -54,7 +51,7 @@ void stamp(engine::pdf_engine& pdf, const stamp_context& c, double basis, const 
 {
     if (c.s.desc.isEmpty())
         return;
-    pdf.set_font(c.s.font.toStdString(), 1280, core::number_value(c.s.font_size), true, 39);
+    pdf.set_font(c.s.font.toStdString(), 1280, c.s.font_size.value_or(0.0), true, 39);
     QString text = c.s.desc;
     text.replace("[filename]", c.file_name, Qt::CaseInsensitive);
     text.replace("[date]", c.date, Qt::CaseInsensitive);
@@ -93,12 +90,12 @@ QString split_output_path(const QString& input)
     return toolkit::output_file_name(input, "_split.pdf");
 }
 
-double split_percentage_covered(const QStringList& parts)
+double split_percentage_covered(const std::vector<split_part>& parts)
 {
     double sum = 0;
-    for (const QString& row : parts)
-        if (!is_rest(row))
-            sum += std::abs(core::number_value(row));
+    for (const split_part& part : parts)
+        if (!is_rest(part))
+            sum += *part.value;
     const bool has_rest = std::any_of(parts.begin(), parts.end(), is_rest);
     return has_rest ? std::max(sum, 100.0) : sum;
 }
@@ -106,22 +103,23 @@ double split_percentage_covered(const QStringList& parts)
 QList<double> split_part_sizes(const split_settings& s, double extent)
 {
     QList<double> sizes;
-    const qsizetype rows = s.parts.size();
+    const auto rows = qsizetype(s.parts.size());
     double share = 0;
-    if (s.val_type == 1)
-        share = rest_share(s.parts, 100);
-    else if (s.val_type == 2)
-        share = rest_share(s.parts, core::to_pref_unit(extent, s.pref_unit));
-    for (const QString& row : s.parts) {
-        const double value = (s.val_type != 0 && is_rest(row)) ? share : std::abs(core::number_value(row));
+    if (s.val_type == split_value::percent)
+        share = rest_share(s.parts, 100, [](const split_part& part) { return *part.value; });
+    else if (s.val_type == split_value::length)
+        // The page's extent and the rows in the preferred unit, as the user reckons them.
+        share = rest_share(s.parts, core::to_pref_unit(extent, s.pref_unit),
+                           [](const split_part& part) { return part.in_unit; });
+    for (const split_part& part : s.parts) {
         double size = 0;
-        if (s.val_type == 0)
+        if (s.val_type == split_value::parts)
             size = extent / double(rows);
-        else if (s.val_type == 1)
-            size = value * extent / 100;
+        else if (s.val_type == split_value::percent)
+            size = (is_rest(part) ? share : *part.value) * extent / 100;
         else
-            size = core::number_value(core::to_points_text(value, s.pref_unit));
-        sizes << (left_out(row) ? -size : size);
+            size = is_rest(part) ? unit_points(share, s.pref_unit) : *part.value;
+        sizes << (part.left_out ? -size : size);
     }
     return sizes;
 }
@@ -129,21 +127,20 @@ QList<double> split_part_sizes(const split_settings& s, double extent)
 toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
                          const QStringList& run_inputs)
 {
-    const stamp_context context{s, QFileInfo(s.pdf_in).fileName(), core::date_stamp(),
-                                points_of(s.margin, s.pref_unit)};
-    const double o = points_of(s.olap, s.pref_unit);
+    const stamp_context context{s, QFileInfo(s.pdf_in).fileName(), core::date_stamp(), s.margin.value_or(0.0)};
+    const double o = s.olap.value_or(0.0);
     const double m = context.margin;
-    const bool horizontal = s.hor_ver == 0;
-    const bool from_start = s.direction == 0;
+    const bool horizontal = s.hor_ver == split_axis::horizontal;
+    const bool from_start = s.direction == split_direction::from_start;
 
-    if (s.val_type == 1) {
+    if (s.val_type == split_value::percent) {
         const double covered = split_percentage_covered(s.parts);
         if (std::abs(covered - 100) > 1e-6)
             report.warn("Warning : Split value covers only " + QString::number(covered) + " %");
     }
 
     return toolkit::write_output(pdf, s.pdf_in, "_split.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, toolkit::build_result& out) {
-        const page_choice chosen(s.sides == 2, s.pg_no, count);
+        const page_choice chosen(s.sides == page_set::all, s.pg_no, count);
         if (chosen.refuses(s.pdf_in, out))
             return false;
         report.show_progress(0, count);
