@@ -40,7 +40,17 @@ std::shared_ptr<text_file_stream> text_file_stream::open_read(const QString& pat
     s->path_ = path;
     // Script files are small: read in one go, then handed out line by line. Lines may
     // end in LF, CR LF or a lone CR; a line end after the last line starts no new line.
-    QString text = QString::fromUtf8(file.readAll());
+    // The program's text files are UTF-8; a UTF-8 byte-order mark is passed over. A
+    // UTF-16 file is not taken apart into lines of NULs and halves of characters: it is
+    // marked so that the reader can say what it is.
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        s->utf16_ = true;
+        return s;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QString text = QString::fromUtf8(bytes);
     s->lines_ = split_lines(text);
     if (!s->lines_.isEmpty() && s->lines_.back().isEmpty())
         s->lines_.removeLast();
@@ -77,6 +87,11 @@ QString text_file_stream::read_line()
     if (at_end())
         return {};
     return lines_[next_line_++];
+}
+
+QString text_file_stream::peek_line() const
+{
+    return at_end() ? QString() : lines_[next_line_];
 }
 
 void text_file_stream::write_line(const QString& line)
@@ -122,6 +137,12 @@ App& app()
 
 std::shared_ptr<engine::pdf_engine> shared_pdf;
 QStringList input_files;
+QStringList script_run_inputs;
+
+QStringList protected_inputs()
+{
+    return input_files + script_run_inputs;
+}
 
 engine::pdf_engine& shared_pdf_engine()
 {
@@ -220,6 +241,7 @@ void reset_program_state()
 {
     shared_pdf.reset();
     input_files.clear();
+    script_run_inputs.clear();
     saved_files.clear();
     base_file.clear();
     open_windows.clear();

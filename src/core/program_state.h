@@ -57,6 +57,10 @@ public:
     bool at_end() const;
     /// The next line without its line end; empty at the end.
     QString read_line();
+    /// The line read_line() would give next, without taking it.
+    QString peek_line() const;
+    /// True when the file began with a UTF-16 byte-order mark: it was not read (no lines).
+    bool is_utf16() const { return utf16_; }
     /// Writes the text followed by an end of line (CR LF, as the program's text files).
     void write_line(const QString& line);
     /// Ends reading, or commits a written file. True when a written file was stored.
@@ -69,6 +73,7 @@ private:
     QString path_;
     QStringList lines_;
     qsizetype next_line_ = 0;
+    bool utf16_ = false;
     std::unique_ptr<QSaveFile> writer_;
     std::unique_ptr<QTextStream> stream_;
     bool closed_ = false;
@@ -110,6 +115,13 @@ extern std::shared_ptr<engine::pdf_engine> shared_pdf;
 engine::pdf_engine& shared_pdf_engine();
 
 extern QStringList input_files;   // paths of the current run's input documents
+/// Every file that was an input of the script run in progress, in any of its batches
+/// and steps (the files of Execute, then each tool step's input_files); empty outside
+/// a script run. The script runner keeps it.
+extern QStringList script_run_inputs;
+/// The files that no output of a tool run may replace: input_files, then
+/// script_run_inputs. A tool hands these to its writers as the run's inputs.
+QStringList protected_inputs();
 extern QStringList saved_files;
 extern QString base_file;         // empty: no file
 extern QStringList open_windows;  // names of the open tool windows

@@ -28,6 +28,7 @@ struct run_outcome {
     QString failed_word;
     QString failed_file;
     QStringList notes;        // lines passed over, tools not built, steps with nothing to act on
+    bool damaged = false;     // a tool step without a whole record line was skipped
     bool has_continue = false;
     QString next_script;      // the further line of the last "continue" step
     QStringList continue_files; // input_files as they were at that step

@@ -186,7 +186,7 @@ void ups::do_action()
         return;
     }
     const nup_settings s = settings();
-    const QStringList run_inputs = core::input_files;
+    const QStringList run_inputs = core::protected_inputs();
     engine::pdf_engine& pdf = core::shared_pdf_engine();
     window_reporter reporter(*this);
     const bool mixed = box("mixed")->value();

@@ -52,7 +52,7 @@ void page_tool_window::run_files(const file_writer& write, const summary_text& s
             ui::message(text);
     };
 
-    const QStringList run_inputs = core::input_files;
+    const QStringList run_inputs = core::protected_inputs();
     int written = 0;
     bool last_ok = false;
     QString last_output;
