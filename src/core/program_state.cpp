@@ -1,5 +1,7 @@
 #include "core/program_state.h"
 
+#include <QCoreApplication>
+
 #include "core/file_types.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
@@ -149,6 +151,13 @@ engine::pdf_engine& shared_pdf_engine()
     if (!shared_pdf)
         shared_pdf = std::make_shared<engine::pdf_engine>();
     return *shared_pdf;
+}
+
+void release_engines()
+{
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shared_pdf.reset();
 }
 
 QStringList saved_files;

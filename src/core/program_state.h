@@ -113,6 +113,10 @@ App& app();
 extern std::shared_ptr<engine::pdf_engine> shared_pdf;
 /// `shared_pdf`, created first when it holds no object.
 engine::pdf_engine& shared_pdf_engine();
+/// Deletes the windows whose deletion is pending (with the engines they hold) and
+/// releases `shared_pdf`. main() calls it before it returns: an engine left to the
+/// exit handlers would be destroyed after the PDF library's own statics.
+void release_engines();
 
 extern QStringList input_files;   // paths of the current run's input documents
 /// Every file that was an input of the script run in progress, in any of its batches
