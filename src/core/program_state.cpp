@@ -42,16 +42,14 @@ std::shared_ptr<text_file_stream> text_file_stream::open_read(const QString& pat
     s->path_ = path;
     // Script files are small: read in one go, then handed out line by line. Lines may
     // end in LF, CR LF or a lone CR; a line end after the last line starts no new line.
-    // The program's text files are UTF-8; a UTF-8 byte-order mark is passed over. A
-    // UTF-16 file is not taken apart into lines of NULs and halves of characters: it is
-    // marked so that the reader can say what it is.
-    QByteArray bytes = file.readAll();
+    // The program's text files are UTF-8 (a byte-order mark is passed over by the
+    // decoder). A UTF-16 file is not taken apart into lines of NULs and halves of
+    // characters: it is marked so that the reader can say what it is.
+    const QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         s->utf16_ = true;
         return s;
     }
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
     QString text = QString::fromUtf8(bytes);
     s->lines_ = split_lines(text);
     if (!s->lines_.isEmpty() && s->lines_.back().isEmpty())

@@ -171,8 +171,16 @@ void qt_services::run_modal(window& dialog)
 void unattended_services::keep(const QString& text)
 {
     const QString line = shown_text(text).replace('\n', ' ');
-    if (!told.contains(line))
-        told << line;
+    if (!kept_.contains(line)) {
+        kept_.insert(line);
+        told_ << line;
+    }
+}
+
+void unattended_services::forget_told()
+{
+    told_.clear();
+    kept_.clear();
 }
 
 void unattended_services::message(const QString& text)

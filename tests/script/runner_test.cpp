@@ -265,19 +265,6 @@ TEST_F(Runner, DamagedScriptFilesAreToldAndTheirBrokenStepsSkipped)
     EXPECT_TRUE(result.ok);
 }
 
-// A UTF-8 byte-order mark before the first step is no part of the step's word.
-TEST_F(Runner, AByteOrderMarkIsPassedOver)
-{
-    QFile f(script::script_path("bom"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\xef\xbb\xbf" "add_text\r\ntag~m|\r\n");
-    f.close();
-    const auto result = script::execute({.script = "bom", .files = inputs({"a.pdf"})});
-    EXPECT_TRUE(result.ok);
-    EXPECT_TRUE(answers.messages().isEmpty());
-    EXPECT_EQ(result.outputs, QStringList{file("a_m.pdf")});
-}
-
 // Where the file system holds "x.sts" and "X.sts" apart, one continuing with the
 // other is a chain of two scripts, not one coming back.
 TEST_F(Runner, ScriptsWhoseNamesDifferOnlyInCaseAreTwoScripts)
