@@ -59,6 +59,8 @@ public:
     QString read_line();
     /// The line read_line() would give next, without taking it.
     QString peek_line() const;
+    /// How many lines have been read: the number of the line read last, from 1.
+    qsizetype lines_read() const { return next_line_; }
     /// True when the file began with a UTF-16 byte-order mark: it was not read (no lines).
     bool is_utf16() const { return utf16_; }
     /// Writes the text followed by an end of line (CR LF, as the program's text files).

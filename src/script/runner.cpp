@@ -147,16 +147,13 @@ run_outcome replay(const QString& path)
     core::view_imposed = false;
     core::script_mode = "r";
     const QString file_name = QFileInfo(path).fileName();
-    int line_number = 0;
     int step = 0;
     int passed_over = 0;
     while (core::fin && !core::fin->at_end() && !out.failed) {
-        const qsizetype before = line_number;
         const QString word = core::fin->read_line();
-        ++line_number;
         if (!is_step_word(word)) {
             if (!word.trimmed().isEmpty() && !is_description_line(word) && ++passed_over <= told_passed_lines)
-                out.notes << "Line " + QString::number(before + 1) + " of " + file_name +
+                out.notes << "Line " + QString::number(core::fin->lines_read()) + " of " + file_name +
                                  " is not a step and was passed over: " + word;
             continue;
         }
@@ -164,7 +161,6 @@ run_outcome replay(const QString& path)
         const QString w = word.toLower();
         if (w == "info" || w == "wait") {
             const QString message = core::fin->read_line();
-            ++line_number;
             if (!message.isEmpty())
                 ui::message(line_to_text(message));
             if (w == "wait")
@@ -177,13 +173,11 @@ run_outcome replay(const QString& path)
                                  next.section('|', 0, 0) + "\", is followed.";
             out.has_continue = true;
             out.next_script = next;
-            ++line_number;
             out.continue_files = core::input_files;
         } else if (is_bare_step(w)) {
             bare_step(w, step, out);
         } else {
             tool_step(w, step, out);
-            ++line_number;
         }
     }
     if (passed_over > told_passed_lines)

@@ -216,8 +216,10 @@ TEST_F(Runner, DamagedScriptFilesAreToldAndTheirBrokenStepsSkipped)
     const QList<damage_case> cases = {
         {"a word with no line after it", "add_text\r\n",
          {"Step 1 (add_text) has no record line; the step was skipped."}, 0},
-        {"a word followed by the next step", "add_text\r\nadd_text\r\ntag~y|\r\n",
-         {"Step 1 (add_text) has no record line; the step was skipped."}, 1},
+        {"a word followed by the next step", "add_text\r\nadd_text\r\ntag~y|\r\njunk\r\n",
+         {"Step 1 (add_text) has no record line; the step was skipped.",
+          "Line 4 of d.sts is not a step and was passed over: junk"},
+         1},
         {"a record cut in its middle", "add_text\r\ntag~x|ta",
          {"Step 1 (add_text) has a record line that is cut short or damaged; the step was skipped."}, 0},
         {"an empty file", "", {"The script \"d\" holds no steps; nothing was run."}, 0},
