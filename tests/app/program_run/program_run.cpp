@@ -68,6 +68,11 @@ int main(int argc, char** argv)
                 start->PushButton1()->push(); // QUIT
         });
         poll->start(20);
+        // A start-up that never ends fails the run instead of hanging it.
+        QTimer::singleShot(120'000, &application, [] {
+            print("message: ", "program_run: the engine did not start within two minutes");
+            QCoreApplication::exit(3);
+        });
     };
     const int code = app::run_program(application, user);
     ui::set_services(nullptr);
