@@ -126,11 +126,14 @@ bool hot_folder_cycle::tick(const run_function& run)
     {
         const ui::unattended_scope unattended;
         result = run(work);
+        const QString told = unattended.told().join(" / ");
         if (!result.ok) {
-            const QString told = unattended.told().isEmpty() ? QString("The script did not succeed.")
-                                                             : unattended.told().join(" / ");
-            log({}, name,
-                told + " No result was made; the file is kept in hot1_ok as " + QFileInfo(copy).fileName() + ".");
+            log({}, name, (told.isEmpty() ? QString("The script did not succeed.") : told) +
+                              " No result was made; the file is kept in hot1_ok as " + QFileInfo(copy).fileName() + ".");
+        } else if (!told.isEmpty()) {
+            // Processed, but the run had something to tell (a step passed over, an
+            // "info" step): nobody saw it, so the log keeps it.
+            log({}, name, "Processed. " + told);
         }
     }
     QSet<QString> kept;

@@ -13,9 +13,10 @@
 //
 // Nobody watches a cycle: while it runs, nothing modal is shown (the tools' and
 // Execute's messages are kept, not shown). A file whose run failed leaves no result;
-// its copy in "hot1_ok" is what is kept of it. Each failure, and each copy, move or
-// delete that failed, is one line of "hot_log.txt" in "hot folders" (time, file and
-// reason, separated by tabs), and the next cycle goes on. Only missing folders are
+// its copy in "hot1_ok" is what is kept of it. Each failure, each copy, move or
+// delete that failed, and each processed file whose run had something to tell, is
+// one line of "hot_log.txt" in "hot folders" (time, file and reason, separated by
+// tabs), and the next cycle goes on. Only missing folders are
 // told in a message box, once: there is then no folder to keep a log in.
 #include <QDateTime>
 #include <QMap>

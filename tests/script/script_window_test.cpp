@@ -422,6 +422,7 @@ TEST_F(HotFolders, AFailedRunIsLoggedWithoutAMessageBoxAndTheCycleGoesOn)
             ui::ask_yes_no("Replace it?");
             return script::hot_run_result{false, {}};
         }
+        ui::message("Step 2 (gang) was skipped: the tool \"gang\" is not available.");
         return script::hot_run_result{true, {f}};
     };
     cycle.tick(run);
@@ -437,7 +438,10 @@ TEST_F(HotFolders, AFailedRunIsLoggedWithoutAMessageBoxAndTheCycleGoesOn)
     const QString log = read_text(cycle.log_path());
     EXPECT_EQ(QFileInfo(cycle.log_path()).dir().dirName(), "hot folders");
     const QStringList lines = log.split("\r\n", Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 1) << log.toStdString();
+    ASSERT_EQ(lines.size(), 2) << log.toStdString();
+    EXPECT_TRUE(lines[1].endsWith("\tgood.pdf\tProcessed. Step 2 (gang) was skipped: the tool \"gang\" is not "
+                                  "available."))
+        << lines[1].toStdString();
     const QStringList fields = lines[0].split('\t');
     ASSERT_EQ(fields.size(), 3) << log.toStdString();
     EXPECT_TRUE(QDateTime::fromString(fields[0], Qt::ISODate).isValid()) << fields[0].toStdString();
