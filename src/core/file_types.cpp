@@ -2,7 +2,11 @@
 
 #include "ui/services.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <filesystem>
 
 namespace core {
 
@@ -63,6 +67,31 @@ const file_type& script_file_type() { return the_registry().types[3]; }
 const file_type& jpeg_file_type() { return the_registry().types[4]; }
 const file_type& png_file_type() { return the_registry().types[5]; }
 const file_type& tiff_file_type() { return the_registry().types[6]; }
+
+QStringList undecodable_names(const QString& folder)
+{
+    QStringList names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(QFile::encodeName(folder).toStdString(), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string raw = it->path().filename().string();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString name = utf8(QByteArrayView(raw));
+        if (utf8.hasError())
+            names << name;
+    }
+    return names;
+}
+
+QString file_name_problem(const QString& path)
+{
+    if (!path.contains(QChar::ReplacementCharacter) || QFileInfo::exists(path))
+        return {};
+    const QFileInfo info(path);
+    if (!undecodable_names(info.absolutePath()).contains(info.fileName()))
+        return {};
+    return "The name of " + path + " is not valid UTF-8 text, so the file cannot be opened under it; rename the file.";
+}
 
 QString all_file_types()
 {

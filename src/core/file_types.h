@@ -26,6 +26,16 @@ struct file_type {
     QStringList extension_list() const; // ".pdf" ... without the ";"
 };
 
+/// Why a file that was not found cannot be opened when it is there after all ("" when
+/// no such reason is known): its name is not valid UTF-8, so it reached the program
+/// with stand-in characters in place of the bytes that could not be read, and no
+/// path the program can make names it.
+QString file_name_problem(const QString& path);
+/// The entries of a folder whose names are not valid UTF-8, as the program reads them
+/// (stand-in characters for the bytes it cannot read). Qt's folder listings leave
+/// them out.
+QStringList undecodable_names(const QString& folder);
+
 /// Builds the seven types once; later calls do nothing.
 void register_file_types();
 /// The program-wide list of the seven types in their order.

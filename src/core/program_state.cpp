@@ -1,5 +1,7 @@
 #include "core/program_state.h"
 
+#include <QCoreApplication>
+
 #include "core/file_types.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
@@ -40,7 +42,15 @@ std::shared_ptr<text_file_stream> text_file_stream::open_read(const QString& pat
     s->path_ = path;
     // Script files are small: read in one go, then handed out line by line. Lines may
     // end in LF, CR LF or a lone CR; a line end after the last line starts no new line.
-    QString text = QString::fromUtf8(file.readAll());
+    // The program's text files are UTF-8 (a byte-order mark is passed over by the
+    // decoder). A UTF-16 file is not taken apart into lines of NULs and halves of
+    // characters: it is marked so that the reader can say what it is.
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        s->utf16_ = true;
+        return s;
+    }
+    QString text = QString::fromUtf8(bytes);
     s->lines_ = split_lines(text);
     if (!s->lines_.isEmpty() && s->lines_.back().isEmpty())
         s->lines_.removeLast();
@@ -77,6 +87,11 @@ QString text_file_stream::read_line()
     if (at_end())
         return {};
     return lines_[next_line_++];
+}
+
+QString text_file_stream::peek_line() const
+{
+    return at_end() ? QString() : lines_[next_line_];
 }
 
 void text_file_stream::write_line(const QString& line)
@@ -122,12 +137,20 @@ App& app()
 
 std::shared_ptr<engine::pdf_engine> shared_pdf;
 QStringList input_files;
+QStringList script_run_inputs;
 
 engine::pdf_engine& shared_pdf_engine()
 {
     if (!shared_pdf)
         shared_pdf = std::make_shared<engine::pdf_engine>();
     return *shared_pdf;
+}
+
+void release_engines()
+{
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shared_pdf.reset();
 }
 
 QStringList saved_files;
@@ -220,6 +243,7 @@ void reset_program_state()
 {
     shared_pdf.reset();
     input_files.clear();
+    script_run_inputs.clear();
     saved_files.clear();
     base_file.clear();
     open_windows.clear();

@@ -57,6 +57,12 @@ public:
     bool at_end() const;
     /// The next line without its line end; empty at the end.
     QString read_line();
+    /// The line read_line() would give next, without taking it.
+    QString peek_line() const;
+    /// How many lines have been read: the number of the line read last, from 1.
+    qsizetype lines_read() const { return next_line_; }
+    /// True when the file began with a UTF-16 byte-order mark: it was not read (no lines).
+    bool is_utf16() const { return utf16_; }
     /// Writes the text followed by an end of line (CR LF, as the program's text files).
     void write_line(const QString& line);
     /// Ends reading, or commits a written file. True when a written file was stored.
@@ -69,6 +75,7 @@ private:
     QString path_;
     QStringList lines_;
     qsizetype next_line_ = 0;
+    bool utf16_ = false;
     std::unique_ptr<QSaveFile> writer_;
     std::unique_ptr<QTextStream> stream_;
     bool closed_ = false;
@@ -108,8 +115,16 @@ App& app();
 extern std::shared_ptr<engine::pdf_engine> shared_pdf;
 /// `shared_pdf`, created first when it holds no object.
 engine::pdf_engine& shared_pdf_engine();
+/// Deletes the windows whose deletion is pending (with the engines they hold) and
+/// releases `shared_pdf`. main() calls it before it returns: an engine left to the
+/// exit handlers would be destroyed after the PDF library's own statics.
+void release_engines();
 
 extern QStringList input_files;   // paths of the current run's input documents
+/// Every file that was an input of the script run in progress, in any of its batches
+/// and steps (the files of Execute, then each tool step's input_files); empty outside
+/// a script run. The script runner keeps it.
+extern QStringList script_run_inputs;
 extern QStringList saved_files;
 extern QString base_file;         // empty: no file
 extern QStringList open_windows;  // names of the open tool windows

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <unordered_set>
 
 #include "pdfreader/text_helpers.h"
 
@@ -14,6 +15,31 @@ std::filesystem::path standard_name(const std::filesystem::path& input)
     const std::size_t cut = name.find(".pdf");
     return input.parent_path() / (name.substr(0, cut) + "_std.pdf");
 }
+
+namespace {
+
+/// The number and generation of an object's header "N G obj" at the start of
+/// `object`; false when it does not start with one.
+bool object_header(std::string_view object, int64_t& number, int64_t& generation)
+{
+    std::size_t at = 0;
+    const auto whole = [&](int64_t& value) {
+        const std::size_t start = at;
+        value = 0;
+        while (at < object.size() && object[at] >= '0' && object[at] <= '9' && at - start < 12)
+            value = value * 10 + (object[at++] - '0');
+        return at > start;
+    };
+    const auto blanks = [&] {
+        const std::size_t start = at;
+        while (at < object.size() && static_cast<unsigned char>(object[at]) <= 32)
+            ++at;
+        return at > start;
+    };
+    return whole(number) && blanks() && whole(generation) && blanks() && object.substr(at, 3) == "obj";
+}
+
+} // namespace
 
 std::string standard_pdf_bytes(document& doc, std::string* error)
 {
@@ -30,27 +56,48 @@ std::string standard_pdf_bytes(document& doc, std::string* error)
     }
 
     std::string out = doc.mb.substr(0, 8) + "\r";
-    std::vector<std::pair<int64_t, int64_t>> written{{0, 0}}; // number, offset
+    struct entry {
+        int64_t number, offset, generation;
+        bool operator<(const entry& other) const { return number < other.number; }
+    };
+    std::vector<entry> written{{0, 0, 65535}};
+    // A file with updates lists a number once per revision, the newest first; the
+    // object the reader finds for it is the one copied, once.
+    std::unordered_set<int64_t> taken;
+    int64_t misplaced = 0;
     for (std::size_t i = 0; i < doc.object_nos.size(); ++i) {
         const int64_t number = doc.object_nos[i];
         const std::string& kind = doc.object_free[i];
-        if (number == 0 || (!kind.empty() && (kind.back() | 0x20) == 'f'))
+        if (number == 0 || (!kind.empty() && (kind.back() | 0x20) == 'f') || !taken.insert(number).second)
             continue;
         const std::string_view object = doc.get_object(number);
         if (object.empty())
             continue; // reported once by the document; the number stays free
-        written.emplace_back(number, static_cast<int64_t>(out.size()));
+        // The table gives each object the generation its header has, which the
+        // references to it use; an object whose header names another number is not
+        // the one the table meant and is left out.
+        int64_t header_number = 0, generation = 0;
+        if (!object_header(object, header_number, generation) || header_number != number || generation > 65535) {
+            ++misplaced;
+            continue;
+        }
+        written.push_back({number, static_cast<int64_t>(out.size()), generation});
         out.append(object);
         out.push_back('\r');
     }
+    if (misplaced > 0)
+        doc.add_message(std::to_string(misplaced) +
+                        (misplaced == 1 ? " object was" : " objects were") +
+                        " not where the cross-reference table puts it and was left out.");
     std::sort(written.begin(), written.end());
-    const int64_t size = written.back().first + 1;
+    const int64_t size = written.back().number + 1;
     const int64_t xref = static_cast<int64_t>(out.size());
     out += "xref\r0 " + std::to_string(size) + "\n";
     std::size_t cursor = 0;
     for (int64_t i = 0; i < size; ++i) {
-        if (cursor < written.size() && written[cursor].first == i) {
-            out += zero_padded(written[cursor].second, 10) + (i == 0 ? " 65535 f \r" : " 00000 n \r");
+        if (cursor < written.size() && written[cursor].number == i) {
+            out += zero_padded(written[cursor].offset, 10) + " " + zero_padded(written[cursor].generation, 5) +
+                   (i == 0 ? " f \r" : " n \r");
             ++cursor;
         } else {
             out += "0000000000 00000 f \r";
@@ -104,6 +151,27 @@ bool write_file_atomically(const std::filesystem::path& target, const std::strin
     return true;
 }
 
+std::string read_back_problem(const document& doc, const std::string& bytes)
+{
+    document copy(doc.limit());
+    copy.set_bytes(bytes);
+    bool sound = copy.analyze() && !copy.std_pdf_visible && copy.pages.size() == doc.pages.size();
+    for (std::size_t i = 0; sound && i < copy.object_nos.size(); ++i) {
+        const std::string& kind = copy.object_free[i];
+        if (copy.object_nos[i] == 0 || (!kind.empty() && (kind.back() | 0x20) == 'f'))
+            continue;
+        int64_t number = 0, generation = 0;
+        const int64_t at = copy.object_loc[i];
+        sound = at >= 0 && at < static_cast<int64_t>(bytes.size()) &&
+                object_header(std::string_view(bytes).substr(at), number, generation) &&
+                number == copy.object_nos[i] && generation == copy.object_ver[i];
+    }
+    if (sound)
+        return {};
+    return "The standard version " + standard_name(doc.pdf_in).filename().string() +
+           " did not read back as a sound PDF; it was not written.";
+}
+
 rewrite_result write_pdf(document& doc)
 {
     rewrite_result result;
@@ -114,6 +182,9 @@ rewrite_result write_pdf(document& doc)
     result.output = standard_name(doc.pdf_in);
     const std::string bytes = standard_pdf_bytes(doc, &result.error);
     if (bytes.empty())
+        return result;
+    result.error = read_back_problem(doc, bytes);
+    if (!result.error.empty())
         return result;
     result.ok = write_file_atomically(result.output, bytes, &result.error);
     return result;

@@ -19,7 +19,10 @@ namespace pdf_reader {
 std::filesystem::path standard_name(const std::filesystem::path& input);
 
 /// The bytes of the standard version; empty with `error` set when the
-/// document's object numbers are too large to write a table for.
+/// document's object numbers are too large to write a table for. Each object is
+/// copied once (the newest revision) and its table entry has the generation of
+/// its header; an object whose header does not name its number is left out, with
+/// a message.
 std::string standard_pdf_bytes(document& doc, std::string* error);
 
 struct rewrite_result {
@@ -28,7 +31,13 @@ struct rewrite_result {
     std::string error;
 };
 
-/// Writes the standard version beside `doc.pdf_in`.
+/// Why `bytes` are not a sound standard version of `doc` ("" when they are): read
+/// back with the reader itself, they must analyse as a classic-table file with the
+/// same number of pages, every in-use entry pointing at the header of its own
+/// number and generation.
+std::string read_back_problem(const document& doc, const std::string& bytes);
+
+/// Writes the standard version beside `doc.pdf_in`, only when it reads back.
 rewrite_result write_pdf(document& doc);
 
 /// Writes `bytes` to `target` through a temporary file and a rename.

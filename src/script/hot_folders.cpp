@@ -1,10 +1,12 @@
 #include "script/hot_folders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/file_types.h"
 #include "ui/ui.h"
 
 namespace script {
@@ -39,12 +41,32 @@ QStringList hot_folder_cycle::missing_folders() const
     return missing;
 }
 
+QString hot_folder_cycle::log_path() const
+{
+    return QDir(QFileInfo(paths_.in).absolutePath()).filePath("hot_log.txt");
+}
+
 void hot_folder_cycle::report(const QString& key, const QString& text)
 {
     if (reported_.contains(key))
         return;
     reported_.insert(key);
     ui::message(text);
+}
+
+void hot_folder_cycle::log(const QString& key, const QString& file, const QString& reason)
+{
+    if (!key.isEmpty()) {
+        if (reported_.contains(key))
+            return;
+        reported_.insert(key);
+    }
+    QString text = reason;
+    text.replace('\t', ' ').replace('\r', ' ').replace('\n', ' ');
+    const QString line = QDateTime::currentDateTime().toString(Qt::ISODate) + '\t' + file + '\t' + text + "\r\n";
+    QFile out(log_path());
+    if (out.open(QIODevice::WriteOnly | QIODevice::Append))
+        out.write(line.toUtf8());
 }
 
 QString hot_folder_cycle::ready_file()
@@ -74,14 +96,18 @@ bool hot_folder_cycle::tick(const run_function& run)
         report("missing", "Hot folder not found: " + missing.join(", "));
         return false;
     }
+    for (const QString& name : core::undecodable_names(paths_.in))
+        log("name:" + name, name, "The name is not valid UTF-8 text, so the file cannot be taken; it was left in "
+                                  "hot1_in. Rename it to have it processed.");
     const QString taken = ready_file();
     if (taken.isEmpty())
         return false;
     busy_ = true;
     const QString name = QFileInfo(taken).fileName();
-    if (!QFile::copy(taken, unused_path(paths_.ok, name))) {
+    const QString copy = unused_path(paths_.ok, name);
+    if (!QFile::copy(taken, copy)) {
         given_up_.insert(taken);
-        report("copy:" + taken, "Unable to copy " + name + " into hot1_ok; the file was left in hot1_in.");
+        log("copy:" + taken, name, "Unable to copy " + name + " into hot1_ok; the file was left in hot1_in.");
         busy_ = false;
         return false;
     }
@@ -92,11 +118,24 @@ bool hot_folder_cycle::tick(const run_function& run)
     const QString work = unused_path(paths_.temp, name);
     if (!QFile::rename(taken, work)) {
         given_up_.insert(taken);
-        report("move:" + taken, "Unable to move " + name + " into hot_temp; the file was left in hot1_in.");
+        log("move:" + taken, name, "Unable to move " + name + " into hot_temp; the file was left in hot1_in.");
         busy_ = false;
         return false;
     }
-    const hot_run_result result = run(work);
+    hot_run_result result;
+    {
+        const ui::unattended_scope unattended;
+        result = run(work);
+        const QString told = unattended.told().join(" / ");
+        if (!result.ok) {
+            log({}, name, (told.isEmpty() ? QString("The script did not succeed.") : told) +
+                              " No result was made; the file is kept in hot1_ok as " + QFileInfo(copy).fileName() + ".");
+        } else if (!told.isEmpty()) {
+            // Processed, but the run had something to tell (a step passed over, an
+            // "info" step): nobody saw it, so the log keeps it.
+            log({}, name, "Processed. " + told);
+        }
+    }
     QSet<QString> kept;
     if (result.ok) {
         for (const QString& output : result.outputs) {
@@ -105,7 +144,7 @@ bool hot_folder_cycle::tick(const run_function& run)
             const QString out_name = QFileInfo(output).fileName();
             if (!QFile::rename(output, unused_path(paths_.out, out_name))) {
                 kept.insert(QFileInfo(output).fileName());
-                report("out:" + output, "Unable to move " + out_name + " into hot1_out; it was left in hot_temp.");
+                log("out:" + output, name, "Unable to move " + out_name + " into hot1_out; it was left in hot_temp.");
             }
         }
     }
@@ -114,7 +153,7 @@ bool hot_folder_cycle::tick(const run_function& run)
             continue;
         const QString path = QDir(paths_.temp).filePath(entry);
         if (!QFile::remove(path))
-            report("delete:" + path, "Unable to delete " + entry + " in hot_temp.");
+            log("delete:" + path, name, "Unable to delete " + entry + " in hot_temp.");
     }
     busy_ = false;
     return true;

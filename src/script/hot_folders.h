@@ -9,8 +9,15 @@
 // "hot_temp", runs the script on it alone, moves the results into "hot1_out"
 // and removes from "hot_temp" what the cycle put there. Names already taken in
 // "hot1_ok", "hot_temp" or "hot1_out" get " (2)", " (3)" ... so nothing there
-// is replaced. A copy, move or delete that fails is told once; a file that
-// could not be taken is not tried again.
+// is replaced. A file that could not be taken is not tried again.
+//
+// Nobody watches a cycle: while it runs, nothing modal is shown (the tools' and
+// Execute's messages are kept, not shown). A file whose run failed leaves no result;
+// its copy in "hot1_ok" is what is kept of it. Each failure, each copy, move or
+// delete that failed, and each processed file whose run had something to tell, is
+// one line of "hot_log.txt" in "hot folders" (time, file and reason, separated by
+// tabs), and the next cycle goes on. Only missing folders are
+// told in a message box, once: there is then no folder to keep a log in.
 #include <QDateTime>
 #include <QMap>
 #include <QSet>
@@ -44,6 +51,8 @@ public:
     bool busy() const { return busy_; }
     /// The four folders that do not exist.
     QStringList missing_folders() const;
+    /// The log of failures: "hot_log.txt" in the folder that holds "hot1_in".
+    QString log_path() const;
     const hot_folder_paths& paths() const { return paths_; }
 
 private:
@@ -53,6 +62,8 @@ private:
     };
     QString ready_file();
     void report(const QString& key, const QString& text);
+    /// Appends a line to the log: once per key, every time with an empty key.
+    void log(const QString& key, const QString& file, const QString& reason);
 
     hot_folder_paths paths_;
     QMap<QString, seen_file> seen_;

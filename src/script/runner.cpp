@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include "core/file_types.h"
 #include "core/program_state.h"
 #include "script/script_file.h"
 #include "toolkit/tool_window.h"
@@ -15,9 +16,36 @@ std::function<void(toolkit::tool_window&)> tool_step_opened;
 
 namespace {
 
+// The lines passed over that a run tells one by one; the rest are counted. A
+// binary file read as a script would otherwise give one message per line.
+constexpr int told_passed_lines = 5;
+
 QString step_name(int step, const QString& word)
 {
     return "Step " + QString::number(step) + " (" + word.toLower() + ")";
+}
+
+// The files of core::script_run_inputs, each once, for finding one in constant time.
+QSet<QString> protected_set;
+
+/// Adds files to the inputs of the script run that no output may replace.
+void protect(const QStringList& files)
+{
+    for (const QString& file : files) {
+        if (file.isEmpty())
+            continue;
+        const QString key = QFileInfo(file).absoluteFilePath();
+        if (!protected_set.contains(key)) {
+            protected_set.insert(key);
+            core::script_run_inputs << key;
+        }
+    }
+}
+
+void forget_protected()
+{
+    protected_set.clear();
+    core::script_run_inputs.clear();
 }
 
 /// The steps that are not tools, as the start window's recorder buttons do them
@@ -47,9 +75,30 @@ void bare_step(const QString& word, int step, run_outcome& out)
     }
 }
 
+/// False, with the step noted, when the tool step has no whole record line: the
+/// file ends after its word, the next line is a step of its own (it stays for the
+/// runner), or the line is cut short or damaged (it is taken). Such a step would run
+/// its tool with settings nobody chose.
+bool has_record_line(const QString& tool, int step, run_outcome& out)
+{
+    const QString record = core::fin->peek_line();
+    if (core::fin->at_end() || is_step_word(record)) {
+        out.notes << step_name(step, tool) + " has no record line; the step was skipped.";
+    } else if (!is_record_line(record)) {
+        core::fin->read_line();
+        out.notes << step_name(step, tool) + " has a record line that is cut short or damaged; the step was skipped.";
+    } else {
+        return true;
+    }
+    out.damaged = true;
+    return false;
+}
+
 void tool_step(const QString& word, int step, run_outcome& out)
 {
     const QString tool = word.toLower();
+    if (!has_record_line(tool, step, out))
+        return;
     if (core::open_windows.contains(tool, Qt::CaseInsensitive)) {
         core::fin->read_line(); // the user has the tool open: the step is skipped whole
         return;
@@ -60,6 +109,7 @@ void tool_step(const QString& word, int step, run_outcome& out)
         return;
     }
     toolkit::last_step_failure() = {};
+    protect(core::input_files);
     core::open_windows << tool;
     QPointer<toolkit::tool_window> w = toolkit::open_tool_window(tool);
     if (w && !w->is_closed() && tool_step_opened)
@@ -96,15 +146,14 @@ run_outcome replay(const QString& path)
     const bool view = core::view_imposed;
     core::view_imposed = false;
     core::script_mode = "r";
-    int line_number = 0;
+    const QString file_name = QFileInfo(path).fileName();
     int step = 0;
+    int passed_over = 0;
     while (core::fin && !core::fin->at_end() && !out.failed) {
-        const qsizetype before = line_number;
         const QString word = core::fin->read_line();
-        ++line_number;
         if (!is_step_word(word)) {
-            if (!word.trimmed().isEmpty() && !is_description_line(word))
-                out.notes << "Line " + QString::number(before + 1) + " of " + QFileInfo(path).fileName() +
+            if (!word.trimmed().isEmpty() && !is_description_line(word) && ++passed_over <= told_passed_lines)
+                out.notes << "Line " + QString::number(core::fin->lines_read()) + " of " + file_name +
                                  " is not a step and was passed over: " + word;
             continue;
         }
@@ -112,23 +161,28 @@ run_outcome replay(const QString& path)
         const QString w = word.toLower();
         if (w == "info" || w == "wait") {
             const QString message = core::fin->read_line();
-            ++line_number;
             if (!message.isEmpty())
                 ui::message(line_to_text(message));
             if (w == "wait")
                 core::wait_flag = true;
         } else if (w == "continue") {
+            const QString next = core::fin->read_line();
+            if (out.has_continue)
+                out.notes << step_name(step, w) + ": " + file_name + " already continued with \"" +
+                                 out.next_script.section('|', 0, 0) + "\"; only its last \"continue\" step, to \"" +
+                                 next.section('|', 0, 0) + "\", is followed.";
             out.has_continue = true;
-            out.next_script = core::fin->read_line();
-            ++line_number;
+            out.next_script = next;
             out.continue_files = core::input_files;
         } else if (is_bare_step(w)) {
             bare_step(w, step, out);
         } else {
             tool_step(w, step, out);
-            ++line_number;
         }
     }
+    if (passed_over > told_passed_lines)
+        out.notes << QString::number(passed_over - told_passed_lines) + " more lines of " + file_name +
+                         " are not steps and were passed over.";
     if (core::fin)
         core::fin->close();
     core::fin.reset();
@@ -145,10 +199,18 @@ QString failure_text(const run_outcome& outcome)
 
 namespace {
 
-void tell(execute_result& result, const QString& text)
+/// What Execute has told so far, each text once.
+struct told_texts {
+    execute_result& result;
+    QSet<QString> seen;
+};
+
+void tell(told_texts& told, const QString& text)
 {
-    if (!result.messages.contains(text))
-        result.messages << text;
+    if (!told.seen.contains(text)) {
+        told.seen.insert(text);
+        told.result.messages << text;
+    }
 }
 
 QString value_of(const QString& name, const QStringList& names, const QStringList& values)
@@ -160,22 +222,30 @@ QString value_of(const QString& name, const QStringList& names, const QStringLis
 }
 
 /// Runs one script of a chain; returns the request of the next one, if any.
-std::optional<execute_request> run_one(const execute_request& request, execute_result& result)
+std::optional<execute_request> run_one(const execute_request& request, told_texts& told)
 {
+    execute_result& result = told.result;
     const QString path = request.script_file.isEmpty() ? script_path(request.script) : request.script_file;
     if (request.script_file.isEmpty()) {
         const QString problem = script_name_problem(request.script);
         if (!problem.isEmpty()) {
-            tell(result, problem);
+            tell(told, problem);
             result.ok = false;
             return std::nullopt;
         }
     }
     if (!QFileInfo(path).isFile()) {
-        tell(result, "The script \"" + request.script + "\" does not exist.");
+        tell(told, "The script \"" + request.script + "\" does not exist.");
         result.ok = false;
         return std::nullopt;
     }
+    const QString no_steps = script_steps_problem(path, request.script);
+    if (!no_steps.isEmpty()) {
+        tell(told, no_steps);
+        result.ok = false;
+        return std::nullopt;
+    }
+    protect(request.files);
     core::script_var_names = request.var_names;
     core::script_var_values.clear();
     for (const QString& value : request.var_values)
@@ -190,7 +260,8 @@ std::optional<execute_request> run_one(const execute_request& request, execute_r
         if (QFileInfo(file).isFile())
             present << file;
         else
-            tell(result, "Input file not found: " + file);
+            tell(told, core::file_name_problem(file).isEmpty() ? "Input file not found: " + file
+                                                                 : core::file_name_problem(file));
     }
     if (present.size() < request.files.size())
         result.ok = false;
@@ -198,7 +269,7 @@ std::optional<execute_request> run_one(const execute_request& request, execute_r
         return std::nullopt;
     const auto batches = plan_batches(int(present.size()), request.per_run);
     if (!batches) {
-        tell(result, "Files at a time must be a whole number of 1 or more.");
+        tell(told, "Files at a time must be a whole number of 1 or more.");
         result.ok = false;
         return std::nullopt;
     }
@@ -214,14 +285,16 @@ std::optional<execute_request> run_one(const execute_request& request, execute_r
         const run_outcome outcome = replay(path);
         ++result.runs;
         for (const QString& note : outcome.notes)
-            tell(result, note);
+            tell(told, note);
         if (!outcome.opened) {
             result.ok = false;
             return std::nullopt;
         }
+        if (outcome.damaged)
+            result.ok = false;
         if (outcome.failed) {
             result.ok = false;
-            tell(result, failure_text(outcome));
+            tell(told, failure_text(outcome));
             continue;
         }
         result.outputs << core::input_files;
@@ -252,21 +325,38 @@ std::optional<execute_request> run_one(const execute_request& request, execute_r
 execute_result execute(const execute_request& request, const chain_hook& on_chain)
 {
     execute_result result;
-    QSet<QString> visited;
+    told_texts told{result, {}};
+    forget_protected();
+    // Script names are compared ignoring letter case, as where the names began; but
+    // "x" and "X" are two scripts where the file system holds two files for them.
+    struct visit {
+        QString name; // lower case
+        QString file; // canonical; empty when there is no file
+    };
+    QList<visit> visited;
+    const auto comes_back = [&](const visit& next) {
+        for (const visit& v : visited)
+            if ((!next.file.isEmpty() && next.file == v.file) ||
+                (next.name == v.name && (next.file.isEmpty() || v.file.isEmpty() || next.file == v.file)))
+                return true;
+        return false;
+    };
     std::optional<execute_request> current = request;
     while (current) {
-        const QString name = current->script.toLower();
-        if (visited.contains(name)) {
-            tell(result, "The scripts chained by \"continue\" come back to \"" + current->script +
+        const QFileInfo file(current->script_file.isEmpty() ? script_path(current->script) : current->script_file);
+        const visit next{current->script.toLower(), file.isFile() ? file.canonicalFilePath() : QString()};
+        if (comes_back(next)) {
+            tell(told, "The scripts chained by \"continue\" come back to \"" + current->script +
                              "\"; the chain was stopped there.");
             result.ok = false;
             break;
         }
-        visited.insert(name);
+        visited << next;
         if (on_chain && current->script_file.isEmpty() && visited.size() > 1)
             on_chain(*current);
-        current = run_one(*current, result);
+        current = run_one(*current, told);
     }
+    forget_protected();
     for (const QString& text : result.messages)
         ui::message(text);
     return result;

@@ -28,6 +28,7 @@ struct run_outcome {
     QString failed_word;
     QString failed_file;
     QStringList notes;        // lines passed over, tools not built, steps with nothing to act on
+    bool damaged = false;     // a tool step without a whole record line was skipped
     bool has_continue = false;
     QString next_script;      // the further line of the last "continue" step
     QStringList continue_files; // input_files as they were at that step
@@ -36,8 +37,10 @@ struct run_outcome {
 /// Runs the script file once over core::input_files: reads it line by line as
 /// core::fin, opens the tool window of each tool step and waits until it has
 /// closed, acts on the other steps. A tool step that reports a failed file ends
-/// the run there. script_mode is "r" and view_imposed off while it runs. Shows
-/// the "info" and "wait" messages, nothing else.
+/// the run there. A tool step without a whole record line is skipped and noted
+/// (`damaged`); lines that are not steps are noted, the first few one by one and
+/// the rest as a count. script_mode is "r" and view_imposed off while it runs.
+/// Shows the "info" and "wait" messages, nothing else.
 run_outcome replay(const QString& path);
 
 /// The text that tells the user about a failed run.
@@ -65,8 +68,11 @@ using chain_hook = std::function<void(const execute_request& request)>;
 /// Execute: runs the script over the files a batch at a time (the files left
 /// over make a last, smaller batch), then the script named by a "continue" step
 /// over the outputs, and so on; a chain that comes back to one of its scripts
-/// stops. Variables go to the chained script by name. Failures and notes are
-/// shown once each, after the runs.
+/// stops. Variables go to the chained script by name. Every input of the whole
+/// Execute, in every batch, step and chained script, is kept in
+/// core::script_run_inputs while it runs, so that no output replaces one. A script
+/// that holds no step (empty, only a description, UTF-16 text) fails without a run.
+/// Failures and notes are shown once each, after the runs.
 execute_result execute(const execute_request& request, const chain_hook& on_chain = {});
 
 } // namespace script

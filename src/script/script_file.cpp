@@ -1,6 +1,7 @@
 #include "script/script_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -61,6 +62,27 @@ QString script_name_problem(const QString& name)
 QString script_path(const QString& name)
 {
     return QDir(scripts_folder_path()).filePath(name + ".sts");
+}
+
+bool is_record_line(const QString& line)
+{
+    for (const QStringView item : QStringView(line).split(u'|'))
+        if (!item.isEmpty() && !item.contains(u'~'))
+            return false;
+    return true;
+}
+
+QString script_steps_problem(const QString& path, const QString& name)
+{
+    const auto in = core::text_file_stream::open_read(path);
+    if (!in)
+        return "Unable to open script file " + QFileInfo(path).fileName();
+    if (in->is_utf16())
+        return "The script \"" + name + "\" is UTF-16 text; scripts are UTF-8 text, so it holds no steps that can run.";
+    while (!in->at_end())
+        if (is_step_word(in->read_line()))
+            return {};
+    return "The script \"" + name + "\" holds no steps; nothing was run.";
 }
 
 bool is_description_line(const QString& line)

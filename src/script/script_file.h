@@ -33,6 +33,15 @@ QString script_name_problem(const QString& name);
 /// The file of the script `name` in the scripts folder.
 QString script_path(const QString& name);
 
+/// True when the line can be a tool's record line: empty, or items "key~value"
+/// separated by "|". An item without its "~" is what is left of a line cut short,
+/// or a line that is no record at all.
+bool is_record_line(const QString& line);
+
+/// Why the script file cannot run ("" when it can): it is UTF-16 text, or it holds
+/// no step. `name` is the script's name as the user gave it.
+QString script_steps_problem(const QString& path, const QString& name);
+
 /// True when the line is a description line: its text before the first "~" is
 /// "Description" in any letter case.
 bool is_description_line(const QString& line);

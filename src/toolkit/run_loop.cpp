@@ -24,7 +24,7 @@ run_loop::run_loop(run_view& view, run_context& context) : view_(view), context_
 void run_loop::run(const file_writer& write, const summary_text& summary, run_rules rules)
 {
     since_update_.start();
-    const QStringList run_inputs = context_.files;
+    const QStringList run_inputs = context_.files + context_.protected_files;
     int written = 0;
     bool last_ok = false;
     QString last_output;

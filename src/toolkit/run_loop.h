@@ -30,6 +30,8 @@ struct run_context {
                           // replaced by its output, for the next step of the script
     QString unit;         // the preferred unit of length
     QString script_mode;  // empty by hand, "r" while a script replays, "n" while one records
+    QStringList protected_files{};  // inputs of the whole script run (every batch and step),
+                                  // which no output may replace either
 
     bool replaying() const { return script_mode == QStringLiteral("r"); }
     bool recording() const { return script_mode == QStringLiteral("n"); }

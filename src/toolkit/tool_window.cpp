@@ -172,7 +172,7 @@ void tool_window::output_written(int index, const QString& output)
 
 run_context tool_window::program_run_context() const
 {
-    return {core::input_files, core::pref_unit, core::script_mode};
+    return {core::input_files, core::pref_unit, core::script_mode, core::script_run_inputs};
 }
 
 void tool_window::hand_back(const run_context& context)

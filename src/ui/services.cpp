@@ -193,4 +193,67 @@ void qt_services::run_modal(window& dialog)
     dialog.show_blocking();
 }
 
+void unattended_services::keep(const QString& text)
+{
+    const QString line = shown_text(text).replace('\n', ' ');
+    if (!kept_.contains(line)) {
+        kept_.insert(line);
+        told_ << line;
+    }
+}
+
+void unattended_services::forget_told()
+{
+    told_.clear();
+    kept_.clear();
+}
+
+void unattended_services::message(const QString& text)
+{
+    keep(text);
+}
+
+bool unattended_services::ask_yes_no(const QString& question)
+{
+    keep(question + " No");
+    return false;
+}
+
+answer unattended_services::ask_yes_no_cancel(const QString& question)
+{
+    keep(question + " Cancel");
+    return answer::cancel;
+}
+
+QStringList unattended_services::open_files(const file_request& r)
+{
+    keep(r.title + " (no file was chosen)");
+    return {};
+}
+
+QString unattended_services::save_file(const file_request& r)
+{
+    keep(r.title + " (no file was chosen)");
+    return {};
+}
+
+QString unattended_services::choose_folder(const file_request& r)
+{
+    keep(r.title + " (no folder was chosen)");
+    return {};
+}
+
+bool unattended_services::open_in_viewer(const QString&)
+{
+    return false;
+}
+
+void unattended_services::run_modal(window& dialog)
+{
+    keep(dialog.title() + " (closed unanswered)");
+    if (!dialog.is_open())
+        dialog.open();
+    dialog.close();
+}
+
 } // namespace ui

@@ -11,6 +11,7 @@
 //
 // Every call belongs on the user-interface thread; a worker asks through its
 // ui::run_channel instead.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -77,6 +78,42 @@ public:
 
 private:
     services* previous_;
+};
+
+/// The services of a run that nobody watches (a hot-folder cycle): nothing modal is
+/// shown and nothing waits for a click. Every message and question is kept
+/// (told()), in order, each once; questions are answered "No" (and "Cancel" where it is
+/// offered: nothing is replaced or deleted on a guess), file and folder dialogs as
+/// cancelled, the program's own dialogs close unanswered, nothing opens in a viewer.
+class unattended_services : public services {
+public:
+    void message(const QString& text) override;
+    bool ask_yes_no(const QString& question) override;
+    answer ask_yes_no_cancel(const QString& question) override;
+    QStringList open_files(const file_request& request) override;
+    QString save_file(const file_request& request) override;
+    QString choose_folder(const file_request& request) override;
+    bool open_in_viewer(const QString& path) override;
+    void run_modal(window& dialog) override;
+
+    const QStringList& told() const { return told_; }
+    void forget_told();
+
+private:
+    void keep(const QString& text);
+    QStringList told_;
+    QSet<QString> kept_; // the texts of told_, for finding one in constant time
+};
+
+/// Unattended services in use for a scope, the previous ones back after it.
+class unattended_scope {
+public:
+    unattended_scope() : scope_(services_) {}
+    const QStringList& told() const { return services_.told(); }
+
+private:
+    unattended_services services_;
+    services_scope scope_;
 };
 
 /// The services of Qt: QMessageBox, QFileDialog, QDesktopServices.

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include "common/offscreen_messages.h"
 #include "common/screenshots.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -57,16 +58,6 @@ __lsan_default_options()
 
 namespace {
 
-void quiet_message_handler(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    // The offscreen platform reports features it lacks; those are not faults.
-    if (type == QtDebugMsg || type == QtInfoMsg)
-        return;
-    if (text.contains("propagateSizeHints") || text.contains("XDG_RUNTIME_DIR") ||
-        text.contains("This plugin does not support"))
-        return;
-    fprintf(stderr, "%s\n", qPrintable(text));
-}
 
 } // namespace
 
@@ -74,7 +65,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quiet_message_handler);
+    qInstallMessageHandler(vexa_test::quiet_offscreen_messages);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vexa PDF PRO");
     ::testing::InitGoogleTest(&argc, argv);

@@ -134,3 +134,132 @@ TEST(reader_rewrite, failures_are_reported_and_leave_no_file)
     EXPECT_EQ(b.create_standard_pdf(),
               std::vector<std::string>{"There is no analysed file to write a standard version of."});
 }
+
+namespace {
+
+struct pdf_object {
+    int64_t number;
+    int64_t generation;
+    std::string body;
+};
+
+// One revision: its objects, then a cross-reference stream (object `xref_number`,
+// fields 1 4 2) with an entry for each of them and for itself, and
+// /Prev when `prev` is not negative. Appended to `out`; returns the stream's offset.
+int64_t append_revision(std::string& out, const std::vector<pdf_object>& objects, int64_t xref_number, int64_t prev)
+{
+    std::vector<std::pair<int64_t, std::string>> entries; // number, 7 bytes
+    const auto entry = [](std::size_t offset, int64_t generation) {
+        std::string e(7, '\0');
+        e[0] = 1;
+        for (int i = 0; i < 4; ++i)
+            e[1 + i] = static_cast<char>((offset >> (8 * (3 - i))) & 0xff);
+        e[5] = static_cast<char>((generation >> 8) & 0xff);
+        e[6] = static_cast<char>(generation & 0xff);
+        return e;
+    };
+    entries.emplace_back(0, std::string("\0\0\0\0\0\xff\xff", 7));
+    for (const pdf_object& o : objects) {
+        entries.emplace_back(o.number, entry(out.size(), o.generation));
+        out += std::to_string(o.number) + " " + std::to_string(o.generation) + " obj\n" + o.body + "\nendobj\n";
+    }
+    const int64_t xref = static_cast<int64_t>(out.size());
+    entries.emplace_back(xref_number, entry(out.size(), 0));
+    std::string index, rows;
+    for (const auto& [number, bytes] : entries) {
+        index += std::to_string(number) + " 1 ";
+        rows += bytes;
+    }
+    const std::string data = deflate_stream(rows);
+    out += std::to_string(xref_number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xref_number + 1) +
+           " /W [1 4 2] /Index [" + index + "] /Root 1 0 R /Filter /FlateDecode" +
+           (prev >= 0 ? " /Prev " + std::to_string(prev) : std::string()) + " /Length " +
+           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return xref;
+}
+
+std::string page_content(const std::string& ops)
+{
+    return "<< /Length " + std::to_string(ops.size()) + " >>\nstream\n" + ops + "\nendstream";
+}
+
+} // namespace
+
+// Clean files whose objects are not all of generation 0: the rewrite's table gives
+// each object its own generation, an updated object is copied once (its newest
+// revision), and the copy checks clean and draws as the input does.
+TEST(reader_rewrite, generations_and_updates_are_kept_consistent)
+{
+    const std::string catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+    const std::string pages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 6 1 R >>";
+    struct rewrite_case {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<rewrite_case> cases;
+    {
+        std::string out = "%PDF-1.4\n";
+        append_revision(out, {{1, 0, catalog}, {2, 0, pages}, {3, 0, page}, {6, 1, page_content("0 0 1 rg 20 20 80 80 re f")}},
+                        7, -1);
+        cases.push_back({"generation", out});
+    }
+    {
+        std::string out = "%PDF-1.4\n";
+        const int64_t first = append_revision(
+            out, {{1, 0, catalog}, {2, 0, pages}, {3, 0, page}, {6, 1, page_content("0 0 1 rg 20 20 80 80 re f")}}, 7, -1);
+        append_revision(out, {{6, 1, page_content("1 0 0 rg 100 100 60 60 re f")}, {8, 2, "(added)"}}, 9, first);
+        cases.push_back({"update", out});
+    }
+    for (const rewrite_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const fs::path input = dir / (std::string(c.name) + ".pdf");
+        write_bytes(input, c.bytes);
+        ASSERT_EQ(vexa_test::run_command({"qpdf", "--check", input.string()}).exit_code, 0) << "a clean input";
+
+        analyzer a;
+        a.intake(input);
+        ASSERT_TRUE(a.fields.std_pdf_visible) << "an updated or regenerated file is offered a standard version";
+        EXPECT_EQ(a.create_standard_pdf(),
+                  std::vector<std::string>{"Standard version " + std::string(c.name) + "_std.pdf creaed."});
+        const fs::path output = dir / (std::string(c.name) + "_std.pdf");
+        const auto check = vexa_test::run_command({"qpdf", "--check", output.string()});
+        EXPECT_EQ(check.exit_code, 0) << check.output;
+        EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos) << check.output;
+        EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+        EXPECT_TRUE(render(input, dir.path(), "in") == render(output, dir.path(), "out"));
+
+        const std::string bytes = vexa_test::read_file(output);
+        const std::size_t table = bytes.rfind("\rxref\r");
+        ASSERT_NE(table, std::string::npos);
+        EXPECT_NE(bytes.find(" 00001 n \r", table), std::string::npos) << "object 6 keeps its generation";
+        EXPECT_EQ(bytes.find("6 1 obj"), bytes.rfind("6 1 obj")) << "one copy of object 6";
+    }
+}
+
+TEST(reader_rewrite, a_table_that_disagrees_with_the_headers_does_not_read_back)
+{
+    const std::string catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+    std::string out = "%PDF-1.4\n";
+    append_revision(out,
+                    {{1, 0, catalog}, {2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                     {3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 6 1 R >>"},
+                     {6, 1, page_content("0 g 0 0 10 10 re f")}},
+                    7, -1);
+    analyzer a;
+    a.doc.set_bytes(out);
+    ASSERT_TRUE(a.doc.analyze());
+    std::string error;
+    std::string bytes = standard_pdf_bytes(a.doc, &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    EXPECT_EQ(read_back_problem(a.doc, bytes), "");
+    // The table as it used to be written: generation 0 for an object "6 1 obj".
+    const std::size_t entry = bytes.find(" 00001 n \r", bytes.rfind("\rxref\r"));
+    ASSERT_NE(entry, std::string::npos) << bytes.substr(bytes.rfind("\rxref\r"));
+    bytes.replace(entry, 10, " 00000 n \r");
+    a.doc.pdf_in = "/x/in.pdf";
+    EXPECT_EQ(read_back_problem(a.doc, bytes),
+              "The standard version in_std.pdf did not read back as a sound PDF; it was not written.");
+}

@@ -200,4 +200,99 @@ TEST(ScriptFile, NamesBatchesRepeatAndReading)
               (QStringList{"Description~d", "add_text", "tag~{A}{b}|", "save", "wait", "hi {a} {B}", "add_text", ""}));
 }
 
+// A damaged script file is told, step by step or as a whole, and a step that has
+// no whole record line never runs its tool with settings nobody chose.
+TEST_F(Runner, DamagedScriptFilesAreToldAndTheirBrokenStepsSkipped)
+{
+    struct damage_case {
+        const char* what;
+        QByteArray bytes;
+        QStringList messages;
+        int tool_runs;
+    };
+    QByteArray binary;
+    for (int i = 0; i < 40; ++i)
+        binary += QByteArray("\x01\x9c\xff junk ") + QByteArray::number(i) + "\n";
+    const QList<damage_case> cases = {
+        {"a word with no line after it", "add_text\r\n",
+         {"Step 1 (add_text) has no record line; the step was skipped."}, 0},
+        {"a word followed by the next step", "add_text\r\nadd_text\r\ntag~y|\r\njunk\r\n",
+         {"Step 1 (add_text) has no record line; the step was skipped.",
+          "Line 4 of d.sts is not a step and was passed over: junk"},
+         1},
+        {"a record cut in its middle", "add_text\r\ntag~x|ta",
+         {"Step 1 (add_text) has a record line that is cut short or damaged; the step was skipped."}, 0},
+        {"an empty file", "", {"The script \"d\" holds no steps; nothing was run."}, 0},
+        {"only a description", "Description~nothing else\r\n", {"The script \"d\" holds no steps; nothing was run."}, 0},
+        {"a UTF-16 file", QByteArray("\xff\xfe", 2) + QByteArray("a\0d\0d\0_\0t\0e\0x\0t\0", 16),
+         {"The script \"d\" is UTF-16 text; scripts are UTF-8 text, so it holds no steps that can run."}, 0},
+        {"two continue steps", "continue\r\nfirst|\r\ncontinue\r\nsecond|\r\n",
+         {"Step 2 (continue): d.sts already continued with \"first\"; only its last \"continue\" step, to "
+          "\"second\", is followed.",
+          "The script \"second\" does not exist."},
+         0},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(script::script_path("d"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        tag_tool::runs().clear();
+        const qsizetype before = answers.messages().size();
+        const auto result = script::execute({.script = "d", .files = inputs({"a.pdf"})});
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(answers.messages().mid(before), c.messages);
+        EXPECT_EQ(tag_tool::runs().size(), c.tool_runs);
+        EXPECT_FALSE(core::fin);
+        if (c.messages.first().contains("holds no steps")) {
+            EXPECT_TRUE(result.outputs.isEmpty()) << "the input is no output of a script that did nothing";
+        }
+    }
+
+    // A binary file: the first lines passed over are told, the rest counted.
+    QFile f(script::script_path("bin"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(binary + "add_text\r\ntag~z|\r\n");
+    f.close();
+    const qsizetype before = answers.messages().size();
+    tag_tool::runs().clear();
+    const auto result = script::execute({.script = "bin", .files = inputs({"a.pdf"})});
+    const QStringList told = answers.messages().mid(before);
+    ASSERT_EQ(told.size(), 6) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith("Line 1 of bin.sts is not a step and was passed over: "));
+    EXPECT_TRUE(told[4].startsWith("Line 5 of bin.sts is not a step and was passed over: "));
+    EXPECT_EQ(told[5], "35 more lines of bin.sts are not steps and were passed over.");
+    EXPECT_EQ(tag_tool::runs().size(), 1) << "the step after the junk still runs";
+    EXPECT_TRUE(result.ok);
+}
+
+// Where the file system holds "x.sts" and "X.sts" apart, one continuing with the
+// other is a chain of two scripts, not one coming back.
+TEST_F(Runner, ScriptsWhoseNamesDifferOnlyInCaseAreTwoScripts)
+{
+    write_script("x", {"add_text", "tag~1|", "continue", "X|"});
+    write_script("X", {"add_text", "tag~2|"});
+    if (QFileInfo(script::script_path("x")).canonicalFilePath() == QFileInfo(script::script_path("X")).canonicalFilePath())
+        GTEST_SKIP() << "this file system does not tell letter case apart";
+    const auto result = script::execute({.script = "x", .files = inputs({"a.pdf"})});
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    EXPECT_EQ(result.outputs, QStringList{file("a_1_2.pdf")});
+}
+
+// The same note from every one of many runs is told once, and telling stays
+// linear in the number of notes (a long damaged script is no wait).
+TEST_F(Runner, ManyRunsTellEachNoteOnce)
+{
+    write_script("n", {"junk line", "add_text", "tag~n|"});
+    QStringList names;
+    for (int i = 0; i < 30; ++i)
+        names << QString("f%1.pdf").arg(i);
+    const auto result = script::execute({.script = "n", .files = inputs(names), .per_run = "1"});
+    EXPECT_EQ(result.runs, 30);
+    EXPECT_EQ(answers.messages(), QStringList{"Line 1 of n.sts is not a step and was passed over: junk line"});
+}
+
 } // namespace
+

@@ -1,6 +1,8 @@
 // The SCRIPTS window offscreen: the library, the editor, recording, Execute with
 // batches and variables, import and export, and the hot folders.
+#include <QDateTime>
 #include <QShortcut>
+#include <fstream>
 
 #include "common/screenshots.h"
 #include "dialogs/help_window.h"
@@ -454,4 +456,87 @@ TEST_F(ScriptWindow, ExportOffersTextFilesAndAllFiles)
     EXPECT_EQ(ui::dialog_filter(answers.calls().back().request.types), "Text files (*.txt);;All files (*)");
 }
 
+// A cycle shows nothing modal: what the run would have told or asked goes into
+// "hot_log.txt" beside the folders, one line for the file, and the next file is
+// taken on the next tick.
+TEST_F(HotFolders, AFailedRunIsLoggedWithoutAMessageBoxAndTheCycleGoesOn)
+{
+    script::hot_folder_cycle cycle(paths);
+    put(paths.in + "/bad.pdf");
+    put(paths.ok + "/bad.pdf", "an older copy");
+    int runs = 0;
+    auto run = [&](const QString& f) {
+        ++runs;
+        if (QFileInfo(f).fileName() == "bad.pdf") {
+            ui::message("Unable to open bad.pdf\rit is not a PDF.");
+            ui::ask_yes_no("Replace it?");
+            return script::hot_run_result{false, {}};
+        }
+        ui::message("Step 2 (gang) was skipped: the tool \"gang\" is not available.");
+        return script::hot_run_result{true, {f}};
+    };
+    cycle.tick(run);
+    EXPECT_TRUE(cycle.tick(run));
+    put(paths.in + "/good.pdf");
+    cycle.tick(run);
+    EXPECT_TRUE(cycle.tick(run)) << "the cycle goes on after a failure";
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(answers.calls().empty()) << "nothing modal was shown";
+    EXPECT_EQ(entries(paths.out), QStringList{"good.pdf"});
+    EXPECT_EQ(entries(paths.ok), (QStringList{"bad (2).pdf", "bad.pdf", "good.pdf"}));
+
+    const QString log = read_text(cycle.log_path());
+    EXPECT_EQ(QFileInfo(cycle.log_path()).dir().dirName(), "hot folders");
+    const QStringList lines = log.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << log.toStdString();
+    EXPECT_TRUE(lines[1].endsWith("\tgood.pdf\tProcessed. Step 2 (gang) was skipped: the tool \"gang\" is not "
+                                  "available."))
+        << lines[1].toStdString();
+    const QStringList fields = lines[0].split('\t');
+    ASSERT_EQ(fields.size(), 3) << log.toStdString();
+    EXPECT_TRUE(QDateTime::fromString(fields[0], Qt::ISODate).isValid()) << fields[0].toStdString();
+    EXPECT_EQ(fields[1], "bad.pdf");
+    EXPECT_EQ(fields[2], "Unable to open bad.pdf it is not a PDF. / Replace it? No No result was made; the file is "
+                         "kept in hot1_ok as bad (2).pdf.");
+}
+
+// Through the window: a tool that cannot process a file and Execute's summary of
+// the failure show no box while the hot folders run.
+TEST_F(HotFolders, TheWindowsCycleShowsNoMessageBoxForAFailedFile)
+{
+    write_script("hot", {"add_text", "tag~done|"});
+    auto* w = open_window();
+    choose(w, "hot");
+    put(paths.in + "/bad.pdf");
+    w->PushButton(10)->push();
+    ui::timer::time_scale = 0.02;
+    const QString log = script::hot_folder_cycle(paths).log_path();
+    ASSERT_TRUE(wait_until([&] { return QFile::exists(log) && entries(paths.in).isEmpty() && !w->running(); }));
+    put(paths.in + "/next.pdf");
+    ASSERT_TRUE(wait_until([&] { return entries(paths.out) == QStringList{"next_done.pdf"} && !w->running(); }));
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    EXPECT_NE(read_text(log).indexOf("\tbad.pdf\tStep 1 (add_text) could not process bad.pdf"), -1)
+        << read_text(log).toStdString();
+    EXPECT_EQ(w->check_input()->mode(), ui::timer_mode::repeating);
+    w->PushButton(10)->push();
+}
+
+// A file whose name is not valid UTF-8 cannot be taken; the log says why, once.
+TEST_F(HotFolders, AFileNameThatIsNotUtf8IsLoggedOnce)
+{
+    script::hot_folder_cycle cycle(paths);
+    const QByteArray raw = QFile::encodeName(paths.in) + "/caf\xe9.pdf";
+    {
+        std::ofstream(raw.toStdString(), std::ios::binary) << "%PDF-1.4\n";
+    }
+    auto run = [](const QString& f) { return script::hot_run_result{true, {f}}; };
+    for (int i = 0; i < 3; ++i)
+        cycle.tick(run);
+    const QStringList lines = read_text(cycle.log_path()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("\tcaf\uFFFD.pdf\tThe name is not valid UTF-8 text")) << lines[0].toStdString();
+    EXPECT_TRUE(answers.calls().empty());
+}
+
 } // namespace
+

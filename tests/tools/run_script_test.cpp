@@ -1,6 +1,7 @@
 // The run_script driver: arguments, what it prints and its exit codes.
 #include <QDir>
 #include <QFile>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "common/test_support.h"
@@ -182,4 +183,74 @@ TEST_F(RunScript, ABrokenInputStopsAPageToolStep)
     EXPECT_FALSE(QFile::exists(dir() + "/bad_blank.pdf"));
 }
 
+// No output of a script run replaces one of its inputs, whichever batch or step
+// meets it: the run is refused with the two files named, and the input is kept.
+TEST_F(RunScript, NoOutputReplacesAnInputOfTheScriptRun)
+{
+    const char* rotate = "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n";
+    const char* blank = "blank_page\r\nfblanks~1|lblanks~|ablanks~|pg_after~|vblanks~|vpage~|mblanks~|\r\n";
+    struct collision {
+        const char* what;
+        QByteArray script;
+        QString batch;  // files at a time; empty: all in one run
+        QString second; // the input that an output would replace
+        QString from;   // the input whose output it would be
+    };
+    const QList<collision> cases = {
+        {"an output of batch 1 over an input of batch 2", rotate, "1", "x_rotated.pdf", "x.pdf"},
+        {"an output of step 2 over an input of step 1", QByteArray(blank) + rotate, "", "x_blank_rotated.pdf",
+         "x_blank.pdf"},
+    };
+    for (const collision& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString script = write("s.sts", c.script);
+        const QString x = write("x.pdf", marked_pdf());
+        const QByteArray original = marked_pdf() + "% the user's own file, not an output\n";
+        const QString second = write(c.second, original);
+        QStringList args{script, x, second};
+        if (!c.batch.isEmpty())
+            args = QStringList{"--batch", c.batch} + args;
+        const auto r = run(args);
+        EXPECT_EQ(r.exit_code, 1) << r.output;
+        QFile kept(second);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), original);
+        EXPECT_NE(r.output.find(("Unable to write " + c.second + ": it is an input file of this run.").toStdString()),
+                  std::string::npos) << r.output;
+        EXPECT_NE(r.output.find((" could not process " + c.from + ";").toStdString()), std::string::npos)
+            << r.output;
+    }
+}
+
+// A tool step cut off at the end of the file is told and skipped, and the run
+// exits with 1: the tool never runs with its defaults.
+TEST_F(RunScript, ATruncatedStepIsSkippedAndExitsWithOne)
+{
+    const QString script = write("cut.sts", "rotate\r\n");
+    const QString a = write("a.pdf", marked_pdf());
+    const auto r = run({script, a});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    EXPECT_EQ(r.output, "message: Step 1 (rotate) has no record line; the step was skipped.\n"
+                        "output: " + a.toStdString() + "\n");
+    EXPECT_FALSE(QFile::exists(dir() + "/a_rotated.pdf"));
+}
+
+// A file whose name is not valid UTF-8 is there, but no text path can name it: the
+// message says so instead of calling it missing.
+TEST_F(RunScript, AFileNameThatIsNotUtf8IsToldForWhatItIs)
+{
+    const QString script = write("s.sts", "info\r\nhello\r\n");
+    const std::string raw = dir().toStdString() + "/caf\xe9.pdf";
+    {
+        std::ofstream(raw, std::ios::binary) << "%PDF-1.4\n";
+    }
+    const auto r = vexa_test::run_command({RUN_SCRIPT, script.toStdString(), raw});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.output.find("Input file not found"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("is not valid UTF-8 text, so the file cannot be opened under it; rename the file."),
+              std::string::npos)
+        << r.output;
+}
+
 } // namespace
+

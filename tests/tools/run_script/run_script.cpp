@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "app/all_tools.h"
+#include "common/offscreen_messages.h"
 #include "core/program_state.h"
 #include "script/runner.h"
 #include "start/preferences.h"
@@ -95,14 +96,6 @@ void watch(toolkit::tool_window& w)
     poll->start(100);
 }
 
-/// Keeps the offscreen platform's notes about features it lacks out of the output.
-void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtDebugMsg || type == QtInfoMsg || text.contains("XDG_RUNTIME_DIR") ||
-        text.contains("propagateSizeHints") || text.contains("This plugin does not support"))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-}
 
 int usage()
 {
@@ -116,7 +109,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(vexa_test::quiet_offscreen_messages);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vexa PDF PRO");
 
@@ -168,7 +161,7 @@ int main(int argc, char** argv)
                                                            .per_run = batch});
     for (const QString& output : result.outputs)
         print("output: ", output);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    core::release_engines();
     ui::set_services(nullptr);
     return result.ok ? 0 : 1;
 }
