@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QUuid>
 
 #include <filesystem>
@@ -39,6 +40,16 @@ QString output_file_name(const QString& input, const QString& suffix)
     if (name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         name.chop(4);
     return info.dir().filePath(name + suffix);
+}
+
+QString page_limit_error(qint64 pages)
+{
+    if (pages <= max_output_pages)
+        return {};
+    const QLocale english(QLocale::English);
+    return QStringLiteral("The output would have ") + english.toString(pages) +
+           QStringLiteral(" pages; an output may have at most ") + english.toString(max_output_pages) +
+           QStringLiteral(" pages.");
 }
 
 writer_frame::writer_frame(engine::pdf_engine& pdf, QString input, QString output)
@@ -113,6 +124,11 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
 bool writer_frame::finish(int expected_pages, QString& error, const written_step& after_write)
 {
     const QString name = file_name_of(output_);
+    if (const QString too_many = page_limit_error(expected_pages); !too_many.isEmpty()) {
+        error = too_many;
+        abandon();
+        return false;
+    }
     if (pdf_.page_count() < 1) {
         error = QStringLiteral("No pages to write for ") + file_name_of(input_) + QStringLiteral(".");
         abandon();

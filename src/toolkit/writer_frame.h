@@ -18,6 +18,14 @@ namespace toolkit {
 /// input's folder: "report.pdf" -> "report_ups.pdf", "scan" -> "scan_ups.pdf".
 QString output_file_name(const QString& input, const QString& suffix);
 
+/// The most pages one output may have, for every tool: a mistyped count must not fill
+/// the disk or the memory. A writer refuses a larger output before it makes its pages.
+inline constexpr qint64 max_output_pages = 100000;
+
+/// Empty when an output of `pages` pages is within max_output_pages; else the message
+/// that refuses it, with the count and the limit.
+QString page_limit_error(qint64 pages);
+
 class writer_frame {
 public:
     writer_frame(engine::pdf_engine& pdf, QString input, QString output);
