@@ -168,6 +168,7 @@ int pdf_engine::page_count() const {
 }
 
 const std::string& pdf_engine::last_error() const { return state_->last_error; }
+std::error_code pdf_engine::last_write_error() const { return state_->write_error; }
 
 void pdf_engine::set_import_flags(std::uint32_t, std::uint32_t) {}
 void pdf_engine::set_global_import_files(bool) {}

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace engine {
@@ -112,6 +113,9 @@ public:
     bool has_document() const;
     int page_count() const;
     const std::string& last_error() const;
+    // The system's reason the last file write failed (no space left, a file size limit,
+    // no permission); empty when it did not fail for such a reason.
+    std::error_code last_write_error() const;
 
     // Settings the callers pass; accepted, no effect.
     void set_import_flags(std::uint32_t flags, std::uint32_t flags2 = 0);

@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 namespace toolkit {
@@ -29,6 +32,62 @@ bool same_file(const QString& a, const QString& b)
     const QString ca = fa.exists() ? fa.canonicalFilePath() : fa.absoluteFilePath();
     const QString cb = fb.exists() ? fb.canonicalFilePath() : fb.absoluteFilePath();
     return QDir::cleanPath(ca) == QDir::cleanPath(cb);
+}
+
+// The temporary files of the frames open in this program, which no other frame removes as
+// left over.
+std::mutex live_mutex;
+std::set<QString> live_temporaries;
+
+void hold_temporary(const QString& path)
+{
+    const std::lock_guard lock(live_mutex);
+    live_temporaries.insert(path);
+}
+
+void release_temporary(const QString& path)
+{
+    const std::lock_guard lock(live_mutex);
+    live_temporaries.erase(path);
+}
+
+constexpr int temporary_id_length = 12;
+
+/// The frame's temporary file for the output named `output_name` (".NAME.<id>.tmp"),
+/// hidden beside it; the engine writes it through "<that>.part" and rewrites it through
+/// "<that>.group".
+
+QString temporary_name(const QString& output_name)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(temporary_id_length);
+    return QStringLiteral(".") + output_name + QStringLiteral(".") + id + QStringLiteral(".tmp");
+}
+
+/// Removes what a run for the same output that was killed left behind: only regular files
+/// whose names are exactly those temporary_name and the engine make for this output, and
+/// none that belongs to a frame of this program open now.
+void remove_left_over_temporaries(const QFileInfo& output)
+{
+    const QRegularExpression made_here(QStringLiteral("^(\\.") + QRegularExpression::escape(output.fileName()) +
+                                       QStringLiteral("\\.[0-9a-f]{%1}\\.tmp)(\\.part|\\.group)?$")
+                                           .arg(temporary_id_length));
+    const QDir folder = output.dir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    const std::lock_guard lock(live_mutex);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = made_here.match(name);
+        if (match.hasMatch() && !live_temporaries.count(folder.absoluteFilePath(match.captured(1))))
+            QFile::remove(folder.absoluteFilePath(name));
+    }
+}
+
+/// Why the system refused to write a file, as the user is told: a full disk in plain
+/// words, any other refusal in the system's own.
+QString write_refused(std::error_code why)
+{
+    if (why == std::errc::no_space_on_device)
+        return QStringLiteral("the disk is full.");
+    return QString::fromStdString(why.message()) + QStringLiteral(".");
 }
 
 } // namespace
@@ -90,9 +149,9 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
                 QString::number(static_cast<int>(QFileDevice::RemoveError));
         return 0;
     }
-    temporary_ = out_info.dir().filePath(
-        QStringLiteral(".") + out_info.fileName() + QStringLiteral(".") +
-        QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp"));
+    remove_left_over_temporaries(out_info);
+    temporary_ = out_info.dir().absoluteFilePath(temporary_name(out_info.fileName()));
+    hold_temporary(temporary_);
     if (!pdf_.create_document(native(temporary_))) {
         error = QStringLiteral("Unable to create ") + name + QStringLiteral(": ") +
                 QString::fromStdString(pdf_.last_error());
@@ -139,16 +198,19 @@ bool writer_frame::finish(int expected_pages, QString& error, const written_step
     pdf_.free_document();
     open_ = false;
     if (!written) {
+        const std::error_code refused = pdf_.last_write_error();
         abandon();
         error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") +
-                QString::fromStdString(why);
+                (refused ? write_refused(refused) : QString::fromStdString(why));
         return false;
     }
     if (after_write) {
         QString step_error;
         if (!after_write(temporary_, step_error)) {
+            const std::error_code refused = pdf_.last_write_error();
             abandon();
-            error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") + step_error;
+            error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") +
+                    (refused ? write_refused(refused) : step_error);
             return false;
         }
     }
@@ -169,6 +231,7 @@ bool writer_frame::finish(int expected_pages, QString& error, const written_step
                 QString::fromStdString(failed.message());
         return false;
     }
+    release_temporary(temporary_);
     temporary_.clear();
     abandon();
     return true;
@@ -186,6 +249,7 @@ void writer_frame::abandon()
     }
     if (!temporary_.isEmpty()) {
         QFile::remove(temporary_);
+        release_temporary(temporary_);
         temporary_.clear();
     }
 }
