@@ -2,6 +2,7 @@
 // The inside of engine::pdf_engine, shared by the engine's own source files (page and drawing
 // code, text and fonts, images and rendering). Callers outside src/engine use pdf_engine.h.
 #include "engine/pdf_engine.h"
+#include "engine/bounded_open.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
@@ -186,6 +187,7 @@ struct document_state {
 struct engine_state {
     std::string last_error;
     std::error_code write_error;   // the system's reason the last file write failed
+    std::chrono::milliseconds repair_limit = default_repair_limit;   // of a damaged input
     std::unique_ptr<document_state> doc;
     std::vector<std::unique_ptr<import_file>> imports;   // index = import_id; closed = null
     import_id current_import = -1;

@@ -8,6 +8,7 @@
 #include "engine/raster.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -123,6 +124,9 @@ public:
     void set_gstate_flags(std::uint32_t flags, bool on);
 
     // ---- input files
+    // How long open_import_file may spend repairing a damaged file before it refuses it
+    // as one that "could not be repaired" (5 s unless set).
+    void set_repair_limit(std::chrono::milliseconds limit);
     // Opens a file and makes it the current import file. password_kind is accepted
     // (user or owner password alike); < 0 on failure.
     import_id open_import_file(const std::filesystem::path& file, int password_kind = 0,

@@ -166,8 +166,10 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
     const bool no_pages = opened ? pdf_.in_page_count() < 1
                                  : pdf_.last_error().find("has no pages") != std::string::npos;
     if (!opened && !no_pages) {
+        const bool unrepaired = pdf_.last_error().find("could not be repaired") != std::string::npos;
         error = QStringLiteral("Unable to open ") + file_name_of(input_) +
-                QStringLiteral(": it is not a readable PDF file.");
+                (unrepaired ? QStringLiteral(": the file is damaged and could not be repaired.")
+                            : QStringLiteral(": it is not a readable PDF file."));
         abandon();
         return 0;
     }

@@ -271,6 +271,11 @@ struct unsplittable_case {
     QString error;
 };
 
+void PrintTo(const unsplittable_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SplitUnsplittable : public SplitWriter, public ::testing::WithParamInterface<unsplittable_case> {};
 
 TEST_P(SplitUnsplittable, FailsTheFileAndNamesThePage)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -70,6 +71,20 @@ TEST(WriterFrame, AnOutputOverThePageLimitIsNotWritten)
     EXPECT_FALSE(frame.finish(100001, error));
     EXPECT_EQ(error.toStdString(), "The output would have 100,001 pages; an output may have at most 100,000 pages.");
     EXPECT_EQ(files_in(dir.path()).join(' ').toStdString(), "in.pdf") << "nothing is written and nothing stays behind";
+}
+
+TEST(WriterFrame, AnInputWhoseRepairTakesTooLongIsRefusedAsSuch)
+{
+    vexa_test::temp_dir dir;
+    std::ofstream(dir / "slow.pdf", std::ios::binary)
+        << vexa_test::lined_pdf(50, 20000, vexa_test::pdf_damage::startxref);
+    engine::pdf_engine pdf;
+    pdf.set_repair_limit(std::chrono::milliseconds(300));
+    toolkit::writer_frame frame(pdf, q(dir / "slow.pdf"), q(dir / "out.pdf"));
+    QString error;
+    EXPECT_EQ(frame.open({}, error), 0);
+    EXPECT_EQ(error.toStdString(), "Unable to open slow.pdf: the file is damaged and could not be repaired.");
+    EXPECT_EQ(files_in(dir.path()).join(' ').toStdString(), "slow.pdf");
 }
 
 // ---- failed writes ---------------------------------------------------------------------
