@@ -362,15 +362,18 @@ void localize_resources(QPDFPageObjectHelper page) {
     }
     page.getObjectHandle().replaceKey("/Resources", local);
 }
+// Ends the open page before new pages are added; false (last_error set) when there is no
+// output document or the page could not be ended.
+bool ready_for_new_pages(pdf_engine& engine, detail::engine_state& st, const std::string& what) {
+    if (!st.doc)
+        return st.fail(what + ": no output document");
+    return engine.end_page();
+}
 } // namespace
 
 int pdf_engine::append_page() {
     auto& st = *state_;
-    if (!st.doc) {
-        st.fail("append_page: no output document");
-        return -1;
-    }
-    if (!end_page())
+    if (!ready_for_new_pages(*this, st, "append_page"))
         return -1;
     return guarded(st, "append_page", -1, [&] {
         QPDF& pdf = *st.doc->pdf;
@@ -391,6 +394,26 @@ int pdf_engine::append_page() {
         st.doc->page = std::move(ps);
         detail::reemit_state(st);
         return st.doc->page->number;
+    });
+}
+
+int pdf_engine::append_blank_pages(int count, const rect& box) {
+    auto& st = *state_;
+    if (!ready_for_new_pages(*this, st, "append_blank_pages"))
+        return -1;
+    return guarded(st, "append_blank_pages", -1, [&] {
+        QPDF& pdf = *st.doc->pdf;
+        const QPDFObjectHandle shared_box = pdf.makeIndirectObject(rect_array(box));
+        const QPDFObjectHandle resources = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        for (int k = 0; k < count; ++k) {
+            QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+            page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+            page.replaceKey("/MediaBox", shared_box);
+            page.replaceKey("/CropBox", shared_box);
+            page.replaceKey("/Resources", resources);
+            pdf.addPage(pdf.makeIndirectObject(page), false);
+        }
+        return static_cast<int>(pdf.getAllPages().size());
     });
 }
 

@@ -165,6 +165,11 @@ public:
     // ---- output pages
     // Ends the open page and starts a new one (A4 until the size is set); returns its number.
     int append_page();
+    // Ends the open page and appends `count` blank pages whose media and crop boxes are
+    // `box`, none left open. They share one box array and one empty resource dictionary
+    // and have no content stream, so a blank page costs a fraction of a drawn one. Returns
+    // the number of the last page, < 0 on failure.
+    int append_blank_pages(int count, const rect& box);
     bool edit_page(int page);             // reopens an output page; new content goes on top
     bool end_page();                      // closes open saves and the page
     bool delete_page(int page);           // later pages move down

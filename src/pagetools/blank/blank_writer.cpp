@@ -22,13 +22,8 @@ namespace {
 
 void add_blanks(engine::pdf_engine& pdf, int count, const toolkit::page_size& size)
 {
-    for (int k = 1; k <= count; ++k) {
-        pdf.append_page();
-        pdf.set_color_space(engine::device_space::cmyk);
-        pdf.set_page_width(size.width);
-        pdf.set_page_height(size.height);
-        pdf.set_page_box(engine::box_kind::crop, {0, 0, size.width, size.height});
-    }
+    if (count > 0)
+        pdf.append_blank_pages(count, {0, 0, size.width, size.height});
 }
 
 /// The pages the output will have: the input's `n` and every blank the counts add.
