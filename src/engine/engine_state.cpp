@@ -4,6 +4,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "engine/checked_file.h"
 #include "engine/name_repair.h"
 
 #include <charconv>
@@ -306,7 +307,13 @@ std::optional<rect> rect_of(QPDFObjectHandle box) {
                 std::max(r.lly, r.ury)};
 }
 
+bool engine_state::write_failed(const std::filesystem::path& file, std::error_code why) {
+    write_error = why;
+    return fail("cannot write " + file.string() + ": " + why.message());
+}
+
 bool engine_state::write_output(std::string* bytes, const std::filesystem::path* file) {
+    write_error.clear();
     if (!doc)
         return fail("no output document");
     return guarded(*this, "writing the PDF", false, [&] {
@@ -329,21 +336,23 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             // never leaves a truncated file or loses the old one.
             std::filesystem::path tmp = *file;
             tmp += ".part";
-            const std::string tmp_name = tmp.string();   // QPDFWriter keeps the pointer
+            std::error_code ec;
             try {
-                QPDFWriter w(*doc->pdf, tmp_name.c_str());
+                QPDFWriter w(*doc->pdf);
                 configure(w, doc->writing);
-                w.write();
+                write_checked(w, tmp);
+            } catch (const std::system_error& e) {
+                std::filesystem::remove(tmp, ec);
+                return write_failed(*file, e.code());
             } catch (...) {
-                std::error_code ec;
                 std::filesystem::remove(tmp, ec);
                 throw;
             }
-            std::error_code ec;
             std::filesystem::rename(tmp, *file, ec);
             if (ec) {
+                const std::error_code why = ec;
                 std::filesystem::remove(tmp, ec);
-                return fail("cannot write " + file->string() + ": " + ec.message());
+                return write_failed(*file, why);
             }
         }
         return true;

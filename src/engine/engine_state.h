@@ -2,6 +2,7 @@
 // The inside of engine::pdf_engine, shared by the engine's own source files (page and drawing
 // code, text and fonts, images and rendering). Callers outside src/engine use pdf_engine.h.
 #include "engine/pdf_engine.h"
+#include "engine/bounded_open.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -221,6 +223,8 @@ struct document_state {
 struct engine_state {
     std::string last_error;
     std::vector<std::string> warnings;                    // notes that did not stop the work
+    std::error_code write_error;   // the system's reason the last file write failed
+    std::chrono::milliseconds repair_limit = default_repair_limit;   // of a damaged input
     std::unique_ptr<document_state> doc;
     std::vector<std::unique_ptr<import_file>> imports;   // index = import_id; closed = null
     import_id current_import = -1;
@@ -249,6 +253,8 @@ struct engine_state {
     // Writes the output document (open page included, before-write steps run) to bytes or
     // to the document's file. The document stays usable.
     bool write_output(std::string* bytes, const std::filesystem::path* file);
+    // Keeps the system's reason a file could not be written; returns false.
+    bool write_failed(const std::filesystem::path& file, std::error_code why);
     // A one-page PDF in memory of output page n as it stands now (for rendering).
     bool page_snapshot(int page, std::string& bytes);
     // Replaces the output document with the PDF in bytes (after an external optimiser);

@@ -1,5 +1,6 @@
 // The engine object: output document lifecycle, import files and output pages.
 #include "engine/engine_state.h"
+#include "engine/bounded_open.h"
 
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
@@ -161,6 +162,8 @@ int pdf_engine::page_count() const {
 }
 
 const std::string& pdf_engine::last_error() const { return state_->last_error; }
+std::error_code pdf_engine::last_write_error() const { return state_->write_error; }
+void pdf_engine::set_repair_limit(std::chrono::milliseconds limit) { state_->repair_limit = limit; }
 
 std::vector<std::string> pdf_engine::take_warnings() {
     return std::exchange(state_->warnings, {});
@@ -192,27 +195,32 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int,
     }
     try {
         auto f = std::make_unique<detail::import_file>();
-        f->pdf = std::make_shared<QPDF>();
-        f->pdf->setSuppressWarnings(true);
         f->password = std::string(password);
-        f->pdf->processFile(name.c_str(), password.empty() ? nullptr : f->password.c_str());
+        bool pages_readable = true;
+        // What reads the pages is part of the open: a damaged file may be repaired there.
+        f->pdf = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(), st.repair_limit,
+                                  [&](QPDF& pdf) {
+            f->pages = QPDFPageDocumentHelper(pdf).getAllPages();
+            pages_readable = std::all_of(f->pages.begin(), f->pages.end(), [](QPDFPageObjectHelper& page) {
+                return page.getAttribute("/MediaBox", false).isRectangle() && readable(page);
+            });
+        });
         f->path = file;
-        f->pages = QPDFPageDocumentHelper(*f->pdf).getAllPages();
         if (f->pages.empty()) {
             st.fail("cannot open " + name + ": the file has no pages");
             return -1;
         }
         // A damaged file whose pages cannot be read is refused here, not when it is written:
         // a page without a media box, or content that refers to an object that is not there.
-        for (auto& page : f->pages) {
-            if (!page.getAttribute("/MediaBox", false).isRectangle() || !readable(page)) {
-                st.fail("cannot open " + name + ": the file is damaged (a page cannot be read)");
-                return -1;
-            }
+        if (!pages_readable) {
+            st.fail("cannot open " + name + ": the file is damaged (a page cannot be read)");
+            return -1;
         }
         st.imports.push_back(std::move(f));
         st.current_import = static_cast<int>(st.imports.size()) - 1;
         return st.current_import;
+    } catch (const detail::repair_too_long&) {
+        st.fail("cannot open " + name + ": the file is damaged and could not be repaired");
     } catch (const std::exception& e) {
         st.fail("cannot open " + name + ": " + describe(e));
     } catch (...) {
@@ -358,15 +366,18 @@ void localize_resources(QPDFPageObjectHelper page) {
     }
     page.getObjectHandle().replaceKey("/Resources", local);
 }
+// Ends the open page before new pages are added; false (last_error set) when there is no
+// output document or the page could not be ended.
+bool ready_for_new_pages(pdf_engine& engine, detail::engine_state& st, const std::string& what) {
+    if (!st.doc)
+        return st.fail(what + ": no output document");
+    return engine.end_page();
+}
 } // namespace
 
 int pdf_engine::append_page() {
     auto& st = *state_;
-    if (!st.doc) {
-        st.fail("append_page: no output document");
-        return -1;
-    }
-    if (!end_page())
+    if (!ready_for_new_pages(*this, st, "append_page"))
         return -1;
     return guarded(st, "append_page", -1, [&] {
         QPDF& pdf = *st.doc->pdf;
@@ -389,6 +400,26 @@ int pdf_engine::append_page() {
         st.gs.clip.reset();
         detail::reemit_state(st);
         return st.doc->page->number;
+    });
+}
+
+int pdf_engine::append_blank_pages(int count, const rect& box) {
+    auto& st = *state_;
+    if (!ready_for_new_pages(*this, st, "append_blank_pages"))
+        return -1;
+    return guarded(st, "append_blank_pages", -1, [&] {
+        QPDF& pdf = *st.doc->pdf;
+        const QPDFObjectHandle shared_box = pdf.makeIndirectObject(rect_array(box));
+        const QPDFObjectHandle resources = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        for (int k = 0; k < count; ++k) {
+            QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+            page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+            page.replaceKey("/MediaBox", shared_box);
+            page.replaceKey("/CropBox", shared_box);
+            page.replaceKey("/Resources", resources);
+            pdf.addPage(pdf.makeIndirectObject(page), false);
+        }
+        return static_cast<int>(pdf.getAllPages().size());
     });
 }
 

@@ -8,6 +8,7 @@
 #include "engine/raster.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -16,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace engine {
@@ -128,12 +130,19 @@ public:
     // boxes moved with it. Set after create_document.
     void keep_input_pages(bool on = true);
 
+    // The system's reason the last file write failed (no space left, a file size limit,
+    // no permission); empty when it did not fail for such a reason.
+    std::error_code last_write_error() const;
+
     // Settings the callers pass; accepted, no effect.
     void set_import_flags(std::uint32_t flags, std::uint32_t flags2 = 0);
     void set_global_import_files(bool on);
     void set_gstate_flags(std::uint32_t flags, bool on);
 
     // ---- input files
+    // How long open_import_file may spend repairing a damaged file before it refuses it
+    // as one that "could not be repaired" (5 s unless set).
+    void set_repair_limit(std::chrono::milliseconds limit);
     // Opens a file and makes it the current import file. password_kind is accepted
     // (user or owner password alike); < 0 on failure.
     import_id open_import_file(const std::filesystem::path& file, int password_kind = 0,
@@ -172,6 +181,11 @@ public:
     // ---- output pages
     // Ends the open page and starts a new one (A4 until the size is set); returns its number.
     int append_page();
+    // Ends the open page and appends `count` blank pages whose media and crop boxes are
+    // `box`, none left open. They share one box array and one empty resource dictionary
+    // and have no content stream, so a blank page costs a fraction of a drawn one. Returns
+    // the number of the last page, < 0 on failure.
+    int append_blank_pages(int count, const rect& box);
     bool edit_page(int page);             // reopens an output page; new content goes on top
     bool end_page();                      // closes open saves and the page
     bool delete_page(int page);           // later pages move down

@@ -1,6 +1,7 @@
 // Steps on a file the engine has written, before it takes the place of a writer's output:
 // the read-back check and the transparency groups of placed pages.
 #include "engine/engine_state.h"
+#include "engine/checked_file.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -59,6 +60,7 @@ bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<c
     const std::string path = file.string();
     const std::string grouped = path + ".group";
     std::error_code ec;
+    st.write_error.clear();
     try {
         QPDF pdf;
         pdf.processFile(path.c_str());
@@ -82,9 +84,12 @@ bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<c
                 dict.replaceKey("/Group", QPDFObjectHandle::parse("<< /Type /Group /S /Transparency >>"));
             }
         }
-        QPDFWriter writer(pdf, grouped.c_str());
+        QPDFWriter writer(pdf);
         writer.setObjectStreamMode(qpdf_o_preserve);
-        writer.write();
+        detail::write_checked(writer, grouped);
+    } catch (const std::system_error& e) {
+        std::filesystem::remove(grouped, ec);
+        return st.write_failed(file, e.code());
     } catch (const std::exception& e) {
         std::filesystem::remove(grouped, ec);
         return st.fail(e.what());
@@ -94,7 +99,7 @@ bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<c
     }
     std::filesystem::rename(grouped, path, ec);
     if (ec)
-        return st.fail(ec.message());
+        return st.write_failed(file, ec);
     return true;
 }
 

@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 namespace toolkit {
@@ -30,6 +34,62 @@ bool same_file(const QString& a, const QString& b)
     return QDir::cleanPath(ca) == QDir::cleanPath(cb);
 }
 
+// The temporary files of the frames open in this program, which no other frame removes as
+// left over.
+std::mutex live_mutex;
+std::set<QString> live_temporaries;
+
+void hold_temporary(const QString& path)
+{
+    const std::lock_guard lock(live_mutex);
+    live_temporaries.insert(path);
+}
+
+void release_temporary(const QString& path)
+{
+    const std::lock_guard lock(live_mutex);
+    live_temporaries.erase(path);
+}
+
+constexpr int temporary_id_length = 12;
+
+/// The frame's temporary file for the output named `output_name` (".NAME.<id>.tmp"),
+/// hidden beside it; the engine writes it through "<that>.part" and rewrites it through
+/// "<that>.group".
+
+QString temporary_file_name(const QString& output_name)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(temporary_id_length);
+    return QStringLiteral(".") + output_name + QStringLiteral(".") + id + QStringLiteral(".tmp");
+}
+
+/// Removes what a run for the same output that was killed left behind: only regular files
+/// whose names are exactly those temporary_file_name and the engine make for this output, and
+/// none that belongs to a frame of this program open now.
+void remove_left_over_temporaries(const QFileInfo& output)
+{
+    const QRegularExpression made_here(QStringLiteral("^(\\.") + QRegularExpression::escape(output.fileName()) +
+                                       QStringLiteral("\\.[0-9a-f]{%1}\\.tmp)(\\.part|\\.group)?$")
+                                           .arg(temporary_id_length));
+    const QDir folder = output.dir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    const std::lock_guard lock(live_mutex);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = made_here.match(name);
+        if (match.hasMatch() && !live_temporaries.count(folder.absoluteFilePath(match.captured(1))))
+            QFile::remove(folder.absoluteFilePath(name));
+    }
+}
+
+/// Why the system refused to write a file, as the user is told: a full disk in plain
+/// words, any other refusal in the system's own.
+QString write_refused(std::error_code why)
+{
+    if (why == std::errc::no_space_on_device)
+        return QStringLiteral("the disk is full.");
+    return QString::fromStdString(why.message()) + QStringLiteral(".");
+}
+
 } // namespace
 
 QString output_file_name(const QString& input, const QString& suffix)
@@ -39,6 +99,16 @@ QString output_file_name(const QString& input, const QString& suffix)
     if (name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         name.chop(4);
     return info.dir().filePath(name + suffix);
+}
+
+QString page_limit_error(qint64 pages)
+{
+    if (pages <= max_output_pages)
+        return {};
+    const QLocale english(QLocale::English);
+    return QStringLiteral("The output would have ") + english.toString(pages) +
+           QStringLiteral(" pages; an output may have at most ") + english.toString(max_output_pages) +
+           QStringLiteral(" pages.");
 }
 
 writer_frame::writer_frame(engine::pdf_engine& pdf, QString input, QString output)
@@ -66,7 +136,7 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
     if (!error.isEmpty())
         return 0;
     const QString name = file_name_of(output_);
-    temporary_ = temporary_name(output_);
+    temporary_ = claim_temporary(output_);
     if (!pdf_.create_document(native(temporary_))) {
         error = QStringLiteral("Unable to create ") + name + QStringLiteral(": ") +
                 QString::fromStdString(pdf_.last_error());
@@ -81,8 +151,10 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
     const bool no_pages = opened ? pdf_.in_page_count() < 1
                                  : pdf_.last_error().find("has no pages") != std::string::npos;
     if (!opened && !no_pages) {
+        const bool unrepaired = pdf_.last_error().find("could not be repaired") != std::string::npos;
         error = QStringLiteral("Unable to open ") + file_name_of(input_) +
-                QStringLiteral(": it is not a readable PDF file.");
+                (unrepaired ? QStringLiteral(": the file is damaged and could not be repaired.")
+                            : QStringLiteral(": it is not a readable PDF file."));
         abandon();
         return 0;
     }
@@ -97,6 +169,11 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
 
 bool writer_frame::finish(int expected_pages, QString& error, const written_step& after_write)
 {
+    if (const QString too_many = page_limit_error(expected_pages); !too_many.isEmpty()) {
+        error = too_many;
+        abandon();
+        return false;
+    }
     if (pdf_.page_count() < 1) {
         error = QStringLiteral("No pages to write for ") + file_name_of(input_) + QStringLiteral(".");
         abandon();
@@ -107,6 +184,7 @@ bool writer_frame::finish(int expected_pages, QString& error, const written_step
         abandon();
         return false;
     }
+    release_temporary(temporary_);
     temporary_.clear();
     abandon();
     return true;
@@ -138,6 +216,7 @@ void writer_frame::abandon()
     }
     if (!temporary_.isEmpty()) {
         QFile::remove(temporary_);
+        release_temporary(temporary_);
         temporary_.clear();
     }
     for (const engine::import_id id : imports_)
@@ -145,8 +224,10 @@ void writer_frame::abandon()
     imports_.clear();
     pages_.clear();
     for (QString& file : temporaries_) {
-        if (!file.isEmpty())
+        if (!file.isEmpty()) {
             QFile::remove(file);
+            release_temporary(file);
+        }
         file.clear();
     }
     written_.fill(false);
@@ -174,11 +255,13 @@ QString writer_frame::output_not_replaceable(const QString& output)
     return {};
 }
 
-QString writer_frame::temporary_name(const QString& output)
+QString writer_frame::claim_temporary(const QString& output)
 {
     const QFileInfo out_info(output);
-    return out_info.dir().filePath(QStringLiteral(".") + out_info.fileName() + QStringLiteral(".") +
-                                   QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp"));
+    remove_left_over_temporaries(out_info);
+    const QString path = out_info.dir().absoluteFilePath(temporary_file_name(out_info.fileName()));
+    hold_temporary(path);
+    return path;
 }
 
 bool writer_frame::write_checked(const QString& temporary, const QString& output, int expected_pages,
@@ -190,14 +273,19 @@ bool writer_frame::write_checked(const QString& temporary, const QString& output
     take_engine_warnings();
     pdf_.free_document();
     open_ = false;
+    // A write the system refused (a full disk, a file size limit) is told in its words.
     if (!written) {
-        error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") + QString::fromStdString(why);
+        const std::error_code refused = pdf_.last_write_error();
+        error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") +
+                (refused ? write_refused(refused) : QString::fromStdString(why));
         return false;
     }
     if (after_write) {
         QString step_error;
         if (!after_write(temporary, step_error)) {
-            error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") + step_error;
+            const std::error_code refused = pdf_.last_write_error();
+            error = QStringLiteral("Unable to write ") + name + QStringLiteral(": ") +
+                    (refused ? write_refused(refused) : step_error);
             return false;
         }
     }
@@ -256,9 +344,14 @@ bool writer_frame::open_all(const QStringList& run_inputs, QString& error)
         }
         const engine::import_id id = pdf_.open_import_file(native(input));
         if (id < 0) {
-            error = pdf_.last_error().find("has no pages") != std::string::npos
-                        ? name + QStringLiteral(" has no pages.")
-                        : QStringLiteral("Unable to open ") + name + QStringLiteral(": it is not a readable PDF file.");
+            const std::string why = pdf_.last_error();
+            if (why.find("has no pages") != std::string::npos)
+                error = name + QStringLiteral(" has no pages.");
+            else if (why.find("could not be repaired") != std::string::npos)
+                error = QStringLiteral("Unable to open ") + name +
+                        QStringLiteral(": the file is damaged and could not be repaired.");
+            else
+                error = QStringLiteral("Unable to open ") + name + QStringLiteral(": it is not a readable PDF file.");
             abandon();
             return false;
         }
@@ -276,7 +369,7 @@ bool writer_frame::open_all(const QStringList& run_inputs, QString& error)
 bool writer_frame::begin_output(int k, QString& error)
 {
     const auto at = static_cast<qsizetype>(k);
-    temporaries_[at] = temporary_name(outputs_[at]);
+    temporaries_[at] = claim_temporary(outputs_[at]);
     if (!pdf_.create_document(native(temporaries_[at]))) {
         error = QStringLiteral("Unable to create ") + file_name_of(outputs_[at]) + QStringLiteral(": ") +
                 QString::fromStdString(pdf_.last_error());
@@ -319,6 +412,7 @@ bool writer_frame::commit(QString& error)
             abandon();
             return false;
         }
+        release_temporary(temporaries_[k]);
         temporaries_[k].clear();
     }
     abandon();

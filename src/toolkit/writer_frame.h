@@ -34,6 +34,14 @@ namespace toolkit {
 /// input's folder: "report.pdf" -> "report_ups.pdf", "scan" -> "scan_ups.pdf".
 QString output_file_name(const QString& input, const QString& suffix);
 
+/// The most pages one output may have, for every tool: a mistyped count must not fill
+/// the disk or the memory. A writer refuses a larger output before it makes its pages.
+inline constexpr qint64 max_output_pages = 100000;
+
+/// Empty when an output of `pages` pages is within max_output_pages; else the message
+/// that refuses it, with the count and the limit.
+QString page_limit_error(qint64 pages);
+
 class writer_frame {
 public:
     writer_frame(engine::pdf_engine& pdf, QString input, QString output);
@@ -98,7 +106,9 @@ private:
     static QString output_refused(const QString& output, const QStringList& own_inputs, const QStringList& run_inputs);
     // "Unable to delete existing ..." when an existing output cannot be replaced.
     static QString output_not_replaceable(const QString& output);
-    static QString temporary_name(const QString& output);
+    // Removes what a killed run left for this output and names (and holds) a new
+    // temporary file beside it.
+    static QString claim_temporary(const QString& output);
     // Writes the current document to `temporary`, runs `after_write` and checks it reads
     // back with `expected_pages`; removes nothing.
     bool write_checked(const QString& temporary, const QString& output, int expected_pages, QString& error,

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -60,6 +61,41 @@ std::string read_file(const std::filesystem::path& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string lined_pdf(int pages, int lines, pdf_damage damage)
+{
+    std::string content;
+    for (int i = 0; i < lines; ++i)
+        content += "0 0 m 1 1 l n\n";
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (int p = 0; p < pages; ++p)
+        kids += std::to_string(3 + 2 * p) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    for (int p = 0; p < pages; ++p) {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " +
+                          std::to_string(4 + 2 * p) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "endstream");
+    }
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    const std::size_t shift = damage == pdf_damage::object_offsets ? 7 : 0;
+    for (std::size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset + shift);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(damage == pdf_damage::startxref ? xref + 3 : xref) + "\n%%EOF\n";
+    return pdf;
 }
 
 } // namespace vexa_test

@@ -34,4 +34,13 @@ std::filesystem::path test_data(const std::string& name = {});
 /// Reads a whole file (binary); empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
+/// What is broken in a PDF made by lined_pdf.
+enum class pdf_damage { none, startxref, object_offsets };
+
+/// A PDF of `pages` pages whose content streams hold `lines` short lines each (an empty
+/// path each), with its cross-reference data broken as `damage` says: a startxref that
+/// points nowhere, or every object's offset a few bytes off. Repairing such a file scans
+/// it line by line, so many lines make a repair that takes long.
+std::string lined_pdf(int pages, int lines, pdf_damage damage);
+
 } // namespace vexa_test

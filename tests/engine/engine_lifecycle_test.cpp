@@ -132,6 +132,47 @@ TEST(EngineLifecycle, EditAndDeletePages) {
     EXPECT_EQ(second.width, 400);   // the third page moved down
 }
 
+TEST(EngineLifecycle, BlankPagesShareTheirBoxAndResourcesAndCanStillBeDrawnOn) {
+    vexa_test::temp_dir dir;
+    const auto out = dir / "out.pdf";
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(out));
+    pdf.append_page();   // left open: the blank pages end it
+    pdf.set_page_width(300);
+    EXPECT_EQ(pdf.append_blank_pages(3, {0, 0, 200, 250}), 4);
+    EXPECT_EQ(pdf.current_page(), 0) << "no blank page is left open";
+    // A blank page edited later gets its own box and content; the others stay blank.
+    ASSERT_TRUE(pdf.edit_page(3));
+    pdf.set_page_width(400);
+    pdf.set_fill_color({1.0, 0.0, 0.0});
+    pdf.rectangle(0, 0, 100, 100, engine::paint::fill);
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(out).ok) << engine_test::qpdf_check(out).output;
+
+    QPDF read;
+    read.processFile(out.string().c_str());
+    std::vector<QPDFObjectHandle> pages = read.getAllPages();
+    ASSERT_EQ(pages.size(), 4u);
+    QPDFObjectHandle box = pages[1].getKey("/MediaBox");
+    ASSERT_TRUE(box.isIndirect() && box.isRectangle());
+    const auto r = box.getArrayAsRectangle();
+    EXPECT_DOUBLE_EQ(r.urx, 200);
+    EXPECT_DOUBLE_EQ(r.ury, 250);
+    for (std::size_t i : {1u, 3u}) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(pages[i].getKey("/MediaBox").getObjGen(), box.getObjGen());
+        EXPECT_EQ(pages[i].getKey("/CropBox").getObjGen(), box.getObjGen());
+        EXPECT_EQ(pages[i].getKey("/Resources").getObjGen(), pages[1].getKey("/Resources").getObjGen());
+        EXPECT_TRUE(pages[i].getKey("/Contents").isNull()) << "a blank page has no content stream";
+    }
+    EXPECT_DOUBLE_EQ(pages[2].getKey("/MediaBox").getArrayAsRectangle().urx, 400);
+    EXPECT_DOUBLE_EQ(engine_test::render(out, 1, 72).width, 300);
+    EXPECT_TRUE(engine_test::is_red(engine_test::render(out, 3, 72).at(25, 25)));
+    const auto blank = engine_test::render(out, 4, 72);
+    EXPECT_EQ(blank.width, 200);
+    EXPECT_EQ(blank.at(25, 25), (std::array<int, 3>{255, 255, 255}));
+}
+
 TEST(EngineLifecycle, BadInputFilesAreErrorsWithAClearMessage) {
     vexa_test::temp_dir dir;
     std::vector<page_spec> pages(30);

@@ -125,6 +125,36 @@ TEST_F(BlankWriter, ACountThatIsNoMultipleOfTheGroupIsRefusedAndEndsTheRun)
     EXPECT_TRUE(pagetools::write_blank_pages(typed({.vpage = "1"}), core::shared_pdf_engine(), input).ok);
 }
 
+TEST_F(BlankWriter, AnOutputOverThePageLimitIsRefusedBeforeItsPagesAreMade)
+{
+    struct limit_case {
+        const char* name;
+        int pages;
+        blank_fields settings;
+        const char* total;
+    };
+    const std::vector<limit_case> cases = {
+        {"the most after every page", 3, {.ablanks = "99999999"}, "300,003"},
+        {"after listed pages", 3, {.ablanks = "60000", .pg_after = "1,3"}, "120,003"},
+        {"before and after", 1, {.fblanks = "60000", .lblanks = "40000"}, "100,001"},
+        {"after every N pages", 4, {.vblanks = "50000", .vpage = "2"}, "100,004"},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = numbered_input(path("in.pdf"), c.pages);
+        int progress_shown = 0;
+        toolkit::reporter report;
+        report.progress = [&](qint64, qint64, bool) { ++progress_shown; };
+        const toolkit::write_result r =
+            pagetools::write_blank_pages(typed(c.settings), core::shared_pdf_engine(), input, report);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.toStdString(), std::string("The output would have ") + c.total +
+                                             " pages; an output may have at most 100,000 pages.");
+        EXPECT_FALSE(QFile::exists(path("in_blank.pdf")));
+        EXPECT_EQ(progress_shown, 0) << "refused before any page was copied";
+    }
+}
+
 TEST_F(BlankWriter, BlankPagesTakeTheFirstPagesShownSize)
 {
     struct size_case {

@@ -261,6 +261,80 @@ TEST_F(SplitWriter, PartsAllLeftOutWriteNoFileAndKeepTheOldOne)
         << "no temporary file is left behind";
 }
 
+// A page the settings cannot cut into the parts they ask for fails the file, naming the
+// page, instead of being left out of an output that reads back with fewer parts.
+struct unsplittable_case {
+    const char* name;
+    std::vector<split_test::page_spec> pages;
+    int val_type;
+    QStringList parts;
+    bool cover;
+    QString error;
+};
+
+void PrintTo(const unsplittable_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SplitUnsplittable : public SplitWriter, public ::testing::WithParamInterface<unsplittable_case> {};
+
+TEST_P(SplitUnsplittable, FailsTheFileAndNamesThePage)
+{
+    const auto& c = GetParam();
+    const QString input = path("boxes.pdf");
+    split_test::make_quarters_pdf(input, c.pages);
+    {
+        QFile old(path("boxes_split.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier output");
+    }
+    auto s = two_halves(input);
+    s.val_type = static_cast<pagetools::split_value>(c.val_type);
+    s.parts = pagetools::split_parts(c.parts, s.val_type, s.pref_unit);
+    s.cover = c.cover;
+    const auto result = run(s);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.stop_run) << "the other files of the run go on";
+    EXPECT_EQ(result.error.toStdString(), c.error.toStdString());
+    EXPECT_EQ(vexa_test::read_file(path("boxes_split.pdf").toStdString()), "earlier output");
+    EXPECT_EQ(QDir(path(".")).entryList(QDir::Files | QDir::Hidden), (QStringList{"boxes.pdf", "boxes_split.pdf"}))
+        << "no temporary file is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SplitWriter, SplitUnsplittable,
+    ::testing::Values(
+        unsplittable_case{"AMiddlePageWithAnEmptyBox", {{400, 600}, {0, 0}, {400, 600}}, 0, {"1", "1"}, false,
+                          "Page 2 of boxes.pdf cannot be split: its page box has no size."},
+        unsplittable_case{"ALastPageWithNoWidth", {{400, 600}, {400, 600}, {0, 600}}, 1, {"50", "50"}, false,
+                          "Page 3 of boxes.pdf cannot be split: its page box has no size."},
+        unsplittable_case{"ALengthPartOnAPageWithNoHeight", {{400, 0}}, 2, {"100", "100"}, false,
+                          "Page 1 of boxes.pdf cannot be split: its page box has no size."},
+        unsplittable_case{"ACoverWithAnEmptyBox", {{0, 0}, {400, 600}}, 0, {"1", "1"}, true,
+                          "Page 1 of boxes.pdf cannot be split: its page box has no size."},
+        unsplittable_case{"ARestThatIsLeftNothing", {{400, 600}, {300, 600}}, 2, {"400", "?"}, false,
+                          "Page 1 of boxes.pdf cannot be split: part 2 has no size."},
+        unsplittable_case{"APartOfNoPercent", {{400, 600}}, 1, {"50", "0", "50"}, false,
+                          "Page 1 of boxes.pdf cannot be split: part 2 has no size."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SplitWriter, MorePartsThanAnOutputMayHaveAreRefusedBeforeTheyAreMade)
+{
+    const QString input = path("many.pdf");
+    split_test::make_quarters_pdf(input, {{792, 1224}, {792, 1224}});
+    auto s = two_halves(input);
+    s.parts = pagetools::split_parts(QStringList(50001, "1"), s.val_type, s.pref_unit);
+    int progress_shown = 0;
+    report_.progress = [&](qint64, qint64, bool) { ++progress_shown; };
+    const auto result = run(s);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error.toStdString(),
+              "The output would have 100,002 pages; an output may have at most 100,000 pages.");
+    EXPECT_FALSE(QFile::exists(path("many_split.pdf")));
+    EXPECT_EQ(progress_shown, 0) << "refused before any part was made";
+}
+
 TEST_F(SplitWriter, AnExistingOutputIsReplacedByTheNewOne)
 {
     const QString input = path("again.pdf");

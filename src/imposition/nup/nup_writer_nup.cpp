@@ -239,6 +239,9 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
     const int page_count = frame.open(run_inputs, result.error);
     if (page_count < 1)
         return false;
+    result.error = toolkit::page_limit_error(page_count);
+    if (!result.error.isEmpty())
+        return false;
 
     nup_run run(settings, pdf, reporter, input);
     if (!run.read_sizes(page_count, result.error))

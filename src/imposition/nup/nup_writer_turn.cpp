@@ -179,6 +179,9 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     const auto sheets =
         work_sheets(style, page_count, grid.ocol, grid.orow, settings.fill_blanks);
     const auto sheet_count = static_cast<std::int64_t>(sheets.size());
+    result.error = toolkit::page_limit_error(sheet_count);
+    if (!result.error.isEmpty())
+        return false;
 
     reporter.show_stage(QStringLiteral("Laying out pages."));
     reporter.show_progress(0, sheet_count - 1);

@@ -24,13 +24,24 @@ namespace {
 
 void add_blanks(engine::pdf_engine& pdf, int count, const toolkit::page_size& size)
 {
-    for (int k = 1; k <= count; ++k) {
-        pdf.append_page();
-        pdf.set_color_space(engine::device_space::cmyk);
-        pdf.set_page_width(size.width);
-        pdf.set_page_height(size.height);
-        pdf.set_page_box(engine::box_kind::crop, {0, 0, size.width, size.height});
+    if (count > 0)
+        pdf.append_blank_pages(count, {0, 0, size.width, size.height});
+}
+
+/// The pages the output will have: the input's `n` and every blank the counts add.
+qint64 planned_pages(int n, int group, int first, int after, const QString& selected, int every, int last,
+                     int multiple)
+{
+    qint64 pages = qint64(n) + first + last;
+    if (after > 0) {
+        for (int p = 1; p <= n; ++p)
+            pages += core::framed_list_has(selected, p) ? after : 0;
+    } else if (every > 0 && group >= 1) {
+        pages += qint64(every) * (n / group);
     }
+    if (multiple >= 1 && n % multiple > 0)
+        pages += multiple - n % multiple;
+    return pages;
 }
 
 } // namespace
@@ -51,6 +62,10 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
         const int every = blank_count(s.vblanks);
         const int last = blank_count(s.lblanks);
         const int multiple = blank_count(s.mblanks);
+        const QString selected = after > 0 ? core::page_list_pages(s.pg_after, n) : QString();
+        out.error = toolkit::page_limit_error(planned_pages(n, group, first, after, selected, every, last, multiple));
+        if (!out.error.isEmpty())
+            return false;
         int pages = n;
         if (after > 0 && page_choice(false, s.pg_after, n).refuses(input, out))
             return false;
@@ -65,7 +80,6 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
             return true;
         };
         if (after > 0) {
-            const QString selected = core::page_list_pages(s.pg_after, n);
             for (int p = 1; p <= n; ++p) {
                 if (!import_page(p))
                     return copy_failed(pdf, out);

@@ -83,6 +83,57 @@ void place_above_margin(engine::pdf_engine& pdf, engine::template_id t, double x
     pdf.restore_state();
 }
 
+/// A length is taken as no size below a hundredth of a point, so that what is left of
+/// a page after rounding is not made into a part.
+bool has_size(double points)
+{
+    return points >= 0.01;
+}
+
+/// The pages a split of the input makes, or why a chosen page cannot be cut into the
+/// parts the settings ask for. Worked out before any page is made.
+struct split_plan {
+    qint64 pages = 0;
+    QString error;
+};
+
+split_plan plan_split(const split_settings& s, const engine::pdf_engine& pdf, int count,
+                      const page_choice& chosen, const QString& file_name)
+{
+    split_plan plan;
+    auto refuse = [&](int page, const QString& why) {
+        plan.error = "Page " + QString::number(page) + " of " + file_name + " cannot be split: " + why + ".";
+        return plan;
+    };
+    const QString no_size = "its page box has no size";
+    int first = 1;
+    if (s.cover) {
+        const auto size = toolkit::read_page_size(pdf, 1);
+        if (!has_size(size.width / 2) || !has_size(size.height))
+            return refuse(1, no_size);
+        plan.pages += 2;
+        first = 2;
+    }
+    for (int k = first; k <= count; ++k) {
+        if (!chosen(k)) {
+            plan.pages += s.ignore_other_pages ? 0 : 1;
+            continue;
+        }
+        const auto size = toolkit::read_page_size(pdf, k);
+        if (!has_size(size.width) || !has_size(size.height))
+            return refuse(k, no_size);
+        const QList<double> sizes = split_part_sizes(s, s.hor_ver == split_axis::horizontal ? size.width : size.height);
+        for (qsizetype l = 0; l < sizes.size(); ++l) {
+            if (s.parts[size_t(l)].left_out)
+                continue;
+            if (!has_size(sizes[l]))
+                return refuse(k, "part " + QString::number(l + 1) + " has no size");
+            ++plan.pages;
+        }
+    }
+    return plan;
+}
+
 } // namespace
 
 QString split_output_path(const QString& input)
@@ -143,6 +194,10 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
         const page_choice chosen(s.sides == page_set::all, s.pg_no, count);
         if (chosen.refuses(s.pdf_in, out))
             return false;
+        const split_plan plan = plan_split(s, pdf, count, chosen, context.file_name);
+        out.error = plan.error.isEmpty() ? toolkit::page_limit_error(plan.pages) : plan.error;
+        if (!out.error.isEmpty())
+            return false;
         report.show_progress(0, count);
         report.show_stage("Splitting PDF");
         int n = 0;
@@ -150,6 +205,8 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
         int first = 1;
         if (s.cover) {
             cover_page = pdf.import_page_upright(1);
+            if (cover_page < 0)
+                return copy_failed(pdf, out);
             const auto size = toolkit::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
             place_above_margin(pdf, cover_page, -size.width / 2, m, size.width, size.height,
@@ -165,6 +222,8 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
             if (!selected && s.ignore_other_pages)
                 continue;
             const engine::template_id page = pdf.import_page_upright(k);
+            if (page < 0)
+                return copy_failed(pdf, out);
             const auto size = toolkit::read_page_size(pdf, k);
             const double W = size.width, H = size.height;
             if (!selected) {
@@ -223,7 +282,10 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
             stamp(pdf, context, size.width / 2, QString::number(++n) + " (1-1)");
         }
         report.show_stage("Writing split pdfo.");
-        out.pages = pdf.page_count();
+        // The output must hold every part the input and the settings call for.
+        if (pdf.page_count() != plan.pages)
+            return copy_failed(pdf, out);
+        out.pages = static_cast<int>(plan.pages);
         return true;
     });
 }

@@ -1,0 +1,72 @@
+#include "engine/checked_file.h"
+
+#include <qpdf/QPDFWriter.hh>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace engine::detail {
+
+namespace {
+// QPDFWriter hands over many small pieces; a larger buffer than stdio's default block
+// means fewer system calls.
+constexpr std::size_t buffer_size = 256 * 1024;
+} // namespace
+
+checked_file::checked_file(const std::filesystem::path& file)
+    : Pipeline("checked file", nullptr), name_(file.string())
+{
+    file_ = std::fopen(name_.c_str(), "wb");
+    if (!file_)
+        fail(errno ? errno : EIO);
+    std::setvbuf(file_, nullptr, _IOFBF, buffer_size);
+}
+
+checked_file::~checked_file()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+void checked_file::fail(int code) const
+{
+    throw std::system_error(code, std::generic_category(), name_);
+}
+
+// Nothing is thrown while QPDFWriter writes: it finishes its pipelines in destructors,
+// where an exception would end the program. The first refusal is kept, nothing more is
+// written, and close() throws it.
+void checked_file::write(unsigned char const* data, size_t len)
+{
+    if (!error_ && len > 0 && std::fwrite(data, 1, len, file_) != len)
+        error_ = errno ? errno : EIO;
+}
+
+void checked_file::finish()
+{
+    // What is still buffered reaches the system here: the last block of a file that no
+    // longer fits fails in this flush. QPDFWriter may finish more than once.
+    if (!error_ && std::fflush(file_) != 0)
+        error_ = errno ? errno : EIO;
+}
+
+void checked_file::close()
+{
+    finish();
+    // Some file systems tell a refused write only when the file is closed.
+    if (std::fclose(std::exchange(file_, nullptr)) != 0 && !error_)
+        error_ = errno ? errno : EIO;
+    if (error_)
+        fail(error_);
+}
+
+void write_checked(QPDFWriter& writer, const std::filesystem::path& file)
+{
+    checked_file out(file);
+    writer.setOutputPipeline(&out);
+    writer.write();
+    out.close();
+}
+
+} // namespace engine::detail

@@ -1,0 +1,84 @@
+// Opening damaged files: a file qpdf can repair quickly opens, one whose repair takes longer
+// than the engine allows is refused as one that could not be repaired, and a sound file
+// never waits for a repair.
+#include "engine/pdf_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <ostream>
+
+#include "common/test_support.h"
+
+namespace {
+
+using vexa_test::pdf_damage;
+
+struct repair_case {
+    const char* name;
+    int pages;
+    int lines;          // per page
+    pdf_damage damage;
+    bool opens;
+};
+
+void PrintTo(const repair_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EngineRepair : public ::testing::TestWithParam<repair_case> {};
+
+TEST_P(EngineRepair, OpensWhatCanBeRepairedInTimeAndRefusesTheRest)
+{
+    const repair_case& c = GetParam();
+    vexa_test::temp_dir dir;
+    const auto file = dir / "input.pdf";
+    std::ofstream(file, std::ios::binary) << vexa_test::lined_pdf(c.pages, c.lines, c.damage);
+
+    engine::pdf_engine pdf;
+    // Unbounded, repairing the many-lined files takes seconds (about 4 s for a million
+    // lines here); the limit is far below that and far above a small file's repair.
+    pdf.set_repair_limit(std::chrono::milliseconds(300));
+    const int id = pdf.open_import_file(file);
+    if (c.opens) {
+        ASSERT_GE(id, 0) << pdf.last_error();
+        EXPECT_EQ(pdf.in_page_count(), c.pages);
+    } else {
+        EXPECT_LT(id, 0);
+        EXPECT_EQ(pdf.last_error(),
+                  "cannot open " + file.string() + ": the file is damaged and could not be repaired");
+        EXPECT_LT(pdf.current_import_file(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EngineRepair,
+    ::testing::Values(
+        repair_case{"SoundAndLarge", 50, 20000, pdf_damage::none, true},
+        repair_case{"StartxrefBrokenAndLarge", 50, 20000, pdf_damage::startxref, false},
+        repair_case{"OffsetsWrongAndLarge", 50, 20000, pdf_damage::object_offsets, false},
+        repair_case{"StartxrefBrokenAndSmall", 3, 10, pdf_damage::startxref, true},
+        repair_case{"OffsetsWrongAndSmall", 3, 10, pdf_damage::object_offsets, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineRepairLimit, ARefusedFileLeavesTheEngineAsItWas)
+{
+    vexa_test::temp_dir dir;
+    std::ofstream(dir / "slow.pdf", std::ios::binary) << vexa_test::lined_pdf(50, 20000, pdf_damage::startxref);
+    std::ofstream(dir / "small.pdf", std::ios::binary) << vexa_test::lined_pdf(2, 10, pdf_damage::startxref);
+    engine::pdf_engine pdf;
+    pdf.set_repair_limit(std::chrono::milliseconds(300));
+    EXPECT_LT(pdf.open_import_file(dir / "slow.pdf"), 0);
+    // The refused file leaves nothing behind: the next open is the engine's as before.
+    const int small = pdf.open_import_file(dir / "small.pdf");
+    ASSERT_GE(small, 0) << pdf.last_error();
+    EXPECT_EQ(pdf.in_page_count(), 2);
+    ASSERT_TRUE(pdf.create_document());
+    EXPECT_EQ(pdf.import_file_pages(), 2) << pdf.last_error();
+    std::string bytes;
+    EXPECT_TRUE(pdf.save_to_memory(bytes)) << pdf.last_error();
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+// The writer frame's guards: the most pages one output may have, what a failed write
+// says, and temporary files a killed run left beside the output.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/test_support.h"
+#include "engine/pdf_engine.h"
+#include "toolkit/writer_frame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QString q(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+// An input of `pages` A4 pages, each with a little content.
+fs::path make_input(const fs::path& file, int pages)
+{
+    engine::pdf_engine pdf;
+    pdf.create_document(file);
+    for (int i = 0; i < pages; ++i) {
+        pdf.append_page();
+        pdf.rectangle(10, 10, 100, 100, engine::paint::fill);
+    }
+    EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
+    return file;
+}
+
+QStringList files_in(const fs::path& dir)
+{
+    return QDir(q(dir)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+TEST(WriterFrame, ThePageLimitIsOneCountForEveryOutput)
+{
+    EXPECT_EQ(toolkit::max_output_pages, 100000);
+    EXPECT_TRUE(toolkit::page_limit_error(1).isEmpty());
+    EXPECT_TRUE(toolkit::page_limit_error(100000).isEmpty());
+    EXPECT_EQ(toolkit::page_limit_error(100001).toStdString(),
+              "The output would have 100,001 pages; an output may have at most 100,000 pages.");
+    EXPECT_EQ(toolkit::page_limit_error(300003).toStdString(),
+              "The output would have 300,003 pages; an output may have at most 100,000 pages.");
+}
+
+TEST(WriterFrame, AnOutputOverThePageLimitIsNotWritten)
+{
+    vexa_test::temp_dir dir;
+    make_input(dir / "in.pdf", 1);
+    engine::pdf_engine pdf;
+    toolkit::writer_frame frame(pdf, q(dir / "in.pdf"), q(dir / "out.pdf"));
+    QString error;
+    ASSERT_EQ(frame.open({}, error), 1) << error.toStdString();
+    pdf.import_file_pages();
+    EXPECT_FALSE(frame.finish(100001, error));
+    EXPECT_EQ(error.toStdString(), "The output would have 100,001 pages; an output may have at most 100,000 pages.");
+    EXPECT_EQ(files_in(dir.path()).join(' ').toStdString(), "in.pdf") << "nothing is written and nothing stays behind";
+}
+
+TEST(WriterFrame, AnInputWhoseRepairTakesTooLongIsRefusedAsSuch)
+{
+    vexa_test::temp_dir dir;
+    std::ofstream(dir / "slow.pdf", std::ios::binary)
+        << vexa_test::lined_pdf(50, 20000, vexa_test::pdf_damage::startxref);
+    engine::pdf_engine pdf;
+    pdf.set_repair_limit(std::chrono::milliseconds(300));
+    toolkit::writer_frame frame(pdf, q(dir / "slow.pdf"), q(dir / "out.pdf"));
+    QString error;
+    EXPECT_EQ(frame.open({}, error), 0);
+    EXPECT_EQ(error.toStdString(), "Unable to open slow.pdf: the file is damaged and could not be repaired.");
+    EXPECT_EQ(files_in(dir.path()).join(' ').toStdString(), "slow.pdf");
+}
+
+// ---- failed writes ---------------------------------------------------------------------
+
+// What a child process sent back; 77 is the exit code of a child that could not set up
+// what its case needs.
+struct child_result {
+    int exit_code = -1;
+    std::string text;
+};
+
+// Runs `body` in a child process (so a file size limit or a mount stays there) and
+// returns what it hands back.
+child_result in_child(const std::function<std::string()>& body)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string text = body();
+        const ssize_t written = ::write(fds[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    child_result result;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        result.text.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// Writes in.pdf's pages to out.pdf in `folder` through the frame; returns the frame's
+// error and what the folder holds afterwards.
+std::string copy_through_frame(const fs::path& input, const fs::path& folder)
+{
+    engine::pdf_engine pdf;
+    toolkit::writer_frame frame(pdf, q(input), q(folder / "out.pdf"));
+    QString error;
+    const int pages = frame.open({}, error);
+    if (pages > 0 && pdf.import_file_pages() > 0 && frame.finish(pages, error))
+        error = "written";
+    return error.toStdString() + " | " + files_in(folder).join(' ').toStdString();
+}
+
+// Makes the folder a small file system of its own in a mount namespace of this process.
+bool mount_small_disk(const fs::path& folder)
+{
+    if (unshare(CLONE_NEWNS) != 0) {
+        // Not root: a user namespace of our own may mount.
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+TEST(WriterFrame, AFailedWriteSaysWhyAndLeavesTheOldOutput)
+{
+    vexa_test::temp_dir dir;
+    const fs::path input = make_input(dir / "in.pdf", 1500);
+    // The size of the output, from a write that nothing stops.
+    fs::create_directory(dir / "free");
+    ASSERT_EQ(copy_through_frame(input, dir / "free"), "written | out.pdf");
+    const auto size = static_cast<rlim_t>(fs::file_size(dir / "free" / "out.pdf"));
+    ASSERT_GT(size, 128u * 1024) << "larger than the small disk";
+
+    struct failure_case {
+        const char* name;
+        std::function<bool(const fs::path& folder)> set_up;   // in the child
+        std::string expected;
+    };
+    const std::vector<failure_case> cases = {
+        {"a full disk", mount_small_disk, "Unable to write out.pdf: the disk is full."},
+        {"a file size limit the last block passes",
+         [size](const fs::path&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{size - 100, size - 100};
+             return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+         },
+         "Unable to write out.pdf: File too large."},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / "disk";
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        const child_result r = in_child([&] {
+            if (!c.set_up(folder))
+                _exit(77);
+            {
+                std::ofstream old(folder / "out.pdf");
+                old << "old output";
+            }
+            return copy_through_frame(input, folder) + " | " + vexa_test::read_file(folder / "out.pdf");
+        });
+        if (r.exit_code == 77) {
+            std::cout << "skipped: " << c.name << " cannot be set up here\n";
+            continue;
+        }
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.text, c.expected + " | out.pdf | old output");
+    }
+}
+
+TEST(WriterFrame, TheEngineSaysWhyTheSystemRefusedAWrite)
+{
+    vexa_test::temp_dir dir;
+    make_input(dir / "in.pdf", 1);
+    // The engine writes "<file>.part" first; here every write to it finds the disk full.
+    std::error_code ec;
+    fs::create_symlink("/dev/full", dir / "out.pdf.part", ec);
+    if (ec || !fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+    pdf.append_page();
+    EXPECT_FALSE(pdf.close_document());
+    EXPECT_EQ(pdf.last_write_error(), std::errc::no_space_on_device);
+    EXPECT_NE(pdf.last_error().find("No space left on device"), std::string::npos) << pdf.last_error();
+    EXPECT_EQ(files_in(dir.path()).join(' ').toStdString(), "in.pdf") << "nothing is put in place of the output";
+
+    // A write the system accepts clears the reason.
+    pdf.create_document(dir / "out.pdf");
+    pdf.append_page();
+    EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_FALSE(pdf.last_write_error());
+}
+
+// ---- what a killed run left ----------------------------------------------------------
+
+TEST(WriterFrame, TheNextRunRemovesOnlyTheTemporariesThisProgramMakesForItsOutput)
+{
+    vexa_test::temp_dir dir;
+    const fs::path input = make_input(dir / "in.pdf", 2);
+    // A run killed after the engine wrote its file: its temporary stays.
+    const child_result killed = in_child([&] {
+        engine::pdf_engine pdf;
+        toolkit::writer_frame frame(pdf, q(input), q(dir / "out.pdf"));
+        QString error;
+        frame.open({}, error);
+        pdf.import_file_pages();
+        pdf.close_document();
+        _exit(0);   // killed: nothing is cleaned up
+        return std::string();
+    });
+    ASSERT_EQ(killed.exit_code, 0);
+    ASSERT_EQ(files_in(dir.path()).size(), 2) << files_in(dir.path()).join(' ').toStdString();
+
+    const QStringList left_over = {".out.pdf.0123456789ab.tmp", ".out.pdf.0123456789ab.tmp.part",
+                                   ".out.pdf.fedcba987654.tmp.group"};
+    const QStringList not_ours = {
+        ".out.pdf.0123456789AB.tmp",       // the program's ids are lower case
+        ".out.pdf.0123456789a.tmp",        // one digit short
+        ".out.pdf.0123456789abc.tmp",      // one digit more
+        ".out.pdf.0123456789ab.tmp.bak",   // another suffix
+        ".out.pdf.0123456789ab.tmpx",
+        ".out.pdf.0123456789ab.tmp.part.part",
+        "out.pdf.0123456789ab.tmp",        // not hidden
+        ".out_pdf.0123456789ab.tmp",       // the dot is the name's own
+        ".other.pdf.0123456789ab.tmp",     // another output
+        ".xout.pdf.0123456789ab.tmp",
+        ".out.pdf",
+        "out.pdf.part",
+    };
+    for (const QString& name : left_over + not_ours) {
+        QFile f(q(dir / name.toStdString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    fs::create_directory(dir / ".out.pdf.00000000000a.tmp");
+    fs::create_symlink(dir / "in.pdf", dir / ".out.pdf.00000000000b.tmp");
+
+    ASSERT_EQ(copy_through_frame(input, dir.path()).substr(0, 10), "written | ");
+    QStringList expected = not_ours + QStringList{"in.pdf", "out.pdf", ".out.pdf.00000000000b.tmp"};
+    expected.sort();
+    QStringList files = files_in(dir.path());
+    files.sort();
+    EXPECT_EQ(files.join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_TRUE(fs::is_directory(dir / ".out.pdf.00000000000a.tmp")) << "a folder is not a left-over file";
+}
+
+TEST(WriterFrame, AFrameOpenForTheSameOutputKeepsItsTemporary)
+{
+    vexa_test::temp_dir dir;
+    const fs::path input = make_input(dir / "in.pdf", 2);
+    engine::pdf_engine first_engine, second_engine;
+    toolkit::writer_frame first(first_engine, q(input), q(dir / "out.pdf"));
+    QString error;
+    ASSERT_EQ(first.open({}, error), 2) << error.toStdString();
+    first_engine.import_file_pages();
+    ASSERT_TRUE(first_engine.close_document());   // its temporary is on the disk now
+    // A second frame for the same output opens while the first is still at work.
+    toolkit::writer_frame second(second_engine, q(input), q(dir / "out.pdf"));
+    ASSERT_EQ(second.open({}, error), 2) << error.toStdString();
+    EXPECT_EQ(files_in(dir.path()).size(), 2) << "the input and the first frame's temporary";
+    second.abandon();
+    EXPECT_TRUE(first.finish(2, error)) << error.toStdString();
+    EXPECT_EQ(files_in(dir.path()).join(' ').toStdString(), "in.pdf out.pdf");
+}
+
+} // namespace
