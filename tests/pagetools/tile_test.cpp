@@ -1,6 +1,8 @@
 // The Tile Pages tool: tile counts, refusals, and an A2 poster tiled onto A4 whose
 // tiles, joined edge to edge less the overlap, give back the page pixel for pixel.
 #include <QFile>
+#include <QRegularExpression>
+#include <array>
 #include <cmath>
 
 #include "page_tool_fixtures.h"
@@ -53,6 +55,9 @@ TEST_F(TileWriter, CountsTakeTheOverlapOffEveryTileButTheFirst)
         {100, 300, 0, 1},
         {1000, 500, 0, 2},
         {1e7, 1, 0.5, pagetools::max_tile_sheets + 1},
+        {20, 20, 20, 1},                                  // one tile covers it whatever the overlap
+        {500, 20, 20, pagetools::max_tile_sheets + 1},    // tiles that never get further
+        {500, -10, 0, pagetools::max_tile_sheets + 1},
     };
     for (const count_case& c : cases)
         EXPECT_EQ(pagetools::tiles_across(c.length, c.tile, c.overlap), c.tiles)
@@ -69,6 +74,19 @@ TEST_F(TileWriter, CountsTakeTheOverlapOffEveryTileButTheFirst)
     const auto square = pagetools::lay_out_tiles(s, 1000, 1000, turned);
     EXPECT_TRUE(turned) << "a tie leaves the sheet as it lies";
     EXPECT_EQ(square.columns * square.rows, 4);
+
+    // A sheet that, turned, could not hold a tile wider than the overlap is never turned.
+    pagetools::tile_settings narrow{.sh_wd = 600, .sh_ht = 900, .prt_wd = 500, .prt_ht = 800, .overlap = 20,
+                                    .info_space = 790, .auto_rotate = true};
+    EXPECT_EQ(pagetools::tile_settings_problem(narrow), "Improper Print area");
+    narrow.info_space = 100;
+    narrow.prt_ht = 110;
+    EXPECT_EQ(pagetools::tile_settings_problem(narrow), "") << "upright tiles are 400 x 110, turned 10 x 500";
+    turned = false;
+    const auto upright = pagetools::lay_out_tiles(narrow, 1600, 300, turned);
+    EXPECT_FALSE(turned);
+    EXPECT_EQ(upright.columns, 5);
+    EXPECT_EQ(upright.rows, 4);
 }
 
 struct refusal_case {
@@ -125,6 +143,54 @@ TEST_F(TileWriter, RefusesSettingsThatMakeNoTilingAndLeavesNothing)
     EXPECT_FALSE(QFile::exists(path("mixed_tile.pdf")));
 }
 
+// The A2 page of `input` joined from the eight A4 tiles of `output` (the sheet across,
+// 2 columns of 4 rows): every pixel of the page looked up on the tile that shows it
+// first, at its place in that tile's area, and the strips neighbours share compared.
+struct joined_tiles {
+    long compared = 0, differing = 0, overlap_compared = 0, overlap_differing = 0;
+    std::vector<QImage> tiles;
+};
+
+joined_tiles join_a4_tiles(const QString& input, const QString& output)
+{
+    joined_tiles j;
+    const double left = 28.345, bottom = 28.35, tile_w = 756.85, tile_h = 538.58, overlap = 28.35;
+    const int columns = 2, rows = 4;
+    const double step_x = tile_w - overlap, step_y = tile_h - overlap;
+
+    // Join the tiles: every pixel of the page is looked up on the tile that shows it
+    // first, at its place in that tile's area.
+    const int dpi = 36;
+    const double scale = dpi / 72.0;
+    const QImage page = render(input, 1, dpi).convertToFormat(QImage::Format_RGB32);
+    for (int k = 1; k <= 8; ++k)
+        j.tiles.push_back(render(output, k, dpi).convertToFormat(QImage::Format_RGB32));
+    const double sheet_h = 595.28;
+    auto on_tile = [&](double x, double y, int column, int row) {
+        const QImage& t = j.tiles[size_t(row * columns + column)];
+        const int sx = int((left + x - column * step_x) * scale);
+        const int sy = int((sheet_h - (bottom + y - row * step_y)) * scale);
+        return t.pixel(std::clamp(sx, 0, t.width() - 1), std::clamp(sy, 0, t.height() - 1));
+    };
+    for (int py = 0; py < page.height(); ++py)
+        for (int px = 0; px < page.width(); ++px) {
+            const double x = (px + 0.5) / scale, y = a2_height - (py + 0.5) / scale;
+            const int column = std::min(columns - 1, int(x / step_x));
+            const int row = std::min(rows - 1, int(y / step_y));
+            ++j.compared;
+            if (channel_distance(page.pixel(px, py), on_tile(x, y, column, row)) > 60)
+                ++j.differing;
+            // The strip a tile shares with the one to its left shows on both.
+            const double into = x - column * step_x;
+            if (column > 0 && into > 2 && into < overlap - 2) {
+                ++j.overlap_compared;
+                if (channel_distance(on_tile(x, y, column, row), on_tile(x, y, column - 1, row)) > 60)
+                    ++j.overlap_differing;
+            }
+        }
+    return j;
+}
+
 TEST_F(TileWriter, AnA2PosterOnA4TilesJoinBackIntoThePage)
 {
     const QString input = make_pdf(path("poster.pdf"), {{.width = a2_width, .height = a2_height, .content = cells},
@@ -145,53 +211,37 @@ TEST_F(TileWriter, AnA2PosterOnA4TilesJoinBackIntoThePage)
         EXPECT_NEAR(p.media_width, 841.89, 0.01);
         EXPECT_NEAR(p.media_height, 595.28, 0.01);
     }
-    const double left = 28.345, bottom = 28.35, tile_w = 756.85, tile_h = 538.58, overlap = 28.35;
-    const int columns = 2, rows = 4;
-    const double step_x = tile_w - overlap, step_y = tile_h - overlap;
-
-    // Join the tiles: every pixel of the page is looked up on the tile that shows it
-    // first, at its place in that tile's area.
-    const int dpi = 36;
-    const double scale = dpi / 72.0;
-    const QImage page = render(input, 1, dpi).convertToFormat(QImage::Format_RGB32);
-    std::vector<QImage> tiles;
-    for (int k = 1; k <= 8; ++k)
-        tiles.push_back(render(r.output, k, dpi).convertToFormat(QImage::Format_RGB32));
-    const double sheet_h = 595.28;
-    auto on_tile = [&](double x, double y, int column, int row) {
-        const QImage& t = tiles[size_t(row * columns + column)];
-        const int sx = int((left + x - column * step_x) * scale);
-        const int sy = int((sheet_h - (bottom + y - row * step_y)) * scale);
-        return t.pixel(std::clamp(sx, 0, t.width() - 1), std::clamp(sy, 0, t.height() - 1));
-    };
-    long compared = 0, differing = 0, overlap_differing = 0, overlap_compared = 0;
-    for (int py = 0; py < page.height(); ++py)
-        for (int px = 0; px < page.width(); ++px) {
-            const double x = (px + 0.5) / scale, y = a2_height - (py + 0.5) / scale;
-            const int column = std::min(columns - 1, int(x / step_x));
-            const int row = std::min(rows - 1, int(y / step_y));
-            ++compared;
-            if (channel_distance(page.pixel(px, py), on_tile(x, y, column, row)) > 60)
-                ++differing;
-            // The strip a tile shares with the one to its left shows on both.
-            const double into = x - column * step_x;
-            if (column > 0 && into > 2 && into < overlap - 2) {
-                ++overlap_compared;
-                if (channel_distance(on_tile(x, y, column, row), on_tile(x, y, column - 1, row)) > 60)
-                    ++overlap_differing;
-            }
-        }
+    const joined_tiles j = join_a4_tiles(input, r.output);
     // The frames and dashed lines cover a few pixels along the joins.
-    EXPECT_LT(double(differing) / compared, 0.03) << differing << " of " << compared;
-    EXPECT_GT(overlap_compared, 1000);
-    EXPECT_LT(double(overlap_differing) / overlap_compared, 0.03);
+    EXPECT_LT(double(j.differing) / j.compared, 0.03) << j.differing << " of " << j.compared;
+    EXPECT_GT(j.overlap_compared, 1000);
+    EXPECT_LT(double(j.overlap_differing) / j.overlap_compared, 0.03);
 
     // Nothing of the page shows outside the tile area: the info strip and margins stay white.
-    for (const QImage& t : tiles)
+    const double scale = 36 / 72.0, left = 28.345, tile_w = 756.85;
+    for (const QImage& t : j.tiles)
         for (double fy : {0.1, 0.5, 0.9}) {
             EXPECT_TRUE(is_white(QColor(t.pixel(int((left + tile_w + 25) * scale), int(fy * t.height())))));
             EXPECT_TRUE(is_white(QColor(t.pixel(int(5 * scale), int(fy * t.height())))));
         }
+}
+
+TEST_F(TileWriter, AQuarterTurnedPageIsTiledAsItIsShown)
+{
+    // Stored across and turned a quarter: shown, and tiled, as the A2 page upright.
+    const auto turned_cells = [](engine::pdf_engine& pdf, double w, double h) {
+        pdf.save_state();
+        pdf.concat({0, -1, 1, 0, 0, h});
+        cells(pdf, h, w);
+        pdf.restore_state();
+    };
+    const QString input = make_pdf(path("turned.pdf"), {{.width = a2_height, .height = a2_width, .rotate = 90,
+                                                         .content = turned_cells}});
+    const auto r = pagetools::write_tiled(a4_sheet(), core::shared_pdf_engine(), input);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(read_pages(r.output).size(), 8u);
+    const joined_tiles j = join_a4_tiles(input, r.output);
+    EXPECT_LT(double(j.differing) / j.compared, 0.03) << j.differing << " of " << j.compared;
 }
 
 TEST_F(TileWriter, SheetsCarryCaptionsAndDashedLinesWhereTheNextTileBegins)
@@ -212,6 +262,28 @@ TEST_F(TileWriter, SheetsCarryCaptionsAndDashedLinesWhereTheNextTileBegins)
     EXPECT_EQ(text(2), "PAGE : 2 ROW : 1 COLUMN : 1 BACK");
     EXPECT_EQ(text(16), "PAGE : 2 ROW : 4 COLUMN : 2 BACK");
     EXPECT_EQ(pagetools::tile_caption(3, 1, 2), "PAGE : 3     ROW : 1     COLUMN : 2");
+
+    // The caption runs upwards from (796.535, 42.52) in the info strip at the right of the
+    // front sheet; on the back it stands in the strip that backs it, now at the left.
+    const auto page_word = [&](int sheet) {
+        const std::string xml = vexa_test::run_command({"pdftotext", "-bbox", "-f", std::to_string(sheet), "-l",
+                                                        std::to_string(sheet), r.output.toStdString(), "-"})
+                                    .output;
+        const QRegularExpressionMatch m =
+            QRegularExpression(R"re(xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="([\d.]+)">PAGE<)re")
+                .match(QString::fromStdString(xml));
+        EXPECT_TRUE(m.hasMatch()) << xml;
+        return std::array<double, 3>{m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()};
+    };
+    const auto front_word = page_word(1), back_word = page_word(2);
+    EXPECT_LT(front_word[0], 796.535);
+    EXPECT_GT(front_word[1], 796.535);
+    EXPECT_NEAR(595.28 - front_word[2], 42.52, 0.05) << "the caption begins 5 mm above the print area";
+    EXPECT_GT(front_word[0], 28.345 + 756.85);
+    EXPECT_LT(front_word[1], 28.345 + 756.85 + 28.35);
+    EXPECT_GT(back_word[0], 28.345);
+    EXPECT_LT(back_word[1], 28.345 + 28.35);
+    EXPECT_NEAR(595.28 - back_word[2], 42.52, 0.05);
 
     // At 300 dpi the 0.25-point dashed line at the overlap shows grey on sheet 1 (the
     // tile to its right and the one above follow) and not on sheet 3 (column 2 of 2).

@@ -138,6 +138,9 @@ std::int64_t tiles_across(double length, double tile, double overlap)
 {
     if (length <= tile)
         return 1;
+    // Tiles no longer than the overlap never get further: no count covers the length.
+    if (tile <= overlap)
+        return max_tile_sheets + 1;
     const double k = std::ceil((length - overlap) / (tile - overlap) - count_slack);
     return k > double(max_tile_sheets) ? max_tile_sheets + 1 : std::max<std::int64_t>(1, std::int64_t(k));
 }
@@ -154,12 +157,10 @@ QString tile_settings_problem(const tile_settings& s)
         return QStringLiteral("Improper Print area");
     const double tile_width = *s.prt_wd - s.info_space.value_or(0);
     const double overlap = s.overlap.value_or(0);
-    // Each tile must show something the one before it did not, or the tiling never ends;
-    // the same must hold for the sheet turned, which Auto Rotate may choose.
-    double narrowest = std::min(tile_width, *s.prt_ht);
-    if (s.auto_rotate)
-        narrowest = std::min({narrowest, *s.prt_ht - s.info_space.value_or(0), *s.prt_wd});
-    if (overlap >= narrowest)
+    // Each tile must show something the one before it did not, or the tiling never ends.
+    // The sheet turned need not allow it: Auto Rotate never takes a sheet that cannot
+    // cover the page (tiles_across counts it above the cap).
+    if (overlap >= std::min(tile_width, *s.prt_ht))
         return QStringLiteral("The overlap must be smaller than the tile (the print area less the info space).");
     return {};
 }

@@ -20,8 +20,9 @@ inline const QString tile_suffix = QStringLiteral("_tile.pdf");
 inline constexpr std::int64_t max_tile_sheets = 10000;
 
 /// How many tiles `tile` long, each sharing `overlap` with the next, cover `length`: the
-/// fewest k >= 1 with k * tile - (k - 1) * overlap >= length. For tile > overlap; counts
-/// above max_tile_sheets come back as one more than it.
+/// fewest k >= 1 with k * tile - (k - 1) * overlap >= length. Counts above
+/// max_tile_sheets, and lengths that tiles no longer than the overlap never cover, come
+/// back as one more than it.
 std::int64_t tiles_across(double length, double tile, double overlap);
 
 /// Why the settings make no tiling (no sizes, a print area larger than the sheet, an
