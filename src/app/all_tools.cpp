@@ -5,10 +5,12 @@
 #include "datagen/data_generator_window.h"
 #include "imposition/nup/ups_window.h"
 #include "pagetools/blank/blank_window.h"
+#include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/opacity/opacity_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/split/split_window.h"
+#include "pagetools/tile/tile_window.h"
 #include "pdftools/pdftools_tools.h"
 #include "script/script_window.h"
 #include "start/main_menu.h"
@@ -24,6 +26,8 @@ void register_all_tools()
     pagetools::register_opacity_tool();
     pagetools::register_split_tool();
     pagetools::register_scale_tool();
+    pagetools::register_duplicate_tool();
+    pagetools::register_tile_tool();
     pdftools::register_pdftools_tools();
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT

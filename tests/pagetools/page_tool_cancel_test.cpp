@@ -8,10 +8,12 @@
 #include "common/run_cancel_support.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
+#include "pagetools/duplicate/duplicate_writer.h"
 #include "pagetools/opacity/opacity_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/scale/scale_writer.h"
 #include "pagetools/split/split_writer.h"
+#include "pagetools/tile/tile_writer.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ struct tool_case {
     const char* name;
     QString suffix;
     writer_call write;
+    int checks_per_page = 1;   // a tool that writes several sheets per page asks once per sheet
 };
 
 std::vector<tool_case> tool_cases()
@@ -63,6 +66,17 @@ std::vector<tool_case> tool_cases()
              s.pref_unit = "mm";
              return toolkit::write_result(write_scale(s, pdf, r, inputs));
          }},
+        {"duplicate", "_duplicated.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             return write_duplicated(duplicate_settings{.times = 1}, pdf, in, r, inputs);
+         }},
+        {"tile", "_tile.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             // Each A4 page in two tiles, one above the other.
+             const tile_settings s{.sh_wd = 600, .sh_ht = 600, .prt_wd = 595, .prt_ht = 500, .auto_rotate = false};
+             return write_tiled(s, pdf, in, r, inputs);
+         },
+         2},
     };
 }
 
@@ -94,7 +108,7 @@ TEST_P(PageToolCancel, ACancelledRunWritesNothingAndLeavesNoTemporaryFile)
     const QString small = pagetools_test::make_pdf(folder + "/small.pdf", 4, {.width = 595, .height = 842});
     vexa_test::cancelled_run whole;
     vexa_test::run_and_cancel(whole, small, write, 0);
-    EXPECT_EQ(whole.checks, 4);
+    EXPECT_EQ(whole.checks, 4 * c.checks_per_page);
     EXPECT_EQ(whole.view.summaries, QStringList{"done"});
     EXPECT_TRUE(QFile::exists(folder + "/small" + c.suffix));
 }

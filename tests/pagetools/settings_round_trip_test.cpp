@@ -6,12 +6,14 @@
 #include "page_tool_fixtures.h"
 #include "core/program_state.h"
 #include "pagetools/blank/blank_window.h"
+#include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/opacity/opacity_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/scale/scale_writer.h"
 #include "pagetools/split/split_window.h"
 #include "pagetools/split/split_writer.h"
+#include "pagetools/tile/tile_window.h"
 
 namespace {
 
@@ -56,6 +58,20 @@ pagetools::scale_settings from_record(const toolkit::script_record& r, const pag
     pagetools::scale_settings s;
     s.pref_unit = core::pref_unit;
     toolkit::settings_from_record(pagetools::scale_table(), r, s, core::pref_unit);
+    return s;
+}
+
+pagetools::duplicate_settings from_record(const toolkit::script_record& r, const pagetools::duplicate_settings&)
+{
+    pagetools::duplicate_settings s;
+    toolkit::settings_from_record(pagetools::duplicate_table(), r, s, core::pref_unit);
+    return s;
+}
+
+pagetools::tile_settings from_record(const toolkit::script_record& r, const pagetools::tile_settings&)
+{
+    pagetools::tile_settings s;
+    toolkit::settings_from_record(pagetools::tile_table(), r, s, core::pref_unit);
     return s;
 }
 
@@ -241,6 +257,45 @@ TEST_F(SettingsRoundTrip, LengthsTypedInPointsAreReadAsPoints)
     auto* c = open<pagetools::scale>();
     c->s_width()->set_text("288pt");
     EXPECT_DOUBLE_EQ(*c->settings().s_width, 288);
+}
+
+TEST_F(SettingsRoundTrip, Duplicate)
+{
+    using w = pagetools::duplicate;
+    check<w>({
+        {"as it opens", [](w&) {}},
+        {"listed pages page wise, others left out", [](w& t) {
+             t.pg_no()->set_text("2,5-7");
+             t.delete_others()->set_value(true);
+             t.times()->set_text("3");
+             t.page_wise()->set_value(true);
+         }},
+        {"a count that is no whole number", [](w& t) { t.times()->set_text("2.9"); }},
+        {"a count that is no number", [](w& t) { t.times()->set_text("abc"); }},
+    });
+}
+
+TEST_F(SettingsRoundTrip, Tile)
+{
+    using w = pagetools::tile;
+    check<w>({
+        {"as it opens", [](w&) {}},
+        // Lengths as the fields show them once left (two decimals): a replay shows them so.
+        {"A4 with info space, duplex, upright", [](w& t) {
+             t.sh_wd()->set_text("210.00");
+             t.sh_ht()->set_text("297.00");
+             t.prt_wd()->set_text("190.50");
+             t.prt_ht()->set_text("277.00");
+             t.info_space()->set_text("10.00");
+             t.duplex()->set_value(true);
+             t.auto_rotate()->set_value(false);
+         }},
+        {"lengths in points and a negative overlap", [](w& t) {
+             t.overlap()->set_text("-5.00");
+             t.info_space()->set_text("12pt");
+         }},
+        {"no print size", [](w& t) { t.prt_wd()->set_text(""); }},
+    });
 }
 
 } // namespace

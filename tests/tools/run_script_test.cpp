@@ -154,6 +154,27 @@ TEST_F(RunScript, PageToolStepsChainTheirOutputs)
     EXPECT_NE(info.find("Page size:       283.46 x"), std::string::npos) << info;
 }
 
+// Duplicate and tile steps as recorded: page 2 twice, then each A4 page in four A5
+// tiles (lengths recorded with their unit, so the replay needs no preferences).
+TEST_F(RunScript, DuplicateAndTileStepsReplay)
+{
+    const QString script = write("poster.sts",
+                                 "duplicate\r\npg_no~2|delete_others~1|times~2|page_wise~0|\r\n"
+                                 "tile\r\nset_names~-1|sh_wd~148mm|sh_ht~210mm|prt_wd~138mm|prt_ht~200mm|overlap~10mm|"
+                                 "info_space~0mm|duplex~0|auto_rotate~1|\r\n");
+    const QString a = write("a.pdf", marked_pdf());
+    const auto r = run({script, a});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const QString last = dir() + "/a_duplicated_tile.pdf";
+    EXPECT_EQ(r.output, "output: " + last.toStdString() + "\n");
+    const QString duplicated = dir() + "/a_duplicated.pdf";
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--show-npages", duplicated.toStdString()}).output, "2\n");
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--show-npages", last.toStdString()}).output, "8\n");
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", last.toStdString()}).exit_code, 0);
+    const std::string info = vexa_test::run_command({"pdfinfo", last.toStdString()}).output;
+    EXPECT_NE(info.find("Page size:       419.53 x 595.28"), std::string::npos) << info;
+}
+
 // A step whose tool cannot process a file stops that run: the next step never
 // sees a mix of outputs and unprocessed inputs.
 TEST_F(RunScript, AFailedStepStopsItsRunAndExitsWithOne)

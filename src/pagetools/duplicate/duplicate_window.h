@@ -1,0 +1,39 @@
+#pragma once
+// The Duplicate Page window: repeat chosen pages of PDF files a number of times, page by
+// page or as a whole set.
+#include "pagetools/common/page_tool_window.h"
+#include "pagetools/duplicate/duplicate_writer.h"
+
+namespace pagetools {
+
+class duplicate : public page_tool_window {
+public:
+    duplicate();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::text_field* times() const { return text_field("times"); }
+    ui::text_field* pg_no() const { return text_field("pg_no"); }
+    ui::check_box* page_wise() const { return check_box("page_wise"); }
+    ui::check_box* delete_others() const { return check_box("delete_others"); }
+
+    /// Leaving out the other pages means something only while pages are listed.
+    void pg_no_TextChange();
+
+    /// The run over core::input_files.
+    void do_action() override;
+    /// The choices as the writer takes them.
+    duplicate_settings settings() const;
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+    void show_resting_caption() override { show_stage("Duplicate Pages"); }
+};
+
+/// Registers the tool: the start window's button opens it, and the script runner
+/// opens it for a step "duplicate".
+void register_duplicate_tool();
+
+} // namespace pagetools

@@ -1,0 +1,300 @@
+#include "pagetools/tile/tile_writer.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/text_helpers.h"
+#include "core/units.h"
+#include "engine/pdf_engine.h"
+#include "toolkit/page_sizes.h"
+
+namespace pagetools {
+
+namespace {
+
+// Lengths come as points to two decimals; a count that is a whole number but for the
+// rounding of those decimals is taken as that number.
+constexpr double count_slack = 1e-6;
+
+struct tile_counts {
+    std::int64_t columns = 0, rows = 0;
+    std::int64_t total() const
+    {
+        return columns > max_tile_sheets || rows > max_tile_sheets ? max_tile_sheets + 1
+                                                                   : std::min(columns * rows, max_tile_sheets + 1);
+    }
+};
+
+tile_counts counts_on(double tile_width, double print_height, double overlap, double w, double h)
+{
+    return {tiles_across(w, tile_width, overlap), tiles_across(h, print_height, overlap)};
+}
+
+// One page of the input as the tiling sees it.
+struct tiled_page {
+    toolkit::page_size size;
+    tile_sheet sheet;
+};
+
+double points_of_mm(double mm)
+{
+    return core::number_value(core::mm_to_points_text(mm));
+}
+
+class tile_run {
+public:
+    tile_run(const tile_settings& s, engine::pdf_engine& pdf)
+        : s_(s), pdf_(pdf), overlap_(s.overlap.value_or(0)), info_(s.info_space.value_or(0))
+    {
+    }
+
+    // The sheets of one page: fronts, and with duplex each followed by its back.
+    void write_front(int page, const tile_sheet& t, engine::template_id front, const toolkit::page_size& size,
+                     std::int64_t row, std::int64_t column)
+    {
+        begin_sheet(t);
+        pdf_.save_state();
+        pdf_.translate(t.left, t.bottom);
+        clip_to_tile(t);
+        pdf_.place_template(front, -double(column - 1) * (t.tile_width - overlap_),
+                            -double(row - 1) * (t.print_height - overlap_), size.width, size.height);
+        pdf_.rectangle(0, 0, t.tile_width, t.print_height, engine::paint::stroke);
+        // Dashed 30 % black lines where the tile to the right and the one above begin,
+        // for pasting the tiles up.
+        // The width is set before the path: no state may change inside a path.
+        pdf_.set_stroke_color({0, 0, 0, .3});
+        pdf_.set_dash("5,5", 0);
+        pdf_.set_line_width(0.25);
+        const bool right = column < t.columns, above = row < t.rows;
+        if (right) {
+            pdf_.move_to(t.tile_width - overlap_, 0);
+            pdf_.line_to(t.tile_width - overlap_, t.print_height);
+        }
+        if (above) {
+            pdf_.move_to(0, t.print_height - overlap_);
+            pdf_.line_to(t.tile_width, t.print_height - overlap_);
+        }
+        if (right || above)
+            pdf_.paint_path(engine::paint::stroke);
+        pdf_.restore_state();
+        caption(t.left + t.tile_width + points_of_mm(4),
+                tile_caption(page, row, column, s_.duplex ? QStringLiteral("FRONT") : QString()), t);
+    }
+
+    // The back page's part behind the front tile: turned over the vertical axis, the
+    // front's tile area lies behind the right part of the print area, and the front's
+    // column j shows behind it the back page's strip counted from its right edge.
+    void write_back(int page, const tile_sheet& t, engine::template_id back, const toolkit::page_size& size,
+                    std::int64_t row, std::int64_t column)
+    {
+        begin_sheet(t);
+        pdf_.save_state();
+        pdf_.translate(t.left + info_, t.bottom);
+        clip_to_tile(t);
+        pdf_.place_template(back, t.tile_width - size.width + double(column - 1) * (t.tile_width - overlap_),
+                            -double(row - 1) * (t.print_height - overlap_), size.width, size.height);
+        pdf_.restore_state();
+        // Behind the front's caption: in the info space, now at the left.
+        caption(t.left + info_ - points_of_mm(4), tile_caption(page, row, column, QStringLiteral("BACK")), t);
+    }
+
+private:
+    void begin_sheet(const tile_sheet& t)
+    {
+        pdf_.append_page();
+        pdf_.set_color_space(engine::device_space::cmyk);
+        pdf_.set_page_width(t.sheet_width);
+        pdf_.set_page_height(t.sheet_height);
+    }
+
+    void clip_to_tile(const tile_sheet& t)
+    {
+        pdf_.rectangle(0, 0, t.tile_width, t.print_height, engine::paint::none);
+        pdf_.clip(engine::clip_rule::nonzero);
+    }
+
+    // The caption runs upwards from 5 mm above the print area's bottom.
+    void caption(double x, const QString& text, const tile_sheet& t)
+    {
+        pdf_.save_state();
+        pdf_.translate(x, t.bottom + points_of_mm(5));
+        pdf_.rotate(90, 0, 0);
+        pdf_.set_font(s_.font.toStdString(), 419430400, 10, true, 39);
+        pdf_.write_text(0, 0, text.toStdString());
+        pdf_.restore_state();
+    }
+
+    const tile_settings& s_;
+    engine::pdf_engine& pdf_;
+    double overlap_;
+    double info_;
+};
+
+} // namespace
+
+std::int64_t tiles_across(double length, double tile, double overlap)
+{
+    if (length <= tile)
+        return 1;
+    // Tiles no longer than the overlap never get further: no count covers the length.
+    if (tile <= overlap)
+        return max_tile_sheets + 1;
+    const double k = std::ceil((length - overlap) / (tile - overlap) - count_slack);
+    return k > double(max_tile_sheets) ? max_tile_sheets + 1 : std::max<std::int64_t>(1, std::int64_t(k));
+}
+
+QString tile_settings_problem(const tile_settings& s)
+{
+    const auto negative = [](const std::optional<double>& v) { return v && *v < 0; };
+    if (negative(s.sh_wd) || negative(s.sh_ht) || negative(s.prt_wd) || negative(s.prt_ht) || negative(s.overlap) ||
+        negative(s.info_space))
+        return QStringLiteral("Sizes, overlap and info space cannot be negative.");
+    if (s.sh_wd.value_or(0) <= 0 || s.sh_ht.value_or(0) <= 0 || s.prt_wd.value_or(0) <= 0 || s.prt_ht.value_or(0) <= 0)
+        return QStringLiteral("Please specify Sheet size and Print area");
+    if (*s.prt_wd > *s.sh_wd || *s.prt_ht > *s.sh_ht || s.info_space.value_or(0) >= *s.prt_wd)
+        return QStringLiteral("Improper Print area");
+    const double tile_width = *s.prt_wd - s.info_space.value_or(0);
+    const double overlap = s.overlap.value_or(0);
+    // Each tile must show something the one before it did not, or the tiling never ends.
+    // The sheet turned need not allow it: Auto Rotate never takes a sheet that cannot
+    // cover the page (tiles_across counts it above the cap).
+    if (overlap >= std::min(tile_width, *s.prt_ht))
+        return QStringLiteral("The overlap must be smaller than the tile (the print area less the info space).");
+    return {};
+}
+
+tile_sheet lay_out_tiles(const tile_settings& s, double w, double h, bool& turned)
+{
+    const double overlap = s.overlap.value_or(0), info = s.info_space.value_or(0);
+    const auto sheet = [&](bool across) {
+        tile_sheet t;
+        t.turned = across;
+        t.sheet_width = across ? *s.sh_ht : *s.sh_wd;
+        t.sheet_height = across ? *s.sh_wd : *s.sh_ht;
+        t.print_width = across ? *s.prt_ht : *s.prt_wd;
+        t.print_height = across ? *s.prt_wd : *s.prt_ht;
+        t.tile_width = t.print_width - info;
+        t.left = (t.sheet_width - t.print_width) / 2;
+        t.bottom = (t.sheet_height - t.print_height) / 2;
+        const tile_counts c = counts_on(t.tile_width, t.print_height, overlap, w, h);
+        t.columns = c.columns;
+        t.rows = c.rows;
+        return t;
+    };
+    tile_sheet now = sheet(turned);
+    if (s.auto_rotate) {
+        const tile_sheet other = sheet(!turned);
+        const tile_counts a{now.columns, now.rows}, b{other.columns, other.rows};
+        if (b.total() < a.total()) {
+            turned = !turned;
+            return other;
+        }
+    }
+    return now;
+}
+
+QString tile_caption(int page, std::int64_t row, std::int64_t column, const QString& side)
+{
+    QString text = "PAGE : " + QString::number(page) + "     ROW : " + QString::number(row) +
+                   "     COLUMN : " + QString::number(column);
+    if (!side.isEmpty())
+        text += "     " + side;
+    return text;
+}
+
+toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                  const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    toolkit::write_result result;
+    result.output = toolkit::output_file_name(input, tile_suffix);
+    // Settings that make no tiling are refused before anything is begun.
+    result.error = tile_settings_problem(s);
+    if (!result.error.isEmpty())
+        return result;
+    // The output's sheets stand for parts of pages, not for the pages: nothing that
+    // points at an input page (outlines, links, labels) is carried over.
+    toolkit::writer_frame frame(pdf, input, result.output);
+    const int n = frame.open(run_inputs, result.error);
+    if (n < 1)
+        return result;
+    const QString name = QFileInfo(input).fileName();
+    if (s.duplex && n % 2 != 0) {
+        result.error = QStringLiteral("Page count is not even.");
+        return result;
+    }
+
+    // First the sizes and the sheet of every page, so that a tiling too large for one
+    // output, or one with nothing to tile, is refused before a sheet is written.
+    report.show_stage(QStringLiteral("Reading page sizes."));
+    std::vector<tiled_page> pages(size_t(n) + 1);
+    for (int p = 1; p <= n; ++p) {
+        pages[size_t(p)].size = toolkit::read_page_size(pdf, p);
+        if (s.duplex && p % 2 == 0) {
+            const toolkit::page_size &front = pages[size_t(p - 1)].size, &back = pages[size_t(p)].size;
+            if (front.width != back.width || front.height != back.height || front.rotation != back.rotation) {
+                result.error = QStringLiteral(
+                    "Cannot impose pages with different page sizes. Please use Scale of Resize module to set it right.");
+                return result;
+            }
+        }
+    }
+    const int step = s.duplex ? 2 : 1;
+    bool turned = false;
+    std::int64_t sheets = 0;
+    for (int p = 1; p <= n; p += step) {
+        tiled_page& page = pages[size_t(p)];
+        page.sheet = lay_out_tiles(s, page.size.width, page.size.height, turned);
+        const std::int64_t tiles = tile_counts{page.sheet.columns, page.sheet.rows}.total();
+        if (tiles > 1)
+            sheets = std::min(sheets + tiles * step, max_tile_sheets + 1);
+    }
+    if (sheets == 0) {
+        result.error = "No page of " + name + " is larger than the print area: there is nothing to tile.";
+        return result;
+    }
+    if (sheets > max_tile_sheets) {
+        result.error = "Tiling " + name + " would take more than " + QString::number(max_tile_sheets) +
+                       " sheets. Please use a larger print area or a smaller overlap.";
+        return result;
+    }
+
+    report.show_stage(QStringLiteral("Tiling PDF pages"));
+    tile_run run(s, pdf);
+    std::int64_t written = 0;
+    for (int p = 1; p <= n; p += step) {
+        const tiled_page& page = pages[size_t(p)];
+        const tile_sheet& t = page.sheet;
+        if (t.columns * t.rows == 1) {
+            report.warn("Page " + QString::number(p) + " does not need tiling.");
+            continue;
+        }
+        const engine::template_id front = pdf.import_page_upright(p);
+        const engine::template_id back = s.duplex ? pdf.import_page_upright(p + 1) : front;
+        if (front < 0 || back < 0) {
+            result.error = "Unable to copy the pages of the input.\r" + QString::fromStdString(pdf.last_error());
+            return result;
+        }
+        for (std::int64_t row = 1; row <= t.rows; ++row) {
+            for (std::int64_t column = 1; column <= t.columns; ++column) {
+                report.show_progress(written, sheets);
+                if (report.cancelled()) {
+                    result.cancelled = true;
+                    return result;
+                }
+                run.write_front(p, t, front, page.size, row, column);
+                if (s.duplex)
+                    run.write_back(p + 1, t, back, page.size, row, column);
+                written += step;
+            }
+        }
+    }
+    report.show_stage(QStringLiteral("Writing tiled PDF"));
+    report.hide_progress(0, sheets);
+    result.ok = frame.finish(static_cast<int>(sheets), result.error);
+    result.warnings = frame.warnings();
+    return result;
+}
+
+} // namespace pagetools

@@ -1,0 +1,261 @@
+// The Tile Pages and Duplicate Page windows: opening, presets and Switch, runs with
+// their summaries, recording and replaying their steps, HELP and the start button.
+#include <QFile>
+#include <QPointer>
+
+#include "page_tool_fixtures.h"
+#include "core/program_state.h"
+#include "pagetools/duplicate/duplicate_window.h"
+#include "pagetools/tile/tile_window.h"
+
+namespace {
+
+using namespace pagetools_test;
+
+class WindowTest : public page_tool_test {
+protected:
+    void SetUp() override
+    {
+        page_tool_test::SetUp();
+        core::pref_unit = "mm";
+        core::sheet_names.clear();
+        core::sheet_settings.clear();
+    }
+    void TearDown() override
+    {
+        core::sheet_names.clear();
+        core::sheet_settings.clear();
+        page_tool_test::TearDown();
+    }
+    // What a recording run wrote.
+    QString recorded_after_drop(toolkit::tool_window* w, const QString& input)
+    {
+        core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+        core::script_mode = "n";
+        w->action_button_DropObject({input});
+        EXPECT_TRUE(core::script_file_out->close());
+        core::script_mode.clear();
+        return QString::fromStdString(vexa_test::read_file(path("rec.sts").toStdString()));
+    }
+};
+
+// ---- duplicate ----------------------------------------------------------------------
+
+class DuplicateWindow : public WindowTest {};
+
+std::vector<int> widths(const QString& output)
+{
+    std::vector<int> w;
+    for (const page_info& p : read_pages(output))
+        w.push_back(static_cast<int>(p.media_width + 0.5));
+    return w;
+}
+
+QString three_sizes(const QString& file)
+{
+    return make_pdf(file, {{.width = 200, .height = 300}, {.width = 210, .height = 310}, {.width = 220, .height = 320}});
+}
+
+TEST_F(DuplicateWindow, OpensWithTwoCopiesOfEveryPage)
+{
+    auto* w = open<pagetools::duplicate>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Duplicate Page");
+    EXPECT_EQ(w->times()->text(), "2");
+    EXPECT_EQ(w->pg_no()->text(), "");
+    EXPECT_FALSE(w->page_wise()->value());
+    EXPECT_FALSE(w->delete_others()->value());
+    EXPECT_FALSE(w->delete_others()->isEnabled()) << "nothing to leave out without a page list";
+    EXPECT_EQ(w->action_button()->text(), "Duplicate Pages");
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_FALSE(w->script_button()->isVisible());
+    EXPECT_EQ(help_title(w, "help_duplicate"), "DUPLICATE - Help");
+}
+
+TEST_F(DuplicateWindow, ChangingThePageListUnticksDeleteOtherPages)
+{
+    auto* w = open<pagetools::duplicate>();
+    w->pg_no()->set_text("2");
+    EXPECT_TRUE(w->delete_others()->isEnabled());
+    w->delete_others()->set_value(true);
+    w->pg_no()->set_text("2,3");
+    EXPECT_FALSE(w->delete_others()->value());
+    w->pg_no()->set_text("");
+    EXPECT_FALSE(w->delete_others()->isEnabled());
+}
+
+TEST_F(DuplicateWindow, ADropRunsTheWriterAndSaysWhatWasMade)
+{
+    const QString ps = three_sizes(path("ps.pdf"));
+    const QString qs = three_sizes(path("qs.pdf"));
+    auto* w = open<pagetools::duplicate>();
+    w->times()->set_text("2.9");
+    w->page_wise()->set_value(true);
+    w->action_button_DropObject({ps});
+    EXPECT_EQ(answers.messages(), QStringList{"ps_duplicated.pdf file created with page duplicated 2.9 times."})
+        << "the count as typed";
+    EXPECT_EQ(widths(path("ps_duplicated.pdf")), (std::vector<int>{200, 200, 210, 210, 220, 220}));
+    EXPECT_EQ(w->action_button()->text(), "Duplicate Pages");
+    EXPECT_FALSE(w->progress()->isVisible());
+
+    w->action_button_DropObject({ps, qs});
+    EXPECT_EQ(answers.messages().last(), "Pages duplicated from 2 files.");
+
+    w->times()->set_text("0");
+    w->page_wise()->set_value(false);
+    w->action_button_DropObject({ps});
+    EXPECT_EQ(answers.messages().last(), "No page of ps.pdf would be written with 0 copies.");
+    EXPECT_EQ(widths(path("ps_duplicated.pdf")).size(), 6u) << "the refused run left the old output";
+}
+
+TEST_F(DuplicateWindow, RecordsItsStepAndAReplayGivesTheSamePages)
+{
+    const QString ps = three_sizes(path("ps.pdf"));
+    auto* w = open<pagetools::duplicate>();
+    w->pg_no()->set_text("2");
+    w->delete_others()->set_value(true);
+    EXPECT_EQ(recorded_after_drop(w, ps), "duplicate\r\npg_no~2|delete_others~1|times~2|page_wise~0|\r\n");
+    EXPECT_EQ(widths(path("ps_duplicated.pdf")), (std::vector<int>{210, 210}));
+    w->close();
+    flush();
+
+    QFile::remove(path("ps_duplicated.pdf"));
+    replay("pg_no~2|delete_others~1|times~2|page_wise~0");
+    core::input_files = {ps};
+    ui::timer::time_scale = 0.1;
+    QPointer<pagetools::duplicate> r = open<pagetools::duplicate>();
+    EXPECT_EQ(r->pg_no()->text(), "2");
+    EXPECT_TRUE(r->delete_others()->value()) << "the tick is applied after the page list unticked it";
+    ASSERT_TRUE(wait_until([&] { return r.isNull() || r->is_closed(); }));
+    EXPECT_EQ(answers.messages().size(), 1) << "a replay shows no summary";
+    EXPECT_EQ(core::input_files, QStringList{path("ps_duplicated.pdf")});
+    EXPECT_EQ(widths(path("ps_duplicated.pdf")), (std::vector<int>{210, 210}));
+}
+
+TEST_F(DuplicateWindow, TheStartButtonAndTheScriptWordOpenTheTool)
+{
+    expect_start_button_and_script_word_open<pagetools::duplicate>(pagetools::register_duplicate_tool, "duplicate");
+}
+
+// ---- tile ---------------------------------------------------------------------------
+
+class TileWindow : public WindowTest {};
+
+TEST_F(TileWindow, OpensWithTheBuiltInSizesWhenThereIsNoPreset)
+{
+    auto* w = open<pagetools::tile>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Tile Pages");
+    EXPECT_EQ(w->set_names()->row_count(), 0);
+    EXPECT_EQ(w->sh_wd()->text(), "320.00");
+    EXPECT_EQ(w->sh_ht()->text(), "475.00");
+    EXPECT_EQ(w->prt_wd()->text(), "315.00");
+    EXPECT_EQ(w->prt_ht()->text(), "450.00");
+    EXPECT_EQ(w->overlap()->text(), "10.00");
+    EXPECT_EQ(w->info_space()->text(), "");
+    EXPECT_FALSE(w->duplex()->value());
+    EXPECT_TRUE(w->auto_rotate()->value());
+    for (int i = 0; i <= 2; ++i)
+        EXPECT_EQ(w->unit_label(i)->text(), "mm");
+    EXPECT_EQ(w->unit_label(3), nullptr);
+    EXPECT_EQ(w->action_button()->text(), "Tile Pages");
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_FALSE(w->script_button()->isVisible());
+    EXPECT_EQ(help_title(w, "help_tile"), "TILE - Help");
+}
+
+TEST_F(TileWindow, APresetSetsTheSizesAndTheOverlapAndSwitchTurnsThem)
+{
+    core::sheet_names = {"SRA3", "Half"};
+    core::sheet_settings = {"SRA3:pref_unit:mm\rSRA3:sh_wd:320\rSRA3:sh_ht:450\rSRA3:prt_wd:310\rSRA3:prt_ht:440",
+                            "Half:pref_unit:cm\nHalf:sh_wd:25\nHalf:sh_ht:35"};
+    auto* w = open<pagetools::tile>();
+    EXPECT_EQ(w->set_names()->row_count(), 2);
+    EXPECT_EQ(w->set_names()->list_index(), 0);
+    EXPECT_EQ(w->sh_wd()->text(), "320.00");
+    EXPECT_EQ(w->prt_ht()->text(), "440.00");
+    w->overlap()->set_text("4");
+    w->info_space()->set_text("6");
+    w->set_names()->set_list_index(1);
+    EXPECT_EQ(w->sh_wd()->text(), "250.00");
+    EXPECT_EQ(w->sh_ht()->text(), "350.00");
+    EXPECT_EQ(w->prt_wd()->text(), "310.00") << "a size the preset does not name stays";
+    EXPECT_EQ(w->overlap()->text(), "10.00");
+    EXPECT_EQ(w->info_space()->text(), "6");
+
+    w->do_switch();
+    EXPECT_EQ(w->sh_wd()->text(), "350.00");
+    EXPECT_EQ(w->sh_ht()->text(), "250.00");
+    EXPECT_EQ(w->prt_wd()->text(), "440.00");
+    EXPECT_EQ(w->prt_ht()->text(), "310.00");
+    w->do_switch();
+    EXPECT_EQ(w->sh_wd()->text(), "250.00");
+    EXPECT_EQ(w->prt_wd()->text(), "310.00");
+}
+
+// A2 onto A4 as the press shop would set it up: the sizes typed in millimetres.
+void a4_sheet(pagetools::tile* w)
+{
+    w->sh_wd()->set_text("210");
+    w->sh_ht()->set_text("297");
+    w->prt_wd()->set_text("190");
+    w->prt_ht()->set_text("277");
+    w->overlap()->set_text("10");
+    w->info_space()->set_text("10");
+}
+
+TEST_F(TileWindow, ADropTilesThePosterAndRefusesAnOverlapAsLargeAsTheTile)
+{
+    const QString poster = make_pdf(path("poster.pdf"), {{.width = 1190.55, .height = 1683.78}});
+    auto* w = open<pagetools::tile>();
+    a4_sheet(w);
+    w->action_button_DropObject({poster});
+    EXPECT_EQ(answers.messages(), QStringList{"Tiled poster_tile.pdf file created."});
+    const auto sheets = read_pages(path("poster_tile.pdf"));
+    ASSERT_EQ(sheets.size(), 8u);
+    EXPECT_NEAR(sheets[0].media_width, 841.89, 0.01);
+    EXPECT_EQ(w->action_button()->text(), "Tiled Pages");
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_EQ(w->pdf_file()->text(), "");
+
+    QFile::remove(path("poster_tile.pdf"));
+    w->overlap()->set_text("190");
+    w->action_button_DropObject({poster});
+    EXPECT_EQ(answers.messages().last(),
+              "The overlap must be smaller than the tile (the print area less the info space).");
+    EXPECT_FALSE(QFile::exists(path("poster_tile.pdf")));
+}
+
+TEST_F(TileWindow, RecordsLengthsWithTheirUnitSoAReplayUnderInchesGivesTheSameSheets)
+{
+    const QString poster = make_pdf(path("poster.pdf"), {{.width = 1190.55, .height = 1683.78}});
+    auto* w = open<pagetools::tile>();
+    a4_sheet(w);
+    EXPECT_EQ(recorded_after_drop(w, poster).toStdString(),
+              "tile\r\nset_names~-1|sh_wd~210mm|sh_ht~297mm|prt_wd~190mm|prt_ht~277mm|overlap~10mm|info_space~10mm|"
+              "duplex~0|auto_rotate~1|\r\n");
+    w->close();
+    flush();
+    QFile::rename(path("poster_tile.pdf"), path("recorded.pdf"));
+
+    core::pref_unit = "in";
+    replay("set_names~-1|sh_wd~210mm|sh_ht~297mm|prt_wd~190mm|prt_ht~277mm|overlap~10mm|info_space~10mm|duplex~0|"
+           "auto_rotate~1");
+    core::input_files = {poster};
+    ui::timer::time_scale = 0.1;
+    QPointer<pagetools::tile> r = open<pagetools::tile>();
+    EXPECT_EQ(r->sh_wd()->text(), "8.27");
+    ASSERT_TRUE(wait_until([&] { return r.isNull() || r->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("poster_tile.pdf")});
+    const auto recorded = read_pages(path("recorded.pdf")), replayed = read_pages(path("poster_tile.pdf"));
+    ASSERT_EQ(replayed.size(), recorded.size());
+    EXPECT_NEAR(replayed[0].media_width, recorded[0].media_width, 0.5);
+    EXPECT_NEAR(replayed[0].media_height, recorded[0].media_height, 0.5);
+}
+
+TEST_F(TileWindow, TheStartButtonAndTheScriptWordOpenTheTool)
+{
+    expect_start_button_and_script_word_open<pagetools::tile>(pagetools::register_tile_tool, "tile");
+}
+
+} // namespace
