@@ -8,6 +8,7 @@
 #include "common/run_cancel_support.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
+#include "pagetools/join/join_writer.h"
 #include "pagetools/opacity/opacity_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/scale/scale_writer.h"
@@ -62,6 +63,10 @@ std::vector<tool_case> tool_cases()
              s.s_width = toolkit::parse_length("100", "mm", true);
              s.pref_unit = "mm";
              return toolkit::write_result(write_scale(s, pdf, r, inputs));
+         }},
+        {"join", "_joined.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             return write_joined(join_settings{.jpages = "1"}, pdf, in, r, inputs);
          }},
     };
 }
