@@ -151,6 +151,37 @@ TEST_F(join_writer, facing_pages_with_cover_and_cut_marks)
     EXPECT_TRUE(qpdf_clean(out));
 }
 
+// Which sides of a page are marked: in a single row the outer sides only, in rows above
+// one another every side of every page, in a column the left and right of every page and
+// the bottom and top of the column only.
+TEST_F(join_writer, cut_marks_follow_the_rows_and_columns)
+{
+    const auto input = make_input(dir / "job.pdf", std::vector<page_def>(4, page_def{600, 800}));
+    struct row {
+        const char* name;
+        join_settings settings;
+        std::vector<probe> probes;
+    };
+    const double m = mark_5mm;
+    const row rows[] = {
+        {"a single row", layout("1,2", join_layout::horizontal, 10, 10),
+         {{m + 605, m + 801, no_mark}, {m + 600, m + 807, mark}, {m + 600, 7, mark}}},
+        {"rows above one another", layout("1,2,^,3,4", join_layout::horizontal, 10, 10),
+         {{m + 605, m + 801, mark}, {m + 600, m + 805, mark}, {m + 1210 + 7, m + 800, mark}}},
+        {"a column", layout("1,2", join_layout::vertical, 10, 10),
+         {{m + 600, m + 805, no_mark}, {m + 607, m + 800, mark}, {m + 607, m + 810, mark}, {m, 7, mark},
+          {m, m + 1610 + 7, mark}}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        join_settings s = r.settings;
+        s.bleed_len = mark_5mm;
+        s.stroke_col = join_colour_from_text(black_cmyk);
+        ASSERT_TRUE(run(s, input)) << result.error.toStdString();
+        expect_probes(dir / "job_joined.pdf", 1, r.probes);
+    }
+}
+
 // Colour "None" means no marks and no margin, whatever the length; a negative length draws
 // the marks outwards all the same.
 TEST_F(join_writer, mark_colour_none_keeps_no_margin_and_a_negative_length_still_marks_outwards)
