@@ -6,6 +6,7 @@
 #include "imposition/nup/ups_window.h"
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/duplicate/duplicate_window.h"
+#include "pagetools/join/join_window.h"
 #include "pagetools/opacity/opacity_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
@@ -28,6 +29,7 @@ void register_all_tools()
     pagetools::register_scale_tool();
     pagetools::register_duplicate_tool();
     pagetools::register_tile_tool();
+    pagetools::register_join_tool();
     pdftools::register_pdftools_tools();
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT

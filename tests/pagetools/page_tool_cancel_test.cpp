@@ -9,6 +9,7 @@
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/duplicate/duplicate_writer.h"
+#include "pagetools/join/join_writer.h"
 #include "pagetools/opacity/opacity_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/scale/scale_writer.h"
@@ -77,6 +78,10 @@ std::vector<tool_case> tool_cases()
              return write_tiled(s, pdf, in, r, inputs);
          },
          2},
+        {"join", "_joined.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             return write_joined(join_settings{.jpages = "1"}, pdf, in, r, inputs);
+         }},
     };
 }
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "common/test_support.h"
 #include "core/program_state.h"
 
@@ -271,6 +273,42 @@ TEST_F(RunScript, AFileNameThatIsNotUtf8IsToldForWhatItIs)
     EXPECT_NE(r.output.find("is not valid UTF-8 text, so the file cannot be opened under it; rename the file."),
               std::string::npos)
         << r.output;
+}
+
+// A recorded join step (the line the join window writes) replayed by the runner: the
+// three-page file joined two by two with a gutter and cut marks, the same file again
+// when the step runs a second time; a page the file lacks stops the step.
+TEST_F(RunScript, AJoinStepJoinsPagesAndReplaysToTheSameFile)
+{
+    const QString line = "jpages~1,2;3|left_right~0|right_left~0|facing~0|cover~0|constant_start~0|"
+                         "constant_end~0|template_oe~0|template_oe_f~0|template~0|template_f~0|mpages~|"
+                         "hor_ver~1,0,0|g_x~2|g_y~0|bleed~0|cut_marks~5|stroke_color_picker~1|"
+                         "stroke_col~0 0 0 1|";
+    const QString script = write("join.sts", ("join\r\n" + line + "\r\n").toUtf8());
+    const QString a = write("a.pdf", marked_pdf());
+    const QString out = dir() + "/a_joined.pdf";
+    const auto first = run({script, a});
+    EXPECT_EQ(first.exit_code, 0) << first.output;
+    EXPECT_EQ(first.output, "output: " + out.toStdString() + "\n");
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--show-npages", out.toStdString()}).output, "2\n");
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", out.toStdString()}).exit_code, 0);
+    // Two pages, a 2 mm gutter and a 5 mm mark margin all round.
+    const std::string info = vexa_test::run_command({"pdfinfo", out.toStdString()}).output;
+    EXPECT_NE(info.find("Page size:       1224.01 x 870.34 pts"), std::string::npos) << info;
+    const std::string again = dir().toStdString() + "/first.pdf";
+    QFile::rename(out, QString::fromStdString(again));
+    EXPECT_EQ(run({script, a}).exit_code, 0);
+    // Every writing gets a new file identifier; nothing else may differ.
+    const auto without_id = [](const std::string& file) {
+        return std::regex_replace(vexa_test::read_file(file), std::regex("/ID \\[<[0-9a-fA-F]*><[0-9a-fA-F]*>\\]"), "");
+    };
+    EXPECT_TRUE(without_id(again) == without_id(out.toStdString())) << "the step writes the same file again";
+
+    const QString wrong = write("wrong.sts", "join\r\njpages~1,4|\r\n");
+    const auto refused = run({wrong, a});
+    EXPECT_EQ(refused.exit_code, 1) << refused.output;
+    EXPECT_NE(refused.output.find("message: Join pages: page 4 is named, but the file has 3 pages."), std::string::npos)
+        << refused.output;
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+// The run of the Join Pages tool over core::input_files.
+#include "core/program_state.h"
+#include "pagetools/join/join_window.h"
+
+namespace pagetools {
+
+void join::do_action()
+{
+    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
+        return write_joined(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+    }, [](int files, const QString& output) {
+        return files == 1 ? joined_message(output) : QString::number(files) + " files joined";
+    });
+}
+
+} // namespace pagetools

@@ -1,0 +1,261 @@
+#include "pagetools/join/join_writer.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "core/target_mark.h"
+#include "engine/pdf_engine.h"
+#include "imposition/common/printer_marks.h"
+#include "toolkit/page_sizes.h"
+
+namespace pagetools {
+
+using namespace imposition;
+
+namespace {
+
+struct slot {
+    double width = 0, height = 0;
+};
+
+// One input file's join: its page sizes, the groups and what every page of it shares.
+class join_run {
+public:
+    join_run(const join_settings& s, engine::pdf_engine& pdf, int pages)
+        : s_(s), pdf_(pdf), pages_(pages), random_(std::random_device{}())
+    {
+        gx_ = s.g_x.value_or(0);
+        gy_ = s.g_y.value_or(0);
+        // A mark runs outwards from the page edge whatever the sign typed, so it never
+        // covers the artwork; the margin keeps the outer marks on the page.
+        const double length = std::abs(s.bleed_len.value_or(0));
+        marks_ = s.stroke_col.is != join_colour::kind::none && length > 0;
+        margin_ = marks_ ? length : 0;
+        style_.bleed = std::abs(s.bleed.value_or(0));
+        style_.length = length;
+        layout_ = s.hor_ver == join_layout::none ? join_layout::horizontal : s.hor_ver;
+    }
+
+    void read_sizes()
+    {
+        sizes_.resize(std::size_t(pages_) + 1);
+        for (int p = 1; p <= pages_; ++p) {
+            const toolkit::page_size shown = toolkit::read_page_size(pdf_, p);
+            sizes_[std::size_t(p)] = {shown.width, shown.height};
+        }
+    }
+
+    // Writes the joined page of one group.
+    void write_page(const page_group& group, bool single_row)
+    {
+        std::vector<slot> places;
+        for (const group_item& i : group)
+            places.push_back(slot_of(i));
+        double width = 0, height = 0;
+        content_size(group, places, width, height);
+        pdf_.append_page();
+        pdf_.set_color_space(engine::device_space::cmyk);
+        pdf_.set_page_width(width + 2 * margin_);
+        pdf_.set_page_height(height + 2 * margin_);
+
+        const double row_height = tallest(places);
+        double x = margin_, y = margin_;
+        const int count = int(group.size());
+        for (int k = 0; k < count; ++k) {
+            const group_item& item = group[std::size_t(k)];
+            const slot& sl = places[std::size_t(k)];
+            if (item.kind == group_item_kind::row_break) {
+                if (layout_ == join_layout::horizontal) {
+                    x = margin_;
+                    y += row_height + gy_;
+                }
+                continue;
+            }
+            if (item.kind == group_item_kind::page && item.page <= pages_) {
+                place(item, x, y);
+                // No strip after a group's last page, nor at the end of a row.
+                if (k < count - 1 && group[std::size_t(k) + 1].kind != group_item_kind::row_break)
+                    fill_gutter(x, y, sl);
+                if (marks_)
+                    draw_marks(k, count, single_row, x, y, sl);
+            }
+            if (layout_ == join_layout::horizontal)
+                x += sl.width + gx_;
+            else if (layout_ == join_layout::vertical)
+                y += sl.height + gy_;
+        }
+    }
+
+private:
+    // A page item's page as shown; an empty place, or a blank page a pattern added, the
+    // size of the last page. A quarter turn swaps the slot's sides.
+    slot slot_of(const group_item& i) const
+    {
+        if (i.kind == group_item_kind::row_break)
+            return {};
+        const int p = i.kind == group_item_kind::page && i.page <= pages_ ? i.page : pages_;
+        const slot size = sizes_[std::size_t(p)];
+        return i.angle == 90 || i.angle == 270 ? slot{size.height, size.width} : size;
+    }
+
+    static double tallest(const std::vector<slot>& places)
+    {
+        double h = 0;
+        for (const slot& s : places)
+            h = std::max(h, s.height);
+        return h;
+    }
+
+    void content_size(const page_group& group, const std::vector<slot>& places, double& width, double& height) const
+    {
+        width = height = 0;
+        if (layout_ == join_layout::horizontal) {
+            // Rows run upwards, each as tall as the group's tallest slot.
+            int rows = 1;
+            double row = 0;
+            bool first = true;
+            for (std::size_t k = 0; k < group.size(); ++k) {
+                if (group[k].kind == group_item_kind::row_break) {
+                    ++rows;
+                    row = 0;
+                    first = true;
+                    continue;
+                }
+                row += (first ? 0 : gx_) + places[k].width;
+                first = false;
+                width = std::max(width, row);
+            }
+            height = rows * tallest(places) + (rows - 1) * gy_;
+            return;
+        }
+        int placed = 0;
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            if (group[k].kind == group_item_kind::row_break)
+                continue;
+            width = std::max(width, places[k].width);
+            if (layout_ == join_layout::vertical)
+                height += (placed > 0 ? gy_ : 0) + places[k].height;
+            else
+                height = std::max(height, places[k].height);
+            ++placed;
+        }
+    }
+
+    void place(const group_item& item, double x, double y)
+    {
+        const slot page = sizes_[std::size_t(item.page)];
+        const engine::template_id t = pdf_.import_page_upright(item.page);
+        pdf_.save_state();
+        pdf_.translate(x, y);
+        core::rotate_page_coords(pdf_, item.angle, page.width, page.height);
+        pdf_.place_template(t, 0, 0, page.width, page.height);
+        pdf_.restore_state();
+    }
+
+    std::array<double, 4> colour_of(const join_colour& c)
+    {
+        if (c.is != join_colour::kind::random)
+            return c.cmyk;
+        // Tenths, black kept light so a random colour never reads as black.
+        std::uniform_int_distribution<int> full(0, 10), light(0, 3);
+        const double cyan = full(random_) / 10.0, magenta = full(random_) / 10.0, yellow = full(random_) / 10.0;
+        return {cyan, magenta, yellow, light(random_) / 10.0};
+    }
+
+    // The strip beside (side by side) or above (otherwise) a page that is not the
+    // group's last item.
+    void fill_gutter(double x, double y, const slot& sl)
+    {
+        const bool across = layout_ == join_layout::horizontal;
+        if (s_.fill_col.is == join_colour::kind::none || !((across ? gx_ : gy_) > 0))
+            return;
+        pdf_.set_fill_color(colour_of(s_.fill_col));
+        if (across)
+            pdf_.rectangle(x + sl.width, y, gx_, sl.height, engine::paint::fill);
+        else
+            pdf_.rectangle(x, y + sl.height, sl.width, gy_, engine::paint::fill);
+    }
+
+    // A page's marks, drawn around its slot: in a single row the first page marks its
+    // left side and the last its right side; in a column the bottom page its bottom and
+    // the top page its top; pages in rows above one another mark every side.
+    void draw_marks(int k, int count, bool single_row, double x, double y, const slot& sl)
+    {
+        cut_mark_style style = style_;
+        style.color = colour_of(s_.stroke_col);
+        cut_cell cell;
+        cell.x = x;
+        cell.y = y;
+        cell.width = sl.width;
+        cell.height = sl.height;
+        if (layout_ == join_layout::vertical) {
+            cell.row = k + 1;
+            cell.rows = count;
+        } else {
+            cell.column = k + 1;
+            cell.columns = count;
+            style.inner = !single_row;
+        }
+        draw_cut_marks(pdf_, style, cut_block::main_grid, cell);
+    }
+
+    const join_settings& s_;
+    engine::pdf_engine& pdf_;
+    int pages_;
+    std::mt19937 random_;
+    std::vector<slot> sizes_;
+    double gx_ = 0, gy_ = 0, margin_ = 0;
+    bool marks_ = false;
+    cut_mark_style style_;
+    join_layout layout_ = join_layout::horizontal;
+};
+
+} // namespace
+
+QString joined_message(const QString& output)
+{
+    return QStringLiteral("Joined file %1 created.").arg(QFileInfo(output).fileName());
+}
+
+toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                   const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    toolkit::write_result result;
+    result.output = toolkit::output_file_name(input, joined_suffix);
+    toolkit::writer_frame frame(pdf, input, result.output);
+    const int pages = frame.open(run_inputs, result.error);
+    if (pages < 1)
+        return result;
+
+    report.show_stage(QStringLiteral("Reading PDF page sizes"));
+    join_run run(s, pdf, pages);
+    run.read_sizes();
+    const page_group_plan plan = build_page_groups(s.jpages, pages, s.group_options());
+    if (!plan.ok()) {
+        result.error = plan.error;
+        return result;
+    }
+    if (plan.blank_pages > 0)
+        report.warn(plan.blank_pages_warning());
+
+    report.show_stage(QStringLiteral("Joining PDF pages"));
+    const int total = int(plan.groups.size());
+    report.show_progress(0, total);
+    for (int i = 0; i < total; ++i) {
+        report.show_progress(i + 1, total);
+        if (report.cancelled()) {
+            result.cancelled = true;
+            return result;
+        }
+        run.write_page(plan.groups[std::size_t(i)], plan.single_row);
+    }
+    result.ok = frame.finish(total, result.error);
+    result.warnings = frame.warnings();
+    return result;
+}
+
+} // namespace pagetools

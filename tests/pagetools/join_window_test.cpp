@@ -1,0 +1,151 @@
+// The Join Pages window: its opening state, the option handlers, a run from the window,
+// its script step recorded and replayed, HELP and the start button.
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "common/screenshots.h"
+#include "core/color_pickers.h"
+#include "core/program_state.h"
+#include "page_tool_fixtures.h"
+#include "pagetools/join/join_window.h"
+
+namespace {
+
+using namespace pagetools_test;
+
+// A written file's bytes with its file identifier blanked: every writing gets a new one.
+QByteArray without_file_id(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll())
+        .replace(QRegularExpression("/ID \\[<[0-9a-fA-F]*><[0-9a-fA-F]*>\\]"), "/ID []")
+        .toLatin1();
+}
+
+class JoinWindow : public page_tool_test {};
+
+TEST_F(JoinWindow, OpensSideBySideWithNoMarksAndTheOptionsHidden)
+{
+    auto* w = open<pagetools::join>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Join Pages");
+    EXPECT_TRUE(w->hor_ver(0)->value());
+    EXPECT_EQ(w->sindex, 0);
+    EXPECT_EQ(w->stroke_col()->text(), "None");
+    EXPECT_EQ(w->fill_col()->text(), "None");
+    EXPECT_EQ(w->action_button()->text(), "Join Pages");
+    for (ui::control* hidden : std::initializer_list<ui::control*>{w->hor_ver(2), w->constant_start(), w->constant_end(),
+                                                                    w->template_bg(), w->template_f(), w->template_oe(),
+                                                                    w->template_oe_f(), w->mpages(), w->stroke_col(),
+                                                                    w->fill_col(), w->progress()})
+        EXPECT_FALSE(hidden->widget()->isVisible()) << hidden->widget()->objectName().toStdString();
+    EXPECT_EQ(w->unit_label(2)->text(), core::pref_unit);
+    vexa_test::save_screenshot(w->frame(), "join_window");
+    EXPECT_EQ(help_title(w, "help_join"), "JOIN - Help");
+}
+
+TEST_F(JoinWindow, OptionHandlersKeepTheChoicesConsistent)
+{
+    auto* w = open<pagetools::join>();
+    w->jpages()->set_text("2");
+    EXPECT_TRUE(w->left_right()->isEnabled());
+    w->left_right()->set_value(true);
+    w->right_left()->set_value(true);
+    EXPECT_FALSE(w->left_right()->value()) << "the order boxes exclude each other";
+    w->jpages()->set_text("3");
+    EXPECT_FALSE(w->left_right()->isEnabled());
+    EXPECT_FALSE(w->right_left()->value());
+
+    w->hor_ver(1)->set_value(true);
+    EXPECT_EQ(w->sindex, 1);
+    EXPECT_EQ(w->left_right()->text(), "Top && Bottom");
+
+    w->facing()->set_value(true);
+    EXPECT_EQ(w->jpages()->text(), "");
+    EXPECT_FALSE(w->jpages()->isEnabled());
+    EXPECT_TRUE(w->cover()->isEnabled());
+    EXPECT_TRUE(w->hor_ver(0)->value());
+    w->facing()->set_value(false);
+    EXPECT_TRUE(w->jpages()->isEnabled());
+    EXPECT_FALSE(w->cover()->isEnabled());
+
+    w->template_bg()->set_value(true);
+    EXPECT_TRUE(w->hor_ver(2)->value());
+    EXPECT_EQ(w->jpages()->text(), "1");
+    EXPECT_TRUE(w->mpages()->isVisible());
+    w->template_oe()->set_value(true);
+    EXPECT_FALSE(w->template_bg()->value());
+    EXPECT_FALSE(w->mpages()->isVisible());
+    w->constant_start()->set_value(true);
+    EXPECT_FALSE(w->template_oe()->value());
+    EXPECT_TRUE(w->hor_ver(0)->value());
+}
+
+TEST_F(JoinWindow, RunsFromTheWindowAndRefusesAPageTheFileLacks)
+{
+    const QString a = make_pdf(path("a.pdf"), 4);
+    auto* w = open<pagetools::join>();
+    w->jpages()->set_text("1,2;3,4");
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages(), QStringList{"Joined file a_joined.pdf created."});
+    const std::vector<page_info> pages = read_pages(path("a_joined.pdf"));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NEAR(pages[0].media_width, 400, 0.01);
+    EXPECT_NEAR(pages[0].media_height, 300, 0.01);
+    EXPECT_TRUE(is_red(colour_at(render(path("a_joined.pdf"), 2), 0.55, 0.9))) << "page 4's mark, right half";
+
+    QFile::remove(path("a_joined.pdf"));
+    w->jpages()->set_text("1,5");
+    w->action_button_DropObject({a});
+    ASSERT_EQ(answers.messages().size(), 2);
+    EXPECT_EQ(answers.messages()[1], "Join pages: page 5 is named, but the file has 4 pages.");
+    EXPECT_FALSE(QFile::exists(path("a_joined.pdf")));
+}
+
+// The step a recording writes for a run, and the window set from it again.
+TEST_F(JoinWindow, RecordsItsStepAndReplaysIt)
+{
+    const QString a = make_pdf(path("a.pdf"), 4);
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<pagetools::join>();
+    w->jpages()->set_text("1,2;3,4");
+    w->g_x()->set_text("2");
+    w->bleed_len()->set_text("5");
+    core::color_picker::of(w->stroke_color_picker())->set_color("Black");
+    w->action_button_DropObject({a});
+    EXPECT_EQ(core::input_files, QStringList{path("a_joined.pdf")});
+    ASSERT_TRUE(core::script_file_out->close());
+    const std::string line = "jpages~1,2;3,4|left_right~0|right_left~0|facing~0|cover~0|constant_start~0|"
+                             "constant_end~0|template_oe~0|template_oe_f~0|template~0|template_f~0|mpages~|"
+                             "hor_ver~1,0,0|g_x~2|g_y~0|bleed~0|cut_marks~5|stroke_color_picker~1|"
+                             "stroke_col~0 0 0 1|";
+    EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()), "join\r\n" + line + "\r\n");
+    const QByteArray recorded = without_file_id(path("a_joined.pdf"));
+    ASSERT_FALSE(recorded.isEmpty());
+    w->close();
+    flush();
+    QFile::rename(path("a_joined.pdf"), path("recorded.pdf"));
+
+    core::script_mode = "";
+    replay(QString::fromStdString(line));
+    core::input_files = {a};
+    ui::timer::time_scale = 0.1;
+    QPointer<pagetools::join> r = open<pagetools::join>();
+    EXPECT_EQ(r->jpages()->text(), "1,2;3,4");
+    EXPECT_EQ(r->stroke_col()->text(), "0 0 0 1");
+    ASSERT_TRUE(wait_until([&] { return r.isNull() || r->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("a_joined.pdf")});
+    EXPECT_TRUE(without_file_id(path("a_joined.pdf")) == recorded) << "the replayed step writes the same file";
+}
+
+TEST_F(JoinWindow, TheStartButtonAndTheScriptWordOpenTheTool)
+{
+    expect_start_button_and_script_word_open<pagetools::join>(pagetools::register_join_tool, "join");
+}
+
+} // namespace
