@@ -9,6 +9,7 @@
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/opacity/opacity_writer.h"
+#include "pagetools/resize/resize_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/scale/scale_writer.h"
 #include "pagetools/split/split_writer.h"
@@ -62,6 +63,21 @@ std::vector<tool_case> tool_cases()
              s.s_width = toolkit::parse_length("100", "mm", true);
              s.pref_unit = "mm";
              return toolkit::write_result(write_scale(s, pdf, r, inputs));
+         }},
+        {"resize", "_resized.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             resize_settings s;
+             s.pdf_in = in;
+             s.topm = 10;
+             return write_resize(s, pdf, r, inputs);
+         }},
+        {"bleed", "_bleed.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             resize_settings s;
+             s.pdf_in = in;
+             s.as_bleed_pdf = true;
+             s.leftm = s.rightm = s.topm = s.bottomm = 5.67;
+             return write_resize(s, pdf, r, inputs);
          }},
     };
 }
