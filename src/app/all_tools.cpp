@@ -6,6 +6,7 @@
 #include "imposition/nup/ups_window.h"
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/opacity/opacity_window.h"
+#include "pagetools/resize/resize_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/split/split_window.h"
@@ -24,6 +25,7 @@ void register_all_tools()
     pagetools::register_opacity_tool();
     pagetools::register_split_tool();
     pagetools::register_scale_tool();
+    pagetools::register_resize_tool();
     pdftools::register_pdftools_tools();
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT
