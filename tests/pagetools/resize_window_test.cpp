@@ -36,6 +36,8 @@ TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
     EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
     EXPECT_EQ(w->frame()->windowTitle(), "Resize Pages");
     EXPECT_TRUE(w->sides(2)->value());
+    EXPECT_TRUE(w->pg_no()->isVisible()) << "R or B typed here exchanges margins on even pages";
+    EXPECT_EQ(w->pg_no()->text(), "");
     EXPECT_EQ(w->anchor_index, 4);
     EXPECT_TRUE(w->anchor(4)->value());
     EXPECT_FALSE(w->anchor_box()->isVisible());

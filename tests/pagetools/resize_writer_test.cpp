@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -414,6 +415,34 @@ INSTANTIATE_TEST_SUITE_P(VectorAndRendered, ResizeBleed,
                                            bleed_case{"RenderedRgb", true, false, 48},
                                            bleed_case{"RenderedCmyk", true, true, 48}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ResizeWriter, CommonBleedTakesEveryPagesStripsFromPageOne)
+{
+    // Page 1 red, page 2 blue.
+    engine::pdf_engine pdf;
+    pdf.create_document(std::filesystem::path(path("two.pdf").toStdString()));
+    for (const auto& c : {std::array<double, 3>{1, 0, 0}, std::array<double, 3>{0, 0, 1}}) {
+        pdf.append_page();
+        pdf.set_page_width(100);
+        pdf.set_page_height(100);
+        pdf.set_fill_color({c[0], c[1], c[2]});
+        pdf.rectangle(0, 0, 100, 100, engine::paint::fill);
+    }
+    pdf.close_document();
+    pdf.free_document();
+    for (const bool common : {false, true}) {
+        auto s = settings("two.pdf", {{"as_bleed_jpeg", "1"},
+                                      {"common", common ? "1" : "0"},
+                                      {"topm", "4"},
+                                      {"leftm", "4"},
+                                      {"rightm", "4"},
+                                      {"bottomm", "4"}});
+        const auto result = write(s);
+        const split_test::rendered_page second(result.output, 2, 72);
+        EXPECT_COLOUR(second, 5, 50, common ? colour::red : colour::blue) << "common " << common;
+        EXPECT_COLOUR(second, 50, 50, colour::blue);
+    }
+}
 
 TEST_F(ResizeWriter, RenderedBleedLeavesNoFileBesideTheInput)
 {

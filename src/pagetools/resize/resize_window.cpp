@@ -76,7 +76,7 @@ const std::vector<ui::control_record>& resize::layout()
                 .align(align::centre)
                 .form_font(10)
                 .inside(tab),
-            record(kind::check_box, "as_bleed_pdf", 253, 66, 157, 20)
+            record(kind::check_box, "as_bleed_pdf", 253, 66, 200, 20)
                 .caption("Extend Bleed as PDF")
                 .font(0, true)
                 .inside(tab),
@@ -90,13 +90,13 @@ const std::vector<ui::control_record>& resize::layout()
             record(kind::text_field, "font_size", 165, 268, 37, 22).caption("10").align(align::right).inside(tab),
             record(kind::label, "margin_label1", 90, 268, 68, 20).caption("Font Size").align(align::right).inside(tab),
             record(kind::text_field, "desc", 239, 268, 432, 22).inside(tab),
-            record(kind::label, "Label16", 678, 269, 143, 20)
+            record(kind::label, "Label16", 678, 269, 165, 20)
                 .caption("[filename], [page], [date]")
-                .font(12)
+                .form_font(10)
                 .inside(tab),
             record(kind::label, "label_right", 537, 157, 41, 20).caption("Right").inside(tab),
             record(kind::check_box, "mixed_alignments", 684, 157, 75, 20).caption("Mixed").inside(tab),
-            record(kind::check_box, "as_bleed_jpeg", 253, 83, 166, 20)
+            record(kind::check_box, "as_bleed_jpeg", 253, 83, 200, 20)
                 .caption("Extend Bleed as JPEG")
                 .font(0, true)
                 .inside(tab),
@@ -145,7 +145,8 @@ void resize::wire()
 void resize::open_tool()
 {
     page_tool_window::open_tool();
-    sides(2)->set_value(true);
+    // "All Pages" is selected by the layout, and the page field stays shown and empty:
+    // typing "R" or "B" there gives the odd/even exchange over all pages.
     topm()->focus_and_select();
     mixed_alignments()->setVisible(false);
     as_bleed_pdf()->set_value(false);
