@@ -156,6 +156,10 @@ public:
     // nullopt when the page lacks it.
     std::optional<rect> in_box(int page, box_kind kind) const;
     int in_rotation(int page) const;            // /Rotate as stored (may be negative or 360)
+    // True when the page paints in CMYK: its content or a form it draws sets a CMYK colour
+    // (k, K), or its resources name DeviceCMYK or a four-component ICC space (also as the
+    // alternate of a spot colour). A renderer then renders it in CMYK rather than RGB.
+    bool in_page_uses_cmyk(int page) const;
     // Copies every page of the current import file into the output as pages, inserted from
     // output page first_dest_page on (after the last page when beyond it). Scales other than
     // 1 are accepted and ignored. Returns the number of pages copied, < 0 on failure.

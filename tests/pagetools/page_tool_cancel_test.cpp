@@ -11,6 +11,7 @@
 #include "pagetools/duplicate/duplicate_writer.h"
 #include "pagetools/join/join_writer.h"
 #include "pagetools/opacity/opacity_writer.h"
+#include "pagetools/resize/resize_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/scale/scale_writer.h"
 #include "pagetools/split/split_writer.h"
@@ -81,6 +82,21 @@ std::vector<tool_case> tool_cases()
         {"join", "_joined.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
              return write_joined(join_settings{.jpages = "1"}, pdf, in, r, inputs);
+         }},
+        {"resize", "_resized.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             resize_settings s;
+             s.pdf_in = in;
+             s.topm = 10;
+             return write_resize(s, pdf, r, inputs);
+         }},
+        {"bleed", "_bleed.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+             resize_settings s;
+             s.pdf_in = in;
+             s.as_bleed_pdf = true;
+             s.leftm = s.rightm = s.topm = s.bottomm = 5.67;
+             return write_resize(s, pdf, r, inputs);
          }},
     };
 }

@@ -177,6 +177,29 @@ TEST_F(RunScript, DuplicateAndTileStepsReplay)
     EXPECT_NE(info.find("Page size:       419.53 x 595.28"), std::string::npos) << info;
 }
 
+// Resize steps as the window records them: a common size taken from the largest page
+// ("max" kept as recorded), then a 2 mm mirrored bleed on that output, with its boxes.
+TEST_F(RunScript, ResizeStepsReplayTheirRecordedSettings)
+{
+    const QString items = "as_bleed_pdf~%1|as_bleed_jpeg~0|common~0|set_size~%2|crop_page~0|topm~%3|leftm~%4|"
+                          "rightm~%5|bottomm~%3|cut_mark_length~|fill_color_picker~2|fill_col~0 0 0 0|font_size~10|"
+                          "desc~|anchor~0,0,0,0,1,0,0,0,0|sides~0,0,1,0|pg_no~All\r\n";
+    const QString script = write("resize.sts", ("resize\r\n" + items.arg("0", "1", "", "max", "300mm") + "resize\r\n" +
+                                                items.arg("1", "0", "2.00mm", "2.00mm", "2.00mm"))
+                                                   .toUtf8());
+    const QString a = write("a.pdf", marked_pdf());
+    const auto r = run({script, a});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const QString last = dir() + "/a_resized_bleed.pdf";
+    EXPECT_EQ(r.output, "output: " + last.toStdString() + "\n");
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", last.toStdString()}).exit_code, 0);
+    const QString info =
+        QString::fromStdString(vexa_test::run_command({"pdfinfo", "-box", last.toStdString()}).output).simplified();
+    for (const char* line : {"Page size: 606.34 x 861.73 pts", "BleedBox: 0.00 0.00 606.34 861.73",
+                             "TrimBox: 5.67 5.67 600.67 856.06"})
+        EXPECT_TRUE(info.contains(line)) << line << "\n" << info.toStdString();
+}
+
 // A step whose tool cannot process a file stops that run: the next step never
 // sees a mix of outputs and unprocessed inputs.
 TEST_F(RunScript, AFailedStepStopsItsRunAndExitsWithOne)

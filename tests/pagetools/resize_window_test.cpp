@@ -1,0 +1,257 @@
+// The resize window: its opening state, the modes and what they put into the margins,
+// the page field's words, the run and its message, the viewer's precondition, the script
+// step recorded and replayed, HELP, and the start button and script word.
+#include <QFile>
+#include <QPointer>
+
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/program_state.h"
+#include "pagetools/resize/resize_window.h"
+#include "page_tool_fixtures.h"
+#include "split_fixtures.h"
+#include "start/tool_grid.h"
+
+namespace {
+
+using pagetools::resize;
+
+class ResizeWindow : public pagetools_test::page_tool_test {
+protected:
+    void SetUp() override
+    {
+        page_tool_test::SetUp();
+        core::pref_unit = "mm";
+    }
+    static QStringList margins(resize* w)
+    {
+        return {w->topm()->text(), w->bottomm()->text(), w->leftm()->text(), w->rightm()->text()};
+    }
+};
+
+TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
+{
+    auto* w = open<resize>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Resize Pages");
+    EXPECT_TRUE(w->sides(2)->value());
+    EXPECT_TRUE(w->pg_no()->isVisible()) << "R or B typed here exchanges margins on even pages";
+    EXPECT_EQ(w->pg_no()->text(), "");
+    EXPECT_EQ(w->anchor_index, 4);
+    EXPECT_TRUE(w->anchor(4)->value());
+    EXPECT_FALSE(w->anchor_box()->isVisible());
+    EXPECT_FALSE(w->mixed_alignments()->isVisible());
+    EXPECT_FALSE(w->common()->isVisible());
+    EXPECT_FALSE(w->crop_page()->isVisible()) << "the viewer holds no file";
+    EXPECT_EQ(w->fill_col()->text(), "0 0 0 0");
+    EXPECT_EQ(w->font_size()->text(), "10");
+    EXPECT_EQ(w->label("Label13")->text(), "mm");
+    EXPECT_FALSE(w->progress()->isVisible());
+    vexa_test::save_screenshot(w->frame(), "resize_window");
+}
+
+TEST_F(ResizeWindow, ModesFillTheMarginsAndShowTheirControls)
+{
+    auto* w = open<resize>();
+    w->as_bleed_pdf()->set_value(true);
+    EXPECT_EQ(margins(w), QStringList(4, "2.00"));
+    EXPECT_FALSE(w->fill_color_picker()->isVisible());
+
+    w->as_bleed_jpeg()->set_value(true);
+    EXPECT_FALSE(w->as_bleed_pdf()->value());
+    EXPECT_EQ(margins(w), QStringList(4, "2.00"));
+    EXPECT_TRUE(w->common()->isVisible());
+
+    w->as_bleed_jpeg()->set_value(false);
+    EXPECT_EQ(margins(w), QStringList(4, ""));
+    EXPECT_FALSE(w->common()->isVisible());
+    EXPECT_TRUE(w->fill_color_picker()->isVisible());
+    EXPECT_EQ(w->fill_col()->text(), "0 0 0 0");
+
+    w->sides(0)->set_value(true);
+    w->set_size()->set_value(true);
+    EXPECT_EQ(w->label_left()->text(), "Width");
+    EXPECT_EQ(w->label_right()->text(), "Height");
+    EXPECT_FALSE(w->topm()->isVisible());
+    EXPECT_TRUE(w->anchor_box()->isVisible());
+    EXPECT_TRUE(w->sides(2)->value());
+    w->anchor(8)->set_value(true);
+    EXPECT_EQ(w->anchor_index, 8);
+    EXPECT_EQ(w->settings().anchor_index, 8);
+
+    w->crop_page()->set_value(true);
+    EXPECT_FALSE(w->set_size()->value());
+    EXPECT_EQ(w->label_left()->text(), "Left");
+    EXPECT_EQ(margins(w), QStringList(4, "M"));
+    w->rotate_page()->set_value(true);
+    EXPECT_FALSE(w->crop_page()->value());
+    EXPECT_EQ(margins(w), QStringList(4, "R"));
+}
+
+TEST_F(ResizeWindow, PageFieldWordsReturnInAMarginAndTheFontSize)
+{
+    auto* w = open<resize>();
+    w->sides(3)->set_value(true);
+    EXPECT_EQ(w->pg_no()->text(), "1");
+    w->pg_no()->set_text("l");
+    EXPECT_EQ(w->pg_no()->text(), "Right,Left");
+    w->pg_no()->set_text("T");
+    EXPECT_EQ(w->pg_no()->text(), "Bottom,Top");
+
+    w->leftm()->set_text("-3");
+    w->margin_KeyDown(w->leftm(), "\r");
+    EXPECT_EQ(w->topm()->text(), w->leftm()->text());
+    EXPECT_EQ(w->rightm()->text(), w->leftm()->text());
+    w->topm()->set_text("5");
+    w->margin_KeyDown(w->topm(), "5");
+    EXPECT_EQ(w->bottomm()->text(), w->leftm()->text()) << "only Return copies";
+
+    w->desc()->set_text("[filename]");
+    w->font_size()->set_text("");
+    EXPECT_EQ(w->desc()->text(), "");
+}
+
+TEST_F(ResizeWindow, ARunWritesTheResizedFileAndTellsOnce)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}});
+    auto* w = open<resize>();
+    w->topm()->set_text("10");
+    answers.open_answers.push_back({path("a.pdf")});
+    w->action_button()->push();
+    EXPECT_EQ(answers.calls()[0].request.title, "Select PDF files to resize");
+    EXPECT_EQ(answers.messages(), QStringList{"Resized a_resized.pdf file created."});
+    const auto sizes = split_test::page_sizes(path("a_resized.pdf"));
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_NEAR(sizes[0].height, 328.35, 0.02);
+    EXPECT_EQ(w->action_button()->text(), "Resize Pages");
+}
+
+TEST_F(ResizeWindow, ViewerMarginsNeedTheViewerToHoldTheInput)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}});
+    split_test::make_quarters_pdf(path("b.pdf"), {{200, 300}});
+    auto* w = open<resize>();
+    w->topm()->set_text("M");
+    answers.open_answers.push_back({path("a.pdf")});
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Details not available"});
+    EXPECT_FALSE(QFile::exists(path("a_resized.pdf")));
+
+    core::view_file = path("b.pdf");
+    answers.open_answers.push_back({path("a.pdf")});
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages().last(), path("a.pdf") + "\r\r" + path("b.pdf") + "\r\rInvalid details");
+
+    // The viewer holds the input: its measured top margin of 40 is cut off.
+    core::view_file = path("a.pdf");
+    core::view_margins_1 = {0};
+    core::view_margins_2 = {0};
+    core::view_margins_3 = {40};
+    core::view_margins_4 = {0};
+    core::view_page_align = {"CENTRE CENTRE"};
+    core::view_page_value = {0};
+    w->leftm()->set_text("");
+    answers.open_answers.push_back({path("a.pdf")});
+    w->action_button()->push();
+    const auto sizes = split_test::page_sizes(path("a_resized.pdf"));
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_NEAR(sizes[0].height, 260, 0.02);
+}
+
+TEST_F(ResizeWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{595.28, 841.89}, {419.53, 595.28}});
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    {
+        auto* w = open<resize>();
+        w->set_size()->set_value(true);
+        w->leftm()->set_text("max");
+        w->rightm()->set_text("300");
+        answers.open_answers.push_back({path("a.pdf")});
+        w->action_button()->push();
+        EXPECT_EQ(core::input_files, QStringList{path("a_resized.pdf")});
+        w->close();
+        flush();
+    }
+    ASSERT_TRUE(core::script_file_out->close());
+    core::script_file_out.reset();
+    const std::string recorded = vexa_test::read_file(path("rec.sts").toStdString());
+    EXPECT_EQ(recorded, "resize\r\nas_bleed_pdf~0|as_bleed_jpeg~0|common~0|set_size~1|crop_page~0|topm~|"
+                        "leftm~max|rightm~300mm|bottomm~|cut_mark_length~|fill_color_picker~2|fill_col~0 0 0 0|"
+                        "font_size~10|desc~|anchor~0,0,0,0,1,0,0,0,0|sides~0,0,1,0|pg_no~All|\r\n");
+
+    // Replayed under inches: "max" is kept, and the 300 mm are read as recorded and shown
+    // in inches with two decimals (11.81 in), as every length field shows a length.
+    core::pref_unit = "in";
+    QFile line(path("step.sts"));
+    ASSERT_TRUE(line.open(QIODevice::WriteOnly));
+    line.write(QByteArray::fromStdString(recorded.substr(recorded.find("\r\n") + 2)));
+    line.close();
+    split_test::make_quarters_pdf(path("b.pdf"), {{595.28, 841.89}, {419.53, 595.28}});
+    core::fin = core::text_file_stream::open_read(path("step.sts"));
+    core::script_mode = "r";
+    core::input_files = {path("b.pdf")};
+    ui::timer::time_scale = 0.1;
+    QPointer<resize> w = open<resize>();
+    EXPECT_TRUE(w->set_size()->value());
+    EXPECT_EQ(w->leftm()->text(), "max");
+    EXPECT_EQ(w->rightm()->text(), "11.81");
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("b_resized.pdf")});
+    const std::pair<QString, double> outputs[] = {{path("a_resized.pdf"), 850.39}, {path("b_resized.pdf"), 850.32}};
+    for (const auto& [file, height] : outputs) {
+        const auto sizes = split_test::page_sizes(file);
+        ASSERT_EQ(sizes.size(), 2u);
+        EXPECT_NEAR(sizes[1].width, 595.28, 0.02) << file.toStdString();
+        EXPECT_NEAR(sizes[1].height, height, 0.02) << file.toStdString();
+    }
+}
+
+TEST_F(ResizeWindow, HelpShowsTheResizeHelp)
+{
+    auto* w = open<resize>();
+    EXPECT_EQ(pagetools_test::help_title(w, "help_resize"), "RESIZE - Help");
+}
+
+TEST_F(ResizeWindow, TheStartButtonAndTheScriptWordOpenTheTool)
+{
+    expect_start_button_and_script_word_open<resize>(pagetools::register_resize_tool, "resize");
+}
+
+TEST_F(ResizeWindow, ControlsReadTheSameThroughARecord)
+{
+    auto* w = open<resize>();
+    w->as_bleed_jpeg()->set_value(true);
+    w->common()->set_value(true);
+    w->leftm()->set_text("W+3");
+    w->cut_mark_length()->set_text("3");
+    w->desc()->set_text("[filename] p[page]");
+    w->sides(3)->set_value(true);
+    w->pg_no()->set_text("2,4");
+    const pagetools::resize_settings direct = w->settings();
+    const toolkit::script_record record = toolkit::record_from_controls(*w, pagetools::resize_table(), "mm");
+    pagetools::resize_settings through = direct;
+    pagetools::resize_settings replayed;
+    toolkit::settings_from_record(pagetools::resize_table(), record, replayed, core::pref_unit);
+    // The margins as typed: a record adds the unit to a number ("2.00mm"); the letter
+    // code comes back as it was.
+    EXPECT_EQ(replayed.leftm_text, through.leftm_text);
+    EXPECT_EQ(replayed.topm_text, through.topm_text + "mm");
+    for (auto* s : {&through, &replayed}) {
+        s->topm_text = s->bottomm_text = s->rightm_text = {};
+        s->pdf_in.clear();
+        s->unit.clear();
+        s->default_font.clear();
+        s->date.clear();
+        s->anchor_index = 4;
+        s->mixed_alignments = false;
+    }
+    EXPECT_TRUE(through == replayed);
+    EXPECT_EQ(replayed.leftm_text, "W+3");
+    EXPECT_NEAR(replayed.cut_mark_length.value_or(0), 8.5, 0.01);
+    EXPECT_EQ(replayed.sides, pagetools::resize_pages::selected);
+}
+
+} // namespace
