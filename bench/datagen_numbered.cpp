@@ -36,8 +36,8 @@ void numbered_million_rows(benchmark::State& state)
             state.SkipWithError(r.message.toStdString().c_str());
     }
     state.counters["rows"] = static_cast<double>(state.range(0));
-    state.counters["rows_per_s"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                      benchmark::Counter::kIsIterationInvariantRate);
     state.counters["file_MiB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
     state.counters["peak_rss_MiB"] = peak_memory_mib();
 }

@@ -27,21 +27,21 @@ constexpr double a4_w = 595.28, a4_h = 841.89, a3_w = 841.89, a3_h = 1190.55;
 // Forty lines of Helvetica text that differ from page to page, compressed with object streams.
 // The words come from a vocabulary of `vocabulary` words: a small one gives very light pages
 // (about 0.8 KB of content each), a larger one pages closer to running text (about 1.3 KB).
-void write_input(const fs::path& file, int vocabulary) {
+void write_input(const fs::path& file, int vocabulary)
+{
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFObjectHandle font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"));
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
     fonts.replaceKey("/F1", font);
     resources.replaceKey("/Font", fonts);
     resources = pdf.makeIndirectObject(resources);
-    static const char* syllables[] = {"pre", "ss", "she", "et", "ble", "ed", "pro", "of", "pla",
-                                      "te", "in", "k", "cy", "an", "ma", "gen", "ta", "yel",
-                                      "low", "bla", "ck", "pa", "per", "fol", "ding", "tri", "m",
-                                      "sig", "na", "tu", "re", "bin", "reg", "is", "ter", "scr",
-                                      "een", "off", "set"};
+    static const char* syllables[] = {"pre", "ss",  "she", "et",  "ble",  "ed",  "pro", "of",  "pla", "te",
+                                      "in",  "k",   "cy",  "an",  "ma",   "gen", "ta",  "yel", "low", "bla",
+                                      "ck",  "pa",  "per", "fol", "ding", "tri", "m",   "sig", "na",  "tu",
+                                      "re",  "bin", "reg", "is",  "ter",  "scr", "een", "off", "set"};
     constexpr int syllable_count = sizeof syllables / sizeof *syllables;
     std::vector<std::string> words;
     unsigned seed = 12345;
@@ -68,8 +68,7 @@ void write_input(const fs::path& file, int vocabulary) {
         content += "ET\n0 0 1 RG 2 w 20 20 555.28 801.89 re S\n";
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(
-                                         QPDFObjectHandle::Rectangle(0, 0, a4_w, a4_h)));
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, a4_w, a4_h)));
         page.replaceKey("/Resources", resources);
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
         pdf.addPage(pdf.makeIndirectObject(page), false);
@@ -82,7 +81,8 @@ void write_input(const fs::path& file, int vocabulary) {
 }
 
 // Made once, in a child process, so its memory does not count in the peak measured here.
-fs::path input_file(int vocabulary) {
+fs::path input_file(int vocabulary)
+{
     const fs::path file = fs::temp_directory_path() /
                           ("vexa-bench-impose-2000-a4-" + std::to_string(vocabulary) + ".pdf");
     if (fs::exists(file))
@@ -104,7 +104,8 @@ fs::path input_file(int vocabulary) {
     return file;
 }
 
-void BM_impose_2x2_onto_a3(benchmark::State& state) {
+void BM_impose_2x2_onto_a3(benchmark::State& state)
+{
     const fs::path in = input_file(static_cast<int>(state.range(0)));
     const fs::path out = fs::temp_directory_path() / "vexa-bench-impose-out.pdf";
     const double cw = a3_w / 2, ch = a3_h / 2;
@@ -143,12 +144,7 @@ void BM_impose_2x2_onto_a3(benchmark::State& state) {
 }
 
 // Argument: the vocabulary of the page text (18 = very light pages, 2000 = running text).
-BENCHMARK(BM_impose_2x2_onto_a3)
-    ->Arg(18)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_impose_2x2_onto_a3)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

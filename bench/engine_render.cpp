@@ -59,8 +59,8 @@ std::filesystem::path make_job(const std::filesystem::path& folder)
         content += "0.1 0.6 0 0 k 40 700 240 100 re f 0 0.8 0.9 0 k 300 700 250 100 re f\n";
         content += "q 500 0 0 333 47 340 cm /Im1 Do Q\nBT /F1 9 Tf 11 TL 40 320 Td 0 0 0 1 k\n";
         for (int line = 0; line < 27; ++line)
-            content += "(Page " + std::to_string(p) + ", line " + std::to_string(line)
-                + ": The quick brown fox jumps over the lazy dog 0123456789.) '\n";
+            content += "(Page " + std::to_string(p) + ", line " + std::to_string(line) +
+                       ": The quick brown fox jumps over the lazy dog 0123456789.) '\n";
         content += "ET\n";
         auto page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595.28 841.89] >>");
         page.replaceKey("/Resources", resources);
@@ -125,9 +125,8 @@ void BM_engine_single_thread(benchmark::State& state)
             total.render_ms += elapsed_ms(begin);
             const auto rendered = std::chrono::steady_clock::now();
             std::string error;
-            total.ok = picture
-                && engine::write_jpeg(*picture, out / ("page_" + std::to_string(page) + ".jpg"), jpeg_quality,
-                                      &error, static_cast<int>(dpi));
+            total.ok = picture && engine::write_jpeg(*picture, out / ("page_" + std::to_string(page) + ".jpg"),
+                                                     jpeg_quality, &error, static_cast<int>(dpi));
             total.jpeg_ms += elapsed_ms(rendered);
         }
         wall_ms += elapsed_ms(start);
@@ -152,8 +151,8 @@ void BM_engine_worker_per_core(benchmark::State& state)
     double wall_ms = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (const auto& r : engine::render_pages_to_jpeg(files().job, jobs, dpi, engine::pixel_format::rgb,
-                                                          jpeg_quality))
+        for (const auto& r :
+             engine::render_pages_to_jpeg(files().job, jobs, dpi, engine::pixel_format::rgb, jpeg_quality))
             ok = ok && r.ok;
         wall_ms += elapsed_ms(start);
     }
@@ -194,10 +193,8 @@ void run_mutool(benchmark::State& state, const std::string& format)
     double wall_ms = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        ok = ok
-            && run_program({"mutool", "draw", "-q", "-r", "150", "-c", "rgb", "-o",
-                            (out / ("page_%d." + format)).string(), files().job.string()})
-                == 0;
+        ok = ok && run_program({"mutool", "draw", "-q", "-r", "150", "-c", "rgb", "-o",
+                                (out / ("page_%d." + format)).string(), files().job.string()}) == 0;
         wall_ms += elapsed_ms(start);
     }
     if (!ok)
@@ -206,8 +203,14 @@ void run_mutool(benchmark::State& state, const std::string& format)
     state.counters["wall_ms_per_page"] = wall_ms / pages;
 }
 
-void BM_mutool_draw_png(benchmark::State& state) { run_mutool(state, "png"); }
-void BM_mutool_draw_pnm(benchmark::State& state) { run_mutool(state, "pnm"); }
+void BM_mutool_draw_png(benchmark::State& state)
+{
+    run_mutool(state, "png");
+}
+void BM_mutool_draw_pnm(benchmark::State& state)
+{
+    run_mutool(state, "pnm");
+}
 
 } // namespace
 

@@ -71,14 +71,13 @@ std::string run_script_program()
 
 // The recorded step: A2 sheet and print area, 2 columns and 2 rows without gaps or
 // margins, pages at their size, no marks.
-const char* const ups_step =
-    "ups\r\n"
-    "unit~mm|auto~0|sh_wd~420.00mm|sh_ht~594.00mm|prt_wd~420.00mm|prt_ht~594.00mm|"
-    "flexible_height~0|rows~2|columns~2|fit_page~0|c_hor~1|c_ver~1|equal_margins~0|"
-    "scale_x~100|scale_y~100|percent~1|xg~0.00mm|yg~0.00mm|left_margin~0.00mm|"
-    "bottom_margin~0.00mm|r_mark~0|top_strip~0|plate_desc~|job_desc~|mixed~0|auto_rotate~0|"
-    "turn~0|tumble~0|duplex~0|cut_marks~0|rect~0|circle~0|lmark~0|toyo~0|"
-    "sheet_outline~0|side_lay~0|sheet_centre~0|\r\n";
+const char* const ups_step = "ups\r\n"
+                             "unit~mm|auto~0|sh_wd~420.00mm|sh_ht~594.00mm|prt_wd~420.00mm|prt_ht~594.00mm|"
+                             "flexible_height~0|rows~2|columns~2|fit_page~0|c_hor~1|c_ver~1|equal_margins~0|"
+                             "scale_x~100|scale_y~100|percent~1|xg~0.00mm|yg~0.00mm|left_margin~0.00mm|"
+                             "bottom_margin~0.00mm|r_mark~0|top_strip~0|plate_desc~|job_desc~|mixed~0|auto_rotate~0|"
+                             "turn~0|tumble~0|duplex~0|cut_marks~0|rect~0|circle~0|lmark~0|toyo~0|"
+                             "sheet_outline~0|side_lay~0|sheet_centre~0|\r\n";
 
 void BM_nup_replay_vs_mutool(benchmark::State& state)
 {
@@ -98,8 +97,8 @@ void BM_nup_replay_vs_mutool(benchmark::State& state)
     long vexa_peak = 0, mutool_peak = 0;
     for (auto _ : state) {
         const child_run v = run_child({program, script.string(), input.string()}, work);
-        const child_run m = run_child({"mutool", "run", BENCH_DIR "/nup_replay_mutool.js", input.string(),
-                                       mutool_out.string()}, work);
+        const child_run m = run_child(
+            {"mutool", "run", BENCH_DIR "/nup_replay_mutool.js", input.string(), mutool_out.string()}, work);
         if (!v.ok || !m.ok || !fs::exists(vexa_out)) {
             state.SkipWithError(v.ok ? "mutool run failed" : "the replay failed");
             fs::remove_all(work);
@@ -122,12 +121,7 @@ void BM_nup_replay_vs_mutool(benchmark::State& state)
 }
 
 // Argument: the vocabulary of the page text (18 = very light pages, 2000 = running text).
-BENCHMARK(BM_nup_replay_vs_mutool)
-    ->Arg(18)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
+BENCHMARK(BM_nup_replay_vs_mutool)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

@@ -63,7 +63,8 @@ void BM_engine_same_sheets(benchmark::State& state)
     bool ok = true;
     child_usage used;
     for (auto _ : state) {
-        ok = in_child([&] {
+        ok = in_child(
+                 [&] {
             engine::pdf_engine pdf;
             if (pdf.open_import_file(in) < 0 || !pdf.create_document(out))
                 return false;
@@ -74,11 +75,12 @@ void BM_engine_same_sheets(benchmark::State& state)
                 pdf.set_page_height(a3_h);
                 const int t = pdf.import_page(p);
                 for (int cell = 0; cell < 4; ++cell)
-                    pdf.place_template(t, (cell % 2) * a3_w / 2, (cell / 2) * a3_h / 2,
-                                       a3_w / 2, a3_h / 2);
+                    pdf.place_template(t, (cell % 2) * a3_w / 2, (cell / 2) * a3_h / 2, a3_w / 2, a3_h / 2);
             }
             return pdf.close_document();
-        }, used) && ok;
+                 },
+                 used) &&
+            ok;
     }
     if (!ok) {
         state.SkipWithError("the engine run failed");
@@ -89,12 +91,7 @@ void BM_engine_same_sheets(benchmark::State& state)
     state.counters["sheets"] = page_total;
 }
 
-BENCHMARK(BM_engine_same_sheets)
-    ->Arg(18)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_engine_same_sheets)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_nup_writer_2x2_onto_a3(benchmark::State& state)
 {
@@ -111,14 +108,16 @@ void BM_nup_writer_2x2_onto_a3(benchmark::State& state)
     bool ok = true;
     child_usage used;
     for (auto _ : state) {
-        ok = in_child([&] {
+        ok = in_child(
+                 [&] {
             engine::pdf_engine pdf;
             toolkit::reporter quiet;
             imposition::nup_result result;
-            return imposition::write_nup(s, pdf, quiet, QString::fromStdString(in.string()),
-                                         result) &&
+            return imposition::write_nup(s, pdf, quiet, QString::fromStdString(in.string()), result) &&
                    result.sheets == page_total;
-        }, used) && ok;
+                 },
+                 used) &&
+            ok;
     }
     if (!ok) {
         state.SkipWithError("the n-up writer failed");
@@ -132,12 +131,7 @@ void BM_nup_writer_2x2_onto_a3(benchmark::State& state)
     state.counters["sheets"] = page_total;
 }
 
-BENCHMARK(BM_nup_writer_2x2_onto_a3)
-    ->Arg(18)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_nup_writer_2x2_onto_a3)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -34,14 +34,13 @@ void junk_script_lines(benchmark::State& state)
     ui::unattended_services quiet;
     const ui::services_scope scope(quiet);
     for (auto _ : state) {
-        const script::execute_result r =
-            script::execute({.script = "junk", .script_file = script, .files = {input}});
+        const script::execute_result r = script::execute({.script = "junk", .script_file = script, .files = {input}});
         benchmark::DoNotOptimize(r.messages.size());
     }
     state.counters["lines"] = static_cast<double>(state.range(0));
-    state.counters["per_line"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_line"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void missing_input_files(benchmark::State& state)
@@ -64,9 +63,9 @@ void missing_input_files(benchmark::State& state)
         benchmark::DoNotOptimize(r.messages.size());
     }
     state.counters["files"] = static_cast<double>(state.range(0));
-    state.counters["per_file"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_file"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 } // namespace

@@ -11,8 +11,8 @@ namespace {
 
 std::shared_ptr<vd::record_store> make_records(int count)
 {
-    static const char* const cities[] = {"Pune", "Delhi", "Mumbai", "Chennai", "Kolkata", "Jaipur", "Surat",
-                                         "Nagpur", "Indore", "Bhopal", "Patna", "Agra"};
+    static const char* const cities[] = {"Pune",  "Delhi",  "Mumbai", "Chennai", "Kolkata", "Jaipur",
+                                         "Surat", "Nagpur", "Indore", "Bhopal",  "Patna",   "Agra"};
     QStringList data;
     data.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -64,8 +64,8 @@ void BM_EvaluateJob(benchmark::State& state)
     }
     benchmark::DoNotOptimize(printed);
     state.counters["records"] = count;
-    state.counters["records_per_second"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["records_per_second"] = benchmark::Counter(static_cast<double>(count),
+                                                              benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_EvaluateJob)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);

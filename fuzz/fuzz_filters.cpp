@@ -13,12 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     constexpr int64_t limit = 4 << 20;
     using namespace pdf_reader;
     switch (data[0] % 7) {
-    case 0:
-        inflate_stream(input, limit);
-        break;
-    case 1:
-        lzw_decode(input, limit);
-        break;
+    case 0: inflate_stream(input, limit); break;
+    case 1: lzw_decode(input, limit); break;
     case 2:
         ascii85_decode_block(input, limit);
         if (ascii85_decode_block(ascii85_encode_block(input), limit) != input)
@@ -29,9 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (ascii85_decode(ascii85_encode(input), limit) != input)
             std::abort();
         break;
-    case 4:
-        hex_decode(input);
-        break;
+    case 4: hex_decode(input); break;
     case 5:
         if (inflate_stream(deflate_stream(input), limit) != input.substr(0, limit))
             std::abort();

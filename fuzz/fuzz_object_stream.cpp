@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::string file = "%PDF-1.5\n";
     const std::size_t objstm = file.size();
-    file += "5 0 obj\n<< /Type /ObjStm /N " + std::to_string(n) + " /First " + std::to_string(first) +
-            " /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj\n";
+    file += "5 0 obj\n<< /Type /ObjStm /N " + std::to_string(n) + " /First " + std::to_string(first) + " /Length " +
+            std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj\n";
     // Objects 1..4 and 6.. are said to live in stream 5; 5 itself is direct.
     std::string rows = row(0, 0, 255);
     for (int k = 1; k <= 4 + members; ++k)

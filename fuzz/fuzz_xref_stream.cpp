@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file += " /DecodeParms << /Predictor 12 >>";
     if (data[3] & 0x80) // a Prev to itself, before the file or past its end
         file += data[0] & 0x80 ? " /Prev " + std::to_string(xref) : data[1] & 0x80 ? " /Prev -5" : " /Prev 99999";
-    file += " /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj\nstartxref\n" +
-            std::to_string(xref) + "\n%%EOF\n";
+    file += " /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+            "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     pdf_reader::analyzer a(fuzz_limits());
     a.doc.set_bytes(file);
     a.analyze();

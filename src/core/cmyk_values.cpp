@@ -70,8 +70,7 @@ std::array<int, 4> cmyk_percent_of(const QColor& rgb)
 
 cmyk_values::cmyk_values()
 {
-    build({.title = "CMYK Color Values", .width = 394, .height = 258, .minimise_box = false,
-           .visible = false},
+    build({.title = "CMYK Color Values", .width = 394, .height = 258, .minimise_box = false, .visible = false},
           layout());
     frame()->setWindowFlag(Qt::WindowCloseButtonHint, false);
     frame()->installEventFilter(this);
@@ -90,18 +89,13 @@ const std::vector<ui::control_record>& cmyk_values::layout()
             r.push_back(record(kind::label, QStringLiteral("Label%1").arg(i + 1), 10, top, 62, 20)
                             .caption(captions[i])
                             .align(ui::align::right));
-            r.push_back(record(kind::text_field, names[i], 78, top - 1, 50, 22)
-                            .caption("0")
-                            .align(ui::align::right));
-            r.push_back(record(kind::slider, QString(names[i]) + "_slider", 136, top, 110, 22)
-                            .range(0, 100, 0)
-                            .steps(1, 20));
+            r.push_back(record(kind::text_field, names[i], 78, top - 1, 50, 22).caption("0").align(ui::align::right));
+            r.push_back(
+                record(kind::slider, QString(names[i]) + "_slider", 136, top, 110, 22).range(0, 100, 0).steps(1, 20));
         }
         r.push_back(record(kind::push_button, "PushButton1", 112, 218, 80, 26).caption("Cancel"));
         r.push_back(record(kind::push_button, "PushButton2", 202, 218, 80, 26).caption("OK"));
-        r.push_back(record(kind::rectangle, "color_box", 258, 46, 120, 120)
-                        .fill(Qt::white)
-                        .border(Qt::black, 1));
+        r.push_back(record(kind::rectangle, "color_box", 258, 46, 120, 120).fill(Qt::white).border(Qt::black, 1));
         r.push_back(record(kind::label, "Label5", 0, 184, 394, 20)
                         .caption("Displayed color is only indicative not accurate")
                         .align(ui::align::centre));
@@ -137,8 +131,7 @@ ui::text_field* cmyk_values::field(int i) const
 
 ui::slider* cmyk_values::slider_of(int i) const
 {
-    static const char* const names[4] = {"cyan_slider", "magenta_slider", "yellow_slider",
-                                         "black_slider"};
+    static const char* const names[4] = {"cyan_slider", "magenta_slider", "yellow_slider", "black_slider"};
     return slider(names[i]);
 }
 

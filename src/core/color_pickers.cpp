@@ -13,11 +13,10 @@ namespace {
 QString named_color_value(const QString& name)
 {
     static const std::pair<const char*, const char*> values[] = {
-        {"None", "None"},         {"Black", "0 0 0 1"},   {"White", "0 0 0 0"},
-        {"Red", "0 1 1 0"},       {"Green", "1 0 1 0"},   {"Blue", "1 1 0 0"},
-        {"Cyan", "1 0 0 0"},      {"Magenta", "0 1 0 0"}, {"Yellow", "0 0 1 0"},
-        {"Gray 20", "0 0 0 .2"},  {"Gray 50", "0 0 0 .5"}, {"Custom", "0 0 0 0"},
-        {"Gradient", "Gradient"}, {"Random", "Random"},   {"Jpeg", "Jpeg"}};
+        {"None", "None"},         {"Black", "0 0 0 1"},    {"White", "0 0 0 0"},    {"Red", "0 1 1 0"},
+        {"Green", "1 0 1 0"},     {"Blue", "1 1 0 0"},     {"Cyan", "1 0 0 0"},     {"Magenta", "0 1 0 0"},
+        {"Yellow", "0 0 1 0"},    {"Gray 20", "0 0 0 .2"}, {"Gray 50", "0 0 0 .5"}, {"Custom", "0 0 0 0"},
+        {"Gradient", "Gradient"}, {"Random", "Random"},    {"Jpeg", "Jpeg"}};
     for (const auto& [n, v] : values)
         if (name == QLatin1String(n))
             return QLatin1String(v);

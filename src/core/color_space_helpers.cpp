@@ -106,8 +106,8 @@ void tint_term_code(QString& code, double value, std::int64_t index)
     } else if (value == 1.0) {
         code += QString::number(index) + QLatin1String(" index ");
     } else {
-        code += QString::number(index) + QLatin1String(" index ") +
-                short_number_text(value, 6) + QLatin1String(" mul ");
+        code += QString::number(index) + QLatin1String(" index ") + short_number_text(value, 6) +
+                QLatin1String(" mul ");
     }
 }
 

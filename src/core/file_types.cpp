@@ -16,13 +16,11 @@ namespace {
 struct registry {
     file_type types[7] = {
         {"application/pdf", ".pdf", "PDF ", "prvw", "", true, "", "com.adobe.pdf"},
-        {"text/plain",
-         ".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt",
-         "TEXT", "????", "", true, "", "public.text"},
+        {"text/plain", ".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt", "TEXT",
+         "????", "", true, "", "public.text"},
         {"template", ".stp", "TEXT", "", "", true, "", "public.text"},
         {"script", ".sts", "TEXT", "", "", true, "", "public.text"},
-        {"image/jpeg", ".jfif;.jpe;.jpeg;.jpg", "JPEG", "prvw", "", true, "public.image",
-         "public.jpeg"},
+        {"image/jpeg", ".jfif;.jpe;.jpeg;.jpg", "JPEG", "prvw", "", true, "public.image", "public.jpeg"},
         {"image/png", ".png", "PNGf", "ogle", "", true, "public.image", "public.png"},
         {"image/tiff", ".jfx;.tif;.tiff", "TIFF", "????", "", true, "", "public.tiff"},
     };
@@ -60,13 +58,34 @@ const QList<const file_type*>& file_type_list()
     return the_registry().list;
 }
 
-const file_type& pdf_file_type() { return the_registry().types[0]; }
-const file_type& text_file_type() { return the_registry().types[1]; }
-const file_type& template_file_type() { return the_registry().types[2]; }
-const file_type& script_file_type() { return the_registry().types[3]; }
-const file_type& jpeg_file_type() { return the_registry().types[4]; }
-const file_type& png_file_type() { return the_registry().types[5]; }
-const file_type& tiff_file_type() { return the_registry().types[6]; }
+const file_type& pdf_file_type()
+{
+    return the_registry().types[0];
+}
+const file_type& text_file_type()
+{
+    return the_registry().types[1];
+}
+const file_type& template_file_type()
+{
+    return the_registry().types[2];
+}
+const file_type& script_file_type()
+{
+    return the_registry().types[3];
+}
+const file_type& jpeg_file_type()
+{
+    return the_registry().types[4];
+}
+const file_type& png_file_type()
+{
+    return the_registry().types[5];
+}
+const file_type& tiff_file_type()
+{
+    return the_registry().types[6];
+}
 
 QStringList undecodable_names(const QString& folder)
 {
@@ -95,8 +114,7 @@ QString file_name_problem(const QString& path)
 
 QString all_file_types()
 {
-    return QStringLiteral(
-        "application/pdf;text/plain;template;script;image/jpeg;image/png;image/tiff");
+    return QStringLiteral("application/pdf;text/plain;template;script;image/jpeg;image/png;image/tiff");
 }
 
 QList<const file_type*> file_types_named(const QString& names)

@@ -14,11 +14,11 @@ struct file_type;
 namespace core {
 
 struct file_type {
-    QString name;        // how dialogs and drop targets name it; several join with ";"
-    QString extensions;  // ".pdf", several joined with ";"
-    QString mac_type;    // four characters ("PDF " ends in a blank)
+    QString name;       // how dialogs and drop targets name it; several join with ";"
+    QString extensions; // ".pdf", several joined with ";"
+    QString mac_type;   // four characters ("PDF " ends in a blank)
     QString mac_creator;
-    QString mime_type;   // empty in every type
+    QString mime_type; // empty in every type
     bool imported = true;
     QString conforms_to;
     QString uti;

@@ -58,15 +58,13 @@ bool delete_folder_tree(const QString& folder, const message_sink& tell)
     collect_files(folder, tree, tell);
     for (const QString& file : std::as_const(tree.tree_files)) {
         if (!QFile::remove(file)) {
-            tell_user(tell, QStringLiteral("Aborting process. Unable to delete ") +
-                                QFileInfo(file).fileName());
+            tell_user(tell, QStringLiteral("Aborting process. Unable to delete ") + QFileInfo(file).fileName());
             return false;
         }
     }
     for (auto it = tree.tree_folders.crbegin(); it != tree.tree_folders.crend(); ++it) {
         if (!QDir().rmdir(*it)) {
-            tell_user(tell, QStringLiteral("Aborting process. Unable to delete ") +
-                                QFileInfo(*it).fileName());
+            tell_user(tell, QStringLiteral("Aborting process. Unable to delete ") + QFileInfo(*it).fileName());
             return false;
         }
     }

@@ -10,7 +10,6 @@
 
 namespace core {
 
-
 namespace {
 
 bool is_max_or_min(const QString& text)

@@ -10,10 +10,9 @@ namespace core {
 
 namespace {
 
-const char* const units_words[20] = {
-    "Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
-    "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen", "Seventeen",
-    "Eighteen", "Nineteen"};
+const char* const units_words[20] = {"Zero",     "One",     "Two",     "Three",     "Four",     "Five",    "Six",
+                                     "Seven",    "Eight",   "Nine",    "Ten",       "Eleven",   "Twelve",  "Thirteen",
+                                     "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
 const char* const tens_words[10] = {"",      "",      "Twenty",  "Thirty", "Forty",
                                     "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
 
@@ -77,8 +76,7 @@ QString whole_words(const QString& digits)
         billions.remove(0, 1);
     QString result;
     if (!billions.isEmpty()) {
-        add_words(result, billions.size() <= 2 ? two_digit_words(billions.toInt())
-                                               : whole_words(billions));
+        add_words(result, billions.size() <= 2 ? two_digit_words(billions.toInt()) : whole_words(billions));
         result += QLatin1String(" Billion");
     }
     const int crores = below.mid(0, 2).toInt();
@@ -87,11 +85,9 @@ QString whole_words(const QString& digits)
     const int hundreds = digit_at(below, 6);
     const int last_two = below.mid(7, 2).toInt();
     if (crores > 0)
-        add_words(result, two_digit_words(crores) +
-                              (crores > 1 ? QLatin1String(" Crores") : QLatin1String(" Crore")));
+        add_words(result, two_digit_words(crores) + (crores > 1 ? QLatin1String(" Crores") : QLatin1String(" Crore")));
     if (lakhs > 0)
-        add_words(result, two_digit_words(lakhs) +
-                              (lakhs > 1 ? QLatin1String(" Lakhs") : QLatin1String(" Lakh")));
+        add_words(result, two_digit_words(lakhs) + (lakhs > 1 ? QLatin1String(" Lakhs") : QLatin1String(" Lakh")));
     if (thousands > 0)
         add_words(result, two_digit_words(thousands) + QLatin1String(" Thousand"));
     if (hundreds > 0)
@@ -119,10 +115,10 @@ QString number_in_words(const QString& number, const QString& letter_case)
     const bool whole_zero = whole.count(u'0') == whole.size();
     const bool decimals_zero = decimals == QLatin1String("00");
     if (whole_zero && decimals_zero) // 0, and amounts that round to 0.00
-        return l == letters::lower ? QStringLiteral("zero")
-             : l == letters::upper ? QStringLiteral("ZERO")
-             : l == letters::title ? QStringLiteral("Zero")
-                                   : QString();
+        return l == letters::lower   ? QStringLiteral("zero")
+               : l == letters::upper ? QStringLiteral("ZERO")
+               : l == letters::title ? QStringLiteral("Zero")
+                                     : QString();
     if (whole_zero)
         add_words(result, QLatin1String(units_words[0]));
     else
@@ -162,9 +158,8 @@ QString roman_numeral(std::int64_t n, const QString& style)
     static const struct {
         int value;
         const char* letters;
-    } table[13] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"},
-                   {90, "XC"},  {50, "L"},   {40, "XL"}, {10, "X"},   {9, "IX"},
-                   {5, "V"},    {4, "IV"},   {1, "I"}};
+    } table[13] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+                   {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
     QString result;
     for (const auto& entry : table) {
         while (n >= entry.value) {

@@ -7,7 +7,6 @@
 
 namespace core {
 
-
 page_list::page_list(ui::text_field* field) : QObject(field), field_(field)
 {
     field->installEventFilter(this);

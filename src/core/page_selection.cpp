@@ -139,8 +139,7 @@ QString expand_pages(const QString& selection, std::int64_t count, page_expander
         add_progression(sink, first, step, count);
         return sink.text();
     }
-    const bool all_pages = equals(text, "All") || equals(text, "Right,Left") ||
-                           equals(text, "Bottom,Top") ||
+    const bool all_pages = equals(text, "All") || equals(text, "Right,Left") || equals(text, "Bottom,Top") ||
                            (kind == page_expander::page_list && text.isEmpty()) ||
                            (kind == page_expander::page_list_only && equals(text, "Others"));
     if (all_pages) {
@@ -158,8 +157,8 @@ QString expand_pages(const QString& selection, std::int64_t count, page_expander
         if (dash >= 0) {
             const std::int64_t from = whole_number(item.left(dash));
             const qsizetype second_dash = item.indexOf(u'-', dash + 1);
-            const std::int64_t to = whole_number(
-                second_dash < 0 ? item.mid(dash + 1) : item.mid(dash + 1, second_dash - dash - 1));
+            const std::int64_t to = whole_number(second_dash < 0 ? item.mid(dash + 1)
+                                                                 : item.mid(dash + 1, second_dash - dash - 1));
             if (from <= to || !fields)
                 sink.add_range(from, to);
         } else if (is_whole_number_item(item)) {

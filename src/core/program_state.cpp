@@ -268,15 +268,13 @@ void reset_program_state()
     bitness_text.clear();
     copyright_text.clear();
 
-    for (QString* path : {&pref_file, &defaults_file, &plate_desc_file, &opa_pref_file,
-                          &album_format_file, &start_pdf_file, &spot_file,
-                          &default_jpegs_folder, &opa_defaults_file})
+    for (QString* path : {&pref_file, &defaults_file, &plate_desc_file, &opa_pref_file, &album_format_file,
+                          &start_pdf_file, &spot_file, &default_jpegs_folder, &opa_defaults_file})
         path->clear();
 
-    for (QStringList* list : {&unit_names, &filter_names, &sys_fonts, &font_names,
-                              &style_names, &positions, &sheet_names, &sheet_settings,
-                              &plate_names, &plate_settings, &album_format_names,
-                              &album_format_settings, &view_page_align, &scratch_list})
+    for (QStringList* list :
+         {&unit_names, &filter_names, &sys_fonts, &font_names, &style_names, &positions, &sheet_names, &sheet_settings,
+          &plate_names, &plate_settings, &album_format_names, &album_format_settings, &view_page_align, &scratch_list})
         list->clear();
     default_font.clear();
     default_font_style.clear();
@@ -297,9 +295,8 @@ void reset_program_state()
     copied_color = QColor(0, 0, 0);
 
     view_file.clear();
-    for (QList<double>* list : {&view_margins_1, &view_margins_2, &view_margins_3,
-                                &view_margins_4, &view_page_value, &measured_parts_1,
-                                &measured_parts_2})
+    for (QList<double>* list : {&view_margins_1, &view_margins_2, &view_margins_3, &view_margins_4, &view_page_value,
+                                &measured_parts_1, &measured_parts_2})
         list->clear();
     split_scale_h = 0.0;
     split_scale_v = 0.0;
@@ -322,16 +319,15 @@ void start_program()
 
 // ----- data the program carries ------------------------------------------------------------
 
-const char* const start_pdf_data =
-    "255044462D312E350D312030206F626A0D3C3C2F54797065202F436174616C6F67202F506167"
-    "65732032203020523E3E0D656E646F626A0D322030206F626A0D3C3C2F436F756E7420312F54"
-    "7970652F50616765732F4B6964735B33203020525D3E3E0D656E646F626A0D332030206F626A"
-    "0D3C3C2F506172656E742032203020522F436F6E74656E7473205B5D2F4D65646961426F785B"
-    "302E3020302E30203539352E3238203834312E38395D2F547970652F506167653E3E0D656E64"
-    "6F626A0D787265660D3020340A303030303030303030302036353533352066200D3030303030"
-    "3030303039203030303030206E200D30303030303030303536203030303030206E200D303030"
-    "30303030313037203030303030206E200D747261696C65720D3C3C2F53697A652034202F526F"
-    "6F742031203020523E3E0D7374617274787265660D3139340D2525454F46";
+const char* const start_pdf_data = "255044462D312E350D312030206F626A0D3C3C2F54797065202F436174616C6F67202F506167"
+                                   "65732032203020523E3E0D656E646F626A0D322030206F626A0D3C3C2F436F756E7420312F54"
+                                   "7970652F50616765732F4B6964735B33203020525D3E3E0D656E646F626A0D332030206F626A"
+                                   "0D3C3C2F506172656E742032203020522F436F6E74656E7473205B5D2F4D65646961426F785B"
+                                   "302E3020302E30203539352E3238203834312E38395D2F547970652F506167653E3E0D656E64"
+                                   "6F626A0D787265660D3020340A303030303030303030302036353533352066200D3030303030"
+                                   "3030303039203030303030206E200D30303030303030303536203030303030206E200D303030"
+                                   "30303030313037203030303030206E200D747261696C65720D3C3C2F53697A652034202F526F"
+                                   "6F742031203020523E3E0D7374617274787265660D3139340D2525454F46";
 
 QByteArray start_pdf_bytes()
 {

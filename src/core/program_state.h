@@ -31,7 +31,7 @@ namespace core {
 /// generated data can be reproduced.
 class random_source {
 public:
-    random_source();                       // seeded from the system's entropy
+    random_source(); // seeded from the system's entropy
     explicit random_source(std::uint64_t seed);
     void seed(std::uint64_t seed);
     /// A whole number from `low` to `high`, both included (order of the two ignored).
@@ -120,27 +120,27 @@ engine::pdf_engine& shared_pdf_engine();
 /// exit handlers would be destroyed after the PDF library's own statics.
 void release_engines();
 
-extern QStringList input_files;   // paths of the current run's input documents
+extern QStringList input_files; // paths of the current run's input documents
 /// Every file that was an input of the script run in progress, in any of its batches
 /// and steps (the files of Execute, then each tool step's input_files); empty outside
 /// a script run. The script runner keeps it.
 extern QStringList script_run_inputs;
 extern QStringList saved_files;
-extern QString base_file;         // empty: no file
-extern QStringList open_windows;  // names of the open tool windows
-extern QString script_mode;       // "" normal, "n" recording, "r" replaying
+extern QString base_file;        // empty: no file
+extern QStringList open_windows; // names of the open tool windows
+extern QString script_mode;      // "" normal, "n" recording, "r" replaying
 extern bool wait_flag;
 extern std::shared_ptr<text_file_stream> fin;             // script being replayed
 extern std::shared_ptr<text_file_stream> script_file_out; // script being recorded
-extern QString script_file;       // the selected script
+extern QString script_file;                               // the selected script
 extern QString scripts_folder;
 extern QStringList script_var_names;
 extern QStringList script_var_values; // parallel to script_var_names
 
 // ----- Preferences and identity -----------------------------------------------------
 
-extern QString pref_unit;         // "mm", "in", "cm" or "pt"; empty until set
-extern double tolerance;          // points
+extern QString pref_unit; // "mm", "in", "cm" or "pt"; empty until set
+extern double tolerance;  // points
 extern bool view_imposed;
 extern QString saved_pref_unit;
 extern double saved_tolerance;
@@ -167,7 +167,7 @@ extern QString opa_defaults_file;
 
 extern QStringList unit_names;
 extern QStringList filter_names;
-extern QStringList sys_fonts;     // family names of the engine's system fonts
+extern QStringList sys_fonts; // family names of the engine's system fonts
 extern QStringList font_names;
 extern QStringList style_names;
 extern QStringList positions;
@@ -196,8 +196,8 @@ extern QString input_text;
 extern QString user_text;
 extern QString variables_text;
 extern QString variables_title;
-extern QString cmyk_text;         // "c m y k", fractions 0..1
-extern QColor copied_color;       // black at start
+extern QString cmyk_text;   // "c m y k", fractions 0..1
+extern QColor copied_color; // black at start
 
 // ----- Viewer, splitting and scaling -------------------------------------------------
 

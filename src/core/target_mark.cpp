@@ -39,9 +39,9 @@ double mm_points_fixed(double mm)
 
 void draw_target_mark(engine::pdf_engine& pdf, double x, double y, double angle, double margin)
 {
-    static const char* const patch_colours[12] = {
-        "1 0 0 0", "0 1 0 0", ".65 .57 .5 0", "0 0 0 .7",  "0 0 1 0", "0 0 0 1",
-        ".5 0 0 0", "0 .5 0 0", ".27 .20 .18 0", "0 0 0 .3", "0 0 .5 0", "0 0 0 .5"};
+    static const char* const patch_colours[12] = {"1 0 0 0",       "0 1 0 0",  ".65 .57 .5 0", "0 0 0 .7",
+                                                  "0 0 1 0",       "0 0 0 1",  ".5 0 0 0",     "0 .5 0 0",
+                                                  ".27 .20 .18 0", "0 0 0 .3", "0 0 .5 0",     "0 0 0 .5"};
 
     pdf.save_state();
     pdf.translate(x, y);

@@ -174,8 +174,7 @@ QString convert_measure_text_decimals(const QString& text, std::int64_t decimals
     return convert_measure_text_decimals(text, decimals, pref_unit);
 }
 
-QString convert_measure_text_decimals(const QString& text, std::int64_t decimals,
-                                      const QString& unit_word)
+QString convert_measure_text_decimals(const QString& text, std::int64_t decimals, const QString& unit_word)
 {
     const int places = static_cast<int>(std::clamp<std::int64_t>(decimals, 0, 15));
     if (!text.isEmpty() && text.back() >= u'0' && text.back() <= u'9')

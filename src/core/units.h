@@ -44,8 +44,7 @@ QString convert_measure_text(const QString& text);
 /// As convert_measure_text with `decimals` decimals in place of two.
 QString convert_measure_text_decimals(const QString& text, std::int64_t decimals);
 /// As convert_measure_text_decimals, converting into `unit` instead of `pref_unit`.
-QString convert_measure_text_decimals(const QString& text, std::int64_t decimals,
-                                      const QString& unit);
+QString convert_measure_text_decimals(const QString& text, std::int64_t decimals, const QString& unit);
 
 /// True when the text is one of the four unit words (letter case ignored).
 bool is_unit_word(const QString& text);

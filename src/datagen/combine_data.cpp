@@ -9,7 +9,10 @@ namespace datagen {
 
 namespace {
 
-QString created(const QString& path) { return QStringLiteral("Data file ") + file_name(path) + QStringLiteral(" created."); }
+QString created(const QString& path)
+{
+    return QStringLiteral("Data file ") + file_name(path) + QStringLiteral(" created.");
+}
 
 std::optional<QString> open_inputs(const QStringList& inputs, std::vector<std::unique_ptr<line_reader>>& readers)
 {
@@ -114,8 +117,7 @@ struct card_set {
 
 } // namespace
 
-result collate_data(const QString& input, const QString& path, const collate_settings& settings,
-                    const reporter& report)
+result collate_data(const QString& input, const QString& path, const collate_settings& settings, const reporter& report)
 {
     if (const auto refused = collate_refusal(settings))
         return {false, *refused};

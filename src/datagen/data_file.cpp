@@ -30,7 +30,10 @@ bool line_reader::fill()
     return !buffer_.isEmpty();
 }
 
-bool line_reader::at_end() { return !fill(); }
+bool line_reader::at_end()
+{
+    return !fill();
+}
 
 QByteArray line_reader::read_line()
 {
@@ -86,15 +89,13 @@ bool data_writer::copy_from(const QString& path)
     if (!source.exists())
         return true;
     if (!source.open(QIODevice::ReadOnly)) {
-        error_ = QStringLiteral("Unable to read ") + file_name(path) + QStringLiteral(" : ")
-                 + source.errorString();
+        error_ = QStringLiteral("Unable to read ") + file_name(path) + QStringLiteral(" : ") + source.errorString();
         return false;
     }
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(write_chunk);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
-            error_ = QStringLiteral("Unable to read ") + file_name(path) + QStringLiteral(" : ")
-                     + source.errorString();
+            error_ = QStringLiteral("Unable to read ") + file_name(path) + QStringLiteral(" : ") + source.errorString();
             return false;
         }
         write(chunk);
@@ -126,7 +127,10 @@ bool data_writer::commit()
     return true;
 }
 
-QString file_name(const QString& path) { return QFileInfo(path).fileName(); }
+QString file_name(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
 
 QString base_name(const QString& path)
 {
@@ -143,7 +147,10 @@ bool is_blank(const QByteArray& text)
     return true;
 }
 
-qint64 whole_number(const QString& text) { return whole_value(core::number_value(text)); }
+qint64 whole_number(const QString& text)
+{
+    return whole_value(core::number_value(text));
+}
 
 qint64 whole_value(double value)
 {

@@ -124,7 +124,9 @@ const std::vector<ui::control_record>& data_generator::layout()
         record(kind::text_field, "per_file", 186, 384, 72, 22).caption("1").align(right).inside("TabPanel1", 1),
         record(kind::label, "Label45", 102, 385, 72, 20).caption("Cards / File").align(right).inside("TabPanel1", 1),
         record(kind::push_button, "PushButton9", 100, 416, 342, 20).caption("SPLIT FILE").inside("TabPanel1", 1),
-        record(kind::check_box, "include_start", 279, 385, 161, 20).caption("Include Start Number").inside("TabPanel1", 1),
+        record(kind::check_box, "include_start", 279, 385, 161, 20)
+            .caption("Include Start Number")
+            .inside("TabPanel1", 1),
         record(kind::push_button, "PushButton10", 143, 492, 299, 20).caption("LINE TO TAB").inside("TabPanel1", 1),
         record(kind::push_button, "PushButton11", 462, 492, 226, 20).caption("TAB TO LINE").inside("TabPanel1", 1),
         record(kind::check_box, "blanks", 693, 478, 116, 20).caption("Include Blanks").inside("TabPanel1", 1),
@@ -141,10 +143,15 @@ const std::vector<ui::control_record>& data_generator::layout()
         record(kind::label, "Label1", 350, 322, 70, 20).caption("File Types").align(right).inside("TabPanel1", 1),
         record(kind::line, "Line1", 55, 365).to(845, 365).border(Qt::black, 1).inside("TabPanel1", 1),
         record(kind::push_button, "PushButton13", 100, 524, 342, 20).caption("NUMBER TO TAB").inside("TabPanel1", 1),
-        record(kind::push_button, "PushButton14", 462, 524, 342, 20).caption("GENERATE SCRATCH DATA").inside("TabPanel1", 1),
+        record(kind::push_button, "PushButton14", 462, 524, 342, 20)
+            .caption("GENERATE SCRATCH DATA")
+            .inside("TabPanel1", 1),
         record(kind::text_field, "num_line", 100, 491, 37, 22).align(right).inside("TabPanel1", 1),
         record(kind::text_field, "skip_after", 665, 99, 45, 22).align(right).inside("TabPanel1", 1),
-        record(kind::label, "Label48", 665, 76, 45, 20).caption("after").align(ui::align::centre).inside("TabPanel1", 1),
+        record(kind::label, "Label48", 665, 76, 45, 20)
+            .caption("after")
+            .align(ui::align::centre)
+            .inside("TabPanel1", 1),
         record(kind::check_box, "line_separator", 692, 501, 116, 20).caption("Line Separator").inside("TabPanel1", 1),
         record(kind::push_button, "PushButton15", 328, 454, 110, 20).caption("INTERLEAVE").inside("TabPanel1", 1),
         record(kind::label, "Label49", 102, 454, 94, 20).caption("Combine Files").inside("TabPanel1", 1),
@@ -158,7 +165,10 @@ data_generator::data_generator()
     build({.title = QStringLiteral("Data Generator")}, layout());
 }
 
-data_generator* data_generator_instance() { return ui::instance<data_generator>(); }
+data_generator* data_generator_instance()
+{
+    return ui::instance<data_generator>();
+}
 
 void data_generator::wire()
 {
@@ -238,8 +248,14 @@ void data_generator::random_box_changed(ui::check_box* ticked, ui::check_box* ot
     }
 }
 
-void data_generator::random_numbers_Action() { random_box_changed(random_numbers(), random_alpha()); }
-void data_generator::random_alpha_Action() { random_box_changed(random_alpha(), random_numbers()); }
+void data_generator::random_numbers_Action()
+{
+    random_box_changed(random_numbers(), random_alpha());
+}
+void data_generator::random_alpha_Action()
+{
+    random_box_changed(random_alpha(), random_numbers());
+}
 
 void data_generator::merge_box_changed(ui::check_box* ticked, ui::check_box* other)
 {
@@ -254,8 +270,14 @@ void data_generator::merge_box_changed(ui::check_box* ticked, ui::check_box* oth
     }
 }
 
-void data_generator::add_to_data_Action() { merge_box_changed(add_to_data(), add_column()); }
-void data_generator::add_column_Action() { merge_box_changed(add_column(), add_to_data()); }
+void data_generator::add_to_data_Action()
+{
+    merge_box_changed(add_to_data(), add_column());
+}
+void data_generator::add_column_Action()
+{
+    merge_box_changed(add_column(), add_to_data());
+}
 
 void data_generator::add_rows_Action()
 {
@@ -296,8 +318,14 @@ void data_generator::repeat_field_changed(ui::text_field* changed, ui::text_fiel
     }
 }
 
-void data_generator::repeat_after_TextChange() { repeat_field_changed(repeat_after(), repeat_each()); }
-void data_generator::repeat_each_TextChange() { repeat_field_changed(repeat_each(), repeat_after()); }
+void data_generator::repeat_after_TextChange()
+{
+    repeat_field_changed(repeat_after(), repeat_each());
+}
+void data_generator::repeat_each_TextChange()
+{
+    repeat_field_changed(repeat_each(), repeat_after());
+}
 
 void data_generator::calendar_Action()
 {
@@ -338,7 +366,10 @@ collate_settings data_generator::collation() const
     return {cards_page()->text(), Pages_set()->text(), page_wise()->value()};
 }
 
-split_settings data_generator::splitting() const { return {per_file()->text(), include_start()->value()}; }
+split_settings data_generator::splitting() const
+{
+    return {per_file()->text(), include_start()->value()};
+}
 
 // ---- generating ----------------------------------------------------------------------------
 
@@ -370,15 +401,24 @@ void data_generator::generate(bool with_skips)
     tell(r);
 }
 
-void data_generator::generate_data() { generate(false); }
-void data_generator::generate_skip_data() { generate(true); }
+void data_generator::generate_data()
+{
+    generate(false);
+}
+void data_generator::generate_skip_data()
+{
+    generate(true);
+}
 
-void data_generator::PushButton12_Action() { list_folder(); }
+void data_generator::PushButton12_Action()
+{
+    list_folder();
+}
 
 void data_generator::list_folder()
 {
-    const QString folder =
-        ui::choose_folder({.title = QStringLiteral("Folder Selection"), .action_caption = QStringLiteral("Selec Folder")});
+    const QString folder = ui::choose_folder(
+        {.title = QStringLiteral("Folder Selection"), .action_caption = QStringLiteral("Selec Folder")});
     if (folder.isEmpty())
         return;
     const QString path = ask_save(QStringLiteral("data.txt"));
@@ -387,7 +427,10 @@ void data_generator::list_folder()
     tell(datagen::list_folder(folder, ftypes()->text(), path));
 }
 
-void data_generator::PushButton14_Action() { generate_scratch(); }
+void data_generator::PushButton14_Action()
+{
+    generate_scratch();
+}
 
 void data_generator::generate_scratch()
 {
@@ -421,9 +464,18 @@ void data_generator::combine(result (*operation)(const QStringList&, const QStri
     tell(operation(inputs, path, {}));
 }
 
-void data_generator::PushButton6_Action() { combine(&combine_row_wise); }
-void data_generator::PushButton15_Action() { combine(&combine_interleave); }
-void data_generator::PushButton7_Action() { combine(&append_files); }
+void data_generator::PushButton6_Action()
+{
+    combine(&combine_row_wise);
+}
+void data_generator::PushButton15_Action()
+{
+    combine(&combine_interleave);
+}
+void data_generator::PushButton7_Action()
+{
+    combine(&append_files);
+}
 
 void data_generator::PushButton8_Action()
 {
@@ -471,7 +523,9 @@ void data_generator::PushButton11_Action()
 {
     const bool keep_blanks = blanks()->value();
     const bool separate = line_separator()->value();
-    reshape([&](const QString& input, const reporter& report) { return tab_to_line(input, keep_blanks, separate, report); });
+    reshape([&](const QString& input, const reporter& report) {
+        return tab_to_line(input, keep_blanks, separate, report);
+    });
 }
 
 void data_generator::PushButton13_Action()

@@ -28,7 +28,10 @@ constexpr double most_digits = 1000;
 constexpr qint64 most_range_digits = 18;
 constexpr qint64 progress_step = 4096;
 
-bool merging(const numbered_settings& s) { return s.add_column || s.add_to_data; }
+bool merging(const numbered_settings& s)
+{
+    return s.add_column || s.add_to_data;
+}
 
 QByteArray utf8_characters_joined(const QString& text, char separator)
 {
@@ -163,8 +166,8 @@ code_settings random_code_settings(const numbered_settings& s, double digits)
     return codes;
 }
 
-std::optional<QString> random_refusal(const numbered_settings& s, const QString& path, double digits,
-                                      double limit, const code_maker& maker)
+std::optional<QString> random_refusal(const numbered_settings& s, const QString& path, double digits, double limit,
+                                      const code_maker& maker)
 {
     if (s.random_numbers && !s.unique_digits && std::trunc(digits) > most_range_digits)
         return QStringLiteral("Random numbers can have at most %1 digits.").arg(most_range_digits);
@@ -214,8 +217,7 @@ void write_sequential(run_frame& frame, const numbered_settings& s, double digit
     }
 }
 
-void write_random(run_frame& frame, const numbered_settings& s, code_maker& maker, double limit,
-                  const reporter& report)
+void write_random(run_frame& frame, const numbered_settings& s, code_maker& maker, double limit, const reporter& report)
 {
     QSet<QString> used;
     const qint64 total = frame.merge_run() ? -1 : records_asked(s, {}, limit);
@@ -239,9 +241,13 @@ void write_random(run_frame& frame, const numbered_settings& s, code_maker& make
 
 } // namespace
 
-bool uses_skip_generator(const numbered_settings& settings) { return core::number_value(settings.skip_after) > 0; }
+bool uses_skip_generator(const numbered_settings& settings)
+{
+    return core::number_value(settings.skip_after) > 0;
+}
 
-result generate_data(const numbered_settings& s, const QString& path, core::random_source& source, const reporter& report)
+result generate_data(const numbered_settings& s, const QString& path, core::random_source& source,
+                     const reporter& report)
 {
     const double digits = core::number_value(s.no_digits);
     const double limit = merging(s) ? merge_limit : core::number_value(s.num_count);
@@ -288,13 +294,15 @@ result generate_skip_data(const numbered_settings& s, const QString& path, const
     if (const auto refused = digits_refusal(digits))
         return {false, *refused};
     if (random && merging(s))
-        return {false, QStringLiteral("Random codes cannot be generated with a skip; the data file is left as it was.")};
+        return {false,
+                QStringLiteral("Random codes cannot be generated with a skip; the data file is left as it was.")};
     // Each group writes at least one number; when a gap takes back as many as a group
     // writes, the position never reaches Count.
     const double per_group = after >= 1 ? std::floor(after) : 1;
     if (!merging(s) && !random && per_group + skip <= 0 && limit >= 1)
-        return {false, QStringLiteral("Skip should be more than -%1: the numbering would never reach the Count.")
-                           .arg(per_group)};
+        return {
+            false,
+            QStringLiteral("Skip should be more than -%1: the numbering would never reach the Count.").arg(per_group)};
 
     run_frame frame(s, path);
     if (const auto failed = frame.open())

@@ -54,7 +54,6 @@ result generate_data(const numbered_settings& settings, const QString& path, cor
 /// "Random" and "Random Alpha" give no records; in a merge run that is refused so that
 /// the file's lines are kept. A skip that would keep the numbering from ever reaching
 /// Count is refused.
-result generate_skip_data(const numbered_settings& settings, const QString& path,
-                          const reporter& report = {});
+result generate_skip_data(const numbered_settings& settings, const QString& path, const reporter& report = {});
 
 } // namespace datagen

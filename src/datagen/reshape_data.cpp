@@ -17,7 +17,10 @@ QString beside(const QString& input, const QString& name)
     return QFileInfo(input).absoluteDir().filePath(name);
 }
 
-QString unreadable(const QString& input) { return QStringLiteral("Unable to read ") + file_name(input) + QStringLiteral("."); }
+QString unreadable(const QString& input)
+{
+    return QStringLiteral("Unable to read ") + file_name(input) + QStringLiteral(".");
+}
 
 // A data field made safe as a part's file name: no folder separators, no control characters.
 QString safe_part_name(const QByteArray& field)
@@ -31,7 +34,10 @@ QString safe_part_name(const QByteArray& field)
     return name;
 }
 
-QString part_number(qint64 part) { return pad_with_zeros(part, 3); }
+QString part_number(qint64 part)
+{
+    return pad_with_zeros(part, 3);
+}
 
 // The characters of a line: code points of UTF-8 text, else single bytes.
 QByteArrayList characters(const QByteArray& line)
@@ -80,7 +86,8 @@ result split_file(const QString& input, const split_settings& settings, const re
     const QString folder = split_folder(input);
     QDir target(folder);
     if (target.exists()) {
-        if (!report.ask(QStringLiteral("Split Files from ") + base + QStringLiteral(" Folder already exists. Overwrite ?")))
+        if (!report.ask(QStringLiteral("Split Files from ") + base +
+                        QStringLiteral(" Folder already exists. Overwrite ?")))
             return {false, {}};
         target.removeRecursively();
     }

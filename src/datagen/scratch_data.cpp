@@ -29,7 +29,10 @@ cells first_two_cells(const QByteArray& line)
     return {line.left(tab), line.mid(tab + 1, next < 0 ? -1 : next - tab - 1)};
 }
 
-double cell_number(const QByteArray& cell) { return core::number_value(QString::fromUtf8(cell)); }
+double cell_number(const QByteArray& cell)
+{
+    return core::number_value(QString::fromUtf8(cell));
+}
 } // namespace
 
 QString scratch_sample_text()

@@ -21,8 +21,8 @@ namespace datagen {
 QString scratch_sample_text();
 
 struct scratch_details {
-    qint64 sets = 0;          // whole sets to write
-    QByteArrayList cards;     // one set's cards in the order of the details file
+    qint64 sets = 0;      // whole sets to write
+    QByteArrayList cards; // one set's cards in the order of the details file
 };
 
 /// Reads a details file, or gives the message that refuses it: "Invalid Scratch details."

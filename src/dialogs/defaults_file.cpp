@@ -11,9 +11,9 @@ namespace dialogs {
 
 const QStringList& preset_keys()
 {
-    static const QStringList keys = {"type",   "pref_unit", "pl_wd",  "pl_ht",        "pl_o",
-                                     "pl_g",   "sh_wd",     "sh_ht",  "prt_wd",       "prt_ht",
-                                     "bleed",  "bleed_length", "bleed_offset", "cut_mark_color"};
+    static const QStringList keys = {"type",  "pref_unit",    "pl_wd",        "pl_ht",         "pl_o",
+                                     "pl_g",  "sh_wd",        "sh_ht",        "prt_wd",        "prt_ht",
+                                     "bleed", "bleed_length", "bleed_offset", "cut_mark_color"};
     return keys;
 }
 

@@ -62,7 +62,10 @@ const std::vector<ui::control_record>& defaults::layout()
             // font
             record(kind::label, "Label6", 100, 87, 100, 20).caption("Default Font").align(align::right).inside(tab),
             record(kind::popup_menu, "font_menu", 210, 86, 194, 20).selected(-1).inside(tab),
-            record(kind::label, "Label7", 70, 119, 130, 20).caption("Default Style & Size").align(align::right).inside(tab),
+            record(kind::label, "Label7", 70, 119, 130, 20)
+                .caption("Default Style & Size")
+                .align(align::right)
+                .inside(tab),
             record(kind::popup_menu, "style_menu", 212, 118, 116, 20).selected(-1).inside(tab),
             record(kind::text_field, "font_size", 340, 118, 43, 22).align(align::right).inside(tab),
             // lists
@@ -72,12 +75,23 @@ const std::vector<ui::control_record>& defaults::layout()
             record(kind::list_box, "plate_names", 250, 156, 140, 263).caption("Plate Size").inside(tab),
             record(kind::up_down_arrows, "UpDownArrows2", 398, 168, 13, 23).no_focus().inside(tab),
             record(kind::push_button, "del_plate", 250, 431, 140, 20).caption("Delete Plate Size").inside(tab),
-            record(kind::bevel_button, "clear_button", 180, 470, 140, 30).caption("Clear Defaults").no_focus().inside(tab),
-            record(kind::bevel_button, "export_button", 95, 512, 140, 30).caption("Export Defaults").no_focus().inside(tab),
-            record(kind::bevel_button, "import_button", 250, 512, 140, 30).caption("Import Defaults").no_focus().inside(tab),
+            record(kind::bevel_button, "clear_button", 180, 470, 140, 30)
+                .caption("Clear Defaults")
+                .no_focus()
+                .inside(tab),
+            record(kind::bevel_button, "export_button", 95, 512, 140, 30)
+                .caption("Export Defaults")
+                .no_focus()
+                .inside(tab),
+            record(kind::bevel_button, "import_button", 250, 512, 140, 30)
+                .caption("Import Defaults")
+                .no_focus()
+                .inside(tab),
             // setting
             record(kind::popup_menu, "standard_sizes", 550, 85, 150, 23)
-                .items({"Add Standard Sizes", "A5", "A4", "A3", "19x26"}).selected(0).inside(tab),
+                .items({"Add Standard Sizes", "A5", "A4", "A3", "19x26"})
+                .selected(0)
+                .inside(tab),
             record(kind::label, "Label1", 440, 120, 100, 20).caption("Name").align(align::right).inside(tab),
             record(kind::text_field, "set_name", 550, 119, 150, 22).align(align::left).inside(tab),
             record(kind::label, "Label3", 501, 154, 39, 20).caption("Units").align(align::right).inside(tab),
@@ -87,38 +101,69 @@ const std::vector<ui::control_record>& defaults::layout()
             record(kind::text_field, "pl_wd", 550, 186, 65, 22).align(align::right).inside(tab),
             record(kind::label, "xlabel1", 616, 187, 20, 20).caption("x").align(align::centre).inside(tab),
             record(kind::text_field, "pl_ht", 635, 186, 65, 22).align(align::right).inside(tab),
-            record(kind::label, "unit_label", 702, 187, 31, 20).member(4).caption("mm").align(align::centre).inside(tab),
-            record(kind::label, "Label5", 438, 217, 110, 20).caption("Offset / Gripper").align(align::centre).inside(tab),
+            record(kind::label, "unit_label", 702, 187, 31, 20)
+                .member(4)
+                .caption("mm")
+                .align(align::centre)
+                .inside(tab),
+            record(kind::label, "Label5", 438, 217, 110, 20)
+                .caption("Offset / Gripper")
+                .align(align::centre)
+                .inside(tab),
             record(kind::text_field, "pl_o", 550, 217, 63, 22).align(align::right).inside(tab),
             record(kind::text_field, "pl_g", 635, 217, 63, 22).align(align::right).inside(tab),
-            record(kind::label, "unit_label", 702, 217, 31, 20).member(5).caption("mm").align(align::centre).inside(tab),
+            record(kind::label, "unit_label", 702, 217, 31, 20)
+                .member(5)
+                .caption("mm")
+                .align(align::centre)
+                .inside(tab),
             // paper
             record(kind::label, "Label32", 472, 251, 68, 20).caption("Sheet Size").align(align::right).inside(tab),
             record(kind::text_field, "sh_wd", 550, 248, 65, 22).caption("320.00").align(align::right).inside(tab),
             record(kind::label, "xlabel", 616, 249, 20, 20).caption("x").align(align::centre).inside(tab),
             record(kind::text_field, "sh_ht", 635, 248, 65, 22).caption("475.00").align(align::right).inside(tab),
-            record(kind::label, "unit_label", 702, 249, 31, 20).member(0).caption("mm").align(align::centre).inside(tab),
+            record(kind::label, "unit_label", 702, 249, 31, 20)
+                .member(0)
+                .caption("mm")
+                .align(align::centre)
+                .inside(tab),
             record(kind::push_button, "PushButton4", 745, 249, 80, 20).caption("Switch").inside(tab),
             record(kind::label, "Label30", 472, 282, 68, 20).caption("Print Size").align(align::right).inside(tab),
             record(kind::text_field, "prt_wd", 550, 279, 65, 22).caption("315.00").align(align::right).inside(tab),
             record(kind::label, "xlabel2", 615, 280, 20, 20).caption("x").align(align::centre).inside(tab),
             record(kind::text_field, "prt_ht", 635, 279, 65, 22).caption("450.00").align(align::right).inside(tab),
-            record(kind::label, "unit_label", 702, 280, 31, 20).member(1).caption("mm").align(align::centre).inside(tab),
+            record(kind::label, "unit_label", 702, 280, 31, 20)
+                .member(1)
+                .caption("mm")
+                .align(align::centre)
+                .inside(tab),
             record(kind::label, "Label28", 438, 331, 100, 20).caption("Bleed").align(align::right).inside(tab),
             record(kind::text_field, "bleed", 550, 329, 65, 22).caption("0.00").align(align::right).inside(tab),
             record(kind::label, "unit_label", 619, 330, 31, 20).member(2).caption("mm").align(align::left).inside(tab),
-            record(kind::label, "Label26", 422, 366, 118, 20).caption("Cut Mark Length").align(align::right).inside(tab),
+            record(kind::label, "Label26", 422, 366, 118, 20)
+                .caption("Cut Mark Length")
+                .align(align::right)
+                .inside(tab),
             record(kind::text_field, "bleed_length", 550, 363, 65, 22).caption("1.00").align(align::right).inside(tab),
             record(kind::label, "unit_label", 619, 364, 31, 20).member(3).caption("mm").align(align::left).inside(tab),
             record(kind::text_field, "bleed_offset", 649, 363, 65, 22).caption("1.00").align(align::right).inside(tab),
             record(kind::label, "Label24", 718, 364, 43, 20).caption("offset").align(align::left).inside(tab),
             record(kind::label, "Label23", 429, 400, 111, 20).caption("Cut Mark Color").align(align::right).inside(tab),
             record(kind::popup_menu, "cut_color_picker", 550, 397, 97, 20)
-                .items({"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"}).selected(0).inside(tab),
-            record(kind::text_field, "cut_mark_color", 654, 397, 60, 22).caption("0 0 0 1").align(align::left).hidden().inside(tab),
+                .items({"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"})
+                .selected(0)
+                .inside(tab),
+            record(kind::text_field, "cut_mark_color", 654, 397, 60, 22)
+                .caption("0 0 0 1")
+                .align(align::left)
+                .hidden()
+                .inside(tab),
             // commands
             record(kind::push_button, "add_button", 501, 447, 250, 20).caption("Add/Update Setting").inside(tab),
-            record(kind::bevel_button, "save_button", 550, 492, 145, 50).caption("Save Defaults").no_focus().inside(tab),
+            record(kind::bevel_button, "save_button", 550, 492, 145, 50)
+                .caption("Save Defaults")
+                .no_focus()
+                .inside(tab),
             // on the window
             record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
             record(kind::label, "Label2", 705, 560, 141, 20).align(align::right),
@@ -140,11 +185,12 @@ void defaults::wire()
     core::color_picker::attach(cut_color_picker());
 
     // The focus order of the tab page.
-    const std::vector<QWidget*> order = {sh_wd(), sh_ht(), prt_wd(), prt_ht(), bleed(), bleed_length(),
-                                         bleed_offset(), cut_mark_color(), set_name(), paper_names(),
-                                         add_button(), cut_color_picker(), unit(), del_paper(),
-                                         standard_sizes(), pl_wd(), pl_ht(), pl_o(), pl_g(), plate_names(),
-                                         del_plate(), font_menu(), style_menu(), font_size(), PushButton4()};
+    const std::vector<QWidget*> order = {
+        sh_wd(),        sh_ht(),          prt_wd(),         prt_ht(),      bleed(),      bleed_length(),
+        bleed_offset(), cut_mark_color(), set_name(),       paper_names(), add_button(), cut_color_picker(),
+        unit(),         del_paper(),      standard_sizes(), pl_wd(),       pl_ht(),      pl_o(),
+        pl_g(),         plate_names(),    del_plate(),      font_menu(),   style_menu(), font_size(),
+        PushButton4()};
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -177,8 +223,8 @@ void defaults::wire()
 
 std::vector<ui::text_field*> defaults::length_fields() const
 {
-    return {pl_wd(), pl_ht(), pl_o(), pl_g(), sh_wd(), sh_ht(), prt_wd(), prt_ht(), bleed(), bleed_length(),
-            bleed_offset()};
+    return {pl_wd(),  pl_ht(),  pl_o(),  pl_g(),         sh_wd(),       sh_ht(),
+            prt_wd(), prt_ht(), bleed(), bleed_length(), bleed_offset()};
 }
 
 std::vector<ui::text_field*> defaults::sheet_fields() const
@@ -289,9 +335,8 @@ void defaults::save_button_Action()
 
 void defaults::export_button_Action()
 {
-    const QString path = ui::save_file({.title = "Export Defaults",
-                                        .types = core::text_save_types(),
-                                        .default_name = "vexa_pdf_pro defaults.txt"});
+    const QString path = ui::save_file(
+        {.title = "Export Defaults", .types = core::text_save_types(), .default_name = "vexa_pdf_pro defaults.txt"});
     if (path.isEmpty())
         return;
     const QString name = QFileInfo(path).fileName();
@@ -310,8 +355,7 @@ void defaults::import_button_Action()
         return;
     QStringList lines;
     // A file that is not an exported defaults file changes nothing.
-    if (!read_text_lines(chosen.first(), lines) || lines.isEmpty() ||
-        !same_text(lines.first(), export_heading)) {
+    if (!read_text_lines(chosen.first(), lines) || lines.isEmpty() || !same_text(lines.first(), export_heading)) {
         ui::message("Invalid Default File");
         return;
     }

@@ -64,8 +64,7 @@ QString compose(const QList<section>& sections)
                 lines << QString();
             const int number = static_cast<int>(i) + 1;
             const int lead = number >= 10 ? std::max(0, sec.form.lead - 1) : sec.form.lead;
-            const QString prefix = QString(lead, ' ') + QString::number(number) + '.' +
-                                   QString(sec.form.gap, ' ');
+            const QString prefix = QString(lead, ' ') + QString::number(number) + '.' + QString(sec.form.gap, ' ');
             const QStringList parts = sec.items[i].split('\n');
             lines << wrap(prefix, parts.first(), sec.form.indent);
             for (qsizetype p = 1; p < parts.size(); ++p) {
@@ -107,7 +106,9 @@ QList<help_entry> build_catalogue()
 {
     QList<help_entry> c;
 
-    c.append({"help_combine", "COMBINE - Help", 14,
+    c.append({"help_combine",
+              "COMBINE - Help",
+              14,
               compose({uses({"Putting two or more PDF files together into a single PDF file, one after another.",
                              "Alternating the pages of two or more PDF files, one page from each file in turn.",
                              "Laying the last PDF as a background behind the pages of each of the other PDF files. "
@@ -137,23 +138,27 @@ QList<help_entry> build_catalogue()
                                "Click \"Combine PDF\". The output PDF takes the input's name with " +
                                    typographic("_combined") + " appended."},
                               {1, 1, 4})}),
-              {"combine"}, {"combine"}});
+              {"combine"},
+              {"combine"}});
 
-    c.append({"help_opa", "ADD OPA - Help", 14,
+    c.append({"help_opa",
+              "ADD OPA - Help",
+              14,
               compose({uses({"Marking every page of a PDF file with OPA registration dots.",
                              "Marking every page of a PDF file with CNC registration marks."}),
                        how_to({"Pick the kind of mark: OPA dot / CNC marks.",
-                               "Enter the dot's diameter / the mark's length.",
-                               "Enter the top margin.",
-                               "Enter the side margin.",
-                               "Enter the clear space around the dot / the bottom margin.",
+                               "Enter the dot's diameter / the mark's length.", "Enter the top margin.",
+                               "Enter the side margin.", "Enter the clear space around the dot / the bottom margin.",
                                "Pick the colour of the dot or mark.",
                                "Drop one or more PDF files on the \"Add OPA Marks\" / \"Add CNC Marks\" button, or "
                                "click it to browse for files.",
                                "Each output PDF takes the input's name with \"_opa\" / \"_cnc\" appended."})}),
-              {"opa_marks"}, {"opa_marks"}});
+              {"opa_marks"},
+              {"opa_marks"}});
 
-    c.append({"help_pdf_info", "HELP PDF INFO - Help", 14,
+    c.append({"help_pdf_info",
+              "HELP PDF INFO - Help",
+              14,
               compose({uses({"Showing facts about a PDF file, such as its page count and page sizes.",
                              "Showing the page boxes (media, crop, art, trim and bleed) of every page."}),
                        how_to({"Drop the PDF file on the \"Analyze PDF\" box, or pick it with \"Select\".",
@@ -162,7 +167,8 @@ QList<help_entry> build_catalogue()
                                "\"Bounding Box\" lists the boxes of the page whose number is typed below it, or "
                                "of every page when the number is left empty; \"View Page\" shows the page sizes "
                                "again."})}),
-              {"pdf_info"}, {"pdf_info"}});
+              {"pdf_info"},
+              {"pdf_info"}});
 
     const QString sizes_step =
         "Choose or type the sheet size and the print size. Values are read in the selected unit; a value "
@@ -183,7 +189,9 @@ QList<help_entry> build_catalogue()
                                 "clear it to keep their orientation.";
     const QString cut_step = "Tick \"Cut Marks\" to have the cut marks placed automatically.";
 
-    c.append({"help_ups", "MULTIPLE COPIES - Help", 20,
+    c.append({"help_ups",
+              "MULTIPLE COPIES - Help",
+              20,
               compose({uses({"Making several copies of every page of a PDF file.",
                              "Imposing several copies of a perfect bound book."},
                             {1, 2, 6}),
@@ -192,8 +200,7 @@ QList<help_entry> build_catalogue()
                                "that more copies fit.",
                                "Tick \"Flip Back Side\" when the backs of a two sided job are to be turned over "
                                "on their sheets, and leave it clear otherwise.",
-                               "Tick \"Duplex\" when the PDF is to be printed on both sides.",
-                               rotate_step,
+                               "Tick \"Duplex\" when the PDF is to be printed on both sides.", rotate_step,
                                "Tick \"Head-Head\" to turn every other row or column by 180 degrees so that a "
                                "single cut separates them.",
                                "Tick \"Work & Turn\" or \"Work & Tumble\" when the PDF holds front and back sides "
@@ -207,9 +214,12 @@ QList<help_entry> build_catalogue()
                                "browse for PDF files.",
                                "The output PDF file is named after the input file with \"_ups\" appended. "},
                               {1, 2, 6})}),
-              {"ups"}, {"ups"}});
+              {"ups"},
+              {"ups"}});
 
-    c.append({"help_centre_pin", "CENTRE PIN & SECTIONS- Help", 14,
+    c.append({"help_centre_pin",
+              "CENTRE PIN & SECTIONS- Help",
+              14,
               compose({uses({"Imposing a saddle stitched (centre pinned) book.",
                              "Imposing a section sewn (perfect bound) book."}),
                        note({"A file whose pages are not all of one size is not imposed and a message says so. "
@@ -235,9 +245,12 @@ QList<help_entry> build_catalogue()
                                "browse for PDF files.",
                                "The output PDF file is named after the input file with \"_imposed\" appended. "},
                               {1, 1, 5})}),
-              {"centre_pin"}, {"centre_pin"}});
+              {"centre_pin"},
+              {"centre_pin"}});
 
-    c.append({"help_single", "SINGLE COPY - Help", 20,
+    c.append({"help_single",
+              "SINGLE COPY - Help",
+              20,
               compose({uses({"Printing a single copy of all or chosen pages of a PDF file, repeating pages to "
                              "fill a sheet where needed.",
                              "Printing a single copy of all or chosen pages of a PDF file for general work, a "
@@ -247,12 +260,11 @@ QList<help_entry> build_catalogue()
                              "sewn (perfect bound) book, first impose the pages as a section sewn book in the "
                              "\"IMPOSE\" module, then use the imposed file in this \"Single Copy\" module."}),
                        how_to({sizes_step, marks_step, "Tick \"Repeat Pages\" where wanted.",
-                               "Clear the \"Cut & Stack\" box where cutting and stacking is not wanted.",
-                               grid_step,
+                               "Clear the \"Cut & Stack\" box where cutting and stacking is not wanted.", grid_step,
                                "Tick the \"Fit to Page\" box to scale the pages to the given rows and columns; "
                                "with both rows and columns empty, all pages are scaled to fit on one sheet.",
-                               "Give a scaling factor, as a value or as a percentage, where wanted.",
-                               margins_step, centre_step,
+                               "Give a scaling factor, as a value or as a percentage, where wanted.", margins_step,
+                               centre_step,
                                "Choose the \"Duplex\" option where needed, and for duplex say whether the text "
                                "runs horizontally or vertically.",
                                rotate_step, cut_step,
@@ -260,9 +272,12 @@ QList<help_entry> build_catalogue()
                                "button to browse for PDF files.",
                                "The output PDF file is named after the input file with \"_single\" appended."},
                               {1, 2, 6})}),
-              {"single_copy", "gang"}, {"single_copy", "gang"}});
+              {"single_copy", "gang"},
+              {"single_copy", "gang"}});
 
-    c.append({"help_split", "SPLIT - Help", 14,
+    c.append({"help_split",
+              "SPLIT - Help",
+              14,
               compose({uses({"Splitting every page of a PDF file into as many parts as needed; useful for "
                              "cutting a facing pages design into two parts for saddle stitched imposition."},
                             {1, 2, 6}),
@@ -284,37 +299,45 @@ QList<help_entry> build_catalogue()
                                "browse for PDF files.",
                                "The output PDF takes the input's name with \"_hsplit\" or \"_vsplit\" appended."},
                               {1, 2, 6})}),
-              {"split"}, {"split"}});
+              {"split"},
+              {"split"}});
 
-    c.append({"help_join", "JOIN - Help", 20,
-              compose({uses({"Joining every two or more pages of a PDF file onto a single page.\nFor example a "
-                             "10 page input joined every 2 pages gives a 5 page output.",
-                             "Joining chosen pages of a PDF file onto one or more pages, each output page taking "
-                             "the same number of pages.",
-                             "Joining the pages two by two so that they are seen as facing pages."}),
-                       how_to({"Give the number of pages to join; left empty, all pages are joined.",
-                               "Choose one of the five options where needed.",
-                               "With the \"Facing Pages\" option, tick whether the first and the last page of the "
-                               "file are the wrapper or cover.",
-                               "Choose whether the pages are joined horizontally or vertically.",
-                               "Give the gutter between the pages.", "Give the bleed that the pages carry.",
-                               "Tick the \"Cut Marks\" box where needed.",
-                               "Drop one or more PDF files on the \"Join Pages\" button, or click that button to "
-                               "browse for PDF files.",
-                               "The output PDF takes the input's name with " + typographic("_joined") +
-                                   " appended."})}),
-              {"join"}, {"join"}});
+    c.append(
+        {"help_join",
+         "JOIN - Help",
+         20,
+         compose({uses({"Joining every two or more pages of a PDF file onto a single page.\nFor example a "
+                        "10 page input joined every 2 pages gives a 5 page output.",
+                        "Joining chosen pages of a PDF file onto one or more pages, each output page taking "
+                        "the same number of pages.",
+                        "Joining the pages two by two so that they are seen as facing pages."}),
+                  how_to({"Give the number of pages to join; left empty, all pages are joined.",
+                          "Choose one of the five options where needed.",
+                          "With the \"Facing Pages\" option, tick whether the first and the last page of the "
+                          "file are the wrapper or cover.",
+                          "Choose whether the pages are joined horizontally or vertically.",
+                          "Give the gutter between the pages.", "Give the bleed that the pages carry.",
+                          "Tick the \"Cut Marks\" box where needed.",
+                          "Drop one or more PDF files on the \"Join Pages\" button, or click that button to "
+                          "browse for PDF files.",
+                          "The output PDF takes the input's name with " + typographic("_joined") + " appended."})}),
+         {"join"},
+         {"join"}});
 
-    c.append({"help_blank", "BLANK PAGE - Help", 14,
+    c.append({"help_blank",
+              "BLANK PAGE - Help",
+              14,
               compose({uses({"Inserting blank pages at different places of a PDF file."}),
                        how_to({"Give, in each of the wanted options, the number of pages to insert.",
                                "Drop one or more PDF files on the \"Add Blank Pages\" button, or click the button "
                                "to browse for PDF files.",
-                               "The output PDF takes the input's name with " + typographic("_blank") +
-                                   " appended."})}),
-              {"blank_page"}, {"blank_page"}});
+                               "The output PDF takes the input's name with " + typographic("_blank") + " appended."})}),
+              {"blank_page"},
+              {"blank_page"}});
 
-    c.append({"help_page", "PAGES - Help", 14,
+    c.append({"help_page",
+              "PAGES - Help",
+              14,
               compose({uses({"Taking chosen pages out of a PDF file, or putting its pages in another order.",
                              "Replacing or inserting one or more pages.",
                              "Dividing one PDF file into two or more PDF files.",
@@ -340,9 +363,12 @@ QList<help_entry> build_catalogue()
                                "browse for PDF files.",
                                "Each output PDF file takes the input file's name with a suffix that fits the "
                                "chosen option. "})}),
-              {"page"}, {"page"}});
+              {"page"},
+              {"page"}});
 
-    c.append({"help_resize", "RESIZE - Help", 14,
+    c.append({"help_resize",
+              "RESIZE - Help",
+              14,
               compose({uses({"Making a page smaller by cropping it, or larger by adding white margins.",
                              "Adding bleed to a PDF file.",
                              "Bringing all pages of a PDF file whose pages differ in size to one given size."}),
@@ -362,106 +388,118 @@ QList<help_entry> build_catalogue()
                                "browse for PDF files.",
                                "The output file takes the input file's name with " + typographic("_resized") +
                                    " appended. "})}),
-              {"resize"}, {"resize"}});
+              {"resize"},
+              {"resize"}});
 
-    c.append({"help_scale", "SCALE - Help", 14,
-              compose({uses({"Scaling all pages of a PDF file, or the pages given, to another size.",
-                             "Bringing all pages of a PDF file, or the pages given, to one size, the largest or "
-                             "the smallest (\"Maximum\" or \"Minimum\")."},
-                            {1, 1, 6}),
-                       how_to({"Give the width and the height is scaled in proportion; with \"Stretch to size\" "
-                               "ticked only the width is scaled.",
-                               "Give the height and the width is scaled in proportion; with \"Stretch to size\" "
-                               "ticked only the height is scaled.",
-                               "Give the width or the height and tick \"Repeat to size\" to place the page side by "
-                               "side, again and again, until that width or height is reached.",
-                               "Give width and height with \"Increase to Exact Size\", \"Crop to Exact Size\" and "
-                               "\"Stretch to size\" unticked to scale the pages in proportion to the largest size "
-                               "that fits.",
-                               "Give width and height and tick \"Increase to Exact Size\" to scale the pages in "
-                               "proportion to the largest size that fits and add white space up to exactly that "
-                               "width and height.",
-                               "Give width and height and tick \"Crop to Exact Size\" to scale the pages in "
-                               "proportion to the largest size that fits and crop them to exactly that width and "
-                               "height.",
-                               "Give width and height and tick \"Stretch to size\" to stretch the pages to that "
-                               "width and height.",
-                               "Tick \"Maximum\" or \"Minimum\" to take the largest or the smallest page size of "
-                               "the file as width and height; the exact size box may be ticked or not.",
-                               "Choose the pages: all, odd, even or the pages given.",
-                               "Drop one or more PDF files on the " + typographic("Scale Pages") +
-                                   " button, or browse for the PDF files.",
-                               "The output file takes the input file's name with " + typographic("_scaled") +
-                                   " appended. "},
-                              {2, 1, 6})}),
-              {"scale"}, {"scale"}});
+    c.append(
+        {"help_scale",
+         "SCALE - Help",
+         14,
+         compose({uses({"Scaling all pages of a PDF file, or the pages given, to another size.",
+                        "Bringing all pages of a PDF file, or the pages given, to one size, the largest or "
+                        "the smallest (\"Maximum\" or \"Minimum\")."},
+                       {1, 1, 6}),
+                  how_to({"Give the width and the height is scaled in proportion; with \"Stretch to size\" "
+                          "ticked only the width is scaled.",
+                          "Give the height and the width is scaled in proportion; with \"Stretch to size\" "
+                          "ticked only the height is scaled.",
+                          "Give the width or the height and tick \"Repeat to size\" to place the page side by "
+                          "side, again and again, until that width or height is reached.",
+                          "Give width and height with \"Increase to Exact Size\", \"Crop to Exact Size\" and "
+                          "\"Stretch to size\" unticked to scale the pages in proportion to the largest size "
+                          "that fits.",
+                          "Give width and height and tick \"Increase to Exact Size\" to scale the pages in "
+                          "proportion to the largest size that fits and add white space up to exactly that "
+                          "width and height.",
+                          "Give width and height and tick \"Crop to Exact Size\" to scale the pages in "
+                          "proportion to the largest size that fits and crop them to exactly that width and "
+                          "height.",
+                          "Give width and height and tick \"Stretch to size\" to stretch the pages to that "
+                          "width and height.",
+                          "Tick \"Maximum\" or \"Minimum\" to take the largest or the smallest page size of "
+                          "the file as width and height; the exact size box may be ticked or not.",
+                          "Choose the pages: all, odd, even or the pages given.",
+                          "Drop one or more PDF files on the " + typographic("Scale Pages") +
+                              " button, or browse for the PDF files.",
+                          "The output file takes the input file's name with " + typographic("_scaled") + " appended. "},
+                         {2, 1, 6})}),
+         {"scale"},
+         {"scale"}});
 
-    c.append({"help_add_text", "ADD TEXT - Help", 14,
-              compose({uses({"Adding page numbers to PDF files.",
-                             "Adding a print job reference, such as a work order or section number.",
-                             "Adding text taken from an external data file (\"VDP\").",
-                             "Adding text to one particular page or to selected pages of a file.",
-                             "Adding text to one particular page repeated a given number of times, all other "
-                             "pages being removed; meant for numbering jobs.",
-                             "Adjusting the opacity of PDF pages."}),
-                       how_to({"Give the first page number, or leave it empty when no number is wanted. To take "
-                               "the text from a tab delimited data file, press \"Data File\", pick the file and "
-                               "choose the field number; when each line of the file carries its page number, "
-                               "type that field's number in the page box before pressing \"Data File\".",
-                               "Tick \"of pages\" for numbers of the form \"1 of 120\".",
-                               "Give the number of digits; the number is padded with leading zeros.",
-                               "Type the text that goes before the page number.",
-                               "Give the position, the alignment and the rotation angle. An empty X value centres "
-                               "the text across the page, an empty Y value centres it down the page, and a "
-                               "negative value is a distance from the right or the top edge.",
-                               "Choose the font, size, angle, text colour and opacity, and the stroke colour, "
-                               "width and opacity.",
-                               "To fill the text with a gradient: choose the first colour in the fill colour "
-                               "menu, press \"+\" above the gradient box, repeat for every further colour, then "
-                               "choose linear (with an angle) or radial (with a radius, which may stay empty).",
-                               "Choose whether the text goes on all, odd, even or selected pages.",
-                               "To put the text on many copies of one page, give that page's number and the "
-                               "quantity.",
-                               "With \"Right,Left\" or \"Bottom,Top\" the text goes at the given position and at "
-                               "its mirror position, alternating between odd and even pages.",
-                               "Drop the PDF file on the " + typographic("Add Text to PDF") +
-                                   " box, or choose the file.",
-                               "The output PDF takes the input's name with " + typographic("_text") +
-                                   " appended. "},
-                              {2, 1, 6})}),
-              {"add_text"}, {"add_text"}});
+    c.append(
+        {"help_add_text",
+         "ADD TEXT - Help",
+         14,
+         compose({uses({"Adding page numbers to PDF files.",
+                        "Adding a print job reference, such as a work order or section number.",
+                        "Adding text taken from an external data file (\"VDP\").",
+                        "Adding text to one particular page or to selected pages of a file.",
+                        "Adding text to one particular page repeated a given number of times, all other "
+                        "pages being removed; meant for numbering jobs.",
+                        "Adjusting the opacity of PDF pages."}),
+                  how_to({"Give the first page number, or leave it empty when no number is wanted. To take "
+                          "the text from a tab delimited data file, press \"Data File\", pick the file and "
+                          "choose the field number; when each line of the file carries its page number, "
+                          "type that field's number in the page box before pressing \"Data File\".",
+                          "Tick \"of pages\" for numbers of the form \"1 of 120\".",
+                          "Give the number of digits; the number is padded with leading zeros.",
+                          "Type the text that goes before the page number.",
+                          "Give the position, the alignment and the rotation angle. An empty X value centres "
+                          "the text across the page, an empty Y value centres it down the page, and a "
+                          "negative value is a distance from the right or the top edge.",
+                          "Choose the font, size, angle, text colour and opacity, and the stroke colour, "
+                          "width and opacity.",
+                          "To fill the text with a gradient: choose the first colour in the fill colour "
+                          "menu, press \"+\" above the gradient box, repeat for every further colour, then "
+                          "choose linear (with an angle) or radial (with a radius, which may stay empty).",
+                          "Choose whether the text goes on all, odd, even or selected pages.",
+                          "To put the text on many copies of one page, give that page's number and the "
+                          "quantity.",
+                          "With \"Right,Left\" or \"Bottom,Top\" the text goes at the given position and at "
+                          "its mirror position, alternating between odd and even pages.",
+                          "Drop the PDF file on the " + typographic("Add Text to PDF") + " box, or choose the file.",
+                          "The output PDF takes the input's name with " + typographic("_text") + " appended. "},
+                         {2, 1, 6})}),
+         {"add_text"},
+         {"add_text"}});
 
-    c.append({"help_tile", "TILE - Help", 14,
+    c.append({"help_tile",
+              "TILE - Help",
+              14,
               compose({uses({"Tiling pages larger than the print size; the printed tiles are then pasted "
                              "together along alignment marks into the large page."},
                             {1, 2, 6}),
                        how_to({"Choose or type the sheet size and the print size in the selected unit "
                                "(millimetres, centimetres or inches), or in another of these units by writing "
                                "\"mm\", \"cm\" or \"in\" after the value.",
-                               "Give the overlap that pasting the tiles together needs.",
-                               "Tick or untick \"Duplex\".",
+                               "Give the overlap that pasting the tiles together needs.", "Tick or untick \"Duplex\".",
                                "Tick or untick \"Auto Rotate\"; when ticked, the sheet is turned where that needs "
                                "fewer tiles.",
                                "Tick or untick \"Tile Number\"; when ticked, each tile carries its number.",
                                "Drop the PDF file on the \"Tile Pages\" box, or choose the file.",
                                "The output PDF takes the input's name with \"_tiled\" appended."},
                               {1, 2, 6})}),
-              {"tile"}, {"tile"}});
+              {"tile"},
+              {"tile"}});
 
-    c.append({"help_defaults", "DEFAULTS - Help", 14,
+    c.append({"help_defaults",
+              "DEFAULTS - Help",
+              14,
               compose({uses({"Creating different paper sizes."}),
                        how_to({"Name the paper size setting.", "Choose the units (mm, cm or in).",
-                               "Enter the paper's width and height.",
-                               "Enter the width and height of the print size.", "Enter the default bleed.",
-                               "Enter the cut mark's length.", "Enter the cut mark's offset.",
-                               "Choose the cut mark's colour.",
+                               "Enter the paper's width and height.", "Enter the width and height of the print size.",
+                               "Enter the default bleed.", "Enter the cut mark's length.",
+                               "Enter the cut mark's offset.", "Choose the cut mark's colour.",
                                "Press \"Add/Update Setting\". Changes stay temporary until \"Save Defaults\" is "
                                "pressed.",
                                "Pick a setting in the list box on the left to show its details and change them.",
                                "Press \"Save Defaults\" to store all changes for good."})}),
-              {"defaults"}, {"defaults"}});
+              {"defaults"},
+              {"defaults"}});
 
-    c.append({"help_signature", "SiGNATURE - Help", 14,
+    c.append({"help_signature",
+              "SiGNATURE - Help",
+              14,
               compose({uses({"Imposing folded signatures, and custom imposition, folded or not."}),
                        how_to({"Pick a standard folded signature, or Custom to define a template of your own (or "
                                "\"Load from\" a stored one). A template gives the number of sides, rows and "
@@ -474,9 +512,12 @@ QList<help_entry> build_catalogue()
                                "A custom signature can be kept for later use with \"Save as\" (a text file)."}),
                        note({"Pages of different sizes bring a message and the file is not imposed; make them "
                              "one size with the scale or resize tool first."})}),
-              {"signature"}, {"signature"}});
+              {"signature"},
+              {"signature"}});
 
-    c.append({"help_duplicate", "DUPLICATE - Help", 14,
+    c.append({"help_duplicate",
+              "DUPLICATE - Help",
+              14,
               compose({uses({"Repeating a chosen page a given number of times.",
                              "Repeating a chosen page once for each line of an external data file."}),
                        how_to({"Enter the page number to repeat, blank for all pages; with pages given, "
@@ -484,15 +525,17 @@ QList<help_entry> build_catalogue()
                                "Enter how many times to repeat.",
                                "Tick " + typographic("Page Wise") +
                                    " to repeat each page in turn instead of the whole file.",
-                               "Drop the PDF file on the " + typographic("Duplicate Pages") +
-                                   " button or select it.",
+                               "Drop the PDF file on the " + typographic("Duplicate Pages") + " button or select it.",
                                "The output is named after the input with \"_duplicated\" appended."})}),
-              {"duplicate"}, {"duplicate"}});
+              {"duplicate"},
+              {"duplicate"}});
 
-    c.append({"help_rotate", "ROTATE - Help", 14,
+    c.append({"help_rotate",
+              "ROTATE - Help",
+              14,
               compose({uses({"Rotating chosen pages of a PDF file by a given angle.",
-                             "Turning all pages to " + typographic("Landscape") + " or " +
-                                 typographic("Portrait") + " orientation.",
+                             "Turning all pages to " + typographic("Landscape") + " or " + typographic("Portrait") +
+                                 " orientation.",
                              "Flipping chosen pages of a PDF file horizontally or vertically."}),
                        how_to({"For a rotation give the angle or the orientation mode; for a flip choose "
                                "\"Horizontal\" or \"Vertical\".",
@@ -500,9 +543,12 @@ QList<help_entry> build_catalogue()
                                "Drop the PDF file on the rotate or flip button, or choose the file.",
                                "The output PDF file takes the input file's name with \"_rotated\" or \"_flipped\" "
                                "appended."})}),
-              {"rotate"}, {"rotate"}});
+              {"rotate"},
+              {"rotate"}});
 
-    c.append({"help_ss_perfect", "EXTRACT - Help", 14,
+    c.append({"help_ss_perfect",
+              "EXTRACT - Help",
+              14,
               compose({uses({"Reordering saddle stitch spreads into single pages in perfect order.",
                              "Reordering section sewn perfect spreads into single pages in perfect order.\n\nNote "
                              ": for single pages in saddle stitch or section sewn order, use the un-impose "
@@ -514,9 +560,12 @@ QList<help_entry> build_catalogue()
                                "page is rotated.",
                                "Drop the PDF file on the \"Extract PDF\" box, or choose the file.",
                                "The output PDF file takes the input file's name with a fitting suffix."})}),
-              {"ss_perfect"}, {"ss_perfect"}});
+              {"ss_perfect"},
+              {"ss_perfect"}});
 
-    c.append({"help_script", "DEFAULTS - Help", 14,
+    c.append({"help_script",
+              "DEFAULTS - Help",
+              14,
               compose({uses({"Recording actions as a script.", "Replaying a recorded script whenever needed."}),
                        how_to({"Enter a script name and press \"Add Script\", or select a recorded script.",
                                "A selected script's recorded actions are listed in the \"Script Sequence\" list.",
@@ -528,9 +577,12 @@ QList<help_entry> build_catalogue()
                                "\"RECALL\" recalls all saved PDF files.",
                                "Drop PDF files on the list of files to process, or pick them with \"Select files "
                                "to Process\"; then press \"Execute Script\"."})}),
-              {"script"}, {"script"}});
+              {"script"},
+              {"script"}});
 
-    c.append({"help_shapes", "SHAPES - Help", 14,
+    c.append({"help_shapes",
+              "SHAPES - Help",
+              14,
               compose({uses({"Adding lines, rectangles, circles, semicircles, quadrants, ovals, triangles or free "
                              "shapes to all or selected pages."}),
                        how_to({"Choose a shape. A circle is full by default; a semicircle or quadrant needs its "
@@ -544,9 +596,12 @@ QList<help_entry> build_catalogue()
                                "Set the stroke width.", "Tick \"Dash\" for a perforated stroke.",
                                "Drop one or more PDF files on the action button, or click it to choose PDF files.",
                                "The output PDF takes the input file's name with \"_shapes\" appended."})}),
-              {"shapes"}, {"shapes"}});
+              {"shapes"},
+              {"shapes"}});
 
-    c.append({"help_opacity", "OPACITY - Help", 20,
+    c.append({"help_opacity",
+              "OPACITY - Help",
+              20,
               compose({uses({"Setting the opacity of selected pages."}),
                        how_to({"Type or slide the stroke and fill opacity percentages; untick the same value box "
                                "to set them separately.",
@@ -554,9 +609,12 @@ QList<help_entry> build_catalogue()
                                "Drop one or more PDF files onto the \"Set Page Opacity\" button, or press it to "
                                "pick files.",
                                "The output PDF is named after the input file with an opacity suffix."})}),
-              {"opacity"}, {"opacity"}});
+              {"opacity"},
+              {"opacity"}});
 
-    c.append({"help_variable_data", "VARIABLE DATA - Help", 14,
+    c.append({"help_variable_data",
+              "VARIABLE DATA - Help",
+              14,
               compose({uses({"Adding barcodes, text or images bearing sequential numbers with a prefix and "
                              "suffix.",
                              "Adding barcodes, text or images bearing data from an external data file."}),
@@ -578,45 +636,53 @@ QList<help_entry> build_catalogue()
                                "Give the opacity of the text.",
                                "Drop the PDF file onto the \"Variable Data\" box or select the file.",
                                "The output PDF is named after the input file with a variable suffix."})}),
-              {"variable_data", "pdf_view"}, {"variable_data", "pdf_view"}});
+              {"variable_data", "pdf_view"},
+              {"variable_data", "pdf_view"}});
 
-    c.append({"help_blank_pdf", "BLANK PDF - Help", 14,
+    c.append({"help_blank_pdf",
+              "BLANK PDF - Help",
+              14,
               compose({uses({"Creating a PDF of a given page size with the required number of blank pages."}),
-                       how_to({"Enter the width and height of each page.",
-                               "Enter how many blank pages are needed.",
+                       how_to({"Enter the width and height of each page.", "Enter how many blank pages are needed.",
                                "Press the \"Create BLANK PDF\" button and choose the output file's name and "
                                "folder.",
                                "The output PDF file is created."})}),
-              {"blank_pdf"}, {}});
+              {"blank_pdf"},
+              {}});
 
-    c.append({"help_data_generator", "DATA GENERATOR - Help", 14,
-              compose({uses({"Generating running numbers, skip numbering, random numbers and random "
-                             "alphanumeric values.",
-                             "Reordering existing data for cut and stack printing.",
-                             "Joining two files row by row, or appending one to the other."}),
-                       how_to({"Give the start number for sequential and random numbers.",
-                               "Give the digit count; numbers are padded with leading zeros.",
-                               "Optionally set skip numbering: after every so many numbers, skip so many (for "
-                               "example, after every 5 numbers skip 5 gives 1-5, 11-15, 21-25 ...).",
-                               "Give the texts placed before and after each sequential number.",
-                               "Give how many numbers to generate.",
-                               "Tick \"Random\" or \"Random Alpha\" for random numbers or random "
-                               "alphanumerics; the \"Unique\" box then shows beside them, for random data without "
-                               "repeats.",
-                               "For cut and stack order, give cards per page and pages per set.",
-                               "To collate existing data, give both counts, press \"COLLATE DATA\", and pick the "
-                               "input and output files.",
-                               "Tick \"Add Column\" to add a column to an existing file, \"Add Rows\" to append "
-                               "rows.",
-                               "Press \"GENERATE DATA\" and choose the output file name.",
-                               "The data is generated or added.",
-                               "Join two data files row by row with \"ROW WISE\", picking both inputs and the "
-                               "output.",
-                               "Append one data file to another with \"APPEND FILES\", picking both files and the "
-                               "output."})}),
-              {"data_generator"}, {"data_generator"}});
+    c.append(
+        {"help_data_generator",
+         "DATA GENERATOR - Help",
+         14,
+         compose({uses({"Generating running numbers, skip numbering, random numbers and random "
+                        "alphanumeric values.",
+                        "Reordering existing data for cut and stack printing.",
+                        "Joining two files row by row, or appending one to the other."}),
+                  how_to({"Give the start number for sequential and random numbers.",
+                          "Give the digit count; numbers are padded with leading zeros.",
+                          "Optionally set skip numbering: after every so many numbers, skip so many (for "
+                          "example, after every 5 numbers skip 5 gives 1-5, 11-15, 21-25 ...).",
+                          "Give the texts placed before and after each sequential number.",
+                          "Give how many numbers to generate.",
+                          "Tick \"Random\" or \"Random Alpha\" for random numbers or random "
+                          "alphanumerics; the \"Unique\" box then shows beside them, for random data without "
+                          "repeats.",
+                          "For cut and stack order, give cards per page and pages per set.",
+                          "To collate existing data, give both counts, press \"COLLATE DATA\", and pick the "
+                          "input and output files.",
+                          "Tick \"Add Column\" to add a column to an existing file, \"Add Rows\" to append "
+                          "rows.",
+                          "Press \"GENERATE DATA\" and choose the output file name.", "The data is generated or added.",
+                          "Join two data files row by row with \"ROW WISE\", picking both inputs and the "
+                          "output.",
+                          "Append one data file to another with \"APPEND FILES\", picking both files and the "
+                          "output."})}),
+         {"data_generator"},
+         {"data_generator"}});
 
-    c.append({"help_manual", "MANUAL IMPOSITION - Help", 20,
+    c.append({"help_manual",
+              "MANUAL IMPOSITION - Help",
+              20,
               compose({uses({"Laying out several copies of each page of a PDF file.",
                              "Imposing several copies of a perfect bound book."}),
                        how_to({"Set the sheet and print sizes (millimetres, or with the suffix mm, cm or in); "
@@ -635,14 +701,16 @@ QList<help_entry> build_catalogue()
                                "For back side pages, tick \"Back Side\" and drop the PDF that holds them.",
                                "Then press the generate button to make the PDF with the back side pages.",
                                "That output takes the input's name plus the tool's back side suffix."})}),
-              {"manual"}, {"manual"}});
+              {"manual"},
+              {"manual"}});
 
-    c.append({"help_album_defaults", "ALBUM DEFAULTS - Help", 14,
+    c.append({"help_album_defaults",
+              "ALBUM DEFAULTS - Help",
+              14,
               compose({uses({"Creating different album formats."}),
                        how_to({"Name the album format.", "Choose the units (mm, cm or in).",
                                "Enter the sheet's width and height.", "Enter the album's width and height.",
-                               "Enter the binding margin.",
-                               "Enter how far the image extends into the binding margin.",
+                               "Enter the binding margin.", "Enter how far the image extends into the binding margin.",
                                "The description prints at the foot of the sheet, or in the binding margin when "
                                "\"Desc. in Binding Margin\" is ticked.",
                                "Enter the left margin (top margin for vertical opening): blank centres the image, "
@@ -650,12 +718,12 @@ QList<help_entry> build_catalogue()
                                "Give the lowest acceptable resolution in dpi.",
                                "Press \"Add/Update Setting\" once the details are entered.",
                                "Press \"Save Defaults\" to store all changes for good."})}),
-              {"album_defaults"}, {"album_defaults"}});
+              {"album_defaults"},
+              {"album_defaults"}});
 
     {
         QString text = compose({uses({"Flattening annotations and form fields.", "Converting a PDF to greyscale.",
-                                      "Converting all the text of a PDF to outlines.",
-                                      "Making a low resolution PDF."}),
+                                      "Converting all the text of a PDF to outlines.", "Making a low resolution PDF."}),
                                 how_to({"Choose the wanted option.",
                                         "Drop one or more PDF files on the \"Optimize PDF\" button, or click it to "
                                         "pick files.",
@@ -665,11 +733,16 @@ QList<help_entry> build_catalogue()
         c.append({"help_optimize_pdf", "OPTIMIZE PDF - Help", 14, text, {"optimize_pdf"}, {"optimize_pdf"}});
     }
 
-    c.append({"help_labels", "LABELS - Help", 20,
+    c.append({"help_labels",
+              "LABELS - Help",
+              20,
               "USES :\r\n\r\n 1. Imposing one or more labels on a single sheet.\r\n\r\nHOW TO\r\n\r\n 6. Press "
-              "the " + typographic("Impose Labels") + " button; the output PDF is named after the input file "
-              "with\r\n    \"_labels\" appended.",
-              {"labels"}, {"labels"}});
+              "the " +
+                  typographic("Impose Labels") +
+                  " button; the output PDF is named after the input file "
+                  "with\r\n    \"_labels\" appended.",
+              {"labels"},
+              {"labels"}});
 
     return c;
 }

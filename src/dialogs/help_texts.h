@@ -7,11 +7,11 @@
 namespace dialogs {
 
 struct help_entry {
-    QString name;         // the help window's name, e.g. "help_ups"
-    QString title;        // its title bar
-    int text_top = 14;    // top edge of the text area
-    QString text;         // lines joined by CR LF, no line break after the last
-    QStringList shown_by; // tool windows whose HELP shows it
+    QString name;          // the help window's name, e.g. "help_ups"
+    QString title;         // its title bar
+    int text_top = 14;     // top edge of the text area
+    QString text;          // lines joined by CR LF, no line break after the last
+    QStringList shown_by;  // tool windows whose HELP shows it
     QStringList closed_by; // tool windows whose closing closes it
 };
 

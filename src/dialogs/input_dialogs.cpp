@@ -15,8 +15,7 @@ using ui::record;
 
 get_input::get_input()
 {
-    build({.title = "Text Input", .width = 490, .height = 226, .minimise_box = false, .visible = false},
-          layout());
+    build({.title = "Text Input", .width = 490, .height = 226, .minimise_box = false, .visible = false}, layout());
 }
 
 const std::vector<ui::control_record>& get_input::layout()
@@ -101,9 +100,7 @@ const std::vector<ui::control_record>& get_variables::layout()
 
 void get_variables::wire()
 {
-    var_list()->on_cell_click = [this](int row, int column, int, int) {
-        return var_list_CellClick(row, column);
-    };
+    var_list()->on_cell_click = [this](int row, int column, int, int) { return var_list_CellClick(row, column); };
     var_list()->show_thin_grid();
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton2()->on_action = [this] { PushButton2_Action(); };
@@ -189,8 +186,7 @@ void get_variables::PushButton2_Action()
 
 get_user_input::get_user_input()
 {
-    build({.title = "User Text", .width = 394, .height = 164, .minimise_box = false, .visible = false},
-          layout());
+    build({.title = "User Text", .width = 394, .height = 164, .minimise_box = false, .visible = false}, layout());
 }
 
 const std::vector<ui::control_record>& get_user_input::layout()

@@ -34,8 +34,8 @@ symbol encode(int symbology, std::string_view data, const options& settings)
     if (settings.option3)
         generator->option_3 = *settings.option3;
 
-    out.error = ZBarcode_Encode_and_Buffer_Vector(
-        generator, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()), 0);
+    out.error = ZBarcode_Encode_and_Buffer_Vector(generator, reinterpret_cast<const unsigned char*>(data.data()),
+                                                  static_cast<int>(data.size()), 0);
     out.error_text = generator->errtxt;
     if (out.error < ZINT_ERROR && generator->vector) {
         const zint_vector& vector = *generator->vector;
@@ -52,8 +52,8 @@ symbol encode(int symbology, std::string_view data, const options& settings)
         for (const zint_vector_circle* c = vector.circles; c; c = c->next)
             out.circles.push_back({c->x, top - c->y, c->diameter, c->width, c->colour != 0});
         for (const zint_vector_string* s = vector.strings; s; s = s->next)
-            out.texts.push_back({s->x, top - s->y, s->fsize, s->width, s->halign,
-                                 std::string(reinterpret_cast<const char*>(s->text))});
+            out.texts.push_back(
+                {s->x, top - s->y, s->fsize, s->width, s->halign, std::string(reinterpret_cast<const char*>(s->text))});
     }
     ZBarcode_Delete(generator);
     return out;

@@ -24,35 +24,35 @@ enum symbology : int {
     data_matrix = 71,
 };
 
-struct bar {          // a dark rectangle; (x, y) is its lower-left corner
+struct bar { // a dark rectangle; (x, y) is its lower-left corner
     double x = 0, y = 0, width = 0, height = 0;
 };
-struct hexagon {      // a dark hexagon centred on (x, y)
+struct hexagon { // a dark hexagon centred on (x, y)
     double x = 0, y = 0, diameter = 0;
     int rotation = 0;
 };
-struct circle {       // a disc (width 0) or ring centred on (x, y); light when `light`
+struct circle { // a disc (width 0) or ring centred on (x, y); light when `light`
     double x = 0, y = 0, diameter = 0, width = 0;
     bool light = false;
 };
-struct text {         // human-readable text; (x, y) is the baseline point
+struct text { // human-readable text; (x, y) is the baseline point
     double x = 0, y = 0, font_size = 0, width = 0;
-    int align = 0;    // where x lies on the text: 0 centre, 1 left end, 2 right end
+    int align = 0; // where x lies on the text: 0 centre, 1 left end, 2 right end
     std::string utf8;
 };
 
 struct options {
-    std::optional<int> option1;   // e.g. the QR Code error-correction level 1 to 4
+    std::optional<int> option1; // e.g. the QR Code error-correction level 1 to 4
     std::optional<int> option2;
-    std::optional<int> option3;   // e.g. 100 for square Data Matrix symbols only
+    std::optional<int> option3; // e.g. 100 for square Data Matrix symbols only
 };
 
 struct symbol {
-    int error = 0;            // Zint's result: 0 fine, 1-4 warnings, 5 and up errors
-    std::string error_text;   // Zint's message for a warning or an error
-    int rows = 0;             // symbol height in modules (rows) as Zint reports it
-    int columns = 0;          // symbol width in modules
-    double width = 0;         // the vector's whole width and height, text and margins included
+    int error = 0;          // Zint's result: 0 fine, 1-4 warnings, 5 and up errors
+    std::string error_text; // Zint's message for a warning or an error
+    int rows = 0;           // symbol height in modules (rows) as Zint reports it
+    int columns = 0;        // symbol width in modules
+    double width = 0;       // the vector's whole width and height, text and margins included
     double height = 0;
     std::vector<bar> bars;
     std::vector<hexagon> hexagons;

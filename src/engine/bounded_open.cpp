@@ -71,8 +71,7 @@ bool password_refused(const std::exception& e)
 } // namespace
 
 std::shared_ptr<QPDF> open_pdf(const std::filesystem::path& file, const char* password,
-                               std::chrono::milliseconds repair_limit,
-                               const std::function<void(QPDF&)>& read)
+                               std::chrono::milliseconds repair_limit, const std::function<void(QPDF&)>& read)
 {
     const auto attempt = [&](bool recover) {
         auto source = std::make_shared<deadline_source>(file);

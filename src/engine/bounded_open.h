@@ -26,7 +26,6 @@ struct repair_too_long : std::runtime_error {
 // returned has recovery on, as qpdf has by default. Throws what qpdf threw, or
 // repair_too_long.
 std::shared_ptr<QPDF> open_pdf(const std::filesystem::path& file, const char* password,
-                               std::chrono::milliseconds repair_limit,
-                               const std::function<void(QPDF&)>& read);
+                               std::chrono::milliseconds repair_limit, const std::function<void(QPDF&)>& read);
 
 } // namespace engine::detail

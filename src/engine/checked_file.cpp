@@ -14,8 +14,7 @@ namespace {
 constexpr std::size_t buffer_size = 256 * 1024;
 } // namespace
 
-checked_file::checked_file(const std::filesystem::path& file)
-    : Pipeline("checked file", nullptr), name_(file.string())
+checked_file::checked_file(const std::filesystem::path& file) : Pipeline("checked file", nullptr), name_(file.string())
 {
     file_ = std::fopen(name_.c_str(), "wb");
     if (!file_)

@@ -18,20 +18,20 @@ namespace engine::detail {
 class checked_file final : public Pipeline {
 public:
     explicit checked_file(const std::filesystem::path& file);
-    ~checked_file() override;   // closes a file an exception left open
+    ~checked_file() override; // closes a file an exception left open
     checked_file(const checked_file&) = delete;
     checked_file& operator=(const checked_file&) = delete;
 
     void write(unsigned char const* data, size_t len) override;
-    void finish() override;     // flushes
-    void close();               // flushes and closes; throws the first refusal
+    void finish() override; // flushes
+    void close();           // flushes and closes; throws the first refusal
 
 private:
     [[noreturn]] void fail(int code) const;
 
     std::string name_;
     std::FILE* file_ = nullptr;
-    int error_ = 0;   // the first refusal
+    int error_ = 0; // the first refusal
 };
 
 // Writes what `writer` makes to `file` (created or truncated). Throws std::system_error

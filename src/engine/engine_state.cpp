@@ -18,7 +18,8 @@ namespace {
 // num() of v by integer arithmetic, for the usual page coordinates: v * 10000 is rounded
 // to an integer and printed. 0 when v is too large, or v * 10000 lies so near a rounding
 // tie that the product's own rounding might decide it (to_chars then does it exactly).
-std::size_t format_num_fast(char* buf, double v) {
+std::size_t format_num_fast(char* buf, double v)
+{
     const double a = std::fabs(v);
     if (!(a < 1e8))
         return 0;
@@ -54,7 +55,8 @@ std::size_t format_num_fast(char* buf, double v) {
 }
 } // namespace
 
-std::size_t format_num(char* buf, double v) {
+std::size_t format_num(char* buf, double v)
+{
     if (!std::isfinite(v))
         v = 0;
     if (const std::size_t n = format_num_fast(buf, v))
@@ -78,12 +80,14 @@ std::size_t format_num(char* buf, double v) {
     return text.size();
 }
 
-std::string num(double v) {
+std::string num(double v)
+{
     char buf[num_capacity];
     return std::string(buf, format_num(buf, v));
 }
 
-void put(std::string& out, double v) {
+void put(std::string& out, double v)
+{
     char buf[num_capacity + 1];
     const std::size_t n = format_num(buf, v);
     buf[n] = ' ';
@@ -92,44 +96,51 @@ void put(std::string& out, double v) {
 
 // ---- content builder
 
-void content_builder::raw(std::string_view line) {
+void content_builder::raw(std::string_view line)
+{
     data_ += line;
     data_ += '\n';
 }
 
-void content_builder::end_text() {
+void content_builder::end_text()
+{
     if (in_text_) {
         raw("ET");
         in_text_ = false;
     }
 }
 
-void content_builder::end_path() {
+void content_builder::end_path()
+{
     if (path_open_) {
         raw("n");
         path_open_ = false;
     }
 }
 
-void content_builder::op(std::string_view line) {
+void content_builder::op(std::string_view line)
+{
     end_text();
     end_path();
     raw(line);
 }
 
-void content_builder::path_op(std::string_view line) {
+void content_builder::path_op(std::string_view line)
+{
     end_text();
     raw(line);
     path_open_ = true;
 }
 
-void content_builder::paint_op(std::string_view line) {
+void content_builder::paint_op(std::string_view line)
+{
     end_text();
     raw(line);
     path_open_ = false;
 }
 
-void content_builder::begin_text() {
+void content_builder::begin_text()
+{
     if (in_text_)
         return;
     end_path();
@@ -140,12 +151,14 @@ void content_builder::begin_text() {
     text_render_mode = -1;
 }
 
-void content_builder::text_op(std::string_view line) {
+void content_builder::text_op(std::string_view line)
+{
     begin_text();
     raw(line);
 }
 
-std::string content_builder::take() {
+std::string content_builder::take()
+{
     end_text();
     end_path();
     std::string out;
@@ -155,12 +168,14 @@ std::string content_builder::take() {
 
 // ---- engine state
 
-bool engine_state::fail(std::string message) {
+bool engine_state::fail(std::string message)
+{
     last_error = std::move(message);
     return false;
 }
 
-content_builder* engine_state::content(std::string_view what) {
+content_builder* engine_state::content(std::string_view what)
+{
     if (!doc) {
         fail(std::string(what) + ": no output document");
         return nullptr;
@@ -173,7 +188,8 @@ content_builder* engine_state::content(std::string_view what) {
 }
 
 namespace {
-const char* category(resource_kind kind) {
+const char* category(resource_kind kind)
+{
     switch (kind) {
     case resource_kind::font: return "/Font";
     case resource_kind::xobject: return "/XObject";
@@ -185,7 +201,8 @@ const char* category(resource_kind kind) {
     return "/XObject";
 }
 
-const char* prefix(resource_kind kind) {
+const char* prefix(resource_kind kind)
+{
     switch (kind) {
     case resource_kind::font: return "/F";
     case resource_kind::xobject: return "/X";
@@ -198,7 +215,8 @@ const char* prefix(resource_kind kind) {
 }
 } // namespace
 
-std::string engine_state::add_resource(resource_kind kind, QPDFObjectHandle obj) {
+std::string engine_state::add_resource(resource_kind kind, QPDFObjectHandle obj)
+{
     page_state* p = page();
     if (!p) {
         fail("no page is open");
@@ -230,21 +248,27 @@ std::string engine_state::add_resource(resource_kind kind, QPDFObjectHandle obj)
     });
 }
 
-import_file* engine_state::import(import_id id) {
+import_file* engine_state::import(import_id id)
+{
     if (id < 0 || id >= static_cast<int>(imports.size()))
         return nullptr;
     return imports[static_cast<std::size_t>(id)].get();
 }
 
-import_file* engine_state::current_import_file() { return import(current_import); }
+import_file* engine_state::current_import_file()
+{
+    return import(current_import);
+}
 
-const import_file* engine_state::current_import_file() const {
+const import_file* engine_state::current_import_file() const
+{
     if (current_import < 0 || current_import >= static_cast<int>(imports.size()))
         return nullptr;
     return imports[static_cast<std::size_t>(current_import)].get();
 }
 
-const QPDFPageObjectHelper* engine_state::input_page(int page, std::string_view what) {
+const QPDFPageObjectHelper* engine_state::input_page(int page, std::string_view what)
+{
     const import_file* f = current_import_file();
     if (!f) {
         fail(std::string(what) + ": no import file is open");
@@ -258,28 +282,30 @@ const QPDFPageObjectHelper* engine_state::input_page(int page, std::string_view 
     return &f->pages[static_cast<std::size_t>(page - 1)];
 }
 
-bool engine_state::flush_page() {
+bool engine_state::flush_page()
+{
     page_state* p = page();
     if (!p)
         return true;
     return guarded(*this, "writing the page content", false, [&] {
-    // What is open is closed in the copy only: the builder keeps its state.
-    std::string data = p->content.data();
-    if (p->content.text_open())
-        data += "ET\n";
-    if (p->content.path_open())
-        data += "n\n";
-    for (int i = 0; i < p->open_saves; ++i)
-        data += "Q\n";
-    if (p->editing)
-        data.insert(0, "Q\n");
-    p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    return true;
+        // What is open is closed in the copy only: the builder keeps its state.
+        std::string data = p->content.data();
+        if (p->content.text_open())
+            data += "ET\n";
+        if (p->content.path_open())
+            data += "n\n";
+        for (int i = 0; i < p->open_saves; ++i)
+            data += "Q\n";
+        if (p->editing)
+            data.insert(0, "Q\n");
+        p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        return true;
     });
 }
 
 namespace {
-void configure(QPDFWriter& w, const write_settings& s) {
+void configure(QPDFWriter& w, const write_settings& s)
+{
     w.setObjectStreamMode(s.object_streams ? qpdf_o_generate : qpdf_o_disable);
     w.setCompressStreams(s.compress);
     // Streams are copied as they are unless recompression is asked for.
@@ -289,7 +315,8 @@ void configure(QPDFWriter& w, const write_settings& s) {
 }
 } // namespace
 
-QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj) {
+QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj)
+{
     if (obj.isNull())
         return QPDFObjectHandle::newNull();
     if (!obj.isIndirect() && obj.isScalar())
@@ -299,20 +326,22 @@ QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj) {
     return out.copyForeignObject(obj);
 }
 
-std::optional<rect> rect_of(QPDFObjectHandle box) {
+std::optional<rect> rect_of(QPDFObjectHandle box)
+{
     if (!box.isRectangle())
         return std::nullopt;
     auto r = box.getArrayAsRectangle();
-    return rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx),
-                std::max(r.lly, r.ury)};
+    return rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
 }
 
-bool engine_state::write_failed(const std::filesystem::path& file, std::error_code why) {
+bool engine_state::write_failed(const std::filesystem::path& file, std::error_code why)
+{
     write_error = why;
     return fail("cannot write " + file.string() + ": " + why.message());
 }
 
-bool engine_state::write_output(std::string* bytes, const std::filesystem::path* file) {
+bool engine_state::write_output(std::string* bytes, const std::filesystem::path* file)
+{
     write_error.clear();
     if (!doc)
         return fail("no output document");
@@ -359,20 +388,22 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
     });
 }
 
-bool engine_state::optimize_structure() {
+bool engine_state::optimize_structure()
+{
     if (!doc)
         return fail("optimize: no output document");
     return guarded(*this, "optimize", false, [&] {
         flush_page();
         QPDFPageDocumentHelper(*doc->pdf).removeUnreferencedResources();
         if (auto* p = page())
-            p->resource_names.clear();   // names may have been dropped from the page
+            p->resource_names.clear(); // names may have been dropped from the page
         doc->writing.recompress = true;
         return true;
     });
 }
 
-bool engine_state::page_snapshot(int page_number, std::string& bytes) {
+bool engine_state::page_snapshot(int page_number, std::string& bytes)
+{
     if (!doc)
         return fail("no output document");
     return guarded(*this, "copying the page", false, [&] {
@@ -389,8 +420,7 @@ bool engine_state::page_snapshot(int page_number, std::string& bytes) {
         QPDF scratch;
         scratch.emptyPDF();
         scratch.setSuppressWarnings(true);
-        QPDFPageDocumentHelper(scratch).addPage(all[static_cast<std::size_t>(page_number - 1)],
-                                                false);
+        QPDFPageDocumentHelper(scratch).addPage(all[static_cast<std::size_t>(page_number - 1)], false);
         QPDFWriter w(scratch);
         w.setOutputMemory();
         w.setCompressStreams(false);
@@ -402,7 +432,8 @@ bool engine_state::page_snapshot(int page_number, std::string& bytes) {
     });
 }
 
-bool engine_state::replace_output(std::string data) {
+bool engine_state::replace_output(std::string data)
+{
     if (!doc)
         return fail("no output document");
     return guarded(*this, "reading the optimised PDF", false, [&] {

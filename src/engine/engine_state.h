@@ -36,7 +36,8 @@ std::size_t format_num(char* buf, double v);
 // An operator line of up to six numbers built on the stack: "n1 n2 ... op".
 class number_line {
 public:
-    void add(double v) {
+    void add(double v)
+    {
         if (count_ == max_numbers)
             return;
         ++count_;
@@ -44,7 +45,8 @@ public:
         text_[length_++] = ' ';
     }
     // The line with `op` (at most 7 characters) after the numbers.
-    std::string_view with(std::string_view op) {
+    std::string_view with(std::string_view op)
+    {
         const std::size_t n = std::min(op.size(), std::size_t{7});
         op.copy(text_ + length_, n);
         return {text_, length_ + n};
@@ -64,9 +66,9 @@ struct extension {
 
 // What the layer tracks of the PDF graphics state; it follows save/restore exactly.
 struct graphics_state {
-    device_space space = device_space::rgb;   // the selected device space (color_space())
-    colorspace_id spot = -1;                  // the active spot space, -1 for a device space
-    std::vector<double> fill{0.0};            // the last fill colour set (components)
+    device_space space = device_space::rgb; // the selected device space (color_space())
+    colorspace_id spot = -1;                // the active spot space, -1 for a device space
+    std::vector<double> fill{0.0};          // the last fill colour set (components)
     std::vector<double> stroke{0.0};
     double line_width = 1;
     // text
@@ -100,12 +102,12 @@ public:
     // A text operator: opens BT first when no text object is open.
     void text_op(std::string_view line);
     void begin_text();
-    void end_text();                   // ET when a text object is open
-    void end_path();                   // n when an unpainted path is open
+    void end_text(); // ET when a text object is open
+    void end_path(); // n when an unpainted path is open
     bool text_open() const { return in_text_; }
     bool path_open() const { return path_open_; }
     const std::string& data() const { return data_; }
-    std::string take();                // closes text and path, returns the text, clears it
+    std::string take(); // closes text and path, returns the text, clears it
 
     // What the text code last set inside the open text object (reset when BT opens), so it
     // repeats Tf/Tr only when they change.
@@ -124,12 +126,12 @@ enum class resource_kind { font, xobject, shading, ext_gstate, color_space, patt
 
 // The open output page.
 struct page_state {
-    int number = 0;                    // 1-based position in the output
-    QPDFObjectHandle page;             // the page dictionary (indirect)
-    QPDFObjectHandle stream;           // the content stream this engine writes on the page
+    int number = 0;          // 1-based position in the output
+    QPDFObjectHandle page;   // the page dictionary (indirect)
+    QPDFObjectHandle stream; // the content stream this engine writes on the page
     content_builder content;
-    bool editing = false;              // reopened with edit_page: content goes on top
-    int open_saves = 0;                // q without Q on this page
+    bool editing = false; // reopened with edit_page: content goes on top
+    int open_saves = 0;   // q without Q on this page
     std::map<std::pair<int, QPDFObjGen>, std::string> resource_names;
     int next_resource = 1;
     // The /MediaBox array append_page made for the page (uninitialised otherwise) and the
@@ -144,28 +146,28 @@ struct page_state {
 // template by `placed` (input page space -> output page space) within `visible`.
 struct page_origin {
     std::shared_ptr<QPDF> source;
-    int index = 0;                     // 0-based page of the source
+    int index = 0; // 0-based page of the source
     bool whole = false;
     matrix placed;
-    std::optional<rect> visible;       // the clip in output page space
+    std::optional<rect> visible; // the clip in output page space
 };
 
 // An annotation of the output whose target (a /Dest or a GoTo action) is set from its
 // source annotation or outline item when the output is written, once every page is there.
 struct pending_target {
-    QPDFObjectHandle out;              // the output's annotation
-    QPDFObjectHandle in;               // the source's annotation
+    QPDFObjectHandle out; // the output's annotation
+    QPDFObjectHandle in;  // the source's annotation
     std::shared_ptr<QPDF> source;
 };
 
 // A page of an input file as a form XObject in the output document.
 struct template_entry {
-    QPDFObjectHandle form;             // the form XObject (indirect, in the output)
-    rect box;                          // its /BBox
-    int rotation = 0;                  // 0, 90, 180, 270, clockwise like /Rotate
-    std::shared_ptr<QPDF> source;      // the input file and page it shows
+    QPDFObjectHandle form;        // the form XObject (indirect, in the output)
+    rect box;                     // its /BBox
+    int rotation = 0;             // 0, 90, 180, 270, clockwise like /Rotate
+    std::shared_ptr<QPDF> source; // the input file and page it shows
     int index = 0;
-    QPDFObjectHandle group;            // the page's transparency group (in the output), or null
+    QPDFObjectHandle group; // the page's transparency group (in the output), or null
     double width() const { return rotation % 180 ? box.height() : box.width(); }
     double height() const { return rotation % 180 ? box.width() : box.height(); }
 };
@@ -178,28 +180,28 @@ struct import_file {
     std::string password;
     std::vector<QPDFPageObjectHelper> pages;
     bool open = true;
-    bool appearances_made = false;     // form fields' missing appearances generated
+    bool appearances_made = false; // form fields' missing appearances generated
 };
 
 // How the output document is written. The defaults are what every output gets; the
 // optimiser asks for recompression on top.
 struct write_settings {
     bool object_streams = true;
-    bool compress = true;      // compress streams that have no filter
-    bool recompress = false;   // decode and recompress Flate streams too
+    bool compress = true;    // compress streams that have no filter
+    bool recompress = false; // decode and recompress Flate streams too
 };
 
 // The output document.
 struct document_state {
     write_settings writing;
     std::shared_ptr<QPDF> pdf;
-    std::optional<std::filesystem::path> path;      // nullopt = in memory
-    std::shared_ptr<std::string> loaded_bytes;      // backing store after replace_output
-    std::vector<std::shared_ptr<QPDF>> sources;     // import files copied from
-    std::optional<page_state> page;                 // the open page
+    std::optional<std::filesystem::path> path;  // nullopt = in memory
+    std::shared_ptr<std::string> loaded_bytes;  // backing store after replace_output
+    std::vector<std::shared_ptr<QPDF>> sources; // import files copied from
+    std::optional<page_state> page;             // the open page
     std::vector<template_entry> templates;
-    std::map<std::pair<const QPDF*, int>, template_id> template_cache;  // (file, page index)
-    std::map<std::array<double, 4>, QPDFObjectHandle> form_boxes;       // shared /BBox arrays
+    std::map<std::pair<const QPDF*, int>, template_id> template_cache; // (file, page index)
+    std::map<std::array<double, 4>, QPDFObjectHandle> form_boxes;      // shared /BBox arrays
     std::vector<QPDFObjectHandle> spots;
     std::map<std::string, colorspace_id> spot_names;
     std::vector<QPDFObjectHandle> ext_gstates;
@@ -209,9 +211,9 @@ struct document_state {
     // What the output keeps of its inputs (pdf_engine_document.cpp): where each output page's
     // input pages are, and whether the output's pages stand for the input's pages.
     bool pages_kept = false;
-    std::map<QPDFObjGen, std::vector<page_origin>> origins;   // by output page object
+    std::map<QPDFObjGen, std::vector<page_origin>> origins; // by output page object
     std::vector<pending_target> targets;
-    bool intents_told = false;                                // differing intents warned of
+    bool intents_told = false; // differing intents warned of
     // Steps run by close_document / save_to_memory before writing, in order (font subsetting).
     // A step returning false stops the write; it sets last_error itself.
     std::vector<std::function<bool(struct engine_state&)>> before_write;
@@ -222,14 +224,14 @@ struct document_state {
 
 struct engine_state {
     std::string last_error;
-    std::vector<std::string> warnings;                    // notes that did not stop the work
-    std::error_code write_error;   // the system's reason the last file write failed
-    std::chrono::milliseconds repair_limit = default_repair_limit;   // of a damaged input
+    std::vector<std::string> warnings;                             // notes that did not stop the work
+    std::error_code write_error;                                   // the system's reason the last file write failed
+    std::chrono::milliseconds repair_limit = default_repair_limit; // of a damaged input
     std::unique_ptr<document_state> doc;
-    std::vector<std::unique_ptr<import_file>> imports;   // index = import_id; closed = null
+    std::vector<std::unique_ptr<import_file>> imports; // index = import_id; closed = null
     import_id current_import = -1;
-    graphics_state gs;                                    // current
-    std::vector<graphics_state> saved;                    // save_state stack
+    graphics_state gs;                 // current
+    std::vector<graphics_state> saved; // save_state stack
     image_policy images;
     // Engine-wide data of the text and media code (font lists, loaded faces ...).
     std::unique_ptr<extension> text_engine_data;
@@ -299,7 +301,8 @@ void emit_color(engine_state& st, bool fill);
 
 // Runs f, turning any exception into last_error (prefixed with what) and the fallback result.
 template <class R, class F>
-R guarded(engine_state& st, std::string_view what, R fallback, F&& f) {
+R guarded(engine_state& st, std::string_view what, R fallback, F&& f)
+{
     try {
         return f();
     } catch (const std::exception& e) {

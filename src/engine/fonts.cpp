@@ -76,11 +76,10 @@ const catalogue& system_catalogue()
         catalogue c;
         FcInit();
         pattern_ptr all(FcPatternCreate());
-        FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FONTFORMAT, FC_FILE, FC_INDEX,
-                                           FC_VARIABLE, nullptr);
+        FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FONTFORMAT, FC_FILE, FC_INDEX, FC_VARIABLE, nullptr);
         font_set_ptr set(FcFontList(nullptr, all.get(), os));
         FcObjectSetDestroy(os);
-        std::map<std::string, system_font> by_family;   // keyed in lower case
+        std::map<std::string, system_font> by_family; // keyed in lower case
         for (int i = 0; set && i < set->nfont; ++i) {
             const FcPattern* p = set->fonts[i];
             if (!usable(p))
@@ -97,8 +96,7 @@ const catalogue& system_catalogue()
             // of "DejaVu Sans" beside "Bold" of "DejaVu Sans Condensed").
             const std::vector<std::string> styles = pattern_strings(p, FC_STYLE);
             const std::string style = styles.empty() ? std::string() : styles.front();
-            if (!style.empty()
-                && std::find(entry.styles.begin(), entry.styles.end(), style) == entry.styles.end())
+            if (!style.empty() && std::find(entry.styles.begin(), entry.styles.end(), style) == entry.styles.end())
                 entry.styles.push_back(style);
         }
         for (auto& [key, font] : by_family) {
@@ -158,7 +156,10 @@ double fc_width(int width_class)
 
 } // namespace
 
-std::vector<system_font> system_fonts() { return system_catalogue().fonts; }
+std::vector<system_font> system_fonts()
+{
+    return system_catalogue().fonts;
+}
 
 std::vector<std::string> system_font_family_names()
 {
@@ -206,7 +207,10 @@ int style_width_class(std::int64_t style)
     return w == 0 || w > 9 ? 5 : w;
 }
 
-bool style_italic(std::int64_t style) { return (style & 1) != 0; }
+bool style_italic(std::int64_t style)
+{
+    return (style & 1) != 0;
+}
 
 std::optional<font_file> match_font(std::string_view family, std::int64_t style, std::string* error)
 {
@@ -249,8 +253,7 @@ std::optional<font_file> match_font(std::string_view family, std::int64_t style,
                 continue;
             if (pass == 0) {
                 const auto names = pattern_strings(candidate, FC_FAMILY);
-                if (std::none_of(names.begin(), names.end(),
-                                 [&](const std::string& n) { return lower(n) == wanted; }))
+                if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return lower(n) == wanted; }))
                     continue;
             }
             chosen = candidate;

@@ -36,23 +36,22 @@ std::string default_font_family();
 // The font style bits of the callers: 1 italic, 4 underline, 8 strike-out, 16 vertical,
 // 32 double underline; width class in bits 8-11 (1 ultra-condensed .. 5 normal .. 9
 // ultra-expanded, 0 = normal); weight from bit 20 on (100..1000, 0 = regular).
-int style_weight(std::int64_t style);        // 400 when none is given
-int style_width_class(std::int64_t style);   // 5 when none is given
+int style_weight(std::int64_t style);      // 400 when none is given
+int style_width_class(std::int64_t style); // 5 when none is given
 bool style_italic(std::int64_t style);
 
 // An installed font file chosen for a family and style.
 struct font_file {
     std::filesystem::path path;
-    int index = 0;              // face index inside a collection
-    std::string family;         // the family that was matched
-    std::string style;          // its style name
-    int weight = 400;           // OpenType weight of the face
-    bool italic = false;        // the face is italic or oblique
+    int index = 0;       // face index inside a collection
+    std::string family;  // the family that was matched
+    std::string style;   // its style name
+    int weight = 400;    // OpenType weight of the face
+    bool italic = false; // the face is italic or oblique
 };
 
 // The font for a family and style bits. A family that is not installed is replaced by the
 // default-font rule; nullopt (with a reason in *error) only when no usable font exists.
-std::optional<font_file> match_font(std::string_view family, std::int64_t style,
-                                    std::string* error = nullptr);
+std::optional<font_file> match_font(std::string_view family, std::int64_t style, std::string* error = nullptr);
 
 } // namespace engine

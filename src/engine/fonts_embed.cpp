@@ -50,16 +50,18 @@ struct hb_owner {
     }
 };
 
-QPDFObjectHandle real(double v) { return QPDFObjectHandle::newReal(v, 3, true); }
+QPDFObjectHandle real(double v)
+{
+    return QPDFObjectHandle::newReal(v, 3, true);
+}
 
 // entries: (code, character) in code order.
 std::string to_unicode_cmap(const std::vector<std::pair<unsigned, char32_t>>& entries)
 {
-    std::string cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     for (std::size_t i = 0; i < entries.size(); i += 100) {
         const std::size_t n = std::min<std::size_t>(100, entries.size() - i);
         cmap += std::to_string(n) + " beginbfchar\n";
@@ -76,8 +78,7 @@ std::string to_unicode_cmap(const std::vector<std::pair<unsigned, char32_t>>& en
 
 } // namespace
 
-embedded_font::embedded_font(QPDF& pdf, std::shared_ptr<const font_face> face)
-    : pdf_(pdf), face_(std::move(face))
+embedded_font::embedded_font(QPDF& pdf, std::shared_ptr<const font_face> face) : pdf_(pdf), face_(std::move(face))
 {
     type0_ = pdf_.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type0 >>"));
 }
@@ -160,7 +161,7 @@ bool embedded_font::finish(std::string* error)
         file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(length));
 
     const font_face::bbox box = face_->font_bbox();
-    int flags = 4;   // symbolic: the glyphs are addressed by id, not by a standard encoding
+    int flags = 4; // symbolic: the glyphs are addressed by id, not by a standard encoding
     if (face_->fixed_pitch())
         flags |= 1;
     if (face_->italic() || face_->italic_angle() != 0)
@@ -215,8 +216,7 @@ bool embedded_font::finish(std::string* error)
             mapped.emplace_back(code, u.unicode);
     type0_.replaceKey("/BaseFont", QPDFObjectHandle::newName(base_font));
     type0_.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
-    type0_.replaceKey("/DescendantFonts",
-                      QPDFObjectHandle::newArray({pdf_.makeIndirectObject(cid)}));
+    type0_.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({pdf_.makeIndirectObject(cid)}));
     type0_.replaceKey("/ToUnicode", pdf_.newStream(to_unicode_cmap(mapped)));
     finish_ok_ = true;
     return true;

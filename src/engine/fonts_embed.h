@@ -43,8 +43,8 @@ private:
     QPDF& pdf_;
     std::shared_ptr<const font_face> face_;
     QPDFObjectHandle type0_;
-    std::map<unsigned, use> used_;   // by code
-    std::size_t finished_glyphs_ = 0;   // used_.size() at the last finish
+    std::map<unsigned, use> used_;    // by code
+    std::size_t finished_glyphs_ = 0; // used_.size() at the last finish
     int subset_count_ = 0;
     bool finish_ok_ = false;
     std::string finish_error_;

@@ -23,7 +23,7 @@ struct font_face::impl {
     bool cff = false;
     bool cid_keyed = false;
     mutable std::unordered_map<char32_t, unsigned> glyphs;
-    mutable std::vector<int> advances;   // INT_MIN = not read yet
+    mutable std::vector<int> advances; // INT_MIN = not read yet
 
     ~impl()
     {
@@ -48,8 +48,7 @@ std::shared_ptr<font_face> font_face::open(const font_file& file, std::string* e
     return open(file.path, file.index, error);
 }
 
-std::shared_ptr<font_face> font_face::open(const std::filesystem::path& path, int index,
-                                           std::string* error)
+std::shared_ptr<font_face> font_face::open(const std::filesystem::path& path, int index, std::string* error)
 {
     std::shared_ptr<font_face> f(new font_face());
     impl& d = *f->d_;
@@ -77,10 +76,22 @@ std::shared_ptr<font_face> font_face::open(const std::filesystem::path& path, in
     return f;
 }
 
-const std::filesystem::path& font_face::path() const { return d_->path; }
-int font_face::index() const { return d_->index; }
-int font_face::units_per_em() const { return d_->face->units_per_EM; }
-int font_face::glyph_count() const { return static_cast<int>(d_->face->num_glyphs); }
+const std::filesystem::path& font_face::path() const
+{
+    return d_->path;
+}
+int font_face::index() const
+{
+    return d_->index;
+}
+int font_face::units_per_em() const
+{
+    return d_->face->units_per_EM;
+}
+int font_face::glyph_count() const
+{
+    return static_cast<int>(d_->face->num_glyphs);
+}
 
 unsigned font_face::glyph(char32_t c) const
 {
@@ -89,8 +100,7 @@ unsigned font_face::glyph(char32_t c) const
         return it->second;
     unsigned g = FT_Get_Char_Index(d_->face, c);
     // Symbol fonts map their characters into the private area at 0xF000.
-    if (g == 0 && d_->face->charmap && d_->face->charmap->encoding == FT_ENCODING_MS_SYMBOL
-        && c < 0x100)
+    if (g == 0 && d_->face->charmap && d_->face->charmap->encoding == FT_ENCODING_MS_SYMBOL && c < 0x100)
         g = FT_Get_Char_Index(d_->face, 0xF000 + c);
     d_->glyphs.emplace(c, g);
     return g;
@@ -119,8 +129,7 @@ double font_face::ascent() const
 
 double font_face::descent() const
 {
-    const FT_Short value = d_->face->descender != 0 ? d_->face->descender
-                                                    : static_cast<FT_Short>(d_->face->bbox.yMin);
+    const FT_Short value = d_->face->descender != 0 ? d_->face->descender : static_cast<FT_Short>(d_->face->bbox.yMin);
     return value > 0 ? -d_->em(value) : d_->em(value);
 }
 
@@ -165,11 +174,13 @@ double font_face::text_width(std::u32string_view text, double size, double char_
     long units = 0;
     for (char32_t c : text)
         units += advance(glyph(c));
-    return static_cast<double>(units) * size / units_per_em()
-        + char_spacing * static_cast<double>(text.size());
+    return static_cast<double>(units) * size / units_per_em() + char_spacing * static_cast<double>(text.size());
 }
 
-bool font_face::is_cff() const { return d_->cff; }
+bool font_face::is_cff() const
+{
+    return d_->cff;
+}
 
 unsigned font_face::code(unsigned glyph) const
 {
@@ -200,8 +211,7 @@ std::string font_face::postscript_name() const
 font_face::bbox font_face::font_bbox() const
 {
     const FT_BBox& b = d_->face->bbox;
-    return {static_cast<int>(b.xMin), static_cast<int>(b.yMin), static_cast<int>(b.xMax),
-            static_cast<int>(b.yMax)};
+    return {static_cast<int>(b.xMin), static_cast<int>(b.yMin), static_cast<int>(b.xMax), static_cast<int>(b.yMax)};
 }
 
 double font_face::italic_angle() const
@@ -210,8 +220,14 @@ double font_face::italic_angle() const
     return post ? static_cast<double>(post->italicAngle) / 65536.0 : 0.0;
 }
 
-bool font_face::fixed_pitch() const { return FT_IS_FIXED_WIDTH(d_->face); }
-bool font_face::italic() const { return (d_->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
+bool font_face::fixed_pitch() const
+{
+    return FT_IS_FIXED_WIDTH(d_->face);
+}
+bool font_face::italic() const
+{
+    return (d_->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+}
 bool font_face::bold() const
 {
     const TT_OS2* os2 = d_->os2();

@@ -34,11 +34,11 @@ public:
     int units_per_em() const;
     int glyph_count() const;
     // Vertical metrics as fractions of the em (multiply by the size for points).
-    double ascent() const;                 // > 0
-    double descent() const;                // <= 0
-    double underline_position() const;     // centre of the line, below the baseline (< 0)
+    double ascent() const;             // > 0
+    double descent() const;            // <= 0
+    double underline_position() const; // centre of the line, below the baseline (< 0)
     double underline_thickness() const;
-    double strikeout_position() const;     // top edge of the line, above the baseline
+    double strikeout_position() const; // top edge of the line, above the baseline
     double strikeout_thickness() const;
     double cap_height() const;
 
@@ -47,14 +47,16 @@ public:
     double text_width(std::u32string_view text, double size, double char_spacing = 0) const;
 
     // For embedding.
-    bool is_cff() const;                   // CFF outlines (else TrueType)
+    bool is_cff() const; // CFF outlines (else TrueType)
     // The code written for a glyph under Identity-H: the glyph id, or the CID of a
     // CID-keyed CFF font.
     unsigned code(unsigned glyph) const;
-    std::string postscript_name() const;   // never empty; only PostScript name characters
+    std::string postscript_name() const; // never empty; only PostScript name characters
     std::string family() const;
-    struct bbox { int x_min, y_min, x_max, y_max; };
-    bbox font_bbox() const;                // font units
+    struct bbox {
+        int x_min, y_min, x_max, y_max;
+    };
+    bbox font_bbox() const; // font units
     double italic_angle() const;
     bool fixed_pitch() const;
     bool italic() const;

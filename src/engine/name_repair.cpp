@@ -9,14 +9,16 @@ namespace engine::detail {
 
 namespace {
 
-bool has_hash(const std::string& name) {
+bool has_hash(const std::string& name)
+{
     // The leading "/" is qpdf's, never part of the name.
     return name.find('#', 1) != std::string::npos;
 }
 
 // "#" -> "#23" on the way out; "#23" -> "#" on the way back (every "#" of an escaped
 // name is one this step wrote, so the way back is exact).
-std::string escaped(const std::string& name, bool escape) {
+std::string escaped(const std::string& name, bool escape)
+{
     std::string out;
     out.reserve(name.size() + 8);
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -34,10 +36,11 @@ std::string escaped(const std::string& name, bool escape) {
 int escape_in(QPDFObjectHandle obj, bool escape);
 
 // A direct value inside a container: a name is replaced, a dictionary or array walked.
-int escape_value(QPDFObjectHandle& value, bool& replace, bool escape) {
+int escape_value(QPDFObjectHandle& value, bool& replace, bool escape)
+{
     replace = false;
     if (value.isIndirect())
-        return 0;   // walked as an object of its own
+        return 0; // walked as an object of its own
     if (value.isName()) {
         if (!has_hash(value.getName()))
             return 0;
@@ -50,7 +53,8 @@ int escape_value(QPDFObjectHandle& value, bool& replace, bool escape) {
     return 0;
 }
 
-int escape_in(QPDFObjectHandle obj, bool escape) {
+int escape_in(QPDFObjectHandle obj, bool escape)
+{
     int changed = 0;
     if (obj.isStream())
         obj = obj.getDict();
@@ -92,14 +96,16 @@ int escape_in(QPDFObjectHandle obj, bool escape) {
 
 } // namespace
 
-bool writer_leaves_hash_unescaped() {
+bool writer_leaves_hash_unescaped()
+{
     static const bool leaves = QPDFObjectHandle::newName("/a#b").unparse() == "/a#b";
     return leaves;
 }
 
 namespace {
 
-int escape_all(QPDF& pdf, bool escape) {
+int escape_all(QPDF& pdf, bool escape)
+{
     int changed = escape_in(pdf.getTrailer(), escape);
     for (QPDFObjectHandle& obj : pdf.getAllObjects())
         changed += escape_in(obj, escape);
@@ -108,12 +114,14 @@ int escape_all(QPDF& pdf, bool escape) {
 
 } // namespace
 
-hash_names_escaped::hash_names_escaped(QPDF& pdf) : pdf_(pdf) {
+hash_names_escaped::hash_names_escaped(QPDF& pdf) : pdf_(pdf)
+{
     if (writer_leaves_hash_unescaped())
         count_ = escape_all(pdf_, true);
 }
 
-hash_names_escaped::~hash_names_escaped() {
+hash_names_escaped::~hash_names_escaped()
+{
     if (count_ > 0) {
         try {
             escape_all(pdf_, false);

@@ -21,8 +21,14 @@ struct run_log {
     std::string errors;
 };
 
-int GSDLLCALL no_input(void*, char*, int) { return 0; }
-int GSDLLCALL drop_output(void*, const char*, int length) { return length; }
+int GSDLLCALL no_input(void*, char*, int)
+{
+    return 0;
+}
+int GSDLLCALL drop_output(void*, const char*, int length)
+{
+    return length;
+}
 int GSDLLCALL keep_errors(void* handle, const char* text, int length)
 {
     try {
@@ -61,12 +67,11 @@ std::string number(double value)
     return text;
 }
 
-std::vector<std::string> arguments(const std::filesystem::path& input,
-                                   const std::filesystem::path& output,
+std::vector<std::string> arguments(const std::filesystem::path& input, const std::filesystem::path& output,
                                    const optimiser_settings& settings)
 {
     std::vector<std::string> args = {
-        "vexa-optimise", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dQUIET", "-sDEVICE=pdfwrite",
+        "vexa-optimise",           "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dQUIET", "-sDEVICE=pdfwrite",
         "-dAutoRotatePages=/None", // pages keep the orientation they have
     };
     if (settings.text_to_outlines)
@@ -78,8 +83,7 @@ std::vector<std::string> arguments(const std::filesystem::path& input,
     std::string qfactor;
     if (settings.downsample) {
         const int target = std::max(settings.image_dpi, 1);
-        const double threshold =
-            std::max(1.0, static_cast<double>(settings.min_image_dpi) / target);
+        const double threshold = std::max(1.0, static_cast<double>(settings.min_image_dpi) / target);
         for (const char* kind : {"Color", "Gray"}) {
             const std::string k = kind;
             args.push_back("-dDownsample" + k + "Images=true");
@@ -107,9 +111,9 @@ std::vector<std::string> arguments(const std::filesystem::path& input,
     if (!qfactor.empty()) {
         // The JPEG quality goes in as distiller parameters; only numbers are put in the code.
         args.push_back("-c");
-        args.push_back("<< /ColorImageDict << /QFactor " + qfactor
-                       + " /Blend 1 /HSamples [1 1 1 1] /VSamples [1 1 1 1] >> /GrayImageDict << /QFactor "
-                       + qfactor + " /Blend 1 /HSamples [1 1 1 1] /VSamples [1 1 1 1] >> >> setdistillerparams");
+        args.push_back("<< /ColorImageDict << /QFactor " + qfactor +
+                       " /Blend 1 /HSamples [1 1 1 1] /VSamples [1 1 1 1] >> /GrayImageDict << /QFactor " + qfactor +
+                       " /Blend 1 /HSamples [1 1 1 1] /VSamples [1 1 1 1] >> >> setdistillerparams");
     }
     args.push_back("-f");
     args.push_back(input.string());
@@ -175,14 +179,14 @@ bool optimise_file(const std::filesystem::path& input, const std::filesystem::pa
             std::filesystem::remove(temporary, code);
             while (!messages.empty() && (messages.back() == '\n' || messages.back() == '\r'))
                 messages.pop_back();
-            return fail("cannot optimise " + input.string() + " (Ghostscript error "
-                        + std::to_string(result) + ")" + (messages.empty() ? "" : ": " + messages));
+            return fail("cannot optimise " + input.string() + " (Ghostscript error " + std::to_string(result) + ")" +
+                        (messages.empty() ? "" : ": " + messages));
         }
         if (!reader.open(temporary) || reader.page_count() != pages) {
             reader.close();
             std::filesystem::remove(temporary, code);
-            return fail("cannot optimise " + input.string() + ": the optimised file is incomplete"
-                        + (messages.empty() ? "" : ": " + messages));
+            return fail("cannot optimise " + input.string() + ": the optimised file is incomplete" +
+                        (messages.empty() ? "" : ": " + messages));
         }
         reader.close();
         std::filesystem::rename(temporary, target, code);

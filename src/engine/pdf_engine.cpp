@@ -24,7 +24,8 @@ namespace {
 constexpr double a4_width = 595.28;
 constexpr double a4_height = 841.89;
 
-const char* box_key(box_kind kind) {
+const char* box_key(box_kind kind)
+{
     switch (kind) {
     case box_kind::art: return "/ArtBox";
     case box_kind::bleed: return "/BleedBox";
@@ -35,27 +36,33 @@ const char* box_key(box_kind kind) {
     return "/MediaBox";
 }
 
-QPDFObjectHandle rect_array(const rect& r) {
-    return QPDFObjectHandle::newArray(
-        QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
+QPDFObjectHandle rect_array(const rect& r)
+{
+    return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
 }
 
 // A box of a page as stored; the media and crop boxes are inherited from the page tree.
-std::optional<rect> page_box_of(QPDFPageObjectHelper& page, box_kind kind) {
+std::optional<rect> page_box_of(QPDFPageObjectHelper& page, box_kind kind)
+{
     if (kind == box_kind::media || kind == box_kind::crop)
         return detail::rect_of(page.getAttribute(box_key(kind), false));
     return detail::rect_of(page.getObjectHandle().getKey(box_key(kind)));
 }
 
-int normalize_rotation(int degrees) {
+int normalize_rotation(int degrees)
+{
     int r = static_cast<int>(std::lround(degrees / 90.0)) * 90;
     return ((r % 360) + 360) % 360;
 }
 
 // A reference to a missing object reads as null: the file lost that object.
-bool missing(QPDFObjectHandle obj) { return obj.isIndirect() && obj.isNull(); }
+bool missing(QPDFObjectHandle obj)
+{
+    return obj.isIndirect() && obj.isNull();
+}
 
-bool readable(QPDFPageObjectHelper& page) {
+bool readable(QPDFPageObjectHelper& page)
+{
     QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
     if (missing(contents))
         return false;
@@ -69,7 +76,8 @@ bool readable(QPDFPageObjectHelper& page) {
 }
 
 // Why a file is not a PDF at all, or empty when it starts like one.
-std::string not_a_pdf(const std::filesystem::path& file) {
+std::string not_a_pdf(const std::filesystem::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     std::string head(1024, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
@@ -81,7 +89,8 @@ std::string not_a_pdf(const std::filesystem::path& file) {
     return {};
 }
 
-std::string describe(const std::exception& e) {
+std::string describe(const std::exception& e)
+{
     if (auto q = dynamic_cast<const QPDFExc*>(&e)) {
         if (q->getErrorCode() == qpdf_e_password)
             return "the file is protected by a password and the password given does not open it";
@@ -98,7 +107,8 @@ std::string describe(const std::exception& e) {
 // freed top of the heap goes back to the system every time and returns as fresh pages,
 // one page fault per 4 KB: on a 2000-sheet imposition that was as much time as the rest
 // of the run. Free heap is kept up to 32 MiB instead; what stays in use is the same.
-void keep_freed_heap() {
+void keep_freed_heap()
+{
 #if defined(__GLIBC__)
     static std::once_flag once;
     std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024); });
@@ -107,12 +117,16 @@ void keep_freed_heap() {
 
 } // namespace
 
-pdf_engine::pdf_engine() : state_(std::make_unique<detail::engine_state>()) { keep_freed_heap(); }
+pdf_engine::pdf_engine() : state_(std::make_unique<detail::engine_state>())
+{
+    keep_freed_heap();
+}
 pdf_engine::~pdf_engine() = default;
 
 // ---- document lifecycle
 
-bool pdf_engine::create_document(std::optional<std::filesystem::path> out) {
+bool pdf_engine::create_document(std::optional<std::filesystem::path> out)
+{
     auto& st = *state_;
     free_document();
     return guarded(st, "creating the PDF", false, [&] {
@@ -130,7 +144,8 @@ bool pdf_engine::create_document(std::optional<std::filesystem::path> out) {
     });
 }
 
-bool pdf_engine::close_document() {
+bool pdf_engine::close_document()
+{
     auto& st = *state_;
     if (!st.doc)
         return st.fail("close_document: no output document");
@@ -141,35 +156,51 @@ bool pdf_engine::close_document() {
     return st.write_output(nullptr, &*st.doc->path);
 }
 
-bool pdf_engine::save_to_memory(std::string& bytes) {
+bool pdf_engine::save_to_memory(std::string& bytes)
+{
     return state_->write_output(&bytes, nullptr);
 }
 
-void pdf_engine::free_document() {
+void pdf_engine::free_document()
+{
     auto& st = *state_;
     st.doc.reset();
     st.saved.clear();
 }
 
-bool pdf_engine::has_document() const { return state_->doc != nullptr; }
+bool pdf_engine::has_document() const
+{
+    return state_->doc != nullptr;
+}
 
-int pdf_engine::page_count() const {
+int pdf_engine::page_count() const
+{
     auto& st = *state_;
     if (!st.doc)
         return 0;
-    return guarded(st, "page_count", 0,
-                   [&] { return static_cast<int>(st.doc->pdf->getAllPages().size()); });
+    return guarded(st, "page_count", 0, [&] { return static_cast<int>(st.doc->pdf->getAllPages().size()); });
 }
 
-const std::string& pdf_engine::last_error() const { return state_->last_error; }
-std::error_code pdf_engine::last_write_error() const { return state_->write_error; }
-void pdf_engine::set_repair_limit(std::chrono::milliseconds limit) { state_->repair_limit = limit; }
+const std::string& pdf_engine::last_error() const
+{
+    return state_->last_error;
+}
+std::error_code pdf_engine::last_write_error() const
+{
+    return state_->write_error;
+}
+void pdf_engine::set_repair_limit(std::chrono::milliseconds limit)
+{
+    state_->repair_limit = limit;
+}
 
-std::vector<std::string> pdf_engine::take_warnings() {
+std::vector<std::string> pdf_engine::take_warnings()
+{
     return std::exchange(state_->warnings, {});
 }
 
-void pdf_engine::keep_input_pages(bool on) {
+void pdf_engine::keep_input_pages(bool on)
+{
     if (state_->doc)
         state_->doc->pages_kept = on;
 }
@@ -180,8 +211,8 @@ void pdf_engine::set_gstate_flags(std::uint32_t, bool) {}
 
 // ---- input files
 
-import_id pdf_engine::open_import_file(const std::filesystem::path& file, int,
-                                       std::string_view password) {
+import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, std::string_view password)
+{
     auto& st = *state_;
     const std::string name = file.string();
     std::error_code ec;
@@ -229,7 +260,8 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int,
     return -1;
 }
 
-bool pdf_engine::reopen_import_file(import_id id) {
+bool pdf_engine::reopen_import_file(import_id id)
+{
     auto& st = *state_;
     if (!st.import(id))
         return st.fail("reopen_import_file: no open import file " + std::to_string(id));
@@ -237,9 +269,13 @@ bool pdf_engine::reopen_import_file(import_id id) {
     return true;
 }
 
-void pdf_engine::close_import_file() { close_import_file(state_->current_import); }
+void pdf_engine::close_import_file()
+{
+    close_import_file(state_->current_import);
+}
 
-void pdf_engine::close_import_file(import_id id) {
+void pdf_engine::close_import_file(import_id id)
+{
     auto& st = *state_;
     if (!st.import(id))
         return;
@@ -249,14 +285,19 @@ void pdf_engine::close_import_file(import_id id) {
         st.current_import = -1;
 }
 
-import_id pdf_engine::current_import_file() const { return state_->current_import; }
+import_id pdf_engine::current_import_file() const
+{
+    return state_->current_import;
+}
 
-int pdf_engine::in_page_count() const {
+int pdf_engine::in_page_count() const
+{
     const auto* f = state_->current_import_file();
     return f ? static_cast<int>(f->pages.size()) : -1;
 }
 
-std::optional<rect> pdf_engine::in_box(int page, box_kind kind) const {
+std::optional<rect> pdf_engine::in_box(int page, box_kind kind) const
+{
     auto& st = *state_;
     const QPDFPageObjectHelper* p = st.input_page(page, "in_box");
     if (!p)
@@ -265,7 +306,8 @@ std::optional<rect> pdf_engine::in_box(int page, box_kind kind) const {
                    [&] { return page_box_of(const_cast<QPDFPageObjectHelper&>(*p), kind); });
 }
 
-int pdf_engine::in_rotation(int page) const {
+int pdf_engine::in_rotation(int page) const
+{
     auto& st = *state_;
     const QPDFPageObjectHelper* p = st.input_page(page, "in_rotation");
     if (!p)
@@ -280,7 +322,8 @@ namespace {
 // Copies one input page into the output as a page, before `before` (null = at the end),
 // with its annotations and form fields.
 QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, std::size_t index,
-                           QPDFObjectHandle before) {
+                           QPDFObjectHandle before)
+{
     QPDFPageDocumentHelper pages(*doc.pdf);
     QPDFObjectHandle src = f.pages[index].getObjectHandle();
     if (before.isNull())
@@ -308,7 +351,8 @@ QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, 
 }
 } // namespace
 
-int pdf_engine::import_file_pages(int first_dest_page, double, double) {
+int pdf_engine::import_file_pages(int first_dest_page, double, double)
+{
     auto& st = *state_;
     if (!st.doc) {
         st.fail("import_file_pages: no output document");
@@ -332,7 +376,8 @@ int pdf_engine::import_file_pages(int first_dest_page, double, double) {
     });
 }
 
-int pdf_engine::import_file_page(int page, double, double) {
+int pdf_engine::import_file_page(int page, double, double)
+{
     auto& st = *state_;
     if (!st.doc) {
         st.fail("import_file_page: no output document");
@@ -345,8 +390,7 @@ int pdf_engine::import_file_page(int page, double, double) {
     auto* f = st.current_import_file();
     return guarded(st, "importing " + f->path.string(), -1, [&] {
         const auto index = static_cast<std::size_t>(page - 1);
-        detail::note_whole_copy(st, *f, index,
-                                copy_page(*st.doc, *f, index, QPDFObjectHandle::newNull()));
+        detail::note_whole_copy(st, *f, index, copy_page(*st.doc, *f, index, QPDFObjectHandle::newNull()));
         return static_cast<int>(st.doc->pdf->getAllPages().size());
     });
 }
@@ -355,10 +399,10 @@ int pdf_engine::import_file_page(int page, double, double) {
 
 namespace {
 // Gives an edited page resources of its own, so names added to it touch no other page.
-void localize_resources(QPDFPageObjectHelper page) {
+void localize_resources(QPDFPageObjectHelper page)
+{
     QPDFObjectHandle res = page.getAttribute("/Resources", false);
-    QPDFObjectHandle local =
-        res.isDictionary() ? res.shallowCopy() : QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle local = res.isDictionary() ? res.shallowCopy() : QPDFObjectHandle::newDictionary();
     for (const auto& key : local.getKeys()) {
         QPDFObjectHandle sub = local.getKey(key);
         if (sub.isDictionary())
@@ -368,14 +412,16 @@ void localize_resources(QPDFPageObjectHelper page) {
 }
 // Ends the open page before new pages are added; false (last_error set) when there is no
 // output document or the page could not be ended.
-bool ready_for_new_pages(pdf_engine& engine, detail::engine_state& st, const std::string& what) {
+bool ready_for_new_pages(pdf_engine& engine, detail::engine_state& st, const std::string& what)
+{
     if (!st.doc)
         return st.fail(what + ": no output document");
     return engine.end_page();
 }
 } // namespace
 
-int pdf_engine::append_page() {
+int pdf_engine::append_page()
+{
     auto& st = *state_;
     if (!ready_for_new_pages(*this, st, "append_page"))
         return -1;
@@ -403,7 +449,8 @@ int pdf_engine::append_page() {
     });
 }
 
-int pdf_engine::append_blank_pages(int count, const rect& box) {
+int pdf_engine::append_blank_pages(int count, const rect& box)
+{
     auto& st = *state_;
     if (!ready_for_new_pages(*this, st, "append_blank_pages"))
         return -1;
@@ -423,7 +470,8 @@ int pdf_engine::append_blank_pages(int count, const rect& box) {
     });
 }
 
-bool pdf_engine::edit_page(int page) {
+bool pdf_engine::edit_page(int page)
+{
     auto& st = *state_;
     if (!st.doc)
         return st.fail("edit_page: no output document");
@@ -453,7 +501,8 @@ bool pdf_engine::edit_page(int page) {
     });
 }
 
-bool pdf_engine::end_page() {
+bool pdf_engine::end_page()
+{
     auto& st = *state_;
     detail::page_state* p = st.page();
     if (!p)
@@ -467,7 +516,8 @@ bool pdf_engine::end_page() {
     return ok;
 }
 
-bool pdf_engine::delete_page(int page) {
+bool pdf_engine::delete_page(int page)
+{
     auto& st = *state_;
     if (!st.doc)
         return st.fail("delete_page: no output document");
@@ -475,8 +525,7 @@ bool pdf_engine::delete_page(int page) {
         QPDF& pdf = *st.doc->pdf;
         const auto& all = pdf.getAllPages();
         if (page < 1 || page > static_cast<int>(all.size()))
-            return st.fail("delete_page: page " + std::to_string(page) +
-                           " is not in the document");
+            return st.fail("delete_page: page " + std::to_string(page) + " is not in the document");
         if (auto* p = st.page()) {
             if (p->number == page) {
                 st.doc->page.reset();
@@ -492,13 +541,15 @@ bool pdf_engine::delete_page(int page) {
     });
 }
 
-int pdf_engine::current_page() const {
+int pdf_engine::current_page() const
+{
     auto* p = state_->page();
     return p ? p->number : 0;
 }
 
 namespace {
-std::optional<rect> open_page_box(detail::engine_state& st, box_kind kind) {
+std::optional<rect> open_page_box(detail::engine_state& st, box_kind kind)
+{
     auto* p = st.page();
     if (!p)
         return std::nullopt;
@@ -508,7 +559,8 @@ std::optional<rect> open_page_box(detail::engine_state& st, box_kind kind) {
     });
 }
 
-void set_media_size(detail::engine_state& st, std::optional<double> w, std::optional<double> h) {
+void set_media_size(detail::engine_state& st, std::optional<double> w, std::optional<double> h)
+{
     auto* p = st.page();
     if (!p) {
         st.fail("set_page_width/height: no page is open");
@@ -541,20 +593,29 @@ void set_media_size(detail::engine_state& st, std::optional<double> w, std::opti
 }
 } // namespace
 
-void pdf_engine::set_page_width(double pt) { set_media_size(*state_, pt, std::nullopt); }
-void pdf_engine::set_page_height(double pt) { set_media_size(*state_, std::nullopt, pt); }
+void pdf_engine::set_page_width(double pt)
+{
+    set_media_size(*state_, pt, std::nullopt);
+}
+void pdf_engine::set_page_height(double pt)
+{
+    set_media_size(*state_, std::nullopt, pt);
+}
 
-double pdf_engine::page_width() const {
+double pdf_engine::page_width() const
+{
     auto r = open_page_box(*state_, box_kind::media);
     return r ? r->width() : 0;
 }
 
-double pdf_engine::page_height() const {
+double pdf_engine::page_height() const
+{
     auto r = open_page_box(*state_, box_kind::media);
     return r ? r->height() : 0;
 }
 
-bool pdf_engine::set_page_box(box_kind kind, rect r) {
+bool pdf_engine::set_page_box(box_kind kind, rect r)
+{
     auto& st = *state_;
     auto* p = st.page();
     if (!p)
@@ -562,16 +623,18 @@ bool pdf_engine::set_page_box(box_kind kind, rect r) {
     return guarded(st, "set_page_box", false, [&] {
         p->page.replaceKey(box_key(kind), rect_array(r));
         if (kind == box_kind::media)
-            p->media_box = QPDFObjectHandle();   // set_media_size reads the box again
+            p->media_box = QPDFObjectHandle(); // set_media_size reads the box again
         return true;
     });
 }
 
-std::optional<rect> pdf_engine::page_box(box_kind kind) const {
+std::optional<rect> pdf_engine::page_box(box_kind kind) const
+{
     return open_page_box(*state_, kind);
 }
 
-bool pdf_engine::set_page_rotation(int degrees) {
+bool pdf_engine::set_page_rotation(int degrees)
+{
     auto& st = *state_;
     auto* p = st.page();
     if (!p)
@@ -582,28 +645,29 @@ bool pdf_engine::set_page_rotation(int degrees) {
     });
 }
 
-int pdf_engine::page_rotation() const {
+int pdf_engine::page_rotation() const
+{
     auto& st = *state_;
     auto* p = st.page();
     if (!p)
         return 0;
     return guarded(st, "page_rotation", 0, [&] {
         QPDFObjectHandle r = QPDFPageObjectHelper(p->page).getAttribute("/Rotate", false);
-        return r.isNumber()
-                   ? normalize_rotation(static_cast<int>(std::lround(r.getNumericValue())))
-                   : 0;
+        return r.isNumber() ? normalize_rotation(static_cast<int>(std::lround(r.getNumericValue()))) : 0;
     });
 }
 
 // ---- flattening
 
 namespace {
-bool is_widget(QPDFObjectHandle annot) {
+bool is_widget(QPDFObjectHandle annot)
+{
     return annot.isDictionary() && annot.getKey("/Subtype").isNameAndEquals("/Widget");
 }
 
 // Flattens the annotations that `keep_out` does not set aside; those are put back after.
-bool flatten(detail::engine_state& st, const char* what, bool widgets_only) {
+bool flatten(detail::engine_state& st, const char* what, bool widgets_only)
+{
     if (!st.doc)
         return st.fail(std::string(what) + ": no output document");
     return guarded(st, what, false, [&] {
@@ -628,8 +692,8 @@ bool flatten(detail::engine_state& st, const char* what, bool widgets_only) {
         QPDFPageDocumentHelper(pdf).flattenAnnotations();
         for (auto& [page, others] : set_aside) {
             QPDFObjectHandle annots = page.getKey("/Annots");
-            std::vector<QPDFObjectHandle> all =
-                annots.isArray() ? annots.getArrayAsVector() : std::vector<QPDFObjectHandle>{};
+            std::vector<QPDFObjectHandle> all = annots.isArray() ? annots.getArrayAsVector()
+                                                                 : std::vector<QPDFObjectHandle>{};
             all.insert(all.end(), others.begin(), others.end());
             page.replaceKey("/Annots", QPDFObjectHandle::newArray(all));
         }
@@ -638,13 +702,15 @@ bool flatten(detail::engine_state& st, const char* what, bool widgets_only) {
 }
 } // namespace
 
-bool pdf_engine::flatten_annotations() {
+bool pdf_engine::flatten_annotations()
+{
     if (!end_page())
         return false;
     return flatten(*state_, "flatten_annotations", false);
 }
 
-bool pdf_engine::flatten_forms() {
+bool pdf_engine::flatten_forms()
+{
     if (!end_page())
         return false;
     return flatten(*state_, "flatten_forms", true);

@@ -44,12 +44,18 @@ enum class clip_rule { even_odd = 0, nonzero = 1 };
 enum class device_space { rgb = 0, cmyk = 1, gray = 2, other = 4 };
 // PDF text rendering modes (Tr 0..7).
 enum class text_render {
-    fill = 0, stroke = 1, fill_stroke = 2, invisible = 3,
-    fill_clip = 4, stroke_clip = 5, fill_stroke_clip = 6, clip = 7
+    fill = 0,
+    stroke = 1,
+    fill_stroke = 2,
+    invisible = 3,
+    fill_clip = 4,
+    stroke_clip = 5,
+    fill_stroke_clip = 6,
+    clip = 7
 };
 enum class para_align { left = 0, center = 1, right = 2, justify = 3 };
 
-using template_id = int;   // < 0 = failure
+using template_id = int; // < 0 = failure
 using import_id = int;
 using font_id = int;
 using gstate_id = int;
@@ -59,8 +65,7 @@ using colorspace_id = int;
 // Font style bits as the callers pass them; weight = style >> 20 (0 = regular),
 // width class = (style >> 8) & 15 (0 or 5 = normal).
 struct font_style {
-    static constexpr std::int64_t italic = 1, underline = 4, strikeout = 8, vertical = 16,
-                                  double_underline = 32;
+    static constexpr std::int64_t italic = 1, underline = 4, strikeout = 8, vertical = 16, double_underline = 32;
 };
 
 struct cmyk8 {
@@ -69,17 +74,17 @@ struct cmyk8 {
 
 // An extended graphics state: only the members that are set are written.
 struct ext_gstate {
-    std::optional<double> fill_alpha, stroke_alpha;          // clamped to 0..1 in the file
+    std::optional<double> fill_alpha, stroke_alpha; // clamped to 0..1 in the file
     std::optional<bool> overprint_fill, overprint_stroke;
-    std::optional<int> overprint_mode;                        // 0 or 1
-    std::optional<int> rendering_intent;                      // 0 AbsCol, 1 Perc, 2 RelCol, 3 Sat
+    std::optional<int> overprint_mode;   // 0 or 1
+    std::optional<int> rendering_intent; // 0 AbsCol, 1 Perc, 2 RelCol, 3 Sat
 };
 
 // How later image inserts are stored.
 struct image_policy {
     bool recompress = false;
     int jpeg_quality = 85;
-    int max_dpi = 0;          // 0 = keep the resolution
+    int max_dpi = 0; // 0 = keep the resolution
     bool keep_alpha = true;
 };
 
@@ -92,7 +97,6 @@ struct optimize_options {
     int jpeg_quality = 0;
     int jp2k_quality = 0;
 };
-
 
 class pdf_engine {
 public:
@@ -147,15 +151,15 @@ public:
     // (user or owner password alike); < 0 on failure.
     import_id open_import_file(const std::filesystem::path& file, int password_kind = 0,
                                std::string_view password = {});
-    bool reopen_import_file(import_id id);      // makes an open import file current again
-    void close_import_file();                   // the current one
+    bool reopen_import_file(import_id id); // makes an open import file current again
+    void close_import_file();              // the current one
     void close_import_file(import_id id);
-    import_id current_import_file() const;      // < 0 when none
-    int in_page_count() const;                  // of the current import file; < 0 when none
+    import_id current_import_file() const; // < 0 when none
+    int in_page_count() const;             // of the current import file; < 0 when none
     // A page box of the current import file as stored (media and crop boxes inherited);
     // nullopt when the page lacks it.
     std::optional<rect> in_box(int page, box_kind kind) const;
-    int in_rotation(int page) const;            // /Rotate as stored (may be negative or 360)
+    int in_rotation(int page) const; // /Rotate as stored (may be negative or 360)
     // True when the page paints in CMYK: its content or a form it draws sets a CMYK colour
     // (k, K), or its resources name DeviceCMYK or a four-component ICC space (also as the
     // alternate of a spot colour). A renderer then renders it in CMYK rather than RGB.
@@ -177,7 +181,7 @@ public:
     // A template turned clockwise like /Rotate (multiples of 90); width and height swap at
     // 90 and 270. A new id; no new PDF object.
     template_id rotate_template(template_id t, int degrees);
-    double template_width(template_id t) const;   // as placed (after rotate_template)
+    double template_width(template_id t) const; // as placed (after rotate_template)
     double template_height(template_id t) const;
     // Lower-left corner at (x, y), stretched exactly to w x h, in the current coordinates.
     bool place_template(template_id t, double x, double y, double w, double h);
@@ -190,22 +194,22 @@ public:
     // and have no content stream, so a blank page costs a fraction of a drawn one. Returns
     // the number of the last page, < 0 on failure.
     int append_blank_pages(int count, const rect& box);
-    bool edit_page(int page);             // reopens an output page; new content goes on top
-    bool end_page();                      // closes open saves and the page
-    bool delete_page(int page);           // later pages move down
-    int current_page() const;             // 0 when none is open
-    void set_page_width(double pt);       // MediaBox of the open page
+    bool edit_page(int page);       // reopens an output page; new content goes on top
+    bool end_page();                // closes open saves and the page
+    bool delete_page(int page);     // later pages move down
+    int current_page() const;       // 0 when none is open
+    void set_page_width(double pt); // MediaBox of the open page
     void set_page_height(double pt);
     double page_width() const;
     double page_height() const;
     bool set_page_box(box_kind kind, rect r);
     std::optional<rect> page_box(box_kind kind) const;
-    bool set_page_rotation(int degrees);  // normalised to 0, 90, 180 or 270
+    bool set_page_rotation(int degrees); // normalised to 0, 90, 180 or 270
     int page_rotation() const;
 
     // ---- coordinates and state
     void save_state();
-    void restore_state();                 // extra restores are ignored
+    void restore_state(); // extra restores are ignored
     void translate(double x, double y);
     // Moves the origin to (origin_x, origin_y), then turns anticlockwise by degrees.
     void rotate(double degrees, double origin_x = 0, double origin_y = 0);
@@ -215,26 +219,26 @@ public:
     void move_to(double x, double y);
     void line_to(double x, double y);
     void curve_to(double x1, double y1, double x2, double y2, double x3, double y3);
-    void curve_to_v(double x2, double y2, double x3, double y3);   // first control = start
-    void curve_to_y(double x1, double y1, double x3, double y3);   // second control = end
-    void close_path(paint mode);          // closes the subpath and paints it
-    void paint_path(paint mode);          // paints the path as it is (stroke_path = stroke)
+    void curve_to_v(double x2, double y2, double x3, double y3); // first control = start
+    void curve_to_y(double x1, double y1, double x3, double y3); // second control = end
+    void close_path(paint mode);                                 // closes the subpath and paints it
+    void paint_path(paint mode);                                 // paints the path as it is (stroke_path = stroke)
     void rectangle(double x, double y, double w, double h, paint mode);
     void rounded_rectangle(double x, double y, double w, double h, double r, paint mode);
     void circle(double cx, double cy, double r, paint mode);
     // The ellipse of full width w and height h centred on (cx, cy), from angle a0 to a1
     // (degrees, 0 = rightmost point, anticlockwise); the chord closes it with a straight line.
     void chord(double cx, double cy, double w, double h, double a0, double a1, paint mode);
-    void arc(double cx, double cy, double w, double h, double a0, double a1);   // path only
+    void arc(double cx, double cy, double w, double h, double a0, double a1); // path only
     void triangle(double x1, double y1, double x2, double y2, double x3, double y3, paint mode);
     // Makes the current path the clip; also = fill_stroke paints it as well.
     void clip(clip_rule rule, paint also = paint::none);
     void set_line_width(double pt);
-    void set_dash(std::span<const double> pattern, double phase);   // empty = solid
-    void set_dash(std::string_view pattern, double phase);           // "5,5" or "5 5"
+    void set_dash(std::span<const double> pattern, double phase); // empty = solid
+    void set_dash(std::string_view pattern, double phase);        // "5,5" or "5 5"
 
     // ---- colour, graphics state, shadings
-    void set_color_space(device_space space);     // also leaves a spot space
+    void set_color_space(device_space space); // also leaves a spot space
     device_space color_space() const;
     // 0..1 values; the count picks the space: 1 grey (a tint while a spot space is active),
     // 3 RGB, 4 CMYK. Clamped to 0..1 in the file.
@@ -244,24 +248,22 @@ public:
     void set_stroke_color(std::initializer_list<double> values);
     // A Separation space with a CMYK alternate; one per name per document. < 0 on failure.
     colorspace_id create_spot_color(std::string_view name, std::array<double, 4> cmyk);
-    bool use_spot_color_space(colorspace_id cs);  // the spot space becomes active
-    void set_fill_tint(double tint);              // 0..1 of the active spot colour
+    bool use_spot_color_space(colorspace_id cs); // the spot space becomes active
+    void set_fill_tint(double tint);             // 0..1 of the active spot colour
     void set_stroke_tint(double tint);
-    gstate_id create_ext_gstate(const ext_gstate& g);   // clamped, identical ones shared
+    gstate_id create_ext_gstate(const ext_gstate& g); // clamped, identical ones shared
     bool set_ext_gstate(gstate_id g);
-    shading_id create_axial_shading(double sx, double sy, double ex, double ey, cmyk8 from,
-                                    cmyk8 to, bool extend_start, bool extend_end);
-    shading_id create_radial_shading(double sx, double sy, double r0, double ex, double ey,
-                                     double r1, cmyk8 from, cmyk8 to, bool extend_start,
-                                     bool extend_end);
-    bool apply_shading(shading_id s);             // painted within the current clip
+    shading_id create_axial_shading(double sx, double sy, double ex, double ey, cmyk8 from, cmyk8 to, bool extend_start,
+                                    bool extend_end);
+    shading_id create_radial_shading(double sx, double sy, double r0, double ex, double ey, double r1, cmyk8 from,
+                                     cmyk8 to, bool extend_start, bool extend_end);
+    bool apply_shading(shading_id s); // painted within the current clip
 
     // ---- text (fonts through fontconfig/FreeType, embedded as subsets at close_document)
-    font_id set_font(std::string_view family, std::int64_t style, double size,
-                     bool embed = true, int code_page = 39);
-    double text_width(std::string_view utf8) const;   // pt at the current size
+    font_id set_font(std::string_view family, std::int64_t style, double size, bool embed = true, int code_page = 39);
+    double text_width(std::string_view utf8) const; // pt at the current size
     double ascent() const;
-    double descent() const;                           // <= 0
+    double descent() const; // <= 0
     void set_text_render(text_render mode);
     text_render text_render_mode() const;
     void set_char_spacing(double pt);
@@ -270,23 +272,20 @@ public:
     // Index (in characters) of the first character the font lacks; -1 when all are present.
     int first_missing_glyph(font_id font, std::string_view utf8) const;
     // A formatted paragraph in a width; height < 0 = unlimited.
-    bool write_paragraph(double x, double y, double width, double height, para_align align,
-                         std::string_view formatted);
+    bool write_paragraph(double x, double y, double width, double height, para_align align, std::string_view formatted);
     static std::vector<std::string> system_font_families();
 
     // ---- images, rendering, optimising
     void set_image_policy(const image_policy& policy);
     // The image's top row goes along the rectangle's top edge; < 0 on failure.
-    int insert_image(double x, double y, double w, double h,
-                     std::span<const std::uint8_t> encoded, int index = 1);
-    int insert_image(double x, double y, double w, double h, const std::filesystem::path& file,
-                     int index = 1);
+    int insert_image(double x, double y, double w, double h, std::span<const std::uint8_t> encoded, int index = 1);
+    int insert_image(double x, double y, double w, double h, const std::filesystem::path& file, int index = 1);
     int insert_raster(const raster& picture, double x, double y, double w, double h);
     // An output page as it stands (unsaved content included).
     std::optional<raster> render_page(int page, int pixel_width, int pixel_height);
     std::optional<raster> render_page(int page, double dpi = 72);
-    bool render_page_to_jpeg(int page, const std::filesystem::path& file, int dpi,
-                             pixel_format format, int quality = 90);
+    bool render_page_to_jpeg(int page, const std::filesystem::path& file, int dpi, pixel_format format,
+                             int quality = 90);
     bool flatten_annotations();
     bool flatten_forms();
     bool optimize(const optimize_options& options);

@@ -14,13 +14,14 @@ namespace engine {
 
 namespace detail {
 
-matrix multiply(const matrix& m1, const matrix& m2) {
-    return {m1.a * m2.a + m1.b * m2.c,         m1.a * m2.b + m1.b * m2.d,
-            m1.c * m2.a + m1.d * m2.c,         m1.c * m2.b + m1.d * m2.d,
-            m1.e * m2.a + m1.f * m2.c + m2.e,  m1.e * m2.b + m1.f * m2.d + m2.f};
+matrix multiply(const matrix& m1, const matrix& m2)
+{
+    return {m1.a * m2.a + m1.b * m2.c, m1.a * m2.b + m1.b * m2.d,        m1.c * m2.a + m1.d * m2.c,
+            m1.c * m2.b + m1.d * m2.d, m1.e * m2.a + m1.f * m2.c + m2.e, m1.e * m2.b + m1.f * m2.d + m2.f};
 }
 
-rect transform(const rect& r, const matrix& m) {
+rect transform(const rect& r, const matrix& m)
+{
     double xs[4], ys[4];
     const double px[4] = {r.left, r.right, r.left, r.right};
     const double py[4] = {r.bottom, r.bottom, r.top, r.top};
@@ -28,39 +29,41 @@ rect transform(const rect& r, const matrix& m) {
         xs[i] = m.a * px[i] + m.c * py[i] + m.e;
         ys[i] = m.b * px[i] + m.d * py[i] + m.f;
     }
-    return {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
-            *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)};
+    return {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+            *std::max_element(ys, ys + 4)};
 }
 
 } // namespace detail
 
 namespace {
 
+using detail::copy_in;
 using detail::document_state;
 using detail::engine_state;
-using detail::copy_in;
 using detail::page_origin;
 using detail::rect_of;
 
-std::optional<rect> overlap(const rect& a, const rect& b) {
-    rect r{std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
-           std::min(a.top, b.top)};
+std::optional<rect> overlap(const rect& a, const rect& b)
+{
+    rect r{std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
     if (!(r.width() > 0) || !(r.height() > 0))
         return std::nullopt;
     return r;
 }
 
-QPDFObjectHandle rect_array(const rect& r) {
-    return QPDFObjectHandle::newArray(
-        QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
+QPDFObjectHandle rect_array(const rect& r)
+{
+    return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
 }
 
-bool is_go_to(QPDFObjectHandle action) {
+bool is_go_to(QPDFObjectHandle action)
+{
     return action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo");
 }
 
 // The page rotation of an input page as it is stored (inherited).
-int rotation_of(QPDFObjectHandle page) {
+int rotation_of(QPDFObjectHandle page)
+{
     QPDFObjectHandle r = QPDFPageObjectHelper(page).getAttribute("/Rotate", false);
     return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
 }
@@ -69,7 +72,8 @@ int rotation_of(QPDFObjectHandle page) {
 // does, and how the page is placed there.
 class page_map {
 public:
-    explicit page_map(document_state& doc) : doc_(doc) {
+    explicit page_map(document_state& doc) : doc_(doc)
+    {
         for (auto& page : doc.pdf->getAllPages()) {
             auto it = doc.origins.find(page.getObjGen());
             if (it == doc.origins.end())
@@ -82,7 +86,8 @@ public:
     // The output's destination for an input destination: the page replaced by the output
     // page that shows it and the position moved with it; null when no output page shows
     // that page. Named destinations stay names.
-    QPDFObjectHandle destination(QPDFObjectHandle dest, QPDF& source) {
+    QPDFObjectHandle destination(QPDFObjectHandle dest, QPDF& source)
+    {
         if (dest.isDictionary())
             dest = dest.getKey("/D");
         if (dest.isName() || dest.isString())
@@ -135,7 +140,8 @@ public:
     }
 
     // True when output page i shows exactly input page i of `source`, for every page.
-    bool one_to_one(QPDF& source) {
+    bool one_to_one(QPDF& source)
+    {
         const auto& out = doc_.pdf->getAllPages();
         if (out.size() != source.getAllPages().size())
             return false;
@@ -151,7 +157,8 @@ public:
     }
 
 private:
-    int page_index(QPDF& source, QPDFObjectHandle page) {
+    int page_index(QPDF& source, QPDFObjectHandle page)
+    {
         if (!page.isIndirect())
             return -1;
         auto [it, added] = indices_.try_emplace(&source);
@@ -170,7 +177,8 @@ private:
 };
 
 // What tells one output intent from another: its kind, condition and profile.
-std::string intent_key(QPDFObjectHandle intents) {
+std::string intent_key(QPDFObjectHandle intents)
+{
     std::string key;
     for (auto& intent : intents.aitems()) {
         if (!intent.isDictionary())
@@ -179,15 +187,16 @@ std::string intent_key(QPDFObjectHandle intents) {
         QPDFObjectHandle profile = intent.getKey("/DestOutputProfile");
         if (profile.isStream()) {
             auto data = profile.getRawStreamData();
-            key += std::to_string(std::hash<std::string_view>{}(std::string_view(
-                reinterpret_cast<const char*>(data->getBuffer()), data->getSize())));
+            key += std::to_string(std::hash<std::string_view>{}(
+                std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize())));
         }
         key += ';';
     }
     return key;
 }
 
-std::string intent_name(QPDFObjectHandle intents) {
+std::string intent_name(QPDFObjectHandle intents)
+{
     for (auto& intent : intents.aitems())
         for (const char* key : {"/OutputConditionIdentifier", "/OutputCondition", "/Info"})
             if (QPDFObjectHandle v = intent.getKey(key); v.isString() && !v.getUTF8Value().empty())
@@ -196,7 +205,8 @@ std::string intent_name(QPDFObjectHandle intents) {
 }
 
 // The output intents of the first input that has them; a differing later one is noted.
-void carry_output_intents(engine_state& st) {
+void carry_output_intents(engine_state& st)
+{
     document_state& doc = *st.doc;
     QPDFObjectHandle kept;
     std::string kept_key;
@@ -208,7 +218,8 @@ void carry_output_intents(engine_state& st) {
             if (intent_key(intents) != kept_key && !doc.intents_told) {
                 doc.intents_told = true;
                 st.warnings.push_back("The input files have different output intents; the "
-                                      "output keeps the first one (" + intent_name(kept) + ").");
+                                      "output keeps the first one (" +
+                                      intent_name(kept) + ").");
             }
             continue;
         }
@@ -219,7 +230,8 @@ void carry_output_intents(engine_state& st) {
 }
 
 // Sets the output target of `out` (an annotation or outline item) from `in`'s.
-void point_again(page_map& pages, QPDFObjectHandle out, QPDFObjectHandle in, QPDF& source) {
+void point_again(page_map& pages, QPDFObjectHandle out, QPDFObjectHandle in, QPDF& source)
+{
     if (QPDFObjectHandle dest = in.getKey("/Dest"); !dest.isNull()) {
         QPDFObjectHandle moved = pages.destination(dest, source);
         if (moved.isNull())
@@ -243,14 +255,14 @@ void point_again(page_map& pages, QPDFObjectHandle out, QPDFObjectHandle in, QPD
 
 // The outline items from `first` on, under `parent`, copied with their targets pointing at
 // the output's pages; returns the first and last copies.
-std::pair<QPDFObjectHandle, QPDFObjectHandle>
-copy_outline_items(page_map& pages, QPDF& out, QPDF& source, QPDFObjectHandle first,
-                   QPDFObjectHandle parent, std::set<QPDFObjGen>& seen, int depth) {
+std::pair<QPDFObjectHandle, QPDFObjectHandle> copy_outline_items(page_map& pages, QPDF& out, QPDF& source,
+                                                                 QPDFObjectHandle first, QPDFObjectHandle parent,
+                                                                 std::set<QPDFObjGen>& seen, int depth)
+{
     QPDFObjectHandle head, previous;
-    for (QPDFObjectHandle item = first; item.isDictionary() && depth < 64;
-         item = item.getKey("/Next")) {
+    for (QPDFObjectHandle item = first; item.isDictionary() && depth < 64; item = item.getKey("/Next")) {
         if (item.isIndirect() && !seen.insert(item.getObjGen()).second)
-            break;   // a loop in a damaged file
+            break; // a loop in a damaged file
         QPDFObjectHandle copy = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
         for (const char* key : {"/Title", "/C", "/F", "/Count"})
             if (QPDFObjectHandle v = item.getKey(key); !v.isNull())
@@ -259,8 +271,8 @@ copy_outline_items(page_map& pages, QPDF& out, QPDF& source, QPDFObjectHandle fi
             copy.replaceKey("/A", copy_in(out, source, action));
         point_again(pages, copy, item, source);
         copy.replaceKey("/Parent", parent);
-        auto [kid_first, kid_last] = copy_outline_items(pages, out, source, item.getKey("/First"),
-                                                        copy, seen, depth + 1);
+        auto [kid_first, kid_last] = copy_outline_items(pages, out, source, item.getKey("/First"), copy, seen,
+                                                        depth + 1);
         if (kid_first.isInitialized()) {
             copy.replaceKey("/First", kid_first);
             copy.replaceKey("/Last", kid_last);
@@ -278,15 +290,15 @@ copy_outline_items(page_map& pages, QPDF& out, QPDF& source, QPDFObjectHandle fi
     return {head, previous};
 }
 
-void carry_outlines(page_map& pages, QPDF& out, QPDF& source) {
+void carry_outlines(page_map& pages, QPDF& out, QPDF& source)
+{
     QPDFObjectHandle outlines = source.getRoot().getKey("/Outlines");
     if (!outlines.isDictionary())
         return;
     QPDFObjectHandle root = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
     root.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
     std::set<QPDFObjGen> seen;
-    auto [first, last] =
-        copy_outline_items(pages, out, source, outlines.getKey("/First"), root, seen, 0);
+    auto [first, last] = copy_outline_items(pages, out, source, outlines.getKey("/First"), root, seen, 0);
     if (!first.isInitialized())
         return;
     root.replaceKey("/First", first);
@@ -298,7 +310,8 @@ void carry_outlines(page_map& pages, QPDF& out, QPDF& source) {
 
 // Named destinations (the name tree and the older /Dests dictionary) pointing at the output's
 // pages; a name whose page the output lacks is left out.
-void carry_named_destinations(page_map& pages, QPDF& out, QPDF& source) {
+void carry_named_destinations(page_map& pages, QPDF& out, QPDF& source)
+{
     QPDFObjectHandle root = source.getRoot();
     QPDFObjectHandle tree = root.getKey("/Names").getKey("/Dests");
     if (tree.isDictionary()) {
@@ -331,7 +344,8 @@ void carry_named_destinations(page_map& pages, QPDF& out, QPDF& source) {
 
 // A placed page's trim, bleed and art boxes, moved with it and kept inside what shows of
 // it, on an output page that shows that one input page only (once or more).
-void carry_page_boxes(document_state& doc) {
+void carry_page_boxes(document_state& doc)
+{
     for (QPDFObjectHandle page : doc.pdf->getAllPages()) {
         auto it = doc.origins.find(page.getObjGen());
         if (it == doc.origins.end() || it->second.empty())
@@ -357,10 +371,8 @@ void carry_page_boxes(document_state& doc) {
                     shown = overlap(*shown, *media);
                 if (!shown)
                     continue;
-                kept = kept ? rect{std::min(kept->left, shown->left),
-                                   std::min(kept->bottom, shown->bottom),
-                                   std::max(kept->right, shown->right),
-                                   std::max(kept->top, shown->top)}
+                kept = kept ? rect{std::min(kept->left, shown->left), std::min(kept->bottom, shown->bottom),
+                                   std::max(kept->right, shown->right), std::max(kept->top, shown->top)}
                             : *shown;
             }
             if (kept)
@@ -372,12 +384,12 @@ void carry_page_boxes(document_state& doc) {
 // Runs one part of the carrying: a part an input has damaged is left out (and said so),
 // never the output.
 template <class F>
-void carry_part(engine_state& st, const char* what, F&& part) {
+void carry_part(engine_state& st, const char* what, F&& part)
+{
     try {
         part();
     } catch (...) {
-        const std::string note = std::string("The input's ") + what +
-                                 " could not be read and are left out.";
+        const std::string note = std::string("The input's ") + what + " could not be read and are left out.";
         if (std::find(st.warnings.begin(), st.warnings.end(), note) == st.warnings.end())
             st.warnings.push_back(note);
     }
@@ -385,8 +397,9 @@ void carry_part(engine_state& st, const char* what, F&& part) {
 
 // The annotations of the input page of `origin` that a print does not show, moved with
 // the page onto output page `page` where they fall on what shows of it.
-void carry_annotations(engine_state& st, const detail::template_entry& t,
-                       const page_origin& origin, QPDFObjectHandle page) {
+void carry_annotations(engine_state& st, const detail::template_entry& t, const page_origin& origin,
+                       QPDFObjectHandle page)
+{
     QPDF& out = *st.doc->pdf;
     QPDF& in = *t.source;
     QPDFObjectHandle input = in.getAllPages()[static_cast<std::size_t>(t.index)];
@@ -408,12 +421,12 @@ void carry_annotations(engine_state& st, const detail::template_entry& t,
             continue;
         const rect moved = detail::transform(*where, origin.placed);
         if (!overlap(moved, visible))
-            continue;   // on a part of the page this output page does not show
+            continue; // on a part of the page this output page does not show
         QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
         for (const auto& key : annot.getKeys()) {
-            if (key == "/P" || key == "/Popup" || key == "/Parent" || key == "/IRT" ||
-                key == "/Dest" || key == "/StructParent" || key == "/Rect" ||
-                key == "/QuadPoints" || (key == "/A" && is_go_to(annot.getKey("/A"))))
+            if (key == "/P" || key == "/Popup" || key == "/Parent" || key == "/IRT" || key == "/Dest" ||
+                key == "/StructParent" || key == "/Rect" || key == "/QuadPoints" ||
+                (key == "/A" && is_go_to(annot.getKey("/A"))))
                 continue;
             copy.replaceKey(key, copy_in(out, in, annot.getKey(key)));
         }
@@ -447,7 +460,8 @@ void carry_annotations(engine_state& st, const detail::template_entry& t,
 
 namespace detail {
 
-void note_placement(engine_state& st, const template_entry& t, const matrix& placed) {
+void note_placement(engine_state& st, const template_entry& t, const matrix& placed)
+{
     page_state* p = st.page();
     if (!p || !t.source)
         return;
@@ -470,7 +484,8 @@ void note_placement(engine_state& st, const template_entry& t, const matrix& pla
     carry_part(st, "annotations", [&] { carry_annotations(st, t, origin, p->page); });
 }
 
-void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFObjectHandle copy) {
+void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFObjectHandle copy)
+{
     if (!copy.isInitialized() || copy.isNull())
         return;
     document_state& doc = *st.doc;
@@ -484,14 +499,14 @@ void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFOb
             return;
         for (int i = 0; i < in.getArrayNItems(); ++i) {
             QPDFObjectHandle a = in.getArrayItem(i), b = out.getArrayItem(i);
-            if (a.isDictionary() && b.isDictionary() &&
-                (!a.getKey("/Dest").isNull() || is_go_to(a.getKey("/A"))))
+            if (a.isDictionary() && b.isDictionary() && (!a.getKey("/Dest").isNull() || is_go_to(a.getKey("/A"))))
                 doc.targets.push_back({b, a, f.pdf});
         }
     });
 }
 
-void carry_document_parts(engine_state& st) {
+void carry_document_parts(engine_state& st)
+{
     document_state& doc = *st.doc;
     carry_part(st, "output intents", [&] { carry_output_intents(st); });
     if (doc.sources.empty())
@@ -513,8 +528,7 @@ void carry_document_parts(engine_state& st) {
     carry_part(st, "outlines", [&] { carry_outlines(pages, out, source); });
     carry_part(st, "named destinations", [&] { carry_named_destinations(pages, out, source); });
     carry_part(st, "page labels", [&] {
-        if (QPDFObjectHandle labels = root.getKey("/PageLabels");
-            labels.isDictionary() && pages.one_to_one(source))
+        if (QPDFObjectHandle labels = root.getKey("/PageLabels"); labels.isDictionary() && pages.one_to_one(source))
             out.getRoot().replaceKey("/PageLabels", copy_in(out, source, labels));
     });
     carry_part(st, "page boxes", [&] { carry_page_boxes(doc); });

@@ -16,28 +16,38 @@ namespace {
 
 const std::vector<QPDFObjectHandle> no_objects;
 
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+double clamp01(double v)
+{
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
 
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180.0;
+}
 
 // Appends an operator line to the open page; silently nothing when no page is open.
-void emit(detail::engine_state& st, std::string_view line) {
+void emit(detail::engine_state& st, std::string_view line)
+{
     if (auto* c = st.content("drawing"))
         c->op(line);
 }
 
-void emit_path(detail::engine_state& st, std::string_view line) {
+void emit_path(detail::engine_state& st, std::string_view line)
+{
     if (auto* c = st.content("drawing"))
         c->path_op(line);
 }
 
-void emit_paint(detail::engine_state& st, std::string_view line) {
+void emit_paint(detail::engine_state& st, std::string_view line)
+{
     if (auto* c = st.content("drawing"))
         c->paint_op(line);
 }
 
 // Paints the current path by mode; none leaves it built.
-void paint_current(detail::engine_state& st, paint mode) {
+void paint_current(detail::engine_state& st, paint mode)
+{
     switch (mode) {
     case paint::fill: emit_paint(st, "f*"); break;
     case paint::stroke: emit_paint(st, "S"); break;
@@ -48,7 +58,8 @@ void paint_current(detail::engine_state& st, paint mode) {
 
 // Keeps the bounding box of the path being built while it is rectangles only (box set);
 // any other piece makes it unknown. A clip to it then knows what stays visible.
-void note_path_piece(detail::engine_state& st, std::optional<rect> box) {
+void note_path_piece(detail::engine_state& st, std::optional<rect> box)
+{
     auto* p = st.page();
     if (!p)
         return;
@@ -60,12 +71,13 @@ void note_path_piece(detail::engine_state& st, std::optional<rect> box) {
         return;
     }
     auto& r = *p->path_rect;
-    r = {std::min(r.left, box->left), std::min(r.bottom, box->bottom),
-         std::max(r.right, box->right), std::max(r.top, box->top)};
+    r = {std::min(r.left, box->left), std::min(r.bottom, box->bottom), std::max(r.right, box->right),
+         std::max(r.top, box->top)};
 }
 
 // "x y op" (path construction), straight into the open page.
-void emit_point(detail::engine_state& st, double x, double y, std::string_view op) {
+void emit_point(detail::engine_state& st, double x, double y, std::string_view op)
+{
     note_path_piece(st, std::nullopt);
     detail::number_line line;
     line.add(x);
@@ -73,8 +85,8 @@ void emit_point(detail::engine_state& st, double x, double y, std::string_view o
     emit_path(st, line.with(op));
 }
 
-void emit_curve(detail::engine_state& st, std::initializer_list<double> values,
-                std::string_view op) {
+void emit_curve(detail::engine_state& st, std::initializer_list<double> values, std::string_view op)
+{
     if (op != "re")
         note_path_piece(st, std::nullopt);
     detail::number_line line;
@@ -85,8 +97,8 @@ void emit_curve(detail::engine_state& st, std::initializer_list<double> values,
 
 // Adds the elliptic arc (radii rx, ry, centre cx, cy) from a0 to a1 degrees, anticlockwise,
 // in Bezier pieces of at most 90 degrees, starting with a move to its first point.
-void add_arc(detail::engine_state& st, double cx, double cy, double rx, double ry, double a0,
-             double a1) {
+void add_arc(detail::engine_state& st, double cx, double cy, double rx, double ry, double a0, double a1)
+{
     if (!std::isfinite(a0) || !std::isfinite(a1))
         return;
     while (a1 < a0)
@@ -101,15 +113,16 @@ void add_arc(detail::engine_state& st, double cx, double cy, double rx, double r
     for (int i = 0; i < pieces; ++i) {
         const double t1 = t + step;
         const double c0 = std::cos(t), s0 = std::sin(t), c1 = std::cos(t1), s1 = std::sin(t1);
-        emit_curve(st, {cx + rx * (c0 - k * s0), cy + ry * (s0 + k * c0),
-                        cx + rx * (c1 + k * s1), cy + ry * (s1 - k * c1), cx + rx * c1,
-                        cy + ry * s1},
+        emit_curve(st,
+                   {cx + rx * (c0 - k * s0), cy + ry * (s0 + k * c0), cx + rx * (c1 + k * s1), cy + ry * (s1 - k * c1),
+                    cx + rx * c1, cy + ry * s1},
                    "c");
         t = t1;
     }
 }
 
-std::string numbers(std::span<const double> values) {
+std::string numbers(std::span<const double> values)
+{
     std::string s = "[";
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i)
@@ -119,19 +132,22 @@ std::string numbers(std::span<const double> values) {
     return s + "]";
 }
 
-QPDFObjectHandle number_array(std::initializer_list<double> values) {
+QPDFObjectHandle number_array(std::initializer_list<double> values)
+{
     std::vector<QPDFObjectHandle> items;
     for (double v : values)
         items.push_back(QPDFObjectHandle::newReal(v, 4, true));
     return QPDFObjectHandle::newArray(items);
 }
 
-QPDFObjectHandle cmyk_array(cmyk8 c) {
+QPDFObjectHandle cmyk_array(cmyk8 c)
+{
     return number_array({c.c / 255.0, c.m / 255.0, c.y / 255.0, c.k / 255.0});
 }
 
 // An exponential (type 2) function from c0 to c1 over 0..1.
-QPDFObjectHandle blend_function(QPDFObjectHandle c0, QPDFObjectHandle c1) {
+QPDFObjectHandle blend_function(QPDFObjectHandle c0, QPDFObjectHandle c1)
+{
     QPDFObjectHandle f = QPDFObjectHandle::newDictionary();
     f.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
     f.replaceKey("/Domain", number_array({0, 1}));
@@ -142,8 +158,9 @@ QPDFObjectHandle blend_function(QPDFObjectHandle c0, QPDFObjectHandle c1) {
 }
 
 // Stores a document-wide object once per key; returns its id.
-int keep_once(detail::engine_state& st, std::vector<QPDFObjectHandle>& objects,
-              std::map<std::string, int>& keys, const std::string& key, QPDFObjectHandle obj) {
+int keep_once(detail::engine_state& st, std::vector<QPDFObjectHandle>& objects, std::map<std::string, int>& keys,
+              const std::string& key, QPDFObjectHandle obj)
+{
     if (auto it = keys.find(key); it != keys.end())
         return it->second;
     objects.push_back(st.doc->pdf->makeIndirectObject(obj));
@@ -153,12 +170,11 @@ int keep_once(detail::engine_state& st, std::vector<QPDFObjectHandle>& objects,
 }
 
 // Puts document object `id` in the open page's resources and writes "<name> <op>".
-bool use_resource(detail::engine_state& st, const char* what,
-                  const std::vector<QPDFObjectHandle>& objects, int id,
-                  detail::resource_kind kind, const char* op) {
+bool use_resource(detail::engine_state& st, const char* what, const std::vector<QPDFObjectHandle>& objects, int id,
+                  detail::resource_kind kind, const char* op)
+{
     if (!st.doc || id < 0 || id >= static_cast<int>(objects.size()))
-        return st.fail(std::string(what) + ": there is no " + std::to_string(id) +
-                       " in this document");
+        return st.fail(std::string(what) + ": there is no " + std::to_string(id) + " in this document");
     if (!st.page())
         return st.fail(std::string(what) + ": no page is open");
     const std::string name = st.add_resource(kind, objects[static_cast<std::size_t>(id)]);
@@ -172,7 +188,8 @@ bool use_resource(detail::engine_state& st, const char* what,
 
 namespace detail {
 
-void emit_color(engine_state& st, bool fill) {
+void emit_color(engine_state& st, bool fill)
+{
     if (!st.page())
         return;
     const auto& v = fill ? st.gs.fill : st.gs.stroke;
@@ -180,8 +197,7 @@ void emit_color(engine_state& st, bool fill) {
     switch (v.size()) {
     case 1:
         if (st.gs.spot >= 0 && st.doc && st.gs.spot < static_cast<int>(st.doc->spots.size())) {
-            std::string name =
-                st.add_resource(resource_kind::color_space, st.doc->spots[st.gs.spot]);
+            std::string name = st.add_resource(resource_kind::color_space, st.doc->spots[st.gs.spot]);
             if (name.empty())
                 return;
             line = name + (fill ? " cs " : " CS ") + num(clamp01(v[0])) + (fill ? " scn" : " SCN");
@@ -199,14 +215,13 @@ void emit_color(engine_state& st, bool fill) {
             put(line, clamp01(c));
         line += fill ? "k" : "K";
         break;
-    default:
-        st.fail("a colour needs 1, 3 or 4 values, not " + std::to_string(v.size()));
-        return;
+    default: st.fail("a colour needs 1, 3 or 4 values, not " + std::to_string(v.size())); return;
     }
     emit(st, line);
 }
 
-void reemit_state(engine_state& st) {
+void reemit_state(engine_state& st)
+{
     const graphics_state defaults;
     if (st.gs.fill != defaults.fill || st.gs.spot >= 0)
         emit_color(st, true);
@@ -220,7 +235,8 @@ void reemit_state(engine_state& st) {
 
 // ---- coordinates and state
 
-void pdf_engine::save_state() {
+void pdf_engine::save_state()
+{
     auto& st = *state_;
     auto* p = st.page();
     if (!p)
@@ -230,27 +246,31 @@ void pdf_engine::save_state() {
     ++p->open_saves;
 }
 
-void pdf_engine::restore_state() {
+void pdf_engine::restore_state()
+{
     auto& st = *state_;
     auto* p = st.page();
     if (!p || p->open_saves == 0 || st.saved.empty())
-        return;   // an unbalanced restore is ignored
+        return; // an unbalanced restore is ignored
     p->content.op("Q");
     st.gs = st.saved.back();
     st.saved.pop_back();
     --p->open_saves;
 }
 
-void pdf_engine::translate(double x, double y) {
+void pdf_engine::translate(double x, double y)
+{
     concat({1, 0, 0, 1, x, y});
 }
 
-void pdf_engine::rotate(double degrees, double origin_x, double origin_y) {
+void pdf_engine::rotate(double degrees, double origin_x, double origin_y)
+{
     const double c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
     concat({c, s, -s, c, origin_x, origin_y});
 }
 
-void pdf_engine::concat(const matrix& m) {
+void pdf_engine::concat(const matrix& m)
+{
     if (state_->page())
         state_->gs.ctm = detail::multiply(m, state_->gs.ctm);
     std::string s;
@@ -261,22 +281,32 @@ void pdf_engine::concat(const matrix& m) {
 
 // ---- paths
 
-void pdf_engine::move_to(double x, double y) { emit_point(*state_, x, y, "m"); }
-void pdf_engine::line_to(double x, double y) { emit_point(*state_, x, y, "l"); }
+void pdf_engine::move_to(double x, double y)
+{
+    emit_point(*state_, x, y, "m");
+}
+void pdf_engine::line_to(double x, double y)
+{
+    emit_point(*state_, x, y, "l");
+}
 
-void pdf_engine::curve_to(double x1, double y1, double x2, double y2, double x3, double y3) {
+void pdf_engine::curve_to(double x1, double y1, double x2, double y2, double x3, double y3)
+{
     emit_curve(*state_, {x1, y1, x2, y2, x3, y3}, "c");
 }
 
-void pdf_engine::curve_to_v(double x2, double y2, double x3, double y3) {
+void pdf_engine::curve_to_v(double x2, double y2, double x3, double y3)
+{
     emit_curve(*state_, {x2, y2, x3, y3}, "v");
 }
 
-void pdf_engine::curve_to_y(double x1, double y1, double x3, double y3) {
+void pdf_engine::curve_to_y(double x1, double y1, double x3, double y3)
+{
     emit_curve(*state_, {x1, y1, x3, y3}, "y");
 }
 
-void pdf_engine::close_path(paint mode) {
+void pdf_engine::close_path(paint mode)
+{
     auto& st = *state_;
     switch (mode) {
     case paint::fill: emit_paint(st, "h f*"); break;
@@ -286,17 +316,20 @@ void pdf_engine::close_path(paint mode) {
     }
 }
 
-void pdf_engine::paint_path(paint mode) { paint_current(*state_, mode); }
+void pdf_engine::paint_path(paint mode)
+{
+    paint_current(*state_, mode);
+}
 
-void pdf_engine::rectangle(double x, double y, double w, double h, paint mode) {
-    note_path_piece(*state_, rect{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w),
-                                  std::max(y, y + h)});
+void pdf_engine::rectangle(double x, double y, double w, double h, paint mode)
+{
+    note_path_piece(*state_, rect{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)});
     emit_curve(*state_, {x, y, w, h}, "re");
     paint_current(*state_, mode);
 }
 
-void pdf_engine::rounded_rectangle(double x, double y, double w, double h, double r,
-                                   paint mode) {
+void pdf_engine::rounded_rectangle(double x, double y, double w, double h, double r, paint mode)
+{
     if (w < 0) {
         x += w;
         w = -w;
@@ -311,7 +344,7 @@ void pdf_engine::rounded_rectangle(double x, double y, double w, double h, doubl
         return;
     }
     auto& st = *state_;
-    const double k = r * (1 - 0.5522847498);   // control-point offset from the corner
+    const double k = r * (1 - 0.5522847498); // control-point offset from the corner
     emit_point(st, x + r, y, "m");
     emit_point(st, x + w - r, y, "l");
     emit_curve(st, {x + w - k, y, x + w, y + k, x + w, y + r}, "c");
@@ -325,25 +358,27 @@ void pdf_engine::rounded_rectangle(double x, double y, double w, double h, doubl
     paint_current(st, mode);
 }
 
-void pdf_engine::circle(double cx, double cy, double r, paint mode) {
+void pdf_engine::circle(double cx, double cy, double r, paint mode)
+{
     add_arc(*state_, cx, cy, r, r, 0, 360);
     emit_path(*state_, "h");
     paint_current(*state_, mode);
 }
 
-void pdf_engine::chord(double cx, double cy, double w, double h, double a0, double a1,
-                       paint mode) {
+void pdf_engine::chord(double cx, double cy, double w, double h, double a0, double a1, paint mode)
+{
     add_arc(*state_, cx, cy, w / 2, h / 2, a0, a1);
     emit_path(*state_, "h");
     paint_current(*state_, mode);
 }
 
-void pdf_engine::arc(double cx, double cy, double w, double h, double a0, double a1) {
+void pdf_engine::arc(double cx, double cy, double w, double h, double a0, double a1)
+{
     add_arc(*state_, cx, cy, w / 2, h / 2, a0, a1);
 }
 
-void pdf_engine::triangle(double x1, double y1, double x2, double y2, double x3, double y3,
-                          paint mode) {
+void pdf_engine::triangle(double x1, double y1, double x2, double y2, double x3, double y3, paint mode)
+{
     auto& st = *state_;
     emit_point(st, x1, y1, "m");
     emit_point(st, x2, y2, "l");
@@ -352,7 +387,8 @@ void pdf_engine::triangle(double x1, double y1, double x2, double y2, double x3,
     paint_current(st, mode);
 }
 
-void pdf_engine::clip(clip_rule rule, paint also) {
+void pdf_engine::clip(clip_rule rule, paint also)
+{
     auto& st = *state_;
     auto* c = st.content("clip");
     if (!c)
@@ -365,8 +401,8 @@ void pdf_engine::clip(clip_rule rule, paint also) {
         // Drawing stays inside the clip's box from here on (as far as a rectangle says).
         const rect r = *p->path_rect;
         rect& clip = st.gs.clip ? *st.gs.clip : st.gs.clip.emplace(r);
-        clip = {std::max(clip.left, r.left), std::max(clip.bottom, r.bottom),
-                std::min(clip.right, r.right), std::min(clip.top, r.top)};
+        clip = {std::max(clip.left, r.left), std::max(clip.bottom, r.bottom), std::min(clip.right, r.right),
+                std::min(clip.top, r.top)};
     }
     const bool eo = rule == clip_rule::even_odd;
     std::string line = eo ? "W* " : "W ";
@@ -379,25 +415,28 @@ void pdf_engine::clip(clip_rule rule, paint also) {
     c->paint_op(line);
 }
 
-void pdf_engine::set_line_width(double pt) {
+void pdf_engine::set_line_width(double pt)
+{
     auto& st = *state_;
     st.gs.line_width = std::isfinite(pt) ? std::fabs(pt) : 1;
     emit(st, num(st.gs.line_width) + " w");
 }
 
-void pdf_engine::set_dash(std::span<const double> pattern, double phase) {
+void pdf_engine::set_dash(std::span<const double> pattern, double phase)
+{
     std::vector<double> values;
     bool any = false;
     for (double v : pattern) {
         values.push_back(std::isfinite(v) ? std::fabs(v) : 0);
         any = any || values.back() > 0;
     }
-    if (!any)   // an all-zero pattern is not allowed in PDF: solid
+    if (!any) // an all-zero pattern is not allowed in PDF: solid
         values.clear();
     emit(*state_, numbers(values) + " " + num(values.empty() ? 0 : phase) + " d");
 }
 
-void pdf_engine::set_dash(std::string_view pattern, double phase) {
+void pdf_engine::set_dash(std::string_view pattern, double phase)
+{
     std::vector<double> values;
     std::string token;
     auto flush = [&] {
@@ -421,32 +460,41 @@ void pdf_engine::set_dash(std::string_view pattern, double phase) {
 
 // ---- colour
 
-void pdf_engine::set_color_space(device_space space) {
+void pdf_engine::set_color_space(device_space space)
+{
     state_->gs.space = space;
     state_->gs.spot = -1;
 }
 
-device_space pdf_engine::color_space() const { return state_->gs.space; }
+device_space pdf_engine::color_space() const
+{
+    return state_->gs.space;
+}
 
-void pdf_engine::set_fill_color(std::span<const double> values) {
+void pdf_engine::set_fill_color(std::span<const double> values)
+{
     state_->gs.fill.assign(values.begin(), values.end());
     detail::emit_color(*state_, true);
 }
 
-void pdf_engine::set_stroke_color(std::span<const double> values) {
+void pdf_engine::set_stroke_color(std::span<const double> values)
+{
     state_->gs.stroke.assign(values.begin(), values.end());
     detail::emit_color(*state_, false);
 }
 
-void pdf_engine::set_fill_color(std::initializer_list<double> values) {
+void pdf_engine::set_fill_color(std::initializer_list<double> values)
+{
     set_fill_color(std::span<const double>(values.begin(), values.size()));
 }
 
-void pdf_engine::set_stroke_color(std::initializer_list<double> values) {
+void pdf_engine::set_stroke_color(std::initializer_list<double> values)
+{
     set_stroke_color(std::span<const double>(values.begin(), values.size()));
 }
 
-colorspace_id pdf_engine::create_spot_color(std::string_view name, std::array<double, 4> cmyk) {
+colorspace_id pdf_engine::create_spot_color(std::string_view name, std::array<double, 4> cmyk)
+{
     auto& st = *state_;
     if (!st.doc) {
         st.fail("create_spot_color: no output document");
@@ -464,14 +512,14 @@ colorspace_id pdf_engine::create_spot_color(std::string_view name, std::array<do
         cs.appendItem(QPDFObjectHandle::newName("/Separation"));
         cs.appendItem(QPDFObjectHandle::newName("/" + key));
         cs.appendItem(QPDFObjectHandle::newName("/DeviceCMYK"));
-        cs.appendItem(blend_function(number_array({0, 0, 0, 0}),
-                                     number_array({clamp01(cmyk[0]), clamp01(cmyk[1]),
-                                                   clamp01(cmyk[2]), clamp01(cmyk[3])})));
+        cs.appendItem(blend_function(number_array({0, 0, 0, 0}), number_array({clamp01(cmyk[0]), clamp01(cmyk[1]),
+                                                                               clamp01(cmyk[2]), clamp01(cmyk[3])})));
         return keep_once(st, st.doc->spots, st.doc->spot_names, key, cs);
     });
 }
 
-bool pdf_engine::use_spot_color_space(colorspace_id cs) {
+bool pdf_engine::use_spot_color_space(colorspace_id cs)
+{
     auto& st = *state_;
     if (!st.doc || cs < 0 || cs >= static_cast<int>(st.doc->spots.size()))
         return st.fail("use_spot_color_space: no spot colour " + std::to_string(cs));
@@ -479,10 +527,17 @@ bool pdf_engine::use_spot_color_space(colorspace_id cs) {
     return true;
 }
 
-void pdf_engine::set_fill_tint(double tint) { set_fill_color({tint}); }
-void pdf_engine::set_stroke_tint(double tint) { set_stroke_color({tint}); }
+void pdf_engine::set_fill_tint(double tint)
+{
+    set_fill_color({tint});
+}
+void pdf_engine::set_stroke_tint(double tint)
+{
+    set_stroke_color({tint});
+}
 
-gstate_id pdf_engine::create_ext_gstate(const ext_gstate& g) {
+gstate_id pdf_engine::create_ext_gstate(const ext_gstate& g)
+{
     auto& st = *state_;
     if (!st.doc) {
         st.fail("create_ext_gstate: no output document");
@@ -514,8 +569,8 @@ gstate_id pdf_engine::create_ext_gstate(const ext_gstate& g) {
             key += "OPM" + std::to_string(mode);
         }
         if (g.rendering_intent) {
-            static const char* intents[] = {"/AbsoluteColorimetric", "/Perceptual",
-                                            "/RelativeColorimetric", "/Saturation"};
+            static const char* intents[] = {"/AbsoluteColorimetric", "/Perceptual", "/RelativeColorimetric",
+                                            "/Saturation"};
             const int i = std::clamp(*g.rendering_intent, 0, 3);
             d.replaceKey("/RI", QPDFObjectHandle::newName(intents[i]));
             key += "RI" + std::to_string(i);
@@ -524,15 +579,17 @@ gstate_id pdf_engine::create_ext_gstate(const ext_gstate& g) {
     });
 }
 
-bool pdf_engine::set_ext_gstate(gstate_id g) {
+bool pdf_engine::set_ext_gstate(gstate_id g)
+{
     auto& st = *state_;
     return use_resource(st, "set_ext_gstate", st.doc ? st.doc->ext_gstates : no_objects, g,
                         detail::resource_kind::ext_gstate, "gs");
 }
 
 namespace {
-shading_id make_shading(detail::engine_state& st, int type, std::initializer_list<double> coords,
-                        cmyk8 from, cmyk8 to, bool e0, bool e1) {
+shading_id make_shading(detail::engine_state& st, int type, std::initializer_list<double> coords, cmyk8 from, cmyk8 to,
+                        bool e0, bool e1)
+{
     if (!st.doc) {
         st.fail("create_shading: no output document");
         return -1;
@@ -543,30 +600,30 @@ shading_id make_shading(detail::engine_state& st, int type, std::initializer_lis
         d.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceCMYK"));
         d.replaceKey("/Coords", number_array(coords));
         d.replaceKey("/Function", blend_function(cmyk_array(from), cmyk_array(to)));
-        d.replaceKey("/Extend", QPDFObjectHandle::newArray({QPDFObjectHandle::newBool(e0),
-                                                            QPDFObjectHandle::newBool(e1)}));
+        d.replaceKey("/Extend",
+                     QPDFObjectHandle::newArray({QPDFObjectHandle::newBool(e0), QPDFObjectHandle::newBool(e1)}));
         return keep_once(st, st.doc->shadings, st.doc->shading_keys, d.unparse(), d);
     });
 }
 } // namespace
 
-shading_id pdf_engine::create_axial_shading(double sx, double sy, double ex, double ey,
-                                            cmyk8 from, cmyk8 to, bool extend_start,
-                                            bool extend_end) {
+shading_id pdf_engine::create_axial_shading(double sx, double sy, double ex, double ey, cmyk8 from, cmyk8 to,
+                                            bool extend_start, bool extend_end)
+{
     return make_shading(*state_, 2, {sx, sy, ex, ey}, from, to, extend_start, extend_end);
 }
 
-shading_id pdf_engine::create_radial_shading(double sx, double sy, double r0, double ex,
-                                             double ey, double r1, cmyk8 from, cmyk8 to,
-                                             bool extend_start, bool extend_end) {
-    return make_shading(*state_, 3, {sx, sy, std::fabs(r0), ex, ey, std::fabs(r1)}, from, to,
-                        extend_start, extend_end);
+shading_id pdf_engine::create_radial_shading(double sx, double sy, double r0, double ex, double ey, double r1,
+                                             cmyk8 from, cmyk8 to, bool extend_start, bool extend_end)
+{
+    return make_shading(*state_, 3, {sx, sy, std::fabs(r0), ex, ey, std::fabs(r1)}, from, to, extend_start, extend_end);
 }
 
-bool pdf_engine::apply_shading(shading_id s) {
+bool pdf_engine::apply_shading(shading_id s)
+{
     auto& st = *state_;
-    return use_resource(st, "apply_shading", st.doc ? st.doc->shadings : no_objects, s,
-                        detail::resource_kind::shading, "sh");
+    return use_resource(st, "apply_shading", st.doc ? st.doc->shadings : no_objects, s, detail::resource_kind::shading,
+                        "sh");
 }
 
 } // namespace engine

@@ -15,7 +15,8 @@ namespace {
 // The page count of a flat page tree (the engine writes one): the root node's /Count
 // equals its number of kids, and every kid is an object the cross-reference table holds.
 // -1 when the tree is not like that.
-int flat_page_count(QPDF& pdf) {
+int flat_page_count(QPDF& pdf)
+{
     QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
     if (!pages.isDictionary())
         return -1;
@@ -32,7 +33,8 @@ int flat_page_count(QPDF& pdf) {
 
 } // namespace
 
-int pdf_engine::read_back_page_count(const std::filesystem::path& file) {
+int pdf_engine::read_back_page_count(const std::filesystem::path& file)
+{
     auto& st = *state_;
     const std::string name = file.string();
     try {
@@ -55,7 +57,8 @@ int pdf_engine::read_back_page_count(const std::filesystem::path& file) {
     return -1;
 }
 
-bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<const int> pages) {
+bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<const int> pages)
+{
     auto& st = *state_;
     const std::string path = file.string();
     const std::string grouped = path + ".group";

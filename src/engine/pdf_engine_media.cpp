@@ -31,7 +31,7 @@ struct jpeg_header {
     int height = 0;
     int components = 0;
     int precision = 0;
-    bool adobe = false;   // an Adobe APP14 marker: CMYK samples are stored inverted
+    bool adobe = false; // an Adobe APP14 marker: CMYK samples are stored inverted
 };
 
 struct jpeg_probe_error {
@@ -74,15 +74,15 @@ bool read_jpeg_header(const unsigned char* data, std::size_t size, jpeg_header* 
 
 bool looks_like_jpeg(std::string_view bytes)
 {
-    return bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xff
-        && static_cast<unsigned char>(bytes[1]) == 0xd8 && static_cast<unsigned char>(bytes[2]) == 0xff;
+    return bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xff &&
+           static_cast<unsigned char>(bytes[1]) == 0xd8 && static_cast<unsigned char>(bytes[2]) == 0xff;
 }
 
 // ---- per-document and per-engine data of this part of the engine
 
 struct media_document : detail::extension {
-    std::vector<QPDFObjectHandle> images;                 // image id -> XObject
-    std::map<std::string, int> image_keys;                // content digest -> image id
+    std::vector<QPDFObjectHandle> images;  // image id -> XObject
+    std::map<std::string, int> image_keys; // content digest -> image id
 };
 
 struct media_engine : detail::extension {
@@ -121,10 +121,9 @@ const char* device_space_name(int channels)
 
 QPDFObjectHandle image_dictionary(int width, int height, int channels, const char* filter)
 {
-    return QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Image /Width " + std::to_string(width)
-                                   + " /Height " + std::to_string(height) + " /ColorSpace "
-                                   + device_space_name(channels) + " /BitsPerComponent 8 /Filter "
-                                   + filter + " >>");
+    return QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                                   std::to_string(height) + " /ColorSpace " + device_space_name(channels) +
+                                   " /BitsPerComponent 8 /Filter " + filter + " >>");
 }
 
 // A JPEG stream as it is. CMYK JPEGs with an Adobe marker hold inverted samples.
@@ -171,8 +170,8 @@ bool all_opaque(const raster& alpha)
 }
 
 // Pixel size an image is brought down to so that it is no finer than max_dpi where placed.
-bool limited_size(const image_policy& policy, int width, int height, double w, double h,
-                  int& new_width, int& new_height)
+bool limited_size(const image_policy& policy, int width, int height, double w, double h, int& new_width,
+                  int& new_height)
 {
     new_width = width;
     new_height = height;
@@ -188,8 +187,8 @@ bool limited_size(const image_policy& policy, int width, int height, double w, d
 }
 
 // Draws image XObject `image` stretched into the rectangle, its top row along the top edge.
-bool place_image(detail::engine_state& st, const QPDFObjectHandle& image, double x, double y, double w,
-                 double h, const char* what)
+bool place_image(detail::engine_state& st, const QPDFObjectHandle& image, double x, double y, double w, double h,
+                 const char* what)
 {
     auto* content = st.content(what);
     if (!content)
@@ -203,22 +202,23 @@ bool place_image(detail::engine_state& st, const QPDFObjectHandle& image, double
 }
 
 // Makes the image XObject of encoded picture data under the image policy; null on failure.
-QPDFObjectHandle build_image(detail::engine_state& st, const std::string& bytes, int index, double w,
-                             double h, std::string& error)
+QPDFObjectHandle build_image(detail::engine_state& st, const std::string& bytes, int index, double w, double h,
+                             std::string& error)
 {
     QPDF& pdf = *st.doc->pdf;
     const image_policy& policy = st.images;
     jpeg_header header;
-    const bool jpeg = looks_like_jpeg(bytes)
-        && read_jpeg_header(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &header);
+    const bool jpeg = looks_like_jpeg(bytes) &&
+                      read_jpeg_header(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &header);
     if (jpeg && index != 1) {
         error = "the JPEG data holds no image " + std::to_string(index);
         return QPDFObjectHandle();
     }
     int target_w = 0, target_h = 0;
-    const bool passthrough = jpeg && header.precision == 8
-        && (header.components == 1 || header.components == 3 || header.components == 4)
-        && !policy.recompress && !limited_size(policy, header.width, header.height, w, h, target_w, target_h);
+    const bool passthrough = jpeg && header.precision == 8 &&
+                             (header.components == 1 || header.components == 3 || header.components == 4) &&
+                             !policy.recompress &&
+                             !limited_size(policy, header.width, header.height, w, h, target_w, target_h);
     if (passthrough)
         return dct_image(pdf, bytes, header);
 
@@ -227,8 +227,8 @@ QPDFObjectHandle build_image(detail::engine_state& st, const std::string& bytes,
         error = image.last_error();
         return QPDFObjectHandle();
     }
-    if (limited_size(policy, image.width(), image.height(), w, h, target_w, target_h)
-        && !image.scale(target_w, target_h)) {
+    if (limited_size(policy, image.width(), image.height(), w, h, target_w, target_h) &&
+        !image.scale(target_w, target_h)) {
         error = image.last_error();
         return QPDFObjectHandle();
     }
@@ -247,8 +247,8 @@ QPDFObjectHandle build_image(detail::engine_state& st, const std::string& bytes,
     if (policy.recompress || jpeg) {
         const auto encoded = encode_jpeg(*pixels, policy.jpeg_quality, &error);
         jpeg_header made;
-        if (!encoded
-            || !read_jpeg_header(reinterpret_cast<const unsigned char*>(encoded->data()), encoded->size(), &made)) {
+        if (!encoded ||
+            !read_jpeg_header(reinterpret_cast<const unsigned char*>(encoded->data()), encoded->size(), &made)) {
             if (error.empty())
                 error = "the picture could not be encoded as JPEG";
             return QPDFObjectHandle();
@@ -266,8 +266,8 @@ QPDFObjectHandle build_image(detail::engine_state& st, const std::string& bytes,
     return result;
 }
 
-int insert_encoded(detail::engine_state& st, double x, double y, double w, double h,
-                   const std::string& bytes, int index, const std::string& source)
+int insert_encoded(detail::engine_state& st, double x, double y, double w, double h, const std::string& bytes,
+                   int index, const std::string& source)
 {
     const char* what = "insert_image";
     if (!st.content(what))
@@ -279,8 +279,9 @@ int insert_encoded(detail::engine_state& st, double x, double y, double w, doubl
     // The same data under the same policy (and, when it limits resolution, the same size)
     // becomes one image object in the document.
     const auto& p = st.images;
-    std::string settings = std::to_string(index) + ':' + std::to_string(p.recompress) + ':'
-        + std::to_string(p.jpeg_quality) + ':' + std::to_string(p.max_dpi) + ':' + std::to_string(p.keep_alpha);
+    std::string settings = std::to_string(index) + ':' + std::to_string(p.recompress) + ':' +
+                           std::to_string(p.jpeg_quality) + ':' + std::to_string(p.max_dpi) + ':' +
+                           std::to_string(p.keep_alpha);
     if (p.max_dpi > 0)
         settings += ':' + detail::num(std::fabs(w)) + 'x' + detail::num(std::fabs(h));
     const std::string key = digest(bytes, settings);
@@ -302,9 +303,8 @@ int insert_encoded(detail::engine_state& st, double x, double y, double w, doubl
         data.images.push_back(image);
         data.image_keys.emplace(key, id);
     }
-    if (!detail::guarded(st, what, false, [&] {
-            return place_image(st, data.images[static_cast<std::size_t>(id)], x, y, w, h, what);
-        }))
+    if (!detail::guarded(st, what, false,
+                         [&] { return place_image(st, data.images[static_cast<std::size_t>(id)], x, y, w, h, what); }))
         return -1;
     return id;
 }
@@ -339,16 +339,18 @@ page_renderer* open_snapshot(detail::engine_state& st, int page, const char* wha
 std::filesystem::path scratch_file(const char* tag)
 {
     std::random_device seed;
-    return std::filesystem::temp_directory_path()
-        / ("vexa-" + std::string(tag) + "-" + std::to_string(seed()) + std::to_string(seed()) + ".pdf");
+    return std::filesystem::temp_directory_path() /
+           ("vexa-" + std::string(tag) + "-" + std::to_string(seed()) + std::to_string(seed()) + ".pdf");
 }
 
 } // namespace
 
-void pdf_engine::set_image_policy(const image_policy& policy) { state_->images = policy; }
+void pdf_engine::set_image_policy(const image_policy& policy)
+{
+    state_->images = policy;
+}
 
-int pdf_engine::insert_image(double x, double y, double w, double h, std::span<const std::uint8_t> encoded,
-                             int index)
+int pdf_engine::insert_image(double x, double y, double w, double h, std::span<const std::uint8_t> encoded, int index)
 {
     auto& st = *state_;
     if (encoded.empty()) {
@@ -361,8 +363,7 @@ int pdf_engine::insert_image(double x, double y, double w, double h, std::span<c
     });
 }
 
-int pdf_engine::insert_image(double x, double y, double w, double h, const std::filesystem::path& file,
-                             int index)
+int pdf_engine::insert_image(double x, double y, double w, double h, const std::filesystem::path& file, int index)
 {
     auto& st = *state_;
     return detail::guarded(st, "insert_image", -1, [&] {
@@ -381,8 +382,8 @@ int pdf_engine::insert_raster(const raster& picture, double x, double y, double 
     const char* what = "insert_raster";
     if (!st.content(what))
         return -1;
-    if (picture.empty() || (picture.channels != 1 && picture.channels != 3 && picture.channels != 4)
-        || picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * picture.channels) {
+    if (picture.empty() || (picture.channels != 1 && picture.channels != 3 && picture.channels != 4) ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * picture.channels) {
         st.fail(std::string(what) + ": the picture is empty or malformed");
         return -1;
     }

@@ -23,7 +23,8 @@ namespace {
 class raw_copy : public QPDFObjectHandle::StreamDataProvider {
 public:
     explicit raw_copy(QPDFObjectHandle source) : source_(std::move(source)) {}
-    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override
+    {
         source_.pipeStreamData(pipeline, 0, qpdf_dl_none);
     }
 
@@ -33,7 +34,8 @@ private:
 
 // The box a template shows: the crop box, or the media box when the crop box is missing or
 // under 1 pt wide (a US Letter page when both are missing).
-rect template_box(QPDFPageObjectHelper& page) {
+rect template_box(QPDFPageObjectHelper& page)
+{
     auto crop = rect_of(page.getAttribute("/CropBox", false));
     if (crop && crop->width() >= 1)
         return *crop;
@@ -43,22 +45,23 @@ rect template_box(QPDFPageObjectHelper& page) {
 // The form's /BBox: one indirect array per distinct box, shared by every form with that box.
 // A stream's dictionary is written uncompressed, so a reference (about 8 bytes) in place of
 // the array (about 25) saves that much on every placed page.
-QPDFObjectHandle shared_box(detail::document_state& doc, const rect& box) {
+QPDFObjectHandle shared_box(detail::document_state& doc, const rect& box)
+{
     const std::array<double, 4> key{box.left, box.bottom, box.right, box.top};
     auto [it, added] = doc.form_boxes.try_emplace(key);
     if (added)
-        it->second = doc.pdf->makeIndirectObject(QPDFObjectHandle::newArray(
-            QPDFObjectHandle::Rectangle(box.left, box.bottom, box.right, box.top)));
+        it->second = doc.pdf->makeIndirectObject(
+            QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(box.left, box.bottom, box.right, box.top)));
     return it->second;
 }
 
 // Content-stream operators that leave the graphics state as they found it: what a stream
 // may hold outside q ... Q when the next stream is to start afresh in a form of its own.
-bool keeps_state(const std::string& op) {
-    static const std::set<std::string> ops{
-        "m", "l", "c", "v", "y", "h", "re", "S", "s", "f", "F", "f*", "B", "B*", "b", "b*",
-        "n", "Do", "sh", "BI", "ID", "EI", "MP", "DP", "BX", "EX", "BT", "ET", "Td", "TD",
-        "Tm", "T*", "Tj", "TJ", "'", "d0", "d1"};
+bool keeps_state(const std::string& op)
+{
+    static const std::set<std::string> ops{"m",  "l",  "c",  "v",  "y",  "h",  "re", "S",  "s",  "f",  "F",  "f*", "B",
+                                           "B*", "b",  "b*", "n",  "Do", "sh", "BI", "ID", "EI", "MP", "DP", "BX", "EX",
+                                           "BT", "ET", "Td", "TD", "Tm", "T*", "Tj", "TJ", "'",  "d0", "d1"};
     return ops.count(op) > 0;
 }
 
@@ -68,7 +71,8 @@ bool keeps_state(const std::string& op) {
 class stream_check : public QPDFObjectHandle::ParserCallbacks {
 public:
     explicit stream_check(bool last) : last_(last) {}
-    void handleObject(QPDFObjectHandle obj, size_t, size_t) override {
+    void handleObject(QPDFObjectHandle obj, size_t, size_t) override
+    {
         operands_ = !obj.isOperator();
         if (!ok_ || operands_)
             return;
@@ -90,9 +94,7 @@ public:
     }
     void handleEOF() override {}
     // Operands left over for an operator in the next stream also keep it from standing alone.
-    bool placeable() const {
-        return ok_ && !operands_ && (last_ || (saves_ == 0 && marked_ == 0 && !in_text_));
-    }
+    bool placeable() const { return ok_ && !operands_ && (last_ || (saves_ == 0 && marked_ == 0 && !in_text_)); }
 
 private:
     bool last_;
@@ -105,7 +107,8 @@ private:
 
 // True when each of the page's content streams can be placed as a form of its own, one
 // after the other, and show what the streams joined show.
-bool placeable_one_by_one(const std::vector<QPDFObjectHandle>& streams) {
+bool placeable_one_by_one(const std::vector<QPDFObjectHandle>& streams)
+{
     try {
         for (std::size_t i = 0; i < streams.size(); ++i) {
             stream_check check(i + 1 == streams.size());
@@ -120,7 +123,8 @@ bool placeable_one_by_one(const std::vector<QPDFObjectHandle>& streams) {
 }
 
 // A form of the output with the raw (still encoded) bytes of an input content stream.
-QPDFObjectHandle raw_form(QPDF& out, QPDF& in, QPDFObjectHandle contents) {
+QPDFObjectHandle raw_form(QPDF& out, QPDF& in, QPDFObjectHandle contents)
+{
     QPDFObjectHandle dict = contents.getDict();
     QPDFObjectHandle form = QPDFObjectHandle::newStream(&out);
     QPDFObjectHandle filter = copy_in(out, in, dict.getKey("/Filter"));
@@ -131,7 +135,8 @@ QPDFObjectHandle raw_form(QPDF& out, QPDF& in, QPDFObjectHandle contents) {
     return form;
 }
 
-QPDFObjectHandle& as_form(QPDFObjectHandle& form, QPDFObjectHandle box, QPDFObjectHandle res) {
+QPDFObjectHandle& as_form(QPDFObjectHandle& form, QPDFObjectHandle box, QPDFObjectHandle res)
+{
     QPDFObjectHandle dict = form.getDict();
     // /Type is optional for XObjects and left out: 2000 placed pages would carry 28 KB of it.
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
@@ -144,15 +149,14 @@ QPDFObjectHandle& as_form(QPDFObjectHandle& form, QPDFObjectHandle box, QPDFObje
 
 namespace detail {
 
-bool prints_as_placed(QPDFAnnotationObjectHelper& annot, int rotation, std::string* content,
-                      const std::string& name) {
+bool prints_as_placed(QPDFAnnotationObjectHelper& annot, int rotation, std::string* content, const std::string& name)
+{
     QPDFObjectHandle subtype = annot.getObjectHandle().getKey("/Subtype");
     if (subtype.isNameAndEquals("/Link") || subtype.isNameAndEquals("/Popup"))
         return false;
     if (!annot.getAppearanceStream("/N").isStream())
         return false;
-    std::string drawn = annot.getPageContentForAppearance(name, rotation, an_print,
-                                                          an_invisible | an_hidden);
+    std::string drawn = annot.getPageContentForAppearance(name, rotation, an_print, an_invisible | an_hidden);
     if (content)
         *content = std::move(drawn);
     return content ? !content->empty() : !drawn.empty();
@@ -167,15 +171,15 @@ namespace {
 // page's streams (each still as it is when each can stand alone; else joined, decoded, into
 // one the writer compresses) and then the printable annotations' appearances, as a printer
 // prints them.
-QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObjectHelper& page,
-                           const rect& box, int rotation) {
+QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObjectHelper& page, const rect& box,
+                           int rotation)
+{
     QPDF& out = *doc.pdf;
     QPDFObjectHandle oh = page.getObjectHandle();
     QPDFObjectHandle contents = oh.getKey("/Contents");
     QPDFObjectHandle bbox = shared_box(doc, box);
     QPDFObjectHandle page_res = page.getAttribute("/Resources", false);
-    QPDFObjectHandle res = page_res.isDictionary() ? copy_in(out, in, page_res)
-                                                   : QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle res = page_res.isDictionary() ? copy_in(out, in, page_res) : QPDFObjectHandle::newDictionary();
 
     std::vector<QPDFObjectHandle> streams;
     if (contents.isStream())
@@ -239,11 +243,15 @@ QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObject
     return form;
 }
 
-int normalize_quarter_turns(int degrees) { return ((degrees % 360) + 360) % 360; }
+int normalize_quarter_turns(int degrees)
+{
+    return ((degrees % 360) + 360) % 360;
+}
 
 // Form fields whose file asks for their appearances to be made get them once, so a filled
 // field prints its value when its page is placed.
-void make_field_appearances(detail::import_file& f) {
+void make_field_appearances(detail::import_file& f)
+{
     if (f.appearances_made)
         return;
     f.appearances_made = true;
@@ -258,7 +266,8 @@ void make_field_appearances(detail::import_file& f) {
 
 } // namespace
 
-template_id pdf_engine::import_page(int page) {
+template_id pdf_engine::import_page(int page)
+{
     auto& st = *state_;
     if (!st.doc) {
         st.fail("import_page: no output document");
@@ -271,31 +280,29 @@ template_id pdf_engine::import_page(int page) {
     const auto key = std::make_pair(static_cast<const QPDF*>(f->pdf.get()), page - 1);
     if (auto it = st.doc->template_cache.find(key); it != st.doc->template_cache.end())
         return it->second;
-    return guarded(st, "importing page " + std::to_string(page) + " of " + f->path.string(), -1,
-                   [&] {
-                       auto& helper = const_cast<QPDFPageObjectHelper&>(*p);
-                       make_field_appearances(*f);
-                       detail::template_entry t;
-                       t.box = template_box(helper);
-                       t.form = make_form(*st.doc, *f->pdf, helper, t.box, in_rotation(page));
-                       t.source = f->pdf;
-                       t.index = page - 1;
-                       QPDFObjectHandle group = t.form.getDict().getKey("/Group");
-                       if (group.isDictionary() &&
-                           group.getKey("/S").isNameAndEquals("/Transparency"))
-                           t.group = group;
-                       auto& doc = *st.doc;
-                       if (std::find(doc.sources.begin(), doc.sources.end(), f->pdf) ==
-                           doc.sources.end())
-                           doc.sources.push_back(f->pdf);
-                       doc.templates.push_back(std::move(t));
-                       const int id = static_cast<int>(doc.templates.size()) - 1;
-                       doc.template_cache.emplace(key, id);
-                       return id;
-                   });
+    return guarded(st, "importing page " + std::to_string(page) + " of " + f->path.string(), -1, [&] {
+        auto& helper = const_cast<QPDFPageObjectHelper&>(*p);
+        make_field_appearances(*f);
+        detail::template_entry t;
+        t.box = template_box(helper);
+        t.form = make_form(*st.doc, *f->pdf, helper, t.box, in_rotation(page));
+        t.source = f->pdf;
+        t.index = page - 1;
+        QPDFObjectHandle group = t.form.getDict().getKey("/Group");
+        if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
+            t.group = group;
+        auto& doc = *st.doc;
+        if (std::find(doc.sources.begin(), doc.sources.end(), f->pdf) == doc.sources.end())
+            doc.sources.push_back(f->pdf);
+        doc.templates.push_back(std::move(t));
+        const int id = static_cast<int>(doc.templates.size()) - 1;
+        doc.template_cache.emplace(key, id);
+        return id;
+    });
 }
 
-template_id pdf_engine::import_page_upright(int page) {
+template_id pdf_engine::import_page_upright(int page)
+{
     const template_id t = import_page(page);
     if (t < 0)
         return t;
@@ -303,15 +310,15 @@ template_id pdf_engine::import_page_upright(int page) {
     return rotation ? rotate_template(t, rotation) : t;
 }
 
-template_id pdf_engine::rotate_template(template_id t, int degrees) {
+template_id pdf_engine::rotate_template(template_id t, int degrees)
+{
     auto& st = *state_;
     if (!st.doc || t < 0 || t >= static_cast<int>(st.doc->templates.size())) {
         st.fail("rotate_template: no template " + std::to_string(t));
         return -1;
     }
     if (degrees % 90 != 0) {
-        st.fail("rotate_template: " + std::to_string(degrees) +
-                " degrees is not a multiple of 90");
+        st.fail("rotate_template: " + std::to_string(degrees) + " degrees is not a multiple of 90");
         return -1;
     }
     detail::template_entry turned = st.doc->templates[static_cast<std::size_t>(t)];
@@ -320,21 +327,24 @@ template_id pdf_engine::rotate_template(template_id t, int degrees) {
     return static_cast<int>(st.doc->templates.size()) - 1;
 }
 
-double pdf_engine::template_width(template_id t) const {
+double pdf_engine::template_width(template_id t) const
+{
     auto& st = *state_;
     if (!st.doc || t < 0 || t >= static_cast<int>(st.doc->templates.size()))
         return 0;
     return st.doc->templates[static_cast<std::size_t>(t)].width();
 }
 
-double pdf_engine::template_height(template_id t) const {
+double pdf_engine::template_height(template_id t) const
+{
     auto& st = *state_;
     if (!st.doc || t < 0 || t >= static_cast<int>(st.doc->templates.size()))
         return 0;
     return st.doc->templates[static_cast<std::size_t>(t)].height();
 }
 
-bool pdf_engine::place_template(template_id t, double x, double y, double w, double h) {
+bool pdf_engine::place_template(template_id t, double x, double y, double w, double h)
+{
     auto& st = *state_;
     if (!st.doc || t < 0 || t >= static_cast<int>(st.doc->templates.size()))
         return st.fail("place_template: no template " + std::to_string(t));

@@ -18,14 +18,14 @@ namespace {
 
 // A font selected with set_font: the face that family and style bits matched.
 struct font_entry {
-    std::string family;              // as asked for
+    std::string family; // as asked for
     std::shared_ptr<font_face> face;
-    bool slanted = false;            // italic asked for, the family has no italic face
+    bool slanted = false; // italic asked for, the family has no italic face
 };
 
 // Engine-wide: fonts by id, and the lookups that make repeated set_font calls cheap.
 struct text_engine final : detail::extension {
-    std::vector<font_entry> fonts;   // index = font_id
+    std::vector<font_entry> fonts; // index = font_id
     std::map<std::tuple<std::string, int, int, bool>, font_id> by_request;
     std::map<std::pair<std::filesystem::path, int>, std::shared_ptr<font_face>> faces;
 };
@@ -36,7 +36,7 @@ struct text_document final : detail::extension {
     // Character spacing and scaling are graphics state that q/Q restores: once any text of the
     // document used them, each new text object states them.
     bool spacing_used = false;
-    double written_spacing = 0, written_scale = 100;   // as stated in the open text object
+    double written_spacing = 0, written_scale = 100; // as stated in the open text object
 };
 
 text_engine& engine_fonts(detail::engine_state& st)
@@ -58,8 +58,7 @@ std::string lower(std::string_view s)
 font_id find_font(detail::engine_state& st, std::string_view family, std::int64_t style)
 {
     text_engine& te = engine_fonts(st);
-    const auto key = std::make_tuple(lower(family), style_weight(style), style_width_class(style),
-                                     style_italic(style));
+    const auto key = std::make_tuple(lower(family), style_weight(style), style_width_class(style), style_italic(style));
     if (auto it = te.by_request.find(key); it != te.by_request.end())
         return it->second;
     std::string error;
@@ -79,8 +78,7 @@ font_id find_font(detail::engine_state& st, std::string_view family, std::int64_
     }
     // A family without an italic face is slanted when italic is asked for, as the other
     // styles of the family would show it.
-    const bool slanted = style_italic(style) && !file->italic && !face->italic()
-        && face->italic_angle() == 0;
+    const bool slanted = style_italic(style) && !file->italic && !face->italic() && face->italic_angle() == 0;
     te.fonts.push_back({std::string(family), face, slanted});
     const font_id id = static_cast<font_id>(te.fonts.size()) - 1;
     te.by_request.emplace(key, id);
@@ -92,8 +90,7 @@ const font_entry* font_of(const detail::engine_state& st, font_id id)
     if (!st.text_engine_data || id < 0)
         return nullptr;
     const auto& te = static_cast<const text_engine&>(*st.text_engine_data);
-    return id < static_cast<font_id>(te.fonts.size()) ? &te.fonts[static_cast<std::size_t>(id)]
-                                                      : nullptr;
+    return id < static_cast<font_id>(te.fonts.size()) ? &te.fonts[static_cast<std::size_t>(id)] : nullptr;
 }
 
 // The embedded font of a face in the open document; registers the subsetting step with the
@@ -127,7 +124,10 @@ embedded_font& document_font(detail::engine_state& st, const std::shared_ptr<fon
 }
 
 // Control characters (line ends, tabs) are neither measured, drawn nor tested for glyphs.
-bool control(char32_t c) { return c < 0x20 || c == 0x7F; }
+bool control(char32_t c)
+{
+    return c < 0x20 || c == 0x7F;
+}
 
 std::u32string printable(std::string_view utf8)
 {
@@ -147,26 +147,28 @@ const font_entry* font_for_writing(detail::engine_state& st, const char* what)
     return st.content(what) ? font : nullptr;
 }
 
-bool clip_or_invisible(text_render mode) { return static_cast<int>(mode) >= 3; }
+bool clip_or_invisible(text_render mode)
+{
+    return static_cast<int>(mode) >= 3;
+}
 
 // Underline and strike-out lines under and through a text drawn at (x, y), painted like the
 // text (filled, outlined or both). Invisible and clipping text gets none: a path there would
 // end the text object, and with it the clip that text written letter by letter builds.
-void draw_decorations(detail::engine_state& st, const font_face& face, std::int64_t style,
-                      bool underline, bool strikeout, double x, double y, double width, double size)
+void draw_decorations(detail::engine_state& st, const font_face& face, std::int64_t style, bool underline,
+                      bool strikeout, double x, double y, double width, double size)
 {
     const bool single = underline || (style & font_style::underline);
     const bool twice = (style & font_style::double_underline) != 0;
     const bool strike = strikeout || (style & font_style::strikeout);
-    if ((!single && !twice && !strike) || width == 0 || size <= 0
-        || clip_or_invisible(st.gs.render))
+    if ((!single && !twice && !strike) || width == 0 || size <= 0 || clip_or_invisible(st.gs.render))
         return;
     auto* c = st.content("write_text");
     if (!c)
         return;
-    const char* paint_op = st.gs.render == text_render::stroke ? "S"
-        : st.gs.render == text_render::fill_stroke            ? "B"
-                                                                : "f";
+    const char* paint_op = st.gs.render == text_render::stroke        ? "S"
+                           : st.gs.render == text_render::fill_stroke ? "B"
+                                                                      : "f";
     auto bar = [&](double bottom, double height) {
         std::string line;
         detail::put(line, x);
@@ -190,8 +192,8 @@ void draw_decorations(detail::engine_state& st, const font_face& face, std::int6
 }
 
 // Writes one piece of text in the current text state; the caller has checked font and page.
-bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_view text,
-               double x, double y, bool underline = false, bool strikeout = false)
+bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_view text, double x, double y,
+               bool underline = false, bool strikeout = false)
 {
     auto* c = st.content("write_text");
     if (!c)
@@ -215,25 +217,21 @@ bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_
     text_document& td = document_text(st);
     if (gs.char_spacing != 0 || gs.horizontal_scaling != 100)
         td.spacing_used = true;
-    if (td.spacing_used
-        && (fresh || td.written_spacing != gs.char_spacing
-            || td.written_scale != gs.horizontal_scaling)) {
-        c->text_op(detail::num(gs.char_spacing) + " Tc " + detail::num(gs.horizontal_scaling)
-                   + " Tz");
+    if (td.spacing_used &&
+        (fresh || td.written_spacing != gs.char_spacing || td.written_scale != gs.horizontal_scaling)) {
+        c->text_op(detail::num(gs.char_spacing) + " Tc " + detail::num(gs.horizontal_scaling) + " Tz");
         td.written_spacing = gs.char_spacing;
         td.written_scale = gs.horizontal_scaling;
     }
-    std::string line = font.slanted ? "1 0 0.2126 1 " : "1 0 0 1 ";   // 12 degrees
+    std::string line = font.slanted ? "1 0 0.2126 1 " : "1 0 0 1 "; // 12 degrees
     detail::put(line, x);
     detail::put(line, y);
     line += "Tm ";
     line += embedded.encode(text);
     line += " Tj";
     c->text_op(line);
-    const double width = font.face->text_width(text, gs.font_size, gs.char_spacing)
-        * gs.horizontal_scaling / 100.0;
-    draw_decorations(st, *font.face, gs.font_style, underline, strikeout, x, y, width,
-                     gs.font_size);
+    const double width = font.face->text_width(text, gs.font_size, gs.char_spacing) * gs.horizontal_scaling / 100.0;
+    draw_decorations(st, *font.face, gs.font_style, underline, strikeout, x, y, width, gs.font_size);
     return true;
 }
 
@@ -259,8 +257,8 @@ double pdf_engine::text_width(std::string_view utf8) const
     const font_entry* font = font_of(st, st.gs.font);
     if (!font)
         return 0;
-    return font->face->text_width(printable(utf8), st.gs.font_size, st.gs.char_spacing)
-        * st.gs.horizontal_scaling / 100.0;
+    return font->face->text_width(printable(utf8), st.gs.font_size, st.gs.char_spacing) * st.gs.horizontal_scaling /
+           100.0;
 }
 
 double pdf_engine::ascent() const
@@ -275,9 +273,18 @@ double pdf_engine::descent() const
     return font ? font->face->descent() * state_->gs.font_size : 0;
 }
 
-void pdf_engine::set_text_render(text_render mode) { state_->gs.render = mode; }
-text_render pdf_engine::text_render_mode() const { return state_->gs.render; }
-void pdf_engine::set_char_spacing(double pt) { state_->gs.char_spacing = std::isfinite(pt) ? pt : 0; }
+void pdf_engine::set_text_render(text_render mode)
+{
+    state_->gs.render = mode;
+}
+text_render pdf_engine::text_render_mode() const
+{
+    return state_->gs.render;
+}
+void pdf_engine::set_char_spacing(double pt)
+{
+    state_->gs.char_spacing = std::isfinite(pt) ? pt : 0;
+}
 
 bool pdf_engine::write_text(double x, double y, std::string_view utf8)
 {
@@ -289,9 +296,8 @@ bool pdf_engine::write_text(double x, double y, std::string_view utf8)
         return st.fail("write_text: the position is not a number");
     const std::u32string text = printable(utf8);
     if (text.empty())
-        return true;   // nothing to draw, and no font without glyphs in the file
-    return detail::guarded(st, "write_text", false,
-                           [&] { return draw_text(st, *font, text, x, y); });
+        return true; // nothing to draw, and no font without glyphs in the file
+    return detail::guarded(st, "write_text", false, [&] { return draw_text(st, *font, text, x, y); });
 }
 
 int pdf_engine::first_missing_glyph(font_id id, std::string_view utf8) const
@@ -342,9 +348,9 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
         };
         metrics.ascent = [&](const text_style& s) { return font_for(s)->face->ascent() * s.size; };
         metrics.descent = [&](const text_style& s) { return font_for(s)->face->descent() * s.size; };
-        const paragraph_layout layout =
-            layout_paragraph(utf8_to_u32(formatted), start, x, y, width, height,
-                             static_cast<paragraph_align>(static_cast<int>(align)), metrics);
+        const paragraph_layout layout = layout_paragraph(utf8_to_u32(formatted), start, x, y, width, height,
+                                                         static_cast<paragraph_align>(static_cast<int>(align)),
+                                                         metrics);
 
         // The paragraph's own font, colour and spacing changes end with it.
         const detail::graphics_state outer = st.gs;
@@ -363,7 +369,7 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
                 fill_in_force = run.style.fill;
                 std::vector<double> fill = outer.fill;
                 if (fill_in_force.size() == 1 && outer.spot < 0)
-                    fill = {1.0 - fill_in_force[0] / 100.0};   // a black percentage as grey
+                    fill = {1.0 - fill_in_force[0] / 100.0}; // a black percentage as grey
                 else if (!fill_in_force.empty()) {
                     fill.clear();
                     for (double v : fill_in_force)
@@ -378,9 +384,8 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
                 c->op(detail::num(st.gs.line_width) + " w");
             }
             if (run.text.find_first_not_of(U' ') == std::u32string::npos && !run.style.underline)
-                continue;   // blanks between justified words: nothing to draw
-            if (!draw_text(st, *font, run.text, run.x, run.baseline, run.style.underline,
-                           run.style.strikeout))
+                continue; // blanks between justified words: nothing to draw
+            if (!draw_text(st, *font, run.text, run.x, run.baseline, run.style.underline, run.style.strikeout))
                 break;
         }
         c->op("Q");
@@ -391,6 +396,9 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
     });
 }
 
-std::vector<std::string> pdf_engine::system_font_families() { return system_font_family_names(); }
+std::vector<std::string> pdf_engine::system_font_families()
+{
+    return system_font_family_names();
+}
 
 } // namespace engine

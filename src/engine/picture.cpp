@@ -146,18 +146,17 @@ bool picture::read_memory(std::string_view encoded, int frame)
 
 bool picture::from_raster(const raster& pixels)
 {
-    if (pixels.empty() || (pixels.channels != 1 && pixels.channels != 3 && pixels.channels != 4)
-        || pixels.pixels.size() < static_cast<std::size_t>(pixels.width) * pixels.height * pixels.channels) {
+    if (pixels.empty() || (pixels.channels != 1 && pixels.channels != 3 && pixels.channels != 4) ||
+        pixels.pixels.size() < static_cast<std::size_t>(pixels.width) * pixels.height * pixels.channels) {
         d_->error = "the raster is empty or malformed";
         return false;
     }
-    const image_space space = pixels.channels == 1 ? image_space::gray
-        : pixels.channels == 4                     ? image_space::cmyk
-                                                   : image_space::rgb;
+    const image_space space = pixels.channels == 1   ? image_space::gray
+                              : pixels.channels == 4 ? image_space::cmyk
+                                                     : image_space::rgb;
     Magick::Image image;
     const bool ok = guarded(d_->error, [&] {
-        image.read(pixels.width, pixels.height, map_of(space), Magick::CharPixel,
-                   pixels.pixels.data());
+        image.read(pixels.width, pixels.height, map_of(space), Magick::CharPixel, pixels.pixels.data());
         if (space == image_space::gray)
             image.type(Magick::GrayscaleType);
     });
@@ -168,9 +167,18 @@ bool picture::from_raster(const raster& pixels)
     return true;
 }
 
-bool picture::empty() const { return !d_->loaded; }
-int picture::width() const { return d_->loaded ? static_cast<int>(d_->image.columns()) : 0; }
-int picture::height() const { return d_->loaded ? static_cast<int>(d_->image.rows()) : 0; }
+bool picture::empty() const
+{
+    return !d_->loaded;
+}
+int picture::width() const
+{
+    return d_->loaded ? static_cast<int>(d_->image.columns()) : 0;
+}
+int picture::height() const
+{
+    return d_->loaded ? static_cast<int>(d_->image.rows()) : 0;
+}
 
 namespace {
 // A resolution as pixels per inch, whatever unit the file stored it in.
@@ -211,8 +219,14 @@ image_space picture::color_space() const
     return d_->loaded ? space_of(d_->image) : image_space::unknown;
 }
 
-bool picture::has_alpha() const { return d_->loaded && d_->image.matte(); }
-std::string picture::format() const { return d_->loaded ? d_->image.magick() : std::string(); }
+bool picture::has_alpha() const
+{
+    return d_->loaded && d_->image.matte();
+}
+std::string picture::format() const
+{
+    return d_->loaded ? d_->image.magick() : std::string();
+}
 
 void picture::flip()
 {
@@ -228,8 +242,7 @@ void picture::rotate(double degrees)
 
 bool picture::crop(int width, int height, int x, int y)
 {
-    if (!d_->loaded || width < 1 || height < 1 || x < 0 || y < 0 || x >= this->width()
-        || y >= this->height()) {
+    if (!d_->loaded || width < 1 || height < 1 || x < 0 || y < 0 || x >= this->width() || y >= this->height()) {
         d_->error = "the crop rectangle lies outside the picture";
         return false;
     }
@@ -259,7 +272,10 @@ void picture::set_quality(int quality)
         guarded(d_->error, [&] { d_->image.quality(static_cast<unsigned>(std::clamp(quality, 1, 100))); });
 }
 
-int picture::quality() const { return d_->loaded ? static_cast<int>(d_->image.quality()) : 0; }
+int picture::quality() const
+{
+    return d_->loaded ? static_cast<int>(d_->image.quality()) : 0;
+}
 
 std::optional<std::string> picture::encode(std::string_view format)
 {
@@ -313,8 +329,7 @@ std::optional<raster> picture::pixels()
     out.channels = space == image_space::gray ? 1 : space == image_space::cmyk ? 4 : 3;
     const bool ok = guarded(d_->error, [&] {
         out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * out.channels);
-        d_->image.write(0, 0, out.width, out.height, map_of(space), Magick::CharPixel,
-                        out.pixels.data());
+        d_->image.write(0, 0, out.width, out.height, map_of(space), Magick::CharPixel, out.pixels.data());
     });
     if (!ok)
         return std::nullopt;
@@ -338,7 +353,10 @@ std::optional<raster> picture::alpha()
     return out;
 }
 
-const std::string& picture::last_error() const { return d_->error; }
+const std::string& picture::last_error() const
+{
+    return d_->error;
+}
 
 image_space probe_color_space(const std::filesystem::path& file)
 {
@@ -350,9 +368,7 @@ image_space probe_color_space(const std::filesystem::path& file)
     if (image.magick() == "JPEG") {
         // The JPEG header names its colour space (libjpeg's numbering).
         const std::string space = image.attribute("JPEG-Colorspace");
-        return space == "1" ? image_space::gray
-            : (space == "4" || space == "5") ? image_space::cmyk
-                                             : image_space::rgb;
+        return space == "1" ? image_space::gray : (space == "4" || space == "5") ? image_space::cmyk : image_space::rgb;
     }
     // Other formats tell grey from colour reliably only once decoded.
     if (!guarded(error, [&] { image.read(file.string()); }) || image.columns() == 0)
@@ -382,8 +398,8 @@ struct jpeg_job {
 }
 
 // Compresses `height` rows of `width` x `channels` samples; `row` is room for one row.
-bool compress_jpeg(jpeg_job* job, const unsigned char* pixels, int width, int height, int channels,
-                   int quality, int dpi, unsigned char* row)
+bool compress_jpeg(jpeg_job* job, const unsigned char* pixels, int width, int height, int channels, int quality,
+                   int dpi, unsigned char* row)
 {
     job->info.err = jpeg_std_error(&job->manager);
     job->manager.error_exit = jpeg_job_failed;
@@ -426,9 +442,9 @@ bool compress_jpeg(jpeg_job* job, const unsigned char* pixels, int width, int he
 
 std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error, int dpi)
 {
-    if (pixels.empty() || (pixels.channels != 1 && pixels.channels != 3 && pixels.channels != 4)
-        || pixels.pixels.size() < static_cast<std::size_t>(pixels.width) * pixels.height * pixels.channels
-        || pixels.width > 65500 || pixels.height > 65500) {
+    if (pixels.empty() || (pixels.channels != 1 && pixels.channels != 3 && pixels.channels != 4) ||
+        pixels.pixels.size() < static_cast<std::size_t>(pixels.width) * pixels.height * pixels.channels ||
+        pixels.width > 65500 || pixels.height > 65500) {
         if (error)
             *error = "the picture cannot be written as JPEG (empty, malformed or too large)";
         return std::nullopt;
@@ -436,9 +452,8 @@ std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::s
     try {
         auto job = std::make_unique<jpeg_job>();
         std::vector<unsigned char> row(static_cast<std::size_t>(pixels.width) * pixels.channels);
-        const bool ok = compress_jpeg(job.get(), pixels.pixels.data(), pixels.width, pixels.height,
-                                      pixels.channels, std::clamp(quality, 1, 100),
-                                      std::clamp(dpi, 0, 65535), row.data());
+        const bool ok = compress_jpeg(job.get(), pixels.pixels.data(), pixels.width, pixels.height, pixels.channels,
+                                      std::clamp(quality, 1, 100), std::clamp(dpi, 0, 65535), row.data());
         std::optional<std::string> out;
         if (ok && job->buffer)
             out.emplace(reinterpret_cast<const char*>(job->buffer), job->size);
@@ -453,8 +468,7 @@ std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::s
     }
 }
 
-bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality,
-                std::string* error, int dpi)
+bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality, std::string* error, int dpi)
 {
     const auto bytes = encode_jpeg(pixels, quality, error, dpi);
     return bytes && write_file_atomically(file, *bytes, error);
@@ -471,8 +485,7 @@ std::filesystem::path temporary_beside(const std::filesystem::path& file)
     return file.parent_path() / name;
 }
 
-bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
-                           std::string* error)
+bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error)
 {
     const std::filesystem::path temporary = temporary_beside(file);
     {

@@ -20,7 +20,7 @@ class picture {
 public:
     picture();
     ~picture();
-    picture(const picture&);            // an independent copy
+    picture(const picture&); // an independent copy
     picture& operator=(const picture&);
     picture(picture&&) noexcept;
     picture& operator=(picture&&) noexcept;
@@ -33,19 +33,19 @@ public:
     bool empty() const;
     int width() const;
     int height() const;
-    double x_resolution() const;         // pixels per inch; 0 when the file records none
+    double x_resolution() const; // pixels per inch; 0 when the file records none
     double y_resolution() const;
     void set_resolution(double x, double y);
-    int orientation() const;             // EXIF orientation 1 to 8; 0 when none is recorded
+    int orientation() const; // EXIF orientation 1 to 8; 0 when none is recorded
     image_space color_space() const;
     bool has_alpha() const;
-    std::string format() const;          // "JPEG", "PNG", "TIFF", ...
+    std::string format() const; // "JPEG", "PNG", "TIFF", ...
 
-    void flip();                         // mirrors top to bottom
-    void rotate(double degrees);         // clockwise; negative turns anticlockwise
-    bool crop(int width, int height, int x, int y);   // offsets from the top-left pixel
-    bool scale(int width, int height);   // to exactly width x height pixels
-    void set_quality(int quality);       // JPEG quality 1 to 100 for later encoding
+    void flip();                                    // mirrors top to bottom
+    void rotate(double degrees);                    // clockwise; negative turns anticlockwise
+    bool crop(int width, int height, int x, int y); // offsets from the top-left pixel
+    bool scale(int width, int height);              // to exactly width x height pixels
+    void set_quality(int quality);                  // JPEG quality 1 to 100 for later encoding
     int quality() const;
 
     /// Encodes into a file; the format follows the extension (".jpg": JPEG). The file is
@@ -72,17 +72,14 @@ image_space probe_color_space(const std::filesystem::path& file);
 
 /// Encodes a raster as a JPEG (grey, RGB or CMYK as the raster is; CMYK stored inverted with
 /// an Adobe marker, as Adobe applications write it). A `dpi` above 0 is recorded in the file.
-std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error,
-                                       int dpi = 0);
+std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error, int dpi = 0);
 /// Writes a raster as a JPEG file (temporary name, then renamed).
-bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality,
-                std::string* error, int dpi = 0);
+bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality, std::string* error, int dpi = 0);
 
 /// A name for a temporary file in the folder of `file` (hidden, with a random part).
 std::filesystem::path temporary_beside(const std::filesystem::path& file);
 
 /// Writes bytes to a file through a temporary file in the same folder and a rename.
-bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
-                           std::string* error);
+bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error);
 
 } // namespace engine

@@ -21,8 +21,7 @@ bool is_gray(const raster& picture, int tolerance)
         return true;
     const std::size_t step = static_cast<std::size_t>(picture.channels);
     const std::uint8_t* p = picture.pixels.data();
-    const std::uint8_t* end = p + std::min(picture.pixels.size(),
-                                           step * picture.width * picture.height);
+    const std::uint8_t* end = p + std::min(picture.pixels.size(), step * picture.width * picture.height);
     for (; p + step <= end; p += step) {
         const int a = p[0], b = p[1], c = p[2];
         const int spread = std::max({a, b, c}) - std::min({a, b, c});

@@ -14,11 +14,12 @@ int channels_of(pixel_format format);
 struct raster {
     int width = 0;
     int height = 0;
-    int channels = 0;                  // 1 grey, 3 RGB, 4 CMYK; no alpha
-    std::vector<std::uint8_t> pixels;  // width * height * channels, top row first, no row padding
+    int channels = 0;                 // 1 grey, 3 RGB, 4 CMYK; no alpha
+    std::vector<std::uint8_t> pixels; // width * height * channels, top row first, no row padding
 
     bool empty() const { return width <= 0 || height <= 0 || pixels.empty(); }
-    const std::uint8_t* at(int x, int y) const {
+    const std::uint8_t* at(int x, int y) const
+    {
         return pixels.data() + (static_cast<std::size_t>(y) * width + x) * channels;
     }
 };

@@ -46,7 +46,10 @@ fz_context* new_context(char* error)
     fz_set_warning_callback(ctx, ignore_message, nullptr);
     fz_set_error_callback(ctx, ignore_message, nullptr);
     volatile int failed = 0;
-    fz_try(ctx) { fz_register_document_handlers(ctx); }
+    fz_try(ctx)
+    {
+        fz_register_document_handlers(ctx);
+    }
     fz_catch(ctx)
     {
         keep_message(ctx, error);
@@ -60,8 +63,7 @@ fz_context* new_context(char* error)
 }
 
 // Opens a PDF from a file (path not null) or from memory (data, size).
-fz_document* open_document(fz_context* ctx, const char* path, const unsigned char* data,
-                           std::size_t size, char* error)
+fz_document* open_document(fz_context* ctx, const char* path, const unsigned char* data, std::size_t size, char* error)
 {
     fz_stream* stream = nullptr;
     fz_document* doc = nullptr;
@@ -75,7 +77,10 @@ fz_document* open_document(fz_context* ctx, const char* path, const unsigned cha
             fz_throw(ctx, FZ_ERROR_GENERIC, "the document is protected by a password");
         fz_count_pages(ctx, doc); // a file without a readable page tree fails here
     }
-    fz_always(ctx) { fz_drop_stream(ctx, stream); }
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, stream);
+    }
     fz_catch(ctx)
     {
         fz_drop_document(ctx, doc);
@@ -88,8 +93,14 @@ fz_document* open_document(fz_context* ctx, const char* path, const unsigned cha
 int count_pages(fz_context* ctx, fz_document* doc)
 {
     volatile int count = 0; // set between the jump point and a possible longjmp
-    fz_try(ctx) { count = fz_count_pages(ctx, doc); }
-    fz_catch(ctx) { count = 0; }
+    fz_try(ctx)
+    {
+        count = fz_count_pages(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        count = 0;
+    }
     return count;
 }
 
@@ -103,7 +114,10 @@ int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char*
         page = fz_load_page(ctx, doc, index);
         *box = fz_bound_page(ctx, page);
     }
-    fz_always(ctx) { fz_drop_page(ctx, page); }
+    fz_always(ctx)
+    {
+        fz_drop_page(ctx, page);
+    }
     fz_catch(ctx)
     {
         keep_message(ctx, error);
@@ -114,8 +128,8 @@ int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char*
 
 // Renders page `index` (from 0) into `samples` (width x height pixels, no padding), the
 // page's box scaled by (sx, sy) with its top-left corner at the origin, over white.
-int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* space, int width,
-                int height, float sx, float sy, unsigned char* samples, char* error)
+int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* space, int width, int height, float sx,
+                float sy, unsigned char* samples, char* error)
 {
     fz_page* page = nullptr;
     fz_device* device = nullptr;
@@ -128,8 +142,8 @@ int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* spa
         page = fz_load_page(ctx, doc, index);
         const fz_rect box = fz_bound_page(ctx, page);
         const fz_matrix ctm = fz_concat(fz_translate(-box.x0, -box.y0), fz_scale(sx, sy));
-        pixmap = fz_new_pixmap_with_data(ctx, space, width, height, nullptr, 0,
-                                         width * fz_colorspace_n(ctx, space), samples);
+        pixmap = fz_new_pixmap_with_data(ctx, space, width, height, nullptr, 0, width * fz_colorspace_n(ctx, space),
+                                         samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
         fz_run_page(ctx, page, device, ctm, nullptr);
@@ -188,14 +202,13 @@ struct page_renderer::impl {
         }
         const int count = count_pages(ctx, doc);
         if (page < 1 || page > count) {
-            error = "page " + std::to_string(page) + " does not exist (the document has "
-                + std::to_string(count) + " pages)";
+            error = "page " + std::to_string(page) + " does not exist (the document has " + std::to_string(count) +
+                    " pages)";
             return false;
         }
         return true;
     }
-    std::optional<raster> render(int page, int width, int height, float sx, float sy,
-                                 pixel_format format);
+    std::optional<raster> render(int page, int width, int height, float sx, float sy, pixel_format format);
 };
 
 page_renderer::page_renderer() : d_(std::make_unique<impl>()) {}
@@ -225,8 +238,7 @@ bool page_renderer::open_memory(std::string pdf_bytes)
         return false;
     d_->bytes = std::move(pdf_bytes);
     char message[message_size] = {};
-    d_->doc = open_document(d_->ctx, nullptr,
-                            reinterpret_cast<const unsigned char*>(d_->bytes.data()),
+    d_->doc = open_document(d_->ctx, nullptr, reinterpret_cast<const unsigned char*>(d_->bytes.data()),
                             d_->bytes.size(), message);
     if (!d_->doc) {
         d_->bytes.clear();
@@ -243,7 +255,10 @@ void page_renderer::close()
         d_->drop_document();
 }
 
-bool page_renderer::is_open() const { return d_ && d_->doc; }
+bool page_renderer::is_open() const
+{
+    return d_ && d_->doc;
+}
 
 int page_renderer::page_count() const
 {
@@ -281,12 +296,10 @@ std::optional<raster> page_renderer::render(int page, double dpi, pixel_format f
         return std::nullopt;
     }
     const float scale = static_cast<float>(dpi / 72.0);
-    return d_->render(page, pixels_for(size->width, dpi), pixels_for(size->height, dpi), scale,
-                      scale, format);
+    return d_->render(page, pixels_for(size->width, dpi), pixels_for(size->height, dpi), scale, scale, format);
 }
 
-std::optional<raster> page_renderer::render_size(int page, int width, int height,
-                                                 pixel_format format)
+std::optional<raster> page_renderer::render_size(int page, int width, int height, pixel_format format)
 {
     const auto size = page_size(page);
     if (!size)
@@ -299,19 +312,18 @@ std::optional<raster> page_renderer::render_size(int page, int width, int height
                       static_cast<float>(height / size->height), format);
 }
 
-std::optional<raster> page_renderer::impl::render(int page, int width, int height, float sx,
-                                                  float sy, pixel_format format)
+std::optional<raster> page_renderer::impl::render(int page, int width, int height, float sx, float sy,
+                                                  pixel_format format)
 {
     const int channels = channels_of(format);
-    if (width < 1 || height < 1
-        || static_cast<double>(width) * height * channels > max_raster_bytes) {
-        error = "cannot render page " + std::to_string(page) + " at " + std::to_string(width)
-            + " x " + std::to_string(height) + " pixels";
+    if (width < 1 || height < 1 || static_cast<double>(width) * height * channels > max_raster_bytes) {
+        error = "cannot render page " + std::to_string(page) + " at " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels";
         return std::nullopt;
     }
-    fz_colorspace* space = format == pixel_format::gray ? fz_device_gray(ctx)
-        : format == pixel_format::cmyk                  ? fz_device_cmyk(ctx)
-                                                        : fz_device_rgb(ctx);
+    fz_colorspace* space = format == pixel_format::gray   ? fz_device_gray(ctx)
+                           : format == pixel_format::cmyk ? fz_device_cmyk(ctx)
+                                                          : fz_device_rgb(ctx);
     raster out;
     out.width = width;
     out.height = height;
@@ -331,11 +343,14 @@ std::optional<raster> page_renderer::impl::render(int page, int width, int heigh
     return out;
 }
 
-const std::string& page_renderer::last_error() const { return d_->error; }
+const std::string& page_renderer::last_error() const
+{
+    return d_->error;
+}
 
 std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& pdf_file,
-                                                   const std::vector<jpeg_page>& pages, double dpi,
-                                                   pixel_format format, int quality, int workers,
+                                                   const std::vector<jpeg_page>& pages, double dpi, pixel_format format,
+                                                   int quality, int workers,
                                                    const std::function<void(std::size_t)>& page_done)
 {
     std::vector<jpeg_page_result> results(pages.size());

@@ -16,7 +16,7 @@
 namespace engine {
 
 struct page_extent {
-    double width = 0;   // points, as the page is shown (its /Rotate applied)
+    double width = 0; // points, as the page is shown (its /Rotate applied)
     double height = 0;
 };
 
@@ -41,8 +41,7 @@ public:
     /// Renders at `dpi`: the raster is Int(dpi / 72 x width) by Int(dpi / 72 x height) pixels.
     std::optional<raster> render(int page, double dpi, pixel_format format = pixel_format::rgb);
     /// Renders the page stretched to exactly `width` x `height` pixels.
-    std::optional<raster> render_size(int page, int width, int height,
-                                      pixel_format format = pixel_format::rgb);
+    std::optional<raster> render_size(int page, int width, int height, pixel_format format = pixel_format::rgb);
 
     const std::string& last_error() const;
 
@@ -55,8 +54,8 @@ private:
 int pixels_for(double points, double dpi);
 
 struct jpeg_page {
-    int page = 0;                  // from 1
-    std::filesystem::path file;    // the JPEG to write
+    int page = 0;               // from 1
+    std::filesystem::path file; // the JPEG to write
 };
 struct jpeg_page_result {
     bool ok = false;
@@ -66,9 +65,9 @@ struct jpeg_page_result {
 /// Renders pages of a PDF file to JPEG files in parallel: `workers` threads (0: one per
 /// core), each with its own renderer. `page_done` (optional) is called after each page with
 /// its index in `pages`, from the worker threads but never two at a time; it must not throw.
-std::vector<jpeg_page_result> render_pages_to_jpeg(
-    const std::filesystem::path& pdf_file, const std::vector<jpeg_page>& pages, double dpi,
-    pixel_format format, int quality, int workers = 0,
-    const std::function<void(std::size_t)>& page_done = {});
+std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& pdf_file,
+                                                   const std::vector<jpeg_page>& pages, double dpi, pixel_format format,
+                                                   int quality, int workers = 0,
+                                                   const std::function<void(std::size_t)>& page_done = {});
 
 } // namespace engine

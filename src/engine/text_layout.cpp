@@ -50,8 +50,14 @@ std::vector<double> numbers(std::string_view s)
     return out;
 }
 
-char32_t upper(char32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
-bool letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char32_t upper(char32_t c)
+{
+    return c >= 'a' && c <= 'z' ? c - 32 : c;
+}
+bool letter(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 void apply_value(text_style& s, std::string_view code, std::string_view value)
 {
@@ -109,24 +115,21 @@ void apply_switch(text_style& s, std::string_view code)
 // Scripts written without spaces between words: a line may break before or after any of them.
 bool breaks_anywhere(char32_t c)
 {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF)
-        || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF)
-        || (c >= 0x20000 && c <= 0x3FFFF);
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
 struct line_span {
-    std::size_t begin = 0, end = 0;   // characters [begin, end), trailing blanks excluded
-    std::size_t style = 0;            // style of the first character (or of the line end)
-    bool last = false;                // ends a paragraph (not justified)
+    std::size_t begin = 0, end = 0; // characters [begin, end), trailing blanks excluded
+    std::size_t style = 0;          // style of the first character (or of the line end)
+    bool last = false;              // ends a paragraph (not justified)
 };
 
 } // namespace
 
-double styled_width(const paragraph_metrics& metrics, const text_style& style,
-                    std::u32string_view text)
+double styled_width(const paragraph_metrics& metrics, const text_style& style, std::u32string_view text)
 {
-    const double advance = metrics.width(style, text)
-        + style.char_spacing * static_cast<double>(text.size());
+    const double advance = metrics.width(style, text) + style.char_spacing * static_cast<double>(text.size());
     return advance * style.horizontal_scale / 100.0;
 }
 
@@ -153,8 +156,7 @@ styled_text parse_formatted(std::u32string_view f, const text_style& start)
             continue;
         }
         if (c == '\\' && i + 3 < f.size() && letter(f[i + 1]) && letter(f[i + 2])) {
-            const char code_chars[2] = {static_cast<char>(upper(f[i + 1])),
-                                        static_cast<char>(upper(f[i + 2]))};
+            const char code_chars[2] = {static_cast<char>(upper(f[i + 1])), static_cast<char>(upper(f[i + 2]))};
             const std::string_view code(code_chars, 2);
             if (f[i + 3] == '#') {
                 apply_switch(current, code);
@@ -178,9 +180,8 @@ styled_text parse_formatted(std::u32string_view f, const text_style& start)
     return out;
 }
 
-paragraph_layout layout_paragraph(std::u32string_view formatted, const text_style& start_style,
-                                  double x, double y, double width, double height,
-                                  paragraph_align align, const paragraph_metrics& metrics)
+paragraph_layout layout_paragraph(std::u32string_view formatted, const text_style& start_style, double x, double y,
+                                  double width, double height, paragraph_align align, const paragraph_metrics& metrics)
 {
     text_style start = start_style;
     start.align = align;
@@ -189,8 +190,7 @@ paragraph_layout layout_paragraph(std::u32string_view formatted, const text_styl
     std::vector<double> w(chars.size(), 0.0);
     for (std::size_t i = 0; i < chars.size(); ++i)
         if (chars[i] != '\n')
-            w[i] = styled_width(metrics, st.styles[st.style_of[i]],
-                                std::u32string_view(&chars[i], 1));
+            w[i] = styled_width(metrics, st.styles[st.style_of[i]], std::u32string_view(&chars[i], 1));
 
     const double box = std::abs(width);
     const double left = width < 0 ? x + width : x;
@@ -204,8 +204,7 @@ paragraph_layout layout_paragraph(std::u32string_view formatted, const text_styl
         l.begin = b;
         l.end = e;
         l.style = b < e ? st.style_of[b]
-                        : (style_at < chars.size() ? st.style_of[style_at]
-                                                   : (chars.empty() ? 0 : st.style_of.back()));
+                        : (style_at < chars.size() ? st.style_of[style_at] : (chars.empty() ? 0 : st.style_of.back()));
         l.last = last;
         lines.push_back(l);
     };
@@ -227,8 +226,8 @@ paragraph_layout layout_paragraph(std::u32string_view formatted, const text_styl
                 bool overflow = false;
                 std::size_t end = e, next = e;
                 for (; j < e; ++j) {
-                    if (j > i && chars[j] != ' ' && chars[j - 1] != ' '
-                        && (breaks_anywhere(chars[j]) || breaks_anywhere(chars[j - 1]))) {
+                    if (j > i && chars[j] != ' ' && chars[j - 1] != ' ' &&
+                        (breaks_anywhere(chars[j]) || breaks_anywhere(chars[j - 1]))) {
                         break_end = j;
                         break_next = j;
                     }
@@ -303,14 +302,9 @@ paragraph_layout layout_paragraph(std::u32string_view formatted, const text_styl
         double pos = left;
         double extra = 0;
         switch (ref.align) {
-        case paragraph_align::left:
-            break;
-        case paragraph_align::center:
-            pos = box > 0 ? left + (box - line_w) / 2 : x - line_w / 2;
-            break;
-        case paragraph_align::right:
-            pos = box > 0 ? left + box - line_w : x - line_w;
-            break;
+        case paragraph_align::left: break;
+        case paragraph_align::center: pos = box > 0 ? left + (box - line_w) / 2 : x - line_w / 2; break;
+        case paragraph_align::right: pos = box > 0 ? left + box - line_w : x - line_w; break;
         case paragraph_align::justify:
             if (box > 0 && !l.last && spaces > 0 && line_w < box)
                 extra = (box - line_w) / spaces;
@@ -318,8 +312,8 @@ paragraph_layout layout_paragraph(std::u32string_view formatted, const text_styl
         }
         paragraph_run* run = nullptr;
         for (std::size_t k = l.begin; k < l.end; ++k) {
-            const bool split = run == nullptr || st.style_of[k] != st.style_of[k - 1]
-                || (extra > 0 && chars[k] != ' ' && chars[k - 1] == ' ');
+            const bool split = run == nullptr || st.style_of[k] != st.style_of[k - 1] ||
+                               (extra > 0 && chars[k] != ' ' && chars[k - 1] == ' ');
             if (split) {
                 out.runs.push_back({st.styles[st.style_of[k]], {}, pos, baseline, 0});
                 run = &out.runs.back();

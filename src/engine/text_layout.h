@@ -32,17 +32,14 @@ struct text_style {
     double size = 12;
     double char_spacing = 0;
     double leading = 0;
-    std::vector<double> fill;       // \FC as given (percent); empty = the colour in force
-    double line_width = -1;         // < 0 = the line width in force
+    std::vector<double> fill; // \FC as given (percent); empty = the colour in force
+    double line_width = -1;   // < 0 = the line width in force
     double horizontal_scale = 100;
     bool underline = false;
     bool strikeout = false;
     paragraph_align align = paragraph_align::left;
 
-    bool same_font(const text_style& o) const
-    {
-        return family == o.family && font_style == o.font_style;
-    }
+    bool same_font(const text_style& o) const { return family == o.family && font_style == o.font_style; }
 };
 
 // One piece of a laid-out line, in one style, at its baseline position.
@@ -51,26 +48,25 @@ struct paragraph_run {
     std::u32string text;
     double x = 0;
     double baseline = 0;
-    double width = 0;   // advance as drawn (spacing and scaling included)
+    double width = 0; // advance as drawn (spacing and scaling included)
 };
 
 struct paragraph_layout {
     std::vector<paragraph_run> runs;
     int line_count = 0;
-    double bottom = 0;       // lowest descent of the lines laid out
-    bool complete = true;    // false when the height cut lines off
+    double bottom = 0;    // lowest descent of the lines laid out
+    bool complete = true; // false when the height cut lines off
 };
 
 struct paragraph_metrics {
     // Advance width in points of a text at style.size, without spacing or scaling.
     std::function<double(const text_style&, std::u32string_view)> width;
-    std::function<double(const text_style&)> ascent;    // points, > 0
-    std::function<double(const text_style&)> descent;   // points, <= 0
+    std::function<double(const text_style&)> ascent;  // points, > 0
+    std::function<double(const text_style&)> descent; // points, <= 0
 };
 
 // The width of a text as drawn in a style (character spacing and scaling included).
-double styled_width(const paragraph_metrics& metrics, const text_style& style,
-                    std::u32string_view text);
+double styled_width(const paragraph_metrics& metrics, const text_style& style, std::u32string_view text);
 
 // Splits a formatted text into characters with their styles (commands applied) and line ends.
 struct styled_text {
@@ -84,8 +80,7 @@ styled_text parse_formatted(std::u32string_view formatted, const text_style& sta
 // each next baseline one leading lower. With width > 0 lines wrap within [x, x + width]; a
 // negative width is the box [x + width, x]. With width 0 lines only break at line ends and are
 // aligned on x. height > 0 limits the lines to those that fit above y - height.
-paragraph_layout layout_paragraph(std::u32string_view formatted, const text_style& start,
-                                  double x, double y, double width, double height,
-                                  paragraph_align align, const paragraph_metrics& metrics);
+paragraph_layout layout_paragraph(std::u32string_view formatted, const text_style& start, double x, double y,
+                                  double width, double height, paragraph_align align, const paragraph_metrics& metrics);
 
 } // namespace engine

@@ -8,7 +8,7 @@ namespace engine::zlib_codec {
 
 struct result {
     bool ok = false;
-    std::string data;    // on failure: whatever was decoded before the fault
+    std::string data; // on failure: whatever was decoded before the fault
     std::string error;
 };
 

@@ -42,7 +42,8 @@ namespace {
 
 // The commands that copy whole files end here when memory runs out: the
 // window shows a message instead of the program ending.
-template <typename Command> messages guarded(document& doc, Command command)
+template <typename Command>
+messages guarded(document& doc, Command command)
 {
     try {
         return command();
@@ -133,7 +134,8 @@ void analyzer::xrefs()
 {
     std::string text = "xref\r";
     const auto& nos = doc.object_nos;
-    const std::size_t count = std::min({nos.size(), doc.object_loc.size(), doc.object_ver.size(), doc.object_free.size()});
+    const std::size_t count =
+        std::min({nos.size(), doc.object_loc.size(), doc.object_ver.size(), doc.object_free.size()});
     for (std::size_t i = 0; i < count;) {
         std::size_t j = i + 1;
         while (j < count && nos[j] == add_sat(nos[j - 1], 1))
@@ -275,7 +277,8 @@ void analyzer::set_pos_return()
     fields.nchar.clear();
 }
 
-template <typename Visit> void analyzer::scan_objects(Visit visit, bool one_byte_more)
+template <typename Visit>
+void analyzer::scan_objects(Visit visit, bool one_byte_more)
 {
     const std::string_view mb = doc.mb;
     const int64_t size = static_cast<int64_t>(mb.size());
@@ -307,13 +310,13 @@ messages analyzer::all_objects()
     bool capped = false;
     scan_objects(
         [&](const scanned_object& object) {
-            const std::string t = get_dict_value(object.text, "Type");
-            const std::string u = get_dict_value(object.text, "Subtype");
-            const std::string type = u.empty() ? t : t.empty() ? u : t + ", " + u;
-            if (static_cast<int64_t>(fields.objects_list.rows.size()) < doc.limit().max_entries)
-                fields.objects_list.rows.push_back({object.number, type, std::to_string(object.header)});
-            else
-                capped = true;
+        const std::string t = get_dict_value(object.text, "Type");
+        const std::string u = get_dict_value(object.text, "Subtype");
+        const std::string type = u.empty() ? t : t.empty() ? u : t + ", " + u;
+        if (static_cast<int64_t>(fields.objects_list.rows.size()) < doc.limit().max_entries)
+            fields.objects_list.rows.push_back({object.number, type, std::to_string(object.header)});
+        else
+            capped = true;
         },
         true);
     fields.nchar.clear();
@@ -409,27 +412,27 @@ messages analyzer::images_info()
     document::image_lookup_cache cache;
     scan_objects(
         [&](const scanned_object& object) {
-            if (doc.out_of_work())
-                return;
-            const std::string type = get_dict_value(object.text, "Type");
-            const std::string subtype = get_dict_value(object.text, "Subtype");
-            if (equals_ci(type, "/XObject") && !equals_ci(subtype, "/Image"))
-                doc.xobjects.push_back(leading_int(object.number));
-            if (!equals_ci(subtype, "/Image"))
-                return;
-            std::string colour = get_dict_value(object.text, "ColorSpace");
-            const std::size_t ref = colour.find(" 0 R");
-            if (ref != std::string::npos) {
-                std::size_t digits = ref;
-                while (digits > 0 && colour[digits - 1] >= '0' && colour[digits - 1] <= '9')
-                    --digits;
-                colour = object_body(doc.get_object(leading_int(std::string_view(colour).substr(digits, ref - digits))));
-            }
-            const std::string used_on = doc.get_image_pages(object.number, &cache);
-            if (used_on.empty())
-                return;
-            fields.objects_list.rows.push_back({object.number, colour, get_dict_value(object.text, "Width"),
-                                                get_dict_value(object.text, "Height"), used_on});
+        if (doc.out_of_work())
+            return;
+        const std::string type = get_dict_value(object.text, "Type");
+        const std::string subtype = get_dict_value(object.text, "Subtype");
+        if (equals_ci(type, "/XObject") && !equals_ci(subtype, "/Image"))
+            doc.xobjects.push_back(leading_int(object.number));
+        if (!equals_ci(subtype, "/Image"))
+            return;
+        std::string colour = get_dict_value(object.text, "ColorSpace");
+        const std::size_t ref = colour.find(" 0 R");
+        if (ref != std::string::npos) {
+            std::size_t digits = ref;
+            while (digits > 0 && colour[digits - 1] >= '0' && colour[digits - 1] <= '9')
+                --digits;
+            colour = object_body(doc.get_object(leading_int(std::string_view(colour).substr(digits, ref - digits))));
+        }
+        const std::string used_on = doc.get_image_pages(object.number, &cache);
+        if (used_on.empty())
+            return;
+        fields.objects_list.rows.push_back({object.number, colour, get_dict_value(object.text, "Width"),
+                                            get_dict_value(object.text, "Height"), used_on});
         },
         false);
     fields.nchar.clear();
@@ -446,13 +449,13 @@ messages analyzer::font_info()
     fields.objects_list.set_layout(2, "100", {"Object No.", "Font"});
     scan_objects(
         [&](const scanned_object& object) {
-            if (!equals_ci(get_dict_value(object.text, "Type"), "/FontDescriptor"))
-                return;
-            std::string name = remove_chars(get_dict_value(object.text, "FontName"), "/");
-            const std::size_t plus = name.find('+');
-            if (plus != std::string::npos)
-                name.erase(0, plus + 1);
-            fields.objects_list.rows.push_back({object.number, name});
+        if (!equals_ci(get_dict_value(object.text, "Type"), "/FontDescriptor"))
+            return;
+        std::string name = remove_chars(get_dict_value(object.text, "FontName"), "/");
+        const std::size_t plus = name.find('+');
+        if (plus != std::string::npos)
+            name.erase(0, plus + 1);
+        fields.objects_list.rows.push_back({object.number, name});
         },
         false);
     fields.font_count = std::to_string(fields.objects_list.rows.size());

@@ -57,33 +57,33 @@ public:
     /// A cancelled "Select": the name field and the file reference empty.
     void intake_cancelled();
 
-    messages analyze();          // "Analyze"
-    void show_root();            // "Root"
-    void show_trailer();         // "Trailer"
-    void show_page_obj();        // "Page Obj"
-    void xrefs();                // "xrefs"
-    messages get_obj();          // "Get Obj"
-    messages read();             // "Read"
-    void first();                // "First"
-    void next();                 // "Next"
-    void prev();                 // "Prev"
-    void last();                 // "Last"
-    messages all();              // "All"
-    void set_pos_return();       // Return in the position field
-    messages all_objects();      // "All Objects"
-    messages page_objects();     // "Page Objects"
+    messages analyze();      // "Analyze"
+    void show_root();        // "Root"
+    void show_trailer();     // "Trailer"
+    void show_page_obj();    // "Page Obj"
+    void xrefs();            // "xrefs"
+    messages get_obj();      // "Get Obj"
+    messages read();         // "Read"
+    void first();            // "First"
+    void next();             // "Next"
+    void prev();             // "Prev"
+    void last();             // "Last"
+    messages all();          // "All"
+    void set_pos_return();   // Return in the position field
+    messages all_objects();  // "All Objects"
+    messages page_objects(); // "Page Objects"
     /// A click on a cell: reads the row's object in the object list; a click in
     /// the first column returns the row's fifth cell as a message box text.
     messages cell_click(std::size_t row, std::size_t column);
-    messages labels();           // "Labels"
-    messages images_info();      // "Get Images Info"
-    messages font_info();        // "Get Font Info"
-    void pages();                // "Pages"
-    messages decode();           // "Decode"
-    void a85_encode_block();     // upper "ASCII85 E"
-    void a85_decode_block();     // upper "ASCII85 D"
-    void a85_encode();           // lower "ASCII85 E"
-    void a85_decode();           // lower "ASCII85 D"
+    messages labels();              // "Labels"
+    messages images_info();         // "Get Images Info"
+    messages font_info();           // "Get Font Info"
+    void pages();                   // "Pages"
+    messages decode();              // "Decode"
+    void a85_encode_block();        // upper "ASCII85 E"
+    void a85_decode_block();        // upper "ASCII85 D"
+    void a85_encode();              // lower "ASCII85 E"
+    void a85_decode();              // lower "ASCII85 D"
     messages create_standard_pdf(); // "Create Standard PDF"
 
 private:
@@ -94,11 +94,12 @@ private:
     std::string rows_capped() const;
     std::string shown(std::string_view bytes) const;
     struct scanned_object {
-        std::string number;      // first field of the header text
-        int64_t header = 0;      // offset of the header's first byte
-        std::string_view text;   // header through "endobj" (to the end when none)
+        std::string number;    // first field of the header text
+        int64_t header = 0;    // offset of the header's first byte
+        std::string_view text; // header through "endobj" (to the end when none)
     };
-    template <typename Visit> void scan_objects(Visit visit, bool one_byte_more);
+    template <typename Visit>
+    void scan_objects(Visit visit, bool one_byte_more);
 };
 
 } // namespace pdf_reader

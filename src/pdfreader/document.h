@@ -43,10 +43,11 @@ inline constexpr const char* encrypted_refused = "This is an encrypted file.";
 inline constexpr const char* encrypted_notice = "Encrypted File.";
 inline constexpr const char* root_missing = "Root Object not found. Aborting.";
 inline constexpr const char* object_not_in_file = "Object not found in file.";
-inline constexpr const char* work_exhausted =
-    "This file is too damaged to read completely; the command stopped early.";
-inline constexpr const char* stream_cut = "A stream of this file decodes to more data than the reader takes; it was cut.";
-inline constexpr const char* too_many_entries = "This file lists more objects than the reader takes; the rest were left out.";
+inline constexpr const char* work_exhausted = "This file is too damaged to read completely; the command stopped early.";
+inline constexpr const char* stream_cut =
+    "A stream of this file decodes to more data than the reader takes; it was cut.";
+inline constexpr const char* too_many_entries =
+    "This file lists more objects than the reader takes; the rest were left out.";
 } // namespace text
 
 class document {

@@ -326,11 +326,10 @@ std::string document::get_image_pages(std::string_view image, image_lookup_cache
         memo.pages_read = true;
     }
     std::string out;
-    auto note = [&](std::size_t page_index) {
-        out += (out.empty() ? "" : ", ") + std::to_string(page_index + 1);
-    };
+    auto note = [&](std::size_t page_index) { out += (out.empty() ? "" : ", ") + std::to_string(page_index + 1); };
     const std::string reference = std::string(image) + " 0 R";
-    for (std::size_t n = 0; n < memo.page_xobjects.size() && charge(static_cast<int64_t>(memo.page_xobjects[n].size())); ++n)
+    for (std::size_t n = 0; n < memo.page_xobjects.size() && charge(static_cast<int64_t>(memo.page_xobjects[n].size()));
+         ++n)
         if (matches_reference(memo.page_xobjects[n], reference))
             note(n);
     for (const int64_t form : xobjects) {
@@ -342,7 +341,8 @@ std::string document::get_image_pages(std::string_view image, image_lookup_cache
         if (!matches_reference(found->second, reference))
             continue;
         const std::string form_reference = std::to_string(form) + " 0 R";
-        for (std::size_t n = 0; n < memo.page_xobjects.size() && charge(static_cast<int64_t>(memo.page_xobjects[n].size())); ++n)
+        for (std::size_t n = 0;
+             n < memo.page_xobjects.size() && charge(static_cast<int64_t>(memo.page_xobjects[n].size())); ++n)
             if (matches_reference(memo.page_xobjects[n], form_reference))
                 note(n);
         if (out_of_work())

@@ -86,8 +86,7 @@ std::string standard_pdf_bytes(document& doc, std::string* error)
         out.push_back('\r');
     }
     if (misplaced > 0)
-        doc.add_message(std::to_string(misplaced) +
-                        (misplaced == 1 ? " object was" : " objects were") +
+        doc.add_message(std::to_string(misplaced) + (misplaced == 1 ? " object was" : " objects were") +
                         " not where the cross-reference table puts it and was left out.");
     std::sort(written.begin(), written.end());
     const int64_t size = written.back().number + 1;
@@ -119,8 +118,8 @@ std::string standard_pdf_bytes(document& doc, std::string* error)
 bool write_file_atomically(const std::filesystem::path& target, const std::string& bytes, std::string* error)
 {
     std::random_device rd;
-    const std::filesystem::path temp =
-        target.parent_path() / ("." + target.filename().string() + "." + std::to_string(rd()) + ".tmp");
+    const std::filesystem::path temp = target.parent_path() /
+                                       ("." + target.filename().string() + "." + std::to_string(rd()) + ".tmp");
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) {
@@ -163,8 +162,8 @@ std::string read_back_problem(const document& doc, const std::string& bytes)
         int64_t number = 0, generation = 0;
         const int64_t at = copy.object_loc[i];
         sound = at >= 0 && at < static_cast<int64_t>(bytes.size()) &&
-                object_header(std::string_view(bytes).substr(at), number, generation) &&
-                number == copy.object_nos[i] && generation == copy.object_ver[i];
+                object_header(std::string_view(bytes).substr(at), number, generation) && number == copy.object_nos[i] &&
+                generation == copy.object_ver[i];
     }
     if (sound)
         return {};

@@ -237,7 +237,8 @@ bool document::get_xref_stream()
         std::string_view raw;
         if (!stream_data(object, true, raw))
             continue;
-        const std::string dict = remove_chars(object.substr(0, std::min<std::size_t>(object.size(), raw.data() - object.data())), "\n");
+        const std::string dict = remove_chars(
+            object.substr(0, std::min<std::size_t>(object.size(), raw.data() - object.data())), "\n");
         const int64_t first = std::clamp<int64_t>(leading_int(get_dict_value(dict, "First")), 0, INT64_MAX);
         int64_t count = std::max<int64_t>(0, leading_int(get_dict_value(dict, "N")));
         const std::string decoded = inflate_counted(raw);

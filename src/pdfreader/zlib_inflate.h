@@ -10,10 +10,10 @@ namespace pdf_reader {
 
 struct inflated {
     enum class end { complete, over_limit, damaged };
-    std::string data;          // what was decoded, never more than the limit
+    std::string data; // what was decoded, never more than the limit
     end how = end::damaged;
-    int zlib_code = 0;         // when damaged: zlib's last return code
-    std::string zlib_message;  // and its text, when zlib gave one
+    int zlib_code = 0;        // when damaged: zlib's last return code
+    std::string zlib_message; // and its text, when zlib gave one
 };
 
 /// Inflates zlib (RFC 1950) data whose decoded size is not known beforehand.

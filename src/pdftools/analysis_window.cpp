@@ -42,7 +42,8 @@ QString plain(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
-template <class F> std::function<messages()> command(F f)
+template <class F>
+std::function<messages()> command(F f)
 {
     return [f] {
         if constexpr (std::is_void_v<decltype(f())>) {
@@ -103,10 +104,15 @@ const std::vector<ui::control_record>& pdf_analyzer::layout()
         record(kind::tab_panel, "TabPanel1", 50, 29, 800, 525).items({"PDF FILE", "Analyze"}).selected(0),
         record(kind::push_button, "PushButton16", 571, 276, 80, 20).caption("Select").inside(tabs, 1),
         record(kind::text_field, "pdf_file", 349, 276, 203, 22).disabled().inside(tabs, 1),
-        record(kind::label, "Label1", 231, 276, 100, 20).caption("PDF Filename").align(ui::align::right)
+        record(kind::label, "Label1", 231, 276, 100, 20)
+            .caption("PDF Filename")
+            .align(ui::align::right)
             .inside(tabs, 1),
-        record(kind::label, "Label11", 252, 389, 396, 20).caption("Drop pdf files in the above box or Select pdf files")
-            .align(ui::align::centre).form_font(10).inside(tabs, 1),
+        record(kind::label, "Label11", 252, 389, 396, 20)
+            .caption("Drop pdf files in the above box or Select pdf files")
+            .align(ui::align::centre)
+            .form_font(10)
+            .inside(tabs, 1),
         record(kind::push_button, "PushButton1", 733, 517, 80, 20).caption("Page Obj").inside(tabs, 2),
         record(kind::push_button, "PushButton2", 626, 473, 80, 20).caption("Root").inside(tabs, 2),
         record(kind::push_button, "PushButton3", 628, 441, 80, 20).caption("Trailer").inside(tabs, 2),
@@ -124,30 +130,45 @@ const std::vector<ui::control_record>& pdf_analyzer::layout()
         record(kind::text_field, "search", 237, 93, 154, 22).caption("xref").inside(tabs, 2),
         record(kind::text_field, "set_pos", 298, 123, 93, 22).inside(tabs, 2),
         record(kind::text_area, "content", 236, 441, 379, 100).inside(tabs, 2),
-        record(kind::bevel_button, "action_button", 252, 310, 396, 78).caption("Analyze PDF").no_focus()
-            .color(Qt::black).inside(tabs, 1),
+        record(kind::bevel_button, "action_button", 252, 310, 396, 78)
+            .caption("Analyze PDF")
+            .no_focus()
+            .color(Qt::black)
+            .inside(tabs, 1),
         record(kind::label, "Label12", 237, 123, 55, 20).caption("Position").align(ui::align::right).inside(tabs, 2),
-        record(kind::list_box, "objects_list", 220, 158, 477, 237).caption("Object No.\tLocation").columns(2, "100")
+        record(kind::list_box, "objects_list", 220, 158, 477, 237)
+            .caption("Object No.\tLocation")
+            .columns(2, "100")
             .inside(tabs, 2),
         record(kind::push_button, "PushButton23", 144, 440, 80, 20).caption("Decode").inside(tabs, 2),
         record(kind::text_field, "decode_length", 144, 466, 80, 22).inside(tabs, 2),
         record(kind::label, "Label13", 73, 467, 59, 20).caption("Length").align(ui::align::right).inside(tabs, 2),
-        record(kind::bevel_button, "std_pdf", 381, 482, 139, 49).caption("Create Standard PDF").no_focus()
+        record(kind::bevel_button, "std_pdf", 381, 482, 139, 49)
+            .caption("Create Standard PDF")
+            .no_focus()
             .inside(tabs, 1),
         record(kind::push_button, "PushButton24", 709, 93, 60, 20).caption("All").inside(tabs, 2),
         record(kind::push_button, "PushButton25", 421, 127, 132, 20).caption("All Objects").inside(tabs, 2),
         record(kind::check_box, "only_open", 662, 333, 94, 20).caption("Open PDF").inside(tabs, 1),
         record(kind::push_button, "PushButton26", 100, 350, 99, 20).caption("Page Objects").inside(tabs, 2),
-        record(kind::label, "Label14", 252, 421, 396, 20).caption("PDF Properties").align(ui::align::centre).form_font(10)
+        record(kind::label, "Label14", 252, 421, 396, 20)
+            .caption("PDF Properties")
+            .align(ui::align::centre)
+            .form_font(10)
             .inside(tabs, 1),
-        record(kind::text_field, "display", 252, 441, 396, 22).locked().no_focus().align(ui::align::centre)
+        record(kind::text_field, "display", 252, 441, 396, 22)
+            .locked()
+            .no_focus()
+            .align(ui::align::centre)
             .inside(tabs, 1),
         record(kind::push_button, "PushButton27", 733, 473, 80, 20).caption("Labels").inside(tabs, 2),
         record(kind::push_button, "PushButton29", 60, 517, 80, 20).caption("ASCII85 E").inside(tabs, 2),
         record(kind::push_button, "PushButton30", 144, 517, 80, 20).caption("ASCII85 D").inside(tabs, 2),
         record(kind::push_button, "PushButton32", 144, 492, 80, 20).caption("ASCII85 D").inside(tabs, 2),
         record(kind::push_button, "PushButton31", 60, 492, 80, 20).caption("ASCII85 E").inside(tabs, 2),
-        record(kind::list_box, "page_box", 252, 64, 363, 204).caption("Page\tAccount\tOrder").columns(3, "60,200,100")
+        record(kind::list_box, "page_box", 252, 64, 363, 204)
+            .caption("Page\tAccount\tOrder")
+            .columns(3, "60,200,100")
             .inside(tabs, 1),
         record(kind::push_button, "PushButton33", 708, 172, 132, 20).caption("Get Images Info").inside(tabs, 2),
         record(kind::push_button, "PushButton35", 626, 517, 80, 20).caption("Pages").inside(tabs, 2),
@@ -156,7 +177,8 @@ const std::vector<ui::control_record>& pdf_analyzer::layout()
         record(kind::label, "font_count", 765, 259, 45, 20).align(ui::align::left).inside(tabs, 2),
         record(kind::push_button, "PushButton36", 70, 514, 80, 20).caption("PDF INFO").inside(tabs, 1),
         record(kind::label, "image_count", 709, 199, 130, 20).align(ui::align::left).inside(tabs, 2),
-        record(kind::label, "Label2", 705, 560, 141, 20).caption(QString::fromUtf8("\u00a9 2026 Vexa Software"))
+        record(kind::label, "Label2", 705, 560, 141, 20)
+            .caption(QString::fromUtf8("\u00a9 2026 Vexa Software"))
             .align(ui::align::right),
     };
     return rows;
@@ -221,12 +243,11 @@ void pdf_analyzer::wire()
     // Keyboard focus moves through each page in its own order.
     const std::vector<QWidget*> file_page = {PushButton16(), only_open(), page_box(), PushButton36()};
     const std::vector<QWidget*> analyze_page = {
-        PushButton1(),  PushButton2(),  PushButton3(),  PushButton4(),  PushButton6(),   PushButton7(),
-        object_no(),    PushButton18(), nchar(),        all(),          objects_list(),  PushButton19(),
-        PushButton20(), PushButton21(), PushButton22(), search(),       set_pos(),       content(),
-        PushButton23(), decode_length(), PushButton24(), PushButton25(), PushButton26(), PushButton27(),
-        PushButton29(), PushButton30(), PushButton32(), PushButton31(), PushButton33(), PushButton35(),
-        PushButton34()};
+        PushButton1(),  PushButton2(),  PushButton3(),  PushButton4(),  PushButton6(),  PushButton7(),   object_no(),
+        PushButton18(), nchar(),        all(),          objects_list(), PushButton19(), PushButton20(),  PushButton21(),
+        PushButton22(), search(),       set_pos(),      content(),      PushButton23(), decode_length(), PushButton24(),
+        PushButton25(), PushButton26(), PushButton27(), PushButton29(), PushButton30(), PushButton32(),  PushButton31(),
+        PushButton33(), PushButton35(), PushButton34()};
     for (const auto* order : {&file_page, &analyze_page})
         for (std::size_t i = 1; i < order->size(); ++i)
             QWidget::setTabOrder((*order)[i - 1], (*order)[i]);

@@ -99,8 +99,8 @@ private:
     void take_file(const QString& path);
 
     pdf_reader::analyzer reader_;
-    std::string shown_content_;   // the reader's content as last shown
-    QString shown_content_text_;  // and its text in the area
+    std::string shown_content_;  // the reader's content as last shown
+    QString shown_content_text_; // and its text in the area
     pdf_reader::list_box shown_list_;
 };
 

@@ -106,9 +106,8 @@ QString page_report(const page_info& info, const QString& unit, bool* differing)
         return "Page Size : " + length(info.max_wd, unit) + " x " + length(info.max_ht, unit) + " " + unit +
                "     Rotation : " + whole(info.pg_r[1]) + "\r\rPage Count : " + QString::number(count);
     }
-    QString text = "Page Size - Min : " + length(info.min_wd, unit) + " x " + length(info.min_ht, unit) + " " +
-                   unit + "     Max : " + length(info.max_wd, unit) + " x " + length(info.max_ht, unit) + " " + unit +
-                   "\r";
+    QString text = "Page Size - Min : " + length(info.min_wd, unit) + " x " + length(info.min_ht, unit) + " " + unit +
+                   "     Max : " + length(info.max_wd, unit) + " x " + length(info.max_ht, unit) + " " + unit + "\r";
     text += "Page Count : " + QString::number(count) + (info.diff_rot ? "     Different Page Orientation" : "") + "\r";
     text += "\r";
     text += "Page\tSize (" + unit + ")" + (info.diff_rot ? " & Orientation" : "") + "\r";

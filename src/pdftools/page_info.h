@@ -17,8 +17,8 @@ namespace pdftools {
 using page_rect = std::optional<engine::rect>;
 
 struct page_info {
-    std::int64_t pc = 0;          // the engine's page count
-    std::int64_t page_count = 0;  // the same; the report reads this one
+    std::int64_t pc = 0;         // the engine's page count
+    std::int64_t page_count = 0; // the same; the report reads this one
     // Displayed width, height and rotation of page n at element n; element 0
     // is a placeholder 0 once a document has been read.
     std::vector<double> pg_w, pg_h, pg_r;

@@ -35,24 +35,40 @@ const std::vector<ui::control_record>& pdf_info::layout()
         record(kind::tab_panel, "TabPanel1", 50, 29, 800, 525).items({"PDF INFO"}),
         record(kind::push_button, "PushButton16", 568, 117, 80, 20).caption("Select").inside("TabPanel1", 1),
         record(kind::text_field, "pdf_file", 349, 116, 203, 22).disabled().inside("TabPanel1", 1),
-        record(kind::label, "Label1", 231, 116, 100, 20).caption("PDF Filename").align(ui::align::right)
+        record(kind::label, "Label1", 231, 116, 100, 20)
+            .caption("PDF Filename")
+            .align(ui::align::right)
             .inside("TabPanel1", 1),
         record(kind::label, "Label11", 252, 237, 396, 20)
-            .caption("Drop pdf files in the above box or Select pdf files").align(ui::align::centre).form_font(10)
+            .caption("Drop pdf files in the above box or Select pdf files")
+            .align(ui::align::centre)
+            .form_font(10)
             .inside("TabPanel1", 1),
-        record(kind::label, "Label14", 252, 341, 396, 20).caption("PDF Properties").align(ui::align::centre)
-            .form_font(10).inside("TabPanel1", 1),
-        record(kind::text_area, "content", 200, 373, 500, 165).locked().no_focus().align(ui::align::centre)
+        record(kind::label, "Label14", 252, 341, 396, 20)
+            .caption("PDF Properties")
+            .align(ui::align::centre)
+            .form_font(10)
             .inside("TabPanel1", 1),
-        record(kind::bevel_button, "action_button", 252, 156, 396, 78).caption("Analyze PDF").no_focus()
-            .color(Qt::black).inside("TabPanel1", 1),
+        record(kind::text_area, "content", 200, 373, 500, 165)
+            .locked()
+            .no_focus()
+            .align(ui::align::centre)
+            .inside("TabPanel1", 1),
+        record(kind::bevel_button, "action_button", 252, 156, 396, 78)
+            .caption("Analyze PDF")
+            .no_focus()
+            .color(Qt::black)
+            .inside("TabPanel1", 1),
         record(kind::label, "image_count", 708, 482, 132, 20).align(ui::align::centre).inside("TabPanel1", 1),
         record(kind::push_button, "view_bbox", 712, 416, 110, 20).caption("Bounding Box").inside("TabPanel1", 1),
         record(kind::push_button, "view_page", 712, 373, 110, 20).caption("View Page").inside("TabPanel1", 1),
         record(kind::list_box, "property_list", 200, 373, 500, 173)
-            .caption("Property\tPage\tLeft\tBottom\tWidth\tHeight").columns(6, "100")
+            .caption("Property\tPage\tLeft\tBottom\tWidth\tHeight")
+            .columns(6, "100")
             .inside("TabPanel1", 1),
-        record(kind::text_field, "page_no", 736, 448, 60, 22).caption("1").align(ui::align::right)
+        record(kind::text_field, "page_no", 736, 448, 60, 22)
+            .caption("1")
+            .align(ui::align::right)
             .inside("TabPanel1", 1),
     };
     return rows;
@@ -143,7 +159,7 @@ void pdf_info::action_button_DropObject(const QStringList& files)
     content()->show();
     content()->set_text({});
     content()->refresh_now();
-    box_view_ = false;   // a drop shows the page report
+    box_view_ = false; // a drop shows the page report
     // Only the first file of a drop is read.
     pdf_in_ = std::filesystem::path(files.first().toStdString());
     pdf_file()->set_text({});

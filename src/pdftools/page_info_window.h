@@ -65,7 +65,7 @@ private:
     void show_current_view();
 
     std::filesystem::path pdf_in_;
-    bool box_view_ = false;   // the box table is shown rather than the page report
+    bool box_view_ = false; // the box table is shown rather than the page report
     page_info info_;
 };
 

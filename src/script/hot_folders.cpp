@@ -97,8 +97,9 @@ bool hot_folder_cycle::tick(const run_function& run)
         return false;
     }
     for (const QString& name : core::undecodable_names(paths_.in))
-        log("name:" + name, name, "The name is not valid UTF-8 text, so the file cannot be taken; it was left in "
-                                  "hot1_in. Rename it to have it processed.");
+        log("name:" + name, name,
+            "The name is not valid UTF-8 text, so the file cannot be taken; it was left in "
+            "hot1_in. Rename it to have it processed.");
     const QString taken = ready_file();
     if (taken.isEmpty())
         return false;
@@ -128,8 +129,9 @@ bool hot_folder_cycle::tick(const run_function& run)
         result = run(work);
         const QString told = unattended.told().join(" / ");
         if (!result.ok) {
-            log({}, name, (told.isEmpty() ? QString("The script did not succeed.") : told) +
-                              " No result was made; the file is kept in hot1_ok as " + QFileInfo(copy).fileName() + ".");
+            log({}, name,
+                (told.isEmpty() ? QString("The script did not succeed.") : told) +
+                    " No result was made; the file is kept in hot1_ok as " + QFileInfo(copy).fileName() + ".");
         } else if (!told.isEmpty()) {
             // Processed, but the run had something to tell (a step passed over, an
             // "info" step): nobody saw it, so the log keeps it.

@@ -261,7 +261,7 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
             present << file;
         else
             tell(told, core::file_name_problem(file).isEmpty() ? "Input file not found: " + file
-                                                                 : core::file_name_problem(file));
+                                                               : core::file_name_problem(file));
     }
     if (present.size() < request.files.size())
         result.ok = false;
@@ -306,9 +306,8 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
     if (next.isEmpty())
         return std::nullopt;
 
-    execute_request chained{.script = next.section('|', 0, 0),
-                            .files = continue_files,
-                            .per_run = next.section('|', 1, 1)};
+    execute_request chained{
+        .script = next.section('|', 0, 0), .files = continue_files, .per_run = next.section('|', 1, 1)};
     const QString chained_path = script_path(chained.script);
     if (script_name_problem(chained.script).isEmpty()) {
         if (const auto text = read_script(chained_path)) {
@@ -347,7 +346,7 @@ execute_result execute(const execute_request& request, const chain_hook& on_chai
         const visit next{current->script.toLower(), file.isFile() ? file.canonicalFilePath() : QString()};
         if (comes_back(next)) {
             tell(told, "The scripts chained by \"continue\" come back to \"" + current->script +
-                             "\"; the chain was stopped there.");
+                           "\"; the chain was stopped there.");
             result.ok = false;
             break;
         }

@@ -15,22 +15,21 @@ class tool_window;
 
 namespace script {
 
-
 /// Called when a tool step's window has opened, before the runner waits for it to
 /// close (the run_script test driver acts as the user on windows that wait).
 extern std::function<void(toolkit::tool_window&)> tool_step_opened;
 
 /// What one run of a script did.
 struct run_outcome {
-    bool opened = true;       // false: the script file could not be read, nothing ran
-    bool failed = false;      // a tool step reported a file it could not process
-    int failed_step = 0;      // that step, counted from 1
+    bool opened = true;  // false: the script file could not be read, nothing ran
+    bool failed = false; // a tool step reported a file it could not process
+    int failed_step = 0; // that step, counted from 1
     QString failed_word;
     QString failed_file;
-    QStringList notes;        // lines passed over, tools not built, steps with nothing to act on
-    bool damaged = false;     // a tool step without a whole record line was skipped
+    QStringList notes;    // lines passed over, tools not built, steps with nothing to act on
+    bool damaged = false; // a tool step without a whole record line was skipped
     bool has_continue = false;
-    QString next_script;      // the further line of the last "continue" step
+    QString next_script;        // the further line of the last "continue" step
     QStringList continue_files; // input_files as they were at that step
 };
 
@@ -56,10 +55,10 @@ struct execute_request {
 };
 
 struct execute_result {
-    bool ok = true;          // every run of every script succeeded
+    bool ok = true; // every run of every script succeeded
     int runs = 0;
-    QStringList outputs;     // core::input_files after each run of the last script, in order
-    QStringList messages;    // what was told to the user, each once
+    QStringList outputs;  // core::input_files after each run of the last script, in order
+    QStringList messages; // what was told to the user, each once
 };
 
 /// A "continue" step is about to start the next script on `request.files`.

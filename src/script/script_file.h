@@ -60,9 +60,9 @@ struct script_step {
 /// A script as the editor holds it.
 struct script_text {
     bool has_description = false;
-    QString description;    // as written, "|" for line breaks (the last description line)
+    QString description; // as written, "|" for line breaks (the last description line)
     QList<script_step> steps;
-    QStringList variables;  // names in "{...}" of the further lines, each once (case ignored)
+    QStringList variables; // names in "{...}" of the further lines, each once (case ignored)
 };
 
 /// Reads a script file; nothing when it cannot be read.

@@ -62,62 +62,88 @@ const std::vector<ui::control_record>& script_window::layout()
         const QString page = "TabPanel1";
         std::vector<ui::control_record> r;
         r.push_back(record(kind::tab_panel, "TabPanel1", 55, 20, 800, 525).items({"SCRIPTS"}));
-        r.push_back(record(kind::popup_menu, "scripts", 85, 113, 182, 20).items({"Select a Script"}).selected(0)
+        r.push_back(record(kind::popup_menu, "scripts", 85, 113, 182, 20)
+                        .items({"Select a Script"})
+                        .selected(0)
                         .inside(page, 1));
-        r.push_back(record(kind::push_button, "add_button", 279, 81, 80, 20).caption("Add Script").disabled()
-                        .inside(page, 1));
+        r.push_back(
+            record(kind::push_button, "add_button", 279, 81, 80, 20).caption("Add Script").disabled().inside(page, 1));
         r.push_back(record(kind::text_field, "new_script", 85, 80, 182, 22).inside(page, 1));
         r.push_back(record(kind::list_box, "sequence", 85, 152, 182, 195).caption("Script Sequence").inside(page, 1));
         // Wider than the form's 268 pixels, to the panel's edge, so that the longest
         // caption ("Execute Script - 12 Files, 10 files at a time.") keeps a margin.
-        r.push_back(record(kind::push_button, "execute_button", 538, 370, 310, 20).caption("Execute Script")
-                        .font(0, true).disabled().inside(page, 1));
+        r.push_back(record(kind::push_button, "execute_button", 538, 370, 310, 20)
+                        .caption("Execute Script")
+                        .font(0, true)
+                        .disabled()
+                        .inside(page, 1));
         r.push_back(record(kind::push_button, "delete_button", 279, 113, 80, 20).caption("Delete").inside(page, 1));
-        r.push_back(record(kind::bevel_button, "record_button", 85, 362, 182, 40).caption("Record Script")
-                        .font(0, true).color(red).disabled().inside(page, 1));
+        r.push_back(record(kind::bevel_button, "record_button", 85, 362, 182, 40)
+                        .caption("Record Script")
+                        .font(0, true)
+                        .color(red)
+                        .disabled()
+                        .inside(page, 1));
         // The name column leaves the path column the rest of the list, not a sliver.
-        auto files = record(kind::list_box, "file_list", 538, 184, 267, 163).caption("Files to Process\tPath")
-                         .accepts({"pdf", "jpg", "jpeg"}).inside(page, 1);
+        auto files = record(kind::list_box, "file_list", 538, 184, 267, 163)
+                         .caption("Files to Process\tPath")
+                         .accepts({"pdf", "jpg", "jpeg"})
+                         .inside(page, 1);
         files.column_count = 2;
         files.column_widths = "120";
         r.push_back(files);
-        r.push_back(record(kind::push_button, "PushButton4", 538, 152, 267, 20).caption("Select files to Process")
+        r.push_back(record(kind::push_button, "PushButton4", 538, 152, 267, 20)
+                        .caption("Select files to Process")
                         .inside(page, 1));
         r.push_back(record(kind::push_button, "PushButton3", 813, 259, 30, 20).caption("v").inside(page, 1));
         r.push_back(record(kind::push_button, "PushButton2", 813, 227, 30, 20).caption("^").inside(page, 1));
         r.push_back(record(kind::push_button, "PushButton1", 813, 195, 30, 20).caption("-").inside(page, 1));
         r.push_back(record(kind::push_button, "PushButton5", 813, 151, 30, 20).caption("C").inside(page, 1));
-        auto params = record(kind::list_box, "params", 271, 152, 250, 195).caption("Parameter\tValues").hidden()
-                          .inside(page, 1);
+        auto params =
+            record(kind::list_box, "params", 271, 152, 250, 195).caption("Parameter\tValues").hidden().inside(page, 1);
         params.column_count = 2;
         params.column_widths = "75,175";
         r.push_back(params);
-        r.push_back(record(kind::bevel_button, "write_script", 85, 462, 182, 38).caption("Export Script")
-                        .font(0, true).disabled().inside(page, 1));
-        r.push_back(record(kind::push_button, "import_button", 371, 81, 80, 20).caption("Import").disabled()
+        r.push_back(record(kind::bevel_button, "write_script", 85, 462, 182, 38)
+                        .caption("Export Script")
+                        .font(0, true)
+                        .disabled()
                         .inside(page, 1));
+        r.push_back(
+            record(kind::push_button, "import_button", 371, 81, 80, 20).caption("Import").disabled().inside(page, 1));
         r.push_back(record(kind::push_button, "PushButton6", 58, 173, 25, 20).caption("X").inside(page, 1));
-        r.push_back(record(kind::bevel_button, "modify_script", 85, 414, 182, 40).caption("Modify Existing Script")
-                        .font(0, true).color(red).disabled().inside(page, 1));
+        r.push_back(record(kind::bevel_button, "modify_script", 85, 414, 182, 40)
+                        .caption("Modify Existing Script")
+                        .font(0, true)
+                        .color(red)
+                        .disabled()
+                        .inside(page, 1));
         r.push_back(record(kind::push_button, "PushButton8", 58, 208, 25, 20).caption("^").inside(page, 1));
         r.push_back(record(kind::push_button, "PushButton7", 58, 233, 25, 20).caption("v").inside(page, 1));
-        r.push_back(record(kind::label, "no_files_label", 725, 424, 88, 20).caption("files at a time").disabled()
+        r.push_back(record(kind::label, "no_files_label", 725, 424, 88, 20)
+                        .caption("files at a time")
+                        .disabled()
                         .inside(page, 1));
         r.push_back(record(kind::text_field, "no_files", 685, 424, 28, 22).disabled().inside(page, 1));
-        r.push_back(record(kind::label, "c_script_label", 563, 402, 90, 20).caption("Continue with").disabled()
+        r.push_back(record(kind::label, "c_script_label", 563, 402, 90, 20)
+                        .caption("Continue with")
+                        .disabled()
                         .inside(page, 1));
         r.push_back(record(kind::text_field, "c_script", 537, 424, 141, 22).disabled().inside(page, 1));
-        r.push_back(record(kind::push_button, "PushButton9", 371, 113, 156, 20).caption("Delete all Scripts")
+        r.push_back(
+            record(kind::push_button, "PushButton9", 371, 113, 156, 20).caption("Delete all Scripts").inside(page, 1));
+        r.push_back(record(kind::bevel_button, "mod_params", 271, 362, 250, 40)
+                        .caption("Modify Params")
+                        .font(0, true)
+                        .disabled()
                         .inside(page, 1));
-        r.push_back(record(kind::bevel_button, "mod_params", 271, 362, 250, 40).caption("Modify Params")
-                        .font(0, true).disabled().inside(page, 1));
         r.push_back(record(kind::text_area, "description", 271, 152, 250, 197).hidden().inside(page, 1));
         auto vars = record(kind::list_box, "var_list", 271, 414, 250, 114).caption("Key\tValue").inside(page, 1);
         vars.column_count = 2;
         vars.column_widths = "80,170";
         r.push_back(vars);
-        r.push_back(record(kind::push_button, "PushButton10", 584, 113, 164, 20).caption("Enable Hot Folders")
-                        .inside(page, 1));
+        r.push_back(
+            record(kind::push_button, "PushButton10", 584, 113, 164, 20).caption("Enable Hot Folders").inside(page, 1));
         r.push_back(record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"));
         r.push_back(record(kind::label, "copyright_label", 705, 560, 141, 20).align(ui::align::right));
         r.push_back(record(kind::timer, "check_input").runs(ui::timer_mode::off, 1000));
@@ -208,8 +234,8 @@ void script_window::get_scripts()
     script_array.clear();
     scripts()->delete_all_rows();
     scripts()->add_row("Select a Script");
-    for (const QString& item : QDir(core::scripts_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot,
-                                                                     QDir::Name)) {
+    for (const QString& item :
+         QDir(core::scripts_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString name = item.left(item.size() - 4);
         scripts()->add_row(name);
         script_array << name;
@@ -261,7 +287,7 @@ void script_window::load_script()
     const QString name = chosen_script();
     const QString path = script_path(name);
     const auto text = script_name_problem(name).isEmpty() && QFileInfo(path).isFile() ? read_script(path)
-                                                                                       : std::nullopt;
+                                                                                      : std::nullopt;
     if (!text) {
         ui::message("This script does not exist.");
         return;
@@ -282,7 +308,7 @@ void script_window::load_script()
         seq_params << step.line;
     }
     runs_without_files_ = !seq_name.isEmpty() && (seq_name.first().compare("wait", Qt::CaseInsensitive) == 0 ||
-                                                 seq_name.first().compare("blank_pdf", Qt::CaseInsensitive) == 0);
+                                                  seq_name.first().compare("blank_pdf", Qt::CaseInsensitive) == 0);
     for (const QString& variable : text->variables)
         var_list()->add_row(QStringList{variable, QString()});
     loading_ = false;
@@ -315,8 +341,8 @@ void script_window::add_file(const QString& path)
 void script_window::PushButton4_Action()
 {
     const auto& pdf = core::pdf_file_type();
-    const QStringList chosen = ui::open_files(
-        {.title = "Select PDF files to combine", .types = {{pdf.name, {"pdf"}}}, .multiple = true});
+    const QStringList chosen =
+        ui::open_files({.title = "Select PDF files to combine", .types = {{pdf.name, {"pdf"}}}, .multiple = true});
     if (chosen.isEmpty())
         return;
     for (const QString& file : chosen)
@@ -572,8 +598,7 @@ void script_window::import_button_Action()
     }
     const QString target = script_path(name);
     const QString chosen =
-        ui::open_files({.title = "Import Script", .types = core::dialog_types(core::text_file_type().name)})
-            .value(0);
+        ui::open_files({.title = "Import Script", .types = core::dialog_types(core::text_file_type().name)}).value(0);
     if (chosen.isEmpty())
         return;
     if (QFileInfo::exists(target) && !ui::ask_yes_no("Script " + name + " already exists. Replace it ?"))
@@ -860,9 +885,8 @@ void script_window::write_script_Action()
     if (chosen_script().isEmpty())
         return;
     const QString file_name = chosen_script() + ".sts";
-    const QString path = ui::save_file({.title = "Export Script",
-                                        .types = core::text_save_types(),
-                                        .default_name = file_name});
+    const QString path =
+        ui::save_file({.title = "Export Script", .types = core::text_save_types(), .default_name = file_name});
     if (path.isEmpty())
         return;
     const QString line = "Description~" + description_to_line(description()->text());

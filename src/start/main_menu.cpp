@@ -100,14 +100,17 @@ const std::vector<ui::control_record>& main_menu::layout()
         r.push_back(record(kind::push_button, "base_button", 516, 526, 60, 20).caption("BASE").inside(panel));
         r.push_back(record(kind::push_button, "new_button", 581, 526, 60, 20).caption("NEW").inside(panel));
         r.push_back(record(kind::popup_menu, "unit_menu", 122, 106, 63, 20)
-                        .items({"mm", "in", "cm"}).selected(0).inside(panel));
+                        .items({"mm", "in", "cm"})
+                        .selected(0)
+                        .inside(panel));
         r.push_back(record(kind::label, "Label1", 76, 106, 39, 20).caption("Units").align(align::right).inside(panel));
-        r.push_back(record(kind::text_field, "tolerance", 287, 106, 36, 22).caption("0").align(align::right)
+        r.push_back(
+            record(kind::text_field, "tolerance", 287, 106, 36, 22).caption("0").align(align::right).inside(panel));
+        r.push_back(record(kind::label, "Label2", 188, 106, 96, 20)
+                        .caption("Size Tolerance")
+                        .align(align::right)
                         .inside(panel));
-        r.push_back(record(kind::label, "Label2", 188, 106, 96, 20).caption("Size Tolerance").align(align::right)
-                        .inside(panel));
-        r.push_back(record(kind::label, "Label3", 328, 106, 44, 20).caption("points").align(align::left)
-                        .inside(panel));
+        r.push_back(record(kind::label, "Label3", 328, 106, 44, 20).caption("points").align(align::left).inside(panel));
         r.push_back(record(kind::push_button, "PushButton1", 748, 22, 100, 20).caption("QUIT").font(0, true));
         r.push_back(record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right));
         r.push_back(record(kind::check_box, "view_imposed_pdf", 47, 566, 147, 20).caption("View Imposed PDF"));
@@ -180,7 +183,7 @@ void main_menu::Event_Open()
     core::view_margins_3.clear();
     core::view_margins_4.clear();
     core::view_file.clear();
-    core::positions = {"TOP LEFT",    "TOP CENTRE",    "TOP RIGHT",    "CENTRE LEFT", "CENTRE CENTRE",
+    core::positions = {"TOP LEFT",     "TOP CENTRE",  "TOP RIGHT",     "CENTRE LEFT",  "CENTRE CENTRE",
                        "CENTRE RIGHT", "BOTTOM LEFT", "BOTTOM CENTRE", "BOTTOM RIGHT", "NONE"};
     core::measured_parts_1.clear();
     core::measured_parts_2.clear();
@@ -202,9 +205,9 @@ void main_menu::start_engine()
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, engine, families = std::move(families)]() mutable {
-                // A start window closed meanwhile has ended the program.
-                if (self)
-                    self->engine_started(std::move(engine), std::move(families));
+            // A start window closed meanwhile has ended the program.
+            if (self)
+                self->engine_started(std::move(engine), std::move(families));
             },
             Qt::QueuedConnection);
     });
@@ -259,8 +262,8 @@ void main_menu::do_variant()
 
 void main_menu::show_recorder_buttons(bool shown)
 {
-    for (ui::push_button* b : {info_button(), wait_button(), save_button(), recall_button(), base_button(),
-                               new_button()})
+    for (ui::push_button* b :
+         {info_button(), wait_button(), save_button(), recall_button(), base_button(), new_button()})
         b->setVisible(shown);
 }
 
@@ -494,10 +497,9 @@ void main_menu::write_script_text(bool load)
     if (target == nullptr)
         return;
     const QString title = target->frame()->windowTitle();
-    const QString path =
-        ui::save_file({.title = "Save As",
-                       .types = core::text_save_types(),
-                       .default_name = title + (load ? "_loadscript" : "_writescript")});
+    const QString path = ui::save_file({.title = "Save As",
+                                        .types = core::text_save_types(),
+                                        .default_name = title + (load ? "_loadscript" : "_writescript")});
     if (path.isEmpty())
         return;
     const std::vector<code_control> controls = code_controls(*target);

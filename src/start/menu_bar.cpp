@@ -19,19 +19,31 @@ void edit_focused(const QString& command)
 {
     QWidget* w = QApplication::focusWidget();
     if (auto* field = qobject_cast<QLineEdit*>(w)) {
-        if (command == "EditUndo") field->undo();
-        else if (command == "EditCut") field->cut();
-        else if (command == "EditCopy") field->copy();
-        else if (command == "EditPaste") field->paste();
-        else if (command == "EditClear") field->del();
-        else if (command == "EditSelectAll") field->selectAll();
+        if (command == "EditUndo")
+            field->undo();
+        else if (command == "EditCut")
+            field->cut();
+        else if (command == "EditCopy")
+            field->copy();
+        else if (command == "EditPaste")
+            field->paste();
+        else if (command == "EditClear")
+            field->del();
+        else if (command == "EditSelectAll")
+            field->selectAll();
     } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
-        if (command == "EditUndo") area->undo();
-        else if (command == "EditCut") area->cut();
-        else if (command == "EditCopy") area->copy();
-        else if (command == "EditPaste") area->paste();
-        else if (command == "EditClear") area->textCursor().removeSelectedText();
-        else if (command == "EditSelectAll") area->selectAll();
+        if (command == "EditUndo")
+            area->undo();
+        else if (command == "EditCut")
+            area->cut();
+        else if (command == "EditCopy")
+            area->copy();
+        else if (command == "EditPaste")
+            area->paste();
+        else if (command == "EditClear")
+            area->textCursor().removeSelectedText();
+        else if (command == "EditSelectAll")
+            area->selectAll();
     }
 }
 

@@ -50,10 +50,9 @@ preferences parse_preferences_line(const QString& line)
 
 QString preferences_line(const preferences& p)
 {
-    const QString tolerance =
-        is_tolerance_text(p.tolerance_text) ? p.tolerance_text : core::short_number_text(p.tolerance);
-    return "pref_unit~" + p.unit + "|tolerance~" + tolerance + "|view_imposed~" +
-           core::one_zero(p.view_imposed);
+    const QString tolerance = is_tolerance_text(p.tolerance_text) ? p.tolerance_text
+                                                                  : core::short_number_text(p.tolerance);
+    return "pref_unit~" + p.unit + "|tolerance~" + tolerance + "|view_imposed~" + core::one_zero(p.view_imposed);
 }
 
 std::optional<preferences> read_preferences(const QString& path)

@@ -13,8 +13,8 @@ namespace start {
 
 struct preferences {
     QString unit = "mm";
-    double tolerance = 0;          // points
-    QString tolerance_text = "0";  // the field's text
+    double tolerance = 0;         // points
+    QString tolerance_text = "0"; // the field's text
     bool view_imposed = false;
 };
 

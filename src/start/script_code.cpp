@@ -64,16 +64,10 @@ QStringList write_script_code(const std::vector<code_control>& controls)
     QStringList lines;
     for (const code_control& c : controls) {
         switch (c.kind) {
-        case code_kind::text:
-            lines << "r.add(" + quoted(c.name) + ", " + accessor(c) + "->text());";
-            break;
+        case code_kind::text: lines << "r.add(" + quoted(c.name) + ", " + accessor(c) + "->text());"; break;
         case code_kind::on_off:
-        case code_kind::radio:
-            lines << "r.add(" + quoted(c.name) + ", " + accessor(c) + "->value());";
-            break;
-        case code_kind::menu:
-            lines << "r.add(" + quoted(c.name) + ", " + accessor(c) + "->list_index());";
-            break;
+        case code_kind::radio: lines << "r.add(" + quoted(c.name) + ", " + accessor(c) + "->value());"; break;
+        case code_kind::menu: lines << "r.add(" + quoted(c.name) + ", " + accessor(c) + "->list_index());"; break;
         case code_kind::list: lines << marker(c); break;
         case code_kind::none: break;
         }
@@ -98,13 +92,9 @@ QStringList load_script_code(const std::vector<code_control>& controls)
         lines << "} else if (key == " + quoted(c.name) + ") {";
         const QString refresh = accessor(c) + "->update();";
         switch (c.kind) {
-        case code_kind::text:
-            lines << accessor(c) + "->set_text(value);" << refresh;
-            break;
+        case code_kind::text: lines << accessor(c) + "->set_text(value);" << refresh; break;
         case code_kind::on_off:
-        case code_kind::radio:
-            lines << accessor(c) + "->set_value(core::true_false(value));" << refresh;
-            break;
+        case code_kind::radio: lines << accessor(c) + "->set_value(core::true_false(value));" << refresh; break;
         case code_kind::menu:
             lines << accessor(c) + "->set_list_index(int(core::number_value(value)));" << refresh;
             break;
@@ -112,7 +102,8 @@ QStringList load_script_code(const std::vector<code_control>& controls)
         case code_kind::none: break;
         }
     }
-    lines << "}" << "}";
+    lines << "}"
+          << "}";
     return lines;
 }
 

@@ -13,17 +13,17 @@ class window;
 namespace start {
 
 enum class code_kind {
-    text,    // text fields, length and page-list fields
-    on_off,  // check boxes
-    radio,   // radio buttons (on/off as well)
-    menu,    // popup menus and colour pickers
-    list,    // list boxes
-    none,    // every other control
+    text,   // text fields, length and page-list fields
+    on_off, // check boxes
+    radio,  // radio buttons (on/off as well)
+    menu,   // popup menus and colour pickers
+    list,   // list boxes
+    none,   // every other control
 };
 
 struct code_control {
     QString name;
-    int index;       // ui::no_index for a control that is no member of a set
+    int index; // ui::no_index for a control that is no member of a set
     code_kind kind;
 };
 

@@ -61,8 +61,7 @@ bool set_up_data_folder(const QString& folder)
 
 QString window_title()
 {
-    const QString middle =
-        core::app().is_final() ? " Utilities - Version : " : " Utilities - Beta Version : ";
+    const QString middle = core::app().is_final() ? " Utilities - Version : " : " Utilities - Beta Version : ";
     return core::product_name + middle + core::version_text + " - 64 Bit";
 }
 

@@ -20,9 +20,9 @@ class window;
 namespace start {
 
 struct tool_button {
-    int index;        // the button's index in the start window's set `menu`
-    QString caption;  // as the button shows it
-    QString tool;     // the tool's name in open_windows, the same as its window's
+    int index;       // the button's index in the start window's set `menu`
+    QString caption; // as the button shows it
+    QString tool;    // the tool's name in open_windows, the same as its window's
 };
 
 /// The 34 buttons by ascending index.

@@ -4,8 +4,8 @@ namespace toolkit {
 
 QString different_sizes_message(int first, int second)
 {
-    return QStringLiteral("Pages ") + QString::number(first) + QStringLiteral(" and ") +
-           QString::number(second) + QStringLiteral(" are of different sizes.");
+    return QStringLiteral("Pages ") + QString::number(first) + QStringLiteral(" and ") + QString::number(second) +
+           QStringLiteral(" are of different sizes.");
 }
 
 int normalised_rotation(int degrees)

@@ -11,7 +11,7 @@ namespace toolkit {
 struct page_size {
     double width = 0;
     double height = 0;
-    int rotation = 0;   // the page's /Rotate normalised to 0, 90, 180 or 270
+    int rotation = 0; // the page's /Rotate normalised to 0, 90, 180 or 270
 };
 
 /// The size of page `page` of the engine's current import file.

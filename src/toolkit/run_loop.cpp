@@ -40,7 +40,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
             return;
         }
         view_.show_current_file(QFileInfo(input).fileName());
-        visible_ = false;  // between files by hand the window hides its bar
+        visible_ = false; // between files by hand the window hides its bar
         const write_result result = write(report_, input, run_inputs);
         flush();
         // What the output could not keep as the input had it (a second output intent).

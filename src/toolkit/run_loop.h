@@ -26,12 +26,12 @@ namespace toolkit {
 
 /// What a run works on, handed over by the window that starts it.
 struct run_context {
-    QStringList files;    // the inputs; in a replay or a recording each written one is
-                          // replaced by its output, for the next step of the script
-    QString unit;         // the preferred unit of length
-    QString script_mode;  // empty by hand, "r" while a script replays, "n" while one records
-    QStringList protected_files{};  // inputs of the whole script run (every batch and step),
-                                  // which no output may replace either
+    QStringList files;             // the inputs; in a replay or a recording each written one is
+                                   // replaced by its output, for the next step of the script
+    QString unit;                  // the preferred unit of length
+    QString script_mode;           // empty by hand, "r" while a script replays, "n" while one records
+    QStringList protected_files{}; // inputs of the whole script run (every batch and step),
+                                   // which no output may replace either
 
     bool replaying() const { return script_mode == QStringLiteral("r"); }
     bool recording() const { return script_mode == QStringLiteral("n"); }
@@ -124,7 +124,7 @@ private:
     bool progress_pending_ = false;
     qint64 value_ = 0, maximum_ = 0;
     bool visible_ = false;
-    QElapsedTimer since_update_;  // invalid until the first update of a run
+    QElapsedTimer since_update_; // invalid until the first update of a run
 };
 
 } // namespace toolkit

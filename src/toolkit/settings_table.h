@@ -83,9 +83,22 @@
 namespace toolkit {
 
 enum class setting_kind {
-    check, radio, menu_row, menu_text, text, count, number, length, signed_length,
-    flags, flag_picks, number_or_zero, signed_length_or_zero,
-    typed_number, typed_length, unit_number
+    check,
+    radio,
+    menu_row,
+    menu_text,
+    text,
+    count,
+    number,
+    length,
+    signed_length,
+    flags,
+    flag_picks,
+    number_or_zero,
+    signed_length_or_zero,
+    typed_number,
+    typed_length,
+    unit_number
 };
 
 /// An enum member of S, read and written as its int value.
@@ -140,8 +153,8 @@ struct setting {
     const char* control; // the control's registered name
     setting_kind kind;
     setting_member<S> member;
-    int index = ui::no_index; // the member of a set (radio buttons)
-    int members = 0;          // flags: how many members the set has (for a record made from settings)
+    int index = ui::no_index;    // the member of a set (radio buttons)
+    int members = 0;             // flags: how many members the set has (for a record made from settings)
     bool second_reading = false; // another reading of a control an earlier row records
 };
 
@@ -181,7 +194,7 @@ namespace detail {
 
 struct value_text {
     setting_kind kind;
-    QString text;  // a field's text, or "1"/"0", or a row number
+    QString text; // a field's text, or "1"/"0", or a row number
 };
 
 // One control's value as text (the field's text, "1"/"0", a row number).
@@ -307,8 +320,11 @@ void settings_from_record(const settings_table<S>& table, const script_record& r
     for (const record_item& item : record.items())
         for (const setting<S>& row : table)
             if (item.key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0)
-                std::visit([&](const auto& member) { detail::parse_member(s, member, {row.kind, item.value}, unit); },
-                           row.member);
+                std::visit(
+                    [&](const auto& member) {
+                    detail::parse_member(s, member, {row.kind, item.value}, unit);
+                    },
+                    row.member);
 }
 
 /// Sets the control of one record item; returns the number of table rows it applied

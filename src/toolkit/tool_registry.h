@@ -23,8 +23,8 @@ class tool_window;
 using window_factory = std::function<ui::window*()>;
 
 struct tool_entry {
-    QString word;            // letter case is ignored when it is looked up
-    QString caption;         // the start grid's button caption
+    QString word;    // letter case is ignored when it is looked up
+    QString caption; // the start grid's button caption
     window_factory open;
     bool script_step = false; // the window is a tool_window that a script step opens
 };

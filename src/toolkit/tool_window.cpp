@@ -17,7 +17,7 @@ tool_window::tool_window(tool_settings settings) : tool_(std::move(settings)) {}
 
 void tool_window::wire()
 {
-    ui::attach_menu_bar(frame());   // the program's Edit menu, as on the start window
+    ui::attach_menu_bar(frame()); // the program's Edit menu, as on the start window
     if (auto* button = find<ui::bevel_button>("action_button")) {
         resting_caption_ = button->text();
         button->accept_files({"pdf"});
@@ -239,10 +239,8 @@ protected:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
-        case QEvent::InputMethod:
-            return true;
-        default:
-            return false;
+        case QEvent::InputMethod: return true;
+        default: return false;
         }
     }
 
@@ -350,8 +348,7 @@ step_failure& last_step_failure()
 
 QString no_viewer_message(const QString& output)
 {
-    return "No PDF viewer is set up on this computer, so " + QFileInfo(output).fileName() +
-           " could not be shown.";
+    return "No PDF viewer is set up on this computer, so " + QFileInfo(output).fileName() + " could not be shown.";
 }
 
 } // namespace toolkit

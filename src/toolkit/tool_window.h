@@ -38,12 +38,12 @@
 namespace toolkit {
 
 struct tool_settings {
-    QString word;              // the tool's name in open_windows and its script step word
-    QString open_dialog_title; // "Select PDF files to insert blank pages"
-    QString progress_bar{};    // name of the progress bar control; empty: none
-    QString current_file{};    // name of the current-file field; empty: none
-    bool needs_input_files = true;  // false: OK runs the tool without input files
-    bool decode_variables = true;   // replace "{name}" in record values when loading
+    QString word;                  // the tool's name in open_windows and its script step word
+    QString open_dialog_title;     // "Select PDF files to insert blank pages"
+    QString progress_bar{};        // name of the progress bar control; empty: none
+    QString current_file{};        // name of the current-file field; empty: none
+    bool needs_input_files = true; // false: OK runs the tool without input files
+    bool decode_variables = true;  // replace "{name}" in record values when loading
 };
 
 class tool_window : public ui::window, public run_view {

@@ -34,8 +34,8 @@ struct write_result {
 
 /// What the page-building step of a writer hands back to the frame.
 struct build_result {
-    int pages = 0;          // pages the output must have
-    QString error;          // set when the step refuses the input
+    int pages = 0; // pages the output must have
+    QString error; // set when the step refuses the input
     bool stop_run = false;
     bool cancelled = false; // the step gave up because the run was cancelled
 };

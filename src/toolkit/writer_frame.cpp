@@ -68,9 +68,9 @@ QString temporary_file_name(const QString& output_name)
 /// none that belongs to a frame of this program open now.
 void remove_left_over_temporaries(const QFileInfo& output)
 {
-    const QRegularExpression made_here(QStringLiteral("^(\\.") + QRegularExpression::escape(output.fileName()) +
-                                       QStringLiteral("\\.[0-9a-f]{%1}\\.tmp)(\\.part|\\.group)?$")
-                                           .arg(temporary_id_length));
+    const QRegularExpression made_here(
+        QStringLiteral("^(\\.") + QRegularExpression::escape(output.fileName()) +
+        QStringLiteral("\\.[0-9a-f]{%1}\\.tmp)(\\.part|\\.group)?$").arg(temporary_id_length));
     const QDir folder = output.dir();
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     const std::lock_guard lock(live_mutex);
@@ -128,8 +128,7 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
         return 0;
     const QFileInfo input_info(input_);
     if (!input_info.isFile()) {
-        error = QStringLiteral("Unable to open ") + file_name_of(input_) +
-                QStringLiteral(": the file does not exist.");
+        error = QStringLiteral("Unable to open ") + file_name_of(input_) + QStringLiteral(": the file does not exist.");
         return 0;
     }
     error = output_not_replaceable(output_);
@@ -264,8 +263,8 @@ QString writer_frame::claim_temporary(const QString& output)
     return path;
 }
 
-bool writer_frame::write_checked(const QString& temporary, const QString& output, int expected_pages,
-                                 QString& error, const written_step& after_write)
+bool writer_frame::write_checked(const QString& temporary, const QString& output, int expected_pages, QString& error,
+                                 const written_step& after_write)
 {
     const QString name = file_name_of(output);
     const bool written = pdf_.close_document();
@@ -402,7 +401,8 @@ bool writer_frame::commit(QString& error)
 {
     for (qsizetype k = 0; k < outputs_.size(); ++k) {
         if (!written_[k]) {
-            error = QStringLiteral("Unable to write ") + file_name_of(outputs_[k]) + QStringLiteral(": it was not made.");
+            error = QStringLiteral("Unable to write ") + file_name_of(outputs_[k]) +
+                    QStringLiteral(": it was not made.");
             abandon();
             return false;
         }

@@ -45,7 +45,7 @@ QString page_limit_error(qint64 pages);
 class writer_frame {
 public:
     writer_frame(engine::pdf_engine& pdf, QString input, QString output);
-    ~writer_frame();   // abandons an unfinished output
+    ~writer_frame(); // abandons an unfinished output
     writer_frame(const writer_frame&) = delete;
     writer_frame& operator=(const writer_frame&) = delete;
 
@@ -125,8 +125,8 @@ private:
 
     // Several inputs and outputs.
     QStringList inputs_, outputs_;
-    QStringList temporaries_;              // per output; empty before its document is made
-    QList<bool> written_;                  // per output: written and checked
+    QStringList temporaries_; // per output; empty before its document is made
+    QList<bool> written_;     // per output: written and checked
     std::vector<engine::import_id> imports_;
     std::vector<int> pages_;
     QStringList warnings_;

@@ -10,8 +10,7 @@ namespace {
 
 QString describe(const control& c)
 {
-    const QString name =
-        c.index() == no_index ? c.name() : QString("%1(%2)").arg(c.name()).arg(c.index());
+    const QString name = c.index() == no_index ? c.name() : QString("%1(%2)").arg(c.name()).arg(c.index());
     return QString("%1 (%2)").arg(name, kind_name(c.kind()));
 }
 
@@ -49,8 +48,8 @@ void check_place(const window& w, control& c, QStringList& problems)
             problems << describe(c) + ": at " + rect_text(in_window) + ", table says " + rect_text(table);
     }
     if (!container->rect().contains(widget->geometry()))
-        problems << describe(c) + ": reaches outside its container (" + rect_text(widget->geometry()) +
-                        " in " + rect_text(container->rect()) + ")";
+        problems << describe(c) + ": reaches outside its container (" + rect_text(widget->geometry()) + " in " +
+                        rect_text(container->rect()) + ")";
     if (auto* panel = dynamic_cast<tab_panel*>(r.parent.isEmpty() ? nullptr : w.find(r.parent))) {
         const QRegion outside = QRegion(widget->geometry()).subtracted(panel->mask());
         if (!outside.isEmpty())

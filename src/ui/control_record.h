@@ -32,9 +32,9 @@ using control_maker = control* (*)(QWidget* parent);
 
 enum class kind {
     push_button,
-    bevel_button,   // a push button with a bevelled face; takes dropped files
+    bevel_button, // a push button with a bevelled face; takes dropped files
     check_box,
-    radio_button,   // a member of a radio set: all rows with one name form the set
+    radio_button, // a member of a radio set: all rows with one name form the set
     popup_menu,
     text_field,
     text_area,
@@ -51,7 +51,7 @@ enum class kind {
     rectangle,
     oval,
     line,
-    timer,          // not a widget; no position
+    timer, // not a widget; no position
 };
 
 /// Readable name of a kind ("check box"), for messages.
@@ -72,48 +72,68 @@ enum class timer_mode { off = 0, once = 1, repeating = 2 };
 struct control_record {
     ui::kind kind = ui::kind::label;
     QString name{};
-    int index = no_index;        // member of a set: its index
-    QString parent{};              // registered name of the container; empty: the window
-    int page = 0;                // tab page counted from 1 when `parent` is a tab panel
-    int left = 0, top = 0, width = 0, height = 0;  // window coordinates
-    QString text{};                // caption or text; list box: headings, tab-separated
-    QStringList rows{};            // popup rows; tab captions
-    int value = 0;               // check box 1 = ticked; radio 1 = chosen; popup row
-                                 // (-1 none); tab shown (from 0); slider, scroll bar,
-                                 // progress bar value
+    int index = no_index;                         // member of a set: its index
+    QString parent{};                             // registered name of the container; empty: the window
+    int page = 0;                                 // tab page counted from 1 when `parent` is a tab panel
+    int left = 0, top = 0, width = 0, height = 0; // window coordinates
+    QString text{};                               // caption or text; list box: headings, tab-separated
+    QStringList rows{};                           // popup rows; tab captions
+    int value = 0;                                // check box 1 = ticked; radio 1 = chosen; popup row
+                                                  // (-1 none); tab shown (from 0); slider, scroll bar,
+                                                  // progress bar value
     int minimum = 0, maximum = 100;
     int line_step = 1, page_step = 10;
     bool visible = true, enabled = true;
-    int font_size = 0;           // points; 0: the system's default size
-    bool form_points = false;    // font_size is in the form's points (form_font_pixels)
+    int font_size = 0;        // points; 0: the system's default size
+    bool form_points = false; // font_size is in the form's points (form_font_pixels)
     bool bold = false;
     ui::align alignment = ui::align::standard;
-    QColor text_color{};           // invalid: the system's
-    QColor fill_color{};           // rectangle, oval, canvas background
-    QColor border_color{};         // rectangle, oval; line colour of a line
-    double border_width = 1;     // rectangle/oval border, line thickness
+    QColor text_color{};     // invalid: the system's
+    QColor fill_color{};     // rectangle, oval, canvas background
+    QColor border_color{};   // rectangle, oval; line colour of a line
+    double border_width = 1; // rectangle/oval border, line thickness
     bool takes_focus = true;
     bool read_only = false;
-    int column_count = 1;        // list box
-    QString column_widths{};       // list box: "75,175"
-    int x2 = 0, y2 = 0;          // line: end point (start at left, top), window coordinates
+    int column_count = 1;    // list box
+    QString column_widths{}; // list box: "75,175"
+    int x2 = 0, y2 = 0;      // line: end point (start at left, top), window coordinates
     timer_mode mode = timer_mode::off;
-    int period = 0;              // timer, milliseconds
-    QStringList drop_types{};      // extensions of files accepted when dropped ("pdf")
-    control_maker make = nullptr;  // a class of the kind's own (derived from its wrapper)
+    int period = 0;               // timer, milliseconds
+    QStringList drop_types{};     // extensions of files accepted when dropped ("pdf")
+    control_maker make = nullptr; // a class of the kind's own (derived from its wrapper)
 
     // Chaining setters for writing tables.
-    control_record& member(int i) { index = i; return *this; }
+    control_record& member(int i)
+    {
+        index = i;
+        return *this;
+    }
     control_record& inside(const QString& container, int tab_page = 0)
     {
         parent = container;
         page = tab_page;
         return *this;
     }
-    control_record& caption(const QString& t) { text = t; return *this; }
-    control_record& items(const QStringList& r) { rows = r; return *this; }
-    control_record& selected(int v) { value = v; return *this; }
-    control_record& ticked(bool on = true) { value = on ? 1 : 0; return *this; }
+    control_record& caption(const QString& t)
+    {
+        text = t;
+        return *this;
+    }
+    control_record& items(const QStringList& r)
+    {
+        rows = r;
+        return *this;
+    }
+    control_record& selected(int v)
+    {
+        value = v;
+        return *this;
+    }
+    control_record& ticked(bool on = true)
+    {
+        value = on ? 1 : 0;
+        return *this;
+    }
     control_record& range(int lo, int hi, int v)
     {
         minimum = lo;
@@ -127,8 +147,16 @@ struct control_record {
         page_step = page_;
         return *this;
     }
-    control_record& hidden() { visible = false; return *this; }
-    control_record& disabled() { enabled = false; return *this; }
+    control_record& hidden()
+    {
+        visible = false;
+        return *this;
+    }
+    control_record& disabled()
+    {
+        enabled = false;
+        return *this;
+    }
     control_record& font(int size, bool bold_ = false)
     {
         font_size = size;
@@ -143,38 +171,70 @@ struct control_record {
         form_points = true;
         return *this;
     }
-    control_record& align(ui::align a) { alignment = a; return *this; }
-    control_record& color(const QColor& c) { text_color = c; return *this; }
-    control_record& fill(const QColor& c) { fill_color = c; return *this; }
+    control_record& align(ui::align a)
+    {
+        alignment = a;
+        return *this;
+    }
+    control_record& color(const QColor& c)
+    {
+        text_color = c;
+        return *this;
+    }
+    control_record& fill(const QColor& c)
+    {
+        fill_color = c;
+        return *this;
+    }
     control_record& border(const QColor& c, double w = 1)
     {
         border_color = c;
         border_width = w;
         return *this;
     }
-    control_record& no_focus() { takes_focus = false; return *this; }
-    control_record& locked() { read_only = true; return *this; }
+    control_record& no_focus()
+    {
+        takes_focus = false;
+        return *this;
+    }
+    control_record& locked()
+    {
+        read_only = true;
+        return *this;
+    }
     control_record& columns(int n, const QString& widths = {})
     {
         column_count = n;
         column_widths = widths;
         return *this;
     }
-    control_record& to(int x, int y) { x2 = x; y2 = y; return *this; }
+    control_record& to(int x, int y)
+    {
+        x2 = x;
+        y2 = y;
+        return *this;
+    }
     control_record& runs(timer_mode m, int ms)
     {
         mode = m;
         period = ms;
         return *this;
     }
-    control_record& accepts(const QStringList& extensions) { drop_types = extensions; return *this; }
+    control_record& accepts(const QStringList& extensions)
+    {
+        drop_types = extensions;
+        return *this;
+    }
     /// Made by `maker`, whose class must derive from the kind's wrapper.
-    control_record& made_by(control_maker maker) { make = maker; return *this; }
+    control_record& made_by(control_maker maker)
+    {
+        make = maker;
+        return *this;
+    }
 };
 
 /// Starts a row: kind, name and place in window coordinates.
-inline control_record record(kind k, const QString& name, int left = 0, int top = 0, int width = 0,
-                             int height = 0)
+inline control_record record(kind k, const QString& name, int left = 0, int top = 0, int width = 0, int height = 0)
 {
     control_record r;
     r.kind = k;
@@ -190,9 +250,9 @@ inline control_record record(kind k, const QString& name, int left = 0, int top 
 struct window_record {
     QString title{};
     int width = 900, height = 600;
-    bool minimise_box = true;   // tool windows have close and minimise boxes
-    bool close_box = true;      // false: closed by its own buttons only
-    bool visible = true;        // false: shown by its opener (modal dialogs)
+    bool minimise_box = true; // tool windows have close and minimise boxes
+    bool close_box = true;    // false: closed by its own buttons only
+    bool visible = true;      // false: shown by its opener (modal dialogs)
 };
 
 } // namespace ui

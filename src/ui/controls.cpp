@@ -213,10 +213,22 @@ void bevel_button::apply(const control_record& r)
     accept_files(r.drop_types);
 }
 
-void bevel_button::dragEnterEvent(QDragEnterEvent* e) { drag_enter(*this, e); }
-void bevel_button::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); }
-void bevel_button::dragLeaveEvent(QDragLeaveEvent*) { drag_leave(*this); }
-void bevel_button::dropEvent(QDropEvent* e) { drop(*this, e); }
+void bevel_button::dragEnterEvent(QDragEnterEvent* e)
+{
+    drag_enter(*this, e);
+}
+void bevel_button::dragMoveEvent(QDragMoveEvent* e)
+{
+    e->acceptProposedAction();
+}
+void bevel_button::dragLeaveEvent(QDragLeaveEvent*)
+{
+    drag_leave(*this);
+}
+void bevel_button::dropEvent(QDropEvent* e)
+{
+    drop(*this, e);
+}
 
 check_box::check_box(QWidget* parent) : QCheckBox(parent)
 {
@@ -543,10 +555,22 @@ void canvas::mouseReleaseEvent(QMouseEvent* e)
     }
 }
 
-void canvas::dragEnterEvent(QDragEnterEvent* e) { drag_enter(*this, e); }
-void canvas::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); }
-void canvas::dragLeaveEvent(QDragLeaveEvent*) { drag_leave(*this); }
-void canvas::dropEvent(QDropEvent* e) { drop(*this, e); }
+void canvas::dragEnterEvent(QDragEnterEvent* e)
+{
+    drag_enter(*this, e);
+}
+void canvas::dragMoveEvent(QDragMoveEvent* e)
+{
+    e->acceptProposedAction();
+}
+void canvas::dragLeaveEvent(QDragLeaveEvent*)
+{
+    drag_leave(*this);
+}
+void canvas::dropEvent(QDropEvent* e)
+{
+    drop(*this, e);
+}
 
 // ---- containers and shapes -------------------------------------------------
 
@@ -606,8 +630,7 @@ void line::set_points(int x1, int y1, int x2, int y2)
     points_ = QLine(x1, y1, x2, y2);
     const QPoint origin = parentWidget() ? parentWidget()->mapTo(QWidget::window(), QPoint()) : QPoint();
     const int pad = int(thickness_ / 2 + 1);
-    const QRect box = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                            QPoint(std::max(x1, x2), std::max(y1, y2)))
+    const QRect box = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
                           .adjusted(-pad, -pad, pad, pad);
     setGeometry(box.translated(-origin));
     update();

@@ -128,14 +128,14 @@ public:
     std::function<void()> on_change; // the selected row changed, by the user or by code
 
     int list_index() const { return currentIndex(); }
-    void set_list_index(int row); // -1: no selection
+    void set_list_index(int row);                  // -1: no selection
     QString text() const { return currentText(); } // of the selected row; empty for none
     int row_count() const { return count(); }
     QString row(int i) const { return itemText(i); }
-    void add_row(const QString& text);     // selects nothing, raises nothing
+    void add_row(const QString& text); // selects nothing, raises nothing
     void insert_row(int at, const QString& text);
-    void remove_row(int row);              // raises nothing; removing the selected row leaves none selected
-    void delete_all_rows();                // raises nothing
+    void remove_row(int row); // raises nothing; removing the selected row leaves none selected
+    void delete_all_rows();   // raises nothing
     QWidget* widget() override { return this; }
     void apply(const control_record& r) override;
 
@@ -146,7 +146,7 @@ private:
 class text_field : public QLineEdit, public control {
 public:
     explicit text_field(QWidget* parent = nullptr);
-    std::function<void()> on_text_change;   // by the user or by code; never for the same text
+    std::function<void()> on_text_change; // by the user or by code; never for the same text
     std::function<void()> on_sel_change;
     std::function<void()> on_got_focus;
     std::function<void()> on_lost_focus;
@@ -249,7 +249,7 @@ public:
     explicit tab_panel(QWidget* parent = nullptr);
     std::function<void()> on_change;
 
-    int value() const;           // the page shown, from 0
+    int value() const; // the page shown, from 0
     void set_value(int page);
     int page_count() const;
     /// The page widget; `number` counts from 1 as the layout tables do.

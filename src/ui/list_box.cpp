@@ -185,10 +185,22 @@ void list_box::mousePressEvent(QMouseEvent* e)
     QTableWidget::mousePressEvent(e);
 }
 
-void list_box::dragEnterEvent(QDragEnterEvent* e) { drag_enter(*this, e); }
-void list_box::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); }
-void list_box::dragLeaveEvent(QDragLeaveEvent*) { drag_leave(*this); }
-void list_box::dropEvent(QDropEvent* e) { drop(*this, e); }
+void list_box::dragEnterEvent(QDragEnterEvent* e)
+{
+    drag_enter(*this, e);
+}
+void list_box::dragMoveEvent(QDragMoveEvent* e)
+{
+    e->acceptProposedAction();
+}
+void list_box::dragLeaveEvent(QDragLeaveEvent*)
+{
+    drag_leave(*this);
+}
+void list_box::dropEvent(QDropEvent* e)
+{
+    drop(*this, e);
+}
 
 void list_box::apply(const control_record& r)
 {

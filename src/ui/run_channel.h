@@ -32,7 +32,7 @@ class window;
 class run_channel {
 public:
     // ---- written by the worker, read by the window ----------------------
-    std::atomic<long long> progress{0};     // items done (the progress bar's value)
+    std::atomic<long long> progress{0}; // items done (the progress bar's value)
     std::atomic<long long> error_count{0};
 
     /// Sets the status word ("START", "ERROR", "END").

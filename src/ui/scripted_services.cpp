@@ -72,8 +72,7 @@ bool scripted_services::open_in_viewer(const QString& path)
 
 void scripted_services::run_modal(window& dialog)
 {
-    const auto act = take(modal_actions, {"modal", dialog.title(), {}},
-                          std::function<void(window&)>{});
+    const auto act = take(modal_actions, {"modal", dialog.title(), {}}, std::function<void(window&)>{});
     QPointer<window> alive(&dialog);
     if (dialog.is_closed())
         return;

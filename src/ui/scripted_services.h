@@ -22,15 +22,15 @@ namespace ui {
 class scripted_services : public services {
 public:
     struct call {
-        QString kind;           // "message", "yes_no", "yes_no_cancel", "open", "save",
-                                // "folder", "viewer", "modal"
-        QString text;           // message or question; dialog title; viewer path; dialog title
-        file_request request;   // open, save and folder dialogs
+        QString kind;         // "message", "yes_no", "yes_no_cancel", "open", "save",
+                              // "folder", "viewer", "modal"
+        QString text;         // message or question; dialog title; viewer path; dialog title
+        file_request request; // open, save and folder dialogs
     };
 
     std::deque<bool> yes_no_answers;
     std::deque<answer> yes_no_cancel_answers;
-    std::deque<QStringList> open_answers;   // an empty list answers "cancelled"
+    std::deque<QStringList> open_answers; // an empty list answers "cancelled"
     std::deque<QString> save_answers;
     std::deque<QString> folder_answers;
     /// Acts on one of the program's own dialogs while it is shown: sets its

@@ -66,11 +66,10 @@ QString start_folder(const file_request& r)
 int asked(const QString& question, const QStringList& buttons)
 {
     on_ui_thread();
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), shown_text(question),
-                    QMessageBox::NoButton, dialog_parent());
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), shown_text(question), QMessageBox::NoButton,
+                    dialog_parent());
     std::vector<QAbstractButton*> made;
-    const QMessageBox::ButtonRole roles[] = {QMessageBox::YesRole, QMessageBox::NoRole,
-                                             QMessageBox::RejectRole};
+    const QMessageBox::ButtonRole roles[] = {QMessageBox::YesRole, QMessageBox::NoRole, QMessageBox::RejectRole};
     for (int i = 0; i < buttons.size(); ++i)
         made.push_back(box.addButton(buttons[i], roles[i]));
     box.setDefaultButton(static_cast<QPushButton*>(made.front()));
@@ -161,8 +160,7 @@ QStringList qt_services::open_files(const file_request& r)
 QString qt_services::save_file(const file_request& r)
 {
     on_ui_thread();
-    const QString start = r.default_name.isEmpty() ? start_folder(r)
-                                                   : QDir(start_folder(r)).filePath(r.default_name);
+    const QString start = r.default_name.isEmpty() ? start_folder(r) : QDir(start_folder(r)).filePath(r.default_name);
     return QFileDialog::getSaveFileName(dialog_parent(), r.title, start, dialog_filter(r.types));
 }
 

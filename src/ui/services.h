@@ -28,12 +28,12 @@ struct file_type {
 
 /// What an open, save or folder dialog shows.
 struct file_request {
-    QString title{};               // the dialog's title or prompt
-    std::vector<file_type> types{};  // filter; empty: every file
-    QString start_folder{};        // empty: the user's Desktop
-    QString default_name{};        // save: the name offered
-    QString action_caption{};      // folder: the caption of the choosing button
-    bool multiple = false;       // open: several files at once
+    QString title{};                // the dialog's title or prompt
+    std::vector<file_type> types{}; // filter; empty: every file
+    QString start_folder{};         // empty: the user's Desktop
+    QString default_name{};         // save: the name offered
+    QString action_caption{};       // folder: the caption of the choosing button
+    bool multiple = false;          // open: several files at once
 };
 
 enum class answer { yes, no, cancel };
@@ -130,14 +130,38 @@ public:
 };
 
 // Shortcuts to the services in use.
-inline void message(const QString& text) { current_services().message(text); }
-inline bool ask_yes_no(const QString& question) { return current_services().ask_yes_no(question); }
-inline answer ask_yes_no_cancel(const QString& question) { return current_services().ask_yes_no_cancel(question); }
-inline QStringList open_files(const file_request& r) { return current_services().open_files(r); }
-inline QString save_file(const file_request& r) { return current_services().save_file(r); }
-inline QString choose_folder(const file_request& r) { return current_services().choose_folder(r); }
-inline bool open_in_viewer(const QString& path) { return current_services().open_in_viewer(path); }
-inline void run_modal(window& dialog) { current_services().run_modal(dialog); }
+inline void message(const QString& text)
+{
+    current_services().message(text);
+}
+inline bool ask_yes_no(const QString& question)
+{
+    return current_services().ask_yes_no(question);
+}
+inline answer ask_yes_no_cancel(const QString& question)
+{
+    return current_services().ask_yes_no_cancel(question);
+}
+inline QStringList open_files(const file_request& r)
+{
+    return current_services().open_files(r);
+}
+inline QString save_file(const file_request& r)
+{
+    return current_services().save_file(r);
+}
+inline QString choose_folder(const file_request& r)
+{
+    return current_services().choose_folder(r);
+}
+inline bool open_in_viewer(const QString& path)
+{
+    return current_services().open_in_viewer(path);
+}
+inline void run_modal(window& dialog)
+{
+    current_services().run_modal(dialog);
+}
 
 /// A message as a box shows it: "\r\n" and a lone "\r" become "\n".
 QString shown_text(const QString& text);

@@ -37,9 +37,9 @@ public:
 
 private:
     friend class window;
-    void hold();          // made with its window: wait for the open hook
-    void release();       // the open hook has returned
-    void stop();          // the window closed
+    void hold();    // made with its window: wait for the open hook
+    void release(); // the open hook has returned
+    void stop();    // the window closed
     void fire();
     void start(int first_ms);
     int scaled(int ms) const;

@@ -12,7 +12,6 @@
 
 #include "ui/run_channel.h"
 
-
 namespace ui {
 
 class window_frame : public QWidget {

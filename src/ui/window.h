@@ -83,8 +83,7 @@ public:
     std::vector<T*> members(const QString& name) const
     {
         std::vector<T*> out;
-        for (auto it = registry_.lower_bound({name, INT_MIN});
-             it != registry_.end() && it->first.first == name; ++it)
+        for (auto it = registry_.lower_bound({name, INT_MIN}); it != registry_.end() && it->first.first == name; ++it)
             if (auto* c = dynamic_cast<T*>(it->second))
                 out.push_back(c);
         return out;

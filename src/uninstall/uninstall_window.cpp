@@ -12,8 +12,7 @@ namespace uninstaller {
 
 namespace {
 
-const char* const settings_files[] = {"defaults.txt", "pref.txt", "album_desc.txt",
-                                      "plate_desc.txt", "crop.txt"};
+const char* const settings_files[] = {"defaults.txt", "pref.txt", "album_desc.txt", "plate_desc.txt", "crop.txt"};
 
 // Deletes one item: a file or link as itself, a folder only while it is empty.
 void delete_item(const QString& path)
@@ -33,8 +32,7 @@ bool exists_as_item(const QString& path)
 
 QString data_folder(const QString& product_name)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(product_name);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(product_name);
 }
 
 bool remove_installation_files(const QString& folder)
@@ -63,14 +61,12 @@ bool remove_installation_files(const QString& folder)
 uninstall::uninstall(message_box show_message) : show_message_(std::move(show_message))
 {
     if (!show_message_) {
-        show_message_ = [](QWidget* parent, const QString& text) {
-            QMessageBox::information(parent, QString(), text);
-        };
+        show_message_ = [](QWidget* parent, const QString& text) { QMessageBox::information(parent, QString(), text); };
     }
     setWindowTitle("Vexa PDF PRO UNINSTALLER");
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     resize(600, 400);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);

@@ -7,11 +7,10 @@ namespace vd {
 const QStringList& system_variable_names()
 {
     // "$var1" to "$var3" were accepted by the check in earlier versions and still are.
-    static const QStringList names = {
-        "$infile", "$outfile", "$datafile", "$page",  "$set",    "$setpage", "$auto",   "$card",
-        "$eauto",  "$enumber", "$skip",     "$skip-", "$+1",     "$-1",      "$stack",  "$row",
-        "$col",    "$var1",    "$var2",     "$var3",  "$restore", "$save",   "$pagefb", "$prefix",
-        "$suffix", "$all",     "$reset"};
+    static const QStringList names = {"$infile", "$outfile", "$datafile", "$page",   "$set",   "$setpage", "$auto",
+                                      "$card",   "$eauto",   "$enumber",  "$skip",   "$skip-", "$+1",      "$-1",
+                                      "$stack",  "$row",     "$col",      "$var1",   "$var2",  "$var3",    "$restore",
+                                      "$save",   "$pagefb",  "$prefix",   "$suffix", "$all",   "$reset"};
     return names;
 }
 
@@ -23,8 +22,8 @@ data_check_result check_data(const QStringList& texts, const QString& v_start, c
         result.error = QLatin1String(empty_marker_message);
         return result;
     }
-    static const QStringList prefixes = {"$number+", "$number-", "$number", "$counter=",
-                                         "$counter+", "$counter-", "$counter"};
+    static const QStringList prefixes = {
+        "$number+", "$number-", "$number", "$counter=", "$counter+", "$counter-", "$counter"};
     const auto cs = Qt::CaseInsensitive;
     for (QString t : texts) {
         for (const QString& name : system_variable_names())

@@ -21,9 +21,15 @@ QString drop_bom(QString line)
     return line;
 }
 
-qsizetype field_count(const QString& record) { return record.count(u'\t') + 1; }
+qsizetype field_count(const QString& record)
+{
+    return record.count(u'\t') + 1;
+}
 
-qsizetype char_length(const QString& s) { return static_cast<qsizetype>(s.toStdU32String().size()); }
+qsizetype char_length(const QString& s)
+{
+    return static_cast<qsizetype>(s.toStdU32String().size());
+}
 
 struct opened_file {
     QString error;
@@ -242,9 +248,7 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
             }
         }
     }
-    auto key_of = [&](const QString& line) {
-        return record_store::field(line, key_field);
-    };
+    auto key_of = [&](const QString& line) { return record_store::field(line, key_field); };
 
     std::optional<QString> pending;
     int64_t most_lines = 0;

@@ -54,13 +54,11 @@ struct data_read_result {
 QString check_group_text(const QString& group);
 
 /// Plain reader: one line per record, or L lines when the group text begins with L >= 2.
-data_read_result read_data_file(const QString& path, const data_read_options& options,
-                                const heading_question& ask);
+data_read_result read_data_file(const QString& path, const data_read_options& options, const heading_question& ask);
 
 /// Grouping reader: "N*F" joins consecutive lines with the same key field F, at most N
 /// (N < 1: no limit); "N" joins every N lines.
-data_read_result group_data_file(const QString& path, const data_read_options& options,
-                                 const heading_question& ask);
+data_read_result group_data_file(const QString& path, const data_read_options& options, const heading_question& ask);
 
 /// The reader the data tab's select button uses: plain for the group text "1",
 /// grouping otherwise.

@@ -103,8 +103,9 @@ QList<QStringList> split_rows(const QString& value, QChar cell_separator, bool o
             if (k != text_column)
                 row[k] = cell;
             else if (old_layout)
-                row[k] = QString(cell).replace(QLatin1String("&&"), QLatin1String("|")).replace(
-                    QLatin1String("$$"), QLatin1String("~"));
+                row[k] = QString(cell)
+                             .replace(QLatin1String("&&"), QLatin1String("|"))
+                             .replace(QLatin1String("$$"), QLatin1String("~"));
             else
                 row[k] = decode_text_cell(cell);
         }
@@ -117,7 +118,7 @@ QList<QStringList> split_rows(const QString& value, QChar cell_separator, bool o
 
 const QStringList& field_column_names()
 {
-    static const QStringList names = {"Type", "X",       "Y",    "Align", "Angle", "Kern",
+    static const QStringList names = {"Type",    "X",    "Y",    "Align", "Angle", "Kern",
                                       "Leading", "Text", "Font", "Size",  "Color", "If"};
     return names;
 }
@@ -142,29 +143,73 @@ void settings_data::set(const QString& key, const QString& text)
 
 const QStringList& settings_keys()
 {
-    static const QStringList keys = {
-        "variable_box", "num_start",     "digits",      "skip",         "of_pages",     "prefix_text",
-        "suffix_text",  "group",         "font_name",   "text_color_picker", "text_col", "over_print",
-        "fill_opacity", "stroke_color_picker", "stroke_col", "stroke_width", "use_as_template",
-        "place_template", "pg_no",       "qty_field_name", "multiples", "reverse",      "start",
-        "colrow",       "layout",        "auto_rotate", "sheetx",       "sheety",       "printx",
-        "printy",       "cols",          "rows",        "cardx",        "cardy",        "gutterx",
-        "guttery",      "marginl",       "marginb",     "cut_stack",    "qty_per_file", "pg_set",
-        "bleed",        "reg_mark",      "rm_width",    "rm_height",    "rm_offset",    "rm_align",
-        "rm_stroke",    "var_start",     "var_end",     "missing_glyph", "ignore_linebreak", "pref_unit",
-        "orientation",  "konstants"};
+    static const QStringList keys = {"variable_box",
+                                     "num_start",
+                                     "digits",
+                                     "skip",
+                                     "of_pages",
+                                     "prefix_text",
+                                     "suffix_text",
+                                     "group",
+                                     "font_name",
+                                     "text_color_picker",
+                                     "text_col",
+                                     "over_print",
+                                     "fill_opacity",
+                                     "stroke_color_picker",
+                                     "stroke_col",
+                                     "stroke_width",
+                                     "use_as_template",
+                                     "place_template",
+                                     "pg_no",
+                                     "qty_field_name",
+                                     "multiples",
+                                     "reverse",
+                                     "start",
+                                     "colrow",
+                                     "layout",
+                                     "auto_rotate",
+                                     "sheetx",
+                                     "sheety",
+                                     "printx",
+                                     "printy",
+                                     "cols",
+                                     "rows",
+                                     "cardx",
+                                     "cardy",
+                                     "gutterx",
+                                     "guttery",
+                                     "marginl",
+                                     "marginb",
+                                     "cut_stack",
+                                     "qty_per_file",
+                                     "pg_set",
+                                     "bleed",
+                                     "reg_mark",
+                                     "rm_width",
+                                     "rm_height",
+                                     "rm_offset",
+                                     "rm_align",
+                                     "rm_stroke",
+                                     "var_start",
+                                     "var_end",
+                                     "missing_glyph",
+                                     "ignore_linebreak",
+                                     "pref_unit",
+                                     "orientation",
+                                     "konstants"};
     return keys;
 }
 
 bool is_settings_key(const QString& key)
 {
-    return key.compare(QLatin1String("stroke_opacity"), Qt::CaseInsensitive) == 0
-           || settings_keys().contains(key, Qt::CaseInsensitive);
+    return key.compare(QLatin1String("stroke_opacity"), Qt::CaseInsensitive) == 0 ||
+           settings_keys().contains(key, Qt::CaseInsensitive);
 }
 
 bool is_old_settings_key(const QString& key)
 {
-    static const QStringList newer = {"qty_per_file", "cut_stack", "pg_set",        "rm_stroke",
+    static const QStringList newer = {"qty_per_file",  "cut_stack",        "pg_set",      "rm_stroke",
                                       "missing_glyph", "ignore_linebreak", "orientation", "pref_unit"};
     return is_settings_key(key) && !newer.contains(key, Qt::CaseInsensitive);
 }
@@ -192,8 +237,8 @@ parameter_line settings_parameter_line(const settings_data& settings)
     line += QStringLiteral("variable_box~") + rows.join(u'#') + u'|';
 
     for (const QString& key : settings_keys()) {
-        if (key == QLatin1String("variable_box") || key == QLatin1String("orientation")
-            || key == QLatin1String("konstants"))
+        if (key == QLatin1String("variable_box") || key == QLatin1String("orientation") ||
+            key == QLatin1String("konstants"))
             continue;
         const QString v = settings.value(key);
         const QString bad = first_held(v, {"|", "~", "\r", "\n"});
@@ -263,9 +308,15 @@ QList<settings_item> parse_parameter_line(const QString& line)
     return items;
 }
 
-QList<QStringList> decode_field_rows(const QString& value) { return split_rows(value, u'\t', false); }
+QList<QStringList> decode_field_rows(const QString& value)
+{
+    return split_rows(value, u'\t', false);
+}
 
-QList<QStringList> decode_old_field_rows(const QString& value) { return split_rows(value, u'^', true); }
+QList<QStringList> decode_old_field_rows(const QString& value)
+{
+    return split_rows(value, u'^', true);
+}
 
 QList<konstant_row> decode_konstants(const QString& value)
 {

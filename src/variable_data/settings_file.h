@@ -23,9 +23,9 @@ struct konstant_row {
 
 /// A job's settings as the window holds them when it saves or loads.
 struct settings_data {
-    QList<QStringList> variable_box;  // field rows of field_columns cells
+    QList<QStringList> variable_box;           // field rows of field_columns cells
     QList<std::pair<QString, QString>> values; // the other items, key and text as shown
-    QStringList orientation;           // the Angle cells
+    QStringList orientation;                   // the Angle cells
     QList<konstant_row> konstants;
 
     /// The value of a key (ignoring case), empty when absent; set replaces or appends.

@@ -17,11 +17,36 @@ constexpr int max_marker_passes = 10000;
 constexpr int max_call_passes = 100000;
 constexpr qsizetype max_text_length = 1 << 20;
 
-bool is_held(char32_t c) { return c >= detail::held_base && c <= detail::held_base + 0xFFFD; }
+bool is_held(char32_t c)
+{
+    return c >= detail::held_base && c <= detail::held_base + 0xFFFD;
+}
 
 enum class system_variable {
-    infile, outfile, datafile, counter, card, page, pagefb, set, setpage, skip_back, skip,
-    plus_one, minus_one, stack, save, restore, prefix, suffix, number, enumber, row, col, all, reset
+    infile,
+    outfile,
+    datafile,
+    counter,
+    card,
+    page,
+    pagefb,
+    set,
+    setpage,
+    skip_back,
+    skip,
+    plus_one,
+    minus_one,
+    stack,
+    save,
+    restore,
+    prefix,
+    suffix,
+    number,
+    enumber,
+    row,
+    col,
+    all,
+    reset
 };
 
 const QHash<QString, system_variable>& system_variables()
@@ -57,7 +82,10 @@ const QHash<QString, system_variable>& system_variables()
     return table;
 }
 
-QString file_name(const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).fileName(); }
+QString file_name(const QString& path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).fileName();
+}
 
 // A number padded to the job's digit count ("Digits" 4 gives 0007).
 QString padded_number(const eval_context& ctx, double n)
@@ -74,8 +102,8 @@ QString running_number(const eval_context& ctx, double offset)
     if (m.digits == QLatin1String("R") || m.digits == QLatin1String("r")) {
         const QString numeral = core::roman_numeral(whole_number(n), m.digits);
         if (m.of_pages)
-            return m.prefix_text + numeral + QStringLiteral(" of ")
-                   + core::roman_numeral(whole_number(q), m.digits) + u' ' + m.suffix_text;
+            return m.prefix_text + numeral + QStringLiteral(" of ") + core::roman_numeral(whole_number(q), m.digits) +
+                   u' ' + m.suffix_text;
         return m.prefix_text + numeral + m.suffix_text;
     }
     if (m.of_pages)
@@ -88,8 +116,8 @@ QString end_number(const eval_context& ctx)
     const numbering_settings& m = ctx.numbering;
     const double e = static_cast<double>(ctx.page_no) + number_value(m.skip) - 1;
     if (m.of_pages)
-        return m.prefix_text + number_text(e) + QStringLiteral(" of ") + number_text(number_value(m.pg_qty)) + u' '
-               + m.suffix_text;
+        return m.prefix_text + number_text(e) + QStringLiteral(" of ") + number_text(number_value(m.pg_qty)) + u' ' +
+               m.suffix_text;
     return m.prefix_text + padded_number(ctx, e) + m.suffix_text;
 }
 
@@ -106,8 +134,8 @@ QString system_value(eval_context& ctx, system_variable var, double step)
     case system_variable::card: return QString::number(ctx.cv);
     case system_variable::page: return QString::number(ctx.sheet_no);
     case system_variable::pagefb:
-        return number_text(std::ceil(static_cast<double>(ctx.sheet_no) / 2))
-               + (ctx.sheet_no % 2 != 0 ? QStringLiteral(" Front") : QStringLiteral(" Back"));
+        return number_text(std::ceil(static_cast<double>(ctx.sheet_no) / 2)) +
+               (ctx.sheet_no % 2 != 0 ? QStringLiteral(" Front") : QStringLiteral(" Back"));
     case system_variable::set: {
         const double per_set = number_value(m.pg_set);
         return per_set > 0 ? number_text(std::ceil(static_cast<double>(ctx.sheet_no) / per_set)) : QString();
@@ -163,14 +191,14 @@ QString marker_value(eval_context& ctx, const QString& name)
         return *v;
     QString base = name;
     double step = 0;
-    if (name.startsWith(QLatin1String("$number+"), Qt::CaseInsensitive)
-        || name.startsWith(QLatin1String("$number-"), Qt::CaseInsensitive)) {
+    if (name.startsWith(QLatin1String("$number+"), Qt::CaseInsensitive) ||
+        name.startsWith(QLatin1String("$number-"), Qt::CaseInsensitive)) {
         // The character after "$number" only selects the form: "-2" adds 2 as "+2" does.
         step = number_value(name.mid(8));
         base = QStringLiteral("$number");
-    } else if (name.startsWith(QLatin1String("$counter+"), Qt::CaseInsensitive)
-               || name.startsWith(QLatin1String("$counter-"), Qt::CaseInsensitive)
-               || name.startsWith(QLatin1String("$counter="), Qt::CaseInsensitive)) {
+    } else if (name.startsWith(QLatin1String("$counter+"), Qt::CaseInsensitive) ||
+               name.startsWith(QLatin1String("$counter-"), Qt::CaseInsensitive) ||
+               name.startsWith(QLatin1String("$counter="), Qt::CaseInsensitive)) {
         step = number_value(name.mid(9));
         if (name.at(8) == u'=')
             ctx.counter = 0;
@@ -201,8 +229,8 @@ QString hold(const QString& value, const QString& v_start, const QString& v_end)
     for (QChar c : value) {
         const char16_t u = c.unicode();
         // Letters and digits stay as they are, so that functions can change their case.
-        const bool symbol = !c.isLetterOrNumber() && !c.isSurrogate()
-                            && ((u < 0x80 && u > 0x20) || v_start.contains(c) || v_end.contains(c));
+        const bool symbol = !c.isLetterOrNumber() && !c.isSurrogate() &&
+                            ((u < 0x80 && u > 0x20) || v_start.contains(c) || v_end.contains(c));
         if (symbol) {
             const char32_t held = held_base + u;
             out += QChar(QChar::highSurrogate(held));
@@ -214,7 +242,10 @@ QString hold(const QString& value, const QString& v_start, const QString& v_end)
     return out;
 }
 
-int compare_text(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
+int compare_text(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
 
 QStringList plain_pieces(const QString& held_args)
 {
@@ -273,7 +304,10 @@ bool compare_holds(const comparison& c, bool alternatives)
 
 } // namespace detail
 
-QString literal_text(const QString& value) { return detail::hold(value, QString(), QString()); }
+QString literal_text(const QString& value)
+{
+    return detail::hold(value, QString(), QString());
+}
 
 QString plain_text(const QString& held)
 {
@@ -314,8 +348,7 @@ QString get_text(eval_context& ctx, const QString& input)
                 return true;
         return false;
     };
-    const Qt::CaseSensitivity cs =
-        has_letter(v_start) || has_letter(v_end) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs = has_letter(v_start) || has_letter(v_end) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     QString text = input;
     qsizetype from = 0;
     for (int pass = 0; pass < max_marker_passes; ++pass) {

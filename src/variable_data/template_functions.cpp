@@ -17,10 +17,19 @@ namespace {
 using detail::piece;
 using std::optional;
 
-std::u32string chars_of(const QString& s) { return s.toStdU32String(); }
-QString text_of(const std::u32string& s) { return QString::fromStdU32String(s); }
+std::u32string chars_of(const QString& s)
+{
+    return s.toStdU32String();
+}
+QString text_of(const std::u32string& s)
+{
+    return QString::fromStdU32String(s);
+}
 
-int64_t clamp_count(int64_t n) { return std::clamp<int64_t>(n, 0, std::numeric_limits<int32_t>::max()); }
+int64_t clamp_count(int64_t n)
+{
+    return std::clamp<int64_t>(n, 0, std::numeric_limits<int32_t>::max());
+}
 
 QString left_chars(const QString& s, int64_t n)
 {
@@ -44,7 +53,10 @@ QString mid_chars(const QString& s, int64_t p, int64_t n)
     return text_of(c.substr(static_cast<size_t>(start), static_cast<size_t>(clamp_count(n))));
 }
 
-bool is_white(char32_t c) { return QChar::isSpace(c); }
+bool is_white(char32_t c)
+{
+    return QChar::isSpace(c);
+}
 
 QString trim_chars(const QString& s, bool front, bool back)
 {
@@ -181,7 +193,10 @@ optional<QString> if_function(const QString& held_args)
     return plain_text(detail::compare_holds(*c, false) ? held.value(1) : held.value(2));
 }
 
-bool unique_flag(const QString& flag) { return flag.compare(QLatin1String("u"), Qt::CaseInsensitive) == 0; }
+bool unique_flag(const QString& flag)
+{
+    return flag.compare(QLatin1String("u"), Qt::CaseInsensitive) == 0;
+}
 
 // Draws values until one has not been handed out in unique mode; gives up after a
 // bounded number of tries (every value already used) with the empty text.
@@ -226,7 +241,10 @@ QString positional_text(double n)
     return t;
 }
 
-QString zeros(int64_t k) { return core::repeat_text(QStringLiteral("0"), std::min<int64_t>(k, max_count)); }
+QString zeros(int64_t k)
+{
+    return core::repeat_text(QStringLiteral("0"), std::min<int64_t>(k, max_count));
+}
 
 QString format_function(const QStringList& args)
 {
@@ -297,8 +315,8 @@ QString count_function(const eval_context& ctx, const QStringList& args, bool by
         } else {
             order = detail::compare_text(cell, x);
         }
-        const bool match = (which == 0 && order == 0) || (which == 1 && order != 0) || (which == 2 && order > 0)
-                           || (which == 3 && order < 0) || (which == 4 && order >= 0) || (which == 5 && order <= 0);
+        const bool match = (which == 0 && order == 0) || (which == 1 && order != 0) || (which == 2 && order > 0) ||
+                           (which == 3 && order < 0) || (which == 4 && order >= 0) || (which == 5 && order <= 0);
         counter += match ? 1 : 0;
     }
     return QString::number(counter);
@@ -333,10 +351,51 @@ QString count_all_function(const eval_context& ctx, const QStringList& args)
 }
 
 enum class fn {
-    date, right, upper, lower, title, chr, chr_hex, asc_hex, hex, trim, ltrim, rtrim, single_space,
-    reverse_text, no_space, in_words, in_words_upper, in_words_lower, in_digits, in_digits_upper,
-    in_digits_lower, mid, left, field, replace, if_, spell, sum, mul, div, mod, modv, abs, floor, ceil,
-    min, max, randomr, randomn, randoma, format, total, count, count_val, count_all
+    date,
+    right,
+    upper,
+    lower,
+    title,
+    chr,
+    chr_hex,
+    asc_hex,
+    hex,
+    trim,
+    ltrim,
+    rtrim,
+    single_space,
+    reverse_text,
+    no_space,
+    in_words,
+    in_words_upper,
+    in_words_lower,
+    in_digits,
+    in_digits_upper,
+    in_digits_lower,
+    mid,
+    left,
+    field,
+    replace,
+    if_,
+    spell,
+    sum,
+    mul,
+    div,
+    mod,
+    modv,
+    abs,
+    floor,
+    ceil,
+    min,
+    max,
+    randomr,
+    randomn,
+    randoma,
+    format,
+    total,
+    count,
+    count_val,
+    count_all
 };
 
 struct fn_entry {
@@ -345,18 +404,51 @@ struct fn_entry {
 };
 
 const fn_entry function_table[] = {
-    {"date", fn::date}, {"right", fn::right}, {"upper", fn::upper}, {"lower", fn::lower},
-    {"title", fn::title}, {"chr", fn::chr}, {"chr_hex", fn::chr_hex}, {"asc_hex", fn::asc_hex},
-    {"hex", fn::hex}, {"trim", fn::trim}, {"ltrim", fn::ltrim}, {"rtrim", fn::rtrim},
-    {"single_space", fn::single_space}, {"reverse_text", fn::reverse_text}, {"no_space", fn::no_space},
-    {"in_words", fn::in_words}, {"in_words_upper", fn::in_words_upper}, {"in_words_lower", fn::in_words_lower},
-    {"in_digits", fn::in_digits}, {"in_digits_upper", fn::in_digits_upper},
-    {"in_digits_lower", fn::in_digits_lower}, {"mid", fn::mid}, {"left", fn::left}, {"field", fn::field},
-    {"replace", fn::replace}, {"if", fn::if_}, {"spell", fn::spell}, {"sum", fn::sum}, {"mul", fn::mul},
-    {"div", fn::div}, {"mod", fn::mod}, {"modv", fn::modv}, {"abs", fn::abs}, {"floor", fn::floor},
-    {"ceil", fn::ceil}, {"min", fn::min}, {"max", fn::max}, {"randomr", fn::randomr},
-    {"randomn", fn::randomn}, {"randoma", fn::randoma}, {"format", fn::format}, {"total", fn::total},
-    {"count", fn::count}, {"count_val", fn::count_val}, {"count_all", fn::count_all},
+    {"date", fn::date},
+    {"right", fn::right},
+    {"upper", fn::upper},
+    {"lower", fn::lower},
+    {"title", fn::title},
+    {"chr", fn::chr},
+    {"chr_hex", fn::chr_hex},
+    {"asc_hex", fn::asc_hex},
+    {"hex", fn::hex},
+    {"trim", fn::trim},
+    {"ltrim", fn::ltrim},
+    {"rtrim", fn::rtrim},
+    {"single_space", fn::single_space},
+    {"reverse_text", fn::reverse_text},
+    {"no_space", fn::no_space},
+    {"in_words", fn::in_words},
+    {"in_words_upper", fn::in_words_upper},
+    {"in_words_lower", fn::in_words_lower},
+    {"in_digits", fn::in_digits},
+    {"in_digits_upper", fn::in_digits_upper},
+    {"in_digits_lower", fn::in_digits_lower},
+    {"mid", fn::mid},
+    {"left", fn::left},
+    {"field", fn::field},
+    {"replace", fn::replace},
+    {"if", fn::if_},
+    {"spell", fn::spell},
+    {"sum", fn::sum},
+    {"mul", fn::mul},
+    {"div", fn::div},
+    {"mod", fn::mod},
+    {"modv", fn::modv},
+    {"abs", fn::abs},
+    {"floor", fn::floor},
+    {"ceil", fn::ceil},
+    {"min", fn::min},
+    {"max", fn::max},
+    {"randomr", fn::randomr},
+    {"randomn", fn::randomn},
+    {"randoma", fn::randoma},
+    {"format", fn::format},
+    {"total", fn::total},
+    {"count", fn::count},
+    {"count_val", fn::count_val},
+    {"count_all", fn::count_all},
 };
 
 const QHash<QString, fn>& function_index()
@@ -456,10 +548,8 @@ optional<QString> run_function(eval_context& ctx, const QString& name, const QSt
     case fn::mod: return remainder(args, false);
     case fn::modv: return remainder(args, true);
     case fn::abs: return number_text(std::fabs(number_value(whole)));
-    case fn::floor:
-        return number_text(std::floor(number_value(piece(args, 1)) / number_value(piece(args, 2))));
-    case fn::ceil:
-        return number_text(std::ceil(number_value(piece(args, 1)) / number_value(piece(args, 2))));
+    case fn::floor: return number_text(std::floor(number_value(piece(args, 1)) / number_value(piece(args, 2))));
+    case fn::ceil: return number_text(std::ceil(number_value(piece(args, 1)) / number_value(piece(args, 2))));
     case fn::min: return extreme(args, true);
     case fn::max: return extreme(args, false);
     case fn::randomr: {

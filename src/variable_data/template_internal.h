@@ -37,7 +37,6 @@ std::optional<comparison> split_comparison(const QString& held, const char* cons
 bool compare_holds(const comparison& c, bool alternatives);
 
 /// One template function by name (ignoring case); nullopt when the call stays as written.
-std::optional<QString> run_function(eval_context& ctx, const QString& name, const QString& held_args,
-                                    bool* known);
+std::optional<QString> run_function(eval_context& ctx, const QString& name, const QString& held_args, bool* known);
 
 } // namespace vd::detail

@@ -9,16 +9,32 @@ namespace vd {
 
 int64_t font_style(const QString& name)
 {
-    static const QHash<QString, int64_t> styles = {
-        {"black", 943718400},     {"bold", 734003200},         {"bolditalic", 734003201},
-        {"condensed", 768},       {"dbunderline", 32},         {"demibold", 629145600},
-        {"expanded", 1792},       {"extrabold", 838860800},    {"extracondensed", 512},
-        {"extraexpanded", 2048},  {"extralight", 209715200},   {"italic", 1},
-        {"light", 314572800},     {"medium", 524288000},       {"none", 0},
-        {"normal", 1280},         {"regular", 419430400},      {"semicondensed", 1024},
-        {"semiexpanded", 1536},   {"striked", 8},              {"thin", 104857600},
-        {"ultrablack", 1048576000}, {"ultracondensed", 256},   {"ultraexpanded", 2304},
-        {"underlined", 4},        {"verticalmode", 16}};
+    static const QHash<QString, int64_t> styles = {{"black", 943718400},
+                                                   {"bold", 734003200},
+                                                   {"bolditalic", 734003201},
+                                                   {"condensed", 768},
+                                                   {"dbunderline", 32},
+                                                   {"demibold", 629145600},
+                                                   {"expanded", 1792},
+                                                   {"extrabold", 838860800},
+                                                   {"extracondensed", 512},
+                                                   {"extraexpanded", 2048},
+                                                   {"extralight", 209715200},
+                                                   {"italic", 1},
+                                                   {"light", 314572800},
+                                                   {"medium", 524288000},
+                                                   {"none", 0},
+                                                   {"normal", 1280},
+                                                   {"regular", 419430400},
+                                                   {"semicondensed", 1024},
+                                                   {"semiexpanded", 1536},
+                                                   {"striked", 8},
+                                                   {"thin", 104857600},
+                                                   {"ultrablack", 1048576000},
+                                                   {"ultracondensed", 256},
+                                                   {"ultraexpanded", 2304},
+                                                   {"underlined", 4},
+                                                   {"verticalmode", 16}};
     return styles.value(name.toLower(), 0);
 }
 

@@ -21,9 +21,9 @@ using text_width_fn = std::function<double(const font_choice& font, const QStrin
 
 struct string_width {
     double width = 0;
-    int64_t characters = 0;  // characters of the measured pieces
+    int64_t characters = 0; // characters of the measured pieces
     bool font_selected = false;
-    font_choice last_font;   // the font of the last measured piece (size scaled)
+    font_choice last_font; // the font of the last measured piece (size scaled)
 };
 
 /// Measures text as drawn: codes "$fn", "$fs", "$ft", "$df" change the font for the

@@ -17,7 +17,10 @@ int64_t whole_number(double value)
     return static_cast<int64_t>(t);
 }
 
-int64_t whole_number(const QString& text) { return whole_number(number_value(text)); }
+int64_t whole_number(const QString& text)
+{
+    return whole_number(number_value(text));
+}
 
 QString number_text(double value)
 {

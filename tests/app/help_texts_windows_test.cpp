@@ -101,9 +101,8 @@ TEST_F(HelpTexts, NameOnlyTheControlsOfTheirOwnWindow)
         for (const QString& name : quoted_names(help->text)) {
             if (r.elsewhere.contains(name))
                 continue;
-            EXPECT_TRUE(shown.contains(plain(name)))
-                << help->name.toStdString() << " names \"" << name.toStdString() << "\", which "
-                << r.tool << " does not show";
+            EXPECT_TRUE(shown.contains(plain(name))) << help->name.toStdString() << " names \"" << name.toStdString()
+                                                     << "\", which " << r.tool << " does not show";
         }
         w->close();
     }

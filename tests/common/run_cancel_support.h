@@ -1,6 +1,6 @@
 #pragma once
-// Runs of the kit's run loop: a view that records what a run showed and told, a run over one input that is cancelled at the writer's n-th cancel check,
-// and the writer frame's temporary files left in a folder.
+// Runs of the kit's run loop: a view that records what a run showed and told, a run over one input that is cancelled at
+// the writer's n-th cancel check, and the writer frame's temporary files left in a folder.
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,7 @@ namespace vexa_test {
 struct recording_view : toolkit::run_view {
     QStringList told, failed, summaries, stages;
     int stopped = 0;
-    QList<qint64> values;  // every value the bar showed
+    QList<qint64> values; // every value the bar showed
     bool bar_visible = false;
 
     void show_current_file(const QString&) override {}
@@ -33,7 +33,7 @@ struct recording_view : toolkit::run_view {
 
 struct cancelled_run {
     recording_view view;
-    int checks = 0;  // the writer's cancel checks, the one that found the cancel included
+    int checks = 0; // the writer's cancel checks, the one that found the cancel included
 };
 
 /// Runs `write` over `input` by hand; the run is cancelled (as Escape does) when the
@@ -43,7 +43,8 @@ inline void run_and_cancel(cancelled_run& out, const QString& input, const toolk
 {
     toolkit::run_context context{{input}, "mm", ""};
     toolkit::run_loop loop(out.view, context);
-    loop.run([&](const toolkit::reporter& report, const QString& file, const QStringList& run_inputs) {
+    loop.run(
+        [&](const toolkit::reporter& report, const QString& file, const QStringList& run_inputs) {
         toolkit::reporter counted = report;
         counted.cancel_check = [&] {
             if (++out.checks == at)
@@ -51,7 +52,8 @@ inline void run_and_cancel(cancelled_run& out, const QString& input, const toolk
             return report.cancelled();
         };
         return write(counted, file, run_inputs);
-    }, [](int, const QString&) { return QStringLiteral("done"); });
+        },
+        [](int, const QString&) { return QStringLiteral("done"); });
 }
 
 /// The writer frame's temporary files in `folder` ("." + output name + ".*.tmp").

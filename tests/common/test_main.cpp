@@ -17,8 +17,7 @@
 // third-party libraries only), found beside this source file, so a plain ctest run checks
 // leaks as build.sh does. LSAN_OPTIONS still overrides it. This runs before main and
 // before the sanitizers are ready, so it is not instrumented and only copies characters.
-extern "C" __attribute__((no_sanitize("address", "undefined"))) const char*
-__lsan_default_options()
+extern "C" __attribute__((no_sanitize("address", "undefined"))) const char* __lsan_default_options()
 {
     static char options[4096];
     static const char prefix[] = "suppressions=";
@@ -57,7 +56,6 @@ __lsan_default_options()
 #endif
 
 namespace {
-
 
 } // namespace
 

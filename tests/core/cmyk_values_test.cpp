@@ -41,13 +41,12 @@ struct cmyk_dialog : ::testing::Test {
     }
     QStringList fields() const
     {
-        return {dialog->cyan()->text(), dialog->magenta()->text(), dialog->yellow()->text(),
-                dialog->black()->text()};
+        return {dialog->cyan()->text(), dialog->magenta()->text(), dialog->yellow()->text(), dialog->black()->text()};
     }
     QList<int> sliders() const
     {
-        return {dialog->cyan_slider()->value(), dialog->magenta_slider()->value(),
-                dialog->yellow_slider()->value(), dialog->black_slider()->value()};
+        return {dialog->cyan_slider()->value(), dialog->magenta_slider()->value(), dialog->yellow_slider()->value(),
+                dialog->black_slider()->value()};
     }
     void set_fields(const QStringList& v)
     {
@@ -63,9 +62,8 @@ TEST(cmyk_texts, components_preview_and_copy)
     const struct {
         double percent;
         const char* text;
-    } components[] = {{0, "0"},      {50, ".50"},  {100, "1"},   {5, ".05"},  {12.3, ".12"},
-                      {99.6, "1"},   {0.4, "0"},   {25, ".25"},  {33.9, ".34"},
-                      {150, "1"},    {-5, "0"}};
+    } components[] = {{0, "0"},   {50, ".50"}, {100, "1"},    {5, ".05"}, {12.3, ".12"}, {99.6, "1"},
+                      {0.4, "0"}, {25, ".25"}, {33.9, ".34"}, {150, "1"}, {-5, "0"}};
     for (const auto& c : components)
         EXPECT_EQ(core::cmyk_component_text(c.percent), c.text) << c.percent;
 
@@ -78,9 +76,9 @@ TEST(cmyk_texts, components_preview_and_copy)
         QColor rgb;
         std::array<int, 4> cmyk;
     } copies[] = {
-        {QColor(255, 255, 255), {0, 0, 0, 0}},   {QColor(255, 0, 0), {0, 100, 100, 0}},
-        {QColor(0, 128, 255), {100, 49, 0, 0}},  {QColor(200, 150, 100), {0, 24, 50, 21}},
-        {QColor(128, 128, 128), {0, 0, 0, 49}},  {QColor(0, 0, 0), {0, 0, 0, 100}},
+        {QColor(255, 255, 255), {0, 0, 0, 0}},  {QColor(255, 0, 0), {0, 100, 100, 0}},
+        {QColor(0, 128, 255), {100, 49, 0, 0}}, {QColor(200, 150, 100), {0, 24, 50, 21}},
+        {QColor(128, 128, 128), {0, 0, 0, 49}}, {QColor(0, 0, 0), {0, 0, 0, 100}},
     };
     for (const auto& c : copies)
         EXPECT_EQ(core::cmyk_percent_of(c.rgb), c.cmyk) << c.rgb.name().toStdString();
@@ -309,8 +307,7 @@ TEST_F(pickers, custom_opens_the_dialog_except_in_a_replay)
     EXPECT_EQ(answers.texts("modal"), QStringList{"CMYK Color Values"});
     EXPECT_EQ(w->cut_color()->text(), ".25 0 0 0");
 
-    answers.modal_actions.push_back(
-        [](ui::window& d) { dynamic_cast<core::cmyk_values&>(d).PushButton1()->push(); });
+    answers.modal_actions.push_back([](ui::window& d) { dynamic_cast<core::cmyk_values&>(d).PushButton1()->push(); });
     EXPECT_EQ(w->fill()->color_value(10), "");
     EXPECT_EQ(core::cmyk_text, "");
 }

@@ -23,8 +23,7 @@ QString qpath(const std::filesystem::path& p)
 }
 
 // A 2 x 2 TIFF with the given samples, photometric interpretation and extra samples.
-void write_tiff(const QString& path, std::uint16_t samples, std::uint16_t photometric,
-                std::uint16_t extra)
+void write_tiff(const QString& path, std::uint16_t samples, std::uint16_t photometric, std::uint16_t extra)
 {
     TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
     ASSERT_NE(t, nullptr);

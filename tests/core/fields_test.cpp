@@ -83,18 +83,15 @@ TEST(length_field_texts, typing_and_leaving)
         const char* typed;
         const char* shown;
     } typing[] = {
-        {"in", "25m", "25m"},      {"in", "25mm", "0.98"},   {"in", "25.4mm", "1.00"},
-        {"mm", "1in", "25.40"},    {"mm", "2cm", "20.00"},   {"pt", "1in", "72.00"},
-        {"mm", "72pt", "25.40"},   {"in", "36pt", "0.50"},   {"mm", "10pt", "3.53"},
-        {"mm", "min", "min"},      {"mm", "MAX", "MAX"},     {"mm", "mi", "mi"},
-        {"mm", "mm", ""},          {"mm", "5mm ", "5mm "},   {"mm", "W5mm", "W5mm"},
-        {"mm", "Margin", "Margin"}, {"mm", "M2cm", "M2cm"},  {"mm", "-3cm", "-30.00"},
-        {"mm", "5 in", "127.00"},  {"mm", "12", "12"},
+        {"in", "25m", "25m"},   {"in", "25mm", "0.98"},   {"in", "25.4mm", "1.00"}, {"mm", "1in", "25.40"},
+        {"mm", "2cm", "20.00"}, {"pt", "1in", "72.00"},   {"mm", "72pt", "25.40"},  {"in", "36pt", "0.50"},
+        {"mm", "10pt", "3.53"}, {"mm", "min", "min"},     {"mm", "MAX", "MAX"},     {"mm", "mi", "mi"},
+        {"mm", "mm", ""},       {"mm", "5mm ", "5mm "},   {"mm", "W5mm", "W5mm"},   {"mm", "Margin", "Margin"},
+        {"mm", "M2cm", "M2cm"}, {"mm", "-3cm", "-30.00"}, {"mm", "5 in", "127.00"}, {"mm", "12", "12"},
     };
     for (const auto& c : typing) {
         core::pref_unit = c.unit;
-        EXPECT_EQ(core::measure_typed_text(QString::fromUtf8(c.typed)), c.shown)
-            << c.typed << " in " << c.unit;
+        EXPECT_EQ(core::measure_typed_text(QString::fromUtf8(c.typed)), c.shown) << c.typed << " in " << c.unit;
     }
 
     const struct {
@@ -102,16 +99,25 @@ TEST(length_field_texts, typing_and_leaving)
         const char* measure;
         const char* measure_n;
     } leaving[] = {
-        {"7", "7.00", "7.00"},     {"-3.5", "-3.50", "-3.50"}, {"1.234", "1.23", "1.23"},
-        {"0", "0", "0.00"},        {"-", "-", "-0.00"},        {"-0", "-0", "-0.00"},
-        {"abc", "abc", "0.00"},    {"W12", "W12", "W12"},      {"M5", "M5", "M5"},
-        {"r", "r", "r"},           {"", "", ""},               {"max", "max", "max"},
-        {"MIN", "MIN", "MIN"},     {"5mm ", "5.00", "5.00"},   {"0.0", "0.0", "0.00"},
+        {"7", "7.00", "7.00"},
+        {"-3.5", "-3.50", "-3.50"},
+        {"1.234", "1.23", "1.23"},
+        {"0", "0", "0.00"},
+        {"-", "-", "-0.00"},
+        {"-0", "-0", "-0.00"},
+        {"abc", "abc", "0.00"},
+        {"W12", "W12", "W12"},
+        {"M5", "M5", "M5"},
+        {"r", "r", "r"},
+        {"", "", ""},
+        {"max", "max", "max"},
+        {"MIN", "MIN", "MIN"},
+        {"5mm ", "5.00", "5.00"},
+        {"0.0", "0.0", "0.00"},
     };
     for (const auto& c : leaving) {
         EXPECT_EQ(core::measure_lost_focus_text(QString::fromUtf8(c.text)), c.measure) << c.text;
-        EXPECT_EQ(core::measure_n_lost_focus_text(QString::fromUtf8(c.text)), c.measure_n)
-            << c.text;
+        EXPECT_EQ(core::measure_n_lost_focus_text(QString::fromUtf8(c.text)), c.measure_n) << c.text;
     }
 }
 
@@ -204,4 +210,3 @@ TEST_F(fields, shortcut_keys_and_pages)
 }
 
 } // namespace
-

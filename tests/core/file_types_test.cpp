@@ -21,8 +21,7 @@ TEST(file_types, the_seven_types_in_order)
         EXPECT_EQ(t->mac_type.size(), 4) << t->name.toStdString();
     }
     EXPECT_EQ(names.join(u';'), core::all_file_types());
-    EXPECT_EQ(core::all_file_types(),
-              "application/pdf;text/plain;template;script;image/jpeg;image/png;image/tiff");
+    EXPECT_EQ(core::all_file_types(), "application/pdf;text/plain;template;script;image/jpeg;image/png;image/tiff");
     EXPECT_EQ(&core::pdf_file_type(), list[0]);
     EXPECT_EQ(&core::tiff_file_type(), list[6]);
     EXPECT_EQ(core::pdf_file_type().mac_type, "PDF ");

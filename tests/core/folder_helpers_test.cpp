@@ -43,8 +43,7 @@ TEST_F(folder_helpers, files_first_then_folders_deepest_first)
     touch(f + "/c.txt");
     core::folder_tree tree;
     core::collect_files(f, tree, tell);
-    EXPECT_EQ(tree.tree_files,
-              (QStringList{f + "/S/T/d.txt", f + "/S/b.txt", f + "/a.txt", f + "/c.txt"}));
+    EXPECT_EQ(tree.tree_files, (QStringList{f + "/S/T/d.txt", f + "/S/b.txt", f + "/a.txt", f + "/c.txt"}));
     EXPECT_EQ(tree.tree_folders, (QStringList{f, f + "/S", f + "/S/T"}));
 
     EXPECT_TRUE(core::delete_folder_tree(f, tell));
@@ -105,8 +104,7 @@ TEST_F(folder_helpers, a_file_that_cannot_go_stops_the_walk)
     if (geteuid() == 0)
         vexa_test::run_command({"chattr", "-i", b});
     else
-        QFile::setPermissions(f + "/S", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ExeOwner);
+        QFile::setPermissions(f + "/S", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(deleted);
     EXPECT_EQ(told, QStringList{"Aborting process. Unable to delete b.txt"});
     EXPECT_TRUE(QFileInfo::exists(f + "/S/b.txt"));

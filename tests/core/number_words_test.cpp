@@ -29,8 +29,7 @@ TEST(number_words, amounts_in_words)
         {"1000000", "Ten Lakhs"},
         {"10000000", "One Crore"},
         {"25000000", "Two Crores Fifty Lakhs"},
-        {"123456789",
-         "Twelve Crores Thirty Four Lakhs Fifty Six Thousand Seven Hundred Eighty Nine"},
+        {"123456789", "Twelve Crores Thirty Four Lakhs Fifty Six Thousand Seven Hundred Eighty Nine"},
         {"1000000000", "One Billion"},
         {"1234567890.25", "One Billion Twenty Three Crores Forty Five Lakhs Sixty Seven "
                           "Thousand Eight Hundred Ninety Point Two Five"},
@@ -56,16 +55,13 @@ TEST(number_words, amounts_in_words)
                          "Lakhs Eighty Nine Thousand Twelve"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(core::number_in_words(QString::fromUtf8(c.number), "Title"), c.words)
-            << c.number;
+        EXPECT_EQ(core::number_in_words(QString::fromUtf8(c.number), "Title"), c.words) << c.number;
 }
 
 TEST(number_words, letter_case_words)
 {
-    EXPECT_EQ(core::number_in_words("123456", "Upper"),
-              "ONE LAKH TWENTY THREE THOUSAND FOUR HUNDRED FIFTY SIX");
-    EXPECT_EQ(core::number_in_words("123456", "Lower"),
-              "one lakh twenty three thousand four hundred fifty six");
+    EXPECT_EQ(core::number_in_words("123456", "Upper"), "ONE LAKH TWENTY THREE THOUSAND FOUR HUNDRED FIFTY SIX");
+    EXPECT_EQ(core::number_in_words("123456", "Lower"), "one lakh twenty three thousand four hundred fifty six");
     EXPECT_EQ(core::number_in_words("0", "Lower"), "zero");
     EXPECT_EQ(core::number_in_words("0", "Upper"), "ZERO");
     EXPECT_EQ(core::number_in_words("0", "Sentence"), "");
@@ -91,8 +87,7 @@ TEST(number_words, digits_in_words)
         {"12.5", "other", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(core::digits_in_words(QString::fromUtf8(c.number), c.letter_case), c.words)
-            << c.number;
+        EXPECT_EQ(core::digits_in_words(QString::fromUtf8(c.number), c.letter_case), c.words) << c.number;
 }
 
 TEST(number_words, roman_numerals)
@@ -102,10 +97,9 @@ TEST(number_words, roman_numerals)
         const char* style;
         const char* letters;
     } cases[] = {
-        {0, "R", "?"},        {-5, "R", "?"},         {4, "R", "IV"},
-        {4, "r", "iv"},       {14, "R", "XIV"},       {49, "R", "XLIX"},
-        {1994, "R", "MCMXCIV"}, {3999, "R", "MMMCMXCIX"}, {4000, "R", "MMMM"},
-        {9, "", "ix"},        {INT64_MAX, "R", "?"},
+        {0, "R", "?"},       {-5, "R", "?"},    {4, "R", "IV"},         {4, "r", "iv"},
+        {14, "R", "XIV"},    {49, "R", "XLIX"}, {1994, "R", "MCMXCIV"}, {3999, "R", "MMMCMXCIX"},
+        {4000, "R", "MMMM"}, {9, "", "ix"},     {INT64_MAX, "R", "?"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::roman_numeral(c.n, c.style), c.letters) << c.n;

@@ -115,11 +115,10 @@ TEST_F(program_state, the_font_dictionary_holds_256_widths)
     ASSERT_TRUE(m.hasMatch());
     const QStringList widths = m.captured(1).split(' ');
     ASSERT_EQ(widths.size(), 256);
-    const std::pair<int, int> expected[] = {
-        {0, 600},   {31, 600},  {32, 260},  {48, 571},  {57, 571},  {65, 690},
-        {87, 967},  {105, 305}, {109, 982}, {127, 376}, {129, 376}, {141, 376},
-        {143, 376}, {144, 376}, {157, 376}, {137, 1281}, {149, 376}, {151, 1000},
-        {255, 569}};
+    const std::pair<int, int> expected[] = {{0, 600},    {31, 600},  {32, 260},   {48, 571},  {57, 571},
+                                            {65, 690},   {87, 967},  {105, 305},  {109, 982}, {127, 376},
+                                            {129, 376},  {141, 376}, {143, 376},  {144, 376}, {157, 376},
+                                            {137, 1281}, {149, 376}, {151, 1000}, {255, 569}};
     for (auto [code, width] : expected)
         EXPECT_EQ(widths[code].toInt(), width) << code;
 }

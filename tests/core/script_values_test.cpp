@@ -32,9 +32,15 @@ TEST_F(script_values, variables_in_braces)
         const char* text;
         const char* decoded;
     } cases[] = {
-        {"plain } text", "plain } text"}, {"{a}-{b}", "5-x"}, {"{A}", "5"},
-        {"{c}", ""},                      {"{a}{a}", "55"},   {"{loop}", "{a}"},
-        {"ab{cd", "abcd"},                {"ab{}cd", "abcd"}, {"{a{b}c}", "c}"},
+        {"plain } text", "plain } text"},
+        {"{a}-{b}", "5-x"},
+        {"{A}", "5"},
+        {"{c}", ""},
+        {"{a}{a}", "55"},
+        {"{loop}", "{a}"},
+        {"ab{cd", "abcd"},
+        {"ab{}cd", "abcd"},
+        {"{a{b}c}", "c}"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(core::decode_desc(QString::fromUtf8(c.text)), c.decoded) << c.text;

@@ -28,8 +28,7 @@ public:
         const auto check = vexa_test::run_command({"qpdf", "--check", pdf_path.string()});
         EXPECT_EQ(check.exit_code, 0) << check.output;
         const auto run = vexa_test::run_command(
-            {"mutool", "draw", "-q", "-r", "144", "-c", "rgb", "-o", png_path.string(),
-             pdf_path.string(), "1"});
+            {"mutool", "draw", "-q", "-r", "144", "-c", "rgb", "-o", png_path.string(), pdf_path.string(), "1"});
         EXPECT_EQ(run.exit_code, 0) << run.output;
         image_.load(QString::fromStdString(png_path.string()));
         EXPECT_FALSE(image_.isNull());
@@ -46,10 +45,22 @@ private:
     QImage image_;
 };
 
-bool is_white(const QColor& c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
-bool is_cyan(const QColor& c) { return c.red() < 60 && c.green() > 120 && c.blue() > 200; }
-bool is_magenta(const QColor& c) { return c.red() > 180 && c.green() < 60 && c.blue() > 80; }
-bool is_red(const QColor& c) { return c.red() > 200 && c.green() < 40 && c.blue() < 40; }
+bool is_white(const QColor& c)
+{
+    return c.red() > 240 && c.green() > 240 && c.blue() > 240;
+}
+bool is_cyan(const QColor& c)
+{
+    return c.red() < 60 && c.green() > 120 && c.blue() > 200;
+}
+bool is_magenta(const QColor& c)
+{
+    return c.red() > 180 && c.green() < 60 && c.blue() > 80;
+}
+bool is_red(const QColor& c)
+{
+    return c.red() > 200 && c.green() < 40 && c.blue() < 40;
+}
 
 std::string describe(const QColor& c)
 {
@@ -147,8 +158,7 @@ TEST_F(target_mark, rotated_page_coordinates_keep_the_page_on_the_sheet)
         pdf.rectangle(0, 0, 100, 50, engine::paint::fill);
         pdf.restore_state();
         rendered_page r(pdf, sheet_h);
-        for (auto [x, y] : {std::pair{1.0, 1.0}, {sheet_w - 1, 1.0}, {1.0, sheet_h - 1},
-                            {sheet_w - 1, sheet_h - 1}})
+        for (auto [x, y] : {std::pair{1.0, 1.0}, {sheet_w - 1, 1.0}, {1.0, sheet_h - 1}, {sheet_w - 1, sheet_h - 1}})
             EXPECT_TRUE(is_red(r.at(x, y))) << angle << " at " << x << "," << y;
     }
     // Any other angle leaves the coordinates alone.

@@ -22,8 +22,10 @@ TEST(text_helpers, texts)
     EXPECT_EQ(core::repeat_text("ab", INT64_MAX), "");
     EXPECT_EQ(core::reverse_text(""), "");
     EXPECT_EQ(core::reverse_text("abc"), "cba");
-    EXPECT_EQ(core::reverse_text(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")),
-              QString::fromUtf8("b\xF0\x9F\x98\x80" "a"));
+    EXPECT_EQ(core::reverse_text(QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                                   "b")),
+              QString::fromUtf8("b\xF0\x9F\x98\x80"
+                                "a"));
     EXPECT_EQ(core::to_binary_text(5, 8), "00000101");
     EXPECT_EQ(core::to_binary_text(0, 9), "000000000");
     EXPECT_EQ(core::to_binary_text(255, 4), "11111111");
@@ -33,7 +35,7 @@ TEST(text_helpers, numbers_and_dates)
 {
     const struct {
         double degrees, sine, cosine;
-    } angles[] = {{0, 0, 1}, {30, 0.5, 0.866}, {45, 0.7071, 0.7071}, {60, 0.866, 0.5},
+    } angles[] = {{0, 0, 1},  {30, 0.5, 0.866}, {45, 0.7071, 0.7071}, {60, 0.866, 0.5},
                   {90, 1, 0}, {180, 0, -1},     {1, 0.0175, 0.9998}};
     for (const auto& a : angles) {
         EXPECT_DOUBLE_EQ(core::sin_degrees(a.degrees), a.sine) << a.degrees;

@@ -20,9 +20,8 @@ TEST(number_text, number_value_reads_the_leading_number)
     const struct {
         const char* text;
         double value;
-    } cases[] = {{"12", 12},     {"1,5", 1},   {"-3.5mm", -3.5}, {" 7", 7},  {"abc", 0},
-                 {"", 0},        {".5", 0.5},  {"10.", 10},      {"-", 0},   {"+2", 2},
-                 {"2.9-4", 2.9}, {"1e5", 1},   {"W12", 0}};
+    } cases[] = {{"12", 12},  {"1,5", 1}, {"-3.5mm", -3.5}, {" 7", 7},      {"abc", 0}, {"", 0},   {".5", 0.5},
+                 {"10.", 10}, {"-", 0},   {"+2", 2},        {"2.9-4", 2.9}, {"1e5", 1}, {"W12", 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(core::number_value(QString::fromUtf8(c.text)), c.value) << c.text;
 }
@@ -86,18 +85,15 @@ TEST_F(units, typed_lengths_are_normalised)
         const char* typed;
         const char* shown;
     } cases[] = {
-        {"mm", "12", "12.00"},   {"mm", "1in", "25.40"},  {"mm", "72pt", "25.40"},
-        {"mm", "2cm", "20.00"},  {"mm", "-5mm", "-5.00"}, {"mm", "5 in", "127.00"},
-        {"mm", "5MM", "5.00"},   {"in", "2.54cm", "1.00"}, {"in", "25.4mm", "1.00"},
-        {"in", "36pt", "0.50"},  {"pt", "1in", "72.00"},  {"cm", "10mm", "1.00"},
-        {"mm", "mm", ""},        {"mm", " in ", ""},      {"mm", "5px", "0"},
-        {"mm", "10.", "0"},      {"mm", "5mm ", "0"},     {"mm", "", "0"},
-        {"mm", "x", "0"},
+        {"mm", "12", "12.00"},    {"mm", "1in", "25.40"},   {"mm", "72pt", "25.40"}, {"mm", "2cm", "20.00"},
+        {"mm", "-5mm", "-5.00"},  {"mm", "5 in", "127.00"}, {"mm", "5MM", "5.00"},   {"in", "2.54cm", "1.00"},
+        {"in", "25.4mm", "1.00"}, {"in", "36pt", "0.50"},   {"pt", "1in", "72.00"},  {"cm", "10mm", "1.00"},
+        {"mm", "mm", ""},         {"mm", " in ", ""},       {"mm", "5px", "0"},      {"mm", "10.", "0"},
+        {"mm", "5mm ", "0"},      {"mm", "", "0"},          {"mm", "x", "0"},
     };
     for (const auto& c : cases) {
         core::pref_unit = c.unit;
-        EXPECT_EQ(core::convert_measure_text(QString::fromUtf8(c.typed)), c.shown)
-            << c.typed << " in " << c.unit;
+        EXPECT_EQ(core::convert_measure_text(QString::fromUtf8(c.typed)), c.shown) << c.typed << " in " << c.unit;
     }
     core::pref_unit = "mm";
     EXPECT_EQ(core::convert_measure_text_decimals("0.1mm", 3), "0.100");

@@ -27,9 +27,10 @@ std::vector<std::string> calendar(const QString& start, const QString& end, cons
 
 TEST(calendar, writes_one_record_per_day_across_the_new_year)
 {
-    EXPECT_EQ(calendar("30-12-2023", "2-1-2024"),
-              (std::vector<std::string>{heading, "30\tSaturday\t7\tDecember\t12\t2023", "31\tSunday\t1\tDecember\t12\t2023",
-                                        "1\tMonday\t2\tJanuary\t1\t2024", "2\tTuesday\t3\tJanuary\t1\t2024"}));
+    EXPECT_EQ(
+        calendar("30-12-2023", "2-1-2024"),
+        (std::vector<std::string>{heading, "30\tSaturday\t7\tDecember\t12\t2023", "31\tSunday\t1\tDecember\t12\t2023",
+                                  "1\tMonday\t2\tJanuary\t1\t2024", "2\tTuesday\t3\tJanuary\t1\t2024"}));
 }
 
 TEST(calendar, handles_single_days_empty_ranges_headings_and_carried_fields)
@@ -58,12 +59,12 @@ TEST(calendar, gives_a_leap_year_its_29th_of_february_and_every_month_its_first_
         int days;
     };
     const std::vector<month> months = {
-        {"1\tMonday\t2\tJanuary\t1\t2024", 31},    {"1\tThursday\t5\tFebruary\t2\t2024", 29},
-        {"1\tFriday\t6\tMarch\t3\t2024", 31},      {"1\tMonday\t2\tApril\t4\t2024", 30},
-        {"1\tWednesday\t4\tMay\t5\t2024", 31},     {"1\tSaturday\t7\tJune\t6\t2024", 30},
-        {"1\tMonday\t2\tJuly\t7\t2024", 31},       {"1\tThursday\t5\tAugust\t8\t2024", 31},
-        {"1\tSunday\t1\tSeptember\t9\t2024", 30},  {"1\tTuesday\t3\tOctober\t10\t2024", 31},
-        {"1\tFriday\t6\tNovember\t11\t2024", 30},  {"1\tSunday\t1\tDecember\t12\t2024", 31},
+        {"1\tMonday\t2\tJanuary\t1\t2024", 31},   {"1\tThursday\t5\tFebruary\t2\t2024", 29},
+        {"1\tFriday\t6\tMarch\t3\t2024", 31},     {"1\tMonday\t2\tApril\t4\t2024", 30},
+        {"1\tWednesday\t4\tMay\t5\t2024", 31},    {"1\tSaturday\t7\tJune\t6\t2024", 30},
+        {"1\tMonday\t2\tJuly\t7\t2024", 31},      {"1\tThursday\t5\tAugust\t8\t2024", 31},
+        {"1\tSunday\t1\tSeptember\t9\t2024", 30}, {"1\tTuesday\t3\tOctober\t10\t2024", 31},
+        {"1\tFriday\t6\tNovember\t11\t2024", 30}, {"1\tSunday\t1\tDecember\t12\t2024", 31},
     };
     std::size_t line = 1;
     for (const auto& m : months) {
@@ -78,5 +79,6 @@ TEST(calendar, gives_a_leap_year_its_29th_of_february_and_every_month_its_first_
 TEST(calendar, has_no_29th_of_february_in_a_common_year)
 {
     const auto lines = calendar("28-2-2023", "1-3-2023");
-    EXPECT_EQ(lines, (std::vector<std::string>{heading, "28\tTuesday\t3\tFebruary\t2\t2023", "1\tWednesday\t4\tMarch\t3\t2023"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{heading, "28\tTuesday\t3\tFebruary\t2\t2023",
+                                               "1\tWednesday\t4\tMarch\t3\t2023"}));
 }

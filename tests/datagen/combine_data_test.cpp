@@ -39,9 +39,14 @@ TEST(combine, sets_lines_side_by_side_or_in_turn)
          {"a1\n\na3", "b1\n  \nb3"},
          crlf({"a1\tb1", "a3\tb3"}),
          crlf({"a1\rb1", "a3\rb3"})},
-        {"a line blank in some files keeps its separators", {"\nx", "b1\n"}, crlf({"\tb1", "x\t"}), crlf({"\rb1", "x\r"})},
+        {"a line blank in some files keeps its separators",
+         {"\nx", "b1\n"},
+         crlf({"\tb1", "x\t"}),
+         crlf({"\rb1", "x\r"})},
         {"one file writes its non-blank lines", {"a\r\n\r\nb\r\n"}, crlf({"a", "b"}), crlf({"a", "b"})},
-        {"two lines of A and three of B", {"A1\nA2\nA3", "B1\nB2"}, crlf({"A1\tB1", "A2\tB2", "A3\t"}),
+        {"two lines of A and three of B",
+         {"A1\nA2\nA3", "B1\nB2"},
+         crlf({"A1\tB1", "A2\tB2", "A3\t"}),
          crlf({"A1\rB1", "A2\rB2", "A3\r"})},
     };
     for (const auto& c : cases) {
@@ -127,7 +132,8 @@ TEST(collate, reorders_records_in_sets_of_cards_and_pages)
         {"only the heading", "H", true, "2", "2", "H\r\n", "H\r\n", ""},
         {"empty input, yes", "", true, "1", "1", "\r\n", "\r\n", ""},
         {"empty input, no", "", false, "1", "1", "", "", ""},
-        {"fractions are cut", records(1, 4), false, "2.9", "2.5", crlf({"r1", "r3", "r2", "r4"}), crlf({"r1\tr3", "r2\tr4"}), ""},
+        {"fractions are cut", records(1, 4), false, "2.9", "2.5", crlf({"r1", "r3", "r2", "r4"}),
+         crlf({"r1\tr3", "r2\tr4"}), ""},
     };
     for (const auto& c : cases) {
         for (const bool page_wise : {false, true}) {
@@ -139,7 +145,8 @@ TEST(collate, reorders_records_in_sets_of_cards_and_pages)
                 asked = question;
                 return c.heading;
             };
-            const result r = collate_data(q(dir / "in.txt"), q(dir / "data.txt"), {c.cards, c.pages, page_wise}, report);
+            const result r = collate_data(q(dir / "in.txt"), q(dir / "data.txt"), {c.cards, c.pages, page_wise},
+                                          report);
             ASSERT_TRUE(r.ok) << c.name;
             const std::string first_line = c.input.substr(0, c.input.find('\n'));
             EXPECT_EQ(asked, QString::fromStdString(first_line) + "\rAre these field names ?") << c.name;
@@ -162,7 +169,8 @@ TEST(collate, refuses_sets_that_cannot_hold_a_record)
 {
     vexa_test::temp_dir dir;
     write_text(dir / "in.txt", "a");
-    for (const auto& [cards, pages] : std::vector<std::pair<const char*, const char*>>{{"0", "1"}, {"1", ""}, {"0.5", "2"}, {"x", "x"}}) {
+    for (const auto& [cards, pages] :
+         std::vector<std::pair<const char*, const char*>>{{"0", "1"}, {"1", ""}, {"0.5", "2"}, {"x", "x"}}) {
         const result r = collate_data(q(dir / "in.txt"), q(dir / "data.txt"), {cards, pages, false});
         EXPECT_FALSE(r.ok) << cards << "/" << pages;
         EXPECT_FALSE(r.message.isEmpty());

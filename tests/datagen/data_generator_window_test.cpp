@@ -49,10 +49,11 @@ TEST_F(data_generator_window, is_laid_out_as_its_table_and_opens_in_its_start_st
     EXPECT_TRUE(w->build_problems().isEmpty());
     EXPECT_EQ(w->frame()->windowTitle(), "Data Generator");
     EXPECT_EQ(w->copyright_label()->text(), "(c) notice");
-    for (ui::text_field* one : {w->start_num(), w->no_digits(), w->num_count(), w->cards_page(), w->Pages_set(), w->per_file()})
+    for (ui::text_field* one :
+         {w->start_num(), w->no_digits(), w->num_count(), w->cards_page(), w->Pages_set(), w->per_file()})
         EXPECT_EQ(one->text(), "1") << one->name().toStdString();
-    for (ui::text_field* empty : {w->num_prefix(), w->num_suffix(), w->field_name(), w->repeat_each(), w->repeat_after(),
-                                  w->ftypes(), w->num_line(), w->skip(), w->skip_after()})
+    for (ui::text_field* empty : {w->num_prefix(), w->num_suffix(), w->field_name(), w->repeat_each(),
+                                  w->repeat_after(), w->ftypes(), w->num_line(), w->skip(), w->skip_after()})
         EXPECT_EQ(empty->text(), "") << empty->name().toStdString();
     EXPECT_TRUE(w->num_count()->isEnabled());
     EXPECT_TRUE(w->skip()->isEnabled());

@@ -16,7 +16,10 @@ inline void write_text(const std::filesystem::path& path, const std::string& byt
     out << bytes;
 }
 
-inline QString q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+inline QString q(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
 
 /// Lines joined by CR LF, as the generator writes them (no line end after the last).
 inline std::string crlf(const std::vector<std::string>& lines)

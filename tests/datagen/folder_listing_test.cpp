@@ -31,7 +31,8 @@ TEST(list_folder, lists_entries_in_name_order_filtered_by_extension)
     const std::vector<listing_case> cases = {
         {"", crlf({"A.PDF", "b.pdf", "c.jpg", "d.png", "noext", "Sub.pdf", "z.tar.gz", "\xc3\xa9t\xc3\xa9.pdf",
                    "\xd0\x96\xd1\x83\xd0\xba.txt", "\xe6\x97\xa5\xe6\x9c\xac.jpg"})},
-        {"pdf,jpg", crlf({"A.PDF", "b.pdf", "c.jpg", "Sub.pdf", "\xc3\xa9t\xc3\xa9.pdf", "\xe6\x97\xa5\xe6\x9c\xac.jpg"})},
+        {"pdf,jpg",
+         crlf({"A.PDF", "b.pdf", "c.jpg", "Sub.pdf", "\xc3\xa9t\xc3\xa9.pdf", "\xe6\x97\xa5\xe6\x9c\xac.jpg"})},
         {".pdf", ""},
         {"png, jpg", "d.png\r\n"}, // " jpg" matches nothing; the last entry is not listed, so a line end stays
         {"gz,", crlf({"noext", "z.tar.gz"}) + "\r\n"}, // the empty item matches names without an extension

@@ -51,59 +51,63 @@ TEST(generate_data, writes_running_numbers_as_the_settings_ask)
     run_cases(
         {
             {"prefix and zeros",
-             [](auto& s) { s.no_digits = "3", s.num_count = "4", s.num_prefix = "N"; },
+             [](auto& s) {
+        s.no_digits = "3", s.num_count = "4", s.num_prefix = "N";
+             },
              {},
              crlf({"N001", "N002", "N003", "N004"})},
             {"numbers outgrow the zeros",
              [](auto& s) { s.start_num = "9", s.no_digits = "2", s.num_count = "3"; },
              {},
              crlf({"09", "10", "11"})},
-            {"suffix", [](auto& s) { s.start_num = "98", s.no_digits = "2", s.num_count = "3", s.num_suffix = "/x"; },
-             {}, crlf({"98/x", "99/x", "100/x"})},
-            {"repeat each", [](auto& s) { s.repeat_each = "2", s.num_count = "5"; }, {}, crlf({"1", "1", "1", "2", "2"})},
-            {"repeat after",
-             [](auto& s) { s.repeat_after = "3", s.num_count = "7"; },
+            {"suffix",
+             [](auto& s) {
+        s.start_num = "98", s.no_digits = "2", s.num_count = "3", s.num_suffix = "/x";
+             },
              {},
-             crlf({"1", "2", "3", "1", "2", "3", "1"})},
-            {"repeat after equal to count", [](auto& s) { s.repeat_after = "3", s.num_count = "3"; }, {},
-             crlf({"1", "2", "3"})},
-            {"digits as columns",
-             [](auto& s) { s.start_num = "7", s.no_digits = "3", s.num_count = "2", s.num_prefix = "A", s.digit_column = true; },
-             {},
-             crlf({"A\t0\t0\t7", "A\t0\t0\t8"})},
-            {"empty digits leave the number out", [](auto& s) { s.no_digits = "", s.num_prefix = "X", s.num_count = "3"; },
-             {}, crlf({"X", "X", "X"})},
-            {"field name and count 0", [](auto& s) { s.field_name = "Code", s.num_count = "0"; }, {}, "Code\r\n"},
-            {"fractional count", [](auto& s) { s.num_count = "2.5"; }, {}, crlf({"1", "2"})},
-            {"negative count", [](auto& s) { s.num_count = "-4"; }, {}, ""},
-            {"non-ascii prefix written as utf-8", [](auto& s) { s.num_prefix = QStringLiteral("\u00c5-"), s.num_count = "1"; },
-             {}, "\xc3\x85-1"},
-            {"replaces an existing file", [](auto& s) { s.num_count = "2"; }, "old\r\nlines", crlf({"1", "2"})},
-            {"add column with a heading",
-             [](auto& s) { s.add_column = true, s.field_name = "Code", s.no_digits = "2"; },
-             "Name\r\nAnn\r\nBob",
-             crlf({"Name\tCode", "Ann\t01", "Bob\t02"})},
-            {"add column without a heading: the first line gets the first code",
-             [](auto& s) { s.add_column = true; },
-             "a\nb\nc\n",
-             crlf({"a\t1", "b\t2", "c\t3"})},
-            {"add to data with a heading",
-             [](auto& s) { s.add_to_data = true, s.field_name = "F", s.num_prefix = "-"; },
-             "x\r\ny",
-             crlf({"F", "x-1", "y-2"})},
-            {"add column on an empty file", [](auto& s) { s.add_column = true; }, "", "\t1"},
-            {"add to data on an empty file", [](auto& s) { s.add_to_data = true; }, "", "1"},
-            {"add rows after a file without a final line end",
-             [](auto& s) { s.add_rows = true, s.num_count = "2", s.start_num = "5"; },
-             "old",
-             crlf({"old", "5", "6"})},
-            {"add rows after a file with a final line end",
-             [](auto& s) { s.add_rows = true, s.num_count = "1", s.field_name = "H"; },
-             "old\r\n",
-             crlf({"old", "", "H", "1"})},
-            {"add rows to a file that is not there", [](auto& s) { s.add_rows = true; }, {}, crlf({"", "1"})},
-        },
-        false);
+             crlf({"98/x", "99/x", "100/x"})},
+        {"repeat each", [](auto& s) { s.repeat_each = "2", s.num_count = "5"; }, {}, crlf({"1", "1", "1", "2", "2"})},
+        {"repeat after",
+         [](auto& s) { s.repeat_after = "3", s.num_count = "7"; },
+         {},
+         crlf({"1", "2", "3", "1", "2", "3", "1"})},
+        {"repeat after equal to count",
+         [](auto& s) { s.repeat_after = "3", s.num_count = "3"; },
+         {},
+         crlf({"1", "2", "3"})},
+        {"digits as columns",
+         [](auto& s) {
+        s.start_num = "7", s.no_digits = "3", s.num_count = "2", s.num_prefix = "A", s.digit_column = true;
+         },
+         {},
+         crlf({"A\t0\t0\t7", "A\t0\t0\t8"})},
+        {"empty digits leave the number out",
+         [](auto& s) { s.no_digits = "", s.num_prefix = "X", s.num_count = "3"; },
+         {},
+         crlf({"X", "X", "X"})},
+        {"field name and count 0", [](auto& s) { s.field_name = "Code", s.num_count = "0"; }, {}, "Code\r\n"},
+        {"fractional count", [](auto& s) { s.num_count = "2.5"; }, {}, crlf({"1", "2"})},
+        {"negative count", [](auto& s) { s.num_count = "-4"; }, {}, ""},
+        {"non-ascii prefix written as utf-8",
+         [](auto& s) { s.num_prefix = QStringLiteral("\u00c5-"), s.num_count = "1"; },
+         {},
+         "\xc3\x85-1"},
+        {"replaces an existing file", [](auto& s) { s.num_count = "2"; }, "old\r\nlines", crlf({"1", "2"})},
+        {"add column with a heading", [](auto& s) { s.add_column = true, s.field_name = "Code", s.no_digits = "2"; },
+         "Name\r\nAnn\r\nBob", crlf({"Name\tCode", "Ann\t01", "Bob\t02"})},
+        {"add column without a heading: the first line gets the first code", [](auto& s) { s.add_column = true; },
+         "a\nb\nc\n", crlf({"a\t1", "b\t2", "c\t3"})},
+        {"add to data with a heading", [](auto& s) { s.add_to_data = true, s.field_name = "F", s.num_prefix = "-"; },
+         "x\r\ny", crlf({"F", "x-1", "y-2"})},
+        {"add column on an empty file", [](auto& s) { s.add_column = true; }, "", "\t1"},
+        {"add to data on an empty file", [](auto& s) { s.add_to_data = true; }, "", "1"},
+        {"add rows after a file without a final line end",
+         [](auto& s) { s.add_rows = true, s.num_count = "2", s.start_num = "5"; }, "old", crlf({"old", "5", "6"})},
+        {"add rows after a file with a final line end",
+         [](auto& s) { s.add_rows = true, s.num_count = "1", s.field_name = "H"; }, "old\r\n",
+         crlf({"old", "", "H", "1"})},
+        {"add rows to a file that is not there", [](auto& s) { s.add_rows = true; }, {}, crlf({"", "1"})},
+        }, false);
 }
 
 TEST(generate_data, draws_random_codes_of_the_asked_form)
@@ -115,8 +119,8 @@ TEST(generate_data, draws_random_codes_of_the_asked_form)
         std::string alphabet;
     };
     const std::vector<random_case> cases = {
-        {"range numbers 0001 to 9999", [](auto& s) { s.random_numbers = true, s.start_num = "1", s.no_digits = "4"; }, 4,
-         "0123456789"},
+        {"range numbers 0001 to 9999", [](auto& s) { s.random_numbers = true, s.start_num = "1", s.no_digits = "4"; },
+         4, "0123456789"},
         {"distinct digits", [](auto& s) { s.random_numbers = true, s.unique_digits = true, s.no_digits = "10"; }, 10,
          "0123456789"},
         {"mixed codes", [](auto& s) { s.random_alpha = true, s.no_digits = "8"; }, 8,
@@ -181,21 +185,30 @@ TEST(generate_data, merges_one_random_code_per_line_ignoring_count)
 
 TEST(generate_data, refuses_what_cannot_be_met_and_leaves_the_file_alone)
 {
-    const std::vector<std::pair<std::function<void(numbered_settings&)>, std::string>> cases = {
-        {[](auto& s) { s.random_numbers = true, s.no_digits = "1", s.num_count = "11", s.unique = true, s.start_num = ""; },
-         "Only 10 different codes"},
-        {[](auto& s) { s.random_numbers = true, s.no_digits = "2", s.num_count = "91", s.unique = true, s.start_num = "10"; },
-         "Only 90 different codes"},
-        {[](auto& s) { s.random_numbers = true, s.unique_digits = true, s.no_digits = "11"; }, "A code of 11 characters"},
+    const std::vector<std::pair<std::function<void(numbered_settings&)>, std::string>> cases =
+        {
+            {[](auto& s) {
+        s.random_numbers = true, s.no_digits = "1", s.num_count = "11", s.unique = true, s.start_num = "";
+             },
+             "Only 10 different codes"},
+            {[](auto& s) {
+        s.random_numbers = true, s.no_digits = "2", s.num_count = "91", s.unique = true, s.start_num = "10";
+             },
+             "Only 90 different codes"},
+                                                                                       {[](auto& s) {
+        s.random_numbers = true, s.unique_digits = true, s.no_digits = "11";
+                                                                                        },
+                                                                                        "A code of 11 characters"},
         {[](auto& s) { s.random_alpha = true, s.unique_digits = true, s.no_digits = "37"; }, "A code of 37 characters"},
-        {[](auto& s) { s.random_numbers = true, s.no_digits = "2", s.start_num = "500"; }, "The Start Number is larger"},
+        {[](auto& s) { s.random_numbers = true, s.no_digits = "2", s.start_num = "500"; },
+         "The Start Number is larger"},
         {[](auto& s) { s.random_numbers = true, s.no_digits = "19"; }, "Random numbers can have at most 18 digits."},
         {[](auto& s) { s.add_column = true, s.random_alpha = true, s.no_digits = "1", s.unique = true; },
          "Only 36 different codes"}, // 40 lines to merge
         {[](auto& s) { s.calendar = true, s.add_column = true; }, "A calendar cannot be added"},
         {[](auto& s) { s.calendar = true, s.num_prefix = "1-1-99999"; }, "The date 1-1-99999 is out of range."},
         {[](auto& s) { s.no_digits = "100000"; }, "Digits should not be more than"},
-    };
+        };
     std::string forty;
     for (int i = 0; i < 40; ++i)
         forty += "line\r\n";
@@ -236,37 +249,53 @@ TEST(generate_skip_data, leaves_gaps_in_the_numbering)
 {
     const auto example = [](const char* count) {
         return [count](numbered_settings& s) {
-            s.start_num = "1", s.num_count = count, s.skip = "2", s.skip_after = "3", s.no_digits = "3", s.num_prefix = "A";
+            s.start_num = "1", s.num_count = count, s.skip = "2", s.skip_after = "3", s.no_digits = "3",
+            s.num_prefix = "A";
         };
     };
     run_cases(
         {
             {"the example", example("12"), {}, crlf({"A001", "A002", "A003", "A006", "A007", "A008", "A011", "A012"})},
-            {"count 11 ends with A011", example("11"), {}, crlf({"A001", "A002", "A003", "A006", "A007", "A008", "A011"})},
+            {"count 11 ends with A011",
+             example("11"),
+             {},
+             crlf({"A001", "A002", "A003", "A006", "A007", "A008", "A011"})},
             {"count 10 ends with A008", example("10"), {}, crlf({"A001", "A002", "A003", "A006", "A007", "A008"})},
-            {"skip 0 runs on", [](auto& s) { s.num_count = "4", s.skip = "0", s.skip_after = "1"; }, {},
+            {"skip 0 runs on",
+             [](auto& s) { s.num_count = "4", s.skip = "0", s.skip_after = "1"; },
+             {},
              crlf({"1", "2", "3", "4"})},
-            {"empty digits", [](auto& s) { s.num_count = "3", s.skip = "1", s.skip_after = "1", s.no_digits = "", s.num_prefix = "X"; },
-             {}, crlf({"X", "X"})},
+            {"empty digits",
+             [](auto& s) { s.num_count = "3", s.skip = "1", s.skip_after = "1", s.no_digits = "", s.num_prefix = "X"; },
+             {},
+             crlf({"X", "X"})},
             {"digits as columns",
-             [](auto& s) { s.num_count = "1", s.skip = "1", s.skip_after = "1", s.no_digits = "3", s.num_prefix = "A", s.digit_column = true; },
-             {}, "A\t0\t0\t1"},
+             [](auto& s) {
+        s.num_count = "1", s.skip = "1", s.skip_after = "1", s.no_digits = "3", s.num_prefix = "A",
+        s.digit_column = true;
+             },
+             {},
+             "A\t0\t0\t1"},
             {"add column",
-             [](auto& s) { s.add_column = true, s.field_name = "No", s.skip = "1", s.skip_after = "2", s.no_digits = "2"; },
-             "Name\r\nAnn\r\nBob\r\nCy",
-             crlf({"Name\tNo", "Ann\t01", "Bob\t02", "Cy\t04"})},
-            {"add to data with a field name",
-             [](auto& s) { s.add_to_data = true, s.field_name = "F", s.skip = "1", s.skip_after = "1"; },
-             "a\nb",
-             crlf({"F", "a1", "b3"})},
-            {"add rows", [](auto& s) { s.add_rows = true, s.num_count = "3", s.skip = "1", s.skip_after = "2", s.field_name = "H"; },
-             "old", crlf({"old", "H", "1", "2"})},
-            {"after below 1: a gap before every record",
-             [](auto& s) { s.num_count = "4", s.skip = "1", s.skip_after = "0.5", s.field_name = "H"; },
-             {}, crlf({"H", "", "2", "4"})},
-            {"random gives only the heading", [](auto& s) { s.random_numbers = true, s.skip_after = "1", s.field_name = "H"; },
-             {}, "H\r\n"},
-        },
+             [](auto& s) {
+        s.add_column = true, s.field_name = "No", s.skip = "1", s.skip_after = "2", s.no_digits = "2";
+             },
+             "Name\r\nAnn\r\nBob\r\nCy", crlf({"Name\tNo", "Ann\t01", "Bob\t02", "Cy\t04"})},
+        {"add to data with a field name",
+         [](auto& s) { s.add_to_data = true, s.field_name = "F", s.skip = "1", s.skip_after = "1"; }, "a\nb",
+         crlf({"F", "a1", "b3"})},
+        {"add rows",
+         [](auto& s) { s.add_rows = true, s.num_count = "3", s.skip = "1", s.skip_after = "2", s.field_name = "H"; },
+         "old", crlf({"old", "H", "1", "2"})},
+        {"after below 1: a gap before every record",
+         [](auto& s) { s.num_count = "4", s.skip = "1", s.skip_after = "0.5", s.field_name = "H"; },
+         {},
+         crlf({"H", "", "2", "4"})},
+        {"random gives only the heading",
+         [](auto& s) { s.random_numbers = true, s.skip_after = "1", s.field_name = "H"; },
+         {},
+         "H\r\n"},
+    },
         true);
 }
 
@@ -310,22 +339,29 @@ TEST(generate_data, takes_extreme_field_values_without_failing)
         bool skips;
         std::string expected;
     };
-    const std::vector<extreme_case> cases = {
-        {"huge negative digits write plain numbers", [&](auto& s) { s.no_digits = QString::fromStdString("-" + huge), s.num_count = "2"; },
-         false, crlf({"1", "2"})},
-        {"a calendar ignores huge digits",
-         [&](auto& s) { s.no_digits = QString::fromStdString(huge), s.calendar = true, s.num_prefix = "1-1-2024", s.num_suffix = "1-1-2024"; },
-         false, crlf({"date\tday\tday_num\tmonth\tmon_num\tyear", "1\tMonday\t2\tJanuary\t1\t2024"})},
-        {"a huge skip ends the run", [&](auto& s) { s.skip = QString::fromStdString(huge), s.skip_after = "1", s.num_count = "5"; },
-         true, "1"},
-        {"a huge start number", [&](auto& s) { s.start_num = QString::fromStdString(huge), s.no_digits = "2", s.num_count = "1"; },
-         false, "9999999999999999635896294965248"},
+    const std::vector<extreme_case> cases =
+        {
+            {"huge negative digits write plain numbers",
+             [&](auto& s) { s.no_digits = QString::fromStdString("-" + huge), s.num_count = "2"; }, false,
+             crlf({"1", "2"})},
+            {"a calendar ignores huge digits",
+             [&](auto& s) {
+        s.no_digits = QString::fromStdString(huge), s.calendar = true, s.num_prefix = "1-1-2024",
+        s.num_suffix = "1-1-2024";
+             },
+             false, crlf({"date\tday\tday_num\tmonth\tmon_num\tyear", "1\tMonday\t2\tJanuary\t1\t2024"})},
+            {"a huge skip ends the run",
+             [&](auto& s) { s.skip = QString::fromStdString(huge), s.skip_after = "1", s.num_count = "5"; }, true, "1"},
+            {"a huge start number",
+             [&](auto& s) { s.start_num = QString::fromStdString(huge), s.no_digits = "2", s.num_count = "1"; }, false,
+             "9999999999999999635896294965248"},
     };
     for (const auto& c : cases) {
         vexa_test::temp_dir dir;
         core::random_source source(1);
         const numbered_settings s = settings_with(c.set);
-        const result r = c.skips ? generate_skip_data(s, q(dir / "data.txt")) : generate_data(s, q(dir / "data.txt"), source);
+        const result r = c.skips ? generate_skip_data(s, q(dir / "data.txt"))
+                                 : generate_data(s, q(dir / "data.txt"), source);
         EXPECT_TRUE(r.ok) << c.name << ": " << r.message.toStdString();
         EXPECT_EQ(vexa_test::read_file(dir / "data.txt"), c.expected) << c.name;
     }

@@ -50,7 +50,11 @@ TEST(split_file, cuts_the_records_into_parts_of_a_fixed_size)
     };
     const std::vector<split_case> cases = {
         {"10 lines by 5", 10, "5", {"cards_001.txt", "cards_002.txt"}, "cards.list.txt split into 2 files."},
-        {"11 lines by 5", 11, "5", {"cards_001.txt", "cards_002.txt", "cards_003.txt"}, "cards.list.txt split into 3 files."},
+        {"11 lines by 5",
+         11,
+         "5",
+         {"cards_001.txt", "cards_002.txt", "cards_003.txt"},
+         "cards.list.txt split into 3 files."},
         {"no lines", 0, "5", {}, "cards.list.txt split into 0 files."},
     };
     for (const auto& c : cases) {
@@ -101,7 +105,8 @@ TEST(split_file, asks_before_replacing_the_folder)
     const result declined = split_file(q(dir / "d.txt"), {"1", false}, report);
     EXPECT_FALSE(declined.ok);
     EXPECT_TRUE(declined.message.isEmpty());
-    EXPECT_EQ(questions, (QStringList{"a\rAre these field names ?", "Split Files from d Folder already exists. Overwrite ?"}));
+    EXPECT_EQ(questions,
+              (QStringList{"a\rAre these field names ?", "Split Files from d Folder already exists. Overwrite ?"}));
     EXPECT_EQ(folder_names(folder), (std::vector<std::string>{"old.txt"}));
 
     ASSERT_TRUE(split_file(q(dir / "d.txt"), {"1", false}, answering(false, true)).ok);
@@ -165,7 +170,8 @@ TEST(reshape, turns_lines_into_rows_and_rows_into_lines)
          "in_tab.txt : Created with 2 rows and 2 columns."},
         {"negative count makes one row", "a\n\nb", line_tab("-1"), "in_tab.txt", "a\t\tb",
          "in_tab.txt : Created with 1 rows and 3 columns."},
-        {"line to tab of nothing", "", line_tab(""), "in_tab.txt", "", "in_tab.txt : Created with 0 rows and 0 columns."},
+        {"line to tab of nothing", "", line_tab(""), "in_tab.txt", "",
+         "in_tab.txt : Created with 0 rows and 0 columns."},
         {"tab to line", "a\tb\tc\nd\te", tab_line(false, false), "in_line.txt", crlf({"a", "b", "c", "d", "e"}),
          "in_line.txt : Created with 2 sets of data.\rMaximum lines : 3"},
         {"tab to line with separator", "a\tb\tc\nd\te", tab_line(false, true), "in_line.txt",
@@ -183,7 +189,8 @@ TEST(reshape, turns_lines_into_rows_and_rows_into_lines)
          "in_tab.txt : Created with 3 rows and 5 columns."},
         {"number to tab of latin-1 bytes", "\xe9x", number_tab, "in_tab.txt", "\xe9x\t\xe9\tx",
          "in_tab.txt : Created with 1 rows and 3 columns."},
-        {"number to tab of nothing", "", number_tab, "in_tab.txt", "", "in_tab.txt : Created with 0 rows and 0 columns."},
+        {"number to tab of nothing", "", number_tab, "in_tab.txt", "",
+         "in_tab.txt : Created with 0 rows and 0 columns."},
     };
     for (const auto& c : cases) {
         vexa_test::temp_dir dir;

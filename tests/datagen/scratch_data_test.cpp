@@ -39,8 +39,8 @@ TEST(scratch, refuses_details_without_sets)
 
 TEST(scratch, reads_whole_cards_and_sets)
 {
-    const auto details = std::get<scratch_details>(
-        details_of("sets\t2.9\textra\nA\t2.5\nB\t1.5\tignored\nC\t-4\nno tab\nA\t3\n\n"));
+    const auto details =
+        std::get<scratch_details>(details_of("sets\t2.9\textra\nA\t2.5\nB\t1.5\tignored\nC\t-4\nno tab\nA\t3\n\n"));
     EXPECT_EQ(details.sets, 2);
     EXPECT_EQ(details.cards, (QByteArrayList{"A", "A", "B", "A", "A", "A"}));
     EXPECT_EQ(std::get<scratch_details>(details_of("Sets\t3")).cards.size(), 0);

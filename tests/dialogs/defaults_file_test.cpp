@@ -13,8 +13,8 @@ namespace {
 QString record(const QString& name, const QString& type, const QString& sh_wd = "320.00")
 {
     QStringList lines;
-    const QStringList values = {type, "mm", "", "", "", "", sh_wd, "475.00", "315.00", "450.00",
-                                "0.00", "1.00", "1.00", "Black"};
+    const QStringList values = {type,     "mm",     "",       "",     "",     "",     sh_wd,
+                                "475.00", "315.00", "450.00", "0.00", "1.00", "1.00", "Black"};
     for (int i = 0; i < 14; ++i)
         lines << name + ":" + dialogs::preset_keys()[i] + ":" + values[i];
     return lines.join('\r');

@@ -97,9 +97,7 @@ TEST_F(InputDialogs, GetVariablesCancelAndKeyCellGoThroughGetInput)
     });
     d->var_list_CellClick(0, 0);
     EXPECT_EQ(d->var_list()->cell(0, 1), "Ann");
-    answers.modal_actions.push_back([](ui::window& w) {
-        dynamic_cast<dialogs::get_input&>(w).PushButton2()->push();
-    });
+    answers.modal_actions.push_back([](ui::window& w) { dynamic_cast<dialogs::get_input&>(w).PushButton2()->push(); });
     d->var_list_CellClick(0, 0);
     EXPECT_EQ(d->var_list()->cell(0, 1), "Ann") << "a cancelled edit keeps the value";
     d->PushButton2()->push();

@@ -14,28 +14,32 @@
 namespace engine_test {
 
 namespace {
-QPDFObjectHandle rect_array(const engine::rect& r) {
-    return QPDFObjectHandle::newArray(
-        QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
+QPDFObjectHandle rect_array(const engine::rect& r)
+{
+    return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
 }
 
-std::string fmt(double v) {
+std::string fmt(double v)
+{
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
 }
 } // namespace
 
-std::string marker_content(const engine::rect& b) {
-    return "1 0 0 rg " + fmt(b.left) + " " + fmt(b.bottom) + " 20 20 re f\n0 0 1 rg " +
-           fmt(b.right - 20) + " " + fmt(b.top - 20) + " 20 20 re f\n";
+std::string marker_content(const engine::rect& b)
+{
+    return "1 0 0 rg " + fmt(b.left) + " " + fmt(b.bottom) + " 20 20 re f\n0 0 1 rg " + fmt(b.right - 20) + " " +
+           fmt(b.top - 20) + " 20 20 re f\n";
 }
 
-std::filesystem::path make_pdf(const std::filesystem::path& file, std::vector<page_spec> pages) {
+std::filesystem::path make_pdf(const std::filesystem::path& file, std::vector<page_spec> pages)
+{
     return make_pdf(file, file_spec{std::move(pages)});
 }
 
-std::filesystem::path make_pdf(const std::filesystem::path& file, const file_spec& spec) {
+std::filesystem::path make_pdf(const std::filesystem::path& file, const file_spec& spec)
+{
     QPDF pdf;
     pdf.emptyPDF();
     for (const auto& p : spec.pages) {
@@ -60,8 +64,7 @@ std::filesystem::path make_pdf(const std::filesystem::path& file, const file_spe
         std::vector<QPDFObjectHandle> streams;
         for (const auto& c : contents)
             streams.push_back(QPDFObjectHandle::newStream(&pdf, c));
-        page.replaceKey("/Contents", streams.size() == 1 ? streams.front()
-                                                         : QPDFObjectHandle::newArray(streams));
+        page.replaceKey("/Contents", streams.size() == 1 ? streams.front() : QPDFObjectHandle::newArray(streams));
         page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         pdf.addPage(pdf.makeIndirectObject(page), false);
     }
@@ -74,14 +77,15 @@ std::filesystem::path make_pdf(const std::filesystem::path& file, const file_spe
         if (first.rotate)
             root.replaceKey("/Rotate", QPDFObjectHandle::newInteger(first.rotate));
     }
-    const std::string name = file.string();   // QPDFWriter keeps the pointer
+    const std::string name = file.string(); // QPDFWriter keeps the pointer
     QPDFWriter w(pdf, name.c_str());
     w.setCompressStreams(spec.compress);
     w.write();
     return file;
 }
 
-std::array<int, 3> image::at(double x_pt, double y_pt) const {
+std::array<int, 3> image::at(double x_pt, double y_pt) const
+{
     const int col = static_cast<int>(std::floor(x_pt * dpi / 72.0));
     const int row = static_cast<int>(std::floor((page_height_pt - y_pt) * dpi / 72.0));
     if (col < 0 || row < 0 || col >= width || row >= height)
@@ -90,13 +94,13 @@ std::array<int, 3> image::at(double x_pt, double y_pt) const {
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-image render(const std::filesystem::path& pdf, int page, double dpi) {
+image render(const std::filesystem::path& pdf, int page, double dpi)
+{
     vexa_test::temp_dir dir;
     const auto prefix = dir / "page";
     const std::string p = std::to_string(page);
-    auto r = vexa_test::run_command({"pdftoppm", "-r", std::to_string(dpi), "-f", p, "-l", p,
-                                     "-singlefile", "-aa", "no", "-aaVector", "no",
-                                     pdf.string(), prefix.string()});
+    auto r = vexa_test::run_command({"pdftoppm", "-r", std::to_string(dpi), "-f", p, "-l", p, "-singlefile", "-aa",
+                                     "no", "-aaVector", "no", pdf.string(), prefix.string()});
     image img;
     if (r.exit_code != 0)
         return img;
@@ -127,14 +131,14 @@ image render(const std::filesystem::path& pdf, int page, double dpi) {
     return img;
 }
 
-check_result qpdf_check(const std::filesystem::path& pdf) {
+check_result qpdf_check(const std::filesystem::path& pdf)
+{
     auto r = vexa_test::run_command({"qpdf", "--check", pdf.string()});
-    return {r.exit_code == 0 && r.output.find("No syntax or stream encoding errors") !=
-                                     std::string::npos,
-            r.output};
+    return {r.exit_code == 0 && r.output.find("No syntax or stream encoding errors") != std::string::npos, r.output};
 }
 
-std::string page_content(const std::filesystem::path& pdf, int page) {
+std::string page_content(const std::filesystem::path& pdf, int page)
+{
     QPDF q;
     q.processFile(pdf.string().c_str());
     auto helper = QPDFPageDocumentHelper(q).getAllPages().at(static_cast<std::size_t>(page - 1));
@@ -146,13 +150,26 @@ std::string page_content(const std::filesystem::path& pdf, int page) {
     return out;
 }
 
-std::string qpdf_json(const std::filesystem::path& pdf) {
+std::string qpdf_json(const std::filesystem::path& pdf)
+{
     return vexa_test::run_command({"qpdf", "--json", pdf.string()}).output;
 }
 
-bool is_red(const std::array<int, 3>& c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; }
-bool is_blue(const std::array<int, 3>& c) { return c[0] < 60 && c[1] < 60 && c[2] > 200; }
-bool is_white(const std::array<int, 3>& c) { return c[0] > 240 && c[1] > 240 && c[2] > 240; }
-bool is_black(const std::array<int, 3>& c) { return c[0] < 40 && c[1] < 40 && c[2] < 40; }
+bool is_red(const std::array<int, 3>& c)
+{
+    return c[0] > 200 && c[1] < 60 && c[2] < 60;
+}
+bool is_blue(const std::array<int, 3>& c)
+{
+    return c[0] < 60 && c[1] < 60 && c[2] > 200;
+}
+bool is_white(const std::array<int, 3>& c)
+{
+    return c[0] > 240 && c[1] > 240 && c[2] > 240;
+}
+bool is_black(const std::array<int, 3>& c)
+{
+    return c[0] < 40 && c[1] < 40 && c[2] < 40;
+}
 
 } // namespace engine_test

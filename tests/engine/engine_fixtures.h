@@ -23,7 +23,7 @@ struct page_spec {
 
 struct file_spec {
     std::vector<page_spec> pages;
-    bool inherit_boxes = false;   // MediaBox, CropBox and Rotate of page 1 on the page tree
+    bool inherit_boxes = false; // MediaBox, CropBox and Rotate of page 1 on the page tree
     bool compress = true;
 };
 

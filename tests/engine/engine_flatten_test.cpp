@@ -13,18 +13,17 @@ namespace {
 
 // A 200 x 200 page with a text field whose appearance is a red box (20..80) and a square
 // annotation whose appearance is a blue box (120..180).
-std::filesystem::path make_form_pdf(const std::filesystem::path& file) {
+std::filesystem::path make_form_pdf(const std::filesystem::path& file)
+{
     QPDF pdf;
     pdf.emptyPDF();
     auto appearance = [&](const char* colour, double x) {
-        QPDFObjectHandle ap = QPDFObjectHandle::newStream(
-            &pdf, std::string(colour) + " rg 0 0 60 60 re f");
+        QPDFObjectHandle ap = QPDFObjectHandle::newStream(&pdf, std::string(colour) + " rg 0 0 60 60 re f");
         ap.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         ap.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
         ap.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 60 60]"));
         QPDFObjectHandle annot = QPDFObjectHandle::newDictionary();
-        annot.replaceKey("/Rect", QPDFObjectHandle::newArray(
-                                      QPDFObjectHandle::Rectangle(x, x, x + 60, x + 60)));
+        annot.replaceKey("/Rect", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(x, x, x + 60, x + 60)));
         annot.replaceKey("/F", QPDFObjectHandle::newInteger(4));
         QPDFObjectHandle aps = QPDFObjectHandle::newDictionary();
         aps.replaceKey("/N", ap);
@@ -43,8 +42,7 @@ std::filesystem::path make_form_pdf(const std::filesystem::path& file) {
     square.replaceKey("/Subtype", QPDFObjectHandle::newName("/Square"));
     square = pdf.makeIndirectObject(square);
 
-    QPDFObjectHandle page = QPDFObjectHandle::parse(
-        "<< /Type /Page /MediaBox [0 0 200 200] /Resources << >> >>");
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] /Resources << >> >>");
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 0 RG 1 1 198 198 re S"));
     page.replaceKey("/Annots", QPDFObjectHandle::newArray({field, square}));
     page = pdf.makeIndirectObject(page);
@@ -63,7 +61,8 @@ struct flattened {
     std::size_t fields = 0;
 };
 
-flattened read_back(const std::filesystem::path& file) {
+flattened read_back(const std::filesystem::path& file)
+{
     QPDF q;
     q.processFile(file.string().c_str());
     flattened r;
@@ -79,7 +78,8 @@ flattened read_back(const std::filesystem::path& file) {
 
 enum class how { keep, forms, annotations };
 
-TEST(EngineFlatten, CopiedPagesKeepFieldsUntilFlattened) {
+TEST(EngineFlatten, CopiedPagesKeepFieldsUntilFlattened)
+{
     vexa_test::temp_dir dir;
     const auto in = make_form_pdf(dir / "in.pdf");
     struct flatten_case {
@@ -119,7 +119,8 @@ TEST(EngineFlatten, CopiedPagesKeepFieldsUntilFlattened) {
     }
 }
 
-TEST(EngineFlatten, NeedsADocument) {
+TEST(EngineFlatten, NeedsADocument)
+{
     engine::pdf_engine pdf;
     EXPECT_FALSE(pdf.flatten_annotations());
     EXPECT_FALSE(pdf.last_error().empty());

@@ -19,7 +19,8 @@ using engine::rect;
 using engine_test::page_spec;
 
 // The raw (still encoded) bytes of every stream of a file.
-std::set<std::string> raw_streams(const std::filesystem::path& file) {
+std::set<std::string> raw_streams(const std::filesystem::path& file)
+{
     QPDF pdf;
     pdf.processFile(file.string().c_str());
     std::set<std::string> found;
@@ -32,7 +33,8 @@ std::set<std::string> raw_streams(const std::filesystem::path& file) {
 }
 
 // The raw bytes of the content streams of page 1 of a file.
-std::vector<std::string> page_streams(const std::filesystem::path& file) {
+std::vector<std::string> page_streams(const std::filesystem::path& file)
+{
     QPDF pdf;
     pdf.processFile(file.string().c_str());
     std::vector<std::string> found;
@@ -44,8 +46,8 @@ std::vector<std::string> page_streams(const std::filesystem::path& file) {
 }
 
 // Places page 1 of `in` on a 200 x 200 page of a new output `out`.
-bool place_first_page(engine::pdf_engine& pdf, const std::filesystem::path& in,
-                      const std::filesystem::path& out) {
+bool place_first_page(engine::pdf_engine& pdf, const std::filesystem::path& in, const std::filesystem::path& out)
+{
     if (pdf.open_import_file(in) < 0 || !pdf.create_document(out))
         return false;
     pdf.append_page();
@@ -54,7 +56,8 @@ bool place_first_page(engine::pdf_engine& pdf, const std::filesystem::path& in,
     return pdf.place_template(pdf.import_page(1), 0, 0, 200, 200) && pdf.close_document();
 }
 
-TEST(EngineKeep, ContentStreamsThatStandAloneAreCopiedAsTheyAre) {
+TEST(EngineKeep, ContentStreamsThatStandAloneAreCopiedAsTheyAre)
+{
     struct stream_case {
         const char* name;
         std::vector<std::string> contents;
@@ -62,12 +65,10 @@ TEST(EngineKeep, ContentStreamsThatStandAloneAreCopiedAsTheyAre) {
     };
     const std::vector<stream_case> cases = {
         {"three streams each in q ... Q",
-         {"q 1 0 0 rg 0 0 50 50 re f Q\n", "q 0 1 0 rg 50 0 50 50 re f Q\n",
-          "q 0 0 1 rg 100 0 50 50 re f Q\n"},
+         {"q 1 0 0 rg 0 0 50 50 re f Q\n", "q 0 1 0 rg 50 0 50 50 re f Q\n", "q 0 0 1 rg 100 0 50 50 re f Q\n"},
          true},
         {"the last sets state freely",
-         {"q 1 0 0 rg 0 0 50 50 re f Q\n", "q 0 1 0 rg 50 0 50 50 re f Q\n",
-          "0 0 1 rg 100 0 50 50 re f\n"},
+         {"q 1 0 0 rg 0 0 50 50 re f Q\n", "q 0 1 0 rg 50 0 50 50 re f Q\n", "0 0 1 rg 100 0 50 50 re f\n"},
          true},
         {"the first sets the colour the next uses",
          {"1 0 0 rg 0 0 50 50 re f\n", "0 1 0 rg 50 0 50 50 re f 0 0 1 rg\n", "100 0 50 50 re f\n"},
@@ -104,7 +105,8 @@ TEST(EngineKeep, ContentStreamsThatStandAloneAreCopiedAsTheyAre) {
 }
 
 // Gives a file an output intent named `condition`.
-void add_output_intent(const std::filesystem::path& file, const std::string& condition) {
+void add_output_intent(const std::filesystem::path& file, const std::string& condition)
+{
     QPDF pdf;
     pdf.processFile(file.string().c_str());
     QPDFObjectHandle intent = QPDFObjectHandle::parse("<< /Type /OutputIntent /S /GTS_PDFX >>");
@@ -119,7 +121,8 @@ void add_output_intent(const std::filesystem::path& file, const std::string& con
     std::filesystem::rename(copy, file);
 }
 
-std::string kept_condition(const std::filesystem::path& file) {
+std::string kept_condition(const std::filesystem::path& file)
+{
     QPDF pdf;
     pdf.processFile(file.string().c_str());
     QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
@@ -128,10 +131,11 @@ std::string kept_condition(const std::filesystem::path& file) {
     return intents.getArrayItem(0).getKey("/OutputConditionIdentifier").getUTF8Value();
 }
 
-TEST(EngineKeep, SeveralInputsKeepTheFirstOutputIntentAndSaySoWhenTheyDiffer) {
+TEST(EngineKeep, SeveralInputsKeepTheFirstOutputIntentAndSaySoWhenTheyDiffer)
+{
     struct intent_case {
         const char* name;
-        std::string first, second;   // empty: the file has none
+        std::string first, second; // empty: the file has none
         std::string kept;
         bool warned;
     };
@@ -170,18 +174,19 @@ TEST(EngineKeep, SeveralInputsKeepTheFirstOutputIntentAndSaySoWhenTheyDiffer) {
     }
 }
 
-std::array<double, 4> trim_of(const std::filesystem::path& file, int page) {
+std::array<double, 4> trim_of(const std::filesystem::path& file, int page)
+{
     QPDF pdf;
     pdf.processFile(file.string().c_str());
-    auto box = QPDFPageDocumentHelper(pdf).getAllPages().at(std::size_t(page - 1))
-                   .getObjectHandle().getKey("/TrimBox");
+    auto box = QPDFPageDocumentHelper(pdf).getAllPages().at(std::size_t(page - 1)).getObjectHandle().getKey("/TrimBox");
     if (!box.isRectangle())
         return {-1, -1, -1, -1};
     auto r = box.getArrayAsRectangle();
     return {r.llx, r.lly, r.urx, r.ury};
 }
 
-TEST(EngineKeep, APlacedPagesBoxesMoveWithItThroughTurnsShiftsAndClips) {
+TEST(EngineKeep, APlacedPagesBoxesMoveWithItThroughTurnsShiftsAndClips)
+{
     struct box_case {
         const char* name;
         int rotate;
@@ -189,28 +194,34 @@ TEST(EngineKeep, APlacedPagesBoxesMoveWithItThroughTurnsShiftsAndClips) {
         std::array<double, 4> trim;
     };
     // The input page is 200 x 100 with its trim box 10 pt inside.
-    const std::vector<box_case> cases = {
-        {"as it is", 0, [](engine::pdf_engine& pdf, int t) { pdf.place_template(t, 0, 0, 200, 100); },
-         {10, 10, 190, 90}},
-        {"moved and halved", 0,
-         [](engine::pdf_engine& pdf, int t) {
-             pdf.translate(20, 30);
-             pdf.place_template(t, 0, 0, 100, 50);
-         },
-         {25, 35, 115, 75}},
-        {"turned by its /Rotate 90", 90,
-         [](engine::pdf_engine& pdf, int t) { pdf.place_template(t, 0, 0, 100, 200); },
-         {10, 10, 90, 190}},
-        {"clipped to its left half", 0,
-         [](engine::pdf_engine& pdf, int t) {
-             pdf.save_state();
-             pdf.rectangle(0, 0, 100, 100, engine::paint::none);
-             pdf.clip(engine::clip_rule::nonzero);
-             pdf.place_template(t, 0, 0, 200, 100);
-             pdf.restore_state();
-         },
-         {10, 10, 100, 90}},
-    };
+    const std::vector<box_case> cases =
+        {
+            {"as it is",
+             0,
+             [](engine::pdf_engine& pdf, int t) { pdf.place_template(t, 0, 0, 200, 100); },
+             {10, 10, 190, 90}},
+            {"moved and halved",
+             0,
+             [](engine::pdf_engine& pdf, int t) {
+        pdf.translate(20, 30);
+        pdf.place_template(t, 0, 0, 100, 50);
+             },
+             {25, 35, 115, 75}},
+            {"turned by its /Rotate 90",
+             90,
+             [](engine::pdf_engine& pdf, int t) { pdf.place_template(t, 0, 0, 100, 200); },
+             {10, 10, 90, 190}},
+            {"clipped to its left half",
+             0,
+             [](engine::pdf_engine& pdf, int t) {
+        pdf.save_state();
+        pdf.rectangle(0, 0, 100, 100, engine::paint::none);
+        pdf.clip(engine::clip_rule::nonzero);
+        pdf.place_template(t, 0, 0, 200, 100);
+        pdf.restore_state();
+             },
+             {10, 10, 100, 90}},
+                                };
     for (const box_case& c : cases) {
         SCOPED_TRACE(c.name);
         vexa_test::temp_dir dir;
@@ -234,7 +245,8 @@ TEST(EngineKeep, APlacedPagesBoxesMoveWithItThroughTurnsShiftsAndClips) {
     }
 }
 
-TEST(EngineKeep, ImposedPagesGetNoBoxesOfTheirs) {
+TEST(EngineKeep, ImposedPagesGetNoBoxesOfTheirs)
+{
     vexa_test::temp_dir dir;
     page_spec p;
     p.media = {0, 0, 200, 100};
@@ -245,7 +257,8 @@ TEST(EngineKeep, ImposedPagesGetNoBoxesOfTheirs) {
     EXPECT_EQ(trim_of(dir / "out.pdf", 1), (std::array<double, 4>{-1, -1, -1, -1}));
 }
 
-TEST(EngineKeep, DamagedOutlinesAndNamesAreLeftOutNotTheOutput) {
+TEST(EngineKeep, DamagedOutlinesAndNamesAreLeftOutNotTheOutput)
+{
     vexa_test::temp_dir dir;
     page_spec p;
     p.media = {0, 0, 200, 200};
@@ -285,7 +298,8 @@ TEST(EngineKeep, DamagedOutlinesAndNamesAreLeftOutNotTheOutput) {
 
 // Gives page 1 of a file square annotations with a filled appearance: one per entry of
 // `flags` (the annotation's /F), 40 pt wide, side by side from x = 20 at y = 100.
-void add_squares(const std::filesystem::path& file, const std::vector<int>& flags) {
+void add_squares(const std::filesystem::path& file, const std::vector<int>& flags)
+{
     QPDF pdf;
     pdf.processFile(file.string().c_str());
     QPDFObjectHandle page = pdf.getAllPages().at(0);
@@ -312,7 +326,8 @@ void add_squares(const std::filesystem::path& file, const std::vector<int>& flag
     std::filesystem::rename(copy, file);
 }
 
-TEST(EngineKeep, APlacedPagePrintsItsPrintableAnnotationsOverItsContentCopiedAsItIs) {
+TEST(EngineKeep, APlacedPagePrintsItsPrintableAnnotationsOverItsContentCopiedAsItIs)
+{
     vexa_test::temp_dir dir;
     page_spec p;
     p.media = {0, 0, 200, 200};

@@ -18,12 +18,14 @@ using engine::box_kind;
 using engine::rect;
 using engine_test::page_spec;
 
-void write_bytes(const std::filesystem::path& file, const std::string& bytes) {
+void write_bytes(const std::filesystem::path& file, const std::string& bytes)
+{
     std::ofstream out(file, std::ios::binary);
     out << bytes;
 }
 
-TEST(EngineLifecycle, InMemoryDocumentCountsPagesAndWrites) {
+TEST(EngineLifecycle, InMemoryDocumentCountsPagesAndWrites)
+{
     engine::pdf_engine pdf;
     ASSERT_TRUE(pdf.create_document());
     EXPECT_EQ(pdf.page_count(), 0);
@@ -41,13 +43,14 @@ TEST(EngineLifecycle, InMemoryDocumentCountsPagesAndWrites) {
     EXPECT_FALSE(pdf.last_error().empty());
 }
 
-TEST(EngineLifecycle, ClosedFileIsCleanWithPagesSizedAndBoxed) {
+TEST(EngineLifecycle, ClosedFileIsCleanWithPagesSizedAndBoxed)
+{
     vexa_test::temp_dir dir;
     const auto out = dir / "out.pdf";
     engine::pdf_engine pdf;
     ASSERT_TRUE(pdf.create_document(out));
     pdf.append_page();
-    EXPECT_NEAR(pdf.page_width(), 595.28, 0.01);   // A4 until set
+    EXPECT_NEAR(pdf.page_width(), 595.28, 0.01); // A4 until set
     EXPECT_NEAR(pdf.page_height(), 841.89, 0.01);
     pdf.set_page_width(1000);
     pdf.set_page_height(700);
@@ -62,7 +65,7 @@ TEST(EngineLifecycle, ClosedFileIsCleanWithPagesSizedAndBoxed) {
     }
     pdf.set_page_rotation(90);
     pdf.append_page();
-    EXPECT_FALSE(std::filesystem::exists(out));   // written at close only
+    EXPECT_FALSE(std::filesystem::exists(out)); // written at close only
     ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
     EXPECT_TRUE(std::filesystem::exists(out));
     EXPECT_FALSE(std::filesystem::exists(dir / "out.pdf.part"));
@@ -80,7 +83,8 @@ TEST(EngineLifecycle, ClosedFileIsCleanWithPagesSizedAndBoxed) {
     EXPECT_EQ(pages[0].getObjectHandle().getKey("/Rotate").getIntValue(), 90);
 }
 
-TEST(EngineLifecycle, WriteFailureIsAnErrorAndKeepsTheOldFile) {
+TEST(EngineLifecycle, WriteFailureIsAnErrorAndKeepsTheOldFile)
+{
     vexa_test::temp_dir dir;
     engine::pdf_engine pdf;
     ASSERT_TRUE(pdf.create_document(dir / "missing-folder" / "out.pdf"));
@@ -91,31 +95,32 @@ TEST(EngineLifecycle, WriteFailureIsAnErrorAndKeepsTheOldFile) {
     // A file that exists stays as it was when the new one cannot be written completely.
     const auto target = dir / "keep.pdf";
     write_bytes(target, "old contents");
-    std::filesystem::create_directory(dir / "keep.pdf.part");   // blocks the temporary file
+    std::filesystem::create_directory(dir / "keep.pdf.part"); // blocks the temporary file
     ASSERT_TRUE(pdf.create_document(target));
     pdf.append_page();
     EXPECT_FALSE(pdf.close_document());
     EXPECT_EQ(vexa_test::read_file(target), "old contents");
 }
 
-TEST(EngineLifecycle, EditAndDeletePages) {
+TEST(EngineLifecycle, EditAndDeletePages)
+{
     vexa_test::temp_dir dir;
     const auto out = dir / "out.pdf";
     engine::pdf_engine pdf;
     ASSERT_TRUE(pdf.create_document(out));
     for (int i = 0; i < 3; ++i) {
         pdf.append_page();
-        pdf.set_page_width(200 + i * 100);   // tells the pages apart
+        pdf.set_page_width(200 + i * 100); // tells the pages apart
         pdf.set_page_height(200);
         pdf.set_fill_color({1.0, 0.0, 0.0});
         pdf.rectangle(0, 0, 100, 100, engine::paint::fill);
-        pdf.save_state();   // left open on purpose: closed by the end of the page
+        pdf.save_state(); // left open on purpose: closed by the end of the page
     }
     ASSERT_TRUE(pdf.edit_page(1));
     EXPECT_EQ(pdf.current_page(), 1);
     EXPECT_DOUBLE_EQ(pdf.page_width(), 200);
     pdf.set_fill_color({0.0, 0.0, 1.0});
-    pdf.rectangle(50, 50, 100, 100, engine::paint::fill);   // on top of the red square
+    pdf.rectangle(50, 50, 100, 100, engine::paint::fill); // on top of the red square
     ASSERT_TRUE(pdf.end_page());
     EXPECT_FALSE(pdf.edit_page(4));
     ASSERT_TRUE(pdf.delete_page(2));
@@ -129,15 +134,16 @@ TEST(EngineLifecycle, EditAndDeletePages) {
     EXPECT_TRUE(engine_test::is_blue(first.at(75, 75)));
     EXPECT_TRUE(engine_test::is_blue(first.at(125, 125)));
     auto second = engine_test::render(out, 2, 72);
-    EXPECT_EQ(second.width, 400);   // the third page moved down
+    EXPECT_EQ(second.width, 400); // the third page moved down
 }
 
-TEST(EngineLifecycle, BlankPagesShareTheirBoxAndResourcesAndCanStillBeDrawnOn) {
+TEST(EngineLifecycle, BlankPagesShareTheirBoxAndResourcesAndCanStillBeDrawnOn)
+{
     vexa_test::temp_dir dir;
     const auto out = dir / "out.pdf";
     engine::pdf_engine pdf;
     ASSERT_TRUE(pdf.create_document(out));
-    pdf.append_page();   // left open: the blank pages end it
+    pdf.append_page(); // left open: the blank pages end it
     pdf.set_page_width(300);
     EXPECT_EQ(pdf.append_blank_pages(3, {0, 0, 200, 250}), 4);
     EXPECT_EQ(pdf.current_page(), 0) << "no blank page is left open";
@@ -173,7 +179,8 @@ TEST(EngineLifecycle, BlankPagesShareTheirBoxAndResourcesAndCanStillBeDrawnOn) {
     EXPECT_EQ(blank.at(25, 25), (std::array<int, 3>{255, 255, 255}));
 }
 
-TEST(EngineLifecycle, BadInputFilesAreErrorsWithAClearMessage) {
+TEST(EngineLifecycle, BadInputFilesAreErrorsWithAClearMessage)
+{
     vexa_test::temp_dir dir;
     std::vector<page_spec> pages(30);
     for (auto& p : pages)
@@ -213,8 +220,8 @@ TEST(EngineLifecycle, BadInputFilesAreErrorsWithAClearMessage) {
 
     // Encrypted with a user password: refused without it, opened with it.
     const auto locked = dir / "locked.pdf";
-    auto r = vexa_test::run_command({"qpdf", "--encrypt", "secret", "owner", "256", "--",
-                                     good.string(), locked.string()});
+    auto r =
+        vexa_test::run_command({"qpdf", "--encrypt", "secret", "owner", "256", "--", good.string(), locked.string()});
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_LT(pdf.open_import_file(locked), 0);
     EXPECT_NE(pdf.last_error().find("password"), std::string::npos) << pdf.last_error();
@@ -233,13 +240,14 @@ TEST(EngineLifecycle, BadInputFilesAreErrorsWithAClearMessage) {
     EXPECT_TRUE(engine_test::is_red(engine_test::render(dir / "out.pdf", 1).at(10, 10)));
 }
 
-TEST(EngineImport, BoxesAsStoredAndInherited) {
+TEST(EngineImport, BoxesAsStoredAndInherited)
+{
     vexa_test::temp_dir dir;
     page_spec first;
     first.media = {0, 0, 500, 700};
     first.crop = rect{10, 20, 490, 680};
     first.rotate = 270;
-    page_spec second;   // inherits media box, crop box and rotation from the page tree
+    page_spec second; // inherits media box, crop box and rotation from the page tree
     second.trim = rect{30, 40, 470, 660};
     second.bleed = rect{25, 35, 475, 665};
     second.art = rect{50, 60, 450, 640};
@@ -270,7 +278,8 @@ TEST(EngineImport, BoxesAsStoredAndInherited) {
     EXPECT_FALSE(pdf.last_error().empty());
 }
 
-TEST(EngineImport, WholeFilesAndSinglePagesAsPages) {
+TEST(EngineImport, WholeFilesAndSinglePagesAsPages)
+{
     vexa_test::temp_dir dir;
     page_spec small;
     small.media = {0, 0, 100, 100};
@@ -288,9 +297,9 @@ TEST(EngineImport, WholeFilesAndSinglePagesAsPages) {
     ASSERT_TRUE(pdf.reopen_import_file(fa));
     EXPECT_EQ(pdf.import_file_pages(1), 3);
     ASSERT_TRUE(pdf.reopen_import_file(fb));
-    EXPECT_EQ(pdf.import_file_pages(2), 2);          // inserted from page 2 on
-    EXPECT_EQ(pdf.import_file_page(1), 6);           // appended
-    EXPECT_EQ(pdf.import_file_page(1), 7);           // the same page again
+    EXPECT_EQ(pdf.import_file_pages(2), 2); // inserted from page 2 on
+    EXPECT_EQ(pdf.import_file_page(1), 6);  // appended
+    EXPECT_EQ(pdf.import_file_page(1), 7);  // the same page again
     EXPECT_LT(pdf.import_file_page(7), 0);
     pdf.close_import_file(fa);
     pdf.close_import_file(fb);
@@ -305,7 +314,8 @@ TEST(EngineImport, WholeFilesAndSinglePagesAsPages) {
     EXPECT_EQ(widths, (std::vector<double>{100, 300, 300, 100, 100, 300, 300}));
 }
 
-TEST(EngineImport, EditingACopiedPageLeavesPagesSharingItsResourcesAlone) {
+TEST(EngineImport, EditingACopiedPageLeavesPagesSharingItsResourcesAlone)
+{
     vexa_test::temp_dir dir;
     // Two pages sharing one indirect resource dictionary.
     {
@@ -313,8 +323,7 @@ TEST(EngineImport, EditingACopiedPageLeavesPagesSharingItsResourcesAlone) {
         src.emptyPDF();
         QPDFObjectHandle res = src.makeIndirectObject(QPDFObjectHandle::parse("<< >>"));
         for (int i = 0; i < 2; ++i) {
-            QPDFObjectHandle page =
-                QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>");
+            QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>");
             page.replaceKey("/Resources", res);
             page.replaceKey("/Contents", QPDFObjectHandle::newStream(&src, "0 g 0 0 10 10 re f"));
             src.addPage(src.makeIndirectObject(page), false);

@@ -16,7 +16,8 @@ namespace {
 
 // One page whose graphics state is named "#Sqt1" (written "/#23Sqt1", as some producers
 // do) and a page entry whose value is the name "a#41" (written "/a#2341").
-std::filesystem::path make_hash_names_pdf(const std::filesystem::path& file) {
+std::filesystem::path make_hash_names_pdf(const std::filesystem::path& file)
+{
     const std::string content = "q /#23Sqt1 gs 1 0 0 rg 10 10 80 80 re f Q";
     const std::string objects[] = {
         "<< /Type /Catalog /Pages 2 0 R >>",
@@ -43,7 +44,8 @@ std::filesystem::path make_hash_names_pdf(const std::filesystem::path& file) {
     return file;
 }
 
-TEST(EngineNames, HashInNamesSurvivesCopiedPagesAndTemplates) {
+TEST(EngineNames, HashInNamesSurvivesCopiedPagesAndTemplates)
+{
     vexa_test::temp_dir dir;
     const auto in = make_hash_names_pdf(dir / "in.pdf");
     ASSERT_TRUE(engine_test::qpdf_check(in).ok);

@@ -18,7 +18,7 @@ using vexa_test::pdf_damage;
 struct repair_case {
     const char* name;
     int pages;
-    int lines;          // per page
+    int lines; // per page
     pdf_damage damage;
     bool opens;
 };
@@ -47,20 +47,18 @@ TEST_P(EngineRepair, OpensWhatCanBeRepairedInTimeAndRefusesTheRest)
         EXPECT_EQ(pdf.in_page_count(), c.pages);
     } else {
         EXPECT_LT(id, 0);
-        EXPECT_EQ(pdf.last_error(),
-                  "cannot open " + file.string() + ": the file is damaged and could not be repaired");
+        EXPECT_EQ(pdf.last_error(), "cannot open " + file.string() + ": the file is damaged and could not be repaired");
         EXPECT_LT(pdf.current_import_file(), 0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, EngineRepair,
-    ::testing::Values(
-        repair_case{"SoundAndLarge", 50, 20000, pdf_damage::none, true},
-        repair_case{"StartxrefBrokenAndLarge", 50, 20000, pdf_damage::startxref, false},
-        repair_case{"OffsetsWrongAndLarge", 50, 20000, pdf_damage::object_offsets, false},
-        repair_case{"StartxrefBrokenAndSmall", 3, 10, pdf_damage::startxref, true},
-        repair_case{"OffsetsWrongAndSmall", 3, 10, pdf_damage::object_offsets, true}),
+    ::testing::Values(repair_case{"SoundAndLarge", 50, 20000, pdf_damage::none, true},
+                      repair_case{"StartxrefBrokenAndLarge", 50, 20000, pdf_damage::startxref, false},
+                      repair_case{"OffsetsWrongAndLarge", 50, 20000, pdf_damage::object_offsets, false},
+                      repair_case{"StartxrefBrokenAndSmall", 3, 10, pdf_damage::startxref, true},
+                      repair_case{"OffsetsWrongAndSmall", 3, 10, pdf_damage::object_offsets, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineRepairLimit, ARefusedFileLeavesTheEngineAsItWas)

@@ -22,7 +22,8 @@ using engine_test::page_spec;
 constexpr double a3_w = 841.89, a3_h = 1190.55;
 
 // The form XObjects placed on an output page, read back with qpdf.
-std::vector<QPDFObjectHandle> placed_forms(QPDF& pdf, int page) {
+std::vector<QPDFObjectHandle> placed_forms(QPDF& pdf, int page)
+{
     std::vector<QPDFObjectHandle> forms;
     auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
     for (auto& [name, obj] : pages.at(page - 1).getFormXObjects())
@@ -30,7 +31,8 @@ std::vector<QPDFObjectHandle> placed_forms(QPDF& pdf, int page) {
     return forms;
 }
 
-page_spec boxes(rect media, std::optional<rect> crop = {}, std::optional<rect> trim = {}) {
+page_spec boxes(rect media, std::optional<rect> crop = {}, std::optional<rect> trim = {})
+{
     page_spec p;
     p.media = media;
     p.crop = crop;
@@ -44,11 +46,11 @@ struct box_case {
     rect expected;
 };
 
-TEST(EngineTemplate, BoxIsCropBoxElseMediaBoxNeverTrimBox) {
+TEST(EngineTemplate, BoxIsCropBoxElseMediaBoxNeverTrimBox)
+{
     const rect media{0, 0, 600, 800};
     const std::vector<box_case> cases = {
-        {"crop box", boxes(media, rect{20, 30, 580, 770}, rect{40, 50, 560, 750}),
-         {20, 30, 580, 770}},
+        {"crop box", boxes(media, rect{20, 30, 580, 770}, rect{40, 50, 560, 750}), {20, 30, 580, 770}},
         {"no crop box", boxes(media, std::nullopt, rect{40, 50, 560, 750}), {0, 0, 600, 800}},
         {"crop box under 1 pt wide", boxes(media, rect{10, 10, 10.5, 700}), {0, 0, 600, 800}},
         {"media box off origin", boxes(rect{-50, -60, 550, 740}), {-50, -60, 550, 740}},
@@ -80,7 +82,8 @@ TEST(EngineTemplate, BoxIsCropBoxElseMediaBoxNeverTrimBox) {
     }
 }
 
-TEST(EngineTemplate, SingleContentStreamIsCopiedStillCompressed) {
+TEST(EngineTemplate, SingleContentStreamIsCopiedStillCompressed)
+{
     vexa_test::temp_dir dir;
     auto in = engine_test::make_pdf(dir / "in.pdf", {page_spec{}});
     engine::pdf_engine pdf;
@@ -93,8 +96,7 @@ TEST(EngineTemplate, SingleContentStreamIsCopiedStillCompressed) {
     QPDF src, out;
     src.processFile(in.string().c_str());
     out.processFile((dir / "out.pdf").string().c_str());
-    auto original = QPDFPageDocumentHelper(src).getAllPages()[0].getObjectHandle().getKey(
-        "/Contents");
+    auto original = QPDFPageDocumentHelper(src).getAllPages()[0].getObjectHandle().getKey("/Contents");
     ASSERT_TRUE(original.getDict().getKey("/Filter").isNameAndEquals("/FlateDecode"));
     auto forms = placed_forms(out, 1);
     ASSERT_EQ(forms.size(), 1u);
@@ -106,7 +108,8 @@ TEST(EngineTemplate, SingleContentStreamIsCopiedStillCompressed) {
               std::string(reinterpret_cast<char*>(b->getBuffer()), b->getSize()));
 }
 
-TEST(EngineTemplate, ResourcesOfAPlacedPageAreNotRecompressed) {
+TEST(EngineTemplate, ResourcesOfAPlacedPageAreNotRecompressed)
+{
     vexa_test::temp_dir dir;
     // An image compressed at zlib level 1: recompressing it would change its bytes.
     std::string pixels;
@@ -114,27 +117,25 @@ TEST(EngineTemplate, ResourcesOfAPlacedPageAreNotRecompressed) {
         pixels += static_cast<char>((i * 7) % 251);
     uLongf size = compressBound(pixels.size());
     std::string packed(size, '\0');
-    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                        reinterpret_cast<const Bytef*>(pixels.data()), pixels.size(), 1),
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(pixels.data()),
+                        pixels.size(), 1),
               Z_OK);
     packed.resize(size);
     {
         QPDF src;
         src.emptyPDF();
         QPDFObjectHandle image = QPDFObjectHandle::newStream(&src);
-        image.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"),
-                                QPDFObjectHandle::newNull());
+        image.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
         image.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
         image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(64));
         image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(64));
         image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
         image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-        QPDFObjectHandle page = QPDFObjectHandle::parse(
-            "<< /Type /Page /MediaBox [0 0 100 100] /Resources << /XObject << >> >> >>");
+        QPDFObjectHandle page =
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] /Resources << /XObject << >> >> >>");
         page.getKey("/Resources").getKey("/XObject").replaceKey("/Im1", image);
-        page.replaceKey("/Contents",
-                        QPDFObjectHandle::newStream(&src, "q 100 0 0 100 0 0 cm /Im1 Do Q"));
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&src, "q 100 0 0 100 0 0 cm /Im1 Do Q"));
         src.addPage(src.makeIndirectObject(page), false);
         const std::string name = (dir / "in.pdf").string();
         QPDFWriter w(src, name.c_str());
@@ -156,7 +157,8 @@ TEST(EngineTemplate, ResourcesOfAPlacedPageAreNotRecompressed) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(raw->getBuffer()), raw->getSize()), packed);
 }
 
-TEST(EngineTemplate, PageWithSeveralContentStreamsImportsWhole) {
+TEST(EngineTemplate, PageWithSeveralContentStreamsImportsWhole)
+{
     vexa_test::temp_dir dir;
     page_spec p;
     p.media = {0, 0, 200, 200};
@@ -180,7 +182,8 @@ TEST(EngineTemplate, PageWithSeveralContentStreamsImportsWhole) {
 
 // Four cells of an A3 sheet: plain stretch, rotate_template 90, the crop box, and a turned
 // coordinate system; every marker must land where a viewer would show it.
-TEST(EngineTemplate, PlacementStretchesExactlyAndRotatesClockwise) {
+TEST(EngineTemplate, PlacementStretchesExactlyAndRotatesClockwise)
+{
     vexa_test::temp_dir dir;
     page_spec a4;
     page_spec cropped;
@@ -233,7 +236,8 @@ TEST(EngineTemplate, PlacementStretchesExactlyAndRotatesClockwise) {
     EXPECT_TRUE(is_blue(img.at(cw + 6, a3_h - 6)));
 }
 
-TEST(EngineTemplate, RotatedInputPageImportedUprightLandsUpright) {
+TEST(EngineTemplate, RotatedInputPageImportedUprightLandsUpright)
+{
     vexa_test::temp_dir dir;
     for (int rotate : {90, 180, 270, -90}) {
         SCOPED_TRACE(rotate);
@@ -268,11 +272,12 @@ TEST(EngineTemplate, RotatedInputPageImportedUprightLandsUpright) {
                 EXPECT_EQ(got, expected) << fx << "," << fy;
                 matches += engine_test::is_red(got) || engine_test::is_blue(got);
             }
-        EXPECT_EQ(matches, 2);   // one red and one blue corner were compared
+        EXPECT_EQ(matches, 2); // one red and one blue corner were compared
     }
 }
 
-TEST(EngineTemplate, SamePageGivesSameTemplateWithinOneDocument) {
+TEST(EngineTemplate, SamePageGivesSameTemplateWithinOneDocument)
+{
     vexa_test::temp_dir dir;
     auto in = engine_test::make_pdf(dir / "in.pdf", {page_spec{}, page_spec{}});
     engine::pdf_engine pdf;
@@ -291,10 +296,11 @@ TEST(EngineTemplate, SamePageGivesSameTemplateWithinOneDocument) {
     ASSERT_TRUE(pdf.close_document());
     QPDF out;
     out.processFile((dir / "out.pdf").string().c_str());
-    EXPECT_EQ(placed_forms(out, 1).size(), 1u);   // one form, placed four times
+    EXPECT_EQ(placed_forms(out, 1).size(), 1u); // one form, placed four times
 }
 
-TEST(EngineTemplate, ImportFileOutlivesItsClosingUntilTheOutputIsWritten) {
+TEST(EngineTemplate, ImportFileOutlivesItsClosingUntilTheOutputIsWritten)
+{
     vexa_test::temp_dir dir;
     auto in = engine_test::make_pdf(dir / "in.pdf", {page_spec{}});
     engine::pdf_engine pdf;
@@ -311,7 +317,7 @@ TEST(EngineTemplate, ImportFileOutlivesItsClosingUntilTheOutputIsWritten) {
     ASSERT_GE(t, 0) << pdf.last_error();
     pdf.append_page();
     pdf.place_template(t, 0, 0, 595.28, 841.89);
-    pdf.close_import_file(f);   // before the output is written
+    pdf.close_import_file(f); // before the output is written
     EXPECT_LT(pdf.in_page_count(), 0);
     EXPECT_FALSE(pdf.reopen_import_file(f));
     ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
@@ -321,23 +327,22 @@ TEST(EngineTemplate, ImportFileOutlivesItsClosingUntilTheOutputIsWritten) {
     EXPECT_TRUE(engine_test::is_blue(img.at(585, 832)));
 }
 
-TEST(EngineTemplate, EnginesInSeveralThreadsWorkApart) {
+TEST(EngineTemplate, EnginesInSeveralThreadsWorkApart)
+{
     vexa_test::temp_dir dir;
     auto in = engine_test::make_pdf(dir / "in.pdf", std::vector<page_spec>(8));
     std::vector<std::thread> workers;
     std::vector<int> results(4, 0);
     for (int w = 0; w < 4; ++w) {
         workers.emplace_back([&, w] {
-            engine::pdf_engine pdf;   // one engine per thread
-            if (pdf.open_import_file(in) < 0 ||
-                !pdf.create_document(dir / ("out" + std::to_string(w) + ".pdf")))
+            engine::pdf_engine pdf; // one engine per thread
+            if (pdf.open_import_file(in) < 0 || !pdf.create_document(dir / ("out" + std::to_string(w) + ".pdf")))
                 return;
             for (int p = 1; p <= pdf.in_page_count(); ++p) {
                 if ((p - 1) % 4 == 0)
                     pdf.append_page();
                 const int cell = (p - 1) % 4;
-                pdf.place_template(pdf.import_page(p), (cell % 2) * 297.64, (cell / 2) * 420.94,
-                                   297.64, 420.94);
+                pdf.place_template(pdf.import_page(p), (cell % 2) * 297.64, (cell / 2) * 420.94, 297.64, 420.94);
             }
             results[static_cast<std::size_t>(w)] = pdf.close_document() ? pdf.page_count() : -1;
         });

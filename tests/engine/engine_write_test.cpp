@@ -13,7 +13,8 @@
 
 namespace {
 
-TEST(EngineWrite, OutputUsesObjectStreamsAndCompressedContent) {
+TEST(EngineWrite, OutputUsesObjectStreamsAndCompressedContent)
+{
     vexa_test::temp_dir dir;
     const auto out = dir / "out.pdf";
     engine::pdf_engine pdf;
@@ -26,16 +27,16 @@ TEST(EngineWrite, OutputUsesObjectStreamsAndCompressedContent) {
     ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
     const std::string bytes = vexa_test::read_file(out);
     EXPECT_NE(bytes.find("/ObjStm"), std::string::npos);
-    EXPECT_EQ(bytes.find(" re"), std::string::npos);   // no content in the clear
+    EXPECT_EQ(bytes.find(" re"), std::string::npos); // no content in the clear
     EXPECT_TRUE(engine_test::qpdf_check(out).ok);
     EXPECT_EQ(bytes.rfind("%PDF-1.6", 0), 0u);
 }
 
-TEST(EngineWrite, OptimizeDropsUnusedResourcesAndRecompresses) {
+TEST(EngineWrite, OptimizeDropsUnusedResourcesAndRecompresses)
+{
     vexa_test::temp_dir dir;
     const auto out = dir / "out.pdf";
-    auto in = engine_test::make_pdf(dir / "in.pdf", {engine_test::page_spec{},
-                                                      engine_test::page_spec{}});
+    auto in = engine_test::make_pdf(dir / "in.pdf", {engine_test::page_spec{}, engine_test::page_spec{}});
     engine::pdf_engine pdf;
     ASSERT_GE(pdf.open_import_file(in), 0);
     ASSERT_TRUE(pdf.create_document(out));
@@ -44,12 +45,11 @@ TEST(EngineWrite, OptimizeDropsUnusedResourcesAndRecompresses) {
     // Registered on the page but never drawn.
     const int unused = pdf.import_page(2);
     const std::string name = pdf.state().add_resource(
-        engine::detail::resource_kind::xobject,
-        pdf.state().doc->templates.at(static_cast<std::size_t>(unused)).form);
+        engine::detail::resource_kind::xobject, pdf.state().doc->templates.at(static_cast<std::size_t>(unused)).form);
     ASSERT_FALSE(name.empty());
     ASSERT_TRUE(pdf.state().optimize_structure()) << pdf.last_error();
     EXPECT_TRUE(pdf.state().doc->writing.recompress);
-    ASSERT_TRUE(pdf.place_template(pdf.import_page(1), 100, 100, 100, 100));   // goes on after
+    ASSERT_TRUE(pdf.place_template(pdf.import_page(1), 100, 100, 100, 100)); // goes on after
     ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
     EXPECT_TRUE(engine_test::qpdf_check(out).ok);
 
@@ -64,7 +64,8 @@ TEST(EngineWrite, OptimizeDropsUnusedResourcesAndRecompresses) {
     EXPECT_TRUE(engine_test::is_red(img.at(101, 101)));
 }
 
-TEST(EngineWrite, PageSnapshotHoldsTheOpenPageAsItStands) {
+TEST(EngineWrite, PageSnapshotHoldsTheOpenPageAsItStands)
+{
     vexa_test::temp_dir dir;
     engine::pdf_engine pdf;
     ASSERT_TRUE(pdf.create_document());
@@ -74,7 +75,7 @@ TEST(EngineWrite, PageSnapshotHoldsTheOpenPageAsItStands) {
     pdf.set_page_height(100);
     pdf.set_fill_color({1.0, 0.0, 0.0});
     pdf.save_state();
-    pdf.rectangle(0, 0, 50, 50, engine::paint::none);   // unpainted, state still open
+    pdf.rectangle(0, 0, 50, 50, engine::paint::none); // unpainted, state still open
     std::string bytes;
     ASSERT_TRUE(pdf.state().page_snapshot(2, bytes)) << pdf.last_error();
     EXPECT_FALSE(pdf.state().page_snapshot(3, bytes));
@@ -96,10 +97,10 @@ TEST(EngineWrite, PageSnapshotHoldsTheOpenPageAsItStands) {
     EXPECT_TRUE(engine_test::is_red(img.at(25, 25)));
 }
 
-TEST(EngineWrite, ReplaceOutputSwapsTheDocument) {
+TEST(EngineWrite, ReplaceOutputSwapsTheDocument)
+{
     vexa_test::temp_dir dir;
-    auto in = engine_test::make_pdf(dir / "in.pdf", {engine_test::page_spec{},
-                                                      engine_test::page_spec{}});
+    auto in = engine_test::make_pdf(dir / "in.pdf", {engine_test::page_spec{}, engine_test::page_spec{}});
     engine::pdf_engine pdf;
     ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
     pdf.append_page();
@@ -108,7 +109,7 @@ TEST(EngineWrite, ReplaceOutputSwapsTheDocument) {
     EXPECT_EQ(pdf.page_count(), 1);
     ASSERT_TRUE(pdf.state().replace_output(vexa_test::read_file(in))) << pdf.last_error();
     EXPECT_EQ(pdf.page_count(), 2);
-    EXPECT_FALSE(pdf.use_spot_color_space(spot));   // belonged to the old document
+    EXPECT_FALSE(pdf.use_spot_color_space(spot)); // belonged to the old document
     ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
     EXPECT_TRUE(engine_test::qpdf_check(dir / "out.pdf").ok);
     EXPECT_TRUE(engine_test::is_red(engine_test::render(dir / "out.pdf", 2).at(10, 10)));

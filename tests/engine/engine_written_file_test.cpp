@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // An output of the engine: one page per page of `input`, each placing that page as a form.
-fs::path write_placed_pages(const fs::path& input, const fs::path& out) {
+fs::path write_placed_pages(const fs::path& input, const fs::path& out)
+{
     engine::pdf_engine pdf;
     EXPECT_GE(pdf.open_import_file(input), 0) << pdf.last_error();
     EXPECT_TRUE(pdf.create_document(out));
@@ -33,7 +34,8 @@ fs::path write_placed_pages(const fs::path& input, const fs::path& out) {
 }
 
 // The file rewritten with its pages under one inner /Pages node.
-void nest_page_tree(const fs::path& file) {
+void nest_page_tree(const fs::path& file)
+{
     QPDF pdf;
     pdf.processFile(file.string().c_str());
     QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
@@ -54,7 +56,8 @@ void nest_page_tree(const fs::path& file) {
 }
 
 // Replaces the first occurrence of `from` in the file.
-void patch(const fs::path& file, const std::string& from, const std::string& to) {
+void patch(const fs::path& file, const std::string& from, const std::string& to)
+{
     std::string bytes = vexa_test::read_file(file);
     const auto at = bytes.find(from);
     ASSERT_NE(at, std::string::npos) << from;
@@ -62,7 +65,8 @@ void patch(const fs::path& file, const std::string& from, const std::string& to)
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-TEST(EngineWrittenFile, ReadBackCountsPagesOnlyOfACleanFile) {
+TEST(EngineWrittenFile, ReadBackCountsPagesOnlyOfACleanFile)
+{
     const struct {
         const char* name;
         std::function<void(const fs::path&)> change;
@@ -90,7 +94,8 @@ TEST(EngineWrittenFile, ReadBackCountsPagesOnlyOfACleanFile) {
 }
 
 // The /Group of each form placed on the pages of a file, "" for none.
-std::vector<std::string> form_groups(const fs::path& file) {
+std::vector<std::string> form_groups(const fs::path& file)
+{
     QPDF pdf;
     pdf.processFile(file.string().c_str());
     std::vector<std::string> groups;
@@ -102,7 +107,8 @@ std::vector<std::string> form_groups(const fs::path& file) {
     return groups;
 }
 
-TEST(EngineWrittenFile, GroupsTheFormsOfTheChosenPagesOnly) {
+TEST(EngineWrittenFile, GroupsTheFormsOfTheChosenPagesOnly)
+{
     vexa_test::temp_dir dir;
     auto in = engine_test::make_pdf(dir / "in.pdf", std::vector<engine_test::page_spec>(3));
     {
@@ -112,7 +118,7 @@ TEST(EngineWrittenFile, GroupsTheFormsOfTheChosenPagesOnly) {
         QPDFPageDocumentHelper(pdf).getAllPages().at(2).getObjectHandle().replaceKey(
             "/Group", QPDFObjectHandle::parse("<< /S /Transparency /CS /DeviceCMYK >>"));
         in = dir / "grouped_in.pdf";
-        const std::string name = in.string();   // QPDFWriter keeps the pointer
+        const std::string name = in.string(); // QPDFWriter keeps the pointer
         QPDFWriter w(pdf, name.c_str());
         w.write();
     }
@@ -123,7 +129,7 @@ TEST(EngineWrittenFile, GroupsTheFormsOfTheChosenPagesOnly) {
     EXPECT_NE(before[2].find("/DeviceCMYK"), std::string::npos);
 
     engine::pdf_engine pdf;
-    const std::vector<int> pages{0, 1, 3, 7};   // 0 and 7 are no pages: ignored
+    const std::vector<int> pages{0, 1, 3, 7}; // 0 and 7 are no pages: ignored
     ASSERT_TRUE(pdf.group_page_forms(out, pages)) << pdf.last_error();
     const std::vector<std::string> after = form_groups(out);
     ASSERT_EQ(after.size(), 3u);
@@ -134,7 +140,8 @@ TEST(EngineWrittenFile, GroupsTheFormsOfTheChosenPagesOnly) {
     EXPECT_FALSE(fs::exists(out.string() + ".group"));
 }
 
-TEST(EngineWrittenFile, AFileThatCannotBeGroupedIsLeftAsItWas) {
+TEST(EngineWrittenFile, AFileThatCannotBeGroupedIsLeftAsItWas)
+{
     vexa_test::temp_dir dir;
     const auto in = engine_test::make_pdf(dir / "in.pdf", std::vector<engine_test::page_spec>(1));
     const auto out = write_placed_pages(in, dir / "out.pdf");

@@ -34,8 +34,7 @@ TEST(FontsCatalogue, FamilyListIsSortedUniqueAndHoldsTheInstalledFonts)
                                    [](const auto& f) { return f.family == "Liberation Sans"; });
     ASSERT_NE(liberation, fonts.end());
     for (const char* style : {"Regular", "Bold", "Italic", "Bold Italic"})
-        EXPECT_NE(std::find(liberation->styles.begin(), liberation->styles.end(), style),
-                  liberation->styles.end())
+        EXPECT_NE(std::find(liberation->styles.begin(), liberation->styles.end(), style), liberation->styles.end())
             << style;
 }
 
@@ -67,8 +66,8 @@ TEST(FontsCatalogue, MatchingFollowsWeightSlantAndFallsBackByTheDefaultRule)
     const std::string fallback = engine::default_font_family();
     const row rows[] = {
         {"Liberation Sans", 0, "Liberation Sans", 400, false},
-        {"Liberation Sans", 1280, "Liberation Sans", 400, false},          // "Normal"
-        {"Liberation Sans", 419430400, "Liberation Sans", 400, false},     // "Regular"
+        {"Liberation Sans", 1280, "Liberation Sans", 400, false},      // "Normal"
+        {"Liberation Sans", 419430400, "Liberation Sans", 400, false}, // "Regular"
         {"Liberation Sans", bold, "Liberation Sans", 700, false},
         {"Liberation Sans", 1, "Liberation Sans", 400, true},
         {"Liberation Sans", bold | 1, "Liberation Sans", 700, true},
@@ -93,7 +92,7 @@ TEST(FontsCatalogue, MatchingFollowsWeightSlantAndFallsBackByTheDefaultRule)
 
 TEST(FontsCatalogue, WidthClassPicksTheCondensedFace)
 {
-    const auto condensed = engine::match_font("DejaVu Sans", 768);   // "Condensed"
+    const auto condensed = engine::match_font("DejaVu Sans", 768); // "Condensed"
     const auto normal = engine::match_font("DejaVu Sans", 1280);
     ASSERT_TRUE(condensed && normal);
     if (condensed->path == normal->path)
@@ -131,7 +130,7 @@ TEST(FontsFace, MetricsAndGlyphsComeFromTheFontFile)
     EXPECT_LT(face->underline_position(), 0);
     EXPECT_GT(face->underline_thickness(), 0);
     EXPECT_GT(face->strikeout_position(), 0.2);
-    EXPECT_TRUE(face->has_glyph(U'ş'));   // Turkish
+    EXPECT_TRUE(face->has_glyph(U'ş')); // Turkish
     EXPECT_TRUE(face->has_glyph(U'Ж'));
     EXPECT_TRUE(face->has_glyph(U'Ω'));
     EXPECT_FALSE(face->has_glyph(U'中'));
@@ -147,8 +146,11 @@ TEST(FontsFace, Utf8RoundTripsAndMalformedBytesBecomeReplacementCharacters)
     EXPECT_EQ(engine::utf8_to_u32(text), U"Aé中𝄞");
     EXPECT_EQ(engine::u32_to_utf8(engine::utf8_to_u32(text)), text);
     EXPECT_EQ(engine::utf8_to_u32("a\xC3"), U"a\uFFFD");
-    EXPECT_EQ(engine::utf8_to_u32("\xFF" "b"), U"\uFFFD" "b");
-    EXPECT_EQ(engine::utf8_to_u32("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");   // a surrogate
+    EXPECT_EQ(engine::utf8_to_u32("\xFF"
+                                  "b"),
+              U"\uFFFD"
+              "b");
+    EXPECT_EQ(engine::utf8_to_u32("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD"); // a surrogate
 }
 
 } // namespace

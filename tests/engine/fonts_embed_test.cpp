@@ -18,12 +18,12 @@ struct sample {
     const char* family;
     std::int64_t style;
     const char* text;
-    const char* pdffonts_type;   // as pdffonts names the font type
+    const char* pdffonts_type; // as pdffonts names the font type
 };
 
 // Writes one line per sample with its own font; returns the fonts for further checks.
-std::vector<std::unique_ptr<engine::embedded_font>>
-write_samples(QPDF& pdf, const std::vector<sample>& samples, const std::filesystem::path& out)
+std::vector<std::unique_ptr<engine::embedded_font>> write_samples(QPDF& pdf, const std::vector<sample>& samples,
+                                                                  const std::filesystem::path& out)
 {
     std::vector<std::unique_ptr<engine::embedded_font>> fonts;
     QPDFObjectHandle font_dict = QPDFObjectHandle::newDictionary();
@@ -37,8 +37,8 @@ write_samples(QPDF& pdf, const std::vector<sample>& samples, const std::filesyst
         fonts.push_back(std::make_unique<engine::embedded_font>(pdf, face));
         const std::string name = "/F" + std::to_string(fonts.size());
         font_dict.replaceKey(name, fonts.back()->font_object());
-        content += "BT " + name + " 14 Tf 1 0 0 1 40 " + std::to_string(y) + " Tm "
-            + fonts.back()->encode(engine::utf8_to_u32(s.text)) + " Tj ET\n";
+        content += "BT " + name + " 14 Tf 1 0 0 1 40 " + std::to_string(y) + " Tm " +
+                   fonts.back()->encode(engine::utf8_to_u32(s.text)) + " Tj ET\n";
         y -= 30;
     }
     QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>");
@@ -51,7 +51,7 @@ write_samples(QPDF& pdf, const std::vector<sample>& samples, const std::filesyst
         std::string error;
         EXPECT_TRUE(f->finish(&error)) << error;
     }
-    const std::string out_name = out.string();   // the writer keeps the pointer
+    const std::string out_name = out.string(); // the writer keeps the pointer
     QPDFWriter w(pdf, out_name.c_str());
     w.setCompressStreams(true);
     w.setMinimumPDFVersion("1.6");
@@ -94,18 +94,17 @@ TEST(FontsEmbed, SubsetFontsGiveBackTheirTextAndAreEmbeddedWithUnicodeMaps)
     const auto listing = run_command({"pdffonts", out.string()});
     ASSERT_EQ(listing.exit_code, 0) << listing.output;
     const auto rows = lines_of(listing.output);
-    ASSERT_EQ(rows.size(), samples.size() + 2) << listing.output;   // two header lines
+    ASSERT_EQ(rows.size(), samples.size() + 2) << listing.output; // two header lines
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const std::string& row = rows[i + 2];
         SCOPED_TRACE(row);
-        EXPECT_EQ(row[6], '+');                                  // "ABCDEF+Name": a subset
+        EXPECT_EQ(row[6], '+'); // "ABCDEF+Name": a subset
         EXPECT_NE(row.find(samples[i].pdffonts_type), std::string::npos);
         EXPECT_NE(row.find("Identity-H"), std::string::npos);
-        EXPECT_NE(row.find("yes yes yes"), std::string::npos);   // embedded, subset, unicode
+        EXPECT_NE(row.find("yes yes yes"), std::string::npos); // embedded, subset, unicode
     }
     // A subset is far smaller than the font file it comes from.
-    EXPECT_LT(std::filesystem::file_size(out),
-              std::filesystem::file_size(engine::match_font("DejaVu Sans", 0)->path));
+    EXPECT_LT(std::filesystem::file_size(out), std::filesystem::file_size(engine::match_font("DejaVu Sans", 0)->path));
 }
 
 TEST(FontsEmbed, SubsettingRunsOncePerFontUnlessNewGlyphsAreUsed)
@@ -115,7 +114,7 @@ TEST(FontsEmbed, SubsettingRunsOncePerFontUnlessNewGlyphsAreUsed)
     auto face = engine::font_face::open(*engine::match_font("Liberation Sans", 0));
     ASSERT_TRUE(face);
     engine::embedded_font font(pdf, face);
-    EXPECT_EQ(font.encode(U"AB"), "<00240025>");   // glyph ids of A and B in Liberation Sans
+    EXPECT_EQ(font.encode(U"AB"), "<00240025>"); // glyph ids of A and B in Liberation Sans
     EXPECT_TRUE(font.finish());
     EXPECT_TRUE(font.finish());
     EXPECT_EQ(font.subset_count(), 1);

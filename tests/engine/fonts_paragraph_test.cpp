@@ -64,7 +64,7 @@ TEST(FontsParagraph, CommandsSetTheStyleOfTheTextAfterThem)
     EXPECT_TRUE(st.styles[st.style_of[3]].underline);
     EXPECT_TRUE(st.styles[st.style_of[4]].underline && st.styles[st.style_of[4]].strikeout);
     EXPECT_FALSE(st.styles[st.style_of[5]].underline || st.styles[st.style_of[5]].strikeout);
-    EXPECT_EQ(st.styles[st.style_of[7]].size, 20);   // sizes that are no positive number are ignored
+    EXPECT_EQ(st.styles[st.style_of[7]].size, 20); // sizes that are no positive number are ignored
 
     // An empty name keeps the family; a missing style number means no style bits.
     const auto kept = engine::parse_formatted(U"\\FT[: 1]x\\FT[Serif]y", start());
@@ -82,11 +82,11 @@ TEST(FontsParagraph, LinesBreakAtBlanksWithinTheWidthAndAlign)
     const std::u32string text = U"aaa bbb ccc ddd eee fff";
     struct row {
         paragraph_align align;
-        std::vector<double> first_x;   // x of the first run of each line
+        std::vector<double> first_x; // x of the first run of each line
     };
     const row rows[] = {
         {paragraph_align::left, {100, 100}},
-        {paragraph_align::right, {105, 105}},     // 11 characters = 55 pt per line
+        {paragraph_align::right, {105, 105}}, // 11 characters = 55 pt per line
         {paragraph_align::center, {102.5, 102.5}},
         {paragraph_align::justify, {100, 100}},
     };
@@ -96,8 +96,8 @@ TEST(FontsParagraph, LinesBreakAtBlanksWithinTheWidthAndAlign)
         EXPECT_EQ(lines(l), (std::vector<std::u32string>{U"aaa bbb ccc", U"ddd eee fff"}));
         EXPECT_EQ(l.line_count, 2);
         EXPECT_TRUE(l.complete);
-        EXPECT_DOUBLE_EQ(l.runs.front().baseline, 492);   // one ascent below the top
-        EXPECT_DOUBLE_EQ(l.runs.back().baseline, 480);    // 1.2 x the size lower
+        EXPECT_DOUBLE_EQ(l.runs.front().baseline, 492); // one ascent below the top
+        EXPECT_DOUBLE_EQ(l.runs.back().baseline, 480);  // 1.2 x the size lower
         EXPECT_DOUBLE_EQ(l.bottom, 478);
         double line_baseline = 1e9;
         std::size_t line = 0;
@@ -111,59 +111,58 @@ TEST(FontsParagraph, LinesBreakAtBlanksWithinTheWidthAndAlign)
         }
     }
     // Justified: the blanks of every line but the last take up the rest of the width.
-    const auto j = engine::layout_paragraph(U"aaa bbb ccc ddd", start(), 0, 100, 60, -1,
-                                            paragraph_align::justify, fixed_pitch());
+    const auto j = engine::layout_paragraph(U"aaa bbb ccc ddd", start(), 0, 100, 60, -1, paragraph_align::justify,
+                                            fixed_pitch());
     ASSERT_EQ(j.runs.size(), 4u);
-    EXPECT_DOUBLE_EQ(j.runs[1].x, 22.5);   // 15 + 5 + 2.5 extra
+    EXPECT_DOUBLE_EQ(j.runs[1].x, 22.5); // 15 + 5 + 2.5 extra
     EXPECT_DOUBLE_EQ(j.runs[2].x + j.runs[2].width, 60);
     EXPECT_DOUBLE_EQ(j.runs[3].x, 0);
 }
 
 TEST(FontsParagraph, LongWordsAndScriptsWithoutBlanksBreakBetweenCharacters)
 {
-    const auto word = engine::layout_paragraph(U"abcdefghij", start(), 0, 100, 20, -1,
-                                               paragraph_align::left, fixed_pitch());
+    const auto word = engine::layout_paragraph(U"abcdefghij", start(), 0, 100, 20, -1, paragraph_align::left,
+                                               fixed_pitch());
     EXPECT_EQ(lines(word), (std::vector<std::u32string>{U"abcd", U"efgh", U"ij"}));
-    const auto cjk = engine::layout_paragraph(U"印刷测试文件", start(), 0, 100, 20, -1,
-                                              paragraph_align::left, fixed_pitch());
+    const auto cjk = engine::layout_paragraph(U"印刷测试文件", start(), 0, 100, 20, -1, paragraph_align::left,
+                                              fixed_pitch());
     EXPECT_EQ(lines(cjk), (std::vector<std::u32string>{U"印刷测试", U"文件"}));
     // A width smaller than one character still makes progress.
-    const auto narrow = engine::layout_paragraph(U"ab", start(), 0, 100, 1, -1,
-                                                 paragraph_align::left, fixed_pitch());
+    const auto narrow = engine::layout_paragraph(U"ab", start(), 0, 100, 1, -1, paragraph_align::left, fixed_pitch());
     EXPECT_EQ(lines(narrow), (std::vector<std::u32string>{U"a", U"b"}));
 }
 
 TEST(FontsParagraph, LeadingSizeHeightAndWidthEdgeCases)
 {
     // \LD sets the distance between baselines; an empty line still takes its place.
-    const auto led = engine::layout_paragraph(U"\\LD[20]a\r\rb", start(), 0, 100, 100, -1,
-                                              paragraph_align::left, fixed_pitch());
+    const auto led = engine::layout_paragraph(U"\\LD[20]a\r\rb", start(), 0, 100, 100, -1, paragraph_align::left,
+                                              fixed_pitch());
     ASSERT_EQ(led.runs.size(), 2u);
     EXPECT_DOUBLE_EQ(led.runs[1].baseline - led.runs[0].baseline, -40);
     EXPECT_EQ(led.line_count, 3);
 
     // A larger size on a line lowers its baseline by its own ascent and widens its characters.
-    const auto big = engine::layout_paragraph(U"a\\FS[20]b", start(), 0, 100, 100, -1,
-                                              paragraph_align::left, fixed_pitch());
+    const auto big = engine::layout_paragraph(U"a\\FS[20]b", start(), 0, 100, 100, -1, paragraph_align::left,
+                                              fixed_pitch());
     ASSERT_EQ(big.runs.size(), 2u);
     EXPECT_DOUBLE_EQ(big.runs[0].baseline, 84);
     EXPECT_DOUBLE_EQ(big.runs[1].x, 5);
     EXPECT_DOUBLE_EQ(big.runs[1].width, 10);
 
     // A height keeps only the lines that fit.
-    const auto cut = engine::layout_paragraph(U"a\rb\rc\rd", start(), 0, 100, 100, 25,
-                                              paragraph_align::left, fixed_pitch());
+    const auto cut = engine::layout_paragraph(U"a\rb\rc\rd", start(), 0, 100, 100, 25, paragraph_align::left,
+                                              fixed_pitch());
     EXPECT_EQ(cut.line_count, 2);
     EXPECT_FALSE(cut.complete);
 
     // Width 0: no wrapping; lines aligned on x. A negative width is the box left of x.
-    const auto zero = engine::layout_paragraph(U"aaaa bbbb\rcc", start(), 100, 100, 0, -1,
-                                               paragraph_align::right, fixed_pitch());
+    const auto zero = engine::layout_paragraph(U"aaaa bbbb\rcc", start(), 100, 100, 0, -1, paragraph_align::right,
+                                               fixed_pitch());
     EXPECT_EQ(lines(zero), (std::vector<std::u32string>{U"aaaa bbbb", U"cc"}));
     EXPECT_DOUBLE_EQ(zero.runs[0].x, 55);
     EXPECT_DOUBLE_EQ(zero.runs[1].x, 90);
-    const auto negative = engine::layout_paragraph(U"aa", start(), 100, 100, -50, -1,
-                                                   paragraph_align::left, fixed_pitch());
+    const auto negative = engine::layout_paragraph(U"aa", start(), 100, 100, -50, -1, paragraph_align::left,
+                                                   fixed_pitch());
     EXPECT_DOUBLE_EQ(negative.runs[0].x, 50);
 
     // Character spacing and scaling count in the width as they are drawn.
@@ -172,9 +171,8 @@ TEST(FontsParagraph, LeadingSizeHeightAndWidthEdgeCases)
     spaced.horizontal_scale = 50;
     EXPECT_DOUBLE_EQ(engine::styled_width(fixed_pitch(), spaced, U"abcd"), 12);
     // Nothing to lay out.
-    EXPECT_TRUE(engine::layout_paragraph(U"", start(), 0, 0, 10, -1, paragraph_align::left,
-                                         fixed_pitch())
-                    .runs.empty());
+    EXPECT_TRUE(
+        engine::layout_paragraph(U"", start(), 0, 0, 10, -1, paragraph_align::left, fixed_pitch()).runs.empty());
 }
 
 } // namespace

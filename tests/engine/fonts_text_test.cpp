@@ -42,9 +42,8 @@ struct grey_picture {
 grey_picture render(const std::filesystem::path& pdf, int page, int dpi)
 {
     const auto prefix = pdf.parent_path() / ("page" + std::to_string(page));
-    const auto r = run_command({"pdftoppm", "-r", std::to_string(dpi), "-gray", "-singlefile",
-                                "-f", std::to_string(page), "-l", std::to_string(page),
-                                pdf.string(), prefix.string()});
+    const auto r = run_command({"pdftoppm", "-r", std::to_string(dpi), "-gray", "-singlefile", "-f",
+                                std::to_string(page), "-l", std::to_string(page), pdf.string(), prefix.string()});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     std::ifstream in(prefix.string() + ".pgm", std::ios::binary);
     std::string magic;
@@ -73,8 +72,7 @@ std::string page_content(const std::filesystem::path& file, int page)
 
 int count(const std::string& text, const std::regex& re)
 {
-    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re),
-                                          std::sregex_iterator()));
+    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
 // Each test writes into its own folder with its own engine.
@@ -147,14 +145,14 @@ TEST_F(FontsText, MeasuringUsesTheSelectedFontAndFollowsSaveAndRestore)
 {
     create("");
     pdf.append_page();
-    EXPECT_EQ(pdf.text_width("H"), 0);   // no font yet
+    EXPECT_EQ(pdf.text_width("H"), 0); // no font yet
     EXPECT_FALSE(pdf.write_text(0, 0, "H"));
     EXPECT_FALSE(pdf.last_error().empty());
 
     const engine::font_id regular = pdf.set_font("Liberation Sans", 0, 10);
     ASSERT_GE(regular, 0);
     EXPECT_NEAR(pdf.text_width("H"), 7.22, 0.01);
-    EXPECT_NEAR(pdf.text_width("HH\r\n"), 14.44, 0.01);   // line ends take no width
+    EXPECT_NEAR(pdf.text_width("HH\r\n"), 14.44, 0.01); // line ends take no width
     EXPECT_NEAR(pdf.ascent(), 9.05, 0.01);
     EXPECT_NEAR(pdf.descent(), -2.12, 0.01);
     pdf.set_char_spacing(1);
@@ -162,17 +160,17 @@ TEST_F(FontsText, MeasuringUsesTheSelectedFontAndFollowsSaveAndRestore)
     pdf.set_char_spacing(0);
 
     pdf.save_state();
-    EXPECT_EQ(pdf.set_font("Liberation Sans", 0, 20), regular);   // the same face, same id
+    EXPECT_EQ(pdf.set_font("Liberation Sans", 0, 20), regular); // the same face, same id
     EXPECT_NEAR(pdf.text_width("H"), 14.44, 0.01);
     const engine::font_id heavy = pdf.set_font("Liberation Sans", bold, 20);
     EXPECT_NE(heavy, regular);
-    EXPECT_NEAR(pdf.text_width("H"), 14.44, 0.01);   // bold H is 722 too
-    EXPECT_NEAR(pdf.text_width("a"), 11.12, 0.01);   // bold a is 556
+    EXPECT_NEAR(pdf.text_width("H"), 14.44, 0.01); // bold H is 722 too
+    EXPECT_NEAR(pdf.text_width("a"), 11.12, 0.01); // bold a is 556
     pdf.restore_state();
     EXPECT_NEAR(pdf.text_width("H"), 7.22, 0.01);
 
     EXPECT_EQ(pdf.first_missing_glyph(regular, "café"), -1);
-    EXPECT_EQ(pdf.first_missing_glyph(regular, "A\rB"), -1);   // a line break is no glyph
+    EXPECT_EQ(pdf.first_missing_glyph(regular, "A\rB"), -1); // a line break is no glyph
     EXPECT_EQ(pdf.first_missing_glyph(regular, "Ωé中文"), 2);
     EXPECT_EQ(pdf.first_missing_glyph(99, "x"), -1);
     EXPECT_EQ(engine::pdf_engine::system_font_families().empty(), false);
@@ -188,10 +186,10 @@ TEST_F(FontsText, MeasuredWidthIsTheAdvanceOfWhatIsDrawn)
         pdf.append_page();
         pdf.set_font("Liberation Sans", 0, size);
         width = pdf.text_width(text);
-        if (page == 1) {   // right-aligned against a rule above the text
+        if (page == 1) { // right-aligned against a rule above the text
             pdf.write_text(rule - width, baseline, text);
             pdf.rectangle(rule, baseline + 40, 20, 20, engine::paint::fill);
-        } else if (page == 2) {   // a second text starts where the measured one ends
+        } else if (page == 2) { // a second text starts where the measured one ends
             pdf.write_text(rule - width, baseline, text);
             pdf.write_text(rule, baseline, "HH");
         } else {
@@ -201,7 +199,7 @@ TEST_F(FontsText, MeasuredWidthIsTheAdvanceOfWhatIsDrawn)
     close();
     EXPECT_GT(width, 200);
 
-    const int dpi = 288;   // 4 pixels per point
+    const int dpi = 288; // 4 pixels per point
     const auto one = render(out, 1, dpi), two = render(out, 2, dpi), three = render(out, 3, dpi);
     auto px = [&](double pt) { return static_cast<int>(std::lround(pt * dpi / 72.0)); };
     // Page 1: the rule's left edge is at 300 pt; the text's ink ends just before it (within the
@@ -213,8 +211,8 @@ TEST_F(FontsText, MeasuredWidthIsTheAdvanceOfWhatIsDrawn)
             if (one.at(x, y) < 128)
                 rightmost = std::max(rightmost, x);
     EXPECT_LE(rightmost, px(rule));
-    EXPECT_GE(rightmost, px(rule - 0.1 * size));   // h: side bearing under a tenth of the em
-    EXPECT_LT(one.at(px(rule) + 2, one.height - px(baseline + 50)), 64);   // the rule is there
+    EXPECT_GE(rightmost, px(rule - 0.1 * size));                         // h: side bearing under a tenth of the em
+    EXPECT_LT(one.at(px(rule) + 2, one.height - px(baseline + 50)), 64); // the rule is there
     EXPECT_GT(one.at(px(rule) - 2, one.height - px(baseline + 50)), 192);
 
     // Pages 2 and 3 are the same picture.
@@ -255,10 +253,10 @@ TEST_F(FontsText, LettersWrittenOneByOneInClipModeMakeOneClip)
     EXPECT_LT(content.find("ET"), content.find(" re")) << content;
 
     const auto p = render(out, 1, 72);
-    EXPECT_LT(p.at_pt(starts[1] + 12, 430), 64);    // inside the stem of the L: painted
-    EXPECT_LT(p.at_pt(starts[2] + 14, 430), 64);    // inside the I
-    EXPECT_GT(p.at_pt(starts[1] + 40, 450), 192);   // beside the L's stem, above its foot: clipped
-    EXPECT_GT(p.at_pt(300, 600), 192);              // far from the letters
+    EXPECT_LT(p.at_pt(starts[1] + 12, 430), 64);  // inside the stem of the L: painted
+    EXPECT_LT(p.at_pt(starts[2] + 14, 430), 64);  // inside the I
+    EXPECT_GT(p.at_pt(starts[1] + 40, 450), 192); // beside the L's stem, above its foot: clipped
+    EXPECT_GT(p.at_pt(300, 600), 192);            // far from the letters
 }
 
 TEST_F(FontsText, UnderlineAndStrikeOutAreDrawnFromTheFontsMetrics)
@@ -285,12 +283,12 @@ struct word_box {
 
 std::vector<std::vector<word_box>> words_by_line(const std::filesystem::path& pdf, int page)
 {
-    const auto r = run_command({"pdftotext", "-bbox", "-f", std::to_string(page), "-l",
-                                std::to_string(page), pdf.string(), "-"});
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+    const auto r =
+        run_command({"pdftotext", "-bbox", "-f", std::to_string(page), "-l", std::to_string(page), pdf.string(), "-"});
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
     std::vector<std::vector<word_box>> lines;
-    for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), word);
-         it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), word); it != std::sregex_iterator(); ++it) {
         word_box w{std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]};
         if (lines.empty() || std::abs(lines.back().front().y_min - w.y_min) > 1)
             lines.emplace_back();
@@ -301,11 +299,10 @@ std::vector<std::vector<word_box>> words_by_line(const std::filesystem::path& pd
 
 TEST_F(FontsText, ParagraphWrapsWithinItsBoxForEveryAlignment)
 {
-    const std::string text =
-        "Prepress is the work between the design and the press: checking the files, "
-        "imposing the pages on the sheet, adding marks for cutting and folding, and making "
-        "the plates. A careful operator checks every font and every colour before a job "
-        "goes to the press, because a mistake found later costs paper and time.";
+    const std::string text = "Prepress is the work between the design and the press: checking the files, "
+                             "imposing the pages on the sheet, adding marks for cutting and folding, and making "
+                             "the plates. A careful operator checks every font and every colour before a job "
+                             "goes to the press, because a mistake found later costs paper and time.";
     const double left = 100, right = 300;
     create("para.pdf");
     const engine::para_align aligns[] = {engine::para_align::left, engine::para_align::center,
@@ -313,8 +310,7 @@ TEST_F(FontsText, ParagraphWrapsWithinItsBoxForEveryAlignment)
     for (engine::para_align a : aligns) {
         pdf.append_page();
         pdf.set_font("Liberation Sans", 0, 11);
-        ASSERT_TRUE(pdf.write_paragraph(left, 700, right - left, -1, a, "\\LD[14]" + text))
-            << pdf.last_error();
+        ASSERT_TRUE(pdf.write_paragraph(left, 700, right - left, -1, a, "\\LD[14]" + text)) << pdf.last_error();
     }
     close();
 
@@ -340,7 +336,7 @@ TEST_F(FontsText, ParagraphWrapsWithinItsBoxForEveryAlignment)
                 }
                 break;
             }
-            if (i > 0) {   // 14 pt from baseline to baseline
+            if (i > 0) { // 14 pt from baseline to baseline
                 EXPECT_NEAR(l.front().y_min - lines[i - 1].front().y_min, 14, 0.05);
             }
             for (const auto& w : l)
@@ -364,8 +360,7 @@ TEST_F(FontsText, ParagraphCommandsChangeFontSizeAndColourForTheirTextOnly)
     close();
 
     const auto text = run_command({"pdftotext", "-raw", out.string(), "-"});
-    EXPECT_EQ(lines_of(text.output),
-              (std::vector<std::string>{"plain big red", "second line end", "after"}));
+    EXPECT_EQ(lines_of(text.output), (std::vector<std::string>{"plain big red", "second line end", "after"}));
     const auto fonts = run_command({"pdffonts", out.string()});
     EXPECT_NE(fonts.output.find("DejaVuSans-Bold"), std::string::npos) << fonts.output;
     const std::string content = page_content(out, 1);
@@ -393,7 +388,7 @@ TEST_F(FontsText, PageSnapshotsCarryCompleteFontsAndLaterTextExtendsTheSubset)
         return run_command({"pdftotext", "-raw", file.string(), "-"}).output;
     };
     EXPECT_EQ(lines_of(snapshot_text("one.pdf")), std::vector<std::string>{"first"});
-    pdf.write_text(50, 650, "second xyz");   // glyphs the first subset did not hold
+    pdf.write_text(50, 650, "second xyz"); // glyphs the first subset did not hold
     EXPECT_EQ(lines_of(snapshot_text("two.pdf")), (std::vector<std::string>{"first", "second xyz"}));
 }
 
@@ -405,8 +400,8 @@ TEST_F(FontsText, RenderModesFillOutlineOrHideTheLetters)
 {
     struct row {
         engine::text_render mode;
-        bool stem_painted;   // the middle of a thick stem
-        bool edge_painted;   // the outline of the stem
+        bool stem_painted; // the middle of a thick stem
+        bool edge_painted; // the outline of the stem
     };
     const row rows[] = {
         {engine::text_render::fill, true, true},
@@ -429,7 +424,7 @@ TEST_F(FontsText, RenderModesFillOutlineOrHideTheLetters)
     EXPECT_FALSE(pdf.write_text(std::nan(""), 0, "I"));
     close();
     const std::string content = page_content(out, 1);
-    EXPECT_EQ(count(content, std::regex(R"(\bBT\b)")), 1) << content;   // one text object
+    EXPECT_EQ(count(content, std::regex(R"(\bBT\b)")), 1) << content; // one text object
     for (const char* tr : {"0 Tr", "1 Tr", "2 Tr", "3 Tr"})
         EXPECT_NE(content.find(tr), std::string::npos) << tr;
 
@@ -470,7 +465,7 @@ TEST_F(FontsText, ItalicIsSlantedOnlyWhereTheFamilyHasNoItalicFace)
     const double slanted_width = pdf.text_width("IIII");
     pdf.write_text(50, 600, "IIII");
     pdf.set_font(upright_only, 0, 20);
-    EXPECT_DOUBLE_EQ(pdf.text_width("IIII"), slanted_width);   // slanting keeps the advances
+    EXPECT_DOUBLE_EQ(pdf.text_width("IIII"), slanted_width); // slanting keeps the advances
     pdf.write_text(50, 500, "IIII");
     close();
     const std::string content = page_content(out, 1);

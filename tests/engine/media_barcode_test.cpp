@@ -25,8 +25,8 @@ std::string symbol_pdf(const bc::symbol& s)
     std::string content = "0 g\n";
     char line[160];
     for (const auto& b : s.bars) {
-        std::snprintf(line, sizeof line, "%.4f %.4f %.4f %.4f re f\n", margin + b.x * unit,
-                      margin + b.y * unit, b.width * unit, b.height * unit);
+        std::snprintf(line, sizeof line, "%.4f %.4f %.4f %.4f re f\n", margin + b.x * unit, margin + b.y * unit,
+                      b.width * unit, b.height * unit);
         content += line;
     }
     return media_test::make_pdf({{s.width * unit + 2 * margin, s.height * unit + 2 * margin, content}});
@@ -47,9 +47,9 @@ std::string read_back(const bc::symbol& s, const std::string& tool)
     engine::picture png;
     EXPECT_TRUE(png.from_raster(render_symbol(s, 144)));
     EXPECT_TRUE(png.write(dir / "symbol.png")) << png.last_error();
-    const auto result = tool == "dmtxread"
-        ? vexa_test::run_command({"dmtxread", (dir / "symbol.png").string()})
-        : vexa_test::run_command({"zbarimg", "--nodbus", "--raw", "-q", (dir / "symbol.png").string()});
+    const auto result = tool == "dmtxread" ? vexa_test::run_command({"dmtxread", (dir / "symbol.png").string()})
+                                           : vexa_test::run_command(
+                                                 {"zbarimg", "--nodbus", "--raw", "-q", (dir / "symbol.png").string()});
     std::string text = result.output;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
@@ -66,8 +66,8 @@ std::vector<std::vector<bool>> zint_matrix(int symbology, const std::string& dat
         z->option_1 = *o.option1;
     if (o.option3)
         z->option_3 = *o.option3;
-    EXPECT_LT(ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(data.data()),
-                              static_cast<int>(data.size())), ZINT_ERROR);
+    EXPECT_LT(ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())),
+              ZINT_ERROR);
     std::vector<std::vector<bool>> grid(z->rows, std::vector<bool>(z->width));
     for (int r = 0; r < z->rows; ++r)
         for (int c = 0; c < z->width; ++c)

@@ -121,7 +121,7 @@ TEST(MediaEngine, JpegPassesThroughTopRowUp)
         ASSERT_TRUE(page) << pdf.last_error();
         // CMYK to RGB may go through colour profiles or not: red and cyan either way.
         const int tolerance = c.decode_inverted ? 45 : 8;
-        EXPECT_TRUE(near(*page, 150, 25, c.top_rgb, tolerance)) << c.space;    // top row at the top
+        EXPECT_TRUE(near(*page, 150, 25, c.top_rgb, tolerance)) << c.space; // top row at the top
         EXPECT_TRUE(near(*page, 150, 75, c.bottom_rgb, tolerance)) << c.space;
         EXPECT_TRUE(near(*page, 50, 50, {255, 255, 255}));
     }
@@ -159,15 +159,15 @@ TEST(MediaEngine, OtherImagesAreFlateWithAlphaAsSoftMask)
     // A CMYK TIFF keeps its inks.
     pdf_engine cmyk;
     start_page(cmyk);
-    EXPECT_GE(cmyk.insert_image(0, 0, 200, 100,
-                                span_of(encoded(halves(4, 4, {0, 0, 0, 255}, {255, 0, 0, 0}), "TIFF"))), 0);
+    EXPECT_GE(cmyk.insert_image(0, 0, 200, 100, span_of(encoded(halves(4, 4, {0, 0, 0, 255}, {255, 0, 0, 0}), "TIFF"))),
+              0);
     auto cmyk_image = only_image(cmyk, keep);
     EXPECT_TRUE(cmyk_image.getDict().getKey("/ColorSpace").isNameAndEquals("/DeviceCMYK"));
     EXPECT_TRUE(cmyk_image.getDict().getKey("/Decode").isNull());
     const auto inks = cmyk.render_page(1, 72);
     ASSERT_TRUE(inks);
-    EXPECT_LT(inks->at(100, 20)[0], 60);           // black on top
-    EXPECT_GT(inks->at(100, 80)[2], 200);          // cyan below
+    EXPECT_LT(inks->at(100, 20)[0], 60);  // black on top
+    EXPECT_GT(inks->at(100, 80)[2], 200); // cyan below
 }
 
 TEST(MediaEngine, PolicyAndRepeatedImages)
@@ -204,8 +204,7 @@ TEST(MediaEngine, RasterInsertKeepsItsSpace)
 {
     pdf_engine pdf;
     start_page(pdf);
-    EXPECT_GE(pdf.insert_raster(halves(10, 10, {0, 0, 0, 255}, {255, 0, 0, 0}), 0, 0, 200, 100), 0)
-        << pdf.last_error();
+    EXPECT_GE(pdf.insert_raster(halves(10, 10, {0, 0, 0, 255}, {255, 0, 0, 0}), 0, 0, 200, 100), 0) << pdf.last_error();
     std::shared_ptr<QPDF> keep;
     EXPECT_TRUE(only_image(pdf, keep).getDict().getKey("/ColorSpace").isNameAndEquals("/DeviceCMYK"));
     vexa_test::temp_dir dir;
@@ -214,7 +213,7 @@ TEST(MediaEngine, RasterInsertKeepsItsSpace)
     ASSERT_TRUE(jpeg.read(dir / "page.jpg"));
     const auto px = jpeg.pixels();
     ASSERT_TRUE(px);
-    EXPECT_TRUE(near(*px, 100, 20, {0, 0, 0, 255}, 6));  // K stays K from image to JPEG
+    EXPECT_TRUE(near(*px, 100, 20, {0, 0, 0, 255}, 6)); // K stays K from image to JPEG
     EXPECT_TRUE(near(*px, 100, 80, {255, 0, 0, 0}, 6));
 
     EXPECT_LT(pdf.insert_raster(raster{}, 0, 0, 10, 10), 0);
@@ -237,7 +236,7 @@ TEST(MediaEngine, BadImagesAreErrors)
     const std::string jpeg = encoded(halves(8, 8, {1, 2, 3}, {4, 5, 6}), "JPEG");
     EXPECT_LT(pdf.insert_image(0, 0, 10, 10, span_of(jpeg), 2), 0); // a JPEG holds one image
     EXPECT_TRUE(pdf.end_page());
-    EXPECT_LT(pdf.insert_image(0, 0, 10, 10, span_of(jpeg)), 0);    // no page open
+    EXPECT_LT(pdf.insert_image(0, 0, 10, 10, span_of(jpeg)), 0); // no page open
     std::string bytes;
     EXPECT_TRUE(pdf.save_to_memory(bytes)); // the document is unharmed
 }
@@ -387,7 +386,8 @@ TEST(MediaEngine, DocumentWithEveryKindOfImageIsClean)
     ASSERT_TRUE(pdf.create_document(file));
     pdf.append_page();
     EXPECT_GE(pdf.insert_image(0, 0, 50, 50, span_of(encoded(halves(8, 8, {255, 0, 0}, {0, 0, 255}), "JPEG"))), 0);
-    EXPECT_GE(pdf.insert_image(60, 0, 50, 50, span_of(encoded(halves(8, 8, {0, 0, 0, 255}, {255, 0, 0, 0}), "JPEG"))), 0);
+    EXPECT_GE(pdf.insert_image(60, 0, 50, 50, span_of(encoded(halves(8, 8, {0, 0, 0, 255}, {255, 0, 0, 0}), "JPEG"))),
+              0);
     EXPECT_GE(pdf.insert_image(120, 0, 50, 50, span_of(media_test::rgba_png())), 0);
     EXPECT_GE(pdf.insert_raster(halves(8, 8, {9}, {200}), 180, 0, 50, 50), 0);
     pdf.append_page();

@@ -99,7 +99,7 @@ TEST(MediaOptimiser, OutlinesLeaveNoFontsAndLookTheSame)
         const auto page = render(output);
         EXPECT_LT(mean_difference(original, page), 2.0);
         EXPECT_GT(red_pixels(page, 10, 20, 80, 41), 50); // the red text is still there
-        EXPECT_EQ(image_width(output), 400); // images untouched unless asked
+        EXPECT_EQ(image_width(output), 400);             // images untouched unless asked
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().extension(), ".pdf") << entry.path(); // no temporary left

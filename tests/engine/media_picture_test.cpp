@@ -17,8 +17,8 @@ namespace {
 // grey, yellow, cyan.
 raster sample_rgb()
 {
-    return raster{4, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255,
-                            0, 0, 0, 128, 128, 128, 255, 255, 0, 0, 255, 255}};
+    return raster{
+        4, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 128, 128, 128, 255, 255, 0, 0, 255, 255}};
 }
 
 std::vector<int> rgb_at(const raster& r, int x, int y)
@@ -118,8 +118,8 @@ TEST(MediaPicture, FlipRotateCropScale)
     ASSERT_EQ(turned.width(), 2);
     ASSERT_EQ(turned.height(), 4);
     px = turned.pixels();
-    EXPECT_EQ(rgb_at(*px, 0, 0), (std::vector<int>{0, 0, 0}));     // was bottom-left
-    EXPECT_EQ(rgb_at(*px, 1, 0), (std::vector<int>{255, 0, 0}));   // was top-left
+    EXPECT_EQ(rgb_at(*px, 0, 0), (std::vector<int>{0, 0, 0}));   // was bottom-left
+    EXPECT_EQ(rgb_at(*px, 1, 0), (std::vector<int>{255, 0, 0})); // was top-left
 
     auto back = from(sample_rgb());
     back.rotate(-90);
@@ -127,10 +127,10 @@ TEST(MediaPicture, FlipRotateCropScale)
     EXPECT_EQ(rgb_at(*px, 0, 0), (std::vector<int>{255, 255, 255})); // was top-right
     back.rotate(-180);
     px = back.pixels();
-    EXPECT_EQ(rgb_at(*px, 0, 0), (std::vector<int>{0, 0, 0}));       // was bottom-left
+    EXPECT_EQ(rgb_at(*px, 0, 0), (std::vector<int>{0, 0, 0})); // was bottom-left
 
     auto part = from(sample_rgb());
-    picture whole = part; // an independent copy
+    picture whole = part;               // an independent copy
     ASSERT_TRUE(part.crop(2, 1, 1, 1)); // from the top-left: grey and yellow
     EXPECT_EQ(part.width(), 2);
     EXPECT_EQ(part.height(), 1);
@@ -220,7 +220,7 @@ TEST(MediaPicture, BadDataGivesAnError)
     const std::string bad[] = {
         "",
         "not a picture at all",
-        png.substr(0, 20),            // header cut short
+        png.substr(0, 20), // header cut short
         jpeg.substr(0, 4),
         std::string("\xff\xd8\xff\xe0", 4) + std::string(200, 'x'),
     };

@@ -55,8 +55,8 @@ TEST(MediaRender, RgbPageHasTheRightSizeAndColours)
     EXPECT_EQ(page->width, 200);
     EXPECT_EQ(page->height, 100);
     EXPECT_EQ(page->channels, 3);
-    EXPECT_TRUE(near(*page, 50, 50, {255, 0, 0}));     // left half red
-    EXPECT_TRUE(near(*page, 150, 25, {0, 0, 255}));    // top row first: upper right is blue
+    EXPECT_TRUE(near(*page, 50, 50, {255, 0, 0}));      // left half red
+    EXPECT_TRUE(near(*page, 150, 25, {0, 0, 255}));     // top row first: upper right is blue
     EXPECT_TRUE(near(*page, 150, 75, {255, 255, 255})); // lower right white
 }
 
@@ -75,8 +75,8 @@ TEST(MediaRender, SizeFollowsResolutionTruncated)
 TEST(MediaRender, GreyAndCmykKeepTheirValues)
 {
     // Left half 50 % grey, right half 100 % black (K only); a cyan square top right.
-    auto renderer = open_fixture(
-        {{200, 100, "0.5 g 0 0 100 100 re f 0 0 0 1 k 100 0 100 100 re f 1 0 0 0 k 150 50 50 50 re f"}});
+    auto renderer =
+        open_fixture({{200, 100, "0.5 g 0 0 100 100 re f 0 0 0 1 k 100 0 100 100 re f 1 0 0 0 k 150 50 50 50 re f"}});
     const auto grey = renderer.render(1, 72, pixel_format::gray);
     ASSERT_TRUE(grey) << renderer.last_error();
     EXPECT_TRUE(near(*grey, 50, 50, {128}));
@@ -84,14 +84,14 @@ TEST(MediaRender, GreyAndCmykKeepTheirValues)
     const auto cmyk = renderer.render(1, 72, pixel_format::cmyk);
     ASSERT_TRUE(cmyk) << renderer.last_error();
     EXPECT_EQ(cmyk->channels, 4);
-    EXPECT_TRUE(near(*cmyk, 120, 75, {0, 0, 0, 255}));  // a K-only black stays K only
-    EXPECT_TRUE(near(*cmyk, 175, 25, {255, 0, 0, 0}));  // pure cyan stays pure
-    EXPECT_TRUE(near(*cmyk, 50, 50, {0, 0, 0, 128}));   // grey becomes K
+    EXPECT_TRUE(near(*cmyk, 120, 75, {0, 0, 0, 255})); // a K-only black stays K only
+    EXPECT_TRUE(near(*cmyk, 175, 25, {255, 0, 0, 0})); // pure cyan stays pure
+    EXPECT_TRUE(near(*cmyk, 50, 50, {0, 0, 0, 128}));  // grey becomes K
 
     auto white = open_fixture({{50, 50, ""}});
     const auto blank = white.render(1, 72, pixel_format::cmyk);
     ASSERT_TRUE(blank);
-    EXPECT_TRUE(near(*blank, 10, 10, {0, 0, 0, 0}));    // paper is no ink
+    EXPECT_TRUE(near(*blank, 10, 10, {0, 0, 0, 0})); // paper is no ink
 }
 
 TEST(MediaRender, RenderToPixelSizeStretches)
@@ -117,7 +117,7 @@ TEST(MediaRender, RotatedPageIsShownTurnedClockwise)
     ASSERT_TRUE(page);
     ASSERT_EQ(page->width, 100);
     ASSERT_EQ(page->height, 200);
-    EXPECT_TRUE(near(*page, 50, 50, {255, 0, 0}));       // the page's left edge is on top
+    EXPECT_TRUE(near(*page, 50, 50, {255, 0, 0})); // the page's left edge is on top
     EXPECT_TRUE(near(*page, 75, 150, {0, 0, 255}));
     EXPECT_TRUE(near(*page, 25, 150, {255, 255, 255}));
 }
@@ -236,8 +236,8 @@ TEST(MediaRender, JpegFromAPageOpensAtItsSizeAndSpace)
 
 TEST(MediaRender, OneRendererPerThreadRendersInParallel)
 {
-    const std::string pdf = media_test::make_pdf({{200, 100, media_test::colour_page_content()},
-                                                  {100, 100, "0.5 g 0 0 100 100 re f"}});
+    const std::string pdf =
+        media_test::make_pdf({{200, 100, media_test::colour_page_content()}, {100, 100, "0.5 g 0 0 100 100 re f"}});
     page_renderer reference;
     ASSERT_TRUE(reference.open_memory(pdf));
     const auto expected = reference.render(1, 100);
@@ -293,8 +293,8 @@ TEST(MediaRender, PagesToJpegInParallel)
     EXPECT_FALSE(std::filesystem::exists(jobs[12].file));
     EXPECT_EQ(done, std::vector<int>(jobs.size(), 1));
 
-    const auto missing = engine::render_pages_to_jpeg(dir / "none.pdf", {{1, dir / "x.jpg"}}, 72,
-                                                      pixel_format::rgb, 85);
+    const auto missing = engine::render_pages_to_jpeg(dir / "none.pdf", {{1, dir / "x.jpg"}}, 72, pixel_format::rgb,
+                                                      85);
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_FALSE(missing[0].ok);
     EXPECT_NE(missing[0].error.find("none.pdf"), std::string::npos);

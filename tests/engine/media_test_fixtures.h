@@ -18,7 +18,7 @@ namespace media_test {
 struct fixture_page {
     double width = 200;
     double height = 100;
-    std::string content;     // page content stream
+    std::string content; // page content stream
     std::string resources = "<< >>";
     int rotate = 0;
 };
@@ -30,8 +30,8 @@ inline std::string make_pdf(const std::vector<fixture_page>& pages)
     pdf.emptyPDF();
     QPDFPageDocumentHelper helper(pdf);
     for (const auto& p : pages) {
-        auto page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 " + std::to_string(p.width)
-                                            + " " + std::to_string(p.height) + "] >>");
+        auto page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 " + std::to_string(p.width) + " " +
+                                            std::to_string(p.height) + "] >>");
         page.replaceKey("/Resources", QPDFObjectHandle::parse(p.resources));
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, p.content));
         if (p.rotate)
@@ -67,8 +67,8 @@ inline std::string png_chunk(const std::string& type, const std::string& data)
     put32(static_cast<std::uint32_t>(data.size()));
     const std::string body = type + data;
     out += body;
-    put32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                           static_cast<uInt>(body.size()))));
+    put32(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
     return out;
 }
 
@@ -77,8 +77,8 @@ inline std::string rgba_png()
 {
     const std::string header("\x00\x00\x00\x02\x00\x00\x00\x01\x08\x06\x00\x00\x00", 13);
     const std::string row("\x00\xff\x00\x00\xff\x00\x00\xff\x80", 9);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", header)
-        + png_chunk("IDAT", engine::zlib_codec::compress(row).data) + png_chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", header) +
+           png_chunk("IDAT", engine::zlib_codec::compress(row).data) + png_chunk("IEND", "");
 }
 
 // A page with red Helvetica text, a blue square and a 400 x 400 pixel picture drawn 50 pt
@@ -95,19 +95,18 @@ inline std::string text_and_image_pdf()
             pixels += static_cast<char>(128);
         }
     auto image = QPDFObjectHandle::newStream(&pdf, pixels);
-    image.replaceDict(QPDFObjectHandle::parse(
-        "<< /Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceRGB "
-        "/BitsPerComponent 8 >>"));
-    auto resources = QPDFObjectHandle::parse(
-        "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+    image.replaceDict(
+        QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceRGB "
+                                "/BitsPerComponent 8 >>"));
+    auto resources =
+        QPDFObjectHandle::parse("<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
     resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
     resources.getKey("/XObject").replaceKey("/Im1", image);
     auto page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 100] >>");
     page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents",
-                    QPDFObjectHandle::newStream(&pdf, "BT /F1 24 Tf 1 0 0 rg 10 60 Td (Press) Tj ET "
-                                                      "0 0 1 rg 10 10 30 30 re f "
-                                                      "q 50 0 0 50 140 40 cm /Im1 Do Q"));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "BT /F1 24 Tf 1 0 0 rg 10 60 Td (Press) Tj ET "
+                                                                   "0 0 1 rg 10 10 30 30 re f "
+                                                                   "q 50 0 0 50 140 40 cm /Im1 Do Q"));
     QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
     QPDFWriter writer(pdf);
     writer.setOutputMemory();

@@ -15,8 +15,8 @@ TEST(MediaZlib, RoundTripsAndIsAZlibStream)
         const auto packed = zc::compress(data);
         ASSERT_TRUE(packed.ok) << packed.error;
         ASSERT_GE(packed.data.size(), 2u);
-        EXPECT_EQ(static_cast<unsigned char>(packed.data[0]), 0x78);    // RFC 1950 header
-        EXPECT_EQ(static_cast<unsigned char>(packed.data[1]), 0xda);    // level 9
+        EXPECT_EQ(static_cast<unsigned char>(packed.data[0]), 0x78); // RFC 1950 header
+        EXPECT_EQ(static_cast<unsigned char>(packed.data[1]), 0xda); // level 9
         const auto unpacked = zc::decompress(packed.data);
         ASSERT_TRUE(unpacked.ok) << unpacked.error;
         EXPECT_EQ(unpacked.data, data);

@@ -89,8 +89,9 @@ TEST(Libraries, ZintEncodesCode128AsVectors)
     ASSERT_NE(symbol, nullptr);
     symbol->symbology = BARCODE_CODE128;
     const std::string data = "VEXA123";
-    ASSERT_LT(ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.c_str()),
-                              static_cast<int>(data.size())), ZINT_ERROR);
+    ASSERT_LT(
+        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.c_str()), static_cast<int>(data.size())),
+        ZINT_ERROR);
     ASSERT_LT(ZBarcode_Buffer_Vector(symbol, 0), ZINT_ERROR);
     ASSERT_NE(symbol->vector, nullptr);
     EXPECT_NE(symbol->vector->rectangles, nullptr);
@@ -117,11 +118,13 @@ TEST(Libraries, ZlibRoundTrips)
     uLongf packed_size = compressBound(text.size());
     std::string packed(packed_size, '\0');
     ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
-                       reinterpret_cast<const Bytef*>(text.data()), text.size()), Z_OK);
+                       reinterpret_cast<const Bytef*>(text.data()), text.size()),
+              Z_OK);
     std::string back(text.size(), '\0');
     uLongf back_size = back.size();
     ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &back_size,
-                         reinterpret_cast<const Bytef*>(packed.data()), packed_size), Z_OK);
+                         reinterpret_cast<const Bytef*>(packed.data()), packed_size),
+              Z_OK);
     EXPECT_EQ(back, text);
 }
 

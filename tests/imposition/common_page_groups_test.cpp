@@ -132,12 +132,15 @@ TEST(common_page_groups, pages_the_file_lacks_and_malformed_texts_are_refused_wi
     const row rows[] = {
         {"1,5", 3, "Join pages: page 5 is named, but the file has 3 pages."},
         {"1;2", 1, "Join pages: page 2 is named, but the file has 1 page."},
-        {"1,x", 3, "Join pages: \"x\" is not a page. Write a page number (\"3\"), a page turned with R "
-                   "(\"3R90\", \"3R\" for 180), \"0\" for an empty place or \"^\" for a new row."},
-        {"1,-2", 3, "Join pages: \"-2\" is not a page. Write a page number (\"3\"), a page turned with R "
-                    "(\"3R90\", \"3R\" for 180), \"0\" for an empty place or \"^\" for a new row."},
-        {"R90,1", 3, "Join pages: \"R90\" is not a page. Write a page number (\"3\"), a page turned with R "
-                     "(\"3R90\", \"3R\" for 180), \"0\" for an empty place or \"^\" for a new row."},
+        {"1,x", 3,
+         "Join pages: \"x\" is not a page. Write a page number (\"3\"), a page turned with R "
+         "(\"3R90\", \"3R\" for 180), \"0\" for an empty place or \"^\" for a new row."},
+        {"1,-2", 3,
+         "Join pages: \"-2\" is not a page. Write a page number (\"3\"), a page turned with R "
+         "(\"3R90\", \"3R\" for 180), \"0\" for an empty place or \"^\" for a new row."},
+        {"R90,1", 3,
+         "Join pages: \"R90\" is not a page. Write a page number (\"3\"), a page turned with R "
+         "(\"3R90\", \"3R\" for 180), \"0\" for an empty place or \"^\" for a new row."},
         {"1,3R45", 3, "Join pages: \"3R45\" turns by 45 degrees; a page turns by 90, 180 or 270 only."},
         {"1,2;;3", 3, "Join pages: group 2 is empty."},
         {"1,2;", 3, "Join pages: group 2 is empty."},
@@ -149,8 +152,9 @@ TEST(common_page_groups, pages_the_file_lacks_and_malformed_texts_are_refused_wi
         {"0", 3, "Join pages: \"0\" is neither a number of pages to a group nor a list of pages such as \"1,2;3,4\"."},
         {"^", 3, "Join pages: \"^\" is neither a number of pages to a group nor a list of pages such as \"1,2;3,4\"."},
         {"9R", 3, "Join pages: page 9 is named, but the file has 3 pages."},
-        {"abc", 3, "Join pages: \"abc\" is not a page. Write a page number (\"3\"), a page turned with R "
-                   "(\"3R90\", \"3R\" for 180), \"0\" for an empty place or \"^\" for a new row."},
+        {"abc", 3,
+         "Join pages: \"abc\" is not a page. Write a page number (\"3\"), a page turned with R "
+         "(\"3R90\", \"3R\" for 180), \"0\" for an empty place or \"^\" for a new row."},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);

@@ -68,9 +68,9 @@ TEST(common_printer_marks, folds_and_spine_divide_the_trimmed_side)
 {
     vexa_test::temp_dir dir;
     cut_mark_style style = plain_style();
-    style.fold_v = 2;                  // upright: up the height
+    style.fold_v = 2; // upright: up the height
     style.fold_h = 0;
-    style.half_spine = 14.175;         // upright: on the bottom and top
+    style.half_spine = 14.175; // upright: on the bottom and top
     const image img = draw_and_render(dir, 400, 500, [&](engine::pdf_engine& pdf) {
         draw_cut_marks(pdf, style, cut_block::main_grid, {50, 100, 200, 300, 1, 1, 1, 1, false});
     });
@@ -80,7 +80,7 @@ TEST(common_printer_marks, folds_and_spine_divide_the_trimmed_side)
     EXPECT_FALSE(img.inked_near(mark_x, 100 + 150, 3));
     for (double d : {-36.855, -14.175, 14.175, 36.855})
         EXPECT_TRUE(img.inked_near(50 + 100 + d, 100 - 4 - 5, 1)) << d;
-    EXPECT_FALSE(img.inked_near(50 - 4 - 5, 100 + 150 - 14.175, 2));   // no spine on the sides
+    EXPECT_FALSE(img.inked_near(50 - 4 - 5, 100 + 150 - 14.175, 2)); // no spine on the sides
 }
 
 // The blocks a mixed layout adds: the side facing the main grid is never marked.
@@ -88,17 +88,15 @@ TEST(common_printer_marks, added_blocks_leave_the_side_facing_the_grid)
 {
     vexa_test::temp_dir dir;
     const image img = draw_and_render(dir, 600, 400, [&](engine::pdf_engine& pdf) {
-        draw_cut_marks(pdf, plain_style(), cut_block::added_columns,
-                       {50, 100, 100, 100, 1, 1, 1, 1, false});
-        draw_cut_marks(pdf, plain_style(), cut_block::added_rows,
-                       {350, 100, 100, 100, 1, 1, 1, 1, false});
+        draw_cut_marks(pdf, plain_style(), cut_block::added_columns, {50, 100, 100, 100, 1, 1, 1, 1, false});
+        draw_cut_marks(pdf, plain_style(), cut_block::added_rows, {350, 100, 100, 100, 1, 1, 1, 1, false});
     });
-    EXPECT_FALSE(img.inked_near(50 - 9, 109, 2));          // columns, front: no left side
-    EXPECT_TRUE(img.inked_near(150 + 9, 109, 1));          // right
-    EXPECT_TRUE(img.inked_near(59, 100 - 9, 1));           // bottom
-    EXPECT_TRUE(img.inked_near(350 - 9, 109, 1));          // rows: left
-    EXPECT_FALSE(img.inked_near(359, 100 - 9, 2));         // rows: never the bottom
-    EXPECT_TRUE(img.inked_near(359, 200 + 9, 1));          // top
+    EXPECT_FALSE(img.inked_near(50 - 9, 109, 2));  // columns, front: no left side
+    EXPECT_TRUE(img.inked_near(150 + 9, 109, 1));  // right
+    EXPECT_TRUE(img.inked_near(59, 100 - 9, 1));   // bottom
+    EXPECT_TRUE(img.inked_near(350 - 9, 109, 1));  // rows: left
+    EXPECT_FALSE(img.inked_near(359, 100 - 9, 2)); // rows: never the bottom
+    EXPECT_TRUE(img.inked_near(359, 200 + 9, 1));  // top
 }
 
 // The Rectangle kind on a 210 x 297 mm sheet, print area 200 x 280 mm, 3 mm squares with
@@ -115,9 +113,8 @@ TEST(common_printer_marks, opa_rectangles_stand_along_the_print_area)
     spec.half_size = 4.25;
     spec.white_margin = 5.67;
     spec.across = spec.up = 4;
-    const image img = draw_and_render(dir, 595.28, 841.89,
-                                      [&](engine::pdf_engine& pdf) { draw_opa(pdf, spec); });
-    const double in = 5.67 + 4.25;   // white margin plus half a square
+    const image img = draw_and_render(dir, 595.28, 841.89, [&](engine::pdf_engine& pdf) { draw_opa(pdf, spec); });
+    const double in = 5.67 + 4.25; // white margin plus half a square
     for (double y : {24.095, 282.048, 540.002, 797.955}) {
         EXPECT_TRUE(is_black(img.at(14.175 + in, y + in))) << y;
         EXPECT_TRUE(is_black(img.at(561.265 + in, y + in))) << y;
@@ -144,9 +141,9 @@ TEST(common_printer_marks, l_marks_and_side_lay_scales)
         draw_opa(pdf, spec);
         draw_side_lay(pdf, {0, 0, 0, 1}, 595.28, 300, "Helvetica");
     });
-    EXPECT_TRUE(img.inked_near(8.5, 36.85 + 30, 1));              // bottom-left arm up
-    EXPECT_TRUE(img.inked_near(86.46, 841.89 - 36.85, 1));        // the dash after the top-left arm
-    EXPECT_FALSE(img.inked_near(70, 841.89 - 36.85, 1));          // the gap before it
+    EXPECT_TRUE(img.inked_near(8.5, 36.85 + 30, 1));       // bottom-left arm up
+    EXPECT_TRUE(img.inked_near(86.46, 841.89 - 36.85, 1)); // the dash after the top-left arm
+    EXPECT_FALSE(img.inked_near(70, 841.89 - 36.85, 1));   // the gap before it
     // Side lay: ticks up from the axis 4 mm in, down from half a millimetre left of it.
     EXPECT_TRUE(img.inked_near(11.34, 385.04 + 60, 0.75));
     EXPECT_TRUE(img.inked_near(11.34 - 1.42, 385.04 - 60, 0.75));
@@ -166,8 +163,8 @@ TEST(common_printer_marks, a_batch_marks_like_one_call_per_cell)
         std::vector<cut_cell> cells;
         for (int r = 1; r <= 2; ++r)
             for (int c = 1; c <= 3; ++c)
-                cells.push_back({60.0 + (c - 1) * (100 + gutter), 60.0 + (r - 1) * (100 + gutter),
-                                 100, 100, c, r, 3, 2, false});
+                cells.push_back(
+                    {60.0 + (c - 1) * (100 + gutter), 60.0 + (r - 1) * (100 + gutter), 100, 100, c, r, 3, 2, false});
         const image one_by_one = draw_and_render(dir, 450, 320, [&](engine::pdf_engine& pdf) {
             for (const cut_cell& cell : cells)
                 draw_cut_marks(pdf, style, cut_block::main_grid, cell);

@@ -18,11 +18,9 @@ TEST(common_text_values, lengths_are_points_with_two_decimals_in_the_given_unit)
         double plain, signed_;
     };
     const row rows[] = {
-        {"5", "mm", 14.17, 14.17},     {"-5", "mm", 14.17, -14.17},
-        {"1", "in", 72, 72},           {"2.54", "cm", 72, 72},
-        {"12pt", "mm", 12, 12},        {"1in", "mm", 72, 72},
-        {"10 mm", "in", 28.35, 28.35}, {"", "mm", 0, 0},
-        {"abc", "mm", 0, 0},           {"3", "pt", 3, 3},
+        {"5", "mm", 14.17, 14.17}, {"-5", "mm", 14.17, -14.17}, {"1", "in", 72, 72},           {"2.54", "cm", 72, 72},
+        {"12pt", "mm", 12, 12},    {"1in", "mm", 72, 72},       {"10 mm", "in", 28.35, 28.35}, {"", "mm", 0, 0},
+        {"abc", "mm", 0, 0},       {"3", "pt", 3, 3},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -37,9 +35,9 @@ TEST(common_text_values, cmyk_texts_split_on_runs_of_blanks)
 {
     using c4 = std::array<double, 4>;
     EXPECT_EQ(cmyk_from_text("0 0 0 1"), (c4{0, 0, 0, 1}));
-    EXPECT_EQ(cmyk_from_text("0  0 0 1"), (c4{0, 0, 0, 1}));   // doubled blank
+    EXPECT_EQ(cmyk_from_text("0  0 0 1"), (c4{0, 0, 0, 1})); // doubled blank
     EXPECT_EQ(cmyk_from_text(" 1 1 1 1 "), (c4{1, 1, 1, 1}));
-    EXPECT_EQ(cmyk_from_text("0 0 0"), (c4{0, 0, 0, 0}));      // missing field reads 0
+    EXPECT_EQ(cmyk_from_text("0 0 0"), (c4{0, 0, 0, 0})); // missing field reads 0
     EXPECT_EQ(cmyk_from_text("0.5 x 1 1 9"), (c4{0.5, 0, 1, 1}));
     EXPECT_EQ(cmyk_from_text(""), (c4{0, 0, 0, 0}));
 }
@@ -59,9 +57,8 @@ TEST(common_text_values, output_name_drops_only_a_final_pdf)
         const char* in;
         const char* out;
     } rows[] = {
-        {"report.pdf", "report_ups.pdf"}, {"a.pdf.pdf", "a.pdf_ups.pdf"},
-        {"my.pdfs.pdf", "my.pdfs_ups.pdf"}, {"SCAN.PDF", "SCAN_ups.pdf"},
-        {"scan", "scan_ups.pdf"},
+        {"report.pdf", "report_ups.pdf"}, {"a.pdf.pdf", "a.pdf_ups.pdf"}, {"my.pdfs.pdf", "my.pdfs_ups.pdf"},
+        {"SCAN.PDF", "SCAN_ups.pdf"},     {"scan", "scan_ups.pdf"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(toolkit::output_file_name(dir + "/" + r.in, "_ups.pdf"), dir + "/" + r.out) << r.in;

@@ -24,14 +24,13 @@ void write_nested_tree(const QString& file, int pages)
     pdf.emptyPDF();
     QPDFObjectHandle root_pages = pdf.getRoot().getKey("/Pages");
     const auto page = [&](QPDFObjectHandle parent) {
-        QPDFObjectHandle p = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-            "<< /Type /Page /MediaBox [0 0 420 595] /Resources << >> >>"));
+        QPDFObjectHandle p = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 420 595] /Resources << >> >>"));
         p.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 1 rg 10 10 50 50 re f"));
         p.replaceKey("/Parent", parent);
         return p;
     };
-    QPDFObjectHandle inner = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Pages /Count 2 >>"));
+    QPDFObjectHandle inner = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Count 2 >>"));
     inner.replaceKey("/Parent", root_pages);
     inner.replaceKey("/Kids", QPDFObjectHandle::newArray({page(inner), page(inner)}));
     std::vector<QPDFObjectHandle> kids{inner};
@@ -52,28 +51,29 @@ TEST(writer_frame, puts_the_output_in_place_only_when_it_reads_back)
         const char* name;
         step after_write;
         bool ok;
-    } cases[] = {
-        {"as written (flat page tree)", {}, true},
-        {"cut short",
-         [](const QString& file, QString&) {
-             const fs::path path = file.toStdString();
-             fs::resize_file(path, fs::file_size(path) / 2);
-             return true;
-         },
-         false},
-        {"rewritten with a nested page tree",
-         [](const QString& file, QString&) {
-             write_nested_tree(file, 3);
-             return true;
-         },
-         true},
-        {"nested page tree short of a page",
-         [](const QString& file, QString&) {
-             write_nested_tree(file, 2);
-             return true;
-         },
-         false},
-    };
+    } cases[] =
+        {
+            {"as written (flat page tree)", {}, true},
+            {"cut short",
+             [](const QString& file, QString&) {
+        const fs::path path = file.toStdString();
+        fs::resize_file(path, fs::file_size(path) / 2);
+        return true;
+             },
+             false},
+            {"rewritten with a nested page tree",
+             [](const QString& file, QString&) {
+        write_nested_tree(file, 3);
+        return true;
+             },
+             true},
+      {"nested page tree short of a page",
+       [](const QString& file, QString&) {
+        write_nested_tree(file, 2);
+        return true;
+       },
+       false},
+        };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         vexa_test::temp_dir dir;

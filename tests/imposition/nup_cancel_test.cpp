@@ -40,7 +40,7 @@ TEST(nup_cancel, a_cancelled_run_writes_nothing_and_leaves_no_temporary_file)
     const struct {
         const char* name;
         nup_settings settings;
-        int pages_per_sheet;  // input pages on one sheet, one cancel check per sheet
+        int pages_per_sheet; // input pages on one sheet, one cancel check per sheet
     } cases[] = {{"n-up", a2_2x2(), 1}, {"work and turn", turn, 4}};
     const QString small = nup_test::qpath(nup_test::make_a5_input(dir / "small.pdf", 8));
     for (const auto& c : cases) {

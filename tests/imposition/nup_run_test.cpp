@@ -63,12 +63,9 @@ TEST(nup_run, settings_are_checked_in_order)
         imposition::nup_sheet_texts texts;
         QString problem;
     } rows[] = {
-        {{false, "320", "475", "320", "475", "", ""}, ""},
-        {{false, "320", "475", "321", "475", "", ""}, improper},
-        {{false, "320", "", "310", "450", "", ""}, specify},
-        {{false, "Auto", "475", "310", "450", "", ""}, specify},
-        {{true, "", "", "", "", "3", ""}, auto_rows},
-        {{true, "", "", "", "", "3", "x"}, auto_rows},
+        {{false, "320", "475", "320", "475", "", ""}, ""},      {{false, "320", "475", "321", "475", "", ""}, improper},
+        {{false, "320", "", "310", "450", "", ""}, specify},    {{false, "Auto", "475", "310", "450", "", ""}, specify},
+        {{true, "", "", "", "", "3", ""}, auto_rows},           {{true, "", "", "", "", "3", "x"}, auto_rows},
         {{true, "Auto", "Auto", "Auto", "Auto", "2", "2"}, ""},
     };
     for (const row& r : rows)

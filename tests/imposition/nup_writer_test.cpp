@@ -23,8 +23,7 @@ struct nup_writer : ::testing::Test {
     recording_reporter reporter;
     nup_result result;
 
-    bool run(const nup_settings& s, const std::filesystem::path& input,
-             const QStringList& run_inputs = {})
+    bool run(const nup_settings& s, const std::filesystem::path& input, const QStringList& run_inputs = {})
     {
         return write_ups(s, pdf, reporter, qpath(input), result, run_inputs);
     }
@@ -63,8 +62,7 @@ TEST_F(nup_writer, four_a5_pages_on_the_custom_sheet_with_marks)
     EXPECT_EQ(info.count, 4);
     EXPECT_NEAR(info.media.width(), 907.09, 0.02);
     EXPECT_NEAR(info.media.height(), 1346.46, 0.02);
-    EXPECT_EQ(reporter.stages, (std::vector<QString>{"Reading page sizes.", "Laying out pages.",
-                                                     "Writing PDF"}));
+    EXPECT_EQ(reporter.stages, (std::vector<QString>{"Reading page sizes.", "Laying out pages.", "Writing PDF"}));
 
     // Grid 2 x 2 of A5 with no gutters, centred on the sheet.
     const double osx = 907.09, osy = 1346.46;
@@ -77,10 +75,10 @@ TEST_F(nup_writer, four_a5_pages_on_the_custom_sheet_with_marks)
             for (int c = 0; c < 2; ++c) {
                 const double x = plm + c * a5_w, y = pbm + r * a5_h;
                 EXPECT_TRUE(near(img.at(x + a5_w / 2, y + a5_h / 2), page_rgb(page)));
-                EXPECT_TRUE(is_black(img.at(x + 10, y + 10)));          // marker lower-left
+                EXPECT_TRUE(is_black(img.at(x + 10, y + 10))); // marker lower-left
                 EXPECT_FALSE(is_black(img.at(x + a5_w - 10, y + a5_h - 10)));
             }
-        EXPECT_TRUE(is_white(img.at(plm - 20, osy / 2)));             // margins stay blank
+        EXPECT_TRUE(is_white(img.at(plm - 20, osy / 2))); // margins stay blank
         // Cut marks: left of the grid at the bottom trim line (3 mm bleed), below the grid
         // at the left trim line; none between the cells.
         EXPECT_TRUE(img.inked_near(plm - 1 * mm - 1.5 * mm, pbm + 3 * mm));
@@ -121,15 +119,15 @@ TEST_F(nup_writer, plate_description_and_colour_bar_on_the_plate)
     EXPECT_NEAR(info.media.width(), 400 * mm, 0.02);
     EXPECT_NEAR(info.media.height(), 560 * mm, 0.02);
 
-    const double ox = (400 * mm - 907.09) / 2, oy = 40 * mm;   // the sheet's corner
+    const double ox = (400 * mm - 907.09) / 2, oy = 40 * mm; // the sheet's corner
     const image img = render(output, 2, 72);
     // The patches C, M, Y, K straddle the sheet's bottom edge, 10 mm each, centred.
     const double bx = ox + 907.09 / 2 - 20 * mm, by = oy - 5 * mm;
     const rgb c = img.at(bx + 5 * mm, by + 8 * mm), m = img.at(bx + 15 * mm, by + 8 * mm),
               y = img.at(bx + 25 * mm, by + 8 * mm);
-    EXPECT_TRUE(c[0] < 80 && c[2] > 150);                  // cyan
-    EXPECT_TRUE(m[1] < 80 && m[0] > 150);                  // magenta
-    EXPECT_TRUE(y[2] < 80 && y[0] > 150 && y[1] > 150);   // yellow
+    EXPECT_TRUE(c[0] < 80 && c[2] > 150);               // cyan
+    EXPECT_TRUE(m[1] < 80 && m[0] > 150);               // magenta
+    EXPECT_TRUE(y[2] < 80 && y[0] > 150 && y[1] > 150); // yellow
     EXPECT_TRUE(is_white(img.at(bx - 5 * mm, by + 8 * mm)));
     EXPECT_TRUE(is_black(img.at(bx + 35 * mm, by + 8 * mm)));
     const std::string text = page_text(output, 2);
@@ -198,10 +196,10 @@ TEST_F(nup_writer, turns_in_the_cells_follow_the_settings)
     };
     const image front = render(output, 1, 72), back = render(output, 2, 72);
     for (int c = 0; c < 2; ++c) {
-        EXPECT_TRUE(marker_low(front, c, 0));     // row 1 upright
-        EXPECT_TRUE(marker_high(front, c, 1));    // row 2 head to head
-        EXPECT_TRUE(marker_high(back, c, 0));     // back flipped
-        EXPECT_TRUE(marker_low(back, c, 1));      // flipped twice
+        EXPECT_TRUE(marker_low(front, c, 0));  // row 1 upright
+        EXPECT_TRUE(marker_high(front, c, 1)); // row 2 head to head
+        EXPECT_TRUE(marker_high(back, c, 0));  // back flipped
+        EXPECT_TRUE(marker_low(back, c, 1));   // flipped twice
     }
 
     const auto rotated = make_input(dir / "landscape.pdf", {{a5_w, a5_h, 90}});
@@ -210,7 +208,7 @@ TEST_F(nup_writer, turns_in_the_cells_follow_the_settings)
     set(one, "rows", "1");
     ASSERT_TRUE(run(one, rotated)) << result.error.toStdString();
     const image img = render(dir / "landscape_ups.pdf", 1, 72);
-    const double x = (907.09 - a5_h) / 2, y = (1346.46 - a5_w) / 2;   // shown landscape
+    const double x = (907.09 - a5_h) / 2, y = (1346.46 - a5_w) / 2; // shown landscape
     EXPECT_TRUE(is_black(img.at(x + 10, y + 10)));
     EXPECT_TRUE(near(img.at(x + a5_h - 10, y + 10), page_rgb(1)));
 }
@@ -226,7 +224,7 @@ TEST_F(nup_writer, auto_rotate_and_mixed_layout_add_turned_copies)
     s.cut_marks = false;
     s.auto_rotate = true;
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
-    EXPECT_EQ(result.ocol, 2);   // 2 x 2 turned beat 3 x 1 upright
+    EXPECT_EQ(result.ocol, 2); // 2 x 2 turned beat 3 x 1 upright
     EXPECT_EQ(result.orow, 2);
     s.auto_rotate = false;
     set(s, "sh_wd", "520");
@@ -236,14 +234,14 @@ TEST_F(nup_writer, auto_rotate_and_mixed_layout_add_turned_copies)
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     EXPECT_EQ(result.ocol, 2);
     EXPECT_EQ(result.orow, 1);
-    EXPECT_EQ(result.total, 2 + 2);   // a turned column of two cells beside the grid
+    EXPECT_EQ(result.total, 2 + 2); // a turned column of two cells beside the grid
     // The turned column stands right of the centred block, its marker turned with it.
     const image img = render(dir / "mixed_ups.pdf", 1, 72);
     const double plm = (1474.02 - 2 * a5_w - a5_h) / 2, x = plm + 2 * a5_w;
     const double y = (907.09 - 2 * a5_w) / 2;
     EXPECT_TRUE(near(img.at(x + a5_h / 2, y + a5_w / 2), page_rgb(1)));
     EXPECT_TRUE(near(img.at(x + a5_h / 2, y + a5_w + a5_w / 2), page_rgb(1)));
-    EXPECT_TRUE(is_black(img.at(x + a5_h - 10, y + 10)));   // a quarter turn anticlockwise
+    EXPECT_TRUE(is_black(img.at(x + a5_h - 10, y + 10))); // a quarter turn anticlockwise
 }
 
 TEST_F(nup_writer, refusals_leave_no_output_and_keep_an_old_one)
@@ -255,13 +253,12 @@ TEST_F(nup_writer, refusals_leave_no_output_and_keep_an_old_one)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old output");
     }
-    const auto expect_refused = [&](const nup_settings& s, const std::filesystem::path& in,
-                                    const QString& message) {
+    const auto expect_refused = [&](const nup_settings& s, const std::filesystem::path& in, const QString& message) {
         EXPECT_FALSE(run(s, in));
         EXPECT_EQ(result.error, message);
         EXPECT_EQ(vexa_test::read_file(old), "old output");
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            EXPECT_EQ(e.path().extension(), ".pdf") << e.path();   // no temporary left
+            EXPECT_EQ(e.path().extension(), ".pdf") << e.path(); // no temporary left
     };
     nup_settings s = custom_sheet();
     s.fit_page = true;
@@ -281,7 +278,7 @@ TEST_F(nup_writer, refusals_leave_no_output_and_keep_an_old_one)
     EXPECT_FALSE(run(s, mixed));
     EXPECT_EQ(result.error, QString("Pages 1 and 2 are of different sizes."));
     EXPECT_FALSE(std::filesystem::exists(dir / "mixed_ups.pdf"));
-    s.duplex = false;   // without Duplex mixed sizes pass
+    s.duplex = false; // without Duplex mixed sizes pass
     EXPECT_TRUE(run(s, mixed)) << result.error.toStdString();
 }
 
@@ -338,14 +335,14 @@ TEST_F(nup_writer, sheet_furniture_where_the_settings_put_it)
     const image img = render(dir / "furniture_ups.pdf", 1, 144);
     const double osx = 907.09, osy = 1346.46, gx = 28.35;
     const double plm = (osx - 2 * a5_w - gx) / 2, pbm = (osy - a5_h) / 2;
-    EXPECT_TRUE(is_black(img.at(osx - 7, 20)));                 // 5 mm strip at the right edge
+    EXPECT_TRUE(is_black(img.at(osx - 7, 20))); // 5 mm strip at the right edge
     EXPECT_TRUE(is_white(img.at(osx - 20, 20)));
-    EXPECT_TRUE(img.inked_near(0.5, 20, 1));                    // outline
-    EXPECT_TRUE(img.inked_near(osx / 2, 20, 1));                // centre line between columns
+    EXPECT_TRUE(img.inked_near(0.5, 20, 1));     // outline
+    EXPECT_TRUE(img.inked_near(osx / 2, 20, 1)); // centre line between columns
     const double ro = 14.17, r = 4.25;
-    EXPECT_TRUE(img.inked_near(plm - ro - r, osy / 2, 0.75));   // registration circle, left
+    EXPECT_TRUE(img.inked_near(plm - ro - r, osy / 2, 0.75)); // registration circle, left
     EXPECT_TRUE(img.inked_near(osx - plm + ro + r, osy / 2, 0.75));
-    EXPECT_TRUE(img.inked_near(osx / 2, pbm + a5_h + 8.5, 1.5));   // target 3 mm above the grid
+    EXPECT_TRUE(img.inked_near(osx / 2, pbm + a5_h + 8.5, 1.5)); // target 3 mm above the grid
 }
 
 TEST_F(nup_writer, margins_centring_and_flexible_height)
@@ -356,11 +353,11 @@ TEST_F(nup_writer, margins_centring_and_flexible_height)
     set(s, "bottom_margin", "20");
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     image img = render(dir / "margins_ups.pdf", 1, 72);
-    EXPECT_TRUE(is_black(img.at(5, 20 * 72 / 25.4 + 5)));   // grid at the left edge, 20 mm up
+    EXPECT_TRUE(is_black(img.at(5, 20 * 72 / 25.4 + 5))); // grid at the left edge, 20 mm up
 
     s = custom_sheet();
     s.equal_margins = true;
-    s.c_hor = true;   // Equal Margins wins
+    s.c_hor = true; // Equal Margins wins
     ASSERT_TRUE(run(s, input)) << result.error.toStdString();
     img = render(dir / "margins_ups.pdf", 1, 72);
     const double gap_x = (907.09 - 2 * a5_w) / 3, gap_y = (1346.46 - 2 * a5_h) / 3;

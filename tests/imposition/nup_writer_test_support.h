@@ -31,8 +31,7 @@ constexpr double a5_w = 419.53, a5_h = 595.28;
 constexpr double a4_w = 595.28, a4_h = 841.89;
 
 // Page colours of the made inputs, in page order (repeating): red, green, blue, yellow.
-inline const std::array<std::array<double, 3>, 4> page_colours{
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}}};
+inline const std::array<std::array<double, 3>, 4> page_colours{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}}};
 
 // Each page is filled with its colour and carries a black 30 pt square at its lower-left
 // corner (as the page is seen), so placement and turns can be read off a rendering.
@@ -41,8 +40,7 @@ struct page_def {
     int rotate = 0;
 };
 
-inline std::filesystem::path make_input(const std::filesystem::path& file,
-                                        const std::vector<page_def>& pages)
+inline std::filesystem::path make_input(const std::filesystem::path& file, const std::vector<page_def>& pages)
 {
     engine::pdf_engine pdf;
     pdf.create_document(file);
@@ -59,9 +57,18 @@ inline std::filesystem::path make_input(const std::filesystem::path& file,
         // The marker sits at the lower-left corner of the page as a viewer shows it.
         double mx = 0, my = 0;
         switch (p.rotate) {
-        case 90: mx = p.width - 30; my = 0; break;
-        case 180: mx = p.width - 30; my = p.height - 30; break;
-        case 270: mx = 0; my = p.height - 30; break;
+        case 90:
+            mx = p.width - 30;
+            my = 0;
+            break;
+        case 180:
+            mx = p.width - 30;
+            my = p.height - 30;
+            break;
+        case 270:
+            mx = 0;
+            my = p.height - 30;
+            break;
         default: break;
         }
         pdf.rectangle(mx, my, 30, 30, engine::paint::fill);
@@ -107,9 +114,8 @@ inline image render(const std::filesystem::path& pdf, int page, double dpi = 36)
     vexa_test::temp_dir dir;
     const auto prefix = dir / "page";
     const std::string p = std::to_string(page);
-    const auto r = vexa_test::run_command({"pdftoppm", "-r", std::to_string(dpi), "-f", p, "-l",
-                                           p, "-singlefile", "-aa", "no", "-aaVector", "no",
-                                           pdf.string(), prefix.string()});
+    const auto r = vexa_test::run_command({"pdftoppm", "-r", std::to_string(dpi), "-f", p, "-l", p, "-singlefile",
+                                           "-aa", "no", "-aaVector", "no", pdf.string(), prefix.string()});
     image img;
     if (r.exit_code != 0)
         return img;
@@ -133,8 +139,14 @@ inline bool near(const rgb& c, const rgb& want, int slack = 60)
             return false;
     return true;
 }
-inline bool is_white(const rgb& c) { return near(c, {255, 255, 255}, 20); }
-inline bool is_black(const rgb& c) { return c[0] >= 0 && c[0] + c[1] + c[2] < 150; }
+inline bool is_white(const rgb& c)
+{
+    return near(c, {255, 255, 255}, 20);
+}
+inline bool is_black(const rgb& c)
+{
+    return c[0] >= 0 && c[0] + c[1] + c[2] < 150;
+}
 // The colour of input page `page` (from 1) as rendered from CMYK-free RGB content.
 inline rgb page_rgb(int page)
 {
@@ -178,7 +190,10 @@ inline QString qpath(const std::filesystem::path& p)
 // Records what a writer reported.
 struct recording_reporter : toolkit::reporter {
     std::vector<QString> stages;
-    recording_reporter() { stage = [this](const QString& caption) { stages.push_back(caption); }; }
+    recording_reporter()
+    {
+        stage = [this](const QString& caption) { stages.push_back(caption); };
+    }
     recording_reporter(const recording_reporter&) = delete;
     recording_reporter& operator=(const recording_reporter&) = delete;
 };

@@ -53,7 +53,7 @@ TEST_F(work_writer, turn_puts_each_back_behind_its_front)
         SCOPED_TRACE(c);
         const double x = plm + c * a5_w;
         EXPECT_TRUE(near(img.at(x + a5_w / 2, pbm + a5_h / 2), page_rgb(pages[c])));
-        EXPECT_TRUE(is_black(img.at(x + 10, pbm + 10)));   // all upright
+        EXPECT_TRUE(is_black(img.at(x + 10, pbm + 10))); // all upright
     }
 
     // Flip Back Side turns the back half over; a typed centre gap opens between halves.
@@ -107,7 +107,7 @@ TEST_F(work_writer, refusals)
     EXPECT_FALSE(std::filesystem::exists(dir / "odd_ups.pdf"));
 
     const auto two = make_a5_input(dir / "two.pdf", 2);
-    set(s, "columns", "1");   // made even: no column left
+    set(s, "columns", "1"); // made even: no column left
     EXPECT_FALSE(write_ups(s, pdf, reporter, qpath(two), result));
     EXPECT_EQ(result.error, QString("Cannot impose for Work and Turn on this sheet size."));
     s.turn = false;
@@ -141,8 +141,8 @@ TEST_F(work_writer, turned_pages_lie_head_to_the_same_edge_front_and_back)
     const image img = render(dir / "turned_ups.pdf", 1, 72);
     // Bottom row: 1 3 | 4 2.
     EXPECT_TRUE(near(img.at(plm + cw / 2, pbm + ch / 2), page_rgb(1)));
-    EXPECT_TRUE(is_black(img.at(plm + cw - 10, pbm + 10)));            // front: lower right
+    EXPECT_TRUE(is_black(img.at(plm + cw - 10, pbm + 10))); // front: lower right
     EXPECT_TRUE(near(img.at(plm + 3.5 * cw, pbm + ch / 2), page_rgb(2)));
-    EXPECT_TRUE(is_black(img.at(plm + 3 * cw + 10, pbm + ch - 10)));   // back: upper left
+    EXPECT_TRUE(is_black(img.at(plm + 3 * cw + 10, pbm + ch - 10))); // back: upper left
     EXPECT_FALSE(is_black(img.at(plm + 4 * cw - 10, pbm + 10)));
 }

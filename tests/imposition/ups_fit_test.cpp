@@ -34,12 +34,14 @@ TEST(NupFit, AGridOffTheSheetIsNamedWithTheRoomItNeeds)
     // 5 x 5 A5 (148 x 210 mm) centred on 320 x 475 mm: off every side.
     const double w = 5 * 148 * mm, h = 5 * 210 * mm;
     const row rows[] = {
-        {"centred, too big", {(320 * mm - w) / 2, (475 * mm - h) / 2, w, h, 320 * mm, 475 * mm, 5, 5},
+        {"centred, too big",
+         {(320 * mm - w) / 2, (475 * mm - h) / 2, w, h, 320 * mm, 475 * mm, 5, 5},
          "The layout of 5 columns and 5 rows does not fit the sheet: it needs 740.00 x 1050.00 mm, the sheet "
          "is 320.00 x 475.00 mm. No file was written."},
         {"2 x 2 centred", {12 * mm, 27.5 * mm, 296 * mm, 420 * mm, 320 * mm, 475 * mm, 2, 2}, ""},
         {"exactly the sheet", {0, 0, 320 * mm, 475 * mm, 320 * mm, 475 * mm, 1, 1}, ""},
-        {"a margin pushes it off", {100 * mm, 0, 296 * mm, 420 * mm, 320 * mm, 475 * mm, 2, 1},
+        {"a margin pushes it off",
+         {100 * mm, 0, 296 * mm, 420 * mm, 320 * mm, 475 * mm, 2, 1},
          "The layout of 2 columns and 1 row does not fit the sheet: it needs 396.00 x 420.00 mm, the sheet "
          "is 320.00 x 475.00 mm. No file was written."},
         {"the height follows the grid", {0, -5, 296 * mm, 4000 * mm, 320 * mm, 0, 2, 19}, ""},
@@ -123,17 +125,18 @@ TEST_F(ups_fit_test, the_form_reads_cleanly)
     }
     // "Save Desc." stays clear of the tab panel's border.
     const QRect panel = w->find<ui::tab_panel>("TabPanel1")->geometry();
-    const QRect save = w->push_button("PushButton6")->geometry().translated(
-        w->push_button("PushButton6")->parentWidget()->mapTo(w->frame(), QPoint(0, 0)));
+    const QRect save = w->push_button("PushButton6")
+                           ->geometry()
+                           .translated(w->push_button("PushButton6")->parentWidget()->mapTo(w->frame(), QPoint(0, 0)));
     EXPECT_LE(save.right(), panel.right() - 4);
     // A two-decimal OPA value keeps a margin in its field.
     w->field("t_margin")->set_text("12.50");
     auto* field = w->field("t_margin");
     const int text = field->fontMetrics().horizontalAdvance("12.50");
     const QMargins margins = field->textMargins();
-    EXPECT_LE(text + 2 * field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4 + margins.left() +
-                  margins.right(),
-              field->width());
+    EXPECT_LE(
+        text + 2 * field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4 + margins.left() + margins.right(),
+        field->width());
     // The notes are drawn at the form's sizes, never larger than body text.
     const int body = QFontInfo(QApplication::font()).pixelSize();
     const struct {
@@ -165,7 +168,7 @@ TEST_F(ups_fit_test, moved_controls_stay_on_their_places_in_the_form)
         bool centred;                 // a note: same centre, at least as wide
     };
     const row rows[] = {
-        {"Label11", 252, 533, 396, 20, true},  {"Label39", 524, 306, 242, 20, true},
+        {"Label11", 252, 533, 396, 20, true},       {"Label39", 524, 306, 242, 20, true},
         {"sheet_outline", 60, 335, 100, 20, false}, {"PushButton6", 770, 353, 80, 20, false},
         {"PushButton7", 681, 353, 80, 20, false},   {"t_margin", 150, 467, 40, 22, false},
     };

@@ -63,11 +63,10 @@ TEST_F(ups_window_test, opens_in_inches_with_its_lengths_converted)
 {
     core::pref_unit = "in";
     ups* w = open_ups();
-    const std::pair<const char*, const char*> lengths[] = {{"r_offset", "0.12"}, {"opa_dia", "0.16"},
-                                                           {"s_margin", "0.12"}, {"t_margin", "0.49"},
-                                                           {"w_margin", "0.08"}, {"sh_wd", "12.60"},
-                                                           {"sh_ht", "18.70"},   {"prt_wd", "12.20"},
-                                                           {"prt_ht", "17.72"},  {"bleed_length", "0.04"}};
+    const std::pair<const char*, const char*> lengths[] = {
+        {"r_offset", "0.12"}, {"opa_dia", "0.16"},     {"s_margin", "0.12"}, {"t_margin", "0.49"},
+        {"w_margin", "0.08"}, {"sh_wd", "12.60"},      {"sh_ht", "18.70"},   {"prt_wd", "12.20"},
+        {"prt_ht", "17.72"},  {"bleed_length", "0.04"}};
     for (const auto& [name, value] : lengths)
         EXPECT_EQ(text_of(w, name), value) << name;
     for (ui::label* l : w->members<ui::label>("unit_label"))
@@ -78,12 +77,13 @@ TEST_F(ups_window_test, sheet_and_plate_presets_fill_the_window)
 {
     core::sheet_names = {"A3 Plus", "SRA3"};
     core::sheet_settings = {
-        preset("A3 Plus", {"type", "sheet", "pref_unit", "in", "sh_wd", "10", "sh_ht", "20", "prt_wd", "9", "prt_ht",
-                           "19", "bleed", "0.5", "left_margin", "", "bottom_margin", "1", "cut_mark_color", "Red"}),
+        preset("A3 Plus", {"type",          "sheet", "pref_unit",      "in", "sh_wd", "10",  "sh_ht",       "20",
+                           "prt_wd",        "9",     "prt_ht",         "19", "bleed", "0.5", "left_margin", "",
+                           "bottom_margin", "1",     "cut_mark_color", "Red"}),
         preset("SRA3", {"type", "sheet", "pref_unit", "mm", "sh_wd", "320", "sh_ht", "450"})};
     core::plate_names = {"SM52"};
-    core::plate_settings = {
-        preset("SM52", {"type", "plate", "pref_unit", "mm", "pl_wd", "1030", "pl_ht", "790", "pl_o", "20", "pl_g", "10"})};
+    core::plate_settings = {preset(
+        "SM52", {"type", "plate", "pref_unit", "mm", "pl_wd", "1030", "pl_ht", "790", "pl_o", "20", "pl_g", "10"})};
     ups* w = open_ups();
 
     EXPECT_EQ(w->set_names()->text(), "A3 Plus");

@@ -86,25 +86,25 @@ TEST_F(BlankWriter, PutsBlankPagesWhereTheFieldsSay)
     const std::vector<placement_case> cases = {
         {"beginning and end", 10, {.fblanks = "2", .lblanks = "1"}, "B B 1 2 3 4 5 6 7 8 9 10 B"},
         {"after listed pages", 6, {.ablanks = "1", .pg_after = "3,5"}, "1 2 3 B 4 5 B 6"},
-        {"the hint's example", 30, {.ablanks = "1", .pg_after = "10,20,25,L-1"},
+        {"the hint's example",
+         30,
+         {.ablanks = "1", .pg_after = "10,20,25,L-1"},
          pages_with_blanks_after(30, {10, 20, 25, 29})},
         {"ranges, repeats and blanks typed", 6, {.ablanks = "1", .pg_after = " 2-4, 3,3 ,9"}, "1 2 B 3 B 4 B 5 6"},
         {"after every page when no list", 3, {.ablanks = "2"}, "1 B B 2 B B 3 B B"},
         {"after every N pages", 12, {.vblanks = "1", .vpage = "4"}, pages_with_blanks_after(12, {4, 8, 12})},
-        {"the list wins over every N", 3, {.ablanks = "1", .pg_after = "2", .vblanks = "1", .vpage = "1"},
-         "1 2 B 3"},
+        {"the list wins over every N", 3, {.ablanks = "1", .pg_after = "2", .vblanks = "1", .vpage = "1"}, "1 2 B 3"},
         {"up to a multiple of M", 10, {.mblanks = "4"}, "1 2 3 4 5 6 7 8 9 10 B B"},
         {"M counts the input's pages only", 10, {.fblanks = "1", .mblanks = "4.9"}, "B 1 2 3 4 5 6 7 8 9 10 B B"},
         {"already a multiple of M", 4, {.mblanks = "4"}, "1 2 3 4"},
-        {"whole parts; negative and words add none", 2, {.fblanks = "2.7", .lblanks = "-3", .ablanks = "x"},
-         "B B 1 2"},
+        {"whole parts; negative and words add none", 2, {.fblanks = "2.7", .lblanks = "-3", .ablanks = "x"}, "B B 1 2"},
         {"every N with no group size is passed over", 2, {.vblanks = "2"}, "1 2"},
     };
     for (const placement_case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString input = numbered_input(path(QString("in%1.pdf").arg(c.pages)), c.pages);
-        const toolkit::write_result r =
-            pagetools::write_blank_pages(typed(c.settings), core::shared_pdf_engine(), input);
+        const toolkit::write_result r = pagetools::write_blank_pages(typed(c.settings), core::shared_pdf_engine(),
+                                                                     input);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.output, path(QString("in%1_blank.pdf").arg(c.pages)));
         EXPECT_EQ(layout_of(r.output), c.expected);
@@ -145,8 +145,8 @@ TEST_F(BlankWriter, AnOutputOverThePageLimitIsRefusedBeforeItsPagesAreMade)
         int progress_shown = 0;
         toolkit::reporter report;
         report.progress = [&](qint64, qint64, bool) { ++progress_shown; };
-        const toolkit::write_result r =
-            pagetools::write_blank_pages(typed(c.settings), core::shared_pdf_engine(), input, report);
+        const toolkit::write_result r = pagetools::write_blank_pages(typed(c.settings), core::shared_pdf_engine(),
+                                                                     input, report);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error.toStdString(), std::string("The output would have ") + c.total +
                                              " pages; an output may have at most 100,000 pages.");

@@ -16,9 +16,8 @@ protected:
     // Three pages whose order reads back from their widths: 200, 210, 220.
     QString three_sizes()
     {
-        return make_pdf(path("ps.pdf"), {{.width = 200, .height = 300},
-                                         {.width = 210, .height = 310},
-                                         {.width = 220, .height = 320}});
+        return make_pdf(path("ps.pdf"),
+                        {{.width = 200, .height = 300}, {.width = 210, .height = 310}, {.width = 220, .height = 320}});
     }
     static std::vector<int> widths(const QString& output)
     {
@@ -45,9 +44,11 @@ TEST_F(DuplicateWriter, WritesThePagesInTheOrderTheSettingsGive)
         {"page 2 twice, set wise", {.pg_no = "2", .times = 2}, {200, 210, 220, 210}},
         {"page 2 twice, others left out", {.pg_no = "2", .delete_others = true, .times = 2}, {210, 210}},
         {"page 2 twice, others left out, page wise",
-         {.pg_no = "2", .delete_others = true, .times = 2, .page_wise = true}, {210, 210}},
+         {.pg_no = "2", .delete_others = true, .times = 2, .page_wise = true},
+         {210, 210}},
         {"pages 2,3 three times, set wise", {.pg_no = "2,3", .times = 3}, {200, 210, 220, 210, 220, 210, 220}},
-        {"left out without a list: every page is listed", {.delete_others = true, .times = 2},
+        {"left out without a list: every page is listed",
+         {.delete_others = true, .times = 2},
          {200, 210, 220, 200, 210, 220}},
         {"no copies page wise keeps the others once", {.pg_no = "2", .times = 0, .page_wise = true}, {200, 220}},
     };
@@ -108,10 +109,13 @@ TEST_F(DuplicateWriter, RefusesRunsThatWouldWriteNoPageOrTooManyAndLeavesNothing
     const std::vector<refusal_case> cases = {
         {"no copies set wise", {.times = 0}, "No page of ps.pdf would be written with 0 copies."},
         {"no number", {.times = std::nullopt}, "No page of ps.pdf would be written with 0 copies."},
-        {"everything dropped", {.pg_no = "2", .delete_others = true, .times = -1},
+        {"everything dropped",
+         {.pg_no = "2", .delete_others = true, .times = -1},
          "No page of ps.pdf would be written with 0 copies."},
         {"far too many", {.times = 5000}, "Duplicating ps.pdf 5000 times would write more than 10000 pages."},
-        {"a list of no page", {.pg_no = "7", .times = 2}, "The page list \"7\" selects no page of ps.pdf, which has 3 pages."},
+        {"a list of no page",
+         {.pg_no = "7", .times = 2},
+         "The page list \"7\" selects no page of ps.pdf, which has 3 pages."},
     };
     for (const refusal_case& c : cases) {
         const auto r = pagetools::write_duplicated(c.settings, core::shared_pdf_engine(), input);

@@ -38,10 +38,9 @@ TEST_F(JoinWindow, OpensSideBySideWithNoMarksAndTheOptionsHidden)
     EXPECT_EQ(w->stroke_col()->text(), "None");
     EXPECT_EQ(w->fill_col()->text(), "None");
     EXPECT_EQ(w->action_button()->text(), "Join Pages");
-    for (ui::control* hidden : std::initializer_list<ui::control*>{w->hor_ver(2), w->constant_start(), w->constant_end(),
-                                                                    w->template_bg(), w->template_f(), w->template_oe(),
-                                                                    w->template_oe_f(), w->mpages(), w->stroke_col(),
-                                                                    w->fill_col(), w->progress()})
+    for (ui::control* hidden : std::initializer_list<ui::control*>{
+             w->hor_ver(2), w->constant_start(), w->constant_end(), w->template_bg(), w->template_f(), w->template_oe(),
+             w->template_oe_f(), w->mpages(), w->stroke_col(), w->fill_col(), w->progress()})
         EXPECT_FALSE(hidden->widget()->isVisible()) << hidden->widget()->objectName().toStdString();
     EXPECT_EQ(w->unit_label(2)->text(), core::pref_unit);
     vexa_test::save_screenshot(w->frame(), "join_window");

@@ -89,21 +89,49 @@ TEST_F(join_writer, each_layout_sizes_the_joined_page_and_places_every_page)
     };
     const std::vector<page_def> four{{600, 800}, {600, 800}, {600, 800}, {600, 800}};
     const row rows[] = {
-        {"side by side with a gutter", layout("1,2", join_layout::horizontal, 10), four, 1210, 800,
+        {"side by side with a gutter",
+         layout("1,2", join_layout::horizontal, 10),
+         four,
+         1210,
+         800,
          {{300, 400, 1}, {605, 400, white}, {910, 400, 2}, {15, 15, black_ink}, {625, 15, black_ink}}},
-        {"one above the other, listed top first", layout("2,1", join_layout::vertical, 0, 10), four, 600, 1610,
+        {"one above the other, listed top first",
+         layout("2,1", join_layout::vertical, 0, 10),
+         four,
+         600,
+         1610,
          {{300, 400, 2}, {300, 805, white}, {300, 1200, 1}, {15, 825, black_ink}}},
-        {"overlaid, the later page on top", layout("1,2", join_layout::merge), {{600, 800}, {500, 900}}, 600, 900,
+        {"overlaid, the later page on top",
+         layout("1,2", join_layout::merge),
+         {{600, 800}, {500, 900}},
+         600,
+         900,
          {{250, 450, 2}, {550, 100, 1}, {550, 850, white}}},
-        {"rows run upwards", layout("1,2,^,3,4", join_layout::horizontal, 10, 10), four, 1210, 1610,
+        {"rows run upwards",
+         layout("1,2,^,3,4", join_layout::horizontal, 10, 10),
+         four,
+         1210,
+         1610,
          {{300, 400, 1}, {910, 400, 2}, {300, 1200, 3}, {910, 1200, 4}, {605, 805, white}}},
-        {"an empty place keeps its slot", layout("1,0,2", join_layout::horizontal), four, 1800, 800,
+        {"an empty place keeps its slot",
+         layout("1,0,2", join_layout::horizontal),
+         four,
+         1800,
+         800,
          {{300, 400, 1}, {900, 400, white}, {1500, 400, 2}}},
-        {"a quarter turn swaps the slot", layout("1,3R90", join_layout::horizontal), four, 1400, 800,
+        {"a quarter turn swaps the slot",
+         layout("1,3R90", join_layout::horizontal),
+         four,
+         1400,
+         800,
          {{300, 400, 1}, {1000, 300, 3}, {1000, 700, white}, {1385, 15, black_ink}}},
         {"a half turn", layout("1R", join_layout::horizontal), four, 600, 800, {{585, 785, black_ink}, {15, 15, 1}}},
-        {"a page shown turned is joined as shown", layout("1,2", join_layout::horizontal),
-         {{600, 800}, {600, 800, 90}}, 1400, 800, {{300, 400, 1}, {1000, 300, 2}, {1000, 700, white}, {615, 15, black_ink}}},
+        {"a page shown turned is joined as shown",
+         layout("1,2", join_layout::horizontal),
+         {{600, 800}, {600, 800, 90}},
+         1400,
+         800,
+         {{300, 400, 1}, {1000, 300, 2}, {1000, 700, white}, {615, 15, black_ink}}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -139,14 +167,23 @@ TEST_F(join_writer, facing_pages_with_cover_and_cut_marks)
         EXPECT_NEAR(info.media.width(), 1218.90, 0.01);
         EXPECT_NEAR(info.media.height(), 870.23, 0.01);
         const double m = mark_5mm, right = m + a4_w, top = m + a4_h;
-        expect_probes(out, p, {
-            {m + 300, m + 420, pairs[p - 1][0]}, {right + 300, m + 420, pairs[p - 1][1]},
-            {m, 7, mark}, {right, 7, mark}, {right + a4_w, 7, mark},          // bottom marks
-            {m, top + 7, mark}, {right + a4_w, top + 7, mark},                // top marks
-            {7, m, mark}, {7, top, mark},                                     // left marks
-            {right + a4_w + 7, m, mark}, {right + a4_w + 7, top, mark},       // right marks
-            {m + 300, 7, no_mark}, {7, m + 420, no_mark}, {right + a4_w + 7, m + 420, no_mark},
-        });
+        expect_probes(out, p,
+                      {
+                          {m + 300, m + 420, pairs[p - 1][0]},
+                          {right + 300, m + 420, pairs[p - 1][1]},
+                          {m, 7, mark},
+                          {right, 7, mark},
+                          {right + a4_w, 7, mark}, // bottom marks
+                          {m, top + 7, mark},
+                          {right + a4_w, top + 7, mark}, // top marks
+                          {7, m, mark},
+                          {7, top, mark}, // left marks
+                          {right + a4_w + 7, m, mark},
+                          {right + a4_w + 7, top, mark}, // right marks
+                          {m + 300, 7, no_mark},
+                          {7, m + 420, no_mark},
+                          {right + a4_w + 7, m + 420, no_mark},
+                      });
     }
     EXPECT_TRUE(qpdf_clean(out));
 }
@@ -164,12 +201,18 @@ TEST_F(join_writer, cut_marks_follow_the_rows_and_columns)
     };
     const double m = mark_5mm;
     const row rows[] = {
-        {"a single row", layout("1,2", join_layout::horizontal, 10, 10),
+        {"a single row",
+         layout("1,2", join_layout::horizontal, 10, 10),
          {{m + 605, m + 801, no_mark}, {m + 600, m + 807, mark}, {m + 600, 7, mark}}},
-        {"rows above one another", layout("1,2,^,3,4", join_layout::horizontal, 10, 10),
+        {"rows above one another",
+         layout("1,2,^,3,4", join_layout::horizontal, 10, 10),
          {{m + 605, m + 801, mark}, {m + 600, m + 805, mark}, {m + 1210 + 7, m + 800, mark}}},
-        {"a column", layout("1,2", join_layout::vertical, 10, 10),
-         {{m + 600, m + 805, no_mark}, {m + 607, m + 800, mark}, {m + 607, m + 810, mark}, {m, 7, mark},
+        {"a column",
+         layout("1,2", join_layout::vertical, 10, 10),
+         {{m + 600, m + 805, no_mark},
+          {m + 607, m + 800, mark},
+          {m + 607, m + 810, mark},
+          {m, 7, mark},
           {m, m + 1610 + 7, mark}}},
     };
     for (const row& r : rows) {
@@ -207,7 +250,8 @@ TEST_F(join_writer, gutter_fill_between_pages_only)
     join_settings s = layout("1,2,^,3,4", join_layout::horizontal, 10, 10);
     s.fill_col = join_colour_from_text(black_cmyk);
     ASSERT_TRUE(run(s, input));
-    expect_probes(dir / "job_joined.pdf", 1, {{605, 400, black_ink}, {605, 1200, black_ink}, {300, 805, white}, {1205, 400, 2}});
+    expect_probes(dir / "job_joined.pdf", 1,
+                  {{605, 400, black_ink}, {605, 1200, black_ink}, {300, 805, white}, {1205, 400, 2}});
 }
 
 // A repeating pattern pads the file with blank pages and says so.

@@ -63,18 +63,25 @@ TEST_F(OpacityWriter, FadesTheChosenPagesAtTheAskedOpacity)
     struct fade_case {
         const char* name;
         pagetools::opacity_settings settings;
-        std::vector<int> red_green;  // per page: the green of the mark (0 unfaded, 255 gone)
+        std::vector<int> red_green; // per page: the green of the mark (0 unfaded, 255 gone)
     };
     const std::vector<fade_case> cases = {
-        {"selected pages", {.stroke_opacity_value = 30, .fill_opacity_value = 30, .ex_pages = "2-3",
-                            .sides = pagetools::page_set::select}, {0, 178, 178, 0}},
-        {"all pages whatever the list", {.stroke_opacity_value = 75, .fill_opacity_value = 75, .ex_pages = "1"},
+        {"selected pages",
+         {.stroke_opacity_value = 30,
+          .fill_opacity_value = 30,
+          .ex_pages = "2-3",
+          .sides = pagetools::page_set::select},
+         {0, 178, 178, 0}},
+        {"all pages whatever the list",
+         {.stroke_opacity_value = 75, .fill_opacity_value = 75, .ex_pages = "1"},
          {64, 64, 64, 64}},
         {"100 as the window opens", {}, {0, 0, 0, 0}},
-        {"a page fades as a whole by the fill opacity", {.stroke_opacity_value = 100, .fill_opacity_value = 50},
+        {"a page fades as a whole by the fill opacity",
+         {.stroke_opacity_value = 100, .fill_opacity_value = 50},
          {128, 128, 128, 128}},
         {"above 100 is full", {.stroke_opacity_value = 150, .fill_opacity_value = 150}, {0, 0, 0, 0}},
-        {"below 0 and words are none", {.stroke_opacity_value = -20, .fill_opacity_value = std::nullopt},
+        {"below 0 and words are none",
+         {.stroke_opacity_value = -20, .fill_opacity_value = std::nullopt},
          {255, 255, 255, 255}},
     };
     const QString input = make_pdf(path("four.pdf"), 4);
@@ -93,10 +100,10 @@ TEST_F(OpacityWriter, FadesTheChosenPagesAtTheAskedOpacity)
 
 TEST_F(OpacityWriter, PagesKeepTheirShownSizeAndTurn)
 {
-    const QString input = make_pdf(path("turned.pdf"), {{.width = 200, .height = 300, .rotate = 90},
-                                                        {.width = 200, .height = 300, .rotate = 180},
-                                                        {.width = 400, .height = 500,
-                                                         .crop = engine::rect{100, 100, 300, 400}}});
+    const QString input = make_pdf(path("turned.pdf"),
+                                   {{.width = 200, .height = 300, .rotate = 90},
+                                    {.width = 200, .height = 300, .rotate = 180},
+                                    {.width = 400, .height = 500, .crop = engine::rect{100, 100, 300, 400}}});
     const auto r = pagetools::write_opacity({.stroke_opacity_value = 50, .fill_opacity_value = 50},
                                             core::shared_pdf_engine(), input);
     ASSERT_TRUE(r.ok) << r.error.toStdString();

@@ -28,7 +28,7 @@ struct tool_case {
     const char* name;
     QString suffix;
     writer_call write;
-    int checks_per_page = 1;   // a tool that writes several sheets per page asks once per sheet
+    int checks_per_page = 1; // a tool that writes several sheets per page asks once per sheet
 };
 
 std::vector<tool_case> tool_cases()
@@ -37,68 +37,68 @@ std::vector<tool_case> tool_cases()
     return {
         {"rotate", "_rotated.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             return write_rotated(rotate_settings{}, pdf, in, r, inputs);
+        return write_rotated(rotate_settings{}, pdf, in, r, inputs);
          }},
         {"flip", "_flipped.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             return write_flipped(rotate_settings{}, pdf, in, r, inputs);
+        return write_flipped(rotate_settings{}, pdf, in, r, inputs);
          }},
         {"blank", "_blank.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             return write_blank_pages(blank_settings{.vblanks = 1, .vpage = group_from_text("2")}, pdf, in, r, inputs);
+        return write_blank_pages(blank_settings{.vblanks = 1, .vpage = group_from_text("2")}, pdf, in, r, inputs);
          }},
         {"opacity", "_opacity.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             return write_opacity(opacity_settings{.stroke_opacity_value = 50.0, .fill_opacity_value = 50.0}, pdf,
-                                  in, r, inputs);
+        return write_opacity(opacity_settings{.stroke_opacity_value = 50.0, .fill_opacity_value = 50.0}, pdf, in, r,
+                             inputs);
          }},
         {"split", "_split.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             split_settings s;
-             s.pdf_in = in;
-             s.pref_unit = "pt";
-             s.parts = split_parts({"1", "1"}, s.val_type, s.pref_unit);
-             return write_split(s, pdf, r, inputs);
+        split_settings s;
+        s.pdf_in = in;
+        s.pref_unit = "pt";
+        s.parts = split_parts({"1", "1"}, s.val_type, s.pref_unit);
+        return write_split(s, pdf, r, inputs);
          }},
         {"scale", "_scaled.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             scale_settings s;
-             s.pdf_in = in;
-             s.s_width = toolkit::parse_length("100", "mm", true);
-             s.pref_unit = "mm";
-             return toolkit::write_result(write_scale(s, pdf, r, inputs));
+        scale_settings s;
+        s.pdf_in = in;
+        s.s_width = toolkit::parse_length("100", "mm", true);
+        s.pref_unit = "mm";
+        return toolkit::write_result(write_scale(s, pdf, r, inputs));
          }},
         {"duplicate", "_duplicated.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             return write_duplicated(duplicate_settings{.times = 1}, pdf, in, r, inputs);
+        return write_duplicated(duplicate_settings{.times = 1}, pdf, in, r, inputs);
          }},
         {"tile", "_tile.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             // Each A4 page in two tiles, one above the other.
-             const tile_settings s{.sh_wd = 600, .sh_ht = 600, .prt_wd = 595, .prt_ht = 500, .auto_rotate = false};
-             return write_tiled(s, pdf, in, r, inputs);
+        // Each A4 page in two tiles, one above the other.
+        const tile_settings s{.sh_wd = 600, .sh_ht = 600, .prt_wd = 595, .prt_ht = 500, .auto_rotate = false};
+        return write_tiled(s, pdf, in, r, inputs);
          },
          2},
         {"join", "_joined.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             return write_joined(join_settings{.jpages = "1"}, pdf, in, r, inputs);
+        return write_joined(join_settings{.jpages = "1"}, pdf, in, r, inputs);
          }},
         {"resize", "_resized.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             resize_settings s;
-             s.pdf_in = in;
-             s.topm = 10;
-             return write_resize(s, pdf, r, inputs);
+        resize_settings s;
+        s.pdf_in = in;
+        s.topm = 10;
+        return write_resize(s, pdf, r, inputs);
          }},
         {"bleed", "_bleed.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
-             resize_settings s;
-             s.pdf_in = in;
-             s.as_bleed_pdf = true;
-             s.leftm = s.rightm = s.topm = s.bottomm = 5.67;
-             return write_resize(s, pdf, r, inputs);
+        resize_settings s;
+        s.pdf_in = in;
+        s.as_bleed_pdf = true;
+        s.leftm = s.rightm = s.topm = s.bottomm = 5.67;
+        return write_resize(s, pdf, r, inputs);
          }},
-    };
+        };
 }
 
 } // namespace

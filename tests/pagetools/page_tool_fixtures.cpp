@@ -68,8 +68,9 @@ QImage render(const QString& pdf, int page, int dpi)
 {
     vexa_test::temp_dir out;
     const std::string prefix = (out / "page").string();
-    const auto r = vexa_test::run_command({"pdftoppm", "-cropbox", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l",
-                                           std::to_string(page), "-singlefile", "-png", pdf.toStdString(), prefix});
+    const auto r =
+        vexa_test::run_command({"pdftoppm", "-cropbox", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l",
+                                std::to_string(page), "-singlefile", "-png", pdf.toStdString(), prefix});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     return QImage(QString::fromStdString(prefix + ".png"));
 }

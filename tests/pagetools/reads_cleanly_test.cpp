@@ -73,8 +73,7 @@ TEST_F(ReadsCleanly, BlankPagesWithNothingToAddWriteNothing)
     w->vblanks()->set_text("2");
     w->vpage()->set_text(""); // blanks after every ... pages, without the count
     w->action_button_DropObject({a});
-    EXPECT_EQ(answers.messages(),
-              QStringList{"There are no blank pages to add: enter how many to add and where."});
+    EXPECT_EQ(answers.messages(), QStringList{"There are no blank pages to add: enter how many to add and where."});
     EXPECT_FALSE(QFile::exists(path("a_blank.pdf")));
     EXPECT_TRUE(w->last_run_failed());
     // Blanks after listed pages, none of which the file has.
@@ -82,7 +81,8 @@ TEST_F(ReadsCleanly, BlankPagesWithNothingToAddWriteNothing)
     w->ablanks()->set_text("1");
     w->pg_after()->set_text("7,9");
     w->action_button_DropObject({a});
-    EXPECT_EQ(answers.messages().last().toStdString(), "The page list \"7,9\" selects no page of a.pdf, which has 2 pages.");
+    EXPECT_EQ(answers.messages().last().toStdString(),
+              "The page list \"7,9\" selects no page of a.pdf, which has 2 pages.");
     EXPECT_FALSE(QFile::exists(path("a_blank.pdf")));
     EXPECT_FALSE(pagetools::adds_blank_pages({}));
     EXPECT_TRUE(pagetools::adds_blank_pages({.mblanks = 4}));

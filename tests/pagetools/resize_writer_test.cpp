@@ -420,12 +420,12 @@ INSTANTIATE_TEST_SUITE_P(VectorAndRendered, ResizeBleed,
 TEST_F(ResizeWriter, VectorBleedClipsEveryMirroredCopyToItsStrip)
 {
     make_pattern_pdf(path("p.pdf"), 60, 90, false);
-    const auto result = write(settings("p.pdf", {{"as_bleed_pdf", "1"}, {"topm", "2"}, {"leftm", "2"},
-                                                 {"rightm", "2"}, {"bottomm", "2"}}));
+    const auto result = write(
+        settings("p.pdf", {{"as_bleed_pdf", "1"}, {"topm", "2"}, {"leftm", "2"}, {"rightm", "2"}, {"bottomm", "2"}}));
     // The page's contents uncompressed: one clipping path (W n) per strip, each a
     // rectangle, and nine placements of the page (the page and its eight copies).
-    const auto qdf = vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable",
-                                             result.output.toStdString(), "-"});
+    const auto qdf =
+        vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable", result.output.toStdString(), "-"});
     const QString text = QString::fromStdString(qdf.output);
     EXPECT_EQ(text.count(QRegularExpression("re\\s+W\\s+n")), 8) << qdf.output.substr(0, 3000);
     EXPECT_EQ(text.count(QRegularExpression("/\\w+ Do")), 9);

@@ -60,19 +60,20 @@ TEST_F(RotateWriter, TurnsOnlyTheChosenPages)
     for (int p = 1; p <= 21; ++p)
         EXPECT_EQ(pages[size_t(p - 1)].rotate, p == 2 || p == 12 ? 90 : 0) << "page " << p;
 
-    const auto all = pagetools::write_rotated({.sides = page_set::all, .ex_pages = "2"}, core::shared_pdf_engine(), input);
+    const auto all = pagetools::write_rotated({.sides = page_set::all, .ex_pages = "2"}, core::shared_pdf_engine(),
+                                              input);
     for (const page_info& p : read_pages(all.output))
         EXPECT_EQ(p.rotate, 90) << "All Pages turns every page whatever the list";
 }
 
 TEST_F(RotateWriter, LandscapeAndPortraitTurnByTheShownShape)
 {
-    const QString input = make_pdf(path("shapes.pdf"), {{.width = 595, .height = 842},
-                                                         {.width = 842, .height = 595},
-                                                         {.width = 595, .height = 842, .rotate = 90},
-                                                         {.width = 500, .height = 500},
-                                                         {.width = 400, .height = 300,
-                                                          .crop = engine::rect{0, 0, 0.5, 300}}});
+    const QString input = make_pdf(path("shapes.pdf"),
+                                   {{.width = 595, .height = 842},
+                                    {.width = 842, .height = 595},
+                                    {.width = 595, .height = 842, .rotate = 90},
+                                    {.width = 500, .height = 500},
+                                    {.width = 400, .height = 300, .crop = engine::rect{0, 0, 0.5, 300}}});
     using pagetools::page_set;
     using pagetools::turn;
     const auto land = pagetools::write_rotated({.rot = turn::by_270, .sides = page_set::landscape},
@@ -97,8 +98,8 @@ TEST_F(RotateWriter, FlipsMirrorTheChosenPagesOnPagesOfTheirShownSize)
         const char* name;
         page_spec page;
         bool horizontal;
-        double width, height;    // of the output page
-        double red_x, red_y;     // where the mark shows, from the top-left corner
+        double width, height; // of the output page
+        double red_x, red_y;  // where the mark shows, from the top-left corner
     };
     const std::vector<flip_case> cases = {
         {"horizontal", {}, true, 200, 300, 0.9, 0.9},
@@ -106,8 +107,7 @@ TEST_F(RotateWriter, FlipsMirrorTheChosenPagesOnPagesOfTheirShownSize)
         // Turned a quarter, the page shows 300 wide with its mark at the upper left.
         {"horizontal of a turned page", {.rotate = 90}, true, 300, 200, 0.9, 0.1},
         {"vertical of a turned page", {.rotate = 90}, false, 300, 200, 0.1, 0.9},
-        {"crop box", {.width = 400, .height = 500, .crop = engine::rect{100, 100, 300, 400}}, true, 200, 300, 0.9,
-         0.9},
+        {"crop box", {.width = 400, .height = 500, .crop = engine::rect{100, 100, 300, 400}}, true, 200, 300, 0.9, 0.9},
     };
     for (const flip_case& c : cases) {
         SCOPED_TRACE(c.name);

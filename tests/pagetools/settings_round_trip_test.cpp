@@ -126,15 +126,28 @@ TEST_F(SettingsRoundTrip, BlankPages)
     using w = pagetools::blank_page;
     check<w>({
         {"as it opens", [](w&) {}},
-        {"beginning and end", [](w& t) { t.fblanks()->set_text("2"); t.lblanks()->set_text("1"); }},
-        {"after listed pages", [](w& t) { t.ablanks()->set_text("1"); t.pg_after()->set_text("3,5-7,L-1"); }},
-        {"every N and a multiple", [](w& t) {
-             t.vblanks()->set_text("3");
-             t.vpage()->set_text("2");
-             t.mblanks()->set_text("4.9");
+        {"beginning and end",
+         [](w& t) {
+        t.fblanks()->set_text("2");
+        t.lblanks()->set_text("1");
          }},
-        {"words and signs", [](w& t) { t.fblanks()->set_text("x"); t.lblanks()->set_text("-3"); }},
-    });
+        {"after listed pages",
+         [](w& t) {
+        t.ablanks()->set_text("1");
+        t.pg_after()->set_text("3,5-7,L-1");
+         }},
+             {"every N and a multiple",
+              [](w& t) {
+        t.vblanks()->set_text("3");
+        t.vpage()->set_text("2");
+        t.mblanks()->set_text("4.9");
+              }},
+        {"words and signs",
+         [](w& t) {
+        t.fblanks()->set_text("x");
+        t.lblanks()->set_text("-3");
+         }},
+        });
 }
 
 TEST_F(SettingsRoundTrip, RotateOrFlip)
@@ -142,11 +155,23 @@ TEST_F(SettingsRoundTrip, RotateOrFlip)
     using w = pagetools::rotate;
     check<w>({
         {"as it opens", [](w&) {}},
-        {"even pages by 270", [](w& t) { t.rot()->set_list_index(2); t.sides(1)->set_value(true); }},
-        {"a page list", [](w& t) { t.sides(3)->set_value(true); t.ex_pages()->set_text("2,4-6"); }},
-        {"landscape", [](w& t) { t.sides(4)->set_value(true); }},
-        {"flip top to bottom", [](w& t) { t.rotate_flip(1)->set_value(true); t.hor_ver(1)->set_value(true); }},
-    });
+        {"even pages by 270",
+         [](w& t) {
+        t.rot()->set_list_index(2);
+        t.sides(1)->set_value(true);
+         }},
+        {"a page list",
+         [](w& t) {
+        t.sides(3)->set_value(true);
+        t.ex_pages()->set_text("2,4-6");
+         }},
+             {"landscape", [](w& t) { t.sides(4)->set_value(true); }},
+             {"flip top to bottom",
+              [](w& t) {
+        t.rotate_flip(1)->set_value(true);
+        t.hor_ver(1)->set_value(true);
+              }},
+        });
 }
 
 TEST_F(SettingsRoundTrip, Opacity)
@@ -155,19 +180,21 @@ TEST_F(SettingsRoundTrip, Opacity)
     check<w>({
         {"as it opens", [](w&) {}},
         {"the slider with Same Opacity", [](w& t) { t.stroke_opacity_slider()->set_value(40); }},
-        {"apart, odd pages", [](w& t) {
-             t.same_value()->set_value(false);
-             t.stroke_opacity_value()->set_text("30");
-             t.fill_opacity_value()->set_text("70.5");
-             t.sides(0)->set_value(true);
+        {"apart, odd pages",
+         [](w& t) {
+        t.same_value()->set_value(false);
+        t.stroke_opacity_value()->set_text("30");
+        t.fill_opacity_value()->set_text("70.5");
+        t.sides(0)->set_value(true);
          }},
-        {"a page list and a word", [](w& t) {
-             t.same_value()->set_value(false);
-             t.fill_opacity_value()->set_text("abc");
-             t.sides(3)->set_value(true);
-             t.ex_pages()->set_text("1,5-7");
+        {"a page list and a word",
+         [](w& t) {
+        t.same_value()->set_value(false);
+        t.fill_opacity_value()->set_text("abc");
+        t.sides(3)->set_value(true);
+        t.ex_pages()->set_text("1,5-7");
          }},
-    });
+        });
 }
 
 TEST_F(SettingsRoundTrip, Split)
@@ -181,35 +208,40 @@ TEST_F(SettingsRoundTrip, Split)
     };
     check<w>({
         {"as it opens", [](w&) {}},
-        {"three parts, one left out, right to left", [&](w& t) {
-             t.split_into()->set_text("3");
-             rows(t, {"1", "-1", "1"});
-             t.direction(1)->set_value(true);
+        {"three parts, one left out, right to left",
+         [&](w& t) {
+        t.split_into()->set_text("3");
+        rows(t, {"1", "-1", "1"});
+        t.direction(1)->set_value(true);
          }},
-        {"percentages with a share", [&](w& t) {
-             t.val_type_button(1)->set_value(true);
-             rows(t, {"30", "?", "-20"});
-             t.hor_ver(1)->set_value(true);
+        {"percentages with a share",
+         [&](w& t) {
+        t.val_type_button(1)->set_value(true);
+        rows(t, {"30", "?", "-20"});
+        t.hor_ver(1)->set_value(true);
          }},
-        {"lengths with overlap, margin and text", [&](w& t) {
-             t.val_type_button(2)->set_value(true);
-             rows(t, {"100", "?"});
-             t.olap()->set_text("5");
-             t.margin()->set_text("10");
-             t.desc()->set_text("[page] [filename]");
-             t.font_size()->set_text("12");
+             {"lengths with overlap, margin and text",
+              [&](w& t) {
+        t.val_type_button(2)->set_value(true);
+        rows(t, {"100", "?"});
+        t.olap()->set_text("5");
+        t.margin()->set_text("10");
+        t.desc()->set_text("[page] [filename]");
+        t.font_size()->set_text("12");
+              }},
+        {"lengths in points",
+         [&](w& t) {
+        t.val_type_button(2)->set_value(true);
+        rows(t, {"144pt", "-?"});
          }},
-        {"lengths in points", [&](w& t) {
-             t.val_type_button(2)->set_value(true);
-             rows(t, {"144pt", "-?"});
-         }},
-        {"selected pages, others deleted", [](w& t) {
-             t.sides(3)->set_value(true);
-             t.pg_no()->set_text("2,4");
-             t.ignore_other_pages()->set_value(true);
+        {"selected pages, others deleted",
+         [](w& t) {
+        t.sides(3)->set_value(true);
+        t.pg_no()->set_text("2,4");
+        t.ignore_other_pages()->set_value(true);
          }},
         {"a cover", [](w& t) { t.cover()->set_value(true); }},
-    });
+        });
 }
 
 TEST_F(SettingsRoundTrip, Scale)
@@ -217,24 +249,38 @@ TEST_F(SettingsRoundTrip, Scale)
     using w = pagetools::scale;
     check<w>({
         {"as it opens", [](w&) {}},
-        {"both sides, exact", [](w& t) { t.s_width()->set_text("210"); t.s_height()->set_text("297"); }},
-        {"maximum, stretched", [](w& t) { t.max()->set_value(true); t.stretch_size()->set_value(true); }},
-        {"percentages", [](w& t) {
-             t.Percentage()->set_value(true);
-             t.p_width()->set_text("50");
-             t.p_height()->set_text("75.5");
+        {"both sides, exact",
+         [](w& t) {
+        t.s_width()->set_text("210");
+        t.s_height()->set_text("297");
          }},
-        {"repeated along the width", [](w& t) { t.s_width()->set_text("300"); t.repeat_size()->set_value(true); }},
-        {"a black border on chosen pages", [](w& t) {
-             t.s_width()->set_text("200");
-             t.s_height()->set_text("200");
-             t.fill_color_picker()->set_list_index(1);
-             t.sides(3)->set_value(true);
-             t.pg_no()->set_text("1,3");
+        {"maximum, stretched",
+         [](w& t) {
+        t.max()->set_value(true);
+        t.stretch_size()->set_value(true);
+         }},
+             {"percentages",
+              [](w& t) {
+        t.Percentage()->set_value(true);
+        t.p_width()->set_text("50");
+        t.p_height()->set_text("75.5");
+              }},
+        {"repeated along the width",
+         [](w& t) {
+        t.s_width()->set_text("300");
+        t.repeat_size()->set_value(true);
+         }},
+        {"a black border on chosen pages",
+         [](w& t) {
+        t.s_width()->set_text("200");
+        t.s_height()->set_text("200");
+        t.fill_color_picker()->set_list_index(1);
+        t.sides(3)->set_value(true);
+        t.pg_no()->set_text("1,3");
          }},
         {"a width in points", [](w& t) { t.s_width()->set_text("288pt"); }},
         {"a word as the width", [](w& t) { t.s_width()->set_text("abc"); }},
-    });
+        });
 }
 
 // The one length reader: a length typed with "pt" is read in points, whatever the
@@ -264,11 +310,12 @@ TEST_F(SettingsRoundTrip, Duplicate)
     using w = pagetools::duplicate;
     check<w>({
         {"as it opens", [](w&) {}},
-        {"listed pages page wise, others left out", [](w& t) {
-             t.pg_no()->set_text("2,5-7");
-             t.delete_others()->set_value(true);
-             t.times()->set_text("3");
-             t.page_wise()->set_value(true);
+        {"listed pages page wise, others left out",
+         [](w& t) {
+        t.pg_no()->set_text("2,5-7");
+        t.delete_others()->set_value(true);
+        t.times()->set_text("3");
+        t.page_wise()->set_value(true);
          }},
         {"a count that is no whole number", [](w& t) { t.times()->set_text("2.9"); }},
         {"a count that is no number", [](w& t) { t.times()->set_text("abc"); }},
@@ -281,21 +328,23 @@ TEST_F(SettingsRoundTrip, Tile)
     check<w>({
         {"as it opens", [](w&) {}},
         // Lengths as the fields show them once left (two decimals): a replay shows them so.
-        {"A4 with info space, duplex, upright", [](w& t) {
-             t.sh_wd()->set_text("210.00");
-             t.sh_ht()->set_text("297.00");
-             t.prt_wd()->set_text("190.50");
-             t.prt_ht()->set_text("277.00");
-             t.info_space()->set_text("10.00");
-             t.duplex()->set_value(true);
-             t.auto_rotate()->set_value(false);
+        {"A4 with info space, duplex, upright",
+         [](w& t) {
+        t.sh_wd()->set_text("210.00");
+        t.sh_ht()->set_text("297.00");
+        t.prt_wd()->set_text("190.50");
+        t.prt_ht()->set_text("277.00");
+        t.info_space()->set_text("10.00");
+        t.duplex()->set_value(true);
+        t.auto_rotate()->set_value(false);
          }},
-        {"lengths in points and a negative overlap", [](w& t) {
-             t.overlap()->set_text("-5.00");
-             t.info_space()->set_text("12pt");
+        {"lengths in points and a negative overlap",
+         [](w& t) {
+        t.overlap()->set_text("-5.00");
+        t.info_space()->set_text("12pt");
          }},
-        {"no print size", [](w& t) { t.prt_wd()->set_text(""); }},
-    });
+             {"no print size", [](w& t) { t.prt_wd()->set_text(""); }},
+        });
 }
 
 } // namespace

@@ -133,8 +133,8 @@ std::vector<box> page_sizes(const QString& pdf)
 
 std::string page_text(const QString& pdf, int page)
 {
-    return vexa_test::run_command({"mutool", "draw", "-q", "-F", "txt", "-o", "-", pdf.toStdString(),
-                                   std::to_string(page)})
+    return vexa_test::run_command(
+               {"mutool", "draw", "-q", "-F", "txt", "-o", "-", pdf.toStdString(), std::to_string(page)})
         .output;
 }
 

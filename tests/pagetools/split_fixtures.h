@@ -12,7 +12,7 @@ namespace split_test {
 using pagetools_test::qpdf_clean;
 
 struct page_spec {
-    double width = 792, height = 1224;  // tabloid
+    double width = 792, height = 1224; // tabloid
     int rotation = 0;
 };
 
@@ -56,7 +56,6 @@ std::string page_text(const QString& pdf, int page);
 } // namespace split_test
 
 /// The colour a rendered page shows at (x, y) points, by name.
-#define EXPECT_COLOUR(page, x, y, c)                                                                  \
-    EXPECT_STREQ(split_test::colour_name(split_test::named((page).at_points(x, y))),                  \
-                 split_test::colour_name(c))                                                          \
+#define EXPECT_COLOUR(page, x, y, c)                                                                                   \
+    EXPECT_STREQ(split_test::colour_name(split_test::named((page).at_points(x, y))), split_test::colour_name(c))       \
         << "at " << (x) << ", " << (y)

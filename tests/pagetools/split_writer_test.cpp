@@ -22,10 +22,7 @@ protected:
 
     QString path(const QString& name) const { return QString::fromStdString((dir_ / name.toStdString()).string()); }
 
-    toolkit::write_result run(pagetools::split_settings s)
-    {
-        return pagetools::write_split(s, pdf_, report_);
-    }
+    toolkit::write_result run(pagetools::split_settings s) { return pagetools::write_split(s, pdf_, report_); }
 
     pagetools::split_settings two_halves(const QString& input)
     {
@@ -158,8 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         sizing_case{"Count", 0, {"1", "1", "1"}, "pt", {198.43, 198.43, 198.43, 264, 264, 264}},
         sizing_case{"CountLeavesOutMinusRows", 0, {"1", "-1", "1"}, "pt", {198.43, 198.43, 264, 264}},
-        sizing_case{"Percentage", 1, {"30.9", "33.3", "35.8"}, "pt",
-                    {183.94, 198.23, 213.11, 244.73, 263.74, 283.54}},
+        sizing_case{"Percentage", 1, {"30.9", "33.3", "35.8"}, "pt", {183.94, 198.23, 213.11, 244.73, 263.74, 283.54}},
         sizing_case{"PercentageRest", 1, {"50", "?", "?"}, "pt", {297.64, 148.82, 148.82, 396, 198, 198}},
         sizing_case{"LengthRestPerPage", 2, {"100", "?"}, "mm", {283.46, 311.81, 283.46, 508.54}},
         sizing_case{"LengthRestLeftOut", 2, {"100", "-?"}, "mm", {283.46, 283.46}},
@@ -304,19 +300,42 @@ TEST_P(SplitUnsplittable, FailsTheFileAndNamesThePage)
 
 INSTANTIATE_TEST_SUITE_P(
     SplitWriter, SplitUnsplittable,
-    ::testing::Values(
-        unsplittable_case{"AMiddlePageWithAnEmptyBox", {{400, 600}, {0, 0}, {400, 600}}, 0, {"1", "1"}, false,
-                          "Page 2 of boxes.pdf cannot be split: its page box has no size."},
-        unsplittable_case{"ALastPageWithNoWidth", {{400, 600}, {400, 600}, {0, 600}}, 1, {"50", "50"}, false,
-                          "Page 3 of boxes.pdf cannot be split: its page box has no size."},
-        unsplittable_case{"ALengthPartOnAPageWithNoHeight", {{400, 0}}, 2, {"100", "100"}, false,
-                          "Page 1 of boxes.pdf cannot be split: its page box has no size."},
-        unsplittable_case{"ACoverWithAnEmptyBox", {{0, 0}, {400, 600}}, 0, {"1", "1"}, true,
-                          "Page 1 of boxes.pdf cannot be split: its page box has no size."},
-        unsplittable_case{"ARestThatIsLeftNothing", {{400, 600}, {300, 600}}, 2, {"400", "?"}, false,
-                          "Page 1 of boxes.pdf cannot be split: part 2 has no size."},
-        unsplittable_case{"APartOfNoPercent", {{400, 600}}, 1, {"50", "0", "50"}, false,
-                          "Page 1 of boxes.pdf cannot be split: part 2 has no size."}),
+    ::testing::Values(unsplittable_case{"AMiddlePageWithAnEmptyBox",
+                                        {{400, 600}, {0, 0}, {400, 600}},
+                                        0,
+                                        {"1", "1"},
+                                        false,
+                                        "Page 2 of boxes.pdf cannot be split: its page box has no size."},
+                      unsplittable_case{"ALastPageWithNoWidth",
+                                        {{400, 600}, {400, 600}, {0, 600}},
+                                        1,
+                                        {"50", "50"},
+                                        false,
+                                        "Page 3 of boxes.pdf cannot be split: its page box has no size."},
+                      unsplittable_case{"ALengthPartOnAPageWithNoHeight",
+                                        {{400, 0}},
+                                        2,
+                                        {"100", "100"},
+                                        false,
+                                        "Page 1 of boxes.pdf cannot be split: its page box has no size."},
+                      unsplittable_case{"ACoverWithAnEmptyBox",
+                                        {{0, 0}, {400, 600}},
+                                        0,
+                                        {"1", "1"},
+                                        true,
+                                        "Page 1 of boxes.pdf cannot be split: its page box has no size."},
+                      unsplittable_case{"ARestThatIsLeftNothing",
+                                        {{400, 600}, {300, 600}},
+                                        2,
+                                        {"400", "?"},
+                                        false,
+                                        "Page 1 of boxes.pdf cannot be split: part 2 has no size."},
+                      unsplittable_case{"APartOfNoPercent",
+                                        {{400, 600}},
+                                        1,
+                                        {"50", "0", "50"},
+                                        false,
+                                        "Page 1 of boxes.pdf cannot be split: part 2 has no size."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplitWriter, MorePartsThanAnOutputMayHaveAreRefusedBeforeTheyAreMade)

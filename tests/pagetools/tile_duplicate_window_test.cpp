@@ -53,7 +53,8 @@ std::vector<int> widths(const QString& output)
 
 QString three_sizes(const QString& file)
 {
-    return make_pdf(file, {{.width = 200, .height = 300}, {.width = 210, .height = 310}, {.width = 220, .height = 320}});
+    return make_pdf(file,
+                    {{.width = 200, .height = 300}, {.width = 210, .height = 310}, {.width = 220, .height = 320}});
 }
 
 TEST_F(DuplicateWindow, OpensWithTwoCopiesOfEveryPage)

@@ -19,8 +19,13 @@ class TileWriter : public page_tool_test {};
 // A2 onto A4: sheet 210 x 297 mm, print area 190 x 277, overlap and info space 10 mm.
 pagetools::tile_settings a4_sheet()
 {
-    return {.sh_wd = 595.28, .sh_ht = 841.89, .prt_wd = 538.58, .prt_ht = 785.20, .overlap = 28.35,
-            .info_space = 28.35, .auto_rotate = true};
+    return {.sh_wd = 595.28,
+            .sh_ht = 841.89,
+            .prt_wd = 538.58,
+            .prt_ht = 785.20,
+            .overlap = 28.35,
+            .info_space = 28.35,
+            .auto_rotate = true};
 }
 
 constexpr double a2_width = 1190.55, a2_height = 1683.78;
@@ -48,15 +53,15 @@ TEST_F(TileWriter, CountsTakeTheOverlapOffEveryTileButTheFirst)
         std::int64_t tiles;
     };
     const std::vector<count_case> cases = {
-        {870, 300, 20, 4},    // 300 + 280 + 280 = 860 < 870: a fourth tile
-        {860, 300, 20, 3},    // exactly covered
-        {300, 300, 20, 1},    // a page as wide as the tile
+        {870, 300, 20, 4}, // 300 + 280 + 280 = 860 < 870: a fourth tile
+        {860, 300, 20, 3}, // exactly covered
+        {300, 300, 20, 1}, // a page as wide as the tile
         {301, 300, 20, 2},
         {100, 300, 0, 1},
         {1000, 500, 0, 2},
         {1e7, 1, 0.5, pagetools::max_tile_sheets + 1},
-        {20, 20, 20, 1},                                  // one tile covers it whatever the overlap
-        {500, 20, 20, pagetools::max_tile_sheets + 1},    // tiles that never get further
+        {20, 20, 20, 1},                               // one tile covers it whatever the overlap
+        {500, 20, 20, pagetools::max_tile_sheets + 1}, // tiles that never get further
         {500, -10, 0, pagetools::max_tile_sheets + 1},
     };
     for (const count_case& c : cases)
@@ -76,8 +81,13 @@ TEST_F(TileWriter, CountsTakeTheOverlapOffEveryTileButTheFirst)
     EXPECT_EQ(square.columns * square.rows, 4);
 
     // A sheet that, turned, could not hold a tile wider than the overlap is never turned.
-    pagetools::tile_settings narrow{.sh_wd = 600, .sh_ht = 900, .prt_wd = 500, .prt_ht = 800, .overlap = 20,
-                                    .info_space = 790, .auto_rotate = true};
+    pagetools::tile_settings narrow{.sh_wd = 600,
+                                    .sh_ht = 900,
+                                    .prt_wd = 500,
+                                    .prt_ht = 800,
+                                    .overlap = 20,
+                                    .info_space = 790,
+                                    .auto_rotate = true};
     EXPECT_EQ(pagetools::tile_settings_problem(narrow), "Improper Print area");
     narrow.info_space = 100;
     narrow.prt_ht = 110;
@@ -116,7 +126,11 @@ TEST_F(TileWriter, RefusesSettingsThatMakeNoTilingAndLeavesNothing)
         {"negative overlap", with([](S& s) { s.overlap = -5; }), "Sizes, overlap and info space cannot be negative."},
         {"print area larger than the sheet", with([](S& s) { s.prt_wd = 600; }), "Improper Print area"},
         {"info space as wide as the print area", with([](S& s) { s.info_space = 538.58; }), "Improper Print area"},
-        {"too many tiles", with([](S& s) { s.overlap = 538.5; s.info_space = 0; s.auto_rotate = false; }),
+        {"too many tiles", with([](S& s) {
+             s.overlap = 538.5;
+             s.info_space = 0;
+             s.auto_rotate = false;
+         }),
          "Tiling poster.pdf would take more than 10000 sheets. Please use a larger print area or a smaller overlap."},
         {"duplex on one page", with([](S& s) { s.duplex = true; }), "Page count is not even."},
     };
@@ -133,8 +147,8 @@ TEST_F(TileWriter, RefusesSettingsThatMakeNoTilingAndLeavesNothing)
     EXPECT_FALSE(fits.ok);
     EXPECT_EQ(fits.error, "No page of small.pdf is larger than the print area: there is nothing to tile.");
 
-    const QString mixed = make_pdf(path("mixed.pdf"), {{.width = a2_width, .height = a2_height},
-                                                       {.width = a2_height, .height = a2_width}});
+    const QString mixed = make_pdf(
+        path("mixed.pdf"), {{.width = a2_width, .height = a2_height}, {.width = a2_height, .height = a2_width}});
     auto duplex = a4_sheet();
     duplex.duplex = true;
     const auto differ = pagetools::write_tiled(duplex, core::shared_pdf_engine(), mixed);
@@ -235,8 +249,8 @@ TEST_F(TileWriter, AQuarterTurnedPageIsTiledAsItIsShown)
         cells(pdf, h, w);
         pdf.restore_state();
     };
-    const QString input = make_pdf(path("turned.pdf"), {{.width = a2_height, .height = a2_width, .rotate = 90,
-                                                         .content = turned_cells}});
+    const QString input = make_pdf(path("turned.pdf"),
+                                   {{.width = a2_height, .height = a2_width, .rotate = 90, .content = turned_cells}});
     const auto r = pagetools::write_tiled(a4_sheet(), core::shared_pdf_engine(), input);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_EQ(read_pages(r.output).size(), 8u);
@@ -246,8 +260,10 @@ TEST_F(TileWriter, AQuarterTurnedPageIsTiledAsItIsShown)
 
 TEST_F(TileWriter, SheetsCarryCaptionsAndDashedLinesWhereTheNextTileBegins)
 {
-    const QString input = make_pdf(path("plan.pdf"), {{.width = a2_width, .height = a2_height, .content = [](engine::pdf_engine&, double, double) {}},
-                                                      {.width = a2_width, .height = a2_height, .content = [](engine::pdf_engine&, double, double) {}}});
+    const QString input = make_pdf(
+        path("plan.pdf"),
+        {{.width = a2_width, .height = a2_height, .content = [](engine::pdf_engine&, double, double) {}},
+         {.width = a2_width, .height = a2_height, .content = [](engine::pdf_engine&, double, double) {}}});
     auto s = a4_sheet();
     s.duplex = true;
     const auto r = pagetools::write_tiled(s, core::shared_pdf_engine(), input);

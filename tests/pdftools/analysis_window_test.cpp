@@ -55,8 +55,8 @@ QWidget* next_focus(QWidget* w)
 // Page 1 of a file rendered in grey at a low resolution, as bytes.
 std::string rendered(const std::filesystem::path& pdf, int page)
 {
-    const auto r = vexa_test::run_command({"mutool", "draw", "-q", "-r", "36", "-c", "gray", "-o", "-", "-F", "pgm",
-                                           pdf.string(), std::to_string(page)});
+    const auto r = vexa_test::run_command(
+        {"mutool", "draw", "-q", "-r", "36", "-c", "gray", "-o", "-", "-F", "pgm", pdf.string(), std::to_string(page)});
     return r.exit_code == 0 ? r.output : std::string();
 }
 

@@ -83,8 +83,9 @@ page_info pages_of(std::vector<std::tuple<double, double, double>> sizes)
 TEST(page_info, engine_reading_keeps_boxes_sizes_and_rotations)
 {
     vexa_test::temp_dir dir;
-    const auto file = write(dir / "two.pdf", pdf_with_pages({all_boxes, a4_turned, "/MediaBox [0 0 400 500] "
-                                                            "/CropBox [0 0 0.5 300]"}));
+    const auto file = write(dir / "two.pdf", pdf_with_pages({all_boxes, a4_turned,
+                                                             "/MediaBox [0 0 400 500] "
+                                                             "/CropBox [0 0 0.5 300]"}));
     engine::pdf_engine pdf;
     page_info info;
     ASSERT_EQ(pdftools::read_page_info(pdf, file, info), "");
@@ -118,10 +119,12 @@ TEST(page_info, engine_reading_keeps_boxes_sizes_and_rotations)
 
     // A file that needs a password to be opened says so.
     const auto locked = dir / "locked.pdf";
-    ASSERT_EQ(vexa_test::run_command({"qpdf", "--encrypt", "user", "owner", "256", "--", file.string(), locked.string()})
-                  .exit_code,
-              0);
-    EXPECT_EQ(pdftools::read_page_info(pdf, locked, info), "locked.pdf is protected by a password; no page sizes are shown.");
+    ASSERT_EQ(
+        vexa_test::run_command({"qpdf", "--encrypt", "user", "owner", "256", "--", file.string(), locked.string()})
+            .exit_code,
+        0);
+    EXPECT_EQ(pdftools::read_page_info(pdf, locked, info),
+              "locked.pdf is protected by a password; no page sizes are shown.");
     EXPECT_EQ(info.pc, 0);
 }
 
@@ -132,7 +135,9 @@ TEST(page_info, report_of_uniform_and_differing_pages)
         const char* unit;
         const char* w;
         const char* h;
-    } units[] = {{"mm", "215.900", "279.400"}, {"in", "8.500", "11.000"}, {"cm", "21.590", "27.940"},
+    } units[] = {{"mm", "215.900", "279.400"},
+                 {"in", "8.500", "11.000"},
+                 {"cm", "21.590", "27.940"},
                  {"pt", "612.000", "792.000"}};
     for (const auto& u : units) {
         bool differing = true;
@@ -186,7 +191,8 @@ TEST(page_info, box_table_rows)
     const struct {
         const char* page_no;
         std::size_t rows;
-    } choices[] = {{"2", 4}, {"2.9", 4}, {"1", 6}, {"0", 0}, {"3", 0}, {"-1", 0}, {"x", 0}, {"99999999999999999999", 0}};
+    } choices[] = {{"2", 4}, {"2.9", 4}, {"1", 6}, {"0", 0},
+                   {"3", 0}, {"-1", 0},  {"x", 0}, {"99999999999999999999", 0}};
     for (const auto& c : choices) {
         const auto rows = pdftools::box_rows(info, c.page_no, "mm");
         EXPECT_EQ(rows.size(), c.rows) << c.page_no;
@@ -228,7 +234,8 @@ TEST_F(page_info_window, reports_pages_lists_boxes_and_clears_a_damaged_file)
     EXPECT_EQ(w->property_list()->row_count(), 0);
 
     // A uniform report shows centred until the first report of differing pages.
-    const auto letter = write(dir / "letter.pdf", pdf_with_pages({"/MediaBox [0 0 612 792]", "/MediaBox [0 0 612 792]"}));
+    const auto letter = write(dir / "letter.pdf",
+                              pdf_with_pages({"/MediaBox [0 0 612 792]", "/MediaBox [0 0 612 792]"}));
     const auto alignment = [&] { return w->content()->document()->defaultTextOption().alignment(); };
     w->view_page()->push();
     w->action_button_DropObject({QString::fromStdString(letter.string())});
@@ -333,7 +340,8 @@ TEST_F(page_info_window, classic_object_stream_and_encrypted_files_report_alike)
     auto* w = open<pdftools::pdf_info>();
     w->page_no()->set_text("");
     for (const char* name : {"a.pdf", "b.pdf", "e.pdf", "e_stream.pdf"}) {
-        w->action_button_DropObject({QString::fromStdString(vexa_test::test_data(std::string("pdf_reader/") + name).string())});
+        w->action_button_DropObject(
+            {QString::fromStdString(vexa_test::test_data(std::string("pdf_reader/") + name).string())});
         EXPECT_EQ(w->content()->text(), "Page Size : 210.000 x 297.000 mm     Rotation : 0\n\nPage Count : 3") << name;
         w->view_bbox()->push();
         // The media box each page inherits from the page tree, and the page's empty row.
@@ -351,7 +359,8 @@ TEST_F(page_info_window, classic_object_stream_and_encrypted_files_report_alike)
 TEST_F(page_info_window, without_a_file_its_buttons_ask_for_one_and_a_new_file_refreshes_the_view_shown)
 {
     vexa_test::temp_dir dir;
-    const auto letter = write(dir / "letter.pdf", pdf_with_pages({"/MediaBox [0 0 612 792]", "/MediaBox [0 0 612 792]"}));
+    const auto letter = write(dir / "letter.pdf",
+                              pdf_with_pages({"/MediaBox [0 0 612 792]", "/MediaBox [0 0 612 792]"}));
     const auto mixed = write(dir / "mixed.pdf", pdf_with_pages({all_boxes, a4_turned}));
     auto* w = open<pdftools::pdf_info>();
     const QString note = w->Label11()->text();

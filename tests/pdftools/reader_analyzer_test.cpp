@@ -69,9 +69,8 @@ TEST(reader_analyzer, xref_listing_subsections)
 
 TEST(reader_analyzer, get_obj_and_read)
 {
-    const std::string file = classic_file({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
-                                           {2, "<< /Type /Pages /Kids [] >>"},
-                                           {4, "(four)"}});
+    const std::string file =
+        classic_file({{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, "<< /Type /Pages /Kids [] >>"}, {4, "(four)"}});
     const auto a = analysed(file + "9 0 obj\n(nine)\nendobj\n");
     a->fields.object_no = "12 0 R";
     a->fields.nchar = "5";
@@ -112,7 +111,8 @@ TEST(reader_analyzer, get_obj_and_read)
     a->fields.set_pos = std::to_string(a->doc.mb.rfind("startxref"));
     a->fields.nchar = "";
     a->read();
-    EXPECT_EQ(a->fields.content, a->doc.mb.substr(a->doc.mb.rfind("startxref"), std::string::npos).substr(0, a->fields.content.size()));
+    EXPECT_EQ(a->fields.content,
+              a->doc.mb.substr(a->doc.mb.rfind("startxref"), std::string::npos).substr(0, a->fields.content.size()));
     EXPECT_EQ(a->fields.set_pos, std::to_string(a->doc.mb.size() - 1));
 
     // Stream files: free rows say so, compressed rows show their text only.
@@ -125,7 +125,8 @@ TEST(reader_analyzer, get_obj_and_read)
     b->fields.object_no = std::to_string(compressed);
     b->fields.nchar = "7";
     b->get_obj();
-    EXPECT_EQ(b->fields.content.substr(0, std::to_string(compressed).size() + 7), std::to_string(compressed) + " 0 obj\r");
+    EXPECT_EQ(b->fields.content.substr(0, std::to_string(compressed).size() + 7),
+              std::to_string(compressed) + " 0 obj\r");
     EXPECT_EQ(b->fields.nchar, "7");
     b->fields.object_no = "0";
     b->get_obj();
@@ -215,8 +216,8 @@ TEST(reader_analyzer, decode_and_ascii85_buttons)
 
 TEST(reader_analyzer, labels_forms)
 {
-    const auto direct = analysed(classic_file({{1, "<< /Type /Catalog /Pages 2 0 R /PageLabels << /Nums [0 << /S /D >>] >> >>"},
-                                               {2, "<< /Type /Pages >>"}}));
+    const auto direct = analysed(classic_file(
+        {{1, "<< /Type /Catalog /Pages 2 0 R /PageLabels << /Nums [0 << /S /D >>] >> >>"}, {2, "<< /Type /Pages >>"}}));
     direct->labels();
     EXPECT_EQ(direct->fields.content, "<< /Nums [0 << /S /D >>] >>");
     const auto none = analysed(classic_file({{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, "<< /Type /Pages >>"}}));

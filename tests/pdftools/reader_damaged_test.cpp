@@ -151,7 +151,8 @@ TEST(reader_damaged, many_pages_under_a_deep_chain)
         if (kids.empty())
             for (int64_t p = 0; p < 3000; ++p)
                 kids += std::to_string(10000 + p) + " 0 R ";
-        objects[n] = "<< /Type /Pages /Kids [" + kids + "]" + parent + (n == 2 ? " /MediaBox [0 0 612 792]" : "") + " >>";
+        objects[n] = "<< /Type /Pages /Kids [" + kids + "]" + parent + (n == 2 ? " /MediaBox [0 0 612 792]" : "") +
+                     " >>";
     }
     for (int64_t p = 0; p < 3000; ++p)
         objects[10000 + p] = "<< /Type /Page /Parent " + std::to_string(1 + depth) + " 0 R >>";
@@ -180,7 +181,7 @@ TEST(reader_damaged, each_fixture_in_its_own_process_stays_within_512_mb)
         rusage usage{};
         ASSERT_EQ(wait4(child, &status, 0, &usage), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_LT(usage.ru_maxrss, 512 * 1024); // kilobytes
+        EXPECT_LT(usage.ru_maxrss, 512 * 1024);                       // kilobytes
         EXPECT_LT(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec, 20); // a generous guard only
     }
 }

@@ -225,7 +225,8 @@ TEST(reader_document, image_pages_through_forms)
         {3, "<< /Type /Page /Resources << /XObject << /Im0 12 0 R >> >> >>"},
         {4, "<< /Type /Page /Resources << /XObject << /Im0 112 0 R >> >> >>"},
         {5, "<< /Type /Page /Resources << /XObject << /Im0 12 0 R /Fm0 20 0 R >> >> >>"},
-        {20, "<< /Type /XObject /Subtype /Form /Resources << /XObject << /I 12 0 R >> >> /Length 0 >>\nstream\n\nendstream"},
+        {20, "<< /Type /XObject /Subtype /Form /Resources << /XObject << /I 12 0 R >> >> /Length 0 "
+             ">>\nstream\n\nendstream"},
     }));
     a->doc.xobjects = {20};
     EXPECT_EQ(a->doc.get_image_pages("12"), "1, 3, 3");

@@ -17,14 +17,14 @@ TEST(reader_helpers, token_searches_follow_the_delimiter_rules)
     const search_case cases[] = {
         {"/Type /Pages /Count 2", "Page", 0, -1},
         {"/Type /Page>>", "Page", 0, 7},
-        {"stream\nabc\nendstream", "stream", 1, -1},   // never the one inside "endstream"
+        {"stream\nabc\nendstream", "stream", 1, -1}, // never the one inside "endstream"
         {"<< /A 1 >>>> x", ">>", 0, 8},
-        {"/Length1 2 /Length 3", "/Length", 0, 0},      // a delimiter first: every occurrence hits
-        {"abc", "abc", 0, -1},                          // a pass never starts on the last offset
-        {"x abc", "abc", 0, 2},                         // ... but moving onto it is examined
+        {"/Length1 2 /Length 3", "/Length", 0, 0}, // a delimiter first: every occurrence hits
+        {"abc", "abc", 0, -1},                     // a pass never starts on the last offset
+        {"x abc", "abc", 0, 2},                    // ... but moving onto it is examined
         {"x abc", "abc", 2, -1},
-        {"obj", "obj", -50, -1},                        // a negative start counts as 0
-        {"1 0 obj", "obj", 999, -1},                    // a start past the end finds nothing
+        {"obj", "obj", -50, -1},     // a negative start counts as 0
+        {"1 0 obj", "obj", 999, -1}, // a start past the end finds nothing
     };
     for (const auto& c : cases)
         EXPECT_EQ(find_token(c.data, c.pattern, c.start), c.forward) << c.data << " / " << c.pattern;
@@ -36,7 +36,7 @@ TEST(reader_helpers, token_searches_follow_the_delimiter_rules)
     EXPECT_EQ(find_token_back("xendobj", "endobj", 0), -1);
     EXPECT_EQ(find_token_back(" ab ", "ab", 0), -1); // reaching offset n ends the scan: offset 1 is missed
     EXPECT_EQ(find_token_back("  ab", "ab", 0), 2);
-    EXPECT_EQ(find_token_back("ab", "abc", 1), -1);   // no room for the pattern
+    EXPECT_EQ(find_token_back("ab", "abc", 1), -1); // no room for the pattern
     EXPECT_EQ(find_token_back("abc", "bc", -7), -1);
     EXPECT_EQ(find_token_back("  ab  ", "ab", 1000), 2); // a start past the end is the last byte
 }
@@ -55,7 +55,7 @@ TEST(reader_helpers, dictionary_values_read_by_plain_search)
     EXPECT_EQ(get_dict_value("<< /A << /B 1 >> >>", "A"), "<< /B 1 >>");
     EXPECT_EQ(get_dict_value("<< /K [[1 2]\r\n[3 4]] >>", "K"), "[[1 2] [3 4]]");
     EXPECT_EQ(get_dict_value("<< /Title (a/b) >>", "Title"), "(a");
-    EXPECT_EQ(get_dict_value("<< /K [1 2 3", "K"), "[1 2 3");      // unbalanced: to the end
+    EXPECT_EQ(get_dict_value("<< /K [1 2 3", "K"), "[1 2 3"); // unbalanced: to the end
     EXPECT_EQ(get_dict_value("<< /K    ", "K"), "");
     EXPECT_EQ(get_dict_value("<< /L 1 >>\nstream\n/Hidden 5", "Hidden"), "");
 }
@@ -68,7 +68,8 @@ TEST(reader_helpers, dictionary_edits_keep_every_other_byte)
     EXPECT_EQ(set_dict_value("<< /Count 3 >>", "Count", "6"), "<< /Count6>>");
     EXPECT_EQ(set_dict_value("<< /A 1 >>", "obj", "x"), "<< /A 1 >>");
     EXPECT_EQ(set_dict_value("<< /A 1 >>stream\n/B 2", "B", " 3"), "<< /A 1 >>stream\n/B 2"); // add finds it later
-    EXPECT_EQ(remove_dict_key("/Type /Catalog /Outlines 3 0 R /Pages 2 0 R", "Outlines"), "/Type /Catalog /Pages 2 0 R");
+    EXPECT_EQ(remove_dict_key("/Type /Catalog /Outlines 3 0 R /Pages 2 0 R", "Outlines"),
+              "/Type /Catalog /Pages 2 0 R");
     EXPECT_EQ(remove_dict_key("<< /A 1 >>", "Z"), "<< /A 1 >>");
     EXPECT_EQ(add_dict_key("<</Type /Catalog>>", "Pages", " 7 0 R"), "<</Pages  7 0 R/Type /Catalog>>");
     EXPECT_EQ(add_dict_key("no dictionary", "Pages", " 7 0 R"), "no dictionary");
@@ -88,7 +89,10 @@ TEST(reader_helpers, stream_objects_split_into_three_parts)
     EXPECT_EQ(split_pdf_object(indirect).stream, "hello world\r");
     EXPECT_FALSE(split_pdf_object("4 0 obj 5 endobj").found);
     // Data that begins with a byte below 14 loses it to the line end.
-    EXPECT_EQ(split_pdf_object(std::string("<< /Length 2 >>stream\n\x05" "AB")).stream, "AB");
+    EXPECT_EQ(split_pdf_object(std::string("<< /Length 2 >>stream\n\x05"
+                                           "AB"))
+                  .stream,
+              "AB");
 
     // Damaged lengths never reach past the object.
     EXPECT_EQ(split_pdf_object("<< /Length 999999999999 >>stream\nabc").stream, "abc");
@@ -126,10 +130,9 @@ TEST(reader_content, operator_texts)
     EXPECT_EQ(translate_op(12, -3.5), "1 0 0 1 12.000 -3.500 cm ");
     EXPECT_EQ(translate_op(0, 0), "1 0 0 1 0.000 0.000 cm ");
     EXPECT_EQ(line_op(1, 2.5, 3, 4), "1 2.5 m 3 4 l s ");
-    EXPECT_EQ(circle_path(0, 0, 20),
-              "1 0 0 1 -10.000 -10.000 cm\r0 10.000 m\r0 15.523 4.477 20.000 10.000 20.000 c\r"
-              "15.523 20.000 20.000 15.523 20.000 10.000 c\r20.000 4.477 15.523 0 10.000 0 c\r"
-              "4.477 0 0 4.477 0 10.000 c ");
+    EXPECT_EQ(circle_path(0, 0, 20), "1 0 0 1 -10.000 -10.000 cm\r0 10.000 m\r0 15.523 4.477 20.000 10.000 20.000 c\r"
+                                     "15.523 20.000 20.000 15.523 20.000 10.000 c\r20.000 4.477 15.523 0 10.000 0 c\r"
+                                     "4.477 0 0 4.477 0 10.000 c ");
     EXPECT_EQ(circle_path(0, 0, -20), circle_path(0, 0, 20));
 }
 

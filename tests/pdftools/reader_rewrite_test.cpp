@@ -69,7 +69,8 @@ TEST(reader_rewrite, object_stream_file_becomes_a_checked_classic_file)
     for (std::size_t i = 0; i < again.doc.object_nos.size(); ++i) {
         const int64_t n = again.doc.object_nos[i];
         if (n != 0) {
-            EXPECT_EQ(bytes.compare(again.doc.object_loc[i], std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0);
+            EXPECT_EQ(
+                bytes.compare(again.doc.object_loc[i], std::to_string(n).size() + 6, std::to_string(n) + " 0 obj"), 0);
         }
     }
 }
@@ -173,9 +174,8 @@ int64_t append_revision(std::string& out, const std::vector<pdf_object>& objects
     const std::string data = deflate_stream(rows);
     out += std::to_string(xref_number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xref_number + 1) +
            " /W [1 4 2] /Index [" + index + "] /Root 1 0 R /Filter /FlateDecode" +
-           (prev >= 0 ? " /Prev " + std::to_string(prev) : std::string()) + " /Length " +
-           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+           (prev >= 0 ? " /Prev " + std::to_string(prev) : std::string()) + " /Length " + std::to_string(data.size()) +
+           " >>\nstream\n" + data + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return xref;
 }
 
@@ -201,14 +201,16 @@ TEST(reader_rewrite, generations_and_updates_are_kept_consistent)
     std::vector<rewrite_case> cases;
     {
         std::string out = "%PDF-1.4\n";
-        append_revision(out, {{1, 0, catalog}, {2, 0, pages}, {3, 0, page}, {6, 1, page_content("0 0 1 rg 20 20 80 80 re f")}},
-                        7, -1);
+        append_revision(
+            out, {{1, 0, catalog}, {2, 0, pages}, {3, 0, page}, {6, 1, page_content("0 0 1 rg 20 20 80 80 re f")}}, 7,
+            -1);
         cases.push_back({"generation", out});
     }
     {
         std::string out = "%PDF-1.4\n";
         const int64_t first = append_revision(
-            out, {{1, 0, catalog}, {2, 0, pages}, {3, 0, page}, {6, 1, page_content("0 0 1 rg 20 20 80 80 re f")}}, 7, -1);
+            out, {{1, 0, catalog}, {2, 0, pages}, {3, 0, page}, {6, 1, page_content("0 0 1 rg 20 20 80 80 re f")}}, 7,
+            -1);
         append_revision(out, {{6, 1, page_content("1 0 0 rg 100 100 60 60 re f")}, {8, 2, "(added)"}}, 9, first);
         cases.push_back({"update", out});
     }
@@ -244,7 +246,8 @@ TEST(reader_rewrite, a_table_that_disagrees_with_the_headers_does_not_read_back)
     const std::string catalog = "<< /Type /Catalog /Pages 2 0 R >>";
     std::string out = "%PDF-1.4\n";
     append_revision(out,
-                    {{1, 0, catalog}, {2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                    {{1, 0, catalog},
+                     {2, 0, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
                      {3, 0, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 6 1 R >>"},
                      {6, 1, page_content("0 g 0 0 10 10 re f")}},
                     7, -1);

@@ -53,22 +53,27 @@ TEST(reader_xref, classic_sections)
         std::vector<entry> expected;
     };
     const std::vector<entry> zero_to_five{{0, "f", 0, 65535}, {1, "n", 10, 0}, {2, "n", 20, 0},
-                                          {3, "n", 30, 0},   {4, "n", 40, 0}, {5, "n", 50, 0}};
+                                          {3, "n", 30, 0},    {4, "n", 40, 0}, {5, "n", 50, 0}};
     const table_case cases[] = {
         {"0 6", "xref\n0 6\n" + head + "trailer\n<< /Size 6 >>\n", zero_to_five},
         {"1 6 without Prev is renumbered", "xref\n1 6\n" + head + "trailer\n<< /Size 6 >>\n", zero_to_five},
-        {"two subsections", "xref\n0 1\n0000000000 65535 f \n7 2\n0000000070 00000 n \n0000000080 00001 n \ntrailer <<>>",
+        {"two subsections",
+         "xref\n0 1\n0000000000 65535 f \n7 2\n0000000070 00000 n \n0000000080 00001 n \ntrailer <<>>",
          {{0, "f", 0, 65535}, {7, "n", 70, 0}, {8, "n", 80, 1}}},
-        {"CR line ends", "xref\r0 2\r0000000000 65535 f\r0000000010 00000 n\rtrailer <<>>",
+        {"CR line ends",
+         "xref\r0 2\r0000000000 65535 f\r0000000010 00000 n\rtrailer <<>>",
          {{0, "f", 0, 65535}, {1, "n", 10, 0}}},
-        {"CR LF line ends", "xref\r\n0 2\r\n0000000000 65535 f\r\n0000000010 00000 n\r\ntrailer <<>>",
+        {"CR LF line ends",
+         "xref\r\n0 2\r\n0000000000 65535 f\r\n0000000010 00000 n\r\ntrailer <<>>",
          {{0, "f", 0, 65535}, {1, "n", 10, 0}}},
-        {"blank CR line ends", "xref\n0 2\n0000000000 65535 f \r0000000010 00000 n \rtrailer <<>>",
+        {"blank CR line ends",
+         "xref\n0 2\n0000000000 65535 f \r0000000010 00000 n \rtrailer <<>>",
          {{0, "f", 0, 65535}, {1, "n", 10, 0}}},
         {"free entries other than 0 are left out",
          "xref\n0 3\n0000000000 65535 f \n0000000000 00001 f \n0000000020 00000 n \ntrailer <<>>",
          {{0, "f", 0, 65535}, {2, "n", 20, 0}}},
-        {"a count larger than the lines", "xref\n0 999999999\n0000000000 65535 f \n0000000010 00000 n \ntrailer <<>>",
+        {"a count larger than the lines",
+         "xref\n0 999999999\n0000000000 65535 f \n0000000010 00000 n \ntrailer <<>>",
          {{0, "f", 0, 65535}, {1, "n", 10, 0}}},
     };
     for (const auto& c : cases) {
@@ -89,7 +94,7 @@ TEST(reader_xref, prev_chain_newest_entry_wins)
     document doc;
     const auto got = read_table(doc, older + newer, static_cast<int64_t>(older.size()));
     const std::vector<entry> expected{{0, "f", 0, 65535}, {4, "n", 444, 0}, {1, "n", 10, 0},
-                                      {2, "n", 20, 0},   {3, "n", 30, 0},  {5, "n", 50, 0}};
+                                      {2, "n", 20, 0},    {3, "n", 30, 0},  {5, "n", 50, 0}};
     EXPECT_EQ(got, expected);
     EXPECT_EQ(doc.trailer_object, "<< /Size 6 /Prev 0 >>");
 
@@ -141,8 +146,9 @@ TEST(reader_xref, stream_rows_plain_and_with_predictor)
 
     const std::string plain = bytes_of({0, 0, 0, 255, 1, 0, 15, 0, 2, 0, 3, 0, 1, 0, 64, 0});
     const std::string predicted = bytes_of({2, 0, 0, 0, 255, 2, 1, 0, 15, 1, 2, 1, 0, 0xF4, 0, 2, 0xFF, 0, 0x3D, 0});
-    for (const auto& [rows, extra] : {std::pair{plain, std::string()},
-                                     std::pair{predicted, std::string("/DecodeParms << /Columns 4 /Predictor 12 >>")}}) {
+    for (const auto& [rows, extra] :
+         {std::pair{plain, std::string()},
+          std::pair{predicted, std::string("/DecodeParms << /Columns 4 /Predictor 12 >>")}}) {
         document doc;
         doc.set_bytes(stream_file(rows, extra, pad + objstm));
         doc.xref_start = static_cast<int64_t>(doc.mb.find("99 0 obj"));
@@ -231,7 +237,7 @@ TEST(reader_object, lookup_and_messages)
     EXPECT_EQ(doc.get_object(5), "5 0 obj\n[1 2 3]\nendobj");
     EXPECT_EQ(doc.current_object(), "5 0 obj\n[1 2 3]\nendobj");
     EXPECT_EQ(doc.get_object(5), "5 0 obj\n[1 2 3]\nendobj"); // remembered end
-    EXPECT_TRUE(doc.get_object(4).empty());                     // free in a classic table: not listed
+    EXPECT_TRUE(doc.get_object(4).empty());                   // free in a classic table: not listed
     EXPECT_EQ(doc.take_messages(), std::vector<std::string>{"4 Object not found"});
     // blank() empties the entry lists and the page list, not the texts.
     doc.blank();

@@ -78,7 +78,8 @@ TEST_F(NupScript, ARecordedNupStepReplaysOverFiveFilesTwoAtATimeWithAVariable)
     EXPECT_EQ(result.outputs, expected);
     for (const QString& out : expected) {
         EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", out.toStdString()}).exit_code, 0) << out.toStdString();
-        EXPECT_NE(vexa_test::run_command({"pdftotext", out.toStdString(), "-"}).output.find("JOB 7"), std::string::npos);
+        EXPECT_NE(vexa_test::run_command({"pdftotext", out.toStdString(), "-"}).output.find("JOB 7"),
+                  std::string::npos);
     }
     EXPECT_EQ(answers.messages().size(), 2) << "the replay showed no message";
 }

@@ -95,18 +95,17 @@ TEST_F(Runner, AChainThatComesBackStopsWithAMessage)
 
 TEST_F(Runner, BadLinesUnknownToolsAndMissingInputsAreReportedAndNothingIsLost)
 {
-    write_script("mixed", {"add_text", "tag~x|", "no such step", "ups", "nup~2|", "add_text", "tag~y|",
-                           "continue", "../evil|"});
+    write_script("mixed",
+                 {"add_text", "tag~x|", "no such step", "ups", "nup~2|", "add_text", "tag~y|", "continue", "../evil|"});
     QStringList files = inputs({"a.pdf", "b.pdf"});
     files.insert(1, file("gone.pdf"));
     const auto result = script::execute({.script = "mixed", .files = files});
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.outputs, (QStringList{file("a_x_y.pdf"), file("b_x_y.pdf")}));
-    EXPECT_EQ(answers.messages(),
-              (QStringList{"Input file not found: " + file("gone.pdf"),
-                           "Line 3 of mixed.sts is not a step and was passed over: no such step",
-                           "Step 2 (ups) was skipped: the tool \"ups\" is not available.",
-                           "A script name cannot hold the character \"/\"."}));
+    EXPECT_EQ(answers.messages(), (QStringList{"Input file not found: " + file("gone.pdf"),
+                                               "Line 3 of mixed.sts is not a step and was passed over: no such step",
+                                               "Step 2 (ups) was skipped: the tool \"ups\" is not available.",
+                                               "A script name cannot hold the character \"/\"."}));
 }
 
 TEST_F(Runner, AFailedStepStopsItsBatchOnlyAndNamesTheFile)
@@ -163,9 +162,14 @@ TEST(ScriptFile, NamesBatchesRepeatAndReading)
         const char* value;
         const char* expanded;
     };
-    for (const repeat_case& c : {repeat_case{"repeat(A4,3)", "A4,A4,A4"}, {"repeat(x,2.7)", "x,x"}, {"repeat(x)", ""},
-                                 {"REPEAT(x,2)", "x,x"}, {"xrepeat(x,2)", "xrepeat(x,2)"}, {"repeat(a,2) tail", "a,a"},
-                                 {"repeat(,3)", ",,"}, {"repeat(a,b,3)", ""}})
+    for (const repeat_case& c : {repeat_case{"repeat(A4,3)", "A4,A4,A4"},
+                                 {"repeat(x,2.7)", "x,x"},
+                                 {"repeat(x)", ""},
+                                 {"REPEAT(x,2)", "x,x"},
+                                 {"xrepeat(x,2)", "xrepeat(x,2)"},
+                                 {"repeat(a,2) tail", "a,a"},
+                                 {"repeat(,3)", ",,"},
+                                 {"repeat(a,b,3)", ""}})
         EXPECT_EQ(script::expand_repeat(c.value), c.expanded) << c.value;
 
     auto sizes = [](int files, const char* per_run) {
@@ -214,19 +218,30 @@ TEST_F(Runner, DamagedScriptFilesAreToldAndTheirBrokenStepsSkipped)
     for (int i = 0; i < 40; ++i)
         binary += QByteArray("\x01\x9c\xff junk ") + QByteArray::number(i) + "\n";
     const QList<damage_case> cases = {
-        {"a word with no line after it", "add_text\r\n",
-         {"Step 1 (add_text) has no record line; the step was skipped."}, 0},
-        {"a word followed by the next step", "add_text\r\nadd_text\r\ntag~y|\r\njunk\r\n",
+        {"a word with no line after it",
+         "add_text\r\n",
+         {"Step 1 (add_text) has no record line; the step was skipped."},
+         0},
+        {"a word followed by the next step",
+         "add_text\r\nadd_text\r\ntag~y|\r\njunk\r\n",
          {"Step 1 (add_text) has no record line; the step was skipped.",
           "Line 4 of d.sts is not a step and was passed over: junk"},
          1},
-        {"a record cut in its middle", "add_text\r\ntag~x|ta",
-         {"Step 1 (add_text) has a record line that is cut short or damaged; the step was skipped."}, 0},
+        {"a record cut in its middle",
+         "add_text\r\ntag~x|ta",
+         {"Step 1 (add_text) has a record line that is cut short or damaged; the step was skipped."},
+         0},
         {"an empty file", "", {"The script \"d\" holds no steps; nothing was run."}, 0},
-        {"only a description", "Description~nothing else\r\n", {"The script \"d\" holds no steps; nothing was run."}, 0},
-        {"a UTF-16 file", QByteArray("\xff\xfe", 2) + QByteArray("a\0d\0d\0_\0t\0e\0x\0t\0", 16),
-         {"The script \"d\" is UTF-16 text; scripts are UTF-8 text, so it holds no steps that can run."}, 0},
-        {"two continue steps", "continue\r\nfirst|\r\ncontinue\r\nsecond|\r\n",
+        {"only a description",
+         "Description~nothing else\r\n",
+         {"The script \"d\" holds no steps; nothing was run."},
+         0},
+        {"a UTF-16 file",
+         QByteArray("\xff\xfe", 2) + QByteArray("a\0d\0d\0_\0t\0e\0x\0t\0", 16),
+         {"The script \"d\" is UTF-16 text; scripts are UTF-8 text, so it holds no steps that can run."},
+         0},
+        {"two continue steps",
+         "continue\r\nfirst|\r\ncontinue\r\nsecond|\r\n",
          {"Step 2 (continue): d.sts already continued with \"first\"; only its last \"continue\" step, to "
           "\"second\", is followed.",
           "The script \"second\" does not exist."},
@@ -273,7 +288,8 @@ TEST_F(Runner, ScriptsWhoseNamesDifferOnlyInCaseAreTwoScripts)
 {
     write_script("x", {"add_text", "tag~1|", "continue", "X|"});
     write_script("X", {"add_text", "tag~2|"});
-    if (QFileInfo(script::script_path("x")).canonicalFilePath() == QFileInfo(script::script_path("X")).canonicalFilePath())
+    if (QFileInfo(script::script_path("x")).canonicalFilePath() ==
+        QFileInfo(script::script_path("X")).canonicalFilePath())
         GTEST_SKIP() << "this file system does not tell letter case apart";
     const auto result = script::execute({.script = "x", .files = inputs({"a.pdf"})});
     EXPECT_TRUE(result.ok);
@@ -295,4 +311,3 @@ TEST_F(Runner, ManyRunsTellEachNoteOnce)
 }
 
 } // namespace
-

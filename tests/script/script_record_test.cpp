@@ -7,8 +7,8 @@ using toolkit::script_record;
 
 TEST(ScriptRecord, ValuesRoundTripWhateverTheyHold)
 {
-    const QStringList values = {"", "plain", "a|b", "a~b", "line1\r\nline2", "~p literal", "~",
-                                "|", "50%", "C:\\jobs\\x.pdf", "Grüße {x}", "end~"};
+    const QStringList values = {"",    "plain",           "a|b",       "a~b", "line1\r\nline2", "~p literal", "~", "|",
+                                "50%", "C:\\jobs\\x.pdf", "Grüße {x}", "end~"};
     script_record out;
     for (int i = 0; i < values.size(); ++i)
         out.add(QString("k%1").arg(i), values[i]);

@@ -202,8 +202,9 @@ TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeletesOnlyScripts)
         w->new_script()->set_text(name);
         w->add_button()->push();
     }
-    EXPECT_EQ(answers.messages(), (QStringList{"B script already exists.", "A script name cannot hold the character \"/\".",
-                                               "A script name cannot hold the character \"/\"."}));
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"B script already exists.", "A script name cannot hold the character \"/\".",
+                           "A script name cannot hold the character \"/\"."}));
     EXPECT_FALSE(QFile::exists(script::scripts_folder_path() + "/../evil.sts"));
     w->new_script()->set_text("c");
     w->add_button()->push();
@@ -248,7 +249,8 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     w->no_files()->set_text("");
     answers.yes_no_answers.push_back(true);
     w->modify_script()->push();
-    EXPECT_EQ(read_text(script::script_path("e")), "add_text\r\na~1|b~3~t4|\r\nsave\r\nwait\r\nx|y\r\ncontinue\r\nnext|\r\n")
+    EXPECT_EQ(read_text(script::script_path("e")),
+              "add_text\r\na~1|b~3~t4|\r\nsave\r\nwait\r\nx|y\r\ncontinue\r\nnext|\r\n")
         << "no description line for a script without one";
     EXPECT_FALSE(w->modify_script()->isEnabled());
 
@@ -348,7 +350,8 @@ TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
     w->PushButton(10)->push();
     EXPECT_EQ(w->PushButton(10)->text(), "Disable Hot Folders");
     ui::timer::time_scale = 0.02;
-    ASSERT_TRUE(wait_until([&] { return !entries(paths.ok).isEmpty() && entries(paths.in).isEmpty() && !w->running(); }));
+    ASSERT_TRUE(
+        wait_until([&] { return !entries(paths.ok).isEmpty() && entries(paths.in).isEmpty() && !w->running(); }));
     EXPECT_EQ(entries(paths.ok), QStringList{"job.pdf"});
     EXPECT_EQ(entries(paths.out), (QStringList{"job_done (2).pdf", "job_done.pdf"})) << "the older result is kept";
     EXPECT_EQ(read_text(paths.out + "/job_done.pdf"), "older result");
@@ -439,8 +442,7 @@ TEST_F(ScriptWindow, TheFileListAndExecuteReadCleanly)
     // The path column has room for a path, not a sliver.
     EXPECT_GE(w->file_list()->columnWidth(1), 100);
     EXPECT_EQ(w->file_list()->horizontalHeaderItem(0)->text(), "Files to Process");
-    EXPECT_GE(w->file_list()->columnWidth(0),
-              w->file_list()->fontMetrics().horizontalAdvance("Files to Process") + 8);
+    EXPECT_GE(w->file_list()->columnWidth(0), w->file_list()->fontMetrics().horizontalAdvance("Files to Process") + 8);
     vexa_test::save_screenshot(w->frame(), "scripts_file_list");
 }
 
@@ -539,4 +541,3 @@ TEST_F(HotFolders, AFileNameThatIsNotUtf8IsLoggedOnce)
 }
 
 } // namespace
-

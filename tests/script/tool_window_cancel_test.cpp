@@ -37,7 +37,9 @@ public:
     void do_action() override
     {
         toolkit::run_context context = program_run_context();
-        run_files(context, [this](const toolkit::reporter& report, const QString& input, const QStringList&) {
+        run_files(
+            context,
+            [this](const toolkit::reporter& report, const QString& input, const QStringList&) {
             toolkit::write_result result;
             result.output = input + ".out";
             for (pages = 1; pages <= 400; ++pages) {
@@ -52,7 +54,8 @@ public:
             }
             result.ok = true;
             return result;
-        }, [](int files, const QString&) { return QString::number(files) + " files done."; });
+            },
+            [](int files, const QString&) { return QString::number(files) + " files done."; });
         hand_back(context);
     }
 

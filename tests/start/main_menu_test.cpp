@@ -180,12 +180,12 @@ TEST_F(StartWindow, FirstStartSetsEverythingUp)
     struct spot {
         int index, left, top;
     };
-    for (const spot& s : {spot{102, 85, 150}, spot{119, 685, 150}, spot{131, 235, 205}, spot{133, 535, 425},
-                          spot{101, 535, 480}, spot{115, 685, 480}, spot{116, 535, 95}, spot{199, 385, 480},
-                          spot{200, 685, 95}})
+    for (const spot& s :
+         {spot{102, 85, 150}, spot{119, 685, 150}, spot{131, 235, 205}, spot{133, 535, 425}, spot{101, 535, 480},
+          spot{115, 685, 480}, spot{116, 535, 95}, spot{199, 385, 480}, spot{200, 685, 95}})
         EXPECT_EQ(place(w->menu(s.index), w->frame()), QPoint(s.left, s.top)) << s.index;
-    for (ui::push_button* b : {w->info_button(), w->wait_button(), w->save_button(), w->recall_button(),
-                               w->base_button(), w->new_button()})
+    for (ui::push_button* b :
+         {w->info_button(), w->wait_button(), w->save_button(), w->recall_button(), w->base_button(), w->new_button()})
         EXPECT_FALSE(b->isVisibleTo(w->frame()));
 
     // No pref.txt: the first close asks even without a change.
@@ -259,9 +259,8 @@ TEST_F(StartWindow, QuitClosesOpenToolsLastFirst)
     w->menu(102)->push();
     EXPECT_EQ(closed_order, (QStringList{"split", "ups"}));
     EXPECT_TRUE(w->is_closed());
-    EXPECT_EQ(answers.texts("yes_no"),
-              (QStringList{"There are Open Windows. Do you wish to close them and logout?",
-                           "There are Open Windows. Do you wish to close them and logout?"}));
+    EXPECT_EQ(answers.texts("yes_no"), (QStringList{"There are Open Windows. Do you wish to close them and logout?",
+                                                    "There are Open Windows. Do you wish to close them and logout?"}));
     EXPECT_EQ(vexa_test::read_file(dir / "Vexa PDF PRO" / "pref.txt"), ""); // nothing changed: not rewritten
 }
 
@@ -368,9 +367,8 @@ TEST_F(StartWindow, QuitAsksTheDefaultsWindowAboutUnsavedChanges)
     });
     w->menu(101)->push();
     EXPECT_TRUE(core::open_windows.isEmpty());
-    EXPECT_EQ(answers.texts("yes_no"),
-              (QStringList{"There are Open Windows. Do you wish to close them and logout?",
-                           "Quit without saving changes ?", "Quit without saving changes ?"}));
+    EXPECT_EQ(answers.texts("yes_no"), (QStringList{"There are Open Windows. Do you wish to close them and logout?",
+                                                    "Quit without saving changes ?", "Quit without saving changes ?"}));
 }
 
 TEST_F(StartWindow, RecorderButtonsReplay)
@@ -426,9 +424,7 @@ TEST_F(StartWindow, RecorderButtonsRecord)
     answers.yes_no_answers.push_back(false);
     w->recall_button()->push();
     // A cancelled message adds no step.
-    answers.modal_actions.push_back([](ui::window& dialog) {
-        dialog.find<ui::push_button>("PushButton2")->push();
-    });
+    answers.modal_actions.push_back([](ui::window& dialog) { dialog.find<ui::push_button>("PushButton2")->push(); });
     w->info_button()->push();
     w->new_button()->push();
 
@@ -461,13 +457,12 @@ TEST_F(StartWindow, WriteAndLoadGenerateScriptCode)
     w->menu(102)->push();
     EXPECT_EQ(answers.calls()[0].request.default_name, "UPS_writescript");
     EXPECT_EQ(answers.calls()[1].request.default_name, "UPS_loadscript");
-    EXPECT_EQ(vexa_test::read_file(dir / "w.txt"),
-              "r.add(\"tf\", text_field(\"tf\")->text());\r\n"
-              "r.add(\"cb\", check_box(\"cb\")->value());\r\n"
-              "r.add(\"rb\", radio_button(\"rb\", 0)->value());\r\n"
-              "r.add(\"rb\", radio_button(\"rb\", 1)->value());\r\n"
-              "r.add(\"pm\", popup(\"pm\")->list_index());\r\n"
-              "lb\tR\r\n");
+    EXPECT_EQ(vexa_test::read_file(dir / "w.txt"), "r.add(\"tf\", text_field(\"tf\")->text());\r\n"
+                                                   "r.add(\"cb\", check_box(\"cb\")->value());\r\n"
+                                                   "r.add(\"rb\", radio_button(\"rb\", 0)->value());\r\n"
+                                                   "r.add(\"rb\", radio_button(\"rb\", 1)->value());\r\n"
+                                                   "r.add(\"pm\", popup(\"pm\")->list_index());\r\n"
+                                                   "lb\tR\r\n");
     const std::string load = vexa_test::read_file(dir / "l.txt");
     EXPECT_NE(load.find("} else if (key == \"lab\") {\r\n}\r\n}\r\n"), std::string::npos);
     EXPECT_NE(load.find("} else if (key == \"lb\") {\r\nlb\tR\r\nlist_box(\"lb\")->update();\r\n"), std::string::npos);

@@ -41,7 +41,8 @@ TEST_F(RunLoop, ABusyWriterReachesTheViewAtMostThirtyTimesASecondAndItsLastState
     constexpr qint64 total = 200000;
     QElapsedTimer clock;
     clock.start();
-    loop.run([&](const toolkit::reporter& report, const QString& input, const QStringList&) {
+    loop.run(
+        [&](const toolkit::reporter& report, const QString& input, const QStringList&) {
         report.show_stage("Laying out pages.");
         for (qint64 i = 0; i <= total; ++i) {
             report.show_progress(i, total);
@@ -49,7 +50,8 @@ TEST_F(RunLoop, ABusyWriterReachesTheViewAtMostThirtyTimesASecondAndItsLastState
                 break;
         }
         return written(input);
-    }, count_summary);
+        },
+        count_summary);
     const qint64 ms = clock.elapsed();
     // The bar appearing, one update per interval, and the last value.
     EXPECT_LE(view_.values.size(), ms / toolkit::run_loop::update_interval_ms + 3) << ms << " ms";
@@ -63,14 +65,16 @@ TEST_F(RunLoop, ALongRunShowsAMovingBar)
 {
     toolkit::run_context context{{file("a.pdf")}, "mm", ""};
     toolkit::run_loop loop(view_, context);
-    loop.run([&](const toolkit::reporter& report, const QString& input, const QStringList&) {
+    loop.run(
+        [&](const toolkit::reporter& report, const QString& input, const QStringList&) {
         for (int i = 0; i <= 40; ++i) {
             report.show_progress(i, 40);
             QThread::msleep(5);
         }
         report.hide_progress(0, 40);
         return written(input);
-    }, count_summary);
+        },
+        count_summary);
     // About 200 ms: several values between the first and the last, then the bar hidden.
     EXPECT_GE(view_.values.size(), 4);
     EXPECT_EQ(view_.values.first(), 0);
@@ -96,15 +100,39 @@ TEST_F(RunLoop, RulesOfARun)
         QStringList files_after, told, failed, summaries;
     } cases[] = {
         {"by hand, every file written", {a, a}, "", {}, {a, a}, {}, {}, {"2 a.pdf.out"}},
-        {"replay hands outputs on", {a, b, a}, "r", {}, {a + ".out", b, a + ".out"}, {"b refused"}, {b},
+        {"replay hands outputs on",
+         {a, b, a},
+         "r",
+         {},
+         {a + ".out", b, a + ".out"},
+         {"b refused"},
+         {b},
          {"2 a.pdf.out"}},
-        {"no summary when the last file failed", {a, b}, "", {.summary_needs_last_file = true}, {a, b},
-         {"b refused"}, {b}, {""}},
+        {"no summary when the last file failed",
+         {a, b},
+         "",
+         {.summary_needs_last_file = true},
+         {a, b},
+         {"b refused"},
+         {b},
+         {""}},
         {"a missing file ends the run", {a, missing, a}, "n", {}, {a + ".out", missing, a}, {}, {}, {}},
-        {"a missing file goes to the writer", {missing, a}, "", {.missing_files_fail = true}, {missing, a}, {""},
-         {missing}, {"1 a.pdf.out"}},
-        {"an empty reason is not told", {missing}, "", {.missing_files_fail = true, .tell_empty_errors = false},
-         {missing}, {}, {missing}, {""}},
+        {"a missing file goes to the writer",
+         {missing, a},
+         "",
+         {.missing_files_fail = true},
+         {missing, a},
+         {""},
+         {missing},
+         {"1 a.pdf.out"}},
+        {"an empty reason is not told",
+         {missing},
+         "",
+         {.missing_files_fail = true, .tell_empty_errors = false},
+         {missing},
+         {},
+         {missing},
+         {""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,10 +153,12 @@ TEST_F(RunLoop, WarningsAreToldExceptInAReplay)
         vexa_test::recording_view view;
         toolkit::run_context context{{file("a.pdf")}, "mm", mode};
         toolkit::run_loop loop(view, context);
-        loop.run([](const toolkit::reporter& report, const QString& input, const QStringList&) {
+        loop.run(
+            [](const toolkit::reporter& report, const QString& input, const QStringList&) {
             report.warn("Warning : Split value covers only 90 %");
             return written(input);
-        }, count_summary);
+            },
+            count_summary);
         EXPECT_EQ(view.told.size(), mode == "r" ? 0 : 1) << mode.toStdString();
     }
 }

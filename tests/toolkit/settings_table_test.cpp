@@ -16,8 +16,8 @@ struct sample_settings {
     QString title;
     std::optional<std::int64_t> copies;
     std::optional<double> opacity;
-    std::optional<double> width;   // points
-    std::optional<double> offset;  // points, signed
+    std::optional<double> width;  // points
+    std::optional<double> offset; // points, signed
 };
 
 const toolkit::settings_table<sample_settings>& sample_table()
@@ -73,10 +73,11 @@ TEST(SettingsTableParsing, LengthsCountsAndNumbers)
         std::optional<double> points;
     };
     const length_case cases[] = {
-        {"320", "mm", false, 907.09},   {"320.00mm", "in", false, 907.09}, {"12pt", "mm", false, 12.0},
-        {"1in", "mm", false, 72.0},     {"-3", "mm", false, 8.5},          {"-3", "mm", true, -8.5},
-        {"", "mm", false, std::nullopt}, {"Auto", "mm", false, std::nullopt}, {"?", "mm", false, std::nullopt},
-        {".5", "in", false, 36.0},
+        {"320", "mm", false, 907.09},     {"320.00mm", "in", false, 907.09},
+        {"12pt", "mm", false, 12.0},      {"1in", "mm", false, 72.0},
+        {"-3", "mm", false, 8.5},         {"-3", "mm", true, -8.5},
+        {"", "mm", false, std::nullopt},  {"Auto", "mm", false, std::nullopt},
+        {"?", "mm", false, std::nullopt}, {".5", "in", false, 36.0},
     };
     for (const length_case& c : cases) {
         const auto got = toolkit::parse_length(c.text, c.unit, c.keep_sign);
@@ -150,16 +151,17 @@ TEST(SettingsTableRecord, TypedSettingsWriteTheirRecord)
     s.width = 907.09;
     s.offset = -8.5;
     const toolkit::script_record record = toolkit::record_from_settings(sample_table(), s, "mm");
-    EXPECT_EQ(record.line(), "outline~1|odd~0|plate~-1|colour~|title~|copies~4|opacity~|width~320.00mm|offset~-3.00mm|");
+    EXPECT_EQ(record.line(),
+              "outline~1|odd~0|plate~-1|colour~|title~|copies~4|opacity~|width~320.00mm|offset~-3.00mm|");
 }
 
 namespace {
 
 struct margin_settings {
-    std::optional<double> columns;   // typed_number
-    std::optional<double> margin;    // typed_length, points
-    std::optional<double> size;      // unit_number, in the window's unit
-    std::optional<std::int64_t> marks;  // second reading of "margin"
+    std::optional<double> columns;     // typed_number
+    std::optional<double> margin;      // typed_length, points
+    std::optional<double> size;        // unit_number, in the window's unit
+    std::optional<std::int64_t> marks; // second reading of "margin"
 };
 
 const toolkit::settings_table<margin_settings>& margin_table()
@@ -193,11 +195,11 @@ QString pair_text(const pair_of& p)
 }
 
 struct set_settings {
-    side sides = side::all;       // radio set, every flag applied
-    int order = 0;                // check-box set, flags
-    side picked = side::odd;      // radio set, only "1" flags applied
-    std::optional<double> size;   // empty: none; a word: 0
-    std::optional<double> share;  // likewise, a number
+    side sides = side::all;      // radio set, every flag applied
+    int order = 0;               // check-box set, flags
+    side picked = side::odd;     // radio set, only "1" flags applied
+    std::optional<double> size;  // empty: none; a word: 0
+    std::optional<double> share; // likewise, a number
     pair_of pair;
 };
 
@@ -289,8 +291,7 @@ TEST_F(SettingsTable, ASecondReadingIsReadButNeitherRecordedNorApplied)
     EXPECT_EQ(toolkit::find_setting(margin_table(), "MARGIN")->kind, toolkit::setting_kind::typed_length);
     EXPECT_EQ(toolkit::find_setting(margin_table(), "marks"), nullptr); // no such key
     auto* replay = open<sample_window>();
-    EXPECT_EQ(toolkit::apply_to_controls(*replay, margin_table(),
-                                         toolkit::script_record::parse("margin~7mm|marks~9|")),
+    EXPECT_EQ(toolkit::apply_to_controls(*replay, margin_table(), toolkit::script_record::parse("margin~7mm|marks~9|")),
               1);
     EXPECT_EQ(replay->text_field("width")->text(), "7mm");
 }

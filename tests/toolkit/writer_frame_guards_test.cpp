@@ -165,18 +165,19 @@ TEST(WriterFrame, AFailedWriteSaysWhyAndLeavesTheOldOutput)
 
     struct failure_case {
         const char* name;
-        std::function<bool(const fs::path& folder)> set_up;   // in the child
+        std::function<bool(const fs::path& folder)> set_up; // in the child
         std::string expected;
     };
-    const std::vector<failure_case> cases = {
-        {"a full disk", mount_small_disk, "Unable to write out.pdf: the disk is full."},
-        {"a file size limit the last block passes",
-         [size](const fs::path&) {
-             std::signal(SIGXFSZ, SIG_IGN);
-             const rlimit limit{size - 100, size - 100};
-             return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-         },
-         "Unable to write out.pdf: File too large."},
+    const std::vector<failure_case> cases =
+        {
+            {"a full disk", mount_small_disk, "Unable to write out.pdf: the disk is full."},
+            {"a file size limit the last block passes",
+             [size](const fs::path&) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{size - 100, size - 100};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+             },
+             "Unable to write out.pdf: File too large."},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +240,7 @@ TEST(WriterFrame, TheNextRunRemovesOnlyTheTemporariesThisProgramMakesForItsOutpu
         frame.open({}, error);
         pdf.import_file_pages();
         pdf.close_document();
-        _exit(0);   // killed: nothing is cleaned up
+        _exit(0); // killed: nothing is cleaned up
         return std::string();
     });
     ASSERT_EQ(killed.exit_code, 0);
@@ -248,15 +249,15 @@ TEST(WriterFrame, TheNextRunRemovesOnlyTheTemporariesThisProgramMakesForItsOutpu
     const QStringList left_over = {".out.pdf.0123456789ab.tmp", ".out.pdf.0123456789ab.tmp.part",
                                    ".out.pdf.fedcba987654.tmp.group"};
     const QStringList not_ours = {
-        ".out.pdf.0123456789AB.tmp",       // the program's ids are lower case
-        ".out.pdf.0123456789a.tmp",        // one digit short
-        ".out.pdf.0123456789abc.tmp",      // one digit more
-        ".out.pdf.0123456789ab.tmp.bak",   // another suffix
+        ".out.pdf.0123456789AB.tmp",     // the program's ids are lower case
+        ".out.pdf.0123456789a.tmp",      // one digit short
+        ".out.pdf.0123456789abc.tmp",    // one digit more
+        ".out.pdf.0123456789ab.tmp.bak", // another suffix
         ".out.pdf.0123456789ab.tmpx",
         ".out.pdf.0123456789ab.tmp.part.part",
-        "out.pdf.0123456789ab.tmp",        // not hidden
-        ".out_pdf.0123456789ab.tmp",       // the dot is the name's own
-        ".other.pdf.0123456789ab.tmp",     // another output
+        "out.pdf.0123456789ab.tmp",    // not hidden
+        ".out_pdf.0123456789ab.tmp",   // the dot is the name's own
+        ".other.pdf.0123456789ab.tmp", // another output
         ".xout.pdf.0123456789ab.tmp",
         ".out.pdf",
         "out.pdf.part",
@@ -287,7 +288,7 @@ TEST(WriterFrame, AFrameOpenForTheSameOutputKeepsItsTemporary)
     QString error;
     ASSERT_EQ(first.open({}, error), 2) << error.toStdString();
     first_engine.import_file_pages();
-    ASSERT_TRUE(first_engine.close_document());   // its temporary is on the disk now
+    ASSERT_TRUE(first_engine.close_document()); // its temporary is on the disk now
     // A second frame for the same output opens while the first is still at work.
     toolkit::writer_frame second(second_engine, q(input), q(dir / "out.pdf"));
     ASSERT_EQ(second.open({}, error), 2) << error.toStdString();

@@ -67,8 +67,7 @@ const char* const intent_profile = "a stand-in for an ICC output profile";
 //  3. its content in three streams (red, green and blue squares along the bottom).
 // The catalogue has a PDF/X output intent, XMP metadata, two outlines, a named destination
 // and page labels.
-std::filesystem::path make_press_job(const std::filesystem::path& file,
-                                     const std::string& condition = "FOGRA39")
+std::filesystem::path make_press_job(const std::filesystem::path& file, const std::string& condition = "FOGRA39")
 {
     QPDF pdf;
     pdf.emptyPDF();
@@ -79,8 +78,7 @@ std::filesystem::path make_press_job(const std::filesystem::path& file,
         std::vector<QPDFObjectHandle> streams;
         for (const auto& c : contents)
             streams.push_back(QPDFObjectHandle::newStream(&pdf, c));
-        p.replaceKey("/Contents", streams.size() == 1 ? streams.front()
-                                                      : QPDFObjectHandle::newArray(streams));
+        p.replaceKey("/Contents", streams.size() == 1 ? streams.front() : QPDFObjectHandle::newArray(streams));
         p.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         p = pdf.makeIndirectObject(p);
         pdf.addPage(p, false);
@@ -88,29 +86,29 @@ std::filesystem::path make_press_job(const std::filesystem::path& file,
     };
     QPDFObjectHandle p1 = page({"1 0 0 rg 20 20 100 100 re f\n"});
     QPDFObjectHandle p2 = page({"0 1 0 rg 0 0 50 50 re f\n"});
-    QPDFObjectHandle p3 = page({"q 1 0 0 rg 0 0 50 50 re f Q\n", "q 0 1 0 rg 50 0 50 50 re f Q\n",
-                                "q 0 0 1 rg 100 0 50 50 re f Q\n"});
+    QPDFObjectHandle p3 =
+        page({"q 1 0 0 rg 0 0 50 50 re f Q\n", "q 0 1 0 rg 50 0 50 50 re f Q\n", "q 0 0 1 rg 100 0 50 50 re f Q\n"});
     p1.replaceKey("/TrimBox", box_array(20, 20, 280, 380));
     p1.replaceKey("/BleedBox", box_array(10, 10, 290, 390));
     p1.replaceKey("/Group", parse("<< /Type /Group /S /Transparency /CS /DeviceCMYK >>"));
     p2.replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
 
-    QPDFObjectHandle link = pdf.makeIndirectObject(parse(
-        "<< /Type /Annot /Subtype /Link /Rect [200 300 250 350] /Border [0 0 0] >>"));
-    link.replaceKey("/Dest", QPDFObjectHandle::newArray(
-                                 {p3, QPDFObjectHandle::newName("/XYZ"), QPDFObjectHandle::newReal(0, 1),
-                                  QPDFObjectHandle::newReal(400, 1), QPDFObjectHandle::newNull()}));
-    QPDFObjectHandle note = pdf.makeIndirectObject(parse(
-        "<< /Type /Annot /Subtype /Text /Rect [30 300 50 320] /Contents (a note) /F 0 >>"));
+    QPDFObjectHandle link =
+        pdf.makeIndirectObject(parse("<< /Type /Annot /Subtype /Link /Rect [200 300 250 350] /Border [0 0 0] >>"));
+    link.replaceKey("/Dest",
+                    QPDFObjectHandle::newArray({p3, QPDFObjectHandle::newName("/XYZ"), QPDFObjectHandle::newReal(0, 1),
+                                                QPDFObjectHandle::newReal(400, 1), QPDFObjectHandle::newNull()}));
+    QPDFObjectHandle note = pdf.makeIndirectObject(
+        parse("<< /Type /Annot /Subtype /Text /Rect [30 300 50 320] /Contents (a note) /F 0 >>"));
     note.replaceKey("/AP", QPDFObjectHandle::newDictionary());
     note.getKey("/AP").replaceKey("/N", appearance(pdf, 20, 20, "1 0 1"));
-    QPDFObjectHandle square = pdf.makeIndirectObject(parse(
-        "<< /Type /Annot /Subtype /Square /Rect [150 50 250 150] /F 4 >>"));
+    QPDFObjectHandle square =
+        pdf.makeIndirectObject(parse("<< /Type /Annot /Subtype /Square /Rect [150 50 250 150] /F 4 >>"));
     square.replaceKey("/AP", QPDFObjectHandle::newDictionary());
     square.getKey("/AP").replaceKey("/N", appearance(pdf, 100, 100, "0 0 1"));
-    QPDFObjectHandle field = pdf.makeIndirectObject(parse(
-        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Filled) /Rect [30 200 130 230] "
-        "/F 4 >>"));
+    QPDFObjectHandle field = pdf.makeIndirectObject(
+        parse("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Filled) /Rect [30 200 130 230] "
+              "/F 4 >>"));
     field.replaceKey("/AP", QPDFObjectHandle::newDictionary());
     field.getKey("/AP").replaceKey("/N", appearance(pdf, 100, 30, "0 1 0"));
     for (auto a : {link, note, square, field})
@@ -151,9 +149,9 @@ std::filesystem::path make_press_job(const std::filesystem::path& file,
     root.replaceKey("/Outlines", outlines);
 
     QPDFObjectHandle dests = QPDFObjectHandle::newDictionary();
-    dests.replaceKey("/Names", QPDFObjectHandle::newArray(
-                                   {QPDFObjectHandle::newString("third"),
-                                    QPDFObjectHandle::newArray({p3, QPDFObjectHandle::newName("/Fit")})}));
+    dests.replaceKey("/Names",
+                     QPDFObjectHandle::newArray({QPDFObjectHandle::newString("third"),
+                                                 QPDFObjectHandle::newArray({p3, QPDFObjectHandle::newName("/Fit")})}));
     QPDFObjectHandle names = QPDFObjectHandle::newDictionary();
     names.replaceKey("/Dests", pdf.makeIndirectObject(dests));
     root.replaceKey("/Names", names);
@@ -221,8 +219,7 @@ std::string stream_text(QPDFObjectHandle stream)
     return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
 }
 
-void expect_box(const std::optional<std::array<double, 4>>& box, std::array<double, 4> want,
-                const char* what)
+void expect_box(const std::optional<std::array<double, 4>>& box, std::array<double, 4> want, const char* what)
 {
     ASSERT_TRUE(box.has_value()) << what;
     for (int i = 0; i < 4; ++i)
@@ -327,43 +324,83 @@ TEST_F(KeptForPress, BlankPagesMoveLinksAndOutlinesWithThePagesAndDropLabelsThat
 struct placed_case {
     const char* name;
     std::function<toolkit::write_result(engine::pdf_engine&, const QString&)> write;
-    int page_three;                          // the output page showing input page 3
-    int first_part;                          // the output page showing input page 1's link
-    int note_page;                           // and the one showing its note
-    std::array<double, 4> trim, bleed;       // page 1's boxes on that page
-    std::array<double, 4> link_rect;         // the link's rectangle there
-    double scale;                            // of the placed page
-    double dx;                               // where its left edge went
-    bool labels;                             // output page n shows input page n
-    bool turned_colours = false;             // colours changed by the tool (opacity)
+    int page_three;                    // the output page showing input page 3
+    int first_part;                    // the output page showing input page 1's link
+    int note_page;                     // and the one showing its note
+    std::array<double, 4> trim, bleed; // page 1's boxes on that page
+    std::array<double, 4> link_rect;   // the link's rectangle there
+    double scale;                      // of the placed page
+    double dx;                         // where its left edge went
+    bool labels;                       // output page n shows input page n
+    bool turned_colours = false;       // colours changed by the tool (opacity)
 };
 
 std::vector<placed_case> placed_cases()
 {
     return {
-        {"flip", [](engine::pdf_engine& pdf, const QString& in) {
-             return pagetools::write_flipped({.hor_ver = pagetools::flip_axis::horizontal}, pdf, in); },
-         3, 1, 1, {20, 20, 280, 380}, {10, 10, 290, 390}, {50, 300, 100, 350}, -1, 300, true},
-        {"scale to half", [](engine::pdf_engine& pdf, const QString& in) {
-             pagetools::scale_settings s;
-             s.pdf_in = in;
-             s.Percentage = true;
-             s.p_width = pagetools::percent_from_text("50");
-             s.p_height = pagetools::percent_from_text("50");
-             s.pref_unit = "pt";
-             return toolkit::write_result(pagetools::write_scale(s, pdf, {})); },
-         3, 1, 1, {10, 10, 140, 190}, {5, 5, 145, 195}, {100, 150, 125, 175}, 0.5, 0, true},
-        {"split in halves", [](engine::pdf_engine& pdf, const QString& in) {
-             pagetools::split_settings s;
-             s.pdf_in = in;
-             s.parts = pagetools::split_parts({"1", "1"}, s.val_type, s.pref_unit);
-             return toolkit::write_result(pagetools::write_split(s, pdf, {})); },
-         5, 2, 1, {0, 20, 130, 380}, {0, 10, 140, 390}, {50, 300, 100, 350}, 1, -150, false},
-        {"opacity", [](engine::pdf_engine& pdf, const QString& in) {
-             return pagetools::write_opacity({.stroke_opacity_value = 50.0, .fill_opacity_value = 50.0},
-                                             pdf, in); },
-         3, 1, 1, {20, 20, 280, 380}, {10, 10, 290, 390}, {200, 300, 250, 350}, 1, 0, true, true},
-    };
+        {"flip",
+         [](engine::pdf_engine& pdf, const QString& in) {
+        return pagetools::write_flipped({.hor_ver = pagetools::flip_axis::horizontal}, pdf, in);
+         },
+         3,
+         1,
+         1,
+         {20, 20, 280, 380},
+         {10, 10, 290, 390},
+         {50, 300, 100, 350},
+         -1,
+         300,
+         true},
+        {"scale to half",
+         [](engine::pdf_engine& pdf, const QString& in) {
+        pagetools::scale_settings s;
+        s.pdf_in = in;
+        s.Percentage = true;
+        s.p_width = pagetools::percent_from_text("50");
+        s.p_height = pagetools::percent_from_text("50");
+        s.pref_unit = "pt";
+        return toolkit::write_result(pagetools::write_scale(s, pdf, {}));
+         },
+         3,
+         1,
+         1,
+         {10, 10, 140, 190},
+         {5, 5, 145, 195},
+         {100, 150, 125, 175},
+         0.5,
+         0,
+         true},
+        {"split in halves",
+         [](engine::pdf_engine& pdf, const QString& in) {
+        pagetools::split_settings s;
+        s.pdf_in = in;
+        s.parts = pagetools::split_parts({"1", "1"}, s.val_type, s.pref_unit);
+        return toolkit::write_result(pagetools::write_split(s, pdf, {}));
+         },
+         5,
+         2,
+         1,
+         {0, 20, 130, 380},
+         {0, 10, 140, 390},
+         {50, 300, 100, 350},
+         1,
+         -150,
+         false},
+        {"opacity",
+         [](engine::pdf_engine& pdf, const QString& in) {
+        return pagetools::write_opacity({.stroke_opacity_value = 50.0, .fill_opacity_value = 50.0}, pdf, in);
+         },
+         3,
+         1,
+         1,
+         {20, 20, 280, 380},
+         {10, 10, 290, 390},
+         {200, 300, 250, 350},
+         1,
+         0,
+         true,
+         true},
+        };
 }
 
 TEST_F(KeptForPress, PlacedPagesKeepTheDocumentLinksBoxesGroupsAndPrintableAnnotations)
@@ -396,12 +433,12 @@ TEST_F(KeptForPress, PlacedPagesKeepTheDocumentLinksBoxesGroupsAndPrintableAnnot
         auto where = [&](double x, double y) {
             return std::pair<double, double>{c.scale < 0 ? c.dx - x : c.dx + x * s, y * s};
         };
-        for (auto [x, y, want] : {std::tuple{200.0, 100.0, blue}, std::tuple{80.0, 215.0, green},
-                                  std::tuple{70.0, 70.0, red}}) {
+        for (auto [x, y, want] :
+             {std::tuple{200.0, 100.0, blue}, std::tuple{80.0, 215.0, green}, std::tuple{70.0, 70.0, red}}) {
             EXPECT_TRUE(near(alone.at(x, y), want, 40)) << "the input at " << x << "," << y;
             auto [px, py] = where(x, y);
             if (px < 0 || px >= page.width)
-                continue;   // on the other part of a split page
+                continue; // on the other part of a split page
             const rgb seen = page.at(px, py);
             if (c.turned_colours)
                 EXPECT_FALSE(near(seen, white, 10)) << text(seen);
@@ -446,12 +483,12 @@ TEST_F(KeptForPress, ImpositionKeepsTheOutputIntentAndPrintsPrintableAnnotations
     auto media = out.page(1).getKey("/MediaBox").getArrayAsRectangle();
     const double left = (media.urx - media.llx - 600) / 2, bottom = (media.ury - media.lly - 400) / 2;
     for (int cell = 0; cell < 2; ++cell) {
-        for (auto [x, y] : {std::pair{200.0, 100.0}, std::pair{80.0, 215.0}, std::pair{70.0, 70.0},
-                            std::pair{5.0, 5.0}}) {
+        for (auto [x, y] :
+             {std::pair{200.0, 100.0}, std::pair{80.0, 215.0}, std::pair{70.0, 70.0}, std::pair{5.0, 5.0}}) {
             const rgb want = alone.at(x, y);
             const rgb seen = sheet.at(left + cell * 300 + x, bottom + y);
-            EXPECT_TRUE(near(seen, want, 40)) << "cell " << cell << " at " << x << "," << y << ": "
-                                          << text(seen) << " for " << text(want);
+            EXPECT_TRUE(near(seen, want, 40))
+                << "cell " << cell << " at " << x << "," << y << ": " << text(seen) << " for " << text(want);
         }
         EXPECT_TRUE(near(sheet.at(left + cell * 300 + 40, bottom + 310), white, 10)) << "the note";
     }
@@ -461,8 +498,7 @@ TEST_F(KeptForPress, WorkAndTurnKeepsTheOutputIntentAndPrintsPrintableAnnotation
 {
     // Work and turn pairs pages of one size: page 1 of the job twice.
     const auto pair = dir / "pair.pdf";
-    const auto r = vexa_test::run_command(
-        {"qpdf", input.toStdString(), "--pages", ".", "1,1", "--", pair.string()});
+    const auto r = vexa_test::run_command({"qpdf", input.toStdString(), "--pages", ".", "1,1", "--", pair.string()});
     ASSERT_EQ(r.exit_code, 0) << r.output;
     imposition::nup_settings s = nup_test::custom_sheet();
     nup_test::set(s, "rows", "1");

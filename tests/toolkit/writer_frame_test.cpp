@@ -38,10 +38,7 @@ protected:
         return {pdf.in_page_count(), box ? box->width() : 0};
     }
 
-    QStringList temporaries() const
-    {
-        return QDir(path("")).entryList({".*.tmp"}, QDir::Files | QDir::Hidden);
-    }
+    QStringList temporaries() const { return QDir(path("")).entryList({".*.tmp"}, QDir::Files | QDir::Hidden); }
 
     // Output 0: every page of both inputs; output 1: the second input's pages. `expected`
     // is the page count output 1 is checked against.
@@ -74,7 +71,7 @@ protected:
 TEST_F(WriterFrameLists, EveryOutputIsPutInPlaceTogether)
 {
     const QString a = make("a.pdf", 3, 200), b = make("b.pdf", 2, 300);
-    make("joined.pdf", 1, 100);  // an older output, replaced
+    make("joined.pdf", 1, 100); // an older output, replaced
     engine::pdf_engine pdf;
     toolkit::writer_frame frame(pdf, {a, b}, {path("joined.pdf"), path("backs.pdf")});
     QString error;
@@ -122,12 +119,25 @@ TEST_F(WriterFrameLists, OutputsThatMustNotBeWrittenAreRefusedBeforeAnything)
         QStringList inputs, outputs, run_inputs;
         QString error;
     } cases[] = {
-        {"an output is an input", {a, b}, {path("x.pdf"), b}, {}, "Unable to write b.pdf: it is the input file itself."},
-        {"two outputs are one file", {a}, {path("x.pdf"), path("x.pdf")}, {},
+        {"an output is an input",
+         {a, b},
+         {path("x.pdf"), b},
+         {},
+         "Unable to write b.pdf: it is the input file itself."},
+        {"two outputs are one file",
+         {a},
+         {path("x.pdf"), path("x.pdf")},
+         {},
          "Unable to write x.pdf: it is another output of this run."},
-        {"an output is an input of the run", {a}, {path("x.pdf"), path("c.pdf")}, {path("c.pdf")},
+        {"an output is an input of the run",
+         {a},
+         {path("x.pdf"), path("c.pdf")},
+         {path("c.pdf")},
          "Unable to write c.pdf: it is an input file of this run."},
-        {"an input is missing", {a, path("gone.pdf")}, {path("x.pdf")}, {},
+        {"an input is missing",
+         {a, path("gone.pdf")},
+         {path("x.pdf")},
+         {},
          "Unable to open gone.pdf: the file does not exist."},
     };
     for (const auto& c : cases) {

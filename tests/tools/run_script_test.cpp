@@ -62,8 +62,11 @@ TEST_F(RunScript, PrintsMessagesAndOutputsOfARun)
     EXPECT_EQ(r.output, "message: first\\nsecond\n"
                         "message: first\\nsecond\n"
                         "message: Step 2 (gang) was skipped: the tool \"gang\" is not available.\n"
-                        "output: " + a.toStdString() + "\n"
-                        "output: " + b.toStdString() + "\n");
+                        "output: " +
+                            a.toStdString() +
+                            "\n"
+                            "output: " +
+                            b.toStdString() + "\n");
 }
 
 TEST_F(RunScript, AMissingScriptOrInputExitsWithOne)
@@ -195,8 +198,8 @@ TEST_F(RunScript, ResizeStepsReplayTheirRecordedSettings)
     EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", last.toStdString()}).exit_code, 0);
     const QString info =
         QString::fromStdString(vexa_test::run_command({"pdfinfo", "-box", last.toStdString()}).output).simplified();
-    for (const char* line : {"Page size: 606.34 x 861.73 pts", "BleedBox: 0.00 0.00 606.34 861.73",
-                             "TrimBox: 5.67 5.67 600.67 856.06"})
+    for (const char* line :
+         {"Page size: 606.34 x 861.73 pts", "BleedBox: 0.00 0.00 606.34 861.73", "TrimBox: 5.67 5.67 600.67 856.06"})
         EXPECT_TRUE(info.contains(line)) << line << "\n" << info.toStdString();
 }
 
@@ -204,8 +207,9 @@ TEST_F(RunScript, ResizeStepsReplayTheirRecordedSettings)
 // sees a mix of outputs and unprocessed inputs.
 TEST_F(RunScript, AFailedStepStopsItsRunAndExitsWithOne)
 {
-    const QString script = write("fail.sts", "ups\r\nsh_wd~|\r\n"
-                                             "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n");
+    const QString script = write("fail.sts",
+                                 "ups\r\nsh_wd~|\r\n"
+                                 "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n");
     const QString a = write("a.pdf", marked_pdf());
     const auto r = run({script, a});
     EXPECT_EQ(r.exit_code, 1) << r.output;
@@ -262,9 +266,9 @@ TEST_F(RunScript, NoOutputReplacesAnInputOfTheScriptRun)
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), original);
         EXPECT_NE(r.output.find(("Unable to write " + c.second + ": it is an input file of this run.").toStdString()),
-                  std::string::npos) << r.output;
-        EXPECT_NE(r.output.find((" could not process " + c.from + ";").toStdString()), std::string::npos)
+                  std::string::npos)
             << r.output;
+        EXPECT_NE(r.output.find((" could not process " + c.from + ";").toStdString()), std::string::npos) << r.output;
     }
 }
 
@@ -277,7 +281,8 @@ TEST_F(RunScript, ATruncatedStepIsSkippedAndExitsWithOne)
     const auto r = run({script, a});
     EXPECT_EQ(r.exit_code, 1) << r.output;
     EXPECT_EQ(r.output, "message: Step 1 (rotate) has no record line; the step was skipped.\n"
-                        "output: " + a.toStdString() + "\n");
+                        "output: " +
+                            a.toStdString() + "\n");
     EXPECT_FALSE(QFile::exists(dir() + "/a_rotated.pdf"));
 }
 
@@ -335,4 +340,3 @@ TEST_F(RunScript, AJoinStepJoinsPagesAndReplaysToTheSameFile)
 }
 
 } // namespace
-

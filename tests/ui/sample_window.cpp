@@ -13,16 +13,22 @@ const std::vector<ui::control_record>& sample_window::layout()
         record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
         // page 1
         record(kind::bevel_button, "action_button", 252, 452, 396, 78)
-            .caption("Impose Pages").inside("TabPanel1", 1).no_focus().accepts({"pdf"}),
+            .caption("Impose Pages")
+            .inside("TabPanel1", 1)
+            .no_focus()
+            .accepts({"pdf"}),
         record(kind::progress_bar, "progress", 263, 504, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::label, "Label11", 252, 533, 396, 20)
-            .caption("Drop pdf files into the above button").inside("TabPanel1", 1).font(11)
+            .caption("Drop pdf files into the above button")
+            .inside("TabPanel1", 1)
+            .font(11)
             .align(ui::align::centre),
         record(kind::check_box, "cut_marks", 62, 88, 120, 20).caption("Cut Marks").ticked().inside("TabPanel1"),
         record(kind::popup_menu, "units", 161, 58, 130, 20)
-            .items({"Change Units to", "mm", "in", "cm"}).selected(0).inside("TabPanel1"),
-        record(kind::text_field, "rows", 568, 114, 60, 22).caption("2").inside("TabPanel1")
-            .align(ui::align::right),
+            .items({"Change Units to", "mm", "in", "cm"})
+            .selected(0)
+            .inside("TabPanel1"),
+        record(kind::text_field, "rows", 568, 114, 60, 22).caption("2").inside("TabPanel1").align(ui::align::right),
         record(kind::label, "Label41", 454, 72, 86, 20).caption("Centre Page").inside("TabPanel1"),
         record(kind::label, "unit_label", 231, 147, 31, 20).member(0).caption("mm").inside("TabPanel1"),
         record(kind::label, "unit_label", 231, 178, 31, 20).member(1).caption("mm").inside("TabPanel1"),
@@ -30,7 +36,10 @@ const std::vector<ui::control_record>& sample_window::layout()
         record(kind::radio_button, "sides", 265, 354, 83, 20).member(3).caption("Selected").inside("GroupBox1"),
         record(kind::radio_button, "sides", 352, 354, 94, 20).member(0).caption("Odd Pages").inside("GroupBox1"),
         record(kind::radio_button, "sides", 447, 354, 100, 20).member(1).caption("Even Pages").inside("GroupBox1"),
-        record(kind::radio_button, "sides", 549, 354, 95, 20).member(2).caption("All Pages").ticked()
+        record(kind::radio_button, "sides", 549, 354, 95, 20)
+            .member(2)
+            .caption("All Pages")
+            .ticked()
             .inside("GroupBox1"),
         record(kind::slider, "opacity", 62, 300, 150, 20).range(0, 100, 100).steps(1, 20).inside("TabPanel1"),
         record(kind::up_down_arrows, "arrows", 220, 300, 13, 23).inside("TabPanel1"),
@@ -38,15 +47,19 @@ const std::vector<ui::control_record>& sample_window::layout()
         record(kind::label, "placard_label", 460, 290, 180, 20).caption("On a placard").inside("Placard1"),
         // page 2
         record(kind::list_box, "file_list", 60, 70, 300, 160)
-            .caption("Name\tPages").columns(2, "200,100").inside("TabPanel1", 2).accepts({"pdf", "jpg"}),
+            .caption("Name\tPages")
+            .columns(2, "200,100")
+            .inside("TabPanel1", 2)
+            .accepts({"pdf", "jpg"}),
         record(kind::text_area, "notes", 400, 70, 300, 100).caption("first line").inside("TabPanel1", 2),
         record(kind::canvas, "preview", 60, 250, 200, 200).inside("TabPanel1", 2).fill(Qt::white),
         record(kind::scroll_bar, "scroller", 262, 250, 16, 200).range(0, 10, 0).inside("TabPanel1", 2),
-        record(kind::rectangle, "color_box", 400, 250, 120, 120).fill(Qt::white).border(Qt::black)
+        record(kind::rectangle, "color_box", 400, 250, 120, 120)
+            .fill(Qt::white)
+            .border(Qt::black)
             .inside("TabPanel1", 2),
         record(kind::oval, "Oval1", 540, 250, 60, 40).fill(Qt::yellow).inside("TabPanel1", 2),
-        record(kind::line, "box_line", 400, 400, 0, 0).member(0).to(600, 400).border(Qt::red, 2)
-            .inside("TabPanel1", 2),
+        record(kind::line, "box_line", 400, 400, 0, 0).member(0).to(600, 400).border(Qt::red, 2).inside("TabPanel1", 2),
         record(kind::line, "box_line", 600, 380, 0, 0).member(1).to(600, 500).inside("TabPanel1", 2),
     };
     return rows;

@@ -192,8 +192,8 @@ TEST_F(controls, canvas_paints_and_follows_the_mouse_after_a_taken_press)
     EXPECT_GE(w->count("preview Paint"), 1);
     ui::canvas* c = w->preview();
     QTest::mousePress(c, Qt::LeftButton, {}, QPoint(10, 20));
-    QMouseEvent move(QEvent::MouseMove, QPointF(15, 25), c->mapToGlobal(QPointF(15, 25)), Qt::NoButton,
-                     Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(15, 25), c->mapToGlobal(QPointF(15, 25)), Qt::NoButton, Qt::LeftButton,
+                     {});
     QApplication::sendEvent(c, &move);
     QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(30, 40));
     EXPECT_EQ(w->count("preview MouseDown 10 20"), 1);

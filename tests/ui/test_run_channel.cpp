@@ -13,8 +13,8 @@ namespace {
 class run_window : public ui::window {
 public:
     ui::background_run run{*this};
-    int ask_at_page = 5;     // 0: no question
-    bool tell_at_3 = false;  // the worker reports something itself
+    int ask_at_page = 5;    // 0: no question
+    bool tell_at_3 = false; // the worker reports something itself
 
     run_window()
     {

@@ -98,8 +98,8 @@ TEST_F(services, scripted_answers_come_from_queues_and_every_call_is_recorded)
     QStringList kinds;
     for (const auto& c : answers.calls())
         kinds << c.kind;
-    EXPECT_EQ(kinds, (QStringList{"message", "yes_no", "yes_no", "yes_no_cancel", "open", "open", "save",
-                                  "folder", "viewer"}));
+    EXPECT_EQ(kinds, (QStringList{"message", "yes_no", "yes_no", "yes_no_cancel", "open", "open", "save", "folder",
+                                  "viewer"}));
     EXPECT_EQ(answers.messages(), QStringList{"2 files imposed."});
     EXPECT_EQ(answers.calls()[4].request.types.front().extensions, QStringList{"pdf"});
     EXPECT_TRUE(answers.calls()[4].request.multiple);

@@ -36,9 +36,18 @@ TEST(DataCheck, FindsReferencesToDataFields)
 TEST(TextMeasure, FontStyles)
 {
     const std::pair<const char*, int64_t> cases[] = {
-        {"Bold", 734003200},      {"BoldItalic", 734003201}, {"Normal", 1280}, {"Regular", 419430400},
-        {"", 0},                  {"None", 0},               {"Italic", 1},    {"UltraBlack", 1048576000},
-        {"SemiExpanded", 1536},   {"DbUnderline", 32},       {"Heavy", 0},     {"bold", 734003200},
+        {"Bold", 734003200},
+        {"BoldItalic", 734003201},
+        {"Normal", 1280},
+        {"Regular", 419430400},
+        {"", 0},
+        {"None", 0},
+        {"Italic", 1},
+        {"UltraBlack", 1048576000},
+        {"SemiExpanded", 1536},
+        {"DbUnderline", 32},
+        {"Heavy", 0},
+        {"bold", 734003200},
     };
     for (const auto& [name, code] : cases)
         EXPECT_EQ(vd::font_style(name), code) << name;
@@ -63,8 +72,7 @@ TEST(TextMeasure, InlineCodesChangeTheFontOfLaterPieces)
 
     calls.clear();
     r = vd::get_string_width(start, defaults, fscale, "~$fnMono~$ftBold~$cc1 0 0 0~ab~~cd~$df~e~$ftOdd~f", width);
-    EXPECT_EQ(calls, (QStringList{"Mono/734003200/10:ab", "Mono/734003200/10:cd", "Serif/1280/8:e",
-                                  "Serif/1280/8:f"}));
+    EXPECT_EQ(calls, (QStringList{"Mono/734003200/10:ab", "Mono/734003200/10:cd", "Serif/1280/8:e", "Serif/1280/8:f"}));
     EXPECT_DOUBLE_EQ(r.width, 56);
 
     calls.clear();

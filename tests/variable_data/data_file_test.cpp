@@ -48,8 +48,7 @@ TEST(DataFile, WindowsLatin1WithSemicolons)
     EXPECT_EQ(answer.asked, QStringList{"Name\tCity\tAmount\tQty\rIs this a heading ?"});
     EXPECT_EQ(r.head, (QStringList{"Name", "City", "Amount", "Qty"}));
     EXPECT_EQ(r.filedata, (QStringList{"Müller\tPune\t1234567.89\t2", "O'Neil ((VIP))\tDelhi\t12.5\t1",
-                                       "Smith\tpune\tabc\t0", "Zoë\tMumbai\t7\t1",
-                                       "\"Quoted\t kept\"\t€\t\t"}));
+                                       "Smith\tpune\tabc\t0", "Zoë\tMumbai\t7\t1", "\"Quoted\t kept\"\t€\t\t"}));
 }
 
 TEST(DataFile, CommaSeparatedWithQuotes)
@@ -145,11 +144,24 @@ TEST(DataFile, CommaSeparatedLineRules)
 {
     // Q stands for the quote; "|" separates the expected fields.
     const csv_case cases[] = {
-        {"a,b,c", "a|b|c"},       {"Qa,bQ,c", "a,b|c"},     {"QaQ,QbQ", "a|b"},       {"a,,b", "a||b"},
-        {",a", "|a"},             {"a,b,", "a|b"},          {"QaQQbQ", "aQQb"},       {"Qa,b,c", "a,b,c"},
-        {"Qa,Qb,c", "a,Qb,c"},    {"QaQ ,b", "aQ ,b"},      {" QaQ,b", " QaQ|b"},     {"QabcQx,y", "abcQx,y"},
-        {"QabcQ,x,y", "abc|x|y"}, {"a,QbQ,", "a|b"},        {"Qabc", "abc"},          {"QQ,x", "|x"},
-        {",", ""},                {"", ""},
+        {"a,b,c", "a|b|c"},
+        {"Qa,bQ,c", "a,b|c"},
+        {"QaQ,QbQ", "a|b"},
+        {"a,,b", "a||b"},
+        {",a", "|a"},
+        {"a,b,", "a|b"},
+        {"QaQQbQ", "aQQb"},
+        {"Qa,b,c", "a,b,c"},
+        {"Qa,Qb,c", "a,Qb,c"},
+        {"QaQ ,b", "aQ ,b"},
+        {" QaQ,b", " QaQ|b"},
+        {"QabcQx,y", "abcQx,y"},
+        {"QabcQ,x,y", "abc|x|y"},
+        {"a,QbQ,", "a|b"},
+        {"Qabc", "abc"},
+        {"QQ,x", "|x"},
+        {",", ""},
+        {"", ""},
     };
     for (const csv_case& c : cases) {
         for (const char* quote : {"\"", "'"}) {
@@ -168,8 +180,8 @@ TEST(DataFile, GroupingByKeyField)
     o.group = "2*Order";
     const auto r = vd::group_data_file(path, o, yes.fn());
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
-    EXPECT_EQ(r.filedata, (QStringList{"A1\tPen\t2\tA1\tInk\t1", "B7\tPad\t5", "C3\tPen\t1\tC3\tPad\t2",
-                                       "C3\tInk\t4"}));
+    EXPECT_EQ(r.filedata,
+              (QStringList{"A1\tPen\t2\tA1\tInk\t1", "B7\tPad\t5", "C3\tPen\t1\tC3\tPad\t2", "C3\tInk\t4"}));
     EXPECT_EQ(r.message, "Maximum Lines : 2");
     EXPECT_EQ(r.head, (QStringList{"Order(1)", "Item(1)", "Qty(1)", "Order(2)", "Item(2)", "Qty(2)"}));
 
@@ -214,8 +226,7 @@ TEST(DataFile, GroupingByLineCountStopsAtTheEndOfTheFile)
     EXPECT_LE(big.head.size(), 2 * 10000);
     // Brackets are held in grouped records too.
     o.group = "2";
-    EXPECT_EQ(vd::group_data_file(write_temp(dir, "b.txt", "[a]\nb\n"), o, no.fn()).filedata,
-              QStringList{"((a))\tb"});
+    EXPECT_EQ(vd::group_data_file(write_temp(dir, "b.txt", "[a]\nb\n"), o, no.fn()).filedata, QStringList{"((a))\tb"});
 }
 
 TEST(DataFile, SortAppendsItsKey)
@@ -239,8 +250,8 @@ TEST(DataFile, SortAppendsItsKey)
 
 TEST(DataFile, MarkerMirrorAndFirstLine)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"[", "]"}, {"[[", "]]"}, {"{(", ")}"}, {"<", "<"}, {"%$", "$%"}, {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"[", "]"}, {"[[", "]]"}, {"{(", ")}"},
+                                                         {"<", "<"}, {"%$", "$%"}, {"", ""}};
     for (const auto& [start, end] : cases)
         EXPECT_EQ(vd::mirror_marker(start), end);
 

@@ -27,7 +27,7 @@ TEST(JobText, PeopleFileThroughFilterVariablesAndFunctions)
     QStringList printed;
     for (int r = 0; r < 4; ++r) {
         ctx.set_record(ctx.records->filedata()[r]);
-        ctx.page_no = r + 1;       // the run advances the number for every record, placed or not
+        ctx.page_no = r + 1; // the run advances the number for every record, placed or not
         ctx.vars.clear();
         if (!vd::get_filter(ctx, "[Qty]<>0"))
             continue;

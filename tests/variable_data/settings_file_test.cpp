@@ -145,9 +145,9 @@ TEST(SettingsFile, ReaderTakesItemsApart)
     EXPECT_EQ(s.value("stroke_opacity"), "80");
     EXPECT_EQ(s.value("unknown"), "");
     ASSERT_EQ(s.variable_box.size(), 1);
-    EXPECT_EQ(s.variable_box[0], (QStringList{"a", "b", "c", "d", "e", "f", "g", "a\r\nb~c|d\re\nf", "^^", "**", "", ""}));
-    EXPECT_EQ(s.konstants,
-              (QList<vd::konstant_row>{{"N", "a~b"}, {"M", ""}, {"X", ""}, {"Y", "1"}}));
+    EXPECT_EQ(s.variable_box[0],
+              (QStringList{"a", "b", "c", "d", "e", "f", "g", "a\r\nb~c|d\re\nf", "^^", "**", "", ""}));
+    EXPECT_EQ(s.konstants, (QList<vd::konstant_row>{{"N", "a~b"}, {"M", ""}, {"X", ""}, {"Y", "1"}}));
     EXPECT_EQ(s.orientation, (QStringList{"90", "0", "180"}));
 
     const vd::settings_data four = vd::settings_from_line("variable_box~Text\t1\t2\tC|");
@@ -172,8 +172,8 @@ TEST(SettingsFile, OlderLayoutStillReads)
 
     // Keys of the current layout only are passed over by the older reader; a current
     // row without "^" lands whole in the Type column.
-    const vd::settings_data mixed =
-        vd::settings_from_line("qty_per_file~9|orientation~90|variable_box~Text\t1\t2|", true);
+    const vd::settings_data mixed = vd::settings_from_line("qty_per_file~9|orientation~90|variable_box~Text\t1\t2|",
+                                                           true);
     EXPECT_EQ(mixed.value("qty_per_file"), "");
     EXPECT_TRUE(mixed.orientation.isEmpty());
     EXPECT_EQ(mixed.variable_box.value(0).value(0), "Text\t1\t2");

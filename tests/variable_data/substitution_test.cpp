@@ -161,8 +161,7 @@ TEST_F(SubstitutionTest, AllJoinsTheRecord)
 TEST_F(SubstitutionTest, RecordValuesAreLiteralText)
 {
     ctx.set_records(std::make_shared<vd::record_store>(
-        QStringList{"Name", "City"},
-        QStringList{"@@upper{x}\t[City]", "a~b}\tParis^x", "a=b\t<>", "((VIP))\t}"}));
+        QStringList{"Name", "City"}, QStringList{"@@upper{x}\t[City]", "a~b}\tParis^x", "a=b\t<>", "((VIP))\t}"}));
     ctx.set_record(ctx.records->filedata()[0]);
     EXPECT_EQ(eval("[Name] @@upper{[Name]}"), "@@upper{x} @@UPPER{X}");
     EXPECT_EQ(eval("[City]"), "[City]"); // a marker in a value is not read
@@ -189,7 +188,8 @@ struct condition_case {
     bool expected;
 };
 
-void PrintTo(const condition_case& c, std::ostream* os) {
+void PrintTo(const condition_case& c, std::ostream* os)
+{
     // Test names carry this text: letters and digits only.
     for (const char* p = c.condition; *p; ++p)
         *os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
@@ -200,20 +200,36 @@ class Conditions : public ::testing::TestWithParam<condition_case> {};
 TEST_P(Conditions, HoldAsDocumented)
 {
     vd::eval_context ctx;
-    ctx.set_records(std::make_shared<vd::record_store>(QStringList{"City", "Name"},
-                                                       QStringList{"paris\t", "x\ty"}));
+    ctx.set_records(std::make_shared<vd::record_store>(QStringList{"City", "Name"}, QStringList{"paris\t", "x\ty"}));
     ctx.set_record("paris\t");
     EXPECT_EQ(vd::get_filter(ctx, QString::fromUtf8(GetParam().condition)), GetParam().expected)
         << GetParam().condition;
 }
 
 const condition_case condition_cases[] = {
-    {"", true},           {"abc", true},         {"05<=10", true},      {"5<=10", false},
-    {"b>=a", true},       {"b=>a", true},        {"b>a", true},         {"a>a", false},
-    {"a>=A", true},       {"x=y^x^z", true},     {"X=y^x", true},       {"x<>y^z", true},
-    {"x=xy", false},      {"x=y ^ x", false},    {"a<>b", true},        {"a=>b", false},
-    {"a=b=a", false},     {"[City]=Paris", true}, {"[City]=Rome^Paris", true},
-    {"@@upper{[City]}=PARIS", true}, {"[Name]=", true}, {"[Name]<>", false}, {"[Nobody]=", true},
+    {"", true},
+    {"abc", true},
+    {"05<=10", true},
+    {"5<=10", false},
+    {"b>=a", true},
+    {"b=>a", true},
+    {"b>a", true},
+    {"a>a", false},
+    {"a>=A", true},
+    {"x=y^x^z", true},
+    {"X=y^x", true},
+    {"x<>y^z", true},
+    {"x=xy", false},
+    {"x=y ^ x", false},
+    {"a<>b", true},
+    {"a=>b", false},
+    {"a=b=a", false},
+    {"[City]=Paris", true},
+    {"[City]=Rome^Paris", true},
+    {"@@upper{[City]}=PARIS", true},
+    {"[Name]=", true},
+    {"[Name]<>", false},
+    {"[Nobody]=", true},
     {"10<9", true},
 };
 INSTANTIATE_TEST_SUITE_P(Table, Conditions, ::testing::ValuesIn(condition_cases));
@@ -225,16 +241,24 @@ TEST(CountingFunctions, CountOverTheRecords)
         QStringList{"City", "Qty", "Amount"},
         QStringList{"Pune\t5\t1.5", "Delhi\t10\t2", "pune\t9\tabc", "Mumbai\tabc\t"}));
     const std::pair<const char*, const char*> cases[] = {
-        {"@@count{City~=~Pune}", "2"},       {"@@count{City~<>~Pune}", "2"},
-        {"@@count{City~<~E}", "1"},          {"@@count{City~=>~Pune}", "0"},
-        {"@@count{City~ = ~Pune}", "0"},     {"@@count_val{Qty~>~8}", "2"},
-        {"@@count{Qty~>~8}", "2"},           {"@@count_val{Qty~=~0}", "1"},
-        {"@@count{Town~=~}", "4"},           {"@@count{Town~=~Pune}", "0"},
+        {"@@count{City~=~Pune}", "2"},
+        {"@@count{City~<>~Pune}", "2"},
+        {"@@count{City~<~E}", "1"},
+        {"@@count{City~=>~Pune}", "0"},
+        {"@@count{City~ = ~Pune}", "0"},
+        {"@@count_val{Qty~>~8}", "2"},
+        {"@@count{Qty~>~8}", "2"},
+        {"@@count_val{Qty~=~0}", "1"},
+        {"@@count{Town~=~}", "4"},
+        {"@@count{Town~=~Pune}", "0"},
         {"@@count_all{City~(~: ~)}", "(Pune: 2)|(Delhi: 1)|(Mumbai: 1)"},
         {"@@count_all{City}", "Pune2|Delhi1|Mumbai1"},
-        {"@@total{Amount~1~3}", "3.5"},      {"@@total{Amount~2~3}", "2"},
-        {"@@total{Amount}", "3.5"},          {"@@total{Town}", "0"},
-        {"@@total{Amount~-5~99}", "3.5"},    {"@@total{Amount~1~-1}", "0"},
+        {"@@total{Amount~1~3}", "3.5"},
+        {"@@total{Amount~2~3}", "2"},
+        {"@@total{Amount}", "3.5"},
+        {"@@total{Town}", "0"},
+        {"@@total{Amount~-5~99}", "3.5"},
+        {"@@total{Amount~1~-1}", "0"},
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ(vd::evaluate(ctx, input).toStdString(), expected) << input;

@@ -16,7 +16,8 @@ struct fn_case {
     const char* expected;
 };
 
-void PrintTo(const fn_case& c, std::ostream* os) {
+void PrintTo(const fn_case& c, std::ostream* os)
+{
     // Test names carry this text: letters and digits only.
     for (const char* p = c.input; *p; ++p)
         *os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');

@@ -48,8 +48,7 @@ std::pair<QString, QString> split_description(const QString& text)
     return {parts.value(0), parts.value(1)};
 }
 
-description_panel::description_panel(ui::text_field* job, ui::text_field* plate,
-                                     std::function<bool()> plate_chosen)
+description_panel::description_panel(ui::text_field* job, ui::text_field* plate, std::function<bool()> plate_chosen)
     : job_(job), plate_(plate), plate_chosen_(std::move(plate_chosen))
 {
 }

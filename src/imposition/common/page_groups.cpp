@@ -221,7 +221,7 @@ bool read_group_item(QStringView text, int page_limit, group_item& item, QString
         }
     }
     if (*page == 0)
-        return true;   // an empty place: a turn changes nothing
+        return true; // an empty place: a turn changes nothing
     if (*page > page_limit) {
         error = missing_page(*page, page_limit);
         return false;

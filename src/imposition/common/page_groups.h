@@ -28,8 +28,8 @@ enum class group_item_kind { page, blank, row_break };
 
 struct group_item {
     group_item_kind kind = group_item_kind::blank;
-    int page = 0;     // a page item's page; above the page count for a pattern's blank page
-    int angle = 0;    // 0, 90, 180 or 270, counter-clockwise
+    int page = 0;  // a page item's page; above the page count for a pattern's blank page
+    int angle = 0; // 0, 90, 180 or 270, counter-clockwise
 
     bool operator==(const group_item&) const = default;
 };
@@ -38,25 +38,25 @@ using page_group = std::vector<group_item>;
 
 /// The option boxes, as ticked.
 struct page_group_options {
-    bool facing = false;            // facing pages (a reader's spreads)
-    bool cover = false;             // ... the first spread is back cover and front cover
-    bool left_right = false;        // text "2": pairs alternating left-right, right-left
-    bool right_left = false;        // text "2": pairs alternating right-left, left-right
-    bool last_before = false;       // the last page before each page
-    bool last_after = false;        // the last page after each page
-    bool odd_even_background = false;   // the last two pages behind odd / even pages
-    bool odd_even_foreground = false;   // ... in front of them
-    bool background = false;        // the last page behind the chosen pages
-    bool foreground = false;        // ... in front of them
-    QString chosen_pages{};         // page list of the background or foreground; empty: all
-    bool vertical = false;          // pages one above the other: pairs read bottom to top
+    bool facing = false;              // facing pages (a reader's spreads)
+    bool cover = false;               // ... the first spread is back cover and front cover
+    bool left_right = false;          // text "2": pairs alternating left-right, right-left
+    bool right_left = false;          // text "2": pairs alternating right-left, left-right
+    bool last_before = false;         // the last page before each page
+    bool last_after = false;          // the last page after each page
+    bool odd_even_background = false; // the last two pages behind odd / even pages
+    bool odd_even_foreground = false; // ... in front of them
+    bool background = false;          // the last page behind the chosen pages
+    bool foreground = false;          // ... in front of them
+    QString chosen_pages{};           // page list of the background or foreground; empty: all
+    bool vertical = false;            // pages one above the other: pairs read bottom to top
 };
 
 struct page_group_plan {
-    std::vector<page_group> groups;   // one per output page, in order
-    int blank_pages = 0;              // blank pages a pattern added after the last page
-    bool single_row = true;           // no group holds a row break
-    QString error;                    // why the text was refused; empty when it was not
+    std::vector<page_group> groups; // one per output page, in order
+    int blank_pages = 0;            // blank pages a pattern added after the last page
+    bool single_row = true;         // no group holds a row break
+    QString error;                  // why the text was refused; empty when it was not
 
     bool ok() const { return error.isEmpty(); }
     /// "Warning. <n> blank pages added." when a pattern added blank pages, else empty.

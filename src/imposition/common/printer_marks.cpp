@@ -72,8 +72,8 @@ using segment = std::array<double, 4>;
 
 // Adds the marks of one cell, its lower-left corner at (ox, oy) in the current
 // coordinates, to `out`.
-void add_cut_marks(std::vector<segment>& out, const cut_mark_style& style, cut_block block,
-                   const cut_cell& cell, double ox, double oy)
+void add_cut_marks(std::vector<segment>& out, const cut_mark_style& style, cut_block block, const cut_cell& cell,
+                   double ox, double oy)
 {
     const double w = cell.width, h = cell.height;
     const double o = style.offset, len = style.length;
@@ -130,8 +130,7 @@ void stroke_marks(engine::pdf_engine& pdf, const std::vector<segment>& marks)
 
 } // namespace
 
-void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
-                    const cut_cell& cell)
+void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block, const cut_cell& cell)
 {
     pdf.set_stroke_color(style.color);
     pdf.save_state();
@@ -167,8 +166,8 @@ void cut_mark_batch::flush()
     cells_.clear();
 }
 
-void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_width,
-                   double grid_bottom, const QString& font)
+void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_width, double grid_bottom,
+                   const QString& font)
 {
     const double step = 2.83, shift = 1.42;
     const double long_tick = 70.87, short_tick = 56.69;
@@ -209,8 +208,7 @@ void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_widt
         for (int i = 0; i < 3; ++i)
             pdf.write_text(upper_x[i] - pdf.text_width(upper[i]) / 2, label_y, upper[i]);
         for (int i = 0; i < 3; ++i)
-            pdf.write_text(lower_x[i] - pdf.text_width(lower[i]) / 2, -label_y - pdf.ascent(),
-                           lower[i]);
+            pdf.write_text(lower_x[i] - pdf.text_width(lower[i]) / 2, -label_y - pdf.ascent(), lower[i]);
         pdf.translate(sheet_width, 0);
     }
     pdf.restore_state();
@@ -288,10 +286,8 @@ void draw_circles(engine::pdf_engine& pdf, const opa_spec& s)
 {
     const double r = s.half_size, sm = s.side_margin, tm = s.top_margin;
     const double sw = s.sheet_width, sh = s.sheet_height;
-    const std::array<std::array<double, 2>, 4> centres{{{sm + r, tm + r},
-                                                        {sw - sm - r, tm + r},
-                                                        {sm + r, sh - tm - r},
-                                                        {sw - sm - r, sh - tm - r}}};
+    const std::array<std::array<double, 2>, 4> centres{
+        {{sm + r, tm + r}, {sw - sm - r, tm + r}, {sm + r, sh - tm - r}, {sw - sm - r, sh - tm - r}}};
     if (s.white_margin > 0) {
         pdf.set_fill_color({0, 0, 0, 0});
         for (const auto& c : centres)

@@ -23,14 +23,14 @@ enum class cut_block { main_grid, added_columns, added_rows };
 // What every cut mark of a sheet shares.
 struct cut_mark_style {
     cmyk color{0, 0, 0, 1};
-    double bleed = 0;          // trim lines lie this far inside the cell edges
-    double length = 0;         // mark length
-    double offset = 0;         // cell edge to the mark's inner end, signed
-    bool inner = false;        // mark every side of every cell
-    std::int64_t fold_h = 0;   // fold lines across an upright page's width ("Folds H")
-    std::int64_t fold_v = 0;   // ... and up its height ("V")
-    double half_spine = 0;     // half the spine width; 0 = no spine marks
-    bool turned = false;       // the main grid holds pages turned a quarter turn
+    double bleed = 0;        // trim lines lie this far inside the cell edges
+    double length = 0;       // mark length
+    double offset = 0;       // cell edge to the mark's inner end, signed
+    bool inner = false;      // mark every side of every cell
+    std::int64_t fold_h = 0; // fold lines across an upright page's width ("Folds H")
+    std::int64_t fold_v = 0; // ... and up its height ("V")
+    double half_spine = 0;   // half the spine width; 0 = no spine marks
+    bool turned = false;     // the main grid holds pages turned a quarter turn
 };
 
 // One cell: its lower-left corner, its footprint on the sheet, its column and row in
@@ -40,14 +40,13 @@ struct cut_cell {
     double width = 0, height = 0;
     std::int64_t column = 1, row = 1;
     std::int64_t columns = 1, rows = 1;
-    bool back = false;         // the sheet is a back side (columns run from the right)
+    bool back = false; // the sheet is a back side (columns run from the right)
 };
 
 /// The cut marks of one cell. Unless `inner` is set only the cell's sides on the outside
 /// of its block are marked; the side of an added block that faces the main grid never is.
 /// All marks of the cell are stroked as one path, with the line width in force.
-void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,
-                    const cut_cell& cell);
+void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block, const cut_cell& cell);
 /// The cut marks of several cells of one block as one path, stroked once. The same marks
 /// as one call per cell (a mark two neighbours share is drawn once); a writer uses it when
 /// no mark can fall on a later cell (`inner` not set), which saves a graphics state and a
@@ -81,8 +80,8 @@ private:
 /// The side-lay scales at the left and right edges of a sheet `sheet_width` wide, 30 mm
 /// above `grid_bottom`; numbers in `font` at 5 pt. Ticks are stroked at 0.25 pt, the axis
 /// and diagonal at 0.5 pt.
-void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_width,
-                   double grid_bottom, const QString& font);
+void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_width, double grid_bottom,
+                   const QString& font);
 
 enum class opa_kind { rectangle, circle, l_marks, toyo };
 
@@ -91,10 +90,10 @@ struct opa_spec {
     opa_kind kind = opa_kind::circle;
     double sheet_width = 0, sheet_height = 0;
     double print_width = 0, print_height = 0;
-    double side_margin = 0, top_margin = 0;      // Circle, L Marks, Toyo
-    std::int64_t across = 0, up = 0;             // Rectangle: squares along bottom/top, left/right
-    double half_size = 0;                        // half the diameter, square side or arm
-    double white_margin = 0;                     // white margin, or the L marks' line width
+    double side_margin = 0, top_margin = 0; // Circle, L Marks, Toyo
+    std::int64_t across = 0, up = 0;        // Rectangle: squares along bottom/top, left/right
+    double half_size = 0;                   // half the diameter, square side or arm
+    double white_margin = 0;                // white margin, or the L marks' line width
 };
 
 /// Draws the marks of one kind (no graphics state saved; fill colour, and for L marks and

@@ -4,8 +4,7 @@
 
 namespace imposition {
 
-void open_sheet_page(engine::pdf_engine& pdf, const plate_spec& plate, double sheet_width,
-                     double page_height)
+void open_sheet_page(engine::pdf_engine& pdf, const plate_spec& plate, double sheet_width, double page_height)
 {
     pdf.append_page();
     pdf.set_color_space(engine::device_space::cmyk);
@@ -19,22 +18,20 @@ void open_sheet_page(engine::pdf_engine& pdf, const plate_spec& plate, double sh
     }
 }
 
-void draw_job_strip(engine::pdf_engine& pdf, const cmyk& color, double sheet_width,
-                    double sheet_height)
+void draw_job_strip(engine::pdf_engine& pdf, const cmyk& color, double sheet_width, double sheet_height)
 {
     pdf.set_fill_color(color);
     pdf.rectangle(sheet_width - mm_points(5), 0, mm_points(5), sheet_height, engine::paint::fill);
 }
 
-void draw_sheet_outline(engine::pdf_engine& pdf, const cmyk& color, double sheet_width,
-                        double sheet_height)
+void draw_sheet_outline(engine::pdf_engine& pdf, const cmyk& color, double sheet_width, double sheet_height)
 {
     pdf.set_stroke_color(color);
     pdf.rectangle(0, 0, sheet_width, sheet_height, engine::paint::stroke);
 }
 
-void draw_sheet_centre_lines(engine::pdf_engine& pdf, const cmyk& color, double sheet_width,
-                             double sheet_height, std::int64_t columns, std::int64_t rows)
+void draw_sheet_centre_lines(engine::pdf_engine& pdf, const cmyk& color, double sheet_width, double sheet_height,
+                             std::int64_t columns, std::int64_t rows)
 {
     pdf.set_stroke_color(color);
     for (std::int64_t k = 1; k < columns; ++k) {
@@ -69,8 +66,8 @@ void draw_registration_marks(engine::pdf_engine& pdf, double left_x, double righ
     pdf.paint_path(engine::paint::stroke);
 }
 
-void draw_job_description(engine::pdf_engine& pdf, const QString& font, double size,
-                          const QString& text, job_text_place place, const job_text_frame& frame)
+void draw_job_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
+                          job_text_place place, const job_text_frame& frame)
 {
     if (text.isEmpty())
         return;
@@ -82,16 +79,15 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
         pdf.rotate(90, 0, 0);
     } else {
         const double w = pdf.text_width(utf8);
-        pdf.translate(frame.grid_right - frame.cut_room - w,
-                      frame.grid_bottom - frame.cut_room - size + pdf.descent());
+        pdf.translate(frame.grid_right - frame.cut_room - w, frame.grid_bottom - frame.cut_room - size + pdf.descent());
     }
     pdf.set_fill_color({0, 0, 0, 1});
     pdf.write_text(0, 0, utf8);
     pdf.restore_state();
 }
 
-void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size,
-                            const QString& text, double sheet_width)
+void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
+                            double sheet_width)
 {
     if (text.isEmpty())
         return;

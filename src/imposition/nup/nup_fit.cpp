@@ -32,8 +32,8 @@ QString nup_fit_problem(const nup_grid_place& g, double tolerance, const QString
     const double sheet_height = g.sheet_height > 0 ? g.sheet_height : need_height;
     return "The layout of " + QString::number(g.columns) + (g.columns == 1 ? " column and " : " columns and ") +
            QString::number(g.rows) + (g.rows == 1 ? " row" : " rows") + " does not fit the sheet: it needs " +
-           size_text(need_width, need_height, unit) + ", the sheet is " +
-           size_text(g.sheet_width, sheet_height, unit) + ". No file was written.";
+           size_text(need_width, need_height, unit) + ", the sheet is " + size_text(g.sheet_width, sheet_height, unit) +
+           ". No file was written.";
 }
 
 } // namespace imposition

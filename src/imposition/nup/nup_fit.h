@@ -10,10 +10,10 @@ namespace imposition {
 
 /// Where the copies of one laid-out sheet lie, in points.
 struct nup_grid_place {
-    double left = 0, bottom = 0;      // the lower-left corner of the copies
-    double width = 0, height = 0;     // the copies, a mixed layout's turned ones included
+    double left = 0, bottom = 0;  // the lower-left corner of the copies
+    double width = 0, height = 0; // the copies, a mixed layout's turned ones included
     double sheet_width = 0;
-    double sheet_height = 0;          // 0: the sheet's height follows the grid
+    double sheet_height = 0; // 0: the sheet's height follows the grid
     std::int64_t columns = 0, rows = 0;
 };
 

@@ -36,14 +36,11 @@ bool opa_wanted(const nup_settings& s)
     return s.rect || s.circle || s.lmark || s.toyo;
 }
 
-opa_spec opa_from_settings(const nup_settings& s, double sheet_width, double sheet_height,
-                           double print_width, double print_height)
+opa_spec opa_from_settings(const nup_settings& s, double sheet_width, double sheet_height, double print_width,
+                           double print_height)
 {
     opa_spec o;
-    o.kind = s.rect     ? opa_kind::rectangle
-             : s.circle ? opa_kind::circle
-             : s.lmark  ? opa_kind::l_marks
-                        : opa_kind::toyo;
+    o.kind = s.rect ? opa_kind::rectangle : s.circle ? opa_kind::circle : s.lmark ? opa_kind::l_marks : opa_kind::toyo;
     o.sheet_width = sheet_width;
     o.sheet_height = sheet_height;
     o.print_width = print_width;

@@ -22,8 +22,8 @@ cut_mark_style cut_style(const nup_settings& s, const nup_cut_values& cut, bool 
 bool opa_wanted(const nup_settings& s);
 /// The ticked OPA kind (Rectangle, Circle, L Marks, Toyo, the first ticked) on the sheet
 /// the writer made, with its print area.
-opa_spec opa_from_settings(const nup_settings& s, double sheet_width, double sheet_height,
-                           double print_width, double print_height);
+opa_spec opa_from_settings(const nup_settings& s, double sheet_width, double sheet_height, double print_width,
+                           double print_height);
 
 /// The chosen plate in points; width 0 when "None" is chosen.
 plate_spec plate_from_settings(const nup_settings& s);

@@ -21,8 +21,7 @@ QString preset_length(const QString& value, const QString& unit)
 
 } // namespace
 
-std::optional<QString> find_preset(const QStringList& names, const QStringList& settings,
-                                   const QString& name)
+std::optional<QString> find_preset(const QStringList& names, const QStringList& settings, const QString& name)
 {
     for (qsizetype i = 0; i < names.size() && i < settings.size(); ++i)
         if (same(names[i], name))
@@ -44,8 +43,7 @@ QList<preset_item> preset_items(const QString& setting, const QString& name)
 
 QList<preset_item> sheet_preset_values(const QString& setting, const QString& name)
 {
-    static const QStringList lengths = {"sh_wd", "sh_ht", "prt_wd", "prt_ht",
-                                        "bleed", "bleed_length", "bleed_offset"};
+    static const QStringList lengths = {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset"};
     QList<preset_item> out;
     QString unit;
     for (const preset_item& item : preset_items(setting, name)) {
@@ -64,10 +62,9 @@ QList<preset_item> sheet_preset_values(const QString& setting, const QString& na
 
 QList<preset_item> custom_sheet_values()
 {
-    return {{"sh_wd", "320.00mm"},    {"sh_ht", "475.00mm"},       {"prt_wd", "310.00mm"},
-            {"prt_ht", "450.00mm"},   {"left_margin", ""},         {"bottom_margin", ""},
-            {"bleed", "0.00"},        {"bleed_length", "1.00mm"},  {"bleed_offset", "1.00mm"},
-            {"cut_mark_color", "Black"}};
+    return {{"sh_wd", "320.00mm"},      {"sh_ht", "475.00mm"},      {"prt_wd", "310.00mm"}, {"prt_ht", "450.00mm"},
+            {"left_margin", ""},        {"bottom_margin", ""},      {"bleed", "0.00"},      {"bleed_length", "1.00mm"},
+            {"bleed_offset", "1.00mm"}, {"cut_mark_color", "Black"}};
 }
 
 plate_values plate_preset_values(const QString& setting, const QString& name)

@@ -22,8 +22,7 @@ struct preset_item {
 
 /// The setting text of the first preset named `name` (letter case ignored), or
 /// nothing when the lists hold no such preset.
-std::optional<QString> find_preset(const QStringList& names, const QStringList& settings,
-                                   const QString& name);
+std::optional<QString> find_preset(const QStringList& names, const QStringList& settings, const QString& name);
 
 /// The items of a setting that belong to `name`, in their order.
 QList<preset_item> preset_items(const QString& setting, const QString& name);

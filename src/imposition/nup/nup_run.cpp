@@ -28,16 +28,14 @@ QString nup_settings_problem(const nup_sheet_texts& s)
     return {};
 }
 
-QString nup_run_message(qsizetype files, const QString& output, qint64 columns, qint64 rows, bool mixed,
-                        qint64 cards)
+QString nup_run_message(qsizetype files, const QString& output, qint64 columns, qint64 rows, bool mixed, qint64 cards)
 {
     if (files > 1)
         return QString::number(files) + " files imposed.";
     const QString name = QFileInfo(output).fileName();
     if (mixed)
         return name + " file created with " + QString::number(cards) + " cards.";
-    return name + " file created with " + QString::number(columns) + " columns and " + QString::number(rows) +
-           " rows.";
+    return name + " file created with " + QString::number(columns) + " columns and " + QString::number(rows) + " rows.";
 }
 
 bool ups::sheet_given() const
@@ -67,9 +65,8 @@ void ups::do_action()
 
 void ups::run_nup(toolkit::run_context& context)
 {
-    const QString problem = nup_settings_problem({auto_()->value(), sh_wd()->text(), sh_ht()->text(),
-                                                  prt_wd()->text(), prt_ht()->text(), rows()->text(),
-                                                  columns()->text()});
+    const QString problem = nup_settings_problem({auto_()->value(), sh_wd()->text(), sh_ht()->text(), prt_wd()->text(),
+                                                  prt_ht()->text(), rows()->text(), columns()->text()});
     if (!problem.isEmpty()) {
         ui::message(problem);
         if (!context.files.isEmpty())
@@ -79,7 +76,9 @@ void ups::run_nup(toolkit::run_context& context)
     const nup_settings s = settings();
     engine::pdf_engine& pdf = core::shared_pdf_engine();
     const bool mixed = box("mixed")->value();
-    run_files(context, [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
+    run_files(
+        context,
+        [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
         nup_result result;
         result.ok = writer(s, pdf, report, input, result, run_inputs);
         pdf_out = result.output;
@@ -91,9 +90,11 @@ void ups::run_nup(toolkit::run_context& context)
         if (result.ok)
             pdf.close_import_file();
         return toolkit::write_result(result);
-    }, [&](int files, const QString& output_name) {
+        },
+        [&](int files, const QString& output_name) {
         return nup_run_message(files, output_name, ocol, orow, mixed, total);
-    }, {.missing_files_fail = true, .tell_empty_errors = false});
+    },
+        {.missing_files_fail = true, .tell_empty_errors = false});
 }
 
 void ups::file_done()

@@ -20,7 +20,6 @@ QString nup_settings_problem(const nup_sheet_texts& s);
 /// The message after a run: one file "<output name> file created with <c>
 /// columns and <r> rows." (mixed layout: "... with <n> cards."), several files
 /// "<count> files imposed.".
-QString nup_run_message(qsizetype files, const QString& output, qint64 columns, qint64 rows, bool mixed,
-                        qint64 cards);
+QString nup_run_message(qsizetype files, const QString& output, qint64 columns, qint64 rows, bool mixed, qint64 cards);
 
 } // namespace imposition

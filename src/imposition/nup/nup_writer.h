@@ -27,10 +27,10 @@ namespace imposition {
 // What a writer did: the kit's result (the output, set as soon as it is named; why it
 // failed; whether the run was cancelled) with the n-up figures of the summary.
 struct nup_result : toolkit::write_result {
-    std::int64_t ocol = 0;        // columns and rows of the last sheet's grid
+    std::int64_t ocol = 0; // columns and rows of the last sheet's grid
     std::int64_t orow = 0;
-    std::int64_t total = 0;       // copies per sheet (grid plus any mixed-layout cells)
-    std::int64_t sheets = 0;      // output pages written
+    std::int64_t total = 0;  // copies per sheet (grid plus any mixed-layout cells)
+    std::int64_t sheets = 0; // output pages written
 };
 
 // The writers report their stage ("Reading page sizes.", "Laying out pages.", "Writing PDF",
@@ -43,9 +43,8 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
                const QString& input, nup_result& result, const QStringList& run_inputs = {});
 bool write_turn(const nup_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                 const QString& input, nup_result& result, const QStringList& run_inputs = {});
-bool write_tumble(const nup_settings& settings, engine::pdf_engine& pdf,
-                  const toolkit::reporter& reporter, const QString& input, nup_result& result,
-                  const QStringList& run_inputs = {});
+bool write_tumble(const nup_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
+                  const QString& input, nup_result& result, const QStringList& run_inputs = {});
 bool write_ups(const nup_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
                const QString& input, nup_result& result, const QStringList& run_inputs = {});
 

@@ -30,8 +30,8 @@ std::int64_t typed_count(std::optional<double> typed)
     return std::min<std::int64_t>(static_cast<std::int64_t>(n), max_copies + 1);
 }
 
-void draw_opa_marks(engine::pdf_engine& pdf, const nup_values& v, double sheet_width,
-                    double sheet_height, double print_width, double print_height)
+void draw_opa_marks(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height,
+                    double print_width, double print_height)
 {
     opa_spec opa = v.opa;
     opa.sheet_width = sheet_width;
@@ -80,8 +80,8 @@ nup_values::nup_values(const nup_settings& s)
         opa = opa_from_settings(s, 0, 0, 0, 0);
 }
 
-bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, double opy,
-                   double ogx, double ogy, double& page_w, double& page_h, QString& error)
+bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, double opy, double ogx, double ogy,
+                   double& page_w, double& page_h, QString& error)
 {
     if (s.fit_page) {
         if (!s.rows && !s.columns) {
@@ -139,9 +139,8 @@ namespace {
 
 QString refusal(work_style style)
 {
-    return style == work_style::turn
-               ? QStringLiteral("Cannot impose for Work and Turn on this sheet size.")
-               : QStringLiteral("Cannot impose for Work and Tumble on this sheet size.");
+    return style == work_style::turn ? QStringLiteral("Cannot impose for Work and Turn on this sheet size.")
+                                     : QStringLiteral("Cannot impose for Work and Tumble on this sheet size.");
 }
 
 // A count across the pair line loses its odd copy.
@@ -166,8 +165,7 @@ bool place_single(const nup_settings& s, const nup_values& v, sheet_grid& g, QSt
     if (s.mixed) {
         const double across = g.ch + g.ogy, up = g.cw + g.ogx;
         g.aocol = across > 0 ? static_cast<std::int64_t>(
-                                   std::clamp(std::floor((g.opx - g.grid_w()) / across), -1.0,
-                                              double(max_copies)))
+                                   std::clamp(std::floor((g.opx - g.grid_w()) / across), -1.0, double(max_copies)))
                              : 0;
         if (g.aocol > 0) {
             g.mixed_cols = true;
@@ -175,8 +173,8 @@ bool place_single(const nup_settings& s, const nup_values& v, sheet_grid& g, QSt
             g.plm = (g.osx - g.grid_w() - double(g.aocol) * across) / 2;
             g.total += g.aorow * g.aocol;
         } else if (g.aocol == 0) {
-            g.aorow = up > 0 ? static_cast<std::int64_t>(std::clamp(
-                                   std::floor((g.opy - g.grid_h()) / up), 0.0, double(max_copies)))
+            g.aorow = up > 0 ? static_cast<std::int64_t>(
+                                   std::clamp(std::floor((g.opy - g.grid_h()) / up), 0.0, double(max_copies)))
                              : 0;
             if (g.aorow > 0) {
                 g.mixed_rows = true;

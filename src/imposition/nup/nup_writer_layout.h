@@ -29,10 +29,10 @@ struct nup_values {
     explicit nup_values(const nup_settings& s);
     double xg = 0, yg = 0;
     double sh_wd = 0, sh_ht = 0, prt_wd = 0, prt_ht = 0;
-    double columns = 0, rows = 0;                  // as typed, fraction kept
-    std::int64_t column_count = 0, row_count = 0;  // cut toward zero
-    double scale_x = 0, scale_y = 0;               // percentages
-    double scale_x_pt = 0, scale_y_pt = 0;         // lengths
+    double columns = 0, rows = 0;                 // as typed, fraction kept
+    std::int64_t column_count = 0, row_count = 0; // cut toward zero
+    double scale_x = 0, scale_y = 0;              // percentages
+    double scale_x_pt = 0, scale_y_pt = 0;        // lengths
     double left_margin = 0, bottom_margin = 0, bottom_margin_signed = 0;
     double r_offset = 0, cg = 0;
     double job_desc_size = 0, plate_desc_size = 0;
@@ -40,23 +40,23 @@ struct nup_values {
     plate_spec plate;
     nup_cut_values cut;
     cut_mark_style upright_marks, turned_marks;
-    opa_spec opa;   // without the sheet and print sizes, which the writer sets
+    opa_spec opa; // without the sheet and print sizes, which the writer sets
 };
 
 // The geometry of one sheet, in points.
 struct sheet_grid {
-    double osx = 0, osy = 0;          // sheet
-    double opx = 0, opy = 0;          // usable print area
-    double print_w = 0, print_h = 0;  // print area as given (for the OPA marks)
-    double ogx = 0, ogy = 0;          // gutters between columns, rows
-    double page_w = 0, page_h = 0;    // the page as placed
-    double cw = 0, ch = 0;            // one cell of the main grid
-    double plm = 0, pbm = 0;          // the grid's lower-left corner
-    double centre_gap = 0;            // work and turn / tumble: the gap between the halves
+    double osx = 0, osy = 0;         // sheet
+    double opx = 0, opy = 0;         // usable print area
+    double print_w = 0, print_h = 0; // print area as given (for the OPA marks)
+    double ogx = 0, ogy = 0;         // gutters between columns, rows
+    double page_w = 0, page_h = 0;   // the page as placed
+    double cw = 0, ch = 0;           // one cell of the main grid
+    double plm = 0, pbm = 0;         // the grid's lower-left corner
+    double centre_gap = 0;           // work and turn / tumble: the gap between the halves
     std::int64_t ocol = 0, orow = 0;
-    std::int64_t aocol = 0, aorow = 0;  // mixed layout: the added block
+    std::int64_t aocol = 0, aorow = 0; // mixed layout: the added block
     std::int64_t total = 0;
-    bool turned = false;              // pages a quarter turn in their cells
+    bool turned = false; // pages a quarter turn in their cells
     bool mixed_cols = false, mixed_rows = false;
     double grid_w() const { return double(ocol) * cw + double(ocol - 1) * ogx; }
     double grid_h() const { return double(orow) * ch + double(orow - 1) * ogy; }
@@ -76,12 +76,12 @@ bool lay_out_sheet(const nup_settings& s, const nup_values& v, std::optional<wor
 /// "Fit to Page" and the scale fields applied to a page of page_w x page_h points, for a
 /// usable print area of opx x opy with gutters ogx, ogy. False with `error` set when
 /// fitting has no counts, or the result is no usable size.
-bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, double opy,
-                   double ogx, double ogy, double& page_w, double& page_h, QString& error);
+bool fit_and_scale(const nup_settings& s, const nup_values& v, double opx, double opy, double ogx, double ogy,
+                   double& page_w, double& page_h, QString& error);
 
 /// The OPA marks of the ticked kind on a sheet of the given size and print area.
-void draw_opa_marks(engine::pdf_engine& pdf, const nup_values& v, double sheet_width,
-                    double sheet_height, double print_width, double print_height);
+void draw_opa_marks(engine::pdf_engine& pdf, const nup_values& v, double sheet_width, double sheet_height,
+                    double print_width, double print_height);
 
 /// The message for a sheet that holds more than max_copies copies.
 QString too_many_copies_message();

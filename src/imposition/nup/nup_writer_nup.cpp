@@ -21,10 +21,9 @@ namespace {
 
 class nup_run {
 public:
-    nup_run(const nup_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
-            const QString& input)
-        : s_(s), v_(s), pdf_(pdf), reporter_(reporter),
-          input_name_(QFileInfo(input).fileName()), date_(core::date_stamp())
+    nup_run(const nup_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& reporter, const QString& input)
+        : s_(s), v_(s), pdf_(pdf), reporter_(reporter), input_name_(QFileInfo(input).fileName()),
+          date_(core::date_stamp())
     {
     }
 
@@ -36,9 +35,14 @@ public:
     nup_grid_place grid_place(const sheet_grid& l) const
     {
         const bool follows_grid = v_.plate.width <= 0 && s_.flexible_height;
-        return {l.plm, l.pbm, l.grid_w() + (l.mixed_cols ? double(l.aocol) * (l.ch + l.ogy) : 0),
-                l.grid_h() + (l.mixed_rows ? double(l.aorow) * (l.cw + l.ogx) : 0), l.osx,
-                follows_grid ? 0 : l.osy, l.ocol, l.orow};
+        return {l.plm,
+                l.pbm,
+                l.grid_w() + (l.mixed_cols ? double(l.aocol) * (l.ch + l.ogy) : 0),
+                l.grid_h() + (l.mixed_rows ? double(l.aorow) * (l.cw + l.ogx) : 0),
+                l.osx,
+                follows_grid ? 0 : l.osy,
+                l.ocol,
+                l.orow};
     }
 
 private:
@@ -51,7 +55,7 @@ private:
     const toolkit::reporter& reporter_;
     QString input_name_;
     QString date_;
-    std::vector<toolkit::page_size> pages_{toolkit::page_size{}};   // index 0 unused
+    std::vector<toolkit::page_size> pages_{toolkit::page_size{}}; // index 0 unused
     const nup_cut_values& cut_ = v_.cut;
 };
 
@@ -63,8 +67,7 @@ bool nup_run::read_sizes(int page_count, QString& error)
         const toolkit::page_size p = toolkit::read_page_size(pdf_, i);
         if (s_.duplex && i % 2 == 0) {
             const toolkit::page_size& front = pages_[static_cast<std::size_t>(i - 1)];
-            if (std::abs(p.width - front.width) > s_.tolerance ||
-                std::abs(p.height - front.height) > s_.tolerance) {
+            if (std::abs(p.width - front.width) > s_.tolerance || std::abs(p.height - front.height) > s_.tolerance) {
                 error = toolkit::different_sizes_message(i - 1, i);
                 return false;
             }
@@ -100,8 +103,7 @@ void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
     if (s_.sheet_outline)
         draw_sheet_outline(pdf_, v_.cut_color, l.osx, l.osy);
     if (s_.sheet_centre) {
-        draw_sheet_centre_lines(pdf_, v_.cut_color, l.osx, l.osy, l.ocol,
-                                l.orow);
+        draw_sheet_centre_lines(pdf_, v_.cut_color, l.osx, l.osy, l.ocol, l.orow);
     }
     if (s_.r_mark) {
         const double ro = v_.r_offset;
@@ -113,8 +115,7 @@ void nup_run::sheet_marks(int i, int page_count, sheet_grid& l)
         draw_side_lay(pdf_, v_.cut_color, l.osx, l.pbm, s_.default_font);
     const QString job = expand_markers(s_.job_desc, input_name_, date_, i, page_count);
     draw_job_description(pdf_, s_.default_font, v_.job_desc_size, job,
-                         s_.job_location == 0 ? job_text_place::right_of_grid
-                                              : job_text_place::below_grid,
+                         s_.job_location == 0 ? job_text_place::right_of_grid : job_text_place::below_grid,
                          {right, l.pbm, cut_.bleed_offset + cut_.bleed_length});
 }
 

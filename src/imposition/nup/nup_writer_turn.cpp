@@ -21,16 +21,13 @@ namespace {
 
 class work_run {
 public:
-    work_run(const nup_settings& s, const nup_values& v, work_style style,
-             engine::pdf_engine& pdf, const QString& input,
-             const sheet_grid& g, std::vector<int> rotations)
-        : s_(s), v_(v), style_(style), pdf_(pdf),
-          input_name_(QFileInfo(input).fileName()), date_(core::date_stamp()), g_(g),
-          rotations_(std::move(rotations))
+    work_run(const nup_settings& s, const nup_values& v, work_style style, engine::pdf_engine& pdf,
+             const QString& input, const sheet_grid& g, std::vector<int> rotations)
+        : s_(s), v_(v), style_(style), pdf_(pdf), input_name_(QFileInfo(input).fileName()), date_(core::date_stamp()),
+          g_(g), rotations_(std::move(rotations))
     {
     }
-    void draw_sheet(std::int64_t sheet, std::int64_t sheet_count,
-                    const std::vector<std::int64_t>& cells);
+    void draw_sheet(std::int64_t sheet, std::int64_t sheet_count, const std::vector<std::int64_t>& cells);
 
 private:
     bool turn() const { return style_ == work_style::turn; }
@@ -55,7 +52,7 @@ private:
     engine::pdf_engine& pdf_;
     QString input_name_, date_;
     sheet_grid g_;
-    std::vector<int> rotations_;   // per page, index 0 unused
+    std::vector<int> rotations_; // per page, index 0 unused
 };
 
 void work_run::furniture(std::int64_t sheet, std::int64_t sheet_count)
@@ -66,8 +63,7 @@ void work_run::furniture(std::int64_t sheet, std::int64_t sheet_count)
     if (s_.sheet_outline)
         draw_sheet_outline(pdf_, v_.cut_color, g_.osx, g_.osy);
     if (s_.sheet_centre)
-        draw_sheet_centre_lines(pdf_, v_.cut_color, g_.osx, g_.osy,
-                                turn() ? 2 : 1, turn() ? 1 : 2);
+        draw_sheet_centre_lines(pdf_, v_.cut_color, g_.osx, g_.osy, turn() ? 2 : 1, turn() ? 1 : 2);
     if (s_.r_mark) {
         const double ro = v_.r_offset;
         draw_registration_marks(pdf_, g_.plm - ro, grid_right() + ro, g_.osy / 2);
@@ -77,8 +73,8 @@ void work_run::furniture(std::int64_t sheet, std::int64_t sheet_count)
     if (s_.side_lay)
         draw_side_lay(pdf_, v_.cut_color, g_.osx, g_.pbm, s_.default_font);
     const QString job = expand_markers(s_.job_desc, input_name_, date_, sheet + 1, sheet_count);
-    draw_job_description(pdf_, s_.default_font, turn() ? v_.job_desc_size : 10,
-                         job, job_text_place::right_of_grid, {grid_right(), g_.pbm, 0});
+    draw_job_description(pdf_, s_.default_font, turn() ? v_.job_desc_size : 10, job, job_text_place::right_of_grid,
+                         {grid_right(), g_.pbm, 0});
 }
 
 void work_run::place(const std::vector<std::int64_t>& cells)
@@ -131,8 +127,7 @@ void work_run::place(const std::vector<std::int64_t>& cells)
         draw_opa_marks(pdf_, v_, g_.osx, g_.osy, g_.print_w, g_.print_h);
 }
 
-void work_run::draw_sheet(std::int64_t sheet, std::int64_t sheet_count,
-                          const std::vector<std::int64_t>& cells)
+void work_run::draw_sheet(std::int64_t sheet, std::int64_t sheet_count, const std::vector<std::int64_t>& cells)
 {
     furniture(sheet, sheet_count);
     place(cells);
@@ -176,8 +171,7 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     sheet_grid grid;
     if (!lay_out_sheet(settings, values, style, first, grid, result.error))
         return false;
-    const auto sheets =
-        work_sheets(style, page_count, grid.ocol, grid.orow, settings.fill_blanks);
+    const auto sheets = work_sheets(style, page_count, grid.ocol, grid.orow, settings.fill_blanks);
     const auto sheet_count = static_cast<std::int64_t>(sheets.size());
     result.error = toolkit::page_limit_error(sheet_count);
     if (!result.error.isEmpty())
@@ -194,8 +188,7 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
             return false;
         }
     }
-    reporter.show_stage(style == work_style::turn ? QStringLiteral("Writing PDF.")
-                                             : QStringLiteral("Writing PDF"));
+    reporter.show_stage(style == work_style::turn ? QStringLiteral("Writing PDF.") : QStringLiteral("Writing PDF"));
     reporter.hide_progress(0, sheet_count - 1);
     const bool finished = frame.finish(static_cast<int>(sheet_count), result.error);
     for (const QString& note : frame.warnings())
@@ -218,9 +211,8 @@ bool write_turn(const nup_settings& settings, engine::pdf_engine& pdf, const too
     return write_work(work_style::turn, settings, pdf, reporter, input, result, run_inputs);
 }
 
-bool write_tumble(const nup_settings& settings, engine::pdf_engine& pdf,
-                  const toolkit::reporter& reporter, const QString& input, nup_result& result,
-                  const QStringList& run_inputs)
+bool write_tumble(const nup_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
+                  const QString& input, nup_result& result, const QStringList& run_inputs)
 {
     return write_work(work_style::tumble, settings, pdf, reporter, input, result, run_inputs);
 }

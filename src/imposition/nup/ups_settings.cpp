@@ -17,9 +17,9 @@ nup_settings ups::settings() const
 
     // The plate was read in the unit of its moment; the writer reads it in today's.
     const auto plate_length = [this](double v) {
-        return plate_unit_.isEmpty() ? v
-                                     : core::number_value(core::convert_measure_text(
-                                           core::fixed_decimal_text(v, 6) + plate_unit_));
+        return plate_unit_.isEmpty()
+                   ? v
+                   : core::number_value(core::convert_measure_text(core::fixed_decimal_text(v, 6) + plate_unit_));
     };
     s.pl_x = plate_length(pl_x_);
     s.pl_y = plate_length(pl_y_);

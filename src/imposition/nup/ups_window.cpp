@@ -11,9 +11,9 @@ namespace imposition {
 
 ups::ups()
     : toolkit::tool_window({.word = "ups",
-                           .open_dialog_title = "Select PDF files to be modified",
-                           .progress_bar = "progress",
-                           .current_file = "pdf_file"})
+                            .open_dialog_title = "Select PDF files to be modified",
+                            .progress_bar = "progress",
+                            .current_file = "pdf_file"})
 {
     build({.title = "MULTIPLE COPIES", .width = 900, .height = 600}, layout());
 }

@@ -88,8 +88,8 @@ public:
 
     /// The writer a run calls for each file (work and turn, work and tumble or
     /// n-up, as the settings ask); tests put their own in its place.
-    std::function<bool(const nup_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&,
-                       nup_result&, const QStringList&)>
+    std::function<bool(const nup_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&, nup_result&,
+                       const QStringList&)>
         writer = write_ups;
 
     // ---- state of the last run ------------------------------------------------------

@@ -448,9 +448,9 @@ namespace {
 
 struct mark_type {
     const char* box;
-    const char* captions[4];   // opalabel4, opalabel1, opalabel2, opalabel3
-    const char* defaults[4];   // opa_dia, s_margin, t_margin, w_margin
-    bool counts;               // s_margin and t_margin are numbers of marks
+    const char* captions[4]; // opalabel4, opalabel1, opalabel2, opalabel3
+    const char* defaults[4]; // opa_dia, s_margin, t_margin, w_margin
+    bool counts;             // s_margin and t_margin are numbers of marks
 };
 
 const mark_type mark_types[] = {

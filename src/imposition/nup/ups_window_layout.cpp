@@ -29,25 +29,24 @@ ui::control_record on_tab(ui::control_record r)
 }
 
 ui::control_record row_label(const QString& name, int l, int t, int w, int h, const QString& caption,
-                         align a = align::right)
+                             align a = align::right)
 {
     return on_tab(record(kind::label, name, l, t, w, h).caption(caption).align(a));
 }
 
 ui::control_record row_field(const QString& name, int l, int t, int w, int h, const QString& text = {},
-                         align a = align::right)
+                             align a = align::right)
 {
     return on_tab(record(kind::text_field, name, l, t, w, h).caption(text).align(a));
 }
 
-ui::control_record row_box(const QString& name, int l, int t, int w, int h, const QString& caption,
-                       bool ticked = false)
+ui::control_record row_box(const QString& name, int l, int t, int w, int h, const QString& caption, bool ticked = false)
 {
     return on_tab(record(kind::check_box, name, l, t, w, h).caption(caption).ticked(ticked));
 }
 
 ui::control_record row_menu(const QString& name, int l, int t, int w, int h, const QStringList& rows = {},
-                        int selected = -1)
+                            int selected = -1)
 {
     return on_tab(record(kind::popup_menu, name, l, t, w, h).items(rows).selected(selected));
 }
@@ -79,7 +78,7 @@ const std::vector<ui::control_record>& ups::layout()
         // The notes reach a little past their places in the form, centred on them, so
         // that each sentence shows in full at its size.
         row_label("Label11", 240, 533, 420, 20,
-              "Drop pdf files into the above button or Click the button to select pdf files", align::centre)
+                  "Drop pdf files into the above button or Click the button to select pdf files", align::centre)
             .form_font(drop_note_size),
 
         // Hidden unit menu.
@@ -179,8 +178,7 @@ const std::vector<ui::control_record>& ups::layout()
         row_field("job_desc", 489, 285, 182, 22, {}, align::left),
         row_menu("job_location", 684, 288, 114, 20, {"Right Bottom", "Bottom Right"}, 0),
         row_field("job_desc_size", 807, 285, 40, 22, "10"),
-        row_label("Label39", 510, 306, 270, 20, "[filename], [page], [pageof], [date] for substitution",
-                  align::centre)
+        row_label("Label39", 510, 306, 270, 20, "[filename], [page], [pageof], [date] for substitution", align::centre)
             .form_font(note_size),
         row_label("Label37", 443, 326, 37, 20, "Plate").color(dark_green),
         row_field("plate_desc", 489, 326, 315, 22, {}, align::left),

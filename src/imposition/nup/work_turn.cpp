@@ -2,9 +2,8 @@
 
 namespace imposition {
 
-std::vector<std::vector<std::int64_t>> work_sheets(work_style style, std::int64_t page_count,
-                                                   std::int64_t columns, std::int64_t rows,
-                                                   bool fill_blanks)
+std::vector<std::vector<std::int64_t>> work_sheets(work_style style, std::int64_t page_count, std::int64_t columns,
+                                                   std::int64_t rows, bool fill_blanks)
 {
     std::vector<std::vector<std::int64_t>> sheets;
     const std::int64_t n = columns * rows;

@@ -14,8 +14,7 @@ enum class work_style { turn, tumble };
 /// the front half (left columns, or lower rows) and its back in the mirrored cell of the
 /// other half. Cells beyond the last page repeat the document from page 1 when
 /// `fill_blanks` is set, else stay empty. `columns` (turn) or `rows` (tumble) is even.
-std::vector<std::vector<std::int64_t>> work_sheets(work_style style, std::int64_t page_count,
-                                                   std::int64_t columns, std::int64_t rows,
-                                                   bool fill_blanks);
+std::vector<std::vector<std::int64_t>> work_sheets(work_style style, std::int64_t page_count, std::int64_t columns,
+                                                   std::int64_t rows, bool fill_blanks);
 
 } // namespace imposition

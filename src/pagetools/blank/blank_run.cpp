@@ -13,9 +13,11 @@ void blank_page::do_action()
             file_failed(core::input_files.first());
         return;
     }
-    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
+    run_files(
+        [this](const toolkit::reporter& report, const QStringList& inputs) {
         return write_blank_pages(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
-    }, [](int files, const QString& output) {
+        },
+        [](int files, const QString& output) {
         return files == 1 ? output + " file created with blank pages."
                           : QString::number(files) + " files created with blank pages.";
     });

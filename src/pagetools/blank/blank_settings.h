@@ -23,13 +23,13 @@ QString group_text(const group_field& group);
 /// The fields as the writer takes them. A count is the whole number its field's text
 /// begins with; nullopt when the field holds none (empty, or a word).
 struct blank_settings {
-    std::optional<std::int64_t> fblanks{};  // before the first page
-    std::optional<std::int64_t> lblanks{};  // after the last page
-    std::optional<std::int64_t> ablanks{};  // after each page pg_after selects
-    QString pg_after{};                     // a page list, resolved against each input
-    std::optional<std::int64_t> vblanks{};  // after every vpage pages
+    std::optional<std::int64_t> fblanks{}; // before the first page
+    std::optional<std::int64_t> lblanks{}; // after the last page
+    std::optional<std::int64_t> ablanks{}; // after each page pg_after selects
+    QString pg_after{};                    // a page list, resolved against each input
+    std::optional<std::int64_t> vblanks{}; // after every vpage pages
     group_field vpage{};
-    std::optional<std::int64_t> mblanks{};  // up to a multiple of this many pages
+    std::optional<std::int64_t> mblanks{}; // up to a multiple of this many pages
 
     bool operator==(const blank_settings&) const = default;
 };

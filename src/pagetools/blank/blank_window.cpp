@@ -24,7 +24,9 @@ const std::vector<ui::control_record>& blank_page::layout()
         timer_row(),
         record(kind::push_button, "script_button", 39, 8, 80, 20).caption("SCRIPT").hidden(),
         record(kind::tab_panel, tab, 50, 29, 800, 525).items({"BLANK PAGES"}),
-        record(kind::bevel_button, "action_button", 255, 374, 396, 76).caption("Add Blank Pages").no_focus()
+        record(kind::bevel_button, "action_button", 255, 374, 396, 76)
+            .caption("Add Blank Pages")
+            .no_focus()
             .inside(tab),
         record(kind::progress_bar, "progress", 266, 427, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 340, 302, 22).disabled().inside(tab),
@@ -47,8 +49,10 @@ const std::vector<ui::control_record>& blank_page::layout()
         record(kind::text_field, "vpage", 592, 255, 34, 22).align(align::right).inside(tab),
         record(kind::label, "vlabel2", 638, 255, 77, 20).caption("pages").inside(tab),
         record(kind::text_field, "mblanks", 406, 289, 50, 22).align(align::right).inside(tab),
-        record(kind::label, "Label21", 170, 291, 224, 20).caption("Add blanks to make it multiples of")
-            .align(align::right).inside(tab),
+        record(kind::label, "Label21", 170, 291, 224, 20)
+            .caption("Add blanks to make it multiples of")
+            .align(align::right)
+            .inside(tab),
         record(kind::label, "vlabel3", 469, 291, 77, 20).caption("pages").inside(tab),
     };
     return rows;

@@ -33,7 +33,6 @@ public:
     /// The fields as the writer takes them.
     blank_settings settings() const;
 
-
 protected:
     void wire() override;
     void write_record(toolkit::script_record& record) const override;

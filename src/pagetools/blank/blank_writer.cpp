@@ -29,8 +29,7 @@ void add_blanks(engine::pdf_engine& pdf, int count, const toolkit::page_size& si
 }
 
 /// The pages the output will have: the input's `n` and every blank the counts add.
-qint64 planned_pages(int n, int group, int first, int after, const QString& selected, int every, int last,
-                     int multiple)
+qint64 planned_pages(int n, int group, int first, int after, const QString& selected, int every, int last, int multiple)
 {
     qint64 pages = qint64(n) + first + last;
     if (after > 0) {
@@ -47,9 +46,11 @@ qint64 planned_pages(int n, int group, int first, int after, const QString& sele
 } // namespace
 
 toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf, const QString& input,
-                               const toolkit::reporter& report, const QStringList& run_inputs)
+                                        const toolkit::reporter& report, const QStringList& run_inputs)
 {
-    return toolkit::write_output(pdf, input, blank_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+    return toolkit::write_output(
+        pdf, input, blank_suffix, run_inputs,
+        [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const int group = blank_count(s.vpage.count);
         if (group >= 1 && n % group != 0) {
             out.error = "Number of pages not multiples of " + s.vpage.text;
@@ -111,7 +112,8 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
             return copy_failed(pdf, out);
         out.pages = pages;
         return true;
-    }, {});
+        },
+        {});
 }
 
 } // namespace pagetools

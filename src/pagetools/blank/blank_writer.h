@@ -26,6 +26,6 @@ int blank_count(const std::optional<std::int64_t>& count);
 bool adds_blank_pages(const blank_settings& settings);
 
 toolkit::write_result write_blank_pages(const blank_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                               const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+                                        const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
 } // namespace pagetools

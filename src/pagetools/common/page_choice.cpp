@@ -36,8 +36,8 @@ bool page_choice::refuses(const QString& input, toolkit::build_result& out) cons
     for (int page = 1; page <= pages_; ++page)
         if ((*this)(page))
             return false;
-    out.error = "The page list \"" + typed_ + "\" selects no page of " + QFileInfo(input).fileName() +
-                ", which has " + QString::number(pages_) + (pages_ == 1 ? " page." : " pages.");
+    out.error = "The page list \"" + typed_ + "\" selects no page of " + QFileInfo(input).fileName() + ", which has " +
+                QString::number(pages_) + (pages_ == 1 ? " page." : " pages.");
     return true;
 }
 

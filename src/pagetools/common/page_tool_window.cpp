@@ -43,14 +43,17 @@ void page_tool_window::run_files(const file_writer& write, const summary_text& s
     hand_back(context);
 }
 
-void page_tool_window::run_files(toolkit::run_context& context, const file_writer& write,
-                                 const summary_text& summary, run_rules rules)
+void page_tool_window::run_files(toolkit::run_context& context, const file_writer& write, const summary_text& summary,
+                                 run_rules rules)
 {
-    tool_window::run_files(context, [&](const toolkit::reporter& report, const QString&, const QStringList& run_inputs) {
+    tool_window::run_files(
+        context,
+        [&](const toolkit::reporter& report, const QString&, const QStringList& run_inputs) {
         toolkit::write_result result = write(report, run_inputs);
         pdf_out = result.output;
         return result;
-    }, summary, rules);
+        },
+        summary, rules);
 }
 
 void page_tool_window::file_done()

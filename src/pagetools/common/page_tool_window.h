@@ -25,13 +25,13 @@ public:
     ui::progress_bar* progress() const { return progress_bar("progress"); }
     ui::text_field* pdf_file() const { return text_field("pdf_file"); }
 
-    QString pdf_in;   // the input being processed
-    QString pdf_out;  // its output
+    QString pdf_in;  // the input being processed
+    QString pdf_out; // its output
 
 protected:
     /// The drop note under the action button, in the form's points.
     static constexpr int drop_note_size = 11;
-    static constexpr int drop_note_spill = 12;   // pixels it reaches past the button each side
+    static constexpr int drop_note_spill = 12; // pixels it reaches past the button each side
 
     // Rows every page tool's layout has: HELP and the copyright line in the same place,
     // the script timer, and the drop note "Label11" at (left, top) on `page`.
@@ -44,7 +44,8 @@ protected:
 
     /// Writes one input (pdf_in) and returns what was written; `run_inputs` are the
     /// inputs of the run as it began, which no output may replace.
-    using file_writer = std::function<toolkit::write_result(const toolkit::reporter& report, const QStringList& run_inputs)>;
+    using file_writer =
+        std::function<toolkit::write_result(const toolkit::reporter& report, const QStringList& run_inputs)>;
     /// The summary after the run: for one file written the output's name (of the last
     /// one written), for several their count.
     using summary_text = toolkit::run_loop::summary_text;

@@ -11,10 +11,10 @@ namespace pagetools {
 
 /// The window's choices, as the writer reads them.
 struct duplicate_settings {
-    QString pg_no{};                      // the pages to repeat; empty for every page
-    bool delete_others = false;           // pages not listed are left out (else written once)
+    QString pg_no{};                       // the pages to repeat; empty for every page
+    bool delete_others = false;            // pages not listed are left out (else written once)
     std::optional<std::int64_t> times = 2; // copies of each listed page; no number reads 0
-    bool page_wise = false;               // 1 1 2 2 rather than 1 2 1 2
+    bool page_wise = false;                // 1 1 2 2 rather than 1 2 1 2
 
     bool operator==(const duplicate_settings&) const = default;
 };

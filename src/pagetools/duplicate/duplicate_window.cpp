@@ -24,7 +24,9 @@ const std::vector<ui::control_record>& duplicate::layout()
         help_row(),
         copyright_row(),
         record(kind::tab_panel, tab, 50, 29, 800, 525).items({"DUPLICATE PAGE"}),
-        record(kind::bevel_button, "action_button", 252, 372, 396, 78).caption("Duplicate Pages").no_focus()
+        record(kind::bevel_button, "action_button", 252, 372, 396, 78)
+            .caption("Duplicate Pages")
+            .no_focus()
             .inside(tab),
         record(kind::progress_bar, "progress", 263, 425, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 340, 299, 22).disabled().inside(tab),
@@ -34,8 +36,11 @@ const std::vector<ui::control_record>& duplicate::layout()
         record(kind::label, "Label12", 399, 210, 100, 20).caption("Duplicate pages").align(align::right).inside(tab),
         record(kind::label, "Label13", 412, 300, 40, 20).caption("times").inside(tab),
         record(kind::text_field, "pg_no", 352, 237, 191, 22).inside(tab),
-        record(kind::label, "Label14", 301, 260, 297, 20).caption("e.g. 1,5-7,10 or Odd or Even or blank for all pages")
-            .align(align::centre).form_font(10).inside(tab),
+        record(kind::label, "Label14", 301, 260, 297, 20)
+            .caption("e.g. 1,5-7,10 or Odd or Even or blank for all pages")
+            .align(align::centre)
+            .form_font(10)
+            .inside(tab),
         record(kind::check_box, "page_wise", 456, 300, 90, 20).caption("Page Wise").inside(tab),
         record(kind::check_box, "delete_others", 577, 238, 146, 20).caption("Delete other pages").inside(tab),
         timer_row(),
@@ -76,9 +81,11 @@ duplicate_settings duplicate::settings() const
 
 void duplicate::do_action()
 {
-    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
+    run_files(
+        [this](const toolkit::reporter& report, const QStringList& inputs) {
         return write_duplicated(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
-    }, [this](int files, const QString& output) {
+        },
+        [this](int files, const QString& output) {
         return files == 1 ? output + " file created with page duplicated " + times()->text() + " times."
                           : "Pages duplicated from " + QString::number(files) + " files.";
     });

@@ -45,7 +45,8 @@ std::vector<int> duplicate_order(const std::vector<bool>& chosen, std::int64_t c
 toolkit::write_result write_duplicated(const duplicate_settings& s, engine::pdf_engine& pdf, const QString& input,
                                        const toolkit::reporter& report, const QStringList& run_inputs)
 {
-    return toolkit::write_output(pdf, input, duplicated_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+    return toolkit::write_output(pdf, input, duplicated_suffix, run_inputs,
+                                 [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const page_choice listed(s.pg_no.isEmpty(), s.pg_no, n);
         if (listed.refuses(input, out))
             return false;

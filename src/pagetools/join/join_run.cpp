@@ -6,9 +6,11 @@ namespace pagetools {
 
 void join::do_action()
 {
-    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
+    run_files(
+        [this](const toolkit::reporter& report, const QStringList& inputs) {
         return write_joined(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
-    }, [](int files, const QString& output) {
+        },
+        [](int files, const QString& output) {
         return files == 1 ? joined_message(output) : QString::number(files) + " files joined";
     });
 }

@@ -67,7 +67,8 @@ const toolkit::settings_table<join_settings>& join_table()
         // The record's key for the mark length field is "cut_marks".
         {"cut_marks", "bleed_len", k::signed_length, &s::bleed_len},
         {"stroke_color_picker", "stroke_color_picker", k::menu_row, &s::stroke_color_picker},
-        {"stroke_col", "stroke_col", k::text, toolkit::converted<&s::stroke_col, join_colour_from_text, join_colour_text>()},
+        {"stroke_col", "stroke_col", k::text,
+         toolkit::converted<&s::stroke_col, join_colour_from_text, join_colour_text>()},
     };
     return table;
 }

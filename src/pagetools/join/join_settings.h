@@ -21,7 +21,7 @@ struct join_colour {
     enum class kind { none, random, cmyk };
     kind is = kind::none;
     std::array<double, 4> cmyk{};
-    QString text{};          // as the control holds it, so a record gives it back
+    QString text{}; // as the control holds it, so a record gives it back
 
     bool operator==(const join_colour&) const = default;
 };
@@ -30,20 +30,20 @@ QString join_colour_text(const join_colour& colour);
 
 /// The window's choices, as the writer reads them; lengths in points.
 struct join_settings {
-    QString jpages{};                  // the page text ("1,2;3,4", "3", "1,2...")
+    QString jpages{}; // the page text ("1,2;3,4", "3", "1,2...")
     bool left_right = false;
     bool right_left = false;
     bool facing = false;
     bool cover = false;
-    bool constant_start = false;       // the last page before each page
-    bool constant_end = false;         // ... after each page
-    bool template_oe = false;          // the last two pages behind odd / even pages
-    bool template_oe_f = false;        // ... in front of them
-    bool template_bg = false;          // the last page behind the chosen pages
-    bool template_f = false;           // ... in front of them
-    QString mpages{};                  // the chosen pages; empty: every page
+    bool constant_start = false; // the last page before each page
+    bool constant_end = false;   // ... after each page
+    bool template_oe = false;    // the last two pages behind odd / even pages
+    bool template_oe_f = false;  // ... in front of them
+    bool template_bg = false;    // the last page behind the chosen pages
+    bool template_f = false;     // ... in front of them
+    QString mpages{};            // the chosen pages; empty: every page
     join_layout hor_ver = join_layout::horizontal;
-    std::optional<double> g_x{};       // gutters, sign kept (negative: pages overlap)
+    std::optional<double> g_x{}; // gutters, sign kept (negative: pages overlap)
     std::optional<double> g_y{};
     std::optional<double> bleed{};     // the cut marks sit this far inside the page edges
     std::optional<double> bleed_len{}; // the mark length and the margin kept for it

@@ -33,20 +33,25 @@ const std::vector<ui::control_record>& join::layout()
         drop_note_row(252, 501, tab),
         record(kind::text_field, "jpages", 252, 100, 250, 22).inside(tab),
         record(kind::label, "Label20", 140, 100, 105, 20).caption("Join pages").align(align::right).inside(tab),
-        record(kind::radio_button, "hor_ver", 330, 66, 110, 20).member(0).caption("Horizontal").selected(1)
-            .inside(tab),
+        record(kind::radio_button, "hor_ver", 330, 66, 110, 20).member(0).caption("Horizontal").selected(1).inside(tab),
         record(kind::radio_button, "hor_ver", 450, 66, 110, 20).member(1).caption("Vertical").inside(tab),
         // Labels show "&" as typed (only buttons and boxes read "&&" as one).
         record(kind::label, "Label21", 60, 132, 780, 20)
             .caption("e.g 3 for every 3 pages or 1,3,4 for joining pages 1,3 & 4 or 1,2,3;4,5,6 for joining "
                      "pages 1,2 & 3 and 4,5 & 6 or blank for joining all pages")
-            .align(align::centre).form_font(9).inside(tab),
+            .align(align::centre)
+            .form_font(9)
+            .inside(tab),
         record(kind::text_field, "g_x", 252, 300, 60, 22).caption("0").align(align::right).inside(tab),
         record(kind::label, "Label23", 140, 300, 105, 20).caption("Gutter X,Y").align(align::right).inside(tab),
-        record(kind::check_box, "constant_start", 252, 210, 300, 20).caption("Join last page before each page")
-            .hidden().inside(tab),
-        record(kind::check_box, "constant_end", 252, 232, 300, 20).caption("Join last page after each page")
-            .hidden().inside(tab),
+        record(kind::check_box, "constant_start", 252, 210, 300, 20)
+            .caption("Join last page before each page")
+            .hidden()
+            .inside(tab),
+        record(kind::check_box, "constant_end", 252, 232, 300, 20)
+            .caption("Join last page after each page")
+            .hidden()
+            .inside(tab),
         record(kind::check_box, "facing", 252, 188, 130, 20).caption("Facing Pages").inside(tab),
         record(kind::check_box, "cover", 390, 188, 140, 20).caption("Cover included").inside(tab),
         record(kind::check_box, "right_left", 640, 100, 130, 20).caption("Right && Left").inside(tab),
@@ -64,19 +69,28 @@ const std::vector<ui::control_record>& join::layout()
         record(kind::label, "Label22", 60, 156, 780, 20)
             .caption("You can specifiy rotation of 90,180 or 270 for a page. e.g. To rotate page 3 by 90, "
                      "specifying the page as 3R90")
-            .align(align::centre).form_font(9).inside(tab),
+            .align(align::centre)
+            .form_font(9)
+            .inside(tab),
         record(kind::radio_button, "hor_ver", 570, 66, 90, 20).member(2).caption("Merge").hidden().inside(tab),
         record(kind::label, "Label26", 252, 276, 250, 20).caption("or 1,5-10,20").hidden().form_font(10).inside(tab),
-        record(kind::label, "Label25", 510, 254, 250, 20).caption("e.g. blank for all pages or Odd or Even").hidden()
-            .form_font(10).inside(tab),
+        record(kind::label, "Label25", 510, 254, 250, 20)
+            .caption("e.g. blank for all pages or Odd or Even")
+            .hidden()
+            .form_font(10)
+            .inside(tab),
         record(kind::text_field, "mpages", 252, 254, 250, 22).hidden().inside(tab),
         record(kind::label, "Label24", 140, 254, 105, 20).caption("to pages").hidden().align(align::right).inside(tab),
         record(kind::check_box, "template_f", 600, 232, 130, 20).caption("as foreground").hidden().inside(tab),
-        record(kind::check_box, "template", 252, 232, 340, 20).caption("Merge last page as background").hidden()
+        record(kind::check_box, "template", 252, 232, 340, 20)
+            .caption("Merge last page as background")
+            .hidden()
             .inside(tab),
         record(kind::check_box, "template_oe_f", 600, 210, 130, 20).caption("as foreground").hidden().inside(tab),
         record(kind::check_box, "template_oe", 252, 210, 340, 20)
-            .caption("Merge last two pages as background (Odd / Even)").hidden().inside(tab),
+            .caption("Merge last two pages as background (Odd / Even)")
+            .hidden()
+            .inside(tab),
         record(kind::popup_menu, "fill_color_picker", 252, 340, 130, 22).inside(tab),
         record(kind::label, "Label30", 140, 340, 105, 20).caption("Fill Color").align(align::right).inside(tab),
         record(kind::text_field, "fill_col", 390, 340, 40, 22).caption("0 0 0 1").hidden().inside(tab),
@@ -173,7 +187,8 @@ void join::facing_Action()
     jpages()->setEnabled(false);
     cover()->setEnabled(true);
     cover()->set_value(false);
-    for (ui::check_box* box : {template_oe(), template_oe_f(), template_bg(), template_f(), constant_start(), constant_end()})
+    for (ui::check_box* box :
+         {template_oe(), template_oe_f(), template_bg(), template_f(), constant_start(), constant_end()})
         box->set_value(false);
     hor_ver(0)->set_value(true);
 }
@@ -216,7 +231,8 @@ void join::overlay_Action(ui::check_box* box)
 
 void join::stroke_color_picker_Change()
 {
-    stroke_col()->set_text(core::color_picker::of(stroke_color_picker())->color_value(stroke_color_picker()->list_index()));
+    stroke_col()->set_text(
+        core::color_picker::of(stroke_color_picker())->color_value(stroke_color_picker()->list_index()));
 }
 
 void join::fill_color_picker_Change()

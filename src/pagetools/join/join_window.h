@@ -52,7 +52,7 @@ public:
     /// The choices as the writer takes them.
     join_settings settings() const;
 
-    int sindex = 0;   // the `hor_ver` button chosen last
+    int sindex = 0; // the `hor_ver` button chosen last
 
 protected:
     void wire() override;

@@ -6,11 +6,14 @@ namespace pagetools {
 
 void opacity::do_action()
 {
-    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
+    run_files(
+        [this](const toolkit::reporter& report, const QStringList& inputs) {
         show_stage("Reading PDF");
         return write_opacity(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
-    }, [](int files, const QString& output) {
-        return files == 1 ? output + " file with opacity created." : QString::number(files) + " files with opacity created.";
+        },
+        [](int files, const QString& output) {
+        return files == 1 ? output + " file with opacity created."
+                          : QString::number(files) + " files with opacity created.";
     });
 }
 

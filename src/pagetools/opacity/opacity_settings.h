@@ -11,10 +11,10 @@ namespace pagetools {
 
 /// The window's controls, as the writer reads them.
 struct opacity_settings {
-    std::optional<double> stroke_opacity_value = 100.0;  // per cent; nullopt: no number typed
-    std::optional<double> fill_opacity_value = 100.0;    // per cent
-    bool same_value = true;                              // "Same Opacity": the window keeps both alike
-    QString ex_pages{};                                  // the page list, used unless sides is all
+    std::optional<double> stroke_opacity_value = 100.0; // per cent; nullopt: no number typed
+    std::optional<double> fill_opacity_value = 100.0;   // per cent
+    bool same_value = true;                             // "Same Opacity": the window keeps both alike
+    QString ex_pages{};                                 // the page list, used unless sides is all
     page_set sides = page_set::all;
 
     bool operator==(const opacity_settings&) const = default;

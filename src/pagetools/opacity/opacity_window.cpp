@@ -29,7 +29,9 @@ const std::vector<ui::control_record>& opacity::layout()
         timer_row(),
         record(kind::push_button, "script_button", 50, 7, 80, 20).caption("OK").hidden(),
         record(kind::tab_panel, tab, 50, 29, 796, 525).items({"SET OPACITY OF PAGES"}),
-        record(kind::bevel_button, "action_button", 252, 412, 396, 78).caption("Set Page Opacity").no_focus()
+        record(kind::bevel_button, "action_button", 252, 412, 396, 78)
+            .caption("Set Page Opacity")
+            .no_focus()
             .inside(tab),
         record(kind::progress_bar, "progress", 263, 465, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 380, 297, 22).disabled().inside(tab),
@@ -39,19 +41,21 @@ const std::vector<ui::control_record>& opacity::layout()
         record(kind::radio_button, "sides", 510, 228, 100, 20).member(1).caption("Even Pages").inside(tab),
         record(kind::radio_button, "sides", 400, 228, 94, 20).member(0).caption("Odd Pages").inside(tab),
         record(kind::radio_button, "sides", 400, 262, 100, 20).member(3).caption("Select Pages").inside(tab),
-        record(kind::label, "Label13", 393, 312, 100, 20).caption("e.g. 1,5-7,10").align(align::centre).form_font(10)
+        record(kind::label, "Label13", 393, 312, 100, 20)
+            .caption("e.g. 1,5-7,10")
+            .align(align::centre)
+            .form_font(10)
             .inside(tab),
         record(kind::text_field, "ex_pages", 250, 287, 396, 22).inside(tab),
-        record(kind::label, "Label14", 290, 135, 119, 20).caption("Stroke Opacity %").align(align::right)
-            .inside(tab),
-        record(kind::slider, "stroke_opacity_slider", 471, 136, 100, 23).range(0, 100, 100).steps(1, 1)
-            .inside(tab),
-        record(kind::text_field, "stroke_opacity_value", 421, 134, 38, 22).caption("100").align(align::right)
+        record(kind::label, "Label14", 290, 135, 119, 20).caption("Stroke Opacity %").align(align::right).inside(tab),
+        record(kind::slider, "stroke_opacity_slider", 471, 136, 100, 23).range(0, 100, 100).steps(1, 1).inside(tab),
+        record(kind::text_field, "stroke_opacity_value", 421, 134, 38, 22)
+            .caption("100")
+            .align(align::right)
             .inside(tab),
         record(kind::label, "Label15", 290, 168, 119, 20).caption("Fill Opacity %").align(align::right).inside(tab),
         record(kind::slider, "fill_opacity_slider", 471, 169, 100, 23).range(0, 100, 100).steps(1, 1).inside(tab),
-        record(kind::text_field, "fill_opacity_value", 421, 167, 38, 22).caption("100").align(align::right)
-            .inside(tab),
+        record(kind::text_field, "fill_opacity_value", 421, 167, 38, 22).caption("100").align(align::right).inside(tab),
         record(kind::check_box, "same_value", 582, 150, 114, 20).caption("Same Opacity").ticked().inside(tab),
     };
     return rows;

@@ -32,7 +32,7 @@ public:
     /// The controls as the writer takes them.
     opacity_settings settings() const;
 
-    int sindex = 0;   // the `sides` button pressed last
+    int sindex = 0; // the `sides` button pressed last
 
 protected:
     void wire() override;

@@ -16,7 +16,7 @@ double opacity_alpha(const std::optional<double>& percent)
 }
 
 toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const toolkit::reporter& report, const QStringList& run_inputs)
+                                    const toolkit::reporter& report, const QStringList& run_inputs)
 {
     std::set<int> faded;
     auto build = [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {

@@ -22,6 +22,6 @@ inline const QString opacity_suffix = QStringLiteral("_opacity.pdf");
 double opacity_alpha(const std::optional<double>& percent);
 
 toolkit::write_result write_opacity(const opacity_settings& settings, engine::pdf_engine& pdf, const QString& input,
-                           const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+                                    const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
 
 } // namespace pagetools

@@ -6,12 +6,15 @@ namespace pagetools {
 
 void rotate::do_action()
 {
-    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
+    run_files(
+        [this](const toolkit::reporter& report, const QStringList& inputs) {
         return flipping() ? write_flipped(settings(), core::shared_pdf_engine(), pdf_in, report, inputs)
                           : write_rotated(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
-    }, [this](int files, const QString& output) {
+        },
+        [this](int files, const QString& output) {
         const QString verb = flipping() ? "Flipped" : "Rotated";
-        return files == 1 ? verb + " " + output + " file created." : QString::number(files) + " " + verb + " files created.";
+        return files == 1 ? verb + " " + output + " file created."
+                          : QString::number(files) + " " + verb + " files created.";
     });
 }
 

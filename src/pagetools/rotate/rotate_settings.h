@@ -24,8 +24,8 @@ struct rotate_settings {
     rotate_mode rotate_flip = rotate_mode::rotate;
     flip_axis hor_ver = flip_axis::horizontal;
     turn rot = turn::by_90;
-    page_set sides = page_set::all;  // landscape and portrait turn pages by their shown shape
-    QString ex_pages{};              // the page list, used unless sides is all
+    page_set sides = page_set::all; // landscape and portrait turn pages by their shown shape
+    QString ex_pages{};             // the page list, used unless sides is all
 
     bool operator==(const rotate_settings&) const = default;
 };

@@ -24,20 +24,21 @@ const std::vector<ui::control_record>& rotate::layout()
         help_row(),
         copyright_row(),
         record(kind::tab_panel, tab, 50, 29, 800, 525).items({"ROTATE OR FLIP PAGES"}),
-        record(kind::bevel_button, "action_button", 252, 380, 396, 78).caption("Rotate Pages").no_focus()
-            .inside(tab),
+        record(kind::bevel_button, "action_button", 252, 380, 396, 78).caption("Rotate Pages").no_focus().inside(tab),
         record(kind::progress_bar, "progress", 263, 433, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 340, 297, 22).disabled().inside(tab),
         record(kind::label, "Label1", 240, 340, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
         drop_note_row(252, 463, tab),
-        record(kind::radio_button, "sides", 290, 210, 100, 20).member(2).caption("All Pages").selected(1)
-            .inside(tab),
+        record(kind::radio_button, "sides", 290, 210, 100, 20).member(2).caption("All Pages").selected(1).inside(tab),
         record(kind::radio_button, "sides", 510, 210, 110, 20).member(1).caption("Even Pages").inside(tab),
         record(kind::radio_button, "sides", 400, 210, 100, 20).member(0).caption("Odd Pages").inside(tab),
         record(kind::label, "Label12", 250, 170, 60, 20).caption("Rotate").align(align::right).inside(tab),
         record(kind::radio_button, "sides", 400, 240, 120, 20).member(3).caption("Select Pages").inside(tab),
         record(kind::popup_menu, "rot", 318, 168, 80, 24).items({"90", "180", "270"}).selected(0).inside(tab),
-        record(kind::label, "Label13", 400, 292, 100, 20).caption("e.g. 1,5-7,10").align(align::centre).form_font(10)
+        record(kind::label, "Label13", 400, 292, 100, 20)
+            .caption("e.g. 1,5-7,10")
+            .align(align::centre)
+            .form_font(10)
             .inside(tab),
         record(kind::text_field, "ex_pages", 252, 268, 396, 22).inside(tab),
         record(kind::radio_button, "sides", 420, 170, 100, 20).member(4).caption("Landscape").inside(tab),

@@ -34,7 +34,7 @@ public:
     rotate_settings settings() const;
     bool flipping() const { return rotate_flip(1)->value(); }
 
-    int sindex = 0;   // the `sides` button chosen last
+    int sindex = 0; // the `sides` button chosen last
 
 protected:
     void wire() override;

@@ -17,9 +17,10 @@ int rotated_angle(int angle, int page_rotation)
 }
 
 toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const toolkit::reporter& report, const QStringList& run_inputs)
+                                    const toolkit::reporter& report, const QStringList& run_inputs)
 {
-    return toolkit::write_output(pdf, input, rotated_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+    return toolkit::write_output(pdf, input, rotated_suffix, run_inputs,
+                                 [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const page_choice chosen(s.sides == page_set::all, s.ex_pages, n);
         if (chosen.refuses(input, out))
             return false;
@@ -50,9 +51,10 @@ toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine
 }
 
 toolkit::write_result write_flipped(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
-                           const toolkit::reporter& report, const QStringList& run_inputs)
+                                    const toolkit::reporter& report, const QStringList& run_inputs)
 {
-    return toolkit::write_output(pdf, input, flipped_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+    return toolkit::write_output(pdf, input, flipped_suffix, run_inputs,
+                                 [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const page_choice chosen(s.sides == page_set::all, s.ex_pages, n);
         if (chosen.refuses(input, out))
             return false;

@@ -29,7 +29,7 @@ QString percent_text(const percent_field& field);
 struct border_colour {
     bool random = false;
     std::array<double, 4> cmyk{};
-    QString text;  // as recorded
+    QString text; // as recorded
 
     bool operator==(const border_colour&) const = default;
 };
@@ -41,20 +41,20 @@ struct scale_settings {
     QString pdf_in;
     bool max = false;
     bool min = false;
-    bool values = true;                          // the sizes are lengths (else Percentage)
+    bool values = true; // the sizes are lengths (else Percentage)
     bool Percentage = false;
-    std::optional<double> s_width, s_height;     // points, sign kept; nullopt: no target that side
-    percent_field p_width, p_height;             // percentages of each page's own size
+    std::optional<double> s_width, s_height; // points, sign kept; nullopt: no target that side
+    percent_field p_width, p_height;         // percentages of each page's own size
     bool exact_size = false;
     bool crop_size = false;
     bool stretch_size = false;
-    int fill_color_picker = white_row;           // the row of the colour menu
+    int fill_color_picker = white_row; // the row of the colour menu
     border_colour fill_col = border_colour_from_text("0 0 0 0");
     bool repeat_size = false;
     bool stretch_side = false;
-    scale_pages sides = scale_pages::all;        // all: every page is scaled
-    QString pg_no;                               // the page list otherwise
-    QString pref_unit = "mm";                    // the program's unit: sizes found are rounded in it
+    scale_pages sides = scale_pages::all; // all: every page is scaled
+    QString pg_no;                        // the page list otherwise
+    QString pref_unit = "mm";             // the program's unit: sizes found are rounded in it
 
     /// Rows of the colour menu, whose order never changes: "None" and "White" fill nothing.
     static constexpr int none_row = 0;

@@ -20,9 +20,9 @@ using ui::record;
 
 scale::scale()
     : page_tool_window({.word = "scale",
-                   .open_dialog_title = "Select PDF files to scale",
-                   .progress_bar = "progress",
-                   .current_file = "pdf_file"})
+                        .open_dialog_title = "Select PDF files to scale",
+                        .progress_bar = "progress",
+                        .current_file = "pdf_file"})
 {
     build({.title = "Scale Pages"}, layout());
 }
@@ -39,7 +39,9 @@ const std::vector<ui::control_record>& scale::layout()
         record(kind::text_field, "pdf_file", 349, 388, 299, 22).disabled().inside(page),
         record(kind::label, "Label1", 238, 389, 100, 20).caption("PDF Filename").align(align::right).inside(page),
         drop_note_row(252, 501, page),
-        record(kind::check_box, "exact_size", 252, 236, 170, 20).caption("Increase to Exact Size").hidden()
+        record(kind::check_box, "exact_size", 252, 236, 170, 20)
+            .caption("Increase to Exact Size")
+            .hidden()
             .inside(page),
         record(kind::label, "Label14", 436, 198, 40, 20).caption("mm").inside(page),
         record(kind::label, "Label15", 250, 198, 95, 20).caption("Page Height").align(align::right).inside(page),
@@ -53,7 +55,10 @@ const std::vector<ui::control_record>& scale::layout()
         record(kind::radio_button, "sides", 345, 305, 95, 20).member(2).caption("Odd Pages").inside(page),
         record(kind::radio_button, "sides", 254, 305, 86, 20).member(3).caption("Selected").inside(page),
         record(kind::text_field, "pg_no", 252, 329, 396, 22).inside(page),
-        record(kind::label, "pg_label", 252, 351, 396, 20).caption("e.g. 1,5-10,12").align(align::centre).form_font(10)
+        record(kind::label, "pg_label", 252, 351, 396, 20)
+            .caption("e.g. 1,5-10,12")
+            .align(align::centre)
+            .form_font(10)
             .inside(page),
         record(kind::check_box, "values", 351, 134, 75, 20).caption("Value").inside(page),
         record(kind::check_box, "Percentage", 430, 134, 105, 20).caption("Percentage").inside(page),
@@ -332,20 +337,23 @@ scale_settings scale::settings() const
 
 void scale::do_action()
 {
-    run_files([this](const toolkit::reporter& report, const QStringList& inputs) -> toolkit::write_result {
-        const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report, inputs);
-        if (result.size_fields_changed) {
-            max_wd = result.max_wd;
-            max_ht = result.max_ht;
-            min_wd = result.min_wd;
-            min_ht = result.min_ht;
-            s_width()->set_text(result.s_width);
-            s_height()->set_text(result.s_height);
-        }
-        return result;
-    }, [](int files, const QString& output) {
+    run_files(
+        [this](const toolkit::reporter& report, const QStringList& inputs) -> toolkit::write_result {
+            const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report, inputs);
+            if (result.size_fields_changed) {
+                max_wd = result.max_wd;
+                max_ht = result.max_ht;
+                min_wd = result.min_wd;
+                min_ht = result.min_ht;
+                s_width()->set_text(result.s_width);
+                s_height()->set_text(result.s_height);
+            }
+            return result;
+        },
+        [](int files, const QString& output) {
         return files == 1 ? "Scaled " + output + " file created." : QString::number(files) + " files scaled.";
-    }, {.missing_files_fail = true, .summary_needs_last_file = true});
+        },
+        {.missing_files_fail = true, .summary_needs_last_file = true});
 }
 
 // ---- the script record -----------------------------------------------------------------------

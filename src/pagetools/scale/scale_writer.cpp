@@ -22,9 +22,9 @@ double unit_points(double length, const QString& unit)
 }
 
 struct placement {
-    double tw = 0, th = 0;   // output page
-    double sx = 1, sy = 1;   // scale of the placed page
-    double dx = 0, dy = 0;   // its origin corner on the output page
+    double tw = 0, th = 0; // output page
+    double sx = 1, sy = 1; // scale of the placed page
+    double dx = 0, dy = 0; // its origin corner on the output page
 };
 
 /// Scales a page of W x H by one ratio and centres it on the target p.tw x p.th: the
@@ -174,7 +174,7 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                 const placement p = size_rules(s, W, H, width, height);
                 if (!(p.tw >= 1 && p.th >= 1 && std::isfinite(p.tw) && std::isfinite(p.th))) {
                     out.error = "Unable to scale " + name + " : the size asked for page " + QString::number(n) +
-                            " is too small.";
+                                " is too small.";
                     return false;
                 }
                 pdf.append_page();

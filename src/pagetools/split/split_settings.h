@@ -28,7 +28,7 @@ struct split_part {
     std::optional<double> value;
     /// A length row in the preferred unit as typed: "?" shares are reckoned in it.
     double in_unit = 0;
-    bool left_out = false;  // the row begins with "-": cut off but not written
+    bool left_out = false; // the row begins with "-": cut off but not written
 
     bool operator==(const split_part&) const = default;
 };
@@ -39,21 +39,21 @@ std::vector<split_part> split_parts(const QStringList& rows, split_value type, c
 
 /// The split window's controls as the writer reads them.
 struct split_settings {
-    QString pdf_in;                                      // the input file
+    QString pdf_in; // the input file
     split_axis hor_ver = split_axis::horizontal;
     split_direction direction = split_direction::from_start;
     split_value val_type = split_value::parts;
-    std::vector<split_part> parts;                       // in cutting order
-    bool cover = false;                                  // page 1 is a cover spread
-    std::optional<double> olap;                          // overlap, points
-    std::optional<double> font_size = 10.0;              // of the stamped text, points
-    std::optional<double> margin;                        // strip for the stamped text, points
-    QString desc;                                        // stamped text with [filename], [date], [page]
-    page_set sides = page_set::all;                      // all: every page is split
-    QString pg_no;                                       // page list otherwise
-    bool ignore_other_pages = false;                     // pages not chosen are left out (else copied whole)
-    QString pref_unit = "mm";                            // the program's unit: "?" lengths are shared out in it
-    QString font = "Helvetica";                          // the program's default font
+    std::vector<split_part> parts;          // in cutting order
+    bool cover = false;                     // page 1 is a cover spread
+    std::optional<double> olap;             // overlap, points
+    std::optional<double> font_size = 10.0; // of the stamped text, points
+    std::optional<double> margin;           // strip for the stamped text, points
+    QString desc;                           // stamped text with [filename], [date], [page]
+    page_set sides = page_set::all;         // all: every page is split
+    QString pg_no;                          // page list otherwise
+    bool ignore_other_pages = false;        // pages not chosen are left out (else copied whole)
+    QString pref_unit = "mm";               // the program's unit: "?" lengths are shared out in it
+    QString font = "Helvetica";             // the program's default font
 
     bool operator==(const split_settings&) const = default;
 };

@@ -20,9 +20,9 @@ using ui::record;
 
 split::split()
     : page_tool_window({.word = "split",
-                   .open_dialog_title = "Select PDF files to split",
-                   .progress_bar = "progress",
-                   .current_file = "pdf_file"})
+                        .open_dialog_title = "Select PDF files to split",
+                        .progress_bar = "progress",
+                        .current_file = "pdf_file"})
 {
     build({.title = "Split Pages"}, layout());
 }
@@ -40,8 +40,7 @@ const std::vector<ui::control_record>& split::layout()
         record(kind::label, "Label1", 238, 426, 100, 20).caption("PDF Filename").align(align::right).inside(page),
         drop_note_row(252, 534, page),
         record(kind::radio_button, "hor_ver", 452, 96, 79, 20).member(1).caption("Vertical").inside(page),
-        record(kind::radio_button, "hor_ver", 351, 96, 93, 20).member(0).caption("Horizontal").selected(1)
-            .inside(page),
+        record(kind::radio_button, "hor_ver", 351, 96, 93, 20).member(0).caption("Horizontal").selected(1).inside(page),
         record(kind::label, "olap_mlabel", 457, 272, 32, 20).caption("mm").inside(page),
         record(kind::text_field, "olap", 401, 271, 51, 22).caption("0").align(align::right).inside(page),
         record(kind::label, "olap_label", 342, 272, 54, 20).caption("Overlap").align(align::right).inside(page),
@@ -52,39 +51,53 @@ const std::vector<ui::control_record>& split::layout()
         record(kind::check_box, "direction", 378, 124, 56, 20).member(0).caption("L-R").ticked().inside(page),
         record(kind::check_box, "direction", 442, 124, 56, 20).member(1).caption("R-L").inside(page),
         record(kind::group_box, "GroupBox1", 336, 156, 227, 30).inside(page),
-        record(kind::radio_button, "val_type_button", 342, 163, 60, 20).member(0).caption("Parts").selected(1)
+        record(kind::radio_button, "val_type_button", 342, 163, 60, 20)
+            .member(0)
+            .caption("Parts")
+            .selected(1)
             .inside("GroupBox1"),
         record(kind::radio_button, "val_type_button", 409, 163, 39, 20).member(1).caption("%").inside("GroupBox1"),
-        record(kind::radio_button, "val_type_button", 457, 163, 98, 20).member(2).caption("Value (mm)")
+        record(kind::radio_button, "val_type_button", 457, 163, 98, 20)
+            .member(2)
+            .caption("Value (mm)")
             .inside("GroupBox1"),
         record(kind::push_button, "clear_parts", 589, 192, 26, 20).caption("C").inside(page),
-        record(kind::text_field, "split_into", 341, 212, 54, 22).caption("2").align(align::right).locked()
-            .inside(page),
+        record(kind::text_field, "split_into", 341, 212, 54, 22).caption("2").align(align::right).locked().inside(page),
         record(kind::text_field, "pg_no", 254, 379, 396, 22).inside(page),
-        record(kind::label, "pg_label", 254, 401, 396, 20).caption("e.g. 1,5-10,12").align(align::centre).form_font(10)
+        record(kind::label, "pg_label", 254, 401, 396, 20)
+            .caption("e.g. 1,5-10,12")
+            .align(align::centre)
+            .form_font(10)
             .inside(page),
         record(kind::group_box, "GroupBox2", 254, 344, 395, 30).inside(page),
         record(kind::radio_button, "sides", 265, 350, 83, 20).member(3).caption("Selected").inside("GroupBox2"),
         record(kind::radio_button, "sides", 352, 350, 94, 20).member(0).caption("Odd Pages").inside("GroupBox2"),
         record(kind::radio_button, "sides", 447, 350, 100, 20).member(1).caption("Even Pages").inside("GroupBox2"),
-        record(kind::radio_button, "sides", 549, 350, 95, 20).member(2).caption("All Pages").selected(1)
+        record(kind::radio_button, "sides", 549, 350, 95, 20)
+            .member(2)
+            .caption("All Pages")
+            .selected(1)
             .inside("GroupBox2"),
         record(kind::check_box, "ignore_other_pages", 660, 380, 143, 20).caption("Delete other pages").inside(page),
         record(kind::label, "unit_label", 229, 302, 32, 20).caption("mm").inside(page),
         record(kind::text_field, "margin", 175, 301, 51, 22).caption("0").align(align::right).inside(page),
-        record(kind::label, "margin_label", 68, 302, 98, 20).caption("Bottom Margin").align(align::right)
-            .inside(page),
+        record(kind::label, "margin_label", 68, 302, 98, 20).caption("Bottom Margin").align(align::right).inside(page),
         record(kind::text_field, "desc", 403, 302, 432, 22).inside(page),
         record(kind::label, "olap_label2", 370, 302, 27, 20).caption("Text").align(align::right).inside(page),
-        record(kind::label, "Label13", 401, 324, 433, 20).caption("[filename], [page], [date] for substitution")
-            .align(align::centre).form_font(12).inside(page),
+        record(kind::label, "Label13", 401, 324, 433, 20)
+            .caption("[filename], [page], [date] for substitution")
+            .align(align::centre)
+            .form_font(12)
+            .inside(page),
         record(kind::text_field, "font_size", 329, 302, 37, 22).caption("10").align(align::right).inside(page),
         record(kind::label, "margin_label1", 254, 302, 68, 20).caption("Font Size").align(align::right).inside(page),
-        record(kind::label, "ignore_label", 512, 232, 226, 20).caption("Negative values will not be included")
+        record(kind::label, "ignore_label", 512, 232, 226, 20)
+            .caption("Negative values will not be included")
             .inside(page),
         record(kind::check_box, "cover", 543, 96, 141, 20).caption("Begins with Cover").inside(page),
         record(kind::label, "ignore_label1", 512, 213, 282, 20)
-            .caption("For Value type, a \"?\" means remaining part").inside(page),
+            .caption("For Value type, a \"?\" means remaining part")
+            .inside(page),
         record(kind::text_field, "total_size", 737, 192, 57, 22).inside(page),
         record(kind::label, "total_size_label", 803, 192, 32, 20).caption("mm").inside(page),
         record(kind::push_button, "split_load", 637, 192, 80, 20).caption("Memory").inside(page),
@@ -304,8 +317,7 @@ void split::margin_TextChange(ui::text_field* field)
 
 void split::desc_TextChange()
 {
-    if (!desc()->text().isEmpty() &&
-        (margin()->text().isEmpty() || core::number_value(margin()->text()) == 0))
+    if (!desc()->text().isEmpty() && (margin()->text().isEmpty() || core::number_value(margin()->text()) == 0))
         margin()->set_text(core::convert_measure_text("5mm"));
 }
 
@@ -391,11 +403,14 @@ void split::do_action()
                 parts()->set_cell(r, 0, core::convert_measure_text(text));
         }
     }
-    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
+    run_files(
+        [this](const toolkit::reporter& report, const QStringList& inputs) {
         return write_split(settings(), core::shared_pdf_engine(), report, inputs);
-    }, [](int files, const QString& output) {
+        },
+        [](int files, const QString& output) {
         return files == 1 ? "Split " + output + " file created." : QString::number(files) + " split files created.";
-    }, {.missing_files_fail = true, .summary_needs_last_file = true});
+    },
+        {.missing_files_fail = true, .summary_needs_last_file = true});
 }
 
 // ---- the script record ---------------------------------------------------------------------

@@ -73,8 +73,8 @@ void new_page(engine::pdf_engine& pdf, double width, double height)
 
 /// Places the page so that only the page's area above the margin strip shows: the
 /// text stamped in the strip never lies over content of the input page.
-void place_above_margin(engine::pdf_engine& pdf, engine::template_id t, double x, double y,
-                        double w, double h, double page_width, double page_height, double margin)
+void place_above_margin(engine::pdf_engine& pdf, engine::template_id t, double x, double y, double w, double h,
+                        double page_width, double page_height, double margin)
 {
     pdf.save_state();
     pdf.rectangle(0, margin, page_width, page_height - margin, engine::paint::none);
@@ -97,8 +97,8 @@ struct split_plan {
     QString error;
 };
 
-split_plan plan_split(const split_settings& s, const engine::pdf_engine& pdf, int count,
-                      const page_choice& chosen, const QString& file_name)
+split_plan plan_split(const split_settings& s, const engine::pdf_engine& pdf, int count, const page_choice& chosen,
+                      const QString& file_name)
 {
     split_plan plan;
     auto refuse = [&](int page, const QString& why) {
@@ -176,7 +176,7 @@ QList<double> split_part_sizes(const split_settings& s, double extent)
 }
 
 toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
-                         const QStringList& run_inputs)
+                                  const QStringList& run_inputs)
 {
     const stamp_context context{s, QFileInfo(s.pdf_in).fileName(), core::date_stamp(), s.margin.value_or(0.0)};
     const double o = s.olap.value_or(0.0);
@@ -190,7 +190,8 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
             report.warn("Warning : Split value covers only " + QString::number(covered) + " %");
     }
 
-    return toolkit::write_output(pdf, s.pdf_in, "_split.pdf", run_inputs, [&](engine::pdf_engine& pdf, int count, toolkit::build_result& out) {
+    return toolkit::write_output(pdf, s.pdf_in, "_split.pdf", run_inputs,
+                                 [&](engine::pdf_engine& pdf, int count, toolkit::build_result& out) {
         const page_choice chosen(s.sides == page_set::all, s.pg_no, count);
         if (chosen.refuses(s.pdf_in, out))
             return false;
@@ -209,8 +210,8 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
                 return copy_failed(pdf, out);
             const auto size = toolkit::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
-            place_above_margin(pdf, cover_page, -size.width / 2, m, size.width, size.height,
-                               size.width / 2, size.height + m, m);
+            place_above_margin(pdf, cover_page, -size.width / 2, m, size.width, size.height, size.width / 2,
+                               size.height + m, m);
             stamp(pdf, context, size.width / 2, QString::number(++n) + "(1-2)");
             first = 2;
         }
@@ -277,8 +278,7 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
         if (s.cover) {
             const auto size = toolkit::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
-            place_above_margin(pdf, cover_page, 0, m, size.width, size.height, size.width / 2,
-                               size.height + m, m);
+            place_above_margin(pdf, cover_page, 0, m, size.width, size.height, size.width / 2, size.height + m, m);
             stamp(pdf, context, size.width / 2, QString::number(++n) + " (1-1)");
         }
         report.show_stage("Writing split pdfo.");

@@ -36,6 +36,6 @@ double split_percentage_covered(const std::vector<split_part>& parts);
 /// Writes the split file of s.pdf_in. A "%" list that does not cover 100 % is told
 /// through report.warning; the run goes on.
 toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
-                         const QStringList& run_inputs = {});
+                                  const QStringList& run_inputs = {});
 
 } // namespace pagetools

@@ -25,7 +25,10 @@ const std::vector<ui::control_record>& tile::layout()
         return record(kind::text_field, name, left, top, 60, 22).caption(text).align(align::right).inside(tab);
     };
     auto unit = [&](int index, int left, int top) {
-        return record(kind::label, "unit_label", left, top, 31, 20).member(index).caption("mm").align(align::centre)
+        return record(kind::label, "unit_label", left, top, 31, 20)
+            .member(index)
+            .caption("mm")
+            .align(align::centre)
             .inside(tab);
     };
     static const std::vector<ui::control_record> rows = {
@@ -132,9 +135,11 @@ tile_settings tile::settings() const
 
 void tile::do_action()
 {
-    run_files([this](const toolkit::reporter& report, const QStringList& inputs) {
+    run_files(
+        [this](const toolkit::reporter& report, const QStringList& inputs) {
         return write_tiled(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
-    }, [](int files, const QString& output) {
+        },
+        [](int files, const QString& output) {
         return files == 1 ? "Tiled " + output + " file created." : QString::number(files) + " files tiled.";
     });
 }

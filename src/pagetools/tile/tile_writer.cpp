@@ -234,8 +234,8 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
         if (s.duplex && p % 2 == 0) {
             const toolkit::page_size &front = pages[size_t(p - 1)].size, &back = pages[size_t(p)].size;
             if (front.width != back.width || front.height != back.height || front.rotation != back.rotation) {
-                result.error = QStringLiteral(
-                    "Cannot impose pages with different page sizes. Please use Scale of Resize module to set it right.");
+                result.error = QStringLiteral("Cannot impose pages with different page sizes. Please use Scale of "
+                                              "Resize module to set it right.");
                 return result;
             }
         }

@@ -33,9 +33,9 @@ QString tile_settings_problem(const tile_settings& settings);
 struct tile_sheet {
     double sheet_width = 0, sheet_height = 0;
     double print_width = 0, print_height = 0;
-    double tile_width = 0;            // the print width less the info space
-    double left = 0, bottom = 0;      // the print area's corner on the sheet
-    bool turned = false;              // the sheet lies across
+    double tile_width = 0;       // the print width less the info space
+    double left = 0, bottom = 0; // the print area's corner on the sheet
+    bool turned = false;         // the sheet lies across
     std::int64_t columns = 0, rows = 0;
 };
 

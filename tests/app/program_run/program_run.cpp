@@ -35,7 +35,6 @@ public:
     }
 };
 
-
 } // namespace
 
 int main(int argc, char** argv)

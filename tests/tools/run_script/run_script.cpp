@@ -96,7 +96,6 @@ void watch(toolkit::tool_window& w)
     poll->start(100);
 }
 
-
 int usage()
 {
     std::fprintf(stderr, "usage: run_script [--batch N] [--yes] SCRIPT.sts INPUT...\n");
