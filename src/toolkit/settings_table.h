@@ -64,7 +64,7 @@
 // means "none" and any other text was filled in: a text that does not begin with a
 // number reads 0 there.
 //
-// A row marked `second_reading` reads a control that an earlier row already records,
+// A row marked `reading::second` reads a control that an earlier row already records,
 // into another member (one field read both as a count and as a length, say, the
 // writer choosing by another setting): it is read from the controls and from a record,
 // but never written to a record nor applied to a control a second time.
@@ -147,6 +147,10 @@ template <class S>
 using setting_member = std::variant<bool S::*, int S::*, QString S::*, std::optional<std::int64_t> S::*,
                                     std::optional<double> S::*, choice_member<S>, converted_member<S>>;
 
+/// Whether a row is a control's own reading, or a second reading of a control that an
+/// earlier row records (see above).
+enum class reading { own, second };
+
 template <class S>
 struct setting {
     const char* key;     // the record key
@@ -155,7 +159,7 @@ struct setting {
     setting_member<S> member;
     int index = ui::no_index;    // the member of a set (radio buttons)
     int members = 0;             // flags: how many members the set has (for a record made from settings)
-    bool second_reading = false; // another reading of a control an earlier row records
+    reading read = reading::own; // reading::second: another reading of a control an earlier row records
 };
 
 template <class S>
@@ -280,7 +284,7 @@ script_record record_from_settings(const settings_table<S>& table, const S& s, c
 {
     script_record record;
     for (const setting<S>& row : table)
-        if (!row.second_reading)
+        if (row.read == reading::own)
             std::visit([&](const auto& member) { record.add(row.key, detail::member_text(s, member, row, unit)); },
                        row.member);
     return record;
@@ -293,7 +297,7 @@ script_record record_from_controls(const ui::window& w, const settings_table<S>&
 {
     script_record record;
     for (const setting<S>& row : table) {
-        if (row.second_reading)
+        if (row.read == reading::second)
             continue;
         const detail::value_text v = detail::control_text(w, row.control, row.index, row.kind);
         record.add(row.key, recorded_with_unit(row.kind) ? recorded_length(v.text, unit) : v.text);
@@ -308,7 +312,7 @@ template <class S>
 void add_control_texts(const ui::window& w, const settings_table<S>& table, script_record& record)
 {
     for (const setting<S>& row : table)
-        if (!row.second_reading)
+        if (row.read == reading::own)
             record.add(row.key, detail::control_text(w, row.control, row.index, row.kind).text);
 }
 
@@ -334,7 +338,7 @@ int apply_item(ui::window& w, const settings_table<S>& table, const record_item&
 {
     int applied = 0;
     for (const setting<S>& row : table)
-        if (!row.second_reading && item.key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0) {
+        if (row.read == reading::own && item.key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0) {
             detail::set_control(w, row.control, row.index, row.kind, item.value);
             ++applied;
         }
@@ -358,7 +362,7 @@ template <class S>
 const setting<S>* find_setting(const settings_table<S>& table, const QString& key)
 {
     for (const setting<S>& row : table)
-        if (!row.second_reading && key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0)
+        if (row.read == reading::own && key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0)
             return &row;
     return nullptr;
 }
@@ -369,7 +373,7 @@ QStringList record_keys(const settings_table<S>& table)
 {
     QStringList keys;
     for (const setting<S>& row : table)
-        if (!row.second_reading)
+        if (row.read == reading::own)
             keys << QLatin1String(row.key);
     return keys;
 }

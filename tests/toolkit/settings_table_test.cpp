@@ -171,7 +171,7 @@ const toolkit::settings_table<margin_settings>& margin_table()
     static const toolkit::settings_table<s> table = {
         {"columns", "copies", k::typed_number, &s::columns},
         {"margin", "width", k::typed_length, &s::margin},
-        {"margin", "width", k::count, &s::marks, ui::no_index, 0, true},
+        {"margin", "width", k::count, &s::marks, ui::no_index, 0, toolkit::reading::second},
         {"size", "offset", k::unit_number, &s::size},
     };
     return table;

@@ -26,7 +26,7 @@ void ups::wire()
     // handler of the window is hooked, so filling them runs none.
     // Every field the record holds as a length is one (the signed ones keep their sign).
     for (const toolkit::setting<nup_settings>& row : nup_table()) {
-        if (row.second_reading || !toolkit::recorded_with_unit(row.kind))
+        if (row.read == toolkit::reading::second || !toolkit::recorded_with_unit(row.kind))
             continue;
         if (row.kind == toolkit::setting_kind::signed_length)
             core::measure_n::attach(field(row.control));
