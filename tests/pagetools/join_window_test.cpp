@@ -116,13 +116,15 @@ TEST_F(JoinWindow, RecordsItsStepAndReplaysIt)
     w->g_x()->set_text("2");
     w->bleed_len()->set_text("5");
     core::color_picker::of(w->stroke_color_picker())->set_color("Black");
+    // The gutter fill is recorded too (after the original items), so a replay fills it.
+    core::color_picker::of(w->fill_color_picker())->set_color("Black");
     w->action_button_DropObject({a});
     EXPECT_EQ(core::input_files, QStringList{path("a_joined.pdf")});
     ASSERT_TRUE(core::script_file_out->close());
     const std::string line = "jpages~1,2;3,4|left_right~0|right_left~0|facing~0|cover~0|constant_start~0|"
                              "constant_end~0|template_oe~0|template_oe_f~0|template~0|template_f~0|mpages~|"
                              "hor_ver~1,0,0|g_x~2|g_y~0|bleed~0|cut_marks~5|stroke_color_picker~1|"
-                             "stroke_col~0 0 0 1|";
+                             "stroke_col~0 0 0 1|fill_color_picker~1|fill_col~0 0 0 1|";
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()), "join\r\n" + line + "\r\n");
     const QByteArray recorded = without_file_id(path("a_joined.pdf"));
     ASSERT_FALSE(recorded.isEmpty());
@@ -137,6 +139,7 @@ TEST_F(JoinWindow, RecordsItsStepAndReplaysIt)
     QPointer<pagetools::join> r = open<pagetools::join>();
     EXPECT_EQ(r->jpages()->text(), "1,2;3,4");
     EXPECT_EQ(r->stroke_col()->text(), "0 0 0 1");
+    EXPECT_EQ(r->fill_col()->text(), "0 0 0 1");
     ASSERT_TRUE(wait_until([&] { return r.isNull() || r->is_closed(); }));
     EXPECT_EQ(core::input_files, QStringList{path("a_joined.pdf")});
     EXPECT_TRUE(without_file_id(path("a_joined.pdf")) == recorded) << "the replayed step writes the same file";

@@ -69,6 +69,10 @@ const toolkit::settings_table<join_settings>& join_table()
         {"stroke_color_picker", "stroke_color_picker", k::menu_row, &s::stroke_color_picker},
         {"stroke_col", "stroke_col", k::text,
          toolkit::converted<&s::stroke_col, join_colour_from_text, join_colour_text>()},
+        // The gutter fill, which the run uses: appended after the original items, so
+        // older records still read (the fill then stays as the window opens it).
+        {"fill_color_picker", "fill_color_picker", k::menu_row, &s::fill_color_picker},
+        {"fill_col", "fill_col", k::text, toolkit::converted<&s::fill_col, join_colour_from_text, join_colour_text>()},
     };
     return table;
 }

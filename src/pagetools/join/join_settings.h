@@ -49,7 +49,8 @@ struct join_settings {
     std::optional<double> bleed_len{}; // the mark length and the margin kept for it
     int stroke_color_picker = 0;       // the row of the cut-mark colour menu (0 "None")
     join_colour stroke_col{};          // the cut-mark colour; none: no marks, no margin
-    join_colour fill_col{};            // the gutter fill (not part of the record)
+    int fill_color_picker = 0;         // the fill menu's row
+    join_colour fill_col{};            // the gutter fill
 
     bool operator==(const join_settings&) const = default;
 
