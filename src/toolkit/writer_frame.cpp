@@ -232,9 +232,16 @@ engine::import_id writer_frame::open_input(const QString& input)
     const open_waiter* waiter = current_waiter;
     if (!waiter)
         return pdf_.open_import_file(native(input));
+    std::future<engine::import_id> opening;
     std::atomic<bool> cancel{false};
     pdf_.set_open_cancel(&cancel);
-    auto opening = std::async(std::launch::async, [this, file = native(input)] { return pdf_.open_import_file(file); });
+    try {
+        opening = std::async(std::launch::async, [this, file = native(input)] { return pdf_.open_import_file(file); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the open runs here, as outside a run.
+        pdf_.set_open_cancel(nullptr);
+        return pdf_.open_import_file(native(input));
+    }
     while (opening.wait_for(wait_interval) != std::future_status::ready)
         if (!cancel && waiter->wait_())
             cancel = true;
