@@ -12,12 +12,12 @@ namespace {
 
 using clock = std::chrono::steady_clock;
 
-// A file as qpdf reads it, which stops every read once its deadline has passed. The
-// deadline is set only while a damaged file is repaired.
+// A file as qpdf reads it, which stops every read once its deadline has passed or its
+// cancel flag is set. The deadline is set only while a damaged file is repaired.
 class deadline_source final : public InputSource {
 public:
-    explicit deadline_source(const std::filesystem::path& file)
-        : name_(file.string()), file_(std::make_shared<FileInputSource>(name_.c_str()))
+    deadline_source(const std::filesystem::path& file, const std::atomic<bool>* cancel)
+        : name_(file.string()), file_(std::make_shared<FileInputSource>(name_.c_str())), cancel_(cancel)
     {
     }
 
@@ -28,6 +28,10 @@ public:
     }
     // Whether the deadline passed, also when qpdf caught what was thrown and went on.
     bool expired() const { return expired_; }
+    // Whether the open was cancelled, likewise.
+    bool cancelled() const { return cancelled_; }
+    // The document reads on after its open, when the cancel flag may be gone.
+    void forget_cancel() { cancel_ = nullptr; }
 
     qpdf_offset_t findAndSkipNextEOL() override
     {
@@ -50,6 +54,10 @@ public:
 private:
     void check()
     {
+        if (cancel_ && cancel_->load()) {
+            cancelled_ = true;
+            throw open_cancelled(name_ + ": the open was cancelled");
+        }
         if (deadline_ && clock::now() > *deadline_) {
             expired_ = true;
             throw repair_too_long(name_ + ": the repair takes too long");
@@ -58,8 +66,10 @@ private:
 
     std::string name_;
     std::shared_ptr<FileInputSource> file_;
+    const std::atomic<bool>* cancel_;
     std::optional<clock::time_point> deadline_;
     bool expired_ = false;
+    bool cancelled_ = false;
 };
 
 bool password_refused(const std::exception& e)
@@ -71,10 +81,11 @@ bool password_refused(const std::exception& e)
 } // namespace
 
 std::shared_ptr<QPDF> open_pdf(const std::filesystem::path& file, const char* password,
-                               std::chrono::milliseconds repair_limit, const std::function<void(QPDF&)>& read)
+                               std::chrono::milliseconds repair_limit, const std::function<void(QPDF&)>& read,
+                               const std::atomic<bool>* cancel)
 {
     const auto attempt = [&](bool recover) {
-        auto source = std::make_shared<deadline_source>(file);
+        auto source = std::make_shared<deadline_source>(file, cancel);
         auto pdf = std::make_shared<QPDF>();
         pdf->setSuppressWarnings(true);
         pdf->setAttemptRecovery(recover);
@@ -84,17 +95,22 @@ std::shared_ptr<QPDF> open_pdf(const std::filesystem::path& file, const char* pa
             pdf->processInputSource(source, password);
             read(*pdf);
         } catch (...) {
-            if (!source->expired())
+            if (!source->expired() && !source->cancelled())
                 throw;
         }
+        if (source->cancelled())
+            throw open_cancelled(file.string() + ": the open was cancelled");
         if (source->expired())
             throw repair_too_long(file.string() + ": the repair takes too long");
         source->set_deadline(std::nullopt);
+        source->forget_cancel();
         pdf->setAttemptRecovery(true);
         return pdf;
     };
     try {
         return attempt(false);
+    } catch (const open_cancelled&) {
+        throw;
     } catch (const std::exception& e) {
         if (password_refused(e))
             throw;

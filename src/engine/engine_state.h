@@ -227,6 +227,7 @@ struct engine_state {
     std::vector<std::string> warnings;                             // notes that did not stop the work
     std::error_code write_error;                                   // the system's reason the last file write failed
     std::chrono::milliseconds repair_limit = default_repair_limit; // of a damaged input
+    const std::atomic<bool>* open_cancel = nullptr;                // stops an open in progress
     std::unique_ptr<document_state> doc;
     std::vector<std::unique_ptr<import_file>> imports; // index = import_id; closed = null
     import_id current_import = -1;

@@ -193,6 +193,10 @@ void pdf_engine::set_repair_limit(std::chrono::milliseconds limit)
 {
     state_->repair_limit = limit;
 }
+void pdf_engine::set_open_cancel(const std::atomic<bool>* flag)
+{
+    state_->open_cancel = flag;
+}
 
 std::vector<std::string> pdf_engine::take_warnings()
 {
@@ -229,13 +233,14 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
         f->password = std::string(password);
         bool pages_readable = true;
         // What reads the pages is part of the open: a damaged file may be repaired there.
-        f->pdf = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(), st.repair_limit,
-                                  [&](QPDF& pdf) {
+        const auto read_pages = [&](QPDF& pdf) {
             f->pages = QPDFPageDocumentHelper(pdf).getAllPages();
             pages_readable = std::all_of(f->pages.begin(), f->pages.end(), [](QPDFPageObjectHelper& page) {
                 return page.getAttribute("/MediaBox", false).isRectangle() && readable(page);
             });
-        });
+        };
+        f->pdf = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(), st.repair_limit, read_pages,
+                                  st.open_cancel);
         f->path = file;
         if (f->pages.empty()) {
             st.fail("cannot open " + name + ": the file has no pages");
@@ -252,6 +257,8 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
         return st.current_import;
     } catch (const detail::repair_too_long&) {
         st.fail("cannot open " + name + ": the file is damaged and could not be repaired");
+    } catch (const detail::open_cancelled&) {
+        st.fail("cannot open " + name + ": the open was cancelled");
     } catch (const std::exception& e) {
         st.fail("cannot open " + name + ": " + describe(e));
     } catch (...) {

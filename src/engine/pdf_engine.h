@@ -8,6 +8,7 @@
 #include "engine/raster.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -147,6 +148,9 @@ public:
     // How long open_import_file may spend repairing a damaged file before it refuses it
     // as one that "could not be repaired" (5 s unless set).
     void set_repair_limit(std::chrono::milliseconds limit);
+    // While set, open_import_file gives up ("the open was cancelled") as soon as *flag
+    // turns true, which another thread may do while this one opens; null: never.
+    void set_open_cancel(const std::atomic<bool>* flag);
     // Opens a file and makes it the current import file. password_kind is accepted
     // (user or owner password alike); < 0 on failure.
     import_id open_import_file(const std::filesystem::path& file, int password_kind = 0,

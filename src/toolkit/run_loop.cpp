@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 
+#include "core/file_types.h"
+#include "toolkit/writer_frame.h"
+
 namespace toolkit {
 
 run_loop::run_loop(run_view& view, run_context& context) : view_(view), context_(context)
@@ -24,6 +27,9 @@ run_loop::run_loop(run_view& view, run_context& context) : view_(view), context_
 void run_loop::run(const file_writer& write, const summary_text& summary, run_rules rules)
 {
     since_update_.start();
+    // An input's open may take seconds (a damaged file's repair): it runs off this thread
+    // while the window keeps answering, and the user's cancel stops it.
+    const open_waiter waiting([this] { return poll_cancel(); });
     const QStringList run_inputs = context_.files + context_.protected_files;
     int written = 0;
     bool last_ok = false;
@@ -32,6 +38,20 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
         const QString input = context_.files[i];
         view_.file_started(input);
         view_.show_current_file({});
+        // A name that is not valid UTF-8 reached us with stand-in characters: no path we
+        // can make opens it, and the user is told so rather than the file being missing.
+        if (const QString problem = core::file_name_problem(input); !problem.isEmpty()) {
+            view_.file_failed(input);
+            view_.tell(problem);
+            if (!rules.missing_files_fail) {
+                view_.run_stopped();
+                return;
+            }
+            last_ok = false;
+            if (context_.by_hand())
+                view_.file_done();
+            continue;
+        }
         if (rules.missing_files_fail ? input.isEmpty() : !QFileInfo(input).isFile())
             return;
         if (cancelled_) {

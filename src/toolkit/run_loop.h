@@ -96,7 +96,10 @@ public:
     run_loop& operator=(const run_loop&) = delete;
 
     /// The run over context.files. An entry that ends it (see run_rules) ends it at once,
-    /// with no summary; so does a writer result with stop_run, or a cancel.
+    /// with no summary; so does a writer result with stop_run, or a cancel. An entry whose
+    /// name is not valid UTF-8 is told as such and fails (and ends the run unless missing
+    /// files fail). The writer frames of the run open their inputs off this thread, and a
+    /// cancel stops an open in progress.
     void run(const file_writer& write, const summary_text& summary, run_rules rules = {});
 
     /// Asks the run to stop: the writer gives up at its next page, nothing more is written.

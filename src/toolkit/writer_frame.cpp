@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -50,6 +52,12 @@ void release_temporary(const QString& path)
     const std::lock_guard lock(live_mutex);
     live_temporaries.erase(path);
 }
+
+// The open_waiter of this thread's run, if any.
+thread_local const open_waiter* current_waiter = nullptr;
+
+// How often an open_waiter's wait is called while an input opens.
+constexpr std::chrono::milliseconds wait_interval{33};
 
 constexpr int temporary_id_length = 12;
 
@@ -111,6 +119,16 @@ QString page_limit_error(qint64 pages)
            QStringLiteral(" pages.");
 }
 
+open_waiter::open_waiter(std::function<bool()> wait) : wait_(std::move(wait)), outer_(current_waiter)
+{
+    current_waiter = this;
+}
+
+open_waiter::~open_waiter()
+{
+    current_waiter = outer_;
+}
+
 writer_frame::writer_frame(engine::pdf_engine& pdf, QString input, QString output)
     : pdf_(pdf), input_(std::move(input)), output_(std::move(output))
 {
@@ -145,8 +163,13 @@ int writer_frame::open(const QStringList& run_inputs, QString& error)
     pdf_.set_import_flags(0x0FFFFFFEu | 0x80000000u);
     pdf_.set_global_import_files(true);
     pdf_.set_gstate_flags(0x400, false);
-    const bool opened = pdf_.open_import_file(native(input_)) >= 0;
+    const bool opened = open_input(input_) >= 0;
     input_open_ = opened;
+    if (open_cancelled_) {
+        error.clear();
+        abandon();
+        return 0;
+    }
     const bool no_pages = opened ? pdf_.in_page_count() < 1
                                  : pdf_.last_error().find("has no pages") != std::string::npos;
     if (!opened && !no_pages) {
@@ -201,6 +224,37 @@ void writer_frame::take_engine_warnings()
 {
     for (const std::string& note : pdf_.take_warnings())
         warnings_ << QString::fromStdString(note);
+}
+
+engine::import_id writer_frame::open_input(const QString& input)
+{
+    open_cancelled_ = false;
+    const open_waiter* waiter = current_waiter;
+    if (!waiter)
+        return pdf_.open_import_file(native(input));
+    std::future<engine::import_id> opening;
+    std::atomic<bool> cancel{false};
+    pdf_.set_open_cancel(&cancel);
+    try {
+        opening = std::async(std::launch::async, [this, file = native(input)] { return pdf_.open_import_file(file); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the open runs here, as outside a run.
+        pdf_.set_open_cancel(nullptr);
+        return pdf_.open_import_file(native(input));
+    }
+    while (opening.wait_for(wait_interval) != std::future_status::ready)
+        if (!cancel && waiter->wait_())
+            cancel = true;
+    engine::import_id id = opening.get();
+    pdf_.set_open_cancel(nullptr);
+    if (cancel) {
+        // Cancelled after the worker had read everything: the file is not kept either.
+        if (id >= 0)
+            pdf_.close_import_file(id);
+        open_cancelled_ = true;
+        id = -1;
+    }
+    return id;
 }
 
 void writer_frame::abandon()
@@ -341,7 +395,12 @@ bool writer_frame::open_all(const QStringList& run_inputs, QString& error)
             abandon();
             return false;
         }
-        const engine::import_id id = pdf_.open_import_file(native(input));
+        const engine::import_id id = open_input(input);
+        if (open_cancelled_) {
+            error.clear();
+            abandon();
+            return false;
+        }
         if (id < 0) {
             const std::string why = pdf_.last_error();
             if (why.find("has no pages") != std::string::npos)

@@ -42,6 +42,24 @@ inline constexpr qint64 max_output_pages = 100000;
 /// that refuses it, with the count and the limit.
 QString page_limit_error(qint64 pages);
 
+/// While one lives, the writer frames on its thread open their inputs on a worker thread
+/// (a damaged input's repair may take seconds) and call `wait` about 30 times a second
+/// until the open ends: the window stays responsive, and `wait` returning true (the
+/// user's cancel) stops the open, which then fails as cancelled. The run loop holds one
+/// through a run; the engine is not used by this thread while the worker opens.
+class open_waiter {
+public:
+    explicit open_waiter(std::function<bool()> wait);
+    ~open_waiter();
+    open_waiter(const open_waiter&) = delete;
+    open_waiter& operator=(const open_waiter&) = delete;
+
+private:
+    std::function<bool()> wait_;
+    const open_waiter* outer_;
+    friend class writer_frame;
+};
+
 class writer_frame {
 public:
     writer_frame(engine::pdf_engine& pdf, QString input, QString output);
@@ -66,6 +84,8 @@ public:
 
     const QString& input() const { return input_; }
     const QString& output() const { return output_; }
+    /// The last open ended because the open_waiter's wait asked for it.
+    bool open_cancelled() const { return open_cancelled_; }
 
     // ---- several inputs and outputs ------------------------------------------------
     writer_frame(engine::pdf_engine& pdf, QStringList inputs, QStringList outputs);
@@ -115,6 +135,9 @@ private:
                        const written_step& after_write);
     static bool put_in_place(const QString& temporary, const QString& output, QString& error);
     void take_engine_warnings();
+    // The engine's open_import_file of `input`, on a worker thread while an open_waiter
+    // lives on this one; -1 and open_cancelled_ set when its wait cancelled it.
+    engine::import_id open_input(const QString& input);
 
     engine::pdf_engine& pdf_;
     QString input_;
@@ -122,6 +145,7 @@ private:
     QString temporary_;
     bool open_ = false;
     bool input_open_ = false;
+    bool open_cancelled_ = false;
 
     // Several inputs and outputs.
     QStringList inputs_, outputs_;

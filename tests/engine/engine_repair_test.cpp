@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <ostream>
+#include <thread>
 
 #include "common/test_support.h"
 
@@ -61,11 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
                       repair_case{"OffsetsWrongAndSmall", 3, 10, pdf_damage::object_offsets, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// slow.pdf, whose repair takes seconds, and small.pdf, whose repair is quick.
+void write_slow_and_small(const vexa_test::temp_dir& dir)
+{
+    std::ofstream(dir / "slow.pdf", std::ios::binary) << vexa_test::lined_pdf(50, 20000, pdf_damage::startxref);
+    std::ofstream(dir / "small.pdf", std::ios::binary) << vexa_test::lined_pdf(2, 10, pdf_damage::startxref);
+}
+
 TEST(EngineRepairLimit, ARefusedFileLeavesTheEngineAsItWas)
 {
     vexa_test::temp_dir dir;
-    std::ofstream(dir / "slow.pdf", std::ios::binary) << vexa_test::lined_pdf(50, 20000, pdf_damage::startxref);
-    std::ofstream(dir / "small.pdf", std::ios::binary) << vexa_test::lined_pdf(2, 10, pdf_damage::startxref);
+    write_slow_and_small(dir);
     engine::pdf_engine pdf;
     pdf.set_repair_limit(std::chrono::milliseconds(300));
     EXPECT_LT(pdf.open_import_file(dir / "slow.pdf"), 0);
@@ -73,6 +81,51 @@ TEST(EngineRepairLimit, ARefusedFileLeavesTheEngineAsItWas)
     const int small = pdf.open_import_file(dir / "small.pdf");
     ASSERT_GE(small, 0) << pdf.last_error();
     EXPECT_EQ(pdf.in_page_count(), 2);
+    ASSERT_TRUE(pdf.create_document());
+    EXPECT_EQ(pdf.import_file_pages(), 2) << pdf.last_error();
+    std::string bytes;
+    EXPECT_TRUE(pdf.save_to_memory(bytes)) << pdf.last_error();
+}
+
+// Another thread's cancel stops an open at the file's next read, however long the repair
+// may take; the engine opens the next file as before.
+TEST(EngineOpenCancel, ACancelFromAnotherThreadStopsTheRepair)
+{
+    vexa_test::temp_dir dir;
+    write_slow_and_small(dir);
+    engine::pdf_engine pdf;
+    pdf.set_repair_limit(std::chrono::hours(1));
+    std::atomic<bool> cancel{false};
+    pdf.set_open_cancel(&cancel);
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cancel = true;
+    });
+    const int id = pdf.open_import_file(dir / "slow.pdf");
+    canceller.join();
+    EXPECT_LT(id, 0);
+    EXPECT_EQ(pdf.last_error(), "cannot open " + (dir / "slow.pdf").string() + ": the open was cancelled");
+    EXPECT_LT(pdf.current_import_file(), 0);
+    // The flag still set refuses every open; cleared, the engine opens as before.
+    EXPECT_LT(pdf.open_import_file(dir / "small.pdf"), 0);
+    pdf.set_open_cancel(nullptr);
+    ASSERT_GE(pdf.open_import_file(dir / "small.pdf"), 0) << pdf.last_error();
+    EXPECT_EQ(pdf.in_page_count(), 2);
+}
+
+// A file opened under a cancel flag reads on after the flag is gone (its pages are read
+// when they are written).
+TEST(EngineOpenCancel, AFileOpenedUnderAFlagOutlivesIt)
+{
+    vexa_test::temp_dir dir;
+    std::ofstream(dir / "small.pdf", std::ios::binary) << vexa_test::lined_pdf(2, 10, pdf_damage::none);
+    engine::pdf_engine pdf;
+    {
+        const std::atomic<bool> cancel{false};
+        pdf.set_open_cancel(&cancel);
+        ASSERT_GE(pdf.open_import_file(dir / "small.pdf"), 0) << pdf.last_error();
+        pdf.set_open_cancel(nullptr);
+    }
     ASSERT_TRUE(pdf.create_document());
     EXPECT_EQ(pdf.import_file_pages(), 2) << pdf.last_error();
     std::string bytes;
