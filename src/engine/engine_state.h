@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <optional>
 #include <string>
@@ -200,8 +201,8 @@ struct document_state {
     std::vector<std::shared_ptr<QPDF>> sources; // import files copied from
     std::optional<page_state> page;             // the open page
     std::vector<template_entry> templates;
-    std::map<std::pair<const QPDF*, int>, template_id> template_cache; // (file, page index)
-    std::map<std::array<double, 4>, QPDFObjectHandle> form_boxes;      // shared /BBox arrays
+    std::map<std::tuple<const QPDF*, int, bool>, template_id> template_cache; // (file, page index, whole page)
+    std::map<std::array<double, 4>, QPDFObjectHandle> form_boxes;             // shared /BBox arrays
     std::vector<QPDFObjectHandle> spots;
     std::map<std::string, colorspace_id> spot_names;
     std::vector<QPDFObjectHandle> ext_gstates;

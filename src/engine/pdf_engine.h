@@ -179,9 +179,11 @@ public:
     // ---- templates (pages of the current import file as form XObjects)
     // Box = crop box (media box when the crop box is absent or under 1 pt wide); content is
     // copied as it is. The same (file, page) gives the same id within one output document.
-    template_id import_page(int page);
+    // `whole`: the box is the media box instead, so nothing of the page is cut away (a tool
+    // that keeps pages as they are and sets the crop box on its output page itself).
+    template_id import_page(int page, bool whole = false);
     // import_page turned by the page's own /Rotate, so it shows as a viewer shows the page.
-    template_id import_page_upright(int page);
+    template_id import_page_upright(int page, bool whole = false);
     // A template turned clockwise like /Rotate (multiples of 90); width and height swap at
     // 90 and 270. A new id; no new PDF object.
     template_id rotate_template(template_id t, int degrees);

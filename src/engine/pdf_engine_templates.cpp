@@ -34,9 +34,9 @@ private:
 
 // The box a template shows: the crop box, or the media box when the crop box is missing or
 // under 1 pt wide (a US Letter page when both are missing).
-rect template_box(QPDFPageObjectHelper& page)
+rect template_box(QPDFPageObjectHelper& page, bool whole)
 {
-    auto crop = rect_of(page.getAttribute("/CropBox", false));
+    auto crop = whole ? std::nullopt : rect_of(page.getAttribute("/CropBox", false));
     if (crop && crop->width() >= 1)
         return *crop;
     return rect_of(page.getAttribute("/MediaBox", false)).value_or(rect{0, 0, 612, 792});
@@ -266,7 +266,7 @@ void make_field_appearances(detail::import_file& f)
 
 } // namespace
 
-template_id pdf_engine::import_page(int page)
+template_id pdf_engine::import_page(int page, bool whole)
 {
     auto& st = *state_;
     if (!st.doc) {
@@ -277,14 +277,14 @@ template_id pdf_engine::import_page(int page)
     if (!p)
         return -1;
     auto* f = st.current_import_file();
-    const auto key = std::make_pair(static_cast<const QPDF*>(f->pdf.get()), page - 1);
+    const auto key = std::make_tuple(static_cast<const QPDF*>(f->pdf.get()), page - 1, whole);
     if (auto it = st.doc->template_cache.find(key); it != st.doc->template_cache.end())
         return it->second;
     return guarded(st, "importing page " + std::to_string(page) + " of " + f->path.string(), -1, [&] {
         auto& helper = const_cast<QPDFPageObjectHelper&>(*p);
         make_field_appearances(*f);
         detail::template_entry t;
-        t.box = template_box(helper);
+        t.box = template_box(helper, whole);
         t.form = make_form(*st.doc, *f->pdf, helper, t.box, in_rotation(page));
         t.source = f->pdf;
         t.index = page - 1;
@@ -301,9 +301,9 @@ template_id pdf_engine::import_page(int page)
     });
 }
 
-template_id pdf_engine::import_page_upright(int page)
+template_id pdf_engine::import_page_upright(int page, bool whole)
 {
-    const template_id t = import_page(page);
+    const template_id t = import_page(page, whole);
     if (t < 0)
         return t;
     const int rotation = normalize_quarter_turns(in_rotation(page));

@@ -100,21 +100,44 @@ TEST_F(OpacityWriter, FadesTheChosenPagesAtTheAskedOpacity)
 
 TEST_F(OpacityWriter, PagesKeepTheirShownSizeAndTurn)
 {
-    const QString input = make_pdf(path("turned.pdf"),
-                                   {{.width = 200, .height = 300, .rotate = 90},
-                                    {.width = 200, .height = 300, .rotate = 180},
-                                    {.width = 400, .height = 500, .crop = engine::rect{100, 100, 300, 400}}});
+    const QString input = make_pdf(
+        path("turned.pdf"), {{.width = 200, .height = 300, .rotate = 90},
+                             {.width = 200, .height = 300, .rotate = 180},
+                             {.width = 400, .height = 500, .crop = engine::rect{100, 100, 300, 400}},
+                             {.width = 400, .height = 500, .rotate = 90, .crop = engine::rect{100, 100, 300, 400}}});
     const auto r = pagetools::write_opacity({.stroke_opacity_value = 50, .fill_opacity_value = 50},
                                             core::shared_pdf_engine(), input);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const auto pages = read_pages(r.output);
-    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_EQ(pages.size(), 4u);
     EXPECT_NEAR(pages[0].media_width, 300, 0.01);
     EXPECT_NEAR(pages[0].media_height, 200, 0.01);
-    EXPECT_NEAR(pages[2].media_width, 200, 0.01);
-    EXPECT_NEAR(pages[2].media_height, 300, 0.01);
     for (const page_info& p : pages)
         EXPECT_EQ(p.rotate, 0) << "the turn is in the placed page";
+    // Nothing is cut away: a page keeps its whole media box (turned upright), and its crop
+    // box, turned with it, shows what the input showed; what lies outside it (the bleed)
+    // is still there for the press.
+    EXPECT_NEAR(pages[2].media_width, 400, 0.01);
+    EXPECT_NEAR(pages[2].media_height, 500, 0.01);
+    EXPECT_NEAR(pages[3].media_width, 500, 0.01);
+    EXPECT_NEAR(pages[3].media_height, 400, 0.01);
+    engine::pdf_engine out;
+    ASSERT_GE(out.open_import_file(r.output.toStdU16String()), 0) << out.last_error();
+    const struct {
+        int page;
+        engine::rect crop;
+    } crops[] = {{3, {100, 100, 300, 400}}, {4, {100, 100, 400, 300}}};
+    for (const auto& c : crops) {
+        const auto crop = out.in_box(c.page, engine::box_kind::crop);
+        ASSERT_TRUE(crop) << c.page;
+        EXPECT_NEAR(crop->left, c.crop.left, 0.01) << c.page;
+        EXPECT_NEAR(crop->bottom, c.crop.bottom, 0.01) << c.page;
+        EXPECT_NEAR(crop->right, c.crop.right, 0.01) << c.page;
+        EXPECT_NEAR(crop->top, c.crop.top, 0.01) << c.page;
+    }
+    // The turned page with a crop box shows its mark where a viewer showed it: upper left.
+    EXPECT_TRUE(near(colour_at(render(r.output, 4), 0.1, 0.1), 255, 128, 128));
+    EXPECT_TRUE(is_white(colour_at(render(r.output, 4), 0.9, 0.9)));
     // Turned a quarter the mark shows at the upper left; turned half, at the upper right.
     EXPECT_TRUE(near(colour_at(render(r.output, 1), 0.05, 0.05), 255, 128, 128));
     EXPECT_TRUE(near(colour_at(render(r.output, 2), 0.95, 0.05), 255, 128, 128));

@@ -25,6 +25,43 @@ int begin_shown_page(engine::pdf_engine& pdf, int page, toolkit::page_size& show
     return t;
 }
 
+int begin_whole_page(engine::pdf_engine& pdf, int page, toolkit::page_size& shown)
+{
+    const engine::template_id t = pdf.import_page_upright(page, true);
+    if (t < 0)
+        return t;
+    const auto media = pdf.in_box(page, engine::box_kind::media);
+    const auto crop = pdf.in_box(page, engine::box_kind::crop);
+    const engine::rect m = media.value_or(engine::rect{0, 0, 612, 792});
+    shown.rotation = toolkit::normalised_rotation(pdf.in_rotation(page));
+    const bool quarter = shown.rotation == 90 || shown.rotation == 270;
+    shown.width = quarter ? m.height() : m.width();
+    shown.height = quarter ? m.width() : m.height();
+    pdf.append_page();
+    pdf.set_page_width(shown.width);
+    pdf.set_page_height(shown.height);
+    const bool whole_shown = crop && crop->left == m.left && crop->bottom == m.bottom && crop->right == m.right &&
+                             crop->top == m.top;
+    if (crop && crop->width() >= 1 && !whole_shown) {
+        // A point (x, y) of the input page, placed upright with the media box's corner at
+        // the origin, lands at: 0: (x - x0, y - y0); 90: (y - y0, x1 - x);
+        // 180: (x1 - x, y1 - y); 270: (y1 - y, x - x0).
+        const auto turned = [&](double x, double y) -> std::pair<double, double> {
+            switch (shown.rotation) {
+            case 90: return {y - m.bottom, m.right - x};
+            case 180: return {m.right - x, m.top - y};
+            case 270: return {m.top - y, x - m.left};
+            default: return {x - m.left, y - m.bottom};
+            }
+        };
+        const auto [ax, ay] = turned(crop->left, crop->bottom);
+        const auto [bx, by] = turned(crop->right, crop->top);
+        pdf.set_page_box(engine::box_kind::crop,
+                         {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)});
+    }
+    return t;
+}
+
 page_choice::page_choice(bool all_pages, const QString& page_list, int pages)
     : all_(all_pages), typed_(page_list), pages_(pages),
       list_(all_pages ? QString() : core::page_list_pages(page_list, pages))

@@ -21,6 +21,12 @@ bool copy_failed(const engine::pdf_engine& pdf, toolkit::build_result& out);
 /// template to place, or < 0 (no page begun) when the page could not be copied.
 int begin_shown_page(engine::pdf_engine& pdf, int page, toolkit::page_size& shown);
 
+/// As begin_shown_page, but nothing of the page is cut away: the output page is the whole
+/// media box (turned upright), and the input's crop box, turned with it, becomes the
+/// output page's crop box, so viewers show what they showed and the press keeps the
+/// bleed. `shown` is the whole page's size.
+int begin_whole_page(engine::pdf_engine& pdf, int page, toolkit::page_size& shown);
+
 /// The page buttons ("sides") of the rotate, opacity and split windows, by member
 /// index; none when a record left no button selected.
 enum class page_set : int { none = -1, odd, even, all, select, landscape, portrait };

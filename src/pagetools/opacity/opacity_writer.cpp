@@ -37,7 +37,7 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
                 return false;
             const bool chosen = chosen_pages(page);
             toolkit::page_size shown;
-            const engine::template_id t = begin_shown_page(pdf, page, shown);
+            const engine::template_id t = begin_whole_page(pdf, page, shown);
             if (t < 0)
                 return copy_failed(pdf, out);
             if (chosen) {
