@@ -1,6 +1,6 @@
 // The Combine PDF tool's writers: which input page sits where in the output, the blank
-// pages that fill each file up, the question before pages repeat, and the refusals that
-// leave no output behind.
+// pages that fill each file up, the question before pages repeat, inserting and replacing
+// pages, and the refusals that leave no output behind.
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -206,6 +206,73 @@ TEST_F(CombineWriter, CancelledMidwayLeavesNoOutput)
         EXPECT_FALSE(QFile::exists(path("a_Combined.pdf")));
         EXPECT_TRUE(leftovers().isEmpty());
     }
+}
+
+TEST_F(CombineWriter, InsertsOrReplacesPagesOfTheFirstFile)
+{
+    struct test_case {
+        const char* name;
+        bool insert;
+        QString field;
+        std::vector<int> expected; // main pages as 1..10, second file pages as -1..-3
+    };
+    const test_case cases[] = {
+        {"after 4", true, "4", {1, 2, 3, 4, -1, -2, -3, 5, 6, 7, 8, 9, 10}},
+        {"after 0", true, "0", {-1, -2, -3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"after nothing", true, "", {-1, -2, -3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"after the last", true, "10", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1, -2, -3}},
+        {"replace 5", false, "5", {1, 2, 3, 4, -1, -2, -3, 6, 7, 8, 9, 10}},
+        {"replace 3-5", false, "3-5", {1, 2, -1, -2, -3, 6, 7, 8, 9, 10}},
+        {"replace 1", false, "1", {-1, -2, -3, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"replace all", false, "1-10", {-1, -2, -3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList files = {make("main.pdf", 10, 100), make("second.pdf", 3, 200), make("more.pdf", 1, 300)};
+        pagetools::combine_settings s;
+        (c.insert ? s.after : s.replace_page) = c.field;
+        engine::pdf_engine pdf;
+        const toolkit::write_result r = c.insert ? pagetools::write_inserted(s, pdf, files)
+                                                 : pagetools::write_replaced(s, pdf, files);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.output, path(c.insert ? "main_Inserted.pdf" : "main_Replaced.pdf"));
+        std::vector<double> expected;
+        for (int page : c.expected)
+            expected.push_back(page > 0 ? 99.0 + page : 199.0 - page);
+        EXPECT_EQ(widths(r.output), expected);
+        EXPECT_TRUE(pagetools_test::qpdf_clean(r.output));
+    }
+}
+
+TEST_F(CombineWriter, RefusesPageNumbersOutsideTheFirstFile)
+{
+    struct test_case {
+        const char* name;
+        bool insert;
+        QString field;
+    };
+    const test_case cases[] = {
+        {"after the end", true, "11"},  {"after a negative page", true, "-2"}, {"replace 0", false, "0"},
+        {"replace nothing", false, ""}, {"a backward range", false, "5-3"},    {"past the end", false, "9-11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList files = {make("main.pdf", 10, 100), make("second.pdf", 3, 200)};
+        pagetools::combine_settings s;
+        (c.insert ? s.after : s.replace_page) = c.field;
+        engine::pdf_engine pdf;
+        const toolkit::write_result r = c.insert ? pagetools::write_inserted(s, pdf, files)
+                                                 : pagetools::write_replaced(s, pdf, files);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "Invalid page numbers.");
+        EXPECT_FALSE(QFile::exists(path("main_Inserted.pdf")));
+        EXPECT_FALSE(QFile::exists(path("main_Replaced.pdf")));
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+    engine::pdf_engine pdf;
+    const toolkit::write_result one = pagetools::write_inserted({}, pdf, {make("main.pdf", 2, 100)});
+    EXPECT_FALSE(one.ok);
+    EXPECT_EQ(one.error, "Two files should be selected.");
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "pagetools/combine/combine_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
+#include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/common/page_choice.h"
 #include "toolkit/page_sizes.h"
@@ -56,6 +58,62 @@ toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringLis
     return result;
 }
 
+// Copies pages `first` to `last` of import file `file`, one output page each.
+bool copy_pages(engine::pdf_engine& pdf, engine::import_id file, int first, int last, int& done,
+                const toolkit::reporter& report, toolkit::build_result& out)
+{
+    pdf.reopen_import_file(file);
+    for (int p = first; p <= last; ++p) {
+        report.show_progress(++done, out.pages);
+        if (toolkit::cancelled(report, out))
+            return false;
+        if (pdf.import_file_page(p) < 0)
+            return copy_failed(pdf, out);
+    }
+    return true;
+}
+
+// The second file after page `before` of the first, whose pages go on from `resume`;
+// the page numbers are read from `field` once the first file's count is known.
+toolkit::write_result insert_or_replace(bool insert, const QString& field, engine::pdf_engine& pdf,
+                                        const QStringList& files, const toolkit::reporter& report,
+                                        const QStringList& run_inputs)
+{
+    if (files.size() < 2) {
+        toolkit::write_result refused;
+        refused.error = "Two files should be selected.";
+        return refused;
+    }
+    int before = 0, resume = 1;
+    const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, toolkit::build_result& out) {
+        const int total = frame.input_pages(0);
+        // "after 4": pages 1-4, the second file, 5 on. "5": 1-4, the second file, 6 on;
+        // "3-5": 1-2, the second file, 6 on. Numbers outside the first file are refused
+        // rather than copied as pages that do not exist.
+        // An insert reads the whole field (a sign included); a replace reads "a" or "a-b".
+        const double first = std::trunc(core::number_value(insert ? field : field.section('-', 0, 0)));
+        const double last = !insert && field.contains('-') ? std::trunc(core::number_value(field.section('-', 1, 1)))
+                                                           : first;
+        const bool valid = insert ? first >= 0 && first <= total : first >= 1 && last >= first && last <= total;
+        if (!valid) {
+            out.error = "Invalid page numbers.";
+            return false;
+        }
+        before = insert ? int(first) : int(first) - 1;
+        resume = int(last) + 1;
+        out.pages = before + frame.input_pages(1) + (total - resume + 1);
+        return true;
+    };
+    const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, toolkit::build_result& out) {
+        int done = 0;
+        return copy_pages(pdf, frame.input_file(0), 1, before, done, report, out) &&
+               copy_pages(pdf, frame.input_file(1), 1, frame.input_pages(1), done, report, out) &&
+               copy_pages(pdf, frame.input_file(0), resume, frame.input_pages(0), done, report, out);
+    };
+    return write_one_output(pdf, files.mid(0, 2), insert ? inserted_suffix : replaced_suffix,
+                            insert ? "Inserting PDFs" : "Replacing PDFs", report, run_inputs, plan, build);
+}
+
 } // namespace
 
 toolkit::write_result write_combined(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
@@ -71,15 +129,9 @@ toolkit::write_result write_combined(const combine_settings& s, engine::pdf_engi
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, toolkit::build_result& out) {
         int done = 0;
         for (int k = 0; k < files.size(); ++k) {
-            pdf.reopen_import_file(frame.input_file(k));
             const int n = frame.input_pages(k);
-            for (int p = 1; p <= n; ++p) {
-                report.show_progress(++done, out.pages);
-                if (toolkit::cancelled(report, out))
-                    return false;
-                if (pdf.import_file_page(p) < 0)
-                    return copy_failed(pdf, out);
-            }
+            if (!copy_pages(pdf, frame.input_file(k), 1, n, done, report, out))
+                return false;
             // The blanks take the shown size of the file's last page, not the next file's.
             if (const int blanks = fill_up_blanks(s, n); blanks > 0) {
                 const toolkit::page_size size = toolkit::read_page_size(pdf, n);
@@ -114,18 +166,27 @@ toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringLi
         int done = 0;
         for (int pass = 0; pass < passes; ++pass) {
             for (int k = 0; k < files.size(); ++k) {
-                report.show_progress(++done, out.pages);
-                if (toolkit::cancelled(report, out))
-                    return false;
                 // A file that has run out starts again at its first page.
-                pdf.reopen_import_file(frame.input_file(k));
-                if (pdf.import_file_page(pass % frame.input_pages(k) + 1) < 0)
-                    return copy_failed(pdf, out);
+                const int page = pass % frame.input_pages(k) + 1;
+                if (!copy_pages(pdf, frame.input_file(k), page, page, done, report, out))
+                    return false;
             }
         }
         return true;
     };
     return write_one_output(pdf, files, combined_suffix, "Combining PDFs", report, run_inputs, plan, build);
+}
+
+toolkit::write_result write_inserted(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                                     const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    return insert_or_replace(true, s.after, pdf, files, report, run_inputs);
+}
+
+toolkit::write_result write_replaced(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                                     const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    return insert_or_replace(false, s.replace_page, pdf, files, report, run_inputs);
 }
 
 } // namespace pagetools
