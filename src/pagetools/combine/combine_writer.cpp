@@ -1,0 +1,192 @@
+#include "pagetools/combine/combine_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "core/text_helpers.h"
+#include "engine/pdf_engine.h"
+#include "pagetools/common/page_choice.h"
+#include "toolkit/page_sizes.h"
+#include "toolkit/writer_frame.h"
+
+namespace pagetools {
+
+namespace {
+
+// What a combine writer does between opening its inputs and writing its one output:
+// `plan` sets the page count the output will have (or refuses, with out.error set),
+// before any output exists; `build` adds the pages.
+using frame_step = std::function<bool(engine::pdf_engine&, const toolkit::writer_frame&, toolkit::build_result&)>;
+
+toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringList& files, const QString& suffix,
+                                       const QString& caption, const toolkit::reporter& report,
+                                       const QStringList& run_inputs, const frame_step& plan, const frame_step& build)
+{
+    toolkit::write_result result;
+    if (files.isEmpty()) {
+        result.error = "No PDF files to combine.";
+        return result;
+    }
+    result.output = toolkit::output_file_name(files.first(), suffix);
+    report.show_stage("Reading PDF");
+    toolkit::writer_frame frame(pdf, files, {result.output});
+    toolkit::build_result out;
+    QString error;
+    const auto failed = [&](const QString& why) {
+        result.error = why;
+        result.stop_run = out.stop_run;
+        result.cancelled = out.cancelled || frame.open_cancelled();
+        return result;
+    };
+    if (!frame.open_all(run_inputs, error))
+        return failed(error);
+    if (!plan(pdf, frame, out))
+        return failed(out.error);
+    if (const QString limit = toolkit::page_limit_error(out.pages); !limit.isEmpty())
+        return failed(limit);
+    if (!frame.begin_output(0, error))
+        return failed(error);
+    report.show_stage(caption);
+    const int planned = out.pages;
+    if (!build(pdf, frame, out))
+        return failed(out.error);
+    if (!frame.end_output(0, planned, error) || !frame.commit(error))
+        return failed(error);
+    result.ok = true;
+    result.warnings = frame.warnings();
+    return result;
+}
+
+// Copies pages `first` to `last` of import file `file`, one output page each.
+bool copy_pages(engine::pdf_engine& pdf, engine::import_id file, int first, int last, int& done,
+                const toolkit::reporter& report, toolkit::build_result& out)
+{
+    pdf.reopen_import_file(file);
+    for (int p = first; p <= last; ++p) {
+        report.show_progress(++done, out.pages);
+        if (toolkit::cancelled(report, out))
+            return false;
+        if (pdf.import_file_page(p) < 0)
+            return copy_failed(pdf, out);
+    }
+    return true;
+}
+
+// The second file after page `before` of the first, whose pages go on from `resume`;
+// the page numbers are read from `field` once the first file's count is known.
+toolkit::write_result insert_or_replace(bool insert, const QString& field, engine::pdf_engine& pdf,
+                                        const QStringList& files, const toolkit::reporter& report,
+                                        const QStringList& run_inputs)
+{
+    if (files.size() < 2) {
+        toolkit::write_result refused;
+        refused.error = "Two files should be selected.";
+        return refused;
+    }
+    int before = 0, resume = 1;
+    const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, toolkit::build_result& out) {
+        const int total = frame.input_pages(0);
+        // "after 4": pages 1-4, the second file, 5 on. "5": 1-4, the second file, 6 on;
+        // "3-5": 1-2, the second file, 6 on. Numbers outside the first file are refused
+        // rather than copied as pages that do not exist.
+        // An insert reads the whole field (a sign included); a replace reads "a" or "a-b".
+        const double first = std::trunc(core::number_value(insert ? field : field.section('-', 0, 0)));
+        const double last = !insert && field.contains('-') ? std::trunc(core::number_value(field.section('-', 1, 1)))
+                                                           : first;
+        const bool valid = insert ? first >= 0 && first <= total : first >= 1 && last >= first && last <= total;
+        if (!valid) {
+            out.error = "Invalid page numbers.";
+            return false;
+        }
+        before = insert ? int(first) : int(first) - 1;
+        resume = int(last) + 1;
+        out.pages = before + frame.input_pages(1) + (total - resume + 1);
+        return true;
+    };
+    const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, toolkit::build_result& out) {
+        int done = 0;
+        return copy_pages(pdf, frame.input_file(0), 1, before, done, report, out) &&
+               copy_pages(pdf, frame.input_file(1), 1, frame.input_pages(1), done, report, out) &&
+               copy_pages(pdf, frame.input_file(0), resume, frame.input_pages(0), done, report, out);
+    };
+    return write_one_output(pdf, files.mid(0, 2), insert ? inserted_suffix : replaced_suffix,
+                            insert ? "Inserting PDFs" : "Replacing PDFs", report, run_inputs, plan, build);
+}
+
+} // namespace
+
+toolkit::write_result write_combined(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                                     const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, toolkit::build_result& out) {
+        qint64 pages = 0;
+        for (int k = 0; k < files.size(); ++k)
+            pages += frame.input_pages(k) + fill_up_blanks(s, frame.input_pages(k));
+        out.pages = static_cast<int>(std::min<qint64>(pages, toolkit::max_output_pages + 1));
+        return true;
+    };
+    const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, toolkit::build_result& out) {
+        int done = 0;
+        for (int k = 0; k < files.size(); ++k) {
+            const int n = frame.input_pages(k);
+            if (!copy_pages(pdf, frame.input_file(k), 1, n, done, report, out))
+                return false;
+            // The blanks take the shown size of the file's last page, not the next file's.
+            if (const int blanks = fill_up_blanks(s, n); blanks > 0) {
+                const toolkit::page_size size = toolkit::read_page_size(pdf, n);
+                if (pdf.append_blank_pages(blanks, {0, 0, size.width, size.height}) < 0)
+                    return copy_failed(pdf, out);
+                done += blanks;
+            }
+        }
+        return true;
+    };
+    return write_one_output(pdf, files, combined_suffix, "Combining PDFs", report, run_inputs, plan, build);
+}
+
+toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringList& files,
+                                        const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    int passes = 0;
+    const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, toolkit::build_result& out) {
+        for (int k = 0; k < files.size(); ++k)
+            passes = std::max(passes, frame.input_pages(k));
+        // Asked once for every file whose count differs from the first file's, until a No.
+        for (int k = 1; k < files.size(); ++k) {
+            if (frame.input_pages(k) != frame.input_pages(0) && !report.ask("Uneven page count. Repeat pages ?")) {
+                out.error = "Unable to interleave PDFs";
+                return false;
+            }
+        }
+        out.pages = static_cast<int>(std::min<qint64>(qint64(passes) * files.size(), toolkit::max_output_pages + 1));
+        return true;
+    };
+    const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, toolkit::build_result& out) {
+        int done = 0;
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int k = 0; k < files.size(); ++k) {
+                // A file that has run out starts again at its first page.
+                const int page = pass % frame.input_pages(k) + 1;
+                if (!copy_pages(pdf, frame.input_file(k), page, page, done, report, out))
+                    return false;
+            }
+        }
+        return true;
+    };
+    return write_one_output(pdf, files, combined_suffix, "Combining PDFs", report, run_inputs, plan, build);
+}
+
+toolkit::write_result write_inserted(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                                     const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    return insert_or_replace(true, s.after, pdf, files, report, run_inputs);
+}
+
+toolkit::write_result write_replaced(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                                     const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    return insert_or_replace(false, s.replace_page, pdf, files, report, run_inputs);
+}
+
+} // namespace pagetools
