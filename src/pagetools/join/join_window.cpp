@@ -244,8 +244,6 @@ join_settings join::settings() const
 {
     join_settings s;
     toolkit::read_controls(*this, join_table(), s, core::pref_unit);
-    // The fill is not part of the record: a replayed step fills as the window opens.
-    s.fill_col = join_colour_from_text(fill_col()->text());
     return s;
 }
 

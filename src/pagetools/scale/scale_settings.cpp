@@ -1,8 +1,7 @@
 #include "pagetools/scale/scale_settings.h"
 
-#include <QStringList>
 
-#include "core/text_helpers.h"
+#include "imposition/common/text_values.h"
 
 namespace pagetools {
 
@@ -23,11 +22,8 @@ border_colour border_colour_from_text(const QString& text)
     border_colour colour;
     colour.text = text;
     colour.random = text.compare("Random", Qt::CaseInsensitive) == 0;
-    if (!colour.random) {
-        const QStringList fields = text.split(' ', Qt::SkipEmptyParts);
-        for (int i = 0; i < 4 && i < fields.size(); ++i)
-            colour.cmyk[std::size_t(i)] = core::number_value(fields[i]);
-    }
+    if (!colour.random)
+        colour.cmyk = imposition::cmyk_from_text(text);
     return colour;
 }
 
