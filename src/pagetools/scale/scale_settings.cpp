@@ -1,6 +1,5 @@
 #include "pagetools/scale/scale_settings.h"
 
-
 #include "imposition/common/text_values.h"
 
 namespace pagetools {
