@@ -2,6 +2,7 @@
 
 #include "pdftools/analysis_window.h"
 #include "pdftools/page_info_window.h"
+#include "pdftools/pdf_view_window.h"
 #include "toolkit/tool_registry.h"
 
 namespace pdftools {
@@ -10,6 +11,7 @@ void register_pdftools_tools()
 {
     toolkit::register_tool({"pdf_analyzer", "ANALYZE PDF", [] { return pdf_analyzer_instance(); }});
     toolkit::register_tool({"pdf_info", "PDF INFO", [] { return pdf_info_instance(); }});
+    toolkit::register_tool({"pdf_view", "PDF VIEW", [] { return pdf_view_instance(); }});
 }
 
 } // namespace pdftools

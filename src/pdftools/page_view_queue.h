@@ -1,0 +1,85 @@
+#pragma once
+// Page pictures for the viewer, rendered on a worker thread of their own.
+//
+// The window asks for the page it shows; that page is rendered first, then its
+// neighbours (the pages the user most likely turns to next), each into a small
+// cache. A newer request drops the pages still waiting, so paging quickly
+// through a long file renders only the page the user stops at. The worker has
+// its own renderer (one MuPDF context per thread); the window's thread only
+// posts requests and receives finished pictures.
+#include <QImage>
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace pdftools {
+
+/// A rendered page as the viewer shows it.
+struct page_picture {
+    int page = 0;             // from 1
+    double requested_dpi = 0; // the resolution asked for
+    double dpi = 0;           // the resolution of `image` (lower when the pixel cap applied)
+    QImage image;             // RGB; null when rendering failed
+    QString error;            // why `image` is null
+    bool capped() const { return dpi < requested_dpi; }
+};
+
+/// The largest picture the viewer renders, in pixels: a page that would be larger at
+/// the typed resolution is rendered at the resolution that fits.
+inline constexpr double view_pixel_cap = 50e6;
+
+/// The resolution at which a page of `width` x `height` points stays within `cap` pixels.
+double capped_dpi(double width, double height, double dpi, double cap = view_pixel_cap);
+
+class page_view_queue {
+public:
+    /// Called on the worker thread with each picture the window asked to be shown
+    /// (not with the neighbours rendered ahead); it must hand the picture over to the
+    /// window's thread and return.
+    using ready_fn = std::function<void(const page_picture&)>;
+
+    explicit page_view_queue(ready_fn ready, std::size_t cache_pages = 5);
+    ~page_view_queue(); // stops the worker and waits for it
+    page_view_queue(const page_view_queue&) = delete;
+    page_view_queue& operator=(const page_view_queue&) = delete;
+
+    /// The file whose pages are asked for next; drops the cache and the waiting pages.
+    void set_file(const std::filesystem::path& pdf, int page_count);
+    /// Asks for `page` at `dpi` to be shown. When it is cached it is returned at once
+    /// and `ready` is not called for it; otherwise ready() follows from the worker.
+    /// The neighbours of the page are rendered after it, ahead of need.
+    std::optional<page_picture> show(int page, double dpi);
+    /// Pages rendered so far by the worker (the count, for tests and the benchmark).
+    int rendered_pages() const;
+
+private:
+    struct job {
+        int page = 0;
+        double dpi = 0;
+        bool shown = false; // the window waits for it
+    };
+    void work();
+    bool cached_locked(int page, double dpi, page_picture* out);
+    void keep_locked(const page_picture& picture);
+
+    ready_fn ready_;
+    std::size_t cache_pages_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<job> jobs_;
+    std::list<page_picture> cache_; // most recently used first
+    std::filesystem::path file_;
+    int page_count_ = 0;
+    int generation_ = 0; // changes with the file: a picture of an older file is dropped
+    int rendered_ = 0;
+    bool stop_ = false;
+    std::thread worker_;
+};
+
+} // namespace pdftools

@@ -1,0 +1,692 @@
+// The viewer's measuring: points, distances and angles on the page, white and coloured
+// space, successive parts, the colour pick, and the per-page margin table with its file.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <cmath>
+
+#include "core/file_types.h"
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "core/units.h"
+#include "pdftools/pdf_view_window.h"
+#include "pdftools/view_measure.h"
+
+namespace pdftools {
+
+namespace {
+
+enum mode { one_point, centre, distance, ang_dist, angle, white_space, color_space, margins };
+
+double value_of(const ui::text_field* field)
+{
+    return core::number_value(field->text());
+}
+
+QString two_decimals(double v)
+{
+    return core::fixed_decimal_text(v, 2);
+}
+
+// A length typed or shown in the preferred unit, as the margin table keeps it: points to
+// two decimals, sign dropped.
+double table_points(double unit_value)
+{
+    return core::number_value(core::to_points_text(unit_value));
+}
+
+QList<double>* margin_list(int side)
+{
+    static QList<double>* const lists[] = {&core::view_margins_1, &core::view_margins_2, &core::view_margins_3,
+                                           &core::view_margins_4};
+    return lists[side];
+}
+
+const QString select_pdf = "Please select PDF file.";
+
+// A pixel count of a picture rendered at `dpi`, as the fields show it.
+QString unit_text_at(double pixels, double dpi)
+{
+    return two_decimals(pixels_to_unit(pixels, dpi));
+}
+
+} // namespace
+
+// ---- the point panel ----------------------------------------------------------------------
+
+void pdf_view::clear_points()
+{
+    for (int i = 1; i <= 3; ++i) {
+        px(i)->set_text({});
+        py(i)->set_text({});
+    }
+}
+
+void pdf_view::set_point_color()
+{
+    const QColor black(0, 0, 0), grey(0xA0, 0xA0, 0xA0);
+    const bool both = measure_mode()->list_index() == color_space;
+    p1_label()->set_text_color(both || c_point_ == 1 ? black : grey);
+    p2_label()->set_text_color(both || c_point_ != 1 ? black : grey);
+}
+
+bool pdf_view::p1_label_MouseDown()
+{
+    clear_points();
+    if (!successive()->value()) {
+        c_point_ = 1;
+    } else {
+        for (int i = 1; i <= 3; ++i) {
+            px(i)->set_text("0");
+            py(i)->set_text("0");
+        }
+        c_point_ = 2;
+    }
+    set_point_color();
+    return false;
+}
+
+bool pdf_view::p2_label_MouseDown()
+{
+    if (measure_mode()->list_index() > 0) {
+        c_point_ = 2;
+        set_point_color();
+    }
+    return false;
+}
+
+bool pdf_view::Label6_MouseDown()
+{
+    const double x = value_of(px(3)), y = value_of(py(3));
+    ui::message("Aerial Distance : " + two_decimals(std::sqrt(x * x + y * y)));
+    return false;
+}
+
+void pdf_view::clear_button_Action()
+{
+    clear_points();
+}
+
+// ---- a press on the page ---------------------------------------------------------------------
+
+pdf_view::edge_distances pdf_view::distances(double x, double y) const
+{
+    // The part of the picture shown, as the paint draws it (also before the first paint).
+    const double pw = pdf_page_.width() / z_value_, ph = pdf_page_.height() / z_value_;
+    const double left = pc_x_ - pw / 2, top = pc_y_ - ph / 2;
+    const double cw = pdf_canvas()->width(), ch = pdf_canvas()->height();
+    const double along_x = cw > 0 ? x / cw * pw : 0;
+    const double along_y = ch > 0 ? y / ch * ph : 0;
+    return {left + along_x, (pdf_page_.width() - left) - along_x, top + along_y, (pdf_page_.height() - top) - along_y};
+}
+
+QString pdf_view::unit_text(double pixels) const
+{
+    return two_decimals(pixels_to_unit(pixels, picture_dpi_));
+}
+
+void pdf_view::write_point(int which, const edge_distances& d, bool from_right, bool from_bottom)
+{
+    px(which)->set_text(unit_text(from_right ? d.right : d.left));
+    py(which)->set_text(unit_text(from_bottom ? d.bottom : d.top));
+}
+
+void pdf_view::pick_color(const edge_distances& d)
+{
+    // The pixel under the press itself, whatever corner the fields count from.
+    const int column = std::clamp(static_cast<int>(d.left), 0, pdf_page_.width() - 1);
+    const int row = std::clamp(static_cast<int>(d.top), 0, pdf_page_.height() - 1);
+    const QColor colour = pdf_page_.pixelColor(column, row);
+    copied_color()->set_fill(colour);
+    core::copied_color = copied_color()->fill();
+}
+
+void pdf_view::two_point_results(int m)
+{
+    const double x1 = value_of(px(1)), y1 = value_of(py(1)), x2 = value_of(px(2)), y2 = value_of(py(2));
+    const double dx = std::abs(x1 - x2), dy = std::abs(y1 - y2);
+    switch (m) {
+    case one_point:
+        px(3)->set_text(px(1)->text());
+        py(3)->set_text(py(1)->text());
+        break;
+    case centre:
+        px(3)->set_text(two_decimals((x2 + x1) / 2));
+        py(3)->set_text(two_decimals((y2 + y1) / 2));
+        break;
+    case distance:
+        px(3)->set_text(two_decimals(dx));
+        py(3)->set_text(two_decimals(dy));
+        break;
+    case ang_dist:
+        px(3)->set_text(two_decimals(std::sqrt(dx * dx + dy * dy)));
+        py(3)->set_text({});
+        break;
+    case angle: {
+        const QString a = QString::number(angle_between(x1, y1, x2, y2), 'f', 1);
+        px(3)->set_text(a.rightJustified(5, '0'));
+        py(3)->set_text(two_decimals(std::sqrt(dx * dx + dy * dy)));
+        break;
+    }
+    default: break;
+    }
+}
+
+void pdf_view::flip_sign()
+{
+    if (ssign()->text() == "+-" || ssign()->text() == "-+")
+        splitsign_ = splitsign_ == "-" ? QString() : QString("-");
+}
+
+void pdf_view::record_part()
+{
+    lastpart_x_ -= value_of(px(3));
+    lastpart_y_ -= value_of(py(3));
+    px(3)->set_text(splitsign_ + px(3)->text());
+    py(3)->set_text(splitsign_ + py(3)->text());
+    core::measured_parts_1.append(value_of(px(3)));
+    core::measured_parts_2.append(value_of(py(3)));
+    flip_sign();
+}
+
+bool pdf_view::pdf_canvas_MouseDown(int x, int y)
+{
+    if (pdf_page_.isNull())
+        return false;
+    const int cw = pdf_canvas()->width(), ch = pdf_canvas()->height();
+    if (snap_edge()->value()) {
+        const int snapm = 5;
+        x = x < snapm ? 0 : x > cw - snapm ? cw : x;
+        y = y < snapm ? 0 : y > ch - snapm ? ch : y;
+    }
+    const int m = measure_mode()->list_index();
+    if (m == margins) {
+        c_point_ = 1;
+        set_point_color();
+        px(2)->set_text({});
+        py(2)->set_text({});
+    }
+    const edge_distances d = distances(x, y);
+    const int corner = anchor()->list_index();
+    const bool from_right = corner == 1 || corner == 3;
+    const bool from_bottom = corner == 2 || corner == 3;
+    if (c_point_ == 1) {
+        if (m == margins) {
+            write_point(1, d, false, false);
+            const QPoint o = pdf_canvas()->mapTo(frame(), QPoint(0, 0));
+            o_x_ = prev_x_ = o.x() + x;
+            o_y_ = prev_y_ = o.y() + y;
+            drect_width_ = drect_height_ = 0;
+            c_point_ = 2;
+            set_point_color();
+            return true;
+        }
+        write_point(1, d, from_right, from_bottom);
+        if (copy_color()->value())
+            pick_color(d);
+        if (m == white_space || m == color_space) {
+            const int column = std::clamp(static_cast<int>(d.left), 0, pdf_page_.width() - 1);
+            const int row = std::clamp(static_cast<int>(d.top), 0, pdf_page_.height() - 1);
+            const QSize band = m == white_space ? band_of_colour(pdf_page_, column, row, copied_color()->fill().rgb())
+                                                : inked_block(pdf_page_, column, row);
+            px(3)->set_text(unit_text(band.width()));
+            py(3)->set_text(unit_text(band.height()));
+        }
+        if (m >= centre && m <= angle) {
+            c_point_ = 2;
+            set_point_color();
+        }
+    } else {
+        if (successive()->value()) {
+            px(1)->set_text(px(2)->text());
+            py(1)->set_text(py(2)->text());
+        }
+        if (corner == 0 && (m == white_space || m == color_space))
+            write_point(2, d, true, true);
+        else
+            write_point(2, d, from_right, from_bottom);
+    }
+    if (m != white_space && m != color_space)
+        two_point_results(m);
+    if (successive()->value())
+        record_part();
+    return false;
+}
+
+void pdf_view::pdf_canvas_MouseDrag(int x, int y)
+{
+    const QPoint o = pdf_canvas()->mapTo(frame(), QPoint(0, 0));
+    x = std::clamp(x, 0, pdf_canvas()->width()) + o.x();
+    y = std::clamp(y, 0, pdf_canvas()->height()) + o.y();
+    drect_width_ += x - prev_x_;
+    drect_height_ += y - prev_y_;
+    prev_x_ = x;
+    prev_y_ = y;
+    pdf_canvas()->refresh();
+}
+
+void pdf_view::pdf_canvas_MouseUp(int x, int y)
+{
+    x = std::clamp(x, 0, pdf_canvas()->width());
+    y = std::clamp(y, 0, pdf_canvas()->height());
+    const QPoint o = pdf_canvas()->mapTo(frame(), QPoint(0, 0));
+    o_x_ = o.x();
+    o_y_ = o.y();
+    drect_width_ = drect_height_ = 0;
+    pdf_canvas()->refresh();
+    const edge_distances d = distances(x, y);
+    px(2)->set_text(unit_text(d.right));
+    py(2)->set_text(unit_text(d.bottom));
+    const int row = field_page() - 1;
+    if (row < 0 || row >= core::view_margins_1.size())
+        return; // no row of the table for this page
+    const double values[4] = {value_of(px(1)), value_of(px(2)), value_of(py(1)), value_of(py(2))};
+    for (int side = 0; side < 4; ++side)
+        (*margin_list(side))[row] = table_points(values[side]);
+}
+
+// ---- modes ----------------------------------------------------------------------------------
+
+void pdf_view::measure_mode_Change()
+{
+    clear_points();
+    c_point_ = 1;
+    set_point_color();
+    successive()->set_value(false);
+    successive()->setEnabled(false);
+    ssign()->setEnabled(false);
+    last_part()->setEnabled(false);
+    anchor()->setEnabled(true);
+    p1_label()->set_text("Point 1");
+    p2_label()->set_text("Point 2");
+    Label6()->set_text("Distance");
+    const std::initializer_list<QWidget*> margin_controls = {
+        read_margins(), copy_margins(), clear_margins(), reset_margins(), align_menu(), all_pages(), bounding()};
+    for (QWidget* w : margin_controls)
+        w->setEnabled(false);
+    switch (measure_mode()->list_index()) {
+    case centre:
+    case distance:
+    case ang_dist:
+        for (QWidget* w : std::initializer_list<QWidget*>{successive(), ssign(), last_part()})
+            w->setEnabled(true);
+        break;
+    case angle:
+        Label6()->set_text("Angle & Dist.");
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{all_pages(), copy_margins(), clear_margins(), reset_margins()})
+            w->setEnabled(true);
+        break;
+    case white_space:
+    case color_space: Label6()->set_text("Space X,Y"); break;
+    case margins:
+        p1_label()->set_text("Left & Top");
+        p2_label()->set_text("Right & Bottom");
+        Label6()->set_text("Content");
+        for (QWidget* w : margin_controls)
+            w->setEnabled(true);
+        break;
+    default: break;
+    }
+}
+
+void pdf_view::anchor_Change()
+{
+    clear_points();
+    c_point_ = 1;
+    set_point_color();
+}
+
+void pdf_view::successive_Action()
+{
+    if (successive()->value()) {
+        px(1)->set_text("0");
+        py(1)->set_text("0");
+        c_point_ = 2;
+        set_point_color();
+        core::measured_parts_1.clear();
+        core::measured_parts_2.clear();
+        splitsign_ = ssign()->text() == "-+" ? "-" : "";
+        lastpart_x_ = value_of(px(0));
+        lastpart_y_ = value_of(py(0));
+    } else {
+        clear_points();
+        c_point_ = 1;
+        set_point_color();
+    }
+}
+
+void pdf_view::ssign_Change()
+{
+    if (successive()->value())
+        splitsign_ = ssign()->text() == "-+" ? "-" : "";
+}
+
+void pdf_view::last_part_Action()
+{
+    px(3)->set_text(splitsign_ + two_decimals(lastpart_x_));
+    py(3)->set_text(splitsign_ + two_decimals(lastpart_y_));
+    core::measured_parts_1.append(value_of(px(3)));
+    core::measured_parts_2.append(value_of(py(3)));
+    flip_sign();
+}
+
+// ---- the margin table ------------------------------------------------------------------------
+
+void pdf_view::empty_range_fields()
+{
+    for (int side = 0; side < 4; ++side)
+        min_field(side)->set_text({});
+    for (int side = 0; side < 4; ++side)
+        max_field(side)->set_text({});
+}
+
+QList<QStringList> pdf_view::list_rows() const
+{
+    QList<QStringList> rows;
+    ui::list_box* list = margin_box();
+    for (int r = 0; r < list->row_count(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 7; ++c)
+            cells.append(list->cell(r, c));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+std::pair<int, int> pdf_view::row_range() const
+{
+    // Only rows the table has: a page number outside the document reaches none.
+    const int rows = static_cast<int>(std::min<qsizetype>(core::view_margins_1.size(), margin_box()->row_count()));
+    if (all_pages()->value())
+        return {0, std::min(page_count_, rows) - 1};
+    const int row = field_page() - 1;
+    return row >= 0 && row < rows ? std::pair{row, row} : std::pair{0, -1};
+}
+
+void pdf_view::set_table_row(int row, const double margins[4])
+{
+    for (int side = 0; side < 4; ++side) {
+        (*margin_list(side))[row] = table_points(margins[side]);
+        margin_box()->set_cell(row, side + 1, two_decimals(margins[side]));
+    }
+}
+
+void pdf_view::read_margins_Action()
+{
+    if (!viewing_) {
+        ui::message(select_pdf);
+        return;
+    }
+    measure_mode()->set_list_index(color_space);
+    core::view_file = QString::fromStdString(view_pdf_.string());
+    const bool bounding_margin = bounding()->value();
+    const bool every_page = all_pages()->value() || bounding_margin;
+    const int shown = field_page();
+    const int first = every_page ? 1 : std::clamp(shown, 1, page_count_);
+    const int last = every_page ? page_count_ : first;
+    const double dpi = core::number_value(view_res()->text());
+    if (!(dpi > 0) || dpi > 10000) {
+        ui::message("Please enter a resolution between 1 and 10000.");
+        return;
+    }
+    const std::vector<page_scan> scans = scan_page_margins(view_pdf_, first, last, dpi);
+    QStringList failed;
+    pixel_margins least;
+    double least_dpi = dpi;
+    bool first_scan = true;
+    const QString align = align_menu()->text();
+    for (const page_scan& scan : scans) {
+        const int row = scan.page - 1;
+        if (!scan.error.isEmpty()) {
+            failed.append(QString::number(scan.page));
+            continue;
+        }
+        if (row >= core::view_margins_1.size() || row >= margin_box()->row_count())
+            continue;
+        const pixel_margins& pm = scan.margins;
+        if (bounding_margin) {
+            least.left = first_scan ? pm.left : std::min(least.left, pm.left);
+            least.right = first_scan ? pm.right : std::min(least.right, pm.right);
+            least.top = first_scan ? pm.top : std::min(least.top, pm.top);
+            least.bottom = first_scan ? pm.bottom : std::min(least.bottom, pm.bottom);
+            least_dpi = scan.dpi;
+        }
+        first_scan = false;
+        const double values[4] = {
+            core::number_value(unit_text_at(pm.left, scan.dpi)), core::number_value(unit_text_at(pm.right, scan.dpi)),
+            core::number_value(unit_text_at(pm.top, scan.dpi)), core::number_value(unit_text_at(pm.bottom, scan.dpi))};
+        set_table_row(row, values);
+        margin_box()->set_cell(row, 5, align);
+        core::view_page_align[row] = align;
+        if (scan.page == core::number_value(page_field()->text())) {
+            px(1)->set_text(margin_box()->cell(row, 1));
+            py(1)->set_text(margin_box()->cell(row, 3));
+            px(2)->set_text(margin_box()->cell(row, 2));
+            py(2)->set_text(margin_box()->cell(row, 4));
+            if (!all_pages()->value()) {
+                px(3)->set_text(two_decimals(value_of(px(0)) - value_of(px(1)) - value_of(px(2))));
+                py(3)->set_text(two_decimals(value_of(py(0)) - value_of(py(1)) - value_of(py(2))));
+            }
+        }
+    }
+    if (bounding_margin && !first_scan) {
+        const double values[4] = {core::number_value(unit_text_at(least.left, least_dpi)),
+                                  core::number_value(unit_text_at(least.right, least_dpi)),
+                                  core::number_value(unit_text_at(least.top, least_dpi)),
+                                  core::number_value(unit_text_at(least.bottom, least_dpi))};
+        for (const page_scan& scan : scans)
+            if (scan.error.isEmpty() && scan.page - 1 < core::view_margins_1.size() &&
+                scan.page - 1 < margin_box()->row_count())
+                set_table_row(scan.page - 1, values);
+    }
+    empty_range_fields();
+    if (!failed.isEmpty())
+        ui::message("These pages could not be measured: " + failed.join(", "));
+    ui::message(bounding()->value()    ? QString("Bounding margins saved")
+                : all_pages()->value() ? QString("Margins for all pages saved.")
+                                       : QString("Current page margin saved."));
+}
+
+void pdf_view::copy_margins_Action()
+{
+    if (!viewing_) {
+        ui::message(select_pdf);
+        return;
+    }
+    if (measure_mode()->list_index() == angle) {
+        const int row = field_page() - 1;
+        if (row >= 0 && row < core::view_page_value.size() && row < margin_box()->row_count()) {
+            const double a = stored_angle(value_of(px(1)), value_of(py(1)), value_of(px(2)), value_of(py(2)),
+                                          value_of(px(3)));
+            core::view_page_value[row] = a;
+            margin_box()->set_cell(row, 6, core::fixed_decimal_text(a, 2));
+            core::view_page_align[row] = "ROTATE";
+            margin_box()->set_cell(row, 5, "ROTATE");
+        }
+        c_point_ = 1;
+        set_point_color();
+        clear_points();
+    } else {
+        const bool every = all_pages()->value();
+        if (!ui::ask_yes_no(every ? "Copy current margin to all pages ?" : "Copy current margin to current page ?"))
+            return;
+        const auto [first, last] = row_range();
+        const QString texts[4] = {px(1)->text(), px(2)->text(), py(1)->text(), py(2)->text()};
+        for (int row = first; row <= last; ++row)
+            for (int side = 0; side < 4; ++side) {
+                (*margin_list(side))[row] = table_points(core::number_value(texts[side]));
+                margin_box()->set_cell(row, side + 1, texts[side]);
+            }
+        empty_range_fields();
+        ui::message(every ? "Current Margin copied to all pages" : "Current Margin copied to current pages");
+    }
+    core::view_file = QString::fromStdString(view_pdf_.string());
+}
+
+void pdf_view::clear_margins_Action()
+{
+    const bool angles = measure_mode()->list_index() == angle;
+    const bool every = all_pages()->value();
+    const QString question = angles ? (every ? "Clear angles for all pages ?" : "Clear angles for current page ?")
+                                    : (every ? "Clear margins for all pages ?" : "Clear margins for current page ?");
+    if (!ui::ask_yes_no(question))
+        return;
+    const auto [first, last] = row_range();
+    const QString align = align_menu()->text();
+    const double zero[4] = {0, 0, 0, 0};
+    for (int row = first; row <= last; ++row) {
+        set_table_row(row, zero);
+        for (int side = 1; side <= 4; ++side)
+            margin_box()->set_cell(row, side, "0");
+        core::view_page_align[row] = align;
+        margin_box()->set_cell(row, 5, align);
+        if (angles) {
+            core::view_page_value[row] = 0;
+            margin_box()->set_cell(row, 6, {});
+        }
+    }
+    if (angles) {
+        ui::message(every ? "Angles for all pages cleared" : "Angle for current page cleared");
+        c_point_ = 1;
+        set_point_color();
+        clear_points();
+    } else {
+        empty_range_fields();
+        ui::message(every ? "Margins for all pages cleared" : "Margin for current page cleared");
+    }
+}
+
+void pdf_view::reset_margins_Action()
+{
+    core::view_page_align.clear();
+    for (int side = 0; side < 4; ++side)
+        margin_list(side)->clear();
+    core::view_file.clear();
+    margin_box()->delete_all_rows();
+    empty_range_fields();
+    ui::message("All measurements cleared and reset");
+}
+
+void pdf_view::align_menu_Change()
+{
+    const int row = field_page() - 1;
+    if (margin_box()->row_count() == 0 || row < 0 || row >= margin_box()->row_count())
+        return;
+    margin_box()->set_cell(row, 5, align_menu()->text());
+    if (row < core::view_page_align.size())
+        core::view_page_align[row] = align_menu()->text();
+}
+
+void pdf_view::PushButton1_Action()
+{
+    QList<int> selected;
+    for (int r = 0; r < margin_box()->row_count(); ++r)
+        if (margin_box()->selectionModel()->isRowSelected(r, {}))
+            selected.append(r);
+    if (selected.isEmpty()) {
+        ui::message("No pages selected.");
+        return;
+    }
+    const QString word = selected.size() == 1 ? "page" : "pages";
+    const QString k = QString::number(selected.size());
+    if (!ui::ask_yes_no("Change to " + align_change()->text() + " for " + k + " selected " + word + " ?"))
+        return;
+    for (int r : selected)
+        margin_box()->set_cell(r, 5, align_change()->text());
+    ui::message("Alignment changed for " + k + " " + word);
+}
+
+bool pdf_view::margin_box_CellClick(int row, int column)
+{
+    if (column == 5)
+        margin_box()->set_cell(row, 5, align_change()->text());
+    return false;
+}
+
+void pdf_view::range_field_MouseDown(int side, bool maximum)
+{
+    const QString wanted = (maximum ? max_field(side) : min_field(side))->text();
+    ui::list_box* list = margin_box();
+    list->clearSelection();
+    for (int r = 0; r < list->row_count(); ++r)
+        if (list->cell(r, side + 1) == wanted)
+            list->selectionModel()->select(list->model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void pdf_view::get_range_Action()
+{
+    const margin_range r = range_of(list_rows(), o_e_index_);
+    for (int side = 0; side < 4; ++side) {
+        min_field(side)->set_text(two_decimals(r.minimum[side]));
+        max_field(side)->set_text(two_decimals(r.maximum[side]));
+    }
+}
+
+void pdf_view::o_e_Action(int index)
+{
+    o_e_index_ = index;
+    empty_range_fields();
+}
+
+void pdf_view::save_data_Action()
+{
+    if (core::view_file.isEmpty() || !viewing_) {
+        ui::message(select_pdf);
+        return;
+    }
+    const QString suggested = QFileInfo(core::view_file).completeBaseName() + "_m.txt";
+    const QString chosen = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
+                                          .start_folder = QFileInfo(core::view_file).absolutePath(),
+                                          .default_name = suggested});
+    if (chosen.isEmpty())
+        return;
+    const QString document = QFileInfo(QString::fromStdString(view_pdf_.string())).absoluteFilePath();
+    // Written whole to a temporary file and renamed: a failure keeps the old file.
+    QSaveFile out(chosen);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(margin_file_text(QDir::toNativeSeparators(document), list_rows()).toUtf8()) < 0 || !out.commit())
+        ui::message("The file " + QFileInfo(chosen).fileName() + " could not be written.");
+}
+
+void pdf_view::load_data_Action()
+{
+    if (core::view_file.isEmpty()) {
+        ui::message(select_pdf);
+        return;
+    }
+    core::view_page_align.clear();
+    core::view_page_value.clear();
+    for (int side = 0; side < 4; ++side)
+        margin_list(side)->clear();
+    const QStringList chosen = ui::open_files({.types = core::dialog_types(core::text_file_type().name),
+                                               .start_folder = QFileInfo(core::view_file).absolutePath()});
+    if (chosen.isEmpty())
+        return;
+    QFile in(chosen.first());
+    if (!in.open(QIODevice::ReadOnly)) {
+        ui::message("The file " + QFileInfo(chosen.first()).fileName() + " could not be read.");
+        return;
+    }
+    const margin_file file = read_margin_file_text(QString::fromUtf8(in.readAll()));
+    const QString document = QDir::toNativeSeparators(QFileInfo(core::view_file).absoluteFilePath());
+    if (file.document.compare(document, Qt::CaseInsensitive) != 0) {
+        ui::message("Invalid Details");
+        return;
+    }
+    margin_box()->delete_all_rows();
+    for (int i = 0; i < file.rows.size(); ++i) {
+        const QStringList& cells = file.rows[i];
+        margin_box()->add_row(QStringList{QString::number(i + 1)} + cells.mid(1, 6));
+        for (int side = 0; side < 4; ++side)
+            margin_list(side)->append(table_points(core::number_value(cells[side + 1])));
+        core::view_page_align.append(cells[5]);
+        core::view_page_value.append(core::number_value(cells[6]));
+    }
+}
+
+} // namespace pdftools

@@ -1,0 +1,198 @@
+#pragma once
+// The page viewer "PDF VIEW": one PDF at a time, a page rendered off the window's
+// thread and fitted into the canvas, zoomed and scrolled without rendering again;
+// points, distances, angles, white and coloured space measured on the page in the
+// preferred unit; each page's margins measured into the program-wide margin table
+// (which the resize tool reads) and kept in "<name>_m.txt"; successive parts for the
+// split and scale tools' "Memory"; a colour picked for the CMYK dialog's COPY.
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <memory>
+
+#include "pdftools/page_view_queue.h"
+#include "ui/ui.h"
+
+namespace pdftools {
+
+class pdf_view : public ui::window {
+public:
+    pdf_view();
+    ~pdf_view() override;
+    static const std::vector<ui::control_record>& layout();
+
+    // Controls.
+    ui::push_button* help_button() const { return push_button("help_button"); }
+    ui::label* copyright_label() const { return label("copyright_label"); }
+    ui::tab_panel* TabPanel1() const { return tab_panel("TabPanel1"); }
+    ui::slider* zoom() const { return slider("zoom"); }
+    ui::check_box* live() const { return check_box("live"); }
+    ui::text_field* px(int i) const { return text_field("px_" + QString::number(i)); }
+    ui::text_field* py(int i) const { return text_field("py_" + QString::number(i)); }
+    ui::label* p1_label() const { return label("p1_label"); }
+    ui::label* p2_label() const { return label("p2_label"); }
+    ui::label* Label6() const { return label("Label6"); }
+    ui::push_button* clear_button() const { return push_button("clear_button"); }
+    ui::scroll_bar* hor() const { return scroll_bar("hor"); }
+    ui::scroll_bar* ver() const { return scroll_bar("ver"); }
+    ui::text_field* view_res() const { return text_field("view_res"); }
+    ui::text_field* page_field() const { return text_field("page_field"); }
+    ui::push_button* Prev_button() const { return push_button("Prev_button"); }
+    ui::push_button* first_button() const { return push_button("first_button"); }
+    ui::push_button* next_button() const { return push_button("next_button"); }
+    ui::push_button* last_button() const { return push_button("last_button"); }
+    ui::push_button* go_button() const { return push_button("go_button"); }
+    ui::label* unit_label() const { return label("unit_label"); }
+    ui::canvas* pdf_canvas() const { return canvas("pdf_canvas"); }
+    ui::bevel_button* pdf_view_button() const { return bevel_button("pdf_view_button"); }
+    ui::check_box* successive() const { return check_box("successive"); }
+    ui::popup_menu* measure_mode() const { return popup("measure_mode"); }
+    ui::popup_menu* anchor() const { return popup("anchor"); }
+    ui::line* Frame(int i) const { return line("Frame", i); }
+    ui::check_box* all_pages() const { return check_box("all_pages"); }
+    ui::push_button* copy_margins() const { return push_button("copy_margins"); }
+    ui::check_box* bounding() const { return check_box("bounding"); }
+    ui::push_button* clear_margins() const { return push_button("clear_margins"); }
+    ui::list_box* margin_box() const { return list_box("margin_box"); }
+    /// The eight range fields: side 0 left, 1 right, 2 top, 3 bottom.
+    ui::text_field* min_field(int side) const;
+    ui::text_field* max_field(int side) const;
+    ui::bevel_button* get_range() const { return bevel_button("get_range"); }
+    ui::radio_button* o_e(int i) const { return radio_button("o_e", i); }
+    ui::push_button* read_margins() const { return push_button("read_margins"); }
+    ui::popup_menu* align_menu() const { return popup("align_menu"); }
+    ui::push_button* PushButton1() const { return push_button("PushButton1"); }
+    ui::popup_menu* align_change() const { return popup("align_change"); }
+    ui::check_box* snap_edge() const { return check_box("snap_edge"); }
+    ui::check_box* copy_color() const { return check_box("copy_color"); }
+    ui::shape* copied_color() const { return shape("copied_color"); }
+    ui::push_button* reset_margins() const { return push_button("reset_margins"); }
+    ui::popup_menu* ssign() const { return popup("ssign"); }
+    ui::push_button* last_part() const { return push_button("last_part"); }
+    ui::push_button* save_data() const { return push_button("save_data"); }
+    ui::push_button* load_data() const { return push_button("load_data"); }
+    ui::push_button* script_button() const { return push_button("script_button"); }
+
+    // Handlers: loading and showing.
+    void help_button_Action();
+    void pdf_view_button_Action();
+    void pdf_view_button_DropObject(const QStringList& files);
+    bool pdf_view_button_DragEnter(const QStringList& files);
+    void pdf_canvas_DropObject(const QStringList& files);
+    void pdf_canvas_Paint(QPainter& p);
+    void zoom_ValueChanged();
+    void live_Action();
+    void hor_ValueChanged();
+    void ver_ValueChanged();
+    bool page_field_KeyDown(const QString& key);
+    void first_button_Action();
+    void Prev_button_Action();
+    void next_button_Action();
+    void last_button_Action();
+    void go_button_Action();
+    // Measuring.
+    bool p1_label_MouseDown();
+    bool p2_label_MouseDown();
+    bool Label6_MouseDown();
+    void clear_button_Action();
+    bool pdf_canvas_MouseDown(int x, int y);
+    void pdf_canvas_MouseDrag(int x, int y);
+    void pdf_canvas_MouseUp(int x, int y);
+    void measure_mode_Change();
+    void anchor_Change();
+    void successive_Action();
+    void ssign_Change();
+    void last_part_Action();
+    // Margins.
+    void read_margins_Action();
+    void copy_margins_Action();
+    void clear_margins_Action();
+    void reset_margins_Action();
+    void align_menu_Change();
+    void PushButton1_Action();
+    bool margin_box_CellClick(int row, int column);
+    void range_field_MouseDown(int side, bool maximum);
+    void get_range_Action();
+    void o_e_Action(int index);
+    void save_data_Action();
+    void load_data_Action();
+    void Timer1_Action();
+
+    /// Loads `file` as the three ways in do (`from_button`: the margin file name is
+    /// emptied first); false when the file could not be opened.
+    bool load(const QString& file, bool from_button);
+    void clear_points();
+    void set_point_color();
+    void enable_nav(bool on);
+
+    // What tests and the benchmark look at.
+    bool viewing() const { return viewing_; }
+    int page_count() const { return page_count_; }
+    const QImage& pdf_page() const { return pdf_page_; }
+    int shown_page() const { return shown_page_; }
+    /// The resolution of the picture shown (the typed one unless the pixel cap applied).
+    double picture_dpi() const { return picture_dpi_; }
+    /// True while the page last asked for has not arrived from the renderer.
+    bool waiting_for_page() const { return wanted_page_ != 0 && wanted_page_ != shown_page_; }
+    int rendered_pages() const { return queue_->rendered_pages(); }
+    double z_value() const { return z_value_; }
+    QSizeF image_size() const { return {img_width_, img_height_}; }
+    int c_point() const { return c_point_; }
+
+protected:
+    void wire() override;
+    void Event_Open() override;
+    void Event_Close() override;
+
+private:
+    /// The page in the page field, rendered (or taken from the cache), fitted, painted.
+    void page_display();
+    void picture_ready(const page_picture& picture);
+    void scale_pic();
+    /// The current page number, the field's text truncated (0 for no number).
+    int field_page() const;
+    /// Distances of a canvas point from the page's four edges, in picture pixels.
+    struct edge_distances {
+        double left, right, top, bottom;
+    };
+    edge_distances distances(double x, double y) const;
+    QString unit_text(double pixels) const;
+    void write_point(int which, const edge_distances& d, bool from_right, bool from_bottom);
+    void pick_color(const edge_distances& d);
+    void two_point_results(int mode);
+    void record_part();
+    void flip_sign();
+    /// Rows of the margin table and list that a Copy or Clear reaches.
+    std::pair<int, int> row_range() const;
+    void set_table_row(int row, const double margins[4]);
+    void empty_range_fields();
+    QList<QStringList> list_rows() const;
+
+    std::unique_ptr<page_view_queue> queue_;
+    std::filesystem::path view_pdf_;
+    bool viewing_ = false;
+    int page_count_ = 0;
+    int wanted_page_ = 0;
+    double wanted_res_ = 0;
+    int shown_page_ = 0;
+    bool cap_told_ = false;
+
+    QImage pdf_page_;
+    double picture_dpi_ = 0;
+    double cmax_w_ = 0, cmax_h_ = 0;
+    double img_width_ = 0, img_height_ = 0;
+    double z_value_ = 1;
+    double pic_x_ = 0, pic_y_ = 0, pc_x_ = 0, pc_y_ = 0;
+    double p_x_ = 0, p_y_ = 0, pw_width_ = 0, pw_height_ = 0;
+
+    int c_point_ = 0;
+    int o_x_ = 0, o_y_ = 0, prev_x_ = 0, prev_y_ = 0, drect_width_ = 0, drect_height_ = 0;
+    QString splitsign_;
+    double lastpart_x_ = 0, lastpart_y_ = 0;
+    int o_e_index_ = 2;
+};
+
+/// The open viewer, or a new one.
+pdf_view* pdf_view_instance();
+
+} // namespace pdftools

@@ -1,0 +1,256 @@
+// Measuring in the viewer: distances and angles on a page with known lines, at two
+// zooms; successive parts for the split and scale tools' "Memory"; the colour pick that
+// the CMYK dialog's COPY takes over; each page's margins measured, saved as
+// "<name>_m.txt", read back; and the resize tool cropping by the table it leaves.
+#include <QFile>
+#include <QTimer>
+#include <cmath>
+
+#include "core/cmyk_values.h"
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "engine/render.h"
+#include "pagetools/resize/resize_window.h"
+#include "pdf_view_fixtures.h"
+
+namespace {
+
+using pdf_view_test::make_pdf;
+using pdftools::pdf_view;
+
+constexpr double mm = 72.0 / 25.4;
+
+class PdfViewMeasure : public pdf_view_test::viewer_test {
+protected:
+    // Half a canvas pixel at the zoom shown, in mm, plus the fields' rounding.
+    static double half_pixel_mm(pdf_view* w, double page_width)
+    {
+        return 0.5 * page_width / mm / (w->pdf_canvas()->width() * w->z_value()) + 0.005;
+    }
+    static double number(ui::text_field* f) { return core::number_value(f->text()); }
+};
+
+// A 200 x 300 pt page with a line from (40, 50) to (160, 250) and one at 30 degrees.
+pdf_view_test::page lined_page()
+{
+    return {200, 300, [](engine::pdf_engine& pdf) {
+                pdf.set_stroke_color({0.0, 0.0, 0.0});
+                pdf.set_line_width(0.5);
+                pdf.move_to(40, 50);
+                pdf.line_to(160, 250);
+                pdf.move_to(40, 20);
+                pdf.line_to(40 + 120, 20 + 120 * std::tan(30 * M_PI / 180));
+                pdf.paint_path(engine::paint::stroke);
+            }};
+}
+
+TEST_F(PdfViewMeasure, DistancesAndAnglesMatchThePageWithinHalfAPixel)
+{
+    auto* w = open_with(make_pdf(path("lines.pdf"), {lined_page()}));
+    for (int zoom : {100, 400}) {
+        w->zoom()->set_value(zoom);
+        if (zoom > 100) {
+            // The view's middle part: the line ends are inside it.
+            w->hor()->set_value(0);
+            w->ver()->set_value(0);
+        }
+        const double tolerance = half_pixel_mm(w, 200);
+        // Points within the view at this zoom.
+        const double x1 = zoom == 100 ? 40 : 90, y1 = zoom == 100 ? 50 : 140;
+        const double x2 = zoom == 100 ? 160 : 110, y2 = zoom == 100 ? 250 : 160;
+
+        w->measure_mode()->set_list_index(2); // "Distance - 2 Points", anchor Bottom Left
+        pdf_view_test::viewer_test::press(w, x1, y1, 300);
+        pdf_view_test::viewer_test::press(w, x2, y2, 300);
+        EXPECT_NEAR(number(w->px(1)), x1 / mm, tolerance) << zoom;
+        EXPECT_NEAR(number(w->py(1)), y1 / mm, tolerance) << zoom;
+        EXPECT_NEAR(number(w->px(2)), x2 / mm, tolerance) << zoom;
+        EXPECT_NEAR(number(w->py(2)), y2 / mm, tolerance) << zoom;
+        EXPECT_NEAR(number(w->px(3)), (x2 - x1) / mm, 2 * tolerance) << zoom;
+        EXPECT_NEAR(number(w->py(3)), (y2 - y1) / mm, 2 * tolerance) << zoom;
+
+        // From the top right corner the same point reads from the other edges.
+        w->anchor()->set_list_index(1);
+        pdf_view_test::viewer_test::press(w, x1, y1, 300);
+        EXPECT_NEAR(number(w->px(1)), (200 - x1) / mm, tolerance + 0.5 / mm) << "the picture is whole pixels wide";
+        EXPECT_NEAR(number(w->py(1)), (300 - y1) / mm, tolerance) << zoom;
+        w->anchor()->set_list_index(2);
+    }
+
+    // The angle of the 30-degree line, at zoom 100: within what half a pixel at each end
+    // turns it.
+    w->zoom()->set_value(100);
+    w->measure_mode()->set_list_index(4);
+    const double rise = 120 * std::tan(30 * M_PI / 180);
+    pdf_view_test::viewer_test::press(w, 40, 20, 300);
+    pdf_view_test::viewer_test::press(w, 160, 20 + rise, 300);
+    const double pixel_pt = 200.0 / w->pdf_canvas()->width();
+    const double angle_tolerance = std::atan(pixel_pt / 120) * 180 / M_PI + 0.05;
+    EXPECT_NEAR(w->px(3)->text().toDouble(), 30.0, angle_tolerance);
+    EXPECT_EQ(w->px(3)->text().size(), 5) << "three digits before the point: " << w->px(3)->text().toStdString();
+    EXPECT_NEAR(number(w->py(3)), std::hypot(120.0, rise) / mm, 2 * half_pixel_mm(w, 200));
+
+    // Copy keeps the turn that makes the line level, for the resize tool's "R".
+    w->copy_margins()->push();
+    EXPECT_EQ(core::view_page_align, QStringList{"ROTATE"});
+    ASSERT_EQ(core::view_page_value.size(), 1);
+    EXPECT_NEAR(core::view_page_value[0], -30, angle_tolerance);
+    EXPECT_EQ(w->margin_box()->cell(0, 5), "ROTATE");
+}
+
+TEST_F(PdfViewMeasure, SuccessivePartsFillTheMemoryOfSplitAndScale)
+{
+    auto* w = open_with(make_pdf(path("lines.pdf"), {lined_page()}));
+    w->measure_mode()->set_list_index(2);
+    w->ssign()->set_list_index(2); // "+-"
+    w->successive()->set_value(true);
+    EXPECT_EQ(w->c_point(), 2);
+    pdf_view_test::viewer_test::press(w, 50, 0, 300);
+    pdf_view_test::viewer_test::press(w, 120, 0, 300);
+    w->last_part()->push();
+    ASSERT_EQ(core::measured_parts_1.size(), 3);
+    const double tolerance = 2 * half_pixel_mm(w, 200);
+    EXPECT_NEAR(core::measured_parts_1[0], 50 / mm, tolerance);
+    EXPECT_NEAR(core::measured_parts_1[1], -70 / mm, tolerance) << "the second part carries the sign";
+    EXPECT_NEAR(core::measured_parts_1[2], 80 / mm, tolerance) << "the rest of the width";
+    EXPECT_EQ(core::measured_parts_2.size(), 3);
+}
+
+TEST_F(PdfViewMeasure, APickedColourReachesTheCmykDialogsCopy)
+{
+    pdf_view_test::page red{200, 300, [](engine::pdf_engine& pdf) {
+                                pdf.set_fill_color({1.0, 0.0, 0.0});
+                                pdf.rectangle(20, 20, 60, 60, engine::paint::fill);
+                            }};
+    auto* w = open_with(make_pdf(path("red.pdf"), {red}));
+    w->copy_color()->set_value(true);
+    pdf_view_test::viewer_test::press(w, 50, 50, 300);
+    EXPECT_EQ(core::copied_color, QColor(255, 0, 0));
+    EXPECT_EQ(w->copied_color()->fill(), QColor(255, 0, 0));
+
+    auto* dialog = open<core::cmyk_values>();
+    dialog->PushButton3()->push(); // COPY
+    EXPECT_EQ(dialog->cyan()->text(), "0");
+    EXPECT_EQ(dialog->magenta()->text(), "100");
+    EXPECT_EQ(dialog->yellow()->text(), "100");
+    EXPECT_EQ(dialog->black()->text(), "0");
+}
+
+// Three pages with their content at known places: margins left, right, top, bottom in pt.
+struct content_box {
+    double left, right, top, bottom;
+};
+const std::vector<content_box> boxes = {{30, 20, 40, 50}, {12, 60, 25, 25}, {20, 20, 100, 10}};
+
+QString boxed_pdf(const QString& file)
+{
+    std::vector<pdf_view_test::page> pages;
+    for (const content_box& b : boxes)
+        pages.push_back({200, 300, [b](engine::pdf_engine& pdf) {
+                             pdf.set_fill_color({0.0, 0.0, 0.0});
+                             pdf.rectangle(b.left, b.bottom, 200 - b.left - b.right, 300 - b.top - b.bottom,
+                                           engine::paint::fill);
+                         }});
+    return make_pdf(file, pages);
+}
+
+TEST_F(PdfViewMeasure, MarginsAreMeasuredSavedReadBackAndCropTheResizedPages)
+{
+    const QString pdf = boxed_pdf(path("job.pdf"));
+    auto* w = open_with(pdf);
+    w->measure_mode()->set_list_index(7); // "margins"
+    EXPECT_TRUE(w->read_margins()->isEnabled());
+    w->all_pages()->set_value(true);
+    w->read_margins()->push();
+    EXPECT_EQ(answers.messages().last(), "Margins for all pages saved.");
+    EXPECT_EQ(w->measure_mode()->text(), "Color Space");
+    EXPECT_EQ(core::view_file, pdf);
+    // One pixel at 150 dpi is 0.48 pt; the table keeps points to two decimals.
+    const double pixel = 72.0 / 150 + 0.01;
+    ASSERT_EQ(core::view_margins_1.size(), 3);
+    for (std::size_t p = 0; p < boxes.size(); ++p) {
+        const qsizetype i = qsizetype(p);
+        EXPECT_NEAR(core::view_margins_1[i], boxes[p].left, pixel) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_2[i], boxes[p].right, pixel) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_3[i], boxes[p].top, pixel) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_4[i], boxes[p].bottom, pixel) << "page " << p + 1;
+        EXPECT_NEAR(core::number_value(w->margin_box()->cell(int(p), 1)), boxes[p].left / mm, pixel / mm);
+    }
+    const QList<double> measured[4] = {core::view_margins_1, core::view_margins_2, core::view_margins_3,
+                                       core::view_margins_4};
+    QStringList cells;
+    for (int c = 0; c < 7; ++c)
+        cells.append(w->margin_box()->cell(1, c));
+
+    // SAVE DATA: the document's path, then the rows.
+    answers.save_answers.push_back(path("job_m.txt"));
+    w->save_data()->push();
+    ASSERT_EQ(answers.texts("save").size(), 1);
+    EXPECT_EQ(answers.calls().back().request.default_name, "job_m.txt");
+    QFile saved(path("job_m.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(text.startsWith(pdf + "\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("~2^" + cells.mid(1).join('^') + "~3^")) << text.toStdString();
+    EXPECT_FALSE(text.endsWith('\n'));
+
+    // Cleared, then LOAD DATA brings list and table back.
+    core::view_margins_1.fill(0);
+    w->margin_box()->set_cell(1, 1, "0");
+    answers.open_answers.push_back({path("job_m.txt")});
+    w->load_data()->push();
+    EXPECT_EQ(w->margin_box()->row_count(), 3);
+    EXPECT_EQ(w->margin_box()->cell(1, 1), cells[1]);
+    for (int side = 0; side < 4; ++side)
+        for (int p = 0; p < 3; ++p)
+            EXPECT_NEAR((side == 0   ? core::view_margins_1
+                         : side == 1 ? core::view_margins_2
+                         : side == 2 ? core::view_margins_3
+                                     : core::view_margins_4)[p],
+                        measured[side][p], 0.02)
+                << "side " << side << " page " << p + 1;
+
+    // A margin file of another document is refused.
+    QFile other(path("other_m.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("/elsewhere/other.pdf\r\n1^1^1^1^1^TOP CENTRE^");
+    other.close();
+    answers.open_answers.push_back({path("other_m.txt")});
+    w->load_data()->push();
+    EXPECT_EQ(answers.messages().last(), "Invalid Details");
+    answers.open_answers.push_back({path("job_m.txt")});
+    w->load_data()->push();
+    w->close();
+
+    // RESIZE, "Crop Page": each page cut back to its content by the viewer's table.
+    auto* r = open<pagetools::resize>();
+    EXPECT_TRUE(r->crop_page()->isVisible()) << "the viewer holds a file";
+    EXPECT_TRUE(r->rotate_page()->isVisible());
+    r->crop_page()->set_value(true);
+    EXPECT_EQ(r->topm()->text(), "M");
+    answers.open_answers.push_back({pdf});
+    r->action_button()->push();
+    EXPECT_EQ(answers.messages().last(), "Resized job_resized.pdf file created.");
+    engine::pdf_engine out;
+    ASSERT_GE(out.open_import_file(path("job_resized.pdf").toStdString()), 0);
+    ASSERT_EQ(out.in_page_count(), 3);
+    engine::page_renderer shown;
+    ASSERT_TRUE(shown.open(path("job_resized.pdf").toStdString()));
+    for (int p = 1; p <= 3; ++p) {
+        const content_box& b = boxes[std::size_t(p - 1)];
+        const auto media = out.in_box(p, engine::box_kind::media);
+        ASSERT_TRUE(media);
+        EXPECT_NEAR(media->width(), 200 - b.left - b.right, 2 * pixel) << "page " << p;
+        EXPECT_NEAR(media->height(), 300 - b.top - b.bottom, 2 * pixel) << "page " << p;
+        // What is left is the content: black next to every edge.
+        const auto picture = shown.render(p, 72.0);
+        ASSERT_TRUE(picture);
+        const int w2 = picture->width - 3, h2 = picture->height - 3;
+        for (const QPoint& at : {QPoint(2, 2), QPoint(w2, 2), QPoint(2, h2), QPoint(w2, h2)})
+            EXPECT_LT(picture->at(at.x(), at.y())[0], 60) << "page " << p << " at " << at.x() << "," << at.y();
+    }
+    const auto check = vexa_test::run_command({"qpdf", "--check", path("job_resized.pdf").toStdString()});
+    EXPECT_EQ(check.exit_code, 0);
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+// The viewer window: opening state, loading, the page fitted into the canvas, navigation
+// by buttons, the page field and keys, zoom ranges, the guards (resolution, damaged and
+// protected files, huge pages), paging through 1,000 pages while the window answers,
+// HELP and the start button.
+#include <QKeyEvent>
+#include <QTimer>
+#include <QTest>
+
+#include "core/program_state.h"
+#include "dialogs/help_window.h"
+#include "pdf_view_fixtures.h"
+#include "pdftools/pdftools_tools.h"
+#include "start/tool_grid.h"
+#include "toolkit/tool_registry.h"
+#include "ui/check_layout.h"
+
+namespace {
+
+using pdf_view_test::make_pdf;
+using pdftools::pdf_view;
+
+class PdfView : public pdf_view_test::viewer_test {};
+
+TEST_F(PdfView, OpensEmptyWithASoundLayout)
+{
+    auto* w = open<pdf_view>();
+    EXPECT_EQ(ui::check_layout(*w).join("\n").toStdString(), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "PDF VIEW");
+    EXPECT_EQ(w->pdf_view_button()->text(), "Select PDF");
+    for (QWidget* nav : std::initializer_list<QWidget*>{w->first_button(), w->Prev_button(), w->next_button(),
+                                                        w->last_button(), w->go_button(), w->page_field()})
+        EXPECT_FALSE(nav->isEnabled());
+    EXPECT_EQ(w->anchor()->text(), "Bottom Left");
+    EXPECT_EQ(w->measure_mode()->text(), "1 Point");
+    EXPECT_TRUE(w->o_e(2)->value());
+    EXPECT_EQ(w->unit_label()->text(), "Units : mm");
+    EXPECT_EQ(w->align_menu()->text(), "TOP CENTRE");
+    EXPECT_EQ(w->live()->text(), "LIve Zoom");
+    EXPECT_EQ(w->view_res()->text(), "150");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(w->Frame(i)->isVisible()) << "no page fitted yet";
+    EXPECT_FALSE(w->pdf_canvas_MouseDown(10, 10)) << "no picture, nothing measured";
+    w->zoom()->set_value(300);
+    EXPECT_EQ(w->z_value(), 1) << "zoom does nothing before a page is shown";
+}
+
+TEST_F(PdfView, LoadsTheFileAndFitsItsFirstPage)
+{
+    const QString pdf = make_pdf(path("a.pdf"), std::vector<pdf_view_test::page>(3));
+    auto* w = open_with(pdf);
+    EXPECT_EQ(w->pdf_view_button()->text(), "PDF Loaded - 3 pages");
+    EXPECT_EQ(w->pdf_page().size(), QSize(1240, 1753)) << "A4 at 150 dpi";
+    EXPECT_EQ(w->pdf_canvas()->size(), QSize(325, 459));
+    EXPECT_EQ(w->px(0)->text(), "209.97");
+    EXPECT_EQ(w->py(0)->text(), "296.84");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(w->Frame(i)->isVisible());
+    EXPECT_EQ(w->Frame(1)->points(), QLine(w->Frame(0)->points().p2(), w->Frame(2)->points().p1()))
+        << "the bottom line joins the left and right ones";
+    ASSERT_EQ(w->margin_box()->row_count(), 3);
+    EXPECT_EQ(w->margin_box()->cell(2, 0), "3");
+    EXPECT_EQ(w->margin_box()->cell(2, 1), "0");
+    EXPECT_EQ(w->margin_box()->cell(2, 5), "TOP CENTRE");
+    EXPECT_EQ(w->margin_box()->cell(2, 6), "");
+    EXPECT_EQ(core::view_margins_1, QList<double>(3, 0.0));
+    EXPECT_EQ(core::view_page_align, QStringList(3, "TOP CENTRE"));
+    EXPECT_EQ(core::view_file, pdf);
+
+    // A one-page file in its place: its own table, and the singular caption.
+    const QString one = make_pdf(path("one.pdf"), {{300, 600}});
+    w->pdf_view_button_DropObject({one});
+    ASSERT_TRUE(wait_for_page(w, 1));
+    EXPECT_EQ(w->pdf_view_button()->text(), "PDF Loaded - 1 page");
+    EXPECT_EQ(w->pdf_canvas()->size(), QSize(230, 460)) << "the height limits";
+    EXPECT_EQ(w->margin_box()->row_count(), 1);
+    EXPECT_EQ(core::view_file, one);
+    w->close();
+    EXPECT_FALSE(core::open_windows.contains("pdf_view"));
+    EXPECT_EQ(core::view_file, one) << "the table outlives the window";
+}
+
+TEST_F(PdfView, ButtonsThePageFieldAndKeysNavigate)
+{
+    const QString pdf = make_pdf(path("a.pdf"), std::vector<pdf_view_test::page>(5, pdf_view_test::page{200, 300}));
+    auto* w = open_with(pdf);
+    struct step {
+        const char* what;
+        std::function<void()> act;
+        int page;
+        const char* field;
+    };
+    const step steps[] =
+        {
+            {">", [w] { w->next_button()->push(); }, 2, "2"},
+            {">>", [w] { w->last_button()->push(); }, 5, "5"},
+            {"> on the last page", [w] { w->next_button()->push(); }, 5, "5"},
+            {"<", [w] { w->Prev_button()->push(); }, 4, "4"},
+            {"<<", [w] { w->first_button()->push(); }, 1, "1"},
+            {"< on the first page", [w] { w->Prev_button()->push(); }, 1, "1"},
+            {"3.7 and GO",
+             [w] {
+        w->page_field()->set_text("3.7");
+        w->go_button()->push();
+             },
+             3, "3.7"},
+            {"> from 3.7", [w] { w->next_button()->push(); }, 4, "4.7"},
+            {"0 and Return",
+             [w] {
+        w->page_field()->set_text("0");
+        QTest::keyClick(w->page_field(), Qt::Key_Return);
+             },
+             1, "1"},
+               {"999 and GO",
+                [w] {
+        w->page_field()->set_text("999");
+        w->go_button()->push();
+                },
+                5, "5"},
+        {"letters and GO",
+         [w] {
+        w->page_field()->set_text("abc");
+        w->go_button()->push();
+         },
+         1, "1"},
+        {"Page Down", [w] { QTest::keyClick(w->frame(), Qt::Key_PageDown); }, 2, "2"},
+        {"Ctrl+End", [w] { QTest::keyClick(w->frame(), Qt::Key_End, Qt::ControlModifier); }, 5, "5"},
+        {"Page Up", [w] { QTest::keyClick(w->frame(), Qt::Key_PageUp); }, 4, "4"},
+        {"Ctrl+Home", [w] { QTest::keyClick(w->frame(), Qt::Key_Home, Qt::ControlModifier); }, 1, "1"},
+        };
+    w->frame()->activateWindow();
+    for (const step& s : steps) {
+        s.act();
+        EXPECT_TRUE(wait_for_page(w, s.page)) << s.what;
+        EXPECT_EQ(w->page_field()->text(), s.field) << s.what;
+    }
+    EXPECT_TRUE(answers.messages().isEmpty());
+}
+
+TEST_F(PdfView, ZoomSetsScrollRangesAndRendersNothing)
+{
+    auto* w = open_with(make_pdf(path("a.pdf"), {pdf_view_test::page{}}));
+    const int rendered = w->rendered_pages();
+    struct zoom_case {
+        int zoom, hor, ver;
+    };
+    for (const zoom_case& z :
+         {zoom_case{200, 310, 438}, zoom_case{250, 372, 525}, zoom_case{1000, 558, 788}, zoom_case{100, 0, 0}}) {
+        w->zoom()->set_value(z.zoom);
+        EXPECT_EQ(w->hor()->maximum(), z.hor) << z.zoom;
+        EXPECT_EQ(w->hor()->minimum(), -z.hor) << z.zoom;
+        EXPECT_EQ(w->ver()->maximum(), z.ver) << z.zoom;
+        EXPECT_EQ(w->ver()->minimum(), -z.ver) << z.zoom;
+    }
+    EXPECT_EQ(w->rendered_pages(), rendered) << "zoom only repaints";
+}
+
+TEST_F(PdfView, ABadResolutionKeepsThePictureAndSaysWhy)
+{
+    auto* w = open_with(make_pdf(path("a.pdf"), {pdf_view_test::page{}}));
+    const QImage before = w->pdf_page();
+    qsizetype told = 0;
+    for (const char* res : {"0", "abc", "-150", "100000"}) {
+        w->view_res()->set_text(res);
+        w->go_button()->push();
+        EXPECT_EQ(answers.messages().size(), ++told) << res;
+        EXPECT_EQ(w->pdf_page(), before) << res;
+    }
+    w->view_res()->set_text("300");
+    w->go_button()->push();
+    ASSERT_TRUE(wait_until([w] { return w->pdf_page().width() == 2480; }));
+    EXPECT_EQ(w->pdf_canvas()->size(), QSize(325, 459)) << "the fit does not change with the resolution";
+    EXPECT_EQ(w->px(0)->text(), "209.97");
+}
+
+TEST_F(PdfView, DamagedAndProtectedFilesGiveOneClearMessage)
+{
+    QFile broken(path("broken.pdf"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("%PDF-1.4\nthis is not a PDF file\n");
+    broken.close();
+    const QString plain = make_pdf(path("plain.pdf"), {pdf_view_test::page{}});
+    const auto r = vexa_test::run_command(
+        {"qpdf", "--encrypt", "secret", "owner", "256", "--", plain.toStdString(), path("locked.pdf").toStdString()});
+    ASSERT_EQ(r.exit_code, 0);
+
+    auto* w = open<pdf_view>();
+    qsizetype told = 0;
+    for (const QString& file : {path("broken.pdf"), path("locked.pdf")}) {
+        EXPECT_FALSE(w->load(file, true));
+        ASSERT_EQ(answers.messages().size(), ++told) << file.toStdString();
+        EXPECT_TRUE(answers.messages().last().contains("damaged or protected by a password"));
+        EXPECT_FALSE(w->viewing());
+        EXPECT_FALSE(w->next_button()->isEnabled());
+        EXPECT_EQ(w->pdf_view_button()->text(), "Select PDF");
+    }
+    // A good file afterwards shows as usual.
+    w->pdf_canvas_DropObject({plain});
+    EXPECT_TRUE(wait_for_page(w, 1));
+}
+
+TEST_F(PdfView, AHugePageIsRenderedWithinThePixelCap)
+{
+    const QString pdf = make_pdf(path("huge.pdf"), {{14400, 14400}});
+    auto* w = open<pdf_view>();
+    w->view_res()->set_text("300");
+    w->pdf_canvas_DropObject({pdf});
+    ASSERT_TRUE(wait_for_page(w, 1));
+    const QSize size = w->pdf_page().size();
+    EXPECT_LE(double(size.width()) * size.height(), pdftools::view_pixel_cap);
+    EXPECT_GT(double(size.width()) * size.height(), 0.9 * pdftools::view_pixel_cap) << "as large as the cap allows";
+    EXPECT_LT(w->picture_dpi(), 300);
+    EXPECT_EQ(answers.messages().size(), 1) << "told once that the resolution was lowered";
+    EXPECT_NEAR(w->px(0)->text().toDouble(), 5080, 25.4 / w->picture_dpi())
+        << "the paper size is the page's, to a pixel, whatever the resolution";
+}
+
+TEST_F(PdfView, PagingThroughAThousandPagesNeverBlocksTheWindow)
+{
+    // Pages that take the renderer a while: a grid of small shapes.
+    pdf_view_test::page busy{200, 300, [](engine::pdf_engine& pdf) {
+                                 pdf.set_fill_color({0.2, 0.4, 0.8});
+                                 for (int i = 0; i < 30; ++i)
+                                     for (int j = 0; j < 40; ++j)
+                                         pdf.circle(5 + 6.5 * i, 5 + 7.2 * j, 2.5, engine::paint::fill);
+                             }};
+    // One page made, repeated a thousand times by qpdf.
+    const QString one = make_pdf(path("one.pdf"), {busy});
+    const QString pdf = path("long.pdf");
+    QStringList repeated;
+    for (int i = 0; i < 1000; ++i)
+        repeated.append("1");
+    const auto made = vexa_test::run_command(
+        {"qpdf", "--empty", "--pages", one.toStdString(), repeated.join(',').toStdString(), "--", pdf.toStdString()});
+    ASSERT_EQ(made.exit_code, 0);
+    auto* w = open_with(pdf);
+    ASSERT_EQ(w->page_count(), 1000);
+    int answered = 0, returned_before_render = 0;
+    for (int page = 2; page <= 1000; ++page) {
+        w->next_button()->push();
+        if (w->waiting_for_page())
+            ++returned_before_render;
+        // The window answers the next event at once, whatever the renderer is doing.
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        if (wait_until([&] { return fired; }))
+            ++answered;
+    }
+    EXPECT_EQ(answered, 999);
+    EXPECT_GT(returned_before_render, 0) << "the buttons return before their page is rendered";
+    ASSERT_TRUE(wait_for_page(w, 1000));
+    EXPECT_EQ(w->page_field()->text(), "1000");
+    EXPECT_EQ(w->pdf_page().size(), QSize(416, 625));
+    EXPECT_LT(w->rendered_pages(), 1000) << "pages passed by quickly are not all rendered";
+}
+
+TEST_F(PdfView, HelpAndTheStartButtonOpenIt)
+{
+    auto* w = open<pdf_view>();
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* help = dialogs::open_help_window("help_variable_data")) {
+            title = help->frame()->windowTitle();
+            help->close();
+        }
+    });
+    w->help_button_Action();
+    EXPECT_FALSE(title.isEmpty());
+    w->close();
+    flush();
+
+    toolkit::clear_tools();
+    pdftools::register_pdftools_tools();
+    ASSERT_TRUE(start::has_tool_button("pdf_view"));
+    bool listed = false;
+    QTimer::singleShot(0, [&] {
+        listed = core::open_windows.contains("pdf_view");
+        if (auto* shown = ui::existing_instance<pdf_view>())
+            shown->close();
+    });
+    start::open_tool("pdf_view");
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(core::open_windows.contains("pdf_view"));
+}
+
+} // namespace
