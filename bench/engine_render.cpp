@@ -5,14 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,8 +19,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -76,19 +71,9 @@ std::filesystem::path make_job(const std::filesystem::path& folder)
 }
 
 struct scratch {
-    std::filesystem::path folder;
-    std::filesystem::path job;
-    scratch()
-    {
-        folder = std::filesystem::temp_directory_path() / ("vexa-bench-render-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        job = make_job(folder);
-    }
-    ~scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    bench_support::scratch_folder dir{"vexa-bench-render"};
+    std::filesystem::path folder = dir.path();
+    std::filesystem::path job = make_job(folder);
 };
 
 scratch& files()
@@ -163,39 +148,16 @@ void BM_engine_worker_per_core(benchmark::State& state)
     state.counters["wall_ms_per_page"] = wall_ms / pages;
 }
 
-// Runs a program with an argument vector (no shell); its exit code, -1 when it did not run.
-int run_program(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // MuPDF's own renderer on the same file (it writes no JPEG: PNG and uncompressed PNM).
 void run_mutool(benchmark::State& state, const std::string& format)
 {
-    const auto out = files().folder / ("mutool_" + format);
-    std::filesystem::create_directories(out);
     bool ok = true;
     double wall_ms = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ok = ok && run_program({"mutool", "draw", "-q", "-r", "150", "-c", "rgb", "-o",
-                                (out / ("page_%d." + format)).string(), files().job.string()}) == 0;
-        wall_ms += elapsed_ms(start);
+        const double ms = bench_support::mutool_draw_ms(files().job, files().folder / ("mutool_" + format), format,
+                                                        static_cast<int>(dpi));
+        ok = ok && ms >= 0;
+        wall_ms += ms;
     }
     if (!ok)
         state.SkipWithError("mutool draw failed (is mupdf-tools installed?)");

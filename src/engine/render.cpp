@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -288,6 +289,12 @@ int pixels_for(double points, double dpi)
 
 std::optional<raster> page_renderer::render(int page, double dpi, pixel_format format)
 {
+    return render_within(page, dpi, std::numeric_limits<double>::infinity(), nullptr, format);
+}
+
+std::optional<raster> page_renderer::render_within(int page, double dpi, double max_pixels, double* used_dpi,
+                                                   pixel_format format)
+{
     const auto size = page_size(page);
     if (!size)
         return std::nullopt;
@@ -295,6 +302,12 @@ std::optional<raster> page_renderer::render(int page, double dpi, pixel_format f
         d_->error = "the resolution must be greater than 0";
         return std::nullopt;
     }
+    // Truncating the pixel counts only makes the picture smaller, so it stays within the cap.
+    const double pixels = (dpi / 72.0 * size->width) * (dpi / 72.0 * size->height);
+    if (pixels > max_pixels)
+        dpi *= std::sqrt(max_pixels / pixels);
+    if (used_dpi)
+        *used_dpi = dpi;
     const float scale = static_cast<float>(dpi / 72.0);
     return d_->render(page, pixels_for(size->width, dpi), pixels_for(size->height, dpi), scale, scale, format);
 }

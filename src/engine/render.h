@@ -40,6 +40,10 @@ public:
 
     /// Renders at `dpi`: the raster is Int(dpi / 72 x width) by Int(dpi / 72 x height) pixels.
     std::optional<raster> render(int page, double dpi, pixel_format format = pixel_format::rgb);
+    /// As render(), but at a lower resolution where the picture would have more than
+    /// `max_pixels` pixels at `dpi`; `used_dpi` (optional) receives the resolution used.
+    std::optional<raster> render_within(int page, double dpi, double max_pixels, double* used_dpi = nullptr,
+                                        pixel_format format = pixel_format::rgb);
     /// Renders the page stretched to exactly `width` x `height` pixels.
     std::optional<raster> render_size(int page, int width, int height, pixel_format format = pixel_format::rgb);
 

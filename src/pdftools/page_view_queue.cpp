@@ -10,13 +10,13 @@ namespace pdftools {
 
 namespace {
 
-QImage to_image(const engine::raster& r)
+// The raster's pixels become the image's without a copy: the image frees them.
+QImage to_image(engine::raster&& r)
 {
-    QImage image(r.width, r.height, QImage::Format_RGB888);
-    const std::size_t row_bytes = static_cast<std::size_t>(r.width) * 3;
-    for (int y = 0; y < r.height; ++y)
-        std::memcpy(image.scanLine(y), r.at(0, y), row_bytes);
-    return image;
+    auto* pixels = new std::vector<std::uint8_t>(std::move(r.pixels));
+    return QImage(
+        pixels->data(), r.width, r.height, r.width * 3, QImage::Format_RGB888,
+        [](void* kept) { delete static_cast<std::vector<std::uint8_t>*>(kept); }, pixels);
 }
 
 bool same_dpi(double a, double b)
@@ -26,19 +26,11 @@ bool same_dpi(double a, double b)
 
 } // namespace
 
-double capped_dpi(double width, double height, double dpi, double cap)
-{
-    const double pixels = (dpi / 72.0 * width) * (dpi / 72.0 * height);
-    if (!(pixels > cap))
-        return dpi;
-    // Truncating the pixel counts only makes the picture smaller, so this stays under the cap.
-    return dpi * std::sqrt(cap / pixels);
-}
-
-page_view_queue::page_view_queue(ready_fn ready, std::size_t cache_pages)
+page_view_queue::page_view_queue(ready_fn ready, std::size_t cache_pages, int workers)
     : ready_(std::move(ready)), cache_pages_(std::max<std::size_t>(1, cache_pages))
 {
-    worker_ = std::thread([this] { work(); });
+    for (int i = 0; i < std::max(1, workers); ++i)
+        workers_.emplace_back([this] { work(); });
 }
 
 page_view_queue::~page_view_queue()
@@ -49,7 +41,8 @@ page_view_queue::~page_view_queue()
         jobs_.clear();
     }
     wake_.notify_all();
-    worker_.join();
+    for (std::thread& t : workers_)
+        t.join();
 }
 
 void page_view_queue::set_file(const std::filesystem::path& pdf, int page_count)
@@ -60,6 +53,7 @@ void page_view_queue::set_file(const std::filesystem::path& pdf, int page_count)
     ++generation_;
     jobs_.clear();
     cache_.clear();
+    wanted_ = {};
 }
 
 bool page_view_queue::cached_locked(int page, double dpi, page_picture* out)
@@ -73,6 +67,17 @@ bool page_view_queue::cached_locked(int page, double dpi, page_picture* out)
         }
     }
     return false;
+}
+
+bool page_view_queue::busy_locked(int page, double dpi) const
+{
+    return std::any_of(busy_.begin(), busy_.end(),
+                       [&](const job& j) { return j.page == page && same_dpi(j.dpi, dpi); });
+}
+
+bool page_view_queue::wanted_locked(int page, double dpi) const
+{
+    return wanted_.page == page && same_dpi(wanted_.dpi, dpi);
 }
 
 void page_view_queue::keep_locked(const page_picture& picture)
@@ -92,19 +97,23 @@ std::optional<page_picture> page_view_queue::show(int page, double dpi)
         // Whatever was waiting was asked for before this page: the user has moved on.
         jobs_.clear();
         page_picture picture;
-        if (cached_locked(page, dpi, &picture))
+        if (cached_locked(page, dpi, &picture)) {
             hit = picture;
-        else
-            jobs_.push_back({page, dpi, true});
-        // Ahead of need: the next page first (paging forward is the common way), then
+            wanted_ = {};
+        } else {
+            wanted_ = {page, dpi};
+            if (!busy_locked(page, dpi))
+                jobs_.push_back({page, dpi});
+        }
+        // Ahead of need: the next pages first (paging forward is the common way), then
         // the one before.
-        for (int next : {page + 1, page - 1})
-            if (next >= 1 && next <= page_count_ && !cached_locked(next, dpi, nullptr))
-                jobs_.push_back({next, dpi, false});
+        for (int next : {page + 1, page + 2, page - 1})
+            if (next >= 1 && next <= page_count_ && !busy_locked(next, dpi) && !cached_locked(next, dpi, nullptr))
+                jobs_.push_back({next, dpi});
         if (hit)
             cached_locked(page, dpi, nullptr); // keep the shown page the most recent
     }
-    wake_.notify_one();
+    wake_.notify_all();
     return hit;
 }
 
@@ -130,15 +139,9 @@ void page_view_queue::work()
                 return;
             next = jobs_.front();
             jobs_.pop_front();
-            page_picture done;
-            if (cached_locked(next.page, next.dpi, &done)) {
-                // Rendered ahead while the window asked for it.
-                if (next.shown) {
-                    lock.unlock();
-                    ready_(done);
-                }
+            if (busy_locked(next.page, next.dpi) || cached_locked(next.page, next.dpi, nullptr))
                 continue;
-            }
+            busy_.push_back(next);
             file = file_;
             generation = generation_;
         }
@@ -154,23 +157,25 @@ void page_view_queue::work()
         picture.dpi = next.dpi;
         if (!open_error.empty()) {
             picture.error = QString::fromStdString(open_error);
-        } else if (const auto size = renderer.page_size(next.page)) {
-            picture.dpi = capped_dpi(size->width, size->height, next.dpi);
-            if (const auto r = renderer.render(next.page, picture.dpi))
-                picture.image = to_image(*r);
-            else
-                picture.error = QString::fromStdString(renderer.last_error());
+        } else if (auto r = renderer.render_within(next.page, next.dpi, view_pixel_cap, &picture.dpi)) {
+            picture.image = to_image(std::move(*r));
         } else {
             picture.error = QString::fromStdString(renderer.last_error());
         }
+        bool deliver = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
+            busy_.erase(std::find_if(busy_.begin(), busy_.end(),
+                                     [&](const job& j) { return j.page == next.page && same_dpi(j.dpi, next.dpi); }));
             if (generation != generation_)
                 continue; // another file was chosen meanwhile
             ++rendered_;
             keep_locked(picture);
+            deliver = wanted_locked(next.page, next.dpi);
+            if (deliver)
+                wanted_ = {};
         }
-        if (next.shown)
+        if (deliver)
             ready_(picture);
     }
 }

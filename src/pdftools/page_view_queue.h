@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace pdftools {
 
@@ -34,38 +35,39 @@ struct page_picture {
 /// the typed resolution is rendered at the resolution that fits.
 inline constexpr double view_pixel_cap = 50e6;
 
-/// The resolution at which a page of `width` x `height` points stays within `cap` pixels.
-double capped_dpi(double width, double height, double dpi, double cap = view_pixel_cap);
-
 class page_view_queue {
 public:
-    /// Called on the worker thread with each picture the window asked to be shown
+    /// Called on a worker thread with the picture the window last asked to be shown
     /// (not with the neighbours rendered ahead); it must hand the picture over to the
     /// window's thread and return.
     using ready_fn = std::function<void(const page_picture&)>;
 
-    explicit page_view_queue(ready_fn ready, std::size_t cache_pages = 5);
-    ~page_view_queue(); // stops the worker and waits for it
+    /// `workers` render threads: the page asked for goes to the first free one, the
+    /// others render its neighbours meanwhile.
+    explicit page_view_queue(ready_fn ready, std::size_t cache_pages = 6, int workers = 2);
+    ~page_view_queue(); // stops the workers and waits for them
     page_view_queue(const page_view_queue&) = delete;
     page_view_queue& operator=(const page_view_queue&) = delete;
 
     /// The file whose pages are asked for next; drops the cache and the waiting pages.
     void set_file(const std::filesystem::path& pdf, int page_count);
     /// Asks for `page` at `dpi` to be shown. When it is cached it is returned at once
-    /// and `ready` is not called for it; otherwise ready() follows from the worker.
-    /// The neighbours of the page are rendered after it, ahead of need.
+    /// and `ready` is not called for it; otherwise ready() follows from a worker (at
+    /// once when a worker is already rendering it). The neighbours of the page are
+    /// rendered after it, ahead of need.
     std::optional<page_picture> show(int page, double dpi);
-    /// Pages rendered so far by the worker (the count, for tests and the benchmark).
+    /// Pages rendered so far (the count, for tests and the benchmark).
     int rendered_pages() const;
 
 private:
     struct job {
         int page = 0;
         double dpi = 0;
-        bool shown = false; // the window waits for it
     };
     void work();
     bool cached_locked(int page, double dpi, page_picture* out);
+    bool busy_locked(int page, double dpi) const;
+    bool wanted_locked(int page, double dpi) const;
     void keep_locked(const page_picture& picture);
 
     ready_fn ready_;
@@ -73,13 +75,15 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<job> jobs_;
+    std::vector<job> busy_;         // being rendered
     std::list<page_picture> cache_; // most recently used first
+    job wanted_;                    // the page the window waits for (page 0: none)
     std::filesystem::path file_;
     int page_count_ = 0;
     int generation_ = 0; // changes with the file: a picture of an older file is dropped
     int rendered_ = 0;
     bool stop_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 } // namespace pdftools

@@ -97,13 +97,7 @@ std::vector<page_scan> scan_page_margins(const std::filesystem::path& pdf, int f
                 scan.error = QString::fromStdString(renderer.last_error());
                 continue;
             }
-            const auto size = renderer.page_size(scan.page);
-            if (!size) {
-                scan.error = QString::fromStdString(renderer.last_error());
-                continue;
-            }
-            scan.dpi = capped_dpi(size->width, size->height, dpi);
-            const auto picture = renderer.render(scan.page, scan.dpi);
+            const auto picture = renderer.render_within(scan.page, dpi, view_pixel_cap, &scan.dpi);
             if (!picture) {
                 scan.error = QString::fromStdString(renderer.last_error());
                 continue;

@@ -72,6 +72,26 @@ TEST(MediaRender, SizeFollowsResolutionTruncated)
     EXPECT_EQ(page->pixels.size(), 1240u * 1753u);
 }
 
+TEST(MediaRender, APictureOverThePixelLimitIsRenderedAtALowerResolution)
+{
+    auto renderer = open_fixture({{1000, 500, "0 g 0 0 500 500 re f"}});
+    double used = 0;
+    // 720 dpi would be 10000 x 5000 pixels; a limit of 2 million gives 144 dpi.
+    const auto capped = renderer.render_within(1, 720, 2e6, &used);
+    ASSERT_TRUE(capped) << renderer.last_error();
+    EXPECT_NEAR(used, 144, 1e-9);
+    EXPECT_LE(double(capped->width) * capped->height, 2e6);
+    EXPECT_EQ(capped->width, 2000);
+    EXPECT_EQ(capped->at(10, 10)[0], 0) << "the left half is black";
+    EXPECT_EQ(capped->at(1990, 10)[0], 255) << "the right half is white";
+    // Under the limit: the resolution asked for, as render() gives it.
+    const auto whole = renderer.render_within(1, 72, 2e6, &used);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(used, 72);
+    EXPECT_EQ(whole->width, 1000);
+    EXPECT_FALSE(renderer.render_within(1, 0, 2e6)) << "no resolution";
+}
+
 TEST(MediaRender, GreyAndCmykKeepTheirValues)
 {
     // Left half 50 % grey, right half 100 % black (K only); a cyan square top right.

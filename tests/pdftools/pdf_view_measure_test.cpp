@@ -254,3 +254,51 @@ TEST_F(PdfViewMeasure, MarginsAreMeasuredSavedReadBackAndCropTheResizedPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PdfViewMeasure, AnAngleCopiedInTheViewerTurnsThePageInResize)
+{
+    // A thick line rising at 30 degrees from (40, 100), 120 pt long.
+    const double rise = 120 * std::sin(30 * M_PI / 180), run = 120 * std::cos(30 * M_PI / 180);
+    pdf_view_test::page tilted{300, 300, [=](engine::pdf_engine& pdf) {
+                                   pdf.set_stroke_color({0.0, 0.0, 0.0});
+                                   pdf.set_line_width(4);
+                                   pdf.move_to(40, 100);
+                                   pdf.line_to(40 + run, 100 + rise);
+                                   pdf.paint_path(engine::paint::stroke);
+                               }};
+    const QString pdf = make_pdf(path("tilted.pdf"), {tilted});
+    auto* w = open_with(pdf);
+    w->measure_mode()->set_list_index(4); // "Angle - 2 Points"
+    press(w, 40, 100, 300);
+    press(w, 40 + run, 100 + rise, 300);
+    w->copy_margins()->push();
+    ASSERT_EQ(core::view_page_align, QStringList{"ROTATE"});
+    EXPECT_EQ(core::view_file, pdf);
+    w->close();
+
+    auto* r = open<pagetools::resize>();
+    ASSERT_TRUE(r->rotate_page()->isVisible());
+    r->rotate_page()->set_value(true);
+    EXPECT_EQ(r->leftm()->text(), "R");
+    answers.open_answers.push_back({pdf});
+    r->action_button()->push();
+    ASSERT_EQ(answers.messages().last(), "Resized tilted_resized.pdf file created.");
+
+    // Turned about the lower-left corner, the line lies level at its start's new height.
+    const double a = -30 * M_PI / 180;
+    const double x0 = 40 * std::cos(a) - 100 * std::sin(a), y0 = 40 * std::sin(a) + 100 * std::cos(a);
+    engine::page_renderer shown;
+    ASSERT_TRUE(shown.open(path("tilted_resized.pdf").toStdString()));
+    const auto picture = shown.render(1, 72.0);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 300) << "the page keeps its size";
+    const int row = static_cast<int>(std::lround(300 - y0));
+    for (double x = x0 + 10; x < x0 + 110; x += 20)
+        EXPECT_LT(picture->at(static_cast<int>(x), row)[0], 100) << "on the level line at x " << x;
+    EXPECT_GT(picture->at(static_cast<int>(40 + run), static_cast<int>(300 - 100 - rise))[0], 200)
+        << "the line's old end is empty now";
+}
+
+} // namespace

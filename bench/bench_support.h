@@ -1,0 +1,74 @@
+#pragma once
+// What several benchmarks share: a scratch folder removed afterwards, and running a
+// peer program (mutool, qpdf) with an argument vector, its output discarded.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
+
+namespace bench_support {
+
+/// A fresh folder under the system's temporary folder, removed with everything in it.
+class scratch_folder {
+public:
+    explicit scratch_folder(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(path_);
+    }
+    ~scratch_folder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// Runs a program with an argument vector (no shell); its exit code, -1 when it did not run.
+inline int run_program(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// `mutool draw` of every page of `pdf` at `dpi` into `folder` as "page_<n>.<format>"
+/// (png or pnm): its wall time in milliseconds, -1 when it failed.
+inline double mutool_draw_ms(const std::filesystem::path& pdf, const std::filesystem::path& folder,
+                             const std::string& format, int dpi)
+{
+    std::filesystem::create_directories(folder);
+    const auto start = std::chrono::steady_clock::now();
+    const int code = run_program({"mutool", "draw", "-q", "-r", std::to_string(dpi), "-c", "rgb", "-o",
+                                  (folder / ("page_%d." + format)).string(), pdf.string()});
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return code == 0 ? ms : -1;
+}
+
+} // namespace bench_support
