@@ -11,6 +11,7 @@
 #include "core/text_helpers.h"
 #include "engine/render.h"
 #include "pagetools/resize/resize_window.h"
+#include "pagetools/split/split_window.h"
 #include "pdf_view_fixtures.h"
 
 namespace {
@@ -114,6 +115,16 @@ TEST_F(PdfViewMeasure, SuccessivePartsFillTheMemoryOfSplitAndScale)
     EXPECT_NEAR(core::measured_parts_1[1], -70 / mm, tolerance) << "the second part carries the sign";
     EXPECT_NEAR(core::measured_parts_1[2], 80 / mm, tolerance) << "the rest of the width";
     EXPECT_EQ(core::measured_parts_2.size(), 3);
+    w->close();
+
+    // The split tool's "Memory" takes the parts over, horizontally.
+    auto* s = open<pagetools::split>();
+    ASSERT_TRUE(s->split_load()->isEnabled());
+    s->hor_ver(0)->set_value(true);
+    s->split_load()->push();
+    ASSERT_EQ(s->parts()->row_count(), 3);
+    EXPECT_EQ(s->split_into()->text(), "3");
+    EXPECT_NEAR(core::number_value(s->parts()->cell(1, 0)), -70 / mm, tolerance) << "marked to be scaled";
 }
 
 TEST_F(PdfViewMeasure, APickedColourReachesTheCmykDialogsCopy)

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QTest>
 
+#include "common/screenshots.h"
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
 #include "pdf_view_fixtures.h"
@@ -65,6 +66,7 @@ TEST_F(PdfView, LoadsTheFileAndFitsItsFirstPage)
     EXPECT_EQ(core::view_margins_1, QList<double>(3, 0.0));
     EXPECT_EQ(core::view_page_align, QStringList(3, "TOP CENTRE"));
     EXPECT_EQ(core::view_file, pdf);
+    vexa_test::save_screenshot(w->frame(), "pdf_view_window");
 
     // A one-page file in its place: its own table, and the singular caption.
     const QString one = make_pdf(path("one.pdf"), {{300, 600}});
