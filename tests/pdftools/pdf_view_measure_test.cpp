@@ -313,3 +313,141 @@ TEST_F(PdfViewMeasure, AnAngleCopiedInTheViewerTurnsThePageInResize)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PdfViewMeasure, ModesCaptionTheRowsAndEnableTheirControls)
+{
+    auto* w = open<pdf_view>();
+    struct mode_case {
+        int mode;
+        const char *p1, *p2, *result;
+        bool successive, margins, copy;
+    };
+    const mode_case cases[] = {
+        {2, "Point 1", "Point 2", "Distance", true, false, false},
+        {4, "Point 1", "Point 2", "Angle & Dist.", false, false, true},
+        {5, "Point 1", "Point 2", "Space X,Y", false, false, false},
+        {6, "Point 1", "Point 2", "Space X,Y", false, false, false},
+        {7, "Left & Top", "Right & Bottom", "Content", false, true, true},
+        {0, "Point 1", "Point 2", "Distance", false, false, false},
+    };
+    for (const mode_case& c : cases) {
+        w->px(1)->set_text("1");
+        w->measure_mode()->set_list_index(c.mode);
+        EXPECT_EQ(w->p1_label()->text(), c.p1) << c.mode;
+        EXPECT_EQ(w->p2_label()->text(), c.p2) << c.mode;
+        EXPECT_EQ(w->Label6()->text(), c.result) << c.mode;
+        EXPECT_EQ(w->successive()->isEnabled(), c.successive) << c.mode;
+        EXPECT_EQ(w->read_margins()->isEnabled(), c.margins) << c.mode;
+        EXPECT_EQ(w->bounding()->isEnabled(), c.margins) << c.mode;
+        EXPECT_EQ(w->copy_margins()->isEnabled(), c.copy) << c.mode;
+        EXPECT_EQ(w->px(1)->text(), "") << "a mode change clears the points";
+        EXPECT_EQ(w->c_point(), 1);
+        const bool both_black = c.mode == 6;
+        EXPECT_EQ(w->p2_label()->palette().color(QPalette::WindowText) == QColor(0, 0, 0), both_black) << c.mode;
+    }
+
+    // The Distance label tells the straight-line distance of the result row.
+    w->px(3)->set_text("3");
+    w->py(3)->set_text("4");
+    w->Label6_MouseDown();
+    EXPECT_EQ(answers.messages().last(), "Aerial Distance : 5.00");
+    w->clear_button()->push();
+    w->Label6_MouseDown();
+    EXPECT_EQ(answers.messages().last(), "Aerial Distance : 0.00");
+}
+
+TEST_F(PdfViewMeasure, TheMarginsBandStoresTheShownPagesMargins)
+{
+    // A4-sized 200 x 300 pages; the band from (30, 280) to (170, 20) in page points.
+    auto* w = open_with(make_pdf(path("a.pdf"), std::vector<pdf_view_test::page>(2, pdf_view_test::page{200, 300})));
+    w->next_button()->push();
+    ASSERT_TRUE(wait_for_page(w, 2));
+    w->measure_mode()->set_list_index(7);
+    const QPoint from = canvas_point(w, 30, 280, 300), to = canvas_point(w, 170, 20, 300);
+    ASSERT_TRUE(w->pdf_canvas_MouseDown(from.x(), from.y())) << "the band starts";
+    w->pdf_canvas_MouseDrag((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+    w->pdf_canvas_MouseUp(to.x(), to.y());
+    // Half a canvas pixel is about a third of a point here; the page picture is 416 px
+    // for 200 pt, so a right margin also carries the picture's cut-off fraction.
+    const double tolerance = 0.5 * 200.0 / w->pdf_canvas()->width() + 0.5;
+    EXPECT_NEAR(core::view_margins_1[1], 30, tolerance);
+    EXPECT_NEAR(core::view_margins_2[1], 30, tolerance);
+    EXPECT_NEAR(core::view_margins_3[1], 20, tolerance);
+    EXPECT_NEAR(core::view_margins_4[1], 20, tolerance);
+    EXPECT_EQ(core::view_margins_1[0], 0) << "only the page shown";
+    EXPECT_EQ(w->margin_box()->cell(1, 1), "0") << "the list shows it after Copy";
+
+    answers.yes_no_answers.push_back(true);
+    w->copy_margins()->push();
+    EXPECT_EQ(answers.messages().last(), "Current Margin copied to current pages");
+    EXPECT_EQ(w->margin_box()->cell(1, 1), w->px(1)->text());
+
+    // Clear for all pages, after the question.
+    w->all_pages()->set_value(true);
+    answers.yes_no_answers.push_back(true);
+    w->clear_margins()->push();
+    EXPECT_EQ(answers.texts("yes_no").last(), "Clear margins for all pages ?");
+    EXPECT_EQ(answers.messages().last(), "Margins for all pages cleared");
+    EXPECT_EQ(core::view_margins_1, QList<double>({0, 0}));
+    EXPECT_EQ(w->margin_box()->cell(1, 1), "0");
+
+    // A "No" changes nothing.
+    w->margin_box()->set_cell(0, 1, "5.00");
+    answers.yes_no_answers.push_back(false);
+    w->clear_margins()->push();
+    EXPECT_EQ(w->margin_box()->cell(0, 1), "5.00");
+
+    // Reset empties the table and its file.
+    w->reset_margins()->push();
+    EXPECT_EQ(answers.messages().last(), "All measurements cleared and reset");
+    EXPECT_TRUE(core::view_margins_1.isEmpty());
+    EXPECT_TRUE(core::view_file.isEmpty());
+    EXPECT_EQ(w->margin_box()->row_count(), 0);
+    w->pdf_canvas_MouseDown(from.x(), from.y());
+    w->pdf_canvas_MouseUp(to.x(), to.y()); // no row to write: nothing happens
+    EXPECT_TRUE(core::view_margins_1.isEmpty());
+}
+
+TEST_F(PdfViewMeasure, TheMarginsTabRangesSelectsAndChangesAlignments)
+{
+    auto* w = open_with(make_pdf(path("a.pdf"), std::vector<pdf_view_test::page>(3, pdf_view_test::page{200, 300})));
+    const QStringList lefts = {"10.00", "4.00", "10.00"};
+    for (int r = 0; r < 3; ++r)
+        w->margin_box()->set_cell(r, 1, lefts[r]);
+    w->get_range()->push();
+    EXPECT_EQ(w->min_field(0)->text(), "4.00");
+    EXPECT_EQ(w->max_field(0)->text(), "10.00");
+    w->o_e(0)->set_value(true); // odd pages
+    EXPECT_EQ(w->min_field(0)->text(), "") << "a new page set empties the range";
+    w->get_range()->push();
+    EXPECT_EQ(w->min_field(0)->text(), "10.00");
+
+    // A press on a range field selects the rows holding its value.
+    w->range_field_MouseDown(0, true);
+    EXPECT_EQ(w->margin_box()->selectionModel()->selectedRows().size(), 2);
+    w->align_change()->set_list_index(8); // "BOTTOM RIGHT"
+    answers.yes_no_answers.push_back(true);
+    w->PushButton1()->push();
+    EXPECT_EQ(answers.texts("yes_no").last(), "Change to BOTTOM RIGHT for 2 selected pages ?");
+    EXPECT_EQ(answers.messages().last(), "Alignment changed for 2 pages");
+    EXPECT_EQ(w->margin_box()->cell(0, 5), "BOTTOM RIGHT");
+    EXPECT_EQ(w->margin_box()->cell(1, 5), "TOP CENTRE");
+    EXPECT_EQ(core::view_page_align[0], "TOP CENTRE") << "Change is the list's alone";
+
+    // The alignment menu sets the shown page's row and table entry.
+    w->measure_mode()->set_list_index(7);
+    w->align_menu()->set_list_index(0);
+    EXPECT_EQ(w->margin_box()->cell(0, 5), "TOP LEFT");
+    EXPECT_EQ(core::view_page_align[0], "TOP LEFT");
+    // A click in the Alignment column takes the Change menu's text.
+    w->margin_box_CellClick(2, 5);
+    EXPECT_EQ(w->margin_box()->cell(2, 5), "BOTTOM RIGHT");
+
+    w->margin_box()->clearSelection();
+    w->PushButton1()->push();
+    EXPECT_EQ(answers.messages().last(), "No pages selected.");
+}
+
+} // namespace
