@@ -451,3 +451,26 @@ TEST_F(PdfViewMeasure, TheMarginsTabRangesSelectsAndChangesAlignments)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PdfViewMeasure, BoundingMarginsGiveEveryPageTheSmallestOfEachSide)
+{
+    auto* w = open_with(boxed_pdf(path("job.pdf")));
+    w->measure_mode()->set_list_index(7);
+    w->bounding()->set_value(true);
+    w->read_margins()->push();
+    EXPECT_EQ(answers.messages().last(), "Bounding margins saved");
+    const double pixel = 72.0 / 150 + 0.01;
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_NEAR(core::view_margins_1[p], 12, pixel) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_2[p], 20, pixel) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_3[p], 25, pixel) << "page " << p + 1;
+        EXPECT_NEAR(core::view_margins_4[p], 10, pixel) << "page " << p + 1;
+    }
+    EXPECT_EQ(w->margin_box()->cell(0, 1), w->margin_box()->cell(2, 1));
+    // The point fields show the page on display's own margins.
+    EXPECT_NEAR(core::number_value(w->px(1)->text()), 30 / mm, pixel / mm);
+}
+
+} // namespace
