@@ -281,7 +281,7 @@ void pdf_view::pdf_canvas_MouseUp(int x, int y)
     px(2)->set_text(unit_text(d.right));
     py(2)->set_text(unit_text(d.bottom));
     const int row = field_page() - 1;
-    if (row < 0 || row >= core::view_margins_1.size())
+    if (row < 0 || row >= table_rows())
         return; // no row of the table for this page
     const double values[4] = {value_of(px(1)), value_of(px(2)), value_of(py(1)), value_of(py(2))};
     for (int side = 0; side < 4; ++side)
@@ -397,11 +397,19 @@ QList<QStringList> pdf_view::list_rows() const
     return rows;
 }
 
-std::pair<int, int> pdf_view::row_range() const
+int pdf_view::table_rows() const
+{
+    return static_cast<int>(
+        std::min({core::view_margins_1.size(), core::view_margins_2.size(), core::view_margins_3.size(),
+                  core::view_margins_4.size(), core::view_page_align.size(), core::view_page_value.size(),
+                  qsizetype(margin_box()->row_count())}));
+}
+
+std::pair<int, int> pdf_view::row_range(bool every_page) const
 {
     // Only rows the table has: a page number outside the document reaches none.
-    const int rows = static_cast<int>(std::min<qsizetype>(core::view_margins_1.size(), margin_box()->row_count()));
-    if (all_pages()->value())
+    const int rows = table_rows();
+    if (every_page)
         return {0, std::min(page_count_, rows) - 1};
     const int row = field_page() - 1;
     return row >= 0 && row < rows ? std::pair{row, row} : std::pair{0, -1};
@@ -445,7 +453,7 @@ void pdf_view::read_margins_Action()
             failed.append(QString::number(scan.page));
             continue;
         }
-        if (row >= core::view_margins_1.size() || row >= margin_box()->row_count())
+        if (row >= table_rows())
             continue;
         const pixel_margins& pm = scan.margins;
         if (bounding_margin) {
@@ -479,8 +487,7 @@ void pdf_view::read_margins_Action()
                                   core::number_value(unit_text_at(least.top, least_dpi)),
                                   core::number_value(unit_text_at(least.bottom, least_dpi))};
         for (const page_scan& scan : scans)
-            if (scan.error.isEmpty() && scan.page - 1 < core::view_margins_1.size() &&
-                scan.page - 1 < margin_box()->row_count())
+            if (scan.error.isEmpty() && scan.page - 1 < table_rows())
                 set_table_row(scan.page - 1, values);
     }
     empty_range_fields();
@@ -498,8 +505,8 @@ void pdf_view::copy_margins_Action()
         return;
     }
     if (measure_mode()->list_index() == angle) {
-        const int row = field_page() - 1;
-        if (row >= 0 && row < core::view_page_value.size() && row < margin_box()->row_count()) {
+        const auto [row, last] = row_range(false); // the angle is the shown page's alone
+        if (row <= last) {
             const double a = stored_angle(value_of(px(1)), value_of(py(1)), value_of(px(2)), value_of(py(2)),
                                           value_of(px(3)));
             core::view_page_value[row] = a;
@@ -514,7 +521,7 @@ void pdf_view::copy_margins_Action()
         const bool every = all_pages()->value();
         if (!ui::ask_yes_no(every ? "Copy current margin to all pages ?" : "Copy current margin to current page ?"))
             return;
-        const auto [first, last] = row_range();
+        const auto [first, last] = row_range(every);
         const QString texts[4] = {px(1)->text(), px(2)->text(), py(1)->text(), py(2)->text()};
         for (int row = first; row <= last; ++row)
             for (int side = 0; side < 4; ++side) {
@@ -535,7 +542,7 @@ void pdf_view::clear_margins_Action()
                                     : (every ? "Clear margins for all pages ?" : "Clear margins for current page ?");
     if (!ui::ask_yes_no(question))
         return;
-    const auto [first, last] = row_range();
+    const auto [first, last] = row_range(every);
     const QString align = align_menu()->text();
     const double zero[4] = {0, 0, 0, 0};
     for (int row = first; row <= last; ++row) {
@@ -574,7 +581,7 @@ void pdf_view::reset_margins_Action()
 void pdf_view::align_menu_Change()
 {
     const int row = field_page() - 1;
-    if (margin_box()->row_count() == 0 || row < 0 || row >= margin_box()->row_count())
+    if (row < 0 || row >= margin_box()->row_count())
         return;
     margin_box()->set_cell(row, 5, align_menu()->text());
     if (row < core::view_page_align.size())

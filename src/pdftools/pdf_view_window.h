@@ -162,8 +162,11 @@ private:
     void two_point_results(int mode);
     void record_part();
     void flip_sign();
-    /// Rows of the margin table and list that a Copy or Clear reaches.
-    std::pair<int, int> row_range() const;
+    /// Rows of the margin table and list that a Copy or Clear reaches: the shown page's,
+    /// or every page's; only rows the table and the list both have.
+    std::pair<int, int> row_range(bool every_page) const;
+    /// Rows that the six arrays of the margin table and the list all have.
+    int table_rows() const;
     void set_table_row(int row, const double margins[4]);
     void empty_range_fields();
     QList<QStringList> list_rows() const;
