@@ -2,6 +2,8 @@
 // registration and cut marks, and the lists it refuses.
 #include "imposition/labels/labels_plan.h"
 
+#include "labels_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,17 +26,7 @@ const design_size b{113.39, 198.43};
 
 labels_settings lbl(label_alignment align = label_alignment::centre)
 {
-    labels_settings s;
-    s.designs = {{"a.pdf", 2, 0}, {"b.pdf", 1, 0}};
-    s.unit = "mm";
-    s.sh_wd = 320;
-    s.sh_ht = 475;
-    s.xg = 3;
-    s.yg = 5;
-    s.bottom_margin = 10;
-    s.bleed = 1;
-    s.row_align = align;
-    return s;
+    return labels_test::lbl_settings("a.pdf", "b.pdf", align);
 }
 
 // The labels of design `d` in `plan`.
