@@ -21,6 +21,8 @@ using namespace nup_test;
 
 namespace {
 
+const rgb red{255, 0, 0};
+
 QString make_label(const std::filesystem::path& file, double w, double h, double r, double g, double b)
 {
     engine::pdf_engine pdf;
@@ -320,6 +322,62 @@ TEST_F(labels_window_test, the_script_step_records_and_reads_back_the_rows)
     EXPECT_EQ(other->file_list()->cell(0, labels::repeat_column), "2");
     EXPECT_EQ(other->file_list()->cell(1, labels::rotate_column), "90");
     EXPECT_EQ(other->file_list()->cell(1, labels::width_column), "2.76");
+}
+
+} // namespace
+
+namespace {
+
+// Record a run by hand, replay the recorded step through the real runner (run_script)
+// on copies of the designs in another folder: the sheet renders pixel for pixel the same.
+TEST_F(labels_window_test, a_recorded_step_replays_through_the_runner_to_the_same_sheet)
+{
+    const QString script = QDir(qpath(dir.path())).filePath("labels.sts");
+    core::script_mode = "n";
+    core::script_file_out = core::text_file_stream::open_write(script);
+    labels* w = lbl_window();
+    w->file_list_CellClick(1, labels::rotate_column); // B turned a quarter
+    w->reg_mark()->set_list_index(4);                 // cross hairs
+    w->rm_align()->set_list_index(2);
+    w->action_button()->push();
+    ASSERT_TRUE(core::script_file_out->close());
+    core::script_file_out.reset();
+    core::script_mode.clear();
+    EXPECT_EQ(answers.messages(), QStringList{"2 PDFs imposed in a_labels.pdf"});
+    const std::string recorded = vexa_test::read_file(script.toStdString());
+    EXPECT_EQ(recorded.rfind("labels\r\n", 0), 0u) << recorded;
+    EXPECT_NE(recorded.find("|repeat~2#1|rotate~#90|"), std::string::npos) << recorded;
+
+    vexa_test::temp_dir replay;
+    const auto copy = [&](const QString& from) {
+        const QString to = QDir(qpath(replay.path())).filePath(QFileInfo(from).fileName());
+        EXPECT_TRUE(QFile::copy(from, to));
+        return to;
+    };
+    const QString a2 = copy(a), b2 = copy(b);
+    const QByteArray home = qgetenv("HOME"), data_home = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", (qpath(replay.path()) + "/home").toUtf8());
+    qputenv("XDG_DATA_HOME", (qpath(replay.path()) + "/data").toUtf8());
+    const auto r = vexa_test::run_command({RUN_SCRIPT, script.toStdString(), a2.toStdString(), b2.toStdString()});
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", data_home);
+    const QString out = QDir(qpath(replay.path())).filePath("a_labels.pdf");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "output: " + out.toStdString() + "\n");
+    EXPECT_TRUE(qpdf_clean(out.toStdString()));
+
+    const image by_hand = render(output().toStdString(), 1, 72);
+    const image replayed = render(out.toStdString(), 1, 72);
+    ASSERT_FALSE(by_hand.data.empty());
+    EXPECT_EQ(by_hand.width, replayed.width);
+    EXPECT_EQ(by_hand.height, replayed.height);
+    EXPECT_TRUE(by_hand.data == replayed.data);
+    // What the sheet holds: B turned (70 mm across), cross hairs on the bottom die line.
+    const double row_width = 2 * 141.73 + 198.43 + 2 * 8.5;
+    const double x0 = (907.09 - row_width) / 2;
+    EXPECT_TRUE(near(by_hand.at(x0 + 100, 35.43 + 14.18 + 40), red));
+    EXPECT_TRUE(near(by_hand.at(x0 + 2 * 150.23 + 100, 35.43 + 50), {0, 0, 255}));
+    EXPECT_TRUE(by_hand.inked_near(x0 - 11.34, 35.43, 1)); // no bleed: die line = design edge
 }
 
 } // namespace
