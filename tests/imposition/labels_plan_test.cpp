@@ -331,3 +331,28 @@ TEST(LabelsPlan, RefusesWhatCannotBeImposed)
 }
 
 } // namespace
+
+namespace {
+
+// The list's cells as the layout takes them: whole copies only ("2.5" lays and counts
+// two), and a turn of 90, 180 or 270 degrees or none.
+TEST(LabelsPlan, RepeatAndRotateCellsAsTheLayoutReadsThem)
+{
+    const std::vector<std::pair<QString, std::int64_t>> repeats = {
+        {"2", 2}, {"2.5", 2}, {"0", 0}, {"", 0}, {"x", 0}, {"-3", 0}, {"3 copies", 3}};
+    for (const auto& [text, count] : repeats)
+        EXPECT_EQ(imposition::repeat_count(text), count) << text.toStdString();
+    const std::vector<std::pair<QString, int>> turns = {{"", 0}, {"90", 90}, {"180", 180}, {"270", 270},
+                                                        {"45", 0}, {"360", 0}, {"-90", 0}, {"90.7", 90}};
+    for (const auto& [text, angle] : turns)
+        EXPECT_EQ(imposition::rotate_angle(text), angle) << text.toStdString();
+    // Two rows of "2.5": four labels, three gutters, four widths.
+    labels_settings s = lbl(label_alignment::bottom);
+    s.designs = {{"a.pdf", imposition::repeat_count("2.5"), 0}, {"b.pdf", imposition::repeat_count("2.5"), 0}};
+    const label_plan plan = plan_labels(s, {a, b});
+    ASSERT_TRUE(plan.ok());
+    EXPECT_NEAR(plan.row_width, 2 * 141.73 + 2 * 113.39 + 3 * 8.5, 1e-9);
+    EXPECT_EQ(plan.labels.size(), 4u * std::size_t(plan.rows));
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 // HELP, the start grid's button and the script step.
 #include "imposition/labels/labels_window.h"
 
+#include "common/screenshots.h"
 #include "common/window_test.h"
 #include "nup_writer_test_support.h"
 
@@ -84,6 +85,7 @@ TEST_F(labels_window_test, opens_laid_out_as_its_table_in_its_start_state)
     labels* w = open_labels();
     EXPECT_TRUE(w->build_problems().isEmpty()) << w->build_problems().join('\n').toStdString();
     EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    vexa_test::save_screenshot(w->frame(), "labels_window");
     EXPECT_EQ(w->frame()->windowTitle(), "Impose Labels");
     EXPECT_EQ(w->label("copyright_label")->text(), "(c) notice");
     EXPECT_EQ(w->set_names()->currentText(), "Custom");
@@ -106,6 +108,10 @@ TEST_F(labels_window_test, opens_laid_out_as_its_table_in_its_start_state)
     for (const char* hidden : {"progress", "script_button"})
         EXPECT_FALSE(w->find(hidden)->widget()->isVisible()) << hidden;
     EXPECT_EQ(w->action_button()->text(), "Impose Labels");
+    // Captions the form writes with "&&" show one ampersand.
+    EXPECT_EQ(w->label("Label18")->text(), "X & Y Gutter");
+    EXPECT_EQ(w->label("Label15")->text(), "Left & Bottom Margin");
+    EXPECT_EQ(w->label("Label19")->text(), "Width & Height");
 }
 
 TEST_F(labels_window_test, the_first_sheet_preset_is_chosen_in_its_own_unit)
@@ -208,6 +214,7 @@ TEST_F(labels_window_test, a_click_on_a_name_previews_its_page_one)
                            QPointF(w->pdf_canvas()->width() / 2.0, w->pdf_canvas()->height() / 2.0);
     EXPECT_LE((centre - QPointF(120, 352)).manhattanLength(), 1.0);
     EXPECT_EQ(QColor(w->pdf_page.pixel(70, 42)), QColor(255, 0, 0));
+    vexa_test::save_screenshot(w->frame(), "labels_window_preview");
     const QImage shown = w->pdf_canvas()->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(50, 30)), QColor(255, 0, 0));
     // A tall design fills the box's height.

@@ -274,13 +274,25 @@ TEST(LabelsWriter, OutputBesideTheFirstDesignReplacesAnOlderOne)
 TEST(LabelsWriter, RefusedListsTouchNoFile)
 {
     lbl_files f;
-    const auto listing = [&] { return QDir(qpath(f.dir.path())).entryList(QDir::Files, QDir::Name); };
+    const auto listing = [&] {
+        QStringList files = QDir(qpath(f.dir.path())).entryList(QDir::Files, QDir::Name);
+        files.removeAll("broken.pdf");
+        return files;
+    };
     const QStringList before = listing();
     const std::vector<std::pair<std::function<void(labels_settings&)>, QString>> cases = {
         {[](labels_settings& s) { s.sh_wd = 140; }, "Total width exceeds sheet width (146.00 > 140.00 mm)."},
         {[](labels_settings& s) { s.sh_ht = 60; }, "Not one row of labels fits the sheet height."},
         {[](labels_settings& s) { s.designs.clear(); }, "Please add label files to impose."},
         {[&](labels_settings& s) { s.designs.push_back({QDir(qpath(f.dir.path())).filePath("a_labels.pdf"), 1, 0}); },
+         {}},
+        {[&](labels_settings& s) {
+             const QString broken = QDir(qpath(f.dir.path())).filePath("broken.pdf");
+             QFile file(broken);
+             file.open(QIODevice::WriteOnly);
+             file.write("not a PDF");
+             s.designs.push_back({broken, 1, 0});
+         },
          {}},
     };
     for (const auto& [change, reason] : cases) {

@@ -73,6 +73,7 @@ void labels::wire()
     file_list()->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
     file_list()->on_change = [this] { file_list_Change(); };
     file_list()->show_thin_grid();
+    file_list()->setColumnHidden(path_column, true); // the path is kept, not shown
     push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
     push_button("PushButton2")->on_action = [this] { PushButton2_Action(); };
     push_button("PushButton3")->on_action = [this] { PushButton3_Action(); };
@@ -114,6 +115,10 @@ void labels::add_rows(const QStringList& files, bool select)
     for (const QString& file : files) {
         const QString path = QFileInfo(file).absoluteFilePath();
         file_list()->add_row({QFileInfo(path).fileName(), "1", {}, {}, {}, path});
+        const int row = file_list()->row_count() - 1;
+        for (int column : {repeat_column, width_column, height_column})
+            if (QTableWidgetItem* cell = file_list()->item(row, column))
+                cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     crow = file_list()->row_count() - 1;
     if (select && crow >= 0)
