@@ -232,6 +232,9 @@ TEST(LabelsPlan, RandomLanesEachDesignItsOwnPitch)
     EXPECT_NEAR(as[0].x, 246.62, eps);
     EXPECT_NEAR(as[13].x, 396.85, eps);
     EXPECT_NEAR(bs[0].x, 547.08, eps);
+    EXPECT_EQ(as[12].row, 0); // each lane is drawn (and may be cancelled) as a unit
+    EXPECT_EQ(as[13].row, 1);
+    EXPECT_EQ(bs[0].row, 2);
     for (int i = 0; i < 13; ++i) {
         EXPECT_NEAR(as[static_cast<std::size_t>(i)].y, 35.45 + 99.21 * i, eps);
         EXPECT_NEAR(as[static_cast<std::size_t>(13 + i)].y, 35.45 + 99.21 * i, eps);

@@ -123,6 +123,7 @@ void plan_lanes(label_plan& plan, const labels_settings& s, const std::vector<de
     plan.rows = 1;
     plan.page_height = T;
     double x = (plan.page_width - plan.row_width) / 2;
+    std::int64_t lane = 0;
     for (std::size_t j = 0; j < sizes.size(); ++j) {
         const label_design& d = s.designs[j];
         if (d.repeat == 0)
@@ -155,10 +156,10 @@ void plan_lanes(label_plan& plan, const labels_settings& s, const std::vector<de
             }
         }
         // A design longer than the sheet keeps its lanes, empty.
-        for (std::int64_t k = 0; k < d.repeat; ++k) {
+        for (std::int64_t k = 0; k < d.repeat; ++k, ++lane) {
             double y = start;
             for (std::int64_t i = 0; i < n; ++i) {
-                plan.labels.push_back({j, x, y, p.width, p.height, d.rotate, 0});
+                plan.labels.push_back({j, x, y, p.width, p.height, d.rotate, lane});
                 y += gap + p.height;
             }
             x += p.width + gx;

@@ -37,7 +37,7 @@ struct placed_label {
     std::size_t design = 0;
     double x = 0, y = 0, width = 0, height = 0;
     int rotate = 0;
-    std::int64_t row = 0; // the row it belongs to (0 for "Random")
+    std::int64_t row = 0; // the row it belongs to ("Random": its lane, counted from 0)
 };
 
 // One registration mark: a rectangle by its lower-left corner, a circle (ellipse) or

@@ -132,22 +132,23 @@ labels_result write_labels(const labels_settings& s, engine::pdf_engine& pdf, co
         templates.push_back(t);
     }
     const cut_mark_style cut_style = label_cut_style(plan);
-    std::size_t next_mark = 0, next_label = 0;
-    for (std::int64_t row = 0; row < plan.rows; ++row) {
-        if (report.cancelled()) {
-            result.cancelled = true;
-            return failed({});
+    // Row by row (lane by lane): the cancel asked before each, a row's registration
+    // marks down before its labels, which cover them where they meet.
+    std::size_t next_mark = 0;
+    std::int64_t row = -1;
+    for (const placed_label& l : plan.labels) {
+        if (l.row != row) {
+            row = l.row;
+            if (report.cancelled()) {
+                result.cancelled = true;
+                return failed({});
+            }
+            for (; next_mark < plan.marks.size() && plan.marks[next_mark].row == row; ++next_mark)
+                draw_mark(pdf, plan.marks[next_mark]);
         }
-        // A row's registration marks go down before its labels, which cover them where
-        // they meet.
-        for (; next_mark < plan.marks.size() && plan.marks[next_mark].row == row; ++next_mark)
-            draw_mark(pdf, plan.marks[next_mark]);
-        for (; next_label < plan.labels.size() && plan.labels[next_label].row == row; ++next_label) {
-            const placed_label& l = plan.labels[next_label];
-            place_label(pdf, templates[l.design], l, result.sizes[l.design]);
-            if (plan.cut_marks)
-                draw_cut_marks(pdf, cut_style, cut_block::main_grid, {l.x, l.y, l.width, l.height});
-        }
+        place_label(pdf, templates[l.design], l, result.sizes[l.design]);
+        if (plan.cut_marks)
+            draw_cut_marks(pdf, cut_style, cut_block::main_grid, {l.x, l.y, l.width, l.height});
     }
     if (!frame.end_output(0, 1, error) || !frame.commit(error))
         return failed(error);
