@@ -285,7 +285,7 @@ TEST(LabelsWriter, RefusedListsTouchNoFile)
         {[](labels_settings& s) { s.sh_ht = 60; }, "Not one row of labels fits the sheet height."},
         {[](labels_settings& s) { s.designs.clear(); }, "Please add label files to impose."},
         {[&](labels_settings& s) { s.designs.push_back({QDir(qpath(f.dir.path())).filePath("a_labels.pdf"), 1, 0}); },
-         {}},
+         "Unable to write a_labels.pdf: it is the input file itself."},
         {[&](labels_settings& s) {
              const QString broken = QDir(qpath(f.dir.path())).filePath("broken.pdf");
              QFile file(broken);
@@ -293,17 +293,14 @@ TEST(LabelsWriter, RefusedListsTouchNoFile)
              file.write("not a PDF");
              s.designs.push_back({broken, 1, 0});
          },
-         {}},
+         "Unable to open broken.pdf"},
     };
     for (const auto& [change, reason] : cases) {
         labels_settings s = lbl(f);
         change(s);
         const labels_result r = impose(s);
         EXPECT_FALSE(r.ok);
-        if (!reason.isEmpty())
-            EXPECT_EQ(r.error, "Unable to impose PDFs\r" + reason);
-        else
-            EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_TRUE(r.error.startsWith("Unable to impose PDFs\r" + reason)) << r.error.toStdString();
         EXPECT_EQ(listing(), before);
     }
 }

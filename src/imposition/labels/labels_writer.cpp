@@ -101,7 +101,8 @@ labels_result write_labels(const labels_settings& s, engine::pdf_engine& pdf, co
     toolkit::writer_frame frame(pdf, inputs, {result.output});
     QString error;
     const auto failed = [&](const QString& why) {
-        result.error = why;
+        // Every refusal reads as the failed run it is, its reason on the next line.
+        result.error = why.isEmpty() || why.startsWith(labels_failure_text()) ? why : labels_failure_text() + "\r" + why;
         result.cancelled = result.cancelled || frame.open_cancelled();
         return result;
     };
