@@ -17,7 +17,7 @@ const QStringList& tool_words()
         "ups",       "centre_pin",    "single_copy", "combine",      "split",      "join",      "tile",
         "add_text",  "scale",         "resize",      "page",         "blank_page", "signature", "duplicate",
         "rotate",    "ss_perfect",    "gang",        "shapes",       "jpeg_pdf",   "pdf_jpeg",  "opacity",
-        "opa_marks", "variable_data", "blank_pdf",   "optimize_pdf",
+        "opa_marks", "variable_data", "blank_pdf",   "optimize_pdf", "labels",
     };
     return words;
 }

@@ -135,9 +135,10 @@ protected:
     void run_stopped() override { show_ready(); }
     void keep_responsive() override;
 
-private:
     /// Starts a run: clears the failure of the previous one, then do_action().
     void run();
+
+private:
 
     tool_settings tool_;
     bool run_failed_ = false;

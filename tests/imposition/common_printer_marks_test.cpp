@@ -178,3 +178,45 @@ TEST(common_printer_marks, a_batch_marks_like_one_call_per_cell)
         EXPECT_EQ(one_by_one.data, batched.data);
     }
 }
+
+// Label sheets stroke a cell's eight marks corner column by corner column, in the colour
+// in force, at 0.25 pt, and leave 1 pt behind; read from the page's content stream.
+TEST(common_printer_marks, corner_order_without_colour_and_with_its_own_widths)
+{
+    vexa_test::temp_dir dir;
+    const auto file = dir / "order.pdf";
+    engine::pdf_engine pdf;
+    pdf.create_document(file);
+    pdf.append_page();
+    pdf.set_page_width(300);
+    pdf.set_page_height(300);
+    cut_mark_style s;
+    s.bleed = 2;
+    s.length = 5;
+    s.offset = 1;
+    s.inner = true;
+    s.order = cut_stroke_order::by_corner;
+    s.set_color = false;
+    s.line_width = 0.25;
+    s.width_after = 1.0;
+    draw_cut_marks(pdf, s, cut_block::main_grid, {100, 100, 50, 40});
+    pdf.close_document();
+    const std::string qdf = (dir / "order.qdf").string();
+    ASSERT_EQ(vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable", file.string(), qdf}).exit_code, 0);
+    const std::string text = vexa_test::read_file(qdf);
+    // The strokes relative to the cell's corner: left lower, left upper, below and above
+    // on the left trim line, then the same on the right.
+    const std::vector<std::string> strokes = {"-1 2 m\n-6 2 l",   "-1 38 m\n-6 38 l", "2 -1 m\n2 -6 l",
+                                              "2 41 m\n2 46 l",   "51 2 m\n56 2 l",   "51 38 m\n56 38 l",
+                                              "48 -1 m\n48 -6 l", "48 41 m\n48 46 l"};
+    std::size_t at = text.find("0.25 w");
+    ASSERT_NE(at, std::string::npos);
+    for (const std::string& stroke : strokes) {
+        const std::size_t next = text.find(stroke, at);
+        ASSERT_NE(next, std::string::npos) << stroke;
+        at = next;
+    }
+    EXPECT_NE(text.find("1 w", at), std::string::npos);
+    EXPECT_EQ(text.find(" K\n"), std::string::npos); // no stroke colour set
+    EXPECT_EQ(text.find(" RG\n"), std::string::npos);
+}

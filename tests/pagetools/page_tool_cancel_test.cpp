@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/run_cancel_support.h"
+#include "imposition/labels/labels_writer.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/duplicate/duplicate_writer.h"
@@ -90,6 +91,17 @@ std::vector<tool_case> tool_cases()
         s.topm = 10;
         return write_resize(s, pdf, r, inputs);
          }},
+        {"labels", "_labels.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        // Page 1 as the label, one per row, 1000 rows: the writer asks once per row.
+        imposition::labels_settings s;
+        s.designs = {{in, 1, 0}};
+        s.unit = "pt";
+        s.sh_wd = 600;
+        s.sh_ht = 842.0 * 1000;
+        return toolkit::write_result(imposition::write_labels(s, pdf, r, inputs));
+         },
+         250},
         {"bleed", "_bleed.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
         resize_settings s;

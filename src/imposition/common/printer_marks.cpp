@@ -89,6 +89,24 @@ void add_cut_marks(std::vector<segment>& out, const cut_mark_style& style, cut_b
     const auto add = [&](double x1, double y1, double x2, double y2) {
         out.push_back({ox + x1, oy + y1, ox + x2, oy + y2});
     };
+    if (style.order == cut_stroke_order::by_corner) {
+        const auto across = positions(h, style.bleed, count_sides, spine_sides);
+        const auto along = positions(w, style.bleed, count_ends, spine_ends);
+        // The left trim line is the first position along the width; every other one
+        // belongs to the right column.
+        for (bool right : {false, true}) {
+            if (right ? s.right : s.left)
+                for (double p : across)
+                    right ? add(w + o, p, w + o + len, p) : add(-o, p, -o - len, p);
+            for (std::size_t i = right ? 1 : 0; i < (right ? along.size() : 1); ++i) {
+                if (s.bottom)
+                    add(along[i], -o, along[i], -o - len);
+                if (s.top)
+                    add(along[i], h + o, along[i], h + o + len);
+            }
+        }
+        return;
+    }
     if (s.left || s.right) {
         const auto at = positions(h, style.bleed, count_sides, spine_sides);
         if (s.left)
@@ -132,13 +150,18 @@ void stroke_marks(engine::pdf_engine& pdf, const std::vector<segment>& marks)
 
 void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block, const cut_cell& cell)
 {
-    pdf.set_stroke_color(style.color);
+    if (style.set_color)
+        pdf.set_stroke_color(style.color);
     pdf.save_state();
     pdf.translate(cell.x, cell.y);
+    if (style.line_width > 0)
+        pdf.set_line_width(style.line_width);
     std::vector<segment> marks;
     add_cut_marks(marks, style, block, cell, 0, 0);
     stroke_marks(pdf, marks);
     pdf.restore_state();
+    if (style.width_after > 0)
+        pdf.set_line_width(style.width_after);
 }
 
 void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block,

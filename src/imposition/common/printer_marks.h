@@ -20,6 +20,11 @@ using cmyk = std::array<double, 4>;
 // or rows a mixed layout adds beside or above it.
 enum class cut_block { main_grid, added_columns, added_rows };
 
+// In which order a cell's marks are stroked: side by side (left, right, bottom, top),
+// or corner column by corner column (the left side's marks with the left trim line's
+// marks below and above it, then the same on the right), as label sheets draw them.
+enum class cut_stroke_order { by_side, by_corner };
+
 // What every cut mark of a sheet shares.
 struct cut_mark_style {
     cmyk color{0, 0, 0, 1};
@@ -31,6 +36,10 @@ struct cut_mark_style {
     std::int64_t fold_v = 0; // ... and up its height ("V")
     double half_spine = 0;   // half the spine width; 0 = no spine marks
     bool turned = false;     // the main grid holds pages turned a quarter turn
+    cut_stroke_order order = cut_stroke_order::by_side;
+    bool set_color = true;  // false: the marks take the stroke colour in force
+    double line_width = 0;  // set for the marks of one cell; 0 = the width in force
+    double width_after = 0; // set after them; 0 = left as it was
 };
 
 // One cell: its lower-left corner, its footprint on the sheet, its column and row in
@@ -45,7 +54,8 @@ struct cut_cell {
 
 /// The cut marks of one cell. Unless `inner` is set only the cell's sides on the outside
 /// of its block are marked; the side of an added block that faces the main grid never is.
-/// All marks of the cell are stroked as one path, with the line width in force.
+/// All marks of the cell are stroked as one path, with the line width in force (or the
+/// style's line width).
 void draw_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, cut_block block, const cut_cell& cell);
 /// The cut marks of several cells of one block as one path, stroked once. The same marks
 /// as one call per cell (a mark two neighbours share is drawn once); a writer uses it when

@@ -1,0 +1,250 @@
+#include "imposition/labels/labels_plan.h"
+
+#include "core/text_helpers.h"
+#include "core/units.h"
+#include "imposition/common/text_values.h"
+
+#include <algorithm>
+
+namespace imposition {
+
+namespace {
+
+// A length in the settings' unit into points, two decimals: sign dropped (P), or kept (S).
+struct points_of {
+    QString unit;
+    double operator()(double v) const { return number_points(v, unit); }
+    double signed_(double v) const { return core::number_value(core::to_points_signed_text(v, unit)); }
+};
+
+double value(const std::optional<double>& v)
+{
+    return v.value_or(0.0);
+}
+
+QString refused(const QString& reason)
+{
+    return labels_failure_text() + "\r" + reason;
+}
+
+// A design's footprint on the page: turned a quarter, its height runs across.
+design_size placed(const design_size& d, int rotate)
+{
+    return rotate == 90 || rotate == 270 ? design_size{d.height, d.width} : d;
+}
+
+// The registration marks of one row band W x H whose lower-left corner is (x0, y0).
+void add_row_marks(label_plan& plan, const labels_settings& s, const points_of& P, double x0, double y0, double W,
+                   double H, std::int64_t row)
+{
+    const double o = value(s.rm_offset), w = value(s.rm_width), h = value(s.rm_height), b = value(s.bleed);
+    const bool top = s.rm_align == mark_location::die_top || s.rm_align == mark_location::design_top;
+    const bool die = s.rm_align == mark_location::die_top || s.rm_align == mark_location::die_bottom;
+    const double line = top ? H - (die ? P(b) : 0) : (die ? P(b) : 0); // the line the marks keep to
+    double left = 0, right = 0, y = 0;
+    switch (s.reg_mark) {
+    case label_mark::rectangle:
+        // The box hangs from a top line and stands on a bottom one, on the row's side.
+        left = -P(o + w);
+        right = W + P(o);
+        y = top ? line - P(h) : line;
+        break;
+    case label_mark::circle:
+        left = -P(o + w / 2.0);
+        right = W + P(o + w / 2.0);
+        y = top ? line - P(h / 2.0) : line + P(h / 2.0);
+        break;
+    case label_mark::cross_hair:
+        // Centred on the line itself.
+        left = -P(w / 2.0 + o);
+        right = W + P(w / 2.0 + o);
+        y = line;
+        break;
+    default: return;
+    }
+    for (double x : {left, right})
+        plan.marks.push_back({s.reg_mark, x0 + x, y0 + y, P(w), P(h), row});
+}
+
+void plan_rows(label_plan& plan, const labels_settings& s, const std::vector<design_size>& sizes, const points_of& P,
+               std::int64_t count)
+{
+    double H = 0;
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        H = std::max(H, placed(sizes[i], s.designs[i].rotate).height);
+    const double gy = P(value(s.yg));
+    const double gx = P(value(s.xg));
+    const double m = P(value(s.bottom_margin) + value(s.yg) / 2.0);
+    const double T = P(value(s.sh_ht));
+    if (H + gy <= 0) {
+        plan.error = refused("The labels have no height and the Y gutter is 0.");
+        return;
+    }
+    const auto total = [&](std::int64_t n) { return gy * static_cast<double>(n - 1) + static_cast<double>(n) * H + 2 * m; };
+    std::int64_t n = 0;
+    while (total(n + 1) <= T) {
+        ++n;
+        if (n * count > max_labels) {
+            plan.error = refused("More than " + QString::number(max_labels) + " labels on one sheet.");
+            return;
+        }
+    }
+    if (n == 0) {
+        plan.error = refused("Not one row of labels fits the sheet height.");
+        return;
+    }
+    plan.rows = n;
+    plan.page_height = total(n);
+    const double x0 = (plan.page_width - plan.row_width) / 2;
+    for (std::int64_t r = 0; r < n; ++r) {
+        const double y0 = m + static_cast<double>(r) * (gy + H);
+        add_row_marks(plan, s, P, x0, y0, plan.row_width, H, r);
+        double x = 0;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const label_design& d = s.designs[i];
+            const design_size p = placed(sizes[i], d.rotate);
+            double y = 0;
+            if (s.row_align == label_alignment::centre)
+                y = (H - p.height) / 2;
+            else if (s.row_align == label_alignment::top)
+                y = H - p.height;
+            for (std::int64_t k = 0; k < d.repeat; ++k) {
+                plan.labels.push_back({i, x0 + x, y0 + y, p.width, p.height, d.rotate, r});
+                x += p.width + gx;
+            }
+        }
+    }
+}
+
+void plan_lanes(label_plan& plan, const labels_settings& s, const std::vector<design_size>& sizes, const points_of& P)
+{
+    const double T = P(value(s.sh_ht));
+    const double gx = P(value(s.xg));
+    plan.rows = 1;
+    plan.page_height = T;
+    double x = (plan.page_width - plan.row_width) / 2;
+    std::int64_t lane = 0;
+    for (std::size_t j = 0; j < sizes.size(); ++j) {
+        const label_design& d = s.designs[j];
+        if (d.repeat == 0)
+            continue;
+        const design_size p = placed(sizes[j], d.rotate);
+        double gap = P(value(s.yg));
+        if (p.height + gap <= 0) {
+            plan.error = refused("The labels have no height and the Y gutter is 0.");
+            return;
+        }
+        // The most labels whose lengths and gaps fit the sheet, equality included.
+        std::int64_t n = 0;
+        while (static_cast<double>(n + 1) * p.height + static_cast<double>(n) * gap <= T) {
+            ++n;
+            if (n * d.repeat + static_cast<std::int64_t>(plan.labels.size()) > max_labels) {
+                plan.error = refused("More than " + QString::number(max_labels) + " labels on one sheet.");
+                return;
+            }
+        }
+        double start = 0;
+        if (n > 0) {
+            if (s.yg) {
+                start = (T - (static_cast<double>(n) * p.height + static_cast<double>(n - 1) * gap)) / 2;
+            } else {
+                // No gutter typed: a share of the free length between neighbours (as the
+                // unit shows it, two decimals), half a share below the first label.
+                const double share = (T - static_cast<double>(n) * p.height) / static_cast<double>(n);
+                gap = P(core::to_pref_unit(share, s.unit));
+                start = share / 2;
+            }
+        }
+        // A design longer than the sheet keeps its lanes, empty.
+        for (std::int64_t k = 0; k < d.repeat; ++k, ++lane) {
+            double y = start;
+            for (std::int64_t i = 0; i < n; ++i) {
+                plan.labels.push_back({j, x, y, p.width, p.height, d.rotate, lane});
+                y += gap + p.height;
+            }
+            x += p.width + gx;
+        }
+    }
+    if (plan.labels.empty())
+        plan.error = refused("No label fits the sheet height.");
+}
+
+// The row width in points: the copies as laid and a gutter between neighbours.
+double row_width(const labels_settings& s, const std::vector<design_size>& sizes, const points_of& P,
+                 std::int64_t& count)
+{
+    double width = 0;
+    count = 0;
+    for (std::size_t i = 0; i < sizes.size() && i < s.designs.size(); ++i) {
+        const std::int64_t repeat = s.designs[i].repeat;
+        width += static_cast<double>(repeat) * placed(sizes[i], s.designs[i].rotate).width;
+        count += repeat;
+    }
+    if (count > 0)
+        width += P(value(s.xg)) * static_cast<double>(count - 1);
+    return width;
+}
+
+} // namespace
+
+QString labels_failure_text()
+{
+    return QStringLiteral("Unable to impose PDFs");
+}
+
+double labels_total_width(const labels_settings& settings, const std::vector<design_size>& sizes)
+{
+    std::int64_t count = 0;
+    return core::to_pref_unit(row_width(settings, sizes, {settings.unit}, count), settings.unit);
+}
+
+label_plan plan_labels(const labels_settings& s, const std::vector<design_size>& sizes)
+{
+    label_plan plan;
+    const points_of P{s.unit};
+    if (s.designs.empty()) {
+        plan.error = refused("Please add label files to impose.");
+        return plan;
+    }
+    if (sizes.size() != s.designs.size()) {
+        plan.error = refused("The label files could not all be measured.");
+        return plan;
+    }
+    std::int64_t count = 0;
+    for (const label_design& d : s.designs) {
+        if (d.repeat > max_labels || count + d.repeat > max_labels) {
+            plan.error = refused("More than " + QString::number(max_labels) + " labels on one sheet.");
+            return plan;
+        }
+        count += d.repeat;
+    }
+    if (count == 0) {
+        plan.error = refused("Every Repeat count is 0.");
+        return plan;
+    }
+    plan.row_width = row_width(s, sizes, P, count);
+    plan.page_width = P(value(s.sh_wd));
+    // Compared as "Total Width" and the sheet width show them, two decimals in the unit.
+    const double total = core::to_pref_unit(plan.row_width, s.unit);
+    const double sheet = core::round_to(std::abs(value(s.sh_wd)), 2);
+    if (total > sheet) {
+        plan.error = refused("Total width exceeds sheet width (" + QString::number(total, 'f', 2) + " > " +
+                             QString::number(sheet, 'f', 2) + " " + s.unit + ").");
+        return plan;
+    }
+    plan.cut_marks = s.reg_mark == label_mark::cut_marks;
+    plan.cut_bleed = P(value(s.bleed));
+    plan.cut_offset = P.signed_(value(s.rm_offset));
+    plan.cut_length = P(value(s.rm_width));
+    if (s.row_align == label_alignment::random)
+        plan_lanes(plan, s, sizes, P);
+    else
+        plan_rows(plan, s, sizes, P, count);
+    if (!plan.ok()) {
+        plan.labels.clear();
+        plan.marks.clear();
+    }
+    return plan;
+}
+
+} // namespace imposition

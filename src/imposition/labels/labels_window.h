@@ -1,0 +1,116 @@
+#pragma once
+// The IMPOSE LABELS window: a list of label designs (one PDF file each, page 1 the
+// label) with their Repeat and Rotate, the sheet, gutters, row alignment and marks, a
+// preview of a clicked design, and the action button that imposes the whole list into
+// one "<first design>_labels.pdf".
+//
+// Its script step "labels" records the settings and the rows' Repeat and Rotate; a
+// replay takes the step's input files as the designs, in order, and hands on the one
+// output.
+#include <QImage>
+#include <QStringList>
+
+#include <vector>
+
+#include "engine/pdf_engine.h"
+#include "imposition/labels/labels_plan.h"
+#include "imposition/labels/labels_settings.h"
+#include "toolkit/tool_window.h"
+
+namespace imposition {
+
+class labels : public toolkit::tool_window {
+public:
+    labels();
+    static const std::vector<ui::control_record>& layout();
+
+    // The list's columns.
+    enum column { name_column = 0, repeat_column, width_column, height_column, rotate_column, path_column };
+
+    ui::list_box* file_list() const { return list_box("file_list"); }
+    ui::text_field* total_width() const { return text_field("total_width"); }
+    ui::popup_menu* set_names() const { return popup("set_names"); }
+    ui::text_field* sh_wd() const { return text_field("sh_wd"); }
+    ui::text_field* sh_ht() const { return text_field("sh_ht"); }
+    ui::text_field* xg() const { return text_field("xg"); }
+    ui::text_field* yg() const { return text_field("yg"); }
+    ui::popup_menu* row_align() const { return popup("row_align"); }
+    ui::popup_menu* reg_mark() const { return popup("reg_mark"); }
+    ui::popup_menu* rm_align() const { return popup("rm_align"); }
+    ui::text_field* rm_width() const { return text_field("rm_width"); }
+    ui::text_field* rm_height() const { return text_field("rm_height"); }
+    ui::text_field* rm_offset() const { return text_field("rm_offset"); }
+    ui::canvas* pdf_canvas() const { return canvas("pdf_canvas"); }
+    ui::push_button* max_button() const { return push_button("max_button"); }
+    ui::label* unit_label(int index) const { return find<ui::label>("unit_label", index); }
+    ui::progress_bar* progress() const { return progress_bar("progress"); }
+
+    // Handlers.
+    void labels_action_button_Action();
+    void file_list_DropObject(const QStringList& files);
+    bool file_list_CellClick(int row, int column);
+    void file_list_CellTextChange(int row, int column);
+    void file_list_Change();
+    void PushButton1_Action(); // "-": removes the current row
+    void PushButton2_Action(); // "^"
+    void PushButton3_Action(); // "v"
+    void PushButton4_Action(); // "Select files to impose"
+    void PushButton5_Action(); // "C": clears the list
+    void set_names_Change();
+    void BevelButton1_Action(); // "Switch"
+    void xg_TextChange();       // also rm_width and rm_offset
+    void row_align_Change();
+    void reg_mark_Change();
+    void pdf_canvas_Paint(QPainter& p);
+    void max_button_Action();
+
+    /// The run over the list.
+    void do_action() override;
+    /// The window's settings and the list's designs, as the writer takes them.
+    labels_settings settings() const;
+    /// The step a recording writes for the window as it stands.
+    toolkit::script_record step_record() const
+    {
+        toolkit::script_record r;
+        write_record(r);
+        return r;
+    }
+
+    /// Fills the sheet menu ("Custom" and the sheet presets) and chooses the first preset.
+    void init_defaults();
+    /// Applies the sheet preset `name` ("Custom": 320 x 475 mm) to the sheet size.
+    void load_defaults(const QString& name);
+    /// Measures the listed designs, rewrites their Width and Height and the total width,
+    /// and warns when the row is wider than the sheet.
+    void do_check();
+
+    int crow = 0;                     // the current row of the list
+    QString pdf_out;                  // the output of the last run
+    std::vector<design_size> sizes;   // per row: the design's upright size, as last measured
+    QImage pdf_page;                  // the preview picture
+    double canvas_w = 100, canvas_h = 100;
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+
+private:
+    void add_rows(const QStringList& files, bool select);
+    void swap_rows(int a, int b);
+    /// Shows the row's width and height as laid (a quarter turn exchanges them).
+    void show_row_size(int row);
+    /// Recomputes "Total Width" and warns when it exceeds the sheet width.
+    void refresh_total_width();
+    void preview_row(int row);
+    void clear_after_run();
+
+    engine::pdf_engine view_pdf_; // measuring and previews: this window's own engine
+};
+
+/// Registers the tool: the start window's LABELS button opens it, and the script runner
+/// opens it for a step "labels".
+void register_labels_tool();
+
+} // namespace imposition

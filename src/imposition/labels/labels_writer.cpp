@@ -1,0 +1,164 @@
+#include "imposition/labels/labels_writer.h"
+
+#include "core/target_mark.h"
+#include "imposition/common/printer_marks.h"
+#include "toolkit/page_sizes.h"
+#include "toolkit/writer_frame.h"
+
+namespace imposition {
+
+namespace {
+
+design_size page_one(const engine::pdf_engine& pdf)
+{
+    const toolkit::page_size size = toolkit::read_page_size(pdf, 1);
+    return {size.width, size.height};
+}
+
+void draw_mark(engine::pdf_engine& pdf, const placed_mark& m)
+{
+    switch (m.kind) {
+    case label_mark::rectangle: pdf.rectangle(m.x, m.y, m.width, m.height, engine::paint::fill); break;
+    case label_mark::circle: pdf.chord(m.x, m.y, m.width, m.height, 0, 360, engine::paint::fill); break;
+    case label_mark::cross_hair:
+        // Both arms in one stroke, with the line width in force.
+        pdf.move_to(m.x - m.width / 2, m.y);
+        pdf.line_to(m.x + m.width / 2, m.y);
+        pdf.move_to(m.x, m.y - m.height / 2);
+        pdf.line_to(m.x, m.y + m.height / 2);
+        pdf.paint_path(engine::paint::stroke);
+        break;
+    default: break;
+    }
+}
+
+// One label: an upright design straight at its rectangle; a turned one turned about it.
+void place_label(engine::pdf_engine& pdf, engine::template_id t, const placed_label& l, const design_size& d)
+{
+    if (l.rotate == 0) {
+        pdf.place_template(t, l.x, l.y, d.width, d.height);
+        return;
+    }
+    pdf.save_state();
+    pdf.translate(l.x, l.y);
+    core::rotate_page_coords(pdf, l.rotate, d.width, d.height);
+    pdf.place_template(t, 0, 0, d.width, d.height);
+    pdf.restore_state();
+}
+
+cut_mark_style label_cut_style(const label_plan& plan)
+{
+    cut_mark_style style;
+    style.bleed = plan.cut_bleed;
+    style.offset = plan.cut_offset;
+    style.length = plan.cut_length;
+    style.inner = true; // every label is marked all round
+    style.order = cut_stroke_order::by_corner;
+    style.set_color = false;
+    style.line_width = 0.25;
+    style.width_after = 1.0;
+    return style;
+}
+
+} // namespace
+
+QString labels_output_name(const QString& first_design)
+{
+    return toolkit::output_file_name(first_design, "_labels.pdf");
+}
+
+std::vector<design_size> measure_designs(engine::pdf_engine& pdf, const QStringList& files, QStringList* unreadable)
+{
+    std::vector<design_size> sizes;
+    for (const QString& file : files) {
+        const engine::import_id id = pdf.open_import_file(file.toStdString());
+        if (id < 0 || pdf.in_page_count() < 1) {
+            sizes.push_back({});
+            if (unreadable != nullptr)
+                unreadable->append(file);
+        } else {
+            sizes.push_back(page_one(pdf));
+        }
+        if (id >= 0)
+            pdf.close_import_file(id);
+    }
+    return sizes;
+}
+
+labels_result write_labels(const labels_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
+                           const QStringList& run_inputs)
+{
+    labels_result result;
+    report.show_stage("Reading PDF");
+    if (s.designs.empty()) {
+        result.error = plan_labels(s, {}).error;
+        return result;
+    }
+    QStringList inputs;
+    for (const label_design& d : s.designs)
+        inputs.append(d.path);
+    result.output = labels_output_name(inputs.first());
+    toolkit::writer_frame frame(pdf, inputs, {result.output});
+    QString error;
+    const auto failed = [&](const QString& why) {
+        // Every refusal reads as the failed run it is, its reason on the next line.
+        result.error = why.isEmpty() || why.startsWith(labels_failure_text()) ? why : labels_failure_text() + "\r" + why;
+        result.cancelled = result.cancelled || frame.open_cancelled();
+        return result;
+    };
+    if (!frame.open_all(run_inputs, error))
+        return failed(error);
+    report.show_stage("Imposing Labels");
+    for (int k = 0; k < inputs.size(); ++k) {
+        pdf.reopen_import_file(frame.input_file(k));
+        result.sizes.push_back(page_one(pdf));
+    }
+    result.total_width = labels_total_width(s, result.sizes);
+    const label_plan plan = plan_labels(s, result.sizes);
+    if (!plan.ok())
+        return failed(plan.error);
+    if (!frame.begin_output(0, error))
+        return failed(error);
+
+    pdf.append_page();
+    pdf.set_page_width(plan.page_width);
+    pdf.set_page_height(plan.page_height);
+    // Each design is imported once and placed as often as the sheet holds it.
+    std::vector<engine::template_id> templates;
+    for (int k = 0; k < inputs.size(); ++k) {
+        pdf.reopen_import_file(frame.input_file(k));
+        const engine::template_id t = pdf.import_page_upright(1);
+        if (t < 0)
+            return failed("Unable to read " + inputs[k]);
+        templates.push_back(t);
+    }
+    const cut_mark_style cut_style = label_cut_style(plan);
+    // Row by row (lane by lane): the cancel asked before each, a row's registration
+    // marks down before its labels, which cover them where they meet.
+    std::size_t next_mark = 0;
+    std::int64_t row = -1;
+    for (const placed_label& l : plan.labels) {
+        if (l.row != row) {
+            row = l.row;
+            if (report.cancelled()) {
+                result.cancelled = true;
+                return failed({});
+            }
+            for (; next_mark < plan.marks.size() && plan.marks[next_mark].row == row; ++next_mark)
+                draw_mark(pdf, plan.marks[next_mark]);
+        }
+        place_label(pdf, templates[l.design], l, result.sizes[l.design]);
+        if (plan.cut_marks)
+            draw_cut_marks(pdf, cut_style, cut_block::main_grid, {l.x, l.y, l.width, l.height});
+    }
+    if (!frame.end_output(0, 1, error) || !frame.commit(error))
+        return failed(error);
+    report.hide_progress(0, 100);
+    result.ok = true;
+    result.rows = plan.rows;
+    result.labels = static_cast<std::int64_t>(plan.labels.size());
+    result.warnings = frame.warnings();
+    return result;
+}
+
+} // namespace imposition

@@ -1,0 +1,390 @@
+// The IMPOSE LABELS window on the offscreen platform: its start state, presets, mark
+// defaults, the list and its total width, the preview, runs (imposed, refused, empty),
+// HELP, the start grid's button and the script step.
+#include "imposition/labels/labels_window.h"
+
+#include "common/screenshots.h"
+#include "common/window_test.h"
+#include "nup_writer_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "core/program_state.h"
+#include "dialogs/help_window.h"
+#include "start/tool_grid.h"
+#include "toolkit/tool_registry.h"
+
+using imposition::labels;
+using namespace nup_test;
+
+namespace {
+
+const rgb red{255, 0, 0};
+
+QString make_label(const std::filesystem::path& file, double w, double h, double r, double g, double b)
+{
+    engine::pdf_engine pdf;
+    pdf.create_document(file);
+    pdf.append_page();
+    pdf.set_page_width(w);
+    pdf.set_page_height(h);
+    pdf.set_fill_color({r, g, b});
+    pdf.rectangle(0, 0, w, h, engine::paint::fill);
+    pdf.close_document();
+    return qpath(file);
+}
+
+class labels_window_test : public window_test {
+protected:
+    vexa_test::temp_dir dir;
+    QString a, b;
+
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::reset_program_state();
+        core::pref_unit = "mm";
+        core::copyright_text = "(c) notice";
+        a = make_label(dir / "a.pdf", 141.73, 85.04, 1, 0, 0);  // 50 x 30 mm, red
+        b = make_label(dir / "b.pdf", 113.39, 198.43, 0, 0, 1); // 40 x 70 mm, blue
+    }
+
+    void TearDown() override
+    {
+        window_test::TearDown();
+        core::fin.reset();
+        core::script_file_out.reset();
+        core::reset_program_state();
+        toolkit::clear_tools();
+    }
+
+    labels* open_labels() { return open<labels>(); }
+
+    // The LBL list: A twice, B once, gutters 3 and 5 mm, bottom margin 10 mm.
+    labels* lbl_window()
+    {
+        labels* w = open_labels();
+        answers.open_answers.push_back({a, b});
+        w->push_button("PushButton4")->push();
+        w->file_list()->set_cell(0, labels::repeat_column, "2");
+        w->xg()->set_text("3");
+        w->yg()->set_text("5");
+        w->text_field("bottom_margin")->set_text("10");
+        w->row_align()->set_list_index(1);
+        return w;
+    }
+
+    QString output() const { return QDir(qpath(dir.path())).filePath("a_labels.pdf"); }
+};
+
+TEST_F(labels_window_test, opens_laid_out_as_its_table_in_its_start_state)
+{
+    labels* w = open_labels();
+    EXPECT_TRUE(w->build_problems().isEmpty()) << w->build_problems().join('\n').toStdString();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    vexa_test::save_screenshot(w->frame(), "labels_window");
+    EXPECT_EQ(w->frame()->windowTitle(), "Impose Labels");
+    EXPECT_EQ(w->label("copyright_label")->text(), "(c) notice");
+    EXPECT_EQ(w->set_names()->currentText(), "Custom");
+    EXPECT_EQ(w->sh_wd()->text(), "320.00");
+    EXPECT_EQ(w->sh_ht()->text(), "475.00");
+    EXPECT_EQ(w->text_field("bleed")->text(), "0.00");
+    EXPECT_EQ(w->row_align()->currentText(), "Top");
+    EXPECT_EQ(w->reg_mark()->currentText(), "None");
+    EXPECT_EQ(w->rm_align()->currentText(), "Die Top");
+    for (const char* empty : {"xg", "yg", "left_margin", "bottom_margin", "rm_width", "rm_height", "rm_offset",
+                              "total_width"})
+        EXPECT_EQ(w->text_field(empty)->text(), "") << empty;
+    EXPECT_FALSE(w->max_button()->isEnabled());
+    EXPECT_EQ(w->file_list()->row_count(), 0);
+    EXPECT_EQ(w->file_list()->horizontalHeaderItem(0)->text(), "Files to impose");
+    EXPECT_EQ(w->file_list()->horizontalHeaderItem(4)->text(), "Rotate");
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_EQ(w->unit_label(i)->text(), "mm") << i;
+    EXPECT_EQ(w->unit_label(6), nullptr);
+    for (const char* hidden : {"progress", "script_button"})
+        EXPECT_FALSE(w->find(hidden)->widget()->isVisible()) << hidden;
+    EXPECT_EQ(w->action_button()->text(), "Impose Labels");
+    // Captions the form writes with "&&" show one ampersand.
+    EXPECT_EQ(w->label("Label18")->text(), "X & Y Gutter");
+    EXPECT_EQ(w->label("Label15")->text(), "Left & Bottom Margin");
+    EXPECT_EQ(w->label("Label19")->text(), "Width & Height");
+}
+
+TEST_F(labels_window_test, the_first_sheet_preset_is_chosen_in_its_own_unit)
+{
+    core::sheet_names = {"Roll"};
+    core::sheet_settings = {"Roll:type:sheet\rRoll:pref_unit:in\rRoll:sh_wd:13\rRoll:sh_ht:20"};
+    labels* w = open_labels();
+    EXPECT_EQ(w->set_names()->row_count(), 2);
+    EXPECT_EQ(w->set_names()->currentText(), "Roll");
+    EXPECT_EQ(w->sh_wd()->text(), "330.20");
+    EXPECT_EQ(w->sh_ht()->text(), "508.00");
+    w->set_names()->set_list_index(0);
+    EXPECT_EQ(w->sh_wd()->text(), "320.00");
+    w->bevel_button("BevelButton1")->push();
+    EXPECT_EQ(w->sh_wd()->text(), "475.00");
+    EXPECT_EQ(w->sh_ht()->text(), "320.00");
+}
+
+TEST_F(labels_window_test, each_mark_kind_fills_its_sizes_and_random_chooses_cut_marks)
+{
+    labels* w = open_labels();
+    const std::vector<std::pair<int, QStringList>> cases = {
+        {1, {"2.00", "2.00", "1.00"}}, {2, {"4.00", "4.00", "2.00"}}, {3, {"4.00", "4.00", "2.00"}},
+        {4, {"4.00", "4.00", "2.00"}}, {0, {"", "", ""}}};
+    for (const auto& [row, sizes] : cases) {
+        w->reg_mark()->set_list_index(row);
+        EXPECT_EQ((QStringList{w->rm_width()->text(), w->rm_height()->text(), w->rm_offset()->text()}), sizes) << row;
+    }
+    w->row_align()->set_list_index(3);
+    EXPECT_EQ(w->reg_mark()->currentText(), "Cut Marks");
+    EXPECT_EQ(w->rm_width()->text(), "2.00");
+    w->row_align()->set_list_index(0);
+    EXPECT_EQ(w->reg_mark()->currentText(), "Cut Marks");
+}
+
+TEST_F(labels_window_test, the_list_measures_its_designs_and_keeps_the_total_width)
+{
+    labels* w = lbl_window();
+    ASSERT_EQ(w->file_list()->row_count(), 2);
+    EXPECT_EQ(w->file_list()->cell(0, labels::name_column), "a.pdf");
+    EXPECT_EQ(w->file_list()->cell(1, labels::repeat_column), "1");
+    EXPECT_EQ(w->file_list()->cell(0, labels::width_column), "50.00");
+    EXPECT_EQ(w->file_list()->cell(0, labels::height_column), "30.00");
+    EXPECT_EQ(w->file_list()->cell(1, labels::path_column), b);
+    EXPECT_EQ(answers.texts("open"), QStringList{"Select PDF files to combine"});
+    // The writer's figure: a gutter between every two labels (146, not 143).
+    w->file_list_CellTextChange(0, labels::repeat_column);
+    EXPECT_EQ(w->total_width()->text(), "146.00");
+    // A quarter turn shows the turned size and counts it; four turns come back.
+    const QStringList turns = {"90", "180", "270", ""};
+    for (const QString& turn : turns) {
+        w->file_list_CellClick(1, labels::rotate_column);
+        EXPECT_EQ(w->file_list()->cell(1, labels::rotate_column), turn);
+    }
+    w->file_list_CellClick(1, labels::rotate_column);
+    EXPECT_EQ(w->file_list()->cell(1, labels::width_column), "70.00");
+    EXPECT_EQ(w->total_width()->text(), "176.00");
+    EXPECT_TRUE(answers.messages().isEmpty());
+    // Wider than the sheet: told at once.
+    w->sh_wd()->set_text("170");
+    w->xg()->set_text("3.00");
+    EXPECT_EQ(answers.messages(), QStringList{"Warning : Total width exceeds sheet width."});
+    // Moving rows keeps each row's size with it; "-" removes the current row.
+    w->crow = 1;
+    w->push_button("PushButton2")->push();
+    EXPECT_EQ(w->file_list()->cell(0, labels::name_column), "b.pdf");
+    EXPECT_EQ(w->file_list()->cell(0, labels::width_column), "70.00");
+    w->push_button("PushButton1")->push();
+    EXPECT_EQ(w->file_list()->row_count(), 1);
+    EXPECT_EQ(w->file_list()->cell(0, labels::name_column), "a.pdf");
+    EXPECT_TRUE(w->max_button()->isEnabled());
+}
+
+TEST_F(labels_window_test, max_fits_the_one_label_across_and_down)
+{
+    labels* w = open_labels();
+    answers.open_answers.push_back({make_label(dir / "c.pdf", 283.46, 170.08, 0, 1, 0)}); // 100 x 60 mm
+    w->push_button("PushButton4")->push();
+    w->xg()->set_text("10");
+    w->yg()->set_text("5");
+    w->max_button()->push();
+    EXPECT_EQ(w->file_list()->cell(0, labels::repeat_column), "3");
+    EXPECT_EQ(w->total_width()->text(), "320.00");
+    EXPECT_EQ(answers.messages().last(), "21 Ups\r7 rows x 3 columns");
+    answers.open_answers.push_back({a});
+    w->push_button("PushButton4")->push();
+    w->max_button_Action();
+    EXPECT_EQ(answers.messages().last(), "Not applicable for more than one PDF");
+}
+
+TEST_F(labels_window_test, a_click_on_a_name_previews_its_page_one)
+{
+    labels* w = lbl_window();
+    w->file_list_CellClick(0, labels::name_column);
+    ASSERT_FALSE(w->pdf_page.isNull());
+    EXPECT_EQ(w->pdf_page.width(), 141);
+    EXPECT_EQ(w->pdf_canvas()->width(), 100);
+    EXPECT_EQ(w->pdf_canvas()->height(), 60);
+    const QPointF centre = QPointF(w->pdf_canvas()->mapTo(w->frame(), QPoint(0, 0))) +
+                           QPointF(w->pdf_canvas()->width() / 2.0, w->pdf_canvas()->height() / 2.0);
+    EXPECT_LE((centre - QPointF(120, 352)).manhattanLength(), 1.0);
+    EXPECT_EQ(QColor(w->pdf_page.pixel(70, 42)), QColor(255, 0, 0));
+    vexa_test::save_screenshot(w->frame(), "labels_window_preview");
+    const QImage shown = w->pdf_canvas()->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(50, 30)), QColor(255, 0, 0));
+    // A tall design fills the box's height.
+    w->file_list_CellClick(1, labels::name_column);
+    EXPECT_EQ(w->pdf_canvas()->height(), 100);
+    EXPECT_EQ(w->pdf_canvas()->width(), 57);
+}
+
+TEST_F(labels_window_test, a_run_imposes_the_list_and_empties_it)
+{
+    labels* w = lbl_window();
+    w->file_list_CellClick(0, labels::name_column);
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"2 PDFs imposed in a_labels.pdf"});
+    EXPECT_EQ(w->pdf_out, output());
+    const page_info info = read_back(output().toStdString());
+    EXPECT_EQ(info.count, 1);
+    EXPECT_NEAR(info.media.height(), 1332.29, 0.05);
+    EXPECT_TRUE(qpdf_clean(output().toStdString()));
+    EXPECT_EQ(core::input_files, QStringList{output()});
+    EXPECT_EQ(w->file_list()->row_count(), 0);
+    EXPECT_EQ(w->total_width()->text(), "");
+    EXPECT_TRUE(w->pdf_page.isNull());
+    EXPECT_EQ(w->action_button()->text(), "Impose Labels");
+    EXPECT_FALSE(w->progress()->isVisible());
+}
+
+TEST_F(labels_window_test, a_row_wider_than_the_sheet_is_refused_and_nothing_written)
+{
+    labels* w = lbl_window();
+    w->sh_wd()->set_text("140");
+    answers.calls();
+    const qsizetype told = answers.messages().size();
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages().mid(told),
+              QStringList{"Unable to impose PDFs\rTotal width exceeds sheet width (146.00 > 140.00 mm)."});
+    EXPECT_FALSE(QFileInfo::exists(output()));
+    EXPECT_EQ(QDir(qpath(dir.path())).entryList(QDir::Files), (QStringList{"a.pdf", "b.pdf"}));
+    EXPECT_EQ(w->file_list()->row_count(), 0); // emptied after a failed run too
+}
+
+TEST_F(labels_window_test, a_run_without_designs_is_told_as_failed)
+{
+    labels* w = open_labels();
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Unable to impose PDFs"});
+}
+
+TEST_F(labels_window_test, help_start_button_and_script_word_open_it)
+{
+    labels* w = open_labels();
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* help = dialogs::open_help_window("help_labels")) {
+            title = help->frame()->windowTitle();
+            help->close();
+        }
+    });
+    w->push_button("help_button")->push();
+    EXPECT_EQ(title, "LABELS - Help");
+
+    toolkit::clear_tools();
+    imposition::register_labels_tool();
+    ASSERT_TRUE(start::has_tool_button("labels"));
+    QPointer<labels> shown;
+    bool listed = false;
+    QTimer::singleShot(0, [&] {
+        shown = ui::existing_instance<labels>();
+        listed = core::open_windows.contains("labels");
+        if (shown)
+            shown->close();
+    });
+    start::open_tool("labels"); // returns when the window has closed
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(core::open_windows.contains("labels"));
+    flush();
+    QPointer<toolkit::tool_window> by_word = toolkit::open_tool_window("labels");
+    ASSERT_TRUE(by_word);
+    keep(by_word);
+    EXPECT_NE(dynamic_cast<labels*>(by_word.data()), nullptr);
+}
+
+// A recorded run writes the step "labels" with the settings and the rows' Repeat and
+// Rotate; read back into a new window with the step's input files, it lists them so.
+TEST_F(labels_window_test, the_script_step_records_and_reads_back_the_rows)
+{
+    labels* w = lbl_window();
+    w->file_list_CellClick(1, labels::rotate_column);
+    w->reg_mark()->set_list_index(2);
+    const toolkit::script_record record = w->step_record();
+    EXPECT_EQ(record.line(), "sh_wd~320.00mm|sh_ht~475.00mm|xg~3mm|yg~5mm|bottom_margin~10mm|bleed~0.00mm|"
+                             "row_align~1|reg_mark~2|rm_width~4.00mm|rm_height~4.00mm|rm_offset~2.00mm|rm_align~0|"
+                             "repeat~2#1|rotate~#90|");
+    // Replayed in inches with the two designs as the step's files.
+    const QString step = QDir(qpath(dir.path())).filePath("step.sts");
+    QFile f(step);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("labels\r\n" + record.line() + "\r\n").toUtf8());
+    f.close();
+    core::fin = core::text_file_stream::open_read(step);
+    ASSERT_EQ(core::fin->read_line(), "labels");
+    core::input_files = {a, b};
+    core::pref_unit = "in";
+    core::script_mode = "r";
+    labels* other = open_labels();
+    core::script_mode.clear();
+    EXPECT_EQ(other->sh_wd()->text(), "12.60");
+    EXPECT_EQ(other->row_align()->currentText(), "Centre");
+    EXPECT_EQ(other->reg_mark()->currentText(), "Rectangle");
+    EXPECT_EQ(other->rm_width()->text(), "0.16");
+    ASSERT_EQ(other->file_list()->row_count(), 2);
+    EXPECT_EQ(other->file_list()->cell(0, labels::repeat_column), "2");
+    EXPECT_EQ(other->file_list()->cell(1, labels::rotate_column), "90");
+    EXPECT_EQ(other->file_list()->cell(1, labels::width_column), "2.76");
+}
+
+} // namespace
+
+namespace {
+
+// Record a run by hand, replay the recorded step through the real runner (run_script)
+// on copies of the designs in another folder: the sheet renders pixel for pixel the same.
+TEST_F(labels_window_test, a_recorded_step_replays_through_the_runner_to_the_same_sheet)
+{
+    const QString script = QDir(qpath(dir.path())).filePath("labels.sts");
+    core::script_mode = "n";
+    core::script_file_out = core::text_file_stream::open_write(script);
+    labels* w = lbl_window();
+    w->file_list_CellClick(1, labels::rotate_column); // B turned a quarter
+    w->reg_mark()->set_list_index(4);                 // cross hairs
+    w->rm_align()->set_list_index(2);
+    w->action_button()->push();
+    ASSERT_TRUE(core::script_file_out->close());
+    core::script_file_out.reset();
+    core::script_mode.clear();
+    EXPECT_EQ(answers.messages(), QStringList{"2 PDFs imposed in a_labels.pdf"});
+    const std::string recorded = vexa_test::read_file(script.toStdString());
+    EXPECT_EQ(recorded.rfind("labels\r\n", 0), 0u) << recorded;
+    EXPECT_NE(recorded.find("|repeat~2#1|rotate~#90|"), std::string::npos) << recorded;
+
+    vexa_test::temp_dir replay;
+    const auto copy = [&](const QString& from) {
+        const QString to = QDir(qpath(replay.path())).filePath(QFileInfo(from).fileName());
+        EXPECT_TRUE(QFile::copy(from, to));
+        return to;
+    };
+    const QString a2 = copy(a), b2 = copy(b);
+    const QByteArray home = qgetenv("HOME"), data_home = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", (qpath(replay.path()) + "/home").toUtf8());
+    qputenv("XDG_DATA_HOME", (qpath(replay.path()) + "/data").toUtf8());
+    const auto r = vexa_test::run_command({RUN_SCRIPT, script.toStdString(), a2.toStdString(), b2.toStdString()});
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", data_home);
+    const QString out = QDir(qpath(replay.path())).filePath("a_labels.pdf");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "output: " + out.toStdString() + "\n");
+    EXPECT_TRUE(qpdf_clean(out.toStdString()));
+
+    const image by_hand = render(output().toStdString(), 1, 72);
+    const image replayed = render(out.toStdString(), 1, 72);
+    ASSERT_FALSE(by_hand.data.empty());
+    EXPECT_EQ(by_hand.width, replayed.width);
+    EXPECT_EQ(by_hand.height, replayed.height);
+    EXPECT_TRUE(by_hand.data == replayed.data);
+    // What the sheet holds: B turned (70 mm across), cross hairs on the bottom die line.
+    const double row_width = 2 * 141.73 + 198.43 + 2 * 8.5;
+    const double x0 = (907.09 - row_width) / 2;
+    EXPECT_TRUE(near(by_hand.at(x0 + 100, 35.43 + 14.18 + 40), red));
+    EXPECT_TRUE(near(by_hand.at(x0 + 2 * 150.23 + 100, 35.43 + 50), {0, 0, 255}));
+    EXPECT_TRUE(by_hand.inked_near(x0 - 11.34, 35.43, 1)); // no bleed: die line = design edge
+}
+
+} // namespace
