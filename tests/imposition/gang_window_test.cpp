@@ -95,11 +95,17 @@ TEST_F(gang_window_test, a_run_gangs_each_file_and_tells_what_it_made_or_refused
     core::input_files = {input("b.pdf"), input("a.pdf")};
     w->do_action();
     EXPECT_FALSE(QFile::exists(input("b_gang_ht.pdf")));
+    // Without rows and columns the automatic sheet size cannot even be ticked; with them
+    // a gang run still refuses it.
+    w->box("auto")->set_value(true);
+    EXPECT_FALSE(w->box("auto")->value());
+    w->field("rows")->set_text("2");
+    w->field("columns")->set_text("2");
     w->box("auto")->set_value(true);
     w->do_action();
     EXPECT_EQ(answers.messages(),
               (QStringList{"Imposed PDF a_gang_ht.pdf created.", "Page count is not even.",
-                           "Imposed PDF a_gang_ht.pdf created.",
+                           "Imposed PDF a_gang_ht.pdf created.", "Rows and Columns should be more than 0",
                            "Auto Sheet Size cannot be used for gang printing. Please untick it and specify Sheet size "
                            "and Print area"}));
     EXPECT_EQ(w->action_button()->text(), "Impose Gang Printing");

@@ -280,3 +280,32 @@ TEST_F(GangWriter, RefusalsWriteNothingAndKeepAnOldOutput)
     }
     EXPECT_EQ(vexa_test::read_file(out("odd_gang_ht.pdf")), "old output");
 }
+
+TEST_F(GangWriter, OpaDotsAndLMarksStandInTheSheetCornersOnBothSides)
+{
+    gang_settings s = g1_settings();
+    set(s, "opa_dia", "20");
+    set(s, "s_margin", "15");
+    set(s, "t_margin", "15");
+    set(s, "w_margin", "3");
+    s.opa = true;
+    const auto in = input({{300, 150}, {300, 150}});
+    ASSERT_TRUE(write(s, in).ok);
+    for (int side = 1; side <= 2; ++side) {
+        const image img = render(out("x_gang_ht.pdf"), side, 72);
+        for (const auto& [x, y] : {std::pair{25.0, 25.0}, {975.0, 25.0}, {25.0, 675.0}, {975.0, 675.0}})
+            EXPECT_TRUE(is_black(img.at(x, y))) << "dot at " << x << "," << y << " side " << side;
+        EXPECT_TRUE(is_white(img.at(25 + 11.5, 25))) << "the white ring";
+    }
+
+    s.opa = false;
+    s.lmark = true;
+    ASSERT_TRUE(write(s, in).ok);
+    const image img = render(out("x_gang_ht.pdf"), 2, 144);
+    // Each L: arms of 20 from the corner at (15, 15), (985, 15), (15, 685), (985, 685).
+    EXPECT_TRUE(img.inked_near(30, 15, 1));
+    EXPECT_TRUE(img.inked_near(15, 30, 1));
+    EXPECT_TRUE(img.inked_near(970, 685, 1));
+    EXPECT_TRUE(img.inked_near(985, 670, 1));
+    EXPECT_FALSE(img.inked_near(25, 25, 3)) << "no dot with L marks alone";
+}

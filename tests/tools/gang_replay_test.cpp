@@ -76,8 +76,7 @@ TEST(GangReplay, ARecordedStepReplaysToTheSamePixels)
     s.r_mark = true;
     s.top_strip = true;
     s.sheet_outline = true;
-    s.opa = true;
-    s.lmark = true;
+    s.lmark = true; // the window keeps OPA dots and L marks apart
     // The recorded run read its fields as the record holds them (millimetres, two
     // decimals): that is the run the replay must repeat.
     const toolkit::script_record first = toolkit::record_from_settings(imposition::gang_table(), s, s.unit);

@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
+#include "imposition/common/tool_form.h"
 #include "imposition/nup/nup_presets.h"
 #include "imposition/nup/nup_units.h"
 
@@ -52,6 +53,13 @@ void gang::wire()
     box("height_wise")->on_action = [this] { height_wise_Action(); };
     box("width_wise")->on_action = [this] { width_wise_Action(); };
     box("centre_page")->on_action = [this] { centre_page_Action(); };
+    box("auto")->on_action = [this] { auto_Action(); };
+    field("rows")->on_text_change = [this] { rows_TextChange(); };
+    field("columns")->on_text_change = [this] { rows_TextChange(); };
+    bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
+    box("cut_marks")->on_action = [this] { cut_marks_Action(); };
+    box("opa")->on_action = [this] { opa_Action(); };
+    box("lmark")->on_action = [this] { lmark_Action(); };
     set_names()->on_change = [this] { set_names_Change(); };
     plate_names()->on_change = [this] { plate_names_Change(); };
     menu("unit")->on_change = [this] { unit_Change(); };
@@ -118,6 +126,74 @@ void gang::centre_page_Action()
         box("sheet_centre")->setVisible(true);
 }
 
+// The automatic sheet size needs rows and columns, which only a replay can give this
+// window (the fields are hidden); a gang run refuses it in any case.
+void gang::rows_TextChange()
+{
+    const bool none = field("rows")->text().isEmpty() && field("columns")->text().isEmpty();
+    box("auto_rotate")->set_value(none);
+    box("auto_rotate")->setText(none ? "Auto Rotate" : "Rotate");
+    if (!field("rows")->text().isEmpty() && !field("columns")->text().isEmpty()) {
+        box("auto")->setEnabled(true);
+    } else {
+        box("auto")->set_value(false);
+        box("auto")->setEnabled(false);
+    }
+}
+
+void gang::auto_Action()
+{
+    if (!box("auto")->value())
+        return;
+    if (core::number_value(field("rows")->text()) <= 0 || core::number_value(field("columns")->text()) <= 0) {
+        if (!applying_record_)
+            ui::message("Rows and Columns should be more than 0");
+        box("auto")->set_value(false);
+    }
+}
+
+void gang::BevelButton1_Action()
+{
+    for (const auto& [a, b] : {std::pair{"sh_wd", "sh_ht"}, std::pair{"prt_wd", "prt_ht"}}) {
+        const QString kept = field(a)->text();
+        field(a)->set_text(field(b)->text());
+        field(b)->set_text(kept);
+    }
+    field("sh_wd")->focus_and_select();
+}
+
+void gang::cut_marks_Action()
+{
+    // Gang cut marks always mark every side of a page; "Inner" is kept for the record.
+    box("inner")->set_value(box("cut_marks")->value() && box("inner")->value());
+    box("inner")->setEnabled(box("cut_marks")->value());
+}
+
+// OPA dots and L marks exclude each other; the L marks' length is the dot diameter's field.
+void gang::opa_Action()
+{
+    if (box("opa")->value()) {
+        box("lmark")->set_value(false);
+        field("w_margin")->set_text("2mm");
+        field("w_margin")->setEnabled(true);
+    }
+    label("opalabel4")->set_text("OPA Dia");
+}
+
+void gang::lmark_Action()
+{
+    if (box("lmark")->value()) {
+        box("opa")->set_value(false);
+        label("opalabel4")->set_text("Mark Length");
+        field("w_margin")->set_text(QString());
+        field("w_margin")->setEnabled(false);
+    } else {
+        label("opalabel4")->set_text("OPA Dia");
+        field("w_margin")->set_text("2mm");
+        field("w_margin")->setEnabled(true);
+    }
+}
+
 // ---- presets, plates and units ---------------------------------------------------------
 
 void gang::init_defaults()
@@ -130,17 +206,18 @@ void gang::init_defaults()
         set_names()->add_row(name);
     for (const QString& name : std::as_const(core::plate_names))
         plate_names()->add_row(name);
-    set_names()->set_list_index(set_names()->row_count() > 1 ? 1 : 0);
     plate_names()->set_list_index(0);
+    set_names()->set_list_index(set_names()->row_count() > 1 ? 1 : 0);
 }
 
 void gang::load_defaults(const QString& set_name)
 {
     QList<preset_item> values;
     if (set_name.compare("Custom", Qt::CaseInsensitive) == 0) {
-        values = {{"sh_wd", "320.00mm"},      {"sh_ht", "475.00mm"},     {"prt_wd", "315.00mm"},
-                  {"prt_ht", "450.00mm"},     {"bleed", "0.00"},         {"bleed_length", "1.00mm"},
-                  {"bleed_offset", "1.00mm"}, {"cut_mark_color", "Black"}};
+        values = {{"sh_wd", "320.00mm"},     {"sh_ht", "475.00mm"},      {"prt_wd", "315.00mm"},
+                  {"left_margin", ""},       {"bottom_margin", ""},      {"prt_ht", "450.00mm"},
+                  {"bleed", "0.00"},         {"bleed_length", "1.00mm"}, {"bleed_offset", "1.00mm"},
+                  {"cut_mark_color", "Black"}};
     } else {
         const auto setting = find_preset(core::sheet_names, core::sheet_settings, set_name);
         if (!setting)
@@ -153,6 +230,9 @@ void gang::load_defaults(const QString& set_name)
         else if (ui::text_field* f = field(item.key))
             f->set_text(item.value);
     }
+    field("columns")->set_text(QString());
+    field("rows")->set_text(QString());
+    field("sh_wd")->focus_and_select();
 }
 
 void gang::set_names_Change()
@@ -224,31 +304,14 @@ void gang::unit_Change()
     menu("unit")->set_list_index(0);
 }
 
-namespace {
-
-// A colour menu's row into its hidden colour text; no row, or a cancelled custom colour,
-// keeps the text.
-void picker_changed(ui::popup_menu* menu, ui::text_field* color_text)
-{
-    const int row = menu->list_index();
-    if (row < 0)
-        return;
-    const QString value = core::color_picker::of(menu)->color_value(row);
-    if (value.isEmpty() && menu->text() == "Custom" && core::script_mode.compare("r", Qt::CaseInsensitive) != 0)
-        return;
-    color_text->set_text(value);
-}
-
-} // namespace
-
 void gang::cut_color_picker_Change()
 {
-    picker_changed(menu("cut_color_picker"), field("cut_mark_color"));
+    form::color_picker_changed(menu("cut_color_picker"), field("cut_mark_color"));
 }
 
 void gang::job_color_picker_Change()
 {
-    picker_changed(menu("job_color_picker"), field("job_color"));
+    form::color_picker_changed(menu("job_color_picker"), field("job_color"));
 }
 
 // ---- settings and the script record ----------------------------------------------------
@@ -261,11 +324,7 @@ gang_settings gang::settings() const
         s.default_font = core::default_font;
     toolkit::read_controls(*this, gang_table(), s, s.unit);
     // The plate was read in the unit of its moment; the writer reads it in today's.
-    const auto plate_length = [this](double v) {
-        return plate_unit_.isEmpty()
-                   ? v
-                   : core::number_value(core::convert_measure_text(core::fixed_decimal_text(v, 6) + plate_unit_));
-    };
+    const auto plate_length = [this](double v) { return form::plate_length_now(v, plate_unit_); };
     s.pl_x = plate_length(pl_x_);
     s.pl_y = plate_length(pl_y_);
     s.pl_o = plate_length(pl_o_);

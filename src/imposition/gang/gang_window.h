@@ -33,6 +33,12 @@ public:
     void height_wise_Action();
     void width_wise_Action();
     void centre_page_Action();
+    void rows_TextChange(); // also for `columns`
+    void auto_Action();
+    void BevelButton1_Action();
+    void cut_marks_Action();
+    void opa_Action();
+    void lmark_Action();
     void set_names_Change();
     void plate_names_Change();
     void unit_Change();

@@ -3,6 +3,8 @@
 // the tab and for the progress bar inside the action button.
 #include "imposition/gang/gang_window.h"
 
+#include "imposition/common/tool_form.h"
+
 namespace imposition {
 
 namespace {
@@ -10,46 +12,17 @@ namespace {
 using ui::align;
 using ui::kind;
 using ui::record;
+using namespace form;
 
 const QColor dark_green(0, 138, 57);
 constexpr int note_size = 10;
 constexpr int drop_note_size = 11;
 constexpr int opa_field_width = 48;
 
-ui::control_record on_tab(ui::control_record r)
-{
-    return r.inside("TabPanel1", 1);
-}
-
-ui::control_record row_label(const QString& name, int l, int t, int w, int h, const QString& caption,
-                             align a = align::right)
-{
-    return on_tab(record(kind::label, name, l, t, w, h).caption(caption).align(a));
-}
-
-ui::control_record row_field(const QString& name, int l, int t, int w, int h, const QString& text = {},
-                             align a = align::right)
-{
-    return on_tab(record(kind::text_field, name, l, t, w, h).caption(text).align(a));
-}
-
-ui::control_record row_box(const QString& name, int l, int t, int w, int h, const QString& caption, bool ticked = false)
-{
-    return on_tab(record(kind::check_box, name, l, t, w, h).caption(caption).ticked(ticked));
-}
-
-ui::control_record row_menu(const QString& name, int l, int t, int w, int h, const QStringList& rows = {},
-                            int selected = -1)
-{
-    return on_tab(record(kind::popup_menu, name, l, t, w, h).items(rows).selected(selected));
-}
-
 ui::control_record row_unit_label(int index, int l, int t)
 {
     return row_label("unit_label", l, t, 31, 20, "mm", align::left).member(index);
 }
-
-const QStringList eight_colours = {"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"};
 
 } // namespace
 
@@ -86,6 +59,7 @@ const std::vector<ui::control_record>& gang::layout()
         row_field("sh_wd", 164, 146, 60, 22, "320.00"),
         row_unit_label(0, 228, 146),
         row_field("sh_ht", 265, 146, 60, 22, "475.00"),
+        on_tab(record(kind::bevel_button, "BevelButton1", 340, 146, 57, 22).caption("Switch").no_focus()),
         row_label("Label32", 86, 177, 68, 20, "Print Size"),
         row_field("prt_wd", 164, 177, 60, 22, "315.00"),
         row_unit_label(1, 228, 177),
@@ -105,10 +79,10 @@ const std::vector<ui::control_record>& gang::layout()
         row_label("Label24", 263, 243, 44, 20, "offset", align::left),
         row_field("bleed_offset", 311, 243, 60, 22, "1.00"),
         row_label("Label23", 52, 275, 102, 20, "Cut Mark Color"),
-        row_menu("cut_color_picker", 164, 275, 130, 20, eight_colours, 0),
+        row_menu("cut_color_picker", 164, 275, 130, 20, eight_colours(), 0),
         row_field("cut_mark_color", 300, 275, 90, 22, "0 0 0 1", align::left).hidden(),
         row_label("Label43", 52, 303, 102, 20, "Job ID Color"),
-        row_menu("job_color_picker", 164, 303, 130, 20, eight_colours, 0),
+        row_menu("job_color_picker", 164, 303, 130, 20, eight_colours(), 0),
         row_field("job_color", 300, 303, 90, 22, "0 0 0 1", align::left).hidden(),
 
         // Gutters and the margins a gang run does not use.
