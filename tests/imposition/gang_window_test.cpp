@@ -181,3 +181,21 @@ TEST_F(gang_window_test, presets_load_through_the_defaults_file)
     EXPECT_EQ(w->field("prt_wd")->text(), "315.00");
     EXPECT_TRUE(w->box("auto")->isEnabled());
 }
+
+TEST_F(gang_window_test, lengths_follow_the_unit_and_a_replayed_unit_converts_them)
+{
+    core::pref_unit = "in";
+    gang* w = open_gang();
+    EXPECT_EQ(w->field("sh_wd")->text(), "12.60");
+    EXPECT_EQ(w->field("prt_wd")->text(), "12.40");
+    EXPECT_EQ(w->field("opa_dia")->text(), "0.16");
+    EXPECT_EQ(w->unit_label(11)->text(), "in");
+    const double sheet = *w->settings().sh_wd;
+
+    w->menu("unit")->set_list_index(1); // "mm"
+    EXPECT_EQ(w->menu("unit")->list_index(), 0) << "the menu rests on its first row";
+    EXPECT_EQ(core::pref_unit, "mm");
+    EXPECT_EQ(w->field("sh_wd")->text(), "320.04");
+    EXPECT_EQ(w->unit_label(0)->text(), "mm");
+    EXPECT_NEAR(*w->settings().sh_wd, sheet, 0.02) << "the sheet keeps its size";
+}

@@ -309,3 +309,44 @@ TEST_F(GangWriter, OpaDotsAndLMarksStandInTheSheetCornersOnBothSides)
     EXPECT_TRUE(img.inked_near(985, 670, 1));
     EXPECT_FALSE(img.inked_near(25, 25, 3)) << "no dot with L marks alone";
 }
+
+TEST_F(GangWriter, OutputsAreNamedAfterTheInputAndUnreadableInputsFail)
+{
+    gang_settings s = g1_settings();
+    s.duplex = false;
+    const struct {
+        const char* input;
+        bool width_wise, reverse;
+        const char* output;
+    } names[] = {
+        {"report.pdf", false, false, "report_gang_ht.pdf"},  {"report.pdf", false, true, "report_gang_ht_rev.pdf"},
+        {"report.pdf", true, false, "report_gang_wd.pdf"},   {"report.pdf", true, true, "report_gang_wd_rev.pdf"},
+        {"a.pdf.pdf", false, false, "a.pdf_gang_ht.pdf"},    {"SCAN.PDF", false, false, "SCAN_gang_ht.pdf"},
+        {"leaflet", false, false, "leaflet_gang_ht.pdf"},
+    };
+    for (const auto& n : names) {
+        s.width_wise = n.width_wise;
+        s.height_wise = !n.width_wise;
+        s.reverse = n.reverse;
+        const auto in = input({{300, 150}}, n.input);
+        const toolkit::write_result r = write(s, in);
+        EXPECT_TRUE(r.ok) << n.input << ": " << r.error.toStdString();
+        EXPECT_EQ(r.output, qpath(out(n.output))) << n.input;
+        EXPECT_TRUE(std::filesystem::exists(out(n.output))) << n.output;
+    }
+
+    QFile broken(qpath(out("broken.pdf")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("%PDF-1.4\nnot a document\n");
+    broken.close();
+    const toolkit::write_result r = write(s, out("broken.pdf"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(out("broken_gang_ht.pdf")));
+
+    // A duplex refusal of an odd count comes before the first stage caption.
+    reporter_.stages.clear();
+    s.duplex = true;
+    EXPECT_EQ(write(s, input({{300, 150}}, "one.pdf")).error, "Page count is not even.");
+    EXPECT_TRUE(reporter_.stages.empty());
+}

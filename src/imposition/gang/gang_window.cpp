@@ -82,6 +82,9 @@ void gang::open_tool()
     label("copyright_label")->set_text(core::copyright_text);
     for (const char* name : {"xg", "yg", "left_margin", "bottom_margin", "rows", "columns"})
         field(name)->set_text(QString());
+    box("repeat")->set_value(false);
+    field("fold_h")->set_text("0");
+    field("fold_v")->set_text("0");
     field("r_offset")->set_text("3mm");
     field("opa_dia")->set_text("4mm");
     field("s_margin")->set_text("3mm");

@@ -77,6 +77,11 @@ private:
 
 bool gang_emitter::build(int page_count, toolkit::build_result& out)
 {
+    // Refused before the stage changes, like every refusal that needs no page read.
+    if (s_.duplex && page_count % 2 == 1) {
+        out.error = QStringLiteral("Page count is not even.");
+        return false;
+    }
     report_.show_stage(QStringLiteral("Reading page sizes."));
     std::vector<gang_page> pages;
     pages.reserve(static_cast<std::size_t>(page_count));
