@@ -60,7 +60,7 @@ public:
     bool build(int page_count, toolkit::build_result& out);
 
 private:
-    void open_side(const gang_side& side, std::int64_t total);
+    void open_side(const gang_side& side);
     void place(const gang_place& p);
     void complete_side(const gang_side& side, std::int64_t total);
 
@@ -106,7 +106,7 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
     const auto total = static_cast<std::int64_t>(plan.sides.size());
     qint64 placed = 0;
     for (const gang_side& side : plan.sides) {
-        open_side(side, total);
+        open_side(side);
         for (const gang_place& p : side.pages) {
             if (toolkit::cancelled(report_, out))
                 return false;
@@ -120,7 +120,7 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
     return true;
 }
 
-void gang_emitter::open_side(const gang_side& side, std::int64_t /*total*/)
+void gang_emitter::open_side(const gang_side& side)
 {
     open_sheet_page(pdf_, plate_, l_.osx, l_.osy);
     if (s_.job_color_picker != 0) // not "None"
