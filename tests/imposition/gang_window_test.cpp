@@ -4,9 +4,12 @@
 
 #include "common/screenshots.h"
 #include <QFile>
+#include <QTimer>
 
 #include "imposition/gang/gang_window.h"
 #include "dialogs/defaults_file.h"
+#include "dialogs/help_texts.h"
+#include "dialogs/help_window.h"
 #include "start/tool_grid.h"
 #include "toolkit/tool_registry.h"
 
@@ -150,6 +153,18 @@ TEST_F(gang_window_test, the_gang_button_and_a_script_step_open_the_window)
     keep(w);
     ASSERT_NE(dynamic_cast<gang*>(w), nullptr);
     EXPECT_TRUE(w->is_open());
+
+    // HELP shows the help window the gang tool shares with the single-copy tool.
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* help = dialogs::open_help_window("help_single")) {
+            title = help->frame()->windowTitle();
+            help->close();
+        }
+    });
+    w->help_button_Action(); // returns when the help window has closed
+    EXPECT_EQ(title, "SINGLE COPY - Help");
+    EXPECT_EQ(dialogs::help_for_tool("gang")->name, "help_single");
 }
 
 // Sheet and plate presets come from "defaults.txt" as start-up reads it.
@@ -198,4 +213,28 @@ TEST_F(gang_window_test, lengths_follow_the_unit_and_a_replayed_unit_converts_th
     EXPECT_EQ(w->field("sh_wd")->text(), "320.04");
     EXPECT_EQ(w->unit_label(0)->text(), "mm");
     EXPECT_NEAR(*w->settings().sh_wd, sheet, 0.02) << "the sheet keeps its size";
+}
+
+TEST_F(gang_window_test, recording_hands_outputs_on_and_writes_one_step)
+{
+    using nup_test::make_input;
+    make_input(data / "a.pdf", {{300, 150}, {300, 150}});
+    make_input(data / "b.pdf", {{250, 200}, {250, 200}});
+    const QString script = input("rec.sts");
+    core::script_file_out = core::text_file_stream::open_write(script);
+    core::script_mode = "n";
+    gang* w = open_gang();
+    g1_sheet(w);
+    core::input_files = {input("a.pdf"), input("b.pdf")};
+    w->do_action();
+    EXPECT_EQ(core::input_files, (QStringList{input("a_gang_ht.pdf"), input("b_gang_ht.pdf")}));
+    EXPECT_EQ(answers.messages(), QStringList{"2 files imposed for gang printing."});
+    ASSERT_TRUE(core::script_file_out->close());
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "gang");
+    EXPECT_TRUE(lines[1].startsWith("plate_names~0|set_names~0|unit~0|auto~0|sh_wd~352.78mm|")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("|side_lay~0|sheet_outline~0|opa_dia~4.00mm|sheet_centre~0|")) << lines[1].toStdString();
 }
