@@ -68,8 +68,7 @@ TEST(GangPlan, PlacingOrderFollowsTheBoxes)
         {false, false, false, {1, 2, 3, 4, 5, 6}}, {false, false, true, {5, 6, 3, 4, 1, 2}},
     };
     for (const auto& c : duplex)
-        EXPECT_EQ(order_pages(six, {c.width, c.height, c.reverse, true}), c.order)
-            << c.width << c.height << c.reverse;
+        EXPECT_EQ(order_pages(six, {c.width, c.height, c.reverse, true}), c.order) << c.width << c.height << c.reverse;
 }
 
 TEST(GangPlan, ShelvesFillRowsOrColumnsAndOverflowToTheNextSide)
@@ -94,8 +93,8 @@ TEST(GangPlan, ShelvesFillRowsOrColumnsAndOverflowToTheNextSide)
     const gang_plan w = plan_gang(same_width, l, wd);
     ASSERT_TRUE(w.error.isEmpty());
     ASSERT_EQ(w.sides.size(), 1u);
-    EXPECT_EQ(spots(w.sides[0]), (std::vector<spot>{{1, 20, 20, 360, 250}, {2, 20, 280, 360, 250},
-                                                    {3, 390, 20, 360, 400}}));
+    EXPECT_EQ(spots(w.sides[0]),
+              (std::vector<spot>{{1, 20, 20, 360, 250}, {2, 20, 280, 360, 250}, {3, 390, 20, 360, 400}}));
 }
 
 TEST(GangPlan, FitTestsPassAtEqualityAndCountOneGutter)
@@ -124,10 +123,10 @@ TEST(GangPlan, DuplexBacksSitBehindTheirFronts)
     EXPECT_FALSE(ht.sides[0].back);
     EXPECT_TRUE(ht.sides[1].back);
     EXPECT_EQ(ht.sides[1].number, 2);
-    EXPECT_EQ(spots(ht.sides[0]), (std::vector<spot>{{1, 50, 40, 300, 150}, {3, 360, 40, 250, 200},
-                                                     {5, 50, 250, 400, 210}}));
-    EXPECT_EQ(spots(ht.sides[1]), (std::vector<spot>{{2, 650, 40, 300, 150}, {4, 390, 40, 250, 200},
-                                                     {6, 550, 250, 400, 210}}));
+    EXPECT_EQ(spots(ht.sides[0]),
+              (std::vector<spot>{{1, 50, 40, 300, 150}, {3, 360, 40, 250, 200}, {5, 50, 250, 400, 210}}));
+    EXPECT_EQ(spots(ht.sides[1]),
+              (std::vector<spot>{{2, 650, 40, 300, 150}, {4, 390, 40, 250, 200}, {6, 550, 250, 400, 210}}));
     // Every back page is its front page reflected in the sheet's vertical centre line.
     for (std::size_t k = 0; k < 3; ++k) {
         const gang_place& f = ht.sides[0].pages[k];
@@ -140,14 +139,14 @@ TEST(GangPlan, DuplexBacksSitBehindTheirFronts)
                                    {true, false, false, true});
     ASSERT_TRUE(wd.error.isEmpty());
     ASSERT_EQ(wd.sides.size(), 2u);
-    EXPECT_EQ(spots(wd.sides[0]), (std::vector<spot>{{1, 50, 40, 250, 200}, {3, 50, 250, 300, 200},
-                                                     {5, 360, 40, 400, 250}}));
-    EXPECT_EQ(spots(wd.sides[1]), (std::vector<spot>{{2, 700, 40, 250, 200}, {4, 650, 250, 300, 200},
-                                                     {6, 240, 40, 400, 250}}));
+    EXPECT_EQ(spots(wd.sides[0]),
+              (std::vector<spot>{{1, 50, 40, 250, 200}, {3, 50, 250, 300, 200}, {5, 360, 40, 400, 250}}));
+    EXPECT_EQ(spots(wd.sides[1]),
+              (std::vector<spot>{{2, 700, 40, 250, 200}, {4, 650, 250, 300, 200}, {6, 240, 40, 400, 250}}));
 
     // Reverse: the fronts come largest first.
-    const gang_plan rev = plan_gang(sizes({{300, 150}, {300, 150}, {250, 200}, {250, 200}, {400, 210}, {400, 210}}),
-                                    l, {false, true, true, true});
+    const gang_plan rev = plan_gang(sizes({{300, 150}, {300, 150}, {250, 200}, {250, 200}, {400, 210}, {400, 210}}), l,
+                                    {false, true, true, true});
     ASSERT_TRUE(rev.error.isEmpty());
     std::vector<int> fronts;
     for (const gang_side& s : rev.sides)
@@ -189,16 +188,23 @@ TEST(GangPlan, RefusesWhatWouldLoopOrMisplacePages)
         gang_order_options options;
         const char* error;
     } cases[] = {
-        {"odd duplex", sizes({{100, 100}, {100, 100}, {100, 100}, {100, 100}, {100, 100}}),
-         {false, true, false, true}, "Page count is not even."},
+        {"odd duplex",
+         sizes({{100, 100}, {100, 100}, {100, 100}, {100, 100}, {100, 100}}),
+         {false, true, false, true},
+         "Page count is not even."},
         {"no pages", {}, {false, true, false, false}, "The PDF has no pages to impose."},
-        {"too tall height-wise", sizes({{100, 100}, {100, 611}}), {false, true, false, false},
+        {"too tall height-wise",
+         sizes({{100, 100}, {100, 611}}),
+         {false, true, false, false},
          "Page 2 (100.00 x 611.00 pt) does not fit on the sheet: it is taller than the print area. Give a larger "
          "sheet or print area, or smaller gutters."},
-        {"too wide width-wise", sizes({{891, 100}}), {true, false, false, false},
+        {"too wide width-wise",
+         sizes({{891, 100}}),
+         {true, false, false, false},
          "Page 1 (891.00 x 100.00 pt) does not fit on the sheet: it is wider than the print area. Give a larger "
          "sheet or print area, or smaller gutters."},
-        {"pairs parted by the sort", sizes({{100, 300}, {100, 100}, {100, 200}, {100, 200}}),
+        {"pairs parted by the sort",
+         sizes({{100, 300}, {100, 100}, {100, 200}, {100, 200}}),
          {false, true, false, true},
          "Duplex pages 1 and 2 differ in height (300.00 and 100.00 pt), so they cannot stay together when sorted "
          "by height. Give a front page and its back page the same size, or untick \"Height Wise\"."},

@@ -45,11 +45,22 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
     EXPECT_EQ(w->action_button()->text(), "Impose Gang Printing");
     EXPECT_EQ(w->set_names()->text(), "Custom");
     EXPECT_EQ(w->plate_names()->text(), "None");
-    const std::pair<const char*, const char*> texts[] = {
-        {"sh_wd", "320.00"},   {"sh_ht", "475.00"},  {"prt_wd", "315.00"},   {"prt_ht", "450.00"},
-        {"r_offset", "3.00"},  {"opa_dia", "4.00"},  {"s_margin", "3.00"},   {"t_margin", "12.50"},
-        {"w_margin", "2.00"},  {"xg", ""},           {"yg", ""},             {"job_desc", ""},
-        {"plate_desc", ""},    {"plate_desc_size", "36"}, {"job_desc_size", "10"}, {"cut_mark_color", "0 0 0 1"}};
+    const std::pair<const char*, const char*> texts[] = {{"sh_wd", "320.00"},
+                                                         {"sh_ht", "475.00"},
+                                                         {"prt_wd", "315.00"},
+                                                         {"prt_ht", "450.00"},
+                                                         {"r_offset", "3.00"},
+                                                         {"opa_dia", "4.00"},
+                                                         {"s_margin", "3.00"},
+                                                         {"t_margin", "12.50"},
+                                                         {"w_margin", "2.00"},
+                                                         {"xg", ""},
+                                                         {"yg", ""},
+                                                         {"job_desc", ""},
+                                                         {"plate_desc", ""},
+                                                         {"plate_desc_size", "36"},
+                                                         {"job_desc_size", "10"},
+                                                         {"cut_mark_color", "0 0 0 1"}};
     for (const auto& [name, text] : texts)
         EXPECT_EQ(w->field(name)->text(), text) << name;
     for (const char* on : {"height_wise", "duplex", "cut_marks"})
@@ -65,8 +76,8 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
 TEST_F(gang_window_test, the_packing_boxes_exclude_each_other_and_a_plate_ticks_its_marks)
 {
     core::plate_names = {"Big"};
-    core::plate_settings = {preset("Big", {"pref_unit", "mm", "pl_wd", "400", "pl_ht", "300", "pl_o", "40", "pl_g",
-                                           "10"})};
+    core::plate_settings = {
+        preset("Big", {"pref_unit", "mm", "pl_wd", "400", "pl_ht", "300", "pl_o", "40", "pl_g", "10"})};
     gang* w = open_gang();
     w->box("width_wise")->set_value(true);
     EXPECT_FALSE(w->box("height_wise")->value());
@@ -235,6 +246,8 @@ TEST_F(gang_window_test, recording_hands_outputs_on_and_writes_one_step)
     const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "gang");
-    EXPECT_TRUE(lines[1].startsWith("plate_names~0|set_names~0|unit~0|auto~0|sh_wd~352.78mm|")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[1].endsWith("|side_lay~0|sheet_outline~0|opa_dia~4.00mm|sheet_centre~0|")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("plate_names~0|set_names~0|unit~0|auto~0|sh_wd~352.78mm|"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("|side_lay~0|sheet_outline~0|opa_dia~4.00mm|sheet_centre~0|"))
+        << lines[1].toStdString();
 }

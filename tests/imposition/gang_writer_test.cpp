@@ -319,9 +319,9 @@ TEST_F(GangWriter, OutputsAreNamedAfterTheInputAndUnreadableInputsFail)
         bool width_wise, reverse;
         const char* output;
     } names[] = {
-        {"report.pdf", false, false, "report_gang_ht.pdf"},  {"report.pdf", false, true, "report_gang_ht_rev.pdf"},
-        {"report.pdf", true, false, "report_gang_wd.pdf"},   {"report.pdf", true, true, "report_gang_wd_rev.pdf"},
-        {"a.pdf.pdf", false, false, "a.pdf_gang_ht.pdf"},    {"SCAN.PDF", false, false, "SCAN_gang_ht.pdf"},
+        {"report.pdf", false, false, "report_gang_ht.pdf"}, {"report.pdf", false, true, "report_gang_ht_rev.pdf"},
+        {"report.pdf", true, false, "report_gang_wd.pdf"},  {"report.pdf", true, true, "report_gang_wd_rev.pdf"},
+        {"a.pdf.pdf", false, false, "a.pdf_gang_ht.pdf"},   {"SCAN.PDF", false, false, "SCAN_gang_ht.pdf"},
         {"leaflet", false, false, "leaflet_gang_ht.pdf"},
     };
     for (const auto& n : names) {

@@ -31,8 +31,7 @@ void make_input(const QString& file)
 
 std::string render(const QString& pdf, const QString& prefix)
 {
-    const auto r = vexa_test::run_command(
-        {"pdftoppm", "-r", "50", pdf.toStdString(), prefix.toStdString()});
+    const auto r = vexa_test::run_command({"pdftoppm", "-r", "50", pdf.toStdString(), prefix.toStdString()});
     if (r.exit_code != 0)
         return {};
     std::string all;

@@ -38,8 +38,7 @@ QString expand_markers(const QString& text, const QString& file_name, const QStr
     out.replace(QStringLiteral("[page]"), QString::number(page), Qt::CaseInsensitive);
     if (replace_pageof)
         out.replace(QStringLiteral("[pageof]"),
-                    QString::number(page) + QStringLiteral(" of ") + QString::number(page_count),
-                    Qt::CaseInsensitive);
+                    QString::number(page) + QStringLiteral(" of ") + QString::number(page_count), Qt::CaseInsensitive);
     return out;
 }
 

@@ -54,8 +54,7 @@ bool fits_empty_side(const gang_page& p, const gang_layout& l, bool width_wise)
 
 // The back side of `front`: each back page placed with its right edge where the front
 // page's left edge is reflected, computed afresh from the back pages' own sizes.
-gang_side back_side(const gang_side& front, const std::vector<gang_page>& pages, const gang_layout& l,
-                    bool width_wise)
+gang_side back_side(const gang_side& front, const std::vector<gang_page>& pages, const gang_layout& l, bool width_wise)
 {
     gang_side back;
     back.back = true;

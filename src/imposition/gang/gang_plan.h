@@ -23,10 +23,10 @@ struct gang_page {
 
 // Which size sorts the pages and how the placing order runs.
 struct gang_order_options {
-    bool width_wise = false;  // sort by width (and pack in columns)
-    bool height_wise = true;  // sort by height when not width-wise; neither: page order
-    bool reverse = false;     // walk the sorted list from its end
-    bool duplex = false;      // pages come in front/back pairs
+    bool width_wise = false; // sort by width (and pack in columns)
+    bool height_wise = true; // sort by height when not width-wise; neither: page order
+    bool reverse = false;    // walk the sorted list from its end
+    bool duplex = false;     // pages come in front/back pairs
 };
 
 // The sheet and its print area, in points, as a run uses them.
@@ -37,8 +37,8 @@ struct gang_layout {
 };
 
 struct gang_place {
-    int page = 0;            // 1-based input page
-    double x = 0, y = 0;     // lower-left corner on the sheet
+    int page = 0;        // 1-based input page
+    double x = 0, y = 0; // lower-left corner on the sheet
     double width = 0, height = 0;
 };
 
@@ -65,7 +65,6 @@ std::vector<int> order_pages(const std::vector<gang_page>& pages, const gang_ord
 /// Every side of the run. `pages[k]` is page k + 1. Refused (error set, no sides) when a
 /// duplex input has an odd page count, when duplex pairs do not stay together in the
 /// placing order, or when a page cannot fit even on an empty side.
-gang_plan plan_gang(const std::vector<gang_page>& pages, const gang_layout& layout,
-                    const gang_order_options& options);
+gang_plan plan_gang(const std::vector<gang_page>& pages, const gang_layout& layout, const gang_order_options& options);
 
 } // namespace imposition

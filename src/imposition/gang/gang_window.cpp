@@ -217,9 +217,9 @@ void gang::load_defaults(const QString& set_name)
 {
     QList<preset_item> values;
     if (set_name.compare("Custom", Qt::CaseInsensitive) == 0) {
-        values = {{"sh_wd", "320.00mm"},     {"sh_ht", "475.00mm"},      {"prt_wd", "315.00mm"},
-                  {"left_margin", ""},       {"bottom_margin", ""},      {"prt_ht", "450.00mm"},
-                  {"bleed", "0.00"},         {"bleed_length", "1.00mm"}, {"bleed_offset", "1.00mm"},
+        values = {{"sh_wd", "320.00mm"},      {"sh_ht", "475.00mm"},      {"prt_wd", "315.00mm"},
+                  {"left_margin", ""},        {"bottom_margin", ""},      {"prt_ht", "450.00mm"},
+                  {"bleed", "0.00"},          {"bleed_length", "1.00mm"}, {"bleed_offset", "1.00mm"},
                   {"cut_mark_color", "Black"}};
     } else {
         const auto setting = find_preset(core::sheet_names, core::sheet_settings, set_name);

@@ -36,7 +36,8 @@ const std::vector<ui::control_record>& gang::layout()
         record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
 
         // Run area.
-        on_tab(record(kind::bevel_button, "action_button", 252, 452, 396, 78).caption("Impose Gang Printing").no_focus()),
+        on_tab(
+            record(kind::bevel_button, "action_button", 252, 452, 396, 78).caption("Impose Gang Printing").no_focus()),
         record(kind::progress_bar, "progress", 263, 504, 374, 20).range(0, 100, 0).inside("action_button"),
         row_label("Label1", 237, 422, 100, 20, "PDF Filename"),
         row_field("pdf_file", 349, 422, 299, 22, {}, align::left).disabled(),

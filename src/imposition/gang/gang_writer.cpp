@@ -45,8 +45,7 @@ void draw_gang_l_marks(engine::pdf_engine& pdf, double sw, double sh, double sid
 
 class gang_emitter {
 public:
-    gang_emitter(const gang_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
-                 const QString& input)
+    gang_emitter(const gang_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, const QString& input)
         : s_(s), v_(gang_values_from(s)), l_(v_.layout), plate_(plate_of(s)), pdf_(pdf), report_(report),
           file_name_(QFileInfo(input).fileName()), date_(core::date_stamp())
     {
@@ -90,8 +89,7 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
         // A box stored with its edges the wrong way round still has its size.
         pages.push_back({std::abs(p.width), std::abs(p.height)});
     }
-    const gang_plan plan =
-        plan_gang(pages, l_, {s_.width_wise, s_.height_wise, s_.reverse, s_.duplex});
+    const gang_plan plan = plan_gang(pages, l_, {s_.width_wise, s_.height_wise, s_.reverse, s_.duplex});
     if (!plan.error.isEmpty()) {
         out.error = plan.error;
         return false;
@@ -139,8 +137,7 @@ void gang_emitter::open_side(const gang_side& side)
         draw_side_lay(pdf_, {1, 1, 1, 1}, l_.osx, l_.pbm, s_.default_font);
     // The job line numbers its side; "[pageof]" stays as typed there.
     const QString job = expand_markers(s_.job_desc, file_name_, date_, side.number, 0, false);
-    draw_job_description(pdf_, s_.default_font, 10, job, job_text_place::right_of_grid,
-                         {l_.osx - l_.plm, l_.pbm, 0});
+    draw_job_description(pdf_, s_.default_font, 10, job, job_text_place::right_of_grid, {l_.osx - l_.plm, l_.pbm, 0});
 }
 
 void gang_emitter::place(const gang_place& p)
