@@ -350,3 +350,29 @@ TEST_F(GangWriter, OutputsAreNamedAfterTheInputAndUnreadableInputsFail)
     EXPECT_EQ(write(s, input({{300, 150}}, "one.pdf")).error, "Page count is not even.");
     EXPECT_TRUE(reporter_.stages.empty());
 }
+
+TEST_F(GangWriter, ThePlateLineStandsBelowThePatchesByItsOwnSize)
+{
+    gang_settings s = g1_settings();
+    s.plate_names = 1;
+    s.pl_x = 1100;
+    s.pl_y = 900;
+    s.pl_o = 120;
+    s.plate_desc = "PLATE LINE HHHH";
+    set(s, "plate_desc_size", "50");
+    const auto in = input({{300, 150}, {300, 150}});
+    ASSERT_TRUE(write(s, in).ok);
+    const image img = render(out("x_gang_ht.pdf"), 1, 72);
+    // Baseline 14.17 + 1.2 x 50 = 74.17 below the sheet, whose foot is 120 up the plate:
+    // the capitals stand from about 46 to 82 on the page, clear of the patches (from 105.8).
+    const auto ink_across = [&](double y) {
+        for (double x = 200; x <= 900; x += 0.5)
+            if (is_black(img.at(x, y)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(ink_across(50));
+    EXPECT_TRUE(ink_across(75));
+    EXPECT_FALSE(ink_across(40)) << "nothing below the baseline but descenders (none here)";
+    EXPECT_FALSE(ink_across(95)) << "nothing between the line and the patches";
+}
