@@ -37,6 +37,18 @@ gang_settings g1_settings()
     return s;
 }
 
+// The same on a plate of 1100 x 900 pt, the sheet's foot 120 up it, gripper 30.
+gang_settings g2_settings()
+{
+    gang_settings s = g1_settings();
+    s.plate_names = 1;
+    s.pl_x = 1100;
+    s.pl_y = 900;
+    s.pl_o = 120;
+    s.pl_g = 30;
+    return s;
+}
+
 struct rect_pt {
     double x, y, w, h;
 };
@@ -178,12 +190,7 @@ TEST_F(GangWriter, CutMarksSurroundEveryPageOnFrontAndBack)
 
 TEST_F(GangWriter, APlateCarriesTheSheetWithPatchesAndBothLines)
 {
-    gang_settings s = g1_settings();
-    s.plate_names = 1;
-    s.pl_x = 1100;
-    s.pl_y = 900;
-    s.pl_o = 120;
-    s.pl_g = 30;
+    gang_settings s = g2_settings();
     s.r_mark = true;
     set(s, "r_offset", "8.5");
     s.side_lay = true;
@@ -353,11 +360,7 @@ TEST_F(GangWriter, OutputsAreNamedAfterTheInputAndUnreadableInputsFail)
 
 TEST_F(GangWriter, ThePlateLineStandsBelowThePatchesByItsOwnSize)
 {
-    gang_settings s = g1_settings();
-    s.plate_names = 1;
-    s.pl_x = 1100;
-    s.pl_y = 900;
-    s.pl_o = 120;
+    gang_settings s = g2_settings();
     s.plate_desc = "PLATE LINE HHHH";
     set(s, "plate_desc_size", "50");
     const auto in = input({{300, 150}, {300, 150}});
