@@ -224,3 +224,43 @@ TEST(GangPlan, RefusesWhatWouldLoopOrMisplacePages)
                     .error.isEmpty());
     EXPECT_TRUE(plan_gang(sizes({{100, 100}, {950, 100}}), l, {false, true, false, true}).error.isEmpty());
 }
+
+TEST(GangPlan, RandomInputsEndInAPlanOrARefusalWithEveryPageOnce)
+{
+    std::uint32_t seed = 12345;
+    const auto next = [&](double lo, double hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    const gang_layout l{1000, 700, 50, 40, 10, 10};
+    int planned = 0, refused = 0;
+    for (int run = 0; run < 300; ++run) {
+        const bool duplex = run % 2 == 0;
+        const int n = 2 * static_cast<int>(next(1, 30));
+        std::vector<gang_page> pages;
+        for (int i = 0; i < n; ++i) {
+            // In duplex a back page has its front page's size; now and then a page is too large.
+            if (duplex && i % 2 == 1)
+                pages.push_back(pages.back());
+            else
+                pages.push_back({next(0, run % 7 == 0 ? 1000 : 700), next(0, run % 5 == 0 ? 700 : 400)});
+        }
+        const gang_order_options options{run % 3 == 0, run % 3 == 1, run % 4 == 0, duplex};
+        const gang_plan p = plan_gang(pages, l, options);
+        if (!p.error.isEmpty()) {
+            EXPECT_TRUE(p.sides.empty());
+            ++refused;
+            continue;
+        }
+        ++planned;
+        std::vector<int> seen(static_cast<std::size_t>(n) + 1, 0);
+        for (const gang_side& side : p.sides)
+            for (const gang_place& g : side.pages)
+                ++seen[static_cast<std::size_t>(g.page)];
+        for (int i = 1; i <= n; ++i)
+            EXPECT_EQ(seen[static_cast<std::size_t>(i)], 1) << "run " << run << " page " << i;
+        EXPECT_LE(p.sides.size(), static_cast<std::size_t>(n)) << "at most one side per page";
+    }
+    EXPECT_GT(planned, 100);
+    EXPECT_GT(refused, 10);
+}
