@@ -7,6 +7,7 @@
 
 #include "common/run_cancel_support.h"
 #include "imposition/labels/labels_writer.h"
+#include "imposition/gang/gang_writer.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/duplicate/duplicate_writer.h"
@@ -102,6 +103,18 @@ std::vector<tool_case> tool_cases()
         return toolkit::write_result(imposition::write_labels(s, pdf, r, inputs));
          },
          250},
+        {"gang", "_gang_ht.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        // Two pages a sheet, one sheet side after another.
+        imposition::gang_settings s;
+        s.sh_wd = 1300;
+        s.sh_ht = 900;
+        s.prt_wd = 1250;
+        s.prt_ht = 880;
+        s.duplex = false;
+        s.cut_marks = false;
+        return imposition::write_gang(s, pdf, in, r, inputs);
+         }},
         {"bleed", "_bleed.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
         resize_settings s;

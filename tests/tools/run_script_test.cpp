@@ -54,14 +54,14 @@ TEST_F(RunScript, BadArgumentsExitWithTwo)
 
 TEST_F(RunScript, PrintsMessagesAndOutputsOfARun)
 {
-    const QString script = write("show.sts", "Description~d\r\ninfo\r\nfirst|second\r\ngang\r\nx~2|\r\nnew\r\n");
+    const QString script = write("show.sts", "Description~d\r\ninfo\r\nfirst|second\r\nss_perfect\r\nx~2|\r\nnew\r\n");
     const QString a = write("a.pdf", "%PDF-1.4\n");
     const QString b = write("b.pdf", "%PDF-1.4\n");
     const auto r = run({"--batch", "1", script, a, b});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.output, "message: first\\nsecond\n"
                         "message: first\\nsecond\n"
-                        "message: Step 2 (gang) was skipped: the tool \"gang\" is not available.\n"
+                        "message: Step 2 (ss_perfect) was skipped: the tool \"ss_perfect\" is not available.\n"
                         "output: " +
                             a.toStdString() +
                             "\n"

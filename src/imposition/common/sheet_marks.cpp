@@ -4,6 +4,12 @@
 
 namespace imposition {
 
+plate_spec plate_in_points(double width, double height, double offset, double gripper, const QString& unit)
+{
+    return {number_points(width, unit), number_points(height, unit), number_points(offset, unit),
+            number_points(gripper, unit)};
+}
+
 void open_sheet_page(engine::pdf_engine& pdf, const plate_spec& plate, double sheet_width, double page_height)
 {
     pdf.append_page();
@@ -87,7 +93,7 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
 }
 
 void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
-                            double sheet_width)
+                            double sheet_width, std::optional<double> text_y)
 {
     if (text.isEmpty())
         return;
@@ -109,7 +115,7 @@ void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double
     const std::string utf8 = text.toStdString();
     pdf.set_font(family, 0, size);
     pdf.set_fill_color({0, 0, 0, 1});
-    pdf.write_text((sheet_width - pdf.text_width(utf8)) / 2, -mm_points(20), utf8);
+    pdf.write_text((sheet_width - pdf.text_width(utf8)) / 2, text_y.value_or(-mm_points(20)), utf8);
 }
 
 } // namespace imposition

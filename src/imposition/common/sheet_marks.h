@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace imposition {
 
 // The plate a sheet lies on, in points; width 0 = no plate.
@@ -14,6 +16,9 @@ struct plate_spec {
     double offset = 0; // the sheet's bottom edge above the plate's
     double gripper = 0;
 };
+
+/// A plate preset's sizes, held in `unit`, in points (two decimals, sign dropped).
+plate_spec plate_in_points(double width, double height, double offset, double gripper, const QString& unit);
 
 /// Appends the sheet's output page in device CMYK. With a plate the page is the plate's
 /// size and the origin moves to the sheet's lower-left corner, centred across the plate;
@@ -49,8 +54,9 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
 
 /// The colour bar (C, M, Y, K patches of 10 mm across the sheet's middle, straddling its
 /// bottom edge, each with its letter) and, under it, the plate description centred 20 mm
-/// below the sheet. Nothing when `text` is empty.
+/// below the sheet (or with its baseline at `text_y` when given). Nothing when `text` is
+/// empty.
 void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
-                            double sheet_width);
+                            double sheet_width, std::optional<double> text_y = std::nullopt);
 
 } // namespace imposition

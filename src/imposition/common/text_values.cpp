@@ -30,14 +30,15 @@ std::array<double, 4> cmyk_from_text(const QString& text)
 }
 
 QString expand_markers(const QString& text, const QString& file_name, const QString& date, std::int64_t page,
-                       std::int64_t page_count)
+                       std::int64_t page_count, bool replace_pageof)
 {
     QString out = text;
     out.replace(QStringLiteral("[filename]"), file_name, Qt::CaseInsensitive);
     out.replace(QStringLiteral("[date]"), date, Qt::CaseInsensitive);
     out.replace(QStringLiteral("[page]"), QString::number(page), Qt::CaseInsensitive);
-    out.replace(QStringLiteral("[pageof]"),
-                QString::number(page) + QStringLiteral(" of ") + QString::number(page_count), Qt::CaseInsensitive);
+    if (replace_pageof)
+        out.replace(QStringLiteral("[pageof]"),
+                    QString::number(page) + QStringLiteral(" of ") + QString::number(page_count), Qt::CaseInsensitive);
     return out;
 }
 

@@ -20,8 +20,9 @@ std::array<double, 4> cmyk_from_text(const QString& text);
 
 /// Replaces, in this order and without regard to letter case, every "[filename]" by
 /// `file_name`, "[date]" by `date`, "[page]" by the page number and "[pageof]" by
-/// "<page> of <page_count>".
+/// "<page> of <page_count>". With `replace_pageof` false "[pageof]" stays as typed (a
+/// job line that only numbers its side).
 QString expand_markers(const QString& text, const QString& file_name, const QString& date, std::int64_t page,
-                       std::int64_t page_count);
+                       std::int64_t page_count, bool replace_pageof = true);
 
 } // namespace imposition

@@ -56,14 +56,9 @@ opa_spec opa_from_settings(const nup_settings& s, double sheet_width, double she
 
 plate_spec plate_from_settings(const nup_settings& s)
 {
-    plate_spec p;
     if (s.plate_names <= 0)
-        return p;
-    p.width = number_points(s.pl_x, s.unit);
-    p.height = number_points(s.pl_y, s.unit);
-    p.offset = number_points(s.pl_o, s.unit);
-    p.gripper = number_points(s.pl_g, s.unit);
-    return p;
+        return {};
+    return plate_in_points(s.pl_x, s.pl_y, s.pl_o, s.pl_g, s.unit);
 }
 
 QString check_mark_counts(const nup_settings& s)

@@ -3,6 +3,8 @@
 // scale), presets and units, printing modes and mark options.
 #include "imposition/nup/ups_window.h"
 
+#include "imposition/common/tool_form.h"
+
 #include "core/color_pickers.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
@@ -496,31 +498,14 @@ void ups::cut_marks_Action()
         box("inner")->set_value(false);
 }
 
-namespace {
-
-// A colour menu's row into its hidden colour text. No row (a preset named a
-// colour the menu lacks) and a cancelled custom colour keep the text as it was.
-void picker_changed(ui::popup_menu* menu, ui::text_field* color_text)
-{
-    const int row = menu->list_index();
-    if (row < 0)
-        return;
-    const QString value = core::color_picker::of(menu)->color_value(row);
-    if (value.isEmpty() && menu->text() == "Custom" && core::script_mode.compare("r", Qt::CaseInsensitive) != 0)
-        return;
-    color_text->set_text(value);
-}
-
-} // namespace
-
 void ups::cut_color_picker_Change()
 {
-    picker_changed(menu("cut_color_picker"), field("cut_mark_color"));
+    form::color_picker_changed(menu("cut_color_picker"), field("cut_mark_color"));
 }
 
 void ups::job_color_picker_Change()
 {
-    picker_changed(menu("job_color_picker"), field("job_color"));
+    form::color_picker_changed(menu("job_color_picker"), field("job_color"));
 }
 
 } // namespace imposition

@@ -5,6 +5,7 @@
 #include "imposition/nup/ups_window.h"
 
 #include "core/length_fields.h"
+#include "imposition/common/tool_form.h"
 
 namespace imposition {
 
@@ -13,6 +14,7 @@ namespace {
 using ui::align;
 using ui::kind;
 using ui::record;
+using namespace form;
 
 const QColor dark_green(0, 138, 57);
 
@@ -23,40 +25,10 @@ constexpr int drop_note_size = 11;
 constexpr int opa_field_width = 48;
 constexpr int opa_unit_left = 150 + opa_field_width + 2;
 
-ui::control_record on_tab(ui::control_record r)
-{
-    return r.inside("TabPanel1", 1);
-}
-
-ui::control_record row_label(const QString& name, int l, int t, int w, int h, const QString& caption,
-                             align a = align::right)
-{
-    return on_tab(record(kind::label, name, l, t, w, h).caption(caption).align(a));
-}
-
-ui::control_record row_field(const QString& name, int l, int t, int w, int h, const QString& text = {},
-                             align a = align::right)
-{
-    return on_tab(record(kind::text_field, name, l, t, w, h).caption(text).align(a));
-}
-
-ui::control_record row_box(const QString& name, int l, int t, int w, int h, const QString& caption, bool ticked = false)
-{
-    return on_tab(record(kind::check_box, name, l, t, w, h).caption(caption).ticked(ticked));
-}
-
-ui::control_record row_menu(const QString& name, int l, int t, int w, int h, const QStringList& rows = {},
-                            int selected = -1)
-{
-    return on_tab(record(kind::popup_menu, name, l, t, w, h).items(rows).selected(selected));
-}
-
 ui::control_record row_unit_label(int index, int l, int t, align a)
 {
     return row_label("unit_label", l, t, 31, 20, "mm", a).member(index);
 }
-
-const QStringList eight_colours = {"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"};
 
 } // namespace
 
@@ -158,10 +130,10 @@ const std::vector<ui::control_record>& ups::layout()
 
         // Sheet marks and mark colours.
         row_label("Label23", 52, 275, 102, 20, "Cut Mark Color"),
-        row_menu("cut_color_picker", 164, 275, 97, 20, eight_colours, 0),
+        row_menu("cut_color_picker", 164, 275, 97, 20, eight_colours(), 0),
         row_box("sheet_centre", 263, 277, 154, 20, "Sheet Centre Mark"),
         row_label("Label40", 52, 307, 105, 20, "Job ID Color"),
-        row_menu("job_color_picker", 164, 307, 97, 20, eight_colours, 0),
+        row_menu("job_color_picker", 164, 307, 97, 20, eight_colours(), 0),
         row_field("job_color", 268, 307, 60, 22, "0 0 0 1", align::left).hidden(),
         row_field("cut_mark_color", 337, 307, 60, 22, "0 0 0 1", align::left).hidden(),
         row_box("sheet_outline", 60, 335, 108, 20, "Sheet Outline"),

@@ -1,0 +1,45 @@
+// The gang run: the window's settings checked, then every input file ganged in turn.
+#include <QFileInfo>
+
+#include "core/program_state.h"
+#include "engine/pdf_engine.h"
+#include "imposition/gang/gang_window.h"
+#include "imposition/gang/gang_writer.h"
+
+namespace imposition {
+
+bool gang::sheet_check()
+{
+    const QString problem = gang_settings_problem(settings());
+    if (problem.isEmpty())
+        return true;
+    if (!applying_record_)
+        ui::message(problem);
+    return false;
+}
+
+void gang::do_action()
+{
+    toolkit::run_context context = program_run_context();
+    const gang_settings s = settings();
+    const QString problem = gang_settings_problem(s);
+    if (!problem.isEmpty()) {
+        ui::message(problem);
+        if (!context.files.isEmpty())
+            file_failed(context.files.first());
+        return;
+    }
+    engine::pdf_engine& pdf = core::shared_pdf_engine();
+    run_files(
+        context,
+        [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
+        return write_gang(s, pdf, input, report, run_inputs);
+        },
+        [](int files, const QString& output_name) {
+        return files == 1 ? "Imposed PDF " + output_name + " created."
+                          : QString::number(files) + " files imposed for gang printing.";
+    });
+    hand_back(context);
+}
+
+} // namespace imposition

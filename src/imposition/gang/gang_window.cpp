@@ -1,0 +1,366 @@
+// The gang window's construction, opening, handlers and script record.
+#include "imposition/gang/gang_window.h"
+
+#include "core/color_pickers.h"
+#include "core/length_fields.h"
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "core/units.h"
+#include "imposition/common/tool_form.h"
+#include "imposition/nup/nup_presets.h"
+#include "imposition/nup/nup_units.h"
+
+namespace imposition {
+
+gang::gang()
+    : toolkit::tool_window({.word = "gang",
+                            .open_dialog_title = "Select PDF files to be modified",
+                            .progress_bar = "progress",
+                            .current_file = "pdf_file"})
+{
+    build({.title = "GANG PRINTING", .width = 900, .height = 600}, layout());
+}
+
+void gang::wire()
+{
+    tool_window::wire();
+    // The length fields and colour menus get their class's behaviour before any handler
+    // of the window is hooked, so filling them runs none.
+    for (const toolkit::setting<gang_settings>& row : gang_table()) {
+        if (!toolkit::recorded_with_unit(row.kind))
+            continue;
+        if (row.kind == toolkit::setting_kind::signed_length)
+            core::measure_n::attach(field(row.control));
+        else
+            core::measure::attach(field(row.control));
+    }
+    core::color_picker::attach(menu("cut_color_picker"));
+    core::color_picker::attach(menu("job_color_picker"));
+
+    descriptions_ = std::make_unique<description_panel>(field("job_desc"), field("plate_desc"), [this] {
+        return plate_names()->text().compare("None", Qt::CaseInsensitive) != 0;
+    });
+
+    // The action button checks the sheet before it takes files.
+    action_button()->on_action = [this] {
+        if (sheet_check())
+            action_button_Action();
+    };
+    action_button()->on_drop_object = [this](const QStringList& files) {
+        if (sheet_check())
+            action_button_DropObject(files);
+    };
+    box("height_wise")->on_action = [this] { height_wise_Action(); };
+    box("width_wise")->on_action = [this] { width_wise_Action(); };
+    box("centre_page")->on_action = [this] { centre_page_Action(); };
+    box("auto")->on_action = [this] { auto_Action(); };
+    field("rows")->on_text_change = [this] { rows_TextChange(); };
+    field("columns")->on_text_change = [this] { rows_TextChange(); };
+    bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
+    box("cut_marks")->on_action = [this] { cut_marks_Action(); };
+    box("opa")->on_action = [this] { opa_Action(); };
+    box("lmark")->on_action = [this] { lmark_Action(); };
+    set_names()->on_change = [this] { set_names_Change(); };
+    plate_names()->on_change = [this] { plate_names_Change(); };
+    menu("unit")->on_change = [this] { unit_Change(); };
+    menu("cut_color_picker")->on_change = [this] { cut_color_picker_Change(); };
+    menu("job_color_picker")->on_change = [this] { job_color_picker_Change(); };
+    label("Label40")->on_mouse_down = [this](int, int) {
+        descriptions_->edit_job();
+        return false;
+    };
+    label("Label39")->on_mouse_down = [this](int, int) {
+        descriptions_->edit_plate();
+        return false;
+    };
+    push_button("PushButton6")->on_action = [this] { descriptions_->save(); };
+    push_button("PushButton7")->on_action = [this] { descriptions_->load(); };
+}
+
+void gang::open_tool()
+{
+    label("copyright_label")->set_text(core::copyright_text);
+    for (const char* name : {"xg", "yg", "left_margin", "bottom_margin", "rows", "columns"})
+        field(name)->set_text(QString());
+    box("repeat")->set_value(false);
+    field("fold_h")->set_text("0");
+    field("fold_v")->set_text("0");
+    field("r_offset")->set_text("3mm");
+    field("opa_dia")->set_text("4mm");
+    field("s_margin")->set_text("3mm");
+    field("t_margin")->set_text("12.5mm");
+    field("w_margin")->set_text("2mm");
+    box("r_mark")->set_value(false);
+    init_defaults();
+    box("duplex")->set_value(true);
+    box("sheet_centre")->setVisible(false);
+    progress()->setVisible(false);
+    core::color_picker::of(menu("job_color_picker"))->set_color("None");
+    for (ui::label* l : members<ui::label>("unit_label"))
+        l->set_text(core::pref_unit);
+}
+
+void gang::file_done()
+{
+    show_ready();
+    progress()->set_value(0);
+    progress()->setVisible(false);
+}
+
+// ---- packing -------------------------------------------------------------------------
+
+void gang::height_wise_Action()
+{
+    if (box("height_wise")->value())
+        box("width_wise")->set_value(false);
+}
+
+void gang::width_wise_Action()
+{
+    if (box("width_wise")->value())
+        box("height_wise")->set_value(false);
+}
+
+void gang::centre_page_Action()
+{
+    const bool on = box("centre_page")->value();
+    box("sheet_centre")->set_value(on);
+    if (on)
+        box("sheet_centre")->setVisible(true);
+}
+
+// The automatic sheet size needs rows and columns, which only a replay can give this
+// window (the fields are hidden); a gang run refuses it in any case.
+void gang::rows_TextChange()
+{
+    const bool none = field("rows")->text().isEmpty() && field("columns")->text().isEmpty();
+    box("auto_rotate")->set_value(none);
+    box("auto_rotate")->setText(none ? "Auto Rotate" : "Rotate");
+    if (!field("rows")->text().isEmpty() && !field("columns")->text().isEmpty()) {
+        box("auto")->setEnabled(true);
+    } else {
+        box("auto")->set_value(false);
+        box("auto")->setEnabled(false);
+    }
+}
+
+void gang::auto_Action()
+{
+    if (!box("auto")->value())
+        return;
+    if (core::number_value(field("rows")->text()) <= 0 || core::number_value(field("columns")->text()) <= 0) {
+        if (!applying_record_)
+            ui::message("Rows and Columns should be more than 0");
+        box("auto")->set_value(false);
+    }
+}
+
+void gang::BevelButton1_Action()
+{
+    for (const auto& [a, b] : {std::pair{"sh_wd", "sh_ht"}, std::pair{"prt_wd", "prt_ht"}}) {
+        const QString kept = field(a)->text();
+        field(a)->set_text(field(b)->text());
+        field(b)->set_text(kept);
+    }
+    field("sh_wd")->focus_and_select();
+}
+
+void gang::cut_marks_Action()
+{
+    // Gang cut marks always mark every side of a page; "Inner" is kept for the record.
+    box("inner")->set_value(box("cut_marks")->value() && box("inner")->value());
+    box("inner")->setEnabled(box("cut_marks")->value());
+}
+
+// OPA dots and L marks exclude each other; the L marks' length is the dot diameter's field.
+void gang::opa_Action()
+{
+    if (box("opa")->value()) {
+        box("lmark")->set_value(false);
+        field("w_margin")->set_text("2mm");
+        field("w_margin")->setEnabled(true);
+    }
+    label("opalabel4")->set_text("OPA Dia");
+}
+
+void gang::lmark_Action()
+{
+    if (box("lmark")->value()) {
+        box("opa")->set_value(false);
+        label("opalabel4")->set_text("Mark Length");
+        field("w_margin")->set_text(QString());
+        field("w_margin")->setEnabled(false);
+    } else {
+        label("opalabel4")->set_text("OPA Dia");
+        field("w_margin")->set_text("2mm");
+        field("w_margin")->setEnabled(true);
+    }
+}
+
+// ---- presets, plates and units ---------------------------------------------------------
+
+void gang::init_defaults()
+{
+    set_names()->delete_all_rows();
+    set_names()->add_row("Custom");
+    plate_names()->delete_all_rows();
+    plate_names()->add_row("None");
+    for (const QString& name : std::as_const(core::sheet_names))
+        set_names()->add_row(name);
+    for (const QString& name : std::as_const(core::plate_names))
+        plate_names()->add_row(name);
+    plate_names()->set_list_index(0);
+    set_names()->set_list_index(set_names()->row_count() > 1 ? 1 : 0);
+}
+
+void gang::load_defaults(const QString& set_name)
+{
+    QList<preset_item> values;
+    if (set_name.compare("Custom", Qt::CaseInsensitive) == 0) {
+        values = {{"sh_wd", "320.00mm"},      {"sh_ht", "475.00mm"},      {"prt_wd", "315.00mm"},
+                  {"left_margin", ""},        {"bottom_margin", ""},      {"prt_ht", "450.00mm"},
+                  {"bleed", "0.00"},          {"bleed_length", "1.00mm"}, {"bleed_offset", "1.00mm"},
+                  {"cut_mark_color", "Black"}};
+    } else {
+        const auto setting = find_preset(core::sheet_names, core::sheet_settings, set_name);
+        if (!setting)
+            return; // removed since the menu was filled: the window stays as it is
+        values = sheet_preset_values(*setting, set_name);
+    }
+    for (const preset_item& item : std::as_const(values)) {
+        if (item.key == "cut_mark_color")
+            core::color_picker::of(menu("cut_color_picker"))->set_color(item.value);
+        else if (ui::text_field* f = field(item.key))
+            f->set_text(item.value);
+    }
+    field("columns")->set_text(QString());
+    field("rows")->set_text(QString());
+    field("sh_wd")->focus_and_select();
+}
+
+void gang::set_names_Change()
+{
+    if (set_names()->list_index() < 0)
+        return;
+    const QString name = set_names()->text();
+    load_defaults(name);
+    const bool custom = name.compare("Custom", Qt::CaseInsensitive) == 0;
+    if (!custom)
+        box("auto")->set_value(false);
+    box("auto")->setEnabled(custom);
+}
+
+void gang::load_plate(const QString& name)
+{
+    const auto setting = find_preset(core::plate_names, core::plate_settings, name);
+    if (!setting)
+        return;
+    const plate_values plate = plate_preset_values(*setting, name);
+    pl_x_ = plate.pl_x;
+    pl_y_ = plate.pl_y;
+    pl_o_ = plate.pl_o;
+    pl_g_ = plate.pl_g;
+    plate_unit_ = core::pref_unit;
+    label("plate_label")->set_text(plate.caption);
+}
+
+void gang::plate_names_Change()
+{
+    const bool none = plate_names()->text().compare("None", Qt::CaseInsensitive) == 0;
+    if (none) {
+        label("plate_label")->set_text(QString());
+        field("plate_desc")->set_text(QString());
+    } else {
+        if (plate_names()->list_index() >= 0)
+            load_plate(plate_names()->text());
+        box("r_mark")->set_value(true);
+    }
+    field("plate_desc")->setEnabled(!none);
+    field("plate_desc_size")->setEnabled(!none);
+    for (const char* name : {"side_lay", "sheet_outline"}) {
+        box(name)->set_value(!none);
+        box(name)->setEnabled(!none);
+    }
+    box("auto_rotate")->set_value(true);
+    box("auto_rotate")->setEnabled(true);
+}
+
+void gang::load_units()
+{
+    const QString old_unit = unit_label(0)->text();
+    const QString new_unit = menu("unit")->text();
+    for (ui::label* l : members<ui::label>("unit_label"))
+        l->set_text(new_unit);
+    core::pref_unit = new_unit;
+    for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset", "xg", "yg",
+                             "left_margin", "bottom_margin"})
+        field(name)->set_text(length_in_new_unit(field(name)->text(), old_unit));
+    for (const char* name : {"opa_dia", "s_margin", "t_margin", "w_margin", "r_offset"})
+        field(name)->set_text(number_in_new_unit(field(name)->text(), old_unit));
+}
+
+void gang::unit_Change()
+{
+    if (menu("unit")->list_index() <= 0)
+        return;
+    load_units();
+    menu("unit")->set_list_index(0);
+}
+
+void gang::cut_color_picker_Change()
+{
+    form::color_picker_changed(menu("cut_color_picker"), field("cut_mark_color"));
+}
+
+void gang::job_color_picker_Change()
+{
+    form::color_picker_changed(menu("job_color_picker"), field("job_color"));
+}
+
+// ---- settings and the script record ----------------------------------------------------
+
+gang_settings gang::settings() const
+{
+    gang_settings s;
+    s.unit = core::pref_unit;
+    if (!core::default_font.isEmpty())
+        s.default_font = core::default_font;
+    toolkit::read_controls(*this, gang_table(), s, s.unit);
+    // The plate was read in the unit of its moment; the writer reads it in today's.
+    const auto plate_length = [this](double v) { return form::plate_length_now(v, plate_unit_); };
+    s.pl_x = plate_length(pl_x_);
+    s.pl_y = plate_length(pl_y_);
+    s.pl_o = plate_length(pl_o_);
+    s.pl_g = plate_length(pl_g_);
+    return s;
+}
+
+void gang::write_record(toolkit::script_record& record) const
+{
+    const toolkit::script_record items = toolkit::record_from_controls(*this, gang_table(), core::pref_unit);
+    for (const toolkit::record_item& item : items.items())
+        record.add(item.key, item.value);
+}
+
+// The items are applied in the line's order, each running its control's handlers as a
+// user's change would (a preset fills the sheet fields, a plate ticks its marks), and
+// the line is applied again so that what a later handler changed gets its recorded
+// value back. The unit menu is a command: it is applied once.
+void gang::read_record(const toolkit::script_record& record)
+{
+    toolkit::script_record again;
+    for (const toolkit::record_item& item : record.items())
+        if (item.key.compare("unit", Qt::CaseInsensitive) != 0)
+            again.add(item.key, item.value);
+    applying_record_ = true;
+    toolkit::apply_to_controls(*this, gang_table(), record);
+    toolkit::apply_to_controls(*this, gang_table(), again);
+    applying_record_ = false;
+}
+
+void register_gang_tool()
+{
+    toolkit::register_tool_window<gang>("gang", "GANG");
+}
+
+} // namespace imposition

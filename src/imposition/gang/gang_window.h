@@ -1,0 +1,83 @@
+#pragma once
+// `gang`: the gang-run tool's window, "IMPOSE GANG PRINTING". The user sets up the sheet
+// and print area (or a sheet preset), the plate, gutters, cut marks, sheet and OPA
+// marks, the job and plate descriptions, and how the pages are packed (height-wise or
+// width-wise, reversed, duplex), then drops PDF files on the action button.
+//
+// A run copies the controls into an imposition::gang_settings and hands each input file
+// to the gang writer. Lengths in the fields are in the window's unit, the program's
+// `pref_unit`. Several controls of the form are hidden and kept only for the script
+// record (rows, columns, scale, margins): a gang run does not use them.
+#include <memory>
+
+#include "imposition/common/description_panel.h"
+#include "imposition/gang/gang_settings.h"
+#include "toolkit/tool_window.h"
+
+namespace imposition {
+
+class gang : public toolkit::tool_window {
+public:
+    gang();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::text_field* field(const QString& name) const { return text_field(name); }
+    ui::check_box* box(const QString& name) const { return check_box(name); }
+    ui::popup_menu* menu(const QString& name) const { return popup(name); }
+    ui::label* unit_label(int index) const { return find<ui::label>("unit_label", index); }
+    ui::popup_menu* set_names() const { return popup("set_names"); }
+    ui::popup_menu* plate_names() const { return popup("plate_names"); }
+    ui::progress_bar* progress() const { return progress_bar("progress"); }
+
+    // ---- handlers ---------------------------------------------------------------
+    void height_wise_Action();
+    void width_wise_Action();
+    void centre_page_Action();
+    void rows_TextChange(); // also for `columns`
+    void auto_Action();
+    void BevelButton1_Action();
+    void cut_marks_Action();
+    void opa_Action();
+    void lmark_Action();
+    void set_names_Change();
+    void plate_names_Change();
+    void unit_Change();
+    void cut_color_picker_Change();
+    void job_color_picker_Change();
+
+    /// The run over core::input_files.
+    void do_action() override;
+    /// The controls as the writer takes them.
+    gang_settings settings() const;
+    /// The script record's items, and setting the controls from a record (as a replay).
+    void write_script_record(toolkit::script_record& record) const { write_record(record); }
+    void read_script_record(const toolkit::script_record& record) { read_record(record); }
+
+    // The chosen plate's sizes, in the unit they were read in (`plate_unit_`).
+    double pl_x_ = 0, pl_y_ = 0, pl_o_ = 0, pl_g_ = 0;
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+    void file_done() override;
+
+private:
+    void init_defaults();
+    void load_defaults(const QString& set_name);
+    void load_plate(const QString& name);
+    void load_units();
+    // The sheet fields hold a usable sheet and print area; otherwise tells why (once).
+    bool sheet_check();
+
+    QString plate_unit_;
+    bool applying_record_ = false;
+    std::unique_ptr<description_panel> descriptions_;
+};
+
+/// Registers the tool: the start window's GANG button opens it, and the script runner
+/// opens it for a step "gang".
+void register_gang_tool();
+
+} // namespace imposition

@@ -1,0 +1,253 @@
+// The gang window: its form and start state, its handlers, a run through it with its
+// messages, its record, and the GANG button that opens it.
+#include "ups_test_util.h"
+
+#include "common/screenshots.h"
+#include <QFile>
+#include <QTimer>
+
+#include "imposition/gang/gang_window.h"
+#include "dialogs/defaults_file.h"
+#include "dialogs/help_texts.h"
+#include "dialogs/help_window.h"
+#include "start/tool_grid.h"
+#include "toolkit/tool_registry.h"
+
+using imposition::gang;
+using ups_test::ups_window_test;
+
+namespace {
+
+class gang_window_test : public ups_window_test {
+protected:
+    gang* open_gang() { return open<gang>(); }
+    QString input(const char* name) { return QString::fromStdString((data / name).string()); }
+    // Sheet 1000 x 700 pt, print area 900 x 620 pt, gutters 10 pt, no cut marks.
+    static void g1_sheet(gang* w)
+    {
+        const std::pair<const char*, const char*> texts[] = {{"sh_wd", "1000pt"}, {"sh_ht", "700pt"},
+                                                             {"prt_wd", "900pt"}, {"prt_ht", "620pt"},
+                                                             {"xg", "10pt"},      {"yg", "10pt"}};
+        for (const auto& [name, text] : texts)
+            w->field(name)->set_text(text);
+        w->box("cut_marks")->set_value(false);
+    }
+};
+
+} // namespace
+
+TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
+{
+    gang* w = open_gang();
+    EXPECT_TRUE(w->build_problems().isEmpty()) << w->build_problems().join('\n').toStdString();
+    EXPECT_EQ(ui::check_layout(*w).join("\n").toStdString(), "");
+    vexa_test::save_screenshot(w->frame(), "gang_window");
+    EXPECT_EQ(w->action_button()->text(), "Impose Gang Printing");
+    EXPECT_EQ(w->set_names()->text(), "Custom");
+    EXPECT_EQ(w->plate_names()->text(), "None");
+    const std::pair<const char*, const char*> texts[] = {{"sh_wd", "320.00"},
+                                                         {"sh_ht", "475.00"},
+                                                         {"prt_wd", "315.00"},
+                                                         {"prt_ht", "450.00"},
+                                                         {"r_offset", "3.00"},
+                                                         {"opa_dia", "4.00"},
+                                                         {"s_margin", "3.00"},
+                                                         {"t_margin", "12.50"},
+                                                         {"w_margin", "2.00"},
+                                                         {"xg", ""},
+                                                         {"yg", ""},
+                                                         {"job_desc", ""},
+                                                         {"plate_desc", ""},
+                                                         {"plate_desc_size", "36"},
+                                                         {"job_desc_size", "10"},
+                                                         {"cut_mark_color", "0 0 0 1"}};
+    for (const auto& [name, text] : texts)
+        EXPECT_EQ(w->field(name)->text(), text) << name;
+    for (const char* on : {"height_wise", "duplex", "cut_marks"})
+        EXPECT_TRUE(w->box(on)->value()) << on;
+    for (const char* off : {"width_wise", "reverse", "r_mark", "side_lay", "sheet_outline", "opa", "lmark"})
+        EXPECT_FALSE(w->box(off)->value()) << off;
+    EXPECT_FALSE(w->box("side_lay")->isEnabled());
+    EXPECT_FALSE(w->field("plate_desc")->isEnabled());
+    EXPECT_EQ(w->menu("job_color_picker")->text(), "None");
+    EXPECT_FALSE(w->progress()->isVisible());
+}
+
+TEST_F(gang_window_test, the_packing_boxes_exclude_each_other_and_a_plate_ticks_its_marks)
+{
+    core::plate_names = {"Big"};
+    core::plate_settings = {
+        preset("Big", {"pref_unit", "mm", "pl_wd", "400", "pl_ht", "300", "pl_o", "40", "pl_g", "10"})};
+    gang* w = open_gang();
+    w->box("width_wise")->set_value(true);
+    EXPECT_FALSE(w->box("height_wise")->value());
+    w->box("height_wise")->set_value(true);
+    EXPECT_FALSE(w->box("width_wise")->value());
+
+    w->plate_names()->set_list_index(1);
+    for (const char* on : {"r_mark", "side_lay", "sheet_outline"})
+        EXPECT_TRUE(w->box(on)->value()) << on;
+    EXPECT_TRUE(w->field("plate_desc")->isEnabled());
+    EXPECT_EQ(w->settings().pl_x, 400);
+    EXPECT_EQ(w->settings().pl_g, 10);
+    w->field("plate_desc")->set_text("P");
+    w->plate_names()->set_list_index(0);
+    EXPECT_EQ(w->field("plate_desc")->text(), "");
+    EXPECT_FALSE(w->box("side_lay")->value());
+}
+
+TEST_F(gang_window_test, a_run_gangs_each_file_and_tells_what_it_made_or_refused)
+{
+    using nup_test::make_input;
+    make_input(data / "a.pdf", {{300, 150}, {300, 150}, {250, 200}, {250, 200}});
+    make_input(data / "b.pdf", {{300, 150}, {300, 150}, {250, 200}});
+    gang* w = open_gang();
+    g1_sheet(w);
+    core::input_files = {input("a.pdf")};
+    w->do_action();
+    EXPECT_TRUE(QFile::exists(input("a_gang_ht.pdf")));
+    core::input_files = {input("b.pdf"), input("a.pdf")};
+    w->do_action();
+    EXPECT_FALSE(QFile::exists(input("b_gang_ht.pdf")));
+    // Without rows and columns the automatic sheet size cannot even be ticked; with them
+    // a gang run still refuses it.
+    w->box("auto")->set_value(true);
+    EXPECT_FALSE(w->box("auto")->value());
+    w->field("rows")->set_text("2");
+    w->field("columns")->set_text("2");
+    w->box("auto")->set_value(true);
+    w->do_action();
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"Imposed PDF a_gang_ht.pdf created.", "Page count is not even.",
+                           "Imposed PDF a_gang_ht.pdf created.", "Rows and Columns should be more than 0",
+                           "Auto Sheet Size cannot be used for gang printing. Please untick it and specify Sheet size "
+                           "and Print area"}));
+    EXPECT_EQ(w->action_button()->text(), "Impose Gang Printing");
+    EXPECT_FALSE(w->progress()->isVisible());
+}
+
+TEST_F(gang_window_test, its_record_holds_every_setting_and_reads_back_the_same)
+{
+    gang* w = open_gang();
+    g1_sheet(w);
+    w->box("width_wise")->set_value(true);
+    w->box("reverse")->set_value(true);
+    w->field("job_desc")->set_text("JOB [page] | ~");
+    w->box("opa")->set_value(true);
+    toolkit::script_record record;
+    w->write_script_record(record);
+    const QList<toolkit::record_item>& items = record.items();
+    ASSERT_EQ(items.size(), 56);
+    EXPECT_EQ(items.front().key, "plate_names");
+    EXPECT_EQ(items[53].key, "sheet_outline");
+    EXPECT_EQ(items[54].key, "opa_dia");
+    EXPECT_EQ(items[55].key, "sheet_centre");
+    EXPECT_EQ(record.value("sh_wd"), "352.78mm");
+
+    imposition::gang_settings replayed;
+    replayed.unit = core::pref_unit;
+    toolkit::settings_from_record(imposition::gang_table(), toolkit::script_record::parse(record.line()), replayed,
+                                  replayed.unit);
+    EXPECT_TRUE(replayed == w->settings());
+
+    gang* again = open_gang();
+    again->read_script_record(toolkit::script_record::parse(record.line()));
+    EXPECT_TRUE(again->settings() == w->settings());
+}
+
+TEST_F(gang_window_test, the_gang_button_and_a_script_step_open_the_window)
+{
+    imposition::register_gang_tool();
+    EXPECT_TRUE(start::has_tool_button("gang"));
+    ASSERT_TRUE(toolkit::has_tool("gang"));
+    toolkit::tool_window* w = toolkit::open_tool_window("gang");
+    keep(w);
+    ASSERT_NE(dynamic_cast<gang*>(w), nullptr);
+    EXPECT_TRUE(w->is_open());
+
+    // HELP shows the help window the gang tool shares with the single-copy tool.
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* help = dialogs::open_help_window("help_single")) {
+            title = help->frame()->windowTitle();
+            help->close();
+        }
+    });
+    w->help_button_Action(); // returns when the help window has closed
+    EXPECT_EQ(title, "SINGLE COPY - Help");
+    EXPECT_EQ(dialogs::help_for_tool("gang")->name, "help_single");
+}
+
+// Sheet and plate presets come from "defaults.txt" as start-up reads it.
+TEST_F(gang_window_test, presets_load_through_the_defaults_file)
+{
+    core::defaults_file = QString::fromStdString((data / "defaults.txt").string());
+    {
+        QFile f(core::defaults_file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("default_font~Helvetica,Normal,10\r\n"
+                "SRA3:type:sheet\rSRA3:pref_unit:mm\rSRA3:pl_wd:\rSRA3:pl_ht:\rSRA3:pl_o:\rSRA3:pl_g:\r"
+                "SRA3:sh_wd:320\rSRA3:sh_ht:450\rSRA3:prt_wd:310\rSRA3:prt_ht:440\rSRA3:bleed:3\r"
+                "SRA3:bleed_length:2\rSRA3:bleed_offset:1\rSRA3:cut_mark_color:Cyan\r\n"
+                "GTO:type:plate\rGTO:pref_unit:cm\rGTO:pl_wd:40\rGTO:pl_ht:56\rGTO:pl_o:2\rGTO:pl_g:1\r"
+                "GTO:sh_wd:\rGTO:sh_ht:\rGTO:prt_wd:\rGTO:prt_ht:\rGTO:bleed:\rGTO:bleed_length:\r"
+                "GTO:bleed_offset:\rGTO:cut_mark_color:\r\n");
+    }
+    dialogs::load_defaults_file();
+    gang* w = open_gang();
+    EXPECT_EQ(w->set_names()->text(), "SRA3");
+    EXPECT_EQ(w->field("prt_ht")->text(), "440.00");
+    EXPECT_EQ(w->field("bleed")->text(), "3.00");
+    EXPECT_EQ(w->field("cut_mark_color")->text(), "1 0 0 0");
+    EXPECT_FALSE(w->box("auto")->isEnabled());
+    w->plate_names()->set_list_index(1);
+    EXPECT_EQ(w->label("plate_label")->text(), "400.00x560.00");
+    EXPECT_EQ(w->settings().pl_g, 10);
+    w->set_names()->set_list_index(0);
+    EXPECT_EQ(w->field("prt_wd")->text(), "315.00");
+    EXPECT_TRUE(w->box("auto")->isEnabled());
+}
+
+TEST_F(gang_window_test, lengths_follow_the_unit_and_a_replayed_unit_converts_them)
+{
+    core::pref_unit = "in";
+    gang* w = open_gang();
+    EXPECT_EQ(w->field("sh_wd")->text(), "12.60");
+    EXPECT_EQ(w->field("prt_wd")->text(), "12.40");
+    EXPECT_EQ(w->field("opa_dia")->text(), "0.16");
+    EXPECT_EQ(w->unit_label(11)->text(), "in");
+    const double sheet = *w->settings().sh_wd;
+
+    w->menu("unit")->set_list_index(1); // "mm"
+    EXPECT_EQ(w->menu("unit")->list_index(), 0) << "the menu rests on its first row";
+    EXPECT_EQ(core::pref_unit, "mm");
+    EXPECT_EQ(w->field("sh_wd")->text(), "320.04");
+    EXPECT_EQ(w->unit_label(0)->text(), "mm");
+    EXPECT_NEAR(*w->settings().sh_wd, sheet, 0.02) << "the sheet keeps its size";
+}
+
+TEST_F(gang_window_test, recording_hands_outputs_on_and_writes_one_step)
+{
+    using nup_test::make_input;
+    make_input(data / "a.pdf", {{300, 150}, {300, 150}});
+    make_input(data / "b.pdf", {{250, 200}, {250, 200}});
+    const QString script = input("rec.sts");
+    core::script_file_out = core::text_file_stream::open_write(script);
+    core::script_mode = "n";
+    gang* w = open_gang();
+    g1_sheet(w);
+    core::input_files = {input("a.pdf"), input("b.pdf")};
+    w->do_action();
+    EXPECT_EQ(core::input_files, (QStringList{input("a_gang_ht.pdf"), input("b_gang_ht.pdf")}));
+    EXPECT_EQ(answers.messages(), QStringList{"2 files imposed for gang printing."});
+    ASSERT_TRUE(core::script_file_out->close());
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "gang");
+    EXPECT_TRUE(lines[1].startsWith("plate_names~0|set_names~0|unit~0|auto~0|sh_wd~352.78mm|"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("|side_lay~0|sheet_outline~0|opa_dia~4.00mm|sheet_centre~0|"))
+        << lines[1].toStdString();
+}
