@@ -9,6 +9,7 @@
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
 #include "pagetools/opacity/opacity_window.h"
+#include "pagetools/optimize/optimize_window.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
 #include "pagetools/resize/resize_window.h"
 #include "pagetools/rotate/rotate_window.h"
@@ -36,6 +37,7 @@ void register_all_tools()
     pagetools::register_resize_tool();
     pagetools::register_pdf_jpeg_tool();
     pagetools::register_blank_pdf_tool();
+    pagetools::register_optimize_pdf_tool();
     pdftools::register_pdftools_tools();
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT
