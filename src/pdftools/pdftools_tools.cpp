@@ -1,6 +1,7 @@
 #include "pdftools/pdftools_tools.h"
 
 #include "pdftools/analysis_window.h"
+#include "pdftools/joblist/list_pdf_window.h"
 #include "pdftools/page_info_window.h"
 #include "toolkit/tool_registry.h"
 
@@ -10,6 +11,7 @@ void register_pdftools_tools()
 {
     toolkit::register_tool({"pdf_analyzer", "ANALYZE PDF", [] { return pdf_analyzer_instance(); }});
     toolkit::register_tool({"pdf_info", "PDF INFO", [] { return pdf_info_instance(); }});
+    register_list_pdf_tool();
 }
 
 } // namespace pdftools
