@@ -7,9 +7,12 @@
 #include "imposition/gang/gang_window.h"
 #include "imposition/nup/ups_window.h"
 #include "pagetools/blank/blank_window.h"
+#include "pagetools/blank_pdf/blank_pdf_window.h"
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
 #include "pagetools/opacity/opacity_window.h"
+#include "pagetools/optimize/optimize_window.h"
+#include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
 #include "pagetools/resize/resize_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
@@ -36,6 +39,9 @@ void register_all_tools()
     pagetools::register_tile_tool();
     pagetools::register_join_tool();
     pagetools::register_resize_tool();
+    pagetools::register_pdf_jpeg_tool();
+    pagetools::register_blank_pdf_tool();
+    pagetools::register_optimize_pdf_tool();
     pdftools::register_pdftools_tools();
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT

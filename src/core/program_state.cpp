@@ -186,6 +186,9 @@ QString start_pdf_file;
 QString spot_file;
 QString default_jpegs_folder;
 QString opa_defaults_file;
+QString stock_file;
+QString shared_jobs_volume;
+QString shared_stock_folder;
 
 QStringList unit_names;
 QStringList filter_names;
@@ -268,8 +271,9 @@ void reset_program_state()
     bitness_text.clear();
     copyright_text.clear();
 
-    for (QString* path : {&pref_file, &defaults_file, &plate_desc_file, &opa_pref_file, &album_format_file,
-                          &start_pdf_file, &spot_file, &default_jpegs_folder, &opa_defaults_file})
+    for (QString* path :
+         {&pref_file, &defaults_file, &plate_desc_file, &opa_pref_file, &album_format_file, &start_pdf_file, &spot_file,
+          &default_jpegs_folder, &opa_defaults_file, &stock_file, &shared_jobs_volume, &shared_stock_folder})
         path->clear();
 
     for (QStringList* list :

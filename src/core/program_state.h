@@ -162,6 +162,11 @@ extern QString start_pdf_file;
 extern QString spot_file;
 extern QString default_jpegs_folder;
 extern QString opa_defaults_file;
+extern QString stock_file; // "ostock.txt": the paper stock of the job list
+// The shared jobs volume and the folder on it that holds a stock file shared by several
+// workstations (empty: none).
+extern QString shared_jobs_volume;
+extern QString shared_stock_folder;
 
 // ----- Lists and defaults filled at start-up ---------------------------------------
 

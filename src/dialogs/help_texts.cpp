@@ -650,6 +650,20 @@ QList<help_entry> build_catalogue()
               {"blank_pdf"},
               {}});
 
+    c.append({"help_pdf_jpeg",
+              "PDF TO JPEG - Help",
+              14,
+              compose({uses({"Converting the pages of PDF files to JPEG images, one image per page."}),
+                       how_to({"Type the pages to convert, or leave the field empty for every page.",
+                               "Enter the resolution of the images and choose RGB, CMYK or GRAY.",
+                               "Choose where the images go: beside the PDF, into a \"JPEGS from\" folder beside "
+                               "it, or into a folder you select.",
+                               "Drop one or more PDF files on the \"Convert Pages to JPEG\" button, or click it to "
+                               "pick files.",
+                               "Each image is named after the PDF file with its page number appended."})}),
+              {"pdf_jpeg"},
+              {"pdf_jpeg"}});
+
     c.append(
         {"help_data_generator",
          "DATA GENERATOR - Help",

@@ -441,6 +441,17 @@ bool engine_state::replace_output(std::string data)
         auto pdf = std::make_shared<QPDF>();
         pdf->setSuppressWarnings(true);
         pdf->processMemoryFile("optimised.pdf", stored->data(), stored->size());
+        // The rewritten document has the same pages in the same order: each new page
+        // stands for the input pages the old one stood for, so what the output keeps of
+        // its inputs (outlines, destinations, labels, metadata) is carried again when
+        // it is written.
+        std::map<QPDFObjGen, std::vector<page_origin>> origins;
+        const auto old_pages = doc->pdf->getAllPages();
+        const auto new_pages = pdf->getAllPages();
+        if (old_pages.size() == new_pages.size())
+            for (std::size_t i = 0; i < old_pages.size(); ++i)
+                if (auto it = doc->origins.find(old_pages[i].getObjGen()); it != doc->origins.end())
+                    origins[new_pages[i].getObjGen()] = it->second;
         doc->page.reset();
         doc->templates.clear();
         doc->template_cache.clear();
@@ -451,7 +462,7 @@ bool engine_state::replace_output(std::string data)
         doc->ext_gstate_keys.clear();
         doc->shadings.clear();
         doc->shading_keys.clear();
-        doc->origins.clear();
+        doc->origins = std::move(origins);
         doc->targets.clear();
         // Fonts and images were written into the old document by the before-write steps.
         doc->before_write.clear();

@@ -79,6 +79,9 @@ std::vector<std::string> arguments(const std::filesystem::path& input, const std
     if (settings.to_gray) {
         args.push_back("-sColorConversionStrategy=Gray");
         args.push_back("-dProcessColorModel=/DeviceGray");
+        // Without colour management's grey curve: a 100 % K black stays solid black
+        // (0 g) instead of turning an 87.5 % grey.
+        args.push_back("-dUseFastColor=true");
     }
     std::string qfactor;
     if (settings.downsample) {

@@ -364,7 +364,8 @@ const std::string& page_renderer::last_error() const
 std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& pdf_file,
                                                    const std::vector<jpeg_page>& pages, double dpi, pixel_format format,
                                                    int quality, int workers,
-                                                   const std::function<void(std::size_t)>& page_done)
+                                                   const std::function<void(std::size_t)>& page_done,
+                                                   const std::function<bool()>& stop)
 {
     std::vector<jpeg_page_result> results(pages.size());
     if (pages.empty())
@@ -374,10 +375,15 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
     workers = std::min<int>(workers, static_cast<int>(pages.size()));
     std::atomic<std::size_t> next{0};
     std::mutex report;
+    std::atomic<bool> stopped{false};
     auto work = [&] {
         page_renderer renderer;
         const bool opened = renderer.open(pdf_file);
         for (std::size_t i = next++; i < pages.size(); i = next++) {
+            if (stopped || (stop && stop())) {
+                stopped = true;
+                break;
+            }
             auto& result = results[i];
             try {
                 if (!opened) {

@@ -69,9 +69,13 @@ struct jpeg_page_result {
 /// Renders pages of a PDF file to JPEG files in parallel: `workers` threads (0: one per
 /// core), each with its own renderer. `page_done` (optional) is called after each page with
 /// its index in `pages`, from the worker threads but never two at a time; it must not throw.
+/// `stop` (optional) is asked before each page, from the worker threads: once it answers
+/// true no further page is begun, and the pages not begun are left with ok false and an
+/// empty error.
 std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& pdf_file,
                                                    const std::vector<jpeg_page>& pages, double dpi, pixel_format format,
                                                    int quality, int workers = 0,
-                                                   const std::function<void(std::size_t)>& page_done = {});
+                                                   const std::function<void(std::size_t)>& page_done = {},
+                                                   const std::function<bool()>& stop = {});
 
 } // namespace engine

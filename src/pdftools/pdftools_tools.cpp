@@ -1,6 +1,7 @@
 #include "pdftools/pdftools_tools.h"
 
 #include "pdftools/analysis_window.h"
+#include "pdftools/joblist/list_pdf_window.h"
 #include "pdftools/page_info_window.h"
 #include "pdftools/pdf_view_window.h"
 #include "toolkit/tool_registry.h"
@@ -12,6 +13,7 @@ void register_pdftools_tools()
     toolkit::register_tool({"pdf_analyzer", "ANALYZE PDF", [] { return pdf_analyzer_instance(); }});
     toolkit::register_tool({"pdf_info", "PDF INFO", [] { return pdf_info_instance(); }});
     toolkit::register_tool({"pdf_view", "PDF VIEW", [] { return pdf_view_instance(); }});
+    register_list_pdf_tool();
 }
 
 } // namespace pdftools

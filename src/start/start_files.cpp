@@ -46,6 +46,7 @@ bool set_up_data_folder(const QString& folder)
     core::album_format_file = dir.filePath("album_format.txt");
     core::start_pdf_file = dir.filePath("start_pdfo.pdf");
     core::spot_file = dir.filePath("spot.txt");
+    core::stock_file = dir.filePath("ostock.txt");
 
     if (!QFileInfo::exists(core::start_pdf_file)) {
         QSaveFile out(core::start_pdf_file);

@@ -340,3 +340,43 @@ TEST_F(RunScript, AJoinStepJoinsPagesAndReplaysToTheSameFile)
 }
 
 } // namespace
+
+namespace {
+
+// A PDF to JPEG step hands each input's last image on; the images are grey at the
+// recorded resolution, beside the PDF.
+TEST_F(RunScript, APdfJpegStepConvertsTheChosenPages)
+{
+    const QString script = write("jpeg.sts", "pdf_jpeg\r\npg_no~Odd|jpeg_res~20|cspace~2|folder_choice~0|\r\n");
+    const QString a = write("a.pdf", marked_pdf());
+    const QString b = write("b.pdf", marked_pdf());
+    const auto r = run({script, a, b});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "output: " + (dir() + "/a_3.jpg").toStdString() + "\n" +
+                            "output: " + (dir() + "/b_3.jpg").toStdString() + "\n");
+    for (const char* name : {"a_1.jpg", "a_3.jpg", "b_1.jpg", "b_3.jpg"})
+        EXPECT_TRUE(QFile::exists(dir() + "/" + name)) << name;
+    EXPECT_FALSE(QFile::exists(dir() + "/a_2.jpg"));
+}
+
+// An optimise step hands on its outputs; a blank PDF step asks where to save, and the
+// driver, answering every dialog as cancelled, gets no file from it.
+TEST_F(RunScript, OptimizeAndBlankPdfStepsReplay)
+{
+    const QString script = write(
+        "opt.sts", "optimize_pdf\r\nflatten~0|convert_gray~1|text_outline~0|low_res~0|image_res~|jpeg_quality~90|\r\n");
+    const QString a = write("a.pdf", marked_pdf());
+    const auto r = run({script, a});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    // Ghostscript's colour library may add the leak checker's note after the driver's lines.
+    EXPECT_EQ(r.output.rfind("output: " + (dir() + "/a_Optimized.pdf").toStdString() + "\n", 0), 0u) << r.output;
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (dir() + "/a_Optimized.pdf").toStdString()}).exit_code, 0);
+
+    const QString blank = write("blank.sts", "blank_pdf\r\npage_width~100mm|page_height~50mm|page_nos~2|\r\n");
+    const auto b = run({blank});
+    EXPECT_EQ(b.exit_code, 0) << b.output;
+    EXPECT_NE(b.output.find("dialog: "), std::string::npos) << b.output;
+    EXPECT_EQ(b.output.find("output: "), std::string::npos) << b.output;
+}
+
+} // namespace

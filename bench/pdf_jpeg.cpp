@@ -1,0 +1,173 @@
+// PDF TO JPEG: 200 A4 pages at 150 dpi through the tool's writer (pages rendered and
+// encoded on one worker per core), beside MuPDF's own command-line renderer drawing the
+// same pages to PNM and PNG files in one run. mutool draw writes no JPEG; PNM is its
+// fastest output (no encoding at all).
+#include "engine/pdf_engine.h"
+#include "pagetools/pdf_jpeg/pdf_jpeg_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int pages = 200;
+constexpr int dpi = 150;
+
+// A brochure: each A4 page a photograph-like picture, boxes in four colours and a column
+// of text.
+std::filesystem::path make_brochure(const std::filesystem::path& folder)
+{
+    engine::raster photo;
+    photo.width = 800;
+    photo.height = 500;
+    photo.channels = 3;
+    photo.pixels.resize(std::size_t(photo.width) * photo.height * 3);
+    for (int y = 0; y < photo.height; ++y)
+        for (int x = 0; x < photo.width; ++x) {
+            auto* p = &photo.pixels[(std::size_t(y) * photo.width + x) * 3];
+            p[0] = std::uint8_t(x * 255 / photo.width);
+            p[1] = std::uint8_t((x ^ y) & 0xFF);
+            p[2] = std::uint8_t(y * 255 / photo.height);
+        }
+    const auto file = folder / "brochure.pdf";
+    engine::pdf_engine pdf;
+    pdf.create_document(file);
+    for (int p = 1; p <= pages; ++p) {
+        pdf.append_page();
+        pdf.set_page_width(595.28);
+        pdf.set_page_height(841.89);
+        pdf.insert_raster(photo, 50, 420, 495, 310);
+        const double colours[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            pdf.set_color_space(engine::device_space::cmyk);
+            pdf.set_fill_color({colours[i][0], colours[i][1], colours[i][2], colours[i][3]});
+            pdf.rectangle(50 + i * 125, 760, 110, 40, engine::paint::fill);
+        }
+        pdf.set_fill_color({0, 0, 0, 1});
+        pdf.set_font("DejaVu Sans", 0, 10);
+        for (int line = 0; line < 30; ++line)
+            pdf.write_text(50, 390 - line * 12,
+                           "Page " + std::to_string(p) + " line " + std::to_string(line) +
+                               ": a line of body text as a brochure has it.");
+    }
+    pdf.close_document();
+    return file;
+}
+
+struct scratch {
+    std::filesystem::path folder, brochure;
+    scratch()
+    {
+        folder = std::filesystem::temp_directory_path() / ("vexa-bench-pdf-jpeg-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        brochure = make_brochure(folder);
+    }
+    ~scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+scratch& files()
+{
+    static scratch s;
+    return s;
+}
+
+int run_program(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void report(benchmark::State& state, double wall_ms)
+{
+    const double per_run = wall_ms / static_cast<double>(state.iterations());
+    state.counters["seconds_per_run"] = per_run / 1000.0;
+    state.counters["ms_per_page"] = per_run / pages;
+}
+
+void BM_pdf_jpeg_tool(benchmark::State& state)
+{
+    const QString input = QString::fromStdString(files().brochure.string());
+    pagetools::pdf_jpeg_settings s;
+    s.jpeg_res = dpi;
+    s.folder_choice = pagetools::jpeg_folder::current;
+    double wall_ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto r = pagetools::write_page_jpegs(s, input, {}, {});
+        wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!r.ok) {
+            state.SkipWithError(r.error.toStdString().c_str());
+            return;
+        }
+    }
+    state.counters["workers"] = std::max(1u, std::thread::hardware_concurrency());
+    report(state, wall_ms);
+}
+
+void run_mutool(benchmark::State& state, const std::string& format)
+{
+    const auto out = files().folder / ("mutool_" + format);
+    std::filesystem::create_directories(out);
+    double wall_ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int code = run_program({"mutool", "draw", "-q", "-r", std::to_string(dpi), "-c", "rgb", "-o",
+                                      (out / ("page_%d." + format)).string(), files().brochure.string()});
+        wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (code != 0) {
+            state.SkipWithError("mutool draw failed (is mutool installed?)");
+            return;
+        }
+    }
+    report(state, wall_ms);
+}
+
+void BM_mutool_draw_pnm(benchmark::State& state)
+{
+    run_mutool(state, "pnm");
+}
+
+void BM_mutool_draw_png(benchmark::State& state)
+{
+    run_mutool(state, "png");
+}
+
+} // namespace
+
+BENCHMARK(BM_pdf_jpeg_tool)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_mutool_draw_pnm)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_mutool_draw_png)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+BENCHMARK_MAIN();

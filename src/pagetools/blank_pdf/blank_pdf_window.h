@@ -1,0 +1,35 @@
+#pragma once
+// The BLANK PDF window: a new PDF of a chosen number of empty pages of one size, saved
+// where the user says.
+#include "pagetools/blank_pdf/blank_pdf_writer.h"
+#include "pagetools/common/page_tool_window.h"
+
+namespace pagetools {
+
+class blank_pdf : public page_tool_window {
+public:
+    blank_pdf();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::text_field* page_width() const { return text_field("page_width"); }
+    ui::text_field* page_height() const { return text_field("page_height"); }
+    ui::text_field* page_nos() const { return text_field("page_nos"); }
+
+    /// The run: asks where to save and writes the file there.
+    void do_action() override;
+    blank_pdf_settings settings() const;
+
+    QString pdf_out; // the file chosen by the latest run
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+};
+
+/// Registers the tool: the start window's "BLANK PDF" button opens it, and the script
+/// runner opens it for a step "blank_pdf".
+void register_blank_pdf_tool();
+
+} // namespace pagetools

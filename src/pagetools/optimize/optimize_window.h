@@ -1,0 +1,40 @@
+#pragma once
+// The Optimize PDF window: each dropped or chosen PDF rewritten into
+// "<name>_Optimized.pdf" with its annotations flattened, in grey, with text as outlines
+// or with images at a lower resolution.
+#include "pagetools/common/page_tool_window.h"
+#include "pagetools/optimize/optimize_writer.h"
+
+namespace pagetools {
+
+class optimize_pdf : public page_tool_window {
+public:
+    optimize_pdf();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::check_box* flatten() const { return check_box("flatten"); }
+    ui::check_box* convert_gray() const { return check_box("convert_gray"); }
+    ui::check_box* text_outline() const { return check_box("text_outline"); }
+    ui::check_box* low_res() const { return check_box("low_res"); }
+    ui::text_field* image_res() const { return text_field("image_res"); }
+    ui::text_field* jpeg_quality() const { return text_field("jpeg_quality"); }
+
+    /// Ticked: "72" dpi and "90" % offered and the fields enabled; unticked: the
+    /// resolution emptied and both fields disabled.
+    void low_res_Action();
+
+    void do_action() override;
+    optimize_settings settings() const;
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+};
+
+/// Registers the tool: the start window's "OPTIMIZE PDF" button opens it, and the script
+/// runner opens it for a step "optimize_pdf".
+void register_optimize_pdf_tool();
+
+} // namespace pagetools

@@ -1,0 +1,97 @@
+#include "pagetools/optimize/optimize_writer.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+#include "engine/pdf_engine.h"
+#include "pagetools/common/page_choice.h"
+
+namespace pagetools {
+
+namespace {
+
+int whole(const std::optional<double>& value)
+{
+    return static_cast<int>(std::trunc(std::clamp(value.value_or(0.0), -1e6, 1e6)));
+}
+
+QString kilobytes(qint64 bytes)
+{
+    return QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
+}
+
+} // namespace
+
+QString optimized_message(const QString& input, const QString& output)
+{
+    return QFileInfo(input).fileName() + QStringLiteral(" optimized and saved as ") + QFileInfo(output).fileName();
+}
+
+toolkit::write_result write_optimized(const optimize_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                      const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    report.show_stage(QStringLiteral("Reading PDF"));
+    // Only a file meant to be smaller is refused when it is not: flattening, grey and
+    // outlines are wanted whatever they cost.
+    const bool only_smaller = !s.flatten && !s.convert_gray && !s.text_outline;
+    const qint64 input_size = QFileInfo(input).size();
+    qint64 written_size = 0;
+    bool not_smaller = false;
+    toolkit::write_result r = toolkit::write_output(
+        pdf, input, QStringLiteral("_Optimized.pdf"), run_inputs,
+        [&](engine::pdf_engine& pdf, int pages, toolkit::build_result& out) {
+        report.show_stage(QStringLiteral("Optimizing PDF"));
+        report.show_progress(0, pages);
+        if (pdf.import_file_pages(1, 1.0, 1.0) < 0)
+            return copy_failed(pdf, out);
+        if (toolkit::cancelled(report, out))
+            return false;
+        if (s.flatten && (!pdf.flatten_annotations() || !pdf.flatten_forms())) {
+            out.error = QString::fromStdString(pdf.last_error());
+            return false;
+        }
+        engine::optimize_options o;
+        o.to_gray = s.convert_gray;
+        o.text_to_outlines = s.text_outline;
+        o.downsample = s.low_res;
+        if (s.low_res) {
+            o.min_color_res = o.res_color_images = whole(s.image_res);
+            o.jpeg_quality = o.jp2k_quality = whole(s.jpeg_quality);
+        }
+        if (!pdf.optimize(o)) {
+            out.error = QString::fromStdString(pdf.last_error());
+            return false;
+        }
+        out.pages = pages;
+        return true;
+        },
+        [&](const QString& written, QString& error) {
+        written_size = QFileInfo(written).size();
+        if (only_smaller && written_size >= input_size) {
+            not_smaller = true;
+            error = QStringLiteral("not smaller");
+            return false;
+        }
+        return true;
+    });
+    report.show_stage(QStringLiteral("Optimize PDF"));
+    report.hide_progress(0, 0);
+    if (not_smaller) {
+        toolkit::write_result kept;
+        kept.ok = true;
+        kept.output = input;
+        kept.warnings << QFileInfo(input).fileName() + QStringLiteral(" is left as it was: optimized it would be ") +
+                             kilobytes(written_size) + QStringLiteral(", not smaller than its ") +
+                             kilobytes(input_size) + QStringLiteral(".");
+        return kept;
+    }
+    if (r.ok)
+        r.warnings.prepend(optimized_message(input, r.output));
+    else if (!r.cancelled)
+        r.error = QStringLiteral("Unable to Optimize ") + QFileInfo(input).fileName() +
+                  (r.error.isEmpty() ? QString() : QStringLiteral("\r") + r.error);
+    return r;
+}
+
+} // namespace pagetools

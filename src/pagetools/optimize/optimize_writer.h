@@ -1,0 +1,26 @@
+#pragma once
+// The OPTIMIZE PDF writer: the input's pages copied into "<name>_Optimized.pdf" and
+// rewritten there (flattened, in grey, text as outlines, images at a lower resolution),
+// keeping what a press needs of the input (output intents, outlines, labels, boxes).
+#include <QString>
+#include <QStringList>
+
+#include "pagetools/optimize/optimize_settings.h"
+#include "toolkit/write_result.h"
+
+namespace engine {
+class pdf_engine;
+}
+
+namespace pagetools {
+
+/// "<in> optimized and saved as <out>", told for each file written.
+QString optimized_message(const QString& input, const QString& output);
+
+/// Writes the optimised output of `input`. When only the image resolution was asked for
+/// (or nothing) and the result would not be smaller than the input, nothing is written:
+/// the result is ok, its output is the input itself and a note says why.
+toolkit::write_result write_optimized(const optimize_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                      const toolkit::reporter& report, const QStringList& run_inputs);
+
+} // namespace pagetools

@@ -1,0 +1,40 @@
+#pragma once
+// The PDF TO JPEG window: the chosen pages of each PDF rendered to JPEG files, in RGB,
+// CMYK or grey, beside the PDF, in a "JPEGS from <name>" folder or in one chosen folder.
+#include "pagetools/common/page_tool_window.h"
+#include "pagetools/pdf_jpeg/pdf_jpeg_writer.h"
+
+namespace pagetools {
+
+class pdf_jpeg : public page_tool_window {
+public:
+    pdf_jpeg();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::text_field* pg_no() const { return text_field("pg_no"); }
+    ui::text_field* jpeg_res() const { return text_field("jpeg_res"); }
+    /// 0 "Current Folder", 1 "Default Folder", 2 "Select Folder".
+    ui::radio_button* folder_choice(int index) const { return radio_button("folder_choice", index); }
+    ui::popup_menu* cspace() const { return popup("cspace"); }
+
+    void folder_choice_Action(int index) { fc = index; }
+    void pg_no_GotFocus();
+
+    void do_action() override;
+    pdf_jpeg_settings settings() const;
+
+    int fc = 0; // the folder choice
+    QString nf; // the folder chosen for "Select Folder"
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+};
+
+/// Registers the tool: the start window's "PDF TO JPEG" button opens it, and the script
+/// runner opens it for a step "pdf_jpeg".
+void register_pdf_jpeg_tool();
+
+} // namespace pagetools

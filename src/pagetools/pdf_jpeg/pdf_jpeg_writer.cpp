@@ -1,0 +1,271 @@
+#include "pagetools/pdf_jpeg/pdf_jpeg_writer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "engine/render.h"
+#include "pagetools/common/page_choice.h"
+
+namespace pagetools {
+
+namespace {
+
+// The quality of every JPEG: the program sets none of its own per run.
+constexpr int jpeg_quality = 85;
+// Pixels of all pages being rendered at once: each worker holds one page, so fewer
+// workers take a very large page.
+constexpr double worker_pixel_budget = 1.5e9;
+
+std::filesystem::path native(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+QString file_name(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+engine::pixel_format format_of(jpeg_colour c)
+{
+    switch (c) {
+    case jpeg_colour::cmyk: return engine::pixel_format::cmyk;
+    case jpeg_colour::gray: return engine::pixel_format::gray;
+    default: return engine::pixel_format::rgb;
+    }
+}
+
+int components_of(jpeg_colour c)
+{
+    return c == jpeg_colour::cmyk ? 4 : c == jpeg_colour::gray ? 1 : 3;
+}
+
+toolkit::write_result failed(const QString& output, const QString& error)
+{
+    toolkit::write_result r;
+    r.output = output;
+    r.error = error;
+    return r;
+}
+
+// Removes what a stopped run began: its temporary files or folder.
+void remove_all(const std::vector<std::filesystem::path>& files)
+{
+    std::error_code ignored;
+    for (const auto& f : files)
+        std::filesystem::remove(f, ignored);
+}
+
+} // namespace
+
+QString jpeg_stem(const QString& input)
+{
+    QString name = file_name(input);
+    if (name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+QString own_jpeg_folder(const QString& input)
+{
+    const QFileInfo info(input);
+    return info.absoluteDir().filePath(QStringLiteral("JPEGS from ") + info.completeBaseName());
+}
+
+QString jpeg_name(const QString& input, int page, int page_count)
+{
+    const int digits = static_cast<int>(QString::number(std::max(page_count, 1)).size());
+    return jpeg_stem(input) + QStringLiteral("_") + QStringLiteral("%1").arg(page, digits, 10, QLatin1Char('0')) +
+           QStringLiteral(".jpg");
+}
+
+toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString& input, const QString& chosen_folder,
+                                       const toolkit::reporter& report)
+{
+    const int dpi = static_cast<int>(std::trunc(std::clamp(s.jpeg_res.value_or(0.0), -1.0, 1e6)));
+    if (dpi < 1)
+        return failed({}, QStringLiteral("The JPEG resolution must be at least 1 dpi."));
+    if (s.cspace == jpeg_colour::none)
+        return failed({}, QStringLiteral("Choose the colour space of the JPEG files."));
+
+    // The input: its page count and sizes, from a reader that is closed again at once.
+    report.show_stage(QStringLiteral("Reading ") + file_name(input));
+    engine::page_renderer reader;
+    if (!QFileInfo(input).isFile())
+        return failed(
+            {}, QStringLiteral("Unable to open ") + file_name(input) + QStringLiteral(": the file does not exist."));
+    if (!reader.open(native(input)) || reader.page_count() < 1)
+        return failed({}, QStringLiteral("Unable to open ") + file_name(input) +
+                              QStringLiteral(": it is not a readable PDF file."));
+    const int count = reader.page_count();
+    const page_choice chosen(s.pg_no.trimmed().isEmpty(), s.pg_no, count);
+    toolkit::build_result refusal;
+    if (chosen.refuses(input, refusal))
+        return failed({}, refusal.error);
+    std::vector<int> pages;
+    double largest = 0;
+    for (int page = 1; page <= count; ++page) {
+        if (!chosen(page))
+            continue;
+        const auto size = reader.page_size(page);
+        if (!size)
+            return failed({}, QStringLiteral("Unable to open ") + file_name(input) + QStringLiteral(": page ") +
+                                  QString::number(page) + QStringLiteral(" cannot be read."));
+        const double w = size->width / 72.0 * dpi, h = size->height / 72.0 * dpi;
+        if (w > max_jpeg_side || h > max_jpeg_side)
+            return failed({}, QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" of ") +
+                                  file_name(input) + QStringLiteral(" would be ") + QString::number(std::lround(w)) +
+                                  QStringLiteral(" x ") + QString::number(std::lround(h)) +
+                                  QStringLiteral(" pixels at ") + QString::number(dpi) +
+                                  QStringLiteral(" dpi; a JPEG file holds at most ") + QString::number(max_jpeg_side) +
+                                  QStringLiteral(" pixels a side."));
+        largest = std::max(largest, w * h * components_of(s.cspace));
+        pages.push_back(page);
+    }
+    reader.close();
+
+    // Where the files go. The own folder is made afresh beside the old one, which stays
+    // until the new one is complete.
+    QString folder;
+    QString old_folder;
+    switch (s.folder_choice) {
+    case jpeg_folder::current: folder = QFileInfo(input).absolutePath(); break;
+    case jpeg_folder::chosen: folder = chosen_folder; break;
+    default: {
+        const QString own = own_jpeg_folder(input);
+        if (QFileInfo::exists(own)) {
+            if (!report.ask(QStringLiteral("Over write ") + QDir::toNativeSeparators(own) + QStringLiteral(" ?")))
+                return failed({}, {});
+            old_folder = own;
+        }
+        folder = own;
+        break;
+    }
+    }
+    if (folder.isEmpty() || (old_folder.isEmpty() && !QDir().mkpath(folder)))
+        return failed({}, QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder));
+    const QString work_folder = old_folder.isEmpty()
+                                    ? folder
+                                    : folder + QStringLiteral(".") +
+                                          QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
+    if (!old_folder.isEmpty() && !QDir().mkpath(work_folder))
+        return failed({}, QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(work_folder));
+    const auto drop_work = [&] {
+        if (work_folder != folder)
+            QDir(work_folder).removeRecursively();
+    };
+
+    // Each page into a temporary file beside its final name.
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    std::vector<engine::jpeg_page> jobs;
+    std::vector<std::filesystem::path> temporaries;
+    for (int page : pages) {
+        const QString name = jpeg_name(input, page, count);
+        const auto temporary = native(
+            QDir(work_folder).filePath(QStringLiteral(".") + name + QStringLiteral(".") + id + QStringLiteral(".tmp")));
+        jobs.push_back({page, temporary});
+        temporaries.push_back(temporary);
+    }
+    const QString last_output = QDir(folder).filePath(jpeg_name(input, pages.back(), count));
+
+    report.show_stage(QStringLiteral("Converting Pages to JPEG"));
+    report.show_progress(0, static_cast<qint64>(pages.size()));
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int workers = std::clamp(static_cast<int>(worker_pixel_budget / std::max(largest, 1.0)), 1,
+                                   std::min(cores, 64));
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stop{false};
+    auto rendering = std::async(std::launch::async, [&] {
+        return engine::render_pages_to_jpeg(
+            native(input), jobs, dpi, format_of(s.cspace), jpeg_quality, workers, [&](std::size_t) { ++done; },
+            [&] { return stop.load(); });
+    });
+    // This thread shows the progress and takes the user's cancel while the workers render.
+    while (rendering.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
+        report.show_progress(static_cast<qint64>(done.load()), static_cast<qint64>(pages.size()));
+        if (!stop && report.cancelled())
+            stop = true;
+    }
+    const std::vector<engine::jpeg_page_result> results = rendering.get();
+    report.show_progress(static_cast<qint64>(done.load()), static_cast<qint64>(pages.size()));
+    if (stop) {
+        remove_all(temporaries);
+        drop_work();
+        toolkit::write_result r = failed(last_output, {});
+        r.cancelled = true;
+        return r;
+    }
+
+    // Failed pages are told in page order; the others go in place.
+    toolkit::write_result result;
+    result.output = last_output;
+    int written = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (!results[i].ok) {
+            result.warnings << QStringLiteral("Page ") + QString::number(pages[i]) + QStringLiteral(" Error");
+            std::error_code ignored;
+            std::filesystem::remove(temporaries[i], ignored);
+            continue;
+        }
+        ++written;
+    }
+    if (written == 0) {
+        drop_work();
+        result.error = QStringLiteral("No page of ") + file_name(input) +
+                       QStringLiteral(" could be converted to JPEG.");
+        return result;
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (!results[i].ok)
+            continue;
+        const QString name = jpeg_name(input, pages[i], count);
+        std::error_code renamed;
+        std::filesystem::rename(temporaries[i], native(QDir(work_folder).filePath(name)), renamed);
+        if (renamed) {
+            std::vector<std::filesystem::path> rest(temporaries.begin() + static_cast<std::ptrdiff_t>(i),
+                                                    temporaries.end());
+            remove_all(rest);
+            drop_work();
+            result.output = QDir(folder).filePath(name);
+            result.error = QStringLiteral("Unable to delete existing ") + name + QStringLiteral("\r") +
+                           QStringLiteral("I/O Error Code : ") + QString::number(renamed.value());
+            return result;
+        }
+    }
+    if (work_folder != folder) {
+        // The finished folder takes the old one's place: the old one is moved aside
+        // first, so that one of the two is always there under the folder's name.
+        const QString aside = work_folder + QStringLiteral(".old");
+        std::error_code moved;
+        std::filesystem::rename(native(old_folder), native(aside), moved);
+        if (moved) {
+            drop_work();
+            result.error = QStringLiteral("Unable to delete ") + QDir::toNativeSeparators(old_folder);
+            return result;
+        }
+        std::filesystem::rename(native(work_folder), native(folder), moved);
+        if (moved) {
+            std::error_code ignored;
+            std::filesystem::rename(native(aside), native(old_folder), ignored);
+            drop_work();
+            result.error = QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder);
+            return result;
+        }
+        if (!QDir(aside).removeRecursively())
+            result.warnings << QStringLiteral("Unable to delete ") + QDir::toNativeSeparators(aside);
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace pagetools

@@ -1,0 +1,30 @@
+#pragma once
+// The PDF to JPEG writer: the chosen pages of one PDF, each rendered to a JPEG file of
+// its own, named "<name>_<page>.jpg" with the page number padded to the digits of the
+// page count. Pages render in parallel on the engine's workers; the JPEG files are
+// written under temporary names and put in place only when every page is done, so a
+// failed or cancelled run leaves the old files as they were.
+#include <QString>
+
+#include "pagetools/pdf_jpeg/pdf_jpeg_settings.h"
+#include "toolkit/write_result.h"
+
+namespace pagetools {
+
+/// Most pixels a side of a JPEG can have.
+inline constexpr int max_jpeg_side = 65500;
+
+/// The stem of the JPEG names: the file name with a final ".pdf" (any case) removed.
+QString jpeg_stem(const QString& input);
+/// The "JPEGS from <name>" folder beside the input: its name without its extension.
+QString own_jpeg_folder(const QString& input);
+/// "<stem>_<page>.jpg", the page padded with zeros to the digits of `page_count`.
+QString jpeg_name(const QString& input, int page, int page_count);
+
+/// Renders the pages of `input` that the settings choose. `chosen_folder` is the folder
+/// of the "Select Folder" choice. The result's output is the JPEG of the last page
+/// chosen; a question the user answers No ends this input with ok false and no error.
+toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString& input, const QString& chosen_folder,
+                                       const toolkit::reporter& report);
+
+} // namespace pagetools

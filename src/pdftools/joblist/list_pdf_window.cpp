@@ -1,0 +1,530 @@
+#include "pdftools/joblist/list_pdf_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "core/file_types.h"
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "engine/render.h"
+#include "pdftools/joblist/list_report.h"
+#include "toolkit/tool_registry.h"
+
+namespace pdftools {
+
+namespace {
+
+constexpr const char* window_name = "list_pdf";
+
+// Column alignments of the job list and the rate table.
+void align_row(ui::list_box* list, int row, const std::vector<Qt::Alignment>& alignments)
+{
+    for (int c = 0; c < static_cast<int>(alignments.size()) && c < list->columnCount(); ++c)
+        if (QTableWidgetItem* item = list->item(row, c))
+            item->setTextAlignment(alignments[static_cast<std::size_t>(c)] | Qt::AlignVCenter);
+}
+
+const std::vector<Qt::Alignment>& job_alignments()
+{
+    static const std::vector<Qt::Alignment> a = {Qt::AlignLeft,    Qt::AlignLeft,  Qt::AlignHCenter, Qt::AlignHCenter,
+                                                 Qt::AlignHCenter, Qt::AlignRight, Qt::AlignRight,   Qt::AlignRight,
+                                                 Qt::AlignRight,   Qt::AlignRight};
+    return a;
+}
+
+// The page count of a job file, from a reader closed again at once; 0 when the file
+// cannot be read.
+qint64 page_count_of(const QString& file)
+{
+    engine::page_renderer reader;
+    if (!reader.open(std::filesystem::path(file.toStdU16String())))
+        return 0;
+    return reader.page_count();
+}
+
+} // namespace
+
+list_pdf::list_pdf() : rates_(default_rates())
+{
+    build({.title = "List PDF"}, layout());
+}
+
+list_pdf* list_pdf_instance()
+{
+    return ui::instance<list_pdf>();
+}
+
+const std::vector<ui::control_record>& list_pdf::layout()
+{
+    using ui::align;
+    using ui::kind;
+    using ui::record;
+    const QString tab = "TabPanel1";
+    static const std::vector<ui::control_record> rows = {
+        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
+        record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
+        record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
+        record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+        record(kind::tab_panel, tab, 50, 23, 800, 525).items({"LIST PDF", "STOCK"}),
+        record(kind::bevel_button, "action_button", 253, 434, 396, 78).caption("List PDF").no_focus().inside(tab, 1),
+        record(kind::push_button, "PushButton1", 664, 110, 30, 20).caption("-").inside(tab, 1),
+        record(kind::push_button, "PushButton2", 706, 110, 30, 20).caption("^").inside(tab, 1),
+        record(kind::push_button, "PushButton3", 748, 110, 30, 20).caption("v").inside(tab, 1),
+        record(kind::push_button, "PushButton4", 317, 78, 267, 20).caption("Select files to list").inside(tab, 1),
+        record(kind::push_button, "PushButton5", 592, 78, 30, 20).caption("C").inside(tab, 1),
+        record(kind::label, "total_pages", 536, 402, 50, 20).font(0, true).align(align::right).inside(tab, 1),
+        record(kind::label, "total_label1", 389, 402, 81, 20)
+            .caption("TOTAL")
+            .font(0, true)
+            .align(align::right)
+            .inside(tab, 1),
+        record(kind::label, "Label1", 338, 110, 100, 20).caption("Pages per Side").align(align::right).inside(tab, 1),
+        record(kind::text_field, "pages_per_side", 443, 110, 38, 22).caption("1").align(align::right).inside(tab, 1),
+        record(kind::label, "total_sides", 486, 402, 50, 20).font(0, true).align(align::right).inside(tab, 1),
+        record(kind::label, "total_pdfs", 191, 402, 50, 20).font(0, true).align(align::right).inside(tab, 1),
+        record(kind::label, "total_label", 252, 402, 53, 20).caption("PDFs").font(0, true).inside(tab, 1),
+        record(kind::check_box, "duplex", 493, 111, 72, 20).caption("Duplex").inside(tab, 1),
+        record(kind::label, "total_sheets", 586, 402, 50, 20).font(0, true).align(align::right).inside(tab, 1),
+        record(kind::list_box, "file_list", 75, 142, 750, 252)
+            .columns(10, "50,200,60,50,50,50,50,50,70,*")
+            .caption("Sl.\tFilename\tPaper\tPrint\tDuplex\tSides\tPages\tSheets\tRate\tValue")
+            .accepts({"pdf"})
+            .inside(tab, 1),
+        record(kind::label, "total_value", 706, 402, 100, 20).font(0, true).align(align::right).inside(tab, 1),
+        record(kind::list_box, "rate_box", 75, 438, 150, 79)
+            .columns(3, "40,*,*")
+            .caption("Item\tDuplex\tRate")
+            .inside(tab, 1),
+        record(kind::list_box, "stock", 206, 138, 520, 187)
+            .columns(6, "*,*,*,*,*,*")
+            .caption("Paper\tOpening\tReceipts\tUsed\tWaste\tClosing")
+            .inside(tab, 2),
+        record(kind::push_button, "PushButton6", 230, 105, 120, 20).caption("GET STOCK").inside(tab, 2),
+        record(kind::push_button, "PushButton7", 571, 336, 120, 20).caption("SAVE STOCK").inside(tab, 2),
+        record(kind::label, "Label3", 398, 83, 119, 20).caption("Last Report Date").align(align::centre).inside(tab, 2),
+        record(kind::text_field, "l_date", 410, 105, 92, 22).locked().inside(tab, 2),
+        record(kind::label, "Label4", 585, 83, 119, 20).caption("Report Date").align(align::centre).inside(tab, 2),
+        record(kind::text_field, "c_date", 596, 105, 92, 22).inside(tab, 2),
+        record(kind::push_button, "PushButton8", 230, 336, 120, 20).caption("CLEAR STOCK").inside(tab, 2),
+        record(kind::push_button, "PushButton9", 439, 336, 120, 20).caption("LIST STOCK").inside(tab, 2),
+        record(kind::push_button, "PushButton10", 165, 152, 30, 20).caption("+").inside(tab, 2),
+        record(kind::push_button, "PushButton11", 165, 184, 30, 20).caption("-").inside(tab, 2),
+        record(kind::check_box, "jobs", 230, 73, 120, 20).caption("Data in Jobs").ticked().inside(tab, 2),
+    };
+    return rows;
+}
+
+void list_pdf::wire()
+{
+    ui::attach_menu_bar(frame());
+    auto on = [this](void (list_pdf::*handler)()) { return [this, handler] { (this->*handler)(); }; };
+    push_button("help_button")->on_action = [] { ui::message("No Help available"); };
+    push_button("PushButton1")->on_action = on(&list_pdf::PushButton1_Action);
+    push_button("PushButton2")->on_action = on(&list_pdf::PushButton2_Action);
+    push_button("PushButton3")->on_action = on(&list_pdf::PushButton3_Action);
+    push_button("PushButton4")->on_action = on(&list_pdf::PushButton4_Action);
+    push_button("PushButton5")->on_action = on(&list_pdf::PushButton5_Action);
+    push_button("PushButton6")->on_action = on(&list_pdf::PushButton6_Action);
+    push_button("PushButton7")->on_action = on(&list_pdf::PushButton7_Action);
+    push_button("PushButton8")->on_action = on(&list_pdf::PushButton8_Action);
+    push_button("PushButton9")->on_action = on(&list_pdf::PushButton9_Action);
+    push_button("PushButton10")->on_action = on(&list_pdf::PushButton10_Action);
+    push_button("PushButton11")->on_action = on(&list_pdf::PushButton11_Action);
+    action_button()->on_action = on(&list_pdf::do_action);
+    pages_per_side()->on_text_change = on(&list_pdf::do_calc);
+    duplex()->on_action = on(&list_pdf::do_calc);
+    file_list()->on_drop_object = [this](const QStringList& files) { add_files(files); };
+    file_list()->on_cell_click = [this](int row, int column, int, int) { return file_list_CellClick(row, column); };
+    file_list()->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
+    rate_box()->on_cell_click = [this](int row, int column, int, int) { return rate_box_CellClick(row, column); };
+    rate_box()->on_cell_text_change = [this](int row, int column) { rate_box_CellTextChange(row, column); };
+    stock()->on_cell_click = [this](int row, int column, int, int) { return stock_CellClick(row, column); };
+    stock()->on_cell_text_change = [this](int row, int column) { stock_CellTextChange(row, column); };
+    for (ui::list_box* list : {file_list(), rate_box(), stock()})
+        list->show_thin_grid();
+    // A replay that opens the window prints the report of the files handed over.
+    timer("Timer1")->on_action = [this] {
+        if (core::script_mode == "r")
+            push_button("script_button")->push();
+    };
+    push_button("script_button")->on_action = [this] {
+        if (core::input_files.isEmpty())
+            return;
+        if (core::wait_flag) {
+            action_button()->setText("RESUME");
+            return;
+        }
+        do_action();
+        close();
+    };
+}
+
+void list_pdf::Event_Open()
+{
+    label("copyright_label")->set_text(core::copyright_text);
+    loading_ = true;
+    rate_box()->delete_all_rows();
+    for (const rate_row& r : rates_) {
+        rate_box()->add_row(QStringList{r.item, r.duplex, r.rate});
+        align_row(rate_box(), rate_box()->row_count() - 1, {Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignRight});
+    }
+    loading_ = false;
+    // "Data in Jobs" only when the shared stock folder is there.
+    jobs()->set_value(!core::shared_jobs_volume.isEmpty() && QFileInfo(core::shared_jobs_volume).isDir() &&
+                      !core::shared_stock_folder.isEmpty() && QFileInfo(core::shared_stock_folder).isDir());
+}
+
+void list_pdf::Event_Close()
+{
+    core::open_windows.removeOne(window_name);
+}
+
+// ---- the job list ------------------------------------------------------------------
+
+void list_pdf::add_files(const QStringList& files)
+{
+    QStringList unread;
+    for (const QString& file : files) {
+        const qint64 pages = page_count_of(file);
+        if (pages < 1) {
+            unread << QFileInfo(file).fileName();
+            continue;
+        }
+        const QString name = QFileInfo(file).fileName();
+        jobs_.push_back({name, job_codes_of(name), pages});
+        QCoreApplication::processEvents();
+    }
+    do_calc();
+    job_row = static_cast<int>(jobs_.size()) - 1;
+    if (!unread.isEmpty())
+        ui::message((unread.size() == 1 ? QString("This file could not be read as a PDF and was not listed: ")
+                                        : QString("These files could not be read as PDFs and were not listed: ")) +
+                    unread.join(", "));
+}
+
+void list_pdf::do_calc()
+{
+    costing_ = cost_jobs(jobs_, pages_per_side()->text(), duplex()->value(), rates_);
+    show_jobs();
+    total("total_pdfs")->set_text(QString::number(costing_.total_pdfs));
+    total("total_sides")->set_text(QString::number(costing_.total_sides));
+    total("total_sheets")->set_text(QString::number(costing_.total_sheets));
+    total("total_pages")->set_text(QString::number(costing_.total_pages));
+    total("total_value")->set_text(money_text(costing_.total_value));
+}
+
+void list_pdf::show_jobs()
+{
+    loading_ = true;
+    file_list()->delete_all_rows();
+    for (const auto* rows : {&costing_.jobs, &costing_.summary})
+        for (const list_row& row : *rows) {
+            file_list()->add_row(row);
+            align_row(file_list(), file_list()->row_count() - 1, job_alignments());
+        }
+    loading_ = false;
+}
+
+void list_pdf::clear_totals()
+{
+    for (const char* name : {"total_pdfs", "total_pages", "total_sides", "total_sheets", "total_value"})
+        total(name)->set_text("");
+}
+
+void list_pdf::PushButton1_Action()
+{
+    if (job_row < 0 || job_row >= static_cast<int>(jobs_.size()))
+        return;
+    jobs_.erase(jobs_.begin() + job_row);
+    do_calc();
+    if (jobs_.empty())
+        clear_totals();
+}
+
+void list_pdf::PushButton2_Action()
+{
+    if (job_row <= 0 || job_row >= static_cast<int>(jobs_.size()))
+        return;
+    std::swap(jobs_[static_cast<std::size_t>(job_row)], jobs_[static_cast<std::size_t>(job_row - 1)]);
+    --job_row;
+    do_calc();
+    file_list()->set_list_index(job_row);
+}
+
+void list_pdf::PushButton3_Action()
+{
+    if (job_row < 0 || job_row >= static_cast<int>(jobs_.size()) - 1)
+        return;
+    std::swap(jobs_[static_cast<std::size_t>(job_row)], jobs_[static_cast<std::size_t>(job_row + 1)]);
+    ++job_row;
+    do_calc();
+    file_list()->set_list_index(job_row);
+}
+
+void list_pdf::PushButton4_Action()
+{
+    const auto& pdf = core::pdf_file_type();
+    const QStringList chosen =
+        ui::open_files({.title = "Select PDF files to list", .types = {{pdf.name, {"pdf"}}}, .multiple = true});
+    if (!chosen.isEmpty())
+        add_files(chosen);
+}
+
+void list_pdf::PushButton5_Action()
+{
+    jobs_.clear();
+    costing_ = {};
+    show_jobs();
+    clear_totals();
+}
+
+bool list_pdf::file_list_CellClick(int row, int column)
+{
+    job_row = row;
+    // Only a job without a rate takes a typed value.
+    if (column == 9 && row < static_cast<int>(jobs_.size()) && file_list()->cell(row, 8).isEmpty())
+        file_list()->edit_cell(row, column);
+    return false;
+}
+
+void list_pdf::file_list_CellTextChange(int row, int column)
+{
+    if (loading_ || column != 9 || row < 0 || row >= static_cast<int>(jobs_.size()))
+        return;
+    jobs_[static_cast<std::size_t>(row)].value_typed = file_list()->cell(row, 9);
+    double sum = 0;
+    for (int i = 0; i < static_cast<int>(jobs_.size()); ++i)
+        sum += core::number_value(file_list()->cell(i, 9));
+    costing_.total_value = sum;
+    total("total_value")->set_text(money_text(sum));
+}
+
+bool list_pdf::rate_box_CellClick(int row, int column)
+{
+    if (column == 2)
+        rate_box()->edit_cell(row, column);
+    return false;
+}
+
+void list_pdf::rate_box_CellTextChange(int row, int column)
+{
+    if (loading_ || column != 2 || row < 0 || row >= static_cast<int>(rates_.size()))
+        return;
+    rates_[static_cast<std::size_t>(row)].rate = rate_box()->cell(row, 2);
+    if (!jobs_.empty())
+        do_calc();
+}
+
+void list_pdf::do_action()
+{
+    core::input_files.clear();
+    const auto& pdf = core::pdf_file_type();
+    const QString file =
+        ui::save_file({.types = {{pdf.name, {"pdf"}}},
+                       .default_name = job_report_name(core::date_stamp(), total("total_pdfs")->text())});
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!write_report(core::shared_pdf_engine(), file,
+                      job_report(costing_, QFileInfo(file).completeBaseName(), core::default_font), error)) {
+        ui::message("Unable to write the list " + QFileInfo(file).fileName() + ": " + error);
+        return;
+    }
+    ui::message("List completed.");
+}
+
+// ---- the paper stock ---------------------------------------------------------------
+
+std::vector<stock_row> list_pdf::stock_rows() const
+{
+    std::vector<stock_row> rows;
+    for (int r = 0; r < stock()->row_count(); ++r)
+        rows.push_back({stock()->cell(r, 0), stock()->cell(r, 1), stock()->cell(r, 2), stock()->cell(r, 3),
+                        stock()->cell(r, 4), stock()->cell(r, 5)});
+    return rows;
+}
+
+void list_pdf::show_stock(const std::vector<stock_row>& rows)
+{
+    loading_ = true;
+    stock()->delete_all_rows();
+    for (const stock_row& r : rows)
+        stock()->add_row(QStringList{r.paper, r.opening, r.receipts, r.used, r.waste, r.closing});
+    loading_ = false;
+}
+
+QString list_pdf::stock_file() const
+{
+    if (jobs()->value())
+        return QDir(core::shared_stock_folder).filePath("ostock.txt");
+    return core::stock_file;
+}
+
+bool list_pdf::stock_CellClick(int row, int column)
+{
+    stock_current = row;
+    if (column != 1 && column != 2 && column != 4)
+        return false;
+    if (column == 1 && open_ok && !ui::ask_yes_no("Opening Balance exists. Do you wish to change it ?"))
+        return false;
+    stock()->edit_cell(row, column);
+    return false;
+}
+
+void list_pdf::stock_CellTextChange(int row, int column)
+{
+    if (loading_ || row < 0 || row >= stock()->row_count())
+        return;
+    if (column == 0) {
+        const QString refusal = paper_code_refusal(stock()->cell(row, 0));
+        if (!refusal.isEmpty()) {
+            ui::message(refusal);
+            QString paper = stock()->cell(row, 0);
+            paper.remove(u'^').remove(u',');
+            stock()->set_cell(row, 0, paper);
+        }
+    }
+    const std::vector<stock_row> rows = stock_rows();
+    stock()->set_cell(row, 5, closing_text(rows[static_cast<std::size_t>(row)]));
+}
+
+void list_pdf::PushButton6_Action()
+{
+    QString file = stock_file();
+    if (jobs()->value() && !QFileInfo(file).isFile()) {
+        const QStringList chosen = ui::open_files({.types = core::text_save_types()});
+        if (chosen.isEmpty())
+            return;
+        file = chosen.first();
+    }
+    std::vector<stock_row> rows;
+    QByteArray bytes;
+    const bool exists = QFileInfo(file).isFile();
+    if (exists) {
+        QFile in(file);
+        std::optional<stock_record> record;
+        if (in.open(QIODevice::ReadOnly)) {
+            bytes = in.read(16 * 1024 * 1024);
+            record = decode_stock(bytes);
+        }
+        if (!record) {
+            // The list and its dates stay as they are; nothing is overwritten.
+            ui::message("The stock file " + QDir::toNativeSeparators(file) +
+                        " cannot be read: it is damaged or is not a stock file. The stock list is left as it was.");
+            return;
+        }
+        l_date()->set_text(record->report_date);
+        for (const auto& p : record->papers)
+            rows.push_back({p.paper, p.closing, {}, {}, {}, {}});
+    } else {
+        for (const QString& paper : default_papers())
+            rows.push_back({paper, {}, {}, {}, {}, {}});
+    }
+    open_ok = exists;
+    stock_read_ = bytes;
+    c_date()->set_text(core::date_stamp());
+    for (const paper_use& used : costing_.papers) {
+        const bool listed = std::any_of(rows.begin(), rows.end(),
+                                        [&](const stock_row& r) { return same_code(r.paper, used.paper); });
+        if (!listed)
+            rows.push_back({used.paper, {}, {}, {}, {}, {}});
+    }
+    for (stock_row& r : rows) {
+        auto used = std::find_if(costing_.papers.begin(), costing_.papers.end(),
+                                 [&](const paper_use& p) { return same_code(p.paper, r.paper); });
+        if (used != costing_.papers.end())
+            r.used = QString::number(used->sheets);
+        r.closing = closing_text(r);
+    }
+    show_stock(rows);
+}
+
+void list_pdf::PushButton7_Action()
+{
+    const QString file = stock_file();
+    // Another workstation may have saved the shared file since it was read.
+    if (QFileInfo(file).isFile()) {
+        QFile now(file);
+        if (now.open(QIODevice::ReadOnly) && now.read(16 * 1024 * 1024) != stock_read_ &&
+            !ui::ask_yes_no("The stock file was changed since GET STOCK. Save over it ?"))
+            return;
+    }
+    stock_record record;
+    record.report_date = c_date()->text();
+    record.last_report_date = l_date()->text();
+    for (const stock_row& r : stock_rows())
+        record.papers.push_back({r.paper, r.closing});
+    const QByteArray bytes = encode_stock(record);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        ui::message("Unable to save the stock file " + QDir::toNativeSeparators(file) + ": " + out.errorString() +
+                    ". The old file is left as it was.");
+        return;
+    }
+    stock_read_ = bytes;
+    ui::message("Closing Stock Saved");
+}
+
+void list_pdf::PushButton8_Action()
+{
+    if (!ui::ask_yes_no("Are you sure you want to reset stock data ?"))
+        return;
+    const QString file = stock_file();
+    if (QFileInfo::exists(file) && !QFile::remove(file)) {
+        ui::message("Unable to delete the stock file " + QDir::toNativeSeparators(file) + ".");
+        return;
+    }
+    stock_read_.clear();
+    l_date()->set_text("");
+    c_date()->set_text("");
+    show_stock({});
+    ui::message("Stock Reset");
+}
+
+void list_pdf::PushButton9_Action()
+{
+    core::input_files.clear();
+    const auto& pdf = core::pdf_file_type();
+    const QString file =
+        ui::save_file({.types = {{pdf.name, {"pdf"}}}, .default_name = stock_report_name(c_date()->text())});
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!write_report(
+            core::shared_pdf_engine(), file,
+            stock_report(stock_rows(), l_date()->text(), QFileInfo(file).completeBaseName(), core::default_font),
+            error)) {
+        ui::message("Unable to write the stock statement " + QFileInfo(file).fileName() + ": " + error);
+        return;
+    }
+    ui::message("List completed.");
+}
+
+void list_pdf::PushButton10_Action()
+{
+    loading_ = true;
+    stock()->add_row(QStringList(6, QString()));
+    loading_ = false;
+    stock_current = stock()->row_count() - 1;
+    stock()->edit_cell(stock_current, 0);
+}
+
+void list_pdf::PushButton11_Action()
+{
+    if (stock_current < 0 || stock_current >= stock()->row_count())
+        return;
+    if (core::number_value(stock()->cell(stock_current, 5)) != 0 &&
+        !ui::ask_yes_no("This substrate is in stock. Remove it ?"))
+        return;
+    stock()->remove_row(stock_current);
+}
+
+void register_list_pdf_tool()
+{
+    toolkit::register_tool({window_name, "LIST PDF", [] { return list_pdf_instance(); }});
+}
+
+} // namespace pdftools

@@ -1,0 +1,92 @@
+#pragma once
+// LIST PDF: print jobs given as PDF files, costed from a rate table into a job list
+// report, and the paper stock statement kept in "ostock.txt".
+//
+// The window holds the jobs and the stock rows in plain lists (job_list.h,
+// paper_stock.h) and shows them; every costing pass rebuilds the list from the jobs,
+// so the substrate summary is always one and the serial numbers run 1 to n.
+#include <QStringList>
+
+#include <vector>
+
+#include "pdftools/joblist/job_list.h"
+#include "pdftools/joblist/paper_stock.h"
+#include "ui/ui.h"
+
+namespace pdftools {
+
+class list_pdf : public ui::window {
+public:
+    list_pdf();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::list_box* file_list() const { return list_box("file_list"); }
+    ui::list_box* rate_box() const { return list_box("rate_box"); }
+    ui::list_box* stock() const { return list_box("stock"); }
+    ui::text_field* pages_per_side() const { return text_field("pages_per_side"); }
+    ui::check_box* duplex() const { return check_box("duplex"); }
+    ui::check_box* jobs() const { return check_box("jobs"); }
+    ui::text_field* l_date() const { return text_field("l_date"); }
+    ui::text_field* c_date() const { return text_field("c_date"); }
+    ui::bevel_button* action_button() const { return bevel_button("action_button"); }
+    ui::label* total(const char* name) const { return label(name); }
+
+    // The LIST PDF tab.
+    void add_files(const QStringList& files);
+    void PushButton1_Action(); // "-"
+    void PushButton2_Action(); // "^"
+    void PushButton3_Action(); // "v"
+    void PushButton4_Action(); // "Select files to list"
+    void PushButton5_Action(); // "C"
+    bool file_list_CellClick(int row, int column);
+    void file_list_CellTextChange(int row, int column);
+    bool rate_box_CellClick(int row, int column);
+    void rate_box_CellTextChange(int row, int column);
+    /// The job list report.
+    void do_action();
+    /// The costing pass: the list, the totals and the papers used, from the jobs.
+    void do_calc();
+
+    // The STOCK tab.
+    bool stock_CellClick(int row, int column);
+    void stock_CellTextChange(int row, int column);
+    void PushButton6_Action();  // GET STOCK
+    void PushButton7_Action();  // SAVE STOCK
+    void PushButton8_Action();  // CLEAR STOCK
+    void PushButton9_Action();  // LIST STOCK
+    void PushButton10_Action(); // "+"
+    void PushButton11_Action(); // "-"
+
+    const std::vector<job>& job_rows() const { return jobs_; }
+    const costing& last_costing() const { return costing_; }
+    std::vector<stock_row> stock_rows() const;
+    /// The stock file "GET STOCK", "SAVE STOCK" and "CLEAR STOCK" use.
+    QString stock_file() const;
+
+    int job_row = 0;       // the current row of the job list
+    int stock_current = 0; // the current row of the stock list
+    bool open_ok = false;
+
+protected:
+    void wire() override;
+    void Event_Open() override;
+    void Event_Close() override;
+
+private:
+    void show_jobs();
+    void show_stock(const std::vector<stock_row>& rows);
+    void clear_totals();
+
+    std::vector<job> jobs_;
+    std::vector<rate_row> rates_;
+    costing costing_;
+    QByteArray stock_read_; // the stock file's bytes at the last GET STOCK
+    bool loading_ = false;  // the window fills a list: no edits to react to
+};
+
+list_pdf* list_pdf_instance();
+
+/// Registers LIST PDF on the start grid.
+void register_list_pdf_tool();
+
+} // namespace pdftools

@@ -1,0 +1,152 @@
+// The BLANK PDF tool: the page size and count read from the window in every unit, the
+// refusals that write nothing, the save dialog, the message, the script step recorded
+// with its unit and replayed under another.
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include "common/test_support.h"
+#include "core/program_state.h"
+#include "pagetools/blank_pdf/blank_pdf_window.h"
+#include "page_tool_fixtures.h"
+
+namespace {
+
+using pagetools::blank_pdf;
+
+class BlankPdf : public pagetools_test::page_tool_test {};
+
+TEST_F(BlankPdf, MakesPagesOfTheTypedSizeOrRefusesBeforeAskingWhere)
+{
+    struct row {
+        const char* unit;
+        const char* width;
+        const char* height;
+        const char* count;
+        double w, h;
+        int pages; // 0: refused
+    };
+    const row rows[] = {
+        {"mm", "320.00", "475.00", "1", 907.09, 1346.46, 1},
+        {"in", "12.60", "18.70", "1", 907.2, 1346.4, 1},
+        {"mm", "-100", "100", "1", 283.46, 283.46, 1},
+        {"mm", "100", "100", "2.9", 283.46, 283.46, 2},
+        {"mm", "100", "100", "0", 0, 0, 0},
+        {"mm", "100", "100", "-3", 0, 0, 0},
+        {"mm", "100", "100", "", 0, 0, 0},
+        {"mm", "100", "100", "x", 0, 0, 0},
+        {"mm", "100", "100", "10001", 0, 0, 0},
+        {"mm", "0", "100", "1", 0, 0, 0},
+        {"in", "201", "10", "1", 0, 0, 0},
+    };
+    int n = 0;
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.unit) + " " + r.width + " x " + r.height + " x " + r.count);
+        core::pref_unit = r.unit;
+        auto* w = open<blank_pdf>();
+        w->page_width()->set_text(r.width);
+        w->page_height()->set_text(r.height);
+        w->page_nos()->set_text(r.count);
+        const QString out = path(QString("out%1.pdf").arg(++n));
+        if (r.pages > 0)
+            answers.save_answers.push_back(out);
+        const qsizetype told = answers.messages().size();
+        w->action_button()->push();
+        if (r.pages == 0) {
+            EXPECT_FALSE(QFileInfo::exists(out));
+            ASSERT_EQ(answers.messages().size(), told + 1);
+            EXPECT_TRUE(answers.messages().last().startsWith("Enter ")) << answers.messages().last().toStdString();
+            EXPECT_TRUE(answers.calls().back().kind == "message") << "refused before the save dialog";
+        } else {
+            EXPECT_EQ(answers.messages().last(), QString("PDF out%1.pdf file created.").arg(n));
+            const auto pages = pagetools_test::read_pages(out);
+            ASSERT_EQ(int(pages.size()), r.pages);
+            EXPECT_NEAR(pages[0].media_width, r.w, 0.01);
+            EXPECT_NEAR(pages[0].media_height, r.h, 0.01);
+            EXPECT_TRUE(pagetools_test::qpdf_clean(out));
+        }
+        w->close();
+        flush();
+    }
+}
+
+TEST_F(BlankPdf, OpensWithTheDefaultSizeInThePreferredUnit)
+{
+    core::pref_unit = "in";
+    auto* w = open<blank_pdf>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "BLANK PDF");
+    EXPECT_EQ(w->page_width()->text(), "12.60");
+    EXPECT_EQ(w->page_height()->text(), "18.70");
+    EXPECT_EQ(w->page_nos()->text(), "1");
+    EXPECT_EQ(w->label("Label16")->text(), "in");
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_FALSE(w->pdf_file()->isEnabled());
+
+    // A cancelled save dialog: nothing written, nothing said, the input list emptied.
+    core::input_files = {path("x.pdf")};
+    answers.save_answers.push_back({});
+    w->action_button()->push();
+    EXPECT_TRUE(core::input_files.isEmpty());
+    EXPECT_TRUE(answers.messages().isEmpty());
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].request.default_name, "Untitled.pdf");
+    EXPECT_EQ(pagetools_test::help_title(w, "help_blank_pdf"), "BLANK PDF - Help");
+}
+
+TEST_F(BlankPdf, TheStepKeepsItsUnitAndReplaysToTheSamePage)
+{
+    core::pref_unit = "mm";
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    {
+        auto* w = open<blank_pdf>();
+        w->page_nos()->set_text("2");
+        answers.save_answers.push_back(path("a.pdf"));
+        w->action_button()->push();
+        EXPECT_EQ(answers.messages(), QStringList{"PDF a.pdf file created."});
+        EXPECT_EQ(core::input_files, QStringList{path("a.pdf")});
+        w->close();
+        flush();
+    }
+    ASSERT_TRUE(core::script_file_out->close());
+    core::script_file_out.reset();
+    const std::string recorded = vexa_test::read_file(path("rec.sts").toStdString());
+    EXPECT_EQ(recorded, "blank_pdf\r\npage_width~320.00mm|page_height~475.00mm|page_nos~2|\r\n");
+
+    // Under inches, the recorded millimetres give the same page; the dialog is still
+    // shown, no message, and the new file is the next step's input. An old line without
+    // units reads its numbers in the unit of the day, and one without "page_nos" keeps 1.
+    core::pref_unit = "in";
+    replay(QString::fromStdString(recorded.substr(recorded.find("\r\n") + 2)).trimmed());
+    core::input_files.clear();
+    answers.save_answers.push_back(path("b.pdf"));
+    ui::timer::time_scale = 0.1;
+    QPointer<blank_pdf> w = open<blank_pdf>();
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("b.pdf")});
+    EXPECT_EQ(answers.messages().size(), 1);
+    const auto pages = pagetools_test::read_pages(path("b.pdf"));
+    ASSERT_EQ(pages.size(), 2u);
+    // The fields show the recorded millimetres in inches with two decimals (12.60 x
+    // 18.70), as every length field does: within a hundredth of an inch.
+    EXPECT_EQ(answers.calls().back().kind, "save");
+    EXPECT_NEAR(pages[0].media_width, 907.09, 0.72);
+    EXPECT_NEAR(pages[0].media_height, 1346.46, 0.72);
+
+    replay("page_width~10|page_height~5");
+    answers.save_answers.push_back(path("c.pdf"));
+    w = open<blank_pdf>();
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    const auto old_line = pagetools_test::read_pages(path("c.pdf"));
+    ASSERT_EQ(old_line.size(), 1u);
+    EXPECT_NEAR(old_line[0].media_width, 720, 0.01);
+    EXPECT_NEAR(old_line[0].media_height, 360, 0.01);
+}
+
+TEST_F(BlankPdf, TheStartButtonAndTheScriptWordOpenIt)
+{
+    expect_start_button_and_script_word_open<blank_pdf>(pagetools::register_blank_pdf_tool, "blank_pdf");
+}
+
+} // namespace

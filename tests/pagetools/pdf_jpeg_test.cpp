@@ -1,0 +1,334 @@
+// The PDF to JPEG tool: its file and folder names, the writer (which pages, their pixel
+// size, density and colour components, the folder choices, refusals, cancel, nothing
+// half-written left behind), and the window's run, record and replay.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include "common/test_support.h"
+#include "core/program_state.h"
+#include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
+#include "page_tool_fixtures.h"
+
+namespace {
+
+using namespace pagetools;
+
+// What a JPEG file's header says: pixel size, colour components and JFIF density.
+struct jpeg_header {
+    int width = 0, height = 0, components = 0, density = 0;
+};
+
+jpeg_header read_header(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(b[i]); };
+    jpeg_header h;
+    for (qsizetype i = 2; i + 9 < b.size();) {
+        if (byte(i) != 0xFF)
+            break;
+        const int marker = byte(i + 1);
+        const int length = byte(i + 2) << 8 | byte(i + 3);
+        if (marker == 0xE0 && b.mid(i + 4, 5) == QByteArray("JFIF", 5))
+            h.density = byte(i + 12) << 8 | byte(i + 13);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            h.height = byte(i + 5) << 8 | byte(i + 6);
+            h.width = byte(i + 7) << 8 | byte(i + 8);
+            h.components = byte(i + 9);
+            break;
+        }
+        i += 2 + length;
+    }
+    return h;
+}
+
+QStringList files_in(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A reporter that answers every question with `yes` and keeps what it was asked.
+struct answering_reporter {
+    QStringList asked;
+    bool yes = true;
+    bool cancel = false;
+    toolkit::reporter make()
+    {
+        toolkit::reporter r;
+        r.ask_yes_no = [this](const QString& q) {
+            asked << q;
+            return yes;
+        };
+        r.cancel_check = [this] { return cancel; };
+        return r;
+    }
+};
+
+class PdfJpeg : public pagetools_test::page_tool_test {
+protected:
+    QString brochure(int pages = 12)
+    {
+        return pagetools_test::make_pdf(path("brochure.pdf"), pages, {.width = 595.28, .height = 841.89});
+    }
+};
+
+TEST(PdfJpegNames, FollowThePdfNameAndThePageCount)
+{
+    struct row {
+        const char* input;
+        int page, count;
+        const char* name;
+    };
+    const row rows[] = {
+        {"/w/plan.pdf", 3, 9, "plan_3.jpg"},
+        {"/w/plan.pdf", 3, 10, "plan_03.jpg"},
+        {"/w/plan.pdf", 120, 120, "plan_120.jpg"},
+        {"/w/plan.pdf", 7, 120, "plan_007.jpg"},
+        {"/w/art.ai", 1, 2, "art.ai_1.jpg"},
+        {"/w/report.final.pdf", 1, 3, "report.final_1.jpg"},
+        {"/w/a.PDF", 1, 1, "a_1.jpg"},
+        {"/w/a.pdf.v2.pdf", 2, 4, "a.pdf.v2_2.jpg"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(jpeg_name(r.input, r.page, r.count), r.name) << r.input << " " << r.page;
+    EXPECT_EQ(own_jpeg_folder("/w/report.final.pdf"), "/w/JPEGS from report.final");
+    EXPECT_EQ(own_jpeg_folder("/w/art.ai"), "/w/JPEGS from art");
+}
+
+TEST_F(PdfJpeg, ChosenPagesGoToTheirOwnFolderAtTheirPixelSize)
+{
+    const QString input = brochure();
+    pdf_jpeg_settings s;
+    s.pg_no = "1,5-7,10";
+    s.cspace = jpeg_colour::cmyk;
+    answering_reporter report;
+    const auto r = write_page_jpegs(s, input, {}, report.make());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QString folder = path("JPEGS from brochure");
+    EXPECT_EQ(files_in(folder), (QStringList{"brochure_01.jpg", "brochure_05.jpg", "brochure_06.jpg", "brochure_07.jpg",
+                                             "brochure_10.jpg"}));
+    EXPECT_EQ(r.output, folder + "/brochure_10.jpg");
+    EXPECT_TRUE(report.asked.isEmpty());
+    for (const QString& f : files_in(folder)) {
+        const jpeg_header h = read_header(folder + "/" + f);
+        EXPECT_EQ(h.width, 1653) << f.toStdString();
+        EXPECT_EQ(h.height, 2338) << f.toStdString();
+        EXPECT_EQ(h.components, 4) << f.toStdString();
+    }
+
+    // Components and density by colour space; every page when the list is empty.
+    const std::pair<jpeg_colour, int> spaces[] = {{jpeg_colour::rgb, 3}, {jpeg_colour::gray, 1}};
+    for (const auto& [space, components] : spaces) {
+        pdf_jpeg_settings t;
+        t.cspace = space;
+        t.jpeg_res = 72.9; // cut to 72
+        t.folder_choice = jpeg_folder::current;
+        const QString two = pagetools_test::make_pdf(path("two.pdf"), 2, {.width = 200, .height = 100});
+        ASSERT_TRUE(write_page_jpegs(t, two, {}, {}).ok);
+        for (const char* name : {"two_1.jpg", "two_2.jpg"}) {
+            const jpeg_header h = read_header(path(name));
+            EXPECT_EQ(h.components, components) << name;
+            EXPECT_EQ(h.width, 200);
+            EXPECT_EQ(h.height, 100);
+            EXPECT_EQ(h.density, 72);
+        }
+    }
+}
+
+TEST_F(PdfJpeg, AnExistingOwnFolderIsReplacedOnlyWhenTheUserAgrees)
+{
+    const QString input = brochure(3);
+    const QString folder = path("JPEGS from brochure");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile old(folder + "/old.txt");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+
+    answering_reporter no;
+    no.yes = false;
+    const auto declined = write_page_jpegs({}, input, {}, no.make());
+    EXPECT_FALSE(declined.ok);
+    EXPECT_TRUE(declined.error.isEmpty());
+    EXPECT_EQ(no.asked, QStringList{"Over write " + QDir::toNativeSeparators(folder) + " ?"});
+    EXPECT_EQ(files_in(folder), QStringList{"old.txt"});
+
+    answering_reporter yes;
+    ASSERT_TRUE(write_page_jpegs({}, input, {}, yes.make()).ok);
+    EXPECT_EQ(files_in(folder), (QStringList{"brochure_1.jpg", "brochure_2.jpg", "brochure_3.jpg"}));
+    EXPECT_EQ(files_in(path("")), (QStringList{"brochure.pdf"})) << "no work folder is left beside it";
+}
+
+TEST_F(PdfJpeg, OtherFilesBesideThePdfStayAndOldImagesAreReplaced)
+{
+    const QString input = brochure(2);
+    for (const char* name : {"brochure_1.jpg", "keep.jpg"}) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    pdf_jpeg_settings s;
+    s.folder_choice = jpeg_folder::current;
+    s.pg_no = "1";
+    s.jpeg_res = 20;
+    ASSERT_TRUE(write_page_jpegs(s, input, {}, {}).ok);
+    EXPECT_EQ(files_in(path("")), (QStringList{"brochure.pdf", "brochure_1.jpg", "keep.jpg"}));
+    EXPECT_EQ(read_header(path("brochure_1.jpg")).width, 165);
+    EXPECT_EQ(vexa_test::read_file(path("keep.jpg").toStdString()), "old");
+
+    // A chosen folder, the same for every input.
+    const QString chosen = path("out");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    s.folder_choice = jpeg_folder::chosen;
+    s.pg_no = "";
+    ASSERT_TRUE(write_page_jpegs(s, input, chosen, {}).ok);
+    EXPECT_EQ(files_in(chosen), (QStringList{"brochure_1.jpg", "brochure_2.jpg"}));
+}
+
+TEST_F(PdfJpeg, RefusalsWriteNothing)
+{
+    const QString input = brochure(2);
+    pagetools_test::make_broken(path("broken.pdf"));
+    struct row {
+        const char* what;
+        QString input;
+        pdf_jpeg_settings s;
+        const char* error;
+    };
+    pdf_jpeg_settings zero;
+    zero.jpeg_res = 0.5;
+    pdf_jpeg_settings huge;
+    huge.jpeg_res = 20000;
+    pdf_jpeg_settings none;
+    none.pg_no = "7-9";
+    const row rows[] = {
+        {"below 1 dpi", input, zero, "The JPEG resolution must be at least 1 dpi."},
+        {"beyond a JPEG's size", input, huge,
+         "Page 1 of brochure.pdf would be 165356 x 233858 pixels at 20000 dpi; a JPEG file holds at most 65500 pixels "
+         "a side."},
+        {"no page chosen", input, none, ""},
+        {"not a PDF", path("broken.pdf"), {}, "Unable to open broken.pdf: it is not a readable PDF file."},
+        {"missing", path("gone.pdf"), {}, "Unable to open gone.pdf: the file does not exist."},
+    };
+    for (const row& r : rows) {
+        const auto result = write_page_jpegs(r.s, r.input, {}, {});
+        EXPECT_FALSE(result.ok) << r.what;
+        if (*r.error)
+            EXPECT_EQ(result.error, r.error) << r.what;
+        else
+            EXPECT_TRUE(result.error.startsWith("The page list")) << result.error.toStdString();
+        EXPECT_EQ(files_in(path("")), (QStringList{"brochure.pdf", "broken.pdf"})) << r.what;
+    }
+}
+
+TEST_F(PdfJpeg, ACancelledRunLeavesNoFile)
+{
+    const QString input = brochure(6);
+    answering_reporter report;
+    report.cancel = true;
+    pdf_jpeg_settings s;
+    s.folder_choice = jpeg_folder::current;
+    const auto r = write_page_jpegs(s, input, {}, report.make());
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(files_in(path("")), QStringList{"brochure.pdf"});
+}
+
+TEST_F(PdfJpeg, TheWindowOpensWithItsDefaultsAndConvertsDroppedFiles)
+{
+    auto* w = open<pdf_jpeg>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "PDF TO JPEG");
+    EXPECT_EQ(w->jpeg_res()->text(), "200");
+    EXPECT_EQ(w->cspace()->text(), "RGB");
+    EXPECT_EQ(w->fc, 1);
+    EXPECT_TRUE(w->folder_choice(1)->value());
+    EXPECT_FALSE(w->progress()->isVisible());
+    w->folder_choice(2)->set_value(true);
+    w->folder_choice(0)->set_value(true);
+    EXPECT_EQ(w->fc, 0);
+
+    // Three inputs, the last one broken: each failure told, the success message not shown.
+    const QString a = pagetools_test::make_pdf(path("a.pdf"), 2);
+    const QString b = pagetools_test::make_pdf(path("b.pdf"), 1);
+    pagetools_test::make_broken(path("c.pdf"));
+    w->jpeg_res()->set_text("36");
+    w->action_button_DropObject({a, b, path("c.pdf")});
+    EXPECT_EQ(answers.messages(), QStringList{"Unable to open c.pdf: it is not a readable PDF file."});
+    EXPECT_TRUE(QFileInfo::exists(path("a_1.jpg")) && QFileInfo::exists(path("a_2.jpg")) &&
+                QFileInfo::exists(path("b_1.jpg")));
+
+    // Two good inputs: one message, after the last.
+    w->action_button_DropObject({a, b});
+    EXPECT_EQ(answers.messages().mid(1), QStringList{"PDF converted to JPEGS"});
+
+    // "Select Folder": the dialog first; a cancel converts nothing and says nothing.
+    w->folder_choice(2)->set_value(true);
+    answers.folder_answers.push_back({});
+    QFile::remove(path("a_1.jpg"));
+    w->action_button_DropObject({a});
+    EXPECT_FALSE(QFileInfo::exists(path("a_1.jpg")));
+    EXPECT_EQ(answers.messages().size(), 2);
+    ASSERT_EQ(answers.texts("folder"), QStringList{"Destination Folder Selection"});
+    EXPECT_EQ(answers.calls().back().request.action_caption, "Select as Destination Folder");
+}
+
+TEST_F(PdfJpeg, TheStepIsRecordedAndReplayedWithItsOutputsHandedOn)
+{
+    const QString a = pagetools_test::make_pdf(path("a.pdf"), 2);
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    {
+        auto* w = open<pdf_jpeg>();
+        w->jpeg_res()->set_text("30");
+        answers.open_answers.push_back({a});
+        w->action_button()->push();
+        EXPECT_EQ(answers.messages(), QStringList{"PDF converted to JPEGS"});
+        EXPECT_EQ(core::input_files, QStringList{path("JPEGS from a/a_2.jpg")});
+        w->close();
+        flush();
+    }
+    ASSERT_TRUE(core::script_file_out->close());
+    core::script_file_out.reset();
+    EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
+              "pdf_jpeg\r\npg_no~|jpeg_res~30|cspace~0|folder_choice~1|\r\n");
+
+    // Replayed over two files, with a colour space and a folder choice the window
+    // lacks: those keep the window's defaults.
+    const QString b = pagetools_test::make_pdf(path("b.pdf"), 3);
+    replay("pg_no~{p}|jpeg_res~20|cspace~7|folder_choice~5|");
+    core::script_var_names = {"p"};
+    core::script_var_values = {"2-3"};
+    core::input_files = {a, b};
+    ui::timer::time_scale = 0.1;
+    QPointer<pdf_jpeg> w = open<pdf_jpeg>();
+    EXPECT_EQ(w->pg_no()->text(), "2-3");
+    EXPECT_EQ(w->cspace()->text(), "RGB");
+    EXPECT_EQ(w->fc, 1);
+    answers.yes_no_answers.push_back(true); // "JPEGS from a" exists
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_EQ(core::input_files, (QStringList{path("JPEGS from a/a_2.jpg"), path("JPEGS from b/b_3.jpg")}));
+    EXPECT_EQ(files_in(path("JPEGS from a")), QStringList{"a_2.jpg"});
+    EXPECT_EQ(answers.messages(), QStringList{"PDF converted to JPEGS"}) << "no message during a replay";
+    EXPECT_EQ(read_header(path("JPEGS from b/b_3.jpg")).width, 55);
+
+    pdf_jpeg_settings s;
+    pdf_jpeg_from_record(toolkit::script_record::parse("pg_no~1|jpeg_res~300|cspace~9|folder_choice~2|"), s);
+    EXPECT_EQ(s.pg_no, "1");
+    EXPECT_EQ(s.jpeg_res, 300);
+    EXPECT_EQ(s.cspace, jpeg_colour::rgb);
+    EXPECT_EQ(s.folder_choice, jpeg_folder::chosen);
+    EXPECT_EQ(pdf_jpeg_record(s).line(), "pg_no~1|jpeg_res~300|cspace~0|folder_choice~2|");
+}
+
+TEST_F(PdfJpeg, HelpAndTheStartButtonOpenIt)
+{
+    auto* w = open<pdf_jpeg>();
+    EXPECT_EQ(pagetools_test::help_title(w, "help_pdf_jpeg"), "PDF TO JPEG - Help");
+    expect_start_button_and_script_word_open<pdf_jpeg>(register_pdf_jpeg_tool, "pdf_jpeg");
+}
+
+} // namespace

@@ -1,0 +1,328 @@
+// LIST PDF: job codes from file names, the costing, one summary however often it runs,
+// the job list report and its pages, the stock arithmetic and file, and the STOCK tab's
+// cycle of GET, edit, SAVE, GET again.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "engine/pdf_engine.h"
+#include "engine/render.h"
+#include "pdftools/joblist/list_pdf_window.h"
+#include "pdftools/joblist/list_report.h"
+
+namespace {
+
+using namespace pdftools;
+
+QString make_pdf(const QString& path, int pages)
+{
+    engine::pdf_engine pdf;
+    pdf.create_document(path.toStdString());
+    for (int p = 0; p < pages; ++p) {
+        pdf.append_page();
+        pdf.set_page_width(200);
+        pdf.set_page_height(200);
+    }
+    EXPECT_TRUE(pdf.close_document());
+    return path;
+}
+
+int page_count(const QString& pdf)
+{
+    engine::page_renderer r;
+    return r.open(pdf.toStdString()) ? r.page_count() : -1;
+}
+
+std::string text_of(const QString& pdf)
+{
+    return vexa_test::run_command({"pdftotext", "-layout", pdf.toStdString(), "-"}).output;
+}
+
+TEST(JobList, CodesComeFromTheSecondWordOfTheName)
+{
+    struct row {
+        const char* name;
+        job_codes codes;
+    };
+    const row rows[] = {
+        {"Brochure 2045_NT_P_2_final.pdf", {"NT", "P", "2"}},
+        {"Brochure 2045_NT_P_2.pdf", {"NT", "P", "2.pdf"}},
+        {"Brochure 2045_NT_P_2 final.pdf", {"NT", "P", "2"}},
+        {"Brochure.pdf", {"", "", ""}},
+    };
+    for (const row& r : rows) {
+        const job_codes c = job_codes_of(r.name);
+        EXPECT_EQ(c.paper, r.codes.paper) << r.name;
+        EXPECT_EQ(c.print, r.codes.print) << r.name;
+        EXPECT_EQ(c.duplex, r.codes.duplex) << r.name;
+    }
+}
+
+TEST(JobList, CostingPricesEachJobAndCountsWholeSheetsOfPaper)
+{
+    struct row {
+        const char* print;
+        const char* duplex;
+        qint64 sides;
+        const char *pages, *sheets, *rate, *value;
+    };
+    // Four pages a side; the duplex code of a job sets the sides of a sheet for the
+    // jobs after it until another one does.
+    const row rows[] = {
+        {"P", "2", 10, "40", "5", "29.00", "145.00"},
+        {"P", "1", 3, "12", "3", "17.00", "51.00"},
+        {"W", "1", 3, "12", "3", "100.00", "300.00"},
+        {"P", "2", 5, "20", "2.5", "29.00", "72.50"},
+        {"p", "", 10, "40", "5", "", ""},
+        {"P", "3", 9, "36", "3", "", ""},
+        {"X", "0.5", 6, "24", "2", "", ""},
+    };
+    std::vector<job> jobs;
+    for (const row& r : rows)
+        jobs.push_back({"j.pdf", {"NT", r.print, r.duplex}, r.sides});
+    const costing c = cost_jobs(jobs, "4", false, default_rates());
+    ASSERT_EQ(c.jobs.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c.jobs[i][0], QString::number(i + 1));
+        EXPECT_EQ(c.jobs[i][6], rows[i].pages);
+        EXPECT_EQ(c.jobs[i][7], rows[i].sheets);
+        EXPECT_EQ(c.jobs[i][8], rows[i].rate);
+        EXPECT_EQ(c.jobs[i][9], rows[i].value);
+    }
+    EXPECT_EQ(c.total_pdfs, 7);
+    EXPECT_EQ(c.total_sides, 46);
+    EXPECT_EQ(c.total_value, 568.5);
+    // Paper: 5 + 3 + 3 + 3 (2.5 sheets use 3) + 5 + 3; the "X" job uses none.
+    EXPECT_EQ(c.total_sheets, 22);
+    ASSERT_EQ(c.papers.size(), 1u);
+    EXPECT_EQ(c.papers[0].sheets, 22);
+
+    // Papers in order of first use, one summary below the jobs.
+    const costing s = cost_jobs({{"a", {"NT", "P", "1"}, 4},
+                                 {"b", {"CLR", "W", "1"}, 3},
+                                 {"c", {"NT", "P", "2"}, 5},
+                                 {"d", {"SNT", "Q", "1"}, 2}},
+                                "1", false, default_rates());
+    ASSERT_EQ(s.summary.size(), 4u);
+    EXPECT_EQ(s.summary[0], QStringList(list_columns));
+    EXPECT_EQ(s.summary[1][1], "Substrate wise Total");
+    EXPECT_EQ(s.summary[1][2], "NT");
+    EXPECT_EQ(s.summary[1][7], "7");
+    EXPECT_EQ(s.summary[2][2], "CLR");
+    EXPECT_EQ(s.summary[2][7], "3");
+    EXPECT_EQ(s.summary[3][2], "SNT");
+    EXPECT_EQ(s.summary[3][7], "0") << "a paper used by no P or W job";
+    EXPECT_TRUE(cost_jobs({}, "1", false, default_rates()).summary.empty());
+}
+
+TEST(PaperStock, TheStockFileAndTheClosingArithmetic)
+{
+    stock_record r;
+    r.report_date = "31-03-2024";
+    r.last_report_date = "29-02-2024";
+    r.papers = {{"NT", "1250"}, {"170", "40"}};
+    EXPECT_EQ(encode_stock(r), "MzEtMDMtMjAyNF4yOS0wMi0yMDI0Xk5ULDEyNTBeMTcwLDQw");
+    EXPECT_EQ(encode_stock({"05-03-2024", "", {}}), "MDUtMDMtMjAyNF4=");
+    const auto back = decode_stock("MzEtMDMtMjAyNF4yOS0wMi0yMDI0Xk5ULDEyNTBeMTcwLDQw\r\n");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->report_date, "31-03-2024");
+    ASSERT_EQ(back->papers.size(), 2u);
+    EXPECT_EQ(back->papers[1].paper, "170");
+    EXPECT_EQ(back->papers[1].closing, "40");
+    for (const char* damaged : {"not base64 at all!", "", "aGVsbG8=" /* "hello": no fields */})
+        EXPECT_FALSE(decode_stock(damaged)) << damaged;
+
+    struct row {
+        stock_row in;
+        const char* closing;
+    };
+    const row rows[] = {
+        {{"NT", "500", "", "620", "30", ""}, "-150"},    {{"NT", "1000", "250", "600", "25", ""}, "625"},
+        {{"NT", "100.5", "0.25", "", "", ""}, "100.75"}, {{"NT", "", "", "", "", ""}, "0"},
+        {{"NT", "0.1", "0.2", "", "", ""}, "0.3"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(closing_text(r.in), r.closing) << r.in.opening.toStdString();
+    EXPECT_FALSE(paper_code_refusal("N^T").isEmpty());
+    EXPECT_TRUE(paper_code_refusal("NT").isEmpty());
+}
+
+class ListPdf : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::stock_file = dir("ostock.txt");
+        core::default_font = "DejaVu Sans";
+        core::shared_jobs_volume.clear();
+        core::shared_stock_folder.clear();
+    }
+    void TearDown() override
+    {
+        core::stock_file.clear();
+        window_test::TearDown();
+    }
+    QString dir(const QString& name) const { return QString::fromStdString((tmp_ / name.toStdString()).string()); }
+    list_pdf* with_jobs()
+    {
+        auto* w = open<list_pdf>();
+        w->pages_per_side()->set_text("4");
+        w->add_files({make_pdf(dir("Job 1_NT_P_2_a.pdf"), 10), make_pdf(dir("Job 2_NT_P_1_b.pdf"), 3),
+                      make_pdf(dir("Job 3_CLR_W_1_c.pdf"), 3)});
+        return w;
+    }
+    static QStringList column(ui::list_box* list, int c)
+    {
+        QStringList cells;
+        for (int r = 0; r < list->row_count(); ++r)
+            cells << list->cell(r, c);
+        return cells;
+    }
+    vexa_test::temp_dir tmp_;
+};
+
+TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
+{
+    list_pdf* w = with_jobs();
+    EXPECT_EQ(column(w->file_list(), 9), (QStringList{"145.00", "51.00", "300.00", "", "", ""}));
+    EXPECT_EQ(column(w->file_list(), 1), (QStringList{"Job 1_NT_P_2_a.pdf", "Job 2_NT_P_1_b.pdf", "Job 3_CLR_W_1_c.pdf",
+                                                      "", "Substrate wise Total", ""}));
+    EXPECT_EQ(column(w->file_list(), 2), (QStringList{"NT", "NT", "CLR", "", "NT", "CLR"}));
+    EXPECT_EQ(column(w->file_list(), 7), (QStringList{"5", "3", "3", "", "8", "3"}));
+    const QStringList totals = {w->total("total_pdfs")->text(), w->total("total_sides")->text(),
+                                w->total("total_pages")->text(), w->total("total_sheets")->text(),
+                                w->total("total_value")->text()};
+    EXPECT_EQ(totals, (QStringList{"3", "16", "64", "11", "496.00"}));
+
+    // Recosting never adds a second summary; serials stay 1..n.
+    w->pages_per_side()->set_text("2");
+    w->duplex()->set_value(true);
+    EXPECT_EQ(w->file_list()->row_count(), 6);
+    EXPECT_EQ(column(w->file_list(), 0).mid(0, 3), (QStringList{"1", "2", "3"}));
+
+    // A rate edit reprices; "v" and "-" act on jobs and recost.
+    w->rate_box()->set_cell(1, 2, "18");
+    w->rate_box_CellTextChange(1, 2);
+    EXPECT_EQ(w->file_list()->cell(1, 9), "54.00");
+    w->file_list_CellClick(0, 1);
+    w->PushButton3_Action();
+    EXPECT_EQ(w->file_list()->cell(1, 1), "Job 1_NT_P_2_a.pdf");
+    EXPECT_EQ(w->file_list()->cell(1, 0), "2");
+    w->PushButton1_Action();
+    EXPECT_EQ(w->total("total_pdfs")->text(), "2");
+    EXPECT_EQ(w->total("total_value")->text(), "354.00");
+    w->PushButton5_Action();
+    EXPECT_EQ(w->file_list()->row_count(), 0);
+    EXPECT_EQ(w->total("total_value")->text(), "");
+
+    // An unreadable file is not listed, and said so.
+    make_pdf(dir("fine.pdf"), 1);
+    QFile broken(dir("broken.pdf"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a pdf");
+    broken.close();
+    w->add_files({dir("broken.pdf"), dir("fine.pdf")});
+    EXPECT_EQ(w->job_rows().size(), 1u);
+    EXPECT_EQ(answers.messages().last(), "This file could not be read as a PDF and was not listed: broken.pdf");
+}
+
+TEST_F(ListPdf, TheReportIsWrittenAndReadBack)
+{
+    list_pdf* w = with_jobs();
+    const QString name = "SET OF " + core::date_stamp() + "  (3 PDFs).pdf";
+    answers.save_answers.push_back(dir(name));
+    w->action_button()->push();
+    ASSERT_EQ(answers.calls().back().kind, "message");
+    EXPECT_EQ(answers.messages().last(), "List completed.");
+    ASSERT_EQ(answers.texts("save").size(), 1);
+    const auto save = std::find_if(answers.calls().begin(), answers.calls().end(),
+                                   [](const auto& c) { return c.kind == "save"; });
+    EXPECT_EQ(save->request.default_name, name);
+    EXPECT_EQ(page_count(dir(name)), 1);
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", dir(name).toStdString()}).exit_code, 0);
+    const QString text = QString::fromStdString(text_of(dir(name))).simplified();
+    for (const char* expected :
+         {"Page : 1", "SL. FILE NAME SIDES SHEETS RATE VALUE", "1 Job 1_NT_P_2_a.pdf 10 5 29.00 145.00",
+          "Substrate wise Total NT 8", "CLR 3", "TOTAL 11 496.00"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+
+    // 20 jobs, the separator and one paper: 22 rows, so a second page.
+    std::vector<job> many(20, job{"j.pdf", {"NT", "P", "1"}, 1});
+    const costing c = cost_jobs(many, "1", false, default_rates());
+    QString error;
+    ASSERT_TRUE(write_report(core::shared_pdf_engine(), dir("two.pdf"), job_report(c, "two", "DejaVu Sans"), error))
+        << error.toStdString();
+    EXPECT_EQ(page_count(dir("two.pdf")), 2);
+    EXPECT_TRUE(QString::fromStdString(text_of(dir("two.pdf"))).contains("Page : 2"));
+    // An empty list: one page with the headings and the totals line.
+    ASSERT_TRUE(write_report(core::shared_pdf_engine(), dir("none.pdf"), job_report({}, "none", "DejaVu Sans"), error));
+    EXPECT_EQ(page_count(dir("none.pdf")), 1);
+}
+
+TEST_F(ListPdf, TheStockCarriesFromOnePeriodToTheNext)
+{
+    list_pdf* w = with_jobs();
+    w->PushButton6_Action(); // GET STOCK: no file yet
+    EXPECT_EQ(column(w->stock(), 0), (QStringList{"NT", "170", "CLR", "CAN", "SNT"}));
+    EXPECT_EQ(column(w->stock(), 3), (QStringList{"8", "", "3", "", ""}));
+    EXPECT_EQ(column(w->stock(), 5), (QStringList{"-8", "0", "-3", "0", "0"}));
+    EXPECT_FALSE(w->open_ok);
+    EXPECT_EQ(w->c_date()->text(), core::date_stamp());
+
+    w->stock()->set_cell(0, 2, "500");
+    w->stock_CellTextChange(0, 2);
+    EXPECT_EQ(w->stock()->cell(0, 5), "492");
+    w->PushButton7_Action(); // SAVE STOCK
+    EXPECT_EQ(answers.messages().last(), "Closing Stock Saved");
+    QFile saved(core::stock_file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray::fromBase64(saved.readAll()),
+              (core::date_stamp() + "^^NT,492^170,0^CLR,-3^CAN,0^SNT,0").toUtf8());
+    saved.close();
+
+    // The next period: closings come back as openings, the saved date as the last one.
+    w->close();
+    flush();
+    list_pdf* next = open<list_pdf>();
+    next->PushButton6_Action();
+    EXPECT_TRUE(next->open_ok);
+    EXPECT_EQ(column(next->stock(), 1), (QStringList{"492", "0", "-3", "0", "0"}));
+    EXPECT_EQ(next->l_date()->text(), core::date_stamp());
+    answers.yes_no_answers.push_back(false);
+    next->stock_CellClick(0, 1);
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Opening Balance exists. Do you wish to change it ?"});
+
+    // LIST STOCK: one page.
+    answers.save_answers.push_back(dir("stock.pdf"));
+    next->PushButton9_Action();
+    EXPECT_EQ(answers.messages().last(), "List completed.");
+    EXPECT_EQ(page_count(dir("stock.pdf")), 1);
+    EXPECT_TRUE(QString::fromStdString(text_of(dir("stock.pdf"))).contains("Last Stock Report Date : "));
+
+    // A damaged stock file: a message, the list and the dates as they were.
+    QFile damaged(core::stock_file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("%%% not base64 %%%");
+    damaged.close();
+    next->PushButton6_Action();
+    EXPECT_TRUE(answers.messages().last().startsWith("The stock file ")) << answers.messages().last().toStdString();
+    EXPECT_EQ(column(next->stock(), 1), (QStringList{"492", "0", "-3", "0", "0"}));
+
+    // "-" asks before removing a paper in stock; CLEAR deletes the file.
+    next->stock_CellClick(0, 0);
+    answers.yes_no_answers.push_back(true);
+    next->PushButton11_Action();
+    EXPECT_EQ(next->stock()->row_count(), 4);
+    answers.yes_no_answers.push_back(true);
+    next->PushButton8_Action();
+    EXPECT_EQ(answers.messages().last(), "Stock Reset");
+    EXPECT_FALSE(QFileInfo::exists(core::stock_file));
+    EXPECT_EQ(next->stock()->row_count(), 0);
+}
+
+} // namespace
