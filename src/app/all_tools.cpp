@@ -4,6 +4,7 @@
 
 #include "datagen/data_generator_window.h"
 #include "imposition/nup/ups_window.h"
+#include "imposition/signature/signature_window.h"
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
@@ -23,6 +24,7 @@ void register_all_tools()
     start::register_start_tools();
     toolkit::register_tool({"data_generator", "DATA GENERATOR", [] { return datagen::data_generator_instance(); }});
     imposition::register_nup_tool();
+    imposition::register_signature_tool();
     pagetools::register_blank_page_tool();
     pagetools::register_rotate_tool();
     pagetools::register_opacity_tool();

@@ -101,4 +101,15 @@ void color_picker::set_color(const QString& value)
     menu_->set_list_index(-1);
 }
 
+void show_chosen_color(ui::popup_menu* menu, ui::text_field* color_text)
+{
+    const int row = menu->list_index();
+    if (row < 0)
+        return;
+    const QString value = color_picker::of(menu)->color_value(row);
+    if (value.isEmpty() && menu->text() == "Custom" && script_mode.compare("r", Qt::CaseInsensitive) != 0)
+        return;
+    color_text->set_text(value);
+}
+
 } // namespace core

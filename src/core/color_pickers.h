@@ -22,9 +22,14 @@
 
 namespace ui {
 class popup_menu;
+class text_field;
 }
 
 namespace core {
+
+/// A colour menu's chosen row into its hidden colour text. No row (a preset named a
+/// colour the menu lacks) and a cancelled custom colour keep the text as it was.
+void show_chosen_color(ui::popup_menu* menu, ui::text_field* color_text);
 
 class color_picker : public QObject {
 public:

@@ -2,6 +2,7 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
+#include "imposition/nup/nup_presets.h"
 #include "imposition/nup/ups_window.h"
 
 namespace imposition {
@@ -16,11 +17,7 @@ nup_settings ups::settings() const
     toolkit::read_controls(*this, nup_table(), s, s.unit);
 
     // The plate was read in the unit of its moment; the writer reads it in today's.
-    const auto plate_length = [this](double v) {
-        return plate_unit_.isEmpty()
-                   ? v
-                   : core::number_value(core::convert_measure_text(core::fixed_decimal_text(v, 6) + plate_unit_));
-    };
+    const auto plate_length = [this](double v) { return plate_length_now(v, plate_unit_); };
     s.pl_x = plate_length(pl_x_);
     s.pl_y = plate_length(pl_y_);
     s.pl_o = plate_length(pl_o_);

@@ -206,21 +206,8 @@ void ups::init_defaults()
 
 void ups::load_defaults(const QString& set_name)
 {
-    QList<preset_item> values;
-    if (set_name.compare("Custom", Qt::CaseInsensitive) == 0) {
-        values = custom_sheet_values();
-    } else {
-        const auto setting = find_preset(core::sheet_names, core::sheet_settings, set_name);
-        if (!setting)
-            return; // removed since the menu was filled: the window stays as it is
-        values = sheet_preset_values(*setting, set_name);
-    }
-    for (const preset_item& item : std::as_const(values)) {
-        if (item.key == "cut_mark_color")
-            core::color_picker::of(menu("cut_color_picker"))->set_color(item.value);
-        else
-            field(item.key)->set_text(item.value);
-    }
+    if (!apply_sheet_preset(*this, set_name))
+        return; // removed since the menu was filled: the window stays as it is
     columns()->set_text(QString());
     rows()->set_text(QString());
     sh_wd()->focus_and_select();
@@ -232,16 +219,15 @@ void ups::load_plate(const QString& name)
         plate_label()->set_text(QString());
         return;
     }
-    const auto setting = find_preset(core::plate_names, core::plate_settings, name);
-    if (!setting)
+    const auto plate = find_plate(name);
+    if (!plate)
         return;
-    const plate_values plate = plate_preset_values(*setting, name);
-    pl_x_ = plate.pl_x;
-    pl_y_ = plate.pl_y;
-    pl_o_ = plate.pl_o;
-    pl_g_ = plate.pl_g;
+    pl_x_ = plate->pl_x;
+    pl_y_ = plate->pl_y;
+    pl_o_ = plate->pl_o;
+    pl_g_ = plate->pl_g;
     plate_unit_ = core::pref_unit;
-    plate_label()->set_text(plate.caption);
+    plate_label()->set_text(plate->caption);
 }
 
 void ups::load_units()
@@ -496,31 +482,14 @@ void ups::cut_marks_Action()
         box("inner")->set_value(false);
 }
 
-namespace {
-
-// A colour menu's row into its hidden colour text. No row (a preset named a
-// colour the menu lacks) and a cancelled custom colour keep the text as it was.
-void picker_changed(ui::popup_menu* menu, ui::text_field* color_text)
-{
-    const int row = menu->list_index();
-    if (row < 0)
-        return;
-    const QString value = core::color_picker::of(menu)->color_value(row);
-    if (value.isEmpty() && menu->text() == "Custom" && core::script_mode.compare("r", Qt::CaseInsensitive) != 0)
-        return;
-    color_text->set_text(value);
-}
-
-} // namespace
-
 void ups::cut_color_picker_Change()
 {
-    picker_changed(menu("cut_color_picker"), field("cut_mark_color"));
+    core::show_chosen_color(menu("cut_color_picker"), field("cut_mark_color"));
 }
 
 void ups::job_color_picker_Change()
 {
-    picker_changed(menu("job_color_picker"), field("job_color"));
+    core::show_chosen_color(menu("job_color_picker"), field("job_color"));
 }
 
 } // namespace imposition

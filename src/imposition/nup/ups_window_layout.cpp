@@ -4,6 +4,8 @@
 // inside the action button.
 #include "imposition/nup/ups_window.h"
 
+#include "imposition/common/form_rows.h"
+
 #include "core/length_fields.h"
 
 namespace imposition {
@@ -23,40 +25,18 @@ constexpr int drop_note_size = 11;
 constexpr int opa_field_width = 48;
 constexpr int opa_unit_left = 150 + opa_field_width + 2;
 
-ui::control_record on_tab(ui::control_record r)
-{
-    return r.inside("TabPanel1", 1);
-}
-
-ui::control_record row_label(const QString& name, int l, int t, int w, int h, const QString& caption,
-                             align a = align::right)
-{
-    return on_tab(record(kind::label, name, l, t, w, h).caption(caption).align(a));
-}
-
-ui::control_record row_field(const QString& name, int l, int t, int w, int h, const QString& text = {},
-                             align a = align::right)
-{
-    return on_tab(record(kind::text_field, name, l, t, w, h).caption(text).align(a));
-}
-
-ui::control_record row_box(const QString& name, int l, int t, int w, int h, const QString& caption, bool ticked = false)
-{
-    return on_tab(record(kind::check_box, name, l, t, w, h).caption(caption).ticked(ticked));
-}
-
-ui::control_record row_menu(const QString& name, int l, int t, int w, int h, const QStringList& rows = {},
-                            int selected = -1)
-{
-    return on_tab(record(kind::popup_menu, name, l, t, w, h).items(rows).selected(selected));
-}
+using form::on_tab;
+using form::row_box;
+using form::row_field;
+using form::row_label;
+using form::row_menu;
 
 ui::control_record row_unit_label(int index, int l, int t, align a)
 {
     return row_label("unit_label", l, t, 31, 20, "mm", a).member(index);
 }
 
-const QStringList eight_colours = {"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow"};
+using form::eight_colours;
 
 } // namespace
 

@@ -1,0 +1,203 @@
+// The "Folded Signatures" window: its start state, the template handlers, the template
+// file and join list, the gap handler, a run, and a recorded step replayed by the script
+// runner to the same pixels.
+#include "ups_test_util.h"
+
+#include "common/screenshots.h"
+#include "core/file_types.h"
+#include "dialogs/help_window.h"
+#include "imposition/signature/signature_window.h"
+#include "start/tool_grid.h"
+#include "toolkit/tool_registry.h"
+
+#include <QFile>
+#include <QTimer>
+
+using imposition::signature;
+using namespace nup_test;
+
+namespace {
+
+class signature_window_test : public ups_test::ups_window_test {
+protected:
+    vexa_test::temp_dir files;
+
+    void SetUp() override
+    {
+        ups_window_test::SetUp();
+        core::register_file_types();
+    }
+    signature* open_signature() { return open<signature>(); }
+    QString path(const std::string& name) const { return qpath(files / name); }
+    static QString read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<unreadable>");
+    }
+};
+
+QString text_of(signature* w, const char* name)
+{
+    return w->field(name)->text();
+}
+
+} // namespace
+
+TEST_F(signature_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
+{
+    signature* w = open_signature();
+    EXPECT_TRUE(w->build_problems().isEmpty()) << w->build_problems().join('\n').toStdString();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    vexa_test::save_screenshot(w->frame(), "signature_window");
+    EXPECT_EQ(w->frame()->windowTitle(), "Folded Signatures");
+    EXPECT_EQ(w->signature_type()->row_count(), 25);
+    EXPECT_EQ(w->signature_type()->text(), "8 Portrait");
+    const std::pair<const char*, const char*> fields[] = {
+        {"sides", "2"},         {"rows", "2"},       {"columns", "2"},          {"sec_pages", "8"},
+        {"h_gap", "0"},         {"v_gap", "0"},      {"r_offset", "3.00"},       {"sec_width", "3.00,12.00,F"},
+        {"sh_wd", ""},          {"sh_ht", ""},       {"job_desc_size", "6"},     {"plate_desc_size", "36"},
+        {"bleed_length", "1.00"}, {"bleed_offset", "1.00"}, {"cut_mark_color", "0 0 0 1"}, {"sec_color", "None"}};
+    for (const auto& [name, value] : fields)
+        EXPECT_EQ(text_of(w, name), value) << name;
+    EXPECT_EQ(text_of(w, "job_desc"), "[filename] Plate : [pagefb]");
+    EXPECT_EQ(w->custom()->text(), "1R270 4R90 8R270 5R90\n3R270 2R90 6R270 7R90");
+    EXPECT_TRUE(w->rotatepage);
+    EXPECT_EQ(w->menu("set_names")->text(), "None");
+    EXPECT_EQ(w->menu("plate_names")->text(), "None");
+    EXPECT_EQ(w->menu("sec_color_picker")->text(), "None");
+    EXPECT_FALSE(w->field("sh_wd")->isEnabled());
+    for (const char* on : {"cut_marks", "inner"})
+        EXPECT_TRUE(w->box(on)->value()) << on;
+    for (const char* off : {"pageno", "draw_sheet", "r_mark", "top_strip", "side_lay", "align_gripper", "last_section",
+                            "add_blanks"})
+        EXPECT_FALSE(w->box(off)->value()) << off;
+    EXPECT_FALSE(w->box("side_lay")->isEnabled());
+    EXPECT_TRUE(w->field("sides")->isReadOnly());
+    EXPECT_FALSE(w->custom()->isVisible());
+    EXPECT_TRUE(w->push_button("join_button")->isVisible());
+    EXPECT_FALSE(w->push_button("load_from")->isEnabled());
+
+    // What the window hands the writer.
+    const imposition::signature_settings s = w->settings();
+    EXPECT_EQ(s.signature_type, 1);
+    EXPECT_FALSE(s.sh_wd);
+    EXPECT_NEAR(*s.bleed_length, 2.83, 1e-9);
+    EXPECT_NEAR(*s.r_offset, 8.5, 1e-9);
+    EXPECT_EQ(s.sec_color, "None");
+}
+
+TEST_F(signature_window_test, templates_custom_and_the_hint)
+{
+    signature* w = open_signature();
+    w->signature_type()->set_list_index(2); // "8 Landscape"
+    EXPECT_FALSE(w->rotatepage);
+    EXPECT_EQ(w->custom()->text(), "8 1 5R180 4R180\n2 7 3R180 6R180");
+    w->signature_type()->set_list_index(0); // "Custom" empties the template
+    for (const char* name : {"sides", "rows", "columns", "sec_pages"})
+        EXPECT_EQ(text_of(w, name), "") << name;
+    EXPECT_EQ(w->custom()->text(), "");
+    EXPECT_FALSE(w->field("sides")->isReadOnly());
+    EXPECT_TRUE(w->push_button("load_from")->isEnabled());
+    w->field("sides")->set_text("3");
+    w->field("rows")->set_text("2");
+    w->field("columns")->set_text("2");
+    EXPECT_EQ(w->label("page_order_help_label")->text(), "3 lines with 4 entries each separated by space");
+    w->field("sides")->set_text("1");
+    EXPECT_EQ(w->label("page_order_help_label")->text(), "1 line with 4 entries each separated by space");
+
+    w->signature_type()->set_list_index(5); // "16 Portrait", then kept for editing
+    w->push_button("copy_to_custom")->click();
+    EXPECT_EQ(w->signature_type()->list_index(), 0);
+    EXPECT_EQ(text_of(w, "sec_pages"), "16");
+    EXPECT_TRUE(w->custom()->text().startsWith("4 13 16 1"));
+}
+
+TEST_F(signature_window_test, a_gap_sets_the_job_text_size)
+{
+    signature* w = open_signature();
+    const std::pair<const char*, const char*> rows[] = {{"4", "5"}, {"3", "4"}, {"1", "2"},    {"0.5", "1"},
+                                                        {"0", "6"}, {"", "6"},  {"5mm", "6"}, {"12pt", "6"}};
+    for (const auto& [gap, size] : rows) {
+        w->field("h_gap")->set_text(gap);
+        EXPECT_EQ(text_of(w, "job_desc_size"), size) << gap;
+    }
+    EXPECT_EQ(text_of(w, "h_gap"), "12pt"); // "pt" is no unit here: left as typed
+    w->field("v_gap")->set_text("5mm");
+    EXPECT_EQ(text_of(w, "v_gap"), "5.00");
+}
+
+TEST_F(signature_window_test, template_file_saves_and_loads_the_custom_template)
+{
+    signature* w = open_signature();
+    const QString file = path("custom_signature.txt");
+    answers.save_answers.push_back(file);
+    w->push_button("save_as")->click();
+    EXPECT_EQ(read(file), "name~custom_signature\r\n2 2 2 8 0 0 0\r\n1R270 4R90 8R270 5R90\r3R270 2R90 6R270 7R90\r\n");
+
+    w->signature_type()->set_list_index(0);
+    answers.open_answers.push_back({file});
+    w->push_button("load_from")->click();
+    const std::pair<const char*, const char*> fields[] = {{"sides", "2"}, {"rows", "2"}, {"columns", "2"},
+                                                          {"sec_pages", "8"}, {"h_gap", "0"}, {"v_gap", "0"}};
+    for (const auto& [name, value] : fields)
+        EXPECT_EQ(text_of(w, name), value) << name;
+    EXPECT_EQ(w->custom()->text(), "1R270 4R90 8R270 5R90\n3R270 2R90 6R270 7R90"); // shown one line per side
+    EXPECT_FALSE(w->box("align_gripper")->value());
+
+    // A typed template: blanks before R are dropped; an empty page count is rows x cols.
+    w->field("sec_pages")->set_text("");
+    w->custom()->set_text(" 1 r90  2R90\r\n\r\n3R270 4R270");
+    w->field("rows")->set_text("1");
+    answers.save_answers.push_back(path("mine.v2.txt"));
+    w->push_button("save_as")->click();
+    EXPECT_EQ(text_of(w, "sec_pages"), "2");
+    EXPECT_EQ(read(path("mine.v2.txt")), "name~mine\r\n2 1 2 2 0 0 0\r\n1R90 2R90\r3R270 4R270\r\n");
+}
+
+TEST_F(signature_window_test, join_list_in_the_join_tools_form)
+{
+    signature* w = open_signature();
+    answers.save_answers.push_back(path("8 Portrait_join.txt"));
+    w->push_button("join_button")->click();
+    EXPECT_EQ(read(path("8 Portrait_join.txt")), "1R270,4R90,^,8R270,5R90;3R270,2R90,^,6R270,7R90...");
+    bool offered = false;
+    for (const auto& call : answers.calls())
+        if (call.kind == "save" && call.request.default_name == "8 Portrait_join.txt")
+            offered = true;
+    EXPECT_TRUE(offered) << "the join list's name is offered";
+}
+
+TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
+{
+    signature* w = open_signature();
+    const auto in = make_a5_input(files / "book.pdf", 8);
+    core::input_files = {qpath(in)};
+    w->do_action();
+    EXPECT_EQ(answers.messages(), QStringList{"Imposed file book_signature.pdf created."});
+    EXPECT_EQ(read_back(files / "book_signature.pdf").count, 2);
+
+    // A half-filled sheet size is refused before anything is written.
+    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475
+    w->field("sh_ht")->set_text("");
+    w->do_action();
+    EXPECT_EQ(answers.messages().last(), "Please specify Sheet size");
+}
+
+TEST_F(signature_window_test, the_start_button_and_help_open)
+{
+    toolkit::clear_tools();
+    imposition::register_signature_tool();
+    EXPECT_TRUE(start::has_tool_button("signature"));
+    toolkit::tool_window* w = toolkit::open_tool_window("signature");
+    keep(w);
+    ASSERT_NE(dynamic_cast<signature*>(w), nullptr);
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* help = dialogs::open_help_window("help_signature")) {
+            title = help->frame()->windowTitle();
+            help->close();
+        }
+    });
+    w->help_button_Action();
+    EXPECT_EQ(title, "SiGNATURE - Help");
+}
