@@ -201,3 +201,64 @@ TEST_F(signature_window_test, the_start_button_and_help_open)
     w->help_button_Action();
     EXPECT_EQ(title, "SiGNATURE - Help");
 }
+
+// A step recorded from the window and replayed by the script runner gives the same
+// pixels as the run made by hand with the same settings.
+TEST_F(signature_window_test, a_recorded_step_replays_to_the_same_pixels)
+{
+    signature* w = open_signature();
+    w->signature_type()->set_list_index(2); // "8 Landscape"
+    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475 mm
+    w->menu("sec_color_picker")->set_list_index(1);
+    w->box("pageno")->set_value(true);
+    w->box("draw_sheet")->set_value(true);
+    w->field("job_desc")->set_text("JOB [filename] [pagefb] [section]");
+    w->field("odd_section")->set_text("L");
+    const toolkit::script_record record =
+        toolkit::record_from_controls(*w, imposition::signature_table(), core::pref_unit);
+    EXPECT_EQ(record.items().size(), 38);
+    EXPECT_EQ(record.value("signature_type").value_or(""), "2");
+    EXPECT_EQ(record.value("sh_wd").value_or(""), "320.00mm");
+
+    const auto in = make_a5_input(files / "book.pdf", 10);
+    core::input_files = {qpath(in)};
+    w->do_action();
+    ASSERT_EQ(answers.messages(), (QStringList{"Warning : 2 pages in Section number 2",
+                                               "Imposed file book_signature.pdf created."}));
+    const auto by_hand = files / "by_hand.pdf";
+    std::filesystem::rename(files / "book_signature.pdf", by_hand);
+
+    vexa_test::temp_dir home;
+    QFile script(path("signature.sts"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("signature\r\n" + record.line() + "\r\n").toUtf8());
+    script.close();
+    const std::string data_env = "XDG_DATA_HOME=" + (home / "data").string(), home_env = "HOME=" + home.path().string();
+    const auto r = vexa_test::run_command(
+        {"env", data_env, home_env, RUN_SCRIPT, path("signature.sts").toStdString(), in.string()});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const auto replayed = files / "book_signature.pdf";
+    ASSERT_TRUE(std::filesystem::exists(replayed)) << r.output;
+    EXPECT_TRUE(qpdf_clean(replayed));
+    const page_info a = read_back(by_hand), b = read_back(replayed);
+    ASSERT_EQ(a.count, 2); // one section of 8; the 2 pages left over are laid aside
+    ASSERT_EQ(b.count, a.count);
+    for (int page = 1; page <= a.count; ++page) {
+        const image x = render(by_hand, page, 50), y = render(replayed, page, 50);
+        ASSERT_GT(x.width, 0);
+        EXPECT_EQ(x.width, y.width);
+        EXPECT_EQ(x.height, y.height);
+        EXPECT_TRUE(x.data == y.data) << "page " << page << " differs";
+    }
+    EXPECT_NE(page_text(replayed, 1).find("JOB book.pdf 1 Front 1"), std::string::npos);
+
+    // "Last" imposes the pages laid aside by the run made in this program.
+    w->box("last_section")->set_value(true);
+    w->do_action();
+    EXPECT_EQ(answers.messages().last(), "Imposed file book_last_signature.pdf created.");
+    const auto last = files / "book_last_signature.pdf";
+    EXPECT_EQ(read_back(last).count, 2);
+    const image side1 = render(last, 1, 36);
+    // "8 Landscape" side 1, bottom row: section pages 8 and 1 -> only page 9 exists.
+    EXPECT_TRUE(near(side1.at(907.09 / 2 + 419.53 / 2, 1346.46 / 2 - 595.28 / 2), page_rgb(9)));
+}
