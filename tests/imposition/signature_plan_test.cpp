@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 using namespace imposition;
 using signature_test::with_template;
@@ -323,5 +324,25 @@ TEST(signature_settings, section_mark_text)
         EXPECT_NEAR(m.width, r.width, 1e-9) << r.text;
         EXPECT_NEAR(m.length, r.length, 1e-9) << r.text;
         EXPECT_EQ(m.form_label, r.form) << r.text;
+    }
+}
+
+// Every library template plans a section of its own size, each page of the section
+// placed on one of its sides (the "8in4" and "4in8" ones place some twice).
+TEST(signature_plan, every_library_template_places_each_page_of_a_section)
+{
+    for (int row = 1; row <= 24; ++row) {
+        const signature_settings s = with_template(row);
+        signature_plan p;
+        QString error;
+        const int pages = static_cast<int>(*s.sec_pages);
+        ASSERT_TRUE(plan_signature(s, sized(pages, 100, 140), std::nullopt, p, error))
+            << row << ": " << error.toStdString();
+        std::set<int> placed;
+        for (const auto& side : p.sides)
+            for (const auto& c : side.cells)
+                placed.insert(c.page);
+        EXPECT_EQ(placed.size(), static_cast<std::size_t>(pages)) << row;
+        EXPECT_EQ(p.sides.size(), static_cast<std::size_t>(*s.sides)) << row;
     }
 }

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 using namespace imposition;
 using namespace nup_test;
 using signature_test::with_template;
@@ -251,4 +253,57 @@ TEST_F(signature_writer_test, plate_colour_bar_and_plate_text)
     EXPECT_TRUE(cyan[0] < 80 && cyan[1] > 120 && cyan[2] > 180) << cyan[0] << " " << cyan[1] << " " << cyan[2];
     const rgb black = img.at(sheet_x + sheet_w / 2 + 56.69 - 3, 56.69 - 34.02 + 25);
     EXPECT_TRUE(is_black(black)) << black[0] << " " << black[1] << " " << black[2];
+}
+
+// The job text's three places: up the sheet right of the block (no gaps), across the
+// row gap ending 5 mm inside the block (a vertical gap), up the sheet's middle (only a
+// horizontal gap). Read back as word boxes (pdftotext -bbox: y from the page's top).
+TEST_F(signature_writer_test, job_text_places)
+{
+    const auto in = make_input(dir / "j.pdf", std::vector<page_def>(8, page_def{100, 140, 0}));
+    struct row {
+        double h_gap, v_gap;
+        bool turned;
+    };
+    // "8 Landscape", no cut marks: the sheet is the block of 200 x 280 (plus gaps).
+    const row rows[] = {
+        {0, 0, true},   // right of the block: beyond a sheet sized from it, left out
+        {0, 20, false}, // across the row gap, ending 5 mm inside the block's right edge
+        {20, 0, true},  // up the middle
+    };
+    for (const row& r : rows) {
+        signature_settings s = with_template(signature_test::landscape_8);
+        s.cut_marks = false;
+        s.h_gap = r.h_gap;
+        s.v_gap = r.v_gap;
+        s.job_desc = "JOBTEXT";
+        s.job_desc_size = 6;
+        answering_reporter report;
+        signature_result res;
+        ASSERT_TRUE(write_signature(s, pdf, report, qpath(in), res)) << res.error.toStdString();
+        const auto out = dir / "j_signature.pdf";
+        const std::string bbox =
+            vexa_test::run_command({"pdftotext", "-bbox", "-f", "1", "-l", "1", out.string(), "-"}).output;
+        const auto at = bbox.find(">JOBTEXT<");
+        if (r.h_gap == 0 && r.v_gap == 0) {
+            EXPECT_EQ(at, std::string::npos) << bbox;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << bbox;
+        const std::string word = bbox.substr(bbox.rfind("<word", at), at - bbox.rfind("<word", at));
+        const auto value = [&](const char* key) {
+            const auto k = word.find(std::string(key) + "=\"");
+            return std::stod(word.substr(k + std::strlen(key) + 2));
+        };
+        const double page_h = r.v_gap > 0 ? 300 : 280;
+        if (!r.turned) {
+            EXPECT_NEAR(value("xMax"), 200 - 14.17, 1.0) << word;
+            // The text's top stands on the gap's centre line.
+            EXPECT_NEAR(value("yMin"), page_h - 150, 2.0) << word;
+        } else {
+            // Running up the page just right of the middle, its foot 5 mm above the block.
+            EXPECT_NEAR(value("xMin"), 110, 1.5) << word;
+            EXPECT_NEAR(value("yMax"), page_h - 14.17, 1.5) << word;
+        }
+    }
 }
