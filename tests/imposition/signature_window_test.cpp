@@ -65,6 +65,7 @@ TEST_F(signature_window_test, is_laid_out_as_its_table_and_opens_in_its_start_st
     EXPECT_EQ(w->menu("set_names")->text(), "None");
     EXPECT_EQ(w->menu("plate_names")->text(), "None");
     EXPECT_EQ(w->menu("sec_color_picker")->text(), "None");
+    EXPECT_EQ(w->menu("cut_color_picker")->text(), "Black");
     EXPECT_FALSE(w->field("sh_wd")->isEnabled());
     for (const char* on : {"cut_marks", "inner"})
         EXPECT_TRUE(w->box(on)->value()) << on;
@@ -177,7 +178,9 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
     EXPECT_EQ(read_back(files / "book_signature.pdf").count, 2);
 
     // A half-filled sheet size is refused before anything is written.
-    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475
+    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475, the print area following it
+    EXPECT_EQ(text_of(w, "sh_ht"), "475.00");
+    EXPECT_EQ(text_of(w, "prt_wd"), "320.00");
     w->field("sh_ht")->set_text("");
     w->do_action();
     EXPECT_EQ(answers.messages().last(), "Please specify Sheet size");

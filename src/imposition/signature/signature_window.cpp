@@ -92,7 +92,9 @@ void signature::open_tool()
     field("rows")->set_text(QString());
     field("columns")->set_text(QString());
     progress()->setVisible(false);
-    // The section colour shown and the one the writer reads agree: "None", no collating bars.
+    // The colours shown and the ones the writer reads agree: the cut marks' "0 0 0 1" is
+    // Black; the section marks' "None" strokes no collating bars.
+    core::color_picker::of(menu("cut_color_picker"))->set_color("Black");
     core::color_picker::of(menu("sec_color_picker"))->set_color("None");
     core::show_chosen_color(menu("sec_color_picker"), field("sec_color"));
     field("r_offset")->set_text(core::convert_measure_text("3mm"));
@@ -103,6 +105,8 @@ void signature::open_tool()
     for (ui::label* l : members<ui::label>("unit_label"))
         l->set_text(core::pref_unit);
     push_button("join_button")->setVisible(true);
+    field("job_desc")->setPlaceholderText("[filename], [page], [pageof], [pagefb], [section], [date] for substitution");
+    field("plate_desc")->setPlaceholderText("[filename], [page], [pageof], [pagefb], [section], [date]");
 }
 
 void signature::close_tool()
@@ -276,7 +280,9 @@ void signature::init_defaults()
 
 void signature::load_defaults(const QString& set_name)
 {
-    apply_sheet_preset(*this, set_name); // a preset removed since the menu was filled changes nothing
+    if (!apply_sheet_preset(*this, set_name))
+        return; // removed since the menu was filled: the window stays as it is
+    field("sh_wd")->focus_and_select(); // the print area follows the sheet's width
 }
 
 void signature::load_plate(const QString& name)
@@ -357,7 +363,7 @@ void signature::unit_Change()
         return;
     const QString old_unit = core::pref_unit, new_unit = menu("unit")->text();
     core::pref_unit = new_unit;
-    for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset", "r_offset"})
+    for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset"})
         field(name)->set_text(length_in_new_unit(field(name)->text(), old_unit));
     for (ui::label* l : members<ui::label>("unit_label"))
         l->set_text(new_unit);
