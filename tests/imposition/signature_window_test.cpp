@@ -265,3 +265,77 @@ TEST_F(signature_window_test, a_recorded_step_replays_to_the_same_pixels)
     // "8 Landscape" side 1, bottom row: section pages 8 and 1 -> only page 9 exists.
     EXPECT_TRUE(near(side1.at(907.09 / 2 + 419.53 / 2, 1346.46 / 2 - 595.28 / 2), page_rgb(9)));
 }
+
+TEST_F(signature_window_test, a_plate_switches_its_marks_on)
+{
+    core::plate_names = {"GTO"};
+    core::plate_settings = {preset("GTO", {"type", "plate", "pref_unit", "cm", "pl_wd", "40", "pl_ht", "56", "pl_o",
+                                           "2", "pl_g", "1"})};
+    signature* w = open_signature();
+    EXPECT_FALSE(w->field("plate_desc")->isEnabled());
+    w->menu("plate_names")->set_list_index(1);
+    EXPECT_EQ(w->label("plate_label")->text(), "400.00x560.00");
+    for (const char* on : {"r_mark", "side_lay", "align_gripper"})
+        EXPECT_TRUE(w->box(on)->value()) << on;
+    EXPECT_TRUE(w->field("plate_desc")->isEnabled());
+    const imposition::signature_settings s = w->settings();
+    EXPECT_EQ(s.plate_names, 1);
+    EXPECT_DOUBLE_EQ(s.pl_x, 400);
+    EXPECT_DOUBLE_EQ(s.pl_g, 10);
+    w->field("plate_desc")->set_text("PLATE");
+    w->menu("plate_names")->set_list_index(0);
+    EXPECT_EQ(text_of(w, "plate_desc"), "");
+    EXPECT_FALSE(w->box("side_lay")->value());
+    EXPECT_FALSE(w->box("side_lay")->isEnabled());
+    EXPECT_TRUE(w->box("r_mark")->value()) << "None keeps the registration mark as it was";
+}
+
+// Controls -> record -> settings gives what controls -> settings gives.
+TEST_F(signature_window_test, the_record_reads_back_as_the_controls)
+{
+    signature* w = open_signature();
+    w->signature_type()->set_list_index(0);
+    w->field("sides")->set_text("1");
+    w->field("rows")->set_text("1");
+    w->field("columns")->set_text("2");
+    w->custom()->set_text("1 2R180");
+    w->menu("set_names")->set_list_index(0);
+    w->field("bleed")->set_text("3");
+    w->field("bleed_offset")->set_text("-1");
+    w->field("v_gap")->set_text("4");
+    w->field("odd_section")->set_text("M");
+    w->box("pageno")->set_value(true);
+    const toolkit::script_record record =
+        toolkit::record_from_controls(*w, imposition::signature_table(), core::pref_unit);
+    imposition::signature_settings from_record = w->settings();
+    from_record.sh_wd.reset();
+    from_record.custom.clear();
+    from_record.pageno = false;
+    toolkit::settings_from_record(imposition::signature_table(), record, from_record, core::pref_unit);
+    EXPECT_TRUE(from_record == w->settings());
+    EXPECT_EQ(record.value("bleed_offset").value_or(""), "-1mm"); // recorded with its unit
+}
+
+// A step as older scripts wrote it: the page order's lines joined by "^", the section
+// marks under the key "section".
+TEST_F(signature_window_test, an_older_record_replays)
+{
+    const auto in = make_input(files / "old.pdf", std::vector<page_def>(4, page_def{100, 140, 0}));
+    vexa_test::temp_dir home;
+    QFile script(path("old.sts"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("signature\r\nsignature_type~0|sides~2|rows~1|columns~2|sec_pages~4|custom~4 1^2 3|"
+                 "cut_marks~0|section~0|job_desc~|\r\n");
+    script.close();
+    const std::string data_env = "XDG_DATA_HOME=" + (home / "data").string(), home_env = "HOME=" + home.path().string();
+    const auto r =
+        vexa_test::run_command({"env", data_env, home_env, RUN_SCRIPT, path("old.sts").toStdString(), in.string()});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const auto out = files / "old_signature.pdf";
+    const page_info info = read_back(out);
+    ASSERT_EQ(info.count, 2);
+    EXPECT_NEAR(info.media.width(), 200, 0.01);
+    const image back = render(out, 2, 72);
+    EXPECT_TRUE(near(back.at(50, 70), page_rgb(2)));
+    EXPECT_TRUE(near(back.at(150, 70), page_rgb(3)));
+}

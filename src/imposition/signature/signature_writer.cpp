@@ -58,9 +58,10 @@ QString signature_output_name(const QString& input, bool last_section)
                                                          : QStringLiteral("_signature.pdf"));
 }
 
-void draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, const signature_plan& p,
+bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, const signature_plan& p,
                          const signature_side& side, const std::vector<toolkit::page_size>& pages,
-                         std::vector<engine::template_id>& templates, const QString& file_name, const QString& date)
+                         std::vector<engine::template_id>& templates, const QString& file_name, const QString& date,
+                         QString& error)
 {
     const std::string font = s.default_font.toStdString();
     const double block_w = double(p.ocol) * p.cw + p.sgx, block_h = double(p.orow) * p.ch + p.sgy;
@@ -107,8 +108,14 @@ void draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
         if (t < 0) {
             t = pdf.import_page(c.page);
             const int r = pages[static_cast<std::size_t>(c.page - 1)].rotation;
-            if (r > 0)
+            if (r > 0 && t >= 0)
                 t = pdf.rotate_template(t, r);
+            if (t < 0) {
+                error = QStringLiteral("Page %1 could not be read: %2")
+                            .arg(c.page)
+                            .arg(QString::fromStdString(pdf.last_error()));
+                return false;
+            }
         }
         const double w = c.width, h = c.height;
         pdf.save_state();
@@ -165,6 +172,7 @@ void draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
             pdf.write_text((p.osx - pdf.text_width(utf8)) / 2, y - 1.2 * size, utf8);
         }
     }
+    return true;
 }
 
 bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
@@ -201,7 +209,8 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
     const auto total = static_cast<qint64>(plan.sides.size());
     qint64 done = 0;
     for (const signature_side& side : plan.sides) {
-        draw_signature_side(pdf, s, plan, side, pages, templates, file_name, date);
+        if (!draw_signature_side(pdf, s, plan, side, pages, templates, file_name, date, result.error))
+            return false;
         reporter.show_progress(++done, total);
         if (reporter.cancelled()) {
             result.cancelled = true;

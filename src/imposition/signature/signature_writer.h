@@ -37,9 +37,11 @@ bool write_signature(const signature_settings& settings, engine::pdf_engine& pdf
                      std::optional<std::int64_t> stored_odd_start = std::nullopt);
 
 /// Draws one planned sheet side on a fresh output page of `pdf` (its import file the
-/// input). `templates` caches the imported pages by input page (index 0 unused).
-void draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, const signature_plan& plan,
+/// input). `templates` caches the imported pages by input page (index 0 unused). False
+/// with `error` set when a page could not be imported.
+bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, const signature_plan& plan,
                          const signature_side& side, const std::vector<toolkit::page_size>& pages,
-                         std::vector<engine::template_id>& templates, const QString& file_name, const QString& date);
+                         std::vector<engine::template_id>& templates, const QString& file_name, const QString& date,
+                         QString& error);
 
 } // namespace imposition
