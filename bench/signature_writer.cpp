@@ -45,6 +45,11 @@ void BM_signature_sixteen_portrait(benchmark::State& state)
     state.counters["sheets"] = static_cast<double>(result.sheets);
 }
 
-BENCHMARK(BM_signature_sixteen_portrait)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_signature_sixteen_portrait)
+    ->Arg(18)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace

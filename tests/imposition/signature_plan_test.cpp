@@ -46,7 +46,8 @@ TEST(signature_plan, s1_eight_portrait_on_a_custom_sheet)
 {
     signature_plan p;
     QString error;
-    ASSERT_TRUE(plan_signature(s1_settings(), sized(16, 419.53, 595.28), std::nullopt, p, error)) << error.toStdString();
+    ASSERT_TRUE(plan_signature(s1_settings(), sized(16, 419.53, 595.28), std::nullopt, p, error))
+        << error.toStdString();
     EXPECT_TRUE(p.quarter_turns);
     EXPECT_TRUE(p.sheet_turned);
     EXPECT_DOUBLE_EQ(p.cw, 595.28);
@@ -87,8 +88,8 @@ TEST(signature_plan, s2_sixteen_portrait_on_a_sheet_sized_from_the_grid)
 {
     signature_plan p;
     QString error;
-    ASSERT_TRUE(plan_signature(with_template(signature_test::portrait_16), sized(16, 595.28, 841.89), std::nullopt, p,
-                               error));
+    ASSERT_TRUE(
+        plan_signature(with_template(signature_test::portrait_16), sized(16, 595.28, 841.89), std::nullopt, p, error));
     EXPECT_FALSE(p.quarter_turns);
     EXPECT_NEAR(p.osx, 2392.44, 1e-6);
     EXPECT_NEAR(p.osy, 1695.10, 1e-6);
@@ -245,27 +246,38 @@ TEST(signature_plan, refusals)
         std::optional<std::int64_t> stored;
         const char* message_part;
     };
-    const row rows[] = {
-        {"no columns", [](signature_settings& s) { s.columns = 0; }, 16, {}, "Rows and Cols"},
-        {"negative pages", [](signature_settings& s) { s.sec_pages = -4; }, 16, {}, "at least 1"},
-        {"short line", [](signature_settings& s) { s.custom = "1 2 3\n4 5 6 7 8"; }, 16, {}, "Line 1"},
-        {"lines and sides",
-         [](signature_settings& s) { s.custom = "1R270 4R90 8R270 5R90\n3R270 2R90 6R270 7R90\n1 2 3 4"; }, 16, {},
-         "Sides is 2"},
-        {"cell beyond the section", [](signature_settings& s) { s.custom = "1 4 9 5\n3 2 6 7"; }, 16, {}, "beyond"},
-        {"mixed turns", [](signature_settings& s) { s.custom = "1R90 4 8R270 5R90\n3R270 2R90 6R270 7R90"; }, 16, {},
-         "quarter turn"},
-        {"odd section 0", [](signature_settings& s) { s.odd_section = "0"; }, 20, {}, "would not be imposed"},
-        {"odd section too far", [](signature_settings& s) { s.odd_section = "5"; }, 20, {}, "would not be imposed"},
-        {"fewer pages than a section", [](signature_settings&) {}, 5, {}, "fewer than one section"},
-        {"last without a laid-aside section", [](signature_settings& s) { s.last_section = true; }, 16, {},
-         "without \"Last\""},
-        {"sheet too small",
-         [](signature_settings& s) {
+    const row rows[] =
+        {
+            {"no columns", [](signature_settings& s) { s.columns = 0; }, 16, {}, "Rows and Cols"},
+            {"negative pages", [](signature_settings& s) { s.sec_pages = -4; }, 16, {}, "at least 1"},
+            {"short line", [](signature_settings& s) { s.custom = "1 2 3\n4 5 6 7 8"; }, 16, {}, "Line 1"},
+            {"lines and sides",
+             [](signature_settings& s) { s.custom = "1R270 4R90 8R270 5R90\n3R270 2R90 6R270 7R90\n1 2 3 4"; },
+             16,
+             {},
+             "Sides is 2"},
+            {"cell beyond the section", [](signature_settings& s) { s.custom = "1 4 9 5\n3 2 6 7"; }, 16, {}, "beyond"},
+            {"mixed turns",
+             [](signature_settings& s) { s.custom = "1R90 4 8R270 5R90\n3R270 2R90 6R270 7R90"; },
+             16,
+             {},
+             "quarter turn"},
+            {"odd section 0", [](signature_settings& s) { s.odd_section = "0"; }, 20, {}, "would not be imposed"},
+            {"odd section too far", [](signature_settings& s) { s.odd_section = "5"; }, 20, {}, "would not be imposed"},
+            {"fewer pages than a section", [](signature_settings&) {}, 5, {}, "fewer than one section"},
+            {"last without a laid-aside section",
+             [](signature_settings& s) { s.last_section = true; },
+             16,
+             {},
+             "without \"Last\""},
+            {"sheet too small",
+             [](signature_settings& s) {
         s.sh_wd = 190;
         s.sh_ht = 300;
-         },
-         16, {}, "Sheet size is small."},
+             },
+             16,
+             {},
+             "Sheet size is small."},
     };
     for (const row& r : rows) {
         signature_settings s = with_template(signature_test::portrait_8);
@@ -317,8 +329,12 @@ TEST(signature_settings, section_mark_text)
         double width, length;
         bool form;
     };
-    const row rows[] = {{"0.5,12", 1.42, 34.02, false}, {"1mm,0.5in", 2.83, 36, false}, {"2pt", 5.67, 0, false},
-                        {"-1,12,f", 2.83, 34.02, true}, {"", 0, 0, false},          {"3.00,12.00,F", 8.5, 34.02, true}};
+    const row rows[] = {{"0.5,12", 1.42, 34.02, false},
+                        {"1mm,0.5in", 2.83, 36, false},
+                        {"2pt", 5.67, 0, false},
+                        {"-1,12,f", 2.83, 34.02, true},
+                        {"", 0, 0, false},
+                        {"3.00,12.00,F", 8.5, 34.02, true}};
     for (const row& r : rows) {
         const section_mark_size m = read_section_marks(r.text, "mm");
         EXPECT_NEAR(m.width, r.width, 1e-9) << r.text;

@@ -48,9 +48,9 @@ TEST(signature_templates, cells)
         const char* text;
         int page, turn;
     };
-    const row rows[] = {{"8", 8, 0},         {"5R180", 5, 180}, {"5r180", 5, 180}, {"1R270", 1, 270}, {"4R90", 4, 90},
-                        {"3R45", 3, 0},      {"3R", 3, 0},      {"0", 0, 0},       {"", 0, 0},        {"x5", 0, 0},
-                        {"7R90R180", 7, 90}, {"-2", 0, 0}};
+    const row rows[] = {{"8", 8, 0},     {"5R180", 5, 180}, {"5r180", 5, 180},   {"1R270", 1, 270},
+                        {"4R90", 4, 90}, {"3R45", 3, 0},    {"3R", 3, 0},        {"0", 0, 0},
+                        {"", 0, 0},      {"x5", 0, 0},      {"7R90R180", 7, 90}, {"-2", 0, 0}};
     for (const row& r : rows) {
         const signature_cell_text c = read_signature_cell(r.text);
         EXPECT_EQ(c.page, r.page) << r.text;
@@ -91,7 +91,7 @@ TEST(signature_templates, join_list)
     ASSERT_TRUE(plan.ok()) << plan.error.toStdString();
     ASSERT_EQ(plan.groups.size(), 4u);
     using k = group_item_kind;
-    const page_group side3{{k::page, 9, 270}, {k::page, 12, 90}, {k::row_break, 0, 0}, {k::page, 16, 270},
-                           {k::page, 13, 90}};
+    const page_group side3{
+        {k::page, 9, 270}, {k::page, 12, 90}, {k::row_break, 0, 0}, {k::page, 16, 270}, {k::page, 13, 90}};
     EXPECT_EQ(plan.groups[2], side3);
 }

@@ -52,11 +52,22 @@ TEST_F(signature_window_test, is_laid_out_as_its_table_and_opens_in_its_start_st
     EXPECT_EQ(w->frame()->windowTitle(), "Folded Signatures");
     EXPECT_EQ(w->signature_type()->row_count(), 25);
     EXPECT_EQ(w->signature_type()->text(), "8 Portrait");
-    const std::pair<const char*, const char*> fields[] = {
-        {"sides", "2"},         {"rows", "2"},       {"columns", "2"},          {"sec_pages", "8"},
-        {"h_gap", "0"},         {"v_gap", "0"},      {"r_offset", "3.00"},       {"sec_width", "3.00,12.00,F"},
-        {"sh_wd", ""},          {"sh_ht", ""},       {"job_desc_size", "6"},     {"plate_desc_size", "36"},
-        {"bleed_length", "1.00"}, {"bleed_offset", "1.00"}, {"cut_mark_color", "0 0 0 1"}, {"sec_color", "None"}};
+    const std::pair<const char*, const char*> fields[] = {{"sides", "2"},
+                                                          {"rows", "2"},
+                                                          {"columns", "2"},
+                                                          {"sec_pages", "8"},
+                                                          {"h_gap", "0"},
+                                                          {"v_gap", "0"},
+                                                          {"r_offset", "3.00"},
+                                                          {"sec_width", "3.00,12.00,F"},
+                                                          {"sh_wd", ""},
+                                                          {"sh_ht", ""},
+                                                          {"job_desc_size", "6"},
+                                                          {"plate_desc_size", "36"},
+                                                          {"bleed_length", "1.00"},
+                                                          {"bleed_offset", "1.00"},
+                                                          {"cut_mark_color", "0 0 0 1"},
+                                                          {"sec_color", "None"}};
     for (const auto& [name, value] : fields)
         EXPECT_EQ(text_of(w, name), value) << name;
     EXPECT_EQ(text_of(w, "job_desc"), "[filename] Plate : [pagefb]");
@@ -69,8 +80,8 @@ TEST_F(signature_window_test, is_laid_out_as_its_table_and_opens_in_its_start_st
     EXPECT_FALSE(w->field("sh_wd")->isEnabled());
     for (const char* on : {"cut_marks", "inner"})
         EXPECT_TRUE(w->box(on)->value()) << on;
-    for (const char* off : {"pageno", "draw_sheet", "r_mark", "top_strip", "side_lay", "align_gripper", "last_section",
-                            "add_blanks"})
+    for (const char* off :
+         {"pageno", "draw_sheet", "r_mark", "top_strip", "side_lay", "align_gripper", "last_section", "add_blanks"})
         EXPECT_FALSE(w->box(off)->value()) << off;
     EXPECT_FALSE(w->box("side_lay")->isEnabled());
     EXPECT_TRUE(w->field("sides")->isReadOnly());
@@ -116,7 +127,7 @@ TEST_F(signature_window_test, templates_custom_and_the_hint)
 TEST_F(signature_window_test, a_gap_sets_the_job_text_size)
 {
     signature* w = open_signature();
-    const std::pair<const char*, const char*> rows[] = {{"4", "5"}, {"3", "4"}, {"1", "2"},    {"0.5", "1"},
+    const std::pair<const char*, const char*> rows[] = {{"4", "5"}, {"3", "4"}, {"1", "2"},   {"0.5", "1"},
                                                         {"0", "6"}, {"", "6"},  {"5mm", "6"}, {"12pt", "6"}};
     for (const auto& [gap, size] : rows) {
         w->field("h_gap")->set_text(gap);
@@ -138,7 +149,7 @@ TEST_F(signature_window_test, template_file_saves_and_loads_the_custom_template)
     w->signature_type()->set_list_index(0);
     answers.open_answers.push_back({file});
     w->push_button("load_from")->click();
-    const std::pair<const char*, const char*> fields[] = {{"sides", "2"}, {"rows", "2"}, {"columns", "2"},
+    const std::pair<const char*, const char*> fields[] = {{"sides", "2"},     {"rows", "2"},  {"columns", "2"},
                                                           {"sec_pages", "8"}, {"h_gap", "0"}, {"v_gap", "0"}};
     for (const auto& [name, value] : fields)
         EXPECT_EQ(text_of(w, name), value) << name;
@@ -210,15 +221,15 @@ TEST_F(signature_window_test, the_start_button_and_help_open)
 TEST_F(signature_window_test, a_recorded_step_replays_to_the_same_pixels)
 {
     signature* w = open_signature();
-    w->signature_type()->set_list_index(2); // "8 Landscape"
+    w->signature_type()->set_list_index(2);  // "8 Landscape"
     w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475 mm
     w->menu("sec_color_picker")->set_list_index(1);
     w->box("pageno")->set_value(true);
     w->box("draw_sheet")->set_value(true);
     w->field("job_desc")->set_text("JOB [filename] [pagefb] [section]");
     w->field("odd_section")->set_text("L");
-    const toolkit::script_record record =
-        toolkit::record_from_controls(*w, imposition::signature_table(), core::pref_unit);
+    const toolkit::script_record record = toolkit::record_from_controls(*w, imposition::signature_table(),
+                                                                        core::pref_unit);
     EXPECT_EQ(record.items().size(), 38);
     EXPECT_EQ(record.value("signature_type").value_or(""), "2");
     EXPECT_EQ(record.value("sh_wd").value_or(""), "320.00mm");
@@ -226,8 +237,8 @@ TEST_F(signature_window_test, a_recorded_step_replays_to_the_same_pixels)
     const auto in = make_a5_input(files / "book.pdf", 10);
     core::input_files = {qpath(in)};
     w->do_action();
-    ASSERT_EQ(answers.messages(), (QStringList{"Warning : 2 pages in Section number 2",
-                                               "Imposed file book_signature.pdf created."}));
+    ASSERT_EQ(answers.messages(),
+              (QStringList{"Warning : 2 pages in Section number 2", "Imposed file book_signature.pdf created."}));
     const auto by_hand = files / "by_hand.pdf";
     std::filesystem::rename(files / "book_signature.pdf", by_hand);
 
@@ -269,8 +280,8 @@ TEST_F(signature_window_test, a_recorded_step_replays_to_the_same_pixels)
 TEST_F(signature_window_test, a_plate_switches_its_marks_on)
 {
     core::plate_names = {"GTO"};
-    core::plate_settings = {preset("GTO", {"type", "plate", "pref_unit", "cm", "pl_wd", "40", "pl_ht", "56", "pl_o",
-                                           "2", "pl_g", "1"})};
+    core::plate_settings = {
+        preset("GTO", {"type", "plate", "pref_unit", "cm", "pl_wd", "40", "pl_ht", "56", "pl_o", "2", "pl_g", "1"})};
     signature* w = open_signature();
     EXPECT_FALSE(w->field("plate_desc")->isEnabled());
     w->menu("plate_names")->set_list_index(1);
@@ -305,8 +316,8 @@ TEST_F(signature_window_test, the_record_reads_back_as_the_controls)
     w->field("v_gap")->set_text("4");
     w->field("odd_section")->set_text("M");
     w->box("pageno")->set_value(true);
-    const toolkit::script_record record =
-        toolkit::record_from_controls(*w, imposition::signature_table(), core::pref_unit);
+    const toolkit::script_record record = toolkit::record_from_controls(*w, imposition::signature_table(),
+                                                                        core::pref_unit);
     imposition::signature_settings from_record = w->settings();
     from_record.sh_wd.reset();
     from_record.custom.clear();

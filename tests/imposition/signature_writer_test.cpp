@@ -73,8 +73,7 @@ TEST_F(signature_writer_test, s1_eight_portrait_sixteen_a5_pages)
     ASSERT_TRUE(write_signature(s, pdf, report, qpath(in), r)) << r.error.toStdString();
     EXPECT_EQ(r.output, qpath(dir / "book_signature.pdf"));
     EXPECT_EQ(r.sheets, 4);
-    EXPECT_EQ(report.stages,
-              (std::vector<QString>{"Reading page sizes.", "Laying out pages.", "Wrting Imposed PDF"}));
+    EXPECT_EQ(report.stages, (std::vector<QString>{"Reading page sizes.", "Laying out pages.", "Wrting Imposed PDF"}));
     const auto out = dir / "book_signature.pdf";
     EXPECT_TRUE(qpdf_clean(out));
     const page_info info = read_back(out);

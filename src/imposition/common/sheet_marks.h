@@ -33,9 +33,9 @@ void draw_registration_marks(engine::pdf_engine& pdf, double left_x, double righ
 
 // Where the job description goes.
 enum class job_text_place {
-    right_of_grid, // running up the page 5 mm right of the grid, from 5 mm above its foot
-    below_grid,    // under the grid, ending where the bottom-right cut mark ends
-    in_grid_gap,   // across the gap between the grid's row halves, ending 5 mm inside its right edge
+    right_of_grid,  // running up the page 5 mm right of the grid, from 5 mm above its foot
+    below_grid,     // under the grid, ending where the bottom-right cut mark ends
+    in_grid_gap,    // across the gap between the grid's row halves, ending 5 mm inside its right edge
     up_sheet_middle // running up the page just right of the sheet's middle, from 5 mm above the grid's foot
 };
 

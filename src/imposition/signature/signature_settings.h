@@ -37,9 +37,9 @@ struct signature_settings {
     // ---- the template
     int signature_type = 1; // template menu row; 0 = "Custom"
     std::optional<std::int64_t> sides, rows, columns, sec_pages;
-    bool last_section = false; // "Last": lay out only the odd section laid aside
-    QString odd_section;       // "M", "L", a number, or empty
-    QString custom;            // the side lines, one per line ("^" also ends a line)
+    bool last_section = false;          // "Last": lay out only the odd section laid aside
+    QString odd_section;                // "M", "L", a number, or empty
+    QString custom;                     // the side lines, one per line ("^" also ends a line)
     std::optional<double> h_gap, v_gap; // section gaps, sign kept
     bool align_gripper = false;
 

@@ -54,14 +54,15 @@ const std::vector<signature_template>& signature_library()
                 "16 9 13R180 12R180", "10 15 11R180 14R180"}),
         record("12 (zig zag)", "2 2 3 12 0 0 0",
                {"1R270 4R90 5R270 12R270 9R90 8R270", "6R90 3R270 2R90 7R90 10R270 11R90"}),
-        record("12 Portrait (8in4)", "4 2 2 12 0 0 0",
-               {"1R270 1R270 12R270 12R270", "2R90 2R90 11R90 11R90", "3R270 6R90 10R270 7R90",
-                "5R270 4R90 8R270 9R90"}),
-        record("12 Landscape (8in4)", "4 2 2 12 0 0 0", {"12 1 12 1", "2 11 2 11", "10 3 7R180 6R180", "4 9 5R180 8R180"}),
+        record(
+            "12 Portrait (8in4)", "4 2 2 12 0 0 0",
+            {"1R270 1R270 12R270 12R270", "2R90 2R90 11R90 11R90", "3R270 6R90 10R270 7R90", "5R270 4R90 8R270 9R90"}),
+        record("12 Landscape (8in4)", "4 2 2 12 0 0 0",
+               {"12 1 12 1", "2 11 2 11", "10 3 7R180 6R180", "4 9 5R180 8R180"}),
         record("12 Portrait (4in8)", "4 2 2 12 0 0 0",
-               {"1R270 4R90 12R270 9R90", "3R270 2R90 10R270 11R90", "5R270 5R270 8R270 8R270",
-                "6R90 6R90 7R90 7R90"}),
-        record("12 Landscape (4in8)", "4 2 2 12 0 0 0", {"12 1 9R180 4R180", "2 11 3R180 10R180", "8 5 8 5", "6 7 6 7"}),
+               {"1R270 4R90 12R270 9R90", "3R270 2R90 10R270 11R90", "5R270 5R270 8R270 8R270", "6R90 6R90 7R90 7R90"}),
+        record("12 Landscape (4in8)", "4 2 2 12 0 0 0",
+               {"12 1 9R180 4R180", "2 11 3R180 10R180", "8 5 8 5", "6 7 6 7"}),
         record("4 Landscape", "2 2 2 4 0 0 0", {"4 1 4 1", "2 3 2 3"}),
         record("4 Portrait", "2 2 2 4 0 0 0", {"1R270 1R270 4R270 4R270", "2R90 2R90 3R90 3R90"}),
         record("4 Landscape (Tumble)", "1 2 2 4 0 0 0", {"4 1 3R180 2R180"}),
@@ -130,7 +131,9 @@ int placed_turn(const signature_cell_text& cell)
 QStringList signature_side_lines(const QString& text)
 {
     QStringList lines;
-    for (const QString& line : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QRegularExpression(QStringLiteral("[\\r\\n]"))))
+    for (const QString& line : QString(text)
+                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                   .split(QRegularExpression(QStringLiteral("[\\r\\n]"))))
         if (!line.trimmed().isEmpty())
             lines << line;
     return lines;
@@ -168,7 +171,9 @@ QString template_file_text(const QString& name, const QString& header, const QSt
 
 std::optional<signature_template> read_template_file(const QString& text)
 {
-    QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    QStringList lines = QString(text)
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                            .split(QRegularExpression(QStringLiteral("[\\r\\n]")));
     if (lines.size() < 2)
         return std::nullopt;
     signature_template t;
@@ -190,7 +195,9 @@ std::optional<signature_template> read_template_file(const QString& text)
 
 QString template_join_list(int sides, int rows, int columns, const QString& side_text)
 {
-    const QStringList lines = QString(side_text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    const QStringList lines = QString(side_text)
+                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                  .split(QRegularExpression(QStringLiteral("[\\r\\n]")));
     std::vector<std::vector<QStringList>> groups;
     for (int s = 1; s <= sides; ++s) {
         const QString line = s <= lines.size() ? squeezed(lines[s - 1]) : QString();

@@ -214,8 +214,9 @@ void signature::save_as_Action()
     if (path.isEmpty())
         return;
     if (field("sec_pages")->text().isEmpty())
-        field("sec_pages")->set_text(
-            whole_number_text(core::number_value(field("rows")->text()) * core::number_value(field("columns")->text())));
+        field("sec_pages")
+            ->set_text(whole_number_text(core::number_value(field("rows")->text()) *
+                                         core::number_value(field("columns")->text())));
     QStringList header;
     for (const char* name : {"sides", "rows", "columns", "sec_pages", "h_gap", "v_gap"})
         header << field(name)->text();
@@ -227,8 +228,8 @@ void signature::save_as_Action()
 
 void signature::load_from_Action()
 {
-    const QStringList chosen =
-        ui::open_files({.title = "Load Signature Template from", .types = core::dialog_types(core::text_file_type().name)});
+    const QStringList chosen = ui::open_files(
+        {.title = "Load Signature Template from", .types = core::dialog_types(core::text_file_type().name)});
     if (chosen.isEmpty())
         return;
     QFile file(chosen.first());
@@ -247,8 +248,8 @@ void signature::load_from_Action()
 
 void signature::join_button_Action()
 {
-    const QString path = ui::save_file({.types = core::text_save_types(),
-                                        .default_name = signature_type()->text() + "_join.txt"});
+    const QString path =
+        ui::save_file({.types = core::text_save_types(), .default_name = signature_type()->text() + "_join.txt"});
     if (path.isEmpty())
         return;
     const auto count = [this](const char* name) {
@@ -281,7 +282,7 @@ void signature::init_defaults()
 void signature::load_defaults(const QString& set_name)
 {
     if (!apply_sheet_preset(*this, set_name))
-        return; // removed since the menu was filled: the window stays as it is
+        return;                         // removed since the menu was filled: the window stays as it is
     field("sh_wd")->focus_and_select(); // the print area follows the sheet's width
 }
 
@@ -338,8 +339,7 @@ void signature::plate_names_Change()
 
 void signature::sheet_SelChange(bool width)
 {
-    if (field("sh_wd")->text().isEmpty() && field("sh_ht")->text().isEmpty() &&
-        menu("set_names")->list_index() != 0)
+    if (field("sh_wd")->text().isEmpty() && field("sh_ht")->text().isEmpty() && menu("set_names")->list_index() != 0)
         menu("set_names")->set_list_index(0);
     if (width)
         field("prt_wd")->set_text(field("sh_wd")->text());

@@ -57,8 +57,8 @@ public:
     /// The writer a run calls for each file; tests put their own in its place.
     std::function<bool(const signature_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&,
                        signature_result&, const QStringList&, std::optional<std::int64_t>)>
-        writer = [](const signature_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& r,
-                    const QString& in, signature_result& out, const QStringList& inputs,
+        writer = [](const signature_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in,
+                    signature_result& out, const QStringList& inputs,
                     std::optional<std::int64_t> stored) { return write_signature(s, pdf, r, in, out, inputs, stored); };
 
     QString pdf_in, pdf_out;

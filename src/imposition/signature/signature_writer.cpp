@@ -37,8 +37,7 @@ QString side_text(const QString& text, const signature_plan& p, const signature_
 
 // The cut marks of one cell through the shared routine, which marks a cell's outer sides
 // by its column and row in the block: each edge the plan marks is given as an outer one.
-void cell_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, const signature_cell& c, double cw,
-                    double ch)
+void cell_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, const signature_cell& c, double cw, double ch)
 {
     const auto place = [](bool low, bool high, std::int64_t& at, std::int64_t& count) {
         count = low && high ? 1 : (low || high ? 2 : 3);
