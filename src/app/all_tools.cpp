@@ -6,6 +6,7 @@
 #include "imposition/labels/labels_window.h"
 #include "imposition/gang/gang_window.h"
 #include "imposition/nup/ups_window.h"
+#include "imposition/signature/signature_window.h"
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/blank_pdf/blank_pdf_window.h"
 #include "pagetools/duplicate/duplicate_window.h"
@@ -30,6 +31,7 @@ void register_all_tools()
     imposition::register_nup_tool();
     imposition::register_labels_tool();
     imposition::register_gang_tool();
+    imposition::register_signature_tool();
     pagetools::register_blank_page_tool();
     pagetools::register_rotate_tool();
     pagetools::register_opacity_tool();

@@ -163,6 +163,8 @@ value_text control_text(const ui::window& w, const char* control, int index, set
     default:
         if (auto* field = w.find<ui::text_field>(name, index))
             return {kind, field->text()};
+        if (auto* area = w.find<ui::text_area>(name, index)) // a text of several lines
+            return {kind, area->text()};
         break;
     }
     return {kind, QString()};
@@ -207,6 +209,8 @@ void set_control(ui::window& w, const char* control, int index, setting_kind kin
     default:
         if (auto* field = dynamic_cast<ui::text_field*>(c))
             field->set_text(value);
+        else if (auto* area = dynamic_cast<ui::text_area*>(c))
+            area->set_text(value);
         break;
     }
     if (QWidget* widget = c->widget())

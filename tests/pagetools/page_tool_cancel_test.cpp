@@ -8,6 +8,7 @@
 #include "common/run_cancel_support.h"
 #include "imposition/labels/labels_writer.h"
 #include "imposition/gang/gang_writer.h"
+#include "imposition/signature/signature_writer.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/duplicate/duplicate_writer.h"
@@ -122,6 +123,16 @@ std::vector<tool_case> tool_cases()
         s.as_bleed_pdf = true;
         s.leftm = s.rightm = s.topm = s.bottomm = 5.67;
         return write_resize(s, pdf, r, inputs);
+         }},
+        {"signature", "_signature.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        // One page a section, one side a section: a sheet side per page.
+        imposition::signature_settings s;
+        s.sides = s.rows = s.columns = s.sec_pages = 1;
+        s.custom = "1";
+        imposition::signature_result result;
+        imposition::write_signature(s, pdf, r, in, result, inputs);
+        return toolkit::write_result(result);
          }},
         };
 }

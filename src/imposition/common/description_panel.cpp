@@ -107,4 +107,18 @@ void description_panel::load()
     plate_->set_text(ask_variables(plate, "Data for Plate Description"));
 }
 
+void description_panel::hook(ui::window& window)
+{
+    window.label("Label38")->on_mouse_down = [this](int, int) {
+        edit_job();
+        return false;
+    };
+    window.label("Label37")->on_mouse_down = [this](int, int) {
+        edit_plate();
+        return false;
+    };
+    window.push_button("PushButton6")->on_action = [this] { save(); };
+    window.push_button("PushButton7")->on_action = [this] { load(); };
+}
+
 } // namespace imposition

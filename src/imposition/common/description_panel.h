@@ -20,6 +20,7 @@
 
 namespace ui {
 class text_field;
+class window;
 }
 
 namespace imposition {
@@ -44,6 +45,9 @@ public:
     void save();
     /// "Load Desc.": fills both texts, asking for the names in braces.
     void load();
+    /// Hooks a window's "Job" and "Plate" labels (Label38, Label37) and its "Save
+    /// Desc." and "Load Desc." buttons (PushButton6, PushButton7) to this panel.
+    void hook(ui::window& window);
 
 private:
     void edit(ui::text_field* field);

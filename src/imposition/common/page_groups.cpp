@@ -257,6 +257,18 @@ QString group_text(const page_group& group)
     return items.join(u',');
 }
 
+QString pattern_text(const std::vector<std::vector<QStringList>>& groups)
+{
+    QStringList texts;
+    for (const auto& group : groups) {
+        QStringList rows;
+        for (const QStringList& row : group)
+            rows << row.join(u',');
+        texts << rows.join(QStringLiteral(",^,"));
+    }
+    return texts.join(u';') + QStringLiteral("...");
+}
+
 page_group_plan build_page_groups(const QString& text, int page_count, const page_group_options& options)
 {
     const int n = std::max(page_count, 1);

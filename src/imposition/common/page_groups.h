@@ -18,6 +18,7 @@
 // A ticked option box (facing pages, last page before or after each page, last page or
 // pages as background or foreground) wins over the text.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <vector>
@@ -72,6 +73,11 @@ bool read_group(QStringView text, int page_limit, page_group& group, QString& er
 
 /// A group written back as a group text ("6,1", "3R90,0,^,4").
 QString group_text(const page_group& group);
+
+/// A repeating pattern text from groups of item texts, each group a list of rows (the
+/// bottom row first) written as given: "1,2,^,3,4;5,6,^,7,8...", which build_page_groups
+/// reads back as a pattern. A group with no rows is written empty.
+QString pattern_text(const std::vector<std::vector<QStringList>>& groups);
 
 /// The groups of a document of `page_count` pages (at least 1).
 page_group_plan build_page_groups(const QString& text, int page_count, const page_group_options& options = {});

@@ -1,5 +1,6 @@
 #include "imposition/common/sheet_marks.h"
 
+#include "imposition/common/colour_bar.h"
 #include "imposition/common/text_values.h"
 
 namespace imposition {
@@ -80,16 +81,42 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
     const std::string utf8 = text.toStdString();
     pdf.set_font(font.toStdString(), 0, size);
     pdf.save_state();
-    if (place == job_text_place::right_of_grid) {
+    switch (place) {
+    case job_text_place::right_of_grid:
         pdf.translate(frame.grid_right + mm_points(5), frame.grid_bottom + mm_points(5));
         pdf.rotate(90, 0, 0);
-    } else {
+        break;
+    case job_text_place::below_grid: {
         const double w = pdf.text_width(utf8);
         pdf.translate(frame.grid_right - frame.cut_room - w, frame.grid_bottom - frame.cut_room - size + pdf.descent());
+        break;
+    }
+    case job_text_place::in_grid_gap:
+        pdf.translate(frame.sheet_width - frame.grid_left - mm_points(5) - pdf.text_width(utf8),
+                      frame.gap_middle - pdf.ascent());
+        break;
+    case job_text_place::up_sheet_middle:
+        pdf.translate(frame.sheet_width / 2 + pdf.ascent(), frame.grid_bottom + mm_points(5));
+        pdf.rotate(90, 0, 0);
+        break;
     }
     pdf.set_fill_color({0, 0, 0, 1});
     pdf.write_text(0, 0, utf8);
     pdf.restore_state();
+}
+
+bool job_description_off_page(engine::pdf_engine& pdf, const QString& font, double size, job_text_place place,
+                              const job_text_frame& frame, double page_right)
+{
+    // Turned a quarter, the glyphs stand one ascent left of the baseline.
+    pdf.set_font(font.toStdString(), 0, size);
+    switch (place) {
+    case job_text_place::right_of_grid: return frame.grid_right + mm_points(5) - pdf.ascent() >= page_right;
+    case job_text_place::up_sheet_middle: return frame.sheet_width / 2 >= page_right;
+    case job_text_place::below_grid:
+    case job_text_place::in_grid_gap: return false;
+    }
+    return false;
 }
 
 void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
@@ -97,23 +124,9 @@ void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double
 {
     if (text.isEmpty())
         return;
-    const std::string family = font.toStdString();
-    pdf.set_font(family, 0, 36);
-    double bx = sheet_width / 2 - mm_points(20);
-    const double by = -mm_points(5), patch = mm_points(10);
-    const struct {
-        const char* letter;
-        cmyk color;
-    } patches[4] = {{"C", {1, 0, 0, 0}}, {"M", {0, 1, 0, 0}}, {"Y", {0, 0, 1, 0}}, {"K", {0, 0, 0, 1}}};
-    for (const auto& p : patches) {
-        pdf.set_fill_color(p.color);
-        pdf.rectangle(bx, by, patch, patch, engine::paint::fill);
-        pdf.set_fill_color({0, 0, 0, 0});
-        pdf.write_text(bx + mm_points(5) - pdf.text_width(p.letter) / 2, by, p.letter);
-        bx += patch;
-    }
+    draw_colour_bar(pdf, font, 36, sheet_width / 2, -mm_points(5));
     const std::string utf8 = text.toStdString();
-    pdf.set_font(family, 0, size);
+    pdf.set_font(font.toStdString(), 0, size);
     pdf.set_fill_color({0, 0, 0, 1});
     pdf.write_text((sheet_width - pdf.text_width(utf8)) / 2, text_y.value_or(-mm_points(20)), utf8);
 }

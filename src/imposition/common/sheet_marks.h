@@ -38,19 +38,29 @@ void draw_registration_marks(engine::pdf_engine& pdf, double left_x, double righ
 
 // Where the job description goes.
 enum class job_text_place {
-    right_of_grid, // running up the page 5 mm right of the grid, from 5 mm above its foot
-    below_grid     // under the grid, ending where the bottom-right cut mark ends
+    right_of_grid,  // running up the page 5 mm right of the grid, from 5 mm above its foot
+    below_grid,     // under the grid, ending where the bottom-right cut mark ends
+    in_grid_gap,    // across the gap between the grid's row halves, ending 5 mm inside its right edge
+    up_sheet_middle // running up the page just right of the sheet's middle, from 5 mm above the grid's foot
 };
 
 // The grid's edges and the room the cut marks take, for placing the job description.
 struct job_text_frame {
     double grid_right = 0, grid_bottom = 0;
     double cut_room = 0; // cut-mark offset + length
+    // For in_grid_gap and up_sheet_middle: the sheet's width, the grid's left edge and
+    // the height of the gap's centre line.
+    double sheet_width = 0, grid_left = 0, gap_middle = 0;
 };
 
 /// The job description in black, one line; nothing when `text` is empty.
 void draw_job_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
                           job_text_place place, const job_text_frame& frame);
+
+/// True when a description at `place` would lie wholly right of `page_right` (a page
+/// edge in sheet coordinates), so that none of it could be seen.
+bool job_description_off_page(engine::pdf_engine& pdf, const QString& font, double size, job_text_place place,
+                              const job_text_frame& frame, double page_right);
 
 /// The colour bar (C, M, Y, K patches of 10 mm across the sheet's middle, straddling its
 /// bottom edge, each with its letter) and, under it, the plate description centred 20 mm

@@ -1,7 +1,10 @@
 #include "imposition/nup/nup_presets.h"
 
+#include "core/color_pickers.h"
+#include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
+#include "ui/ui.h"
 
 namespace imposition {
 
@@ -92,6 +95,38 @@ plate_values plate_preset_values(const QString& setting, const QString& name)
         }
     }
     return plate;
+}
+
+std::optional<QList<preset_item>> sheet_values(const QString& name)
+{
+    if (same(name, "Custom"))
+        return custom_sheet_values();
+    const auto setting = find_preset(core::sheet_names, core::sheet_settings, name);
+    if (!setting)
+        return std::nullopt;
+    return sheet_preset_values(*setting, name);
+}
+
+bool apply_sheet_preset(ui::window& window, const QString& name)
+{
+    const auto values = sheet_values(name);
+    if (!values)
+        return false;
+    for (const preset_item& item : *values) {
+        if (item.key == "cut_mark_color")
+            core::color_picker::of(window.popup("cut_color_picker"))->set_color(item.value);
+        else if (ui::text_field* f = window.find<ui::text_field>(item.key))
+            f->set_text(item.value);
+    }
+    return true;
+}
+
+std::optional<plate_values> find_plate(const QString& name)
+{
+    const auto setting = find_preset(core::plate_names, core::plate_settings, name);
+    if (!setting)
+        return std::nullopt;
+    return plate_preset_values(*setting, name);
 }
 
 } // namespace imposition

@@ -13,6 +13,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace ui {
+class window;
+}
+
 namespace imposition {
 
 struct preset_item {
@@ -36,6 +40,15 @@ QList<preset_item> sheet_preset_values(const QString& setting, const QString& na
 /// The built-in sheet "Custom": the texts of its ten controls, in order.
 QList<preset_item> custom_sheet_values();
 
+/// What the sheet preset `name` of the program's lists puts into a window ("Custom":
+/// the built-in sheet); nothing when the lists hold no such preset.
+std::optional<QList<preset_item>> sheet_values(const QString& name);
+
+/// Puts the sheet preset `name` into the window's fields named by its keys, its cut-mark
+/// colour into the colour menu "cut_color_picker"; a key the window has no field for is
+/// passed over. False (nothing changed) when the lists hold no such preset.
+bool apply_sheet_preset(ui::window& window, const QString& name);
+
 /// What a plate preset gives: its four lengths in the window's unit at the time
 /// it is applied, and the caption "<width>x<height>".
 struct plate_values {
@@ -43,5 +56,9 @@ struct plate_values {
     QString caption;
 };
 plate_values plate_preset_values(const QString& setting, const QString& name);
+
+/// The plate preset `name` of the program's plate lists, in today's preferred unit;
+/// nothing when the lists hold no such preset.
+std::optional<plate_values> find_plate(const QString& name);
 
 } // namespace imposition

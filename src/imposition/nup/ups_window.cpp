@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "imposition/nup/nup_script.h"
+#include "toolkit/length_controls.h"
 
 namespace imposition {
 
@@ -25,14 +26,7 @@ void ups::wire()
     // The length fields and colour menus get their class's behaviour before any
     // handler of the window is hooked, so filling them runs none.
     // Every field the record holds as a length is one (the signed ones keep their sign).
-    for (const toolkit::setting<nup_settings>& row : nup_table()) {
-        if (row.read == toolkit::reading::second || !toolkit::recorded_with_unit(row.kind))
-            continue;
-        if (row.kind == toolkit::setting_kind::signed_length)
-            core::measure_n::attach(field(row.control));
-        else
-            core::measure::attach(field(row.control));
-    }
+    toolkit::attach_length_fields(*this, nup_table());
     core::color_picker::attach(menu("cut_color_picker"));
     core::color_picker::attach(menu("job_color_picker"));
 
@@ -74,16 +68,7 @@ void ups::wire()
     box("cut_marks")->on_action = [this] { cut_marks_Action(); };
     menu("cut_color_picker")->on_change = [this] { cut_color_picker_Change(); };
     menu("job_color_picker")->on_change = [this] { job_color_picker_Change(); };
-    label("Label38")->on_mouse_down = [this](int, int) {
-        descriptions_->edit_job();
-        return false;
-    };
-    label("Label37")->on_mouse_down = [this](int, int) {
-        descriptions_->edit_plate();
-        return false;
-    };
-    push_button("PushButton6")->on_action = [this] { descriptions_->save(); };
-    push_button("PushButton7")->on_action = [this] { descriptions_->load(); };
+    descriptions_->hook(*this);
 }
 
 void ups::open_tool()

@@ -1,0 +1,294 @@
+#include "imposition/signature/signature_plan.h"
+
+#include "imposition/common/text_values.h"
+#include "imposition/signature/signature_templates.h"
+#include "toolkit/writer_frame.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace imposition {
+
+namespace {
+
+// More cells than this on one side is taken for a typing error.
+constexpr std::int64_t max_cells = 1000;
+
+// Which page each section's odd leftover pages are laid aside before: the "Odd Section"
+// field ("M" the middle, "L" after the last, empty before the last, else a number).
+std::int64_t odd_section_number(const QString& text, std::int64_t sections)
+{
+    if (text.compare(QStringLiteral("M"), Qt::CaseInsensitive) == 0)
+        return sections / 2 + 1;
+    if (text.compare(QStringLiteral("L"), Qt::CaseInsensitive) == 0)
+        return sections + 1;
+    if (text.isEmpty())
+        return sections;
+    return toolkit::parse_count(text).value_or(0);
+}
+
+struct template_cells {
+    std::vector<QStringList> lines;
+    bool quarter = false;
+};
+
+bool read_template(const signature_settings& s, std::int64_t cells_per_side, std::int64_t section_pages,
+                   template_cells& t, QString& error)
+{
+    const QStringList lines = signature_side_lines(QString(s.custom).replace(u'^', u'\n'));
+    if (lines.isEmpty()) {
+        error = QStringLiteral("The template has no page order: type one line of pages per sheet side.");
+        return false;
+    }
+    if (s.sides && *s.sides != lines.size()) {
+        error = QStringLiteral("The template has %1 lines of pages, but Sides is %2: type one line per side.")
+                    .arg(lines.size())
+                    .arg(*s.sides);
+        return false;
+    }
+    bool upright = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList cells = signature_cells(lines[i]);
+        if (cells.size() != cells_per_side) {
+            error = QStringLiteral("Line %1 of the template holds %2 pages; Rows x Cols asks for %3.")
+                        .arg(i + 1)
+                        .arg(cells.size())
+                        .arg(cells_per_side);
+            return false;
+        }
+        for (const QString& c : cells) {
+            const signature_cell_text cell = read_signature_cell(c);
+            if (cell.page > section_pages) {
+                error = QStringLiteral("Page %1 in line %2 of the template lies beyond the %3 pages of a section.")
+                            .arg(c)
+                            .arg(i + 1)
+                            .arg(section_pages);
+                return false;
+            }
+            if (cell.page < 1)
+                continue;
+            const int turn = placed_turn(cell);
+            if (turn == 90 || turn == 270)
+                t.quarter = true;
+            else
+                upright = true;
+        }
+        t.lines.push_back(cells);
+    }
+    if (t.quarter && upright) {
+        error = QStringLiteral("The template turns some pages a quarter turn (R90, R270) and not others: "
+                               "turn every page a quarter turn, or none.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString signature_size_message()
+{
+    return QStringLiteral("Cannot impose pages with different page sizes. Please use Scale of Resize module to set it "
+                          "right.");
+}
+
+bool plan_signature(const signature_settings& s, const std::vector<toolkit::page_size>& pages,
+                    std::optional<std::int64_t> stored_odd_start, signature_plan& p, QString& error)
+{
+    p = signature_plan{};
+    p.page_count = static_cast<std::int64_t>(pages.size());
+    if (pages.empty()) {
+        error = QStringLiteral("The file has no pages to impose.");
+        return false;
+    }
+    p.ocol = s.columns.value_or(0);
+    p.orow = s.rows.value_or(0);
+    if (p.ocol < 1 || p.orow < 1 || p.ocol * p.orow > max_cells) {
+        error = QStringLiteral("Rows and Cols must be whole numbers of at least 1 (at most %1 pages on a side).")
+                    .arg(max_cells);
+        return false;
+    }
+    p.osecpages = s.sec_pages.value_or(0);
+    if (p.osecpages == 0)
+        p.osecpages = p.ocol * p.orow;
+    if (p.osecpages < 1) {
+        error = QStringLiteral("Pages per section must be at least 1.");
+        return false;
+    }
+    template_cells t;
+    if (!read_template(s, p.ocol * p.orow, p.osecpages, t, error))
+        return false;
+    p.lines = static_cast<std::int64_t>(t.lines.size());
+    p.quarter_turns = t.quarter;
+
+    // One page size for all, within the tolerance.
+    const toolkit::page_size& first = pages.front();
+    for (const toolkit::page_size& page : pages)
+        if (std::abs(page.width - first.width) > s.tolerance || std::abs(page.height - first.height) > s.tolerance) {
+            error = signature_size_message();
+            return false;
+        }
+    p.cw = first.width;
+    p.ch = first.height;
+    if (p.quarter_turns)
+        std::swap(p.cw, p.ch);
+
+    if (s.cut_marks) {
+        p.bleed = s.bleed.value_or(0);
+        p.mark_length = s.bleed_length.value_or(0);
+        p.mark_offset = s.bleed_offset.value_or(0);
+    }
+    // A section gap opens only after the middle of an even count, so only then is it
+    // counted in the block.
+    p.sgx = p.ocol % 2 == 0 ? std::abs(s.h_gap.value_or(0)) : 0;
+    p.sgy = p.orow % 2 == 0 ? std::abs(s.v_gap.value_or(0)) : 0;
+    const double block_w = double(p.ocol) * p.cw + p.sgx, block_h = double(p.orow) * p.ch + p.sgy;
+
+    if (!s.sh_wd && !s.sh_ht) {
+        const double room = p.mark_length + p.mark_offset;
+        const double m = s.cut_marks && room > 0 ? room : 0;
+        p.osx = block_w + 2 * m;
+        p.osy = block_h + 2 * m;
+    } else {
+        p.osx = s.sh_wd.value_or(0);
+        p.osy = s.sh_ht.value_or(0);
+    }
+    p.plm = (p.osx - block_w) / 2;
+    p.pbm = (p.osy - block_h) / 2;
+    if (p.plm < 0 || p.pbm < 0) {
+        std::swap(p.osx, p.osy);
+        p.sheet_turned = true;
+        p.plm = (p.osx - block_w) / 2;
+        p.pbm = (p.osy - block_h) / 2;
+        if (p.plm < 0 || p.pbm < 0) {
+            error = QStringLiteral("Sheet size is small.");
+            return false;
+        }
+    }
+    if (s.plate_names > 0) {
+        p.plate = {number_points(s.pl_x, s.unit), number_points(s.pl_y, s.unit), number_points(s.pl_o, s.unit),
+                   number_points(s.pl_g, s.unit)};
+        const double g = p.plate.gripper + p.mark_length + p.mark_offset;
+        if (s.align_gripper || g > p.pbm)
+            p.pbm = g;
+    }
+
+    // Sections, blank pages and the odd section.
+    const std::int64_t n = p.page_count;
+    std::int64_t page_offset = 0, odd_no = -1, odd_pages = 0;
+    if (s.add_blanks) {
+        p.sections = (n + p.osecpages - 1) / p.osecpages;
+        p.blank_pages = p.sections * p.osecpages - n;
+    } else {
+        p.sections = n / p.osecpages;
+        if (!s.last_section && p.sections * p.osecpages < n) {
+            if (p.sections == 0) {
+                error = QStringLiteral("The file has %1 pages, fewer than one section of %2: tick \"Add blank pages "
+                                       "at end\" to impose it.")
+                            .arg(n)
+                            .arg(p.osecpages);
+                return false;
+            }
+            odd_pages = n - p.sections * p.osecpages;
+            odd_no = odd_section_number(s.odd_section, p.sections);
+            if (odd_no < 1 || odd_no > p.sections + 1) {
+                error = QStringLiteral("Odd Section %1 is not a place among the %2 sections (1 to %3): the %4 "
+                                       "leftover pages would not be imposed.")
+                            .arg(s.odd_section)
+                            .arg(p.sections)
+                            .arg(p.sections + 1)
+                            .arg(odd_pages);
+                return false;
+            }
+            p.odd_warning = QStringLiteral("Warning : %1 pages in Section number %2").arg(odd_pages).arg(odd_no);
+            if (odd_no == 1) {
+                page_offset = odd_pages;
+                p.odd_section_start = 0;
+            }
+        }
+    }
+    if (s.last_section) {
+        if (!stored_odd_start) {
+            error = QStringLiteral("No odd section of this file has been laid aside yet: impose it without \"Last\" "
+                                   "first.");
+            return false;
+        }
+        page_offset = *stored_odd_start;
+        p.sections = 1;
+    }
+    if (p.sections * p.lines > toolkit::max_output_pages) {
+        error = toolkit::page_limit_error(p.sections * p.lines);
+        return false;
+    }
+
+    p.sec_marks = read_section_marks(s.sec_width, s.unit);
+    bool length_fixed = p.sec_marks.length > 0;
+    double base = 0;
+    std::int64_t side_no = 0;
+    p.sides.reserve(static_cast<std::size_t>(p.sections * p.lines));
+    const double half_cols = double(p.ocol) / 2, half_rows = double(p.orow) / 2;
+    const double room = p.mark_length + p.mark_offset;
+    for (std::int64_t section = 1; section <= p.sections; ++section) {
+        for (const QStringList& line : t.lines) {
+            signature_side side;
+            side.section = section;
+            side.side_no = ++side_no;
+            side.sec_mark_base = base;
+            double y = p.pbm;
+            qsizetype i = 0;
+            for (std::int64_t row = 1; row <= p.orow; ++row) {
+                double x = p.plm;
+                for (std::int64_t col = 1; col <= p.ocol; ++col) {
+                    const signature_cell_text text = read_signature_cell(line[i++]);
+                    const std::int64_t k = text.page + page_offset;
+                    if (text.page > 0 && k <= n) {
+                        signature_cell c;
+                        c.row = row;
+                        c.column = col;
+                        c.x = x;
+                        c.y = y;
+                        c.section_page = text.page;
+                        c.page = static_cast<int>(k);
+                        c.turn = placed_turn(text);
+                        c.width = pages[static_cast<std::size_t>(k - 1)].width;
+                        c.height = pages[static_cast<std::size_t>(k - 1)].height;
+                        // An inner edge is marked only where the gap beside it leaves the
+                        // marks room, so they never reach into the neighbouring page.
+                        const double gap_right = double(col) == half_cols ? p.sgx : 0;
+                        const double gap_left = double(col - 1) == half_cols ? p.sgx : 0;
+                        const double gap_top = double(row) == half_rows ? p.sgy : 0;
+                        const double gap_bottom = double(row - 1) == half_rows ? p.sgy : 0;
+                        const auto inner_edge = [&](double gap) { return s.inner && gap >= room; };
+                        c.mark_left = col == 1 || inner_edge(gap_left);
+                        c.mark_right = col == p.ocol || inner_edge(gap_right);
+                        c.mark_bottom = row == 1 || inner_edge(gap_bottom);
+                        c.mark_top = row == p.orow || inner_edge(gap_top);
+                        c.section_first = text.page % p.osecpages == 1;
+                        c.section_last = text.page % p.osecpages == 0;
+                        if (!length_fixed) {
+                            p.sec_marks.length = c.height / double(p.sections);
+                            length_fixed = true;
+                        }
+                        side.cells.push_back(c);
+                    }
+                    x += p.cw;
+                    if (double(col) == half_cols)
+                        x += p.sgx;
+                }
+                y += p.ch;
+                if (double(row) == half_rows)
+                    y += p.sgy;
+            }
+            p.sides.push_back(std::move(side));
+        }
+        page_offset += p.osecpages;
+        if (section + 1 == odd_no) {
+            p.odd_section_start = page_offset;
+            page_offset += odd_pages;
+        }
+        base += p.sec_marks.length;
+    }
+    return true;
+}
+
+} // namespace imposition

@@ -1,0 +1,83 @@
+// The signature run: the sheet checked, the template's quarter turns worked out, then
+// every input file imposed in turn; the first failure ends the batch.
+#include "imposition/signature/signature_window.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "engine/pdf_engine.h"
+#include "imposition/signature/signature_templates.h"
+
+namespace imposition {
+
+namespace {
+
+QHash<QString, std::int64_t>& odd_sections()
+{
+    static QHash<QString, std::int64_t> starts;
+    return starts;
+}
+
+} // namespace
+
+std::optional<std::int64_t> stored_odd_section(const QString& input)
+{
+    const auto it = odd_sections().constFind(QFileInfo(input).absoluteFilePath());
+    if (it == odd_sections().constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void store_odd_section(const QString& input, std::optional<std::int64_t> start)
+{
+    if (start)
+        odd_sections().insert(QFileInfo(input).absoluteFilePath(), *start);
+}
+
+void signature::do_action()
+{
+    toolkit::run_context context = program_run_context();
+    const QString wd = field("sh_wd")->text(), ht = field("sh_ht")->text();
+    if ((!wd.isEmpty() || !ht.isEmpty()) && (core::number_value(wd) == 0 || core::number_value(ht) == 0)) {
+        ui::message("Please specify Sheet size");
+        if (!context.files.isEmpty())
+            file_failed(context.files.first());
+        return;
+    }
+    if (signature_type()->text() == "Custom")
+        rotatepage = template_turns_quarter(custom()->text());
+    const signature_settings s = settings();
+    engine::pdf_engine& pdf = core::shared_pdf_engine();
+    run_files(
+        context,
+        [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
+        signature_result result;
+        result.ok = writer(s, pdf, report, input, result, run_inputs, stored_odd_section(input));
+        pdf_out = result.output;
+        // Any file that fails ends the batch.
+        result.stop_run = true;
+        if (result.ok) {
+            store_odd_section(input, result.odd_section_start);
+            if (s.sec_pages.value_or(0) == 0 && result.sec_pages > 0)
+                field("sec_pages")->set_text(QString::number(result.sec_pages));
+            pdf.close_import_file();
+        }
+        return toolkit::write_result(result);
+        },
+        [](int files, const QString& output_name) {
+        return files > 1 ? QString::number(files) + " files imposed." : "Imposed file " + output_name + " created.";
+    },
+        {.missing_files_fail = true, .summary_needs_last_file = true, .tell_empty_errors = false});
+    hand_back(context);
+}
+
+void signature::file_done()
+{
+    show_ready();
+    progress()->set_value(0);
+    progress()->setVisible(false);
+}
+
+} // namespace imposition

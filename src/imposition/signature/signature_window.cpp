@@ -1,0 +1,422 @@
+// The signature window's construction, opening and closing, handlers and script record.
+#include "imposition/signature/signature_window.h"
+
+#include "imposition/common/tool_form.h"
+
+#include "core/color_pickers.h"
+#include "core/file_types.h"
+#include "core/length_fields.h"
+#include "core/program_state.h"
+#include "core/script_values.h"
+#include "core/text_helpers.h"
+#include "core/units.h"
+#include "imposition/nup/nup_presets.h"
+#include "imposition/nup/nup_units.h"
+#include "imposition/signature/signature_templates.h"
+#include "toolkit/length_controls.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace imposition {
+
+namespace {
+
+// Writes `text` through a temporary file renamed over `path`: a failure keeps the old file.
+bool save_text(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+QString whole_number_text(double v)
+{
+    return v == std::floor(v) ? QString::number(static_cast<qint64>(v)) : QString::number(v);
+}
+
+} // namespace
+
+signature::signature()
+    : toolkit::tool_window({.word = "signature",
+                            .open_dialog_title = "Select PDF files to be modified",
+                            .progress_bar = "progress",
+                            .current_file = "pdf_file"})
+{
+    build({.title = "Folded Signatures", .width = 900, .height = 600}, layout());
+}
+
+void signature::wire()
+{
+    tool_window::wire();
+    // The section gaps convert a typed unit in their own handler.
+    toolkit::attach_length_fields(*this, signature_table(), [](const char* control) {
+        return QString::fromLatin1(control).endsWith(QStringLiteral("_gap"));
+    });
+    core::color_picker::attach(menu("cut_color_picker"));
+    core::color_picker::attach(menu("sec_color_picker"));
+    descriptions_ = std::make_unique<description_panel>(field("job_desc"), field("plate_desc"), [this] {
+        return menu("plate_names")->text().compare("None", Qt::CaseInsensitive) != 0;
+    });
+
+    signature_type()->on_change = [this] { signature_type_Change(); };
+    for (const char* name : {"sides", "rows", "columns", "sec_pages", "odd_section"})
+        field(name)->on_text_change = [this] { template_fields_TextChange(); };
+    for (const char* name : {"h_gap", "v_gap"})
+        field(name)->on_text_change = [this, name] { gap_TextChange(field(name)); };
+    push_button("copy_to_custom")->on_action = [this] { copy_to_custom_Action(); };
+    push_button("save_as")->on_action = [this] { save_as_Action(); };
+    push_button("load_from")->on_action = [this] { load_from_Action(); };
+    push_button("join_button")->on_action = [this] { join_button_Action(); };
+    menu("set_names")->on_change = [this] { set_names_Change(); };
+    menu("plate_names")->on_change = [this] { plate_names_Change(); };
+    menu("unit")->on_change = [this] { unit_Change(); };
+    field("sh_wd")->on_sel_change = [this] { sheet_SelChange(true); };
+    field("sh_ht")->on_sel_change = [this] { sheet_SelChange(false); };
+    bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
+    menu("cut_color_picker")->on_change = [this] {
+        form::color_picker_changed(menu("cut_color_picker"), field("cut_mark_color"));
+    };
+    menu("sec_color_picker")->on_change = [this] {
+        form::color_picker_changed(menu("sec_color_picker"), field("sec_color"));
+    };
+    descriptions_->hook(*this);
+}
+
+void signature::open_tool()
+{
+    label("copyright_label")->set_text(core::copyright_text);
+    field("rows")->set_text(QString());
+    field("columns")->set_text(QString());
+    progress()->setVisible(false);
+    // The colours shown and the ones the writer reads agree: the cut marks' "0 0 0 1" is
+    // Black; the section marks' "None" strokes no collating bars.
+    core::color_picker::of(menu("cut_color_picker"))->set_color("Black");
+    core::color_picker::of(menu("sec_color_picker"))->set_color("None");
+    form::color_picker_changed(menu("sec_color_picker"), field("sec_color"));
+    field("r_offset")->set_text(core::convert_measure_text("3mm"));
+    start_unit_ = core::pref_unit;
+    init_defaults();
+    field("sec_width")->set_text(core::convert_measure_text("3mm") + "," + core::convert_measure_text("12mm") + ",F");
+    load_signature_template();
+    for (ui::label* l : members<ui::label>("unit_label"))
+        l->set_text(core::pref_unit);
+    push_button("join_button")->setVisible(true);
+    field("job_desc")->setPlaceholderText("[filename], [page], [pageof], [pagefb], [section], [date] for substitution");
+    field("plate_desc")->setPlaceholderText("[filename], [page], [pageof], [pagefb], [section], [date]");
+}
+
+void signature::close_tool()
+{
+    if (!start_unit_.isEmpty())
+        core::pref_unit = start_unit_;
+}
+
+// ---- the template ----------------------------------------------------------------------
+
+void signature::load_signature_template()
+{
+    signature_type()->delete_all_rows();
+    for (const QString& row : signature_menu_rows())
+        signature_type()->add_row(row);
+    signature_type()->set_list_index(1);
+}
+
+void signature::set_template_editable(bool editable)
+{
+    for (const char* name : {"sides", "rows", "columns"})
+        field(name)->setReadOnly(!editable);
+    field("sec_pages")->setReadOnly(false);
+    custom()->setReadOnly(!editable);
+    custom()->setVisible(editable);
+    push_button("copy_to_custom")->setVisible(!editable);
+    push_button("load_from")->setEnabled(editable);
+    push_button("save_as")->setEnabled(true);
+    label("page_order_label")->setVisible(editable);
+    label("page_order_help_label")->setVisible(editable);
+}
+
+void signature::signature_type_Change()
+{
+    const int row = signature_type()->list_index();
+    if (row < 0)
+        return;
+    if (row > 0) {
+        copy_template_ = false;
+        set_template_editable(false);
+        const auto t = library_template(row);
+        if (!t)
+            return;
+        const QStringList h = t->header.split(u' ');
+        const char* const fields[6] = {"sides", "rows", "columns", "sec_pages", "h_gap", "v_gap"};
+        for (int i = 0; i < 6; ++i)
+            field(fields[i])->set_text(h.value(i));
+        box("align_gripper")->set_value(core::true_false(h.value(6)));
+        custom()->set_text(t->sides.join(u'\n'));
+        rotatepage = template_turns_quarter(custom()->text());
+        return;
+    }
+    if (!copy_template_) {
+        for (const char* name : {"sides", "rows", "columns", "sec_pages"})
+            field(name)->set_text(QString());
+        custom()->set_text(QString());
+    }
+    set_template_editable(true);
+    label("page_order_help_label")->set_text("One line per side");
+    template_fields_TextChange();
+}
+
+void signature::template_fields_TextChange()
+{
+    const QString sides = field("sides")->text(), rows = field("rows")->text(), columns = field("columns")->text();
+    if (sides.isEmpty() || rows.isEmpty() || columns.isEmpty()) {
+        label("page_order_help_label")->set_text("One line per side");
+        return;
+    }
+    const double cells = core::number_value(rows) * core::number_value(columns);
+    label("page_order_help_label")
+        ->set_text(sides + (core::number_value(sides) > 1 ? " lines with " : " line with ") + whole_number_text(cells) +
+                   " entries each separated by space");
+}
+
+void signature::gap_TextChange(ui::text_field* gap)
+{
+    const QString text = gap->text();
+    const QString tail = text.right(2).toLower();
+    if (tail.contains("in") || tail.contains("mm") || tail.contains("cm")) {
+        gap->set_text(core::convert_measure_text(text));
+        return; // the change of text runs this handler again with the converted length
+    }
+    const double g = core::number_value(text);
+    if (!(g > 0)) {
+        field("job_desc_size")->set_text("6");
+        return;
+    }
+    const double p = core::number_value(core::to_points_text(g));
+    const double s = std::ceil(p / 2 * 0.75);
+    field("job_desc_size")->set_text(s < 6 ? QString::number(static_cast<qint64>(s)) : QStringLiteral("6"));
+}
+
+void signature::copy_to_custom_Action()
+{
+    copy_template_ = true;
+    signature_type()->set_list_index(0);
+}
+
+void signature::save_as_Action()
+{
+    const QString path = ui::save_file({.title = "Save Signature Template file as",
+                                        .types = core::text_save_types(),
+                                        .default_name = "custom_signature.txt"});
+    if (path.isEmpty())
+        return;
+    if (field("sec_pages")->text().isEmpty())
+        field("sec_pages")
+            ->set_text(whole_number_text(core::number_value(field("rows")->text()) *
+                                         core::number_value(field("columns")->text())));
+    QStringList header;
+    for (const char* name : {"sides", "rows", "columns", "sec_pages", "h_gap", "v_gap"})
+        header << field(name)->text();
+    header << core::one_zero(box("align_gripper")->value());
+    const QString name = QFileInfo(path).fileName().section(u'.', 0, 0);
+    if (!save_text(path, template_file_text(name, header.join(u' '), custom()->text())))
+        ui::message("Unable to save " + QFileInfo(path).fileName() + ".");
+}
+
+void signature::load_from_Action()
+{
+    const QStringList chosen = ui::open_files(
+        {.title = "Load Signature Template from", .types = core::dialog_types(core::text_file_type().name)});
+    if (chosen.isEmpty())
+        return;
+    QFile file(chosen.first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui::message("Unable to read " + QFileInfo(chosen.first()).fileName() + ".");
+        return;
+    }
+    const auto t = read_template_file(QString::fromUtf8(file.readAll()));
+    const QStringList h = t ? t->header.split(u' ') : QStringList();
+    const char* const fields[6] = {"sides", "rows", "columns", "sec_pages", "h_gap", "v_gap"};
+    for (int i = 0; i < 6; ++i)
+        field(fields[i])->set_text(h.value(i));
+    box("align_gripper")->set_value(h.value(6) == "1");
+    custom()->set_text(t ? t->sides.join(u'\r') : QString());
+}
+
+void signature::join_button_Action()
+{
+    const QString path =
+        ui::save_file({.types = core::text_save_types(), .default_name = signature_type()->text() + "_join.txt"});
+    if (path.isEmpty())
+        return;
+    const auto count = [this](const char* name) {
+        return static_cast<int>(std::clamp(std::floor(core::number_value(field(name)->text())), 0.0, 10000.0));
+    };
+    const QString list = template_join_list(count("sides"), count("rows"), count("columns"), custom()->text());
+    if (!save_text(path, list))
+        ui::message("Unable to save " + QFileInfo(path).fileName() + ".");
+}
+
+// ---- sheet, plate and unit --------------------------------------------------------------
+
+void signature::init_defaults()
+{
+    menu("set_names")->delete_all_rows();
+    menu("set_names")->add_row("Custom");
+    for (const QString& name : std::as_const(core::sheet_names))
+        menu("set_names")->add_row(name);
+    menu("set_names")->add_row("None");
+    menu("plate_names")->delete_all_rows();
+    menu("plate_names")->add_row("None");
+    for (const QString& name : std::as_const(core::plate_names))
+        menu("plate_names")->add_row(name);
+    menu("set_names")->set_list_index(menu("set_names")->row_count() - 1);
+    set_names_Change(); // also when "None" was already the row shown
+    menu("plate_names")->set_list_index(0);
+    plate_names_Change();
+}
+
+void signature::load_defaults(const QString& set_name)
+{
+    if (!apply_sheet_preset(*this, set_name))
+        return;                         // removed since the menu was filled: the window stays as it is
+    field("sh_wd")->focus_and_select(); // the print area follows the sheet's width
+}
+
+void signature::load_plate(const QString& name)
+{
+    const auto plate = find_plate(name);
+    if (!plate)
+        return;
+    plate_ = *plate;
+    plate_unit_ = core::pref_unit;
+    label("plate_label")->set_text(plate->caption);
+}
+
+void signature::set_names_Change()
+{
+    if (menu("set_names")->list_index() < 0)
+        return;
+    const QString name = menu("set_names")->text();
+    if (name.compare("None", Qt::CaseInsensitive) == 0) {
+        for (const char* f : {"sh_wd", "sh_ht"}) {
+            field(f)->set_text(QString());
+            field(f)->setEnabled(false);
+        }
+        return;
+    }
+    load_defaults(name);
+    field("sh_wd")->setEnabled(true);
+    field("sh_ht")->setEnabled(true);
+}
+
+void signature::plate_names_Change()
+{
+    if (menu("plate_names")->text().compare("None", Qt::CaseInsensitive) == 0) {
+        label("plate_label")->set_text(QString());
+        field("plate_desc")->set_text(QString());
+        field("plate_desc")->setEnabled(false);
+        field("plate_desc_size")->setEnabled(false);
+        for (const char* name : {"side_lay", "align_gripper"}) {
+            box(name)->set_value(false);
+            box(name)->setEnabled(false);
+        }
+        return;
+    }
+    if (menu("plate_names")->list_index() >= 0)
+        load_plate(menu("plate_names")->text());
+    box("r_mark")->set_value(true);
+    field("plate_desc")->setEnabled(true);
+    field("plate_desc_size")->setEnabled(true);
+    for (const char* name : {"side_lay", "align_gripper"}) {
+        box(name)->set_value(true);
+        box(name)->setEnabled(true);
+    }
+}
+
+void signature::sheet_SelChange(bool width)
+{
+    if (field("sh_wd")->text().isEmpty() && field("sh_ht")->text().isEmpty() && menu("set_names")->list_index() != 0)
+        menu("set_names")->set_list_index(0);
+    if (width)
+        field("prt_wd")->set_text(field("sh_wd")->text());
+    else
+        field("prt_ht")->set_text(field("sh_ht")->text());
+}
+
+void signature::BevelButton1_Action()
+{
+    for (const auto& [a, b] : {std::pair{"sh_wd", "sh_ht"}, std::pair{"prt_wd", "prt_ht"}}) {
+        const QString t = field(a)->text();
+        field(a)->set_text(field(b)->text());
+        field(b)->set_text(t);
+    }
+    field("sh_wd")->focus_and_select();
+}
+
+void signature::unit_Change()
+{
+    if (menu("unit")->list_index() <= 0)
+        return;
+    const QString old_unit = core::pref_unit, new_unit = menu("unit")->text();
+    core::pref_unit = new_unit;
+    for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "bleed_length", "bleed_offset"})
+        field(name)->set_text(length_in_new_unit(field(name)->text(), old_unit));
+    for (ui::label* l : members<ui::label>("unit_label"))
+        l->set_text(new_unit);
+    menu("unit")->set_list_index(0);
+}
+
+// ---- settings and the script record -------------------------------------------------------
+
+signature_settings signature::settings() const
+{
+    signature_settings s;
+    s.unit = core::pref_unit;
+    s.tolerance = core::tolerance;
+    if (!core::default_font.isEmpty())
+        s.default_font = core::default_font;
+    toolkit::read_controls(*this, signature_table(), s, s.unit);
+    s.pl_x = form::plate_length_now(plate_.pl_x, plate_unit_);
+    s.pl_y = form::plate_length_now(plate_.pl_y, plate_unit_);
+    s.pl_o = form::plate_length_now(plate_.pl_o, plate_unit_);
+    s.pl_g = form::plate_length_now(plate_.pl_g, plate_unit_);
+    return s;
+}
+
+void signature::write_record(toolkit::script_record& record) const
+{
+    const toolkit::script_record items = toolkit::record_from_controls(*this, signature_table(), core::pref_unit);
+    for (const toolkit::record_item& item : items.items())
+        record.add(item.key, item.value);
+}
+
+// The items in the line's order, each running its control's handler as a user's change
+// would: the template row fills the template fields, and the recorded fields after it
+// put their own values back. "section" is an older key of the section-mark text, and a
+// "^" in the page order ends a line.
+void signature::read_record(const toolkit::script_record& record)
+{
+    toolkit::script_record line;
+    for (const toolkit::record_item& item : record.items()) {
+        if (item.key.compare("section", Qt::CaseInsensitive) == 0)
+            line.add("sec_width", item.value);
+        else if (item.key.compare("custom", Qt::CaseInsensitive) == 0)
+            line.add(item.key, QString(item.value).replace(u'^', u'\r'));
+        else
+            line.add(item.key, item.value);
+    }
+    toolkit::apply_to_controls(*this, signature_table(), line);
+}
+
+void register_signature_tool()
+{
+    toolkit::register_tool_window<signature>("signature", "SIGNATURE");
+}
+
+} // namespace imposition

@@ -1,0 +1,95 @@
+#pragma once
+// `signature`: the folded-signature tool's window, "Folded Signatures". The user chooses a
+// folding template from the library (or types a custom one, saved to and loaded from a
+// template file), the sheet or plate, cut marks, section marks and sheet marks, the job
+// and plate descriptions, then drops PDF files on the action button or chooses them.
+// "Save Join" writes the template's page order as a join list for the bindery.
+//
+// A run copies the controls into an imposition::signature_settings and hands each input
+// to the signature writer.
+#include <functional>
+#include <memory>
+
+#include "imposition/common/description_panel.h"
+#include "imposition/nup/nup_presets.h"
+#include "imposition/signature/signature_settings.h"
+#include "imposition/signature/signature_writer.h"
+#include "toolkit/tool_window.h"
+
+namespace imposition {
+
+class signature : public toolkit::tool_window {
+public:
+    signature();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::text_field* field(const QString& name) const { return text_field(name); }
+    ui::check_box* box(const QString& name) const { return check_box(name); }
+    ui::popup_menu* menu(const QString& name) const { return popup(name); }
+    ui::text_area* custom() const { return find<ui::text_area>("custom"); }
+    ui::popup_menu* signature_type() const { return popup("signature_type"); }
+    ui::progress_bar* progress() const { return progress_bar("progress"); }
+
+    // ---- handlers ----------------------------------------------------------------
+    void signature_type_Change();
+    void template_fields_TextChange(); // sides, rows, columns, sec_pages, odd_section
+    void gap_TextChange(ui::text_field* gap);
+    void copy_to_custom_Action();
+    void save_as_Action();
+    void load_from_Action();
+    void join_button_Action();
+    void set_names_Change();
+    void plate_names_Change();
+    void sheet_SelChange(bool width);
+    void BevelButton1_Action();
+    void unit_Change();
+
+    // ---- settings members ----------------------------------------------------------
+    void init_defaults();
+    void load_defaults(const QString& set_name);
+    void load_plate(const QString& name);
+    void load_signature_template();
+    void do_action() override;
+
+    /// The controls as the writer reads them.
+    signature_settings settings() const;
+
+    /// The writer a run calls for each file; tests put their own in its place.
+    std::function<bool(const signature_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&,
+                       signature_result&, const QStringList&, std::optional<std::int64_t>)>
+        writer = [](const signature_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in,
+                    signature_result& out, const QStringList& inputs,
+                    std::optional<std::int64_t> stored) { return write_signature(s, pdf, r, in, out, inputs, stored); };
+
+    QString pdf_in, pdf_out;
+    bool rotatepage = false;
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void close_tool() override;
+    void file_started(const QString& input) override { pdf_in = input; }
+    void file_done() override;
+    void run_stopped() override { file_done(); }
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+
+private:
+    void set_template_editable(bool editable);
+
+    std::unique_ptr<description_panel> descriptions_;
+    plate_values plate_; // the chosen plate, in plate_unit_ (the unit when it was applied)
+    QString plate_unit_, start_unit_;
+    bool copy_template_ = false;
+};
+
+/// Where the last run of each input laid its odd section aside (absolute paths): what a
+/// later "Last" run of the same input imposes. Kept while the program runs.
+std::optional<std::int64_t> stored_odd_section(const QString& input);
+void store_odd_section(const QString& input, std::optional<std::int64_t> start);
+
+/// Registers the window as the start window's "SIGNATURE" button and its script word
+/// "signature".
+void register_signature_tool();
+
+} // namespace imposition

@@ -1,0 +1,232 @@
+#include "imposition/signature/signature_writer.h"
+
+#include "core/target_mark.h"
+#include "core/text_helpers.h"
+#include "imposition/common/colour_bar.h"
+#include "imposition/common/printer_marks.h"
+#include "imposition/common/sheet_marks.h"
+#include "imposition/common/text_values.h"
+#include "toolkit/writer_frame.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace imposition {
+
+namespace {
+
+bool is_none(const QString& colour)
+{
+    return colour.trimmed().isEmpty() || colour.trimmed().compare(QStringLiteral("None"), Qt::CaseInsensitive) == 0;
+}
+
+// The job and plate descriptions' markers for one side; "[section]" only in the job's.
+QString side_text(const QString& text, const signature_plan& p, const signature_side& side, const QString& file_name,
+                  const QString& date, bool with_section)
+{
+    QString t = text;
+    if (with_section)
+        t.replace(QStringLiteral("[section]"), QString::number(side.section), Qt::CaseInsensitive);
+    const std::int64_t sheet = (side.side_no + 1) / 2;
+    t.replace(QStringLiteral("[pagefb]"),
+              QString::number(sheet) + (side.side_no % 2 == 1 ? QStringLiteral(" Front") : QStringLiteral(" Back")),
+              Qt::CaseInsensitive);
+    return expand_markers(t, file_name, date, side.side_no, p.lines * p.sections);
+}
+
+// The cut marks of one cell through the shared routine, which marks a cell's outer sides
+// by its column and row in the block: each edge the plan marks is given as an outer one.
+void cell_cut_marks(engine::pdf_engine& pdf, const cut_mark_style& style, const signature_cell& c, double cw, double ch)
+{
+    const auto place = [](bool low, bool high, std::int64_t& at, std::int64_t& count) {
+        count = low && high ? 1 : (low || high ? 2 : 3);
+        at = low ? 1 : 2;
+    };
+    cut_cell cell{c.x, c.y, cw, ch};
+    place(c.mark_left, c.mark_right, cell.column, cell.columns);
+    place(c.mark_bottom, c.mark_top, cell.row, cell.rows);
+    draw_cut_marks(pdf, style, cut_block::main_grid, cell);
+}
+
+} // namespace
+
+QString signature_output_name(const QString& input, bool last_section)
+{
+    return toolkit::output_file_name(input, last_section ? QStringLiteral("_last_signature.pdf")
+                                                         : QStringLiteral("_signature.pdf"));
+}
+
+bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, const signature_plan& p,
+                         const signature_side& side, const std::vector<toolkit::page_size>& pages,
+                         std::vector<engine::template_id>& templates, const QString& file_name, const QString& date,
+                         QString& error)
+{
+    const std::string font = s.default_font.toStdString();
+    const double block_w = double(p.ocol) * p.cw + p.sgx, block_h = double(p.orow) * p.ch + p.sgy;
+    open_sheet_page(pdf, p.plate, p.osx, p.osy);
+    const cmyk cut_color = cmyk_from_text(s.cut_mark_color);
+    if (s.draw_sheet && !is_none(s.cut_mark_color))
+        draw_sheet_outline(pdf, cut_color, p.osx, p.osy);
+    if (s.r_mark) {
+        const double d = s.r_offset.value_or(0);
+        draw_registration_marks(pdf, p.plm - d, block_w + p.plm + d, block_h / 2 + p.pbm);
+    }
+    const double top = block_h + p.pbm;
+    if (s.top_strip && top + mm_points(5) <= p.osy)
+        core::draw_target_mark(pdf, p.osx / 2, top + mm_points(3), 0, p.plm);
+    if (s.side_lay)
+        draw_side_lay(pdf, {1, 1, 1, 1}, p.osx, p.pbm, s.default_font);
+
+    // The job description: up the sheet right of the block, across the row gap, or up the
+    // sheet's middle, by the gaps typed.
+    const QString job = side_text(s.job_desc, p, side, file_name, date, true);
+    if (!job.isEmpty()) {
+        const double h_gap = s.h_gap.value_or(0), v_gap = s.v_gap.value_or(0);
+        const job_text_place place = (h_gap == 0 && v_gap == 0) ? job_text_place::right_of_grid
+                                     : v_gap > 0                ? job_text_place::in_grid_gap
+                                                                : job_text_place::up_sheet_middle;
+        const job_text_frame frame{p.plm + block_w, p.pbm, 0, p.osx, p.plm, block_h / 2 + p.pbm};
+        const double size = s.job_desc_size.value_or(0);
+        // Text that would lie wholly beyond the page's right edge is left out.
+        const double page_right = p.plate.width > 0 ? (p.plate.width + p.osx) / 2 : p.osx;
+        if (!job_description_off_page(pdf, s.default_font, size, place, frame, page_right))
+            draw_job_description(pdf, s.default_font, size, job, place, frame);
+    }
+
+    cut_mark_style style;
+    style.color = cut_color;
+    style.bleed = p.bleed;
+    style.length = p.mark_length;
+    style.offset = p.mark_offset;
+    const bool sec_marks = p.sec_marks.width > 0;
+    const bool sec_stroke = sec_marks && !is_none(s.sec_color);
+    const cmyk sec_color = cmyk_from_text(s.sec_color);
+    for (const signature_cell& c : side.cells) {
+        engine::template_id& t = templates[static_cast<std::size_t>(c.page)];
+        if (t < 0) {
+            t = pdf.import_page(c.page);
+            const int r = pages[static_cast<std::size_t>(c.page - 1)].rotation;
+            if (r > 0 && t >= 0)
+                t = pdf.rotate_template(t, r);
+            if (t < 0) {
+                error = QStringLiteral("Page %1 could not be read: %2")
+                            .arg(c.page)
+                            .arg(QString::fromStdString(pdf.last_error()));
+                return false;
+            }
+        }
+        const double w = c.width, h = c.height;
+        pdf.save_state();
+        pdf.translate(c.x, c.y);
+        core::rotate_page_coords(pdf, c.turn, w, h);
+        pdf.place_template(t, 0, 0, w, h);
+        if (s.pageno) {
+            pdf.set_font(font, 0, 7);
+            pdf.set_fill_color({0, 0, 0, 1});
+            pdf.write_text(mm_points(2), -mm_points(2), "Page " + std::to_string(c.page));
+        }
+        if (sec_marks) {
+            const double base = side.sec_mark_base, top_y = base + p.sec_marks.length;
+            if (sec_stroke)
+                pdf.set_stroke_color(sec_color);
+            pdf.set_fill_color({0, 0, 0, 1});
+            if (c.section_first) {
+                if (sec_stroke) {
+                    pdf.set_line_width(p.sec_marks.width);
+                    pdf.move_to(0, base);
+                    pdf.line_to(0, top_y);
+                    pdf.paint_path(engine::paint::stroke);
+                }
+                if (p.sec_marks.form_label) {
+                    pdf.save_state();
+                    pdf.translate(mm_points(2) + p.sec_marks.width, mm_points(10));
+                    pdf.rotate(90, 0, 0);
+                    pdf.set_font(font, 0, 10);
+                    pdf.write_text(0, 0, "Form " + std::to_string(side.section));
+                    pdf.restore_state();
+                }
+            }
+            if (c.section_last && sec_stroke) {
+                pdf.set_line_width(p.sec_marks.width);
+                pdf.move_to(w, base);
+                pdf.line_to(w, top_y);
+                pdf.paint_path(engine::paint::stroke);
+            }
+        }
+        pdf.restore_state();
+        if (s.cut_marks && !is_none(s.cut_mark_color))
+            cell_cut_marks(pdf, style, c, p.cw, p.ch);
+    }
+
+    // Below the sheet, on the plate: the colour bar and the plate description.
+    if (p.plate.width > 0) {
+        const double size = s.plate_desc_size.value_or(0), y = -p.plate.gripper;
+        draw_colour_bar(pdf, s.default_font, size, p.osx / 2, y);
+        const QString plate = side_text(s.plate_desc, p, side, file_name, date, false);
+        if (!plate.isEmpty()) {
+            const std::string utf8 = plate.toStdString();
+            pdf.set_font(font, 0, size);
+            pdf.set_fill_color({1, 1, 1, 1});
+            pdf.write_text((p.osx - pdf.text_width(utf8)) / 2, y - 1.2 * size, utf8);
+        }
+    }
+    return true;
+}
+
+bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
+                     const QString& input, signature_result& result, const QStringList& run_inputs,
+                     std::optional<std::int64_t> stored_odd_start)
+{
+    result = signature_result{};
+    result.output = signature_output_name(input, s.last_section);
+    toolkit::writer_frame frame(pdf, input, result.output);
+    const int page_count = frame.open(run_inputs, result.error);
+    if (page_count < 1)
+        return false;
+
+    reporter.show_stage(QStringLiteral("Reading page sizes."));
+    std::vector<toolkit::page_size> pages;
+    pages.reserve(static_cast<std::size_t>(page_count));
+    for (int i = 1; i <= page_count; ++i)
+        pages.push_back(toolkit::read_page_size(pdf, i));
+    signature_plan plan;
+    if (!plan_signature(s, pages, stored_odd_start, plan, result.error))
+        return false;
+    result.sec_pages = plan.osecpages;
+    if (plan.blank_pages > 0 &&
+        !reporter.ask(QStringLiteral("Add %1 blank pages and proceed ?").arg(plan.blank_pages))) {
+        reporter.hide_progress(0, 0);
+        return false;
+    }
+    if (!plan.odd_warning.isEmpty())
+        reporter.warn(plan.odd_warning);
+
+    reporter.show_stage(QStringLiteral("Laying out pages."));
+    const QString file_name = QFileInfo(input).fileName(), date = core::date_stamp();
+    std::vector<engine::template_id> templates(static_cast<std::size_t>(page_count) + 1, -1);
+    const auto total = static_cast<qint64>(plan.sides.size());
+    qint64 done = 0;
+    for (const signature_side& side : plan.sides) {
+        if (!draw_signature_side(pdf, s, plan, side, pages, templates, file_name, date, result.error))
+            return false;
+        reporter.show_progress(++done, total);
+        if (reporter.cancelled()) {
+            result.cancelled = true;
+            return false;
+        }
+    }
+    reporter.show_stage(QStringLiteral("Wrting Imposed PDF"));
+    reporter.hide_progress(0, total);
+    const bool finished = frame.finish(static_cast<int>(total), result.error);
+    for (const QString& note : frame.warnings())
+        reporter.warn(note);
+    if (!finished)
+        return false;
+    result.sheets = total;
+    result.odd_section_start = plan.odd_section_start;
+    result.ok = true;
+    return true;
+}
+
+} // namespace imposition

@@ -1,0 +1,352 @@
+// The "Folded Signatures" window: its start state, the template handlers, the template
+// file and join list, the gap handler, a run, and a recorded step replayed by the script
+// runner to the same pixels.
+#include "ups_test_util.h"
+
+#include "common/screenshots.h"
+#include "core/file_types.h"
+#include "dialogs/help_window.h"
+#include "imposition/signature/signature_window.h"
+#include "start/tool_grid.h"
+#include "toolkit/tool_registry.h"
+
+#include <QFile>
+#include <QTimer>
+
+using imposition::signature;
+using namespace nup_test;
+
+namespace {
+
+class signature_window_test : public ups_test::ups_window_test {
+protected:
+    vexa_test::temp_dir files;
+
+    void SetUp() override
+    {
+        ups_window_test::SetUp();
+        core::register_file_types();
+    }
+    signature* open_signature() { return open<signature>(); }
+    QString path(const std::string& name) const { return qpath(files / name); }
+    static QString read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<unreadable>");
+    }
+};
+
+QString text_of(signature* w, const char* name)
+{
+    return w->field(name)->text();
+}
+
+} // namespace
+
+TEST_F(signature_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
+{
+    signature* w = open_signature();
+    EXPECT_TRUE(w->build_problems().isEmpty()) << w->build_problems().join('\n').toStdString();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    vexa_test::save_screenshot(w->frame(), "signature_window");
+    EXPECT_EQ(w->frame()->windowTitle(), "Folded Signatures");
+    EXPECT_EQ(w->signature_type()->row_count(), 25);
+    EXPECT_EQ(w->signature_type()->text(), "8 Portrait");
+    const std::pair<const char*, const char*> fields[] = {{"sides", "2"},
+                                                          {"rows", "2"},
+                                                          {"columns", "2"},
+                                                          {"sec_pages", "8"},
+                                                          {"h_gap", "0"},
+                                                          {"v_gap", "0"},
+                                                          {"r_offset", "3.00"},
+                                                          {"sec_width", "3.00,12.00,F"},
+                                                          {"sh_wd", ""},
+                                                          {"sh_ht", ""},
+                                                          {"job_desc_size", "6"},
+                                                          {"plate_desc_size", "36"},
+                                                          {"bleed_length", "1.00"},
+                                                          {"bleed_offset", "1.00"},
+                                                          {"cut_mark_color", "0 0 0 1"},
+                                                          {"sec_color", "None"}};
+    for (const auto& [name, value] : fields)
+        EXPECT_EQ(text_of(w, name), value) << name;
+    EXPECT_EQ(text_of(w, "job_desc"), "[filename] Plate : [pagefb]");
+    EXPECT_EQ(w->custom()->text(), "1R270 4R90 8R270 5R90\n3R270 2R90 6R270 7R90");
+    EXPECT_TRUE(w->rotatepage);
+    EXPECT_EQ(w->menu("set_names")->text(), "None");
+    EXPECT_EQ(w->menu("plate_names")->text(), "None");
+    EXPECT_EQ(w->menu("sec_color_picker")->text(), "None");
+    EXPECT_EQ(w->menu("cut_color_picker")->text(), "Black");
+    EXPECT_FALSE(w->field("sh_wd")->isEnabled());
+    for (const char* on : {"cut_marks", "inner"})
+        EXPECT_TRUE(w->box(on)->value()) << on;
+    for (const char* off :
+         {"pageno", "draw_sheet", "r_mark", "top_strip", "side_lay", "align_gripper", "last_section", "add_blanks"})
+        EXPECT_FALSE(w->box(off)->value()) << off;
+    EXPECT_FALSE(w->box("side_lay")->isEnabled());
+    EXPECT_TRUE(w->field("sides")->isReadOnly());
+    EXPECT_FALSE(w->custom()->isVisible());
+    EXPECT_TRUE(w->push_button("join_button")->isVisible());
+    EXPECT_FALSE(w->push_button("load_from")->isEnabled());
+
+    // What the window hands the writer.
+    const imposition::signature_settings s = w->settings();
+    EXPECT_EQ(s.signature_type, 1);
+    EXPECT_FALSE(s.sh_wd);
+    EXPECT_NEAR(*s.bleed_length, 2.83, 1e-9);
+    EXPECT_NEAR(*s.r_offset, 8.5, 1e-9);
+    EXPECT_EQ(s.sec_color, "None");
+}
+
+TEST_F(signature_window_test, templates_custom_and_the_hint)
+{
+    signature* w = open_signature();
+    w->signature_type()->set_list_index(2); // "8 Landscape"
+    EXPECT_FALSE(w->rotatepage);
+    EXPECT_EQ(w->custom()->text(), "8 1 5R180 4R180\n2 7 3R180 6R180");
+    w->signature_type()->set_list_index(0); // "Custom" empties the template
+    for (const char* name : {"sides", "rows", "columns", "sec_pages"})
+        EXPECT_EQ(text_of(w, name), "") << name;
+    EXPECT_EQ(w->custom()->text(), "");
+    EXPECT_FALSE(w->field("sides")->isReadOnly());
+    EXPECT_TRUE(w->push_button("load_from")->isEnabled());
+    w->field("sides")->set_text("3");
+    w->field("rows")->set_text("2");
+    w->field("columns")->set_text("2");
+    EXPECT_EQ(w->label("page_order_help_label")->text(), "3 lines with 4 entries each separated by space");
+    w->field("sides")->set_text("1");
+    EXPECT_EQ(w->label("page_order_help_label")->text(), "1 line with 4 entries each separated by space");
+
+    w->signature_type()->set_list_index(5); // "16 Portrait", then kept for editing
+    w->push_button("copy_to_custom")->click();
+    EXPECT_EQ(w->signature_type()->list_index(), 0);
+    EXPECT_EQ(text_of(w, "sec_pages"), "16");
+    EXPECT_TRUE(w->custom()->text().startsWith("4 13 16 1"));
+}
+
+TEST_F(signature_window_test, a_gap_sets_the_job_text_size)
+{
+    signature* w = open_signature();
+    const std::pair<const char*, const char*> rows[] = {{"4", "5"}, {"3", "4"}, {"1", "2"},   {"0.5", "1"},
+                                                        {"0", "6"}, {"", "6"},  {"5mm", "6"}, {"12pt", "6"}};
+    for (const auto& [gap, size] : rows) {
+        w->field("h_gap")->set_text(gap);
+        EXPECT_EQ(text_of(w, "job_desc_size"), size) << gap;
+    }
+    EXPECT_EQ(text_of(w, "h_gap"), "12pt"); // "pt" is no unit here: left as typed
+    w->field("v_gap")->set_text("5mm");
+    EXPECT_EQ(text_of(w, "v_gap"), "5.00");
+}
+
+TEST_F(signature_window_test, template_file_saves_and_loads_the_custom_template)
+{
+    signature* w = open_signature();
+    const QString file = path("custom_signature.txt");
+    answers.save_answers.push_back(file);
+    w->push_button("save_as")->click();
+    EXPECT_EQ(read(file), "name~custom_signature\r\n2 2 2 8 0 0 0\r\n1R270 4R90 8R270 5R90\r3R270 2R90 6R270 7R90\r\n");
+
+    w->signature_type()->set_list_index(0);
+    answers.open_answers.push_back({file});
+    w->push_button("load_from")->click();
+    const std::pair<const char*, const char*> fields[] = {{"sides", "2"},     {"rows", "2"},  {"columns", "2"},
+                                                          {"sec_pages", "8"}, {"h_gap", "0"}, {"v_gap", "0"}};
+    for (const auto& [name, value] : fields)
+        EXPECT_EQ(text_of(w, name), value) << name;
+    EXPECT_EQ(w->custom()->text(), "1R270 4R90 8R270 5R90\n3R270 2R90 6R270 7R90"); // shown one line per side
+    EXPECT_FALSE(w->box("align_gripper")->value());
+
+    // A typed template: blanks before R are dropped; an empty page count is rows x cols.
+    w->field("sec_pages")->set_text("");
+    w->custom()->set_text(" 1 r90  2R90\r\n\r\n3R270 4R270");
+    w->field("rows")->set_text("1");
+    answers.save_answers.push_back(path("mine.v2.txt"));
+    w->push_button("save_as")->click();
+    EXPECT_EQ(text_of(w, "sec_pages"), "2");
+    EXPECT_EQ(read(path("mine.v2.txt")), "name~mine\r\n2 1 2 2 0 0 0\r\n1R90 2R90\r3R270 4R270\r\n");
+}
+
+TEST_F(signature_window_test, join_list_in_the_join_tools_form)
+{
+    signature* w = open_signature();
+    answers.save_answers.push_back(path("8 Portrait_join.txt"));
+    w->push_button("join_button")->click();
+    EXPECT_EQ(read(path("8 Portrait_join.txt")), "1R270,4R90,^,8R270,5R90;3R270,2R90,^,6R270,7R90...");
+    bool offered = false;
+    for (const auto& call : answers.calls())
+        if (call.kind == "save" && call.request.default_name == "8 Portrait_join.txt")
+            offered = true;
+    EXPECT_TRUE(offered) << "the join list's name is offered";
+}
+
+TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
+{
+    signature* w = open_signature();
+    const auto in = make_a5_input(files / "book.pdf", 8);
+    core::input_files = {qpath(in)};
+    w->do_action();
+    EXPECT_EQ(answers.messages(), QStringList{"Imposed file book_signature.pdf created."});
+    EXPECT_EQ(read_back(files / "book_signature.pdf").count, 2);
+
+    // A half-filled sheet size is refused before anything is written.
+    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475, the print area following it
+    EXPECT_EQ(text_of(w, "sh_ht"), "475.00");
+    EXPECT_EQ(text_of(w, "prt_wd"), "320.00");
+    w->field("sh_ht")->set_text("");
+    w->do_action();
+    EXPECT_EQ(answers.messages().last(), "Please specify Sheet size");
+}
+
+TEST_F(signature_window_test, the_start_button_and_help_open)
+{
+    toolkit::clear_tools();
+    imposition::register_signature_tool();
+    EXPECT_TRUE(start::has_tool_button("signature"));
+    toolkit::tool_window* w = toolkit::open_tool_window("signature");
+    keep(w);
+    ASSERT_NE(dynamic_cast<signature*>(w), nullptr);
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* help = dialogs::open_help_window("help_signature")) {
+            title = help->frame()->windowTitle();
+            help->close();
+        }
+    });
+    w->help_button_Action();
+    EXPECT_EQ(title, "SiGNATURE - Help");
+}
+
+// A step recorded from the window and replayed by the script runner gives the same
+// pixels as the run made by hand with the same settings.
+TEST_F(signature_window_test, a_recorded_step_replays_to_the_same_pixels)
+{
+    signature* w = open_signature();
+    w->signature_type()->set_list_index(2);  // "8 Landscape"
+    w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475 mm
+    w->menu("sec_color_picker")->set_list_index(1);
+    w->box("pageno")->set_value(true);
+    w->box("draw_sheet")->set_value(true);
+    w->field("job_desc")->set_text("JOB [filename] [pagefb] [section]");
+    w->field("odd_section")->set_text("L");
+    const toolkit::script_record record = toolkit::record_from_controls(*w, imposition::signature_table(),
+                                                                        core::pref_unit);
+    EXPECT_EQ(record.items().size(), 38);
+    EXPECT_EQ(record.value("signature_type").value_or(""), "2");
+    EXPECT_EQ(record.value("sh_wd").value_or(""), "320.00mm");
+
+    const auto in = make_a5_input(files / "book.pdf", 10);
+    core::input_files = {qpath(in)};
+    w->do_action();
+    ASSERT_EQ(answers.messages(),
+              (QStringList{"Warning : 2 pages in Section number 2", "Imposed file book_signature.pdf created."}));
+    const auto by_hand = files / "by_hand.pdf";
+    std::filesystem::rename(files / "book_signature.pdf", by_hand);
+
+    vexa_test::temp_dir home;
+    QFile script(path("signature.sts"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("signature\r\n" + record.line() + "\r\n").toUtf8());
+    script.close();
+    const std::string data_env = "XDG_DATA_HOME=" + (home / "data").string(), home_env = "HOME=" + home.path().string();
+    const auto r = vexa_test::run_command(
+        {"env", data_env, home_env, RUN_SCRIPT, path("signature.sts").toStdString(), in.string()});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const auto replayed = files / "book_signature.pdf";
+    ASSERT_TRUE(std::filesystem::exists(replayed)) << r.output;
+    EXPECT_TRUE(qpdf_clean(replayed));
+    const page_info a = read_back(by_hand), b = read_back(replayed);
+    ASSERT_EQ(a.count, 2); // one section of 8; the 2 pages left over are laid aside
+    ASSERT_EQ(b.count, a.count);
+    for (int page = 1; page <= a.count; ++page) {
+        const image x = render(by_hand, page, 50), y = render(replayed, page, 50);
+        ASSERT_GT(x.width, 0);
+        EXPECT_EQ(x.width, y.width);
+        EXPECT_EQ(x.height, y.height);
+        EXPECT_TRUE(x.data == y.data) << "page " << page << " differs";
+    }
+    EXPECT_NE(page_text(replayed, 1).find("JOB book.pdf 1 Front 1"), std::string::npos);
+
+    // "Last" imposes the pages laid aside by the run made in this program.
+    w->box("last_section")->set_value(true);
+    w->do_action();
+    EXPECT_EQ(answers.messages().last(), "Imposed file book_last_signature.pdf created.");
+    const auto last = files / "book_last_signature.pdf";
+    EXPECT_EQ(read_back(last).count, 2);
+    const image side1 = render(last, 1, 36);
+    // "8 Landscape" side 1, bottom row: section pages 8 and 1 -> only page 9 exists.
+    EXPECT_TRUE(near(side1.at(907.09 / 2 + 419.53 / 2, 1346.46 / 2 - 595.28 / 2), page_rgb(9)));
+}
+
+TEST_F(signature_window_test, a_plate_switches_its_marks_on)
+{
+    core::plate_names = {"GTO"};
+    core::plate_settings = {
+        preset("GTO", {"type", "plate", "pref_unit", "cm", "pl_wd", "40", "pl_ht", "56", "pl_o", "2", "pl_g", "1"})};
+    signature* w = open_signature();
+    EXPECT_FALSE(w->field("plate_desc")->isEnabled());
+    w->menu("plate_names")->set_list_index(1);
+    EXPECT_EQ(w->label("plate_label")->text(), "400.00x560.00");
+    for (const char* on : {"r_mark", "side_lay", "align_gripper"})
+        EXPECT_TRUE(w->box(on)->value()) << on;
+    EXPECT_TRUE(w->field("plate_desc")->isEnabled());
+    const imposition::signature_settings s = w->settings();
+    EXPECT_EQ(s.plate_names, 1);
+    EXPECT_DOUBLE_EQ(s.pl_x, 400);
+    EXPECT_DOUBLE_EQ(s.pl_g, 10);
+    w->field("plate_desc")->set_text("PLATE");
+    w->menu("plate_names")->set_list_index(0);
+    EXPECT_EQ(text_of(w, "plate_desc"), "");
+    EXPECT_FALSE(w->box("side_lay")->value());
+    EXPECT_FALSE(w->box("side_lay")->isEnabled());
+    EXPECT_TRUE(w->box("r_mark")->value()) << "None keeps the registration mark as it was";
+}
+
+// Controls -> record -> settings gives what controls -> settings gives.
+TEST_F(signature_window_test, the_record_reads_back_as_the_controls)
+{
+    signature* w = open_signature();
+    w->signature_type()->set_list_index(0);
+    w->field("sides")->set_text("1");
+    w->field("rows")->set_text("1");
+    w->field("columns")->set_text("2");
+    w->custom()->set_text("1 2R180");
+    w->menu("set_names")->set_list_index(0);
+    w->field("bleed")->set_text("3");
+    w->field("bleed_offset")->set_text("-1");
+    w->field("v_gap")->set_text("4");
+    w->field("odd_section")->set_text("M");
+    w->box("pageno")->set_value(true);
+    const toolkit::script_record record = toolkit::record_from_controls(*w, imposition::signature_table(),
+                                                                        core::pref_unit);
+    imposition::signature_settings from_record = w->settings();
+    from_record.sh_wd.reset();
+    from_record.custom.clear();
+    from_record.pageno = false;
+    toolkit::settings_from_record(imposition::signature_table(), record, from_record, core::pref_unit);
+    EXPECT_TRUE(from_record == w->settings());
+    EXPECT_EQ(record.value("bleed_offset").value_or(""), "-1mm"); // recorded with its unit
+}
+
+// A step as older scripts wrote it: the page order's lines joined by "^", the section
+// marks under the key "section".
+TEST_F(signature_window_test, an_older_record_replays)
+{
+    const auto in = make_input(files / "old.pdf", std::vector<page_def>(4, page_def{100, 140, 0}));
+    vexa_test::temp_dir home;
+    QFile script(path("old.sts"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("signature\r\nsignature_type~0|sides~2|rows~1|columns~2|sec_pages~4|custom~4 1^2 3|"
+                 "cut_marks~0|section~0|job_desc~|\r\n");
+    script.close();
+    const std::string data_env = "XDG_DATA_HOME=" + (home / "data").string(), home_env = "HOME=" + home.path().string();
+    const auto r =
+        vexa_test::run_command({"env", data_env, home_env, RUN_SCRIPT, path("old.sts").toStdString(), in.string()});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const auto out = files / "old_signature.pdf";
+    const page_info info = read_back(out);
+    ASSERT_EQ(info.count, 2);
+    EXPECT_NEAR(info.media.width(), 200, 0.01);
+    const image back = render(out, 2, 72);
+    EXPECT_TRUE(near(back.at(50, 70), page_rgb(2)));
+    EXPECT_TRUE(near(back.at(150, 70), page_rgb(3)));
+}
