@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "datagen/data_generator_window.h"
+#include "imposition/centre_pin/centre_pin_window.h"
 #include "imposition/nup/ups_window.h"
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/duplicate/duplicate_window.h"
@@ -12,6 +13,7 @@
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/split/split_window.h"
+#include "pagetools/ss_perfect/ss_perfect_window.h"
 #include "pagetools/tile/tile_window.h"
 #include "pdftools/pdftools_tools.h"
 #include "script/script_window.h"
@@ -23,6 +25,8 @@ void register_all_tools()
     start::register_start_tools();
     toolkit::register_tool({"data_generator", "DATA GENERATOR", [] { return datagen::data_generator_instance(); }});
     imposition::register_nup_tool();
+    imposition::register_centre_pin_tool();
+    pagetools::register_ss_perfect_tool();
     pagetools::register_blank_page_tool();
     pagetools::register_rotate_tool();
     pagetools::register_opacity_tool();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/run_cancel_support.h"
+#include "imposition/centre_pin/centre_pin_writer.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/duplicate/duplicate_writer.h"
@@ -15,6 +16,7 @@
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/scale/scale_writer.h"
 #include "pagetools/split/split_writer.h"
+#include "pagetools/ss_perfect/ss_perfect_writer.h"
 #include "pagetools/tile/tile_writer.h"
 
 namespace {
@@ -98,6 +100,18 @@ std::vector<tool_case> tool_cases()
         s.leftm = s.rightm = s.topm = s.bottomm = 5.67;
         return write_resize(s, pdf, r, inputs);
          }},
+        // Sizes read, then every page of the book placed.
+        {"centre_pin", "_imposed.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return toolkit::write_result(imposition::write_centre_pin({}, pdf, in, r, inputs));
+         },
+         2},
+        // Sizes read, then both halves of every page written.
+        {"ss_perfect", "_perfect.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_perfect({}, pdf, in, r, inputs);
+         },
+         3},
         };
 }
 

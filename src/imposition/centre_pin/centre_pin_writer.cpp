@@ -245,8 +245,6 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
         const qint64 total = static_cast<qint64>(sides.size());
         for (std::size_t i = 0; i < sides.size(); ++i) {
             report.show_progress(static_cast<qint64>(i), total);
-            if (toolkit::cancelled(report, out))
-                return false;
             const sheet_side& side = sides[i];
             const double creep = side.sheet * g.creep;
             pdf.append_page();
@@ -254,9 +252,12 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
             pdf.set_page_width(vertical ? sheet_v : sheet_u);
             pdf.set_page_height(vertical ? sheet_u : sheet_v);
             pdf.translate(g.margin, g.margin);
-            for (int slot = 0; slot < 2; ++slot)
+            for (int slot = 0; slot < 2; ++slot) {
+                if (toolkit::cancelled(report, out)) // once per page of the book, blank or not
+                    return false;
                 if (side.slot[slot] > 0)
                     place_page(pdf, g, side.slot[slot], slot, creep, slot == 1 && i == 0 && g.last_rotate);
+            }
             draw_marks(pdf, g, marks, side);
         }
         report.show_stage("Writing imposed PDF");

@@ -74,7 +74,7 @@ toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_en
                                  [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         report.show_stage("Reading page sizes.");
         const toolkit::page_size first = toolkit::read_page_size(pdf, 1);
-        for (int i = 2; i <= n; ++i) {
+        for (int i = 1; i <= n; ++i) {
             if (toolkit::cancelled(report, out))
                 return false;
             const toolkit::page_size size = toolkit::read_page_size(pdf, i);
