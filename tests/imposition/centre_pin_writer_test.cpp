@@ -300,3 +300,68 @@ TEST_F(centre_pin_writer, turned_pages_are_placed_upright_and_other_sizes_are_re
     EXPECT_EQ(short_plan.error, QString("Custom Sections hold 4 pages; the file has 8."));
     EXPECT_FALSE(QFile::exists(path("eight_imposed.pdf")));
 }
+
+TEST_F(centre_pin_writer, centre_bleed_is_cut_away_at_the_fold)
+{
+    // 420 x 595 pages one above the other, bleed 3 mm with "Centre", cut marks: the slots
+    // are 586.5 high and the upper page is set 8.5 lower, so that its bleed falls outside.
+    centre_pin_settings s;
+    s.hor = fold_layout::vertical;
+    s.cut_marks = true;
+    s.bleed = 8.5;
+    s.centre_bleed = true;
+    const centre_pin_result r = run(s, make_book(path("bleed.pdf"), 4, {420, 595}));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    for (const auto& [w, h] : sizes(r.output)) {
+        EXPECT_NEAR(w, 442, 0.01);
+        EXPECT_NEAR(h, 1195, 0.01);
+    }
+    const span ink = column_ink(r.output, 1, 221, 1195);
+    EXPECT_NEAR(ink.first, 11, 0.15);
+    EXPECT_NEAR(ink.last, 11 + 578 + 595, 0.15);
+    // Between the upper page's foot (578) and the fold (586.5) the lower page shows.
+    const QImage near_fold = render_area(r.output, 1, 72, 200, 11 + 582, 40, 1, 1195);
+    EXPECT_EQ(page_of(near_fold.pixelColor(20, 0)), 1);
+    const QImage above_fold = render_area(r.output, 1, 72, 200, 11 + 590, 40, 1, 1195);
+    EXPECT_EQ(page_of(above_fold.pixelColor(20, 0)), 4);
+    // The fold's cut marks move to the fold, the outer trim marks in by the bleed.
+    const span left_marks = row_ink(r.output, 1, 11 + 586.5, 10, 1195);
+    EXPECT_NEAR(left_marks.first, 11 - 2.83 - 2.83, 0.2);
+    EXPECT_NEAR(column_ink(r.output, 1, 11 + 8.5, 1195, black).first, 11 - 2.83 - 2.83, 0.2);
+}
+
+TEST_F(centre_pin_writer, marks_in_no_colour_draw_nothing)
+{
+    // Side by side, 420 x 595, cut marks and external cut marks 5 mm out: the sheet is
+    // 420 x 2 + 2 x 14.17 wide; the marks stand 1 mm and 5 mm off the content.
+    centre_pin_settings s;
+    s.cut_marks = true;
+    s.ecut_marks = true;
+    s.extra = 14.17;
+    const QString book = make_book(path("marks.pdf"), 4, {420, 595});
+    centre_pin_result r = run(s, book);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const double sheet_w = 840 + 2 * 14.17, sheet_h = 595 + 2 * 14.17;
+    EXPECT_NEAR(sizes(r.output)[0].first, sheet_w, 0.01);
+    // Along the fold's line: the external mark from the sheet's foot, then the cut mark.
+    span fold = column_ink(r.output, 1, 14.17 + 420, sheet_h, black);
+    EXPECT_NEAR(fold.first, 0, 0.15);
+    EXPECT_NEAR(fold.last, sheet_h, 0.15);
+    EXPECT_TRUE(text_of(r.output, 1).contains("Section : 1 Sheet : 1"));
+
+    // "None": no marks and no slug at all (not white ones over the page).
+    s.cut_color = "None";
+    s.ecut_color = "None";
+    r = run(s, book);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    fold = column_ink(r.output, 1, 14.17 + 420, sheet_h, black);
+    EXPECT_NEAR(fold.first, 14.17, 0.15) << "only the right page's corner square is black there";
+    EXPECT_FALSE(text_of(r.output, 1).contains("Section"));
+
+    // A bleed without "Cut Marks" draws no mark block either.
+    centre_pin_settings bleed_only;
+    bleed_only.bleed = 8.5;
+    r = run(bleed_only, book);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_FALSE(text_of(r.output, 1).contains("Section"));
+}
