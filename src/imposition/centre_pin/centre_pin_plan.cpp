@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "imposition/common/section_list.h"
 #include "toolkit/writer_frame.h"
 
 #include <algorithm>
@@ -95,10 +96,8 @@ section_plan custom_sections(int pages, const centre_pin_settings& s)
     section_plan plan;
     plan.sec_details = s.custom_sec;
     std::int64_t total = 0;
-    for (const QString& item : s.custom_sec.split(',')) {
-        const QStringList parts = item.split('x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
-        const std::int64_t count = whole(parts.value(0));
-        const std::int64_t size = parts.size() > 1 ? whole(parts.value(1)) : 0;
+    for (const section_item& item : section_items(s.custom_sec)) {
+        const std::int64_t count = item.count, size = item.pages;
         if (count <= 0 || size == 0)
             continue; // a section of no pages places nothing
         if (size < 0 || size % 4 != 0)

@@ -5,6 +5,7 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "imposition/centre_pin/centre_pin_window.h"
+#include "imposition/common/section_list.h"
 
 namespace imposition {
 
@@ -28,13 +29,9 @@ QString centre_pin::sections_problem() const
         return "Minimum pages per section should be in multiples of 4.";
     const QString custom = field("custom_sec")->text();
     if (!custom.isEmpty())
-        for (const QString& item : custom.split(',')) {
-            const qsizetype x = item.indexOf('x', 0, Qt::CaseInsensitive);
-            const QString pages = x < 0 ? QString() : item.mid(x + 1).section('x', 0, 0, QString::SectionCaseInsensitiveSeps);
-            // A negative size is refused by the plan itself.
-            if (remainder_by_4(pages) > 0)
+        for (const section_item& item : section_items(custom))
+            if (item.pages % 4 > 0) // a negative size is refused by the plan itself
                 return "Pages/Section should be in multiples of 4.";
-        }
     return {};
 }
 

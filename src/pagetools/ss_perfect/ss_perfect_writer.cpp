@@ -5,18 +5,10 @@
 #include <cstdint>
 
 #include "engine/pdf_engine.h"
+#include "imposition/common/section_list.h"
 #include "toolkit/page_sizes.h"
 
 namespace pagetools {
-
-namespace {
-
-std::int64_t whole(const QString& text)
-{
-    return toolkit::parse_count(text.trimmed()).value_or(0);
-}
-
-} // namespace
 
 std::vector<int> perfect_sections(const ss_perfect_settings& s, int halves, QString& error)
 {
@@ -24,10 +16,9 @@ std::vector<int> perfect_sections(const ss_perfect_settings& s, int halves, QStr
         return {halves};
     std::vector<int> sections;
     std::int64_t total = 0;
-    for (const QString& item : s.ex_pages.split(',')) {
-        const QStringList parts = item.split('x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
-        const std::int64_t count = whole(parts.value(0));
-        const std::int64_t size = whole(parts.value(1)); // "8+4": an inner section travels with its own
+    for (const imposition::section_item& item : imposition::section_items(s.ex_pages)) {
+        // "8+4" is read as 8: an inner section travels inside the section that holds it.
+        const std::int64_t count = item.count, size = item.pages;
         if (count <= 0 || size == 0)
             continue;
         // A section is folded sheets: four pages each, every page on one half.
