@@ -166,6 +166,13 @@ TEST_F(centre_pin_writer, scaled_creep_narrows_the_pages_and_keeps_the_fold_edge
     for (int x = 0; x < strip.width(); ++x)
         dark += black(strip.pixelColor(x, 0)) ? 1 : 0;
     EXPECT_NEAR(dark / 10.0, 30 * (419.53 - 56.69) / 419.53, 0.2);
+
+    // A creep that would take half a page away on the innermost sheet is refused.
+    s.thick = 209.77;
+    const centre_pin_result refused = run(s, make_book(path("huge.pdf"), 8));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, QString("The creep of the innermost sheet (74.00 mm) is more than half the page."));
+    EXPECT_FALSE(QFile::exists(path("huge_imposed.pdf")));
 }
 
 TEST_F(centre_pin_writer, one_above_the_other_creeps_along_y_and_can_turn_the_back_cover)
@@ -299,6 +306,16 @@ TEST_F(centre_pin_writer, turned_pages_are_placed_upright_and_other_sizes_are_re
     const centre_pin_result short_plan = run(s, make_book(path("eight.pdf"), 8));
     EXPECT_EQ(short_plan.error, QString("Custom Sections hold 4 pages; the file has 8."));
     EXPECT_FALSE(QFile::exists(path("eight_imposed.pdf")));
+
+    // A file that is no PDF stops before any layout, with a reason and nothing written.
+    QFile broken(path("broken.pdf"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a pdf");
+    broken.close();
+    const centre_pin_result unreadable = run({}, path("broken.pdf"));
+    EXPECT_FALSE(unreadable.ok);
+    EXPECT_FALSE(unreadable.error.isEmpty());
+    EXPECT_FALSE(QFile::exists(path("broken_imposed.pdf")));
 }
 
 TEST_F(centre_pin_writer, centre_bleed_is_cut_away_at_the_fold)
