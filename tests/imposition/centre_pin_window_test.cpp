@@ -257,6 +257,61 @@ TEST_F(CentrePinWindow, RecordsItsStepAndReplaysIt)
     EXPECT_TRUE(without_file_id(path("book_imposed.pdf")) == recorded) << "the replayed step writes the same file";
 }
 
+// Whatever the window holds comes back from its record: the handlers that the items run
+// (sections, marks, bleed, creep, orientation) leave every control as it was recorded.
+TEST_F(CentrePinWindow, EveryRecordedSettingComesBack)
+{
+    const auto set_up = [](centre_pin* w, int variant) {
+        if (variant == 0) {
+            w->hor(1)->set_value(true);
+            w->field("sec_pages")->set_text("16");
+            w->field("min_pages")->set_text("8");
+            w->field("odd_sec_no")->set_text("");
+            w->field("sm_width")->set_text("2");
+            core::color_picker::of(w->menu("scut_color_picker"))->set_color("Red");
+            w->field("bleed")->set_text("3");
+            w->box("centre_bleed")->set_value(false);
+            w->field("thick")->set_text("0.1");
+            w->box("creep_scale")->set_value(true);
+        } else {
+            w->field("custom_sec")->set_text("2x8,1x4");
+            w->box("sec_mark")->set_value(false);
+            w->box("right_binding")->set_value(true);
+            w->box("before_last")->set_value(true);
+            w->field("extra")->set_text("5");
+            w->box("cut_marks")->set_value(true);
+            w->box("ecut_marks")->set_value(false);
+            w->field("desc")->set_text("Job [date]");
+        }
+    };
+    for (int variant = 0; variant < 2; ++variant) {
+        SCOPED_TRACE(variant);
+        core::script_mode = "";
+        centre_pin* w = open<centre_pin>();
+        set_up(w, variant);
+        toolkit::script_record record;
+        w->write_record_for_test(record);
+        const imposition::centre_pin_settings wanted = w->settings();
+        w->close();
+        flush();
+
+        QFile step(path("step.sts"));
+        ASSERT_TRUE(step.open(QIODevice::WriteOnly));
+        step.write(record.line().toUtf8() + "\r\n");
+        step.close();
+        core::fin = core::text_file_stream::open_read(path("step.sts"));
+        core::script_mode = "r";
+        core::input_files.clear(); // the window stays open: nothing to run
+        centre_pin* r = open<centre_pin>();
+        core::script_mode = "";
+        EXPECT_TRUE(r->settings() == wanted) << record.line().toStdString();
+        // The lengths come back in the window's unit ("2mm" shows as 2.00), as typed there.
+        EXPECT_EQ(r->field("sm_width")->text(), variant == 0 ? "2.00" : "3.00");
+        r->close();
+        flush();
+    }
+}
+
 TEST_F(CentrePinWindow, TheStartButtonAndTheScriptWordOpenTheTool)
 {
     toolkit::clear_tools();
