@@ -312,6 +312,39 @@ TEST_F(CentrePinWindow, EveryRecordedSettingComesBack)
     }
 }
 
+// A record written before lengths carried their unit, with no "|" after its last item,
+// reads as it always did.
+TEST_F(CentrePinWindow, OlderRecordsStillRead)
+{
+    const QByteArray line =
+        "hor~1,0|last_rotate~0|add_blanks~0|before_last~0|sec_pages~16|custom_sec~|right_binding~0|sec_mark~1|"
+        "scut_color_picker~1|scut_color~0 0 0 1|sm_width~3.00|min_pages~4|odd_sec_no~1|desc~[filename] [date]|"
+        "bleed~3|centre_bleed~1|extra~0|thick~0.1|creep_scale~0|cut_marks~1|cut_color_picker~1|"
+        "cut_color~0 0 0 1|ecut_marks~0|ecut_color_picker~0|ecut_color~None";
+    QFile step(path("step.sts"));
+    ASSERT_TRUE(step.open(QIODevice::WriteOnly));
+    step.write(line + "\r\n");
+    step.close();
+    core::fin = core::text_file_stream::open_read(path("step.sts"));
+    core::script_mode = "r";
+    centre_pin* w = open<centre_pin>();
+    core::script_mode = "";
+    const imposition::centre_pin_settings s = w->settings();
+    EXPECT_EQ(s.hor, imposition::fold_layout::horizontal);
+    EXPECT_EQ(s.sec_pages, "16");
+    EXPECT_EQ(s.min_pages, "4");
+    EXPECT_TRUE(s.sec_mark);
+    EXPECT_EQ(s.scut_color, "0 0 0 1");
+    EXPECT_NEAR(s.sm_width.value_or(0), 8.5, 0.01);
+    EXPECT_NEAR(s.bleed.value_or(0), 8.5, 0.01);
+    EXPECT_TRUE(s.centre_bleed);
+    EXPECT_NEAR(s.thick.value_or(0), 0.28, 0.01);
+    EXPECT_TRUE(s.cut_marks);
+    EXPECT_FALSE(s.ecut_marks);
+    EXPECT_EQ(s.ecut_color, "None");
+    EXPECT_EQ(s.desc, "[filename] [date]");
+}
+
 TEST_F(CentrePinWindow, TheStartButtonAndTheScriptWordOpenTheTool)
 {
     toolkit::clear_tools();
