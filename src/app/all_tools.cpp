@@ -5,6 +5,7 @@
 #include "datagen/data_generator_window.h"
 #include "imposition/labels/labels_window.h"
 #include "imposition/gang/gang_window.h"
+#include "imposition/centre_pin/centre_pin_window.h"
 #include "imposition/nup/ups_window.h"
 #include "imposition/signature/signature_window.h"
 #include "pagetools/blank/blank_window.h"
@@ -18,6 +19,7 @@
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/split/split_window.h"
+#include "pagetools/ss_perfect/ss_perfect_window.h"
 #include "pagetools/tile/tile_window.h"
 #include "pdftools/pdftools_tools.h"
 #include "script/script_window.h"
@@ -32,6 +34,8 @@ void register_all_tools()
     imposition::register_labels_tool();
     imposition::register_gang_tool();
     imposition::register_signature_tool();
+    imposition::register_centre_pin_tool();
+    pagetools::register_ss_perfect_tool();
     pagetools::register_blank_page_tool();
     pagetools::register_rotate_tool();
     pagetools::register_opacity_tool();

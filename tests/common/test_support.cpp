@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 
 namespace vexa_test {
@@ -61,6 +62,12 @@ std::string read_file(const std::filesystem::path& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string read_pdf_without_id(const std::filesystem::path& path)
+{
+    static const std::regex id("/ID \\[<[0-9a-fA-F]*><[0-9a-fA-F]*>\\]");
+    return std::regex_replace(read_file(path), id, "/ID []");
 }
 
 std::string lined_pdf(int pages, int lines, pdf_damage damage)

@@ -34,6 +34,10 @@ std::filesystem::path test_data(const std::string& name = {});
 /// Reads a whole file (binary); empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
+/// A written PDF's bytes with its file identifier blanked (every writing gets a new one),
+/// for comparing two writings of the same output.
+std::string read_pdf_without_id(const std::filesystem::path& path);
+
 /// What is broken in a PDF made by lined_pdf.
 enum class pdf_damage { none, startxref, object_offsets };
 

@@ -9,6 +9,7 @@
 #include "imposition/labels/labels_writer.h"
 #include "imposition/gang/gang_writer.h"
 #include "imposition/signature/signature_writer.h"
+#include "imposition/centre_pin/centre_pin_writer.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/duplicate/duplicate_writer.h"
@@ -18,6 +19,7 @@
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/scale/scale_writer.h"
 #include "pagetools/split/split_writer.h"
+#include "pagetools/ss_perfect/ss_perfect_writer.h"
 #include "pagetools/tile/tile_writer.h"
 
 namespace {
@@ -134,6 +136,18 @@ std::vector<tool_case> tool_cases()
         imposition::write_signature(s, pdf, r, in, result, inputs);
         return toolkit::write_result(result);
          }},
+        // Sizes read, then every page of the book placed.
+        {"centre_pin", "_imposed.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return toolkit::write_result(imposition::write_centre_pin({}, pdf, in, r, inputs));
+         },
+         2},
+        // Sizes read, then both halves of every page written.
+        {"ss_perfect", "_perfect.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_perfect({}, pdf, in, r, inputs);
+         },
+         3},
         };
 }
 

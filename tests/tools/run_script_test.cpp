@@ -8,6 +8,10 @@
 
 #include "common/test_support.h"
 #include "core/program_state.h"
+#include "engine/pdf_engine.h"
+#include "imposition/centre_pin/centre_pin_writer.h"
+#include "imposition/centre_pin_test_support.h"
+#include "pagetools/ss_perfect/ss_perfect_writer.h"
 
 namespace {
 
@@ -54,14 +58,14 @@ TEST_F(RunScript, BadArgumentsExitWithTwo)
 
 TEST_F(RunScript, PrintsMessagesAndOutputsOfARun)
 {
-    const QString script = write("show.sts", "Description~d\r\ninfo\r\nfirst|second\r\nss_perfect\r\nx~2|\r\nnew\r\n");
+    const QString script = write("show.sts", "Description~d\r\ninfo\r\nfirst|second\r\njpeg_pdf\r\nx~2|\r\nnew\r\n");
     const QString a = write("a.pdf", "%PDF-1.4\n");
     const QString b = write("b.pdf", "%PDF-1.4\n");
     const auto r = run({"--batch", "1", script, a, b});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.output, "message: first\\nsecond\n"
                         "message: first\\nsecond\n"
-                        "message: Step 2 (ss_perfect) was skipped: the tool \"ss_perfect\" is not available.\n"
+                        "message: Step 2 (jpeg_pdf) was skipped: the tool \"jpeg_pdf\" is not available.\n"
                         "output: " +
                             a.toStdString() +
                             "\n"
@@ -337,6 +341,55 @@ TEST_F(RunScript, AJoinStepJoinsPagesAndReplaysToTheSameFile)
     EXPECT_EQ(refused.exit_code, 1) << refused.output;
     EXPECT_NE(refused.output.find("message: Join pages: page 4 is named, but the file has 3 pages."), std::string::npos)
         << refused.output;
+}
+
+// A centre-pin step and a perfect-order step, replayed through the real windows: each
+// writes what its writer writes from the same record, and the second gives the book back
+// in reading order (the booklet padded with two blank pages, unasked in a replay).
+TEST_F(RunScript, CentrePinAndPerfectStepsReplayToTheirWritersOutputs)
+{
+    const QString centre_pin =
+        "hor~0,1|last_rotate~1|add_blanks~0|before_last~0|sec_pages~|custom_sec~|right_binding~0|sec_mark~0|"
+        "scut_color_picker~0|scut_color~None|sm_width~3.00mm|min_pages~|odd_sec_no~1|desc~|bleed~|centre_bleed~0|"
+        "extra~0mm|thick~0mm|creep_scale~0|cut_marks~0|cut_color_picker~0|cut_color~None|ecut_marks~0|"
+        "ecut_color_picker~0|ecut_color~None|";
+    const QString perfect = "ss_or_perfect~1,0|ex_pages~|hor_ver~0,1|last_rotate~1|";
+    const QString script = write("book.sts", ("centre_pin\r\n" + centre_pin + "\r\nss_perfect\r\n" + perfect + "\r\n").toUtf8());
+    const QString book = centre_pin_test::make_book(dir() + "/book.pdf", 10);
+    const auto r = run({script, book});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "output: " + dir().toStdString() + "/book_imposed_perfect.pdf\n");
+
+    // The writers, headless, from the same records, on a copy of the book elsewhere.
+    QDir(dir()).mkdir("ref");
+    const QString ref = dir() + "/ref/book.pdf";
+    ASSERT_TRUE(QFile::copy(book, ref));
+    imposition::centre_pin_settings cp;
+    toolkit::settings_from_record(imposition::centre_pin_table(), toolkit::script_record::parse(centre_pin), cp, "mm");
+    cp.unattended = true;
+    engine::pdf_engine pdf;
+    const imposition::centre_pin_result imposed = imposition::write_centre_pin(cp, pdf, ref);
+    ASSERT_TRUE(imposed.ok) << imposed.error.toStdString();
+    pagetools::ss_perfect_settings ss;
+    toolkit::settings_from_record(pagetools::ss_perfect_table(), toolkit::script_record::parse(perfect), ss, "mm");
+    const toolkit::write_result back = pagetools::write_perfect(ss, pdf, imposed.output);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    for (const char* name : {"book_imposed.pdf", "book_imposed_perfect.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string replayed = vexa_test::read_pdf_without_id((dir() + "/" + name).toStdString());
+        EXPECT_FALSE(replayed.empty());
+        EXPECT_TRUE(replayed == vexa_test::read_pdf_without_id((dir() + "/ref/" + name).toStdString()));
+    }
+
+    const QString out = dir() + "/book_imposed_perfect.pdf";
+    for (int k = 1; k <= 12; ++k) {
+        SCOPED_TRACE(k);
+        const QImage page = centre_pin_test::render_area(out, k, 9, 0, 0, centre_pin_test::a5_w,
+                                                         centre_pin_test::a5_h, centre_pin_test::a5_h);
+        EXPECT_EQ(centre_pin_test::page_of(page.pixelColor(page.width() / 2, page.height() / 2)), k <= 10 ? k : 0);
+        // The corner square at the lower left: every page upright, the back cover too.
+        EXPECT_EQ(centre_pin_test::black(page.pixelColor(1, page.height() - 2)), k <= 10);
+    }
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+// The centre-pin run: the section fields checked once, then every input file imposed in
+// turn, with one summary after the last.
+#include <QFileInfo>
+
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "imposition/centre_pin/centre_pin_window.h"
+#include "imposition/common/section_list.h"
+
+namespace imposition {
+
+namespace {
+
+// The whole part of a field's number, by 4: a remainder keeps the number's sign.
+std::int64_t remainder_by_4(const QString& text)
+{
+    return toolkit::parse_count(text).value_or(0) % 4;
+}
+
+} // namespace
+
+QString centre_pin::sections_problem() const
+{
+    const QString sec_pages = field("sec_pages")->text();
+    if (!sec_pages.isEmpty() && remainder_by_4(sec_pages) != 0)
+        return "Pages per section should be in multiples of 4.";
+    const QString min_pages = field("min_pages")->text();
+    if (!min_pages.isEmpty() && remainder_by_4(min_pages) != 0)
+        return "Minimum pages per section should be in multiples of 4.";
+    const QString custom = field("custom_sec")->text();
+    if (!custom.isEmpty())
+        for (const section_item& item : section_items(custom))
+            if (item.pages % 4 > 0) // a negative size is refused by the plan itself
+                return "Pages/Section should be in multiples of 4.";
+    return {};
+}
+
+void centre_pin::do_action()
+{
+    toolkit::run_context context = program_run_context();
+    if (const QString problem = sections_problem(); !problem.isEmpty()) {
+        ui::message(problem);
+        if (!context.files.isEmpty())
+            file_failed(context.files.first());
+        return;
+    }
+    const centre_pin_settings s = settings();
+    engine::pdf_engine& pdf = core::shared_pdf_engine();
+    run_files(
+        context,
+        [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
+        const centre_pin_result result = write_centre_pin(s, pdf, input, report, run_inputs);
+        pdf_out = result.output;
+        if (result.ok)
+            sec_details = result.sec_details;
+        return toolkit::write_result(result);
+        },
+        [&](int files, const QString& output_name) {
+        if (files > 1)
+            return QString::number(files) + " files imposed.";
+        QString message = "Imposed file " + QFileInfo(output_name).fileName() + " created.";
+        if (!sec_details.isEmpty())
+            message += "\rSection details : " + sec_details;
+        return message;
+    },
+        // A declined padding question ends that file with nothing to tell.
+        {.summary_needs_last_file = true, .tell_empty_errors = false});
+    hand_back(context);
+}
+
+} // namespace imposition

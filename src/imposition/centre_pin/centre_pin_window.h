@@ -1,0 +1,71 @@
+#pragma once
+// `centre_pin`: the window "Centre Pin Books & Sections". The user chooses a saddle stitch
+// or sections (by pages per section or a custom list), side by side or one above the
+// other, blanks, binding, section marker, bleed, creep and marks, then drops PDF files on
+// the action button or chooses them. The handlers keep dependent options consistent
+// whether the user, the opening or a replayed step changes a control; a run copies the
+// controls into centre_pin_settings and hands each file to the writer.
+#include "imposition/centre_pin/centre_pin_settings.h"
+#include "imposition/centre_pin/centre_pin_writer.h"
+#include "toolkit/tool_window.h"
+
+namespace imposition {
+
+class centre_pin : public toolkit::tool_window {
+public:
+    centre_pin();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::text_field* field(const QString& name) const { return text_field(name); }
+    ui::check_box* box(const QString& name) const { return check_box(name); }
+    ui::popup_menu* menu(const QString& name) const { return popup(name); }
+    /// 0 "Hor", 1 "Ver".
+    ui::radio_button* hor(int index) const { return radio_button("hor", index); }
+    ui::label* unit_label(int index) const { return label("unit_label", index); }
+    ui::progress_bar* progress() const { return progress_bar("progress"); }
+
+    // ---- handlers
+    void sec_pages_TextChange();
+    void min_pages_TextChange();
+    void odd_sec_no_TextChange();
+    void custom_sec_TextChange();
+    void cut_marks_Action();
+    void ecut_marks_Action();
+    void sec_mark_Action();
+    void hor_Action(int index);
+    void bleed_TextChange();
+    void thick_TextChange();
+
+    void do_action() override;
+    /// The controls as the writer reads them.
+    centre_pin_settings settings() const;
+    /// Empty when the section fields may run; else the message that refuses them.
+    QString sections_problem() const;
+
+    QString pdf_in, pdf_out;
+    QString sec_details; // of the last file written
+
+    /// The record this window writes, for tests.
+    void write_record_for_test(toolkit::script_record& record) const { write_record(record); }
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+
+    void file_started(const QString& input) override { pdf_in = input; }
+    void file_done() override;
+    void run_stopped() override { file_done(); }
+
+private:
+    void mode_heading();
+    // The section-marker options shown (ticked) or hidden (unticked), with their width.
+    void show_marker_options(bool shown, const QString& width);
+};
+
+/// Registers the window as the start window's "CENTRE PIN" button and under its script
+/// word "centre_pin".
+void register_centre_pin_tool();
+
+} // namespace imposition

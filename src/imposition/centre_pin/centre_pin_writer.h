@@ -1,0 +1,39 @@
+#pragma once
+// The centre-pin writer: one input PDF imposed two-up for a saddle-stitched booklet or a
+// section-sewn book, beside the input as "<name>_imposed.pdf". One output page per sheet
+// side, fronts and backs alternating, each section from its outer sheet to its centre
+// spread. The two pages of a side lie side by side (the fold runs up the sheet) or one
+// above the other (the fold runs across it); one writer serves both, the fold's axis being
+// its parameter.
+//
+// Creep moves the pages of each inner sheet towards the fold (or, with "Scale", narrows
+// them), one creep step per sheet from the outside of each section inwards, so that the
+// fore edges line up after trimming. With "Centre" the bleed is cut away at the fold.
+#include <QString>
+#include <QStringList>
+
+#include "imposition/centre_pin/centre_pin_settings.h"
+#include "toolkit/reporter.h"
+#include "toolkit/write_result.h"
+
+namespace engine {
+class pdf_engine;
+}
+
+namespace imposition {
+
+inline const QString imposed_suffix = QStringLiteral("_imposed.pdf");
+
+struct centre_pin_result : toolkit::write_result {
+    QString sec_details; // the section summary; empty for a booklet
+};
+
+/// The writer reports "Checking page sizes.", "Laying out pages." and "Writing imposed
+/// PDF", asks before it pads a book with blank pages (unless the settings say where they
+/// go, or it runs unattended) and polls the cancel once per page and sheet side. A "No"
+/// leaves no file and an empty error.
+centre_pin_result write_centre_pin(const centre_pin_settings& settings, engine::pdf_engine& pdf,
+                                   const QString& input, const toolkit::reporter& report = {},
+                                   const QStringList& run_inputs = {});
+
+} // namespace imposition

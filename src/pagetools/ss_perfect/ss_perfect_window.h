@@ -1,0 +1,41 @@
+#pragma once
+// The Saddle Stitch to Perfect window: two-up sheets of a saddle-stitched booklet or of
+// sewn sections written again as single pages in reading order, for perfect binding.
+#include "pagetools/common/page_tool_window.h"
+#include "pagetools/ss_perfect/ss_perfect_writer.h"
+
+namespace pagetools {
+
+class ss_perfect : public page_tool_window {
+public:
+    ss_perfect();
+    static const std::vector<ui::control_record>& layout();
+
+    /// 0 "Saddle Stitch", 1 "Section Sewed Perfect".
+    ui::radio_button* ss_or_perfect(int index) const { return radio_button("ss_or_perfect", index); }
+    /// 0 "Horizontal", 1 "Vertical".
+    ui::radio_button* hor_ver(int index) const { return radio_button("hor_ver", index); }
+    ui::text_field* ex_pages() const { return text_field("ex_pages"); }
+    ui::check_box* last_rotate() const { return check_box("last_rotate"); }
+
+    void ss_or_perfect_Action(int index);
+    void hor_ver_Action(int index);
+
+    /// The run over core::input_files.
+    void do_action() override;
+    /// The choices as the writer takes them.
+    ss_perfect_settings settings() const;
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+    void show_resting_caption() override;
+};
+
+/// Registers the tool: the start window's "SS - PERFECT" button opens it, and the script
+/// runner opens it for a step "ss_perfect".
+void register_ss_perfect_tool();
+
+} // namespace pagetools

@@ -1,0 +1,127 @@
+#include "pagetools/ss_perfect/ss_perfect_writer.h"
+
+#include <QStringList>
+
+#include <cstdint>
+
+#include "engine/pdf_engine.h"
+#include "imposition/common/section_list.h"
+#include "toolkit/page_sizes.h"
+
+namespace pagetools {
+
+std::vector<int> perfect_sections(const ss_perfect_settings& s, int halves, QString& error)
+{
+    if (s.ss_or_perfect != binding::sewn_sections)
+        return {halves};
+    std::vector<int> sections;
+    std::int64_t total = 0;
+    for (const imposition::section_item& item : imposition::section_items(s.ex_pages)) {
+        // "8+4" is read as 8: an inner section travels inside the section that holds it.
+        const std::int64_t count = item.count, size = item.pages;
+        if (count <= 0 || size == 0)
+            continue;
+        // A section is folded sheets: four pages each, every page on one half.
+        if (size < 0 || size % 4 != 0) {
+            error = "Pages/Section should be in multiples of 4.";
+            return {};
+        }
+        if (count > halves || size > halves || total + count * size > halves) {
+            error = "Section Breakup holds more pages than the file's " + QString::number(halves) + " half pages.";
+            return {};
+        }
+        total += count * size;
+        sections.insert(sections.end(), static_cast<std::size_t>(count), static_cast<int>(size));
+    }
+    if (total != halves) {
+        error = "Section Breakup holds " + QString::number(total) + " pages; the file has " + QString::number(halves) +
+                " half pages.";
+        return {};
+    }
+    return sections;
+}
+
+std::vector<int> printed_pages(const std::vector<int>& sections, sheet_cut cut)
+{
+    // Nested sheets: the outer side of a section carries its last and first pages. Side by
+    // side (left binding) the odd page goes right; one above the other it goes below.
+    std::vector<int> printed;
+    int last = 0;
+    for (const int size : sections) {
+        for (int k = last + 1, l = last + size; k <= l; ++k, --l) {
+            const bool odd_first = (k % 2 == 1) == (cut == sheet_cut::vertical);
+            printed.push_back(odd_first ? k : l);
+            printed.push_back(odd_first ? l : k);
+        }
+        last += size;
+    }
+    return printed;
+}
+
+toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                    const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    return toolkit::write_output(pdf, input, perfect_suffix, run_inputs,
+                                 [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        report.show_stage("Reading page sizes.");
+        const toolkit::page_size first = toolkit::read_page_size(pdf, 1);
+        for (int i = 1; i <= n; ++i) {
+            if (toolkit::cancelled(report, out))
+                return false;
+            const toolkit::page_size size = toolkit::read_page_size(pdf, i);
+            if (size.width != first.width || size.height != first.height) {
+                out.error = "Cannot impose files with different page sizes. Use Resize module to make all pages "
+                            "the same size.";
+                return false;
+            }
+        }
+        const std::vector<int> sections = perfect_sections(s, 2 * n, out.error);
+        if (sections.empty())
+            return false;
+        const std::vector<int> printed = printed_pages(sections, s.hor_ver);
+
+        // Where each reading page was printed: position m holds half (m - 1) % 2 of side (m + 1) / 2.
+        std::vector<int> position(printed.size() + 1, 0);
+        for (std::size_t m = 0; m < printed.size(); ++m)
+            position[static_cast<std::size_t>(printed[m])] = static_cast<int>(m) + 1;
+
+        report.show_stage("Ordering pages.");
+        const bool vertical = s.hor_ver == sheet_cut::vertical;
+        const double w = first.width, h = first.height;
+        const qint64 total = static_cast<qint64>(printed.size());
+        for (std::size_t k = 1; k <= printed.size(); ++k) {
+            report.show_progress(static_cast<qint64>(k), total);
+            if (toolkit::cancelled(report, out))
+                return false;
+            const int m = position[k];
+            const int side = (m + 1) / 2;
+            const bool second = m % 2 == 0;
+            pdf.append_page();
+            pdf.set_color_space(engine::device_space::cmyk);
+            pdf.set_page_width(vertical ? w : w / 2);
+            pdf.set_page_height(vertical ? h / 2 : h);
+            const engine::template_id t = pdf.import_page_upright(side);
+            if (t < 0) {
+                out.error = QString::fromStdString(pdf.last_error());
+                return false;
+            }
+            pdf.save_state();
+            if (!second) {
+                pdf.place_template(t, 0, 0, w, h);
+            } else if (!vertical) {
+                pdf.place_template(t, -w / 2, 0, w, h);
+            } else {
+                // The back cover printed upside down on the first side comes back upright.
+                if (side == 1 && s.last_rotate)
+                    pdf.rotate(180, w, h / 2);
+                pdf.place_template(t, 0, -h / 2, w, h);
+            }
+            pdf.restore_state();
+        }
+        report.show_stage("Writing imposed PDF");
+        out.pages = static_cast<int>(printed.size());
+        return true;
+    });
+}
+
+} // namespace pagetools

@@ -1,0 +1,39 @@
+#pragma once
+// The Saddle Stitch to Perfect writer: a PDF whose pages are two-up sheet sides of a
+// saddle-stitched booklet or a section-sewn book (as the centre-pin tool lays them out,
+// left binding, no margin) written again beside it as "<name>_perfect.pdf", one page per
+// half side, in reading order, ready for perfect binding.
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "pagetools/ss_perfect/ss_perfect_settings.h"
+#include "toolkit/reporter.h"
+#include "toolkit/write_result.h"
+
+namespace engine {
+class pdf_engine;
+}
+
+namespace pagetools {
+
+inline const QString perfect_suffix = QStringLiteral("_perfect.pdf");
+
+/// The sections of a book of `halves` half-sides: one of them all for a saddle stitch,
+/// else the items of `ex_pages` ("<count>x<pages>", a "+<inner>" after the pages ignored).
+/// Empty with `error` set when the sections are not whole folded sheets or do not hold
+/// exactly the halves there are.
+std::vector<int> perfect_sections(const ss_perfect_settings& settings, int halves, QString& error);
+
+/// The reading page printed at each half-side position (from 1: the first half of side 1,
+/// its second half, the first half of side 2, ...), for sections in book order.
+std::vector<int> printed_pages(const std::vector<int>& sections, sheet_cut cut);
+
+/// The writer reports "Reading page sizes.", "Ordering pages." and "Writing imposed PDF",
+/// and polls the cancel once per page.
+toolkit::write_result write_perfect(const ss_perfect_settings& settings, engine::pdf_engine& pdf,
+                                    const QString& input, const toolkit::reporter& report = {},
+                                    const QStringList& run_inputs = {});
+
+} // namespace pagetools

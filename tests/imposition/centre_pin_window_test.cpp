@@ -1,0 +1,360 @@
+// The centre-pin window: its opening state, the handlers that keep its options
+// consistent, the run's checks and summaries, its script step recorded and replayed,
+// HELP and the start button.
+#include "imposition/centre_pin/centre_pin_window.h"
+
+#include "centre_pin_test_support.h"
+#include "nup_writer_test_support.h" // readable QString values
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include "common/screenshots.h"
+#include "common/window_test.h"
+#include "core/color_pickers.h"
+#include "core/program_state.h"
+#include "dialogs/help_window.h"
+#include "start/tool_grid.h"
+#include "toolkit/tool_registry.h"
+
+namespace {
+
+using imposition::centre_pin;
+using namespace centre_pin_test;
+
+std::string without_file_id(const QString& file)
+{
+    return vexa_test::read_pdf_without_id(file.toStdString());
+}
+
+class CentrePinWindow : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::reset_program_state();
+        core::pref_unit = "mm";
+        core::copyright_text = "(c) notice";
+    }
+    void TearDown() override
+    {
+        window_test::TearDown();
+        core::fin.reset();
+        core::script_file_out.reset();
+        core::reset_program_state();
+    }
+    QString path(const QString& name) const { return QString::fromStdString((dir_ / name.toStdString()).string()); }
+
+    static bool shown(ui::control* c) { return c->widget()->isVisible(); }
+
+    vexa_test::temp_dir dir_;
+};
+
+TEST_F(CentrePinWindow, OpensAsASaddleStitchWithNoMarks)
+{
+    centre_pin* w = open<centre_pin>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Centre Pin Books & Sections");
+    EXPECT_EQ(w->label("Label13")->text(), "SADDLE STITCH");
+    EXPECT_TRUE(w->hor(0)->value());
+    EXPECT_FALSE(w->box("last_rotate")->value());
+    EXPECT_FALSE(w->box("last_rotate")->isEnabled());
+    EXPECT_EQ(w->field("min_pages")->text(), "");
+    EXPECT_FALSE(w->field("min_pages")->isEnabled());
+    EXPECT_FALSE(w->field("odd_sec_no")->isEnabled());
+    EXPECT_TRUE(w->field("custom_sec")->isEnabled());
+    EXPECT_FALSE(shown(w->box("sec_mark")));
+    EXPECT_FALSE(w->box("sec_mark")->value());
+    EXPECT_EQ(w->field("sm_width")->text(), "3.00");
+    for (const char* colour : {"cut_color", "ecut_color", "scut_color"})
+        EXPECT_EQ(w->field(colour)->text(), "None") << colour;
+    EXPECT_FALSE(w->box("centre_bleed")->isEnabled());
+    EXPECT_FALSE(w->box("creep_scale")->isEnabled());
+    EXPECT_FALSE(shown(w->progress()));
+    EXPECT_EQ(w->action_button()->text(), "Impose Pages");
+    for (int i = 0; i <= 2; ++i)
+        EXPECT_EQ(w->unit_label(i)->text(), "mm");
+    vexa_test::save_screenshot(w->frame(), "centre_pin_window");
+
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* help = dialogs::open_help_window("help_centre_pin")) {
+            title = help->frame()->windowTitle();
+            help->close();
+        }
+    });
+    w->help_button_Action();
+    EXPECT_EQ(title, "CENTRE PIN & SECTIONS- Help");
+}
+
+TEST_F(CentrePinWindow, SectionFieldsSwitchBetweenSaddleStitchAndSections)
+{
+    centre_pin* w = open<centre_pin>();
+    w->hor(1)->set_value(true);
+    EXPECT_TRUE(w->box("last_rotate")->value());
+    EXPECT_TRUE(w->box("last_rotate")->isEnabled());
+
+    w->field("sec_pages")->set_text("16");
+    EXPECT_EQ(w->label("Label13")->text(), "SECTION SEWED");
+    EXPECT_EQ(w->field("min_pages")->text(), "4");
+    EXPECT_TRUE(w->field("min_pages")->isEnabled());
+    EXPECT_TRUE(w->field("odd_sec_no")->isEnabled());
+    EXPECT_FALSE(w->field("custom_sec")->isEnabled());
+    EXPECT_TRUE(shown(w->box("sec_mark")));
+    EXPECT_TRUE(w->box("sec_mark")->value());
+    EXPECT_EQ(w->menu("scut_color_picker")->text(), "Black");
+    EXPECT_EQ(w->field("scut_color")->text(), "0 0 0 1");
+    EXPECT_FALSE(w->box("last_rotate")->value());
+
+    w->field("sec_pages")->set_text("");
+    EXPECT_EQ(w->label("Label13")->text(), "SADDLE STITCH");
+    EXPECT_EQ(w->field("min_pages")->text(), "");
+    EXPECT_FALSE(shown(w->box("sec_mark")));
+    EXPECT_EQ(w->field("scut_color")->text(), "None");
+
+    w->field("custom_sec")->set_text("8x16");
+    EXPECT_EQ(w->label("Label13")->text(), "SECTION SEWED");
+    EXPECT_EQ(w->field("min_pages")->text(), "4");
+    EXPECT_TRUE(shown(w->box("sec_mark")));
+    EXPECT_EQ(w->field("sm_width")->text(), "3");
+
+    w->field("odd_sec_no")->set_text("2");
+    EXPECT_EQ(w->label("Label23")->text(), "sections before last");
+    w->field("odd_sec_no")->set_text("1");
+    EXPECT_EQ(w->label("Label23")->text(), "section before last");
+}
+
+TEST_F(CentrePinWindow, MarkBleedAndCreepOptionsFollowTheirFields)
+{
+    centre_pin* w = open<centre_pin>();
+    w->field("bleed")->set_text("0.5in");
+    EXPECT_EQ(w->field("bleed")->text(), "12.70");
+    EXPECT_TRUE(w->box("centre_bleed")->value());
+    EXPECT_TRUE(w->box("centre_bleed")->isEnabled());
+    w->field("bleed")->set_text("");
+    EXPECT_FALSE(w->box("centre_bleed")->value());
+
+    w->field("thick")->set_text("0.1mm");
+    EXPECT_EQ(w->field("thick")->text(), "0.100");
+    EXPECT_TRUE(w->box("creep_scale")->isEnabled());
+    EXPECT_FALSE(w->box("creep_scale")->value());
+
+    w->field("extra")->set_text("2");
+    w->box("cut_marks")->set_value(true);
+    EXPECT_EQ(w->field("cut_color")->text(), "0 0 0 1");
+    EXPECT_TRUE(w->box("ecut_marks")->value());
+    EXPECT_EQ(w->field("ecut_color")->text(), "0 0 0 1");
+    w->box("cut_marks")->set_value(false);
+    EXPECT_FALSE(w->box("ecut_marks")->value());
+    EXPECT_EQ(w->field("cut_color")->text(), "None");
+    EXPECT_EQ(w->field("ecut_color")->text(), "None");
+}
+
+TEST_F(CentrePinWindow, RunsRefuseSizesThatAreNotMultiplesOfFour)
+{
+    const QString book = make_book(path("book.pdf"), 8);
+    centre_pin* w = open<centre_pin>();
+    struct row {
+        const char* sec_pages;
+        const char* min_pages;
+        const char* custom;
+        const char* message;
+    };
+    const row rows[] = {
+        {"18", "", "", "Pages per section should be in multiples of 4."},
+        {"18", "6", "", "Pages per section should be in multiples of 4."},
+        {"", "6", "", "Minimum pages per section should be in multiples of 4."},
+        {"", "", "8x16,1x10", "Pages/Section should be in multiples of 4."},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.message);
+        w->field("custom_sec")->set_text(r.custom);
+        w->field("sec_pages")->set_text(r.sec_pages);
+        w->field("min_pages")->set_text(r.min_pages);
+        const qsizetype before = answers.messages().size();
+        w->action_button_DropObject({book});
+        ASSERT_EQ(answers.messages().size(), before + 1);
+        EXPECT_EQ(answers.messages().last(), r.message);
+        EXPECT_FALSE(QFile::exists(path("book_imposed.pdf")));
+    }
+}
+
+TEST_F(CentrePinWindow, RunsImposeEachFileAndSummarise)
+{
+    const QString ten = make_book(path("ten.pdf"), 10);
+    const QString sewn = make_book(path("sewn.pdf"), 40);
+    centre_pin* w = open<centre_pin>();
+
+    answers.yes_no_answers.push_back(false);
+    w->action_button_DropObject({ten});
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Add 2 blank pages at the end and proceed ?"});
+    EXPECT_TRUE(answers.messages().isEmpty()) << "a declined padding tells nothing";
+    EXPECT_FALSE(QFile::exists(path("ten_imposed.pdf")));
+    EXPECT_EQ(w->action_button()->text(), "Impose Pages");
+
+    w->box("add_blanks")->set_value(true);
+    w->action_button_DropObject({ten});
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_EQ(answers.messages()[0], "Imposed file ten_imposed.pdf created.");
+
+    w->field("sec_pages")->set_text("16");
+    w->field("min_pages")->set_text("8");
+    w->action_button_DropObject({sewn});
+    ASSERT_EQ(answers.messages().size(), 2);
+    EXPECT_EQ(answers.messages()[1], "Imposed file sewn_imposed.pdf created.\rSection details : 1x16,1x8,1x16");
+
+    w->action_button_DropObject({sewn, make_book(path("other.pdf"), 24)});
+    ASSERT_EQ(answers.messages().size(), 3);
+    EXPECT_EQ(answers.messages()[2], "2 files imposed.");
+}
+
+// The step a recording writes for a run, and the same file written again from it.
+TEST_F(CentrePinWindow, RecordsItsStepAndReplaysIt)
+{
+    const QString book = make_book(path("book.pdf"), 10);
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    centre_pin* w = open<centre_pin>();
+    w->hor(1)->set_value(true);
+    w->box("add_blanks")->set_value(true);
+    w->box("cut_marks")->set_value(true);
+    w->field("thick")->set_text("0.2");
+    w->field("desc")->set_text("[filename] proof");
+    w->action_button_DropObject({book});
+    EXPECT_EQ(core::input_files, QStringList{path("book_imposed.pdf")});
+    ASSERT_TRUE(core::script_file_out->close());
+    const std::string line =
+        "hor~0,1|last_rotate~1|add_blanks~1|before_last~0|sec_pages~|custom_sec~|right_binding~0|sec_mark~0|"
+        "scut_color_picker~0|scut_color~None|sm_width~3.00mm|min_pages~|odd_sec_no~1|desc~[filename] proof|"
+        "bleed~|centre_bleed~0|extra~0mm|thick~0.2mm|creep_scale~0|cut_marks~1|cut_color_picker~1|"
+        "cut_color~0 0 0 1|ecut_marks~0|ecut_color_picker~0|ecut_color~None|";
+    EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()), "centre_pin\r\n" + line + "\r\n");
+    const std::string recorded = without_file_id(path("book_imposed.pdf"));
+    ASSERT_FALSE(recorded.empty());
+    w->close();
+    flush();
+    QFile::rename(path("book_imposed.pdf"), path("recorded.pdf"));
+
+    // Replayed: the settings come back, the blanks are added unasked, the file is the same.
+    QFile step(path("step.sts"));
+    ASSERT_TRUE(step.open(QIODevice::WriteOnly));
+    step.write(QByteArray::fromStdString(line) + "\r\n");
+    step.close();
+    core::fin = core::text_file_stream::open_read(path("step.sts"));
+    core::script_mode = "r";
+    core::input_files = {book};
+    ui::timer::time_scale = 0.1;
+    QPointer<centre_pin> r = open<centre_pin>();
+    EXPECT_TRUE(r->hor(1)->value());
+    EXPECT_TRUE(r->box("last_rotate")->value());
+    EXPECT_EQ(r->field("thick")->text(), "0.200");
+    EXPECT_EQ(r->field("cut_color")->text(), "0 0 0 1");
+    ASSERT_TRUE(wait_until([&] { return r.isNull() || r->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("book_imposed.pdf")});
+    EXPECT_TRUE(without_file_id(path("book_imposed.pdf")) == recorded) << "the replayed step writes the same file";
+}
+
+// Whatever the window holds comes back from its record: the handlers that the items run
+// (sections, marks, bleed, creep, orientation) leave every control as it was recorded.
+TEST_F(CentrePinWindow, EveryRecordedSettingComesBack)
+{
+    const auto set_up = [](centre_pin* w, int variant) {
+        if (variant == 0) {
+            w->hor(1)->set_value(true);
+            w->field("sec_pages")->set_text("16");
+            w->field("min_pages")->set_text("8");
+            w->field("odd_sec_no")->set_text("");
+            w->field("sm_width")->set_text("2");
+            core::color_picker::of(w->menu("scut_color_picker"))->set_color("Red");
+            w->field("bleed")->set_text("3");
+            w->box("centre_bleed")->set_value(false);
+            w->field("thick")->set_text("0.1");
+            w->box("creep_scale")->set_value(true);
+        } else {
+            w->field("custom_sec")->set_text("2x8,1x4");
+            w->box("sec_mark")->set_value(false);
+            w->box("right_binding")->set_value(true);
+            w->box("before_last")->set_value(true);
+            w->field("extra")->set_text("5");
+            w->box("cut_marks")->set_value(true);
+            w->box("ecut_marks")->set_value(false);
+            w->field("desc")->set_text("Job [date]");
+        }
+    };
+    for (int variant = 0; variant < 2; ++variant) {
+        SCOPED_TRACE(variant);
+        core::script_mode = "";
+        centre_pin* w = open<centre_pin>();
+        set_up(w, variant);
+        toolkit::script_record record;
+        w->write_record_for_test(record);
+        const imposition::centre_pin_settings wanted = w->settings();
+        w->close();
+        flush();
+
+        QFile step(path("step.sts"));
+        ASSERT_TRUE(step.open(QIODevice::WriteOnly));
+        step.write(record.line().toUtf8() + "\r\n");
+        step.close();
+        core::fin = core::text_file_stream::open_read(path("step.sts"));
+        core::script_mode = "r";
+        core::input_files.clear(); // the window stays open: nothing to run
+        centre_pin* r = open<centre_pin>();
+        core::script_mode = "";
+        EXPECT_TRUE(r->settings() == wanted) << record.line().toStdString();
+        // The lengths come back in the window's unit ("2mm" shows as 2.00), as typed there.
+        EXPECT_EQ(r->field("sm_width")->text(), variant == 0 ? "2.00" : "3.00");
+        r->close();
+        flush();
+    }
+}
+
+// A record written before lengths carried their unit, with no "|" after its last item,
+// reads as it always did.
+TEST_F(CentrePinWindow, OlderRecordsStillRead)
+{
+    const QByteArray line =
+        "hor~1,0|last_rotate~0|add_blanks~0|before_last~0|sec_pages~16|custom_sec~|right_binding~0|sec_mark~1|"
+        "scut_color_picker~1|scut_color~0 0 0 1|sm_width~3.00|min_pages~4|odd_sec_no~1|desc~[filename] [date]|"
+        "bleed~3|centre_bleed~1|extra~0|thick~0.1|creep_scale~0|cut_marks~1|cut_color_picker~1|"
+        "cut_color~0 0 0 1|ecut_marks~0|ecut_color_picker~0|ecut_color~None";
+    QFile step(path("step.sts"));
+    ASSERT_TRUE(step.open(QIODevice::WriteOnly));
+    step.write(line + "\r\n");
+    step.close();
+    core::fin = core::text_file_stream::open_read(path("step.sts"));
+    core::script_mode = "r";
+    centre_pin* w = open<centre_pin>();
+    core::script_mode = "";
+    const imposition::centre_pin_settings s = w->settings();
+    EXPECT_EQ(s.hor, imposition::fold_layout::horizontal);
+    EXPECT_EQ(s.sec_pages, "16");
+    EXPECT_EQ(s.min_pages, "4");
+    EXPECT_TRUE(s.sec_mark);
+    EXPECT_EQ(s.scut_color, "0 0 0 1");
+    EXPECT_NEAR(s.sm_width.value_or(0), 8.5, 0.01);
+    EXPECT_NEAR(s.bleed.value_or(0), 8.5, 0.01);
+    EXPECT_TRUE(s.centre_bleed);
+    EXPECT_NEAR(s.thick.value_or(0), 0.28, 0.01);
+    EXPECT_TRUE(s.cut_marks);
+    EXPECT_FALSE(s.ecut_marks);
+    EXPECT_EQ(s.ecut_color, "None");
+    EXPECT_EQ(s.desc, "[filename] [date]");
+}
+
+TEST_F(CentrePinWindow, TheStartButtonAndTheScriptWordOpenTheTool)
+{
+    toolkit::clear_tools();
+    imposition::register_centre_pin_tool();
+    EXPECT_TRUE(start::has_tool_button("centre_pin"));
+    QPointer<toolkit::tool_window> w = toolkit::open_tool_window("centre_pin");
+    ASSERT_TRUE(w);
+    keep(w);
+    EXPECT_NE(dynamic_cast<centre_pin*>(w.data()), nullptr);
+    toolkit::clear_tools();
+}
+
+} // namespace

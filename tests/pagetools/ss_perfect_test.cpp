@@ -1,0 +1,150 @@
+// Saddle Stitch to Perfect: the order of the halves, its refusals, and the round trip
+// from a centre-pin book back to the reading order, checked on rendered pages.
+#include "pagetools/ss_perfect/ss_perfect_writer.h"
+
+#include "imposition/centre_pin/centre_pin_writer.h"
+#include "imposition/centre_pin_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "engine/pdf_engine.h"
+
+using namespace pagetools;
+using namespace centre_pin_test;
+
+namespace {
+
+ss_perfect_settings sewn(const QString& sections, sheet_cut cut = sheet_cut::horizontal)
+{
+    ss_perfect_settings s;
+    s.ss_or_perfect = binding::sewn_sections;
+    s.ex_pages = sections;
+    s.hor_ver = cut;
+    return s;
+}
+
+class ss_perfect_writer : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return QString::fromStdString((dir_ / name.toStdString()).string()); }
+
+    // A book imposed by the centre-pin writer with no margin, bleed or creep.
+    QString imposed(const QString& name, int pages, const imposition::centre_pin_settings& s)
+    {
+        const imposition::centre_pin_result r = imposition::write_centre_pin(s, pdf_, make_book(path(name), pages));
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return r.output;
+    }
+
+    // Each page of a written file: its size, the input page its colour names, and whether
+    // the corner square stands at its lower left (upright) and nowhere else.
+    void expect_reading_order(const QString& file, int pages)
+    {
+        engine::pdf_engine reader;
+        ASSERT_GE(reader.open_import_file(file.toStdString()), 0);
+        ASSERT_EQ(reader.in_page_count(), pages);
+        for (int k = 1; k <= pages; ++k) {
+            SCOPED_TRACE(k);
+            const auto box = reader.in_box(k, engine::box_kind::media);
+            ASSERT_TRUE(box);
+            EXPECT_NEAR(box->width(), a5_w, 0.01);
+            EXPECT_NEAR(box->height(), a5_h, 0.01);
+            const QImage img = render_area(file, k, 36, 0, 0, a5_w, a5_h, a5_h);
+            const auto at = [&](double x, double y) { return img.pixelColor(int(x / 2), int((a5_h - y) / 2)); };
+            EXPECT_EQ(page_of(at(a5_w / 2, a5_h / 2)), k);
+            EXPECT_TRUE(black(at(10, 10)));
+            EXPECT_FALSE(black(at(a5_w - 10, a5_h - 10)));
+            EXPECT_FALSE(black(at(a5_w - 10, 10)));
+        }
+    }
+
+    vexa_test::temp_dir dir_;
+    engine::pdf_engine pdf_;
+};
+
+} // namespace
+
+TEST(ss_perfect_order, halves_are_read_back_as_the_sheets_were_folded)
+{
+    const auto joined = [](const std::vector<int>& v) {
+        QStringList out;
+        for (const int p : v)
+            out << QString::number(p);
+        return out.join(",");
+    };
+    EXPECT_EQ(joined(printed_pages({8}, sheet_cut::horizontal)), QString("8,1,2,7,6,3,4,5"));
+    EXPECT_EQ(joined(printed_pages({8}, sheet_cut::vertical)), QString("1,8,7,2,3,6,5,4"));
+    EXPECT_EQ(joined(printed_pages({8, 8}, sheet_cut::horizontal)), QString("8,1,2,7,6,3,4,5,16,9,10,15,14,11,12,13"));
+
+    struct row {
+        ss_perfect_settings settings;
+        int halves;
+        std::vector<int> sections;
+        const char* error;
+    };
+    const row rows[] = {
+        {{}, 6, {6}, ""},
+        {sewn("8x16,1x8+4,1x8"), 144, {16, 16, 16, 16, 16, 16, 16, 16, 8, 8}, ""},
+        {sewn("2X8, 16,,1x4"), 20, {8, 8, 4}, ""},
+        {sewn(""), 16, {}, "Section Breakup holds 0 pages; the file has 16 half pages."},
+        {sewn("1x8"), 16, {}, "Section Breakup holds 8 pages; the file has 16 half pages."},
+        {sewn("3x8"), 16, {}, "Section Breakup holds more pages than the file's 16 half pages."},
+        {sewn("1x6"), 6, {}, "Pages/Section should be in multiples of 4."},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.error);
+        QString error;
+        EXPECT_EQ(perfect_sections(r.settings, r.halves, error), r.sections);
+        EXPECT_EQ(error, QString(r.error));
+    }
+}
+
+TEST_F(ss_perfect_writer, a_saddle_stitched_booklet_comes_back_in_reading_order)
+{
+    imposition::centre_pin_settings cp;
+    const toolkit::write_result r = write_perfect({}, pdf_, imposed("book.pdf", 8, cp));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.output, path("book_imposed_perfect.pdf"));
+    expect_reading_order(r.output, 8);
+}
+
+TEST_F(ss_perfect_writer, one_above_the_other_turns_the_back_cover_back)
+{
+    imposition::centre_pin_settings cp;
+    cp.hor = imposition::fold_layout::vertical;
+    cp.last_rotate = true;
+    ss_perfect_settings s;
+    s.hor_ver = sheet_cut::vertical;
+    s.last_rotate = true;
+    const toolkit::write_result r = write_perfect(s, pdf_, imposed("cal.pdf", 8, cp));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    expect_reading_order(r.output, 8);
+}
+
+TEST_F(ss_perfect_writer, sewn_sections_come_back_in_reading_order)
+{
+    imposition::centre_pin_settings cp;
+    cp.sec_pages = "16";
+    cp.min_pages = "8";
+    const toolkit::write_result r = write_perfect(sewn("1x16,1x8,1x16"), pdf_, imposed("sewn.pdf", 40, cp));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    expect_reading_order(r.output, 40);
+
+    // The breakup must hold every half: a short one is refused and nothing is written.
+    QFile::remove(r.output);
+    const toolkit::write_result short_plan = write_perfect(sewn("1x16,1x8"), pdf_, path("sewn_imposed.pdf"));
+    EXPECT_FALSE(short_plan.ok);
+    EXPECT_EQ(short_plan.error, QString("Section Breakup holds 24 pages; the file has 40 half pages."));
+    EXPECT_FALSE(QFile::exists(r.output));
+}
+
+TEST_F(ss_perfect_writer, sheets_of_another_size_are_refused)
+{
+    const QString input = make_book(path("mixed.pdf"), {{839.06, a5_h}, {839.36, a5_h}});
+    const toolkit::write_result r = write_perfect({}, pdf_, input);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QString("Cannot impose files with different page sizes. Use Resize module to make all pages the "
+                               "same size."));
+    EXPECT_FALSE(QFile::exists(path("mixed_perfect.pdf")));
+}

@@ -1,0 +1,114 @@
+// The Saddle Stitch to Perfect window: its opening state, the two choices, a run from the
+// window, its script step recorded and replayed, HELP and the start button.
+#include <QFile>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include "common/screenshots.h"
+#include "core/program_state.h"
+#include "imposition/centre_pin/centre_pin_writer.h"
+#include "imposition/centre_pin_test_support.h"
+#include "page_tool_fixtures.h"
+#include "pagetools/ss_perfect/ss_perfect_window.h"
+
+namespace {
+
+using namespace pagetools_test;
+
+class SsPerfectWindow : public page_tool_test {
+protected:
+    // A saddle-stitched booklet of `pages` pages imposed two-up with no margin.
+    QString booklet(const QString& name, int pages)
+    {
+        engine::pdf_engine pdf;
+        const auto r = imposition::write_centre_pin({}, pdf, centre_pin_test::make_book(path(name), pages));
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return r.output;
+    }
+};
+
+TEST_F(SsPerfectWindow, OpensAsASaddleStitchCutSideBySide)
+{
+    auto* w = open<pagetools::ss_perfect>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Saddle Stitch to Perfect");
+    EXPECT_TRUE(w->ss_or_perfect(0)->value());
+    EXPECT_TRUE(w->hor_ver(0)->value());
+    for (ui::control* hidden : std::initializer_list<ui::control*>{w->ex_pages(), w->label("Label13"),
+                                                                    w->label("Label14"), w->last_rotate(),
+                                                                    w->progress()})
+        EXPECT_FALSE(hidden->widget()->isVisible()) << hidden->widget()->objectName().toStdString();
+    EXPECT_EQ(w->action_button()->text(), "Saddle Stitch to Perfect");
+    vexa_test::save_screenshot(w->frame(), "ss_perfect_window");
+    EXPECT_EQ(help_title(w, "help_ss_perfect"), "EXTRACT - Help"); // the help window's own title
+
+    w->ex_pages()->set_text("2x8");
+    w->ss_or_perfect(1)->set_value(true);
+    EXPECT_TRUE(w->ex_pages()->widget()->isVisible());
+    EXPECT_EQ(w->ex_pages()->text(), "");
+    EXPECT_EQ(w->label("Label13")->text(), "e.g. 8x16,1x8+4,1x8");
+    EXPECT_EQ(w->action_button()->text(), "Section Sewed Perfect to Perfect");
+    w->hor_ver(1)->set_value(true);
+    EXPECT_TRUE(w->last_rotate()->widget()->isVisible());
+    EXPECT_TRUE(w->last_rotate()->value());
+    w->hor_ver(0)->set_value(true);
+    EXPECT_FALSE(w->last_rotate()->widget()->isVisible());
+    EXPECT_TRUE(w->last_rotate()->value()) << "the tick stays";
+}
+
+TEST_F(SsPerfectWindow, RunsSayWhatTheyWrote)
+{
+    const QString one = booklet("one.pdf", 8);
+    const QString two = booklet("two.pdf", 4);
+    auto* w = open<pagetools::ss_perfect>();
+    w->action_button_DropObject({one});
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_EQ(answers.messages()[0], "one_imposed_perfect.pdf file created with pages in Perfect Order.");
+    w->action_button_DropObject({one, two});
+    ASSERT_EQ(answers.messages().size(), 2);
+    EXPECT_EQ(answers.messages()[1], "2 files created in Perect Order.");
+
+    w->ss_or_perfect(1)->set_value(true);
+    w->ex_pages()->set_text("1x4");
+    w->action_button_DropObject({one});
+    ASSERT_EQ(answers.messages().size(), 3);
+    EXPECT_EQ(answers.messages()[2], "Section Breakup holds 4 pages; the file has 8 half pages.");
+}
+
+TEST_F(SsPerfectWindow, RecordsItsStepAndReplaysIt)
+{
+    const QString book = booklet("book.pdf", 8);
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<pagetools::ss_perfect>();
+    w->ss_or_perfect(1)->set_value(true);
+    w->ex_pages()->set_text("1x8");
+    w->action_button_DropObject({book});
+    ASSERT_TRUE(core::script_file_out->close());
+    const std::string line = "ss_or_perfect~0,1|ex_pages~1x8|hor_ver~1,0|last_rotate~0|";
+    EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()), "ss_perfect\r\n" + line + "\r\n");
+    const std::string recorded = vexa_test::read_pdf_without_id(path("book_imposed_perfect.pdf").toStdString());
+    ASSERT_FALSE(recorded.empty());
+    w->close();
+    flush();
+
+    core::script_mode = "";
+    QFile::remove(path("book_imposed_perfect.pdf"));
+    replay(QString::fromStdString(line));
+    core::input_files = {book};
+    ui::timer::time_scale = 0.1;
+    QPointer<pagetools::ss_perfect> r = open<pagetools::ss_perfect>();
+    EXPECT_TRUE(r->ss_or_perfect(1)->value());
+    EXPECT_EQ(r->ex_pages()->text(), "1x8");
+    ASSERT_TRUE(wait_until([&] { return r.isNull() || r->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("book_imposed_perfect.pdf")});
+    EXPECT_EQ(vexa_test::read_pdf_without_id(path("book_imposed_perfect.pdf").toStdString()), recorded);
+}
+
+TEST_F(SsPerfectWindow, TheStartButtonAndTheScriptWordOpenTheTool)
+{
+    expect_start_button_and_script_word_open<pagetools::ss_perfect>(pagetools::register_ss_perfect_tool,
+                                                                    "ss_perfect");
+}
+
+} // namespace
