@@ -63,13 +63,9 @@ bool copy_pages(engine::pdf_engine& pdf, engine::import_id file, int first, int 
                 const toolkit::reporter& report, toolkit::build_result& out)
 {
     pdf.reopen_import_file(file);
-    for (int p = first; p <= last; ++p) {
-        report.show_progress(++done, out.pages);
-        if (toolkit::cancelled(report, out))
+    for (int p = first; p <= last; ++p)
+        if (!copy_input_page(pdf, p, ++done, out.pages, report, out))
             return false;
-        if (pdf.import_file_page(p) < 0)
-            return copy_failed(pdf, out);
-    }
     return true;
 }
 
