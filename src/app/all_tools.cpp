@@ -8,6 +8,7 @@
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
 #include "pagetools/opacity/opacity_window.h"
+#include "pagetools/page/page_window.h"
 #include "pagetools/resize/resize_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
@@ -32,6 +33,7 @@ void register_all_tools()
     pagetools::register_tile_tool();
     pagetools::register_join_tool();
     pagetools::register_resize_tool();
+    pagetools::register_page_tool();
     pdftools::register_pdftools_tools();
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT

@@ -8,9 +8,11 @@
 #include "common/run_cancel_support.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
+#include "pagetools/combine/combine_writer.h"
 #include "pagetools/duplicate/duplicate_writer.h"
 #include "pagetools/join/join_writer.h"
 #include "pagetools/opacity/opacity_writer.h"
+#include "pagetools/page/page_writer.h"
 #include "pagetools/resize/resize_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/scale/scale_writer.h"
@@ -97,6 +99,19 @@ std::vector<tool_case> tool_cases()
         s.as_bleed_pdf = true;
         s.leftm = s.rightm = s.topm = s.bottomm = 5.67;
         return write_resize(s, pdf, r, inputs);
+         }},
+        {"pages_calendar", "_Calendar.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_calendar(page_settings{.even_odd = page_operation::calendar, .inter_pages = 2}, pdf, in, r,
+                              inputs);
+         }},
+        {"combine", "_Combined.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_combined(combine_settings{}, pdf, {in}, r, inputs);
+         }},
+        {"combine_join", "_Join_Hor.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_joined_files(combine_settings{.join_hor = true}, pdf, {in}, r, inputs);
          }},
         };
 }
