@@ -5,6 +5,7 @@
 #include "datagen/data_generator_window.h"
 #include "imposition/nup/ups_window.h"
 #include "pagetools/blank/blank_window.h"
+#include "pagetools/combine/combine_window.h"
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
 #include "pagetools/opacity/opacity_window.h"
@@ -34,6 +35,7 @@ void register_all_tools()
     pagetools::register_join_tool();
     pagetools::register_resize_tool();
     pagetools::register_page_tool();
+    pagetools::register_combine_tool();
     pdftools::register_pdftools_tools();
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT
