@@ -249,6 +249,27 @@ TEST_F(CombineLayout, PlacingRepeatsTheShorterFileAndCentresAnEmptyAnchor)
     EXPECT_EQ(colour(r.output, 1, 100, 165), 'w');
 }
 
+TEST_F(CombineLayout, TurnedPagesArePlacedAsTheyAreShown)
+{
+    // A target page stored 300 x 200 and turned a quarter shows 200 x 300; a logo stored
+    // 40 x 20 turned a quarter shows 20 x 40. Placed "Right Top" at its own size.
+    const QString a = make("a.pdf", {{300, 200, 'w', 90}});
+    const QString logo = make("logo.pdf", {{40, 20, 'g', 90}});
+    const auto r = pagetools::write_placed({.place = true, .plx = -0.0, .ply = -0.0, .align = 8}, pdf_, {a, logo});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(sizes(r.output), (std::vector<size>{{200, 300}}));
+    EXPECT_EQ(colour(r.output, 1, 190, 290), 'g');
+    EXPECT_EQ(colour(r.output, 1, 170, 290), 'w') << "the logo is 20 wide as shown, not 40";
+    EXPECT_EQ(colour(r.output, 1, 190, 265), 'g') << "and 40 high";
+
+    const QStringList files = {make("row.pdf", {{300, 200, 'r', 90}}), make("next.pdf", {{100, 300, 'b'}})};
+    const auto row = pagetools::write_joined_files({.join_hor = true}, pdf_, files);
+    ASSERT_TRUE(row.ok) << row.error.toStdString();
+    EXPECT_EQ(sizes(row.output), (std::vector<size>{{300, 300}}));
+    EXPECT_EQ(colour(row.output, 1, 100, 280), 'r');
+    EXPECT_EQ(colour(row.output, 1, 250, 150), 'b');
+}
+
 TEST_F(CombineLayout, PlacedBehindIsCoveredWhereverThePagePaints)
 {
     const QString a = make("a.pdf", {{200, 300, 'r'}});
