@@ -225,7 +225,7 @@ toolkit::write_result write_black_and_colour(const page_settings& s, engine::pdf
     }
     report.show_stage("Separating Black pages in " + QFileInfo(input).fileName());
     std::vector<bool> black(size_t(n) + 1, true);
-    constexpr int chunk = 32; // pages judged between two looks at the cancel button
+    constexpr int chunk = 64; // pages judged (in parallel) between two looks at the cancel button
     for (int first = 1; first <= n; first += chunk) {
         report.show_progress(first - 1, n);
         if (report.cancelled())
