@@ -15,6 +15,11 @@
 #include "pagetools/opacity/opacity_window.h"
 #include "pagetools/optimize/optimize_window.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
+#include "pagetools/combine/combine_window.h"
+#include "pagetools/duplicate/duplicate_window.h"
+#include "pagetools/join/join_window.h"
+#include "pagetools/opacity/opacity_window.h"
+#include "pagetools/page/page_window.h"
 #include "pagetools/resize/resize_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
@@ -48,6 +53,8 @@ void register_all_tools()
     pagetools::register_pdf_jpeg_tool();
     pagetools::register_blank_pdf_tool();
     pagetools::register_optimize_pdf_tool();
+    pagetools::register_page_tool();
+    pagetools::register_combine_tool();
     pdftools::register_pdftools_tools();
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT

@@ -361,48 +361,25 @@ const std::string& page_renderer::last_error() const
     return d_->error;
 }
 
-std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& pdf_file,
-                                                   const std::vector<jpeg_page>& pages, double dpi, pixel_format format,
-                                                   int quality, int workers,
-                                                   const std::function<void(std::size_t)>& page_done,
-                                                   const std::function<bool()>& stop)
+namespace {
+
+// Runs `one_page(renderer, i)` for i = 0 .. count - 1 on `workers` threads (this one among
+// them), each with its own renderer, made ready by `open`.
+void for_pages_in_parallel(std::size_t count, int workers,
+                           const std::function<void(page_renderer&)>& open,
+                           const std::function<void(page_renderer&, std::size_t)>& one_page)
 {
-    std::vector<jpeg_page_result> results(pages.size());
-    if (pages.empty())
-        return results;
+    if (count == 0)
+        return;
     if (workers <= 0)
         workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    workers = std::min<int>(workers, static_cast<int>(pages.size()));
+    workers = std::min<int>(workers, static_cast<int>(count));
     std::atomic<std::size_t> next{0};
-    std::mutex report;
-    std::atomic<bool> stopped{false};
     auto work = [&] {
         page_renderer renderer;
-        const bool opened = renderer.open(pdf_file);
-        for (std::size_t i = next++; i < pages.size(); i = next++) {
-            if (stopped || (stop && stop())) {
-                stopped = true;
-                break;
-            }
-            auto& result = results[i];
-            try {
-                if (!opened) {
-                    result.error = renderer.last_error();
-                } else if (const auto picture = renderer.render(pages[i].page, dpi, format)) {
-                    result.ok = write_jpeg(*picture, pages[i].file, quality, &result.error,
-                                           static_cast<int>(std::lround(dpi)));
-                } else {
-                    result.error = renderer.last_error();
-                }
-            } catch (const std::exception& e) {
-                result.ok = false;
-                result.error = e.what();
-            }
-            if (page_done) {
-                const std::lock_guard<std::mutex> lock(report);
-                page_done(i);
-            }
-        }
+        open(renderer);
+        for (std::size_t i = next++; i < count; i = next++)
+            one_page(renderer, i);
     };
     std::vector<std::thread> threads;
     for (int w = 1; w < workers; ++w) {
@@ -415,7 +392,91 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
     work(); // this thread is one of the workers
     for (auto& t : threads)
         t.join();
+}
+
+} // namespace
+
+std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& pdf_file,
+                                                   const std::vector<jpeg_page>& pages, double dpi, pixel_format format,
+                                                   int quality, int workers,
+                                                   const std::function<void(std::size_t)>& page_done,
+                                                   const std::function<bool()>& stop)
+{
+    std::vector<jpeg_page_result> results(pages.size());
+    std::mutex report;
+    std::atomic<bool> stopped{false};
+    for_pages_in_parallel(
+        pages.size(), workers, [&](page_renderer& renderer) { renderer.open(pdf_file); },
+        [&](page_renderer& renderer, std::size_t i) {
+        if (stopped || (stop && stop())) {
+            stopped = true; // the pages not begun stay not ok, with no error
+            return;
+        }
+        auto& result = results[i];
+        try {
+            if (!renderer.is_open()) {
+                result.error = renderer.last_error();
+            } else if (const auto picture = renderer.render(pages[i].page, dpi, format)) {
+                result.ok = write_jpeg(*picture, pages[i].file, quality, &result.error,
+                                       static_cast<int>(std::lround(dpi)));
+            } else {
+                result.error = renderer.last_error();
+            }
+        } catch (const std::exception& e) {
+            result.ok = false;
+            result.error = e.what();
+        }
+        if (page_done) {
+            const std::lock_guard<std::mutex> lock(report);
+            page_done(i);
+        }
+    });
     return results;
+}
+
+void page_renderer::set_colour_management(bool on)
+{
+    if (!d_->ensure_context())
+        return;
+    if (on)
+        fz_enable_icc(d_->ctx);
+    else
+        fz_disable_icc(d_->ctx);
+}
+
+std::vector<std::optional<bool>> black_pages(const std::filesystem::path& pdf_file, const std::vector<int>& pages,
+                                             double dpi, int tolerance, std::string& error, int workers)
+{
+    std::vector<std::optional<bool>> black(pages.size());
+    std::mutex report;
+    error.clear();
+    const auto fail = [&](const std::string& why) {
+        const std::lock_guard<std::mutex> lock(report);
+        if (error.empty())
+            error = why;
+    };
+    for_pages_in_parallel(
+        pages.size(), workers,
+        [&](page_renderer& renderer) {
+        renderer.set_colour_management(false);
+        if (!renderer.open(pdf_file))
+            fail(renderer.last_error());
+    },
+        [&](page_renderer& renderer, std::size_t i) {
+        if (renderer.is_open()) {
+            if (const auto picture = renderer.render(pages[i], dpi, pixel_format::cmyk)) {
+                bool only_black = true;
+                const std::uint8_t* p = picture->pixels.data();
+                const std::uint8_t* end = p + picture->pixels.size();
+                for (; p + 4 <= end && only_black; p += 4)
+                    only_black = p[0] <= tolerance && p[1] <= tolerance && p[2] <= tolerance;
+                black[i] = only_black;
+            } else {
+                fail(renderer.last_error());
+            }
+        }
+    });
+    return black;
 }
 
 } // namespace engine

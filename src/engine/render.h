@@ -38,6 +38,11 @@ public:
     int page_count() const;
     std::optional<page_extent> page_size(int page);
 
+    /// Colour management (on unless turned off): off, colours convert by the plain device
+    /// formulas, so black set as CMYK stays on the black plate and neutral grey or RGB
+    /// turns to black only. For a test of which inks a page needs, not for a preview.
+    void set_colour_management(bool on);
+
     /// Renders at `dpi`: the raster is Int(dpi / 72 x width) by Int(dpi / 72 x height) pixels.
     std::optional<raster> render(int page, double dpi, pixel_format format = pixel_format::rgb);
     /// As render(), but at a lower resolution where the picture would have more than
@@ -77,5 +82,15 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
                                                    int quality, int workers = 0,
                                                    const std::function<void(std::size_t)>& page_done = {},
                                                    const std::function<bool()>& stop = {});
+
+/// Which pages of a PDF file print with the black ink alone: each page is rendered in
+/// CMYK at `dpi` with colour management off (see page_renderer::set_colour_management),
+/// and is black when no pixel carries more than `tolerance` (of 255) of cyan, magenta or
+/// yellow. So black text, grey images and neutral RGB are black; a tinted near-black, a
+/// rich black or any colour is not. Pages (from 1) are rendered in parallel by `workers`
+/// threads (0: one per core). A page that could not be rendered has no value; `error`
+/// then holds a reason.
+std::vector<std::optional<bool>> black_pages(const std::filesystem::path& pdf_file, const std::vector<int>& pages,
+                                             double dpi, int tolerance, std::string& error, int workers = 0);
 
 } // namespace engine

@@ -56,7 +56,7 @@ void tool_window::action_button_Action()
         cancel_run();
         return;
     }
-    if (core::wait_flag) {
+    if (core::wait_flag || !tool_.opens_file_dialog) {
         run();
         return;
     }

@@ -43,6 +43,7 @@ struct tool_settings {
     QString progress_bar{};        // name of the progress bar control; empty: none
     QString current_file{};        // name of the current-file field; empty: none
     bool needs_input_files = true; // false: OK runs the tool without input files
+    bool opens_file_dialog = true; // false: the action button runs at once (on files listed in the window)
     bool decode_variables = true;  // replace "{name}" in record values when loading
 };
 

@@ -12,9 +12,11 @@
 #include "imposition/centre_pin/centre_pin_writer.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
+#include "pagetools/combine/combine_writer.h"
 #include "pagetools/duplicate/duplicate_writer.h"
 #include "pagetools/join/join_writer.h"
 #include "pagetools/opacity/opacity_writer.h"
+#include "pagetools/page/page_writer.h"
 #include "pagetools/resize/resize_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/scale/scale_writer.h"
@@ -148,6 +150,19 @@ std::vector<tool_case> tool_cases()
         return write_perfect({}, pdf, in, r, inputs);
          },
          3},
+        {"pages_calendar", "_Calendar.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_calendar(page_settings{.even_odd = page_operation::calendar, .inter_pages = 2}, pdf, in, r,
+                              inputs);
+         }},
+        {"combine", "_Combined.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_combined(combine_settings{}, pdf, {in}, r, inputs);
+         }},
+        {"combine_join", "_Join_Hor.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_joined_files(combine_settings{.join_hor = true}, pdf, {in}, r, inputs);
+         }},
         };
 }
 

@@ -1,4 +1,4 @@
-// The five page tools' settings tables: for each tool and a table of control states, the
+// The page tools' settings tables: for each tool and a table of control states, the
 // settings a run takes from the controls equal those read back from the step's record,
 // both headless (the record through the table) and replayed into a fresh window.
 #include <functional>
@@ -6,8 +6,10 @@
 #include "page_tool_fixtures.h"
 #include "core/program_state.h"
 #include "pagetools/blank/blank_window.h"
+#include "pagetools/combine/combine_window.h"
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/opacity/opacity_window.h"
+#include "pagetools/page/page_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/scale/scale_writer.h"
@@ -72,6 +74,20 @@ pagetools::tile_settings from_record(const toolkit::script_record& r, const page
 {
     pagetools::tile_settings s;
     toolkit::settings_from_record(pagetools::tile_table(), r, s, core::pref_unit);
+    return s;
+}
+
+pagetools::page_settings from_record(const toolkit::script_record& r, const pagetools::page_settings&)
+{
+    pagetools::page_settings s;
+    toolkit::settings_from_record(pagetools::page_table(), r, s, core::pref_unit);
+    return s;
+}
+
+pagetools::combine_settings from_record(const toolkit::script_record& r, const pagetools::combine_settings&)
+{
+    pagetools::combine_settings s;
+    toolkit::settings_from_record(pagetools::combine_table(), r, s, core::pref_unit);
     return s;
 }
 
@@ -148,6 +164,74 @@ TEST_F(SettingsRoundTrip, BlankPages)
         t.lblanks()->set_text("-3");
          }},
         });
+}
+
+TEST_F(SettingsRoundTrip, DocumentPages)
+{
+    using w = pagetools::page;
+    check<w>({
+        {"as it opens", [](w&) {}},
+        {"delete whole sheets",
+         [](w& t) {
+        t.even_odd(5)->set_value(true);
+        t.ex_pages()->set_text("2,5-7");
+        t.back()->set_value(true);
+         }},
+        {"a centre-pin code", [](w& t) { t.ex_pages()->set_text("CP8+8"); }},
+        {"interleave with the last page",
+         [](w& t) {
+        t.even_odd(4)->set_value(true);
+        t.last_page()->set_value(true);
+         }},
+        {"calendar two at a time",
+         [](w& t) {
+        t.even_odd(7)->set_value(true);
+        t.inter_pages()->set_text("2");
+         }},
+        {"black and colour", [](w& t) { t.even_odd(8)->set_value(true); }},
+    });
+}
+
+TEST_F(SettingsRoundTrip, Combine)
+{
+    using w = pagetools::combine;
+    const auto two_files = [](w& t) {
+        t.file_list()->add_row({"a.pdf", "/x/a.pdf"});
+        t.file_list()->add_row({"b.pdf", "/x/b.pdf"});
+    };
+    check<w>({
+        {"as it opens", [](w&) {}},
+        {"blanks to a multiple",
+         [&](w& t) {
+        two_files(t);
+        t.option("add_blank")->set_value(true);
+        t.field("multiples")->set_text("4");
+         }},
+        {"a row with a gutter, reversed",
+         [&](w& t) {
+        two_files(t);
+        t.option("join_hor")->set_value(true);
+        t.field("gx")->set_text("-5.00"); // as the field shows it once left
+        t.option("reverse")->set_value(true);
+         }},
+        {"placed at the top right, behind, on odd pages",
+         [&](w& t) {
+        two_files(t);
+        t.option("place")->set_value(true);
+        t.field("plx")->set_text("-10.00");
+        t.field("ply")->set_text("-10.00");
+        t.align()->set_list_index(8);
+        t.top_bottom()->set_list_index(1);
+        t.field("scale_factor")->set_text("50");
+        t.field("pages")->set_text("Odd");
+         }},
+        {"replacing a range",
+         [&](w& t) {
+        two_files(t);
+        t.option("last_replace")->set_value(true);
+        t.field("replace_page")->set_text("3-5");
+         }},
+    });
 }
 
 TEST_F(SettingsRoundTrip, RotateOrFlip)

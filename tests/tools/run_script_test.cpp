@@ -163,6 +163,42 @@ TEST_F(RunScript, PageToolStepsChainTheirOutputs)
     EXPECT_NE(info.find("Page size:       283.46 x"), std::string::npos) << info;
 }
 
+// Document Pages steps as recorded: pages 3, 1, 3 selected, that output reversed, then
+// its pages in calendar order.
+TEST_F(RunScript, PageStepsReplayTheirRecordedOperations)
+{
+    const QString script = write("pages.sts",
+                                 "page\r\neven_odd~1,0,0,0,0,0,0,0,0|ex_pages~3,1,3,2|back~0|last_page~0|inter_pages~1|\r\n"
+                                 "page\r\neven_odd~0,0,0,1,0,0,0,0,0|ex_pages~|back~0|last_page~0|inter_pages~1|\r\n"
+                                 "page\r\neven_odd~0,0,0,0,0,0,0,1,0|ex_pages~|back~0|last_page~0|inter_pages~1|\r\n");
+    const QString a = write("a.pdf", marked_pdf());
+    const auto r = run({script, a});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const QString last = dir() + "/a_Selected_Reverse_Calendar.pdf";
+    EXPECT_EQ(r.output, "output: " + last.toStdString() + "\n");
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--show-npages", last.toStdString()}).output, "4\n");
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", last.toStdString()}).exit_code, 0);
+}
+
+// A combine step with a constant cover and a place for each input of the batch, then a
+// page step on its output: the cover and the input interleaved, then reversed.
+TEST_F(RunScript, CombineStepsKeepTheirConstantFilesAndHandOnTheOutput)
+{
+    const QString cover = write("cover.pdf", marked_pdf());
+    const QString script = write("combine.sts", ("combine\r\nname_sort~0|file_list~cover.pdf^" + cover +
+                                                 "@^^|odd_even~1|\r\n"
+                                                 "page\r\neven_odd~0,0,0,1,0,0,0,0,0|ex_pages~|back~0|last_page~0|"
+                                                 "inter_pages~1|\r\n")
+                                                    .toUtf8());
+    const QString a = write("a.pdf", marked_pdf());
+    const auto r = run({script, a});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const QString last = dir() + "/cover_Combined_Reverse.pdf";
+    EXPECT_EQ(r.output, "output: " + last.toStdString() + "\n");
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--show-npages", last.toStdString()}).output, "6\n");
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", last.toStdString()}).exit_code, 0);
+}
+
 // Duplicate and tile steps as recorded: page 2 twice, then each A4 page in four A5
 // tiles (lengths recorded with their unit, so the replay needs no preferences).
 TEST_F(RunScript, DuplicateAndTileStepsReplay)

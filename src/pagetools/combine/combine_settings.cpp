@@ -15,7 +15,7 @@ const toolkit::settings_table<combine_settings>& combine_table()
         {"multiples", "multiples", k::number, &s::multiples},
         {"odd_even", "odd_even", k::check, &s::odd_even},
         {"last_pdf", "last_pdf", k::check, &s::last_pdf},
-        {"gx", "gx", k::length, &s::gx},
+        {"gx", "gx", k::signed_length, &s::gx},
         {"join_hor", "join_hor", k::check, &s::join_hor},
         {"join_ver", "join_ver", k::check, &s::join_ver},
         {"alternate", "alternate", k::check, &s::alternate},

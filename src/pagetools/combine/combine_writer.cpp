@@ -1,5 +1,7 @@
 #include "pagetools/combine/combine_writer.h"
 
+#include "pagetools/combine/combine_frame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -12,25 +14,15 @@
 
 namespace pagetools {
 
-namespace {
-
-// What a combine writer does between opening its inputs and writing its one output:
-// `plan` sets the page count the output will have (or refuses, with out.error set),
-// before any output exists; `build` adds the pages.
-using frame_step = std::function<bool(engine::pdf_engine&, const toolkit::writer_frame&, toolkit::build_result&)>;
-
-toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringList& files, const QString& suffix,
-                                       const QString& caption, const toolkit::reporter& report,
-                                       const QStringList& run_inputs, const frame_step& plan, const frame_step& build)
+toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& files, const QStringList& outputs,
+                                    const QString& caption, const toolkit::reporter& report,
+                                    const QStringList& run_inputs, const outputs_plan& plan,
+                                    const output_build& build)
 {
     toolkit::write_result result;
-    if (files.isEmpty()) {
-        result.error = "No PDF files to combine.";
-        return result;
-    }
-    result.output = toolkit::output_file_name(files.first(), suffix);
+    result.output = outputs.isEmpty() ? QString() : outputs.last();
     report.show_stage("Reading PDF");
-    toolkit::writer_frame frame(pdf, files, {result.output});
+    toolkit::writer_frame frame(pdf, files, outputs);
     toolkit::build_result out;
     QString error;
     const auto failed = [&](const QString& why) {
@@ -41,21 +33,57 @@ toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringLis
     };
     if (!frame.open_all(run_inputs, error))
         return failed(error);
-    if (!plan(pdf, frame, out))
+    std::vector<int> pages(size_t(outputs.size()), 0);
+    if (!plan(pdf, frame, pages, out))
         return failed(out.error);
-    if (const QString limit = toolkit::page_limit_error(out.pages); !limit.isEmpty())
-        return failed(limit);
-    if (!frame.begin_output(0, error))
-        return failed(error);
+    for (int count : pages)
+        if (const QString limit = toolkit::page_limit_error(count); !limit.isEmpty())
+            return failed(limit);
     report.show_stage(caption);
-    const int planned = out.pages;
-    if (!build(pdf, frame, out))
-        return failed(out.error);
-    if (!frame.end_output(0, planned, error) || !frame.commit(error))
+    for (int k = 0; k < outputs.size(); ++k) {
+        if (!frame.begin_output(k, error))
+            return failed(error);
+        out.pages = pages[size_t(k)];
+        if (!build(pdf, frame, k, out))
+            return failed(out.error);
+        if (!frame.end_output(k, pages[size_t(k)], error))
+            return failed(error);
+    }
+    if (!frame.commit(error))
         return failed(error);
     result.ok = true;
     result.warnings = frame.warnings();
     return result;
+}
+
+namespace {
+
+// What a combine writer with one output does between opening its inputs and writing it:
+// `plan` sets the page count the output will have (or refuses, with out.error set),
+// before any output exists; `build` adds the pages.
+using frame_step = std::function<bool(engine::pdf_engine&, const toolkit::writer_frame&, toolkit::build_result&)>;
+
+toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringList& files, const QString& suffix,
+                                       const QString& caption, const toolkit::reporter& report,
+                                       const QStringList& run_inputs, const frame_step& plan, const frame_step& build)
+{
+    if (files.isEmpty()) {
+        toolkit::write_result refused;
+        refused.error = "No PDF files to combine.";
+        return refused;
+    }
+    return write_outputs(
+        pdf, files, {toolkit::output_file_name(files.first(), suffix)}, caption, report, run_inputs,
+        [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, std::vector<int>& pages,
+            toolkit::build_result& out) {
+        if (!plan(pdf, frame, out))
+            return false;
+        pages = {out.pages};
+        return true;
+    },
+        [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int, toolkit::build_result& out) {
+        return build(pdf, frame, out);
+    });
 }
 
 // Copies pages `first` to `last` of import file `file`, one output page each.
@@ -63,13 +91,9 @@ bool copy_pages(engine::pdf_engine& pdf, engine::import_id file, int first, int 
                 const toolkit::reporter& report, toolkit::build_result& out)
 {
     pdf.reopen_import_file(file);
-    for (int p = first; p <= last; ++p) {
-        report.show_progress(++done, out.pages);
-        if (toolkit::cancelled(report, out))
+    for (int p = first; p <= last; ++p)
+        if (!copy_input_page(pdf, p, ++done, out.pages, report, out))
             return false;
-        if (pdf.import_file_page(p) < 0)
-            return copy_failed(pdf, out);
-    }
     return true;
 }
 

@@ -12,7 +12,16 @@
 // pages ("<name>_Inserted.pdf") or in the place of one page or a range of its pages
 // ("<name>_Replaced.pdf"); further files are not read.
 //
-// Pages are copied whole (content streams as they are, never re-encoded).
+// Each file followed by the last one: one "<name>_Combined.pdf" per file but the last.
+//
+// Joining: every page of each file but the last enlarged by the last file's one page on
+// a side ("<name>_Join_left.pdf", "_Join_right.pdf", "_Join_top.pdf",
+// "_Join_bottom.pdf"); or page j of every file side by side ("_Join_Hor.pdf") or one
+// above the other ("_Join_Ver.pdf") on one sheet of the first pages' sizes. Placing: the
+// last file's pages laid over or under the chosen pages of each other file
+// ("<name>_Placed.pdf"). Pages are placed as they are shown (their own turn applied).
+//
+// Pages are copied or placed whole (content streams as they are, never re-encoded).
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +33,12 @@ namespace pagetools {
 inline const QString combined_suffix = QStringLiteral("_Combined.pdf");
 inline const QString inserted_suffix = QStringLiteral("_Inserted.pdf");
 inline const QString replaced_suffix = QStringLiteral("_Replaced.pdf");
+inline const QString placed_suffix = QStringLiteral("_Placed.pdf");
+inline const QString join_hor_suffix = QStringLiteral("_Join_Hor.pdf");
+inline const QString join_ver_suffix = QStringLiteral("_Join_Ver.pdf");
+
+/// The suffix of a join on a side: the first ticked of left, right and top; else bottom.
+QString join_side_suffix(const combine_settings& settings);
 
 toolkit::write_result write_combined(const combine_settings& settings, engine::pdf_engine& pdf,
                                      const QStringList& files, const toolkit::reporter& report = {},
@@ -39,5 +54,28 @@ toolkit::write_result write_inserted(const combine_settings& settings, engine::p
 toolkit::write_result write_replaced(const combine_settings& settings, engine::pdf_engine& pdf,
                                      const QStringList& files, const toolkit::reporter& report = {},
                                      const QStringList& run_inputs = {});
+
+/// Every file but the last, each followed by every page of the last.
+toolkit::write_result write_each_with_last(engine::pdf_engine& pdf, const QStringList& files,
+                                           const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+/// The last file's one page joined on a side of every page of each other file.
+toolkit::write_result write_joined_side(const combine_settings& settings, engine::pdf_engine& pdf,
+                                        const QStringList& files, const toolkit::reporter& report = {},
+                                        const QStringList& run_inputs = {});
+/// Page j of every file in a row (join_hor) or a column, `gx` apart. Every file has the
+/// slot of its first page; a later page of another size is fitted into it, centred.
+toolkit::write_result write_joined_files(const combine_settings& settings, engine::pdf_engine& pdf,
+                                         const QStringList& files, const toolkit::reporter& report = {},
+                                         const QStringList& run_inputs = {});
+/// The last file's pages placed on the chosen pages of each other file.
+toolkit::write_result write_placed(const combine_settings& settings, engine::pdf_engine& pdf,
+                                   const QStringList& files, const toolkit::reporter& report = {},
+                                   const QStringList& run_inputs = {});
+
+/// The writer of the operation the settings choose: interleave, each with the last,
+/// join on a side, join in a row or column, insert, replace, place, else combine.
+toolkit::write_result write_combine_operation(const combine_settings& settings, engine::pdf_engine& pdf,
+                                              const QStringList& files, const toolkit::reporter& report = {},
+                                              const QStringList& run_inputs = {});
 
 } // namespace pagetools

@@ -13,6 +13,26 @@ bool copy_failed(const engine::pdf_engine& pdf, toolkit::build_result& out)
     return false;
 }
 
+bool copy_input_page(engine::pdf_engine& pdf, int page, qint64 done, qint64 total, const toolkit::reporter& report,
+                     toolkit::build_result& out)
+{
+    report.show_progress(done, total);
+    if (toolkit::cancelled(report, out))
+        return false;
+    return pdf.import_file_page(page) >= 0 || copy_failed(pdf, out);
+}
+
+bool import_shown_page(engine::pdf_engine& pdf, int page, shown_page& shown, toolkit::build_result& out)
+{
+    shown.t = pdf.import_page_upright(page);
+    if (shown.t < 0)
+        return copy_failed(pdf, out);
+    const toolkit::page_size size = toolkit::read_page_size(pdf, page);
+    shown.w = size.width;
+    shown.h = size.height;
+    return true;
+}
+
 int begin_shown_page(engine::pdf_engine& pdf, int page, toolkit::page_size& shown)
 {
     const engine::template_id t = pdf.import_page_upright(page);

@@ -16,6 +16,24 @@ namespace pagetools {
 /// of the input." and the engine's reason. Returns false.
 bool copy_failed(const engine::pdf_engine& pdf, toolkit::build_result& out);
 
+/// Copies page `page` of the current import file as it is (content streams, annotations
+/// and boxes) as the output's next page, once the run is known not to be cancelled;
+/// `done` of `total` is the progress shown. False, with `out` marked, on a cancel or a
+/// failed copy.
+bool copy_input_page(engine::pdf_engine& pdf, int page, qint64 done, qint64 total, const toolkit::reporter& report,
+                     toolkit::build_result& out);
+
+/// A page of the import file as a template turned as the page is shown, and its shown
+/// size.
+struct shown_page {
+    int t = -1; // the template
+    double w = 0, h = 0;
+};
+
+/// Imports page `page` of the current import file as it is shown into `shown`; false,
+/// with `out` refused, when it could not be copied.
+bool import_shown_page(engine::pdf_engine& pdf, int page, shown_page& shown, toolkit::build_result& out);
+
 /// Copies page `page` of the import file as it is shown (its own turn applied) and
 /// begins an output page of its shown size, which goes to `shown`. Returns the
 /// template to place, or < 0 (no page begun) when the page could not be copied.

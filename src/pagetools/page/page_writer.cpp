@@ -6,11 +6,24 @@
 
 #include "core/page_selection.h"
 #include "engine/pdf_engine.h"
+#include "engine/render.h"
 #include "pagetools/common/page_choice.h"
+#include "pagetools/page/page_orders.h"
 
 namespace pagetools {
 
 namespace {
+
+// Copies the listed pages of the current import file, in order.
+bool copy_listed_pages(engine::pdf_engine& pdf, const std::vector<int>& pages, const toolkit::reporter& report,
+                       toolkit::build_result& out)
+{
+    const auto count = static_cast<qint64>(pages.size());
+    for (qint64 k = 0; k < count; ++k)
+        if (!copy_input_page(pdf, pages[size_t(k)], k + 1, count, report, out))
+            return false;
+    return true;
+}
 
 // The output pages as input page numbers, in order; refuses the input (`out.error`)
 // when it cannot give any.
@@ -28,17 +41,15 @@ toolkit::write_result write_order(engine::pdf_engine& pdf, const QString& input,
         if (pages.empty())
             return false;
         report.show_stage(stage);
-        const auto count = static_cast<qint64>(pages.size());
-        for (qint64 k = 0; k < count; ++k) {
-            report.show_progress(k + 1, count);
-            if (toolkit::cancelled(report, out))
-                return false;
-            if (pdf.import_file_page(pages[size_t(k)]) < 0)
-                return copy_failed(pdf, out);
-        }
-        out.pages = static_cast<int>(count);
-        return true;
+        out.pages = static_cast<int>(pages.size());
+        return copy_listed_pages(pdf, pages, report, out);
     });
+}
+
+// The refusal of an order that gave no page (with its message), else the order.
+page_order refused_when_empty(std::function<std::vector<int>(int pages, QString& error)> order)
+{
+    return [order](int n, toolkit::build_result& out) { return order(n, out.error); };
 }
 
 // Every other page from `first` on; refused when the document has none of them.
@@ -98,6 +109,16 @@ std::vector<int> selected_pages(const page_settings& s, int pages)
 toolkit::write_result write_selected(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
                                      const toolkit::reporter& report, const QStringList& run_inputs)
 {
+    if (is_centre_pin_code(s.ex_pages)) {
+        const QString code = s.ex_pages.trimmed();
+        const auto order = [&](int n, toolkit::build_result& out) {
+            page_settings ranges = s;
+            ranges.ex_pages = centre_pin_ranges(code, n, out.error);
+            return ranges.ex_pages.isEmpty() ? std::vector<int>{} : selected_pages(ranges, n);
+        };
+        return write_order(pdf, input, "_" + code + ".pdf", "Reordering pages for Centre Pin binding", order, report,
+                           run_inputs);
+    }
     const auto order = [&](int n, toolkit::build_result& out) {
         std::vector<int> pages = selected_pages(s, n);
         // An empty field chooses every page elsewhere in the kit but nothing here.
@@ -130,6 +151,174 @@ toolkit::write_result write_even_pages(engine::pdf_engine& pdf, const QString& i
                                        const QStringList& run_inputs)
 {
     return write_order(pdf, input, even_suffix, "Extracting Even pages", every_other(2, "even"), report, run_inputs);
+}
+
+std::vector<int> pages_left_after_delete(const page_settings& s, int pages)
+{
+    std::vector<bool> deleted(size_t(pages) + 1, false);
+    for (int p : selected_pages(s, pages))
+        deleted[size_t(p)] = true;
+    std::vector<int> left;
+    for (int p = 1; p <= pages; ++p)
+        if (!deleted[size_t(p)])
+            left.push_back(p);
+    return left;
+}
+
+toolkit::write_result write_deleted(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                    const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    const auto order = [&](int n, toolkit::build_result& out) {
+        std::vector<int> left = pages_left_after_delete(s, n);
+        if (left.empty())
+            out.error = "No page of " + QFileInfo(input).fileName() + " would be left.";
+        else if (int(left.size()) == n && !page_choice(false, s.ex_pages, n).refuses(input, out))
+            out.error = "Type the pages to delete, such as 1,5-7,10, for " + QFileInfo(input).fileName() + ".";
+        return int(left.size()) == n ? std::vector<int>{} : left;
+    };
+    return write_order(pdf, input, deleted_suffix, "Deleting Selected pages", order, report, run_inputs);
+}
+
+toolkit::write_result write_interleaved_pages(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                              const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    const auto order = refused_when_empty([&](int n, QString& error) {
+        return interleave_order(n, s.inter_pages.value_or(0), s.last_page, error);
+    });
+    return write_order(pdf, input, interleave_suffix, "Interleaving pages", order, report, run_inputs);
+}
+
+toolkit::write_result write_calendar(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                     const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    const auto order = refused_when_empty(
+        [&](int n, QString& error) { return calendar_order(n, s.inter_pages.value_or(0), error); });
+    return write_order(pdf, input, calendar_suffix, "Re-ordering pages in calendar format", order, report,
+                       run_inputs);
+}
+
+toolkit::write_result write_black_and_colour(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                             const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    const QString black_file = toolkit::output_file_name(input, black_suffix);
+    const QString colour_file = toolkit::output_file_name(input, colour_suffix);
+    toolkit::write_result result;
+    result.output = input;
+    const auto failed = [&](const QString& why, bool cancelled = false) {
+        result.error = why;
+        result.cancelled = cancelled;
+        return result;
+    };
+    report.show_stage("Reading " + QFileInfo(input).fileName());
+
+    // Every page is judged from the input itself, many at a time; the frame below tells
+    // why an input that does not render cannot be read.
+    engine::page_renderer counter;
+    const int n = counter.open(input.toStdString()) ? counter.page_count() : 0;
+    counter.close();
+    if (n < 1) {
+        toolkit::writer_frame frame(pdf, QStringList{input}, QStringList{black_file, colour_file});
+        QString error;
+        if (!frame.open_all(run_inputs, error))
+            return failed(error, frame.open_cancelled());
+        return failed("Unable to read the pages of " + QFileInfo(input).fileName() + ".");
+    }
+    report.show_stage("Separating Black pages in " + QFileInfo(input).fileName());
+    std::vector<bool> black(size_t(n) + 1, true);
+    constexpr int chunk = 64; // pages judged (in parallel) between two looks at the cancel button
+    for (int first = 1; first <= n; first += chunk) {
+        report.show_progress(first - 1, n);
+        if (report.cancelled())
+            return failed("", true);
+        std::vector<int> pages;
+        for (int p = first; p <= std::min(n, first + chunk - 1); ++p)
+            pages.push_back(p);
+        std::string error;
+        const auto judged = engine::black_pages(input.toStdString(), pages, black_test_dpi, black_test_tolerance, error);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (!judged[i])
+                return failed("Unable to render page " + QString::number(pages[i]) + " of " +
+                              QFileInfo(input).fileName() + ": " + QString::fromStdString(error));
+            black[size_t(pages[i])] = *judged[i];
+        }
+    }
+    // Both sides of a sheet go where either side's ink sends them; a last odd page alone.
+    if (s.back) {
+        for (int p = 1; p + 1 <= n; p += 2)
+            black[size_t(p)] = black[size_t(p) + 1] = black[size_t(p)] && black[size_t(p) + 1];
+    }
+    std::vector<int> black_pages, colour_pages;
+    for (int p = 1; p <= n; ++p)
+        (black[size_t(p)] ? black_pages : colour_pages).push_back(p);
+
+    QStringList outputs;
+    std::vector<const std::vector<int>*> contents;
+    for (const auto& [file, pages] : {std::pair{black_file, &black_pages}, std::pair{colour_file, &colour_pages}}) {
+        if (!pages->empty()) {
+            outputs << file;
+            contents.push_back(pages);
+        }
+    }
+    toolkit::writer_frame frame(pdf, QStringList{input}, outputs);
+    QString error;
+    if (!frame.open_all(run_inputs, error))
+        return failed(error, frame.open_cancelled());
+    toolkit::build_result out;
+    for (int k = 0; k < outputs.size(); ++k) {
+        if (!frame.begin_output(k, error))
+            return failed(error);
+        frame.keep_input_pages();
+        report.show_stage(QString(contents[size_t(k)] == &black_pages ? "Separating Black pages in "
+                                                                      : "Separating Color pages in ") +
+                          QFileInfo(input).fileName());
+        pdf.reopen_import_file(frame.input_file(0));
+        if (!copy_listed_pages(pdf, *contents[size_t(k)], report, out))
+            return failed(out.error, out.cancelled);
+        if (!frame.end_output(k, int(contents[size_t(k)]->size()), error))
+            return failed(error);
+    }
+    if (!frame.commit(error))
+        return failed(error);
+    // An old file of the name this run leaves unwritten would pass for this run's.
+    for (const QString& file : {black_file, colour_file}) {
+        if (!outputs.contains(file)) {
+            QFile::remove(file);
+            result.warnings << QFileInfo(input).fileName() + (file == black_file ? " has no black page: "
+                                                                                  : " has no colour page: ") +
+                                   QFileInfo(file).fileName() + " was not written.";
+        }
+    }
+    result.warnings << frame.warnings();
+    result.output = input;
+    result.ok = true;
+    return result;
+}
+
+toolkit::write_result write_page_operation(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                           const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    switch (s.even_odd) {
+    case page_operation::even:
+        return write_even_pages(pdf, input, report, run_inputs);
+    case page_operation::odd:
+        return write_odd_pages(pdf, input, report, run_inputs);
+    case page_operation::reverse:
+        return write_reversed(pdf, input, report, run_inputs);
+    case page_operation::interleave:
+        return write_interleaved_pages(s, pdf, input, report, run_inputs);
+    case page_operation::delete_pages:
+        return write_deleted(s, pdf, input, report, run_inputs);
+    case page_operation::calendar:
+        return write_calendar(s, pdf, input, report, run_inputs);
+    case page_operation::black_and_colour:
+        return write_black_and_colour(s, pdf, input, report, run_inputs);
+    case page_operation::split:
+        return write_split(s, pdf, input, report, run_inputs);
+    case page_operation::none:
+    case page_operation::select:
+        break;
+    }
+    return write_selected(s, pdf, input, report, run_inputs);
 }
 
 } // namespace pagetools

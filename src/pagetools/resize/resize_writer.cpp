@@ -37,21 +37,7 @@ struct margins {
 };
 
 // What every writer knows of one input page: its template and its shown size.
-struct input_page {
-    engine::template_id t = -1;
-    double w = 0, h = 0;
-};
-
-bool read_input_page(engine::pdf_engine& pdf, int n, input_page& page, toolkit::build_result& out)
-{
-    page.t = pdf.import_page_upright(n);
-    if (page.t < 0)
-        return copy_failed(pdf, out);
-    const auto size = toolkit::read_page_size(pdf, n);
-    page.w = size.width;
-    page.h = size.height;
-    return true;
-}
+using input_page = shown_page;
 
 // A page kept as it is: copied at its own size.
 void copy_page(engine::pdf_engine& pdf, const input_page& page)
@@ -143,7 +129,7 @@ bool each_page(const resize_settings& s, engine::pdf_engine& pdf, const toolkit:
         if (toolkit::cancelled(report, out))
             return false;
         input_page page;
-        if (!read_input_page(pdf, n, page, out) || !step(n, page, chosen(n)))
+        if (!import_shown_page(pdf, n, page, out) || !step(n, page, chosen(n)))
             return false;
     }
     return true;

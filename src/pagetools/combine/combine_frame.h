@@ -1,0 +1,28 @@
+#pragma once
+// The frame of the Combine PDF tool's writers: every listed file opened once, then one
+// or several outputs written one after the other and put in place together.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "toolkit/write_result.h"
+
+namespace pagetools {
+
+/// Sets the page count of every output (`pages` has one entry per output) before any
+/// output exists, or refuses with out.error set.
+using outputs_plan = std::function<bool(engine::pdf_engine&, const toolkit::writer_frame&, std::vector<int>& pages,
+                                        toolkit::build_result& out)>;
+/// Adds the pages of output `k` (its document begun; out.pages is its planned count).
+using output_build =
+    std::function<bool(engine::pdf_engine&, const toolkit::writer_frame&, int k, toolkit::build_result& out)>;
+
+/// Opens `files`, plans, then writes `outputs` in turn under the stage `caption`; none is
+/// put in place unless all are written. `result.output` is the last output.
+toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& files, const QStringList& outputs,
+                                    const QString& caption, const toolkit::reporter& report,
+                                    const QStringList& run_inputs, const outputs_plan& plan,
+                                    const output_build& build);
+
+} // namespace pagetools

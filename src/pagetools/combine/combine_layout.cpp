@@ -1,0 +1,282 @@
+// The Combine PDF tool's writers that lay pages of several files on one page: joining
+// on a side, joining in a row or a column, placing; and each file with the last.
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "core/page_selection.h"
+#include "engine/pdf_engine.h"
+#include "pagetools/combine/combine_frame.h"
+#include "pagetools/combine/combine_writer.h"
+#include "pagetools/common/page_choice.h"
+#include "toolkit/page_sizes.h"
+#include "toolkit/writer_frame.h"
+
+namespace pagetools {
+
+namespace {
+
+const QString two_files = QStringLiteral("Two files should be selected.");
+
+toolkit::write_result refused(const QString& why)
+{
+    toolkit::write_result r;
+    r.error = why;
+    return r;
+}
+
+// The outputs of the files but the last, each named after its file.
+QStringList outputs_of_all_but_last(const QStringList& files, const QString& suffix)
+{
+    QStringList outputs;
+    for (qsizetype k = 0; k + 1 < files.size(); ++k)
+        outputs << toolkit::output_file_name(files[k], suffix);
+    return outputs;
+}
+
+// A new output page of w x h.
+void begin_page(engine::pdf_engine& pdf, double w, double h)
+{
+    pdf.append_page();
+    pdf.set_page_width(w);
+    pdf.set_page_height(h);
+}
+
+} // namespace
+
+QString join_side_suffix(const combine_settings& s)
+{
+    return s.left_side ? "_Join_left.pdf" : s.right_side ? "_Join_right.pdf" : s.top_side ? "_Join_top.pdf"
+                                                                                          : "_Join_bottom.pdf";
+}
+
+toolkit::write_result write_each_with_last(engine::pdf_engine& pdf, const QStringList& files,
+                                           const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    if (files.size() < 2)
+        return refused(two_files);
+    const int last = int(files.size()) - 1;
+    const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, std::vector<int>& pages,
+                          toolkit::build_result&) {
+        for (int k = 0; k < last; ++k)
+            pages[size_t(k)] = frame.input_pages(k) + frame.input_pages(last);
+        return true;
+    };
+    const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int k,
+                           toolkit::build_result& out) {
+        qint64 done = 0;
+        for (int file : {k, last}) {
+            pdf.reopen_import_file(frame.input_file(file));
+            for (int p = 1; p <= frame.input_pages(file); ++p)
+                if (!copy_input_page(pdf, p, ++done, out.pages, report, out))
+                    return false;
+        }
+        return true;
+    };
+    return write_outputs(pdf, files, outputs_of_all_but_last(files, combined_suffix), "Combining PDFs", report,
+                         run_inputs, plan, build);
+}
+
+toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                                        const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    if (files.size() < 2)
+        return refused(two_files);
+    const int side_file = int(files.size()) - 1;
+    const bool beside = s.left_side || s.right_side;
+    const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, std::vector<int>& pages,
+                          toolkit::build_result& out) {
+        if (frame.input_pages(side_file) != 1) {
+            out.error = "Last PDF should have only one page.";
+            return false;
+        }
+        for (int k = 0; k < side_file; ++k)
+            pages[size_t(k)] = frame.input_pages(k);
+        return true;
+    };
+    const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int k,
+                           toolkit::build_result& out) {
+        shown_page side;
+        pdf.reopen_import_file(frame.input_file(side_file));
+        if (!import_shown_page(pdf, 1, side, out))
+            return false;
+        pdf.reopen_import_file(frame.input_file(k));
+        for (int p = 1; p <= out.pages; ++p) {
+            report.show_progress(p, out.pages);
+            if (toolkit::cancelled(report, out))
+                return false;
+            shown_page page;
+            if (!import_shown_page(pdf, p, page, out))
+                return false;
+            // The page takes the input page's height (a join beside) or width (above or
+            // below), whatever the side piece's: they share a bottom or a left edge.
+            begin_page(pdf, beside ? page.w + side.w : page.w, beside ? page.h : page.h + side.h);
+            if (s.left_side) {
+                pdf.place_template(side.t, 0, 0, side.w, side.h);
+                pdf.place_template(page.t, side.w, 0, page.w, page.h);
+            } else if (s.right_side) {
+                pdf.place_template(page.t, 0, 0, page.w, page.h);
+                pdf.place_template(side.t, page.w, 0, side.w, side.h);
+            } else if (s.top_side) {
+                pdf.place_template(page.t, 0, 0, page.w, page.h);
+                pdf.place_template(side.t, 0, page.h, side.w, side.h);
+            } else {
+                pdf.place_template(side.t, 0, 0, side.w, side.h);
+                pdf.place_template(page.t, 0, side.h, page.w, page.h);
+            }
+        }
+        return true;
+    };
+    return write_outputs(pdf, files, outputs_of_all_but_last(files, join_side_suffix(s)), "Merging PDFs", report,
+                         run_inputs, plan, build);
+}
+
+toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                                         const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    if (files.isEmpty())
+        return refused("No PDF files to combine.");
+    const bool row = s.join_hor;
+    const double gutter = s.gx.value_or(0);
+    const int n = int(files.size());
+    std::vector<double> slot_w(static_cast<size_t>(n)), slot_h(static_cast<size_t>(n));
+    double sheet_w = 0, sheet_h = 0;
+    int sheets = 0;
+    const auto plan = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, std::vector<int>& pages,
+                          toolkit::build_result&) {
+        // Every file's slot is its first page's shown size, read from its boxes.
+        for (int k = 0; k < n; ++k) {
+            pdf.reopen_import_file(frame.input_file(k));
+            const toolkit::page_size size = toolkit::read_page_size(pdf, 1);
+            slot_w[size_t(k)] = size.width;
+            slot_h[size_t(k)] = size.height;
+            sheets = std::max(sheets, frame.input_pages(k));
+            if (row) {
+                sheet_w += size.width;
+                sheet_h = std::max(sheet_h, size.height);
+            } else {
+                sheet_h += size.height;
+                sheet_w = std::max(sheet_w, size.width);
+            }
+        }
+        (row ? sheet_w : sheet_h) += (n - 1) * gutter;
+        pages = {sheets};
+        return true;
+    };
+    const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int,
+                           toolkit::build_result& out) {
+        bool reversed = s.reverse;
+        for (int j = 1; j <= sheets; ++j) {
+            report.show_progress(j, sheets);
+            if (toolkit::cancelled(report, out))
+                return false;
+            begin_page(pdf, sheet_w, sheet_h);
+            // A row reads from the left, a column from the top; the first piece placed
+            // lies at the left or the bottom.
+            const bool ascending = reversed != row;
+            double x = 0, y = 0;
+            for (int i = 0; i < n; ++i) {
+                const int k = ascending ? i : n - 1 - i;
+                const double w = slot_w[size_t(k)], h = slot_h[size_t(k)];
+                if (j <= frame.input_pages(k)) {
+                    pdf.reopen_import_file(frame.input_file(k));
+                    shown_page page;
+                    if (!import_shown_page(pdf, j, page, out))
+                        return false;
+                    // A later page of another size keeps its proportions, centred in the slot.
+                    const double fit = page.w > 0 && page.h > 0 ? std::min(w / page.w, h / page.h) : 1;
+                    const double pw = page.w * fit, ph = page.h * fit;
+                    pdf.place_template(page.t, x + (w - pw) / 2, y + (h - ph) / 2, pw, ph);
+                }
+                (row ? x : y) += (row ? w : h) + gutter;
+            }
+            if (s.alternate)
+                reversed = !reversed;
+        }
+        return true;
+    };
+    return write_outputs(pdf, files, {toolkit::output_file_name(files.first(), row ? join_hor_suffix : join_ver_suffix)},
+                         "Joining PDFs", report, run_inputs, plan, build);
+}
+
+toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
+                                   const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    if (files.size() < 2)
+        return refused(two_files);
+    const int placed_file = int(files.size()) - 1;
+    // An empty or unusable scale places the page at its own size.
+    const double scale = s.scale_factor && *s.scale_factor > 0 ? *s.scale_factor / 100 : 1.0;
+    const int column = std::clamp(s.align, 0, 8) % 3, line = std::clamp(s.align, 0, 8) / 3;
+    const bool behind = s.top_bottom == 1;
+    const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, std::vector<int>& pages,
+                          toolkit::build_result&) {
+        for (int k = 0; k < placed_file; ++k)
+            pages[size_t(k)] = std::max(frame.input_pages(k), frame.input_pages(placed_file));
+        return true;
+    };
+    // A value typed with a minus sign is measured back from the right (top) edge; none
+    // means the middle.
+    const auto anchor = [](const std::optional<double>& v, double size) {
+        return !v ? size / 2 : std::signbit(*v) ? size + *v : *v;
+    };
+    const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int k,
+                           toolkit::build_result& out) {
+        const int n = frame.input_pages(k), m = frame.input_pages(placed_file);
+        const QString chosen = core::page_list_pages(s.pages, n);
+        const bool every_page = s.pages.trimmed().isEmpty();
+        int q = 1;
+        for (int p = 1; p <= out.pages; ++p) {
+            report.show_progress(p, out.pages);
+            if (toolkit::cancelled(report, out))
+                return false;
+            // The same page of a file placed again is the same form in the output.
+            shown_page target, placed;
+            pdf.reopen_import_file(frame.input_file(k));
+            if (!import_shown_page(pdf, (p - 1) % n + 1, target, out))
+                return false;
+            const bool selected = every_page || core::framed_list_has(chosen, p);
+            if (selected) {
+                pdf.reopen_import_file(frame.input_file(placed_file));
+                if (!import_shown_page(pdf, q, placed, out))
+                    return false;
+                q = q % m + 1;
+            }
+            begin_page(pdf, target.w, target.h);
+            const double w = placed.w * scale, h = placed.h * scale;
+            const double x = anchor(s.plx, target.w) - w * column / 2;
+            const double y = anchor(s.ply, target.h) - h * line / 2;
+            if (selected && behind)
+                pdf.place_template(placed.t, x, y, w, h);
+            pdf.place_template(target.t, 0, 0, target.w, target.h);
+            if (selected && !behind)
+                pdf.place_template(placed.t, x, y, w, h);
+        }
+        return true;
+    };
+    return write_outputs(pdf, files, outputs_of_all_but_last(files, placed_suffix), "Merging PDFs", report,
+                         run_inputs, plan, build);
+}
+
+toolkit::write_result write_combine_operation(const combine_settings& s, engine::pdf_engine& pdf,
+                                              const QStringList& files, const toolkit::reporter& report,
+                                              const QStringList& run_inputs)
+{
+    if (s.odd_even)
+        return write_interleaved(pdf, files, report, run_inputs);
+    if (s.last_pdf)
+        return write_each_with_last(pdf, files, report, run_inputs);
+    if (s.left_side || s.right_side || s.top_side || s.bottom_side)
+        return write_joined_side(s, pdf, files, report, run_inputs);
+    if (s.join_hor || s.join_ver)
+        return write_joined_files(s, pdf, files, report, run_inputs);
+    if (s.last_insert)
+        return write_inserted(s, pdf, files, report, run_inputs);
+    if (s.last_replace)
+        return write_replaced(s, pdf, files, report, run_inputs);
+    if (s.place)
+        return write_placed(s, pdf, files, report, run_inputs);
+    return write_combined(s, pdf, files, report, run_inputs);
+}
+
+} // namespace pagetools

@@ -1,0 +1,83 @@
+#pragma once
+// The Combine PDF window: a list of PDF files in the order they are used, and the
+// option boxes that choose what is done with them (combined one after another, with
+// blanks to a multiple; interleaved; each with the last; the last joined on a side;
+// joined in a row or a column; inserted; replacing pages; placed on pages). The action
+// button runs the chosen operation over the whole list at once.
+#include "pagetools/combine/combine_writer.h"
+#include "pagetools/common/page_tool_window.h"
+
+namespace pagetools {
+
+class combine : public page_tool_window {
+public:
+    combine();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::list_box* file_list() const { return find<ui::list_box>("file_list"); }
+    ui::check_box* name_sort() const { return check_box("name_sort"); }
+    ui::check_box* constant() const { return check_box("constant"); }
+    ui::push_button* PushButton1() const { return push_button("PushButton1"); }
+    ui::push_button* PushButton2() const { return push_button("PushButton2"); }
+    ui::push_button* PushButton3() const { return push_button("PushButton3"); }
+    ui::push_button* PushButton4() const { return push_button("PushButton4"); }
+    ui::push_button* PushButton5() const { return push_button("PushButton5"); }
+    ui::check_box* option(const char* name) const { return check_box(name); }
+    ui::text_field* field(const char* name) const { return text_field(name); }
+    ui::popup_menu* top_bottom() const { return popup("top_bottom"); }
+    ui::popup_menu* align() const { return popup("align"); }
+
+    // The file list.
+    void file_list_DropObject(const QStringList& files);
+    bool file_list_CellClick(int row, int column);
+    void PushButton1_Action(); // "-": removes the current row
+    void PushButton2_Action(); // "^": moves it up
+    void PushButton3_Action(); // "v": moves it down
+    void PushButton4_Action(); // "Select files to combine"
+    void PushButton5_Action(); // "C": empties the list
+    /// The listed files' paths, in list order.
+    QStringList listed_files() const;
+    /// Appends a row for `file` (name, full path).
+    void add_file(const QString& file);
+    /// The options that every addition of files resets.
+    void do_clear();
+
+    /// An option box changed: keeps the options apart and fills or empties its fields.
+    void option_Action(const QString& name);
+
+    /// The run of the chosen operation over the listed files.
+    void do_action() override;
+    /// The choices as the writers take them.
+    combine_settings settings() const;
+
+    int crow = 0;       // the row the row buttons act on
+    int file_count = 0; // constant marks made minus those taken away
+    QStringList file_names; // the list as the recorded step keeps it
+
+    /// The option boxes, in the order every option unticks the others.
+    static const QStringList& options();
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+    void show_resting_caption() override;
+
+private:
+    void end_addition();
+    void move_row(int from, int to);
+    bool bold(int row, int column) const;
+};
+
+/// The message after a successful run of the operation `settings` choose over `files`
+/// listed files, `output` naming (the last) output written.
+QString combine_summary(const combine_settings& settings, int files, const QString& output);
+/// The message after a failed run.
+QString combine_failure(const combine_settings& settings);
+
+/// Registers the tool: the start window's COMBINE button opens it, and the script runner
+/// opens it for a step "combine".
+void register_combine_tool();
+
+} // namespace pagetools

@@ -1,0 +1,162 @@
+// Splitting one input into several files in a folder of their own.
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+#include <cmath>
+
+#include "core/text_helpers.h"
+#include "engine/pdf_engine.h"
+#include "pagetools/common/page_choice.h"
+#include "pagetools/page/page_writer.h"
+#include "toolkit/page_sizes.h"
+
+namespace pagetools {
+
+namespace {
+
+const QString insufficient = QStringLiteral("Insufficient number of pages.");
+const QString invalid_pages = QStringLiteral("Invalid page numbers.");
+
+std::vector<split_file> by_ranges(const QString& list, int pages, QString& error)
+{
+    // Only numbers, "-" and blanks: the item becomes part of a file name.
+    static const QRegularExpression range_item("^ *[0-9]+ *- *[0-9]+ *$");
+    std::vector<split_file> files;
+    for (const QString& item : list.split(',')) {
+        const double first = core::number_value(item.section('-', 0, 0));
+        const double last = core::number_value(item.section('-', 1, 1));
+        if (!range_item.match(item).hasMatch() || first < 1 || first > last || last > pages) {
+            error = invalid_pages;
+            return {};
+        }
+        split_file file{item, {}};
+        for (int p = int(first); p <= int(last); ++p)
+            file.pages.push_back(p);
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+} // namespace
+
+std::vector<split_file> split_plan(const QString& spec, int pages, const std::function<bool(int page)>& landscape,
+                                   QString& error)
+{
+    if (spec.startsWith('P', Qt::CaseInsensitive)) {
+        split_file portrait{"Portrait", {}}, wide{"Landscape", {}};
+        for (int p = 1; p <= pages; ++p)
+            (landscape(p) ? wide : portrait).pages.push_back(p);
+        std::vector<split_file> files;
+        for (split_file* f : {&portrait, &wide})
+            if (!f->pages.empty())
+                files.push_back(std::move(*f));
+        return files;
+    }
+    if (spec.startsWith('S', Qt::CaseInsensitive)) {
+        const double value = std::trunc(core::number_value(spec.mid(1)));
+        // No section, or fewer than one, deals no page anywhere.
+        if (value < 1 || value > pages || pages % int(value) != 0) {
+            error = insufficient;
+            return {};
+        }
+        const int n = int(value);
+        std::vector<split_file> files;
+        for (int k = 1; k <= n; ++k) {
+            split_file file{QString::number(k), {}};
+            for (int p = k; p <= pages; p += n)
+                file.pages.push_back(p);
+            files.push_back(std::move(file));
+        }
+        return files;
+    }
+    if (spec.contains(','))
+        return by_ranges(spec, pages, error);
+    const double count = std::trunc(core::number_value(spec));
+    if (count < 1) {
+        error = "Please specify number of pages in each file";
+        return {};
+    }
+    QStringList ranges;
+    const qint64 n = qint64(std::min(count, 1e9));
+    for (qint64 first = 1; first <= pages; first += n)
+        ranges << QString("%1-%2").arg(first).arg(std::min<qint64>(first + n - 1, pages));
+    return by_ranges(ranges.join(','), pages, error);
+}
+
+toolkit::write_result write_split(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                  const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    toolkit::write_result result;
+    result.output = input;
+    const QFileInfo in(input);
+    QString base = in.fileName();
+    if (base.endsWith(".pdf", Qt::CaseInsensitive))
+        base.chop(4);
+    const QString folder = in.dir().filePath("Pages from " + base);
+    // The parts are written into a new folder beside the old one, which they replace
+    // only when every part has been written.
+    const QString building = in.dir().filePath(".Pages from " + base + "." + QUuid::createUuid().toString(QUuid::Id128));
+    const auto failed = [&](const QString& why, bool cancelled = false) {
+        QDir(building).removeRecursively();
+        result.error = why;
+        result.cancelled = cancelled;
+        return result;
+    };
+    report.show_stage("Reading PDF");
+
+    // The plan is made from the input alone, before anything is written or asked.
+    toolkit::writer_frame reader(pdf, QStringList{input}, QStringList{});
+    QString error;
+    if (!reader.open_all(run_inputs, error))
+        return failed(error, reader.open_cancelled());
+    pdf.reopen_import_file(reader.input_file(0));
+    const auto landscape = [&](int p) {
+        const toolkit::page_size size = toolkit::read_page_size(pdf, p);
+        return size.width > size.height;
+    };
+    const std::vector<split_file> plan = split_plan(s.ex_pages.trimmed(), reader.input_pages(0), landscape, error);
+    reader.abandon();
+    if (plan.empty())
+        return failed(error);
+
+    if (QFileInfo::exists(folder) && !report.ask("Over write " + QDir::toNativeSeparators(folder) + " ?"))
+        return failed("");
+    if (!QDir().mkpath(building))
+        return failed("Unable to create " + QDir::toNativeSeparators(folder));
+    QStringList outputs;
+    for (const split_file& file : plan)
+        outputs << QDir(building).filePath(base + "_" + file.suffix + ".pdf");
+    toolkit::writer_frame frame(pdf, QStringList{input}, outputs);
+    if (!frame.open_all(run_inputs, error))
+        return failed(error, frame.open_cancelled());
+    toolkit::build_result out;
+    qint64 done = 0, total = 0;
+    for (const split_file& file : plan)
+        total += qint64(file.pages.size());
+    for (int k = 0; k < outputs.size(); ++k) {
+        const split_file& file = plan[size_t(k)];
+        report.show_stage("Splitting pages " + file.suffix);
+        if (!frame.begin_output(k, error))
+            return failed(error);
+        frame.keep_input_pages();
+        pdf.reopen_import_file(frame.input_file(0));
+        for (int p : file.pages)
+            if (!copy_input_page(pdf, p, ++done, total, report, out))
+                return failed(out.error, out.cancelled);
+        if (!frame.end_output(k, int(file.pages.size()), error))
+            return failed(error);
+    }
+    if (!frame.commit(error))
+        return failed(error);
+    // The old folder goes only now; links in it are removed, never followed.
+    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
+        return failed("Unable to delete " + QDir::toNativeSeparators(folder));
+    if (!QDir().rename(building, folder))
+        return failed("Unable to create " + QDir::toNativeSeparators(folder));
+    result.ok = true;
+    result.warnings = frame.warnings();
+    return result;
+}
+
+} // namespace pagetools

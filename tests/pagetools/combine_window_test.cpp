@@ -1,0 +1,224 @@
+// The Combine PDF window: its opening state, the file list and its buttons, the option
+// boxes that keep each other apart, the run over the list with its messages, the
+// recorded step with constant files and its replay, HELP and the start button.
+#include <QFile>
+#include <QPointer>
+
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "core/program_state.h"
+#include "pagetools/combine/combine_window.h"
+#include "page_tool_fixtures.h"
+
+namespace {
+
+using pagetools::combine;
+using namespace pagetools_test;
+
+class CombineWindow : public page_tool_test {
+protected:
+    void SetUp() override
+    {
+        page_tool_test::SetUp();
+        core::pref_unit = "mm";
+        core::copyright_text = "(c) Vexa";
+    }
+    static QStringList names(combine* w)
+    {
+        QStringList n;
+        for (int r = 0; r < w->file_list()->row_count(); ++r)
+            n << w->file_list()->cell(r, 0);
+        return n;
+    }
+    QString pdf(const QString& name, int pages = 2) { return make_pdf(path(name), pages); }
+};
+
+TEST_F(CombineWindow, OpensWithNoOptionTickedAndItsFieldsReady)
+{
+    auto* w = open<combine>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Combine PDF");
+    EXPECT_EQ(w->file_list()->row_count(), 0);
+    for (const QString& name : combine::options())
+        EXPECT_FALSE(w->option(name.toLatin1().constData())->value()) << name.toStdString();
+    EXPECT_FALSE(w->field("multiples")->isEnabled());
+    for (const char* name : {"after", "replace_page", "plx", "ply", "scale_factor"})
+        EXPECT_TRUE(w->field(name)->isEnabled()) << name;
+    EXPECT_EQ(w->field("scale_factor")->text(), "100");
+    EXPECT_EQ(w->align()->text(), "Left Bottom");
+    EXPECT_EQ(w->top_bottom()->text(), "as Foreground");
+    EXPECT_FALSE(w->constant()->isVisible());
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_FALSE(w->script_button()->isVisible());
+    EXPECT_EQ(w->copyright_label()->text(), "(c) Vexa");
+    EXPECT_EQ(help_title(w, "help_combine"), "COMBINE - Help");
+    vexa_test::save_screenshot(w->frame(), "combine_window");
+}
+
+TEST_F(CombineWindow, TheListTakesFilesMovesAndRemovesThem)
+{
+    auto* w = open<combine>();
+    w->file_list_DropObject({pdf("c.pdf"), pdf("a.pdf")});
+    w->file_list_DropObject({pdf("b.pdf"), pdf("d.pdf"), pdf("e.pdf")});
+    EXPECT_EQ(names(w), (QStringList{"c.pdf", "a.pdf", "b.pdf", "d.pdf", "e.pdf"}));
+    EXPECT_EQ(w->crow, 4);
+    EXPECT_EQ(w->file_list()->cell(0, 1), path("c.pdf"));
+    w->PushButton1_Action();
+    EXPECT_EQ(names(w), (QStringList{"c.pdf", "a.pdf", "b.pdf", "d.pdf"}));
+    w->PushButton1_Action();
+    EXPECT_EQ(names(w).size(), 4) << "no row at the current index any more";
+    w->file_list_CellClick(2, 0);
+    w->PushButton2_Action();
+    EXPECT_EQ(names(w), (QStringList{"c.pdf", "b.pdf", "a.pdf", "d.pdf"}));
+    EXPECT_EQ(w->crow, 1);
+    w->PushButton3_Action();
+    w->PushButton3_Action();
+    w->PushButton3_Action();
+    EXPECT_EQ(names(w), (QStringList{"c.pdf", "a.pdf", "d.pdf", "b.pdf"}));
+    w->name_sort()->set_value(true);
+    answers.open_answers.push_back({});
+    w->PushButton4_Action();
+    EXPECT_EQ(names(w), (QStringList{"a.pdf", "b.pdf", "c.pdf", "d.pdf"})) << "a cancelled dialog still sorts";
+
+    w->option("odd_even")->set_value(true);
+    w->field("after")->set_text("3");
+    w->option("join_hor")->set_value(true);
+    w->field("gx")->set_text("5");
+    answers.open_answers.push_back({path("e.pdf")});
+    w->PushButton4_Action();
+    EXPECT_EQ(names(w).last(), "e.pdf");
+    EXPECT_FALSE(w->option("join_hor")->value()) << "an addition resets the options";
+    EXPECT_EQ(w->field("gx")->text(), "");
+    w->option("join_ver")->set_value(true);
+    w->PushButton5_Action();
+    EXPECT_EQ(w->file_list()->row_count(), 0);
+    EXPECT_TRUE(w->option("join_ver")->value()) << "C keeps a join";
+}
+
+TEST_F(CombineWindow, OptionsKeepEachOtherApartAndRefuseTooFewFiles)
+{
+    auto* w = open<combine>();
+    struct refusal {
+        const char* option;
+        const char* message;
+    };
+    for (const refusal& r : {refusal{"add_blank", "Atleast one file should be selected."},
+                             refusal{"last_pdf", "Atlease two files should be selected."},
+                             refusal{"odd_even", "Atleast two files should be selected."},
+                             refusal{"join_hor", "Atleast two files should be selected."},
+                             refusal{"left_side", "Atleast two files should be selected."},
+                             refusal{"last_insert", "Two files should be selected."},
+                             refusal{"place", "At least two files should be selected."}}) {
+        w->option(r.option)->set_value(true);
+        EXPECT_FALSE(w->option(r.option)->value()) << r.option;
+        EXPECT_EQ(answers.messages().last(), r.message) << r.option;
+    }
+    EXPECT_EQ(w->field("plx")->text(), "");
+    EXPECT_FALSE(w->field("plx")->isEnabled()) << "a refused place empties and disables its fields";
+
+    w->file_list_DropObject({pdf("a.pdf"), pdf("b.pdf")});
+    w->option("add_blank")->set_value(true);
+    EXPECT_EQ(w->field("multiples")->text(), "2");
+    EXPECT_TRUE(w->field("multiples")->isEnabled());
+    w->option("place")->set_value(true);
+    EXPECT_FALSE(w->option("add_blank")->value());
+    EXPECT_FALSE(w->field("multiples")->isEnabled());
+    EXPECT_EQ(w->field("plx")->text(), "0");
+    EXPECT_EQ(w->field("ply")->text(), "0");
+    EXPECT_EQ(w->field("scale_factor")->text(), "100");
+    w->option("left_side")->set_value(true);
+    w->option("join_hor")->set_value(true);
+    EXPECT_TRUE(w->option("left_side")->value()) << "a row keeps the left side piece";
+    w->option("right_side")->set_value(true);
+    EXPECT_FALSE(w->option("join_hor")->value());
+    EXPECT_FALSE(w->option("left_side")->value());
+
+    w->file_list_DropObject({pdf("c.pdf")});
+    w->option("last_pdf")->set_value(true);
+    w->option("last_replace")->set_value(true);
+    EXPECT_TRUE(w->option("last_replace")->value()) << "with each-with-last ticked the count is not tested";
+    EXPECT_FALSE(w->option("last_pdf")->value());
+}
+
+TEST_F(CombineWindow, ARunCombinesTheListTellsOnceAndEmptiesTheList)
+{
+    auto* w = open<combine>();
+    w->file_list_DropObject({pdf("a.pdf", 3), pdf("b.pdf", 2), pdf("c.pdf", 1)});
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"3 PDFs combined in a_Combined.pdf"});
+    EXPECT_EQ(read_pages(path("a_Combined.pdf")).size(), 6u);
+    EXPECT_EQ(core::input_files, QStringList{path("a_Combined.pdf")});
+    EXPECT_EQ(w->file_list()->row_count(), 0);
+
+    struct run_case {
+        const char* option;
+        QStringList files;
+        QString message;
+    };
+    const std::vector<run_case> cases = {
+        {"odd_even", {path("a.pdf"), path("b.pdf")}, "Unable to interleave PDFs"},
+        {"last_pdf", {path("a.pdf"), path("b.pdf"), path("c.pdf")}, "2 combined PDFs created."},
+        {"join_ver", {path("a.pdf"), path("b.pdf")}, "Joined PDF named a_Join_Ver.pdf created."},
+        {"left_side", {path("a.pdf"), path("b.pdf")}, "Last PDF should have only one page.\rUnable to join PDFs"},
+        {"place", {path("a.pdf"), path("c.pdf")}, "Placed PDF named a_Placed.pdf created."},
+    };
+    for (const run_case& c : cases) {
+        w->file_list_DropObject(c.files);
+        w->option(c.option)->set_value(true);
+        answers.yes_no_answers.push_back(false);
+        const qsizetype told = answers.messages().size();
+        w->action_button()->push();
+        EXPECT_EQ(answers.messages().mid(told).join('\n'), c.message) << c.option;
+        answers.yes_no_answers.clear();
+        EXPECT_EQ(w->file_list()->row_count(), 0);
+    }
+    EXPECT_TRUE(core::input_files.isEmpty() || QFile::exists(core::input_files.first()));
+}
+
+TEST_F(CombineWindow, RecordingKeepsConstantFilesByNameAndPath)
+{
+    const QString cover = pdf("cover.pdf", 1), a = pdf("a.pdf"), back = pdf("back.pdf", 1);
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<combine>();
+    EXPECT_TRUE(w->constant()->isVisible());
+    w->file_list_DropObject({cover, a, back});
+    w->constant()->set_value(true);
+    w->file_list_CellClick(0, 0);
+    w->file_list_CellClick(2, 0);
+    w->file_list_CellClick(2, 1);
+    w->file_list_CellClick(2, 1);
+    EXPECT_EQ(w->file_count, 2);
+    w->action_button()->push();
+    ASSERT_TRUE(core::script_file_out->close());
+    EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
+              ("combine\r\nname_sort~0|file_list~cover.pdf^" + cover + "@^^@back.pdf^" + back +
+               "|add_blank~0|multiples~|odd_even~0|last_pdf~0|gx~|join_hor~0|join_ver~0|alternate~0|reverse~0|"
+               "left_side~0|right_side~0|top_side~0|bottom_side~0|last_insert~0|after~|last_replace~0|"
+               "replace_page~|place~0|plx~|ply~|top_bottom~0|align~0|scale_factor~100|pages~|\r\n")
+                  .toStdString());
+}
+
+TEST_F(CombineWindow, AReplayPutsConstantFilesBackAmongTheInputsAndHandsOnTheOutput)
+{
+    const QString cover = pdf("cover.pdf", 1), back = pdf("back.pdf", 1);
+    const QString x = pdf("x.pdf", 3), y = pdf("y.pdf", 3), z = pdf("z.pdf", 3);
+    replay("name_sort~0|file_list~cover.pdf^" + cover + "@^^@^^@back.pdf^" + back +
+           "|add_blank~0|odd_even~0|join_hor~1|gx~10mm|place~0|scale_factor~100");
+    core::input_files = {x, y, z};
+    ui::timer::time_scale = 0.1;
+    QPointer<combine> w = open<combine>();
+    EXPECT_EQ(names(w), (QStringList{"cover.pdf", "x.pdf", "y.pdf", "back.pdf", "z.pdf"}));
+    EXPECT_TRUE(w->option("join_hor")->value());
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_EQ(core::input_files, QStringList{path("cover_Join_Hor.pdf")});
+    EXPECT_EQ(read_pages(path("cover_Join_Hor.pdf")).size(), 3u);
+}
+
+TEST_F(CombineWindow, TheStartButtonAndTheScriptWordOpenIt)
+{
+    expect_start_button_and_script_word_open<combine>(pagetools::register_combine_tool, "combine");
+}
+
+} // namespace

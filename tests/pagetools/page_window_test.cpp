@@ -1,0 +1,192 @@
+// The Document Pages window: its opening state, the options panel and the page
+// field's keys, runs from the button with their messages, the recorded step and its
+// replay, HELP and the start button.
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "core/program_state.h"
+#include "pagetools/page/page_window.h"
+#include "page_tool_fixtures.h"
+
+namespace {
+
+using pagetools::page;
+using namespace pagetools_test;
+
+class PageWindow : public page_tool_test {
+protected:
+    void SetUp() override
+    {
+        page_tool_test::SetUp();
+        core::copyright_text = "(c) Vexa";
+    }
+    QString pages(int n, const QString& name)
+    {
+        return make_pdf(path(name), n);
+    }
+};
+
+TEST_F(PageWindow, OpensOnSelectPagesWithItsHint)
+{
+    auto* w = open<page>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Document Pages");
+    EXPECT_TRUE(w->even_odd(0)->value());
+    EXPECT_EQ(w->ex_index, 0);
+    EXPECT_EQ(w->ex_pages()->text(), "");
+    EXPECT_TRUE(w->ex_pages()->isVisible());
+    EXPECT_EQ(w->Label13()->text(), "\"" + page::select_hint + "\"");
+    EXPECT_TRUE(w->back()->isVisible());
+    EXPECT_FALSE(w->back()->value());
+    EXPECT_FALSE(w->last_page()->isVisible());
+    EXPECT_FALSE(w->inter_pages()->isVisible());
+    EXPECT_FALSE(w->sec_label()->isVisible());
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_FALSE(w->script_button()->isVisible());
+    EXPECT_EQ(w->action_button()->text(), "Extract PDF");
+    EXPECT_EQ(w->copyright_label()->text(), "(c) Vexa");
+    EXPECT_EQ(help_title(w, "help_page"), "PAGES - Help");
+    vexa_test::save_screenshot(w->frame(), "page_window");
+}
+
+TEST_F(PageWindow, EachOptionShowsTheFieldsItReads)
+{
+    auto* w = open<page>();
+    w->ex_pages()->set_text("1,3");
+    w->even_odd(5)->set_value(true);
+    EXPECT_EQ(w->ex_pages()->text(), "1,3") << "delete keeps the list";
+    EXPECT_EQ(w->Label13()->text(), "\"" + page::delete_hint + "\"");
+    w->even_odd(0)->set_value(true);
+    EXPECT_EQ(w->ex_pages()->text(), "1,3");
+    w->even_odd(6)->set_value(true);
+    EXPECT_EQ(w->ex_pages()->text(), "");
+    EXPECT_EQ(w->Label13()->text(), "\"" + page::split_hint + "\"");
+    EXPECT_FALSE(w->back()->isVisible());
+
+    w->even_odd(8)->set_value(true);
+    EXPECT_FALSE(w->ex_pages()->isVisible());
+    EXPECT_TRUE(w->back()->isVisible());
+    EXPECT_TRUE(w->back()->value());
+
+    w->even_odd(4)->set_value(true);
+    EXPECT_EQ(w->inter_pages()->text(), "2");
+    EXPECT_TRUE(w->last_page()->isVisible());
+    EXPECT_FALSE(w->back()->isVisible());
+    EXPECT_TRUE(w->back()->value()) << "hidden, not unticked";
+    w->inter_pages()->set_text("5");
+    w->last_page()->set_value(true);
+    EXPECT_FALSE(w->inter_pages()->isEnabled());
+    w->last_page()->set_value(false);
+    EXPECT_TRUE(w->inter_pages()->isEnabled());
+    w->last_page()->set_value(true);
+    w->even_odd(7)->set_value(true);
+    EXPECT_EQ(w->inter_pages()->text(), "1");
+    EXPECT_TRUE(w->inter_pages()->isEnabled());
+    EXPECT_FALSE(w->last_page()->value());
+    w->even_odd(1)->set_value(true);
+    EXPECT_FALSE(w->inter_pages()->isVisible());
+    EXPECT_EQ(w->inter_pages()->text(), "1");
+
+    w->even_odd(4)->set_value(true);
+    w->back()->set_value(true);
+    w->last_page()->set_value(true);
+    w->back()->set_value(false);
+    w->back()->set_value(true);
+    EXPECT_FALSE(w->last_page()->value()) << "Include Back unticks Last Page";
+}
+
+TEST_F(PageWindow, ThePageFieldsKeysTypeWholeCodes)
+{
+    auto* w = open<page>();
+    struct key_case {
+        const char* key;
+        const char* text;
+    };
+    w->ex_pages()->set_text("1,2");
+    for (const key_case& c : {key_case{"c", "CP8+8"}, key_case{"p", "PL"}, key_case{"E", "O,E"},
+                              key_case{"l", "PL"}, key_case{"o", "O,E"}, key_case{"C", "CP8+8"}}) {
+        EXPECT_TRUE(w->ex_pages_KeyDown(c.key)) << c.key;
+        EXPECT_EQ(w->ex_pages()->text(), c.text) << c.key;
+    }
+    for (const char* typed : {"1", ",", "-", "x", "S"})
+        EXPECT_FALSE(w->ex_pages_KeyDown(typed)) << typed;
+    EXPECT_EQ(w->ex_pages()->text(), "CP8+8");
+}
+
+TEST_F(PageWindow, ARunTellsEachFileAndNamesTheOutput)
+{
+    const QString a = pages(4, "a.pdf"), b = pages(3, "b.pdf");
+    struct run_case {
+        int option;
+        QString ex_pages;
+        QStringList files;
+        QStringList messages;
+    };
+    const std::vector<run_case> cases = {
+        {3, "", {a}, {"a.pdf created with pages in reverse order."}},
+        {3, "", {a, b}, {"2 PDFs created with pages in reverse order."}},
+        {0, "2,1", {a}, {"a_Selected created with selected pages."}},
+        {0, "CP4", {a}, {"a_CP4 created with pages reordered for Centre Pin binding."}},
+        {0, "CP4", {b, a},
+         {"Pages should be in multiples of four\rUnable to reorder pages for Centre Pin binding.",
+          "a_CP4 created with pages reordered for Centre Pin binding."}},
+        {7, "", {b}, {"Insufficient number of pages.\rUnable to re-order pages in calendar format in b.pdf"}},
+        {8, "", {a}, {"a.pdf has no black page: a_Black.pdf was not written.", "a.pdf separated into B&W and Color pages."}},
+        {6, "2", {a}, {"a.pdf split and saved as separated PDFs in a folder named 'Pages from a'"}},
+    };
+    auto* w = open<page>();
+    for (const run_case& c : cases) {
+        w->even_odd(c.option)->set_value(true);
+        w->ex_pages()->set_text(c.ex_pages);
+        answers.open_answers.push_back(c.files);
+        answers.yes_no_answers.push_back(true);
+        const qsizetype told = answers.messages().size();
+        w->action_button()->push();
+        EXPECT_EQ(answers.messages().mid(told), c.messages) << c.option;
+        answers.yes_no_answers.clear();
+        EXPECT_EQ(w->action_button()->text(), "Extract PDF");
+    }
+    EXPECT_EQ(read_pages(path("a_CP4.pdf")).size(), 4u);
+    EXPECT_TRUE(QFile::exists(path("Pages from a/a_3-4.pdf")));
+}
+
+TEST_F(PageWindow, RecordingWritesTheStepInItsFixedOrder)
+{
+    const QString a = pages(4, "a.pdf");
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<page>();
+    w->even_odd(4)->set_value(true);
+    answers.open_answers.push_back({a});
+    w->action_button()->push();
+    EXPECT_EQ(core::input_files, QStringList{path("a_Interleave.pdf")});
+    ASSERT_TRUE(core::script_file_out->close());
+    EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
+              "page\r\neven_odd~0,0,0,0,1,0,0,0,0|ex_pages~|back~0|last_page~0|inter_pages~2|\r\n");
+}
+
+TEST_F(PageWindow, AReplayedStepPutsBackItsFieldsAfterTheOptionAndHandsOutputsOn)
+{
+    const QString a = pages(8, "a.pdf"), b = pages(6, "b.pdf");
+    replay("even_odd~0,0,0,0,0,1,0,0,0|ex_pages~2,3|back~1|last_page~0|inter_pages~1");
+    core::input_files = {a, b};
+    ui::timer::time_scale = 0.1;
+    QPointer<page> w = open<page>();
+    EXPECT_TRUE(w->even_odd(5)->value());
+    EXPECT_EQ(w->ex_pages()->text(), "2,3");
+    EXPECT_TRUE(w->back()->value());
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_EQ(core::input_files, (QStringList{path("a_Deleted.pdf"), path("b_Deleted.pdf")}));
+    EXPECT_EQ(read_pages(path("a_Deleted.pdf")).size(), 4u);
+}
+
+TEST_F(PageWindow, TheStartButtonAndTheScriptWordOpenIt)
+{
+    expect_start_button_and_script_word_open<page>(pagetools::register_page_tool, "page");
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// What the Document Pages and Combine PDF tools keep of a copied page: its content
+// streams byte for byte (still compressed as they were, never re-encoded) and its
+// annotations, a link pointing again at its target page where that page is copied too.
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+#include "engine/pdf_engine.h"
+#include "engine/zlib_codec.h"
+#include "pagetools/combine/combine_writer.h"
+#include "pagetools/page/page_writer.h"
+
+namespace {
+
+// The compressed content of page `n` of a made input: a box and the page's own comment.
+std::string content_of(int n)
+{
+    return engine::zlib_codec::compress("0 0 1 rg 10 10 50 50 re f % page " + std::to_string(n) + "\n", 6).data;
+}
+
+// Three pages; page 1 carries a link to page 3.
+QString make_linked(const QString& path)
+{
+    QStringList objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>"};
+    QList<QByteArray> bodies;
+    for (int i = 0; i < 3; ++i) {
+        const QString annots = i == 0 ? " /Annots [9 0 R]" : "";
+        objects << QString("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents %1 0 R%2 >>")
+                       .arg(4 + 2 * i)
+                       .arg(annots);
+        const std::string data = content_of(i + 1);
+        objects << QString("<< /Length %1 /Filter /FlateDecode >>\nstream\n").arg(data.size()) + "\x01";
+        bodies << QByteArray(data.data(), qsizetype(data.size()));
+    }
+    objects << "<< /Type /Annot /Subtype /Link /Rect [10 10 60 60] /Border [0 0 0] /Dest [7 0 R /Fit] >>";
+    QByteArray out = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    int body = 0;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        QByteArray text = objects[i].toLatin1();
+        if (text.endsWith('\x01')) {
+            text.chop(1);
+            text += bodies[body++] + "\nendstream";
+        }
+        out += QString("%1 0 obj\n").arg(i + 1).toLatin1() + text + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += QString("xref\n0 %1\n0000000000 65535 f \n").arg(objects.size() + 1).toLatin1();
+    for (qsizetype o : offsets)
+        out += QString("%1 00000 n \n").arg(o, 10, 10, QChar('0')).toLatin1();
+    out += QString("trailer\n<< /Size %1 /Root 1 0 R >>\nstartxref\n%2\n%%EOF\n")
+               .arg(objects.size() + 1)
+               .arg(xref)
+               .toLatin1();
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(out);
+    return path;
+}
+
+// A written file as qpdf reads it: its pages' objects, and every object with its raw
+// (still encoded) stream data.
+struct read_back {
+    QStringList pages;         // "3 0 R" ...
+    QJsonObject objects;       // "obj:3 0 R" -> {"value": ...} or {"stream": ...}
+    std::vector<QByteArray> contents; // each page's raw content stream
+
+    explicit read_back(const QString& file)
+    {
+        const auto r = vexa_test::run_command(
+            {"qpdf", "--json=2", "--json-stream-data=inline", "--decode-level=none", file.toStdString()});
+        const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(r.output)).object();
+        objects = json["qpdf"].toArray()[1].toObject();
+        for (const auto& page : json["pages"].toArray()) {
+            pages << page.toObject()["object"].toString();
+            const QJsonArray streams = page.toObject()["contents"].toArray();
+            contents.push_back(streams.size() == 1
+                                   ? QByteArray::fromBase64(
+                                         object(streams[0].toString())["stream"].toObject()["data"].toString().toLatin1())
+                                   : QByteArray());
+        }
+    }
+    QJsonObject object(const QString& ref) const { return objects["obj:" + ref].toObject(); }
+    QJsonObject page(int n) const { return object(pages[n - 1])["value"].toObject(); }
+    // The page a link on page `n` points at (from 1), 0 when none.
+    int link_target(int n) const
+    {
+        const QJsonArray annots = page(n)["/Annots"].toArray();
+        if (annots.isEmpty())
+            return 0;
+        const QJsonObject link = object(annots[0].toString())["value"].toObject();
+        return int(pages.indexOf(link["/Dest"].toArray()[0].toString())) + 1;
+    }
+};
+
+TEST(PagesKept, CopiedPagesKeepTheirContentBytesAndTheirLinks)
+{
+    vexa_test::temp_dir dir;
+    const QString folder = QString::fromStdString(dir.path().string());
+    const QString a = make_linked(folder + "/a.pdf"), b = make_linked(folder + "/b.pdf");
+    engine::pdf_engine pdf;
+    struct copy_case {
+        const char* name;
+        std::function<toolkit::write_result()> write;
+        std::vector<int> pages;  // input page of each output page (b's pages counted as a's)
+        std::vector<int> links;  // the output page each page's link points at, 0 none
+    };
+    const std::vector<copy_case> cases = {
+        {"reverse", [&] { return pagetools::write_reversed(pdf, a); }, {3, 2, 1}, {0, 0, 1}},
+        {"select", [&] { return pagetools::write_selected({.ex_pages = "1,3"}, pdf, a); }, {1, 3}, {2, 0}},
+        {"combine", [&] { return pagetools::write_combined({}, pdf, {a, b}); }, {1, 2, 3, 1, 2, 3},
+         {3, 0, 0, 6, 0, 0}},
+        {"interleave", [&] { return pagetools::write_interleaved(pdf, {a, b}); }, {1, 1, 2, 2, 3, 3},
+         {5, 6, 0, 0, 0, 0}},
+    };
+    for (const copy_case& c : cases) {
+        const toolkit::write_result result = c.write();
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.error.toStdString();
+        const read_back out(result.output);
+        ASSERT_EQ(out.contents.size(), c.pages.size()) << c.name;
+        for (size_t i = 0; i < c.pages.size(); ++i) {
+            const std::string expected = content_of(c.pages[i]);
+            EXPECT_EQ(out.contents[i].toStdString(), expected) << c.name << " page " << i + 1;
+            EXPECT_EQ(out.link_target(int(i) + 1), c.links[i]) << c.name << " page " << i + 1;
+        }
+        EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", result.output.toStdString()}).exit_code, 0) << c.name;
+        QFile::remove(result.output);
+    }
+}
+
+} // namespace
