@@ -273,3 +273,36 @@ TEST(CountingFunctions, CountOverTheRecords)
 }
 
 } // namespace
+
+struct result_case {
+    const char* record; // Name, City
+    const char* text;
+    const char* expected;
+};
+
+class FunctionResults : public ::testing::TestWithParam<result_case> {};
+
+// A function's result is read again (it may form a call or an operator), while what a
+// record value brought into it stays literal text.
+TEST_P(FunctionResults, AreReadAgainButRecordValuesStayLiteral)
+{
+    const result_case& c = GetParam();
+    vd::eval_context ctx;
+    ctx.set_records(std::make_shared<vd::record_store>(QStringList{"Name", "City"}, QStringList{c.record}));
+    ctx.set_record(c.record);
+    EXPECT_EQ(vd::evaluate(ctx, QString::fromUtf8(c.text)).toStdString(), c.expected) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FunctionResults,
+    ::testing::Values(result_case{"x\ty", "@@if{@@left{a=b~3}~y~n}", "n"},
+                      result_case{"x\ty", "@@if{@@left{a=a~3}~y~n}", "y"},
+                      result_case{"x\ty", "@@@chr{64}upper{x}", "X"},
+                      result_case{"x\ty", "@@chr{64}@upper{x}", "X"},
+                      result_case{"x\ty", "@@upper{@@lower{@}}@upper{q}", "Q"},
+                      // A value that looks like a call or a condition stays as it is.
+                      result_case{"@@upper{x}\ty", "@@lower{[Name]}", "@@upper{x}"},
+                      // "=" from the value is no operator: the call stays as written.
+                      result_case{"a=a\ty", "@@if{@@left{[Name]~3}~y~n}", "@@if{a=a~y~n}"},
+                      result_case{"a}b~c\ty", "@@upper{[Name]}!", "A}B~C!"},
+                      result_case{"@\ty", "@@left{[Name]~1}@upper{q}", "@@upper{q}"}));
