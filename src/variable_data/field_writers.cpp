@@ -8,9 +8,19 @@ namespace vd {
 
 double field_call::length(const QString& text, bool signed_length) const
 {
+    QHash<QString, double>* known = cache ? (signed_length ? &cache->signed_lengths : &cache->lengths) : nullptr;
+    if (known) {
+        const auto it = known->constFind(text);
+        if (it != known->constEnd())
+            return it.value();
+    }
     const double v = number_value(text);
     const QString& unit = job.pref_unit;
-    return number_value(signed_length ? core::to_points_signed_text(v, unit) : core::to_points_text(v, unit));
+    const double points =
+        number_value(signed_length ? core::to_points_signed_text(v, unit) : core::to_points_text(v, unit));
+    if (known)
+        known->insert(text, points);
+    return points;
 }
 
 void field_call::log_row(const QString& text) const
@@ -88,6 +98,19 @@ colour_items read_colour_items(const QString& color_cell)
     return c;
 }
 
+const colour_items& colours_of(field_call& f, const QString& color_cell)
+{
+    static thread_local colour_items scratch;
+    if (!f.cache) {
+        scratch = read_colour_items(color_cell);
+        return scratch;
+    }
+    auto it = f.cache->colours.find(color_cell);
+    if (it == f.cache->colours.end())
+        it = f.cache->colours.insert(color_cell, read_colour_items(color_cell));
+    return it.value();
+}
+
 static std::array<double, 4> cmyk_of(const QString& text)
 {
     const QStringList parts = text.split(u' ');
@@ -133,13 +156,26 @@ void apply_draw_state(field_call& f, const colour_items& c)
         f.pdf.set_text_render(engine::text_render::stroke);
     else if (fill && stroke)
         f.pdf.set_text_render(engine::text_render::fill_stroke);
-    engine::ext_gstate g;
-    g.fill_alpha = c.fill_alpha;
-    g.stroke_alpha = c.stroke_alpha;
-    g.overprint_fill = c.overprint;
-    g.overprint_stroke = c.overprint;
-    g.overprint_mode = c.overprint ? 1 : 0;
-    f.pdf.set_ext_gstate(f.pdf.create_ext_gstate(g));
+    // One graphics state per opacity and overprint in each output document.
+    const auto key = std::make_tuple(c.fill_alpha, c.stroke_alpha, c.overprint);
+    engine::gstate_id id = -1;
+    if (f.cache) {
+        const auto it = f.cache->gstates.find(key);
+        if (it != f.cache->gstates.end())
+            id = it->second;
+    }
+    if (id < 0) {
+        engine::ext_gstate g;
+        g.fill_alpha = c.fill_alpha;
+        g.stroke_alpha = c.stroke_alpha;
+        g.overprint_fill = c.overprint;
+        g.overprint_stroke = c.overprint;
+        g.overprint_mode = c.overprint ? 1 : 0;
+        id = f.pdf.create_ext_gstate(g);
+        if (f.cache)
+            f.cache->gstates.emplace(key, id);
+    }
+    f.pdf.set_ext_gstate(id);
     f.pdf.set_line_width(c.line_width);
 }
 

@@ -18,7 +18,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
+#include <tuple>
 
 namespace vd {
 
@@ -30,6 +32,22 @@ struct text_state {
     double default_size = 0;
     double fscale = 1;
     QString new_line = QStringLiteral("|");
+};
+
+// Colour texts of the Color column, shared by the writers.
+struct colour_items {
+    QString fill, stroke;
+    double line_width = 0;
+    double fill_alpha = 1, stroke_alpha = 1; // a missing opacity means 100
+    bool overprint = false;
+};
+
+/// What the writers work out once per run or per output document rather than per card:
+/// lengths read from cells, Color cells taken apart, graphics states made.
+struct writer_cache {
+    QHash<QString, double> signed_lengths, lengths;
+    QHash<QString, colour_items> colours;
+    std::map<std::tuple<double, double, bool>, engine::gstate_id> gstates; // of the current output document
 };
 
 /// One field row being drawn.
@@ -49,6 +67,7 @@ struct field_call {
     const QHash<QString, engine::colorspace_id>* spots = nullptr;
     /// Writes one line to the error log and counts it.
     std::function<void(const QString& line)> log;
+    writer_cache* cache = nullptr;
 
     /// A cell (empty past the row's end).
     QString cell(int column) const { return column < cells.size() ? cells[column] : QString(); }
@@ -83,14 +102,9 @@ void write_text_field(field_call& f); // "Text", "Text Kern", "Text Fit"
 void write_text_circle(field_call& f);
 void write_text_random(field_call& f);
 
-// Colour texts of the Color column, shared by the writers.
-struct colour_items {
-    QString fill, stroke;
-    double line_width = 0;
-    double fill_alpha = 1, stroke_alpha = 1; // a missing opacity means 100
-    bool overprint = false;
-};
 colour_items read_colour_items(const QString& color_cell);
+/// The same, remembered for the run.
+const colour_items& colours_of(field_call& f, const QString& color_cell);
 bool is_none(const QString& colour_text);
 bool is_random(const QString& colour_text);
 /// Sets a fill (or stroke) colour text: "None" nothing, "S-name" the spot colour at full

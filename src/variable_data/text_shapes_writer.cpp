@@ -77,7 +77,7 @@ void write_text_circle(field_call& f)
     std::int64_t style = 0;
     inline_style(font.value(1), style);
     const QString align = f.cell(3);
-    const colour_items colours = read_colour_items(f.cell(10));
+    const colour_items colours = colours_of(f, f.cell(10));
     std::mt19937_64 rng = field_generator(f);
     for (const QString& line : text.split(u'|')) {
         const double x = position(f, f.cell(1), f.pw);
@@ -185,7 +185,7 @@ void write_text_random(field_call& f)
         return;
     }
     f.pdf.translate(x, y);
-    const colour_items colours = read_colour_items(f.cell(10));
+    const colour_items colours = colours_of(f, f.cell(10));
     set_up_colours(f, colours);
     std::mt19937_64 rng = field_generator(f);
     const std::int64_t a = std::abs(whole_number(items.value(0)));

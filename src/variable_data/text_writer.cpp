@@ -135,7 +135,7 @@ void text_field::draw()
     if (kind_ == text_kind::text)
         prepare_text();
 
-    colours_ = read_colour_items(f_.cell(10));
+    colours_ = colours_of(f_, f_.cell(10));
     const bool plain = kind_ == text_kind::text && size_step_ == 0 && !is_random(colours_.fill) &&
                        !is_random(colours_.stroke);
     const QString x_cell = f_.cell(1);

@@ -127,7 +127,8 @@ private:
     void registration_marks();
     void place_and_draw();
     void field_loop(bool header);
-    void draw_field(std::int64_t cr, const field_row& cells, const QString& type, bool header);
+    struct row_kind;
+    void draw_field(std::int64_t cr, const field_row& cells, const row_kind& kind, bool header);
     void page_field(const QString& type, const field_row& cells);
     void next_page(const field_row& cells);
     void add_pages(const field_row& cells);
@@ -148,6 +149,23 @@ private:
     eval_context ctx_;
     text_state text_;
     bool failed_ = false;
+
+    // The layout's lengths in points, read once.
+    struct layout_points {
+        double sheet_w = 0, sheet_h = 0, margin_l = 0, margin_b = 0, gutter_x = 0, gutter_y = 0;
+        card_box card;
+        row_marks marks;
+    } lp_;
+    writer_cache cache_;
+
+    // What each field row is, worked out once.
+    struct row_kind {
+        bool header = false;
+        QString type; // without "H_"
+        const field_writer* writer = nullptr;
+        bool page_row = false, start_clip = false, end_clip = false;
+    };
+    QList<row_kind> kinds_;
 
     // Set-up.
     QList<field_row> fields_;
@@ -243,6 +261,38 @@ bool variable_run::set_up()
     cols_ = whole_number(cols_value_);
     rows_ = whole_number(rows_value_);
 
+    lp_.sheet_w = pt(job_.sheetx);
+    lp_.sheet_h = pt(job_.sheety);
+    lp_.margin_l = pt(job_.marginl);
+    lp_.margin_b = pt(job_.marginb);
+    lp_.gutter_x = pt(job_.gutterx);
+    lp_.gutter_y = pt(job_.guttery);
+    lp_.card = card_box{0, 0, pt(job_.cardx), pt(job_.cardy), pt(job_.bleed), spt(job_.rm_offset), pt(job_.rm_width)};
+    {
+        const double w = number_value(job_.rm_width), h = number_value(job_.rm_height);
+        const double o = number_value(job_.rm_offset);
+        row_marks& m = lp_.marks;
+        m.row_width = pt(number_value(job_.cardx) * cols_value_ + number_value(job_.gutterx) * (cols_value_ - 1));
+        m.card_height = pt(job_.cardy);
+        m.bleed = pt(job_.bleed);
+        m.width = pt(w);
+        m.height = pt(h);
+        m.offset = pt(o);
+        m.width_offset = pt(w + o);
+        m.half_width_offset = pt(w / 2 + o);
+        m.half_height = pt(h / 2);
+    }
+    for (const field_row& row : fields_) {
+        row_kind k;
+        k.header = row[0].startsWith(QLatin1String("H_"), Qt::CaseInsensitive);
+        k.type = k.header ? row[0].mid(2) : row[0];
+        k.writer = writers_.find(k.type);
+        k.page_row = same(k.type, "Next Page") || same(k.type, "Add Pages");
+        k.start_clip = same(k.type, "Start Clip");
+        k.end_clip = same(k.type, "End Clip");
+        kinds_ << k;
+    }
+
     pdf_.set_global_import_files(true);
     for (const field_row& row : fields_) {
         QString type = row[0];
@@ -279,6 +329,7 @@ bool variable_run::begin_document()
     outputs_ << entry;
     output_open_ = true;
     spots_.clear();
+    cache_.gstates.clear();
     create_spots();
     return open_sources() && open_input();
 }
@@ -474,8 +525,8 @@ bool variable_run::new_page()
     pdf_.set_color_space(engine::device_space::cmyk);
     card_no_ = 1;
     if (job_.layout) {
-        pdf_.set_page_width(pt(job_.sheetx));
-        pdf_.set_page_height(pt(job_.sheety));
+        pdf_.set_page_width(lp_.sheet_w);
+        pdf_.set_page_height(lp_.sheet_h);
     } else {
         pdf_.set_page_width(pw_);
         pdf_.set_page_height(ph_);
@@ -489,16 +540,16 @@ void variable_run::outer_cut_marks()
         return;
     pdf_.set_line_width(job_.rm_stroke);
     pdf_.save_state();
-    pdf_.translate(pt(job_.marginl), pt(job_.marginb));
-    const card_box card{0, 0, pt(job_.cardx), pt(job_.cardy), pt(job_.bleed), spt(job_.rm_offset), pt(job_.rm_width)};
+    pdf_.translate(lp_.margin_l, lp_.margin_b);
+    const card_box& card = lp_.card;
     for (std::int64_t r = 1; static_cast<double>(r) <= rows_value_; ++r) {
         pdf_.save_state();
         for (std::int64_t c = 1; static_cast<double>(c) <= cols_value_; ++c) {
             card_cut_marks(pdf_, card, c, r, cols_, rows_);
-            pdf_.translate(card.width + pt(job_.gutterx), 0);
+            pdf_.translate(card.width + lp_.gutter_x, 0);
         }
         pdf_.restore_state();
-        pdf_.translate(0, card.height + pt(job_.guttery));
+        pdf_.translate(0, card.height + lp_.gutter_y);
     }
     pdf_.restore_state();
     pdf_.set_line_width(1);
@@ -510,8 +561,8 @@ void variable_run::header_pass()
         return;
     pdf_.save_state();
     const double keep_w = pw_, keep_h = ph_;
-    pw_ = pt(job_.sheetx);
-    ph_ = pt(job_.sheety);
+    pw_ = lp_.sheet_w;
+    ph_ = lp_.sheet_h;
     ctx_.vars.clear();
     ++ctx_.sheet_no;
     field_loop(true);
@@ -526,8 +577,8 @@ void variable_run::card_start()
     ctx_.reset_unique();
     if (!job_.layout)
         return;
-    const double x = pt(job_.marginl) + static_cast<double>(ctx_.shc - 1) * (pt(job_.gutterx) + pw_);
-    const double y = pt(job_.marginb) + static_cast<double>(ctx_.shr - 1) * (pt(job_.guttery) + ph_);
+    const double x = lp_.margin_l + static_cast<double>(ctx_.shc - 1) * (lp_.gutter_x + pw_);
+    const double y = lp_.margin_b + static_cast<double>(ctx_.shr - 1) * (lp_.gutter_y + ph_);
     pdf_.translate(x, y);
     // An orientation list shorter than the grid leaves the other cards upright.
     const std::int64_t angle = card_no_ - 1 < job_.orient.size() ? job_.orient[card_no_ - 1] : 0;
@@ -538,22 +589,8 @@ void variable_run::card_start()
 
 void variable_run::registration_marks()
 {
-    if (ctx_.shc != 1)
-        return;
-    const double cols = number_value(job_.cols);
-    const double w = number_value(job_.rm_width), h = number_value(job_.rm_height);
-    const double o = number_value(job_.rm_offset);
-    row_marks m;
-    m.row_width = pt(number_value(job_.cardx) * cols + number_value(job_.gutterx) * (cols - 1));
-    m.card_height = pt(job_.cardy);
-    m.bleed = pt(job_.bleed);
-    m.width = pt(w);
-    m.height = pt(h);
-    m.offset = pt(o);
-    m.width_offset = pt(w + o);
-    m.half_width_offset = pt(w / 2 + o);
-    m.half_height = pt(h / 2);
-    draw_row_marks(pdf_, m, job_.reg_mark, job_.rm_align);
+    if (ctx_.shc == 1)
+        draw_row_marks(pdf_, lp_.marks, job_.reg_mark, job_.rm_align);
 }
 
 void variable_run::place_and_draw()
@@ -581,70 +618,65 @@ void variable_run::field_loop(bool header)
     int open_clips = 0; // "Start Clip" brackets of this pass still open
     for (std::int64_t cr = 0; cr < fields_.size(); ++cr) {
         field_row& row = fields_[cr];
-        const QString t = row[0];
-        const bool header_row = t.startsWith(QLatin1String("H_"), Qt::CaseInsensitive);
-        if (header_row != header)
+        const row_kind& kind = kinds_[cr];
+        if (kind.header != header)
             continue;
-        const QString type = header_row ? t.mid(2) : t;
         if (header) {
-            draw_field(cr, row, type, true);
-        } else {
-            if (!row[11].isEmpty() && !get_filter(ctx_, row[11]))
-                continue;
-            const QString x_text = row[1], y_text = row[2];
-            double repeat = 0, step_x = 0, step_y = 0;
-            const qsizetype plus = x_text.indexOf(u'+');
-            if (plus >= 0) {
-                row[1] = x_text.left(plus);
-                if (row[1].isEmpty())
-                    row[1] = core::to_pref_unit_text(pw_ / 2, job_.pref_unit);
-                else if (number_value(row[1]) < 0)
-                    row[1] = number_text(number_value(row[1]) + core::to_pref_unit(pw_, job_.pref_unit));
-                if (row[2].isEmpty())
-                    row[2] = core::to_pref_unit_text(ph_ / 2, job_.pref_unit);
-                else if (number_value(row[2]) < 0)
-                    row[2] = number_text(number_value(row[2]) + core::to_pref_unit(ph_, job_.pref_unit));
-                const QString suffix = x_text.mid(plus + 1).section(u'+', 0, 0);
-                const QStringList parts = suffix.split(u',');
-                repeat = std::min(number_value(parts.value(0)), static_cast<double>(max_count));
-                step_x = number_value(parts.value(1));
-                step_y = number_value(parts.value(2));
+            draw_field(cr, row, kind, true);
+            continue;
+        }
+        if (!row[11].isEmpty() && !get_filter(ctx_, row[11]))
+            continue;
+        const QString x_text = row[1], y_text = row[2];
+        double repeat = 0, step_x = 0, step_y = 0;
+        const qsizetype plus = x_text.indexOf(u'+');
+        if (plus >= 0) {
+            // "X+n,dx,dy": the field n more times, each dx further right and dy up.
+            row[1] = x_text.left(plus);
+            if (row[1].isEmpty())
+                row[1] = core::to_pref_unit_text(pw_ / 2, job_.pref_unit);
+            else if (number_value(row[1]) < 0)
+                row[1] = number_text(number_value(row[1]) + core::to_pref_unit(pw_, job_.pref_unit));
+            if (row[2].isEmpty())
+                row[2] = core::to_pref_unit_text(ph_ / 2, job_.pref_unit);
+            else if (number_value(row[2]) < 0)
+                row[2] = number_text(number_value(row[2]) + core::to_pref_unit(ph_, job_.pref_unit));
+            const QStringList parts = x_text.mid(plus + 1).section(u'+', 0, 0).split(u',');
+            repeat = std::min(number_value(parts.value(0)), static_cast<double>(max_count));
+            step_x = number_value(parts.value(1));
+            step_y = number_value(parts.value(2));
+        }
+        for (std::int64_t k = 0; static_cast<double>(k) <= repeat; ++k) {
+            if (kind.page_row) {
+                page_field(kind.type, row);
+                if (same(kind.type, "Add Pages"))
+                    break;
+            } else if (kind.end_clip && open_clips == 0) {
+                // An "End Clip" that closes nothing of this pass does nothing.
+            } else {
+                open_clips += kind.start_clip ? 1 : kind.end_clip ? -1 : 0;
+                draw_field(cr, row, kind, false);
             }
-            const bool page_row = same(type, "Next Page") || same(type, "Add Pages");
-            for (std::int64_t k = 0; static_cast<double>(k) <= repeat; ++k) {
-                if (page_row) {
-                    page_field(type, row);
-                    if (same(type, "Add Pages"))
-                        break;
-                } else {
-                    if (same(type, "Start Clip"))
-                        ++open_clips;
-                    else if (same(type, "End Clip")) {
-                        if (open_clips == 0)
-                            continue; // closes nothing of this pass
-                        --open_clips;
-                    }
-                    draw_field(cr, row, type, false);
-                }
+            if (plus >= 0) {
                 row[1] = number_text(number_value(row[1]) + step_x);
                 row[2] = number_text(number_value(row[2]) + step_y);
             }
-            row[1] = x_text;
-            row[2] = y_text;
         }
+        row[1] = x_text;
+        row[2] = y_text;
     }
     // A bracket left open closes with its pass, not with the card's own state.
     for (; open_clips > 0; --open_clips)
         pdf_.restore_state();
 }
 
-void variable_run::draw_field(std::int64_t cr, const field_row& cells, const QString& type, bool header)
+void variable_run::draw_field(std::int64_t cr, const field_row& cells, const row_kind& kind, bool header)
 {
     if (!page_open_)
         return;
-    const field_writer* writer = writers_.find(type);
-    if (!writer) {
-        if (type.isEmpty() || same(type, "Next Page") || same(type, "Add Pages"))
+    if (!kind.writer) {
+        const QString& type = kind.type;
+        if (type.isEmpty() || kind.page_row)
             return;
         if (!reported_types_.contains(type.toCaseFolded())) {
             reported_types_.insert(type.toCaseFolded());
@@ -654,9 +686,9 @@ void variable_run::draw_field(std::int64_t cr, const field_row& cells, const QSt
         }
         return;
     }
-    field_call call{pdf_, job_, ctx_, text_, cells, type, cr, pw_, ph_, header, &spots_,
-                    [this](const QString& line) { log_.write(line); }};
-    (*writer)(call);
+    field_call call{pdf_, job_, ctx_, text_, cells, kind.type, cr, pw_, ph_, header, &spots_,
+                    [this](const QString& line) { log_.write(line); }, &cache_};
+    (*kind.writer)(call);
 }
 
 void variable_run::page_field(const QString& type, const field_row& cells)
@@ -746,9 +778,7 @@ void variable_run::card_end()
         pdf_.restore_state();
     if (same(job_.reg_mark, "Cut Marks")) {
         pdf_.set_line_width(job_.rm_stroke);
-        const card_box card{0, 0, pt(job_.cardx), pt(job_.cardy), pt(job_.bleed), spt(job_.rm_offset),
-                            pt(job_.rm_width)};
-        card_cut_marks(pdf_, card, 0, 0, cols_, rows_);
+        card_cut_marks(pdf_, lp_.card, 0, 0, cols_, rows_);
         pdf_.set_line_width(1);
     }
     pdf_.restore_state();
