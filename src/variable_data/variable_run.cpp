@@ -233,12 +233,11 @@ bool variable_run::set_up()
     per_file_count_ = whole_number(job_.qty_per_file);
     files_ = run_file_names(job_);
 
-    if (QFile::exists(files_.error_log)) {
-        QFile old(files_.error_log);
-        if (!old.remove())
-            return fail(QStringLiteral("Unable to delete existing error.txt\rI/O Error Code : ") +
-                        QString::number(static_cast<int>(old.error())));
-    }
+    std::error_code removed;
+    if (std::filesystem::exists(fs_path(files_.error_log), removed) &&
+        !std::filesystem::remove(fs_path(files_.error_log), removed))
+        return fail(QStringLiteral("Unable to delete existing error.txt\rI/O Error Code : ") +
+                    QString::number(removed.value()));
     for (const QString& name : job_.konstant_names)
         if (job_.records->column_of(name) > 0)
             return fail(QStringLiteral("Constant field ") + name + QStringLiteral(" clashes with variable data."));
