@@ -180,7 +180,7 @@ void write_text_random(field_call& f)
     const QStringList chars = characters_of(text);
     f.pdf.save_state();
     if (static_cast<std::int64_t>(chars.size()) > capacity) {
-        f.log_row(QStringLiteral("Text length exceeds ") + number_text(cols * rows));
+        f.log_row(QStringLiteral("Text length exceeds ") + QString::number(capacity));
         f.pdf.restore_state();
         return;
     }

@@ -7,6 +7,7 @@
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +61,8 @@ private:
     void set_up_line(const QString& line, bool plain);
     void draw_runs(const QString& line);
     void draw_characters(const QString& line);
+    void draw_gradient(const QString& line);
+    void write_characters(const QString& line, std::mt19937_64* rng);
 
     field_call& f_;
     text_kind kind_ = text_kind::text;
@@ -75,6 +78,8 @@ private:
     double x_ = 0, y_ = 0;
     colour_items colours_;
     QString default_colour_; // the field's CMYK fill, which "$dc" returns to
+    // Gradient geometry, kept from one line of the field to the next.
+    double sx_ = 0, sy_ = 0, ex_ = 0, ey_ = 0;
 };
 
 double text_field::string_width(const QString& line, double size, double scale)
@@ -156,11 +161,15 @@ void text_field::draw()
 
         f_.text.fscale = 1;
         f_.pdf.save_state();
-        set_up_line(line, plain);
-        if (plain)
-            draw_runs(line);
-        else
-            draw_characters(line);
+        if (colours_.fill.startsWith(QLatin1String("Linear"), Qt::CaseInsensitive)) {
+            draw_gradient(line);
+        } else {
+            set_up_line(line, plain);
+            if (plain)
+                draw_runs(line);
+            else
+                draw_characters(line);
+        }
         f_.pdf.restore_state();
         y_ -= leading_;
     }
@@ -347,19 +356,25 @@ void text_field::draw_runs(const QString& line)
 
 void text_field::draw_characters(const QString& line)
 {
-    const QStringList chars = characters(line);
-    const std::string whole = utf8(line);
-    const double line_width = f_.pdf.text_width(whole);
     std::mt19937_64 rng(f_.ctx.rng.in_range(0, std::numeric_limits<std::int64_t>::max()));
+    write_characters(line, &rng);
+}
+
+// One character at a time: at the Kern pitch, spread over the Fit width, growing by the
+// size step, or one after the other; random colours when `rng` is given and asked for.
+void text_field::write_characters(const QString& line, std::mt19937_64* rng)
+{
+    const QStringList chars = characters(line);
+    const double line_width = f_.pdf.text_width(utf8(line));
     const QChar place = last_char(f_.cell(3));
     const double pitch = f_.length(f_.cell(5), false);
     double size = font_size_;
     double pen = 0;
     for (const QString& ch : chars) {
-        if (is_random(colours_.fill))
-            f_.pdf.set_fill_color(random_cmyk(rng));
-        if (is_random(colours_.stroke))
-            f_.pdf.set_stroke_color(random_cmyk(rng));
+        if (rng && is_random(colours_.fill))
+            f_.pdf.set_fill_color(random_cmyk(*rng));
+        if (rng && is_random(colours_.stroke))
+            f_.pdf.set_stroke_color(random_cmyk(*rng));
         const std::string c = utf8(ch);
         if (kind_ == text_kind::kern) {
             const double w = f_.pdf.text_width(c);
@@ -376,7 +391,7 @@ void text_field::draw_characters(const QString& line)
             // One character has nothing to spread over.
             if (chars.size() > 1)
                 pen += (pitch - line_width) / static_cast<double>(chars.size() - 1);
-        } else if (size_step_ != 0) {
+        } else if (rng && size_step_ != 0) {
             select(size);
             f_.pdf.write_text(pen, 0, c);
             pen += f_.pdf.text_width(c);
@@ -387,6 +402,139 @@ void text_field::draw_characters(const QString& line)
             pen += f_.pdf.text_width(c);
         }
     }
+}
+
+// Sine and cosine of the gradient geometry: pi as 3.14159, rounded to 4 decimals.
+double sin_degrees(double a)
+{
+    return std::round(std::sin(a * 3.14159 / 180) * 10000) / 10000;
+}
+double cos_degrees(double a)
+{
+    return std::round(std::cos(a * 3.14159 / 180) * 10000) / 10000;
+}
+
+engine::cmyk8 shading_colour(const QString& text)
+{
+    const QStringList p = text.split(u' ');
+    auto c = [&](int i) { return static_cast<std::uint8_t>(std::clamp(whole_number(number_value(p.value(i)) * 255), std::int64_t(0), std::int64_t(255))); };
+    return {c(0), c(1), c(2), c(3)};
+}
+
+// A line filled with a gradient: the line is written as a clip (outlined in the stroke
+// colour, or clip only) and the shadings are painted through it. The specification is
+// "%"-separated items "key@value": 0 linear, 3 angle (or radius factor), 4 the stops
+// "c m y k*location" joined by "$", 6 outline colour, 8 and 9 opacities.
+void text_field::draw_gradient(const QString& line)
+{
+    const QStringList items = colours_.fill.split(u'%');
+    const auto value = [&](int i) { return items.value(i).section(u'@', 1, 1); };
+    const double a = number_value(f_.cell(4));
+    const double ca = cos_degrees(a), sa = sin_degrees(a);
+    const double w = text_width_, s = font_size_;
+    const QChar letter = first_char(f_.cell(3));
+    const QString selector = value(3).trimmed();
+    double dx, dy;
+    if (selector == QLatin1String("0") || selector == QLatin1String("180")) {
+        if (letter == u'L') {
+            sx_ = x_, sy_ = y_, ex_ = x_ + ca * w, ey_ = y_ + sa * w;
+        } else if (letter == u'C') {
+            sx_ = x_ - ca * w / 2, sy_ = y_ - sa * w / 2, ex_ = x_ + ca * w / 2, ey_ = y_ + sa * w / 2;
+        } else if (letter == u'R') {
+            sx_ = x_ - ca * w, sy_ = y_ - sa * w, ex_ = x_, ey_ = y_;
+        }
+        dx = ca * w;
+        dy = sa * w;
+    } else {
+        const double d = f_.pdf.descent();
+        sx_ = x_ + d * sa;
+        sy_ = y_ - d * ca;
+        ex_ = sx_ - sa * s;
+        ey_ = sy_ + ca * s;
+        dx = sa * s;
+        dy = ca * s;
+    }
+
+    // The stops as (colour, location).
+    QList<std::pair<QString, double>> stops;
+    for (const QString& stop : value(4).split(u'$', Qt::SkipEmptyParts))
+        stops << std::make_pair(stop.section(u'*', 0, 0), number_value(stop.section(u'*', 1, 1)));
+
+    // The shadings are made in the coordinates the line is written in: origin at the
+    // line's start, turned by the field's angle, so they fall on the letters.
+    const double shift = letter == u'C' ? w / 2 : letter == u'R' ? w : 0;
+    const auto local = [&](double px, double py) {
+        const double qx = px - x_, qy = py - y_;
+        return std::make_pair(ca * qx + sa * qy + shift, -sa * qx + ca * qy);
+    };
+    QList<engine::shading_id> shadings;
+    if (value(0).trimmed() == QLatin1String("1")) {
+        const bool reversed = selector == QLatin1String("180") || selector == QLatin1String("270");
+        const bool across = selector == QLatin1String("90") || selector == QLatin1String("270");
+        if (reversed) {
+            // The field's own stops turned end for end.
+            QList<std::pair<QString, double>> back;
+            const double last = stops.isEmpty() ? 0 : stops.last().second;
+            for (qsizetype j = stops.size() - 1; j >= 0; --j)
+                back << std::make_pair(stops[j].first, last - stops[j].second);
+            stops = back;
+        }
+        const bool known = selector == QLatin1String("0") || selector == QLatin1String("90") || reversed;
+        double px = sx_, py = sy_;
+        for (qsizetype i = 0; known && i + 1 < stops.size(); ++i) {
+            const double delta = stops[i + 1].second - stops[i].second;
+            const double qx = across ? px - delta * dx : px + delta * dx, qy = py + delta * dy;
+            const auto [ax, ay] = local(px, py);
+            const auto [bx, by] = local(qx, qy);
+            const bool extend = selector == QLatin1String("0") && i == 0;
+            shadings << f_.pdf.create_axial_shading(ax, ay, bx, by, shading_colour(stops[i].first),
+                                                    shading_colour(stops[i + 1].first), extend, extend);
+            px = qx;
+            py = qy;
+        }
+    } else {
+        double cx = sx_, cy = sy_;
+        if (letter == u'L')
+            cx = x_ + ca * w / 2, cy = y_ + sa * w / 2;
+        else if (letter == u'C')
+            cx = x_, cy = y_;
+        else if (letter == u'R')
+            cx = x_ - ca * w / 2, cy = y_ - sa * w / 2;
+        const auto [lx, ly] = local(cx, cy);
+        double r0 = w / 2;
+        for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+            const double r1 = r0 - (stops[i + 1].second - stops[i].second) * w / 2;
+            shadings << f_.pdf.create_radial_shading(lx, ly, r0, lx, ly, r1, shading_colour(stops[i].first),
+                                                     shading_colour(stops[i + 1].first), false, false);
+            r0 = r1;
+        }
+    }
+
+    f_.pdf.translate(x_, y_);
+    f_.pdf.rotate(a);
+    if (shift != 0)
+        f_.pdf.translate(-shift, 0);
+    const QString outline = value(6);
+    if (!is_none(outline)) {
+        const QStringList p = outline.split(u' ');
+        f_.pdf.set_stroke_color({number_value(p.value(0)), number_value(p.value(1)), number_value(p.value(2)),
+                                 number_value(p.value(3))});
+        f_.pdf.set_text_render(engine::text_render::stroke_clip);
+    } else {
+        f_.pdf.set_text_render(engine::text_render::clip);
+    }
+    colour_items c = colours_;
+    const auto opacity = [&](int i) { return value(i).trimmed().isEmpty() ? 1.0 : number_value(value(i)) / 100; };
+    c.fill_alpha = opacity(8);
+    c.stroke_alpha = opacity(9);
+    c.overprint = false;
+    engine::ext_gstate g;
+    g.fill_alpha = c.fill_alpha;
+    g.stroke_alpha = c.stroke_alpha;
+    f_.pdf.set_ext_gstate(f_.pdf.create_ext_gstate(g));
+    write_characters(line, nullptr);
+    for (const engine::shading_id id : shadings)
+        f_.pdf.apply_shading(id);
 }
 
 } // namespace
