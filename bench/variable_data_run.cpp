@@ -116,8 +116,7 @@ void variable_data_business_cards(benchmark::State& state)
     QString output;
     for (auto _ : state) {
         vd::data_read_options options;
-        const vd::data_read_result read =
-            vd::read_data_file(data, options, [](const QString&) { return true; });
+        const vd::data_read_result read = vd::read_data_file(data, options, [](const QString&) { return true; });
         vd::run_job job = business_cards(card, data);
         job.records = std::make_shared<vd::record_store>(read.head, read.filedata);
         job.pg_qty = QString::number(read.filedata.size());
@@ -132,8 +131,8 @@ void variable_data_business_cards(benchmark::State& state)
         output = out.outputs.first();
     }
     state.counters["cards"] = count;
-    state.counters["cards_per_s"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cards_per_s"] = benchmark::Counter(static_cast<double>(count),
+                                                       benchmark::Counter::kIsIterationInvariantRate);
     state.counters["output_MiB"] = static_cast<double>(QFileInfo(output).size()) / (1024.0 * 1024.0);
     state.counters["peak_MiB"] = peak_memory_mib();
 }

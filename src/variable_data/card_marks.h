@@ -28,8 +28,8 @@ void cross_hair(engine::pdf_engine& pdf, double x, double y, double width, doubl
 
 /// The registration marks beside a row of cards, drawn for the card in the first column.
 struct row_marks {
-    double row_width = 0;   // left edge of the first card to the right edge of the last
-    double card_height = 0; // C
+    double row_width = 0;                                // left edge of the first card to the right edge of the last
+    double card_height = 0;                              // C
     double bleed = 0, width = 0, height = 0, offset = 0; // B, W, H, O in points
     // Half of the mark width plus the offset, converted as one length.
     double half_width_offset = 0;

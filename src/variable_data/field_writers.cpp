@@ -16,8 +16,8 @@ double field_call::length(const QString& text, bool signed_length) const
     }
     const double v = number_value(text);
     const QString& unit = job.pref_unit;
-    const double points =
-        number_value(signed_length ? core::to_points_signed_text(v, unit) : core::to_points_text(v, unit));
+    const double points = number_value(signed_length ? core::to_points_signed_text(v, unit)
+                                                     : core::to_points_text(v, unit));
     if (known)
         known->insert(text, points);
     return points;

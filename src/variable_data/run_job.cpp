@@ -15,8 +15,7 @@ void run_job::add_konstant(const QString& name, const QString& value)
     konstant.insert(name, value);
 }
 
-QList<std::int64_t> card_orientations(bool layout, const QString& cols, const QString& rows,
-                                      const QStringList& angles)
+QList<std::int64_t> card_orientations(bool layout, const QString& cols, const QString& rows, const QStringList& angles)
 {
     if (!layout)
         return {0};
@@ -56,9 +55,8 @@ static QString base_name(const QString& path)
 
 QString output_file(const run_job& job, bool numbered, std::int64_t file_no)
 {
-    const QString ending =
-        numbered ? QStringLiteral("_variable_") + QString::number(file_no) + QStringLiteral(".pdf")
-                 : QStringLiteral("_variable.pdf");
+    const QString ending = numbered ? QStringLiteral("_variable_") + QString::number(file_no) + QStringLiteral(".pdf")
+                                    : QStringLiteral("_variable.pdf");
     const QString back = job.reverse ? QStringLiteral("_Back") : QString();
     if (job.data_file.isEmpty())
         return QFileInfo(job.input_file).dir().filePath(base_name(job.input_file) + back + ending);

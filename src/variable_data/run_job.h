@@ -91,8 +91,7 @@ struct run_job {
 /// The rotation of each card position: one 0 without the print layout; with it, the
 /// Angle cells of the orientation list truncated toward zero, or as many zeros as
 /// columns x rows when the list is empty.
-QList<std::int64_t> card_orientations(bool layout, const QString& cols, const QString& rows,
-                                      const QStringList& angles);
+QList<std::int64_t> card_orientations(bool layout, const QString& cols, const QString& rows, const QStringList& angles);
 
 /// The checks made before a snapshot is taken, on the window's texts: an orientation
 /// list that does not match the grid, and a quantity per file that is not a whole number

@@ -87,10 +87,13 @@ double text_field::string_width(const QString& line, double size, double scale)
     const font_choice start{font_name_, font_type_, size};
     const font_choice defaults{f_.text.default_font, f_.text.default_type, f_.text.default_size};
     engine::pdf_engine& pdf = f_.pdf;
-    return get_string_width(start, defaults, scale, line, [&](const font_choice& font, const QString& piece) {
-               pdf.set_font(utf8(font.family), font.style, font.size);
-               return pdf.text_width(utf8(piece));
-           }).width;
+    return get_string_width(
+               start, defaults, scale, line,
+               [&](const font_choice& font, const QString& piece) {
+        pdf.set_font(utf8(font.family), font.style, font.size);
+        return pdf.text_width(utf8(piece));
+               })
+        .width;
 }
 
 void text_field::draw()
@@ -98,7 +101,7 @@ void text_field::draw()
     const QString type = f_.type;
     kind_ = type.compare(QLatin1String("Text Kern"), Qt::CaseInsensitive) == 0  ? text_kind::kern
             : type.compare(QLatin1String("Text Fit"), Qt::CaseInsensitive) == 0 ? text_kind::fit
-                                                                                 : text_kind::text;
+                                                                                : text_kind::text;
     const QStringList size = f_.cell(9).split(u'+');
     font_size_ = number_value(size.value(0));
     size_step_ = number_value(size.value(1));
@@ -120,7 +123,8 @@ void text_field::draw()
     const double blank_gap = f_.length(spacing.value(1));
 
     if (f_.cell(7).isEmpty())
-        lines_ = {plain_text(get_text(f_.ctx, QStringLiteral("[$number]").replace(u'[', f_.ctx.v_start).replace(u']', f_.ctx.v_end)))};
+        lines_ = {plain_text(
+            get_text(f_.ctx, QStringLiteral("[$number]").replace(u'[', f_.ctx.v_start).replace(u']', f_.ctx.v_end)))};
     else
         lines_ = f_.evaluated_text(f_.cell(7)).split(f_.text.new_line);
 
@@ -417,7 +421,10 @@ double cos_degrees(double a)
 engine::cmyk8 shading_colour(const QString& text)
 {
     const QStringList p = text.split(u' ');
-    auto c = [&](int i) { return static_cast<std::uint8_t>(std::clamp(whole_number(number_value(p.value(i)) * 255), std::int64_t(0), std::int64_t(255))); };
+    auto c = [&](int i) {
+        return static_cast<std::uint8_t>(
+            std::clamp(whole_number(number_value(p.value(i)) * 255), std::int64_t(0), std::int64_t(255)));
+    };
     return {c(0), c(1), c(2), c(3)};
 }
 
@@ -517,8 +524,8 @@ void text_field::draw_gradient(const QString& line)
     const QString outline = value(6);
     if (!is_none(outline)) {
         const QStringList p = outline.split(u' ');
-        f_.pdf.set_stroke_color({number_value(p.value(0)), number_value(p.value(1)), number_value(p.value(2)),
-                                 number_value(p.value(3))});
+        f_.pdf.set_stroke_color(
+            {number_value(p.value(0)), number_value(p.value(1)), number_value(p.value(2)), number_value(p.value(3))});
         f_.pdf.set_text_render(engine::text_render::stroke_clip);
     } else {
         f_.pdf.set_text_render(engine::text_render::clip);

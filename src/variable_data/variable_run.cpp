@@ -388,7 +388,8 @@ bool variable_run::open_input()
 
 QString number_with_mask(std::int64_t n, std::int64_t digits)
 {
-    const QString text = QString::number(std::llabs(n)).rightJustified(static_cast<int>(std::clamp<std::int64_t>(digits, 0, max_count)), u'0');
+    const QString text = QString::number(std::llabs(n))
+                             .rightJustified(static_cast<int>(std::clamp<std::int64_t>(digits, 0, max_count)), u'0');
     return n < 0 ? u'-' + text : text;
 }
 
@@ -443,7 +444,7 @@ bool variable_run::plan()
             }
         sides_ = whole_number(pg_qty_);
     }
-    ctx_.numbering = numbering_settings{job_.digits, prefix,  suffix,   pg_qty_,     job_.skip,
+    ctx_.numbering = numbering_settings{job_.digits, prefix,     suffix,    pg_qty_,   job_.skip,
                                         pg_set_,     job_.start, job_.rows, job_.cols, job_.of_pages};
     reset_grid();
     ctx_.page_no = whole_number(start - number_value(job_.skip));
@@ -600,7 +601,8 @@ void variable_run::place_and_draw()
         pdf_.clip(engine::clip_rule::nonzero);
     }
     if (job_.place_template) {
-        const engine::template_id t = job_.use_as_template ? template_pages_.value(template_index_, -1) : template_page_;
+        const engine::template_id t = job_.use_as_template ? template_pages_.value(template_index_, -1)
+                                                           : template_page_;
         if (t >= 0)
             pdf_.place_template(t, 0, 0, pw_, ph_);
     }
@@ -685,8 +687,9 @@ void variable_run::draw_field(std::int64_t cr, const field_row& cells, const row
         }
         return;
     }
-    field_call call{pdf_, job_, ctx_, text_, cells, kind.type, cr, pw_, ph_, header, &spots_,
-                    [this](const QString& line) { log_.write(line); }, &cache_};
+    field_call call{pdf_,   job_, ctx_, text_,  cells,   kind.type,
+                    cr,     pw_,  ph_,  header, &spots_, [this](const QString& line) { log_.write(line); },
+                    &cache_};
     (*kind.writer)(call);
 }
 
@@ -709,7 +712,8 @@ void variable_run::next_page(const field_row& cells)
     if (!new_page_of(static_cast<int>(template_index_ + 1)))
         return;
     if (job_.place_template) {
-        const engine::template_id t = job_.use_as_template ? template_pages_.value(template_index_, -1) : template_page_;
+        const engine::template_id t = job_.use_as_template ? template_pages_.value(template_index_, -1)
+                                                           : template_page_;
         if (t >= 0)
             pdf_.place_template(t, 0, 0, pw_, ph_);
     }
@@ -901,7 +905,10 @@ run_outcome variable_run::run()
     if (!set_up())
         return out;
     out.error_log = files_.error_log;
-    const int first = job_.use_as_template ? static_cast<int>(whole_number(core::page_selection(job_.pg_no, input_page_count_).section(u',', 0, 0))) : 1;
+    const int first =
+        job_.use_as_template
+            ? static_cast<int>(whole_number(core::page_selection(job_.pg_no, input_page_count_).section(u',', 0, 0)))
+            : 1;
     const toolkit::page_size size = measure(first);
     pw_ = size.width;
     ph_ = size.height;

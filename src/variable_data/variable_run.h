@@ -34,11 +34,11 @@ void create_variable(const run_job& job, ui::run_channel& channel);
 
 /// What the window's one-second timer shows for the channel's state.
 struct relay_step {
-    bool running = false;      // "START": show progress
-    bool finished = false;     // "END" or "ERROR": timer off, bar hidden
-    QString message;           // the box to show, empty for none
-    bool delete_log = false;   // "END" with no error: remove error.txt
-    long long progress = 0;    // the bar's value
+    bool running = false;    // "START": show progress
+    bool finished = false;   // "END" or "ERROR": timer off, bar hidden
+    QString message;         // the box to show, empty for none
+    bool delete_log = false; // "END" with no error: remove error.txt
+    long long progress = 0;  // the bar's value
 };
 relay_step relay_status(const ui::run_channel& channel, const run_files& files);
 

@@ -23,8 +23,8 @@ protected:
         job.use_as_template = true;
         job.pg_no = "1";
         job.pg_qty = "4";
-        job.fields = {row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10",
-                           "0 0 0 1,None,.25,100,100,0", ""})};
+        job.fields = {row(
+            {"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
     }
     void grid(int cols, int rows, const char* start = "TL", const char* order = "Row Wise")
     {
@@ -102,7 +102,8 @@ TEST_F(RunLayout, CutAndStackInSetsOfTwoSheets)
     job.pg_set = "2";
     job.fields[0][7] = "[$stack]";
     ASSERT_EQ(run(job).status, "END");
-    const std::vector<std::vector<std::string>> expected = {{"1", "3"}, {"2", "4"}, {"5", "7"}, {"6", "8"}, {"9", "10"}};
+    const std::vector<std::vector<std::string>> expected = {
+        {"1", "3"}, {"2", "4"}, {"5", "7"}, {"6", "8"}, {"9", "10"}};
     for (int sheet = 1; sheet <= 5; ++sheet)
         EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, sheet), expected[sheet - 1]) << sheet;
 }
@@ -162,8 +163,8 @@ TEST_F(RunLayout, CopiesFromTheQuantityFieldRoundUpToMultiples)
 TEST_F(RunLayout, RepetitionSuffixDrawsTheFieldAgainAndKeepsTheCell)
 {
     job.pg_qty = "1";
-    job.fields = {row({"Text", "10+2,30,5", "10", "", "0", "", "", "X", "DejaVu Sans", "10",
-                       "0 0 0 1,None,.25,100,100,0", ""})};
+    job.fields = {
+        row({"Text", "10+2,30,5", "10", "", "0", "", "", "X", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
     ASSERT_EQ(run(job).status, "END");
     std::vector<std::pair<double, double>> at;
     for (const word_box& w : words(output()))
@@ -183,10 +184,10 @@ TEST_F(RunLayout, TheFilterDropsItemsAndTheIfColumnDropsFields)
                                                      QStringList{"Ann\t1", "Bob\t0", "Cid\t1", "Dan\t0"});
     job.data_file = QString::fromStdString((dir / "list.txt").string());
     job.filter = "[Name]<>Cid";
-    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10",
-                       "0 0 0 1,None,.25,100,100,0", "[Show]=1"}),
-                  row({"Text", "10", "30", "", "0", "", "", "all", "DejaVu Sans", "10",
-                       "0 0 0 1,None,.25,100,100,0", ""})};
+    job.fields = {
+        row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0",
+             "[Show]=1"}),
+        row({"Text", "10", "30", "", "0", "", "", "all", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     const std::string text = pdf_text(r.outcome.outputs.value(0));
@@ -290,41 +291,39 @@ TEST_P(Refusals, EndInErrorWithTheMessageAndNoOutput)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Refusals,
-    ::testing::Values(
-        refusal_case{"NextPageInLayout",
-                     [](vd::run_job& j, const auto&) {
-                         j.layout = true;
-                         j.fields << row({"Next Page"});
-                     },
-                     "Next Page type not allowed in Layout Generation"},
-        refusal_case{"NoQuantity", [](vd::run_job& j, const auto&) { j.pg_qty = "0.5"; }, "Quantity not specified."},
-        refusal_case{"KonstantClash",
-                     [](vd::run_job& j, const auto&) {
-                         j.records = std::make_shared<vd::record_store>(QStringList{"Price"}, QStringList{"1"});
-                         j.add_konstant("PRICE", "2");
-                     },
-                     "Constant field PRICE clashes with variable data."},
-        refusal_case{"EmptyMarkers", [](vd::run_job& j, const auto&) { j.var_end = ""; },
-                     "Variable markers cannot be empty."},
-        refusal_case{"NoTemplatePage", [](vd::run_job& j, const auto&) { j.pg_no = "9"; },
-                     "No template page selected."},
-        refusal_case{"CutAndStackWithoutCards",
-                     [](vd::run_job& j, const auto&) {
-                         j.cut_stack = true;
-                         j.rows = "0";
-                     },
-                     "Cut & Stack needs at least one row and one column."},
-        refusal_case{"MissingPdfFunctionSource",
-                     [](vd::run_job& j, const auto&) { j.fields << row({"PDF Function", "", "", "", "", "", "", "b.pdf(2)"}); },
-                     "Card 0 : PDF b.pdf not found"},
-        refusal_case{"OldLogCannotBeDeleted",
-                     [](vd::run_job&, const auto& d) {
-                         std::filesystem::create_directories(d / "error.txt" / "inside");
-                     },
-                     "Unable to delete existing error.txt\rI/O Error Code : 39"},
-        refusal_case{"OutputCannotBeWritten",
-                     [](vd::run_job&, const auto& d) {
-                         std::filesystem::create_directories(d / "card_variable.pdf" / "inside");
-                     },
-                     "Unable to write ", true}),
+    ::testing::Values(refusal_case{"NextPageInLayout",
+                                   [](vd::run_job& j, const auto&) {
+    j.layout = true;
+    j.fields << row({"Next Page"});
+                                   },
+                                   "Next Page type not allowed in Layout Generation"},
+                      refusal_case{"NoQuantity", [](vd::run_job& j, const auto&) { j.pg_qty = "0.5"; },
+                                   "Quantity not specified."},
+                      refusal_case{"KonstantClash",
+                                   [](vd::run_job& j, const auto&) {
+    j.records = std::make_shared<vd::record_store>(QStringList{"Price"}, QStringList{"1"});
+    j.add_konstant("PRICE", "2");
+                                   },
+                                   "Constant field PRICE clashes with variable data."},
+    refusal_case{"EmptyMarkers", [](vd::run_job& j, const auto&) { j.var_end = ""; },
+                 "Variable markers cannot be empty."},
+    refusal_case{"NoTemplatePage", [](vd::run_job& j, const auto&) { j.pg_no = "9"; }, "No template page selected."},
+    refusal_case{"CutAndStackWithoutCards",
+                 [](vd::run_job& j, const auto&) {
+    j.cut_stack = true;
+    j.rows = "0";
+                 },
+                 "Cut & Stack needs at least one row and one column."},
+    refusal_case{"MissingPdfFunctionSource",
+                 [](vd::run_job& j, const auto&) {
+    j.fields << row({"PDF Function", "", "", "", "", "", "", "b.pdf(2)"});
+                 },
+                 "Card 0 : PDF b.pdf not found"},
+    refusal_case{"OldLogCannotBeDeleted",
+                 [](vd::run_job&, const auto& d) { std::filesystem::create_directories(d / "error.txt" / "inside"); },
+                 "Unable to delete existing error.txt\rI/O Error Code : 39"},
+    refusal_case{
+        "OutputCannotBeWritten",
+        [](vd::run_job&, const auto& d) { std::filesystem::create_directories(d / "card_variable.pdf" / "inside"); },
+        "Unable to write ", true}),
     [](const auto& info) { return std::string(info.param.name); });

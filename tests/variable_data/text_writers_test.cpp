@@ -108,8 +108,8 @@ TEST_F(TextWriters, MaximumWidthShrinksOrWraps)
 
 TEST_F(TextWriters, InlineCodesChangeSizeAndColourPartWay)
 {
-    draw({row({"Text", "10", "100", "", "0", "", "", "small ~$fs30~BIG ~$cc1 0 0 0~cyan", "DejaVu Sans", "10", black,
-               ""})});
+    draw({row(
+        {"Text", "10", "100", "", "0", "", "", "small ~$fs30~BIG ~$cc1 0 0 0~cyan", "DejaVu Sans", "10", black, ""})});
     EXPECT_GT(word_extent(out, "BIG").height, 2 * word_extent(out, "small").height);
     const std::string file = page_content(out);
     EXPECT_NE(file.find("1 0 0 0 k"), std::string::npos);
@@ -197,9 +197,9 @@ TEST_F(TextWriters, GradientTextPaintsShadingsThroughTheLetters)
 
 TEST_F(TextWriters, CircleSetsCharactersAroundTheCentre)
 {
-    const auto w = draw({row({"Text Circle", "150", "100", "", "0", "60", "C,0", "ABCDEFGH|ij", "DejaVu Sans", "12",
-                              black, ""}),
-                         row({"Text Circle", "50", "50", "", "0", "0", "C,0", "zero", "DejaVu Sans", "12", black, ""})});
+    const auto w =
+        draw({row({"Text Circle", "150", "100", "", "0", "60", "C,0", "ABCDEFGH|ij", "DejaVu Sans", "12", black, ""}),
+              row({"Text Circle", "50", "50", "", "0", "0", "C,0", "zero", "DejaVu Sans", "12", black, ""})});
     // The first characters of the first line stand on the circle of radius 60 above the
     // centre, the second line's on a circle 1.2 x 12 pt smaller.
     const word_box* a = find(w, "ABCD");
@@ -223,8 +223,8 @@ class RandomGrids : public TextWriters, public ::testing::WithParamInterface<ran
 TEST_P(RandomGrids, FillCellsOrReportTheCapacity)
 {
     const random_grid_case& c = GetParam();
-    const auto w = draw({row({"Text Random", "10", "10", "LB", c.grid, "150", "100", c.text, "DejaVu Sans", c.size,
-                              black, ""})});
+    const auto w =
+        draw({row({"Text Random", "10", "10", "LB", c.grid, "150", "100", c.text, "DejaVu Sans", c.size, black, ""})});
     EXPECT_EQ(log(), c.log);
     if (std::string(c.log).empty()) {
         std::string letters;
@@ -241,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RandomGrids,
     ::testing::Values(random_grid_case{"0,2x3,R", "10", "ABCDEF", ""},
                       random_grid_case{"0,2x3,R", "10", "ABCDEFG", "Card 1 Line 1 : Text length exceeds 6\n"},
-                      random_grid_case{"15,,R", "10", "ABCD", ""},        // cells of 30 x 15 pt, in reading order
-                      random_grid_case{"-20,2x2,", "10", "WXYZ", ""},     // a negative angle is a range all the same
+                      random_grid_case{"15,,R", "10", "ABCD", ""},    // cells of 30 x 15 pt, in reading order
+                      random_grid_case{"-20,2x2,", "10", "WXYZ", ""}, // a negative angle is a range all the same
                       // 1.5 rows of 2.5 columns: two whole cells to draw from.
                       random_grid_case{"0,1.5x2.5,R", "10", "AB", ""},
                       random_grid_case{"0,1.5x2.5,R", "10", "ABC", "Card 1 Line 1 : Text length exceeds 2\n"},
