@@ -327,3 +327,79 @@ INSTANTIATE_TEST_SUITE_P(
         [](vd::run_job&, const auto& d) { std::filesystem::create_directories(d / "card_variable.pdf" / "inside"); },
         "Unable to write ", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunLayout, HeaderFieldsOncePerSheetWithTheirOwnVariables)
+{
+    grid(2, 1, "BL");
+    job.fields = {row({"H_Variable", "who", "", "", "", "", "", "sheet"}),
+                  row({"H_Text", "300", "-20", "", "0", "", "", "head [who]", "DejaVu Sans", "10", "0 0 0 1", ""}),
+                  row({"Text", "10", "10", "", "0", "", "", "card[who]", "DejaVu Sans", "10", "0 0 0 1", "x=y"})};
+    job.fields[2][11] = ""; // a card field's If plays no part in the header pass anyway
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const std::string text = pdf_text(output());
+    EXPECT_EQ(count(text, "head sheet"), 2) << text;
+    EXPECT_EQ(count(text, "card"), 4);
+    EXPECT_EQ(count(text, "cardsheet"), 0);
+}
+
+TEST_F(RunLayout, OuterCutFramesTheGrid)
+{
+    job.reg_mark = "Outer Cut";
+    job.rm_width = "5";
+    job.rm_stroke = 0.5;
+    job.cardx = "100";
+    job.cardy = "60";
+    job.fields.clear();
+    grid(1, 1, "BL");
+    job.pg_qty = "1";
+    ASSERT_EQ(run(job).status, "END");
+    EXPECT_EQ(count(page_content(output()), " l\n"), 8);
+    grid(3, 2, "BL");
+    job.pg_qty = "6";
+    ASSERT_EQ(run(job).status, "END");
+    const std::string file = page_content(output());
+    EXPECT_EQ(count(file, " l\n"), 3 * 2 * 2 + 2 * 2 * 2);
+    EXPECT_NE(file.find("0.5 w"), std::string::npos);
+}
+
+TEST_F(RunLayout, RegistrationMarksBesideEachRow)
+{
+    job.pref_unit = "mm";
+    grid(5, 1, "BL");
+    job.pg_qty = "5";
+    job.cardx = "54";
+    job.cardy = "86";
+    job.bleed = "3";
+    job.gutterx = "4";
+    job.rm_width = "6";
+    job.rm_height = "3";
+    job.rm_offset = "5";
+    job.reg_mark = "Rectangle";
+    job.rm_align = "Die Top";
+    job.fields.clear();
+    ASSERT_EQ(run(job).status, "END");
+    const std::string file = page_content(output());
+    EXPECT_EQ(count(file, "-31.18 226.78 17.01 8.5 re"), 1) << file.substr(0, 3000);
+    EXPECT_EQ(count(file, "824.88 226.78 17.01 8.5 re"), 1);
+}
+
+TEST_F(RunLayout, ItemsBeyondTheRecordsOrPagesAreLogged)
+{
+    job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{"Ann"});
+    job.data_file = QString::fromStdString((dir / "list.txt").string());
+    job.pg_qty = "3";
+    ASSERT_EQ(run(job).status, "END");
+    EXPECT_EQ(log(), "Card 2 : Data record 2 not found\nCard 3 : Data record 3 not found\n");
+
+    // One card per input page; cut and stack fills the last sheet past the fifth page.
+    job.records = std::make_shared<vd::record_store>();
+    job.data_file.clear();
+    job.use_as_template = false;
+    job.pg_no = "1-5";
+    job.cut_stack = true;
+    grid(2, 1, "BL");
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(log(), "Card 6 : Page : 6 of PDF card.pdf not found\n");
+}
