@@ -218,13 +218,13 @@ QString marker_value(eval_context& ctx, const QString& name)
     double step = 0;
     if (name.startsWith(QLatin1String("$number+"), Qt::CaseInsensitive) ||
         name.startsWith(QLatin1String("$number-"), Qt::CaseInsensitive)) {
-        // The character after "$number" only selects the form: "-2" adds 2 as "+2" does.
-        step = number_value(name.mid(8));
+        // "$number-2" is two less than the number, "$number+2" two more.
+        step = number_value(name.mid(7));
         base = QStringLiteral("$number");
     } else if (name.startsWith(QLatin1String("$counter+"), Qt::CaseInsensitive) ||
                name.startsWith(QLatin1String("$counter-"), Qt::CaseInsensitive) ||
                name.startsWith(QLatin1String("$counter="), Qt::CaseInsensitive)) {
-        step = number_value(name.mid(9));
+        step = name.at(8) == u'=' ? number_value(name.mid(9)) : number_value(name.mid(8));
         if (name.at(8) == u'=')
             ctx.counter = 0;
         base = QStringLiteral("$counter");
