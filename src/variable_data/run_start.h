@@ -9,6 +9,14 @@
 
 namespace vd {
 
+/// A drop on the action button: "Template is not a PDF file." when the first file's
+/// extension (after its last ".") is not "pdf" in any case; empty when the drop is taken.
+QString check_dropped_files(const QStringList& files);
+
+/// The caption colour while a file is dragged over the button: true (green) when the
+/// path's second "."-separated piece is "pdf", false (red) otherwise.
+bool drag_shows_pdf(const QString& path);
+
 /// The data check made before a run: the fields' texts refer to data fields while no
 /// data file is chosen -> asks "Data file not selected. Proceed ?". False when the run
 /// must not start (a refusal was shown, or the answer was No).

@@ -2,6 +2,8 @@
 // landscape sheet out, checked by what the PDF holds.
 #include "run_fixtures.h"
 
+#include "variable_data/settings_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -139,4 +141,24 @@ TEST_F(BusinessCards, QuantityPerFileSplitsAndTheNextFileStartsAFreshSheet)
     EXPECT_TRUE(found);
     for (const QString& f : {first, second})
         EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", f.toStdString()}).exit_code, 0);
+}
+
+TEST_F(BusinessCards, TheJobsSettingsFileReadsBackTheSame)
+{
+    vd::settings_data s;
+    s.variable_box = job.fields;
+    s.set("num_start", "1");
+    s.set("digits", "3");
+    s.set("prefix_text", "No. ");
+    const vd::parameter_line line = vd::settings_parameter_line(s);
+    ASSERT_TRUE(line.error.isEmpty()) << line.error.toStdString();
+    EXPECT_TRUE(line.line.startsWith("variable_box~Text\t10\t-15\t")) << line.line.toStdString();
+    EXPECT_TRUE(line.line.endsWith("konstants~|")) << line.line.toStdString();
+    const QString file = path("jobs/job.txt");
+    ASSERT_TRUE(vd::write_settings_file(file, s).isEmpty());
+    const vd::settings_file_text read = vd::read_settings_file(file);
+    ASSERT_TRUE(read.error.isEmpty());
+    const vd::settings_data again = vd::settings_from_line(read.parameter_line);
+    EXPECT_EQ(again.variable_box, job.fields);
+    EXPECT_EQ(vd::settings_parameter_line(again).line, line.line);
 }

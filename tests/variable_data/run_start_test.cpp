@@ -116,3 +116,15 @@ TEST(StartRun, ACancelledRunLeavesNoFile)
         EXPECT_TRUE(name == "cards.pdf" || name == "error.txt") << name;
     }
 }
+
+TEST(StartRun, DropsAndDragsOnTheActionButton)
+{
+    EXPECT_EQ(vd::check_dropped_files({"/jobs/CARDS.PDF"}), "");
+    EXPECT_EQ(vd::check_dropped_files({"/jobs/list.txt", "/jobs/cards.pdf"}), "Template is not a PDF file.");
+    EXPECT_EQ(vd::check_dropped_files({"/jobs/cards.pdf", "/jobs/list.txt"}), "");
+    EXPECT_EQ(vd::check_dropped_files({"/jobs/noextension"}), "Template is not a PDF file.");
+    EXPECT_TRUE(vd::drag_shows_pdf("/jobs/cards.pdf"));
+    // A dot in a folder's name turns the caption red, though the drop is taken.
+    EXPECT_FALSE(vd::drag_shows_pdf("/jobs/v1.2/cards.pdf"));
+    EXPECT_EQ(vd::check_dropped_files({"/jobs/v1.2/cards.pdf"}), "");
+}
