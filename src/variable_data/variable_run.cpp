@@ -98,7 +98,6 @@ private:
     bool fail(const QString& message)
     {
         ch_.fail(message.toStdString());
-        failed_ = true;
         return false;
     }
     bool cancelled()
@@ -148,7 +147,6 @@ private:
     error_log log_;
     eval_context ctx_;
     text_state text_;
-    bool failed_ = false;
 
     // The layout's lengths in points, read once.
     struct layout_points {
@@ -196,7 +194,6 @@ private:
     std::int64_t template_index_ = 0;
     bool page_open_ = false;
     QSet<QString> reported_types_;
-    QSet<std::int64_t> reported_pages_;
 };
 
 void variable_run::discard()
@@ -843,8 +840,8 @@ bool variable_run::item()
             pw_ = size.width;
             ph_ = size.height;
             page_rotation_ = size.rotation;
-        } else if (!reported_pages_.contains(cv)) {
-            reported_pages_.insert(cv);
+        } else {
+            // Past the input's last page: the copies get no template.
             template_page_ = -1;
             log_card(QStringLiteral(" : Page : ") + QString::number(cv) + QStringLiteral(" of PDF ") +
                      QFileInfo(job_.input_file).fileName() + QStringLiteral(" not found"));
