@@ -90,6 +90,15 @@ TEST_F(BusinessCards, RunGivesTheCardsTheLogAndTheMessage)
         }
     }
     EXPECT_EQ(seen, 4);
+    // The Lakh wording of card 1 is shrunk to its 80 mm (226.77 pt) maximum width.
+    double first = 0, last = 0;
+    for (const word_box& w : words(out))
+        if (in_cell(w, 1, 2) && w.word == "Twelve")
+            first = w.x;
+        else if (in_cell(w, 1, 2) && w.word == "Nine")
+            last = w.x;
+    EXPECT_GT(last - first, 150);
+    EXPECT_LT(last - first, 226.77);
     // The random letters of Pune and Delhi are there, one word each.
     for (const char* letter : {"P", "u", "n", "D", "h"}) {
         bool found = false;
