@@ -50,6 +50,16 @@ struct writer_cache {
     std::map<std::tuple<double, double, bool>, engine::gstate_id> gstates; // of the current output document
 };
 
+/// A page that "PDF Function" fields place: imported once per output document, keyed by
+/// the field's Text as written (letter case ignored).
+struct pdf_function_source {
+    QString key;
+    QString file; // the Text before its first "(", in the input document's folder
+    int page = 1;
+    engine::template_id tpl = -1;
+    double width = 0, height = 0; // page 1 of the file, by the page-size rule
+};
+
 /// One field row being drawn.
 struct field_call {
     engine::pdf_engine& pdf;
@@ -68,6 +78,7 @@ struct field_call {
     /// Writes one line to the error log and counts it.
     std::function<void(const QString& line)> log;
     writer_cache* cache = nullptr;
+    const QList<pdf_function_source>* pdf_sources = nullptr;
 
     /// A cell (empty past the row's end).
     QString cell(int column) const { return column < cells.size() ? cells[column] : QString(); }

@@ -36,15 +36,6 @@ std::filesystem::path fs_path(const QString& p)
     return std::filesystem::path(p.toStdU16String());
 }
 
-// A PDF Function source: the field text as written, its file and page.
-struct pdf_source {
-    QString key;
-    QString file;
-    int page = 1;
-    engine::template_id tpl = -1;
-    double width = 0, height = 0;
-};
-
 // One output file: written to `temporary`, renamed to `target` when the run is complete.
 struct output_file_entry {
     QString target;
@@ -147,6 +138,7 @@ private:
     error_log log_;
     eval_context ctx_;
     text_state text_;
+    std::function<void(const QString&)> log_line_ = [this](const QString& line) { log_.write(line); };
 
     // The layout's lengths in points, read once.
     struct layout_points {
@@ -178,7 +170,7 @@ private:
     double cols_value_ = 1, rows_value_ = 1;
 
     // Sources.
-    QList<pdf_source> sources_;
+    QList<pdf_function_source> sources_;
     engine::import_id template_file_ = -1;
     int input_page_count_ = 0;
     QList<engine::template_id> template_pages_;
@@ -298,11 +290,11 @@ bool variable_run::set_up()
             continue;
         const QString key = row[7];
         bool known = false;
-        for (const pdf_source& s : sources_)
+        for (const pdf_function_source& s : sources_)
             known = known || s.key.compare(key, Qt::CaseInsensitive) == 0;
         if (known)
             continue;
-        pdf_source s;
+        pdf_function_source s;
         s.key = key;
         const qsizetype paren = key.indexOf(u'(');
         s.file = paren < 0 ? key : key.left(paren);
@@ -339,7 +331,7 @@ void variable_run::create_spots()
 bool variable_run::open_sources()
 {
     const QDir folder = QFileInfo(job_.input_file).dir();
-    for (pdf_source& s : sources_) {
+    for (pdf_function_source& s : sources_) {
         const QString path = folder.filePath(s.file);
         if (!QFileInfo::exists(path)) {
             const QString line = QStringLiteral(" : PDF ") + s.file + QStringLiteral(" not found");
@@ -684,9 +676,8 @@ void variable_run::draw_field(std::int64_t cr, const field_row& cells, const row
         }
         return;
     }
-    field_call call{pdf_,   job_, ctx_, text_,  cells,   kind.type,
-                    cr,     pw_,  ph_,  header, &spots_, [this](const QString& line) { log_.write(line); },
-                    &cache_};
+    field_call call{pdf_, job_, ctx_,   text_,   cells,     kind.type, cr,
+                    pw_,  ph_,  header, &spots_, log_line_, &cache_,   &sources_};
     (*kind.writer)(call);
 }
 

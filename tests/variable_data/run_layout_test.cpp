@@ -403,3 +403,39 @@ TEST_F(RunLayout, ItemsBeyondTheRecordsOrPagesAreLogged)
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(log(), "Card 6 : Page : 6 of PDF card.pdf not found\n");
 }
+
+TEST_F(RunLayout, ANewFieldKindIsARowOfTheWriterTable)
+{
+    make_card_pdf(dir / "logo.pdf", 40, 30, 3);
+    grid(2, 1, "BL");
+    job.pg_qty = "2";
+    job.fields = {row({"PDF Function", "5", "5", "", "", "", "", "logo.pdf(2)"}),
+                  row({"pdf function", "5", "5", "", "", "", "", "LOGO.pdf(2)"}),
+                  row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1", ""})};
+    vd::field_writer_table table = vd::default_field_writers();
+    struct seen {
+        int calls = 0;
+        qsizetype sources = 0;
+        int page = 0;
+        double pw = 0, width = 0;
+    } s;
+    table.add("PDF Function", [&s](vd::field_call& f) {
+        ++s.calls;
+        s.sources = f.pdf_sources->size();
+        s.page = f.pdf_sources->value(0).page;
+        s.width = f.pdf_sources->value(0).width;
+        s.pw = f.pw;
+        f.pdf.place_template(f.pdf_sources->value(0).tpl, 5, 5, 40, 30);
+    });
+    engine::pdf_engine pdf;
+    ui::run_channel channel;
+    const vd::run_outcome out = vd::run_variable_data(job, pdf, channel, table);
+    ASSERT_EQ(channel.status(), "END") << channel.message();
+    EXPECT_EQ(s.calls, 4);   // two rows on two cards
+    EXPECT_EQ(s.sources, 1); // the same Text in another case is one source
+    EXPECT_EQ(s.page, 2);
+    EXPECT_EQ(s.width, 40);
+    EXPECT_EQ(s.pw, 100);
+    EXPECT_EQ(channel.error_count, 0);
+    EXPECT_EQ(count(page_content(out.outputs.value(0)), "/Subtype /Form"), 2); // card and logo, once each
+}
