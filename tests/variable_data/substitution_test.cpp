@@ -293,16 +293,15 @@ TEST_P(FunctionResults, AreReadAgainButRecordValuesStayLiteral)
     EXPECT_EQ(vd::evaluate(ctx, QString::fromUtf8(c.text)).toStdString(), c.expected) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FunctionResults,
-    ::testing::Values(result_case{"x\ty", "@@if{@@left{a=b~3}~y~n}", "n"},
-                      result_case{"x\ty", "@@if{@@left{a=a~3}~y~n}", "y"},
-                      result_case{"x\ty", "@@@chr{64}upper{x}", "X"},
-                      result_case{"x\ty", "@@chr{64}@upper{x}", "X"},
-                      result_case{"x\ty", "@@upper{@@lower{@}}@upper{q}", "Q"},
-                      // A value that looks like a call or a condition stays as it is.
-                      result_case{"@@upper{x}\ty", "@@lower{[Name]}", "@@upper{x}"},
-                      // "=" from the value is no operator: the call stays as written.
-                      result_case{"a=a\ty", "@@if{@@left{[Name]~3}~y~n}", "@@if{a=a~y~n}"},
-                      result_case{"a}b~c\ty", "@@upper{[Name]}!", "A}B~C!"},
-                      result_case{"@\ty", "@@left{[Name]~1}@upper{q}", "@@upper{q}"}));
+INSTANTIATE_TEST_SUITE_P(Table, FunctionResults,
+                         ::testing::Values(result_case{"x\ty", "@@if{@@left{a=b~3}~y~n}", "n"},
+                                           result_case{"x\ty", "@@if{@@left{a=a~3}~y~n}", "y"},
+                                           result_case{"x\ty", "@@@chr{64}upper{x}", "X"},
+                                           result_case{"x\ty", "@@chr{64}@upper{x}", "X"},
+                                           result_case{"x\ty", "@@upper{@@lower{@}}@upper{q}", "Q"},
+                                           // A value that looks like a call or a condition stays as it is.
+                                           result_case{"@@upper{x}\ty", "@@lower{[Name]}", "@@upper{x}"},
+                                           // "=" from the value is no operator: the call stays as written.
+                                           result_case{"a=a\ty", "@@if{@@left{[Name]~3}~y~n}", "@@if{a=a~y~n}"},
+                                           result_case{"a}b~c\ty", "@@upper{[Name]}!", "A}B~C!"},
+                                           result_case{"@\ty", "@@left{[Name]~1}@upper{q}", "@@upper{q}"}));
