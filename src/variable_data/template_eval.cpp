@@ -6,6 +6,7 @@
 #include "variable_data/text_number.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <cmath>
 
 namespace vd {
@@ -20,6 +21,30 @@ constexpr qsizetype max_text_length = 1 << 20;
 bool is_held(char32_t c)
 {
     return c >= detail::held_base && c <= detail::held_base + 0xFFFD;
+}
+
+// The characters of a function's result that its arguments held as literal (they came
+// from a record value) are held again; the rest is plain text.
+QString hold_as_in(const QString& result, const QString& held_args)
+{
+    QSet<char16_t> held;
+    for (char32_t c : held_args.toStdU32String())
+        if (is_held(c))
+            held.insert(static_cast<char16_t>(c - detail::held_base));
+    if (held.isEmpty())
+        return result;
+    QString out;
+    out.reserve(result.size());
+    for (QChar c : result) {
+        if (held.contains(c.unicode())) {
+            const char32_t h = detail::held_base + c.unicode();
+            out += QChar(QChar::highSurrogate(h));
+            out += QChar(QChar::lowSurrogate(h));
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 enum class system_variable {
@@ -193,13 +218,13 @@ QString marker_value(eval_context& ctx, const QString& name)
     double step = 0;
     if (name.startsWith(QLatin1String("$number+"), Qt::CaseInsensitive) ||
         name.startsWith(QLatin1String("$number-"), Qt::CaseInsensitive)) {
-        // The character after "$number" only selects the form: "-2" adds 2 as "+2" does.
-        step = number_value(name.mid(8));
+        // "$number-2" is two less than the number, "$number+2" two more.
+        step = number_value(name.mid(7));
         base = QStringLiteral("$number");
     } else if (name.startsWith(QLatin1String("$counter+"), Qt::CaseInsensitive) ||
                name.startsWith(QLatin1String("$counter-"), Qt::CaseInsensitive) ||
                name.startsWith(QLatin1String("$counter="), Qt::CaseInsensitive)) {
-        step = number_value(name.mid(9));
+        step = name.at(8) == u'=' ? number_value(name.mid(9)) : number_value(name.mid(8));
         if (name.at(8) == u'=')
             ctx.counter = 0;
         base = QStringLiteral("$counter");
@@ -403,8 +428,13 @@ QString call_function(eval_context& ctx, const QString& input)
         const std::optional<QString> result = detail::run_function(ctx, name, text.mid(b + 1, e - b - 1), &known);
         if (!known || !result)
             return text; // the call stays as written, and so do all later ones
-        // Results are literal: they are not read as calls or markers again.
-        text = text.left(s) + detail::hold(*result, ctx.v_start, ctx.v_end) + text.mid(e + 1);
+        // A result is read again like any other text, so it may form a call, a marker or
+        // an operator; what came from a record value stays literal.
+        const QString args = text.mid(b + 1, e - b - 1);
+        const QString value = name.compare(QLatin1String("count_all"), Qt::CaseInsensitive) == 0
+                                  ? detail::hold(*result, ctx.v_start, ctx.v_end) // record values only
+                                  : hold_as_in(*result, args);
+        text = text.left(s) + value + text.mid(e + 1);
         if (text.size() > max_text_length)
             return text;
     }

@@ -38,8 +38,6 @@ int64_t font_style(const QString& name)
     return styles.value(name.toLower(), 0);
 }
 
-namespace {
-
 // The inline code "$ft" knows only the four styles of the window's style menu.
 bool inline_style(const QString& name, int64_t& style)
 {
@@ -51,8 +49,6 @@ bool inline_style(const QString& name, int64_t& style)
     style = it.value();
     return true;
 }
-
-} // namespace
 
 string_width get_string_width(const font_choice& start, const font_choice& defaults, double& fscale,
                               const QString& text, const text_width_fn& width_of)

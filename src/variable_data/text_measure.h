@@ -10,6 +10,10 @@ namespace vd {
 /// The engine's font style code for a style name of the Font column (0 when unknown).
 int64_t font_style(const QString& name);
 
+/// The style of the inline code "$ft": "Normal", "Bold", "Italic" or "BoldItalic"; any
+/// other name leaves `style` as it was and returns false.
+bool inline_style(const QString& name, int64_t& style);
+
 struct font_choice {
     QString family;
     int64_t style = 0;

@@ -84,7 +84,7 @@ TEST_F(SubstitutionTest, RunningNumber)
     ctx.numbering.digits = "r";
     EXPECT_EQ(eval("[$auto]"), "vii");
     ctx.numbering.digits = "1";
-    EXPECT_EQ(eval("[$number+2] [$number-2]"), "9 9"); // the sign after $number only selects the form
+    EXPECT_EQ(eval("[$number+2] [$number-2]"), "9 5"); // the sign is honoured
     ctx.numbering.of_pages = true;
     ctx.numbering.pg_qty = "20";
     ctx.numbering.suffix_text = "S";
@@ -111,7 +111,7 @@ TEST_F(SubstitutionTest, CommandsChangeTheNumberingState)
     EXPECT_EQ(eval("[$counter=5]"), "5");
     EXPECT_EQ(eval("[$counter+1]"), "6");
     EXPECT_EQ(eval("[$counter]"), "6");
-    EXPECT_EQ(eval("[$counter-1]"), "7"); // the sign only selects the form
+    EXPECT_EQ(eval("[$counter-1]"), "5"); // the sign is honoured
     ctx.counter = INT64_MAX;
     EXPECT_EQ(eval("[$counter+5]"), "9223372036854775807"); // saturates
 }
@@ -273,3 +273,35 @@ TEST(CountingFunctions, CountOverTheRecords)
 }
 
 } // namespace
+
+struct result_case {
+    const char* record; // Name, City
+    const char* text;
+    const char* expected;
+};
+
+class FunctionResults : public ::testing::TestWithParam<result_case> {};
+
+// A function's result is read again (it may form a call or an operator), while what a
+// record value brought into it stays literal text.
+TEST_P(FunctionResults, AreReadAgainButRecordValuesStayLiteral)
+{
+    const result_case& c = GetParam();
+    vd::eval_context ctx;
+    ctx.set_records(std::make_shared<vd::record_store>(QStringList{"Name", "City"}, QStringList{c.record}));
+    ctx.set_record(c.record);
+    EXPECT_EQ(vd::evaluate(ctx, QString::fromUtf8(c.text)).toStdString(), c.expected) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FunctionResults,
+                         ::testing::Values(result_case{"x\ty", "@@if{@@left{a=b~3}~y~n}", "n"},
+                                           result_case{"x\ty", "@@if{@@left{a=a~3}~y~n}", "y"},
+                                           result_case{"x\ty", "@@@chr{64}upper{x}", "X"},
+                                           result_case{"x\ty", "@@chr{64}@upper{x}", "X"},
+                                           result_case{"x\ty", "@@upper{@@lower{@}}@upper{q}", "Q"},
+                                           // A value that looks like a call or a condition stays as it is.
+                                           result_case{"@@upper{x}\ty", "@@lower{[Name]}", "@@upper{x}"},
+                                           // "=" from the value is no operator: the call stays as written.
+                                           result_case{"a=a\ty", "@@if{@@left{[Name]~3}~y~n}", "@@if{a=a~y~n}"},
+                                           result_case{"a}b~c\ty", "@@upper{[Name]}!", "A}B~C!"},
+                                           result_case{"@\ty", "@@left{[Name]~1}@upper{q}", "@@upper{q}"}));

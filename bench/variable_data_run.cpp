@@ -1,0 +1,144 @@
+// Business cards through the variable-data run: a one-page card template, a data file of
+// N records (name, title, phone), three text fields and a variable, 10 cards per A4
+// sheet (2 x 5) with cut marks, CMYK. Timed: reading the data file and the whole run,
+// output written and checked. Prints cards per second, the output size and the process's
+// peak resident memory (the 10,000 case runs first, so its peak is its own).
+#include "engine/pdf_engine.h"
+#include "ui/run_channel.h"
+#include "variable_data/data_file.h"
+#include "variable_data/variable_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+double peak_memory_mib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // KiB
+}
+
+// An 85 x 55 mm card with a frame, a band of colour and a logo made of a few shapes.
+QString make_template(const QDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("card.pdf"));
+    engine::pdf_engine pdf;
+    pdf.create_document(path.toStdString());
+    pdf.append_page();
+    const double w = 85 / 25.4 * 72, h = 55 / 25.4 * 72;
+    pdf.set_page_width(w);
+    pdf.set_page_height(h);
+    pdf.set_color_space(engine::device_space::cmyk);
+    pdf.set_fill_color({0.9, 0.4, 0, 0});
+    pdf.rectangle(0, h - 30, w, 30, engine::paint::fill);
+    pdf.set_fill_color({0, 0.8, 0.9, 0});
+    pdf.circle(w - 30, h - 15, 10, engine::paint::fill);
+    pdf.set_stroke_color({0, 0, 0, 0.5});
+    pdf.rectangle(4, 4, w - 8, h - 8, engine::paint::stroke);
+    pdf.close_document();
+    return path;
+}
+
+QString make_data(const QDir& dir, int count)
+{
+    const QString path = dir.filePath(QStringLiteral("people_%1.txt").arg(count));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    static const char* const titles[] = {"Director", "Manager", "Engineer", "Designer", "Printer", "Sales"};
+    f.write("Name\tTitle\tPhone\n");
+    for (int i = 0; i < count; ++i)
+        f.write(QStringLiteral("Person %1 Surname\t%2\t+91 20 %3\n")
+                    .arg(i)
+                    .arg(QLatin1String(titles[i % 6]))
+                    .arg(10000000 + i * 7919 % 89999999)
+                    .toUtf8());
+    return path;
+}
+
+vd::field_row row(std::initializer_list<const char*> cells)
+{
+    vd::field_row r;
+    for (const char* c : cells)
+        r << QString::fromUtf8(c);
+    return r;
+}
+
+vd::run_job business_cards(const QString& card, const QString& data)
+{
+    vd::run_job job;
+    job.input_file = card;
+    job.data_file = data;
+    job.pref_unit = "mm";
+    job.use_as_template = true;
+    job.pg_no = "1";
+    job.digits = "5";
+    job.prefix_text = "No. ";
+    job.layout = true;
+    job.sheetx = "210";
+    job.sheety = "297";
+    job.cols = "2";
+    job.rows = "5";
+    job.marginl = "15";
+    job.marginb = "7";
+    job.gutterx = "5";
+    job.guttery = "2";
+    job.cardx = "85";
+    job.cardy = "55";
+    job.reg_mark = "Cut Marks";
+    job.rm_offset = "2";
+    job.rm_width = "4";
+    const char* font = "DejaVu Sans*Bold";
+    const char* black = "0 0 0 1,None,.25,100,100,0";
+    job.fields = {
+        row({"Variable", "line", "", "", "", "", "", "[Title] - [$number]", "", "", "", ""}),
+        row({"Text", "6", "25", "", "0", "70", "", "[Name]", font, "11", black, ""}),
+        row({"Text", "6", "18", "", "0", "", "", "[line]", "DejaVu Sans", "8", "0 0.2 0 0.8,None,.25,100,100,0", ""}),
+        row({"Text", "-6", "6", "R", "0", "", "", "Tel. [Phone]", "DejaVu Sans", "7", black, ""}),
+    };
+    job.orient = vd::card_orientations(true, job.cols, job.rows, {});
+    return job;
+}
+
+void variable_data_business_cards(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    const QString card = make_template(dir);
+    const QString data = make_data(dir, count);
+    QString output;
+    for (auto _ : state) {
+        vd::data_read_options options;
+        const vd::data_read_result read = vd::read_data_file(data, options, [](const QString&) { return true; });
+        vd::run_job job = business_cards(card, data);
+        job.records = std::make_shared<vd::record_store>(read.head, read.filedata);
+        job.pg_qty = QString::number(read.filedata.size());
+        engine::pdf_engine pdf;
+        ui::run_channel channel;
+        channel.restart();
+        const vd::run_outcome out = vd::run_variable_data(job, pdf, channel);
+        if (channel.status() != "END" || out.outputs.size() != 1) {
+            state.SkipWithError(channel.message().c_str());
+            return;
+        }
+        output = out.outputs.first();
+    }
+    state.counters["cards"] = count;
+    state.counters["cards_per_s"] = benchmark::Counter(static_cast<double>(count),
+                                                       benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["output_MiB"] = static_cast<double>(QFileInfo(output).size()) / (1024.0 * 1024.0);
+    state.counters["peak_MiB"] = peak_memory_mib();
+}
+
+} // namespace
+
+BENCHMARK(variable_data_business_cards)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

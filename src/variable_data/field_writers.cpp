@@ -1,0 +1,192 @@
+#include "variable_data/field_writers.h"
+
+#include "core/units.h"
+#include "variable_data/template_eval.h"
+#include "variable_data/text_number.h"
+
+namespace vd {
+
+double field_call::length(const QString& text, bool signed_length) const
+{
+    QHash<QString, double>* known = cache ? (signed_length ? &cache->signed_lengths : &cache->lengths) : nullptr;
+    if (known) {
+        const auto it = known->constFind(text);
+        if (it != known->constEnd())
+            return it.value();
+    }
+    const double v = number_value(text);
+    const QString& unit = job.pref_unit;
+    const double points = number_value(signed_length ? core::to_points_signed_text(v, unit)
+                                                     : core::to_points_text(v, unit));
+    if (known)
+        known->insert(text, points);
+    return points;
+}
+
+void field_call::log_row(const QString& text) const
+{
+    if (log)
+        log(QStringLiteral("Card ") + QString::number(ctx.cv) + QStringLiteral(" Line ") + QString::number(cr + 1) +
+            QStringLiteral(" : ") + text);
+}
+
+QString field_call::evaluated_text(const QString& text) const
+{
+    return restore_brackets(evaluate(ctx, text));
+}
+
+void field_writer_table::add(const QString& type, field_writer writer)
+{
+    writers_.insert(type.toCaseFolded(), std::move(writer));
+}
+
+const field_writer* field_writer_table::find(const QString& type) const
+{
+    const auto it = writers_.constFind(type.toCaseFolded());
+    return it == writers_.constEnd() ? nullptr : &it.value();
+}
+
+const field_writer_table& default_field_writers()
+{
+    static const field_writer_table table = [] {
+        field_writer_table t;
+        t.add(QStringLiteral("Variable"), write_variable_field);
+        t.add(QStringLiteral("Text"), write_text_field);
+        t.add(QStringLiteral("Text Kern"), write_text_field);
+        t.add(QStringLiteral("Text Fit"), write_text_field);
+        t.add(QStringLiteral("Text Circle"), write_text_circle);
+        t.add(QStringLiteral("Text Random"), write_text_random);
+        // The clip bracket: what the fields between "Start Clip" and "End Clip" draw
+        // after "Set Clip" is cut to the outline the "Clip" fields built.
+        t.add(QStringLiteral("Start Clip"), [](field_call& f) { f.pdf.save_state(); });
+        t.add(QStringLiteral("Set Clip"), [](field_call& f) { f.pdf.clip(engine::clip_rule::even_odd); });
+        t.add(QStringLiteral("End Clip"), [](field_call& f) { f.pdf.restore_state(); });
+        return t;
+    }();
+    return table;
+}
+
+void write_variable_field(field_call& f)
+{
+    const QString value = f.cell(7);
+    f.ctx.vars.insert(f.cell(1), value.isEmpty() ? QString() : variable_value(f.ctx, value));
+}
+
+bool is_none(const QString& colour_text)
+{
+    return colour_text.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0;
+}
+
+bool is_random(const QString& colour_text)
+{
+    return colour_text.compare(QLatin1String("Random"), Qt::CaseInsensitive) == 0;
+}
+
+colour_items read_colour_items(const QString& color_cell)
+{
+    const QStringList items = color_cell.split(u',');
+    auto item = [&](int i) { return i < items.size() ? items[i] : QString(); };
+    colour_items c;
+    c.fill = item(0);
+    c.stroke = item(1);
+    c.line_width = number_value(item(2));
+    // A cell without its opacity items (written before opacity was recorded) is opaque.
+    auto alpha = [&](int i) { return item(i).trimmed().isEmpty() ? 1.0 : number_value(item(i)) / 100; };
+    c.fill_alpha = alpha(3);
+    c.stroke_alpha = alpha(4);
+    c.overprint = item(5) == QLatin1String("1");
+    return c;
+}
+
+const colour_items& colours_of(field_call& f, const QString& color_cell)
+{
+    static thread_local colour_items scratch;
+    if (!f.cache) {
+        scratch = read_colour_items(color_cell);
+        return scratch;
+    }
+    auto it = f.cache->colours.find(color_cell);
+    if (it == f.cache->colours.end())
+        it = f.cache->colours.insert(color_cell, read_colour_items(color_cell));
+    return it.value();
+}
+
+static std::array<double, 4> cmyk_of(const QString& text)
+{
+    const QStringList parts = text.split(u' ');
+    std::array<double, 4> v{0, 0, 0, 0};
+    for (int k = 0; k < 4 && k < parts.size(); ++k)
+        v[k] = number_value(parts[k]);
+    return v;
+}
+
+bool apply_colour(field_call& f, const QString& text, bool fill)
+{
+    if (is_none(text))
+        return false;
+    if (text.startsWith(QLatin1String("S-"), Qt::CaseInsensitive)) {
+        const QString name = text.mid(2);
+        const engine::colorspace_id cs = f.spots ? f.spots->value(name.toCaseFolded(), -1) : -1;
+        if (cs < 0) {
+            f.log_row(QStringLiteral("Spot colour ") + name + QStringLiteral(" not found"));
+            return false;
+        }
+        f.pdf.use_spot_color_space(cs);
+        if (fill)
+            f.pdf.set_fill_tint(1);
+        else
+            f.pdf.set_stroke_tint(1);
+        return true;
+    }
+    const std::array<double, 4> v = cmyk_of(text);
+    if (fill)
+        f.pdf.set_fill_color(v);
+    else
+        f.pdf.set_stroke_color(v);
+    return true;
+}
+
+void apply_draw_state(field_call& f, const colour_items& c)
+{
+    const bool fill = !is_none(c.fill);
+    const bool stroke = !is_none(c.stroke);
+    if (fill && !stroke)
+        f.pdf.set_text_render(engine::text_render::fill);
+    else if (!fill && stroke)
+        f.pdf.set_text_render(engine::text_render::stroke);
+    else if (fill && stroke)
+        f.pdf.set_text_render(engine::text_render::fill_stroke);
+    // One graphics state per opacity and overprint in each output document.
+    const auto key = std::make_tuple(c.fill_alpha, c.stroke_alpha, c.overprint);
+    engine::gstate_id id = -1;
+    if (f.cache) {
+        const auto it = f.cache->gstates.find(key);
+        if (it != f.cache->gstates.end())
+            id = it->second;
+    }
+    if (id < 0) {
+        engine::ext_gstate g;
+        g.fill_alpha = c.fill_alpha;
+        g.stroke_alpha = c.stroke_alpha;
+        g.overprint_fill = c.overprint;
+        g.overprint_stroke = c.overprint;
+        g.overprint_mode = c.overprint ? 1 : 0;
+        id = f.pdf.create_ext_gstate(g);
+        if (f.cache)
+            f.cache->gstates.emplace(key, id);
+    }
+    f.pdf.set_ext_gstate(id);
+    f.pdf.set_line_width(c.line_width);
+}
+
+std::array<double, 4> random_cmyk(std::mt19937_64& rng)
+{
+    std::uniform_int_distribution<int> tenths(0, 10);
+    std::uniform_int_distribution<int> black(0, 3);
+    const double c = tenths(rng) / 10.0;
+    const double m = tenths(rng) / 10.0;
+    const double y = tenths(rng) / 10.0;
+    return {c, m, y, black(rng) / 10.0};
+}
+
+} // namespace vd

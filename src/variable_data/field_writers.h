@@ -1,0 +1,130 @@
+#pragma once
+// The field writers of a variable-data run, chosen by field type through one table. A
+// writer draws one field row on the open page of the run's engine, in the coordinate
+// system the run has set up (the sheet for header fields, the card's cell or the page
+// for the others), inside the area pw x ph. It reads its row's cells and the run's
+// state, may log problems ("Card n Line m : ..."), and never ends the run.
+//
+// A new field kind is one writer function and one row in default_field_writers(); the
+// run itself does not change. A type with no row is drawn by nothing and reported once
+// per run in the error log.
+#include "engine/pdf_engine.h"
+#include "variable_data/eval_context.h"
+#include "variable_data/run_job.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <tuple>
+
+namespace vd {
+
+/// State the text writers share through a run (the base font of the field being drawn,
+/// the font scale), kept in the run rather than in program-wide values.
+struct text_state {
+    QString default_font;
+    std::int64_t default_type = 0;
+    double default_size = 0;
+    double fscale = 1;
+    QString new_line = QStringLiteral("|");
+};
+
+// Colour texts of the Color column, shared by the writers.
+struct colour_items {
+    QString fill, stroke;
+    double line_width = 0;
+    double fill_alpha = 1, stroke_alpha = 1; // a missing opacity means 100
+    bool overprint = false;
+};
+
+/// What the writers work out once per run or per output document rather than per card:
+/// lengths read from cells, Color cells taken apart, graphics states made.
+struct writer_cache {
+    QHash<QString, double> signed_lengths, lengths;
+    QHash<QString, colour_items> colours;
+    std::map<std::tuple<double, double, bool>, engine::gstate_id> gstates; // of the current output document
+};
+
+/// A page that "PDF Function" fields place: imported once per output document, keyed by
+/// the field's Text as written (letter case ignored).
+struct pdf_function_source {
+    QString key;
+    QString file; // the Text before its first "(", in the input document's folder
+    int page = 1;
+    engine::template_id tpl = -1;
+    double width = 0, height = 0; // page 1 of the file, by the page-size rule
+};
+
+/// One field row being drawn.
+struct field_call {
+    engine::pdf_engine& pdf;
+    const run_job& job;
+    eval_context& ctx;
+    text_state& text;
+    /// The row's cells, with X and Y as set for the current repetition.
+    const field_row& cells;
+    QString type;        // cell 0 without "H_"
+    std::int64_t cr = 0; // the row's index (log lines name row cr + 1)
+    double pw = 0;       // the area, in points
+    double ph = 0;
+    bool header = false;
+    /// Spot colours of the current output document, by name (ignoring case).
+    const QHash<QString, engine::colorspace_id>* spots = nullptr;
+    /// Writes one line to the error log and counts it.
+    std::function<void(const QString& line)> log;
+    writer_cache* cache = nullptr;
+    const QList<pdf_function_source>* pdf_sources = nullptr;
+
+    /// A cell (empty past the row's end).
+    QString cell(int column) const { return column < cells.size() ? cells[column] : QString(); }
+    /// A length cell in points: its number converted from the job's unit, rounded to
+    /// 0.01 pt, sign kept (`signed_length`) or dropped.
+    double length(const QString& text, bool signed_length = true) const;
+    /// "Card <cv> Line <cr + 1> : " + text.
+    void log_row(const QString& text) const;
+    /// The field's Text evaluated for the current record, brackets restored.
+    QString evaluated_text(const QString& text) const;
+};
+
+using field_writer = std::function<void(field_call&)>;
+
+class field_writer_table {
+public:
+    /// Adds a row, or replaces the writer of a type already listed (types ignore case).
+    void add(const QString& type, field_writer writer);
+    /// The writer of a type; null when the table has none.
+    const field_writer* find(const QString& type) const;
+
+private:
+    QHash<QString, field_writer> writers_;
+};
+
+/// The table the run uses: every field kind built so far.
+const field_writer_table& default_field_writers();
+
+// The writers of this folder.
+void write_variable_field(field_call& f);
+void write_text_field(field_call& f); // "Text", "Text Kern", "Text Fit"
+void write_text_circle(field_call& f);
+void write_text_random(field_call& f);
+
+colour_items read_colour_items(const QString& color_cell);
+/// The same, remembered for the run.
+const colour_items& colours_of(field_call& f, const QString& color_cell);
+bool is_none(const QString& colour_text);
+bool is_random(const QString& colour_text);
+/// Sets a fill (or stroke) colour text: "None" nothing, "S-name" the spot colour at full
+/// tint (a name not among the document's spot colours is logged and left unset), else
+/// "c m y k". Returns false when nothing was set.
+bool apply_colour(field_call& f, const QString& text, bool fill);
+/// Text render mode, opacity, overprint and line width of a line or character.
+void apply_draw_state(field_call& f, const colour_items& c);
+/// Four random CMYK components: cyan, magenta, yellow tenths, black at most 0.3.
+std::array<double, 4> random_cmyk(std::mt19937_64& rng);
+
+} // namespace vd

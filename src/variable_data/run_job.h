@@ -1,0 +1,116 @@
+#pragma once
+// What a variable-data run works on: a snapshot of the window's settings, taken on the
+// user-interface thread just before the run starts, with the records and the values the
+// run would otherwise read live (data file, markers, unit, base font, spot colours).
+// The worker reads nothing else, so editing the window during a run changes nothing.
+//
+// Settings stay texts as the user typed them; the run reads them as numbers once, when
+// it sets itself up (a text that is not a number reads as 0).
+#include "variable_data/eval_context.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace vd {
+
+/// One field row: 12 cells (Type, X, Y, Align, Angle, two parameters, Text, Font, Size,
+/// Color, If).
+using field_row = QStringList;
+
+struct spot_colour {
+    QString name;
+    std::array<double, 4> cmyk{0, 0, 0, 1};
+};
+
+struct run_job {
+    // Numbering and quantity.
+    QString num_start = QStringLiteral("1");
+    QString digits = QStringLiteral("1");
+    QString skip = QStringLiteral("1");
+    bool of_pages = false;
+    QString prefix_text;
+    QString suffix_text;
+    bool number_selected = false;
+    bool save_number = false;
+    bool use_as_template = false;
+    bool place_template = true;
+    QString pg_qty = QStringLiteral("1");
+    QString qty_per_file;
+    QString qty_field_name;
+    QString multiples = QStringLiteral("1");
+    QString pg_no;
+    QString filter;
+
+    // Print layout; lengths in the unit `pref_unit`.
+    bool layout = false;
+    QString start = QStringLiteral("TL");
+    QString colrow = QStringLiteral("Row Wise");
+    bool reverse = false;
+    QString sheetx, sheety, printx, printy;
+    QString cols = QStringLiteral("1");
+    QString rows = QStringLiteral("1");
+    QString cardx, cardy, gutterx, guttery, marginl, marginb;
+    bool cut_stack = false;
+    QString pg_set;
+    QString bleed;
+    QString reg_mark = QStringLiteral("None");
+    QString rm_width, rm_height, rm_offset;
+    QString rm_align = QStringLiteral("Die Top");
+    double rm_stroke = 1;
+
+    // Texts and markers.
+    QString var_start = QStringLiteral("[");
+    QString var_end = QStringLiteral("]");
+    bool ignore_linebreak = false;
+    QString missing_glyph = QStringLiteral("?");
+    QString ang_rad = QStringLiteral("0");
+
+    // Lists.
+    QList<field_row> fields;
+    QList<QStringList> gradient; // "Color" and "Loc" of each gradient row
+    name_map konstant;
+    QStringList konstant_names; // in list order, for the clash check
+    QList<std::int64_t> orient; // card_orientations()
+
+    // Values read live by the window, copied here.
+    std::shared_ptr<const record_store> records = std::make_shared<record_store>();
+    QString data_file;  // empty: no data file
+    QString input_file; // the template PDF (the first entry of the run's inputs)
+    QString pref_unit = QStringLiteral("mm");
+    QList<spot_colour> spots;
+    std::uint64_t seed = 0x5eed;
+
+    /// Adds a konstant row (a later row of the same name replaces the value).
+    void add_konstant(const QString& name, const QString& value);
+};
+
+/// The rotation of each card position: one 0 without the print layout; with it, the
+/// Angle cells of the orientation list truncated toward zero, or as many zeros as
+/// columns x rows when the list is empty.
+QList<std::int64_t> card_orientations(bool layout, const QString& cols, const QString& rows, const QStringList& angles);
+
+/// The checks made before a snapshot is taken, on the window's texts: an orientation
+/// list that does not match the grid, and a quantity per file that is not a whole number
+/// of sets. The message to show, or the empty text.
+QString start_check(bool layout, qsizetype orientation_rows, const QString& cols, const QString& rows,
+                    const QString& qty_per_file, const QString& pg_set);
+
+/// The first output file of a run and its error log (always beside the input document).
+struct run_files {
+    QString first_output;
+    QString error_log;
+};
+run_files run_file_names(const run_job& job);
+
+/// The output file number `file_no` (from 1) of a split run, or the one file when
+/// `numbered` is false.
+QString output_file(const run_job& job, bool numbered, std::int64_t file_no);
+
+/// The message shown when a run has ended: "<name> created." or with its error count.
+QString finished_message(const QString& first_output, std::int64_t error_count);
+
+} // namespace vd

@@ -1,0 +1,554 @@
+// The "Text", "Text Kern" and "Text Fit" fields: the text of the current record cut into
+// lines, each line placed at its anchor, turned by the field's angle and aligned, then
+// written in runs that follow the inline codes ("~$fs12~"), or character by character
+// (Kern, Fit, a size step, random colours).
+#include "variable_data/field_writers.h"
+#include "variable_data/template_eval.h"
+#include "variable_data/text_measure.h"
+#include "variable_data/text_number.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vd {
+
+namespace {
+
+enum class text_kind { text, kern, fit };
+
+std::string utf8(const QString& s)
+{
+    return s.toStdString();
+}
+
+// The characters of a line as separate texts (a character outside the basic plane is one).
+QStringList characters(const QString& line)
+{
+    QStringList out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+            out << line.mid(i, 2);
+            ++i;
+        } else {
+            out << QString(line[i]);
+        }
+    }
+    return out;
+}
+
+QChar first_char(const QString& s)
+{
+    return s.isEmpty() ? QChar() : s.front().toUpper();
+}
+
+QChar last_char(const QString& s)
+{
+    return s.isEmpty() ? QChar() : s.back().toUpper();
+}
+
+class text_field {
+public:
+    explicit text_field(field_call& f) : f_(f) {}
+    void draw();
+
+private:
+    void select(double size) { f_.pdf.set_font(utf8(font_name_), font_type_, size); }
+    double string_width(const QString& line, double size, double scale = 1);
+    void prepare_text();
+    void measure_line(const QString& line);
+    void set_up_line(const QString& line, bool plain);
+    void draw_runs(const QString& line);
+    void draw_characters(const QString& line);
+    void draw_gradient(const QString& line);
+    void write_characters(const QString& line, std::mt19937_64* rng);
+
+    field_call& f_;
+    text_kind kind_ = text_kind::text;
+    QStringList lines_;
+    QString font_name_;
+    std::int64_t font_type_ = 0;
+    double font_size_ = 0;
+    double size_step_ = 0;
+    double leading_ = 0;
+    std::int64_t blank_count_ = 0;
+    double text_width_ = 0;
+    double decimal_offset_ = 0;
+    double x_ = 0, y_ = 0;
+    colour_items colours_;
+    QString default_colour_; // the field's CMYK fill, which "$dc" returns to
+    // Gradient geometry, kept from one line of the field to the next.
+    double sx_ = 0, sy_ = 0, ex_ = 0, ey_ = 0;
+};
+
+double text_field::string_width(const QString& line, double size, double scale)
+{
+    const font_choice start{font_name_, font_type_, size};
+    const font_choice defaults{f_.text.default_font, f_.text.default_type, f_.text.default_size};
+    engine::pdf_engine& pdf = f_.pdf;
+    return get_string_width(
+               start, defaults, scale, line,
+               [&](const font_choice& font, const QString& piece) {
+        pdf.set_font(utf8(font.family), font.style, font.size);
+        return pdf.text_width(utf8(piece));
+               })
+        .width;
+}
+
+void text_field::draw()
+{
+    const QString type = f_.type;
+    kind_ = type.compare(QLatin1String("Text Kern"), Qt::CaseInsensitive) == 0  ? text_kind::kern
+            : type.compare(QLatin1String("Text Fit"), Qt::CaseInsensitive) == 0 ? text_kind::fit
+                                                                                : text_kind::text;
+    const QStringList size = f_.cell(9).split(u'+');
+    font_size_ = number_value(size.value(0));
+    size_step_ = number_value(size.value(1));
+    const QStringList font = f_.cell(8).split(u'*');
+    font_name_ = font.value(0);
+    font_type_ = font_style(font.value(1));
+
+    // The field's base font, which "$df" and each line's fresh start return to.
+    f_.text.default_font = font_name_;
+    f_.text.default_type = font_type_;
+    f_.text.default_size = font_size_;
+    f_.text.fscale = 1;
+    select(font_size_);
+
+    const QStringList spacing = f_.cell(6).split(u',');
+    f_.text.new_line = spacing.value(2).isEmpty() ? QStringLiteral("|") : spacing.value(2);
+    leading_ = f_.length(spacing.value(0));
+    const bool skip_blank = !spacing.value(1).isEmpty();
+    const double blank_gap = f_.length(spacing.value(1));
+
+    if (f_.cell(7).isEmpty())
+        lines_ = {plain_text(
+            get_text(f_.ctx, QStringLiteral("[$number]").replace(u'[', f_.ctx.v_start).replace(u']', f_.ctx.v_end)))};
+    else
+        lines_ = f_.evaluated_text(f_.cell(7)).split(f_.text.new_line);
+
+    const QString y_cell = f_.cell(2);
+    y_ = y_cell.isEmpty() ? f_.ph / 2 : f_.length(y_cell);
+    if (!y_cell.isEmpty() && (y_ < 0 || y_cell.startsWith(u'-')))
+        y_ += f_.ph;
+
+    if (skip_blank)
+        for (const QString& l : lines_)
+            if (l.trimmed().isEmpty())
+                ++blank_count_;
+    if (leading_ < 0) {
+        leading_ = -leading_;
+        y_ += static_cast<double>(lines_.size() - 1 - blank_count_) * leading_;
+    }
+    if (kind_ == text_kind::text)
+        prepare_text();
+
+    colours_ = colours_of(f_, f_.cell(10));
+    const bool plain = kind_ == text_kind::text && size_step_ == 0 && !is_random(colours_.fill) &&
+                       !is_random(colours_.stroke);
+    const QString x_cell = f_.cell(1);
+    for (const QString& line : lines_) {
+        if (skip_blank && line.isEmpty()) {
+            y_ -= blank_gap;
+            continue;
+        }
+        x_ = x_cell.isEmpty() ? f_.pw / 2 : f_.length(x_cell);
+        if (!x_cell.isEmpty() && (x_ < 0 || x_cell.startsWith(u'-')))
+            x_ += f_.pw;
+        if (f_.cell(5).startsWith(u'-'))
+            font_size_ = number_value(size.value(0));
+        font_name_ = f_.text.default_font;
+        font_type_ = f_.text.default_type;
+        select(font_size_);
+        measure_line(line);
+
+        f_.text.fscale = 1;
+        f_.pdf.save_state();
+        if (colours_.fill.startsWith(QLatin1String("Linear"), Qt::CaseInsensitive)) {
+            draw_gradient(line);
+        } else {
+            set_up_line(line, plain);
+            if (plain)
+                draw_runs(line);
+            else
+                draw_characters(line);
+        }
+        f_.pdf.restore_state();
+        y_ -= leading_;
+    }
+}
+
+// Fits a Text field to its maximum width: one line with a leading wraps at blanks,
+// otherwise the font shrinks until the widest line fits; no leading gives 1.2 x size.
+void text_field::prepare_text()
+{
+    const double max_width = std::abs(f_.length(f_.cell(5)));
+    if (max_width > 0) {
+        font_size_ = f_.text.default_size;
+        font_name_ = f_.text.default_font;
+        font_type_ = f_.text.default_type;
+        select(font_size_);
+        if (lines_.size() == 1 && leading_ > 0) {
+            if (string_width(lines_[0], font_size_) > max_width) {
+                const QStringList words = lines_[0].split(u' ');
+                const double space = string_width(QStringLiteral(" "), font_size_);
+                QString current = words[0];
+                double width = string_width(current, font_size_);
+                lines_.clear();
+                for (qsizetype i = 1; i < words.size(); ++i) {
+                    const double w = string_width(words[i], font_size_);
+                    if (max_width > width + space + w) {
+                        current += u' ' + words[i];
+                        width += space + w;
+                    } else {
+                        lines_ << current;
+                        current = words[i];
+                        width = w;
+                    }
+                }
+                if (!current.isEmpty())
+                    lines_ << current;
+            }
+        } else {
+            for (const QString& line : lines_) {
+                const double w = string_width(line, font_size_);
+                if (w > max_width) {
+                    font_size_ = font_size_ * max_width / w;
+                    select(font_size_);
+                }
+            }
+        }
+    }
+    if (leading_ == 0 && !lines_.isEmpty())
+        leading_ = 1.2 * font_size_;
+}
+
+void text_field::measure_line(const QString& line)
+{
+    decimal_offset_ = 0;
+    if (kind_ == text_kind::kern) {
+        const double pitch = f_.length(f_.cell(5), false);
+        text_width_ = pitch * static_cast<double>(characters(line).size() - 1);
+        return;
+    }
+    if (kind_ == text_kind::fit) {
+        text_width_ = f_.length(f_.cell(5), false);
+        return;
+    }
+    if (size_step_ == 0) {
+        text_width_ = string_width(line, font_size_);
+        if (first_char(f_.cell(3)) == u'D') {
+            const qsizetype dot = line.indexOf(u'.');
+            decimal_offset_ = string_width((dot < 0 ? line : line.left(dot)) + u'.', font_size_);
+        }
+        const double max_width = std::abs(f_.length(f_.cell(5)));
+        if (max_width > 0 && text_width_ > max_width) {
+            font_size_ = max_width / text_width_ * font_size_;
+            select(font_size_);
+            text_width_ = f_.pdf.text_width(utf8(line));
+        }
+        select(font_size_);
+        return;
+    }
+    // Each character one step larger than the one before, never at 0 or below.
+    const double base = number_value(f_.cell(9).split(u'+').value(0));
+    double size = base;
+    text_width_ = 0;
+    for (const QString& ch : characters(line)) {
+        select(size);
+        text_width_ += f_.pdf.text_width(utf8(ch));
+        if (size + size_step_ > 0)
+            size += size_step_;
+    }
+    font_size_ = base;
+    select(font_size_);
+}
+
+// Colours, place, turn, alignment and draw state of one line.
+void text_field::set_up_line(const QString& line, bool plain)
+{
+    if (!is_random(colours_.fill) && apply_colour(f_, colours_.fill, true) && plain &&
+        !colours_.fill.startsWith(QLatin1String("S-"), Qt::CaseInsensitive))
+        default_colour_ = colours_.fill;
+    if (!is_random(colours_.stroke))
+        apply_colour(f_, colours_.stroke, false);
+    f_.pdf.translate(x_, y_);
+    f_.pdf.rotate(number_value(f_.cell(4)));
+
+    const QString align = f_.cell(3);
+    if (plain) {
+        // Shrunk to the maximum width by a scale on every run of the line.
+        const double max_width = std::abs(f_.length(f_.cell(5)));
+        text_width_ = string_width(line, f_.text.default_size);
+        if (max_width > 0 && text_width_ > max_width) {
+            f_.text.fscale = max_width / text_width_;
+            text_width_ = string_width(line, f_.text.default_size, f_.text.fscale);
+        }
+    }
+    const QChar h = first_char(align);
+    if (h == u'C')
+        f_.pdf.translate(-text_width_ / 2, 0);
+    else if (h == u'R')
+        f_.pdf.translate(-text_width_, 0);
+    else if (h == u'D' && plain)
+        f_.pdf.translate(-decimal_offset_, 0);
+    const double n = static_cast<double>(lines_.size() - 1 - blank_count_);
+    const QChar v = last_char(align);
+    if (v == u'C')
+        f_.pdf.translate(0, n * leading_ / 2);
+    else if (v == u'B')
+        f_.pdf.translate(0, n * leading_);
+    apply_draw_state(f_, colours_);
+}
+
+// Runs between the inline codes: "$fn" font, "$fs" size, "$ft" style, "$df" the field's
+// font, "$cc" a CMYK fill, "$dc" the field's fill. Font and colour are set only when a
+// code changed them, just before the next run.
+void text_field::draw_runs(const QString& line)
+{
+    QString name = f_.text.default_font;
+    std::int64_t type = f_.text.default_type;
+    double size = f_.text.default_size;
+    QString colour;
+    bool font_changed = true;
+    bool colour_changed = false;
+    double pen = 0;
+    const double scale = f_.text.fscale;
+    for (const QString& piece : line.split(u'~')) {
+        if (piece.isEmpty())
+            continue;
+        const QString code = piece.left(3).toLower();
+        const QString value = piece.mid(3);
+        if (code == QLatin1String("$fn")) {
+            name = value;
+            font_changed = true;
+        } else if (code == QLatin1String("$fs")) {
+            size = number_value(value);
+            font_changed = true;
+        } else if (code == QLatin1String("$ft")) {
+            inline_style(value, type);
+            font_changed = true;
+        } else if (code == QLatin1String("$df")) {
+            name = f_.text.default_font;
+            type = f_.text.default_type;
+            size = f_.text.default_size;
+            font_changed = true;
+        } else if (code == QLatin1String("$cc")) {
+            colour = value;
+            colour_changed = true;
+        } else if (code == QLatin1String("$dc")) {
+            colour = default_colour_;
+            colour_changed = true;
+        } else {
+            if (font_changed) {
+                f_.pdf.set_font(utf8(name), type, size * scale);
+                font_changed = false;
+            }
+            if (colour_changed) {
+                const QStringList parts = colour.split(u' ');
+                f_.pdf.set_fill_color({number_value(parts.value(0)), number_value(parts.value(1)),
+                                       number_value(parts.value(2)), number_value(parts.value(3))});
+                colour_changed = false;
+            }
+            const std::string run = utf8(piece);
+            f_.pdf.write_text(pen, 0, run);
+            pen += f_.pdf.text_width(run);
+        }
+    }
+}
+
+void text_field::draw_characters(const QString& line)
+{
+    std::mt19937_64 rng(f_.ctx.rng.in_range(0, std::numeric_limits<std::int64_t>::max()));
+    write_characters(line, &rng);
+}
+
+// One character at a time: at the Kern pitch, spread over the Fit width, growing by the
+// size step, or one after the other; random colours when `rng` is given and asked for.
+void text_field::write_characters(const QString& line, std::mt19937_64* rng)
+{
+    const QStringList chars = characters(line);
+    const double line_width = f_.pdf.text_width(utf8(line));
+    const QChar place = last_char(f_.cell(3));
+    const double pitch = f_.length(f_.cell(5), false);
+    double size = font_size_;
+    double pen = 0;
+    for (const QString& ch : chars) {
+        if (rng && is_random(colours_.fill))
+            f_.pdf.set_fill_color(random_cmyk(*rng));
+        if (rng && is_random(colours_.stroke))
+            f_.pdf.set_stroke_color(random_cmyk(*rng));
+        const std::string c = utf8(ch);
+        if (kind_ == text_kind::kern) {
+            const double w = f_.pdf.text_width(c);
+            if (place == u'L')
+                f_.pdf.write_text(pen, 0, c);
+            else if (place == u'C')
+                f_.pdf.write_text(pen - w / 2, 0, c);
+            else if (place == u'R')
+                f_.pdf.write_text(pen - w, 0, c);
+            pen += pitch;
+        } else if (kind_ == text_kind::fit) {
+            f_.pdf.write_text(pen, 0, c);
+            pen += f_.pdf.text_width(c);
+            // One character has nothing to spread over.
+            if (chars.size() > 1)
+                pen += (pitch - line_width) / static_cast<double>(chars.size() - 1);
+        } else if (rng && size_step_ != 0) {
+            select(size);
+            f_.pdf.write_text(pen, 0, c);
+            pen += f_.pdf.text_width(c);
+            if (size + size_step_ > 0)
+                size += size_step_;
+        } else {
+            f_.pdf.write_text(pen, 0, c);
+            pen += f_.pdf.text_width(c);
+        }
+    }
+}
+
+// Sine and cosine of the gradient geometry: pi as 3.14159, rounded to 4 decimals.
+double sin_degrees(double a)
+{
+    return std::round(std::sin(a * 3.14159 / 180) * 10000) / 10000;
+}
+double cos_degrees(double a)
+{
+    return std::round(std::cos(a * 3.14159 / 180) * 10000) / 10000;
+}
+
+engine::cmyk8 shading_colour(const QString& text)
+{
+    const QStringList p = text.split(u' ');
+    auto c = [&](int i) {
+        return static_cast<std::uint8_t>(
+            std::clamp(whole_number(number_value(p.value(i)) * 255), std::int64_t(0), std::int64_t(255)));
+    };
+    return {c(0), c(1), c(2), c(3)};
+}
+
+// A line filled with a gradient: the line is written as a clip (outlined in the stroke
+// colour, or clip only) and the shadings are painted through it. The specification is
+// "%"-separated items "key@value": 0 linear, 3 angle (or radius factor), 4 the stops
+// "c m y k*location" joined by "$", 6 outline colour, 8 and 9 opacities.
+void text_field::draw_gradient(const QString& line)
+{
+    const QStringList items = colours_.fill.split(u'%');
+    const auto value = [&](int i) { return items.value(i).section(u'@', 1, 1); };
+    const double a = number_value(f_.cell(4));
+    const double ca = cos_degrees(a), sa = sin_degrees(a);
+    const double w = text_width_, s = font_size_;
+    const QChar letter = first_char(f_.cell(3));
+    const QString selector = value(3).trimmed();
+    double dx, dy;
+    if (selector == QLatin1String("0") || selector == QLatin1String("180")) {
+        if (letter == u'L') {
+            sx_ = x_, sy_ = y_, ex_ = x_ + ca * w, ey_ = y_ + sa * w;
+        } else if (letter == u'C') {
+            sx_ = x_ - ca * w / 2, sy_ = y_ - sa * w / 2, ex_ = x_ + ca * w / 2, ey_ = y_ + sa * w / 2;
+        } else if (letter == u'R') {
+            sx_ = x_ - ca * w, sy_ = y_ - sa * w, ex_ = x_, ey_ = y_;
+        }
+        dx = ca * w;
+        dy = sa * w;
+    } else {
+        const double d = f_.pdf.descent();
+        sx_ = x_ + d * sa;
+        sy_ = y_ - d * ca;
+        ex_ = sx_ - sa * s;
+        ey_ = sy_ + ca * s;
+        dx = sa * s;
+        dy = ca * s;
+    }
+
+    // The stops as (colour, location).
+    QList<std::pair<QString, double>> stops;
+    for (const QString& stop : value(4).split(u'$', Qt::SkipEmptyParts))
+        stops << std::make_pair(stop.section(u'*', 0, 0), number_value(stop.section(u'*', 1, 1)));
+
+    // The shadings are made in the coordinates the line is written in: origin at the
+    // line's start, turned by the field's angle, so they fall on the letters.
+    const double shift = letter == u'C' ? w / 2 : letter == u'R' ? w : 0;
+    const auto local = [&](double px, double py) {
+        const double qx = px - x_, qy = py - y_;
+        return std::make_pair(ca * qx + sa * qy + shift, -sa * qx + ca * qy);
+    };
+    QList<engine::shading_id> shadings;
+    if (value(0).trimmed() == QLatin1String("1")) {
+        const bool reversed = selector == QLatin1String("180") || selector == QLatin1String("270");
+        const bool across = selector == QLatin1String("90") || selector == QLatin1String("270");
+        if (reversed) {
+            // The field's own stops turned end for end.
+            QList<std::pair<QString, double>> back;
+            const double last = stops.isEmpty() ? 0 : stops.last().second;
+            for (qsizetype j = stops.size() - 1; j >= 0; --j)
+                back << std::make_pair(stops[j].first, last - stops[j].second);
+            stops = back;
+        }
+        const bool known = selector == QLatin1String("0") || selector == QLatin1String("90") || reversed;
+        double px = sx_, py = sy_;
+        for (qsizetype i = 0; known && i + 1 < stops.size(); ++i) {
+            const double delta = stops[i + 1].second - stops[i].second;
+            const double qx = across ? px - delta * dx : px + delta * dx, qy = py + delta * dy;
+            const auto [ax, ay] = local(px, py);
+            const auto [bx, by] = local(qx, qy);
+            const bool extend = selector == QLatin1String("0") && i == 0;
+            shadings << f_.pdf.create_axial_shading(ax, ay, bx, by, shading_colour(stops[i].first),
+                                                    shading_colour(stops[i + 1].first), extend, extend);
+            px = qx;
+            py = qy;
+        }
+    } else {
+        double cx = sx_, cy = sy_;
+        if (letter == u'L')
+            cx = x_ + ca * w / 2, cy = y_ + sa * w / 2;
+        else if (letter == u'C')
+            cx = x_, cy = y_;
+        else if (letter == u'R')
+            cx = x_ - ca * w / 2, cy = y_ - sa * w / 2;
+        const auto [lx, ly] = local(cx, cy);
+        double r0 = w / 2;
+        for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+            const double r1 = r0 - (stops[i + 1].second - stops[i].second) * w / 2;
+            shadings << f_.pdf.create_radial_shading(lx, ly, r0, lx, ly, r1, shading_colour(stops[i].first),
+                                                     shading_colour(stops[i + 1].first), false, false);
+            r0 = r1;
+        }
+    }
+
+    f_.pdf.translate(x_, y_);
+    f_.pdf.rotate(a);
+    if (shift != 0)
+        f_.pdf.translate(-shift, 0);
+    const QString outline = value(6);
+    if (!is_none(outline)) {
+        const QStringList p = outline.split(u' ');
+        f_.pdf.set_stroke_color(
+            {number_value(p.value(0)), number_value(p.value(1)), number_value(p.value(2)), number_value(p.value(3))});
+        f_.pdf.set_text_render(engine::text_render::stroke_clip);
+    } else {
+        f_.pdf.set_text_render(engine::text_render::clip);
+    }
+    colour_items c = colours_;
+    const auto opacity = [&](int i) { return value(i).trimmed().isEmpty() ? 1.0 : number_value(value(i)) / 100; };
+    c.fill_alpha = opacity(8);
+    c.stroke_alpha = opacity(9);
+    c.overprint = false;
+    engine::ext_gstate g;
+    g.fill_alpha = c.fill_alpha;
+    g.stroke_alpha = c.stroke_alpha;
+    f_.pdf.set_ext_gstate(f_.pdf.create_ext_gstate(g));
+    write_characters(line, nullptr);
+    for (const engine::shading_id id : shadings)
+        f_.pdf.apply_shading(id);
+}
+
+} // namespace
+
+void write_text_field(field_call& f)
+{
+    text_field(f).draw();
+}
+
+} // namespace vd

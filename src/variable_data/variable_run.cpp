@@ -1,0 +1,968 @@
+#include "variable_data/variable_run.h"
+
+#include "core/page_selection.h"
+#include "core/target_mark.h"
+#include "core/units.h"
+#include "toolkit/page_sizes.h"
+#include "toolkit/writer_frame.h"
+#include "variable_data/card_marks.h"
+#include "variable_data/template_eval.h"
+#include "variable_data/text_number.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+namespace vd {
+
+namespace {
+
+// More items than this would only fill the disk; the numbering plan holds one text each.
+constexpr std::int64_t max_items = 1000000;
+
+const QString aborted_message = QStringLiteral("Job Aborted by user.");
+
+bool same(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+std::filesystem::path fs_path(const QString& p)
+{
+    return std::filesystem::path(p.toStdU16String());
+}
+
+// One output file: written to `temporary`, renamed to `target` when the run is complete.
+struct output_file_entry {
+    QString target;
+    QString temporary;
+};
+
+// The error log: one line per problem, each counted on the channel.
+class error_log {
+public:
+    explicit error_log(ui::run_channel& ch) : ch_(ch) {}
+    bool open(const QString& path)
+    {
+        file_.setFileName(path);
+        return file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    void write(const QString& line)
+    {
+        file_.write(line.toUtf8());
+        file_.write("\n");
+        ++ch_.error_count;
+    }
+    void close() { file_.close(); }
+
+private:
+    ui::run_channel& ch_;
+    QFile file_;
+};
+
+class variable_run {
+public:
+    variable_run(const run_job& job, engine::pdf_engine& pdf, ui::run_channel& ch, const field_writer_table& writers)
+        : job_(job), pdf_(pdf), ch_(ch), writers_(writers), log_(ch)
+    {
+    }
+    ~variable_run() { discard(); }
+
+    run_outcome run();
+
+private:
+    // Lengths typed in the job's unit, in points rounded to 0.01 pt.
+    double pt(const QString& text) const
+    {
+        return number_value(core::to_points_text(number_value(text), job_.pref_unit));
+    }
+    double pt(double value) const { return number_value(core::to_points_text(value, job_.pref_unit)); }
+    double spt(const QString& text) const
+    {
+        return number_value(core::to_points_signed_text(number_value(text), job_.pref_unit));
+    }
+
+    bool fail(const QString& message)
+    {
+        ch_.fail(message.toStdString());
+        return false;
+    }
+    bool cancelled()
+    {
+        if (ch_.cancelled()) {
+            fail(aborted_message);
+            return true;
+        }
+        return false;
+    }
+    void discard();
+
+    bool set_up();
+    bool begin_document();
+    bool open_sources();
+    bool open_input();
+    toolkit::page_size measure(int page) const;
+    bool plan();
+    bool item();
+    bool copy();
+    bool new_page();
+    bool new_page_of(int page);
+    void outer_cut_marks();
+    void header_pass();
+    void card_start();
+    void registration_marks();
+    void place_and_draw();
+    void field_loop(bool header);
+    struct row_kind;
+    void draw_field(std::int64_t cr, const field_row& cells, const row_kind& kind, bool header);
+    void page_field(const QString& type, const field_row& cells);
+    void next_page(const field_row& cells);
+    void add_pages(const field_row& cells);
+    void card_end();
+    bool end_item();
+    bool write_output();
+    void reset_grid();
+    bool at_start_corner() const;
+    void step_grid();
+    void create_spots();
+    void log_card(const QString& text) { log_.write(QStringLiteral("Card ") + QString::number(ctx_.cv) + text); }
+
+    const run_job& job_;
+    engine::pdf_engine& pdf_;
+    ui::run_channel& ch_;
+    const field_writer_table& writers_;
+    error_log log_;
+    eval_context ctx_;
+    text_state text_;
+    std::function<void(const QString&)> log_line_ = [this](const QString& line) { log_.write(line); };
+
+    // The layout's lengths in points, read once.
+    struct layout_points {
+        double sheet_w = 0, sheet_h = 0, margin_l = 0, margin_b = 0, gutter_x = 0, gutter_y = 0;
+        card_box card;
+        row_marks marks;
+    } lp_;
+    writer_cache cache_;
+
+    // What each field row is, worked out once.
+    struct row_kind {
+        bool header = false;
+        QString type; // without "H_"
+        const field_writer* writer = nullptr;
+        bool page_row = false, start_clip = false, end_clip = false;
+    };
+    QList<row_kind> kinds_;
+
+    // Set-up.
+    QList<field_row> fields_;
+    std::int64_t header_count_ = 0;
+    std::int64_t per_file_count_ = 0;
+    std::int64_t file_no_ = 1;
+    bool output_open_ = false;
+    QList<output_file_entry> outputs_;
+    run_files files_;
+    QString pg_qty_, pg_set_;
+    std::int64_t cols_ = 1, rows_ = 1;
+    double cols_value_ = 1, rows_value_ = 1;
+
+    // Sources.
+    QList<pdf_function_source> sources_;
+    engine::import_id template_file_ = -1;
+    int input_page_count_ = 0;
+    QList<engine::template_id> template_pages_;
+    engine::template_id template_page_ = -1;
+    QSet<QString> selected_pages_;
+    QHash<QString, engine::colorspace_id> spots_;
+
+    // Plan and loop.
+    std::int64_t sides_ = 0;
+    QList<std::int64_t> data_sequence_;
+    std::int64_t card_no_ = 1;
+    double pw_ = 0, ph_ = 0, page_rotation_ = 0;
+    std::int64_t template_index_ = 0;
+    bool page_open_ = false;
+    QSet<QString> reported_types_;
+};
+
+void variable_run::discard()
+{
+    if (pdf_.has_document())
+        pdf_.free_document();
+    for (const output_file_entry& o : outputs_)
+        QFile::remove(o.temporary);
+    outputs_.clear();
+}
+
+toolkit::page_size variable_run::measure(int page) const
+{
+    return toolkit::read_page_size(pdf_, page);
+}
+
+bool variable_run::set_up()
+{
+    if (job_.var_start.isEmpty() || job_.var_end.isEmpty())
+        return fail(QStringLiteral("Variable markers cannot be empty."));
+    fields_ = job_.fields;
+    for (field_row& row : fields_)
+        while (row.size() < 12)
+            row << QString();
+    if (job_.layout)
+        for (const field_row& row : fields_)
+            if (same(row[0], "Next Page"))
+                return fail(QStringLiteral("Next Page type not allowed in Layout Generation"));
+    if (job_.use_as_template && number_value(job_.pg_qty) < 1)
+        return fail(QStringLiteral("Quantity not specified."));
+    for (const field_row& row : fields_)
+        if (row[0].startsWith(QLatin1String("H_"), Qt::CaseInsensitive))
+            ++header_count_;
+    per_file_count_ = whole_number(job_.qty_per_file);
+    files_ = run_file_names(job_);
+
+    std::error_code removed;
+    if (std::filesystem::exists(fs_path(files_.error_log), removed) &&
+        !std::filesystem::remove(fs_path(files_.error_log), removed))
+        return fail(QStringLiteral("Unable to delete existing error.txt\rI/O Error Code : ") +
+                    QString::number(removed.value()));
+    for (const QString& name : job_.konstant_names)
+        if (job_.records->column_of(name) > 0)
+            return fail(QStringLiteral("Constant field ") + name + QStringLiteral(" clashes with variable data."));
+    if (!log_.open(files_.error_log))
+        return fail(QStringLiteral("Unable to create ") + QDir::toNativeSeparators(files_.error_log));
+
+    // The evaluation state of the run.
+    ctx_.v_start = job_.var_start;
+    ctx_.v_end = job_.var_end;
+    ctx_.konstant = job_.konstant;
+    ctx_.set_records(job_.records);
+    ctx_.input_file = job_.input_file;
+    ctx_.data_file = job_.data_file;
+    ctx_.pdf_out = files_.first_output;
+    ctx_.rng.seed(job_.seed);
+    pg_qty_ = job_.pg_qty;
+    pg_set_ = job_.pg_set;
+    cols_value_ = number_value(job_.cols);
+    rows_value_ = number_value(job_.rows);
+    cols_ = whole_number(cols_value_);
+    rows_ = whole_number(rows_value_);
+
+    lp_.sheet_w = pt(job_.sheetx);
+    lp_.sheet_h = pt(job_.sheety);
+    lp_.margin_l = pt(job_.marginl);
+    lp_.margin_b = pt(job_.marginb);
+    lp_.gutter_x = pt(job_.gutterx);
+    lp_.gutter_y = pt(job_.guttery);
+    lp_.card = card_box{0, 0, pt(job_.cardx), pt(job_.cardy), pt(job_.bleed), spt(job_.rm_offset), pt(job_.rm_width)};
+    {
+        const double w = number_value(job_.rm_width), h = number_value(job_.rm_height);
+        const double o = number_value(job_.rm_offset);
+        row_marks& m = lp_.marks;
+        m.row_width = pt(number_value(job_.cardx) * cols_value_ + number_value(job_.gutterx) * (cols_value_ - 1));
+        m.card_height = pt(job_.cardy);
+        m.bleed = pt(job_.bleed);
+        m.width = pt(w);
+        m.height = pt(h);
+        m.offset = pt(o);
+        m.width_offset = pt(w + o);
+        m.half_width_offset = pt(w / 2 + o);
+        m.half_height = pt(h / 2);
+    }
+    for (const field_row& row : fields_) {
+        row_kind k;
+        k.header = row[0].startsWith(QLatin1String("H_"), Qt::CaseInsensitive);
+        k.type = k.header ? row[0].mid(2) : row[0];
+        k.writer = writers_.find(k.type);
+        k.page_row = same(k.type, "Next Page") || same(k.type, "Add Pages");
+        k.start_clip = same(k.type, "Start Clip");
+        k.end_clip = same(k.type, "End Clip");
+        kinds_ << k;
+    }
+
+    pdf_.set_global_import_files(true);
+    for (const field_row& row : fields_) {
+        QString type = row[0];
+        if (type.startsWith(QLatin1String("H_"), Qt::CaseInsensitive))
+            type = type.mid(2);
+        if (!same(type, "PDF Function"))
+            continue;
+        const QString key = row[7];
+        bool known = false;
+        for (const pdf_function_source& s : sources_)
+            known = known || s.key.compare(key, Qt::CaseInsensitive) == 0;
+        if (known)
+            continue;
+        pdf_function_source s;
+        s.key = key;
+        const qsizetype paren = key.indexOf(u'(');
+        s.file = paren < 0 ? key : key.left(paren);
+        s.page = paren < 0 ? 1 : static_cast<int>(std::max<std::int64_t>(1, whole_number(key.mid(paren + 1))));
+        sources_ << s;
+    }
+    return begin_document();
+}
+
+// A new output document with the job's sources and template pages imported once.
+bool variable_run::begin_document()
+{
+    const bool numbered = per_file_count_ != 0;
+    const QString target = output_file(job_, numbered, file_no_);
+    if (!QFileInfo(target).dir().exists())
+        return fail(QStringLiteral("Unable to write ") + QDir::toNativeSeparators(target));
+    output_file_entry entry{target, target + QStringLiteral(".vexa-part")};
+    if (!pdf_.create_document(fs_path(entry.temporary)))
+        return fail(QStringLiteral("Unable to write ") + QDir::toNativeSeparators(target));
+    outputs_ << entry;
+    output_open_ = true;
+    spots_.clear();
+    cache_.gstates.clear();
+    create_spots();
+    return open_sources() && open_input();
+}
+
+void variable_run::create_spots()
+{
+    for (const spot_colour& s : job_.spots)
+        spots_.insert(s.name.toCaseFolded(), pdf_.create_spot_color(s.name.toStdString(), s.cmyk));
+}
+
+bool variable_run::open_sources()
+{
+    const QDir folder = QFileInfo(job_.input_file).dir();
+    for (pdf_function_source& s : sources_) {
+        const QString path = folder.filePath(s.file);
+        if (!QFileInfo::exists(path)) {
+            const QString line = QStringLiteral(" : PDF ") + s.file + QStringLiteral(" not found");
+            log_card(line);
+            // The log line is also what the user is told.
+            return fail(QStringLiteral("Card ") + QString::number(ctx_.cv) + line);
+        }
+        if (pdf_.open_import_file(fs_path(path)) < 0) {
+            log_card(QStringLiteral(" : PDF ") + s.file + QStringLiteral(" not found"));
+            return fail(QStringLiteral("Unable to read ") + s.file);
+        }
+        s.tpl = pdf_.import_page_upright(s.page);
+        const toolkit::page_size size = measure(1);
+        s.width = size.width;
+        s.height = size.height;
+    }
+    return true;
+}
+
+bool variable_run::open_input()
+{
+    template_file_ = pdf_.open_import_file(fs_path(job_.input_file));
+    if (template_file_ < 0)
+        return fail(QStringLiteral("Unable to read ") + QFileInfo(job_.input_file).fileName() + u'\r' +
+                    QString::fromStdString(pdf_.last_error()));
+    input_page_count_ = pdf_.in_page_count();
+    template_pages_.clear();
+    selected_pages_.clear();
+    const QString selection = core::page_selection(job_.pg_no, input_page_count_);
+    const QStringList pages = selection.isEmpty() ? QStringList() : selection.split(u',');
+    if (job_.use_as_template) {
+        for (const QString& p : pages)
+            template_pages_ << pdf_.import_page_upright(static_cast<int>(whole_number(p)));
+        if (template_pages_.isEmpty())
+            return fail(QStringLiteral("No template page selected."));
+    } else {
+        template_page_ = pdf_.import_page_upright(1);
+        for (const QString& p : pages)
+            selected_pages_.insert(p);
+    }
+    return true;
+}
+
+QString number_with_mask(std::int64_t n, std::int64_t digits)
+{
+    const QString text = QString::number(std::llabs(n))
+                             .rightJustified(static_cast<int>(std::clamp<std::int64_t>(digits, 0, max_count)), u'0');
+    return n < 0 ? u'-' + text : text;
+}
+
+bool variable_run::plan()
+{
+    if (!job_.use_as_template)
+        pg_qty_ = QString::number(input_page_count_);
+    const std::int64_t digits = whole_number(job_.digits);
+    const QString& prefix = job_.prefix_text;
+    const QString& suffix = job_.suffix_text;
+    const double start = number_value(job_.num_start);
+    QStringList& numbers = ctx_.auto_number;
+    numbers.clear();
+    if (!job_.cut_stack) {
+        sides_ = whole_number(pg_qty_);
+        if (sides_ > max_items)
+            return fail(QStringLiteral("Quantity is too large."));
+        double n = static_cast<double>(whole_number(start));
+        const double skip = number_value(job_.skip);
+        numbers.reserve(sides_);
+        for (std::int64_t k = 1; k <= sides_; ++k) {
+            numbers << prefix + number_with_mask(whole_number(n), digits) + suffix;
+            n = static_cast<double>(whole_number(n + skip));
+        }
+    } else {
+        const std::int64_t per_page = whole_number(rows_value_ * cols_value_);
+        if (per_page < 1)
+            return fail(QStringLiteral("Cut & Stack needs at least one row and one column."));
+        const double qty = number_value(pg_qty_);
+        const std::int64_t sheets = whole_number(std::ceil(qty / static_cast<double>(per_page)));
+        if (sheets > max_items / per_page)
+            return fail(QStringLiteral("Quantity is too large."));
+        pg_qty_ = QString::number(sheets * per_page);
+        if (number_value(pg_set_) == 0)
+            pg_set_ = QString::number(sheets);
+        const double p = number_value(pg_set_);
+        const std::int64_t whole_p = std::max<std::int64_t>(1, whole_number(p));
+        const std::int64_t per_set = whole_number(p * static_cast<double>(per_page));
+        const std::int64_t sets = whole_number(std::ceil(static_cast<double>(sheets) / p));
+        std::int64_t last = sheets % whole_p;
+        if (last == 0)
+            last = whole_p;
+        const std::int64_t total = sheets * per_page;
+        for (std::int64_t set = 1; set <= sets && numbers.size() < total; ++set)
+            for (std::int64_t s = 0; s <= whole_p - 1 && numbers.size() < total; ++s) {
+                std::int64_t n = whole_number(start + static_cast<double>((set - 1) * per_set + s));
+                for (std::int64_t c = 1; c <= per_page && numbers.size() < total; ++c) {
+                    numbers << prefix + number_with_mask(n, digits) + suffix;
+                    data_sequence_ << whole_number(static_cast<double>(n) - start);
+                    n = set < sets ? whole_number(static_cast<double>(n) + p) : n + last;
+                }
+            }
+        sides_ = whole_number(pg_qty_);
+    }
+    ctx_.numbering = numbering_settings{job_.digits, prefix,     suffix,    pg_qty_,   job_.skip,
+                                        pg_set_,     job_.start, job_.rows, job_.cols, job_.of_pages};
+    reset_grid();
+    ctx_.page_no = whole_number(start - number_value(job_.skip));
+    ctx_.sheet_no = 0;
+    ctx_.counter = 0;
+    return true;
+}
+
+void variable_run::reset_grid()
+{
+    const QString& s = job_.start;
+    if (same(s, "BL")) {
+        ctx_.shc = 1;
+        ctx_.shr = 1;
+    } else if (same(s, "BR")) {
+        ctx_.shc = cols_;
+        ctx_.shr = 1;
+    } else if (same(s, "TL")) {
+        ctx_.shc = 1;
+        ctx_.shr = rows_;
+    } else if (same(s, "TR")) {
+        ctx_.shc = cols_;
+        ctx_.shr = rows_;
+    }
+    card_no_ = 1;
+}
+
+bool variable_run::at_start_corner() const
+{
+    const QString& s = job_.start;
+    const double c = static_cast<double>(ctx_.shc), r = static_cast<double>(ctx_.shr);
+    if (same(s, "BL"))
+        return c == 1 && r == 1;
+    if (same(s, "BR"))
+        return c == cols_value_ && r == 1;
+    if (same(s, "TL"))
+        return c == 1 && r == rows_value_;
+    if (same(s, "TR"))
+        return c == cols_value_ && r == rows_value_;
+    return false;
+}
+
+// The next card position; back at the start corner (and the sheet ended) past the grid.
+void variable_run::step_grid()
+{
+    const QString& s = job_.start;
+    const bool row_wise = same(job_.colrow, "Row Wise");
+    std::int64_t& along = row_wise ? ctx_.shc : ctx_.shr;
+    std::int64_t& across = row_wise ? ctx_.shr : ctx_.shc;
+    const double along_max = row_wise ? cols_value_ : rows_value_;
+    const double across_max = row_wise ? rows_value_ : cols_value_;
+    const std::int64_t along_far = row_wise ? cols_ : rows_;
+    const std::int64_t across_far = row_wise ? rows_ : cols_;
+    // Row-wise: right from a left corner; column-wise: up from a bottom corner.
+    const bool along_up = row_wise ? (same(s, "BL") || same(s, "TL")) : (same(s, "BL") || same(s, "BR"));
+    // At the end of a row: up from a bottom start; of a column: right from a left start.
+    const bool across_up = row_wise ? (same(s, "BL") || same(s, "BR")) : (same(s, "BL") || same(s, "TL"));
+    along += along_up ? 1 : -1;
+    const bool along_past = along_up ? static_cast<double>(along) > along_max : along < 1;
+    if (!along_past)
+        return;
+    along = along_up ? 1 : along_far;
+    across += across_up ? 1 : -1;
+    const bool across_past = across_up ? static_cast<double>(across) > across_max : across < 1;
+    if (!across_past)
+        return;
+    across = across_up ? 1 : across_far;
+    pdf_.end_page();
+    page_open_ = false;
+}
+
+bool variable_run::new_page()
+{
+    if (pdf_.page_count() >= toolkit::max_output_pages)
+        return fail(toolkit::page_limit_error(pdf_.page_count() + 1));
+    pdf_.append_page();
+    page_open_ = true;
+    pdf_.set_color_space(engine::device_space::cmyk);
+    card_no_ = 1;
+    if (job_.layout) {
+        pdf_.set_page_width(lp_.sheet_w);
+        pdf_.set_page_height(lp_.sheet_h);
+    } else {
+        pdf_.set_page_width(pw_);
+        pdf_.set_page_height(ph_);
+    }
+    return true;
+}
+
+void variable_run::outer_cut_marks()
+{
+    if (!same(job_.reg_mark, "Outer Cut"))
+        return;
+    pdf_.set_line_width(job_.rm_stroke);
+    pdf_.save_state();
+    pdf_.translate(lp_.margin_l, lp_.margin_b);
+    const card_box& card = lp_.card;
+    for (std::int64_t r = 1; static_cast<double>(r) <= rows_value_; ++r) {
+        pdf_.save_state();
+        for (std::int64_t c = 1; static_cast<double>(c) <= cols_value_; ++c) {
+            card_cut_marks(pdf_, card, c, r, cols_, rows_);
+            pdf_.translate(card.width + lp_.gutter_x, 0);
+        }
+        pdf_.restore_state();
+        pdf_.translate(0, card.height + lp_.gutter_y);
+    }
+    pdf_.restore_state();
+    pdf_.set_line_width(1);
+}
+
+void variable_run::header_pass()
+{
+    if (header_count_ <= 0)
+        return;
+    pdf_.save_state();
+    const double keep_w = pw_, keep_h = ph_;
+    pw_ = lp_.sheet_w;
+    ph_ = lp_.sheet_h;
+    ctx_.vars.clear();
+    ++ctx_.sheet_no;
+    field_loop(true);
+    pw_ = keep_w;
+    ph_ = keep_h;
+    pdf_.restore_state();
+}
+
+void variable_run::card_start()
+{
+    pdf_.save_state();
+    ctx_.reset_unique();
+    if (!job_.layout)
+        return;
+    const double x = lp_.margin_l + static_cast<double>(ctx_.shc - 1) * (lp_.gutter_x + pw_);
+    const double y = lp_.margin_b + static_cast<double>(ctx_.shr - 1) * (lp_.gutter_y + ph_);
+    pdf_.translate(x, y);
+    // An orientation list shorter than the grid leaves the other cards upright.
+    const std::int64_t angle = card_no_ - 1 < job_.orient.size() ? job_.orient[card_no_ - 1] : 0;
+    if (angle > 0)
+        core::rotate_page_coords(pdf_, angle, pw_, ph_);
+    registration_marks();
+}
+
+void variable_run::registration_marks()
+{
+    if (ctx_.shc == 1)
+        draw_row_marks(pdf_, lp_.marks, job_.reg_mark, job_.rm_align);
+}
+
+void variable_run::place_and_draw()
+{
+    if (job_.layout && job_.place_template) {
+        pdf_.save_state();
+        pdf_.rectangle(0, 0, pw_, ph_, engine::paint::none);
+        pdf_.clip(engine::clip_rule::nonzero);
+    }
+    if (job_.place_template) {
+        const engine::template_id t = job_.use_as_template ? template_pages_.value(template_index_, -1)
+                                                           : template_page_;
+        if (t >= 0)
+            pdf_.place_template(t, 0, 0, pw_, ph_);
+    }
+    if (!job_.use_as_template && !selected_pages_.contains(QString::number(ctx_.cv)))
+        return;
+    if (job_.number_selected)
+        ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.skip));
+    ctx_.vars.clear();
+    field_loop(false);
+}
+
+void variable_run::field_loop(bool header)
+{
+    int open_clips = 0; // "Start Clip" brackets of this pass still open
+    for (std::int64_t cr = 0; cr < fields_.size(); ++cr) {
+        field_row& row = fields_[cr];
+        const row_kind& kind = kinds_[cr];
+        if (kind.header != header)
+            continue;
+        if (header) {
+            draw_field(cr, row, kind, true);
+            continue;
+        }
+        if (!row[11].isEmpty() && !get_filter(ctx_, row[11]))
+            continue;
+        const QString x_text = row[1], y_text = row[2];
+        double repeat = 0, step_x = 0, step_y = 0;
+        const qsizetype plus = x_text.indexOf(u'+');
+        if (plus >= 0) {
+            // "X+n,dx,dy": the field n more times, each dx further right and dy up.
+            row[1] = x_text.left(plus);
+            if (row[1].isEmpty())
+                row[1] = core::to_pref_unit_text(pw_ / 2, job_.pref_unit);
+            else if (number_value(row[1]) < 0)
+                row[1] = number_text(number_value(row[1]) + core::to_pref_unit(pw_, job_.pref_unit));
+            if (row[2].isEmpty())
+                row[2] = core::to_pref_unit_text(ph_ / 2, job_.pref_unit);
+            else if (number_value(row[2]) < 0)
+                row[2] = number_text(number_value(row[2]) + core::to_pref_unit(ph_, job_.pref_unit));
+            const QStringList parts = x_text.mid(plus + 1).section(u'+', 0, 0).split(u',');
+            repeat = std::min(number_value(parts.value(0)), static_cast<double>(max_count));
+            step_x = number_value(parts.value(1));
+            step_y = number_value(parts.value(2));
+        }
+        for (std::int64_t k = 0; static_cast<double>(k) <= repeat; ++k) {
+            if (kind.page_row) {
+                page_field(kind.type, row);
+                if (same(kind.type, "Add Pages"))
+                    break;
+            } else if (kind.end_clip && open_clips == 0) {
+                // An "End Clip" that closes nothing of this pass does nothing.
+            } else {
+                open_clips += kind.start_clip ? 1 : kind.end_clip ? -1 : 0;
+                draw_field(cr, row, kind, false);
+            }
+            if (plus >= 0) {
+                row[1] = number_text(number_value(row[1]) + step_x);
+                row[2] = number_text(number_value(row[2]) + step_y);
+            }
+        }
+        row[1] = x_text;
+        row[2] = y_text;
+    }
+    // A bracket left open closes with its pass, not with the card's own state.
+    for (; open_clips > 0; --open_clips)
+        pdf_.restore_state();
+}
+
+void variable_run::draw_field(std::int64_t cr, const field_row& cells, const row_kind& kind, bool header)
+{
+    if (!page_open_)
+        return;
+    if (!kind.writer) {
+        const QString& type = kind.type;
+        if (type.isEmpty() || kind.page_row)
+            return;
+        if (!reported_types_.contains(type.toCaseFolded())) {
+            reported_types_.insert(type.toCaseFolded());
+            log_.write(QStringLiteral("Card ") + QString::number(ctx_.cv) + QStringLiteral(" Line ") +
+                       QString::number(cr + 1) + QStringLiteral(" : Field type ") + type +
+                       QStringLiteral(" is not supported"));
+        }
+        return;
+    }
+    field_call call{pdf_, job_, ctx_,   text_,   cells,     kind.type, cr,
+                    pw_,  ph_,  header, &spots_, log_line_, &cache_,   &sources_};
+    (*kind.writer)(call);
+}
+
+void variable_run::page_field(const QString& type, const field_row& cells)
+{
+    if (job_.layout)
+        return;
+    if (same(type, "Next Page"))
+        next_page(cells);
+    else
+        add_pages(cells);
+}
+
+void variable_run::next_page(const field_row& cells)
+{
+    const QString page = cells[7].trimmed();
+    template_index_ = page.isEmpty() ? template_index_ + 1 : whole_number(page) - 1;
+    if (template_index_ >= template_pages_.size() || template_index_ < 0)
+        template_index_ = 0;
+    if (!new_page_of(static_cast<int>(template_index_ + 1)))
+        return;
+    if (job_.place_template) {
+        const engine::template_id t = job_.use_as_template ? template_pages_.value(template_index_, -1)
+                                                           : template_page_;
+        if (t >= 0)
+            pdf_.place_template(t, 0, 0, pw_, ph_);
+    }
+}
+
+bool variable_run::new_page_of(int page)
+{
+    if (pdf_.page_count() >= toolkit::max_output_pages)
+        return fail(toolkit::page_limit_error(pdf_.page_count() + 1));
+    pdf_.end_page();
+    pdf_.append_page();
+    page_open_ = true;
+    pdf_.reopen_import_file(template_file_);
+    // A page number outside the input keeps the size of the page before.
+    if (page >= 1 && page <= input_page_count_) {
+        const toolkit::page_size size = measure(page);
+        pw_ = size.width;
+        ph_ = size.height;
+        page_rotation_ = size.rotation;
+    }
+    pdf_.set_page_width(pw_);
+    pdf_.set_page_height(ph_);
+    pdf_.set_color_space(engine::device_space::cmyk);
+    return true;
+}
+
+void variable_run::add_pages(const field_row& cells)
+{
+    const QStringList range = cells[7].split(u'-');
+    std::int64_t first = whole_number(range.value(0)) - 1;
+    std::int64_t last = first;
+    if (range.size() > 1) {
+        const QString end = range[1].trimmed();
+        last = (same(end, "Last") || same(end, "L")) ? input_page_count_ - 1 : whole_number(end) - 1;
+    }
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min<std::int64_t>(last, input_page_count_ - 1);
+    const QString input_name = QFileInfo(job_.input_file).fileName();
+    if (last < first) {
+        // Nothing to add: the rows after it go on drawing on the page that is open.
+        log_card(QStringLiteral(" : Page : ") + QString::number(first + 1) + QStringLiteral(" of PDF ") + input_name +
+                 QStringLiteral(" not found"));
+        return;
+    }
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (!new_page_of(static_cast<int>(i + 1)))
+            return;
+        if (!job_.place_template)
+            continue;
+        engine::template_id t = template_page_;
+        if (job_.use_as_template) {
+            t = template_pages_.value(i, -1);
+            if (t < 0)
+                log_card(QStringLiteral(" : Page : ") + QString::number(i + 1) + QStringLiteral(" of PDF ") +
+                         input_name + QStringLiteral(" not found"));
+        }
+        if (t >= 0)
+            pdf_.place_template(t, 0, 0, pw_, ph_);
+    }
+}
+
+void variable_run::card_end()
+{
+    if (job_.layout && job_.place_template)
+        pdf_.restore_state();
+    if (same(job_.reg_mark, "Cut Marks")) {
+        pdf_.set_line_width(job_.rm_stroke);
+        card_cut_marks(pdf_, lp_.card, 0, 0, cols_, rows_);
+        pdf_.set_line_width(1);
+    }
+    pdf_.restore_state();
+    if (!job_.layout) {
+        pdf_.end_page();
+        page_open_ = false;
+    } else {
+        ++card_no_;
+        step_grid();
+    }
+}
+
+bool variable_run::copy()
+{
+    const double keep_w = pw_, keep_h = ph_, keep_rotation = page_rotation_;
+    template_index_ = 0;
+    // A split closes the open sheet and returns to the start corner, so a copy never
+    // finds no sheet; the test of a sheet still open is only a guard.
+    if (at_start_corner() || !page_open_) {
+        if (!new_page())
+            return false;
+        outer_cut_marks();
+        header_pass();
+    }
+    card_start();
+    place_and_draw();
+    card_end();
+    pw_ = keep_w;
+    ph_ = keep_h;
+    page_rotation_ = keep_rotation;
+    return true;
+}
+
+bool variable_run::item()
+{
+    const std::int64_t cv = ctx_.cv;
+    const record_store& records = *job_.records;
+    QString record;
+    if (records.count() > 0) {
+        const std::int64_t i = job_.cut_stack ? data_sequence_.value(cv - 1, -1) : cv - 1;
+        if (i >= 0 && i < records.count())
+            record = records.filedata()[i];
+        else if (!job_.cut_stack)
+            log_card(QStringLiteral(" : Data record ") + QString::number(cv) + QStringLiteral(" not found"));
+    }
+    ctx_.set_record(record);
+    if (!job_.number_selected)
+        ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.skip));
+    if (job_.save_number)
+        ctx_.saved_page_number = ctx_.page_no;
+    if (!job_.filter.isEmpty() && !get_filter(ctx_, job_.filter))
+        return true; // dropped: no page, no log, no split
+
+    if (!job_.use_as_template) {
+        pdf_.reopen_import_file(template_file_);
+        if (cv <= input_page_count_) {
+            template_page_ = pdf_.import_page_upright(static_cast<int>(cv));
+            const toolkit::page_size size = measure(static_cast<int>(cv));
+            pw_ = size.width;
+            ph_ = size.height;
+            page_rotation_ = size.rotation;
+        } else {
+            // Past the input's last page: the copies get no template.
+            template_page_ = -1;
+            log_card(QStringLiteral(" : Page : ") + QString::number(cv) + QStringLiteral(" of PDF ") +
+                     QFileInfo(job_.input_file).fileName() + QStringLiteral(" not found"));
+        }
+    }
+
+    const double m = number_value(job_.multiples);
+    std::int64_t copies = 0;
+    if (!job_.qty_field_name.isEmpty()) {
+        const qsizetype column = records.column_of(job_.qty_field_name);
+        const double q = column > 0 ? number_value(record_store::field(record, column)) : 0;
+        copies = m == 0 ? 0 : whole_number(std::ceil(q / m) * m);
+    } else {
+        copies = whole_number(m);
+    }
+    for (std::int64_t k = 1; k <= copies; ++k) {
+        if (cancelled() || !copy())
+            return false;
+    }
+    return end_item();
+}
+
+bool variable_run::end_item()
+{
+    if (job_.save_number)
+        ctx_.page_no = ctx_.saved_page_number;
+    if (per_file_count_ > 0 && ctx_.cv % per_file_count_ == 0) {
+        // The next file starts a fresh sheet at the start corner.
+        if (page_open_) {
+            pdf_.end_page();
+            page_open_ = false;
+        }
+        reset_grid();
+        if (!write_output())
+            return false;
+        ++file_no_;
+        if (ctx_.cv < sides_ && !begin_document())
+            return false;
+    }
+    return true;
+}
+
+bool variable_run::write_output()
+{
+    const output_file_entry& o = outputs_.last();
+    output_open_ = false;
+    page_open_ = false;
+    if (!pdf_.close_document() || pdf_.read_back_page_count(fs_path(o.temporary)) < 0)
+        return fail(QStringLiteral("Unable to write ") + QDir::toNativeSeparators(o.target));
+    return true;
+}
+
+run_outcome variable_run::run()
+{
+    run_outcome out;
+    ch_.progress = 0;
+    ch_.error_count = 0;
+    if (!set_up())
+        return out;
+    out.error_log = files_.error_log;
+    const int first =
+        job_.use_as_template
+            ? static_cast<int>(whole_number(core::page_selection(job_.pg_no, input_page_count_).section(u',', 0, 0)))
+            : 1;
+    const toolkit::page_size size = measure(first);
+    pw_ = size.width;
+    ph_ = size.height;
+    page_rotation_ = size.rotation;
+    if (!plan())
+        return out;
+    for (ctx_.cv = 1; ctx_.cv <= sides_; ++ctx_.cv) {
+        ch_.progress = ctx_.cv;
+        if (cancelled() || !item())
+            return out;
+    }
+    log_.close();
+    if (output_open_ && !write_output())
+        return out;
+    for (const output_file_entry& o : outputs_) {
+        std::error_code ec;
+        std::filesystem::rename(fs_path(o.temporary), fs_path(o.target), ec);
+        if (ec) {
+            fail(QStringLiteral("Unable to write ") + QDir::toNativeSeparators(o.target));
+            return out;
+        }
+        out.outputs << o.target;
+    }
+    outputs_.clear();
+    out.error_count = ch_.error_count;
+    ch_.finish();
+    return out;
+}
+
+} // namespace
+
+run_outcome run_variable_data(const run_job& job, engine::pdf_engine& pdf, ui::run_channel& channel,
+                              const field_writer_table& writers)
+{
+    return variable_run(job, pdf, channel, writers).run();
+}
+
+void create_variable(const run_job& job, ui::run_channel& channel)
+{
+    try {
+        engine::pdf_engine pdf;
+        run_variable_data(job, pdf, channel);
+    } catch (const std::exception& e) {
+        channel.fail(std::string("The run stopped: ") + e.what());
+    } catch (...) {
+        channel.fail("The run stopped.");
+    }
+}
+
+relay_step relay_status(const ui::run_channel& channel, const run_files& files)
+{
+    relay_step step;
+    const QString status = QString::fromStdString(channel.status());
+    if (same(status, "START")) {
+        step.running = true;
+        step.progress = channel.progress;
+    } else if (same(status, "ERROR")) {
+        step.finished = true;
+        step.message = QString::fromStdString(channel.message());
+    } else if (same(status, "END")) {
+        step.finished = true;
+        step.progress = channel.progress;
+        step.delete_log = channel.error_count == 0;
+        step.message = finished_message(files.first_output, channel.error_count);
+    }
+    return step;
+}
+
+} // namespace vd

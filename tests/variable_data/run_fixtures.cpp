@@ -1,0 +1,168 @@
+#include "run_fixtures.h"
+
+#include "engine/pdf_engine.h"
+#include "variable_data/data_file.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace vd_test {
+
+QString make_card_pdf(const std::filesystem::path& path, double w, double h, int pages)
+{
+    engine::pdf_engine pdf;
+    EXPECT_TRUE(pdf.create_document(path));
+    for (int p = 1; p <= pages; ++p) {
+        pdf.append_page();
+        pdf.set_page_width(w + 10);
+        pdf.set_page_height(h + 10);
+        pdf.set_page_box(engine::box_kind::crop, {5, 5, w + 5, h + 5});
+        pdf.set_color_space(engine::device_space::cmyk);
+        pdf.set_stroke_color({0, 0, 0, 0.4});
+        pdf.rectangle(8, 8, w - 6, h - 6, engine::paint::stroke);
+        for (int k = 0; k < p; ++k)
+            pdf.rectangle(10 + 6 * k, 10, 4, 4, engine::paint::fill);
+    }
+    EXPECT_TRUE(pdf.close_document());
+    return QString::fromStdString(path.string());
+}
+
+std::shared_ptr<const vd::record_store> people_records(const std::filesystem::path& path)
+{
+    // Windows-1252: ü = FC, ë = EB.
+    const QByteArray bytes = "Name;City;Amount;Qty\r\n"
+                             "M\xFCller;Pune;1234567.89;2\r\n"
+                             "O'Neil [VIP];Delhi;12.5;1\r\n"
+                             "Smith;pune;abc;0\r\n"
+                             "Zo\xEB;Mumbai;7;1\r\n";
+    QFile f(QString::fromStdString(path.string()));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    vd::data_read_options o;
+    o.encoding = QStringLiteral("WindowsLatin1");
+    o.field_sep = QStringLiteral(";");
+    const vd::data_read_result r = vd::read_data_file(f.fileName(), o, [](const QString&) { return true; });
+    EXPECT_TRUE(r.error.isEmpty());
+    return std::make_shared<vd::record_store>(r.head, r.filedata);
+}
+
+vd::field_row row(std::initializer_list<const char*> cells)
+{
+    vd::field_row r;
+    for (const char* c : cells)
+        r << QString::fromUtf8(c);
+    while (r.size() < 12)
+        r << QString();
+    return r;
+}
+
+vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
+                           std::shared_ptr<const vd::record_store> records)
+{
+    vd::run_job job;
+    job.input_file = card_pdf;
+    job.data_file = data_file;
+    job.records = std::move(records);
+    job.pref_unit = "mm";
+    job.use_as_template = true;
+    job.pg_qty = QString::number(job.records->count());
+    job.pg_no = "1";
+    job.place_template = true;
+    job.num_start = "1";
+    job.digits = "3";
+    job.skip = "1";
+    job.prefix_text = "No. ";
+    job.filter = "[Qty]<>0";
+    job.qty_field_name = "Qty";
+    job.multiples = "1";
+    job.layout = true;
+    job.sheetx = "297";
+    job.sheety = "210";
+    job.cols = "2";
+    job.rows = "2";
+    job.cardx = "88.19";
+    job.cardy = "56.44";
+    job.marginl = "20";
+    job.marginb = "20";
+    job.gutterx = "5";
+    job.guttery = "5";
+    job.start = "TL";
+    job.colrow = "Row Wise";
+    job.reg_mark = "Cut Marks";
+    job.rm_offset = "2";
+    job.rm_width = "5";
+    const char* font = "DejaVu Sans*Bold";
+    const char* colour = "0 0 0 1,None,.25,100,100,0";
+    job.fields = {
+        row({"Text", "10", "-15", "", "0", "", "", "[$number] [Name]", font, "10", colour, ""}),
+        row({"Text", "10", "40", "", "0", "", "", "@@upper{[City]}", font, "10", colour, ""}),
+        row({"Variable", "tot", "", "", "", "", "", "@@format{@@mul{[Amount]~1.1}~1~2~r}", "", "", "", ""}),
+        row({"Text", "-10", "20", "R", "0", "", "", "Total: [tot] EUR", font, "10", colour, ""}),
+        row({"Text", "10", "10", "", "0", "80", "", "@@in_words{[Amount]}", font, "6", colour, ""}),
+        row({"Text Random", "50", "30", "LB", "0,1x5,", "30", "10", "[City]", font, "8", colour, ""}),
+    };
+    job.orient = vd::card_orientations(true, job.cols, job.rows, {});
+    return job;
+}
+
+run_result run(const vd::run_job& job)
+{
+    engine::pdf_engine pdf;
+    ui::run_channel channel;
+    channel.restart();
+    run_result r;
+    r.outcome = vd::run_variable_data(job, pdf, channel);
+    r.status = channel.status();
+    r.message = channel.message();
+    r.errors = channel.error_count;
+    EXPECT_FALSE(pdf.has_document());
+    return r;
+}
+
+std::string pdf_text(const QString& pdf)
+{
+    return vexa_test::run_command({"pdftotext", "-raw", "-enc", "UTF-8", pdf.toStdString(), "-"}).output;
+}
+
+std::string page_content(const QString& pdf)
+{
+    return vexa_test::run_command(
+               {"qpdf", "--stream-data=uncompress", "--object-streams=disable", pdf.toStdString(), "-"})
+        .output;
+}
+
+std::vector<word_box> words(const QString& pdf, int page)
+{
+    const auto out = vexa_test::run_command({"pdftotext", "-bbox", "-f", std::to_string(page), "-l",
+                                             std::to_string(page), pdf.toStdString(), "-"})
+                         .output;
+    const QString html = QString::fromStdString(out);
+    double page_height = 0;
+    const QRegularExpression page_re(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
+    if (const auto m = page_re.match(html); m.hasMatch())
+        page_height = m.captured(2).toDouble();
+    std::vector<word_box> result;
+    const QRegularExpression word_re(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = word_re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        word_box w;
+        w.word = m.captured(5).replace("&apos;", "'").replace("&amp;", "&").toStdString();
+        w.x = (m.captured(1).toDouble() + m.captured(3).toDouble()) / 2;
+        w.y = page_height - (m.captured(2).toDouble() + m.captured(4).toDouble()) / 2;
+        result.push_back(w);
+    }
+    return result;
+}
+
+int count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+} // namespace vd_test

@@ -1,0 +1,55 @@
+#pragma once
+// What the variable-data run tests share: a template card, the business-card job of the
+// acceptance walk-through, and ways to read back what a run wrote.
+#include "common/test_support.h"
+#include "ui/run_channel.h"
+#include "variable_data/variable_run.h"
+
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vd_test {
+
+/// A one-page PDF: media box 0 0 w+10 h+10, crop box 5 5 w+5 h+5 (so the card is w x h),
+/// with a grey frame; `pages` pages, page k carrying k small squares.
+QString make_card_pdf(const std::filesystem::path& path, double w = 250, double h = 160, int pages = 1);
+
+/// people.txt of the walk-through (Windows-1252, ";"), read with a heading.
+std::shared_ptr<const vd::record_store> people_records(const std::filesystem::path& path);
+
+/// A field row of 12 cells from the cells given (the rest empty).
+vd::field_row row(std::initializer_list<const char*> cells);
+
+/// The walk-through's job: card.pdf in `jobs`, people.txt in `data`, 2 x 2 cards on A4
+/// landscape with cut marks, six fields.
+vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
+                           std::shared_ptr<const vd::record_store> records);
+
+struct run_result {
+    vd::run_outcome outcome;
+    std::string status;
+    std::string message;
+    long long errors = 0;
+};
+run_result run(const vd::run_job& job);
+
+/// Text of a PDF in reading order (pdftotext -raw).
+std::string pdf_text(const QString& pdf);
+
+/// The whole file as qpdf writes it with every stream uncompressed.
+std::string page_content(const QString& pdf);
+
+struct word_box {
+    std::string word;
+    double x = 0, y = 0; // centre, PDF coordinates (origin lower-left)
+};
+/// Words of page `page` with their centres (pdftotext -bbox).
+std::vector<word_box> words(const QString& pdf, int page = 1);
+
+/// Counts of the non-overlapping occurrences of `what` in `text`.
+int count(const std::string& text, const std::string& what);
+
+} // namespace vd_test

@@ -1,0 +1,441 @@
+// The run's numbering, card order, copies, repetitions, page rows and the faults it
+// guards against, each checked by what the output PDF and error.txt hold.
+#include "run_fixtures.h"
+
+#include "core/program_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace vd_test;
+
+namespace {
+
+class RunLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        card = make_card_pdf(dir / "card.pdf", 100, 60, 5);
+        job.input_file = card;
+        job.pref_unit = "pt";
+        job.use_as_template = true;
+        job.pg_no = "1";
+        job.pg_qty = "4";
+        job.fields = {row(
+            {"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
+    }
+    void grid(int cols, int rows, const char* start = "TL", const char* order = "Row Wise")
+    {
+        job.layout = true;
+        job.cols = QString::number(cols);
+        job.rows = QString::number(rows);
+        job.sheetx = "600";
+        job.sheety = "400";
+        job.start = start;
+        job.colrow = order;
+        job.orient = vd::card_orientations(true, job.cols, job.rows, {});
+    }
+    QString output() const { return QString::fromStdString((dir / "card_variable.pdf").string()); }
+    std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
+    // The words of a page ordered as the cards were laid: by cell (column 1 at the left,
+    // row 1 at the bottom) in the order given.
+    std::vector<std::string> numbers_by_cell(const std::vector<std::pair<int, int>>& cells, int page = 1) const
+    {
+        std::vector<std::string> out;
+        const auto w = words(output(), page);
+        for (const auto& [c, r] : cells) {
+            std::string found = "-";
+            for (const word_box& b : w)
+                if (b.x > (c - 1) * 100 && b.x < c * 100 && b.y > (r - 1) * 60 && b.y < r * 60)
+                    found = b.word;
+            out.push_back(found);
+        }
+        return out;
+    }
+
+    vexa_test::temp_dir dir;
+    QString card;
+    vd::run_job job;
+};
+
+} // namespace
+
+TEST_F(RunLayout, NumbersStartSkipAndDigits)
+{
+    job.num_start = "5";
+    job.skip = "2";
+    job.digits = "3";
+    job.pg_qty = "3";
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const std::string text = pdf_text(output());
+    EXPECT_NE(text.find("005"), std::string::npos);
+    EXPECT_NE(text.find("007"), std::string::npos);
+    EXPECT_NE(text.find("009"), std::string::npos) << text;
+    EXPECT_EQ(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           3") !=
+                  std::string::npos,
+              true);
+}
+
+TEST_F(RunLayout, CutAndStackOrdersTheNumbersByStack)
+{
+    grid(2, 1, "BL");
+    job.cut_stack = true;
+    job.pg_qty = "7";
+    job.pg_set = "4";
+    job.fields[0][7] = "[$stack]";
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    // 4 sheets of 2 cards: 1 5, 2 6, 3 7, 4 8.
+    for (int sheet = 1; sheet <= 4; ++sheet)
+        EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, sheet),
+                  (std::vector<std::string>{std::to_string(sheet), std::to_string(sheet + 4)}));
+}
+
+TEST_F(RunLayout, CutAndStackInSetsOfTwoSheets)
+{
+    grid(2, 1, "BL");
+    job.cut_stack = true;
+    job.pg_qty = "10";
+    job.pg_set = "2";
+    job.fields[0][7] = "[$stack]";
+    ASSERT_EQ(run(job).status, "END");
+    const std::vector<std::vector<std::string>> expected = {
+        {"1", "3"}, {"2", "4"}, {"5", "7"}, {"6", "8"}, {"9", "10"}};
+    for (int sheet = 1; sheet <= 5; ++sheet)
+        EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, sheet), expected[sheet - 1]) << sheet;
+}
+
+struct order_case {
+    const char* start;
+    const char* order;
+    std::vector<std::pair<int, int>> cells; // cell of card 1, 2, ...
+};
+
+class CardOrder : public RunLayout, public ::testing::WithParamInterface<order_case> {};
+
+TEST_P(CardOrder, FillsTheGridFromTheStartCorner)
+{
+    const order_case& c = GetParam();
+    grid(3, 2, c.start, c.order);
+    job.pg_qty = "6";
+    ASSERT_EQ(run(job).status, "END");
+    EXPECT_EQ(numbers_by_cell(c.cells), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, CardOrder,
+    ::testing::Values(order_case{"BL", "Row Wise", {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}}},
+                      order_case{"TR", "Row Wise", {{3, 2}, {2, 2}, {1, 2}, {3, 1}, {2, 1}, {1, 1}}},
+                      order_case{"TL", "Column Wise", {{1, 2}, {1, 1}, {2, 2}, {2, 1}, {3, 2}, {3, 1}}},
+                      order_case{"BR", "Column Wise", {{3, 1}, {3, 2}, {2, 1}, {2, 2}, {1, 1}, {1, 2}}}));
+
+TEST_F(RunLayout, SevenCardsOnThreeByTwoMakeTwoSheets)
+{
+    grid(3, 2, "BL");
+    job.pg_qty = "7";
+    ASSERT_EQ(run(job).status, "END");
+    EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           2"),
+              std::string::npos);
+    EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 2), (std::vector<std::string>{"7", "-"}));
+}
+
+TEST_F(RunLayout, CopiesFromTheQuantityFieldRoundUpToMultiples)
+{
+    job.records = std::make_shared<vd::record_store>(QStringList{"Qty"}, QStringList{"7", "0", "10"});
+    job.data_file = QString::fromStdString((dir / "list.txt").string());
+    job.pg_qty = "3";
+    job.qty_field_name = "Qty";
+    job.multiples = "5";
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_NE(vexa_test::run_command({"pdfinfo", r.outcome.outputs.value(0).toStdString()})
+                  .output.find("Pages:           20"),
+              std::string::npos);
+    job.multiples = "";
+    ASSERT_EQ(run(job).status, "END");
+    const auto empty = vexa_test::run_command({"qpdf", "--show-npages", r.outcome.outputs.value(0).toStdString()});
+    EXPECT_EQ(empty.output, "0\n");
+}
+
+TEST_F(RunLayout, RepetitionSuffixDrawsTheFieldAgainAndKeepsTheCell)
+{
+    job.pg_qty = "1";
+    job.fields = {
+        row({"Text", "10+2,30,5", "10", "", "0", "", "", "X", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
+    ASSERT_EQ(run(job).status, "END");
+    std::vector<std::pair<double, double>> at;
+    for (const word_box& w : words(output()))
+        if (w.word == "X")
+            at.emplace_back(w.x, w.y);
+    ASSERT_EQ(at.size(), 3u);
+    std::sort(at.begin(), at.end());
+    EXPECT_NEAR(at[1].first - at[0].first, 30, 0.5);
+    EXPECT_NEAR(at[2].first - at[1].first, 30, 0.5);
+    EXPECT_NEAR(at[1].second - at[0].second, 5, 0.5);
+    EXPECT_EQ(job.fields[0][1], "10+2,30,5");
+}
+
+TEST_F(RunLayout, TheFilterDropsItemsAndTheIfColumnDropsFields)
+{
+    job.records = std::make_shared<vd::record_store>(QStringList{"Name", "Show"},
+                                                     QStringList{"Ann\t1", "Bob\t0", "Cid\t1", "Dan\t0"});
+    job.data_file = QString::fromStdString((dir / "list.txt").string());
+    job.filter = "[Name]<>Cid";
+    job.fields = {
+        row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0",
+             "[Show]=1"}),
+        row({"Text", "10", "30", "", "0", "", "", "all", "DejaVu Sans", "10", "0 0 0 1,None,.25,100,100,0", ""})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const std::string text = pdf_text(r.outcome.outputs.value(0));
+    EXPECT_EQ(count(text, "all"), 3);
+    EXPECT_EQ(count(text, "Ann"), 1);
+    EXPECT_EQ(count(text, "Bob"), 0);
+    EXPECT_EQ(count(text, "Cid"), 0);
+    EXPECT_EQ(r.errors, 0);
+}
+
+TEST_F(RunLayout, NextPageRowsTakeTheNextTemplatePages)
+{
+    job.pg_no = "1-3";
+    job.pg_qty = "1";
+    vd::field_row next = row({"Next Page"});
+    job.fields << next << next << next;
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           4"),
+              std::string::npos);
+}
+
+TEST_F(RunLayout, AddPagesOutsideTheSelectionAreLoggedAndAnEmptyRangeKeepsThePage)
+{
+    job.pg_no = "1-4";
+    job.pg_qty = "1";
+    job.fields = {row({"Add Pages", "", "", "", "", "", "", "4-6"}),
+                  row({"Text", "10", "10", "", "0", "", "", "after", "DejaVu Sans", "10", "0 0 0 1", ""}),
+                  row({"Add Pages", "", "", "", "", "", "", "3-1"}),
+                  row({"Text", "10", "30", "", "0", "", "", "still", "DejaVu Sans", "10", "0 0 0 1", ""})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    // Input has 5 pages: the range 4-6 stops at 5; page 5 has no template.
+    EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           3"),
+              std::string::npos);
+    EXPECT_EQ(log(), "Card 1 : Page : 5 of PDF card.pdf not found\nCard 1 : Page : 3 of PDF card.pdf not found\n");
+    const auto last = pdf_text(output());
+    EXPECT_NE(last.find("after"), std::string::npos);
+    EXPECT_NE(last.find("still"), std::string::npos);
+}
+
+TEST_F(RunLayout, AnOpenClipBracketClosesWithItsPass)
+{
+    grid(2, 1, "BL");
+    job.pg_qty = "2";
+    job.fields.prepend(row({"Start Clip"}));
+    ASSERT_EQ(run(job).status, "END");
+    EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(RunLayout, AnOrientationListShorterThanTheGridLeavesCardsUpright)
+{
+    grid(2, 1, "BL");
+    job.pg_qty = "2";
+    job.orient = {180};
+    ASSERT_EQ(run(job).status, "END");
+    EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(RunLayout, UnknownFieldTypesAreReportedOnce)
+{
+    job.fields << row({"Image", "1", "1"}) << row({"Image", "1", "1"}) << row({"Hologram"});
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END");
+    EXPECT_EQ(log(), "Card 1 Line 2 : Field type Image is not supported\n"
+                     "Card 1 Line 4 : Field type Hologram is not supported\n");
+    EXPECT_EQ(r.errors, 2);
+}
+
+TEST_F(RunLayout, TheProgramDefaultFontIsNotChangedByARun)
+{
+    const QString before = core::default_font;
+    job.fields[0][8] = "DejaVu Serif";
+    ASSERT_EQ(run(job).status, "END");
+    EXPECT_EQ(core::default_font, before);
+}
+
+struct refusal_case {
+    const char* name;
+    std::function<void(vd::run_job&, const std::filesystem::path&)> change;
+    const char* message;
+    bool prefix = false; // the message begins so (it names a path)
+};
+
+class Refusals : public RunLayout, public ::testing::WithParamInterface<refusal_case> {};
+
+TEST_P(Refusals, EndInErrorWithTheMessageAndNoOutput)
+{
+    GetParam().change(job, dir.path());
+    const run_result r = run(job);
+    EXPECT_EQ(r.status, "ERROR");
+    if (GetParam().prefix)
+        EXPECT_EQ(r.message.rfind(GetParam().message, 0), 0u) << r.message;
+    else
+        EXPECT_EQ(r.message, GetParam().message);
+    EXPECT_TRUE(r.outcome.outputs.isEmpty());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().string().find(".vexa-part"), std::string::npos) << entry.path();
+    EXPECT_FALSE(std::filesystem::is_regular_file(dir / "card_variable.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refusals,
+    ::testing::Values(refusal_case{"NextPageInLayout",
+                                   [](vd::run_job& j, const auto&) {
+    j.layout = true;
+    j.fields << row({"Next Page"});
+                                   },
+                                   "Next Page type not allowed in Layout Generation"},
+                      refusal_case{"NoQuantity", [](vd::run_job& j, const auto&) { j.pg_qty = "0.5"; },
+                                   "Quantity not specified."},
+                      refusal_case{"KonstantClash",
+                                   [](vd::run_job& j, const auto&) {
+    j.records = std::make_shared<vd::record_store>(QStringList{"Price"}, QStringList{"1"});
+    j.add_konstant("PRICE", "2");
+                                   },
+                                   "Constant field PRICE clashes with variable data."},
+    refusal_case{"EmptyMarkers", [](vd::run_job& j, const auto&) { j.var_end = ""; },
+                 "Variable markers cannot be empty."},
+    refusal_case{"NoTemplatePage", [](vd::run_job& j, const auto&) { j.pg_no = "9"; }, "No template page selected."},
+    refusal_case{"CutAndStackWithoutCards",
+                 [](vd::run_job& j, const auto&) {
+    j.cut_stack = true;
+    j.rows = "0";
+                 },
+                 "Cut & Stack needs at least one row and one column."},
+    refusal_case{"MissingPdfFunctionSource",
+                 [](vd::run_job& j, const auto&) {
+    j.fields << row({"PDF Function", "", "", "", "", "", "", "b.pdf(2)"});
+                 },
+                 "Card 0 : PDF b.pdf not found"},
+    refusal_case{"OldLogCannotBeDeleted",
+                 [](vd::run_job&, const auto& d) { std::filesystem::create_directories(d / "error.txt" / "inside"); },
+                 "Unable to delete existing error.txt\rI/O Error Code : 39"},
+    refusal_case{
+        "OutputCannotBeWritten",
+        [](vd::run_job&, const auto& d) { std::filesystem::create_directories(d / "card_variable.pdf" / "inside"); },
+        "Unable to write ", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunLayout, HeaderFieldsOncePerSheetWithTheirOwnVariables)
+{
+    grid(2, 1, "BL");
+    job.fields = {row({"H_Variable", "who", "", "", "", "", "", "sheet"}),
+                  row({"H_Text", "300", "-20", "", "0", "", "", "head [who]", "DejaVu Sans", "10", "0 0 0 1", ""}),
+                  row({"Text", "10", "10", "", "0", "", "", "card[who]", "DejaVu Sans", "10", "0 0 0 1", "x=y"})};
+    job.fields[2][11] = ""; // a card field's If plays no part in the header pass anyway
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const std::string text = pdf_text(output());
+    EXPECT_EQ(count(text, "head sheet"), 2) << text;
+    EXPECT_EQ(count(text, "card"), 4);
+    EXPECT_EQ(count(text, "cardsheet"), 0);
+}
+
+TEST_F(RunLayout, OuterCutFramesTheGrid)
+{
+    job.reg_mark = "Outer Cut";
+    job.rm_width = "5";
+    job.rm_stroke = 0.5;
+    job.cardx = "100";
+    job.cardy = "60";
+    job.fields.clear();
+    grid(1, 1, "BL");
+    job.pg_qty = "1";
+    ASSERT_EQ(run(job).status, "END");
+    EXPECT_EQ(count(page_content(output()), " l\n"), 8);
+    grid(3, 2, "BL");
+    job.pg_qty = "6";
+    ASSERT_EQ(run(job).status, "END");
+    const std::string file = page_content(output());
+    EXPECT_EQ(count(file, " l\n"), 3 * 2 * 2 + 2 * 2 * 2);
+    EXPECT_NE(file.find("0.5 w"), std::string::npos);
+}
+
+TEST_F(RunLayout, RegistrationMarksBesideEachRow)
+{
+    job.pref_unit = "mm";
+    grid(5, 1, "BL");
+    job.pg_qty = "5";
+    job.cardx = "54";
+    job.cardy = "86";
+    job.bleed = "3";
+    job.gutterx = "4";
+    job.rm_width = "6";
+    job.rm_height = "3";
+    job.rm_offset = "5";
+    job.reg_mark = "Rectangle";
+    job.rm_align = "Die Top";
+    job.fields.clear();
+    ASSERT_EQ(run(job).status, "END");
+    const std::string file = page_content(output());
+    EXPECT_EQ(count(file, "-31.18 226.78 17.01 8.5 re"), 1) << file.substr(0, 3000);
+    EXPECT_EQ(count(file, "824.88 226.78 17.01 8.5 re"), 1);
+}
+
+TEST_F(RunLayout, ItemsBeyondTheRecordsOrPagesAreLogged)
+{
+    job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{"Ann"});
+    job.data_file = QString::fromStdString((dir / "list.txt").string());
+    job.pg_qty = "3";
+    ASSERT_EQ(run(job).status, "END");
+    EXPECT_EQ(log(), "Card 2 : Data record 2 not found\nCard 3 : Data record 3 not found\n");
+
+    // One card per input page; cut and stack fills the last sheet past the fifth page.
+    job.records = std::make_shared<vd::record_store>();
+    job.data_file.clear();
+    job.use_as_template = false;
+    job.pg_no = "1-5";
+    job.cut_stack = true;
+    grid(2, 1, "BL");
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(log(), "Card 6 : Page : 6 of PDF card.pdf not found\n");
+}
+
+TEST_F(RunLayout, ANewFieldKindIsARowOfTheWriterTable)
+{
+    make_card_pdf(dir / "logo.pdf", 40, 30, 3);
+    grid(2, 1, "BL");
+    job.pg_qty = "2";
+    job.fields = {row({"PDF Function", "5", "5", "", "", "", "", "logo.pdf(2)"}),
+                  row({"pdf function", "5", "5", "", "", "", "", "LOGO.pdf(2)"}),
+                  row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1", ""})};
+    vd::field_writer_table table = vd::default_field_writers();
+    struct seen {
+        int calls = 0;
+        qsizetype sources = 0;
+        int page = 0;
+        double pw = 0, width = 0;
+    } s;
+    table.add("PDF Function", [&s](vd::field_call& f) {
+        ++s.calls;
+        s.sources = f.pdf_sources->size();
+        s.page = f.pdf_sources->value(0).page;
+        s.width = f.pdf_sources->value(0).width;
+        s.pw = f.pw;
+        f.pdf.place_template(f.pdf_sources->value(0).tpl, 5, 5, 40, 30);
+    });
+    engine::pdf_engine pdf;
+    ui::run_channel channel;
+    const vd::run_outcome out = vd::run_variable_data(job, pdf, channel, table);
+    ASSERT_EQ(channel.status(), "END") << channel.message();
+    EXPECT_EQ(s.calls, 4);   // two rows on two cards
+    EXPECT_EQ(s.sources, 1); // the same Text in another case is one source
+    EXPECT_EQ(s.page, 2);
+    EXPECT_EQ(s.width, 40);
+    EXPECT_EQ(s.pw, 100);
+    EXPECT_EQ(channel.error_count, 0);
+    EXPECT_EQ(count(page_content(out.outputs.value(0)), "/Subtype /Form"), 2); // card and logo, once each
+}

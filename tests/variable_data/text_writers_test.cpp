@@ -1,0 +1,249 @@
+// The text field writers, each drawn on one 300 x 200 pt page and checked by where its
+// words land (pdftotext), what the page's content and resources hold, and error.txt.
+#include "run_fixtures.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace vd_test;
+
+namespace {
+
+const char* black = "0 0 0 1,None,.25,100,100,0";
+
+class TextWriters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        job.input_file = make_card_pdf(dir / "page.pdf", 300, 200);
+        job.pref_unit = "pt";
+        job.use_as_template = true;
+        job.pg_no = "1";
+        job.pg_qty = "1";
+        job.place_template = false;
+    }
+    // Runs the fields; the output's words.
+    std::vector<word_box> draw(QList<vd::field_row> fields)
+    {
+        job.fields = std::move(fields);
+        result = run(job);
+        EXPECT_EQ(result.status, "END") << result.message;
+        out = result.outcome.outputs.value(0);
+        const auto check = vexa_test::run_command({"qpdf", "--check", out.toStdString()});
+        EXPECT_EQ(check.exit_code, 0) << check.output;
+        return words(out);
+    }
+    std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
+    static const word_box* find(const std::vector<word_box>& w, const std::string& word)
+    {
+        for (const word_box& b : w)
+            if (b.word == word)
+                return &b;
+        return nullptr;
+    }
+
+    vexa_test::temp_dir dir;
+    vd::run_job job;
+    run_result result;
+    QString out;
+};
+
+// The horizontal extent of a word (pdftotext -bbox), for alignment checks.
+struct extent {
+    double left = 0, right = 0, height = 0;
+};
+extent word_extent(const QString& pdf, const std::string& word)
+{
+    const auto html =
+        QString::fromStdString(vexa_test::run_command({"pdftotext", "-bbox", pdf.toStdString(), "-"}).output);
+    const QRegularExpression re(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(5).toStdString() == word)
+            return {m.captured(1).toDouble(), m.captured(3).toDouble(),
+                    m.captured(4).toDouble() - m.captured(2).toDouble()};
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(TextWriters, AnchorsAndAlignment)
+{
+    draw({row({"Text", "", "", "C", "0", "", "", "Mid", "DejaVu Sans", "12", black, ""}),
+          row({"Text", "-0", "-20", "R", "0", "", "", "Right", "DejaVu Sans", "12", black, ""}),
+          row({"Text", "50", "100", "D", "0", "", "", "12.50", "DejaVu Sans", "12", black, ""})});
+    const extent mid = word_extent(out, "Mid");
+    EXPECT_NEAR((mid.left + mid.right) / 2, 150, 1);
+    EXPECT_NEAR(word_extent(out, "Right").right, 300, 1);
+    // Decimal: the point ends on x = 50.
+    const extent dec = word_extent(out, "12.50");
+    EXPECT_GT(dec.left, 20);
+    EXPECT_LT(dec.left, 50);
+}
+
+TEST_F(TextWriters, EmptyTextDrawsTheRunningNumber)
+{
+    job.digits = "4";
+    job.num_start = "7";
+    const auto w = draw({row({"Text", "10", "10", "", "0", "", "", "", "DejaVu Sans", "12", black, ""})});
+    EXPECT_NE(find(w, "0007"), nullptr);
+}
+
+TEST_F(TextWriters, MaximumWidthShrinksOrWraps)
+{
+    draw({row({"Text", "10", "150", "", "0", "100", "", "a rather long line of words to fit", "DejaVu Sans", "12",
+               black, ""}),
+          row({"Text", "10", "60", "", "0", "100", "14", "wrapped words of a line that is long", "DejaVu Sans", "12",
+               black, ""})});
+    const std::string text = pdf_text(out);
+    const extent first = word_extent(out, "a"), last = word_extent(out, "fit");
+    EXPECT_LE(last.right - first.left, 101);
+    // The second field is wrapped at blanks into lines each narrower than 100 pt.
+    EXPECT_NE(text.find("wrapped words\nof a line that is\nlong"), std::string::npos) << text;
+}
+
+TEST_F(TextWriters, InlineCodesChangeSizeAndColourPartWay)
+{
+    draw({row(
+        {"Text", "10", "100", "", "0", "", "", "small ~$fs30~BIG ~$cc1 0 0 0~cyan", "DejaVu Sans", "10", black, ""})});
+    EXPECT_GT(word_extent(out, "BIG").height, 2 * word_extent(out, "small").height);
+    const std::string file = page_content(out);
+    EXPECT_NE(file.find("1 0 0 0 k"), std::string::npos);
+    EXPECT_EQ(pdf_text(out).find('~'), std::string::npos);
+}
+
+TEST_F(TextWriters, KernSetsCharactersAtThePitch)
+{
+    const auto w = draw({row({"Text Kern", "20", "100", "LL", "0", "30", "", "ABCD", "DejaVu Sans", "10", black, ""})});
+    std::vector<double> left;
+    for (const char* c : {"A", "B", "C", "D"})
+        left.push_back(word_extent(out, c).left);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_NEAR(left[i] - left[i - 1], 30, 1) << i;
+    EXPECT_NEAR(left[0], 20, 1);
+}
+
+TEST_F(TextWriters, FitSpreadsTheLineOverItsWidthAndOneCharacterStaysPut)
+{
+    draw({row({"Text Fit", "20", "100", "", "0", "200", "", "ABCD", "DejaVu Sans", "10", black, ""}),
+          row({"Text Fit", "20", "50", "", "0", "200", "", "Z", "DejaVu Sans", "10", black, ""})});
+    EXPECT_NEAR(word_extent(out, "D").right, 220, 1.5);
+    EXPECT_NEAR(word_extent(out, "Z").left, 20, 1);
+    EXPECT_EQ(page_content(out).find("nan"), std::string::npos);
+}
+
+TEST_F(TextWriters, SizeStepAndRandomColoursGoCharacterByCharacter)
+{
+    draw({row({"Text", "10", "100", "", "0", "", "", "abc", "DejaVu Sans", "10+10", "Random,None,.25,100,100,0", ""})});
+    const double a = word_extent(out, "a").height, c = word_extent(out, "c").height;
+    EXPECT_GT(c, 2 * a);
+    // Random colours: cyan, magenta, yellow in tenths, black at most 0.3.
+    const QString file = QString::fromStdString(page_content(out));
+    const QRegularExpression fill(R"re(([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+) k)re");
+    int fills = 0;
+    for (auto it = fill.globalMatch(file); it.hasNext();) {
+        const auto m = it.next();
+        EXPECT_LE(m.captured(4).toDouble(), 0.3 + 1e-9);
+        ++fills;
+    }
+    EXPECT_GE(fills, 3);
+}
+
+TEST_F(TextWriters, OpacityMissingFromTheColourCellMeansOpaque)
+{
+    draw({row({"Text", "10", "100", "", "0", "", "", "seen", "DejaVu Sans", "10", "0 0 0 1", ""})});
+    const std::string file = page_content(out);
+    EXPECT_NE(file.find("/ca 1"), std::string::npos) << file.substr(0, 2000);
+    const vd::colour_items c = vd::read_colour_items("0 0 0 0,0 0 0 1,0.5,50,100,1");
+    EXPECT_DOUBLE_EQ(c.fill_alpha, 0.5);
+    EXPECT_DOUBLE_EQ(c.stroke_alpha, 1);
+    EXPECT_TRUE(c.overprint);
+    EXPECT_DOUBLE_EQ(c.line_width, 0.5);
+}
+
+TEST_F(TextWriters, SpotColoursByNameAndAMissingOneLogged)
+{
+    job.spots = {{"Gold", {0, 0.2, 0.8, 0.1}}};
+    draw({row({"Text", "10", "100", "", "0", "", "", "gold", "DejaVu Sans", "10", "S-gold,None,.25,100,100,0", ""}),
+          row({"Text", "10", "50", "", "0", "", "", "lost", "DejaVu Sans", "10", "S-Silver,None,.25,100,100,0", ""})});
+    EXPECT_NE(page_content(out).find("/Separation /Gold"), std::string::npos);
+    EXPECT_EQ(log(), "Card 1 Line 2 : Spot colour Silver not found\n");
+}
+
+TEST_F(TextWriters, GradientTextPaintsShadingsThroughTheLetters)
+{
+    const char* axial = "linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@1 0 0 0*0$0 0 1 0*1%text_col@Gradient%"
+                        "stroke_col@None%stroke_width@.25%fill_opacity@100%stroke_opacity@100%over_print@0";
+    const char* three = "linear@1%radial@0%ang_menu@0%ang_rad@180%gradient_box@1 0 0 0*0$0 1 0 0*0.5$0 0 1 0*1%"
+                        "text_col@Gradient%stroke_col@0 0 0 1%stroke_width@.25%fill_opacity@100%stroke_opacity@100%"
+                        "over_print@0";
+    const char* radial = "linear@0%radial@1%ang_menu@0%ang_rad@1.02%gradient_box@1 0 0 0*0$0 0 1 0*1";
+    const char* askew = "linear@1%radial@0%ang_menu@0%ang_rad@45%gradient_box@1 0 0 0*0$0 0 1 0*1";
+    draw({row({"Text", "10", "150", "L", "0", "", "", "Axial", "DejaVu Sans*Bold", "30", axial, ""}),
+          row({"Text", "10", "100", "C", "0", "", "", "Three", "DejaVu Sans*Bold", "30", three, ""}),
+          row({"Text", "10", "50", "L", "0", "", "", "Round", "DejaVu Sans*Bold", "30", radial, ""}),
+          row({"Text", "10", "10", "L", "0", "", "", "Askew", "DejaVu Sans*Bold", "30", askew, ""})});
+    const std::string file = page_content(out);
+    EXPECT_EQ(count(file, "/ShadingType 2"), 3); // one, then two (reversed stops); none at 45
+    EXPECT_EQ(count(file, "/ShadingType 3"), 1);
+    EXPECT_EQ(count(file, " sh\n") + count(file, " sh "), 4);
+    EXPECT_NE(file.find("7 Tr"), std::string::npos); // clip only
+    EXPECT_NE(file.find("5 Tr"), std::string::npos); // outlined and clipped
+}
+
+TEST_F(TextWriters, CircleSetsCharactersAroundTheCentre)
+{
+    const auto w =
+        draw({row({"Text Circle", "150", "100", "", "0", "60", "C,0", "ABCDEFGH|ij", "DejaVu Sans", "12", black, ""}),
+              row({"Text Circle", "50", "50", "", "0", "0", "C,0", "zero", "DejaVu Sans", "12", black, ""})});
+    // The first characters of the first line stand on the circle of radius 60 above the
+    // centre, the second line's on a circle 1.2 x 12 pt smaller.
+    const word_box* a = find(w, "ABCD");
+    const word_box* i = find(w, "ij");
+    ASSERT_NE(i, nullptr);
+    EXPECT_NEAR(std::hypot(i->x - 150, i->y - 100), 64 - 14.4, 6);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(std::hypot(a->x - 150, a->y - 100), 64, 6);
+    EXPECT_EQ(pdf_text(out).find("zero"), std::string::npos); // no circle without a radius
+}
+
+struct random_grid_case {
+    const char* grid;
+    const char* size;
+    const char* text;
+    const char* log;
+};
+
+class RandomGrids : public TextWriters, public ::testing::WithParamInterface<random_grid_case> {};
+
+TEST_P(RandomGrids, FillCellsOrReportTheCapacity)
+{
+    const random_grid_case& c = GetParam();
+    const auto w =
+        draw({row({"Text Random", "10", "10", "LB", c.grid, "150", "100", c.text, "DejaVu Sans", c.size, black, ""})});
+    EXPECT_EQ(log(), c.log);
+    if (std::string(c.log).empty()) {
+        std::string letters;
+        for (const word_box& b : w)
+            letters += b.word;
+        std::string sorted = letters, expected = c.text;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sorted, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RandomGrids,
+    ::testing::Values(random_grid_case{"0,2x3,R", "10", "ABCDEF", ""},
+                      random_grid_case{"0,2x3,R", "10", "ABCDEFG", "Card 1 Line 1 : Text length exceeds 6\n"},
+                      random_grid_case{"15,,R", "10", "ABCD", ""},    // cells of 30 x 15 pt, in reading order
+                      random_grid_case{"-20,2x2,", "10", "WXYZ", ""}, // a negative angle is a range all the same
+                      // 1.5 rows of 2.5 columns: two whole cells to draw from.
+                      random_grid_case{"0,1.5x2.5,R", "10", "AB", ""},
+                      random_grid_case{"0,1.5x2.5,R", "10", "ABC", "Card 1 Line 1 : Text length exceeds 2\n"},
+                      random_grid_case{"0,,", "0", "A", "Card 1 Line 1 : Text length exceeds 0\n"}));
