@@ -13,7 +13,6 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -307,17 +306,6 @@ int insert_encoded(detail::engine_state& st, double x, double y, double w, doubl
                          [&] { return place_image(st, data.images[static_cast<std::size_t>(id)], x, y, w, h, what); }))
         return -1;
     return id;
-}
-
-bool read_whole_file(const std::filesystem::path& file, std::string& bytes)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = std::move(all).str();
-    return !in.bad();
 }
 
 // The output page as a one-page PDF, opened in this engine's renderer.
