@@ -11,11 +11,6 @@ namespace album {
 
 namespace {
 
-bool same(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 // A length of the job's unit in points, two decimals.
 double pts(const furniture_context& ctx, double v)
 {
@@ -90,7 +85,7 @@ QString field(const QString& joined, int n) // n from 1
 
 int align_index(const QString& align)
 {
-    return same(align, "L") ? 0 : same(align, "C") ? 1 : same(align, "R") ? 2 : -1;
+    return same_text(align, "L") ? 0 : same_text(align, "C") ? 1 : same_text(align, "R") ? 2 : -1;
 }
 
 void select_desc_font(engine::pdf_engine& pdf, const furniture_context& ctx, bool sheet_line)
@@ -105,15 +100,15 @@ void write_desc_text(engine::pdf_engine& pdf, const furniture_context& ctx, doub
                      const QString& side, const QString& edge)
 {
     const layout& g = *ctx.geometry;
-    const bool sheet_line = same(side, "s");
+    const bool sheet_line = same_text(side, "s");
     select_desc_font(pdf, ctx, sheet_line);
     const int a = align_index(align);
     int first = 0;
-    if (same(edge, "b") || same(edge, "m"))
+    if (same_text(edge, "b") || same_text(edge, "m"))
         first = 1;
-    else if (same(edge, "t"))
+    else if (same_text(edge, "t"))
         first = 4;
-    else if (same(edge, "s"))
+    else if (same_text(edge, "s"))
         first = 7;
     if (a < 0 || first == 0)
         return;
@@ -121,22 +116,22 @@ void write_desc_text(engine::pdf_engine& pdf, const furniture_context& ctx, doub
     if (text.isEmpty())
         return;
     const double ascent = pdf.ascent(), descent = -pdf.descent(); // descent as a depth
-    const bool odd = same(side, "o");
+    const bool odd = same_text(side, "o");
     const auto line = convert_text(ctx, text, pdf.color_space() == engine::device_space::cmyk);
     const double w = pdf.text_width(utf8(line.text));
-    if (same(edge, "m")) {
+    if (same_text(edge, "m")) {
         const double base_x = odd ? x + mm(1) + ascent : x + pts(ctx, g.ps_w) - mm(1) - descent;
         const double start = a == 0 ? y + mm(2) : a == 1 ? y + pts(ctx, g.ps_h / 2) - w / 2 : y + pts(ctx, g.ps_h) - w;
         write_runs_turned(pdf, line, base_x, start);
         return;
     }
     double base_y = 0, start = 0;
-    if (same(edge, "s")) {
+    if (same_text(edge, "s")) {
         const double sheet = leading_number(g.sh_wd);
         base_y = y + mm(2) + descent;
         start = a == 0 ? mm(5) : a == 1 ? pts(ctx, sheet / 2) - w / 2 : pts(ctx, sheet) - mm(5) - w;
     } else {
-        base_y = same(edge, "b") ? y + pts(ctx, g.dm) - mm(1) - ascent
+        base_y = same_text(edge, "b") ? y + pts(ctx, g.dm) - mm(1) - ascent
                                  : y + pts(ctx, g.ps_h) - pts(ctx, g.tdm) + mm(1) + descent;
         if (a == 0)
             start = x + mm(2) + (odd ? pts(ctx, g.bm) : 0);
@@ -155,17 +150,17 @@ void write_desc_text_ver(engine::pdf_engine& pdf, const furniture_context& ctx, 
     // The vertical album writes in the description font too (a font must be selected).
     select_desc_font(pdf, ctx, false);
     const int a = align_index(align);
-    const int first = (same(edge, "b") || same(edge, "m")) ? 1 : same(edge, "t") ? 4 : 0;
+    const int first = (same_text(edge, "b") || same_text(edge, "m")) ? 1 : same_text(edge, "t") ? 4 : 0;
     if (a < 0 || first == 0)
         return;
     const QString text = field(ctx.job->desc, first + a);
     if (text.isEmpty())
         return;
     const double ascent = pdf.ascent(), descent = -pdf.descent();
-    const bool odd = same(side, "o");
+    const bool odd = same_text(side, "o");
     const auto line = convert_text(ctx, text, pdf.color_space() == engine::device_space::cmyk);
     const double w = pdf.text_width(utf8(line.text));
-    if (same(edge, "m")) {
+    if (same_text(edge, "m")) {
         const double base_y = odd ? y + pts(ctx, g.ps_h) - mm(1) - ascent : y + mm(1) + descent;
         const double start = a == 0   ? x + pts(ctx, g.dm) + mm(2)
                              : a == 1 ? x + pts(ctx, g.ps_w / 2) - w / 2
@@ -173,7 +168,7 @@ void write_desc_text_ver(engine::pdf_engine& pdf, const furniture_context& ctx, 
         write_runs(pdf, line, start, base_y);
         return;
     }
-    const double base_x = same(edge, "b") ? x + pts(ctx, g.dm) - mm(1) - descent
+    const double base_x = same_text(edge, "b") ? x + pts(ctx, g.dm) - mm(1) - descent
                                           : x + pts(ctx, g.ps_w) - pts(ctx, g.tdm) + mm(1) + ascent;
     double start = 0;
     if (a == 0)
@@ -189,7 +184,7 @@ void write_default_text(engine::pdf_engine& pdf, const furniture_context& ctx, d
                         const QString& align, const QString& side, const QString& face, const QString& edge)
 {
     const layout& g = *ctx.geometry;
-    const bool front = same(face, "f");
+    const bool front = same_text(face, "f");
     const QString& all = front ? ctx.job->dp_textf : ctx.job->dp_textb;
     const double size = front ? ctx.job->dp_sizef : ctx.job->dp_sizeb;
     const auto set_font = [&] { pdf.set_font(utf8(ctx.job->font_name), font_style_code(ctx.job->font_type), size); };
@@ -197,10 +192,10 @@ void write_default_text(engine::pdf_engine& pdf, const furniture_context& ctx, d
     const int a = align_index(align);
     int slot = 0;
     double y0 = 0;
-    if (same(edge, "b")) {
+    if (same_text(edge, "b")) {
         slot = 1;
         y0 = y + pts(ctx, g.dm) + mm(10);
-    } else if (same(edge, "t")) {
+    } else if (same_text(edge, "t")) {
         slot = 4;
         y0 = y + pts(ctx, g.ps_h) - pts(ctx, g.tdm) - mm(10);
     }
@@ -211,13 +206,13 @@ void write_default_text(engine::pdf_engine& pdf, const furniture_context& ctx, d
         return;
     const QStringList lines = text.split(QLatin1Char('|'));
     double base = y0 + (lines.size() - 1) * size;
-    const bool odd = same(side, "o");
+    const bool odd = same_text(side, "o");
     const bool cmyk = pdf.color_space() == engine::device_space::cmyk;
     for (const auto& line : lines) {
         const QString prefix = line.left(4);
-        if (same(prefix, "[bc]") || same(prefix, "[qr]")) {
+        if (same_text(prefix, "[bc]") || same_text(prefix, "[qr]")) {
             const auto data = convert_text(ctx, line.mid(4), cmyk);
-            write_var_barcode(pdf, ctx, same(prefix, "[bc]") ? 20 : 58, data.text, align);
+            write_var_barcode(pdf, ctx, same_text(prefix, "[bc]") ? 20 : 58, data.text, align);
             set_font(); // the barcode's text had its own font
             continue;
         }
@@ -239,13 +234,13 @@ void write_default_text(engine::pdf_engine& pdf, const furniture_context& ctx, d
 
 std::int64_t font_style_code(const QString& type)
 {
-    if (same(type, "Normal"))
+    if (same_text(type, "Normal"))
         return 0x500;
-    if (same(type, "Bold"))
+    if (same_text(type, "Bold"))
         return 0x2BC00000;
-    if (same(type, "Italic"))
+    if (same_text(type, "Italic"))
         return 1;
-    if (same(type, "BoldItalic"))
+    if (same_text(type, "BoldItalic"))
         return 0x2BC00001;
     return 0;
 }
@@ -260,7 +255,7 @@ converted_text convert_text(const furniture_context& ctx, const QString& line, b
         out.text += value;
     };
     const album_page_info* row = page_row(ctx);
-    const bool running = job.running && !same(job.select_pages_actual, "All");
+    const bool running = job.running && !same_text(job.select_pages_actual, "All");
     const QString c = QString::number(ctx.c_page), t = QString::number(job.total_pages());
     const QString r = QString::number(ctx.r_page);
     QString rest = line;
@@ -334,12 +329,12 @@ converted_text convert_text(const furniture_context& ctx, const QString& line, b
 
 void write_desc(engine::pdf_engine& pdf, const furniture_context& ctx, double x, double y, const QString& side)
 {
-    if (same(side, "s")) {
+    if (same_text(side, "s")) {
         for (const char* a : {"L", "C", "R"})
             write_desc_text(pdf, ctx, x, y, QLatin1String(a), side, QStringLiteral("s"));
         return;
     }
-    const bool hor = same(ctx.job->hor_ver, "Hor");
+    const bool hor = same_text(ctx.job->hor_ver, "Hor");
     const QString& loc = ctx.job->desc_loc;
     const auto edge = [&](const char* e) {
         for (const char* a : {"L", "C", "R"}) {
@@ -349,11 +344,11 @@ void write_desc(engine::pdf_engine& pdf, const furniture_context& ctx, double x,
                 write_desc_text_ver(pdf, ctx, x, y, QLatin1String(a), side, QLatin1String(e));
         }
     };
-    if (same(loc, "At Bottom") || same(loc, "At Top & Bottom"))
+    if (same_text(loc, "At Bottom") || same_text(loc, "At Top & Bottom"))
         edge("b");
-    if (same(loc, "At Top") || same(loc, "At Top & Bottom"))
+    if (same_text(loc, "At Top") || same_text(loc, "At Top & Bottom"))
         edge("t");
-    if (same(loc, "In Binding Margin"))
+    if (same_text(loc, "In Binding Margin"))
         edge("m");
 }
 
@@ -365,9 +360,9 @@ void write_default(engine::pdf_engine& pdf, const furniture_context& ctx, double
         for (const char* a : {"L", "C", "R"})
             write_default_text(pdf, ctx, x, y, QLatin1String(a), side, face, QLatin1String(e));
     };
-    if (same(loc, "At Bottom") || same(loc, "At Top & Bottom"))
+    if (same_text(loc, "At Bottom") || same_text(loc, "At Top & Bottom"))
         edge("b");
-    if (same(loc, "At Top") || same(loc, "At Top & Bottom"))
+    if (same_text(loc, "At Top") || same_text(loc, "At Top & Bottom"))
         edge("t");
 }
 
@@ -387,11 +382,11 @@ void write_var_barcode(engine::pdf_engine& pdf, const furniture_context& ctx, in
     const double t = qr ? 0 : 10;
     const double y0 = mm(20), m = mm(1);
     double x0 = 0;
-    if (same(position, "L"))
+    if (same_text(position, "L"))
         x0 = mm(20);
-    else if (same(position, "C"))
+    else if (same_text(position, "C"))
         x0 = pts(ctx, g.ps_w / 2) - w / 2;
-    else if (same(position, "R"))
+    else if (same_text(position, "R"))
         x0 = pts(ctx, g.ps_w) - mm(20) - w;
     const double cx = x0 + w / 2;
     pdf.set_fill_color({0, 0, 0, 0});
@@ -440,14 +435,15 @@ struct segment {
 
 void stroke_marks(engine::pdf_engine& pdf, const std::vector<segment>& segments)
 {
+    // The width is set before the path is built: a PDF path takes no state changes.
     pdf.set_stroke_color({0, 1, 1, 0});
+    pdf.set_line_width(0.5);
     for (const auto& s : segments) {
         if (!s.when)
             continue;
         pdf.move_to(s.x1, s.y1);
         pdf.line_to(s.x2, s.y2);
     }
-    pdf.set_line_width(0.5);
     pdf.paint_path(engine::paint::stroke);
 }
 
@@ -459,7 +455,7 @@ void draw_crop_marks(engine::pdf_engine& pdf, const furniture_context& ctx, doub
     const layout& g = *ctx.geometry;
     const double W = pts(ctx, g.ps_w), H = pts(ctx, g.ps_h), B = pts(ctx, g.bm), D = pts(ctx, g.dm),
                  T = pts(ctx, g.tdm), L = length;
-    const bool odd = same(side, "o");
+    const bool odd = same_text(side, "o");
     const double C = B + (W - B) / 2;
     const double bx = odd ? x + B : x + W - B;
     const bool centre = ctx.job->centre_mark;
@@ -487,7 +483,7 @@ void draw_crop_marks_ver(engine::pdf_engine& pdf, const furniture_context& ctx, 
     const layout& g = *ctx.geometry;
     const double W = pts(ctx, g.ps_w), H = pts(ctx, g.ps_h), B = pts(ctx, g.bm), D = pts(ctx, g.dm),
                  T = pts(ctx, g.tdm), L = length, M = H / 2;
-    const bool odd = same(side, "o");
+    const bool odd = same_text(side, "o");
     const double by = odd ? y + H - B : y + B;
     const bool centre = ctx.job->centre_mark;
     stroke_marks(pdf, {{true, x, y, x, y - L},

@@ -6,9 +6,24 @@
 namespace album {
 
 photo_pipeline::photo_pipeline(std::vector<engine::photo_request> requests, int threads,
-                               std::function<bool()> cancelled)
-    : requests_(std::move(requests)), cancelled_(std::move(cancelled)), depth_(static_cast<std::size_t>(std::max(1, threads)) * 2)
+                               std::function<bool()> cancelled, std::size_t memory_budget)
+    : requests_(std::move(requests)), cancelled_(std::move(cancelled)),
+      depth_(static_cast<std::size_t>(std::max(1, threads)) * 2), budget_(memory_budget)
 {
+    for (auto& r : requests_) {
+        r.acquire = [this](std::size_t bytes) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            memory_.wait(lock, [&] { return in_use_ == 0 || in_use_ + bytes <= budget_; });
+            in_use_ += bytes;
+        };
+        r.release = [this](std::size_t bytes) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                in_use_ -= bytes;
+            }
+            memory_.notify_all();
+        };
+    }
     // Each preparation uses one core; the pool gives the parallelism.
     engine::set_picture_threads(1);
     const int count = std::min<int>(threads, static_cast<int>(requests_.size()));

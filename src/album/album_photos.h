@@ -16,8 +16,13 @@ namespace album {
 
 class photo_pipeline {
 public:
-    /// `threads` 0 prepares each photo on the drawing thread when it is taken.
-    photo_pipeline(std::vector<engine::photo_request> requests, int threads, std::function<bool()> cancelled);
+    /// `threads` 0 prepares each photo on the drawing thread when it is taken. The photos
+    /// being prepared at one time hold at most `memory_budget` bytes between them (one
+    /// larger photo alone is let through).
+    photo_pipeline(std::vector<engine::photo_request> requests, int threads, std::function<bool()> cancelled,
+                   std::size_t memory_budget = default_budget);
+
+    static constexpr std::size_t default_budget = std::size_t{640} << 20;
     ~photo_pipeline();
     photo_pipeline(const photo_pipeline&) = delete;
     photo_pipeline& operator=(const photo_pipeline&) = delete;
@@ -40,6 +45,9 @@ private:
     std::map<std::size_t, engine::prepared_photo> done_;
     std::size_t taken_ = 0;    // next request a worker takes
     std::size_t consumed_ = 0; // next photo the drawing takes
+    std::size_t budget_;
+    std::size_t in_use_ = 0;   // memory the preparations under way hold
+    std::condition_variable memory_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

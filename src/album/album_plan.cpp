@@ -9,17 +9,17 @@ namespace album {
 
 namespace {
 
-bool same(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 std::int64_t whole(const QString& text)
 {
     return static_cast<std::int64_t>(std::trunc(leading_number(text)));
 }
 
 } // namespace
+
+bool same_text(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
 
 double leading_number(const QString& text)
 {
@@ -52,7 +52,7 @@ layout initial_layout(const album_job& job)
     l.sh_ht = job.sh_ht;
     l.rows = job.rows;
     l.columns = job.columns;
-    l.vertical = !same(job.hor_ver, "Hor");
+    l.vertical = !same_text(job.hor_ver, "Hor");
     return l;
 }
 
@@ -67,18 +67,18 @@ void set_up_group(const album_job& job, layout& l)
 {
     l.g_x = job.gutter_x;
     l.g_y = job.gutter_y;
-    if (same(job.desc_loc, "At Bottom") || same(job.desc_loc, "In Binding Margin")) {
+    if (same_text(job.desc_loc, "At Bottom") || same_text(job.desc_loc, "In Binding Margin")) {
         l.dm = job.desc_margin;
         l.tdm = 0;
-    } else if (same(job.desc_loc, "At Top")) {
+    } else if (same_text(job.desc_loc, "At Top")) {
         l.dm = 0;
         l.tdm = job.desc_margin;
-    } else if (same(job.desc_loc, "At Top & Bottom")) {
+    } else if (same_text(job.desc_loc, "At Top & Bottom")) {
         l.dm = job.desc_margin;
         l.tdm = job.desc_margin;
     }
     l.bm = job.bind_margin;
-    if (same(job.desc_loc, "In Binding Margin")) {
+    if (same_text(job.desc_loc, "In Binding Margin")) {
         if (l.dm > l.bm)
             l.bm = l.dm;
         l.dm = 0;
@@ -180,7 +180,7 @@ selection select_pages(const QString& select_pages, const QString& actual, const
     const QString inner = select_pages.size() >= 2 ? select_pages.mid(1, select_pages.size() - 2) : QString();
     if (!inner.isEmpty())
         out.pages = inner.split(QLatin1Char(','));
-    if (same(actual, "Others"))
+    if (same_text(actual, "Others"))
         for (const auto& page : printed)
             out.pages.removeOne(page);
     QStringList known = printed;
@@ -200,7 +200,7 @@ selection select_pages(const QString& select_pages, const QString& actual, const
 plan_counts planning_counts(const album_job& job, const layout& l, const QString& substrate)
 {
     plan_counts counts;
-    counts.duplex = job.duplex && !same(substrate, "Transparent") && !job.one_side;
+    counts.duplex = job.duplex && !same_text(substrate, "Transparent") && !job.one_side;
     counts.cells = static_cast<std::int64_t>(std::trunc(leading_number(l.rows) * leading_number(l.columns)));
     counts.sides = counts.duplex ? 2 : 1;
     return counts;
@@ -351,11 +351,11 @@ part_box spread_part(int width, int height, std::int64_t parts, std::int64_t par
 double extension_pixels(double extension, std::int64_t res, const QString& unit)
 {
     double inches = extension;
-    if (same(unit, "mm"))
+    if (same_text(unit, "mm"))
         inches = extension / 25.4;
-    else if (same(unit, "cm"))
+    else if (same_text(unit, "cm"))
         inches = extension / 2.54;
-    else if (same(unit, "pt"))
+    else if (same_text(unit, "pt"))
         inches = extension / 72;
     return static_cast<double>(res) * inches;
 }

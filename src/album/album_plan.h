@@ -30,6 +30,9 @@ struct layout {
 /// The layout values the job starts with.
 layout initial_layout(const album_job& job);
 
+/// Texts of the album (codes, menu texts, status words) compare without regard to case.
+bool same_text(const QString& a, const char* b);
+
 /// Leading-number rule: the decimal number at the start of a text, 0 when there is none.
 double leading_number(const QString& text);
 /// "0.00".

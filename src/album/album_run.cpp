@@ -21,11 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool same(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 bool is_picture_name(const QString& text)
 {
     return text.contains(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
@@ -219,7 +214,7 @@ private:
 
     QString resolve_fill(QString fill) const
     {
-        if (same(fill, "Stretch") || fill.isEmpty())
+        if (same_text(fill, "Stretch") || fill.isEmpty())
             return {};
         if (is_picture_name(fill))
             return fill;
@@ -250,7 +245,7 @@ private:
         // Only the halves of a two-page spread reach into the binding margin.
         p.aext = image.parts == 2 ? pts(job_.extend_image) : 0;
         const double A = p.aext;
-        const bool odd = same(side_of(page), "o");
+        const bool odd = same_text(side_of(page), "o");
         if (!vertical()) {
             double draw_w = album_w, draw_h = album_h;
             if (!p.fill.isEmpty()) {
@@ -372,6 +367,7 @@ private:
         policy.recompress = false; // photos come prepared at their size and quality
         policy.max_dpi = 0;
         policy.keep_alpha = false;
+        policy.spool = true; // memory stays level however many photos an output holds
         pdf.set_image_policy(policy);
         fs::path temporary;
         fs::path target;
@@ -456,16 +452,16 @@ private:
         pdf.append_page();
         pdf.set_page_width(pts(leading_number(l_.sh_wd)));
         pdf.set_page_height(pts(leading_number(l_.sh_ht)));
-        const bool intent = !same(job_.render, "Rendering Intent None");
+        const bool intent = !same_text(job_.render, "Rendering Intent None");
         if (intent) {
             engine::ext_gstate gs;
-            if (same(job_.render, "Perceptual"))
+            if (same_text(job_.render, "Perceptual"))
                 gs.rendering_intent = 1;
-            else if (same(job_.render, "Saturation"))
+            else if (same_text(job_.render, "Saturation"))
                 gs.rendering_intent = 3;
-            else if (same(job_.render, "Absolute Calorimetric"))
+            else if (same_text(job_.render, "Absolute Calorimetric"))
                 gs.rendering_intent = 0;
-            else if (same(job_.render, "Relative Calorimetric"))
+            else if (same_text(job_.render, "Relative Calorimetric"))
                 gs.rendering_intent = 2;
             const auto handle = pdf.create_ext_gstate(gs);
             pdf.save_state();
@@ -573,8 +569,8 @@ private:
         pdf.translate(cell_x, cell_y);
         if (job_.head) {
             const std::int64_t parity = ip % 2;
-            const bool turn = (same(job_.row_col, "Column") && col % 2 == parity) ||
-                              (same(job_.row_col, "Row") && row % 2 == parity);
+            const bool turn = (same_text(job_.row_col, "Column") && col % 2 == parity) ||
+                              (same_text(job_.row_col, "Row") && row % 2 == parity);
             if (turn)
                 pdf.rotate(180, pts(l_.ps_w), pts(l_.ps_h));
         }
@@ -616,7 +612,7 @@ private:
             const auto saved = pdf.color_space();
             pdf.set_color_space(engine::device_space::cmyk);
             write_desc(pdf, ctx, 0, 0, side);
-            if (same(image.default_mark, "defaultf") || same(image.default_mark, "defaultb"))
+            if (same_text(image.default_mark, "defaultf") || same_text(image.default_mark, "defaultb"))
                 write_default(pdf, ctx, 0, 0, QStringLiteral("e"), image.default_mark.right(1).toLower());
             pdf.set_color_space(saved);
             if (job_.cut_marks) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 namespace engine {
 
@@ -77,11 +78,70 @@ bool looks_like_jpeg(std::string_view bytes)
            static_cast<unsigned char>(bytes[1]) == 0xd8 && static_cast<unsigned char>(bytes[2]) == 0xff;
 }
 
+// ---- image data spooled to a temporary file until the document is written
+
+// One unnamed temporary file per document (removed by the system when it is closed).
+class spool_file {
+public:
+    spool_file() : file_(std::tmpfile()) {}
+    ~spool_file()
+    {
+        if (file_)
+            std::fclose(file_);
+    }
+    spool_file(const spool_file&) = delete;
+    spool_file& operator=(const spool_file&) = delete;
+
+    // Appends the bytes; the offset they start at, -1 when they could not be written.
+    long append(const std::string& bytes)
+    {
+        if (!file_ || std::fseek(file_, 0, SEEK_END) != 0)
+            return -1;
+        const long at = std::ftell(file_);
+        if (at < 0 || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+            return -1;
+        return at;
+    }
+    void copy(long offset, std::size_t length, Pipeline* pipeline)
+    {
+        std::vector<unsigned char> buffer(std::min<std::size_t>(length, 1 << 16));
+        if (std::fseek(file_, offset, SEEK_SET) != 0)
+            throw std::runtime_error("the image spool file cannot be read");
+        while (length > 0) {
+            const std::size_t part = std::min(length, buffer.size());
+            if (std::fread(buffer.data(), 1, part, file_) != part)
+                throw std::runtime_error("the image spool file cannot be read");
+            pipeline->write(buffer.data(), part);
+            length -= part;
+        }
+        pipeline->finish();
+    }
+
+private:
+    std::FILE* file_;
+};
+
+// Gives one image stream its bytes from the spool when the document is written.
+class spooled_data : public QPDFObjectHandle::StreamDataProvider {
+public:
+    spooled_data(std::shared_ptr<spool_file> spool, long offset, std::size_t length)
+        : spool_(std::move(spool)), offset_(offset), length_(length)
+    {
+    }
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override { spool_->copy(offset_, length_, pipeline); }
+
+private:
+    std::shared_ptr<spool_file> spool_;
+    long offset_;
+    std::size_t length_;
+};
+
 // ---- per-document and per-engine data of this part of the engine
 
 struct media_document : detail::extension {
     std::vector<QPDFObjectHandle> images;  // image id -> XObject
     std::map<std::string, int> image_keys; // content digest -> image id
+    std::shared_ptr<spool_file> spool;     // made when the first image is spooled
 };
 
 struct media_engine : detail::extension {
@@ -93,6 +153,17 @@ media_document& document_data(detail::engine_state& st)
     if (!st.doc->media_data)
         st.doc->media_data = std::make_unique<media_document>();
     return static_cast<media_document&>(*st.doc->media_data);
+}
+
+// The document's spool when the image policy asks for one, else none.
+std::shared_ptr<spool_file> spool_of(detail::engine_state& st)
+{
+    if (!st.images.spool)
+        return {};
+    auto& data = document_data(st);
+    if (!data.spool)
+        data.spool = std::make_shared<spool_file>();
+    return data.spool;
 }
 
 page_renderer& renderer_of(detail::engine_state& st)
@@ -125,14 +196,24 @@ QPDFObjectHandle image_dictionary(int width, int height, int channels, const cha
                                    " /BitsPerComponent 8 /Filter " + filter + " >>");
 }
 
-// A JPEG stream as it is. CMYK JPEGs with an Adobe marker hold inverted samples.
-QPDFObjectHandle dct_image(QPDF& pdf, std::string jpeg, const jpeg_header& header)
+// A JPEG stream as it is. CMYK JPEGs with an Adobe marker hold inverted samples. With a
+// spool the data goes to it and is read back only when the document is written.
+QPDFObjectHandle dct_image(QPDF& pdf, std::string jpeg, const jpeg_header& header,
+                           const std::shared_ptr<spool_file>& spool = {})
 {
-    auto stream = QPDFObjectHandle::newStream(&pdf, std::move(jpeg));
     auto dict = image_dictionary(header.width, header.height, header.components, "/DCTDecode");
     if (header.components == 4 && header.adobe)
         dict.replaceKey("/Decode", QPDFObjectHandle::parse("[1 0 1 0 1 0 1 0]"));
+    const long at = spool ? spool->append(jpeg) : -1;
+    if (at < 0) {
+        auto stream = QPDFObjectHandle::newStream(&pdf, std::move(jpeg));
+        stream.replaceDict(dict);
+        return stream;
+    }
+    auto stream = QPDFObjectHandle::newStream(&pdf);
     stream.replaceDict(dict);
+    stream.replaceStreamData(std::make_shared<spooled_data>(spool, at, jpeg.size()),
+                             QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
     return stream;
 }
 
@@ -219,7 +300,7 @@ QPDFObjectHandle build_image(detail::engine_state& st, const std::string& bytes,
                              !policy.recompress &&
                              !limited_size(policy, header.width, header.height, w, h, target_w, target_h);
     if (passthrough)
-        return dct_image(pdf, bytes, header);
+        return dct_image(pdf, bytes, header, spool_of(st));
 
     picture image;
     if (!image.read_memory(bytes, index - 1)) {
@@ -252,7 +333,7 @@ QPDFObjectHandle build_image(detail::engine_state& st, const std::string& bytes,
                 error = "the picture could not be encoded as JPEG";
             return QPDFObjectHandle();
         }
-        result = dct_image(pdf, *encoded, made);
+        result = dct_image(pdf, *encoded, made, spool_of(st));
     } else {
         result = flate_image(pdf, *pixels, error);
     }

@@ -3,6 +3,7 @@
 // upright by their orientation tag, cut to a part, and encoded once as JPEG, so the PDF
 // engine passes the result through unchanged. Safe to call from several threads at once
 // (each call has its own pictures); nothing throws.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,6 +27,11 @@ struct photo_request {
     /// When set, the part is also written here as a JPEG at full resolution, upright and
     /// with its orientation tag 1 (temporary name, then renamed).
     std::filesystem::path copy_to;
+    /// Called with the most memory the preparation will hold before it reads the file, and
+    /// with the same amount when it is done: a caller that runs several preparations at once
+    /// keeps their sum within a budget (acquire may wait).
+    std::function<void(std::size_t bytes)> acquire;
+    std::function<void(std::size_t bytes)> release;
 };
 
 struct prepared_photo {

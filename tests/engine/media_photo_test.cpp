@@ -2,15 +2,33 @@
 // bytes when nothing changes, and clear failures for files that are no photographs.
 #include "common/test_support.h"
 #include "engine/photo.h"
+#include "engine/pdf_engine.h"
 #include "engine/photo_fixtures.h"
 #include "engine/picture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
+
 namespace {
 
 using photo_test::solid;
 namespace fs = std::filesystem;
+
+engine::photo_request request(const fs::path& file, int target_w, int target_h, int quality,
+                             const fs::path& copy = {},
+                             std::function<engine::photo_box(int, int)> part = {})
+{
+    engine::photo_request r;
+    r.file = file;
+    r.part = std::move(part);
+    r.target_width = target_w;
+    r.target_height = target_h;
+    r.quality = quality;
+    r.copy_to = copy;
+    return r;
+}
 
 engine::picture decode(const std::string& bytes)
 {
@@ -36,7 +54,7 @@ TEST(PreparePhoto, UnchangedJpegKeepsItsOwnBytes)
     vexa_test::temp_dir dir;
     const auto bytes = photo_test::jpeg(solid(120, 80, {200, 30, 30}));
     photo_test::write(dir / "a.jpg", bytes);
-    const auto photo = engine::prepare_photo({dir / "a.jpg", {}, 400, 400, 90, {}});
+    const auto photo = engine::prepare_photo(request(dir / "a.jpg", 400, 400, 90));
     ASSERT_TRUE(photo.ok) << photo.error;
     EXPECT_TRUE(photo.original);
     EXPECT_EQ(photo.jpeg, bytes);
@@ -48,7 +66,7 @@ TEST(PreparePhoto, LargeJpegIsBroughtToTheTargetAndNeverEnlarged)
 {
     vexa_test::temp_dir dir;
     photo_test::write(dir / "big.jpg", photo_test::jpeg(solid(1600, 1200, {20, 120, 220})));
-    const auto photo = engine::prepare_photo({dir / "big.jpg", {}, 500, 300, 80, {}});
+    const auto photo = engine::prepare_photo(request(dir / "big.jpg", 500, 300, 80));
     ASSERT_TRUE(photo.ok) << photo.error;
     EXPECT_FALSE(photo.original);
     EXPECT_EQ(photo.width, 500);
@@ -57,10 +75,9 @@ TEST(PreparePhoto, LargeJpegIsBroughtToTheTargetAndNeverEnlarged)
     EXPECT_EQ(p.format(), "JPEG");
     EXPECT_EQ(p.width(), 500);
     // A target above the part's pixels keeps the part's pixels.
-    const auto small = engine::prepare_photo({dir / "big.jpg", [](int w, int h) {
-                                                  return engine::photo_box{0, 0, w / 2, h};
-                                              },
-                                              5000, 5000, 80, {}});
+    const auto small = engine::prepare_photo(request(dir / "big.jpg", 5000, 5000, 80, {}, [](int w, int h) {
+        return engine::photo_box{0, 0, w / 2, h};
+    }));
     ASSERT_TRUE(small.ok) << small.error;
     EXPECT_EQ(small.width, 800);
     EXPECT_EQ(small.height, 1200);
@@ -93,7 +110,7 @@ TEST(PreparePhoto, OrientationTagTurnsThePictureUprightAndIsReset)
         const fs::path file = dir / ("o" + std::to_string(r.orientation) + ".jpg");
         photo_test::write(file, photo_test::with_orientation(photo_test::jpeg(pixels, 95), r.orientation));
         const fs::path copy = dir / ("copy" + std::to_string(r.orientation) + ".jpg");
-        const auto photo = engine::prepare_photo({file, {}, 0, 0, 95, copy});
+        const auto photo = engine::prepare_photo(request(file, 0, 0, 95, copy));
         ASSERT_TRUE(photo.ok) << photo.error;
         EXPECT_EQ(photo.width, r.quarter ? 40 : 60);
         auto placed = decode(photo.jpeg);
@@ -117,7 +134,7 @@ TEST(PreparePhoto, CmykStaysCmykAndGreyStaysGrey)
     photo_test::write(dir / "grey.jpg", photo_test::jpeg(solid(400, 400, {90})));
     for (const char* name : {"cmyk.jpg", "grey.jpg"}) {
         SCOPED_TRACE(name);
-        const auto photo = engine::prepare_photo({dir / name, {}, 100, 100, 90, {}});
+        const auto photo = engine::prepare_photo(request(dir / name, 100, 100, 90));
         ASSERT_TRUE(photo.ok) << photo.error;
         auto p = decode(photo.jpeg);
         EXPECT_EQ(p.width(), 100);
@@ -138,7 +155,7 @@ TEST(PreparePhoto, TransparencyIsPaintedOnWhite)
 {
     vexa_test::temp_dir dir;
     photo_test::write(dir / "hole.png", photo_test::png_with_hole(100, 40, QColor(0, 0, 255)));
-    const auto photo = engine::prepare_photo({dir / "hole.png", {}, 100, 100, 95, {}});
+    const auto photo = engine::prepare_photo(request(dir / "hole.png", 100, 100, 95));
     ASSERT_TRUE(photo.ok) << photo.error;
     auto p = decode(photo.jpeg);
     EXPECT_EQ(p.format(), "JPEG");
@@ -161,8 +178,9 @@ TEST(PreparePhoto, PartsAreCutFromTheUprightPicture)
             p[0] = 255, p[2] = 0;
         }
     photo_test::write(dir / "spread.jpg", photo_test::jpeg(pixels, 95));
-    const auto right = engine::prepare_photo(
-        {dir / "spread.jpg", [](int w, int h) { return engine::photo_box{w / 2 - 10, 0, w / 2 + 10, h}; }, 0, 0, 95, {}});
+    const auto right = engine::prepare_photo(request(dir / "spread.jpg", 0, 0, 95, {}, [](int w, int h) {
+        return engine::photo_box{w / 2 - 10, 0, w / 2 + 10, h};
+    }));
     ASSERT_TRUE(right.ok) << right.error;
     EXPECT_EQ(right.width, 110);
     EXPECT_EQ(right.height, 100);
@@ -180,11 +198,52 @@ TEST(PreparePhoto, FilesThatAreNoPhotographsFailWithTheirName)
     photo_test::write(dir / "cut.jpg", good.substr(0, good.size() / 3));
     for (const char* name : {"empty.jpg", "text.jpg", "cut.jpg", "missing.jpg"}) {
         SCOPED_TRACE(name);
-        const auto photo = engine::prepare_photo({dir / name, {}, 100, 100, 90, {}});
+        const auto photo = engine::prepare_photo(request(dir / name, 100, 100, 90));
         EXPECT_FALSE(photo.ok);
         EXPECT_TRUE(photo.jpeg.empty());
         EXPECT_NE(photo.error.find(name), std::string::npos) << photo.error;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Spooled images are read back from their temporary file when the document is written: the
+// file holds each JPEG as it was given, once, however often it is placed.
+TEST(SpooledImages, AreWrittenWholeAndOnce)
+{
+    vexa_test::temp_dir dir;
+    const auto red = photo_test::jpeg(solid(64, 64, {250, 10, 10}));
+    const auto cmyk = photo_test::jpeg(solid(64, 64, {0, 0, 255, 0}));
+    engine::pdf_engine pdf;
+    engine::image_policy policy;
+    policy.spool = true;
+    pdf.set_image_policy(policy);
+    ASSERT_TRUE(pdf.create_document(dir / "spooled.pdf"));
+    pdf.append_page();
+    pdf.set_page_width(200);
+    pdf.set_page_height(100);
+    const auto span = [](const std::string& s) {
+        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    };
+    const int first = pdf.insert_image(0, 0, 100, 100, span(red));
+    EXPECT_GE(first, 0);
+    EXPECT_EQ(pdf.insert_image(100, 50, 50, 50, span(red)), first);
+    EXPECT_GE(pdf.insert_image(100, 0, 100, 50, span(cmyk)), 0);
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    const std::string file = vexa_test::read_file(dir / "spooled.pdf");
+    const auto count = [&](const std::string& needle) {
+        int n = 0;
+        for (auto at = file.find(needle); at != std::string::npos; at = file.find(needle, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(red), 1);
+    EXPECT_EQ(count(cmyk), 1);
+    EXPECT_NE(file.find("/Decode [ 1 0 1 0 1 0 1 0 ]"), std::string::npos);
+    const auto check = vexa_test::run_command({"qpdf", "--check", (dir / "spooled.pdf").string()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
 }
 
 } // namespace
