@@ -723,7 +723,9 @@ void run_album(const album_job& job, ui::run_channel& channel, album_result& res
     }
 }
 
-QString completion_report(const album_job& job, const album_result& result)
+namespace {
+
+QString report_line(const album_job& job, const album_result& result)
 {
     const QString total = QString::number(job.total_pages());
     if (!job.combine_jpegs)
@@ -740,6 +742,20 @@ QString completion_report(const album_job& job, const album_result& result)
         return QString::number(result.out_files) + QStringLiteral(" PDFs created for ") + result.album +
                QLatin1Char('.');
     return QStringLiteral("1 PDF created for ") + result.album + QLatin1Char('.');
+}
+
+} // namespace
+
+QString completion_report(const album_job& job, const album_result& result)
+{
+    // What did not stop the run but is missing (split images, fill pictures) follows the line.
+    QStringList lines{report_line(job, result)};
+    if (result.split_failures > 0)
+        lines << QString::number(result.split_failures) + QStringLiteral(" split images could not be written.");
+    for (const auto& note : result.notes)
+        if (!note.startsWith(QLatin1String("Split image")))
+            lines << note;
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace album

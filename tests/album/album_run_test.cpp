@@ -347,3 +347,66 @@ TEST_F(AlbumAcceptance, OneOutputPerSheetWithoutCombine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AlbumAcceptance, FillsBackgroundsPrintFolderAndNotes)
+{
+    job.colour_names = {QStringLiteral("Cyan"), QStringLiteral("None")};
+    job.colour_values = {QStringLiteral("1 0 0 0"), QStringLiteral("None")};
+    job.images[0].width = 150; // a 150 mm photo on a 200 mm page: coloured strips beside it
+    job.pages[0].fill = QStringLiteral("Cyan");
+    job.pages[0].sheet_col = QStringLiteral("(0 0 0 .5)");
+    job.pages[1].fill = QStringLiteral("missing.jpg");
+    job.pages[1].fill_path = QString::fromStdString((in / "missing.jpg").string());
+    job.pages[2].fill = QStringLiteral("Violet"); // not in the list: no fill
+    const fs::path print = dir / "print";
+    fs::create_directories(print);
+    job.print_folder = QString::fromStdString(print.string());
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    EXPECT_EQ(vexa_test::read_file(print / "Smith Wedding_All.pdf"), vexa_test::read_file(pdf));
+    EXPECT_FALSE(leftovers(print));
+    const auto report = album::completion_report(job, r.result).split('\n');
+    ASSERT_EQ(report.size(), 2);
+    EXPECT_EQ(report[0], QStringLiteral("PDF Smith Wedding_All.pdf created with 12 pages."));
+    EXPECT_TRUE(report[1].contains(QStringLiteral("missing.jpg"))) << report[1].toStdString();
+    // Sheet 1: the half-black sheet, then the cyan strips, the photo 150 mm wide and centred.
+    const std::string trace = tool({"mutool", "trace", pdf.string(), "1"});
+    const auto sheet = trace.find("color=\"0 0 0 .5\"");
+    const auto strips = trace.find("color=\"1 0 0 0\"");
+    ASSERT_NE(sheet, std::string::npos);
+    ASSERT_NE(strips, std::string::npos);
+    EXPECT_LT(sheet, strips);
+    const auto photos = placed_images(pdf, 1);
+    ASSERT_EQ(photos.size(), 2u);
+    EXPECT_NEAR(photos[0].width, 425.2, 0.05);
+    EXPECT_NEAR(photos[0].x, 63.78 + 70.87, 0.05);
+    EXPECT_EQ(tool({"mutool", "trace", pdf.string(), "2"}).find("color=\"1 0 0 0\""), std::string::npos);
+}
+
+// A duplex album with a left margin: the backs' grid is mirrored, so it keeps the margin
+// from the right edge and each leaf's two pages back each other.
+TEST_F(AlbumAcceptance, DuplexBacksAreMirrored)
+{
+    job.duplex = true;
+    job.sides = album::page_sides(job.total_pages(), true);
+    job.left_margin = QStringLiteral("5");
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    // Front: pages 1 and 3, "o" pages, binding on the left of each cell.
+    const auto front = placed_images(pdf, 1);
+    ASSERT_EQ(front.size(), 2u);
+    EXPECT_NEAR(front[0].x, 14.17 + 28.35, 0.05);
+    // Back: pages 4 and 2 ("e" pages, binding on the right), the grid from 56.69.
+    const auto back = placed_images(pdf, 2);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_NEAR(back[0].x, 56.69, 0.05);
+    EXPECT_NEAR(back[1].x, 56.69 + 609.45, 0.05);
+    const std::string text = page_text(pdf, 2);
+    EXPECT_LT(text.find("4 of 12"), text.find("2 of 12")) << text;
+}
+
+} // namespace

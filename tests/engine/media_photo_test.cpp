@@ -247,3 +247,54 @@ TEST(SpooledImages, AreWrittenWholeAndOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A photo's ICC profile describes its colours in the PDF: [/ICCBased profile] with as many
+// components as the image, one profile object per document; a profile for another number of
+// components is left out. The profile survives the preparation.
+TEST(PhotoProfiles, EmbeddedAsIccBased)
+{
+    const fs::path profiles = "/usr/share/color/icc/ghostscript";
+    const std::string rgb = vexa_test::read_file(profiles / "srgb.icc");
+    const std::string cmyk = vexa_test::read_file(profiles / "default_cmyk.icc");
+    if (rgb.empty() || cmyk.empty())
+        GTEST_SKIP() << "no ICC profiles of Ghostscript on this machine";
+    vexa_test::temp_dir dir;
+    const auto rgb_photo = photo_test::with_icc(photo_test::jpeg(solid(64, 64, {200, 100, 50})), rgb);
+    const auto rgb_other = photo_test::with_icc(photo_test::jpeg(solid(64, 64, {20, 100, 250})), rgb);
+    const auto cmyk_photo = photo_test::with_icc(photo_test::jpeg(solid(64, 64, {0, 255, 0, 0})), cmyk);
+    const auto grey_photo = photo_test::with_icc(photo_test::jpeg(solid(64, 64, {128})), rgb);
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(dir / "icc.pdf"));
+    pdf.append_page();
+    const auto span = [](const std::string& s) {
+        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    };
+    for (const auto* photo : {&rgb_photo, &rgb_other, &cmyk_photo, &grey_photo})
+        EXPECT_GE(pdf.insert_image(0, 0, 50, 50, span(*photo)), 0) << pdf.last_error();
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    const auto json = vexa_test::run_command({"qpdf", "--json", "--json-key=qpdf", (dir / "icc.pdf").string()}).output;
+    const auto count = [&](const std::string& needle) {
+        int n = 0;
+        for (auto at = json.find(needle); at != std::string::npos; at = json.find(needle, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"/ICCBased\""), 3); // the RGB photos and the CMYK one
+    EXPECT_EQ(count("\"/Alternate\": \"/DeviceRGB\""), 1); // the two RGB photos share one profile
+    EXPECT_EQ(count("\"/Alternate\": \"/DeviceCMYK\""), 1);
+    EXPECT_EQ(count("\"/ColorSpace\": \"/DeviceGray\""), 1);
+    EXPECT_EQ(count("\"/Decode\""), 1);   // CMYK keeps its inverted Decode
+    const auto check = vexa_test::run_command({"qpdf", "--check", (dir / "icc.pdf").string()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+
+    // Scaled down by the preparation, the photo keeps its profile.
+    photo_test::write(dir / "big.jpg", photo_test::with_icc(photo_test::jpeg(solid(800, 600, {200, 100, 50})), rgb));
+    const auto prepared = engine::prepare_photo(request(dir / "big.jpg", 200, 150, 85));
+    ASSERT_TRUE(prepared.ok) << prepared.error;
+    EXPECT_FALSE(prepared.original);
+    EXPECT_NE(prepared.jpeg.find("ICC_PROFILE"), std::string::npos);
+}
+
+} // namespace

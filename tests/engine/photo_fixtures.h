@@ -51,6 +51,24 @@ inline std::string with_orientation(const std::string& jpeg, int orientation)
     return jpeg.substr(0, 2) + app1 + body + jpeg.substr(2);
 }
 
+/// Puts an ICC profile after the start marker, in APP2 segments of at most 65519 bytes.
+inline std::string with_icc(const std::string& jpeg, const std::string& profile)
+{
+    const std::size_t chunk = 65519;
+    const auto count = static_cast<char>((profile.size() + chunk - 1) / chunk);
+    std::string segments;
+    for (std::size_t at = 0, n = 1; at < profile.size(); at += chunk, ++n) {
+        const std::string body = std::string("ICC_PROFILE\0", 12) + static_cast<char>(n) + count +
+                                 profile.substr(at, chunk);
+        const auto length = static_cast<int>(body.size() + 2);
+        segments += "\xff\xe2";
+        segments += static_cast<char>(length >> 8);
+        segments += static_cast<char>(length & 0xff);
+        segments += body;
+    }
+    return jpeg.substr(0, 2) + segments + jpeg.substr(2);
+}
+
 inline std::string jpeg(const engine::raster& pixels, int quality = 90)
 {
     return engine::encode_jpeg(pixels, quality, nullptr).value_or(std::string());
