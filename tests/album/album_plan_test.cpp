@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using album::album_job;
@@ -272,6 +274,20 @@ TEST(AlbumPlan, SpreadParts)
     EXPECT_EQ(lower.height, 3035);
     EXPECT_EQ(lower.y, 2964);
     EXPECT_EQ(lower.width, 2000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AlbumPlan, NumbersAreReadByTheirLeadingNumber)
+{
+    EXPECT_EQ(std::trunc(album::leading_number(QStringLiteral("150.7"))), 150);
+    EXPECT_EQ(album::leading_number(QString()), 0);
+    EXPECT_EQ(album::leading_number(QStringLiteral("12xy")), 12);
+    EXPECT_EQ(album::leading_number(QStringLiteral("x12")), 0);
+    EXPECT_EQ(album::leading_number(QStringLiteral(".5")), 0.5);
+    EXPECT_EQ(album::two_decimals(135.4666), QStringLiteral("135.47"));
 }
 
 } // namespace

@@ -410,3 +410,32 @@ TEST_F(AlbumAcceptance, DuplexBacksAreMirrored)
 }
 
 } // namespace
+
+namespace {
+
+// "Rotate" by column turns the second column's cells on the first sheet and the first
+// column's on the second; the rendering intent covers the cells, not the sheet furniture.
+TEST_F(AlbumAcceptance, HeadToHeadCellsAndRenderingIntent)
+{
+    job.head = true;
+    job.row_col = QStringLiteral("Column");
+    job.render = QStringLiteral("Perceptual");
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    const auto first = placed_images(pdf, 1), second = placed_images(pdf, 2);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_GT(first[0].width, 0);
+    EXPECT_LT(first[1].width, 0); // turned through 180 degrees
+    EXPECT_LT(second[0].width, 0);
+    EXPECT_GT(second[1].width, 0);
+    const std::string trace = tool({"mutool", "trace", pdf.string(), "1"});
+    // MuPDF numbers the intents 0 perceptual, 1 relative colorimetric (the default).
+    EXPECT_NE(trace.find("<fill_image alpha=\"1\" colorspace=\"DeviceRGB\" ri=\"0\""), std::string::npos);
+    const auto sheet_line = trace.rfind("<fill_text");
+    ASSERT_NE(sheet_line, std::string::npos);
+    EXPECT_NE(trace.find("ri=\"1\"", sheet_line), std::string::npos);
+}
+
+} // namespace
