@@ -439,3 +439,38 @@ TEST_F(AlbumAcceptance, HeadToHeadCellsAndRenderingIntent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AlbumAcceptance, OneOutputPerSubstrate)
+{
+    job.separate_substrate = true;
+    job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral(""), QStringLiteral("5 6 7 8 9 10 11 12 ")};
+    job.group_names = {QStringLiteral("Matt"), QStringLiteral("Unused"), QStringLiteral("Gloss")};
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(r.result.out_files, 2); // the substrate no page uses gives no file
+    EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("2 PDFs created for Smith Wedding."));
+    EXPECT_EQ(page_sizes(out / "Smith Wedding_Matt.pdf").size(), 2u);
+    EXPECT_EQ(page_sizes(out / "Smith Wedding_Gloss.pdf").size(), 4u);
+    EXPECT_FALSE(fs::exists(out / "Smith Wedding_Unused.pdf"));
+    EXPECT_EQ(r.result.printed_added.size(), 12);
+}
+
+// Without an album size every album page gets a sheet of its own image's size.
+TEST_F(AlbumAcceptance, SheetsSizedFromTheirImages)
+{
+    job.alb_wd.clear();
+    job.alb_ht.clear();
+    job.images[0].width = job.images[0].height = 100;
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("PDF Smith Wedding_All.pdf created with 12 pages."));
+    const auto sizes = page_sizes(out / "Smith Wedding_All.pdf");
+    ASSERT_EQ(sizes.size(), 12u);
+    EXPECT_NEAR(sizes[0].first, 283.46, 0.01);
+    EXPECT_NEAR(sizes[1].first, 566.93, 0.01);
+    EXPECT_NEAR(sizes[11].second, 566.93, 0.01); // the second half of the panorama
+}
+
+} // namespace
