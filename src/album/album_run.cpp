@@ -185,9 +185,11 @@ private:
     // ---- sheets
 
     // Without an album size a sheet takes the size of the first part of its own image.
+    bool known(std::int64_t page) const { return page >= 1 && page <= static_cast<std::int64_t>(sources_.size()); }
+
     void size_sheet_from_image(layout& l, std::int64_t page) const
     {
-        if (!no_album_size_ || page < 1)
+        if (!no_album_size_ || !known(page))
             return;
         const auto& src = sources_[static_cast<std::size_t>(page - 1)];
         if (src.part != 1)
@@ -339,7 +341,7 @@ private:
 
     bool has_photo(std::int64_t page) const
     {
-        if (page < 1 || page > static_cast<std::int64_t>(sources_.size()))
+        if (!known(page))
             return false;
         return !job_.images[static_cast<std::size_t>(sources_[static_cast<std::size_t>(page - 1)].image)].file.isEmpty();
     }
@@ -399,7 +401,7 @@ private:
                     size_sheet_from_image(l_, first);
                 if (!job_.combine_jpegs) {
                     // Named after its first page; a sheet without pages is no output.
-                    const auto named = std::find_if(cells.begin(), cells.end(), [](auto c) { return c >= 1; });
+                    const auto named = std::find_if(cells.begin(), cells.end(), [this](auto c) { return known(c); });
                     if (named == cells.end())
                         continue;
                     const auto& src = sources_[static_cast<std::size_t>(*named - 1)];
@@ -486,7 +488,7 @@ private:
                 break;
             ch_.progress = ++pv;
             const std::int64_t page = ips <= static_cast<std::int64_t>(cells.size()) ? cells[ips - 1] : 0;
-            if (page >= 1 && page <= static_cast<std::int64_t>(sources_.size()))
+            if (known(page)) // a page number the album does not have leaves its cell empty
                 draw_cell(pdf, photos, ctx, page, ip, row, col, cell_x, cell_y);
             if (C > col) {
                 cell_x += pts(l_.ps_w + l_.g_x);

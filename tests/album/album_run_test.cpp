@@ -474,3 +474,23 @@ TEST_F(AlbumAcceptance, SheetsSizedFromTheirImages)
 }
 
 } // namespace
+
+namespace {
+
+// A selection naming a page the album does not have leaves that cell empty.
+TEST_F(AlbumAcceptance, UnknownPagesLeaveTheirCellsEmpty)
+{
+    job.select_pages = QStringLiteral(",1,99,2,");
+    job.select_pages_actual = QStringLiteral("1,99,2");
+    for (bool combine : {true, false}) {
+        SCOPED_TRACE(combine);
+        job.combine_jpegs = combine;
+        job.user_text = combine ? QStringLiteral("Smith Wedding~1234~Smith") : QStringLiteral("p01");
+        const auto r = run(job);
+        ASSERT_EQ(r.status, "END") << r.message;
+        EXPECT_EQ(r.result.written.size(), combine ? 1 : 2);
+        EXPECT_EQ(placed_images(fs::path(r.result.written.front().toStdString()), 1).size(), 1u);
+    }
+}
+
+} // namespace
