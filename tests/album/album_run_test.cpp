@@ -202,6 +202,8 @@ TEST_F(AlbumAcceptance, HorizontalAlbumOfTheScenario)
     EXPECT_NE(trace.find("<stroke_path linewidth=\".5\" miterlimit=\"10\" linecap=\"0,0,0\" linejoin=\"0\" "
                          "colorspace=\"DeviceCMYK\" color=\"0 1 1 0\""),
               std::string::npos);
+    const auto marks = trace.find("color=\"0 1 1 0\"");
+    EXPECT_LT(trace.find("<moveto", marks), trace.find("</stroke_path>", marks)) << "the crop marks' path is empty";
     const auto opa = rendered(pdf, 1, 14.17, 907.09 - 41.1, dir.path());
     EXPECT_LT(opa[0], 60);
     EXPECT_NE(trace.find("x=\"637.8\""), std::string::npos) << "no outline line at the gutter's middle";
