@@ -87,6 +87,9 @@ struct image_policy {
     int jpeg_quality = 85;
     int max_dpi = 0; // 0 = keep the resolution
     bool keep_alpha = true;
+    // JPEG image data waits in a temporary file until the document is written, so memory
+    // does not grow with the number of photographs a document holds.
+    bool spool = false;
 };
 
 struct optimize_options {

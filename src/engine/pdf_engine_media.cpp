@@ -13,11 +13,11 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 namespace engine {
 
@@ -32,6 +32,13 @@ struct jpeg_header {
     int components = 0;
     int precision = 0;
     bool adobe = false; // an Adobe APP14 marker: CMYK samples are stored inverted
+    JOCTET* icc = nullptr;      // the embedded ICC profile (malloc'd by libjpeg)
+    unsigned int icc_size = 0;
+
+    jpeg_header() = default;
+    jpeg_header(const jpeg_header&) = delete;
+    jpeg_header& operator=(const jpeg_header&) = delete;
+    ~jpeg_header() { std::free(icc); }
 };
 
 struct jpeg_probe_error {
@@ -59,6 +66,8 @@ bool read_jpeg_header(const unsigned char* data, std::size_t size, jpeg_header* 
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (out->icc == nullptr)
+        jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF); // where an ICC profile is kept
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -68,6 +77,10 @@ bool read_jpeg_header(const unsigned char* data, std::size_t size, jpeg_header* 
     out->components = info.num_components;
     out->precision = info.data_precision;
     out->adobe = info.saw_Adobe_marker;
+    if (out->icc == nullptr && !jpeg_read_icc_profile(&info, &out->icc, &out->icc_size)) {
+        out->icc = nullptr;
+        out->icc_size = 0;
+    }
     jpeg_destroy_decompress(&info);
     return true;
 }
@@ -78,11 +91,71 @@ bool looks_like_jpeg(std::string_view bytes)
            static_cast<unsigned char>(bytes[1]) == 0xd8 && static_cast<unsigned char>(bytes[2]) == 0xff;
 }
 
+// ---- image data spooled to a temporary file until the document is written
+
+// One unnamed temporary file per document (removed by the system when it is closed).
+class spool_file {
+public:
+    spool_file() : file_(std::tmpfile()) {}
+    ~spool_file()
+    {
+        if (file_)
+            std::fclose(file_);
+    }
+    spool_file(const spool_file&) = delete;
+    spool_file& operator=(const spool_file&) = delete;
+
+    // Appends the bytes; the offset they start at, -1 when they could not be written.
+    long append(const std::string& bytes)
+    {
+        if (!file_ || std::fseek(file_, 0, SEEK_END) != 0)
+            return -1;
+        const long at = std::ftell(file_);
+        if (at < 0 || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+            return -1;
+        return at;
+    }
+    void copy(long offset, std::size_t length, Pipeline* pipeline)
+    {
+        std::vector<unsigned char> buffer(std::min<std::size_t>(length, 1 << 16));
+        if (std::fseek(file_, offset, SEEK_SET) != 0)
+            throw std::runtime_error("the image spool file cannot be read");
+        while (length > 0) {
+            const std::size_t part = std::min(length, buffer.size());
+            if (std::fread(buffer.data(), 1, part, file_) != part)
+                throw std::runtime_error("the image spool file cannot be read");
+            pipeline->write(buffer.data(), part);
+            length -= part;
+        }
+        pipeline->finish();
+    }
+
+private:
+    std::FILE* file_;
+};
+
+// Gives one image stream its bytes from the spool when the document is written.
+class spooled_data : public QPDFObjectHandle::StreamDataProvider {
+public:
+    spooled_data(std::shared_ptr<spool_file> spool, long offset, std::size_t length)
+        : spool_(std::move(spool)), offset_(offset), length_(length)
+    {
+    }
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override { spool_->copy(offset_, length_, pipeline); }
+
+private:
+    std::shared_ptr<spool_file> spool_;
+    long offset_;
+    std::size_t length_;
+};
+
 // ---- per-document and per-engine data of this part of the engine
 
 struct media_document : detail::extension {
     std::vector<QPDFObjectHandle> images;  // image id -> XObject
     std::map<std::string, int> image_keys; // content digest -> image id
+    std::shared_ptr<spool_file> spool;     // made when the first image is spooled
+    std::map<std::string, QPDFObjectHandle> icc_spaces; // profile digest -> [/ICCBased stream]
 };
 
 struct media_engine : detail::extension {
@@ -94,6 +167,44 @@ media_document& document_data(detail::engine_state& st)
     if (!st.doc->media_data)
         st.doc->media_data = std::make_unique<media_document>();
     return static_cast<media_document&>(*st.doc->media_data);
+}
+
+// The document's spool when the image policy asks for one, else none.
+std::shared_ptr<spool_file> spool_of(detail::engine_state& st)
+{
+    if (!st.images.spool)
+        return {};
+    auto& data = document_data(st);
+    if (!data.spool)
+        data.spool = std::make_shared<spool_file>();
+    return data.spool;
+}
+
+std::string digest(std::string_view bytes, const std::string& extra);
+const char* device_space_name(int channels);
+
+// [/ICCBased profile] for an image of `components` colour components, one per distinct
+// profile in a document; none when the profile is not one for that many components.
+QPDFObjectHandle icc_space_of(detail::engine_state& st, const std::string& profile, int components)
+{
+    if (profile.size() < 128)
+        return {};
+    const std::string space = profile.substr(16, 4);
+    const int n = space == "GRAY" ? 1 : space == "RGB " ? 3 : space == "CMYK" ? 4 : 0;
+    if (n != components)
+        return {};
+    auto& data = document_data(st);
+    const std::string key = digest(profile, {});
+    if (auto it = data.icc_spaces.find(key); it != data.icc_spaces.end())
+        return it->second;
+    auto stream = QPDFObjectHandle::newStream(st.doc->pdf.get(), profile);
+    stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(n));
+    stream.getDict().replaceKey("/Alternate", QPDFObjectHandle::newName(device_space_name(n)));
+    auto array = QPDFObjectHandle::newArray();
+    array.appendItem(QPDFObjectHandle::newName("/ICCBased"));
+    array.appendItem(stream);
+    data.icc_spaces.emplace(key, array);
+    return array;
 }
 
 page_renderer& renderer_of(detail::engine_state& st)
@@ -126,14 +237,26 @@ QPDFObjectHandle image_dictionary(int width, int height, int channels, const cha
                                    " /BitsPerComponent 8 /Filter " + filter + " >>");
 }
 
-// A JPEG stream as it is. CMYK JPEGs with an Adobe marker hold inverted samples.
-QPDFObjectHandle dct_image(QPDF& pdf, std::string jpeg, const jpeg_header& header)
+// A JPEG stream as it is. CMYK JPEGs with an Adobe marker hold inverted samples. With a
+// spool the data goes to it and is read back only when the document is written.
+QPDFObjectHandle dct_image(QPDF& pdf, std::string jpeg, const jpeg_header& header,
+                           const std::shared_ptr<spool_file>& spool = {}, const QPDFObjectHandle& icc_space = {})
 {
-    auto stream = QPDFObjectHandle::newStream(&pdf, std::move(jpeg));
     auto dict = image_dictionary(header.width, header.height, header.components, "/DCTDecode");
+    if (icc_space.isInitialized())
+        dict.replaceKey("/ColorSpace", icc_space);
     if (header.components == 4 && header.adobe)
         dict.replaceKey("/Decode", QPDFObjectHandle::parse("[1 0 1 0 1 0 1 0]"));
+    const long at = spool ? spool->append(jpeg) : -1;
+    if (at < 0) {
+        auto stream = QPDFObjectHandle::newStream(&pdf, std::move(jpeg));
+        stream.replaceDict(dict);
+        return stream;
+    }
+    auto stream = QPDFObjectHandle::newStream(&pdf);
     stream.replaceDict(dict);
+    stream.replaceStreamData(std::make_shared<spooled_data>(spool, at, jpeg.size()),
+                             QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
     return stream;
 }
 
@@ -214,13 +337,15 @@ QPDFObjectHandle build_image(detail::engine_state& st, const std::string& bytes,
         error = "the JPEG data holds no image " + std::to_string(index);
         return QPDFObjectHandle();
     }
+    const std::string profile =
+        header.icc ? std::string(reinterpret_cast<const char*>(header.icc), header.icc_size) : std::string();
     int target_w = 0, target_h = 0;
     const bool passthrough = jpeg && header.precision == 8 &&
                              (header.components == 1 || header.components == 3 || header.components == 4) &&
                              !policy.recompress &&
                              !limited_size(policy, header.width, header.height, w, h, target_w, target_h);
     if (passthrough)
-        return dct_image(pdf, bytes, header);
+        return dct_image(pdf, bytes, header, spool_of(st), icc_space_of(st, profile, header.components));
 
     picture image;
     if (!image.read_memory(bytes, index - 1)) {
@@ -253,7 +378,8 @@ QPDFObjectHandle build_image(detail::engine_state& st, const std::string& bytes,
                 error = "the picture could not be encoded as JPEG";
             return QPDFObjectHandle();
         }
-        result = dct_image(pdf, *encoded, made);
+        // The colours are the source's: its profile describes them still.
+        result = dct_image(pdf, *encoded, made, spool_of(st), icc_space_of(st, profile, made.components));
     } else {
         result = flate_image(pdf, *pixels, error);
     }
@@ -307,17 +433,6 @@ int insert_encoded(detail::engine_state& st, double x, double y, double w, doubl
                          [&] { return place_image(st, data.images[static_cast<std::size_t>(id)], x, y, w, h, what); }))
         return -1;
     return id;
-}
-
-bool read_whole_file(const std::filesystem::path& file, std::string& bytes)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = std::move(all).str();
-    return !in.bad();
 }
 
 // The output page as a one-page PDF, opened in this engine's renderer.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <sstream>
 
 namespace engine {
 
@@ -483,6 +484,17 @@ std::filesystem::path temporary_beside(const std::filesystem::path& file)
     name += std::to_string(seed());
     name += ".part";
     return file.parent_path() / name;
+}
+
+bool read_whole_file(const std::filesystem::path& file, std::string& bytes)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = std::move(all).str();
+    return !in.bad();
 }
 
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error)

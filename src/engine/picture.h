@@ -79,6 +79,9 @@ bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int qua
 /// A name for a temporary file in the folder of `file` (hidden, with a random part).
 std::filesystem::path temporary_beside(const std::filesystem::path& file);
 
+/// Reads a whole file into `bytes`; false when it cannot be read.
+bool read_whole_file(const std::filesystem::path& file, std::string& bytes);
+
 /// Writes bytes to a file through a temporary file in the same folder and a rename.
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error);
 

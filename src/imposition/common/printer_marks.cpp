@@ -313,12 +313,14 @@ void draw_circles(engine::pdf_engine& pdf, const opa_spec& s)
         {{sm + r, tm + r}, {sw - sm - r, tm + r}, {sm + r, sh - tm - r}, {sw - sm - r, sh - tm - r}}};
     if (s.white_margin > 0) {
         pdf.set_fill_color({0, 0, 0, 0});
-        for (const auto& c : centres)
-            pdf.circle(c[0], c[1], r + s.white_margin, engine::paint::fill);
+        for (std::size_t i = 0; i < centres.size(); ++i)
+            if (s.corners[i])
+                pdf.circle(centres[i][0], centres[i][1], r + s.white_margin, engine::paint::fill);
     }
     pdf.set_fill_color({0, 0, 0, 1});
-    for (const auto& c : centres)
-        pdf.circle(c[0], c[1], r, engine::paint::fill);
+    for (std::size_t i = 0; i < centres.size(); ++i)
+        if (s.corners[i])
+            pdf.circle(centres[i][0], centres[i][1], r, engine::paint::fill);
 }
 
 void draw_toyo(engine::pdf_engine& pdf, const opa_spec& s)

@@ -104,6 +104,8 @@ struct opa_spec {
     std::int64_t across = 0, up = 0;        // Rectangle: squares along bottom/top, left/right
     double half_size = 0;                   // half the diameter, square side or arm
     double white_margin = 0;                // white margin, or the L marks' line width
+    // Circle: which corners get a mark (bottom left, bottom right, top left, top right).
+    std::array<bool, 4> corners{true, true, true, true};
 };
 
 /// Draws the marks of one kind (no graphics state saved; fill colour, and for L marks and

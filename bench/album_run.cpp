@@ -1,0 +1,230 @@
+// The photo album: N photographs of 24 megapixels (6000 x 4000, made by the benchmark, about
+// 10 MB of JPEG each) into one album of 300 x 200 mm pages, two to a 320 x 450 mm sheet, with
+// descriptions, crop and OPA marks, at 200 ppi: the run with a pool of photo workers and with
+// none (one thread). Each run is a child process: wall time, `cpu_s` (the child's user and
+// system time), `peak_MiB` (the child's maxrss), output size. The photos go to a folder under the system's temporary folder, deleted at the end.
+//
+// Environment: VEXA_ALBUM_PHOTOS (default 500), VEXA_ALBUM_WORKERS (default: cores less one),
+// VEXA_ALBUM_SINGLE (photos for the one-thread run; default the same N, 0 skips it).
+#include "album/album_job.h"
+#include "album/album_run.h"
+#include "engine/picture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int env_int(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+const int photo_count = env_int("VEXA_ALBUM_PHOTOS", 500);
+const fs::path photo_folder = fs::temp_directory_path() / ("vexa-album-bench-" + std::to_string(getpid()));
+
+// A photograph: a colour gradient under fine grain, different for every seed, so each file
+// costs what a camera's does to decode.
+void make_photo(const fs::path& file, unsigned seed)
+{
+    engine::raster r;
+    r.width = 6000;
+    r.height = 4000;
+    r.channels = 3;
+    r.pixels.resize(static_cast<std::size_t>(r.width) * r.height * 3);
+    std::minstd_rand grain(seed);
+    const int shift = static_cast<int>(seed % 97);
+    for (int y = 0; y < r.height; ++y) {
+        auto* row = &r.pixels[static_cast<std::size_t>(y) * r.width * 3];
+        for (int x = 0; x < r.width; ++x) {
+            const int g = static_cast<int>(grain() % 41) - 20;
+            row[x * 3] = static_cast<std::uint8_t>(std::clamp((x + shift * 40) * 255 / 6000 % 256 + g, 0, 255));
+            row[x * 3 + 1] = static_cast<std::uint8_t>(std::clamp(y * 255 / 4000 + g, 0, 255));
+            row[x * 3 + 2] = static_cast<std::uint8_t>(std::clamp(128 + ((x / 50 + y / 50) % 2) * 60 + g, 0, 255));
+        }
+    }
+    std::string error;
+    if (!engine::write_jpeg(r, file, 90, &error, 508))
+        std::fprintf(stderr, "cannot make %s: %s\n", file.c_str(), error.c_str());
+}
+
+// Made in a child process, so none of its memory counts against the runs.
+void make_photos()
+{
+    fs::create_directories(photo_folder);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::atomic<int> next{0};
+        std::vector<std::thread> makers;
+        for (int t = 0; t < 8; ++t)
+            makers.emplace_back([&] {
+                for (int i = next++; i < photo_count; i = next++)
+                    make_photo(photo_folder / ("IMG_" + std::to_string(10000 + i) + ".jpg"), static_cast<unsigned>(i + 1));
+            });
+        for (auto& m : makers)
+            m.join();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+album::album_job make_job(int photos, const fs::path& out)
+{
+    album::album_job job;
+    for (int i = 0; i < photos; ++i)
+        job.images.push_back({QString::fromStdString((photo_folder / ("IMG_" + std::to_string(10000 + i) + ".jpg")).string()),
+                              300, 200, 508, 1, {}});
+    const auto pages = job.total_pages();
+    job.pages.resize(static_cast<std::size_t>(pages));
+    job.sides = album::page_sides(pages, false);
+    QString group, list = QStringLiteral(",");
+    for (std::int64_t i = 1; i <= pages; ++i) {
+        group += QString::number(i) + QLatin1Char(' ');
+        list += QString::number(i) + QLatin1Char(',');
+    }
+    job.groups << group;
+    job.group_names << QString();
+    job.select_pages = job.ex_pages = list;
+    job.alb_wd = QStringLiteral("300");
+    job.alb_ht = QStringLiteral("200");
+    job.bind_margin = 10;
+    job.sh_wd = QStringLiteral("320");
+    job.sh_ht = QStringLiteral("450");
+    job.gutter_x = job.gutter_y = 5;
+    job.desc_margin = 8;
+    job.desc = QStringLiteral("[album]^[pageof]^[filename]^^^^^[order] [sheet]/[sheets]^");
+    job.cut_marks = true;
+    job.opa_cnc = 1;
+    job.opa_dia = 4;
+    job.s_margin = 3;
+    job.t_margin = 10;
+    job.w_margin = 2;
+    job.max_res = 200;
+    job.max_quality = 90;
+    job.output_folder = QString::fromStdString(out.string());
+    job.user_text = QStringLiteral("Bench~1~Customer");
+    job.font_name = job.default_font = QStringLiteral("DejaVu Sans");
+    return job;
+}
+
+struct child_result {
+    double seconds = 0;
+    double cpu_seconds = 0; // the child's user and system time: steadier than wall time here
+    double peak_mib = 0;
+    double output_mib = 0;
+    bool ok = false;
+};
+
+child_result run_child(int photos, int workers)
+{
+    const fs::path out = photo_folder / "out";
+    fs::create_directories(out);
+    int pipe_fd[2];
+    if (pipe(pipe_fd) != 0)
+        return {};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_fd[0]);
+        const auto job = make_job(photos, out);
+        ui::run_channel channel;
+        channel.restart();
+        album::album_result result;
+        album::run_options options;
+        options.threads = workers;
+        album::run_album(job, channel, result, options);
+        const char ok = channel.status() == "END" ? 1 : 0;
+        if (!ok)
+            std::fprintf(stderr, "album run: %s\n", channel.message().c_str());
+        (void)!write(pipe_fd[1], &ok, 1);
+        _exit(0);
+    }
+    close(pipe_fd[1]);
+    char ok = 0;
+    (void)!read(pipe_fd[0], &ok, 1);
+    close(pipe_fd[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    child_result r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.peak_mib = usage.ru_maxrss / 1024.0;
+    r.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    r.ok = ok == 1;
+    std::error_code code;
+    for (const auto& e : fs::directory_iterator(out, code))
+        r.output_mib += static_cast<double>(fs::file_size(e.path(), code)) / (1024.0 * 1024.0);
+    fs::remove_all(out, code);
+    return r;
+}
+
+void BM_album(benchmark::State& state)
+{
+    const int workers = static_cast<int>(state.range(0));
+    const int photos = static_cast<int>(state.range(1));
+    child_result last;
+    for (auto _ : state) {
+        last = run_child(photos, workers);
+        state.SetIterationTime(last.seconds);
+        if (!last.ok)
+            state.SkipWithError("the album run failed");
+    }
+    state.counters["photos"] = photos;
+    state.counters["workers"] = workers;
+    state.counters["seconds"] = last.seconds;
+    state.counters["ms_per_photo"] = last.seconds * 1000 / photos;
+    state.counters["cpu_s"] = last.cpu_seconds;
+    state.counters["cpu_ms_per_photo"] = last.cpu_seconds * 1000 / photos;
+    state.counters["peak_MiB"] = last.peak_mib;
+    state.counters["output_MiB"] = last.output_mib;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::fprintf(stderr, "making %d photos of 6000 x 4000 in %s\n", photo_count, photo_folder.c_str());
+    make_photos();
+    std::uintmax_t bytes = 0;
+    for (const auto& e : fs::directory_iterator(photo_folder))
+        bytes += e.file_size();
+    std::fprintf(stderr, "%.0f MB of photos\n", static_cast<double>(bytes) / 1e6);
+    const int workers = env_int("VEXA_ALBUM_WORKERS", std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1));
+    const int single = env_int("VEXA_ALBUM_SINGLE", photo_count);
+    benchmark::RegisterBenchmark("BM_album", BM_album)
+        ->Args({workers, photo_count})
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+    if (single > 0)
+        benchmark::RegisterBenchmark("BM_album", BM_album)
+            ->Args({0, std::min(single, photo_count)})
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code code;
+    fs::remove_all(photo_folder, code);
+    return 0;
+}

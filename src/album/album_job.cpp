@@ -1,0 +1,34 @@
+#include "album/album_job.h"
+
+#include <algorithm>
+
+namespace album {
+
+std::int64_t album_job::total_pages() const
+{
+    std::int64_t n = 0;
+    for (const auto& image : images)
+        n += std::max<std::int64_t>(1, image.parts);
+    return n;
+}
+
+std::vector<page_source> page_sources(const album_job& job)
+{
+    std::vector<page_source> out;
+    for (std::size_t i = 0; i < job.images.size(); ++i)
+        for (std::int64_t part = 1; part <= std::max<std::int64_t>(1, job.images[i].parts); ++part)
+            out.push_back({static_cast<std::int64_t>(i), part});
+    return out;
+}
+
+QStringList page_sides(std::int64_t pages, bool duplex, bool even_start)
+{
+    QStringList out;
+    for (std::int64_t i = 0; i < pages; ++i) {
+        const bool odd = !duplex || ((i % 2 == 0) != even_start);
+        out << (odd ? QStringLiteral("o") : QStringLiteral("e"));
+    }
+    return out;
+}
+
+} // namespace album

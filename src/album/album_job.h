@@ -1,0 +1,136 @@
+#pragma once
+// The data of one photo-album job: what the album window copies from its controls and
+// lists just before a run starts (the run and the page furniture read only this copy),
+// and what a run hands back to the window when it ends.
+//
+// Lengths are in the preferred unit the window had when the job started (`unit`), as
+// typed ("texts") or as numbers; they become points only where they reach the engine.
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace album {
+
+// One row of the image list.
+struct album_image {
+    QString file;            // full path; empty for a blank album page
+    double width = 0;        // print size, preferred unit
+    double height = 0;
+    std::int64_t res = 0;    // pixels per inch ("Res")
+    std::int64_t parts = 1;  // album pages the image is split into ("Split")
+    QString default_mark;    // "Defaultf", "Defaultb" or empty
+};
+
+// One row of the page-information list (one per album page).
+struct album_page_info {
+    QString substrate;
+    QString lamination;
+    QString fill;        // "Fill Col": colour name, "(c m y k)", "Stretch", "None" or a picture name
+    QString sheet_col;   // "Sheet Col": the same forms
+    QString remarks;
+    QString fill_path;   // full path of a fill picture
+    QString sheet_path;  // full path of a sheet picture
+};
+
+struct album_job {
+    QString unit = QStringLiteral("mm"); // the preferred unit at job start
+
+    // ---- run settings (texts where an empty text means "work it out")
+    QString sh_wd, sh_ht;    // sheet size
+    QString alb_wd, alb_ht;  // album page size
+    double bind_margin = 0;
+    double extend_image = 0;
+    std::int64_t max_quality = 90;
+    std::int64_t max_res = 200;
+    bool repeat_pages = false;
+    QString rows, columns;
+    bool auto_fit = false;
+    double gutter_x = 0, gutter_y = 0;
+    QString left_margin, top_margin;
+    bool cut_stack = false;
+    bool centre_page = false;
+    bool sheet_outline = false;
+    bool head = false;                       // "Rotate": head-to-head cells
+    QString row_col = QStringLiteral("Column");
+    QString render = QStringLiteral("Rendering Intent None");
+    QString desc;                            // nine texts joined by "^"
+    double desc_margin = 0;
+    QString desc_loc = QStringLiteral("At Bottom");
+    bool separate_substrate = false;
+    bool separate_lamination = false;
+    QString co_name;
+    QString dp_textf, dp_textb;
+    double dp_sizef = 10, dp_sizeb = 10;
+    double bc_w = 30, bc_h = 10, bc_s = 25;  // barcode sizes (defaults are millimetres)
+    bool combine_jpegs = true;
+    QString hor_ver = QStringLiteral("Hor");
+    bool save_split = false;
+    bool trans = false;
+    bool auto_rotate = false;
+    std::int64_t opa_cnc = 0;                // 0 none, 1 OPA, 2 L mark, 3 plus mark
+    double opa_dia = 0, s_margin = 0, t_margin = 0, w_margin = 0;
+    std::int64_t lr = 0;                     // 0 left and right, 1 left, 2 right
+    std::int64_t tb = 0;                     // 0 top and bottom, 1 top, 2 bottom
+    QString ex_pages;                        // ",1,2,3," pages with registration marks
+    QString select_pages;                    // ",1,2,3," the expanded selection
+    QString select_pages_actual = QStringLiteral("All");
+    bool duplex = false;
+    bool one_side = false;
+    bool top_down = false;
+    bool cut_marks = false;
+    bool empty = false;                      // "Empty Blanks"
+    QString font_name;
+    QString font_type = QStringLiteral("Normal");
+    double font_size = 10;
+    QString default_font;                    // the program's default font family
+    bool running = false;                    // "Running Page"
+    bool centre_mark = false;
+
+    // ---- lists
+    std::vector<album_image> images;         // the image list, in order
+    std::vector<album_page_info> pages;      // one per album page
+    QStringList sides;                       // "o" or "e" per album page (binding side)
+    QStringList groups;                      // page groups: page numbers each followed by a blank
+    QStringList group_names;                 // the substrate or lamination of each group
+    QStringList colour_names, colour_values; // the album colour list ("c m y k" values)
+    QStringList printed;                     // pages printed by earlier runs of the window
+
+    // ---- hand-over and folders
+    QString user_text;       // album "~" order "~" customer, or the first image's name
+    QString output_folder;   // empty: `default_folder`
+    QString default_folder;
+    QString print_folder;    // finished outputs are copied here; empty: none
+    QString date_text;       // "[date]": dd-mm-yyyy of the job's day
+
+    /// The number of album pages (the parts of every image).
+    std::int64_t total_pages() const;
+};
+
+/// What a run hands back to the window, read by it once the status is "END" or "ERROR".
+struct album_result {
+    std::int64_t out_files = 0;      // outputs counted by substrate or lamination
+    QString pdf_out;                 // the output written last
+    QString album;                   // the album name
+    QStringList written;             // every output written, in order
+    QStringList pdf_pages;           // the last group's page list, empty cells included
+    QStringList printed_added;       // pages to add to the printed register
+    QStringList notes;               // lines for the report (split images not written, ...)
+    std::int64_t split_failures = 0;
+};
+
+// ---- album pages: which image and which part each album page shows
+
+struct page_source {
+    std::int64_t image = -1; // index into album_job::images
+    std::int64_t part = 1;   // from 1
+};
+
+/// The source of every album page, index 0 for page 1.
+std::vector<page_source> page_sources(const album_job& job);
+
+/// "o"/"e" per album page: all "o" without duplex, otherwise alternating from `even_start`.
+QStringList page_sides(std::int64_t pages, bool duplex, bool even_start = false);
+
+} // namespace album

@@ -1,0 +1,763 @@
+#include "album/album_run.h"
+
+#include "album/album_furniture.h"
+#include "album/album_photos.h"
+#include "album/album_plan.h"
+#include "engine/pdf_engine.h"
+#include "engine/picture.h"
+#include "imposition/common/text_values.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stdexcept>
+
+namespace album {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_picture_name(const QString& text)
+{
+    return text.contains(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String(".jpeg"), Qt::CaseInsensitive);
+}
+
+fs::path to_path(const QString& text)
+{
+    return fs::path(text.toStdU16String());
+}
+
+QString from_path(const fs::path& path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
+
+// The run stops here: the channel already holds the message and "ERROR".
+struct run_stopped {};
+
+// Where a page's photograph, fills and clip lie in its cell (points, cell frame).
+struct placement {
+    QString fill;                 // "" none, "None", "c m y k", or a picture name
+    engine::rect photo;           // the photograph's rectangle
+    engine::rect clip;            // the album page plus the extension
+    engine::rect fill_picture;    // a picture fill
+    std::vector<engine::rect> strips;
+    int target_w = 0, target_h = 0;
+    double aext = 0;
+};
+
+engine::rect box(double x, double y, double w, double h)
+{
+    return {x, y, x + w, y + h};
+}
+
+class album_run {
+public:
+    album_run(const album_job& job, ui::run_channel& ch, album_result& result, const run_options& options)
+        : job_(job), ch_(ch), result_(result), options_(options), l_(initial_layout(job)),
+          sources_(page_sources(job))
+    {
+        sides_ = job.sides;
+        while (sides_.size() < static_cast<int>(sources_.size()))
+            sides_ << QStringLiteral("o");
+        threads_ = options.threads < 0 ? photo_pipeline::default_threads() : options.threads;
+    }
+
+    void run()
+    {
+        for (int g = 0; g < job_.groups.size(); ++g) {
+            if (ch_.cancelled())
+                break;
+            if (job_.groups[g].trimmed().isEmpty())
+                continue; // a substrate no page uses
+            run_group(g);
+        }
+        if (ch_.cancelled()) {
+            ch_.fail("Process aborted.");
+            return;
+        }
+        copy_to_print_folder();
+        result_.album = names_.album;
+        ch_.finish();
+    }
+
+private:
+    double pts(double v) const { return imposition::number_points(v, job_.unit); }
+    bool vertical() const { return l_.vertical; }
+    const QString& side_of(std::int64_t page) const { return sides_[static_cast<int>(page - 1)]; }
+
+    [[noreturn]] void stop(const QString& message)
+    {
+        ch_.fail(message.toStdString());
+        throw run_stopped{};
+    }
+
+    // ---- group set-up and planning
+
+    void run_group(int g)
+    {
+        const QString entry = normalise_group(job_.groups[g]);
+        QString selection = job_.select_pages;
+        substrate_.clear();
+        if (job_.separate_substrate || job_.separate_lamination) {
+            substrate_ = job_.group_names.value(g);
+            selection = entry;
+            ++result_.out_files;
+        }
+        set_up_group(job_, l_);
+        no_album_size_ = no_album_size(l_);
+        QStringList plan;
+        QStringList registered;
+        plan_counts counts;
+        if (no_album_size_ && !job_.repeat_pages) {
+            plan = one_sheet_per_page(job_, l_);
+            counts.cells = 1;
+        } else {
+            QString why;
+            if (!lay_out_grid(job_, l_, &why))
+                stop(why);
+            const auto chosen = select_pages(selection, job_.select_pages_actual, job_.printed + result_.printed_added);
+            if (!chosen.already_printed.isEmpty() &&
+                !ch_.ask((chosen.already_printed + QStringLiteral(" already printed. Continue with the Job ?"))
+                             .toStdString()))
+                stop(QStringLiteral("Job Aborted by user."));
+            registered = chosen.registered;
+            pages_ = chosen.pages;
+            counts = planning_counts(job_, l_, substrate_);
+            complete_pages(job_, counts, pages_);
+            plan = plan_sheets(job_, l_, counts, pages_);
+        }
+        backs_ = counts.duplex;
+        result_.pdf_pages = pages_;
+        set_up_output();
+        if (job_.combine_jpegs)
+            group_file_ = unique_output(parent_ / to_path(group_output_name(job_, names_.album, substrate_)));
+        write_sheets(plan);
+        if (ch_.cancelled())
+            return;
+        // Pages count as printed once their output is written.
+        result_.printed_added += registered;
+    }
+
+    void set_up_output()
+    {
+        const QString folder = job_.output_folder.isEmpty() ? job_.default_folder : job_.output_folder;
+        if (folder.isEmpty())
+            stop(QStringLiteral("No output folder is known for the album."));
+        parent_ = to_path(folder);
+        names_ = split_user_text(job_.user_text);
+        if (job_.user_text.isEmpty())
+            stop(QStringLiteral("No album name was given."));
+        std::error_code code;
+        if (!fs::is_directory(parent_, code))
+            stop(QStringLiteral("The output folder ") + folder + QStringLiteral(" does not exist."));
+        if (job_.save_split && !split_ready_) {
+            // Emptied once per run, after asking: it may hold files of the user's.
+            split_folder_ = parent_ / "Split_Jpegs";
+            const QString shown = from_path(split_folder_);
+            if (fs::exists(fs::symlink_status(split_folder_, code))) {
+                if (!ch_.ask((QStringLiteral("Over write ") + shown + QStringLiteral(" ?")).toStdString()))
+                    stop(QStringLiteral("Job aborted by user"));
+                fs::remove_all(split_folder_, code); // a link is removed, never followed
+                if (code)
+                    stop(QStringLiteral("Unable to delete ") + shown);
+            }
+            fs::create_directories(split_folder_, code);
+            split_ready_ = true;
+        }
+    }
+
+    // A name not yet written by this run (two sheets of one image would share one).
+    fs::path unique_output(const fs::path& wanted)
+    {
+        fs::path name = wanted;
+        for (int n = 2; used_names_.contains(from_path(name)); ++n)
+            name = wanted.parent_path() / (wanted.stem().string() + "_" + std::to_string(n) + ".pdf");
+        used_names_.insert(from_path(name));
+        return name;
+    }
+
+    // ---- sheets
+
+    // Without an album size a sheet takes the size of the first part of its own image.
+    bool known(std::int64_t page) const { return page >= 1 && page <= static_cast<std::int64_t>(sources_.size()); }
+
+    void size_sheet_from_image(layout& l, std::int64_t page) const
+    {
+        if (!no_album_size_ || !known(page))
+            return;
+        const auto& src = sources_[static_cast<std::size_t>(page - 1)];
+        if (src.part != 1)
+            return;
+        const auto& image = job_.images[static_cast<std::size_t>(src.image)];
+        l.alb_wd = two_decimals(image.width / static_cast<double>(std::max<std::int64_t>(1, image.parts)));
+        l.alb_ht = QString::number(image.height);
+        l.sh_wd = l.alb_wd;
+        l.sh_ht = l.alb_ht;
+        l.grid_left = 0;
+        l.grid_bottom = 0;
+        cell_size(l);
+        l.rows = QStringLiteral("1");
+        l.columns = QStringLiteral("1");
+    }
+
+    static std::vector<std::int64_t> cells_of(const QString& entry)
+    {
+        std::vector<std::int64_t> cells;
+        for (const auto& f : entry.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            cells.push_back(static_cast<std::int64_t>(std::trunc(leading_number(f))));
+        return cells;
+    }
+
+    QString resolve_fill(QString fill) const
+    {
+        if (same_text(fill, "Stretch") || fill.isEmpty())
+            return {};
+        if (is_picture_name(fill))
+            return fill;
+        if (fill.startsWith(QLatin1Char('(')))
+            return fill.mid(1, fill.size() - 2);
+        for (int i = 0; i < job_.colour_names.size(); ++i)
+            if (job_.colour_names[i].compare(fill, Qt::CaseInsensitive) == 0)
+                return job_.colour_values.value(i);
+        return QStringLiteral("None"); // a colour the list does not know paints nothing
+    }
+
+    int pixels(double points) const
+    {
+        return job_.max_res > 0 ? std::max(1, static_cast<int>(std::ceil(points / 72.0 * job_.max_res))) : 0;
+    }
+
+    placement place(const layout& l, std::int64_t page) const
+    {
+        placement p;
+        const auto& src = sources_[static_cast<std::size_t>(page - 1)];
+        const auto& image = job_.images[static_cast<std::size_t>(src.image)];
+        const auto& info = job_.pages.size() >= static_cast<std::size_t>(page) ? job_.pages[static_cast<std::size_t>(page - 1)]
+                                                                               : album_page_info{};
+        p.fill = resolve_fill(info.fill);
+        const double parts = static_cast<double>(std::max<std::int64_t>(1, image.parts));
+        const double album_w = pts(leading_number(l.alb_wd)), album_h = pts(leading_number(l.alb_ht));
+        const double B = pts(l.bm), D = pts(l.dm);
+        // Only the halves of a two-page spread reach into the binding margin.
+        p.aext = image.parts == 2 ? pts(job_.extend_image) : 0;
+        const double A = p.aext;
+        const bool odd = same_text(side_of(page), "o");
+        if (!vertical()) {
+            double draw_w = album_w, draw_h = album_h;
+            if (!p.fill.isEmpty()) {
+                draw_w = pts(image.width) / parts;
+                draw_h = pts(image.height);
+            }
+            double gap_left = 0, gap_right = 0, gap_tb = 0;
+            if (draw_w != album_w) {
+                const double gap = album_w - draw_w;
+                if (image.parts <= 1)
+                    gap_left = gap_right = gap * 0.5;
+                else if (odd)
+                    gap_right = gap;
+                else
+                    gap_left = gap;
+            }
+            if (draw_h != album_h)
+                gap_tb = (album_h - draw_h) * 0.5;
+            const double left = odd ? B : 0;
+            p.fill_picture = box(left, D, album_w, album_h);
+            if (gap_left > 0)
+                p.strips.push_back(box(left, D, gap_left, album_h));
+            if (gap_right > 0)
+                p.strips.push_back(box(left + gap_left + draw_w, D, gap_right, album_h));
+            if (gap_tb > 0) {
+                const double sx = odd ? B - A : 0;
+                p.strips.push_back(box(sx, D, draw_w + A, gap_tb));
+                p.strips.push_back(box(sx, D + gap_tb + draw_h, draw_w + A, gap_tb));
+            }
+            p.photo = box((odd ? B - A : 0) + gap_left, D + gap_tb, draw_w + A, draw_h);
+            p.clip = box(odd ? B - A : 0, D, album_w + A, album_h);
+        } else {
+            double w = album_w, h = album_h;
+            if (!p.fill.isEmpty()) {
+                w = pts(image.width);
+                h = pts(image.height) / parts;
+            }
+            const double X = w != album_w ? (album_w - w) / 2 : 0;
+            double T = 0, U = 0;
+            if (h != album_h) {
+                const double gap = album_h - h;
+                if (image.parts <= 1)
+                    T = U = gap / 2;
+                else if (odd)
+                    T = gap;
+                else
+                    U = gap;
+            }
+            const double base = odd ? 0 : B - A; // the album page's lower edge, less the extension below it
+            const double area = odd ? 0 : B;
+            p.fill_picture = box(D, area, album_w, album_h);
+            if (X > 0) {
+                p.strips.push_back(box(D, base, X, album_h + A));
+                p.strips.push_back(box(D + X + w, base, X, album_h + A));
+            }
+            if (T > 0)
+                p.strips.push_back(box(D, area, album_w, T));
+            if (U > 0)
+                p.strips.push_back(box(D, area + T + h, album_w, U));
+            p.photo = box(D + X, base + T, w, h + A);
+            p.clip = box(D, base, album_w, album_h + A);
+        }
+        p.target_w = pixels(p.photo.width());
+        p.target_h = pixels(p.photo.height());
+        return p;
+    }
+
+    engine::photo_request request_for(const layout& l, std::int64_t page) const
+    {
+        const auto& src = sources_[static_cast<std::size_t>(page - 1)];
+        const auto& image = job_.images[static_cast<std::size_t>(src.image)];
+        const placement p = place(l, page);
+        engine::photo_request r;
+        r.file = to_path(image.file);
+        r.target_width = p.target_w;
+        r.target_height = p.target_h;
+        r.quality = static_cast<int>(std::clamp<std::int64_t>(job_.max_quality, 1, 100));
+        if (image.parts >= 2) {
+            const auto parts = image.parts, part = src.part;
+            const double ext = extension_pixels(job_.extend_image, image.res, job_.unit);
+            const bool ver = vertical();
+            r.part = [parts, part, ext, ver](int w, int h) {
+                const auto b = spread_part(w, h, parts, part, ext, ver);
+                return engine::photo_box{b.x, b.y, b.width, b.height};
+            };
+        }
+        if (job_.save_split)
+            r.copy_to = split_folder_ / ("Page_" + std::to_string(page) + ".jpg");
+        return r;
+    }
+
+    bool has_photo(std::int64_t page) const
+    {
+        if (!known(page))
+            return false;
+        return !job_.images[static_cast<std::size_t>(sources_[static_cast<std::size_t>(page - 1)].image)].file.isEmpty();
+    }
+
+    void write_sheets(const QStringList& plan)
+    {
+        // The photographs in drawing order, with the sheet sizes each sheet will have.
+        std::vector<engine::photo_request> requests;
+        {
+            layout l = l_;
+            for (const auto& entry : plan) {
+                const auto cells = cells_of(entry);
+                if (!cells.empty())
+                    size_sheet_from_image(l, cells.front());
+                const auto cell_count = static_cast<std::size_t>(std::trunc(leading_number(l.rows) * leading_number(l.columns)));
+                for (std::size_t i = 0; i < cell_count && i < cells.size(); ++i)
+                    if (has_photo(cells[i]))
+                        requests.push_back(request_for(l, cells[i]));
+            }
+        }
+        photo_pipeline photos(std::move(requests), threads_, [this] { return ch_.cancelled(); });
+
+        engine::pdf_engine pdf;
+        engine::image_policy policy;
+        policy.recompress = false; // photos come prepared at their size and quality
+        policy.max_dpi = 0;
+        policy.keep_alpha = false;
+        policy.spool = true; // memory stays level however many photos an output holds
+        pdf.set_image_policy(policy);
+        fs::path temporary;
+        fs::path target;
+        const auto open_output = [&](const fs::path& final_name) {
+            target = final_name;
+            temporary = engine::temporary_beside(final_name);
+            if (!pdf.create_document(temporary))
+                stop(QStringLiteral("Unable to create ") + from_path(final_name) + QStringLiteral(": ") +
+                     QString::fromStdString(pdf.last_error()));
+        };
+        const auto drop_output = [&] {
+            pdf.free_document();
+            std::error_code ignored;
+            if (!temporary.empty())
+                fs::remove(temporary, ignored);
+            temporary.clear();
+        };
+        try {
+            if (job_.combine_jpegs)
+                open_output(group_file_);
+            ch_.progress = 0;
+            std::int64_t pv = 0;
+            for (int ip = 0; ip < plan.size(); ++ip) {
+                if (ch_.cancelled())
+                    break;
+                const auto cells = cells_of(plan[ip]);
+                const std::int64_t first = cells.empty() ? 0 : cells.front();
+                if (first >= 1)
+                    size_sheet_from_image(l_, first);
+                if (!job_.combine_jpegs) {
+                    // Named after its first page; a sheet without pages is no output.
+                    const auto named = std::find_if(cells.begin(), cells.end(), [this](auto c) { return known(c); });
+                    if (named == cells.end())
+                        continue;
+                    const auto& src = sources_[static_cast<std::size_t>(*named - 1)];
+                    open_output(unique_output(
+                        parent_ / to_path(sheet_output_name(job_.images[static_cast<std::size_t>(src.image)], src.part))));
+                }
+                draw_sheet(pdf, photos, plan, ip, cells, pv);
+                if (ch_.cancelled())
+                    break;
+                if (!job_.combine_jpegs)
+                    finish_output(pdf, temporary, target);
+            }
+            if (ch_.cancelled()) {
+                drop_output();
+                return;
+            }
+            if (job_.combine_jpegs)
+                finish_output(pdf, temporary, target);
+        } catch (...) {
+            drop_output();
+            throw;
+        }
+    }
+
+    void finish_output(engine::pdf_engine& pdf, fs::path& temporary, const fs::path& target)
+    {
+        const bool closed = pdf.close_document();
+        const QString error = QString::fromStdString(pdf.last_error());
+        pdf.free_document();
+        std::error_code code;
+        if (!closed || pdf.read_back_page_count(temporary) < 1) {
+            fs::remove(temporary, code);
+            temporary.clear();
+            stop(QStringLiteral("Unable to write ") + from_path(target) + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+        }
+        fs::rename(temporary, target, code); // an old output is replaced only now
+        if (code) {
+            fs::remove(temporary, code);
+            temporary.clear();
+            stop(QStringLiteral("Unable to write ") + from_path(target));
+        }
+        temporary.clear();
+        result_.pdf_out = from_path(target);
+        result_.written << result_.pdf_out;
+    }
+
+    void draw_sheet(engine::pdf_engine& pdf, photo_pipeline& photos, const QStringList& plan, int ip,
+                    const std::vector<std::int64_t>& cells, std::int64_t& pv)
+    {
+        pdf.append_page();
+        pdf.set_page_width(pts(leading_number(l_.sh_wd)));
+        pdf.set_page_height(pts(leading_number(l_.sh_ht)));
+        const bool intent = !same_text(job_.render, "Rendering Intent None");
+        if (intent) {
+            engine::ext_gstate gs;
+            if (same_text(job_.render, "Perceptual"))
+                gs.rendering_intent = 1;
+            else if (same_text(job_.render, "Saturation"))
+                gs.rendering_intent = 3;
+            else if (same_text(job_.render, "Absolute Calorimetric"))
+                gs.rendering_intent = 0;
+            else if (same_text(job_.render, "Relative Calorimetric"))
+                gs.rendering_intent = 2;
+            const auto handle = pdf.create_ext_gstate(gs);
+            pdf.save_state();
+            pdf.set_ext_gstate(handle);
+        }
+        const std::int64_t first = cells.empty() ? 0 : cells.front();
+        if (first >= 1)
+            draw_background(pdf, ip);
+
+        const std::int64_t C = l_.column_count(), R = l_.row_count();
+        const double row_start = backs_ && ip % 2 == 1
+                                     ? pts(leading_number(l_.sh_wd)) - pts(l_.grid_left) - C * pts(l_.ps_w) -
+                                           (C - 1) * pts(l_.g_x)
+                                     : pts(l_.grid_left);
+        double cell_x = row_start;
+        double cell_y = job_.top_down ? pts((l_.ps_h + l_.g_y) * (R - 1) + l_.grid_bottom) : pts(l_.grid_bottom);
+        std::int64_t row = 1, col = 1;
+        const auto cell_count = static_cast<std::int64_t>(std::trunc(leading_number(l_.rows) * leading_number(l_.columns)));
+        furniture_context ctx = context(ip, plan.size());
+        for (std::int64_t ips = 1; ips <= cell_count; ++ips) {
+            if (ch_.cancelled())
+                break;
+            ch_.progress = ++pv;
+            const std::int64_t page = ips <= static_cast<std::int64_t>(cells.size()) ? cells[ips - 1] : 0;
+            if (known(page)) // a page number the album does not have leaves its cell empty
+                draw_cell(pdf, photos, ctx, page, ip, row, col, cell_x, cell_y);
+            if (C > col) {
+                cell_x += pts(l_.ps_w + l_.g_x);
+                ++col;
+            } else {
+                ++row;
+                col = 1;
+                cell_x = row_start;
+                cell_y += job_.top_down ? -pts(l_.ps_h + l_.g_y) : pts(l_.ps_h + l_.g_y);
+            }
+        }
+        if (intent)
+            pdf.restore_state();
+        if (ch_.cancelled())
+            return;
+        draw_sheet_furniture(pdf, ctx);
+    }
+
+    furniture_context context(int ip, qsizetype sheets) const
+    {
+        furniture_context ctx;
+        ctx.job = &job_;
+        ctx.geometry = &l_;
+        ctx.names = names_;
+        ctx.ip = ip;
+        ctx.r_page = ip + 1;
+        ctx.sheets = sheets;
+        ctx.selected = pages_.size();
+        return ctx;
+    }
+
+    void fill_colour(engine::pdf_engine& pdf, const QString& cmyk_text, const std::vector<engine::rect>& rects)
+    {
+        const auto saved = pdf.color_space();
+        pdf.set_color_space(engine::device_space::cmyk);
+        const auto c = imposition::cmyk_from_text(cmyk_text);
+        pdf.set_fill_color({c[0], c[1], c[2], c[3]});
+        for (const auto& r : rects)
+            pdf.rectangle(r.left, r.bottom, r.width(), r.height(), engine::paint::fill);
+        pdf.set_color_space(saved);
+    }
+
+    void insert_picture(engine::pdf_engine& pdf, const QString& path, const engine::rect& r, const QString& what)
+    {
+        // The engine keeps one image object per distinct picture in a document.
+        if (path.isEmpty() || pdf.insert_image(r.left, r.bottom, r.width(), r.height(), to_path(path)) < 0)
+            result_.notes << what + QStringLiteral(" picture ") + path + QStringLiteral(" could not be used.");
+    }
+
+    void draw_background(engine::pdf_engine& pdf, int ip)
+    {
+        if (ip >= static_cast<int>(job_.pages.size()))
+            return; // more sheets than rows: nothing to read
+        const auto& info = job_.pages[static_cast<std::size_t>(ip)];
+        const QString entry = info.sheet_col;
+        if (entry.isEmpty())
+            return;
+        const double w = pts(leading_number(l_.sh_wd)), h = pts(leading_number(l_.sh_ht));
+        if (is_picture_name(entry)) {
+            insert_picture(pdf, info.sheet_path, box(0, 0, w, h), QStringLiteral("Sheet"));
+            return;
+        }
+        const QString colour = resolve_fill(entry);
+        if (colour == QLatin1String("None") && !entry.startsWith(QLatin1Char('(')))
+            return;
+        fill_colour(pdf, colour, {box(0, 0, w, h)});
+    }
+
+    void draw_cell(engine::pdf_engine& pdf, photo_pipeline& photos, furniture_context& ctx, std::int64_t page, int ip,
+                   std::int64_t row, std::int64_t col, double cell_x, double cell_y)
+    {
+        const auto& src = sources_[static_cast<std::size_t>(page - 1)];
+        const auto& image = job_.images[static_cast<std::size_t>(src.image)];
+        const QString& side = side_of(page);
+        ctx.c_page = job_.trans ? page - 1 : page;
+        ctx.r_page = ip + 1;
+        ctx.c_file = image.file.isEmpty() ? QString() : image.file.section(QLatin1Char('/'), -1);
+        last_c_page_ = ctx.c_page;
+        pdf.save_state();
+        pdf.translate(cell_x, cell_y);
+        if (job_.head) {
+            const std::int64_t parity = ip % 2;
+            const bool turn = (same_text(job_.row_col, "Column") && col % 2 == parity) ||
+                              (same_text(job_.row_col, "Row") && row % 2 == parity);
+            if (turn)
+                pdf.rotate(180, pts(l_.ps_w), pts(l_.ps_h));
+        }
+        const bool blank = image.file.isEmpty();
+        if (!blank) {
+            const placement p = place(l_, page);
+            engine::prepared_photo photo = photos.next();
+            if (!photo.ok) {
+                if (ch_.cancelled())
+                    return;
+                stop(QStringLiteral("The photo ") + QString::fromStdString(photo.error));
+            }
+            if (!photo.copy_error.empty()) {
+                ++result_.split_failures;
+                result_.notes << QStringLiteral("Split image of page ") + QString::number(page) +
+                                     QStringLiteral(" not written: ") + QString::fromStdString(photo.copy_error);
+            }
+            const auto& info = static_cast<std::size_t>(page) <= job_.pages.size()
+                                   ? job_.pages[static_cast<std::size_t>(page - 1)]
+                                   : album_page_info{};
+            if (!p.fill.isEmpty() && p.fill != QLatin1String("None")) {
+                if (is_picture_name(p.fill))
+                    insert_picture(pdf, info.fill_path, p.fill_picture, QStringLiteral("Fill"));
+                else
+                    fill_colour(pdf, p.fill, p.strips);
+            }
+            // The photo never reaches past its album page (and extension) onto a neighbour.
+            pdf.save_state();
+            pdf.rectangle(p.clip.left, p.clip.bottom, p.clip.width(), p.clip.height(), engine::paint::none);
+            pdf.clip(engine::clip_rule::nonzero);
+            const auto* data = reinterpret_cast<const std::uint8_t*>(photo.jpeg.data());
+            if (pdf.insert_image(p.photo.left, p.photo.bottom, p.photo.width(), p.photo.height(),
+                                 std::span<const std::uint8_t>(data, photo.jpeg.size())) < 0)
+                stop(QStringLiteral("The photo ") + ctx.c_file + QStringLiteral(" could not be placed: ") +
+                     QString::fromStdString(pdf.last_error()));
+            pdf.restore_state();
+        }
+        if (!blank || !job_.empty) {
+            const auto saved = pdf.color_space();
+            pdf.set_color_space(engine::device_space::cmyk);
+            write_desc(pdf, ctx, 0, 0, side);
+            if (same_text(image.default_mark, "defaultf") || same_text(image.default_mark, "defaultb"))
+                write_default(pdf, ctx, 0, 0, QStringLiteral("e"), image.default_mark.right(1).toLower());
+            pdf.set_color_space(saved);
+            if (job_.cut_marks) {
+                const auto before = pdf.color_space();
+                pdf.set_color_space(engine::device_space::cmyk);
+                if (vertical())
+                    draw_crop_marks_ver(pdf, ctx, 0, 0, side, 5.67);
+                else
+                    draw_crop_marks(pdf, ctx, 0, 0, side, 5.67);
+                pdf.set_color_space(before);
+            }
+        }
+        pdf.restore_state();
+    }
+
+    void draw_sheet_furniture(engine::pdf_engine& pdf, const furniture_context& ctx)
+    {
+        const auto saved = pdf.color_space();
+        pdf.set_color_space(engine::device_space::cmyk);
+        write_desc(pdf, ctx, 0, 0, QStringLiteral("s"));
+        pdf.set_color_space(saved);
+        if (job_.opa_cnc >= 1 &&
+            l_.s_pages.contains(QLatin1Char(',') + QString::number(last_c_page_) + QLatin1Char(','))) {
+            const auto before = pdf.color_space();
+            pdf.set_color_space(engine::device_space::cmyk);
+            draw_reg_marks(pdf, job_, l_);
+            pdf.set_color_space(before);
+        }
+        if (!job_.sheet_outline)
+            return;
+        const std::int64_t C = l_.column_count(), R = l_.row_count();
+        const double left = pts(l_.grid_left - l_.g_x / 2), bottom = pts(l_.grid_bottom - l_.g_y / 2);
+        if (C > 1) {
+            const double top = pts(l_.grid_bottom + R * l_.ps_h + (R - 1) * l_.g_y + l_.g_y / 2);
+            double x = left;
+            for (std::int64_t i = 1; i <= C + 1; ++i, x += pts(l_.ps_w + l_.g_x)) {
+                pdf.move_to(x, bottom);
+                pdf.line_to(x, top);
+            }
+        }
+        if (R > 1) {
+            const double right = pts(l_.grid_left + C * l_.ps_w + (C - 1) * l_.g_x + l_.g_x / 2);
+            double y = bottom;
+            for (std::int64_t i = 1; i <= R + 1; ++i, y += pts(l_.ps_h + l_.g_y)) {
+                pdf.move_to(left, y);
+                pdf.line_to(right, y);
+            }
+        }
+        if (C > 1 || R > 1)
+            pdf.paint_path(engine::paint::stroke);
+    }
+
+    // Every output goes to the print folder whole: copied under a temporary name, then renamed.
+    void copy_to_print_folder()
+    {
+        if (job_.print_folder.isEmpty())
+            return;
+        const fs::path folder = to_path(job_.print_folder);
+        for (const auto& file : result_.written) {
+            const fs::path from = to_path(file);
+            const fs::path to = folder / from.filename();
+            const fs::path part = engine::temporary_beside(to);
+            std::error_code code;
+            fs::copy_file(from, part, fs::copy_options::overwrite_existing, code);
+            if (!code)
+                fs::rename(part, to, code);
+            if (code) {
+                fs::remove(part, code);
+                result_.notes << QStringLiteral("Unable to copy ") + file + QStringLiteral(" to the print folder.");
+            }
+        }
+    }
+
+    const album_job& job_;
+    ui::run_channel& ch_;
+    album_result& result_;
+    run_options options_;
+    layout l_;
+    std::vector<page_source> sources_;
+    QStringList sides_;
+    int threads_ = 1;
+    album_names names_;
+    QString substrate_;
+    QStringList pages_;
+    bool no_album_size_ = false;
+    bool backs_ = false;
+    fs::path parent_;
+    fs::path split_folder_;
+    bool split_ready_ = false;
+    fs::path group_file_;
+    QSet<QString> used_names_;
+    std::int64_t last_c_page_ = 0;
+};
+
+} // namespace
+
+void run_album(const album_job& job, ui::run_channel& channel, album_result& result, const run_options& options)
+{
+    try {
+        album_run run(job, channel, result, options);
+        run.run();
+    } catch (const run_stopped&) {
+        // The channel holds the message.
+    } catch (const std::exception& e) {
+        channel.fail(std::string("The album could not be made: ") + e.what());
+    } catch (...) {
+        channel.fail("The album could not be made.");
+    }
+}
+
+namespace {
+
+QString report_line(const album_job& job, const album_result& result)
+{
+    const QString total = QString::number(job.total_pages());
+    if (!job.combine_jpegs)
+        return QString::number(result.written.size()) + QStringLiteral(" PDFs created.");
+    const auto real = std::count_if(result.pdf_pages.begin(), result.pdf_pages.end(),
+                                    [](const QString& p) { return p != QLatin1String("0"); });
+    const QString name = QString::fromStdU16String(fs::path(result.pdf_out.toStdU16String()).filename().u16string());
+    if (QString::number(real) == total || (job.alb_wd.isEmpty() && job.alb_ht.isEmpty()))
+        return QStringLiteral("PDF ") + name + QStringLiteral(" created with ") + total + QStringLiteral(" pages.");
+    if (!job.separate_substrate && !job.separate_lamination)
+        return QStringLiteral("PDF ") + name + QStringLiteral(" created with ") + QString::number(real) +
+               QStringLiteral(" of ") + total + QStringLiteral(" pages.");
+    if (result.out_files > 1)
+        return QString::number(result.out_files) + QStringLiteral(" PDFs created for ") + result.album +
+               QLatin1Char('.');
+    return QStringLiteral("1 PDF created for ") + result.album + QLatin1Char('.');
+}
+
+} // namespace
+
+QString completion_report(const album_job& job, const album_result& result)
+{
+    // What did not stop the run but is missing (split images, fill pictures) follows the line.
+    QStringList lines{report_line(job, result)};
+    if (result.split_failures > 0)
+        lines << QString::number(result.split_failures) + QStringLiteral(" split images could not be written.");
+    for (const auto& note : result.notes)
+        if (!note.startsWith(QLatin1String("Split image")))
+            lines << note;
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace album

@@ -1,0 +1,117 @@
+#include "album/album_start.h"
+
+#include "album/album_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace album {
+
+QString check_start(const start_state& s)
+{
+    if (s.running)
+        return QStringLiteral("An album job is running. Please wait until it ends or cancel it.");
+    if (s.image_rows < 1)
+        return QStringLiteral("Please select IMAGES to convert");
+    if (s.trans && !s.substrates.contains(QStringLiteral("Transparent")))
+        return QStringLiteral("Transparent substrate missing.");
+    if (s.trans && s.first_split != QLatin1String("1"))
+        return QStringLiteral("Transparent Sheet must be of single page width.");
+    if (s.duplex && s.separate_substrate)
+        for (int i = s.trans ? 2 : 1; i < s.page_substrates.size(); i += 2)
+            if (s.page_substrates[i - 1] != s.page_substrates[i])
+                return QStringLiteral("Two sides have different substrates.");
+    if (s.sh_wd.isEmpty() != s.sh_ht.isEmpty())
+        return QStringLiteral("Invalid Sheet Size");
+    // An empty quality would read as 0, and libjpeg takes only 1 to 100.
+    const double quality = leading_number(s.quality);
+    if (quality < 1 || quality > 100)
+        return QStringLiteral("JPEG Quality must be a number from 1 to 100.");
+    if (s.output_folder.isEmpty())
+        return QStringLiteral("Please choose a folder for the album PDF.");
+    return {};
+}
+
+QString warnings_question(std::int64_t warnings)
+{
+    if (warnings < 1)
+        return {};
+    if (warnings == 1)
+        return QStringLiteral("There is one warning. Proceed ?");
+    return QStringLiteral("There are ") + QString::number(warnings) + QStringLiteral(" warnings. Proceed ?");
+}
+
+bool needs_blank_page(bool duplex, bool trans, const QString& total)
+{
+    const auto n = static_cast<std::int64_t>(std::trunc(leading_number(total)));
+    return duplex && ((!trans && n % 2 != 0) || (trans && n % 2 == 0));
+}
+
+album_image blank_page_row(double cor_wd, double cor_ht, const album_image& before)
+{
+    album_image row;
+    row.width = cor_wd > 0 ? std::round(cor_wd * 100) / 100 : before.width;
+    row.height = cor_ht > 0 ? std::round(cor_ht * 100) / 100 : before.height;
+    row.res = 72;
+    row.parts = 1;
+    return row;
+}
+
+QString first_image_name(const QString& file)
+{
+    QString name = file.section(QLatin1Char('/'), -1);
+    const auto dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+void make_groups(album_job& job, const QList<page_row>& rows, const QStringList& paper, const QStringList& lamination)
+{
+    job.groups.clear();
+    job.group_names.clear();
+    if (job.separate_substrate)
+        for (const auto& name : paper) {
+            job.groups << QString();
+            job.group_names << name;
+        }
+    if (job.separate_lamination)
+        for (const auto& name : lamination) {
+            job.groups << QString();
+            if (!job.separate_substrate)
+                job.group_names << name;
+        }
+    if (job.groups.isEmpty()) {
+        job.groups << QString();
+        job.group_names << QString();
+    }
+    for (const auto& row : rows) {
+        int entry = 0;
+        if (job.separate_substrate && paper.contains(row.substrate))
+            entry = static_cast<int>(paper.indexOf(row.substrate));
+        else if (job.separate_lamination && lamination.contains(row.lamination))
+            entry = static_cast<int>(lamination.indexOf(row.lamination));
+        job.groups[entry] += row.page + QLatin1Char(' ');
+    }
+}
+
+tick timer_tick(ui::run_channel& channel, long long maximum)
+{
+    tick t;
+    if (channel.answer_pending()) {
+        t.what = tick::asked;
+        return t;
+    }
+    const std::string status = channel.status();
+    // Empty and padding cells count too: the bar never runs past its end.
+    t.value = std::clamp<long long>(channel.progress.load(), 0, std::max(0LL, maximum));
+    if (status == "START") {
+        t.what = tick::progress;
+    } else if (status == "ERROR") {
+        t.what = tick::error;
+        t.text = QString::fromStdString(channel.message());
+    } else if (status == "END") {
+        t.what = tick::end;
+    }
+    return t;
+}
+
+} // namespace album

@@ -1,0 +1,326 @@
+// Page furniture of an album: description markers, description and default-page placement,
+// barcodes (decoded with a reader), crop marks and registration marks, checked in what
+// MuPDF sees on a page drawn by the engine.
+#include "album/album_furniture.h"
+#include "common/test_support.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using album::album_job;
+using album::furniture_context;
+using album::layout;
+
+album_job job_of(std::int64_t pages)
+{
+    album_job job;
+    for (std::int64_t i = 0; i < pages; ++i)
+        job.images.push_back({QStringLiteral("/p/%1.jpg").arg(i + 1), 200, 150, 300, 1, {}});
+    job.pages.resize(static_cast<std::size_t>(pages));
+    job.font_name = job.default_font = QStringLiteral("DejaVu Sans");
+    job.date_text = QStringLiteral("18-12-2026");
+    return job;
+}
+
+furniture_context context_of(const album_job& job, const layout& l, std::int64_t page)
+{
+    furniture_context ctx;
+    ctx.job = &job;
+    ctx.geometry = &l;
+    ctx.c_page = page;
+    ctx.c_file = QStringLiteral("photo.jpg");
+    ctx.names = {QStringLiteral("Smith Wedding"), QStringLiteral("1234"), QStringLiteral("Smith")};
+    return ctx;
+}
+
+// A run list written as text: colour switches as "[cmy]c m y k" or "[rgb]r g b".
+QStringList runs_of(const album::converted_text& t)
+{
+    QStringList out;
+    for (const auto& r : t.runs) {
+        if (r.colour) {
+            QStringList v;
+            for (double d : r.values)
+                v << QString::number(d);
+            out << (r.values.size() == 4 ? QStringLiteral("[cmy]") : QStringLiteral("[rgb]")) + v.join(' ');
+        } else {
+            out << r.text;
+        }
+    }
+    return out;
+}
+
+TEST(AlbumMarkers, LinesAreConverted)
+{
+    album_job job = job_of(24);
+    layout l;
+    auto ctx = context_of(job, l, 5);
+    struct row {
+        const char* line;
+        const char* text;
+        const char* runs; // joined by "|"
+    };
+    const row rows[] = {
+        {"x[page] of [pages]", "x5 of 24", "[cmy]0 0 0 1|x|5| of |24|"},
+        {"[r]A[k]B", "AB", "[cmy]0 0 0 1|[cmy]0 1 1 0|A|[cmy]0 0 0 1|B"},
+        {"[foo]", "", "[cmy]0 0 0 1|"},
+        {"[[page]]", "]", "[cmy]0 0 0 1|]"},
+        {"a[|]b", "ab", "[cmy]0 0 0 1|a|||b"},
+        {"[album] [order] [customer]", "Smith Wedding 1234 Smith",
+         "[cmy]0 0 0 1|Smith Wedding| |1234| |Smith|"},
+        {"[DATE]", "18-12-2026", "[cmy]0 0 0 1|18-12-2026|"},
+        {"open [bracket", "open [bracket", "[cmy]0 0 0 1|open [bracket"},
+        {"[filename]", "photo.jpg", "[cmy]0 0 0 1|photo.jpg|"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.line);
+        const auto t = album::convert_text(ctx, QLatin1String(r.line), true);
+        EXPECT_EQ(t.text, QLatin1String(r.text));
+        EXPECT_EQ(runs_of(t).join('|'), QLatin1String(r.runs));
+    }
+    EXPECT_EQ(runs_of(album::convert_text(ctx, QStringLiteral("[k][r]"), false)).join('|'),
+              QStringLiteral("[rgb]0 0 0|[rgb]0 0 0|[rgb]1 0 0|"));
+    // A blank page has no file name: the marker adds nothing at all.
+    ctx.c_file.clear();
+    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[filename]"), true).runs.size(), 2u);
+    // A value that begins with "[" is printed as typed.
+    ctx.names.customer = QStringLiteral("[VIP] Smith");
+    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[customer]"), true).text, QStringLiteral("[VIP] Smith"));
+}
+
+TEST(AlbumMarkers, RunningPages)
+{
+    album_job job = job_of(24);
+    job.running = true;
+    job.select_pages_actual = QStringLiteral("Odd");
+    layout l;
+    auto ctx = context_of(job, l, 7);
+    ctx.r_page = 3;
+    ctx.selected = 12;
+    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[page]"), true).text, QStringLiteral("7 (3)"));
+    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[pageof]"), true).text, QStringLiteral("7 of 24 (3 of 12)"));
+    job.select_pages_actual = QStringLiteral("ALL");
+    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[page]"), true).text, QStringLiteral("7"));
+    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[pageof]"), true).text, QStringLiteral("7 of 24"));
+    job.trans = true; // the page-list rows are read one further on
+    job.pages[7].remarks = QStringLiteral("row 8");
+    EXPECT_EQ(album::convert_text(ctx, QStringLiteral("[remarks]"), true).text, QStringLiteral("row 8"));
+}
+
+// Draws on a fresh page and returns what MuPDF traces of it.
+class drawn_page {
+public:
+    explicit drawn_page(double w = 850.39, double h = 963.78)
+    {
+        pdf.create_document(dir / "page.pdf");
+        pdf.append_page();
+        pdf.set_page_width(w);
+        pdf.set_page_height(h);
+        pdf.set_color_space(engine::device_space::cmyk);
+    }
+    std::string trace()
+    {
+        pdf.close_document();
+        return vexa_test::run_command({"mutool", "trace", (dir / "page.pdf").string()}).output;
+    }
+    fs::path file() const { return dir / "page.pdf"; }
+
+    vexa_test::temp_dir dir;
+    engine::pdf_engine pdf;
+};
+
+// The coordinates of every moveto/lineto of the trace, as "x,y".
+QStringList points(const std::string& trace)
+{
+    static const QRegularExpression point(QStringLiteral("<(?:moveto|lineto) x=\"([-\\d.]+)\" y=\"([-\\d.]+)\""));
+    QStringList out;
+    for (auto it = point.globalMatch(QString::fromStdString(trace)); it.hasNext();) {
+        const auto m = it.next();
+        out << QString::number(m.captured(1).toDouble(), 'f', 2) + QLatin1Char(',') +
+                   QString::number(m.captured(2).toDouble(), 'f', 2);
+    }
+    return out;
+}
+
+int count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(AlbumCropMarks, SegmentsOfBothAlbums)
+{
+    struct row {
+        bool vertical;
+        double bm, dm, tdm;
+        bool centre;
+        const char* side;
+        int segments;
+        const char* must; // a point that must be among the marks
+    };
+    const row rows[] = {
+        {false, 10, 8, 0, false, "o", 12, "128.35,100.00"},  // binding edge at x + 28.35
+        {false, 10, 8, 0, false, "e", 12, "666.93,100.00"},  // even page: at x + W - B
+        {false, 10, 8, 0, true, "o", 14, "94.33,122.68"},    // the strip mark left of the page
+        {false, 0, 0, 0, false, "o", 10, "100.00,100.00"},
+        {true, 0, 0, 0, false, "o", 8, "100.00,100.00"},
+        {true, 10, 8, 8, true, "o", 16, "122.68,100.00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(&r - rows));
+        album_job job = job_of(1);
+        job.centre_mark = r.centre;
+        job.hor_ver = r.vertical ? QStringLiteral("Ver") : QStringLiteral("Hor");
+        layout l;
+        l.ps_w = 210;
+        l.ps_h = 158;
+        l.bm = r.bm;
+        l.dm = r.dm;
+        l.tdm = r.tdm;
+        auto ctx = context_of(job, l, 1);
+        drawn_page page;
+        if (r.vertical)
+            album::draw_crop_marks_ver(page.pdf, ctx, 100, 100, QLatin1String(r.side), 5.67);
+        else
+            album::draw_crop_marks(page.pdf, ctx, 100, 100, QLatin1String(r.side), 5.67);
+        const std::string trace = page.trace();
+        EXPECT_EQ(count(trace, "<moveto"), r.segments);
+        EXPECT_EQ(count(trace, "<stroke_path linewidth=\".5\""), 1);
+        EXPECT_NE(trace.find("color=\"0 1 1 0\""), std::string::npos);
+        EXPECT_TRUE(points(trace).contains(QLatin1String(r.must))) << points(trace).join(' ').toStdString();
+    }
+}
+
+TEST(AlbumRegistrationMarks, OpaLAndPlus)
+{
+    album_job job = job_of(1);
+    job.opa_dia = 4;
+    job.s_margin = 3;
+    job.t_margin = 12.5;
+    job.w_margin = 2;
+    layout l;
+    l.sh_wd = QStringLiteral("300");
+    l.sh_ht = QStringLiteral("340");
+    {
+        job.opa_cnc = 1;
+        drawn_page page;
+        album::draw_reg_marks(page.pdf, job, l);
+        const std::string trace = page.trace();
+        // White discs of 11.34 first, then black discs of 5.67, at the four corners.
+        const auto p = points(trace);
+        for (const char* at : {"25.51,41.10", "847.56,41.10", "25.51,922.68", "847.56,922.68"})
+            EXPECT_TRUE(p.contains(QLatin1String(at))) << at;
+        for (const char* at : {"19.84,41.10", "841.89,41.10", "19.84,922.68", "841.89,922.68"})
+            EXPECT_TRUE(p.contains(QLatin1String(at))) << at;
+        EXPECT_LT(trace.find("color=\"0 0 0 0\""), trace.find("color=\"0 0 0 1\""));
+    }
+    {
+        job.opa_cnc = 2;
+        job.t_margin = 13.5;
+        job.w_margin = 0.35;
+        drawn_page page;
+        album::draw_reg_marks(page.pdf, job, l);
+        const std::string trace = page.trace();
+        EXPECT_NE(trace.find("linewidth=\".99\""), std::string::npos);
+        const auto p = points(trace);
+        EXPECT_TRUE(p.contains(QStringLiteral("8.50,38.27")));
+        EXPECT_TRUE(p.contains(QStringLiteral("14.17,38.27")));
+        EXPECT_TRUE(p.contains(QStringLiteral("8.50,43.94")));
+        EXPECT_EQ(count(trace, "<moveto"), 8);
+    }
+    {
+        job.opa_cnc = 3;
+        job.lr = 1; // left
+        job.tb = 2; // bottom: only the bottom-left mark
+        drawn_page page;
+        album::draw_reg_marks(page.pdf, job, l);
+        const auto p = points(page.trace());
+        EXPECT_EQ(p.size(), 4);
+        EXPECT_EQ(p.filter(QRegularExpression(QStringLiteral("^8\\.50,"))).size(), 2); // the upright bar
+        EXPECT_EQ(p.filter(QRegularExpression(QStringLiteral(",38\\.27$"))).size(), 2); // the level bar
+    }
+    {
+        job.opa_cnc = 0;
+        drawn_page page;
+        album::draw_reg_marks(page.pdf, job, l);
+        EXPECT_TRUE(points(page.trace()).isEmpty());
+    }
+}
+
+TEST(AlbumDescriptions, SheetLineAndBottomStrip)
+{
+    album_job job = job_of(12);
+    job.desc = QStringLiteral("[album]^^[customer]^^^^[order]^^R");
+    job.desc_loc = QStringLiteral("At Bottom");
+    layout l;
+    l.ps_w = 210;
+    l.ps_h = 208;
+    l.bm = 10;
+    l.dm = 8;
+    l.sh_wd = QStringLiteral("300");
+    auto ctx = context_of(job, l, 3);
+    drawn_page page;
+    album::write_desc(page.pdf, ctx, 0, 0, QStringLiteral("o"));
+    album::write_desc(page.pdf, ctx, 0, 0, QStringLiteral("s"));
+    const QString trace = QString::fromStdString(page.trace());
+    static const QRegularExpression glyph(QStringLiteral("<g unicode=\"(.)\" glyph=\"\\d+\" x=\"([-\\d.]+)\" y=\"([-\\d.]+)\""));
+    QMap<QString, QPair<double, double>> first; // the first glyph of each run
+    for (auto it = glyph.globalMatch(trace); it.hasNext();) {
+        const auto m = it.next();
+        if (!first.contains(m.captured(1)))
+            first[m.captured(1)] = {m.captured(2).toDouble(), m.captured(3).toDouble()};
+    }
+    // "o" page: the left text starts 2 mm after the binding margin; the sheet line's left
+    // text at 5 mm, its right text ending 5 mm before the sheet's edge.
+    ASSERT_TRUE(first.contains(QStringLiteral("S")));
+    EXPECT_NEAR(first[QStringLiteral("S")].first, 28.35 + 5.67, 0.01);
+    ASSERT_TRUE(first.contains(QStringLiteral("1")));
+    EXPECT_NEAR(first[QStringLiteral("1")].first, 14.17, 0.01);
+    ASSERT_TRUE(first.contains(QStringLiteral("R")));
+    EXPECT_LT(first[QStringLiteral("R")].first, 850.39 - 14.17);
+    EXPECT_GT(first[QStringLiteral("R")].first, 850.39 - 14.17 - 10);
+    // The bottom text's tops 1 mm under the strip's line (D = 22.68); the sheet line's
+    // descenders 2 mm above the sheet's edge.
+    EXPECT_LT(first[QStringLiteral("S")].second, 22.68 - 2.83);
+    EXPECT_GT(first[QStringLiteral("S")].second, 22.68 - 2.83 - 12);
+    EXPECT_GT(first[QStringLiteral("1")].second, 5.67);
+    EXPECT_LT(first[QStringLiteral("1")].second, 5.67 + 4);
+}
+
+// The default front page's barcodes decode to their data with a barcode reader.
+TEST(AlbumBarcodes, DefaultPageCodesDecode)
+{
+    album_job job = job_of(1);
+    job.desc_loc = QStringLiteral("At Bottom");
+    job.dp_textf = QStringLiteral("[bc]ORDER-[order]^^[qr]A*B");
+    job.dp_sizef = 10;
+    layout l;
+    l.ps_w = 210;
+    l.ps_h = 297;
+    l.dm = 8;
+    auto ctx = context_of(job, l, 1);
+    drawn_page page(595.28, 841.89);
+    album::write_default(page.pdf, ctx, 0, 0, QStringLiteral("e"), QStringLiteral("f"));
+    const std::string trace = page.trace();
+    // Code 128 at the left: bars from 20 mm, the white box 1 mm around them and the text.
+    const auto p = points(trace);
+    EXPECT_TRUE(p.contains(QStringLiteral("53.86,43.86"))) << p.join(' ').toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("464.89,53.86"))) << "the QR Code's white box, 20 mm from the right";
+    const auto png = page.dir / "codes";
+    ASSERT_EQ(vexa_test::run_command({"pdftoppm", "-r", "300", "-png", "-singlefile", page.file().string(), png.string()})
+                  .exit_code,
+              0);
+    const auto decoded = vexa_test::run_command({"zbarimg", "--quiet", png.string() + ".png"});
+    EXPECT_NE(decoded.output.find("CODE-128:ORDER-1234"), std::string::npos) << decoded.output;
+    EXPECT_NE(decoded.output.find("QR-Code:A\nB"), std::string::npos) << decoded.output;
+}
+
+} // namespace

@@ -1,0 +1,498 @@
+// The album run, headless: a folder of photographs in, album PDFs out, checked by what the
+// files are (page sizes, placed images, colour spaces, texts, marks, rendered pixels).
+#include "album_test_support.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <array>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace album_test;
+
+std::string tool(const std::vector<std::string>& argv)
+{
+    const auto r = vexa_test::run_command(argv);
+    EXPECT_EQ(r.exit_code, 0) << argv[0] << ": " << r.output;
+    return r.output;
+}
+
+// Page sizes in points, from pdfinfo.
+std::vector<std::pair<double, double>> page_sizes(const fs::path& pdf)
+{
+    const QString info = QString::fromStdString(tool({"pdfinfo", "-f", "1", "-l", "999", pdf.string()}));
+    static const QRegularExpression size(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    std::vector<std::pair<double, double>> out;
+    for (auto it = size.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        out.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return out;
+}
+
+// The placed images of one page as MuPDF sees them: x, top (from the page's top) and size.
+struct placed {
+    double x, top, width, height;
+};
+std::vector<placed> placed_images(const fs::path& pdf, int page)
+{
+    const QString trace = QString::fromStdString(tool({"mutool", "trace", pdf.string(), std::to_string(page)}));
+    static const QRegularExpression image(
+        QStringLiteral("<fill_image[^>]*transform=\"([-\\d.e]+) ([-\\d.e]+) ([-\\d.e]+) ([-\\d.e]+) ([-\\d.e]+) ([-\\d.e]+)\""));
+    std::vector<placed> out;
+    for (auto it = image.globalMatch(trace); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(5).toDouble(), m.captured(6).toDouble(), m.captured(1).toDouble(),
+                       std::abs(m.captured(4).toDouble())});
+    }
+    return out;
+}
+
+// The image XObjects of a file: their dictionaries as qpdf's JSON gives them.
+std::vector<QJsonObject> image_objects(const fs::path& pdf)
+{
+    const auto json = QJsonDocument::fromJson(QByteArray::fromStdString(tool({"qpdf", "--json", pdf.string()})));
+    std::vector<QJsonObject> out;
+    const auto objects = json.object().value(QStringLiteral("qpdf")).toArray().at(1).toObject();
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const auto dict = it.value().toObject().value(QStringLiteral("stream")).toObject().value(QStringLiteral("dict")).toObject();
+        if (dict.value(QStringLiteral("/Subtype")).toString() == QStringLiteral("/Image"))
+            out.push_back(dict);
+    }
+    return out;
+}
+
+// One pixel of a page rendered at 36 dpi, at a point given in points from the top left.
+std::array<int, 3> rendered(const fs::path& pdf, int page, double x_pt, double top_pt, const fs::path& scratch)
+{
+    const fs::path base = scratch / ("page" + std::to_string(page));
+    tool({"pdftoppm", "-r", "36", "-f", std::to_string(page), "-l", std::to_string(page), "-singlefile", pdf.string(),
+          base.string()});
+    const std::string ppm = vexa_test::read_file(base.string() + ".ppm");
+    std::istringstream header(ppm);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    header >> magic >> w >> h >> max;
+    const auto start = static_cast<std::size_t>(header.tellg()) + 1;
+    const int px = static_cast<int>(x_pt / 2), py = static_cast<int>(top_pt / 2);
+    const auto at = start + (static_cast<std::size_t>(py) * w + px) * 3;
+    if (magic != "P6" || px >= w || py >= h || at + 2 >= ppm.size())
+        return {-1, -1, -1};
+    return {static_cast<unsigned char>(ppm[at]), static_cast<unsigned char>(ppm[at + 1]),
+            static_cast<unsigned char>(ppm[at + 2])};
+}
+
+std::string page_text(const fs::path& pdf, int page)
+{
+    return tool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-layout", pdf.string(), "-"});
+}
+
+bool leftovers(const fs::path& folder)
+{
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".part")
+            return true;
+    return false;
+}
+
+class AlbumAcceptance : public ::testing::Test {
+protected:
+    vexa_test::temp_dir dir;
+    fs::path in = dir / "photos";
+    fs::path out = dir / "out";
+    album::album_job job;
+
+    void SetUp() override
+    {
+        fs::create_directories(out);
+        job = acceptance_job(in, out);
+    }
+};
+
+TEST_F(AlbumAcceptance, HorizontalAlbumOfTheScenario)
+{
+    const auto first = run(job);
+    ASSERT_EQ(first.status, "END") << first.message;
+    EXPECT_TRUE(first.questions.isEmpty());
+    EXPECT_EQ(album::completion_report(job, first.result), QStringLiteral("PDF Smith Wedding_All.pdf created with 12 pages."));
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_FALSE(leftovers(out));
+    tool({"qpdf", "--check", pdf.string()});
+
+    // 1. Six sheets, turned: 450 x 320 mm.
+    const auto sizes = page_sizes(pdf);
+    ASSERT_EQ(sizes.size(), 6u);
+    for (const auto& s : sizes) {
+        EXPECT_NEAR(s.first, 1275.59, 0.01);
+        EXPECT_NEAR(s.second, 907.09, 0.01);
+    }
+
+    // 2. The first photo 22.5 mm from the left, 200 mm wide; its neighbour one cell on.
+    const auto sheet1 = placed_images(pdf, 1);
+    ASSERT_EQ(sheet1.size(), 2u);
+    EXPECT_NEAR(sheet1[0].x, 63.78, 0.02);
+    EXPECT_NEAR(sheet1[0].width, 566.93, 0.02);
+    EXPECT_NEAR(sheet1[0].height, 566.93, 0.02);
+    EXPECT_NEAR(sheet1[1].x, 63.78 + 609.45, 0.05); // + 215 mm
+    // The panorama halves: each 3 mm (8.5 pt) wider, reaching into the binding margin.
+    const auto sheet6 = placed_images(pdf, 6);
+    ASSERT_EQ(sheet6.size(), 2u);
+    for (const auto& half : sheet6) {
+        EXPECT_NEAR(half.width, 566.93 + 8.5, 0.05);
+        EXPECT_NEAR(half.height, 566.93, 0.02);
+    }
+    EXPECT_NEAR(sheet6[0].x, 63.78 - 8.5, 0.05);
+
+    // 3. Every image DCT, encoded once at its placed size; CMYK kept with the inverted Decode;
+    // the PNG flattened (no soft mask).
+    const auto images = image_objects(pdf);
+    ASSERT_EQ(images.size(), 12u);
+    int cmyk = 0, widest = 0;
+    for (const auto& im : images) {
+        EXPECT_EQ(im.value(QStringLiteral("/Filter")).toString(), QStringLiteral("/DCTDecode"));
+        EXPECT_FALSE(im.contains(QStringLiteral("/SMask")));
+        widest = std::max(widest, im.value(QStringLiteral("/Width")).toInt());
+        if (im.value(QStringLiteral("/ColorSpace")).toString() == QStringLiteral("/DeviceCMYK")) {
+            ++cmyk;
+            const auto decode = im.value(QStringLiteral("/Decode")).toArray();
+            ASSERT_EQ(decode.size(), 8);
+            EXPECT_EQ(decode.at(0).toInt(), 1);
+            EXPECT_EQ(decode.at(1).toInt(), 0);
+        }
+    }
+    EXPECT_EQ(cmyk, 1);
+    EXPECT_EQ(widest, 1575); // 200 mm at 200 ppi; the 3200-pixel photo brought down to it
+
+    // The CMYK photo (page 8, sheet 4 right) renders cyan; the sideways photo (page 9, sheet 5
+    // left) shows its mark at the top left; the PNG's border (page 10) is white.
+    const double top = 907.09 - (158.74 + 22.68 + 566.93); // photo top from the page's top
+    const auto cyan = rendered(pdf, 4, 63.78 + 609.45 + 280, top + 280, dir.path());
+    EXPECT_LT(cyan[0], 90);
+    EXPECT_GT(cyan[2], 180);
+    const auto mark = rendered(pdf, 5, 63.78 + 20, top + 20, dir.path());
+    EXPECT_GT(mark[0], 200);
+    EXPECT_LT(mark[1], 80);
+    const auto plain = rendered(pdf, 5, 63.78 + 500, top + 500, dir.path());
+    EXPECT_GT(plain[1], 200);
+    const auto border = rendered(pdf, 5, 63.78 + 609.45 + 20, top + 20, dir.path());
+    EXPECT_GT(border[0], 230);
+    EXPECT_GT(border[1], 230);
+    EXPECT_GT(border[2], 230);
+    const auto middle = rendered(pdf, 5, 63.78 + 609.45 + 283, top + 283, dir.path());
+    EXPECT_LT(middle[0], 60);
+    EXPECT_GT(middle[2], 180);
+
+    // 4. Descriptions of sheet 2: album, "3 of 12" and customer; the sheet line.
+    const std::string text2 = page_text(pdf, 2);
+    EXPECT_NE(text2.find("Smith Wedding"), std::string::npos) << text2;
+    EXPECT_NE(text2.find("3 of 12"), std::string::npos) << text2;
+    EXPECT_NE(text2.find("4 of 12"), std::string::npos) << text2;
+    EXPECT_NE(text2.find("Smith\n"), std::string::npos) << text2;
+    EXPECT_NE(text2.find("1234 2/6"), std::string::npos) << text2;
+
+    // 5. Marks: red crop marks 0.5 pt, four OPA discs, the outline through the gutter.
+    const std::string trace = tool({"mutool", "trace", pdf.string(), "1"});
+    EXPECT_NE(trace.find("<stroke_path linewidth=\".5\" miterlimit=\"10\" linecap=\"0,0,0\" linejoin=\"0\" "
+                         "colorspace=\"DeviceCMYK\" color=\"0 1 1 0\""),
+              std::string::npos);
+    const auto marks = trace.find("color=\"0 1 1 0\"");
+    EXPECT_LT(trace.find("<moveto", marks), trace.find("</stroke_path>", marks)) << "the crop marks' path is empty";
+    const auto opa = rendered(pdf, 1, 14.17, 907.09 - 41.1, dir.path());
+    EXPECT_LT(opa[0], 60);
+    EXPECT_NE(trace.find("x=\"637.8\""), std::string::npos) << "no outline line at the gutter's middle";
+
+    // 6. Run again: the question; No ends the job and keeps the file.
+    const std::string before = vexa_test::read_file(pdf);
+    album::album_job again = job;
+    again.printed = first.result.printed_added;
+    EXPECT_EQ(again.printed.size(), 12);
+    const auto refused = run(again, {false});
+    EXPECT_EQ(refused.status, "ERROR");
+    EXPECT_EQ(refused.message, "Job Aborted by user.");
+    ASSERT_EQ(refused.questions.size(), 1);
+    EXPECT_EQ(refused.questions[0],
+              QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12 already printed. Continue with the Job ?"));
+    EXPECT_EQ(vexa_test::read_file(pdf), before);
+
+    // CANCEL during the run: "Process aborted.", no partial file, the earlier one intact.
+    const auto cancelled = run(again, {true}, [](ui::run_channel& ch) {
+        if (ch.progress.load() >= 3)
+            ch.cancel();
+    });
+    EXPECT_EQ(cancelled.status, "ERROR");
+    EXPECT_EQ(cancelled.message, "Process aborted.");
+    EXPECT_EQ(vexa_test::read_file(pdf), before);
+    EXPECT_FALSE(leftovers(out));
+}
+
+TEST_F(AlbumAcceptance, SplitImagesAreSavedUpright)
+{
+    job.save_split = true;
+    fs::create_directories(out / "Split_Jpegs" / "old");
+    photo_test::write(out / "Split_Jpegs" / "stale.jpg", "x");
+    const auto r = run(job, {true});
+    ASSERT_EQ(r.status, "END") << r.message;
+    ASSERT_EQ(r.questions.size(), 1);
+    EXPECT_EQ(r.questions[0], QStringLiteral("Over write ") +
+                                  QString::fromStdString((out / "Split_Jpegs").string()) + QStringLiteral(" ?"));
+    EXPECT_FALSE(fs::exists(out / "Split_Jpegs" / "stale.jpg"));
+    for (int page = 1; page <= 12; ++page) {
+        SCOPED_TRACE(page);
+        engine::picture p;
+        ASSERT_TRUE(p.read(out / "Split_Jpegs" / ("Page_" + std::to_string(page) + ".jpg"))) << p.last_error();
+        EXPECT_LE(p.orientation(), 1);
+        if (page == 9) {
+            auto px = p.pixels();
+            ASSERT_TRUE(px);
+            EXPECT_GT(px->pixels[(20 * px->width + 20) * 3], 200); // the mark, top left
+            EXPECT_LT(px->pixels[(20 * px->width + 20) * 3 + 1], 80);
+        }
+        if (page == 11) {
+            EXPECT_EQ(p.width(), 400 + 6); // half the panorama and its 3 mm at 51 ppi
+        }
+    }
+    // Refusing to clear the folder ends the job and keeps the folder's files.
+    photo_test::write(out / "Split_Jpegs" / "keep.jpg", "x");
+    const auto refused = run(job, {false});
+    EXPECT_EQ(refused.status, "ERROR");
+    EXPECT_EQ(refused.message, "Job aborted by user");
+    EXPECT_TRUE(fs::exists(out / "Split_Jpegs" / "keep.jpg"));
+}
+
+TEST_F(AlbumAcceptance, VerticalAlbumOfTheSamePhotos)
+{
+    job.hor_ver = QStringLiteral("Ver");
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    tool({"qpdf", "--check", pdf.string()});
+    // Cells 208 x 210 mm: turned sheet 450 x 320 with two columns, grid 14.5 mm from the left.
+    const auto sizes = page_sizes(pdf);
+    ASSERT_EQ(sizes.size(), 6u);
+    EXPECT_NEAR(sizes[0].first, 1275.59, 0.01);
+    EXPECT_NEAR(sizes[0].second, 907.09, 0.01);
+    const auto sheet1 = placed_images(pdf, 1);
+    ASSERT_EQ(sheet1.size(), 2u);
+    EXPECT_NEAR(sheet1[0].x, 41.1 + 22.68, 0.02);          // grid + bottom description strip
+    EXPECT_NEAR(sheet1[0].top, 907.09 - 155.91 - 566.93, 0.05); // binding margin above ("o" page)
+    EXPECT_NEAR(sheet1[0].width, 566.93, 0.02);
+    EXPECT_NEAR(sheet1[1].x, 41.1 + 22.68 + 603.78, 0.05);
+    // The panorama's halves are cut across the height and reach 3 mm into the binding margin.
+    const auto sheet6 = placed_images(pdf, 6);
+    ASSERT_EQ(sheet6.size(), 2u);
+    EXPECT_NEAR(sheet6[0].height, 566.93 + 8.5, 0.05);
+    EXPECT_NEAR(sheet6[0].width, 566.93, 0.05);
+    const std::string text = page_text(pdf, 2);
+    EXPECT_NE(text.find("1234 2/6"), std::string::npos) << text;
+    const auto images = image_objects(pdf);
+    EXPECT_EQ(images.size(), 12u);
+    // The upright photo 9 shows its mark at the top left here too.
+    const double top = 907.09 - 155.91 - 566.93;
+    const auto mark = rendered(pdf, 5, 63.78 + 20, top + 20, dir.path());
+    EXPECT_GT(mark[0], 200);
+    EXPECT_LT(mark[1], 80);
+}
+
+TEST_F(AlbumAcceptance, BrokenPhotosStopTheRunWithTheirNameAndLeaveNoFile)
+{
+    struct row {
+        const char* name;
+        std::string bytes;
+    };
+    const std::string good = vexa_test::read_file(in / "p01.jpg");
+    const row rows[] = {{"zero.jpg", ""},
+                        {"notes.jpg", "plain text, not a photograph"},
+                        {"cut.jpg", good.substr(0, good.size() / 2)},
+                        {"gone.jpg", "-"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        album::album_job broken = job;
+        const fs::path file = in / r.name;
+        if (r.bytes != "-")
+            photo_test::write(file, r.bytes);
+        broken.images[4].file = QString::fromStdString(file.string());
+        const auto result = run(broken);
+        EXPECT_EQ(result.status, "ERROR");
+        EXPECT_NE(result.message.find(r.name), std::string::npos) << result.message;
+        EXPECT_FALSE(fs::exists(out / "Smith Wedding_All.pdf"));
+        EXPECT_FALSE(leftovers(out));
+        EXPECT_TRUE(result.result.printed_added.isEmpty());
+    }
+    // A blank album page (no file) is no fault: its cell stays empty.
+    album::album_job blank = job;
+    blank.images[4].file.clear();
+    const auto r = run(blank);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(placed_images(out / "Smith Wedding_All.pdf", 3).size(), 1u);
+}
+
+TEST_F(AlbumAcceptance, OneOutputPerSheetWithoutCombine)
+{
+    job.combine_jpegs = false;
+    job.user_text = QStringLiteral("p01");
+    const auto r = run(job, {}, {}, 0);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(r.result.written.size(), 6);
+    EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("6 PDFs created."));
+    for (const char* name : {"p01.pdf", "p03.pdf", "p05.pdf", "p07.pdf", "p09_exif6.pdf", "p11_pano_1.pdf"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::exists(out / name));
+        EXPECT_EQ(page_sizes(out / name).size(), 1u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AlbumAcceptance, FillsBackgroundsPrintFolderAndNotes)
+{
+    job.colour_names = {QStringLiteral("Cyan"), QStringLiteral("None")};
+    job.colour_values = {QStringLiteral("1 0 0 0"), QStringLiteral("None")};
+    job.images[0].width = 150; // a 150 mm photo on a 200 mm page: coloured strips beside it
+    job.pages[0].fill = QStringLiteral("Cyan");
+    job.pages[0].sheet_col = QStringLiteral("(0 0 0 .5)");
+    job.pages[1].fill = QStringLiteral("missing.jpg");
+    job.pages[1].fill_path = QString::fromStdString((in / "missing.jpg").string());
+    job.pages[2].fill = QStringLiteral("Violet"); // not in the list: no fill
+    const fs::path print = dir / "print";
+    fs::create_directories(print);
+    job.print_folder = QString::fromStdString(print.string());
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    EXPECT_EQ(vexa_test::read_file(print / "Smith Wedding_All.pdf"), vexa_test::read_file(pdf));
+    EXPECT_FALSE(leftovers(print));
+    const auto report = album::completion_report(job, r.result).split('\n');
+    ASSERT_EQ(report.size(), 2);
+    EXPECT_EQ(report[0], QStringLiteral("PDF Smith Wedding_All.pdf created with 12 pages."));
+    EXPECT_TRUE(report[1].contains(QStringLiteral("missing.jpg"))) << report[1].toStdString();
+    // Sheet 1: the half-black sheet, then the cyan strips, the photo 150 mm wide and centred.
+    const std::string trace = tool({"mutool", "trace", pdf.string(), "1"});
+    const auto sheet = trace.find("color=\"0 0 0 .5\"");
+    const auto strips = trace.find("color=\"1 0 0 0\"");
+    ASSERT_NE(sheet, std::string::npos);
+    ASSERT_NE(strips, std::string::npos);
+    EXPECT_LT(sheet, strips);
+    const auto photos = placed_images(pdf, 1);
+    ASSERT_EQ(photos.size(), 2u);
+    EXPECT_NEAR(photos[0].width, 425.2, 0.05);
+    EXPECT_NEAR(photos[0].x, 63.78 + 70.87, 0.05);
+    EXPECT_EQ(tool({"mutool", "trace", pdf.string(), "2"}).find("color=\"1 0 0 0\""), std::string::npos);
+}
+
+// A duplex album with a left margin: the backs' grid is mirrored, so it keeps the margin
+// from the right edge and each leaf's two pages back each other.
+TEST_F(AlbumAcceptance, DuplexBacksAreMirrored)
+{
+    job.duplex = true;
+    job.sides = album::page_sides(job.total_pages(), true);
+    job.left_margin = QStringLiteral("5");
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    // Front: pages 1 and 3, "o" pages, binding on the left of each cell.
+    const auto front = placed_images(pdf, 1);
+    ASSERT_EQ(front.size(), 2u);
+    EXPECT_NEAR(front[0].x, 14.17 + 28.35, 0.05);
+    // Back: pages 4 and 2 ("e" pages, binding on the right), the grid from 56.69.
+    const auto back = placed_images(pdf, 2);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_NEAR(back[0].x, 56.69, 0.05);
+    EXPECT_NEAR(back[1].x, 56.69 + 609.45, 0.05);
+    const std::string text = page_text(pdf, 2);
+    EXPECT_LT(text.find("4 of 12"), text.find("2 of 12")) << text;
+}
+
+} // namespace
+
+namespace {
+
+// "Rotate" by column turns the second column's cells on the first sheet and the first
+// column's on the second; the rendering intent covers the cells, not the sheet furniture.
+TEST_F(AlbumAcceptance, HeadToHeadCellsAndRenderingIntent)
+{
+    job.head = true;
+    job.row_col = QStringLiteral("Column");
+    job.render = QStringLiteral("Perceptual");
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    const auto first = placed_images(pdf, 1), second = placed_images(pdf, 2);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_GT(first[0].width, 0);
+    EXPECT_LT(first[1].width, 0); // turned through 180 degrees
+    EXPECT_LT(second[0].width, 0);
+    EXPECT_GT(second[1].width, 0);
+    const std::string trace = tool({"mutool", "trace", pdf.string(), "1"});
+    // MuPDF numbers the intents 0 perceptual, 1 relative colorimetric (the default).
+    EXPECT_NE(trace.find("<fill_image alpha=\"1\" colorspace=\"DeviceRGB\" ri=\"0\""), std::string::npos);
+    const auto sheet_line = trace.rfind("<fill_text");
+    ASSERT_NE(sheet_line, std::string::npos);
+    EXPECT_NE(trace.find("ri=\"1\"", sheet_line), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AlbumAcceptance, OneOutputPerSubstrate)
+{
+    job.separate_substrate = true;
+    job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral(""), QStringLiteral("5 6 7 8 9 10 11 12 ")};
+    job.group_names = {QStringLiteral("Matt"), QStringLiteral("Unused"), QStringLiteral("Gloss")};
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(r.result.out_files, 2); // the substrate no page uses gives no file
+    EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("2 PDFs created for Smith Wedding."));
+    EXPECT_EQ(page_sizes(out / "Smith Wedding_Matt.pdf").size(), 2u);
+    EXPECT_EQ(page_sizes(out / "Smith Wedding_Gloss.pdf").size(), 4u);
+    EXPECT_FALSE(fs::exists(out / "Smith Wedding_Unused.pdf"));
+    EXPECT_EQ(r.result.printed_added.size(), 12);
+}
+
+// Without an album size every album page gets a sheet of its own image's size.
+TEST_F(AlbumAcceptance, SheetsSizedFromTheirImages)
+{
+    job.alb_wd.clear();
+    job.alb_ht.clear();
+    job.images[0].width = job.images[0].height = 100;
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(album::completion_report(job, r.result), QStringLiteral("PDF Smith Wedding_All.pdf created with 12 pages."));
+    const auto sizes = page_sizes(out / "Smith Wedding_All.pdf");
+    ASSERT_EQ(sizes.size(), 12u);
+    EXPECT_NEAR(sizes[0].first, 283.46, 0.01);
+    EXPECT_NEAR(sizes[1].first, 566.93, 0.01);
+    EXPECT_NEAR(sizes[11].second, 566.93, 0.01); // the second half of the panorama
+}
+
+} // namespace
+
+namespace {
+
+// A selection naming a page the album does not have leaves that cell empty.
+TEST_F(AlbumAcceptance, UnknownPagesLeaveTheirCellsEmpty)
+{
+    job.select_pages = QStringLiteral(",1,99,2,");
+    job.select_pages_actual = QStringLiteral("1,99,2");
+    for (bool combine : {true, false}) {
+        SCOPED_TRACE(combine);
+        job.combine_jpegs = combine;
+        job.user_text = combine ? QStringLiteral("Smith Wedding~1234~Smith") : QStringLiteral("p01");
+        const auto r = run(job);
+        ASSERT_EQ(r.status, "END") << r.message;
+        EXPECT_EQ(r.result.written.size(), combine ? 1 : 2);
+        EXPECT_EQ(placed_images(fs::path(r.result.written.front().toStdString()), 1).size(), 1u);
+    }
+}
+
+} // namespace

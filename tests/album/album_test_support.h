@@ -1,0 +1,155 @@
+#pragma once
+// A folder of photographs as a customer hands them in, the album job made of it, and a
+// headless driver that runs the album on a worker and answers its questions as the
+// window's timer would.
+#include "album/album_job.h"
+#include "album/album_run.h"
+#include "common/test_support.h"
+#include "engine/photo_fixtures.h"
+#include "ui/run_channel.h"
+#include "ui/scripted_services.h"
+#include "ui/services.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace album_test {
+
+namespace fs = std::filesystem;
+
+// Eleven square photographs and a 2:1 panorama split into two pages: twelve album pages.
+// Photo 3 is large (scaled down to its placed size), 8 is CMYK, 9 is stored sideways with
+// orientation 6 (its red mark shows at the top left when upright), 10 is a PNG with a
+// transparent border, 11 is the panorama (four coloured quarters).
+inline std::vector<album::album_image> make_photos(const fs::path& folder)
+{
+    using photo_test::solid;
+    fs::create_directories(folder);
+    std::vector<album::album_image> images;
+    const auto add = [&](const std::string& name, const std::string& bytes, double w_mm, std::int64_t res,
+                         std::int64_t parts) {
+        photo_test::write(folder / name, bytes);
+        images.push_back({QString::fromStdString((folder / name).string()), w_mm, 200, res, parts, {}});
+    };
+    const std::uint8_t shades[][3] = {{230, 40, 40}, {40, 200, 40}, {40, 40, 230}, {230, 230, 40},
+                                      {40, 230, 230}, {230, 40, 230}, {120, 120, 120}};
+    for (int i = 0; i < 7; ++i) {
+        const int size = i == 2 ? 3200 : 400;
+        add("p0" + std::to_string(i + 1) + ".jpg",
+            photo_test::jpeg(solid(size, size, {shades[i][0], shades[i][1], shades[i][2]})), 200, size * 254 / 2000,
+            1);
+    }
+    add("p08_cmyk.jpg", photo_test::jpeg(solid(400, 400, {255, 0, 0, 0})), 200, 51, 1);
+    // Stored sideways: the stored bottom-left corner becomes the top left when turned.
+    auto sideways = solid(400, 400, {250, 250, 250});
+    for (int y = 320; y < 400; ++y)
+        for (int x = 0; x < 80; ++x) {
+            auto* p = &sideways.pixels[(static_cast<std::size_t>(y) * 400 + x) * 3];
+            p[0] = 255, p[1] = 0, p[2] = 0;
+        }
+    add("p09_exif6.jpg", photo_test::with_orientation(photo_test::jpeg(sideways, 95), 6), 200, 51, 1);
+    add("p10.png", photo_test::png_with_hole(400, 200, QColor(0, 0, 255)), 200, 51, 1);
+    // Upper half: red on the left, blue on the right; lower half green and yellow.
+    auto pano = solid(800, 400, {0, 0, 255});
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 800; ++x) {
+            auto* p = &pano.pixels[(static_cast<std::size_t>(y) * 800 + x) * 3];
+            const bool left = x < 400, upper = y < 200;
+            p[0] = (left && upper) || (!left && !upper) ? 255 : 0;
+            p[1] = upper ? 0 : 255;
+            p[2] = upper && !left ? 255 : 0;
+        }
+    add("p11_pano.jpg", photo_test::jpeg(pano, 95), 400, 51, 2);
+    return images;
+}
+
+inline QString page_list(std::int64_t pages)
+{
+    QString out = QStringLiteral(",");
+    for (std::int64_t i = 1; i <= pages; ++i)
+        out += QString::number(i) + QLatin1Char(',');
+    return out;
+}
+
+// The album of the acceptance scenario: 200 x 200 pages on 320 x 450 sheets.
+inline album::album_job acceptance_job(const fs::path& in, const fs::path& out)
+{
+    album::album_job job;
+    job.images = make_photos(in);
+    const auto pages = job.total_pages();
+    job.pages.resize(static_cast<std::size_t>(pages));
+    job.sides = album::page_sides(pages, false);
+    QString group;
+    for (std::int64_t i = 1; i <= pages; ++i)
+        group += QString::number(i) + QLatin1Char(' ');
+    job.groups << group;
+    job.group_names << QString();
+    job.alb_wd = job.alb_ht = QStringLiteral("200");
+    job.bind_margin = 10;
+    job.extend_image = 3;
+    job.sh_wd = QStringLiteral("320");
+    job.sh_ht = QStringLiteral("450");
+    job.gutter_x = job.gutter_y = 5;
+    job.auto_rotate = true;
+    job.desc_loc = QStringLiteral("At Bottom");
+    job.desc_margin = 8;
+    job.desc = QStringLiteral("[album]^[pageof]^[customer]^^^^^[order] [sheet]/[sheets]^");
+    job.cut_marks = true;
+    job.opa_cnc = 1;
+    job.opa_dia = 4;
+    job.s_margin = 3;
+    job.t_margin = 12.5;
+    job.w_margin = 2;
+    job.ex_pages = page_list(pages);
+    job.select_pages = page_list(pages);
+    job.sheet_outline = true;
+    job.combine_jpegs = true;
+    job.output_folder = QString::fromStdString(out.string());
+    job.user_text = QStringLiteral("Smith Wedding~1234~Smith");
+    job.font_name = job.default_font = QStringLiteral("DejaVu Sans");
+    job.date_text = QStringLiteral("18-12-2026");
+    return job;
+}
+
+struct outcome {
+    std::string status;
+    std::string message;
+    album::album_result result;
+    QStringList questions;
+};
+
+// Runs the album on a worker; the questions are answered from `answers` through the
+// channel as the window's timer does. `meanwhile` is called on every turn of the wait.
+inline outcome run(const album::album_job& job, std::deque<bool> answers = {},
+                   const std::function<void(ui::run_channel&)>& meanwhile = {}, int threads = 2)
+{
+    ui::scripted_services services;
+    services.yes_no_answers = std::move(answers);
+    ui::services* previous = &ui::current_services();
+    ui::set_services(&services);
+    ui::run_channel channel;
+    channel.restart();
+    outcome out;
+    album::run_options options;
+    options.threads = threads;
+    std::thread worker([&] { album::run_album(job, channel, out.result, options); });
+    while (channel.status() == "START") {
+        channel.answer_pending();
+        if (meanwhile)
+            meanwhile(channel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    worker.join();
+    ui::set_services(previous);
+    out.status = channel.status();
+    out.message = channel.message();
+    out.questions = services.texts(QStringLiteral("yes_no"));
+    return out;
+}
+
+} // namespace album_test

@@ -1,0 +1,300 @@
+// Photographs prepared for placing: size, orientation, parts, colour space, the file's own
+// bytes when nothing changes, and clear failures for files that are no photographs.
+#include "common/test_support.h"
+#include "engine/photo.h"
+#include "engine/pdf_engine.h"
+#include "engine/photo_fixtures.h"
+#include "engine/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <span>
+
+namespace {
+
+using photo_test::solid;
+namespace fs = std::filesystem;
+
+engine::photo_request request(const fs::path& file, int target_w, int target_h, int quality,
+                             const fs::path& copy = {},
+                             std::function<engine::photo_box(int, int)> part = {})
+{
+    engine::photo_request r;
+    r.file = file;
+    r.part = std::move(part);
+    r.target_width = target_w;
+    r.target_height = target_h;
+    r.quality = quality;
+    r.copy_to = copy;
+    return r;
+}
+
+engine::picture decode(const std::string& bytes)
+{
+    engine::picture p;
+    EXPECT_TRUE(p.read_memory(bytes)) << p.last_error();
+    return p;
+}
+
+// The colour of one pixel (x, y from the top left) of a decoded picture.
+std::vector<int> pixel(engine::picture& p, int x, int y)
+{
+    auto r = p.pixels();
+    std::vector<int> out;
+    if (!r)
+        return out;
+    for (int c = 0; c < r->channels; ++c)
+        out.push_back(r->pixels[(static_cast<std::size_t>(y) * r->width + x) * r->channels + c]);
+    return out;
+}
+
+TEST(PreparePhoto, UnchangedJpegKeepsItsOwnBytes)
+{
+    vexa_test::temp_dir dir;
+    const auto bytes = photo_test::jpeg(solid(120, 80, {200, 30, 30}));
+    photo_test::write(dir / "a.jpg", bytes);
+    const auto photo = engine::prepare_photo(request(dir / "a.jpg", 400, 400, 90));
+    ASSERT_TRUE(photo.ok) << photo.error;
+    EXPECT_TRUE(photo.original);
+    EXPECT_EQ(photo.jpeg, bytes);
+    EXPECT_EQ(photo.width, 120);
+    EXPECT_EQ(photo.height, 80);
+}
+
+TEST(PreparePhoto, LargeJpegIsBroughtToTheTargetAndNeverEnlarged)
+{
+    vexa_test::temp_dir dir;
+    photo_test::write(dir / "big.jpg", photo_test::jpeg(solid(1600, 1200, {20, 120, 220})));
+    const auto photo = engine::prepare_photo(request(dir / "big.jpg", 500, 300, 80));
+    ASSERT_TRUE(photo.ok) << photo.error;
+    EXPECT_FALSE(photo.original);
+    EXPECT_EQ(photo.width, 500);
+    EXPECT_EQ(photo.height, 300);
+    auto p = decode(photo.jpeg);
+    EXPECT_EQ(p.format(), "JPEG");
+    EXPECT_EQ(p.width(), 500);
+    // A target above the part's pixels keeps the part's pixels.
+    const auto small = engine::prepare_photo(request(dir / "big.jpg", 5000, 5000, 80, {}, [](int w, int h) {
+        return engine::photo_box{0, 0, w / 2, h};
+    }));
+    ASSERT_TRUE(small.ok) << small.error;
+    EXPECT_EQ(small.width, 800);
+    EXPECT_EQ(small.height, 1200);
+}
+
+// Each orientation tag turns the stored picture upright: a red mark stored in the corner
+// that the tag brings to the top left must end up there.
+TEST(PreparePhoto, OrientationTagTurnsThePictureUprightAndIsReset)
+{
+    struct row {
+        int orientation;
+        bool stored_at_right; // the mark's stored corner
+        bool stored_at_bottom;
+        bool quarter;         // width and height swap
+    };
+    const row rows[] = {{1, false, false, false}, {2, true, false, false},  {3, true, true, false},
+                        {4, false, true, false},  {5, false, false, true},  {6, false, true, true},
+                        {7, true, true, true},    {8, true, false, true}};
+    vexa_test::temp_dir dir;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.orientation);
+        // 60 x 40 stored, the red mark in the chosen corner.
+        auto pixels = solid(60, 40, {255, 255, 255});
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const int px = r.stored_at_right ? 59 - x : x, py = r.stored_at_bottom ? 39 - y : y;
+                auto* p = &pixels.pixels[(static_cast<std::size_t>(py) * 60 + px) * 3];
+                p[0] = 255, p[1] = 0, p[2] = 0;
+            }
+        const fs::path file = dir / ("o" + std::to_string(r.orientation) + ".jpg");
+        photo_test::write(file, photo_test::with_orientation(photo_test::jpeg(pixels, 95), r.orientation));
+        const fs::path copy = dir / ("copy" + std::to_string(r.orientation) + ".jpg");
+        const auto photo = engine::prepare_photo(request(file, 0, 0, 95, copy));
+        ASSERT_TRUE(photo.ok) << photo.error;
+        EXPECT_EQ(photo.width, r.quarter ? 40 : 60);
+        auto placed = decode(photo.jpeg);
+        const auto corner = pixel(placed, 2, 2);
+        ASSERT_EQ(corner.size(), 3u);
+        EXPECT_GT(corner[0], 200);
+        EXPECT_LT(corner[1], 60);
+        // The copy is upright too, and says so: a viewer must not turn it again.
+        engine::picture written;
+        ASSERT_TRUE(written.read(copy)) << written.last_error();
+        EXPECT_LE(written.orientation(), 1);
+        EXPECT_GT(pixel(written, 2, 2).at(0), 200);
+        EXPECT_LT(pixel(written, 2, 2).at(1), 60);
+    }
+}
+
+TEST(PreparePhoto, CmykStaysCmykAndGreyStaysGrey)
+{
+    vexa_test::temp_dir dir;
+    photo_test::write(dir / "cmyk.jpg", photo_test::jpeg(solid(400, 400, {255, 0, 0, 0})));
+    photo_test::write(dir / "grey.jpg", photo_test::jpeg(solid(400, 400, {90})));
+    for (const char* name : {"cmyk.jpg", "grey.jpg"}) {
+        SCOPED_TRACE(name);
+        const auto photo = engine::prepare_photo(request(dir / name, 100, 100, 90));
+        ASSERT_TRUE(photo.ok) << photo.error;
+        auto p = decode(photo.jpeg);
+        EXPECT_EQ(p.width(), 100);
+        if (std::string(name) == "cmyk.jpg") {
+            EXPECT_EQ(p.color_space(), engine::image_space::cmyk);
+            const auto c = pixel(p, 50, 50);
+            ASSERT_EQ(c.size(), 4u);
+            EXPECT_GT(c[0], 230); // cyan
+            EXPECT_LT(c[1], 25);
+            EXPECT_LT(c[3], 25);
+        } else {
+            EXPECT_EQ(p.color_space(), engine::image_space::gray);
+        }
+    }
+}
+
+TEST(PreparePhoto, TransparencyIsPaintedOnWhite)
+{
+    vexa_test::temp_dir dir;
+    photo_test::write(dir / "hole.png", photo_test::png_with_hole(100, 40, QColor(0, 0, 255)));
+    const auto photo = engine::prepare_photo(request(dir / "hole.png", 100, 100, 95));
+    ASSERT_TRUE(photo.ok) << photo.error;
+    auto p = decode(photo.jpeg);
+    EXPECT_EQ(p.format(), "JPEG");
+    EXPECT_FALSE(p.has_alpha());
+    const auto outside = pixel(p, 5, 5), inside = pixel(p, 50, 50);
+    EXPECT_GT(outside.at(0), 240);
+    EXPECT_GT(outside.at(2), 240);
+    EXPECT_LT(inside.at(0), 40);
+    EXPECT_GT(inside.at(2), 200);
+}
+
+TEST(PreparePhoto, PartsAreCutFromTheUprightPicture)
+{
+    vexa_test::temp_dir dir;
+    // Left half red, right half blue, 200 x 100.
+    auto pixels = solid(200, 100, {0, 0, 255});
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            auto* p = &pixels.pixels[(static_cast<std::size_t>(y) * 200 + x) * 3];
+            p[0] = 255, p[2] = 0;
+        }
+    photo_test::write(dir / "spread.jpg", photo_test::jpeg(pixels, 95));
+    const auto right = engine::prepare_photo(request(dir / "spread.jpg", 0, 0, 95, {}, [](int w, int h) {
+        return engine::photo_box{w / 2 - 10, 0, w / 2 + 10, h};
+    }));
+    ASSERT_TRUE(right.ok) << right.error;
+    EXPECT_EQ(right.width, 110);
+    EXPECT_EQ(right.height, 100);
+    auto p = decode(right.jpeg);
+    EXPECT_GT(pixel(p, 2, 50).at(0), 200);   // the 10 pixels of extension are red
+    EXPECT_GT(pixel(p, 60, 50).at(2), 200);  // then blue
+}
+
+TEST(PreparePhoto, FilesThatAreNoPhotographsFailWithTheirName)
+{
+    vexa_test::temp_dir dir;
+    const auto good = photo_test::jpeg(solid(300, 300, {10, 200, 10}));
+    photo_test::write(dir / "empty.jpg", "");
+    photo_test::write(dir / "text.jpg", "this is not a picture at all");
+    photo_test::write(dir / "cut.jpg", good.substr(0, good.size() / 3));
+    for (const char* name : {"empty.jpg", "text.jpg", "cut.jpg", "missing.jpg"}) {
+        SCOPED_TRACE(name);
+        const auto photo = engine::prepare_photo(request(dir / name, 100, 100, 90));
+        EXPECT_FALSE(photo.ok);
+        EXPECT_TRUE(photo.jpeg.empty());
+        EXPECT_NE(photo.error.find(name), std::string::npos) << photo.error;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Spooled images are read back from their temporary file when the document is written: the
+// file holds each JPEG as it was given, once, however often it is placed.
+TEST(SpooledImages, AreWrittenWholeAndOnce)
+{
+    vexa_test::temp_dir dir;
+    const auto red = photo_test::jpeg(solid(64, 64, {250, 10, 10}));
+    const auto cmyk = photo_test::jpeg(solid(64, 64, {0, 0, 255, 0}));
+    engine::pdf_engine pdf;
+    engine::image_policy policy;
+    policy.spool = true;
+    pdf.set_image_policy(policy);
+    ASSERT_TRUE(pdf.create_document(dir / "spooled.pdf"));
+    pdf.append_page();
+    pdf.set_page_width(200);
+    pdf.set_page_height(100);
+    const auto span = [](const std::string& s) {
+        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    };
+    const int first = pdf.insert_image(0, 0, 100, 100, span(red));
+    EXPECT_GE(first, 0);
+    EXPECT_EQ(pdf.insert_image(100, 50, 50, 50, span(red)), first);
+    EXPECT_GE(pdf.insert_image(100, 0, 100, 50, span(cmyk)), 0);
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    const std::string file = vexa_test::read_file(dir / "spooled.pdf");
+    const auto count = [&](const std::string& needle) {
+        int n = 0;
+        for (auto at = file.find(needle); at != std::string::npos; at = file.find(needle, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(red), 1);
+    EXPECT_EQ(count(cmyk), 1);
+    EXPECT_NE(file.find("/Decode [ 1 0 1 0 1 0 1 0 ]"), std::string::npos);
+    const auto check = vexa_test::run_command({"qpdf", "--check", (dir / "spooled.pdf").string()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+}
+
+} // namespace
+
+namespace {
+
+// A photo's ICC profile describes its colours in the PDF: [/ICCBased profile] with as many
+// components as the image, one profile object per document; a profile for another number of
+// components is left out. The profile survives the preparation.
+TEST(PhotoProfiles, EmbeddedAsIccBased)
+{
+    const fs::path profiles = "/usr/share/color/icc/ghostscript";
+    const std::string rgb = vexa_test::read_file(profiles / "srgb.icc");
+    const std::string cmyk = vexa_test::read_file(profiles / "default_cmyk.icc");
+    if (rgb.empty() || cmyk.empty())
+        GTEST_SKIP() << "no ICC profiles of Ghostscript on this machine";
+    vexa_test::temp_dir dir;
+    const auto rgb_photo = photo_test::with_icc(photo_test::jpeg(solid(64, 64, {200, 100, 50})), rgb);
+    const auto rgb_other = photo_test::with_icc(photo_test::jpeg(solid(64, 64, {20, 100, 250})), rgb);
+    const auto cmyk_photo = photo_test::with_icc(photo_test::jpeg(solid(64, 64, {0, 255, 0, 0})), cmyk);
+    const auto grey_photo = photo_test::with_icc(photo_test::jpeg(solid(64, 64, {128})), rgb);
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(dir / "icc.pdf"));
+    pdf.append_page();
+    const auto span = [](const std::string& s) {
+        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    };
+    for (const auto* photo : {&rgb_photo, &rgb_other, &cmyk_photo, &grey_photo})
+        EXPECT_GE(pdf.insert_image(0, 0, 50, 50, span(*photo)), 0) << pdf.last_error();
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    const auto json = vexa_test::run_command({"qpdf", "--json", "--json-key=qpdf", (dir / "icc.pdf").string()}).output;
+    const auto count = [&](const std::string& needle) {
+        int n = 0;
+        for (auto at = json.find(needle); at != std::string::npos; at = json.find(needle, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"/ICCBased\""), 3); // the RGB photos and the CMYK one
+    EXPECT_EQ(count("\"/Alternate\": \"/DeviceRGB\""), 1); // the two RGB photos share one profile
+    EXPECT_EQ(count("\"/Alternate\": \"/DeviceCMYK\""), 1);
+    EXPECT_EQ(count("\"/ColorSpace\": \"/DeviceGray\""), 1);
+    EXPECT_EQ(count("\"/Decode\""), 1);   // CMYK keeps its inverted Decode
+    const auto check = vexa_test::run_command({"qpdf", "--check", (dir / "icc.pdf").string()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+
+    // Scaled down by the preparation, the photo keeps its profile.
+    photo_test::write(dir / "big.jpg", photo_test::with_icc(photo_test::jpeg(solid(800, 600, {200, 100, 50})), rgb));
+    const auto prepared = engine::prepare_photo(request(dir / "big.jpg", 200, 150, 85));
+    ASSERT_TRUE(prepared.ok) << prepared.error;
+    EXPECT_FALSE(prepared.original);
+    EXPECT_NE(prepared.jpeg.find("ICC_PROFILE"), std::string::npos);
+}
+
+} // namespace
