@@ -58,19 +58,23 @@ public:
         const QString d = dir_->path();
         const passwd* pw = getpwuid(geteuid());
         const QString user = pw ? QString::fromLocal8Bit(pw->pw_name) : QString("root");
+        // A temporary folder of its own: servers set up at the same time in /tmp collide
+        // on the names of their temporary tables.
+        QDir(d).mkpath("tmp");
         QProcess init;
-        init.start(install, {"--no-defaults", "--datadir=" + d + "/data", "--auth-root-authentication-method=normal",
-                             "--skip-test-db", "--user=" + user, "--innodb-log-file-size=4M"});
+        init.start(install,
+                   {"--no-defaults", "--datadir=" + d + "/data", "--auth-root-authentication-method=normal",
+                    "--skip-test-db", "--user=" + user, "--innodb-log-file-size=4M", "--tmpdir=" + d + "/tmp"});
         if (!init.waitForFinished(120000) || init.exitCode() != 0) {
             why = "mariadb-install-db failed: " + QString::fromLocal8Bit(init.readAllStandardError());
             return false;
         }
         port_ = free_port();
         socket_ = d + "/sock";
-        server_.start(server,
-                      {"--no-defaults", "--user=" + user, "--datadir=" + d + "/data", "--socket=" + socket_,
-                       "--port=" + QString::number(port_), "--bind-address=127.0.0.1", "--pid-file=" + d + "/pid",
-                       "--log-error=" + d + "/err.log", "--skip-log-bin", "--innodb-log-file-size=4M"});
+        server_.start(server, {"--no-defaults", "--user=" + user, "--datadir=" + d + "/data", "--socket=" + socket_,
+                               "--port=" + QString::number(port_), "--bind-address=127.0.0.1",
+                               "--pid-file=" + d + "/pid", "--log-error=" + d + "/err.log", "--skip-log-bin",
+                               "--innodb-log-file-size=4M", "--tmpdir=" + d + "/tmp"});
         for (int i = 0; i < 300; ++i) {
             if (MYSQL* db = root()) {
                 mysql_close(db);
@@ -161,10 +165,11 @@ protected:
     {
         window_test::SetUp();
         if (!server_problem.isEmpty()) {
-            // On CI the server must run; elsewhere a machine without it skips.
-            if (qEnvironmentVariableIsSet("CI"))
-                FAIL() << server_problem.toStdString();
-            GTEST_SKIP() << server_problem.toStdString();
+            // Only a machine without the server programs skips; one that has them and
+            // cannot start a server fails.
+            if (server_problem.contains("not installed"))
+                GTEST_SKIP() << server_problem.toStdString();
+            FAIL() << server_problem.toStdString();
         }
     }
     get_sql* open_filled(const QString& password = "Secret-42", const QString& database = "jobs")
