@@ -286,3 +286,17 @@ TEST_F(FieldKinds, AFittedFieldDoesNotScaleTheNext)
     EXPECT_GT(b.right - b.left, a.right - a.left);
     EXPECT_GT(a.right - a.left, 25); // "Same" at 12 pt is about 32 pt wide
 }
+
+// "-0" is the far edge where the cell's sign counts, the near edge where its value does.
+TEST_F(FieldKinds, MinusZeroIsTheRightEdgeExceptForTextClip)
+{
+    draw({row({"Text Fill", "-0", "150", "RB", "0", "40", "20", block, "DejaVu Sans", "10", black, ""}),
+          row({"Start Clip"}),
+          row({"Text Clip", "-0", "50", "L", "0", "", "", block, "DejaVu Sans", "20", "", ""}),
+          row({"Text Fill", "0", "0", "LB", "0", "300", "100", block, "DejaVu Sans", "10", black, ""}),
+          row({"End Clip"})});
+    EXPECT_GT(ink({262, 152, 298, 168}), 0.9);
+    EXPECT_EQ(ink({0, 140, 258, 200}), 0);
+    EXPECT_GT(ink({2, 52, 10, 60}), 0.9);
+    EXPECT_EQ(ink({30, 0, 300, 100}), 0);
+}
