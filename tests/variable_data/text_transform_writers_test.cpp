@@ -278,13 +278,15 @@ TEST_F(FieldKinds, DegenerateValuesAreLoggedNotDrawn)
 // A fitted field leaves no scale behind: the next field is drawn at its own size.
 TEST_F(FieldKinds, AFittedFieldDoesNotScaleTheNext)
 {
+    const vd::field_row same =
+        row({"Text Transform", "10", "50", "L", "0", "", "0,0,1", "Same", "DejaVu Sans", "12", black, ""});
+    draw({same});
+    const extent alone = word_extent(out, "Same");
     draw({row({"Text Split", "60", "150", "", "0", "20", "", "a long line of text", "DejaVu Sans", "12", black, ""}),
-          row({"Text Transform", "10", "50", "L", "0", "", "0,0,1", "Same", "DejaVu Sans", "12", black, ""}),
-          row({"Text", "10", "20", "L", "0", "", "", "Same2", "DejaVu Sans", "12", black, ""})});
-    const extent a = word_extent(out, "Same");
-    const extent b = word_extent(out, "Same2");
-    EXPECT_GT(b.right - b.left, a.right - a.left);
-    EXPECT_GT(a.right - a.left, 25); // "Same" at 12 pt is about 32 pt wide
+          same});
+    const extent after = word_extent(out, "Same");
+    EXPECT_GT(alone.right - alone.left, 25); // about 32 pt at 12 pt
+    EXPECT_NEAR(after.right - after.left, alone.right - alone.left, 0.5);
 }
 
 // "-0" is the far edge where the cell's sign counts, the near edge where its value does.
