@@ -7,6 +7,7 @@
 #include "variable_data/text_number.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace vd {
@@ -71,9 +72,11 @@ void write_text_swing(field_call& f)
         double advance = 0;
         for (const QString& ch : text_characters(line)) {
             random_letter_colours(f, c, rng);
+            // Moved to its place, lifted and turned: one matrix for the three.
+            const double dv = static_cast<double>(random_between(rng, -v, v));
+            const double turn = static_cast<double>(random_between(rng, -a, a)) * std::numbers::pi / 180;
             f.pdf.save_state();
-            f.pdf.translate(advance, static_cast<double>(random_between(rng, -v, v)));
-            f.pdf.rotate(static_cast<double>(random_between(rng, -a, a)));
+            f.pdf.concat({std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), advance, dv});
             const std::string s = to_utf8(ch);
             f.pdf.write_text(0, 0, s);
             f.pdf.restore_state();
@@ -203,7 +206,7 @@ void write_text_vertical(field_call& f)
         for (const QString& ch : chars) {
             random_letter_colours(f, c, rng);
             const std::string t = to_utf8(ch);
-            const double w = f.pdf.text_width(t);
+            const double w = across == u'C' || across == u'R' ? f.pdf.text_width(t) : 0;
             f.pdf.write_text(across == u'C' ? -w / 2 : across == u'R' ? -w : 0, offset, t);
             offset -= leading * s;
         }
