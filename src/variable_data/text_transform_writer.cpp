@@ -176,31 +176,20 @@ void transform_field::with_matrix(const std::function<void()>& write)
 void transform_field::draw_inline(const QString& line)
 {
     set_field_paint(f_, colours_);
-    QString name = font_.family;
-    std::int64_t style = font_.style;
-    double size = size_;
+    const font_choice defaults{line_font_.family, line_font_.style, line_size_};
+    font_choice font{font_.family, font_.style, size_};
     double pen = 0;
     for (const QString& piece : line.split(u'~')) {
         if (piece.isEmpty())
             continue;
-        const QString code = piece.left(3).toLower();
-        const QString value = piece.mid(3);
-        if (code == QLatin1String("$fn")) {
-            name = value;
-        } else if (code == QLatin1String("$fs")) {
-            size = number_value(value);
-        } else if (code == QLatin1String("$ft")) {
-            inline_style(value, style);
-        } else if (code == QLatin1String("$df")) {
-            name = line_font_.family;
-            style = line_font_.style;
-            size = line_size_;
-        } else if (code == QLatin1String("$cc") || code == QLatin1String("$dc")) {
-            apply_colour(f_, code == QLatin1String("$cc") ? value : colours_.fill, true);
-        } else {
-            if (!std::isfinite(size) || size <= 0)
+        QString colour;
+        const inline_piece kind = read_inline_piece(piece, font, defaults, colour);
+        if (kind == inline_piece::colour || kind == inline_piece::default_colour) {
+            apply_colour(f_, kind == inline_piece::colour ? colour : colours_.fill, true);
+        } else if (kind == inline_piece::text) {
+            if (!std::isfinite(font.size) || font.size <= 0)
                 continue; // a "$fs0" run has nothing to show
-            f_.pdf.set_font(to_utf8(name), style, size);
+            f_.pdf.set_font(to_utf8(font.family), font.style, font.size);
             const std::string run = to_utf8(piece);
             with_matrix([&] { f_.pdf.write_text(pen, 0, run); });
             pen += f_.pdf.text_width(run);

@@ -302,3 +302,13 @@ TEST_F(FieldKinds, MinusZeroIsTheRightEdgeExceptForTextClip)
     EXPECT_GT(ink({2, 52, 10, 60}), 0.9);
     EXPECT_EQ(ink({30, 0, 300, 100}), 0);
 }
+
+TEST_F(FieldKinds, TransformInlineCodesChangeTheSizePartWay)
+{
+    draw({row({"Text Transform", "10", "100", "L", "0", "", "0,0,1", "small ~$fs30~BIG~$df~ back", "DejaVu Sans", "10",
+               black, ""})});
+    EXPECT_NE(pdf_text(out).find("small BIG"), std::string::npos) << pdf_text(out);
+    EXPECT_NE(pdf_text(out).find("back"), std::string::npos) << pdf_text(out);
+    EXPECT_GT(ink({10, 112, 300, 125}), 0.02); // only the 30 pt run reaches this high
+    EXPECT_EQ(pdf_text(out).find('~'), std::string::npos);
+}
