@@ -70,7 +70,7 @@ vd::field_row row(std::initializer_list<const char*> cells)
     return r;
 }
 
-vd::run_job business_cards(const QString& card, const QString& data)
+vd::run_job business_cards(const QString& card, const QString& data, bool text_kinds)
 {
     vd::run_job job;
     job.input_file = card;
@@ -102,11 +102,25 @@ vd::run_job business_cards(const QString& card, const QString& data)
         row({"Text", "6", "18", "", "0", "", "", "[line]", "DejaVu Sans", "8", "0 0.2 0 0.8,None,.25,100,100,0", ""}),
         row({"Text", "-6", "6", "R", "0", "", "", "Tel. [Phone]", "DejaVu Sans", "7", black, ""}),
     };
+    if (text_kinds) // one field of each transformed, repeated and formatted kind
+        job.fields << row({"Text Transform", "6", "40", "L", "0", "60", "0,0.3,1", "[Name]|[Title]", font, "9", black,
+                           ""})
+                   << row({"Start Clip"})
+                   << row({"Text Clip", "50", "30", "L", "0", "", "", "[Title]", font, "14", "", ""})
+                   << row({"Text Fill", "50", "30", "LB", "0", "30", "6", "[$number] ", "DejaVu Sans", "4", black, ""})
+                   << row({"End Clip"})
+                   << row({"Text Repeat", "0", "2", "L", "0", "85", "1", "[Title] ", "DejaVu Sans", "3", black, ""})
+                   << row({"Text Swing", "60", "45", "C", "0", "", "5,1", "[Title]", "DejaVu Sans", "6",
+                           "Random,None,.25,100,100,0", ""})
+                   << row({"Text Split", "3", "10", "", "90", "", "", "[$number]", "DejaVu Sans", "5", black, ""})
+                   << row({"Text Vertical", "80", "50", "LT", "40", "", "", "[Phone]", "DejaVu Sans", "4", black, ""})
+                   << row({"Text Para", "6", "12", "", "0", "50", "", "\\FT(,Bold,6)[Name]|\\FS(5)[Title]",
+                           "DejaVu Sans", "5,L", black, ""});
     job.orient = vd::card_orientations(true, job.cols, job.rows, {});
     return job;
 }
 
-void variable_data_business_cards(benchmark::State& state)
+void run_cards(benchmark::State& state, bool text_kinds)
 {
     const int count = static_cast<int>(state.range(0));
     QTemporaryDir temp;
@@ -117,7 +131,7 @@ void variable_data_business_cards(benchmark::State& state)
     for (auto _ : state) {
         vd::data_read_options options;
         const vd::data_read_result read = vd::read_data_file(data, options, [](const QString&) { return true; });
-        vd::run_job job = business_cards(card, data);
+        vd::run_job job = business_cards(card, data, text_kinds);
         job.records = std::make_shared<vd::record_store>(read.head, read.filedata);
         job.pg_qty = QString::number(read.filedata.size());
         engine::pdf_engine pdf;
@@ -137,8 +151,20 @@ void variable_data_business_cards(benchmark::State& state)
     state.counters["peak_MiB"] = peak_memory_mib();
 }
 
+void variable_data_business_cards(benchmark::State& state)
+{
+    run_cards(state, false);
+}
+
+// The same cards with one field of each transformed, repeated and formatted text kind added.
+void variable_data_text_kinds(benchmark::State& state)
+{
+    run_cards(state, true);
+}
+
 } // namespace
 
 BENCHMARK(variable_data_business_cards)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(variable_data_text_kinds)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

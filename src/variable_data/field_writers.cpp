@@ -56,6 +56,14 @@ const field_writer_table& default_field_writers()
         t.add(QStringLiteral("Text Fit"), write_text_field);
         t.add(QStringLiteral("Text Circle"), write_text_circle);
         t.add(QStringLiteral("Text Random"), write_text_random);
+        t.add(QStringLiteral("Text Transform"), write_text_transform);
+        t.add(QStringLiteral("Text Clip"), write_text_clip);
+        t.add(QStringLiteral("Text Fill"), write_text_fill);
+        t.add(QStringLiteral("Text Repeat"), write_text_repeat);
+        t.add(QStringLiteral("Text Swing"), write_text_swing);
+        t.add(QStringLiteral("Text Split"), write_text_split);
+        t.add(QStringLiteral("Text Vertical"), write_text_vertical);
+        t.add(QStringLiteral("Text Para"), write_text_para);
         // The clip bracket: what the fields between "Start Clip" and "End Clip" draw
         // after "Set Clip" is cut to the outline the "Clip" fields built.
         t.add(QStringLiteral("Start Clip"), [](field_call& f) { f.pdf.save_state(); });
@@ -88,7 +96,8 @@ colour_items read_colour_items(const QString& color_cell)
     auto item = [&](int i) { return i < items.size() ? items[i] : QString(); };
     colour_items c;
     c.fill = item(0);
-    c.stroke = item(1);
+    // A cell holding only its fill colour has no outline.
+    c.stroke = item(1).trimmed().isEmpty() ? QStringLiteral("None") : item(1);
     c.line_width = number_value(item(2));
     // A cell without its opacity items (written before opacity was recorded) is opaque.
     auto alpha = [&](int i) { return item(i).trimmed().isEmpty() ? 1.0 : number_value(item(i)) / 100; };

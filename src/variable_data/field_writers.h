@@ -112,6 +112,14 @@ void write_variable_field(field_call& f);
 void write_text_field(field_call& f); // "Text", "Text Kern", "Text Fit"
 void write_text_circle(field_call& f);
 void write_text_random(field_call& f);
+void write_text_transform(field_call& f);
+void write_text_clip(field_call& f);
+void write_text_fill(field_call& f);
+void write_text_repeat(field_call& f);
+void write_text_swing(field_call& f);
+void write_text_split(field_call& f);
+void write_text_vertical(field_call& f);
+void write_text_para(field_call& f);
 
 colour_items read_colour_items(const QString& color_cell);
 /// The same, remembered for the run.

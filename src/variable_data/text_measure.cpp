@@ -50,6 +50,25 @@ bool inline_style(const QString& name, int64_t& style)
     return true;
 }
 
+inline_piece read_inline_piece(const QString& piece, font_choice& font, const font_choice& defaults, QString& colour)
+{
+    const QString code = piece.left(3).toLower();
+    const QString value = piece.mid(3);
+    if (code == QLatin1String("$fn"))
+        font.family = value;
+    else if (code == QLatin1String("$fs"))
+        font.size = number_value(value);
+    else if (code == QLatin1String("$ft"))
+        inline_style(value, font.style);
+    else if (code == QLatin1String("$df"))
+        font = defaults;
+    else if (code == QLatin1String("$cc"))
+        colour = value;
+    else
+        return code == QLatin1String("$dc") ? inline_piece::default_colour : inline_piece::text;
+    return code == QLatin1String("$cc") ? inline_piece::colour : inline_piece::font;
+}
+
 string_width get_string_width(const font_choice& start, const font_choice& defaults, double& fscale,
                               const QString& text, const text_width_fn& width_of)
 {
@@ -61,21 +80,11 @@ string_width get_string_width(const font_choice& start, const font_choice& defau
     for (const QString& part : text.split(u'~')) {
         if (part.isEmpty())
             continue;
-        const QString code = part.left(3).toLower();
-        const QString rest = part.mid(3);
-        if (code == QLatin1String("$fn")) {
-            font.family = rest;
+        QString unused;
+        const inline_piece kind = read_inline_piece(part, font, defaults, unused);
+        if (kind == inline_piece::font) {
             pending = true;
-        } else if (code == QLatin1String("$fs")) {
-            font.size = number_value(rest);
-            pending = true;
-        } else if (code == QLatin1String("$ft")) {
-            inline_style(rest, font.style);
-            pending = true;
-        } else if (code == QLatin1String("$df")) {
-            font = defaults;
-            pending = true;
-        } else if (code == QLatin1String("$cc") || code == QLatin1String("$dc")) {
+        } else if (kind != inline_piece::text) {
             // colour codes take no width
         } else {
             if (pending) {

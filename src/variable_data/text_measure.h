@@ -20,6 +20,13 @@ struct font_choice {
     double size = 0; // points, before the fitting factor
 };
 
+/// What one "~"-separated piece of a line is.
+enum class inline_piece { font, colour, default_colour, text };
+/// Reads one piece: "$fn", "$fs", "$ft" change `font`, "$df" sets it to `defaults`,
+/// "$cc" puts its CMYK text into `colour`, "$dc" asks for the field's colour; any other
+/// piece is text.
+inline_piece read_inline_piece(const QString& piece, font_choice& font, const font_choice& defaults, QString& colour);
+
 /// Width in points of one text piece in a font at a size (already scaled).
 using text_width_fn = std::function<double(const font_choice& font, const QString& piece)>;
 

@@ -1,72 +1,19 @@
 // "Text Circle" (characters along circles, each further line nearer the centre) and
 // "Text Random" (one character per cell of a grid, each turned by a random angle).
 #include "variable_data/field_writers.h"
+#include "variable_data/text_field_common.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
 
 #include <QSet>
 #include <cmath>
-#include <limits>
 
 namespace vd {
-
-namespace {
-
-std::string utf8(const QString& s)
-{
-    return s.toStdString();
-}
-
-QStringList characters_of(const QString& text)
-{
-    QStringList out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        out << text.mid(i, pair ? 2 : 1);
-        if (pair)
-            ++i;
-    }
-    return out;
-}
-
-// A position cell in points: empty is the middle of the area, negative or "-" from the far edge.
-double position(const field_call& f, const QString& cell, double extent)
-{
-    if (cell.isEmpty())
-        return extent / 2;
-    const double v = f.length(cell);
-    return (v < 0 || cell.startsWith(u'-')) ? v + extent : v;
-}
-
-// Fixed colours, draw mode, opacity and line width of the field; "Random" is drawn per character.
-void set_up_colours(field_call& f, const colour_items& c)
-{
-    if (!is_random(c.fill))
-        apply_colour(f, c.fill, true);
-    if (!is_random(c.stroke))
-        apply_colour(f, c.stroke, false);
-    apply_draw_state(f, c);
-}
-
-void random_colours(field_call& f, const colour_items& c, std::mt19937_64& rng)
-{
-    if (is_random(c.fill))
-        f.pdf.set_fill_color(random_cmyk(rng));
-    if (is_random(c.stroke))
-        f.pdf.set_stroke_color(random_cmyk(rng));
-}
-
-std::mt19937_64 field_generator(field_call& f)
-{
-    return std::mt19937_64(static_cast<std::uint64_t>(f.ctx.rng.in_range(0, std::numeric_limits<std::int64_t>::max())));
-}
-
-} // namespace
 
 void write_text_circle(field_call& f)
 {
     const QString text = f.cell(7).isEmpty() ? QString() : f.evaluated_text(f.cell(7));
-    const double y = position(f, f.cell(2), f.ph);
+    const double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
     double radius = f.length(f.cell(5));
     const QStringList dir = f.cell(6).split(u',');
     const bool clockwise = dir.value(0).compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
@@ -78,23 +25,23 @@ void write_text_circle(field_call& f)
     inline_style(font.value(1), style);
     const QString align = f.cell(3);
     const colour_items colours = colours_of(f, f.cell(10));
-    std::mt19937_64 rng = field_generator(f);
+    std::mt19937_64 rng = field_random(f);
     for (const QString& line : text.split(u'|')) {
-        const double x = position(f, f.cell(1), f.pw);
-        f.pdf.set_font(utf8(font.value(0)), style, size);
+        const double x = field_anchor(f, f.cell(1), f.pw, far_edge::either);
+        f.pdf.set_font(to_utf8(font.value(0)), style, size);
         const font_choice start{font.value(0), style, size};
         const font_choice defaults{f.text.default_font, f.text.default_type, f.text.default_size};
         const double width =
             get_string_width(start, defaults, f.text.fscale, line, [&](const font_choice& c, const QString& piece) {
-                f.pdf.set_font(utf8(c.family), c.style, c.size);
-                return f.pdf.text_width(utf8(piece));
+                f.pdf.set_font(to_utf8(c.family), c.style, c.size);
+                return f.pdf.text_width(to_utf8(piece));
             }).width;
         // A circle with no radius has no arc to set characters on.
         if (std::abs(radius) < 0.01) {
             radius -= 1.2 * size;
             continue;
         }
-        const QStringList chars = characters_of(line);
+        const QStringList chars = text_characters(line);
         const auto arc = [&](double w) { return w / (6.28 * radius) * 360; };
         const double natural = arc(width);
         double sweep = natural, gap = 0;
@@ -104,7 +51,7 @@ void write_text_circle(field_call& f)
                 gap = (spread - natural) / static_cast<double>(chars.size() - 1);
         }
         f.pdf.save_state();
-        set_up_colours(f, colours);
+        set_field_paint(f, colours);
         f.pdf.translate(x, y);
         f.pdf.rotate(number_value(f.cell(4)));
         if (align.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
@@ -112,8 +59,8 @@ void write_text_circle(field_call& f)
         else if (align.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0)
             f.pdf.rotate(sweep * d);
         for (const QString& ch : chars) {
-            random_colours(f, colours, rng);
-            const std::string c = utf8(ch);
+            random_letter_colours(f, colours, rng);
+            const std::string c = to_utf8(ch);
             if (clockwise) {
                 f.pdf.write_text(0, radius, c);
             } else {
@@ -136,7 +83,7 @@ void write_text_random(field_call& f)
     const QStringList font = f.cell(8).split(u'*');
     std::int64_t style = 0;
     inline_style(font.value(1), style);
-    f.pdf.set_font(utf8(font.value(0)), style, size);
+    f.pdf.set_font(to_utf8(font.value(0)), style, size);
 
     const QStringList items = f.cell(4).split(u',');
     const double box_w = f.length(f.cell(5)), box_h = f.length(f.cell(6));
@@ -161,8 +108,8 @@ void write_text_random(field_call& f)
     const std::int64_t whole_rows = distinct(rows);
     const std::int64_t capacity = std::min(whole_cols * whole_rows, whole_number(std::max(cols * rows, 0.0)));
 
-    double x = position(f, f.cell(1), f.pw);
-    double y = position(f, f.cell(2), f.ph);
+    double x = field_anchor(f, f.cell(1), f.pw, far_edge::either);
+    double y = field_anchor(f, f.cell(2), f.ph, far_edge::either);
     const QString align = f.cell(3);
     const QChar h = align.isEmpty() ? QChar() : align.front().toUpper();
     const QChar v = align.isEmpty() ? QChar() : align.back().toUpper();
@@ -177,7 +124,7 @@ void write_text_random(field_call& f)
         y -= height;
 
     const QString text = f.evaluated_text(f.cell(7));
-    const QStringList chars = characters_of(text);
+    const QStringList chars = text_characters(text);
     f.pdf.save_state();
     if (static_cast<std::int64_t>(chars.size()) > capacity) {
         f.log_row(QStringLiteral("Text length exceeds ") + QString::number(capacity));
@@ -186,15 +133,15 @@ void write_text_random(field_call& f)
     }
     f.pdf.translate(x, y);
     const colour_items colours = colours_of(f, f.cell(10));
-    set_up_colours(f, colours);
-    std::mt19937_64 rng = field_generator(f);
+    set_field_paint(f, colours);
+    std::mt19937_64 rng = field_random(f);
     const std::int64_t a = std::abs(whole_number(items.value(0)));
     std::uniform_int_distribution<std::int64_t> angle(-a, a);
     const double lift = f.pdf.ascent() / 2;
     QSet<std::int64_t> used;
     std::int64_t c = 1, r = whole_number(rows);
     for (const QString& ch : chars) {
-        random_colours(f, colours, rng);
+        random_letter_colours(f, colours, rng);
         double cx, cy;
         if (random_place) {
             std::uniform_int_distribution<std::int64_t> col_of(0, whole_cols - 1), row_of(0, whole_rows - 1);
@@ -217,7 +164,7 @@ void write_text_random(field_call& f)
         f.pdf.save_state();
         f.pdf.translate(cx, cy);
         f.pdf.rotate(static_cast<double>(angle(rng)));
-        const std::string s = utf8(ch);
+        const std::string s = to_utf8(ch);
         f.pdf.write_text(-f.pdf.text_width(s) / 2, 0, s);
         f.pdf.restore_state();
     }

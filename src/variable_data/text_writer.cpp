@@ -307,9 +307,8 @@ void text_field::set_up_line(const QString& line, bool plain)
 // code changed them, just before the next run.
 void text_field::draw_runs(const QString& line)
 {
-    QString name = f_.text.default_font;
-    std::int64_t type = f_.text.default_type;
-    double size = f_.text.default_size;
+    const font_choice defaults{f_.text.default_font, f_.text.default_type, f_.text.default_size};
+    font_choice font = defaults;
     QString colour;
     bool font_changed = true;
     bool colour_changed = false;
@@ -318,31 +317,17 @@ void text_field::draw_runs(const QString& line)
     for (const QString& piece : line.split(u'~')) {
         if (piece.isEmpty())
             continue;
-        const QString code = piece.left(3).toLower();
-        const QString value = piece.mid(3);
-        if (code == QLatin1String("$fn")) {
-            name = value;
+        const inline_piece kind = read_inline_piece(piece, font, defaults, colour);
+        if (kind == inline_piece::font) {
             font_changed = true;
-        } else if (code == QLatin1String("$fs")) {
-            size = number_value(value);
-            font_changed = true;
-        } else if (code == QLatin1String("$ft")) {
-            inline_style(value, type);
-            font_changed = true;
-        } else if (code == QLatin1String("$df")) {
-            name = f_.text.default_font;
-            type = f_.text.default_type;
-            size = f_.text.default_size;
-            font_changed = true;
-        } else if (code == QLatin1String("$cc")) {
-            colour = value;
+        } else if (kind == inline_piece::colour) {
             colour_changed = true;
-        } else if (code == QLatin1String("$dc")) {
+        } else if (kind == inline_piece::default_colour) {
             colour = default_colour_;
             colour_changed = true;
         } else {
             if (font_changed) {
-                f_.pdf.set_font(utf8(name), type, size * scale);
+                f_.pdf.set_font(utf8(font.family), font.style, font.size * scale);
                 font_changed = false;
             }
             if (colour_changed) {

@@ -107,6 +107,28 @@ vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
     return job;
 }
 
+vd::run_job single_card_job(const std::filesystem::path& dir)
+{
+    vd::run_job job;
+    job.input_file = make_card_pdf(dir / "page.pdf", 300, 200);
+    job.pref_unit = "pt";
+    job.use_as_template = true;
+    job.pg_no = "1";
+    job.pg_qty = "1";
+    job.place_template = false;
+    return job;
+}
+
+QString run_checked(const vd::run_job& job, run_result& result)
+{
+    result = run(job);
+    EXPECT_EQ(result.status, "END") << result.message;
+    const QString out = result.outcome.outputs.value(0);
+    const auto check = vexa_test::run_command({"qpdf", "--check", out.toStdString()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    return out;
+}
+
 run_result run(const vd::run_job& job)
 {
     engine::pdf_engine pdf;
@@ -152,6 +174,10 @@ std::vector<word_box> words(const QString& pdf, int page)
         w.word = m.captured(5).replace("&apos;", "'").replace("&amp;", "&").toStdString();
         w.x = (m.captured(1).toDouble() + m.captured(3).toDouble()) / 2;
         w.y = page_height - (m.captured(2).toDouble() + m.captured(4).toDouble()) / 2;
+        w.left = m.captured(1).toDouble();
+        w.right = m.captured(3).toDouble();
+        w.bottom = page_height - m.captured(4).toDouble();
+        w.top = page_height - m.captured(2).toDouble();
         result.push_back(w);
     }
     return result;

@@ -36,6 +36,12 @@ struct run_result {
 };
 run_result run(const vd::run_job& job);
 
+/// A job that draws its fields on one 300 x 200 pt card (`dir`/page.pdf), in points,
+/// the card itself not placed.
+vd::run_job single_card_job(const std::filesystem::path& dir);
+/// Runs the job, expecting it to end and its output to pass qpdf --check; the output.
+QString run_checked(const vd::run_job& job, run_result& result);
+
 /// Text of a PDF in reading order (pdftotext -raw).
 std::string pdf_text(const QString& pdf);
 
@@ -45,6 +51,7 @@ std::string page_content(const QString& pdf);
 struct word_box {
     std::string word;
     double x = 0, y = 0; // centre, PDF coordinates (origin lower-left)
+    double left = 0, right = 0, bottom = 0, top = 0; // its box, PDF coordinates
 };
 /// Words of page `page` with their centres (pdftotext -bbox).
 std::vector<word_box> words(const QString& pdf, int page = 1);

@@ -15,24 +15,12 @@ const char* black = "0 0 0 1,None,.25,100,100,0";
 
 class TextWriters : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        job.input_file = make_card_pdf(dir / "page.pdf", 300, 200);
-        job.pref_unit = "pt";
-        job.use_as_template = true;
-        job.pg_no = "1";
-        job.pg_qty = "1";
-        job.place_template = false;
-    }
+    void SetUp() override { job = single_card_job(dir.path()); }
     // Runs the fields; the output's words.
     std::vector<word_box> draw(QList<vd::field_row> fields)
     {
         job.fields = std::move(fields);
-        result = run(job);
-        EXPECT_EQ(result.status, "END") << result.message;
-        out = result.outcome.outputs.value(0);
-        const auto check = vexa_test::run_command({"qpdf", "--check", out.toStdString()});
-        EXPECT_EQ(check.exit_code, 0) << check.output;
+        out = run_checked(job, result);
         return words(out);
     }
     std::string log() const { return vexa_test::read_file(dir / "error.txt"); }

@@ -1,0 +1,67 @@
+#pragma once
+// What the transformed, repeated and formatted text writers share: reading a field's
+// anchor and font, its characters, its paint, and the guards that keep a degenerate
+// cell (a zero size, a huge count, a number that is no number) from reaching the engine.
+#include "variable_data/field_writers.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace vd {
+
+/// Whether a coordinate cell counts from the far edge.
+enum class far_edge {
+    minus_sign,      // the cell begins with "-" ("-0" is the far edge)
+    below_zero,      // the converted value is below 0 ("-0" stays at the near edge)
+    either,          // either of the two
+};
+
+/// A coordinate in points from a cell: empty is the middle of `extent`, a far-edge value
+/// is measured back from the right (top) edge.
+double field_anchor(const field_call& f, const QString& cell, double extent, far_edge rule);
+
+/// The characters of a text (a character outside the basic plane is one).
+QStringList text_characters(const QString& text);
+
+inline std::string to_utf8(const QString& s)
+{
+    return s.toStdString();
+}
+
+/// The family and style of the Font cell ("family*style").
+struct field_font {
+    QString family;
+    std::int64_t style = 0;
+};
+field_font font_of_cell(const QString& font_cell);
+
+/// True when a font size can go to the engine; otherwise logs the field once and
+/// returns false.
+bool usable_size(const field_call& f, double size, const QString& what = QStringLiteral("Font size"));
+
+/// A count the field asks for, bounded: not a number or below 0 gives 0, more than
+/// max_count is logged and cut to max_count.
+std::int64_t bounded_count(const field_call& f, double wanted, const QString& what);
+
+/// The field's own generator for random colours and swings, drawn from the run's source.
+std::mt19937_64 field_random(field_call& f);
+
+/// A whole number from `a` to `b` (either order), both cut toward zero.
+std::int64_t random_between(std::mt19937_64& rng, double a, double b);
+
+/// The fixed colours (a "Random" side is left to the letters), the draw mode, opacity,
+/// overprint and line width of a Color cell.
+void set_field_paint(field_call& f, const colour_items& c);
+/// The per-letter random colours of a Color cell.
+void random_letter_colours(field_call& f, const colour_items& c, std::mt19937_64& rng);
+
+/// The field's text: the Text cell with markers and functions evaluated, or the running
+/// number when the cell is empty.
+QString field_text(const field_call& f);
+/// The running number as the field's markers write it.
+QString running_number(const field_call& f);
+
+} // namespace vd

@@ -1,0 +1,399 @@
+// "Text Transform" (lines drawn through a matrix of rise, slant and height, fitted to a
+// maximum width, with inline codes, letter by letter or gradient-filled), "Text Clip"
+// (lines whose outlines clip what follows), "Text Fill" (a box filled with the text) and
+// "Text Repeat" (a band of lines of the text repeated).
+#include "variable_data/text_field_common.h"
+#include "variable_data/text_measure.h"
+#include "variable_data/text_number.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vd {
+
+namespace {
+
+engine::cmyk8 gradient_colour(const QString& text)
+{
+    const QStringList p = text.split(u' ');
+    auto c = [&](int i) {
+        const double v = std::clamp(number_value(p.value(i)), 0.0, 1.0); // 1.2 would wrap as a byte
+        return static_cast<std::uint8_t>(v * 255);
+    };
+    return {c(0), c(1), c(2), c(3)};
+}
+
+// Rows of `copies` copies each, at most max_count copies in all, so that a huge box or
+// band cannot make the page endless.
+std::int64_t copies_per_row(const field_call& f, std::int64_t rows, std::int64_t copies)
+{
+    if (copies <= 0 || rows * copies <= max_count)
+        return rows;
+    f.log_row(QStringLiteral("Text repeated ") + QString::number(rows * copies) + QStringLiteral(" times; cut to ") +
+              QString::number(max_count));
+    return std::max<std::int64_t>(1, max_count / copies);
+}
+
+class transform_field {
+public:
+    explicit transform_field(field_call& f) : f_(f) {}
+    void draw();
+
+private:
+    void select(double size) { f_.pdf.set_font(to_utf8(font_.family), font_.style, size); }
+    double measure(const QString& line, double size, const field_font& defaults, double default_size);
+    void draw_inline(const QString& line);
+    void draw_letters(const QString& line);
+    void draw_gradient(const QString& line);
+    void with_matrix(const std::function<void()>& write);
+
+    field_call& f_;
+    field_font font_;
+    double size_ = 0, step_ = 0, width_ = 0;
+    engine::matrix matrix_;
+    colour_items colours_;
+    field_font line_font_;
+    double line_size_ = 0;
+};
+
+double transform_field::measure(const QString& line, double size, const field_font& defaults, double default_size)
+{
+    // The field's own scale: nothing another field fitted carries over.
+    double scale = 1;
+    engine::pdf_engine& pdf = f_.pdf;
+    return get_string_width({font_.family, font_.style, size}, {defaults.family, defaults.style, default_size}, scale,
+                            line, [&](const font_choice& c, const QString& piece) {
+        pdf.set_font(to_utf8(c.family), c.style, c.size);
+        return pdf.text_width(to_utf8(piece));
+    }).width;
+}
+
+void transform_field::draw()
+{
+    const QStringList size_cell = f_.cell(9).split(u'+');
+    const double column_size = number_value(size_cell.value(0));
+    size_ = column_size;
+    font_ = font_of_cell(f_.cell(8));
+    if (!usable_size(f_, size_))
+        return;
+    select(size_);
+    const QStringList m = f_.cell(6).split(u',');
+    matrix_ = {1, number_value(m.value(0)), number_value(m.value(1)), number_value(m.value(2)), 0, 0};
+    if (!std::isfinite(matrix_.b) || !std::isfinite(matrix_.c) || !std::isfinite(matrix_.d)) {
+        f_.log_row(QStringLiteral("T,Sk.,Ht. ") + f_.cell(6) + QStringLiteral(" is not usable; field not drawn"));
+        return;
+    }
+
+    const bool skip_empty = f_.cell(7).startsWith(QLatin1String("-|"));
+    QString text = field_text(f_);
+    if (!f_.cell(7).isEmpty() && !(f_.ctx.records->count() == 0)) {
+        // Empty record fields leave no empty line at the start or between two lines.
+        while (text.startsWith(u'|'))
+            text.remove(0, 1);
+        while (text.contains(QLatin1String("||")))
+            text.replace(QLatin1String("||"), QLatin1String("|"));
+    }
+    QStringList lines = text.split(u'|');
+    double y = field_anchor(f_, f_.cell(2), f_.ph, far_edge::either);
+    if (skip_empty && !lines.isEmpty())
+        lines.removeFirst();
+
+    const double max_width = std::abs(f_.length(f_.cell(5)));
+    if (f_.length(f_.cell(5)) > 0)
+        for (const QString& line : lines) {
+            const double w = measure(line, size_, font_, size_);
+            if (w > max_width) {
+                size_ *= max_width / w;
+                select(size_);
+            }
+        }
+    const double spacing = 1.2 * size_;
+    colours_ = colours_of(f_, f_.cell(10));
+    step_ = number_value(size_cell.value(1));
+    const bool gradient = colours_.fill.startsWith(QLatin1String("Linear"), Qt::CaseInsensitive);
+    const bool by_letter = is_random(colours_.fill) || is_random(colours_.stroke) || step_ != 0;
+
+    for (const QString& line : lines) {
+        if (skip_empty && line.isEmpty())
+            continue;
+        const double x = field_anchor(f_, f_.cell(1), f_.pw, far_edge::either);
+        if (f_.cell(5).startsWith(u'-'))
+            size_ = column_size;
+        if (!usable_size(f_, size_))
+            return;
+        select(size_);
+        if (step_ == 0) {
+            width_ = measure(line, size_, font_, size_);
+            if (max_width > 0 && width_ > max_width) {
+                size_ *= max_width / width_;
+                select(size_);
+                width_ = f_.pdf.text_width(to_utf8(line));
+            }
+        } else {
+            width_ = 0;
+            for (const QString& ch : text_characters(line)) {
+                width_ += f_.pdf.text_width(to_utf8(ch));
+                if (size_ + step_ > 0)
+                    size_ += step_;
+                select(size_);
+            }
+            size_ = column_size;
+            select(size_);
+        }
+        line_font_ = font_;
+        line_size_ = size_;
+
+        f_.pdf.save_state();
+        f_.pdf.translate(x, y);
+        f_.pdf.rotate(number_value(f_.cell(4)));
+        const QChar align = f_.cell(3).isEmpty() ? QChar() : f_.cell(3).front().toUpper();
+        if (align == u'C')
+            f_.pdf.translate(-width_ / 2, 0);
+        else if (align == u'R')
+            f_.pdf.translate(-width_, 0);
+        if (gradient)
+            draw_gradient(line);
+        else if (!by_letter)
+            draw_inline(line);
+        else
+            draw_letters(line);
+        f_.pdf.restore_state();
+        y -= spacing;
+    }
+}
+
+// The field's matrix on top of the line's placement, around one write.
+void transform_field::with_matrix(const std::function<void()>& write)
+{
+    f_.pdf.save_state();
+    f_.pdf.concat(matrix_);
+    write();
+    f_.pdf.restore_state();
+}
+
+// Runs between the inline codes ("$fn", "$fs", "$ft", "$df" font; "$cc" a CMYK fill,
+// "$dc" the field's fill), each written through the matrix.
+void transform_field::draw_inline(const QString& line)
+{
+    set_field_paint(f_, colours_);
+    const font_choice defaults{line_font_.family, line_font_.style, line_size_};
+    font_choice font{font_.family, font_.style, size_};
+    double pen = 0;
+    for (const QString& piece : line.split(u'~')) {
+        if (piece.isEmpty())
+            continue;
+        QString colour;
+        const inline_piece kind = read_inline_piece(piece, font, defaults, colour);
+        if (kind == inline_piece::colour || kind == inline_piece::default_colour) {
+            apply_colour(f_, kind == inline_piece::colour ? colour : colours_.fill, true);
+        } else if (kind == inline_piece::text) {
+            if (!std::isfinite(font.size) || font.size <= 0)
+                continue; // a "$fs0" run has nothing to show
+            f_.pdf.set_font(to_utf8(font.family), font.style, font.size);
+            const std::string run = to_utf8(piece);
+            with_matrix([&] { f_.pdf.write_text(pen, 0, run); });
+            pen += f_.pdf.text_width(run);
+        }
+    }
+}
+
+// One character at a time: random colours and a growing size.
+void transform_field::draw_letters(const QString& line)
+{
+    set_field_paint(f_, colours_);
+    std::mt19937_64 rng = field_random(f_);
+    double size = size_;
+    with_matrix([&] {
+        double pen = 0;
+        for (const QString& ch : text_characters(line)) {
+            random_letter_colours(f_, colours_, rng);
+            select(size);
+            const std::string c = to_utf8(ch);
+            f_.pdf.write_text(pen, 0, c);
+            pen += f_.pdf.text_width(c);
+            if (size + step_ > 0)
+                size += step_;
+        }
+    });
+}
+
+// The letters as a clip (outlined in the stroke colour, or clip only), shadings painted
+// through them. The specification is "%"-separated "key@value" items: 0 linear, 3 the
+// angle (0, 90, 180, 270) or radius, 4 the stops "c m y k*location" joined by "$",
+// 6 the outline colour, 7 its width, 8 and 9 the opacities.
+void transform_field::draw_gradient(const QString& line)
+{
+    const QStringList items = colours_.fill.split(u'%');
+    const auto value = [&](int i) { return items.value(i).section(u'@', 1, 1); };
+    QList<std::pair<engine::cmyk8, double>> stops;
+    for (const QString& stop : value(4).split(u'$', Qt::SkipEmptyParts))
+        stops << std::make_pair(gradient_colour(stop.section(u'*', 0, 0)), number_value(stop.section(u'*', 1, 1)));
+    const double w = width_, d = f_.pdf.descent(), h = size_;
+    const QString angle = value(3).trimmed();
+    if (angle == QLatin1String("180") || angle == QLatin1String("270")) {
+        std::reverse(stops.begin(), stops.end());
+        for (auto& s : stops)
+            s.second = 1 - s.second;
+    }
+    const bool across = angle == QLatin1String("90") || angle == QLatin1String("270");
+    QList<engine::shading_id> shadings;
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+        const double t0 = stops[i].second, t1 = stops[i + 1].second;
+        if (value(0).trimmed() == QLatin1String("1")) {
+            const bool first = i == 0, last = i + 2 == stops.size();
+            if (across)
+                shadings << f_.pdf.create_axial_shading(0, d + t0 * h, 0, d + t1 * h, stops[i].first,
+                                                        stops[i + 1].first, first, last);
+            else
+                shadings << f_.pdf.create_axial_shading(t0 * w, 0, t1 * w, 0, stops[i].first, stops[i + 1].first,
+                                                        first, last);
+        } else {
+            shadings << f_.pdf.create_radial_shading(w / 2, 0, (1 - t0) * w / 2, w / 2, 0, (1 - t1) * w / 2,
+                                                     stops[i].first, stops[i + 1].first, i == 0, false);
+        }
+    }
+    const QString outline = value(6);
+    const bool outlined = !outline.isEmpty() && !is_none(outline);
+    if (outlined)
+        apply_colour(f_, outline, false);
+    colour_items c;
+    c.fill = QStringLiteral("None");
+    c.stroke = QStringLiteral("None");
+    const auto opacity = [&](int i) { return value(i).trimmed().isEmpty() ? 1.0 : number_value(value(i)) / 100; };
+    c.fill_alpha = opacity(8);
+    c.stroke_alpha = opacity(9);
+    c.line_width = value(7).trimmed().isEmpty() ? 0.25 : number_value(value(7));
+    apply_draw_state(f_, c);
+    f_.pdf.set_text_render(outlined ? engine::text_render::stroke_clip : engine::text_render::clip);
+    with_matrix([&] {
+        double pen = 0;
+        for (const QString& ch : text_characters(line)) {
+            const std::string s = to_utf8(ch);
+            f_.pdf.write_text(pen, 0, s);
+            pen += f_.pdf.text_width(s);
+        }
+        for (const engine::shading_id id : shadings)
+            f_.pdf.apply_shading(id);
+    });
+}
+
+} // namespace
+
+void write_text_transform(field_call& f)
+{
+    transform_field(f).draw();
+}
+
+void write_text_clip(field_call& f)
+{
+    const double x0 = field_anchor(f, f.cell(1), f.pw, far_edge::below_zero);
+    const double y0 = field_anchor(f, f.cell(2), f.ph, far_edge::below_zero);
+    const double size = number_value(f.cell(9));
+    const double leading = f.length(f.cell(6), false);
+    if (!usable_size(f, size))
+        return;
+    const field_font font = font_of_cell(f.cell(8));
+    const double a = number_value(f.cell(4));
+    f.pdf.translate(x0, y0);
+    f.pdf.rotate(a);
+    f.pdf.set_font(to_utf8(font.family), font.style, size);
+    f.pdf.set_text_render(engine::text_render::clip);
+    const QChar align = f.cell(3).isEmpty() ? QChar() : f.cell(3).front().toUpper();
+    double dy = 0;
+    for (const QString& line : field_text(f).split(u'|')) {
+        const std::string s = to_utf8(line);
+        const double w = f.pdf.text_width(s);
+        if (align == u'L')
+            f.pdf.write_text(0, dy, s);
+        else if (align == u'C')
+            f.pdf.write_text(-w / 2, dy, s);
+        else if (align == u'R')
+            f.pdf.write_text(-w, dy, s);
+        dy -= leading;
+    }
+    // Undone by inverse moves, not a restore: the clip stays for the fields that follow.
+    f.pdf.rotate(-a);
+    f.pdf.translate(-x0, -y0);
+}
+
+void write_text_fill(field_call& f)
+{
+    const double w = f.length(f.cell(5), false), h = f.length(f.cell(6), false);
+    const double x0 = field_anchor(f, f.cell(1), f.pw, far_edge::minus_sign);
+    const double y0 = field_anchor(f, f.cell(2), f.ph, far_edge::minus_sign);
+    const double size = number_value(f.cell(9));
+    if (!usable_size(f, size))
+        return;
+    const field_font font = font_of_cell(f.cell(8));
+    f.pdf.save_state();
+    f.pdf.translate(x0, y0);
+    f.pdf.rotate(number_value(f.cell(4)));
+    f.pdf.set_font(to_utf8(font.family), font.style, size);
+    QString text = field_text(f);
+    if (text.isEmpty())
+        text = running_number(f);
+    const double tw = f.pdf.text_width(to_utf8(text));
+    const std::int64_t copies =
+        tw > 0 ? bounded_count(f, std::ceil(w / tw), QStringLiteral("Repeat count")) : 0;
+    const std::int64_t rows = copies_per_row(f, bounded_count(f, std::ceil(h / size), QStringLiteral("Row count")), copies);
+    const std::string repeated = to_utf8(text.repeated(copies));
+    const QString align = f.cell(3);
+    const QChar across = align.isEmpty() ? QChar() : align.front().toUpper();
+    const QChar up = align.isEmpty() ? QChar() : align.back().toUpper();
+    const double bx = across == u'C' ? -w / 2 : across == u'R' ? -w : 0;
+    const double by = up == u'C' ? -h / 2 : up == u'T' ? -h : 0;
+    const colour_items& c = colours_of(f, f.cell(10));
+    set_field_paint(f, c);
+    f.pdf.rectangle(bx, by, w, h, engine::paint::none);
+    f.pdf.clip(engine::clip_rule::even_odd);
+    std::mt19937_64 rng = field_random(f);
+    for (std::int64_t r = 0; r < rows && !repeated.empty(); ++r) {
+        random_letter_colours(f, c, rng);
+        f.pdf.write_text(bx, by + static_cast<double>(r) * size, repeated);
+    }
+    f.pdf.restore_state();
+}
+
+void write_text_repeat(field_call& f)
+{
+    const double w = f.length(f.cell(5), false);
+    const double n = number_value(f.cell(6));
+    const double x = field_anchor(f, f.cell(1), f.pw, far_edge::minus_sign);
+    const double y = field_anchor(f, f.cell(2), f.ph, far_edge::minus_sign);
+    const QStringList size_cell = f.cell(9).split(u',');
+    const double s = number_value(size_cell.value(0));
+    if (!usable_size(f, s))
+        return;
+    double step = f.length(size_cell.value(1), false);
+    if (step == 0)
+        step = s;
+    std::int64_t lines = bounded_count(f, std::floor(n), QStringLiteral("Lines"));
+    const field_font font = font_of_cell(f.cell(8));
+    f.pdf.save_state();
+    f.pdf.translate(x, y);
+    f.pdf.rotate(number_value(f.cell(4)));
+    f.pdf.set_font(to_utf8(font.family), font.style, s);
+    const QString text = field_text(f);
+    const double tw = f.pdf.text_width(to_utf8(text));
+    const std::int64_t copies =
+        tw > 0 ? bounded_count(f, std::ceil(w / tw), QStringLiteral("Repeat count")) : 0;
+    lines = copies_per_row(f, lines, copies);
+    const std::string repeated = to_utf8(text.repeated(copies));
+    const QChar across = f.cell(3).isEmpty() ? QChar() : f.cell(3).front().toUpper();
+    const double x0 = across == u'C' ? -w / 2 : across == u'R' ? -w : 0;
+    const colour_items& c = colours_of(f, f.cell(10));
+    set_field_paint(f, c);
+    // The band's clip box reaches from the descenders of the first line up s per line.
+    f.pdf.rectangle(x0, f.pdf.descent(), w, s * std::clamp(n, 0.0, double(max_count)), engine::paint::none);
+    f.pdf.clip(engine::clip_rule::even_odd);
+    std::mt19937_64 rng = field_random(f);
+    double y0 = 0;
+    for (std::int64_t j = 0; j < lines && !repeated.empty(); ++j) {
+        random_letter_colours(f, c, rng);
+        f.pdf.write_text(x0, y0, repeated);
+        y0 += step;
+    }
+    f.pdf.restore_state();
+}
+
+} // namespace vd

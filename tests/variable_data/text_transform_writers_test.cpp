@@ -1,0 +1,314 @@
+// The transformed, repeated and formatted text fields, each drawn on a 300 x 200 pt card by
+// a headless run and checked by what the output shows: its text (pdftotext), where ink
+// lands (rendered at 72 dpi, one pixel a point), what stays blank outside a clip, and
+// the error log.
+#include "run_fixtures.h"
+
+#include <QColor>
+#include <QImage>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace vd_test;
+
+namespace {
+
+const char* black = "0 0 0 1,None,.25,100,100,0";
+const char* block = "\u2588"; // a full block: solid ink wherever it is drawn
+
+// A rectangle in page points (origin lower-left).
+struct area {
+    double x0, y0, x1, y1;
+};
+
+struct extent {
+    double left = -1, right = -1, bottom = -1;
+};
+
+class FieldKinds : public ::testing::Test {
+protected:
+    void SetUp() override { job = single_card_job(dir.path()); }
+    void draw(QList<vd::field_row> fields)
+    {
+        job.fields = std::move(fields);
+        out = run_checked(job, result);
+        ASSERT_EQ(result.status, "END");
+        const std::string content = page_content(out);
+        EXPECT_EQ(content.find("nan"), std::string::npos);
+        EXPECT_EQ(content.find("inf"), std::string::npos);
+    }
+    // Share of inked pixels (any colour well away from white) in an area of the page.
+    double ink(const area& a)
+    {
+        if (image.isNull()) {
+            const std::string prefix = (dir / "shot").string();
+            const auto r = vexa_test::run_command(
+                {"pdftoppm", "-cropbox", "-r", "72", "-singlefile", "-png", out.toStdString(), prefix});
+            EXPECT_EQ(r.exit_code, 0) << r.output;
+            image = QImage(QString::fromStdString(prefix + ".png"));
+        }
+        int dark = 0, all = 0;
+        for (int x = int(a.x0); x < int(a.x1); ++x)
+            for (int y = int(a.y0); y < int(a.y1); ++y) {
+                const int py = image.height() - 1 - y;
+                if (x < 0 || py < 0 || x >= image.width() || py >= image.height())
+                    continue;
+                ++all;
+                const QColor c = image.pixelColor(x, py);
+                dark += std::min({c.red(), c.green(), c.blue()}) < 128;
+            }
+        return all ? double(dark) / all : 0;
+    }
+    std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
+
+    vexa_test::temp_dir dir;
+    vd::run_job job;
+    run_result result;
+    QString out;
+    QImage image;
+};
+
+// The box of the first word that reads `word`; all -1 when there is none.
+extent word_extent(const QString& pdf, const std::string& word)
+{
+    for (const word_box& w : words(pdf))
+        if (w.word == word)
+            return {w.left, w.right, w.bottom};
+    return {};
+}
+
+} // namespace
+
+// The field matrix acts on top of the line's place: height, slant, rise and mirror move
+// the ink where the matrix says.
+TEST_F(FieldKinds, TransformMatrixShapesTheLetters)
+{
+    struct matrix_case {
+        const char* t_sk_ht;
+        area inked;
+        area blank;
+    };
+    const matrix_case cases[] = {
+        {"0,0,1", {22, 100, 90, 112}, {20, 120, 200, 200}},   // plain: cap height about 15
+        {"0,0,2", {22, 120, 90, 126}, {20, 0, 200, 98}},      // twice as high: the stems reach up
+        {"0,0,-1", {22, 88, 90, 98}, {20, 102, 200, 200}},    // mirrored below the baseline
+        {"0.5,0,1", {80, 142, 100, 158}, {20, 0, 300, 98}},   // the baseline rises
+    };
+    for (const matrix_case& c : cases) {
+        SCOPED_TRACE(c.t_sk_ht);
+        image = QImage();
+        draw({row({"Text Transform", "20", "100", "L", "0", "", c.t_sk_ht, "HHHHHHH", "DejaVu Sans", "20", black, ""})});
+        EXPECT_GT(ink(c.inked), 0.15);
+        EXPECT_EQ(ink(c.blank), 0);
+    }
+}
+
+TEST_F(FieldKinds, TransformLinesInOrderFittedAndNonLatin)
+{
+    draw({row({"Text Transform", "10", "150", "", "0", "100", "0,0,1", "Αλφα βήτα|Привет мир|a rather long line to fit",
+               "DejaVu Sans", "12", black, ""}),
+          row({"Text Transform", "", "40", "C", "0", "", "0,0,1", "-|middle||", "DejaVu Sans", "12", black, ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_NE(text.find("Αλφα βήτα\nПривет мир\na rather long line to fit"), std::string::npos) << text;
+    EXPECT_LE(word_extent(out, "fit").right - word_extent(out, "a").left, 101);
+    const extent mid = word_extent(out, "middle");
+    EXPECT_NEAR((mid.left + mid.right) / 2, 150, 1);
+}
+
+TEST_F(FieldKinds, TransformGradientAndRandomColoursStayInsideTheLetters)
+{
+    const char* linear = "linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@1 0 0 0*0$0 0 1 0*1%text_col@Gradient%"
+                         "stroke_col@None%stroke_width@.25%fill_opacity@100%stroke_opacity@100%over_print@0";
+    draw({row({"Text Transform", "20", "120", "L", "0", "", "0,0.3,1", "Grad", "DejaVu Sans*Bold", "40", linear, ""}),
+          row({"Text Transform", "20", "40", "L", "0", "", "0,0,1", "abc", "DejaVu Sans", "10+10",
+               "Random,None,.25,100,100,0", ""})});
+    const std::string content = page_content(out);
+    EXPECT_GE(count(content, "/ShadingType 2"), 1);
+    EXPECT_NE(content.find("7 Tr"), std::string::npos);
+    EXPECT_GT(ink({22, 122, 120, 145}), 0.2); // shaded letters
+    EXPECT_EQ(ink({150, 110, 300, 200}), 0);  // the shading does not spill past them
+}
+
+// Between Start Clip and End Clip the text outline limits what is drawn; after End Clip
+// nothing is clipped.
+TEST_F(FieldKinds, ClipLimitsTheFieldsAfterItUntilEndClip)
+{
+    const std::string fill = std::string(block);
+    draw({row({"Start Clip"}),
+          row({"Text Clip", "20", "40", "L", "0", "", "", "I", "DejaVu Sans*Bold", "150", "", ""}),
+          row({"Text Fill", "0", "0", "LB", "0", "300", "200", fill.c_str(), "DejaVu Sans", "10", black, ""}),
+          row({"End Clip"}),
+          row({"Text Fill", "200", "150", "LB", "0", "60", "30", fill.c_str(), "DejaVu Sans", "10", black, ""})});
+    EXPECT_GT(ink({35, 60, 45, 140}), 0.9);  // inside the I's stem
+    EXPECT_EQ(ink({80, 0, 190, 200}), 0);    // the rest of the page stays blank
+    EXPECT_GT(ink({205, 155, 255, 175}), 0.9); // drawn after End Clip, not clipped
+}
+
+TEST_F(FieldKinds, FillPlacesItsBoxByAlignmentAndClipsToIt)
+{
+    struct fill_case {
+        const char* align;
+        area box;
+    };
+    const fill_case cases[] = {
+        {"LB", {100, 100, 150, 130}},
+        {"CC", {75, 85, 125, 115}},
+        {"RT", {50, 70, 100, 100}},
+    };
+    for (const fill_case& c : cases) {
+        SCOPED_TRACE(c.align);
+        image = QImage();
+        draw({row({"Text Fill", "100", "100", c.align, "0", "50", "30", block, "DejaVu Sans", "10", black, ""})});
+        EXPECT_GT(ink({c.box.x0 + 1, c.box.y0 + 1, c.box.x1 - 1, c.box.y1 - 1}), 0.95);
+        EXPECT_EQ(ink({c.box.x1 + 1, 0, 300, 200}), 0);
+        EXPECT_EQ(ink({0, c.box.y1 + 1, 300, 200}), 0);
+        EXPECT_EQ(ink({0, 0, c.box.x0 - 1, 200}), 0);
+    }
+}
+
+TEST_F(FieldKinds, RepeatWritesItsLinesInABandClippedToTheWidth)
+{
+    draw({row({"Text Repeat", "100", "100", "L", "0", "50", "2", "ab ", "DejaVu Sans", "10,15", black, ""}),
+          row({"Text Repeat", "100", "40", "R", "0", "50", "1", block, "DejaVu Sans", "10", black, ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_NE(text.find("ab ab"), std::string::npos) << text;
+    EXPECT_GT(ink({100, 101, 140, 107}), 0.05); // first line
+    EXPECT_EQ(ink({100, 111, 150, 114}), 0);    // the line step leaves a gap
+    EXPECT_EQ(ink({151, 95, 300, 200}), 0);     // cut at the band's width
+    EXPECT_GT(ink({51, 41, 99, 48}), 0.9);      // right-aligned band ends on x = 100
+    EXPECT_EQ(ink({101, 30, 150, 60}), 0);
+}
+
+TEST_F(FieldKinds, SwingKeepsLettersNearTheirPlaces)
+{
+    draw({row({"Text Swing", "150", "150", "C", "0", "", "", "Swing", "DejaVu Sans", "20", black, ""}),
+          row({"Text Swing", "20", "60", "L", "0", "", "10,3", "Wobbly", "DejaVu Sans", "20",
+               "Random,None,.25,100,100,0", ""})});
+    const extent upright = word_extent(out, "Swing");
+    EXPECT_NEAR((upright.left + upright.right) / 2, 150, 1.5);
+    EXPECT_NE(pdf_text(out).find("Swing"), std::string::npos);
+    EXPECT_GT(ink({20, 50, 100, 85}), 0.05);
+    EXPECT_EQ(ink({0, 90, 300, 140}), 0);
+}
+
+TEST_F(FieldKinds, SplitPutsTheHalvesOnEitherTrimLine)
+{
+    draw({row({"Text Split", "60", "100", "", "0", "", "", "ABCDEF", "DejaVu Sans", "12", black, ""})});
+    // The whole line centred on the left trim line, the head ending past the right one.
+    const extent whole = word_extent(out, "ABCDEF");
+    ASSERT_GT(whole.right, 0);
+    const double w = whole.right - whole.left;
+    EXPECT_NEAR((whole.left + whole.right) / 2, 60, 1);
+    const extent head = word_extent(out, "ABC"); // just past the half-way mark
+    EXPECT_NEAR(head.left, 240 - w / 2, 1);
+    EXPECT_GT(head.right, 240);
+}
+
+TEST_F(FieldKinds, VerticalSetsEachLineAsAColumn)
+{
+    draw({row({"Text Vertical", "100", "100", "LT", "", "40", "12", "AB|CD", "DejaVu Sans", "10", black, ""}),
+          row({"Text Vertical", "250", "40", "LB", "60", "10", "12", "abcdefghij", "DejaVu Sans", "10", black,
+               ""})});
+    EXPECT_NEAR(word_extent(out, "A").left, 100, 1);
+    EXPECT_NEAR(word_extent(out, "C").left, 140, 1);
+    EXPECT_NEAR(word_extent(out, "A").bottom - word_extent(out, "B").bottom, 12, 1);
+    EXPECT_NEAR(word_extent(out, "C").bottom - word_extent(out, "D").bottom, 12, 1);
+    // Ten letters at leading 12 in a height of 60: set at half size, 6 apart.
+    EXPECT_NEAR(word_extent(out, "a").bottom - word_extent(out, "j").bottom, 54, 1.5);
+}
+
+TEST_F(FieldKinds, ParaWritesFormattedParagraphs)
+{
+    draw({row({"Text Para", "10", "180", "", "0", "250", "", "Hello|world ((1)) \\FS(24)Big \\ft(,bold,)bold",
+               "DejaVu Sans", "10,L", black, ""}),
+          row({"Text Para", "150", "60", "", "0", "100", "", "centred", "DejaVu Sans", "10,c", black, ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_NE(text.find("Hello\nworld [1] Big bold"), std::string::npos) << text;
+    const extent centred = word_extent(out, "centred");
+    EXPECT_NEAR((centred.left + centred.right) / 2, 200, 1.5);
+    const extent hello = word_extent(out, "Hello");
+    EXPECT_NEAR(hello.left, 10, 1);
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(FieldKinds, ParaReplacesAndLogsMissingGlyphs)
+{
+    job.missing_glyph = "?";
+    draw({row({"Text Para", "10", "150", "", "0", "250", "", "caf\u6f22 \u4e2d", "DejaVu Sans", "10,L", black, ""})});
+    EXPECT_NE(pdf_text(out).find("caf? ?"), std::string::npos) << pdf_text(out);
+    EXPECT_EQ(log(), "Card 1 Line 1 : ASCII 28450 Glyph missing in DejaVu Sans\n"
+                     "Card 1 Line 1 : ASCII 20013 Glyph missing in DejaVu Sans\n");
+    EXPECT_EQ(result.errors, 2);
+}
+
+TEST_F(FieldKinds, AReplacementTheFontAlsoLacksStillEnds)
+{
+    job.missing_glyph = "\u6f22";
+    draw({row({"Text Para", "10", "150", "", "0", "250", "", "a\u4e2db", "DejaVu Sans", "10,L", black, ""})});
+    EXPECT_EQ(log(), "Card 1 Line 1 : ASCII 20013 Glyph missing in DejaVu Sans\n");
+}
+
+// Degenerate cells end with a logged line: no hang, no NaN in the file, no crash.
+TEST_F(FieldKinds, DegenerateValuesAreLoggedNotDrawn)
+{
+    struct degenerate {
+        std::initializer_list<const char*> cells;
+        const char* logged;
+    };
+    const degenerate cases[] = {
+        {{"Text Transform", "10", "10", "", "0", "", "0,0,1", "x", "DejaVu Sans", "0", black, ""}, "Font size 0"},
+        {{"Text Clip", "10", "10", "L", "0", "", "", "x", "DejaVu Sans", "-3", "", ""}, "Font size -3"},
+        {{"Text Fill", "10", "10", "", "0", "50", "50", "x", "DejaVu Sans", "0", black, ""}, "Font size 0"},
+        {{"Text Fill", "10", "10", "", "0", "900000", "900000", "x", "DejaVu Sans", "5", black, ""}, "cut to 10000"},
+        {{"Text Repeat", "10", "10", "", "0", "50", "999999999", "x", "DejaVu Sans", "5", black, ""}, "Lines 999999999 cut"},
+        {{"Text Swing", "10", "10", "", "0", "", "1e300,1e300", "xy", "DejaVu Sans", "0", black, ""}, "Font size 0"},
+        {{"Text Split", "10", "10", "", "0", "-50", "", "xyz", "DejaVu Sans", "10", black, ""}, "Font size -"},
+        {{"Text Vertical", "10", "100", "", "-20", "", "", "xyz", "DejaVu Sans", "10", black, ""}, "Font size -"},
+        {{"Text Para", "10", "10", "", "0", "0", "", "x", "DejaVu Sans", "10,L", black, ""}, "Width 0"},
+        {{"Text Para", "10", "10", "", "0", "50", "", "x", "DejaVu Sans", "10", black, ""}, "alignment"},
+    };
+    for (const degenerate& c : cases) {
+        SCOPED_TRACE(*c.cells.begin() + std::string(" ") + c.logged);
+        std::filesystem::remove(dir / "error.txt");
+        draw({row(c.cells)});
+        EXPECT_NE(log().find(c.logged), std::string::npos) << log();
+    }
+}
+
+// A fitted field leaves no scale behind: the next field is drawn at its own size.
+TEST_F(FieldKinds, AFittedFieldDoesNotScaleTheNext)
+{
+    const vd::field_row same =
+        row({"Text Transform", "10", "50", "L", "0", "", "0,0,1", "Same", "DejaVu Sans", "12", black, ""});
+    draw({same});
+    const extent alone = word_extent(out, "Same");
+    draw({row({"Text Split", "60", "150", "", "0", "20", "", "a long line of text", "DejaVu Sans", "12", black, ""}),
+          same});
+    const extent after = word_extent(out, "Same");
+    EXPECT_GT(alone.right - alone.left, 25); // about 32 pt at 12 pt
+    EXPECT_NEAR(after.right - after.left, alone.right - alone.left, 0.5);
+}
+
+// "-0" is the far edge where the cell's sign counts, the near edge where its value does.
+TEST_F(FieldKinds, MinusZeroIsTheRightEdgeExceptForTextClip)
+{
+    draw({row({"Text Fill", "-0", "150", "RB", "0", "40", "20", block, "DejaVu Sans", "10", black, ""}),
+          row({"Start Clip"}),
+          row({"Text Clip", "-0", "50", "L", "0", "", "", block, "DejaVu Sans", "20", "", ""}),
+          row({"Text Fill", "0", "0", "LB", "0", "300", "100", block, "DejaVu Sans", "10", black, ""}),
+          row({"End Clip"})});
+    EXPECT_GT(ink({262, 152, 298, 168}), 0.9);
+    EXPECT_EQ(ink({0, 140, 258, 200}), 0);
+    EXPECT_GT(ink({2, 52, 10, 60}), 0.9);
+    EXPECT_EQ(ink({30, 0, 300, 100}), 0);
+}
+
+TEST_F(FieldKinds, TransformInlineCodesChangeTheSizePartWay)
+{
+    draw({row({"Text Transform", "10", "100", "L", "0", "", "0,0,1", "small ~$fs30~BIG~$df~ back", "DejaVu Sans", "10",
+               black, ""})});
+    EXPECT_NE(pdf_text(out).find("small BIG"), std::string::npos) << pdf_text(out);
+    EXPECT_NE(pdf_text(out).find("back"), std::string::npos) << pdf_text(out);
+    EXPECT_GT(ink({10, 112, 300, 125}), 0.02); // only the 30 pt run reaches this high
+    EXPECT_EQ(pdf_text(out).find('~'), std::string::npos);
+}
