@@ -89,6 +89,7 @@ TEST_F(SingleCopyWriter, SixteenA6PagesDuplexOnAPressSheet)
 {
     single_copy_settings s = a6_press_sheet();
     s.job_desc = "[filename] [pagefb]";
+    s.job_below = true; // the sheet's right margin is too narrow for the line up the grid's side
     s.side_lay = true;
     int asked = 0;
     reporter_.ask_yes_no = [&](const QString&) { return ++asked, true; };
@@ -477,4 +478,67 @@ TEST_F(SingleCopyWriter, FoldAndSpineMarksBesideTheOuterCells)
     EXPECT_TRUE(img.inked_near(140 - 14.175, 20, 0.8));
     EXPECT_TRUE(img.inked_near(140 + 36.855, 20, 0.8));
     EXPECT_FALSE(img.inked_near(140, 20, 0.8)) << "no fold across the width";
+}
+
+TEST_F(SingleCopyWriter, TheTopStripNeedsRoomAboveTheGrid)
+{
+    single_copy_settings s = two_by_two_sheet();
+    s.top_strip = true;
+    s.geometry.duplex = false;
+    s.geometry.bottom_margin = 0; // the grid's top at 640, 60 pt of room
+    toolkit::write_result r = write(s, input(4, 200, 300));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(render(out(), 1, 72).inked_near(250, 648.5, 1));
+    s.geometry.sheet_h = s.geometry.print_h = 654.16; // 14.16 pt of room: too little
+    r = write(s, input(4, 200, 300));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const image img = render(out(), 1, 72);
+    for (double x = 40; x < 460; x += 5)
+        ASSERT_FALSE(img.inked_near(x, 648.5, 1)) << x;
+}
+
+TEST_F(SingleCopyWriter, ACancelledRunLeavesNothingBehind)
+{
+    for (const bool stacks : {false, true}) {
+        SCOPED_TRACE(stacks ? "stack files" : "one file");
+        single_copy_settings s = two_by_two_sheet();
+        s.geometry.cut_stack = s.stack_files = stacks;
+        s.geometry.pages_per_stack = 1;
+        s.geometry.duplex = false;
+        const auto in = input(12, 200, 300, "flyer.pdf");
+        int checks = 0;
+        reporter_.cancel_check = [&] { return ++checks == 2; };
+        const toolkit::write_result r = stacks ? write_single_copy_stacks(s, pdf_, qpath(in), reporter_).result
+                                               : write(s, in);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.cancelled);
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"flyer.pdf"});
+    }
+}
+
+TEST_F(SingleCopyWriter, TheJobLineStandsClearOfTheCutMarks)
+{
+    single_copy_settings s = two_by_two_sheet();
+    s.geometry.duplex = false;
+    s.geometry.cut_marks = true;
+    s.geometry.bleed_length = 10;
+    s.geometry.bleed_offset = 5;
+    s.job_desc = "JOB JOB";
+    s.job_desc_size = 10;
+    // "Right Bottom": up the page, its baseline 15 + 10 - descent right of the grid's edge
+    // at 460 and starting as far above the grid's foot at 30.
+    ASSERT_TRUE(write(s, input(4, 200, 300)).ok);
+    image img = render(out(), 1, 72);
+    EXPECT_TRUE(img.inked_near(484, 65, 3));
+    EXPECT_FALSE(img.inked_near(471, 65, 2.5)) << "not over the cut marks' room";
+    EXPECT_FALSE(img.inked_near(484, 45, 3)) << "starting above the marks";
+    // "Bottom Right": under the grid, ending 15 left of its right edge.
+    s.job_below = true;
+    ASSERT_TRUE(write(s, input(4, 200, 300)).ok);
+    img = render(out(), 1, 72);
+    EXPECT_TRUE(img.inked_near(440, 6, 3));
+    EXPECT_FALSE(img.inked_near(452, 6, 2.5));
 }

@@ -182,6 +182,7 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     s.side_lay = f.side_lay;
     s.job_desc = f.job_desc;
     s.job_desc_size = f.job_desc_size.value_or(10);
+    s.job_below = f.job_location == 1;
     s.opa = f.rect || f.circle || f.lmark || f.toyo;
     s.opa_type = f.rect ? opa_kind::rectangle : f.circle ? opa_kind::circle : f.lmark ? opa_kind::l_marks : opa_kind::toyo;
     s.s_margin = f.s_margin.value_or(0);

@@ -37,6 +37,7 @@ struct single_copy_settings {
     bool side_lay = false;
     QString job_desc;
     double job_desc_size = 10;
+    bool job_below = false; // "Bottom Right": under the grid; else up its right edge
 
     // OPA register marks.
     bool opa = false;

@@ -84,10 +84,15 @@ void single_copy_emitter::furniture(bool back, std::int64_t number, std::int64_t
     const double right = left + grid_width();
     if (s_.r_mark)
         draw_registration_marks(pdf_, left - s_.r_offset, right + s_.r_offset, g_.osy / 2);
+    // The top strip needs room above the grid's highest row; without it it is left out.
+    const double top = g_.cell_y(s_.top_down ? 1 : g_.orow, s_.top_down) + g_.ch;
+    if (s_.top_strip && g_.osy >= top + mm_points(5))
+        core::draw_target_mark(pdf_, g_.osx / 2, top + mm_points(3), 0, left);
     if (s_.side_lay)
         draw_side_lay(pdf_, {1, 1, 1, 1}, g_.osx, g_.pbm, s_.default_font);
     const QString job = single_copy_markers(s_.job_desc, file_name_, date_, number, total, stack_);
-    draw_job_description(pdf_, s_.default_font, s_.job_desc_size, job, job_text_place::right_of_grid,
+    draw_job_description(pdf_, s_.default_font, s_.job_desc_size, job,
+                         s_.job_below ? job_text_place::below_grid : job_text_place::beside_cut_marks,
                          {right, g_.pbm, g_.bll + g_.blo});
 }
 
@@ -195,7 +200,9 @@ void single_copy_emitter::side(const single_copy_side& side, std::int64_t number
         QString text = s_.plate_desc;
         text.replace(QStringLiteral("[stack]"), QString::number(stack_), Qt::CaseInsensitive);
         text = expand_markers(text, file_name_, date_, number, total);
-        draw_plate_description(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx);
+        // The line stands under the colour patches, which straddle the sheet's foot.
+        draw_plate_description(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx,
+                               -mm_points(5) - 1.2 * s_.plate_desc_size);
     }
 }
 
