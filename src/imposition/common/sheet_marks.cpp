@@ -99,6 +99,12 @@ void draw_job_description(engine::pdf_engine& pdf, const QString& font, double s
         pdf.translate(frame.sheet_width / 2 + pdf.ascent(), frame.grid_bottom + mm_points(5));
         pdf.rotate(90, 0, 0);
         break;
+    case job_text_place::beside_cut_marks: {
+        const double clear = frame.cut_room + size - pdf.descent();
+        pdf.translate(frame.grid_right + clear, frame.grid_bottom + clear);
+        pdf.rotate(90, 0, 0);
+        break;
+    }
     }
     pdf.set_fill_color({0, 0, 0, 1});
     pdf.write_text(0, 0, utf8);
@@ -113,6 +119,8 @@ bool job_description_off_page(engine::pdf_engine& pdf, const QString& font, doub
     switch (place) {
     case job_text_place::right_of_grid: return frame.grid_right + mm_points(5) - pdf.ascent() >= page_right;
     case job_text_place::up_sheet_middle: return frame.sheet_width / 2 >= page_right;
+    case job_text_place::beside_cut_marks:
+        return frame.grid_right + frame.cut_room + size - pdf.descent() - pdf.ascent() >= page_right;
     case job_text_place::below_grid:
     case job_text_place::in_grid_gap: return false;
     }

@@ -41,7 +41,8 @@ enum class job_text_place {
     right_of_grid,  // running up the page 5 mm right of the grid, from 5 mm above its foot
     below_grid,     // under the grid, ending where the bottom-right cut mark ends
     in_grid_gap,    // across the gap between the grid's row halves, ending 5 mm inside its right edge
-    up_sheet_middle // running up the page just right of the sheet's middle, from 5 mm above the grid's foot
+    up_sheet_middle, // running up the page just right of the sheet's middle, from 5 mm above the grid's foot
+    beside_cut_marks // running up the page right of the grid, clear of the cut marks by the text's size
 };
 
 // The grid's edges and the room the cut marks take, for placing the job description.

@@ -1,0 +1,425 @@
+#include "imposition/single_copy/single_copy_writer.h"
+
+#include "core/target_mark.h"
+#include "core/text_helpers.h"
+#include "imposition/common/printer_marks.h"
+#include "imposition/common/sheet_marks.h"
+#include "imposition/common/text_values.h"
+#include "toolkit/page_sizes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace imposition {
+
+namespace {
+
+// Sizes read from a file differ by rounding: a difference equal to the tolerance passes.
+constexpr double size_rounding = 1e-6;
+
+bool is_none(const QString& colour)
+{
+    return colour.trimmed().compare(QStringLiteral("None"), Qt::CaseInsensitive) == 0;
+}
+
+class single_copy_emitter {
+public:
+    single_copy_emitter(const single_copy_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report,
+                        const QString& input, const single_copy_grid& grid, std::int64_t stack = 1)
+        : s_(s), g_(grid), pdf_(pdf), report_(report), file_name_(QFileInfo(input).fileName()),
+          date_(core::date_stamp()), stack_(stack)
+    {
+        if (s.pl_x > 0)
+            plate_ = {s.pl_x, s.pl_y, s.pl_o, 0};
+        cut_.color = cmyk_from_text(s.cut_mark_color);
+        // Pages that carry their bleed are trimmed at the cell's edges.
+        cut_.bleed = s.geometry.ext_bleed ? 0 : g_.bl;
+        cut_.length = g_.bll;
+        cut_.offset = g_.blo;
+        cut_.inner = s.inner;
+        cut_.turned = g_.turned;
+        cut_.fold_h = s.fold_h;
+        cut_.fold_v = s.fold_v;
+        cut_.half_spine = s.spine / 2;
+    }
+
+    void side(const single_copy_side& side, std::int64_t number, std::int64_t total);
+
+private:
+    double grid_width() const;
+    void furniture(bool back, std::int64_t number, std::int64_t total);
+    void place(int page, double x, double y, int col, int row, bool back, std::int64_t number);
+    void turns(int col, int row, bool back, std::int64_t number);
+
+    const single_copy_settings& s_;
+    const single_copy_grid& g_;
+    engine::pdf_engine& pdf_;
+    const toolkit::reporter& report_;
+    QString file_name_;
+    QString date_;
+    std::int64_t stack_; // the stack file being written ("[stack]")
+    plate_spec plate_;
+    cut_mark_style cut_;
+};
+
+double single_copy_emitter::grid_width() const
+{
+    return g_.cell_x(g_.ocol, false) + g_.cw - g_.plm;
+}
+
+void single_copy_emitter::furniture(bool back, std::int64_t number, std::int64_t total)
+{
+    open_sheet_page(pdf_, plate_, g_.osx, g_.osy);
+    if (!is_none(s_.job_color))
+        draw_job_strip(pdf_, cmyk_from_text(s_.job_color), g_.osx, g_.osy);
+    if (s_.sheet_outline)
+        draw_sheet_outline(pdf_, cut_.color, g_.osx, g_.osy);
+    if (s_.sheet_centre)
+        draw_sheet_centre_lines(pdf_, cut_.color, g_.osx, g_.osy, g_.ocol, g_.orow);
+    // A back's grid starts at its own margin: its marks and job line go with it.
+    const double left = back ? g_.plmb : g_.plm;
+    const double right = left + grid_width();
+    if (s_.r_mark)
+        draw_registration_marks(pdf_, left - s_.r_offset, right + s_.r_offset, g_.osy / 2);
+    // The top strip needs room above the grid's highest row; without it it is left out.
+    const double top = g_.cell_y(s_.top_down ? 1 : g_.orow, s_.top_down) + g_.ch;
+    if (s_.top_strip && g_.osy >= top + mm_points(5))
+        core::draw_target_mark(pdf_, g_.osx / 2, top + mm_points(3), 0, left);
+    if (s_.side_lay)
+        draw_side_lay(pdf_, {1, 1, 1, 1}, g_.osx, g_.pbm, s_.default_font);
+    const QString job = single_copy_markers(s_.job_desc, file_name_, date_, number, total, stack_);
+    draw_job_description(pdf_, s_.default_font, s_.job_desc_size, job,
+                         s_.job_below ? job_text_place::below_grid : job_text_place::beside_cut_marks,
+                         {right, g_.pbm, g_.bll + g_.blo});
+}
+
+void single_copy_emitter::turns(int col, int row, bool back, std::int64_t number)
+{
+    const double w = g_.placed_w, h = g_.placed_h;
+    const bool duplex = s_.geometry.duplex;
+    // Without duplex every second side counts as the back for a flip.
+    const bool even_side = duplex ? back : number % 2 == 0;
+    const auto turn = [&](int angle) { core::rotate_page_coords(pdf_, angle, w, h); };
+    if (!g_.turned) {
+        if (g_.forced_turn)
+            turn(90);
+        if (s_.flip_back && even_side)
+            turn(180);
+        if (s_.rotate_alternate && (duplex ? (col % 2 == 1) != back : col % 2 == 1))
+            turn(180);
+        if (s_.head_to_head && row % 2 == 0)
+            turn(180);
+        return;
+    }
+    if (duplex && !back) {
+        turn(270);
+    } else {
+        turn(duplex ? 90 : 270);
+        if (s_.flip_back)
+            turn(180);
+    }
+    if (s_.rotate_alternate && row % 2 == 0)
+        turn(180);
+    if (s_.head_to_head && col % 2 == 0)
+        turn(180);
+}
+
+void single_copy_emitter::place(int page, double x, double y, int col, int row, bool back, std::int64_t number)
+{
+    const engine::template_id t = pdf_.import_page_upright(page);
+    if (!s_.place_template)
+        return;
+    const double w = g_.placed_w, h = g_.placed_h;
+    pdf_.save_state();
+    pdf_.translate(x, y);
+    turns(col, row, back, number);
+    if (!s_.geometry.ext_bleed) {
+        pdf_.place_template(t, 0, 0, w, h);
+    } else {
+        // The bleed shows only on the grid's outer sides, so neighbours meet at their trim.
+        const double bl = g_.bl;
+        const int lowest = s_.top_down ? g_.orow : 1, highest = s_.top_down ? 1 : g_.orow;
+        double left = 0, bottom = 0, right = w, top = h;
+        if (!g_.turned) {
+            left = col == 1 ? -bl : left;
+            right = col == g_.ocol ? w + bl : right;
+            bottom = row == lowest ? -bl : bottom;
+            top = row == highest ? h + bl : top;
+        } else {
+            bottom = col == 1 ? -bl : bottom;
+            top = col == g_.ocol ? h + bl : top;
+            left = row == highest ? -bl : left;
+            right = row == lowest ? w + bl : right;
+        }
+        pdf_.rectangle(left, bottom, right - left, top - bottom, engine::paint::none);
+        pdf_.clip(engine::clip_rule::nonzero);
+        pdf_.place_template(t, -bl, -bl, w + 2 * bl, h + 2 * bl);
+    }
+    pdf_.restore_state();
+}
+
+void single_copy_emitter::side(const single_copy_side& side, std::int64_t number, std::int64_t total)
+{
+    furniture(side.back, number, total);
+    const bool marks = s_.geometry.cut_marks && !is_none(s_.cut_mark_color);
+    cut_mark_batch batch(pdf_, cut_, cut_block::main_grid);
+    std::size_t k = 0;
+    for (int r = 1; r <= g_.orow; ++r) {
+        const double y = g_.cell_y(r, s_.top_down);
+        for (int c = 1; c <= g_.ocol; ++c, ++k) {
+            const double x = g_.cell_x(c, side.back);
+            const int page = k < side.cells.size() ? side.cells[k] : 0;
+            if (page > 0)
+                place(page, x, y, c, r, side.back, number);
+            // Column 1 is the left one on every side; row 1 is the top one when rows run down.
+            const int sheet_row = s_.top_down ? g_.orow + 1 - r : r;
+            if (marks)
+                batch.add({x, y, g_.cw, g_.ch, c, sheet_row, g_.ocol, g_.orow, false});
+        }
+    }
+    batch.flush();
+    if (s_.opa) {
+        opa_spec o;
+        o.kind = s_.opa_type;
+        o.sheet_width = g_.osx;
+        o.sheet_height = g_.osy;
+        o.print_width = g_.opx;
+        o.print_height = g_.opy;
+        o.side_margin = s_.s_margin;
+        o.top_margin = s_.t_margin;
+        o.across = s_.opa_across;
+        o.up = s_.opa_up;
+        o.half_size = s_.opa_half;
+        o.white_margin = s_.w_margin;
+        draw_opa(pdf_, o);
+    }
+    if (plate_.width > 0 && !s_.plate_desc.isEmpty()) {
+        QString text = s_.plate_desc;
+        text.replace(QStringLiteral("[stack]"), QString::number(stack_), Qt::CaseInsensitive);
+        text = expand_markers(text, file_name_, date_, number, total);
+        // The line stands under the colour patches, which straddle the sheet's foot.
+        draw_plate_description(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx,
+                               -mm_points(5) - 1.2 * s_.plate_desc_size);
+    }
+}
+
+} // namespace
+
+QString single_copy_suffix()
+{
+    return QStringLiteral("_single.pdf");
+}
+
+QString single_copy_markers(const QString& text, const QString& file_name, const QString& date, std::int64_t side,
+                            std::int64_t sides, std::int64_t stack)
+{
+    QString out = text;
+    out.replace(QStringLiteral("[stack]"), QString::number(stack), Qt::CaseInsensitive);
+    const QString fb = QString::number((side + 1) / 2) + (side % 2 == 1 ? QStringLiteral(" Front") : " Back");
+    out.replace(QStringLiteral("[pagefb]"), fb, Qt::CaseInsensitive);
+    return expand_markers(out, file_name, date, side, sides);
+}
+
+namespace {
+
+struct single_copy_job {
+    single_copy_grid grid;
+    single_copy_sequence plan;
+};
+
+// Reads the page sizes of the current import file and plans the run; false when it is
+// refused (with out.error set) or the user declined the blank cells (nothing to tell).
+bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int page_count,
+              const toolkit::reporter& report, single_copy_job& job, toolkit::build_result& out)
+{
+    report.show_stage(QStringLiteral("Reading page sizes."));
+    const toolkit::page_size first = toolkit::read_page_size(engine, 1);
+    const double tolerance = s.geometry.tolerance + size_rounding;
+    for (int i = 2; i <= page_count; ++i) {
+        const toolkit::page_size p = toolkit::read_page_size(engine, i);
+        if (std::abs(p.width - first.width) > tolerance || std::abs(p.height - first.height) > tolerance) {
+            out.error = QStringLiteral("Cannot impose pages with different page sizes. Please use Scale of "
+                                       "Resize module to set it right.");
+            return false;
+        }
+    }
+    job.grid = plan_grid(std::abs(first.width), std::abs(first.height), page_count, s.geometry);
+    if (!job.grid.error.isEmpty()) {
+        out.error = job.grid.error;
+        return false;
+    }
+    job.plan = plan_sequence(page_count, job.grid.ocol, job.grid.orow, s.geometry);
+    if (!job.plan.error.isEmpty()) {
+        out.error = job.plan.error;
+        return false;
+    }
+    if (job.plan.ask_blanks > 0 && !s.unattended && !report.ask(blanks_question(job.plan.ask_blanks)))
+        return false; // declined: no file and nothing to tell
+    if (const QString limit = toolkit::page_limit_error(static_cast<qint64>(job.plan.sheets.size()));
+        !limit.isEmpty()) {
+        out.error = limit;
+        return false;
+    }
+    return true;
+}
+
+// Sheet sides [first, first + count) of the job, numbered over the whole run.
+bool draw_sides(single_copy_emitter& emitter, const single_copy_job& job, std::size_t first, std::size_t count,
+                const toolkit::reporter& report, toolkit::build_result& out)
+{
+    const auto total = static_cast<std::int64_t>(job.plan.sheets.size());
+    for (std::size_t n = first; n < first + count; ++n) {
+        if (toolkit::cancelled(report, out))
+            return false;
+        emitter.side(job.plan.sheets[n], static_cast<std::int64_t>(n) + 1, total);
+        report.show_progress(static_cast<qint64>(n) + 1, total);
+    }
+    return true;
+}
+
+// The input's name with only a final ".pdf" dropped.
+QString base_name(const QString& input)
+{
+    QString name = QFileInfo(input).fileName();
+    if (name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+} // namespace
+
+toolkit::write_result write_single_copy(const single_copy_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                        const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    return toolkit::write_output(pdf, input, single_copy_suffix(), run_inputs,
+                                 [&](engine::pdf_engine& engine, int page_count, toolkit::build_result& out) {
+        single_copy_job job;
+        if (!plan_job(s, engine, page_count, report, job, out))
+            return false;
+        report.show_stage(QStringLiteral("Laying out pages."));
+        single_copy_emitter emitter(s, engine, report, input, job.grid);
+        if (!draw_sides(emitter, job, 0, job.plan.sheets.size(), report, out))
+            return false;
+        report.show_stage(QStringLiteral("Wrting Imposed PDF"));
+        out.pages = static_cast<int>(job.plan.sheets.size());
+        return true;
+    });
+}
+
+std::vector<int> stack_file_sizes(int sheets, std::optional<double> stack)
+{
+    const double v = stack.value_or(0);
+    // A size below one sheet cannot be cut: one file holds every sheet.
+    if (v < 1 || sheets <= 0)
+        return {sheets};
+    const int size = static_cast<int>(std::trunc(v));
+    const int files = static_cast<int>(std::ceil(sheets / v));
+    std::vector<int> out(static_cast<std::size_t>(files - 1), size);
+    out.push_back(sheets - (files - 1) * size);
+    return out;
+}
+
+QString stack_folder(const QString& input)
+{
+    return QFileInfo(input).dir().filePath(QStringLiteral("Variable Pages from ") + base_name(input));
+}
+
+single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engine::pdf_engine& pdf,
+                                            const QString& input, const toolkit::reporter& report,
+                                            const QStringList& run_inputs)
+{
+    single_copy_stacks r;
+    r.folder = stack_folder(input);
+    toolkit::write_result& result = r.result;
+    result.output = r.folder;
+    const auto fail = [&](const QString& error) {
+        result.error = error;
+        return r;
+    };
+
+    // The plan first: it decides how many files there are.
+    single_copy_job job;
+    toolkit::build_result out;
+    {
+        toolkit::writer_frame probe(pdf, QStringList{input}, QStringList{});
+        QString error;
+        if (!probe.open_all(run_inputs, error)) {
+            result.cancelled = probe.open_cancelled();
+            return fail(error);
+        }
+        if (!plan_job(s, pdf, probe.input_pages(0), report, job, out)) {
+            result.stop_run = out.stop_run;
+            return fail(out.error);
+        }
+    }
+    const std::vector<int> sizes = stack_file_sizes(static_cast<int>(job.plan.sheets.size()),
+                                                    s.geometry.pages_per_stack);
+
+    // An existing folder may hold the user's own files: only this tool's stack files in it
+    // are replaced, and older ones past the new count removed.
+    const QString native = QDir::toNativeSeparators(r.folder);
+    const QFileInfo folder_info(r.folder);
+    bool created = false;
+    if (folder_info.exists() && !folder_info.isDir())
+        return fail(QStringLiteral("Unable to create folder ") + native + QStringLiteral(": a file has its name."));
+    if (folder_info.exists()) {
+        if (s.unattended)
+            return fail(QStringLiteral("Folder ") + native + QStringLiteral(" already exists."));
+        if (!report.ask(QStringLiteral("Over write ") + native + QStringLiteral(" ?")))
+            return r;
+    } else {
+        if (!QDir().mkpath(r.folder))
+            return fail(QStringLiteral("Unable to create folder ") + native);
+        created = true;
+    }
+    const auto fail_and_tidy = [&](const QString& error) {
+        if (created)
+            QDir().rmdir(r.folder); // only when empty
+        return fail(error);
+    };
+
+    const QString base = base_name(input);
+    QStringList outputs;
+    for (std::size_t k = 1; k <= sizes.size(); ++k)
+        outputs << QDir(r.folder).filePath(base + "_" + QString::number(k) + ".pdf");
+    toolkit::writer_frame frame(pdf, QStringList{input}, outputs);
+    QString error;
+    if (!frame.open_all(run_inputs, error)) {
+        result.cancelled = frame.open_cancelled();
+        return fail_and_tidy(error);
+    }
+    report.show_stage(QStringLiteral("Laying out pages."));
+    std::size_t first = 0;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        if (!frame.begin_output(static_cast<int>(k), error))
+            return fail_and_tidy(error);
+        pdf.reopen_import_file(frame.input_file(0));
+        single_copy_emitter emitter(s, pdf, report, input, job.grid, static_cast<std::int64_t>(k) + 1);
+        const auto count = static_cast<std::size_t>(sizes[k]);
+        if (!draw_sides(emitter, job, first, count, report, out)) {
+            result.cancelled = out.cancelled;
+            frame.abandon();
+            return fail_and_tidy(out.error);
+        }
+        first += count;
+        if (k + 1 == sizes.size())
+            report.show_stage(QStringLiteral("Wrting Imposed PDF"));
+        if (!frame.end_output(static_cast<int>(k), sizes[k], error))
+            return fail_and_tidy(error);
+    }
+    if (!frame.commit(error))
+        return fail_and_tidy(error);
+    for (int k = static_cast<int>(sizes.size()) + 1; QFile::exists(QDir(r.folder).filePath(
+                                                         base + "_" + QString::number(k) + ".pdf"));
+         ++k)
+        QFile::remove(QDir(r.folder).filePath(base + "_" + QString::number(k) + ".pdf"));
+    r.files = static_cast<int>(sizes.size());
+    result.ok = true;
+    result.output = outputs.back();
+    return r;
+}
+
+} // namespace imposition

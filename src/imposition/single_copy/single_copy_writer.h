@@ -1,0 +1,61 @@
+#pragma once
+// The writer of the "SINGLE COPY" tool: steps the pages of one input PDF across press
+// sheets, one copy of each, in a grid of equal cells, and writes "<name>_single.pdf"
+// beside it: one output page per sheet side, with duplex each front followed by its back
+// (the page after a page printed behind it). Around the pages: cut marks, OPA and
+// side-lay marks, registration marks, the job line and the plate's line of text.
+// Headless: settings, engine and reporter in, the kit's result out.
+#include "engine/pdf_engine.h"
+#include "imposition/single_copy/single_copy_settings.h"
+#include "toolkit/reporter.h"
+#include "toolkit/write_result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace imposition {
+
+/// "_single.pdf"
+QString single_copy_suffix();
+
+/// "[stack]" -> the stack file's number (1 without stack files), "[pagefb]" -> "<press
+/// sheet> Front" or "<press sheet> Back" for output page `side` (from 1), then the
+/// markers every description shares.
+QString single_copy_markers(const QString& text, const QString& file_name, const QString& date, std::int64_t side,
+                            std::int64_t sides, std::int64_t stack = 1);
+
+/// Writes the single-copy run of `input`. Refused before any page is written (with the
+/// text in `error`) when the pages differ in size, the grid cannot be laid or the repeat
+/// mode cannot fill the sheet; a declined "Add <n> pages at end and proceed ?" stops it
+/// with nothing to tell. Stages "Reading page sizes.", "Laying out pages.", "Wrting
+/// Imposed PDF"; asks for a cancel once per sheet side.
+toolkit::write_result write_single_copy(const single_copy_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                        const toolkit::reporter& report, const QStringList& run_inputs = {});
+
+/// The sheets of each stack file: `pages_per_stack` sheets each (its whole part), the last
+/// file taking what is left once ceil(sheets / size) files are begun (a size of 2.5 over
+/// ten sheets: 2, 2, 2, 4). A size below 1 (or none) gives one file of every sheet.
+std::vector<int> stack_file_sizes(int sheets, std::optional<double> pages_per_stack);
+
+/// "Variable Pages from <name>" beside the input.
+QString stack_folder(const QString& input);
+
+struct single_copy_stacks {
+    toolkit::write_result result; // output: the last stack file written
+    QString folder;
+    int files = 0; // stack files written
+};
+
+/// Writes the run as cut-and-stack files "<name>_1.pdf", "<name>_2.pdf" ... in the stack
+/// folder, all or none. An existing folder is asked about ("Over write <path> ?"; "No"
+/// stops with nothing to tell) and refused in a replay; only the tool's own stack files
+/// in it are replaced, and other files left alone. A folder this run made is removed
+/// again when the run fails.
+single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engine::pdf_engine& pdf,
+                                            const QString& input, const toolkit::reporter& report,
+                                            const QStringList& run_inputs = {});
+
+} // namespace imposition

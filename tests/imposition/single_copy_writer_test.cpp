@@ -1,0 +1,544 @@
+// The single-copy writer end to end: every repeat mode read off the rendered sheets, a
+// duplex job of A6 pages on a press sheet with its marks, turned grids, and the refusals
+// that leave no file.
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "imposition/single_copy/single_copy_writer.h"
+#include "nup_writer_test_support.h"
+
+using namespace imposition;
+using namespace nup_test;
+
+namespace {
+
+constexpr double a6_w = 297.64, a6_h = 419.53;
+
+// 220 x 310 mm with a 215 x 305 mm print area, cut marks 1 mm long and 1 mm off, duplex,
+// Repeat Off.
+single_copy_settings a6_press_sheet()
+{
+    single_copy_settings s;
+    single_copy_geometry& g = s.geometry;
+    g.sheet_w = 623.62;
+    g.sheet_h = 878.74;
+    g.print_w = 609.45;
+    g.print_h = 864.57;
+    g.cut_marks = true;
+    g.bleed = 0;
+    g.bleed_length = 2.83;
+    g.bleed_offset = 2.83;
+    g.duplex = true;
+    return s;
+}
+
+// 500 x 700 pt, gutters 20 and 40, no cut marks: 2 x 2 cells of 200 x 300 at (40, 30),
+// (260, 30), (40, 370) and (260, 370).
+single_copy_settings two_by_two_sheet()
+{
+    single_copy_settings s;
+    single_copy_geometry& g = s.geometry;
+    g.cut_marks = false;
+    g.sheet_w = g.print_w = 500;
+    g.sheet_h = g.print_h = 700;
+    g.xg = {20};
+    g.yg = {40};
+    return s;
+}
+
+struct cell_pt {
+    double x, y;
+};
+
+class SingleCopyWriter : public ::testing::Test {
+protected:
+    std::filesystem::path input(int pages, double w = a6_w, double h = a6_h, const char* name = "job.pdf")
+    {
+        return make_input(dir_.path() / name, std::vector<page_def>(static_cast<std::size_t>(pages), {w, h}));
+    }
+    std::filesystem::path out(const char* name = "job_single.pdf") const { return dir_.path() / name; }
+
+    toolkit::write_result write(const single_copy_settings& s, const std::filesystem::path& in)
+    {
+        return write_single_copy(s, pdf_, qpath(in), reporter_);
+    }
+
+    // Page `page` (0: nothing) upright in the w x h cell at `c`.
+    static void expect_cell(const image& img, const cell_pt& c, double w, double h, int page)
+    {
+        const rgb mid = img.at(c.x + w / 2, c.y + h / 2);
+        if (page == 0) {
+            EXPECT_TRUE(is_white(mid)) << "empty cell at " << c.x << "," << c.y;
+            return;
+        }
+        EXPECT_TRUE(near(mid, page_rgb(page))) << "page " << page << " at " << c.x << "," << c.y;
+        EXPECT_TRUE(near(img.at(c.x + w - 2, c.y + h - 2), page_rgb(page))) << "page " << page;
+        EXPECT_TRUE(is_black(img.at(c.x + 4, c.y + 4))) << "page " << page << " upright at " << c.x << "," << c.y;
+    }
+
+    vexa_test::temp_dir dir_;
+    engine::pdf_engine pdf_;
+    recording_reporter reporter_;
+};
+
+} // namespace
+
+TEST_F(SingleCopyWriter, SixteenA6PagesDuplexOnAPressSheet)
+{
+    single_copy_settings s = a6_press_sheet();
+    s.job_desc = "[filename] [pagefb]";
+    s.job_below = true; // the sheet's right margin is too narrow for the line up the grid's side
+    s.side_lay = true;
+    int asked = 0;
+    reporter_.ask_yes_no = [&](const QString&) { return ++asked, true; };
+    const toolkit::write_result r = write(s, input(16));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(asked, 0) << "16 pages fill two press sheets";
+    EXPECT_EQ(r.output, qpath(out()));
+    const page_info info = read_back(out());
+    EXPECT_EQ(info.count, 4);
+    EXPECT_NEAR(info.media.width(), 623.62, 0.01);
+    EXPECT_NEAR(info.media.height(), 878.74, 0.01);
+    EXPECT_TRUE(qpdf_clean(out()));
+    EXPECT_EQ(reporter_.stages,
+              (std::vector<QString>{"Reading page sizes.", "Laying out pages.", "Wrting Imposed PDF"}));
+
+    const cell_pt cells[] = {{14.17, 19.84}, {311.81, 19.84}, {14.17, 439.37}, {311.81, 439.37}};
+    const int sheets[4][4] = {{1, 3, 5, 7}, {4, 2, 8, 6}, {9, 11, 13, 15}, {12, 10, 16, 14}};
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE("sheet " + std::to_string(n + 1));
+        const image img = render(out(), n + 1, 72);
+        for (int k = 0; k < 4; ++k)
+            expect_cell(img, cells[k], a6_w, a6_h, sheets[n][k]);
+        // The outer corners' cut marks, 1 mm off the trim and 1 mm long; none inside.
+        EXPECT_TRUE(img.inked_near(9.9, 19.84, 0.6)) << "left mark of the bottom trim";
+        EXPECT_TRUE(img.inked_near(9.9, 439.37, 0.6)) << "left mark of the middle trim";
+        EXPECT_TRUE(img.inked_near(14.17, 15.6, 0.6)) << "bottom mark of the left trim";
+        EXPECT_TRUE(img.inked_near(311.81, 15.6, 0.6)) << "bottom mark of the middle trim";
+        EXPECT_FALSE(img.inked_near(5, 19.84, 0.6)) << "the mark is 1 mm long";
+        EXPECT_FALSE(img.inked_near(9.9, 25, 0.6)) << "nothing above it but the side lay";
+        EXPECT_TRUE(img.inked_near(3, 31.5, 3)) << "the side lay's scale";
+    }
+    EXPECT_NE(page_text(out(), 1).find("job.pdf 1 Front"), std::string::npos);
+    EXPECT_NE(page_text(out(), 4).find("job.pdf 2 Back"), std::string::npos);
+}
+
+TEST_F(SingleCopyWriter, EveryRepeatModeFillsTheCellsAsPlanned)
+{
+    // Four distinct pages on a 2 x 2 grid of 200 x 300 cells.
+    struct row {
+        repeat_mode mode;
+        bool duplex, stack;
+        int pages;
+    };
+    const row rows[] = {
+        {repeat_mode::off, false, false, 3},        {repeat_mode::off, true, false, 3},
+        {repeat_mode::on, false, false, 3},         {repeat_mode::on, true, false, 3},
+        {repeat_mode::page_wise, false, false, 3},  {repeat_mode::page_wise, true, false, 4},
+        {repeat_mode::column_wise, false, false, 3}, {repeat_mode::column_wise, true, false, 3},
+        {repeat_mode::row_wise, false, false, 3},   {repeat_mode::row_wise, true, false, 3},
+        {repeat_mode::off, false, true, 4},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE("mode " + std::to_string(static_cast<int>(r.mode)) + (r.duplex ? " duplex" : "") +
+                     (r.stack ? " stack" : ""));
+        single_copy_settings s = two_by_two_sheet();
+        single_copy_geometry& g = s.geometry;
+        g.repeat = r.mode;
+        g.duplex = r.duplex;
+        g.cut_stack = r.stack;
+        s.unattended = true;
+        const toolkit::write_result w = write(s, input(r.pages, 200, 300));
+        ASSERT_TRUE(w.ok) << w.error.toStdString();
+        const single_copy_sequence plan = plan_sequence(r.pages, 2, 2, g);
+        ASSERT_EQ(read_back(out()).count, static_cast<int>(plan.sheets.size()));
+        EXPECT_TRUE(qpdf_clean(out()));
+        // The grid is centred: 40 pt either side and 30 pt above and below.
+        const cell_pt cells[] = {{40, 30}, {260, 30}, {40, 370}, {260, 370}};
+        for (std::size_t n = 0; n < plan.sheets.size(); ++n) {
+            const image img = render(out(), static_cast<int>(n) + 1, 72);
+            for (int k = 0; k < 4; ++k)
+                expect_cell(img, cells[k], 200, 300, plan.sheets[n].cells[static_cast<std::size_t>(k)]);
+        }
+    }
+}
+
+TEST_F(SingleCopyWriter, AutoRotationTurnsFrontsAQuarterOneWayAndBacksTheOther)
+{
+    // A5 on 230 x 320 mm: one column of two turned pages.
+    single_copy_settings s;
+    single_copy_geometry& g = s.geometry;
+    g.cut_marks = false;
+    g.sheet_w = 651.97;
+    g.sheet_h = 907.09;
+    g.print_w = 637.80;
+    g.print_h = 892.91;
+    g.auto_rotate = true;
+    g.duplex = true;
+    const toolkit::write_result r = write(s, input(4, a5_w, a5_h));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(qpdf_clean(out()));
+    const image front = render(out(), 1, 72), back = render(out(), 2, 72);
+    // Cells 595.28 x 419.53 at (28.345, 34.015) and (28.345, 453.545).
+    const double x = 28.345, y[2] = {34.015, 453.545}, w = a5_h, h = a5_w;
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(near(front.at(x + w / 2, y[k] + h / 2), page_rgb(k == 0 ? 1 : 3)));
+        // Turned 270 (a quarter clockwise): the page's lower-left corner lies top left.
+        EXPECT_TRUE(is_black(front.at(x + 4, y[k] + h - 4))) << k;
+        EXPECT_TRUE(near(back.at(x + w / 2, y[k] + h / 2), page_rgb(k == 0 ? 2 : 4)));
+        // Turned 90 on the back: its lower-left corner lies bottom right.
+        EXPECT_TRUE(is_black(back.at(x + w - 4, y[k] + 4))) << k;
+    }
+}
+
+TEST_F(SingleCopyWriter, ExternalBleedShowsOnlyOnTheGridsOuterSides)
+{
+    single_copy_settings s;
+    single_copy_geometry& g = s.geometry;
+    g.sheet_w = g.print_w = 600;
+    g.sheet_h = g.print_h = 500;
+    g.cut_marks = true;
+    g.bleed = 10;
+    g.bleed_length = 0;
+    g.bleed_offset = 0;
+    g.ext_bleed = true;
+    g.columns = 2;
+    g.rows = 1;
+    g.duplex = false;
+    // Pages of 220 x 320 with 10 pt bleed: trimmed 200 x 300, placed edge to edge.
+    const toolkit::write_result r = write(s, input(2, 220, 320));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const image img = render(out(), 1, 72);
+    // The grid is 400 x 300 at (100, 100); page 1 shows its bleed left, page 2 right.
+    EXPECT_TRUE(near(img.at(95, 250), page_rgb(1))) << "page 1's bleed left of the grid";
+    EXPECT_TRUE(near(img.at(505, 250), page_rgb(2))) << "page 2's bleed right of the grid";
+    EXPECT_TRUE(near(img.at(298, 250), page_rgb(1))) << "page 1 up to the trim";
+    EXPECT_TRUE(near(img.at(302, 250), page_rgb(2))) << "page 2 from the trim";
+    EXPECT_TRUE(near(img.at(250, 95), page_rgb(1))) << "one row: bleed below";
+}
+
+TEST_F(SingleCopyWriter, RefusalsLeaveNoFile)
+{
+    // Fourteen pages ask for two blank cells; "No" stops with nothing to tell.
+    single_copy_settings s = a6_press_sheet();
+    QString question;
+    reporter_.ask_yes_no = [&](const QString& q) { return question = q, false; };
+    toolkit::write_result r = write(s, input(14));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(question, "Add 2 pages at end and proceed ?");
+    EXPECT_FALSE(std::filesystem::exists(out()));
+
+    // A replay adds them unasked.
+    s.unattended = true;
+    question.clear();
+    r = write(s, input(14));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(question, "");
+    EXPECT_EQ(read_back(out()).count, 4);
+    std::filesystem::remove(out());
+
+    // Pages of different sizes.
+    make_input(dir_.path() / "mixed.pdf", {{a6_w, a6_h}, {a6_w + 1, a6_h}});
+    r = write(s, dir_.path() / "mixed.pdf");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Cannot impose pages with different page sizes. Please use Scale of Resize module to set it "
+                       "right.");
+    EXPECT_FALSE(std::filesystem::exists(out("mixed_single.pdf")));
+
+    // A page larger than the print area, and Page Wise with more pages than a sheet holds.
+    r = write(s, input(2, 700, 900, "big.pdf"));
+    EXPECT_EQ(r.error, "Sheet size is small.");
+    s.geometry.repeat = repeat_mode::page_wise;
+    s.geometry.duplex = false;
+    r = write(s, input(5));
+    EXPECT_EQ(r.error, "Invalid Repeat option");
+    EXPECT_FALSE(std::filesystem::exists(out()));
+    EXPECT_FALSE(std::filesystem::exists(out("big_single.pdf")));
+}
+
+TEST(SingleCopyMarkers, PageFrontAndBack)
+{
+    struct row {
+        const char* text;
+        std::int64_t side;
+        const char* want;
+    };
+    const row rows[] = {
+        {"[pageof] [pagefb]", 3, "3 of 8 2 Front"},
+        {"[pageof] [pagefb]", 4, "4 of 8 2 Back"},
+        {"[PAGE] [filename]", 5, "5 job.pdf"},
+        {"[Stack]/[page]", 6, "2/6"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(single_copy_markers(r.text, "job.pdf", "18-12-2026", r.side, 8, r.side > 5 ? 2 : 1), r.want);
+}
+
+TEST(SingleCopyStacks, SheetsPerStackFile)
+{
+    struct row {
+        int sheets;
+        std::optional<double> size;
+        std::vector<int> files;
+    };
+    const row rows[] = {
+        {6, 2, {2, 2, 2}},     {10, 2.5, {2, 2, 2, 4}}, {10, 0, {10}},      {10, std::nullopt, {10}},
+        {4, 1, {1, 1, 1, 1}},  {3, 9, {3}},             {5, 0.5, {5}},      {7, 3, {3, 3, 1}},
+        {10, -2, {10}},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(stack_file_sizes(r.sheets, r.size), r.files) << r.sheets << " sheets";
+}
+
+TEST_F(SingleCopyWriter, CutAndStackFilesInTheirFolder)
+{
+    single_copy_settings s = two_by_two_sheet();
+    single_copy_geometry& g = s.geometry;
+    g.duplex = false;
+    g.cut_stack = true;
+    g.pages_per_stack = 2;
+    s.stack_files = true;
+    s.job_desc = "stack [stack] sheet [page]";
+    const auto in = input(12, 200, 300, "flyer.pdf");
+    const std::filesystem::path folder = dir_.path() / "Variable Pages from flyer";
+    single_copy_stacks r = write_single_copy_stacks(s, pdf_, qpath(in), reporter_);
+    ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
+    EXPECT_EQ(r.files, 2);
+    EXPECT_EQ(r.folder, qpath(folder));
+    EXPECT_FALSE(std::filesystem::exists(out("flyer_single.pdf")));
+    const cell_pt cells[] = {{40, 30}, {260, 30}, {40, 370}, {260, 370}};
+    const int want[2][2][4] = {{{1, 3, 5, 7}, {2, 4, 6, 8}}, {{9, 10, 11, 12}, {0, 0, 0, 0}}};
+    for (int f = 0; f < 2; ++f) {
+        const auto file = folder / ("flyer_" + std::to_string(f + 1) + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(file));
+        EXPECT_TRUE(qpdf_clean(file));
+        const int sheets = read_back(file).count;
+        EXPECT_EQ(sheets, f == 0 ? 2 : 1);
+        EXPECT_NE(page_text(file, 1).find("stack " + std::to_string(f + 1) + " sheet " + std::to_string(2 * f + 1)),
+                  std::string::npos)
+            << "[page] counts over the run, [stack] follows the file";
+        for (int n = 0; n < sheets; ++n) {
+            const image img = render(file, n + 1, 72);
+            for (int k = 0; k < 4; ++k)
+                expect_cell(img, cells[k], 200, 300, want[f][n][k]);
+        }
+    }
+
+    // The folder now exists: "No" leaves it as it is.
+    { std::ofstream(folder / "notes.txt") << "mine"; }
+    { std::ofstream(folder / "flyer_3.pdf") << "an older run's third stack"; }
+    QString question;
+    reporter_.ask_yes_no = [&](const QString& q) { return question = q, false; };
+    r = write_single_copy_stacks(s, pdf_, qpath(in), reporter_);
+    EXPECT_FALSE(r.result.ok);
+    EXPECT_EQ(r.result.error, "");
+    EXPECT_EQ(question, "Over write " + QDir::toNativeSeparators(qpath(folder)) + " ?");
+    EXPECT_TRUE(std::filesystem::exists(folder / "flyer_3.pdf"));
+
+    // "Yes" replaces the tool's own stack files only.
+    reporter_.ask_yes_no = [](const QString&) { return true; };
+    g.pages_per_stack = 3; // one file of three sheets
+    r = write_single_copy_stacks(s, pdf_, qpath(in), reporter_);
+    ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
+    EXPECT_EQ(r.files, 1);
+    EXPECT_EQ(read_back(folder / "flyer_1.pdf").count, 3);
+    EXPECT_FALSE(std::filesystem::exists(folder / "flyer_2.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "flyer_3.pdf"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
+
+    // A replay cannot ask: the step fails and the folder stays as it is.
+    s.unattended = true;
+    r = write_single_copy_stacks(s, pdf_, qpath(in), reporter_);
+    EXPECT_FALSE(r.result.ok);
+    EXPECT_EQ(r.result.error, "Folder " + QDir::toNativeSeparators(qpath(folder)) + " already exists.");
+    EXPECT_TRUE(std::filesystem::exists(folder / "flyer_1.pdf"));
+}
+
+TEST_F(SingleCopyWriter, AFailedStackRunLeavesNoFolder)
+{
+    single_copy_settings s;
+    s.geometry.cut_marks = false;
+    s.geometry.sheet_w = s.geometry.print_w = 100; // too small for the pages
+    s.geometry.sheet_h = s.geometry.print_h = 100;
+    s.geometry.cut_stack = true;
+    s.geometry.pages_per_stack = 2;
+    s.stack_files = true;
+    const single_copy_stacks r = write_single_copy_stacks(s, pdf_, qpath(input(4, 200, 300, "flyer.pdf")), reporter_);
+    EXPECT_EQ(r.result.error, "Sheet size is small.");
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "Variable Pages from flyer"));
+}
+
+namespace {
+
+// A "single_copy" step as a recording writes it: 67 items, in millimetres.
+const char* const sc1_step =
+    "plate_names~0|set_names~0|unit~0|auto~0|sh_wd~220.00|sh_ht~310.00|prt_wd~215.00|prt_ht~305.00|bleed~0.00|"
+    "ext_bleed~0|fold_h~0|fold_v~0|bleed_length~1.00|bleed_offset~1.00|spine~|cut_color_picker~1|"
+    "cut_mark_color~0 0 0 1|job_color_picker~0|job_color~0 0 0 1|rows~|columns~|fit_page~0|fit_to_page~0|no_pg~|"
+    "cut_stack~0|pages_per_stack~|c_hor~0|c_ver~0|equal_margins~0|scale_x~|scale_y~|percent~0|xg~|yg~|"
+    "left_margin~|bottom_margin~|r_mark~0|r_offset~3.00|top_strip~0|plate_desc~|plate_desc_size~36|"
+    "job_desc~[filename] [pagefb]|job_desc_size~10|job_location~0|repeat~0|flip_back~0|auto_rotate~1|duplex~1|"
+    "cut_marks~1|inner~0|top_down~0|rotate_alternate~0|head_to_head~0|rect~0|circle~0|lmark~0|toyo~0|"
+    "opa_dia~4.00|s_margin~3.00|t_margin~12.50|w_margin~2.00|place_template~1|side_lay~1|sheet_outline~0|"
+    "sheet_centre~0|align_gripper~0|layout~|";
+
+single_copy_form form_of(const QString& line)
+{
+    single_copy_form f;
+    toolkit::settings_from_record(single_copy_table(), toolkit::script_record::parse(line), f, f.unit);
+    return f;
+}
+
+} // namespace
+
+TEST(SingleCopySettings, TheStepsItemsInTheirOrder)
+{
+    const toolkit::script_record record = toolkit::script_record::parse(sc1_step);
+    ASSERT_EQ(single_copy_table().size(), 67u);
+    ASSERT_EQ(static_cast<std::size_t>(record.items().size()), single_copy_table().size());
+    for (std::size_t k = 0; k < single_copy_table().size(); ++k)
+        EXPECT_EQ(record.items()[static_cast<qsizetype>(k)].key, single_copy_table()[k].key) << k;
+
+    // What a recording writes reads back to the same form.
+    const single_copy_form f = form_of(sc1_step);
+    single_copy_form back;
+    toolkit::settings_from_record(single_copy_table(), toolkit::record_from_settings(single_copy_table(), f, f.unit),
+                                  back, back.unit);
+    EXPECT_EQ(back, f);
+}
+
+TEST(SingleCopySettings, TypedFieldsAreReadWhenTheRunBegins)
+{
+    single_copy_form f = form_of(sc1_step);
+    single_copy_settings s = writer_settings(f, true);
+    const single_copy_geometry& g = s.geometry;
+    EXPECT_NEAR(g.sheet_w, 623.62, 0.005);
+    EXPECT_NEAR(g.print_h, 864.57, 0.005);
+    EXPECT_NEAR(g.bleed_length, 2.83, 0.005);
+    EXPECT_NEAR(g.bleed_offset, 2.83, 0.005);
+    EXPECT_FALSE(g.columns);
+    EXPECT_FALSE(g.xg_list);
+    EXPECT_TRUE(g.xg.empty());
+    EXPECT_EQ(g.repeat, repeat_mode::off);
+    EXPECT_TRUE(s.unattended);
+    EXPECT_FALSE(s.stack_files);
+    EXPECT_EQ(s.job_color, "None");
+
+    f.xg = "5,10";
+    f.columns = "3";
+    f.scale_x = "100";
+    f.pages_per_stack = "x";
+    f.repeat = 3;
+    s = writer_settings(f, false);
+    EXPECT_EQ(s.geometry.xg, (std::vector<double>{14.17, 28.35}));
+    EXPECT_TRUE(s.geometry.xg_list);
+    EXPECT_EQ(s.geometry.columns, 3);
+    EXPECT_NEAR(*s.geometry.scale_x, 283.46, 0.005) << "a size in the window's unit";
+    EXPECT_TRUE(s.stack_files) << "any text asks for stack files";
+    EXPECT_EQ(s.geometry.pages_per_stack, 0);
+    EXPECT_EQ(s.geometry.repeat, repeat_mode::column_wise);
+    f.percent = true;
+    EXPECT_EQ(writer_settings(f, false).geometry.scale_x, 100);
+}
+
+TEST_F(SingleCopyWriter, ARecordedStepWritesTheSameSheets)
+{
+    const toolkit::write_result r = write(writer_settings(form_of(sc1_step), true), input(16));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(read_back(out()).count, 4);
+    const image img = render(out(), 2, 72);
+    expect_cell(img, {14.17, 19.84}, a6_w, a6_h, 4);
+    expect_cell(img, {311.81, 19.84}, a6_w, a6_h, 2);
+}
+
+TEST_F(SingleCopyWriter, FoldAndSpineMarksBesideTheOuterCells)
+{
+    single_copy_form f;
+    f.unit = "pt";
+    f.sh_wd = f.prt_wd = 500;
+    f.sh_ht = f.prt_ht = 700;
+    f.xg = "20";
+    f.yg = "40";
+    f.bleed_length = 10;
+    f.bleed_offset = 5;
+    f.fold_v = "2.9"; // two fold lines up each page
+    f.fold_h = "x";   // none across
+    f.spine = 28.35;
+    f.duplex = false;
+    const toolkit::write_result r = write(writer_settings(f, true), input(4, 200, 300));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const image img = render(out(), 1, 72);
+    // Cells of 200 x 300 at (40, 30) ...: fold marks left of column 1 a third and two
+    // thirds up, spine marks under row 1 either side of the page's middle.
+    EXPECT_TRUE(img.inked_near(30, 130, 0.8));
+    EXPECT_TRUE(img.inked_near(30, 230, 0.8));
+    EXPECT_FALSE(img.inked_near(30, 180, 0.8));
+    EXPECT_TRUE(img.inked_near(140 - 14.175, 20, 0.8));
+    EXPECT_TRUE(img.inked_near(140 + 36.855, 20, 0.8));
+    EXPECT_FALSE(img.inked_near(140, 20, 0.8)) << "no fold across the width";
+}
+
+TEST_F(SingleCopyWriter, TheTopStripNeedsRoomAboveTheGrid)
+{
+    single_copy_settings s = two_by_two_sheet();
+    s.top_strip = true;
+    s.geometry.duplex = false;
+    s.geometry.bottom_margin = 0; // the grid's top at 640, 60 pt of room
+    toolkit::write_result r = write(s, input(4, 200, 300));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(render(out(), 1, 72).inked_near(250, 648.5, 1));
+    s.geometry.sheet_h = s.geometry.print_h = 654.16; // 14.16 pt of room: too little
+    r = write(s, input(4, 200, 300));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const image img = render(out(), 1, 72);
+    for (double x = 40; x < 460; x += 5)
+        ASSERT_FALSE(img.inked_near(x, 648.5, 1)) << x;
+}
+
+TEST_F(SingleCopyWriter, ACancelledRunLeavesNothingBehind)
+{
+    for (const bool stacks : {false, true}) {
+        SCOPED_TRACE(stacks ? "stack files" : "one file");
+        single_copy_settings s = two_by_two_sheet();
+        s.geometry.cut_stack = s.stack_files = stacks;
+        s.geometry.pages_per_stack = 1;
+        s.geometry.duplex = false;
+        const auto in = input(12, 200, 300, "flyer.pdf");
+        int checks = 0;
+        reporter_.cancel_check = [&] { return ++checks == 2; };
+        const toolkit::write_result r = stacks ? write_single_copy_stacks(s, pdf_, qpath(in), reporter_).result
+                                               : write(s, in);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.cancelled);
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"flyer.pdf"});
+    }
+}
+
+TEST_F(SingleCopyWriter, TheJobLineStandsClearOfTheCutMarks)
+{
+    single_copy_settings s = two_by_two_sheet();
+    s.geometry.duplex = false;
+    s.geometry.cut_marks = true;
+    s.geometry.bleed_length = 10;
+    s.geometry.bleed_offset = 5;
+    s.job_desc = "JOB JOB";
+    s.job_desc_size = 10;
+    // "Right Bottom": up the page, its baseline 15 + 10 - descent right of the grid's edge
+    // at 460 and starting as far above the grid's foot at 30.
+    ASSERT_TRUE(write(s, input(4, 200, 300)).ok);
+    image img = render(out(), 1, 72);
+    EXPECT_TRUE(img.inked_near(484, 65, 3));
+    EXPECT_FALSE(img.inked_near(471, 65, 2.5)) << "not over the cut marks' room";
+    EXPECT_FALSE(img.inked_near(484, 45, 3)) << "starting above the marks";
+    // "Bottom Right": under the grid, ending 15 left of its right edge.
+    s.job_below = true;
+    ASSERT_TRUE(write(s, input(4, 200, 300)).ok);
+    img = render(out(), 1, 72);
+    EXPECT_TRUE(img.inked_near(440, 6, 3));
+    EXPECT_FALSE(img.inked_near(452, 6, 2.5));
+}
