@@ -6,6 +6,7 @@
 #include "dialogs/help_window.h"
 #include "pdftools/sql_export/sql_window.h"
 #include "toolkit/tool_registry.h"
+#include "toolkit/tool_window.h"
 #include "variable_data/data_check.h"
 #include "variable_data/data_file.h"
 #include "variable_data/field_model.h"
@@ -374,6 +375,11 @@ void variable_data_window::wire()
     push_button("orient_button")->on_action = [this] { orient_rows(); };
     push_button("max_button")->on_action = [this] { maximum_grid(); };
     timer("thread_timer")->on_action = [this] { thread_timer_Action(); };
+    timer("Timer1")->on_action = [this] {
+        if (core::script_mode == QLatin1String("r"))
+            push_button("script_button")->push();
+    };
+    push_button("script_button")->on_action = [this] { script_button_Action(); };
 }
 
 void variable_data_window::Event_Open()
@@ -396,7 +402,12 @@ void variable_data_window::Event_Open()
     // The database export window exists: the SQL button opens it.
     push_button("PushButton12")->setEnabled(true);
     layout_Action();
+    core::color_picker::of(popup("text_color_picker"))->set_color(QStringLiteral("Black"));
+    core::color_picker::of(popup("stroke_color_picker"))->set_color(QStringLiteral("None"));
+    check_box("use_as_template")->set_value(true);
     text_field("num_start")->focus_and_select();
+    if (core::script_mode == QLatin1String("r") && core::fin)
+        apply_settings(core::fin->read_line());
     if (!core::open_windows.contains(QStringLiteral("variable_data")))
         core::open_windows << QStringLiteral("variable_data");
 }
@@ -483,12 +494,13 @@ void variable_data_window::apply_settings(const QString& line)
             qty_per_file = item.value;
             has_qty_per_file = true;
             text_field(key)->set_text(item.value);
-        } else if (key == QLatin1String("text_color_picker")) {
-            core::color_picker::of(popup(key))->set_color(QStringLiteral("None"));
         } else if (key == QLatin1String("stroke_color_picker") &&
                    item.value.left(6).compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0) {
             core::color_picker::of(popup(key))->set_color(QStringLiteral("Gradient"));
         } else if (ui::control* c = find(key)) {
+            // Menus, the colour pickers included, take their stored row, so that a file
+            // saved again reads as it was; the pickers' handlers write nothing meanwhile
+            // and the colour itself comes from "text_col" and "stroke_col".
             if (auto* t = dynamic_cast<ui::text_field*>(c))
                 t->set_text(item.value);
             else if (auto* b = dynamic_cast<ui::check_box*>(c))
@@ -582,25 +594,78 @@ bool variable_data_window::start_run()
             return false;
         template_file = files.first();
     }
+    return start_checked(false);
+}
+
+bool variable_data_window::start_checked(bool replay)
+{
     const QString check = start_check(check_box("layout")->value(), list_box("orientation")->row_count(),
                                       text_field("cols")->text(), text_field("rows")->text(),
                                       text_field("qty_per_file")->text(), text_field("pg_set")->text());
     if (!check.isEmpty()) {
-        ui::message(check);
+        if (!replay)
+            ui::message(check);
         return false;
     }
     run_job job = job_from_settings(current_settings(), inputs());
-    if (!confirm_data(job, ui::current_services()))
+    if (replay) {
+        // No dialog during a replay: a refusal fails the step, and a job without a data
+        // file goes on as the question's Yes would.
+        QStringList texts;
+        for (const field_row& row : job.fields)
+            texts << row.value(7);
+        if (!check_data(texts, job.var_start, job.var_end, job.konstant).error.isEmpty())
+            return false;
+    } else if (!confirm_data(job, ui::current_services())) {
         return false;
+    }
     files_ = run_file_names(job);
+    last_job_ = job;
     if (!start_variable_run(run_, std::move(job)))
         return false;
+    replay_ = replay;
     ui::progress_bar* bar = progress_bar("progress");
     bar->set_maximum(std::max(1, int(number(text_field("pg_qty")->text()))));
     bar->set_value(0);
     bar->setVisible(true);
     timer("thread_timer")->set_mode(ui::timer_mode::repeating);
     return true;
+}
+
+void variable_data_window::script_button_Action()
+{
+    if (core::input_files.isEmpty())
+        return;
+    // The step's inputs: the template is the first PDF, the data file the first other file.
+    QString data;
+    template_file.clear();
+    for (const QString& f : core::input_files) {
+        if (QFileInfo(f).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+            if (template_file.isEmpty())
+                template_file = f;
+        } else if (data.isEmpty()) {
+            data = f;
+        }
+    }
+    if (!data.isEmpty()) {
+        const QString error = select_data(data, false);
+        if (!error.isEmpty()) {
+            replay_failed();
+            return;
+        }
+    }
+    if (core::wait_flag) {
+        bevel_button("action_button")->set_caption(QStringLiteral("RESUME"));
+        return;
+    }
+    if (template_file.isEmpty() || !start_checked(true))
+        replay_failed();
+}
+
+void variable_data_window::replay_failed()
+{
+    toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), template_file};
+    close();
 }
 
 void variable_data_window::thread_timer_Action()
@@ -610,16 +675,35 @@ void variable_data_window::thread_timer_Action()
         return;
     if (channel.status().empty())
         return;
-    const relay_step step = relay_tick(channel, files_, ui::current_services());
+    // A replayed step shows nothing: its window closes at END or ERROR.
+    const relay_step step = replay_ ? relay_status(channel, files_)
+                                    : relay_tick(channel, files_, ui::current_services());
     ui::progress_bar* bar = progress_bar("progress");
     if (step.running)
         bar->set_value(int(std::min<long long>(step.progress, bar->maximum())));
-    if (step.finished) {
-        bar->setVisible(false);
-        timer("thread_timer")->set_mode(ui::timer_mode::off);
-        channel.restart();
-        channel.set_status(std::string());
+    if (!step.finished)
+        return;
+    bar->setVisible(false);
+    timer("thread_timer")->set_mode(ui::timer_mode::off);
+    const bool ended = channel.status() == "END";
+    channel.restart();
+    channel.set_status(std::string());
+    if (!replay_)
+        return;
+    replay_ = false;
+    if (!ended) {
+        replay_failed();
+        return;
     }
+    if (step.delete_log)
+        QFile::remove(files_.error_log);
+    // The outputs are the next step's inputs.
+    const bool numbered = QFileInfo::exists(output_file(last_job_, true, 1));
+    QStringList outputs;
+    for (std::int64_t k = 1; numbered ? QFileInfo::exists(output_file(last_job_, true, k)) : k == 1; ++k)
+        outputs << output_file(last_job_, numbered, k);
+    core::input_files = outputs;
+    close();
 }
 
 // ---- field list ----------------------------------------------------------------------
@@ -817,7 +901,7 @@ void variable_data_window::paint_canvas(QPainter& p)
 
 // ---- data tab ------------------------------------------------------------------------
 
-QString variable_data_window::select_data(const QString& path)
+QString variable_data_window::select_data(const QString& path, bool ask)
 {
     data_read_options o;
     o.encoding = popup("in_file_encoding")->text();
@@ -827,10 +911,12 @@ QString variable_data_window::select_data(const QString& path)
     const QString group_error = check_group_text(o.group);
     if (!group_error.isEmpty())
         return group_error;
-    const data_read_result r = read_records(path, o, [](const QString& question) { return ui::ask_yes_no(question); });
+    // A replayed step takes the first line as the heading without asking.
+    const data_read_result r = read_records(
+        path, o, [ask](const QString& question) { return !ask || ui::ask_yes_no(question); });
     if (!r.error.isEmpty())
         return r.error;
-    if (!r.message.isEmpty())
+    if (!r.message.isEmpty() && ask)
         ui::message(r.message);
     data_path_ = path;
     head_ = r.head;
@@ -1048,7 +1134,7 @@ variable_data_window* variable_data_instance()
 
 void register_variable_data_tool()
 {
-    toolkit::register_tool({"variable_data", "VARIABLE DATA", [] { return variable_data_instance(); }});
+    toolkit::register_tool({"variable_data", "VARIABLE DATA", [] { return variable_data_instance(); }, true});
 }
 
 } // namespace vd

@@ -38,6 +38,10 @@ public:
     /// The checks on the texts, the data question, the snapshot and the start; false when
     /// no run started.
     bool start_run();
+    /// A replayed step: the template and the data file from the step's input files, the
+    /// run started with no dialog; the window closes when the run has ended.
+    void script_button_Action();
+    bool replaying() const { return replay_; }
     bool run_going() const { return run_.running(); }
     /// Drops on the action button: the template of the next run.
     void drop_template(const QStringList& files);
@@ -60,7 +64,9 @@ public:
     double view_scale() const { return scale_; }
 
     // ---- data tab ----------------------------------------------------------------
-    QString select_data(const QString& path);
+    /// Reads a data file; `ask`: the heading question is asked (a replay takes the first
+    /// line as the heading).
+    QString select_data(const QString& path, bool ask = true);
     void view_data();
     void sort_data();
     void update_record();
@@ -93,7 +99,12 @@ private:
     void set_check(const QString& name, bool ticked);
     QString unit() const;
 
+    bool start_checked(bool replay);
+    void replay_failed();
+
     ui::background_run run_{*this};
+    bool replay_ = false; // this run was started by a replayed step
+    run_job last_job_;
     run_files files_;
     // The viewer's own engine object: the run and the Template button never touch it.
     std::unique_ptr<engine::pdf_engine> viewer_;

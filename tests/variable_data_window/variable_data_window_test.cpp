@@ -13,6 +13,7 @@
 #include "variable_data/settings_job.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -27,6 +28,17 @@ void write_bytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+/// The whole file uncompressed, without the trailer's /ID (its first half follows the
+/// output's path).
+std::string content_without_id(const QString& pdf)
+{
+    std::string text = vd_test::page_content(pdf);
+    const std::size_t at = text.find("/ID [");
+    if (at != std::string::npos)
+        text.erase(at, text.find(']', at) - at + 1);
+    return text;
 }
 
 class variable_data_window_test : public window_test {
@@ -196,8 +208,69 @@ TEST_F(variable_data_window_test, RunGivesTheSamePdfAsTheHeadlessRunOfItsSetting
     ASSERT_EQ(r.outcome.outputs.size(), 1);
 
     EXPECT_EQ(vd_test::pdf_text(window_out), vd_test::pdf_text(r.outcome.outputs.first()));
-    EXPECT_EQ(vd_test::page_content(window_out), vd_test::page_content(r.outcome.outputs.first()));
+    EXPECT_EQ(content_without_id(window_out), content_without_id(r.outcome.outputs.first()));
     EXPECT_NE(vd_test::pdf_text(window_out).find("Bob [VIP]"), std::string::npos);
+}
+
+TEST_F(variable_data_window_test, ASettingsFileReplaysThroughTheScriptDriverToTheSamePdf)
+{
+    vexa_test::temp_dir dir;
+    std::filesystem::create_directories(dir / "window");
+    std::filesystem::create_directories(dir / "replay");
+    const QString data_w = in(dir, "window/people.txt");
+    const QString data_r = in(dir, "replay/people.txt");
+    const QByteArray people = "Name\tCity\tAmount\r\nAnn\tPune\t12\r\nBob [VIP]\tDelhi\t7\r\n";
+    write_bytes(data_w, people);
+    write_bytes(data_r, people);
+    const QString card_w = vd_test::make_card_pdf(dir / "window" / "card.pdf", 250, 160);
+    const QString card_r = vd_test::make_card_pdf(dir / "replay" / "card.pdf", 250, 160);
+
+    ui::timer::time_scale = 0.02;
+    vd::variable_data_window* w = open_window();
+    enter_job(*w);
+    answers.yes_no_answers.push_back(true);
+    ASSERT_EQ(w->select_data(data_w), "");
+    w->template_file = card_w;
+    ASSERT_TRUE(w->start_run());
+    ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty(); }, 60000));
+    const QString step = in(dir, "step.sts");
+    ASSERT_EQ(w->save_settings_file(step), ""); // a settings file is a script of one step
+
+    qputenv("XDG_DATA_HOME", QFile::encodeName(in(dir, "data")));
+    qputenv("HOME", QFile::encodeName(in(dir, "home")));
+    const auto r = vexa_test::run_command({RUN_SCRIPT, step.toStdString(), card_r.toStdString(), data_r.toStdString()});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const QString replayed = in(dir, "replay/card_people_variable.pdf");
+    EXPECT_EQ(r.output, "output: " + replayed.toStdString() + "\n");
+    ASSERT_TRUE(QFile::exists(replayed));
+    EXPECT_FALSE(QFile::exists(in(dir, "replay/error.txt")));
+    const QString from_window = in(dir, "window/card_people_variable.pdf");
+    EXPECT_EQ(content_without_id(from_window), content_without_id(replayed));
+}
+
+TEST_F(variable_data_window_test, AReplayedStepRunsWithNoDialogAndClosesAtTheEnd)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    const QString script = in(dir, "step.sts");
+    write_bytes(script, "variable_data\r\nvariable_box~Text\t10\t10\t*\t0\t*\t*\tHello\t*\t10\t*\t*|"
+                        "qty_per_file~|konstants~|\r\n");
+    core::fin = core::text_file_stream::open_read(script);
+    ASSERT_TRUE(core::fin);
+    core::fin->read_line();
+    core::script_mode = "r";
+    core::input_files = {card};
+    ui::timer::time_scale = 0.02;
+    QPointer<vd::variable_data_window> w = open_window();
+    EXPECT_EQ(w->list_box("variable_box")->row_count(), 1);
+    const bool closed = wait_until([&] { return !w || w->is_closed(); }, 60000);
+    core::script_mode.clear();
+    core::fin.reset();
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(answers.calls().empty());
+    EXPECT_EQ(core::input_files, QStringList{in(dir, "card_variable.pdf")});
+    EXPECT_TRUE(QFile::exists(in(dir, "card_variable.pdf")));
+    core::input_files.clear();
 }
 
 TEST_F(variable_data_window_test, DataFileNotSelectedIsAskedBeforeARun)
