@@ -6,6 +6,7 @@
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
+#include "dialogs/help_window.h"
 #include "run_fixtures.h"
 #include "toolkit/tool_registry.h"
 #include "ui/check_layout.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -105,6 +107,54 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
     EXPECT_TRUE(w->push_button("PushButton12")->isEnabled()); // the SQL window exists
     EXPECT_TRUE(core::open_windows.contains("variable_data"));
     EXPECT_FALSE(w->popup("start")->isEnabled());
+}
+
+TEST_F(variable_data_window_test, HelpShowsTheHelpItSharesWithPdfView)
+{
+    vd::variable_data_window* w = open_window();
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (dialogs::help_window* help = dialogs::open_help_window("help_variable_data")) {
+            title = help->title();
+            dialogs::close_help("pdf_view"); // the other window of the pair closes it
+        }
+    });
+    w->push_button("help_button")->push();
+    EXPECT_EQ(title, "VARIABLE DATA - Help");
+    EXPECT_EQ(dialogs::open_help_window("help_variable_data"), nullptr);
+}
+
+TEST_F(variable_data_window_test, TheSqlButtonOpensTheDatabaseExportWindowModally)
+{
+    vd::variable_data_window* w = open_window();
+    QString opened;
+    answers.modal_actions.push_back([&](ui::window& dialog) { opened = dialog.title(); });
+    w->push_button("PushButton12")->push();
+    EXPECT_FALSE(opened.isEmpty());
+    EXPECT_EQ(answers.unexpected, QStringList{});
+}
+
+TEST_F(variable_data_window_test, ClosingTheWindowCancelsItsRunAndLeavesNoOutput)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Card", "", "10"}));
+    w->text_field("pg_qty")->set_text("20000");
+    w->template_file = vd_test::make_card_pdf(dir / "card.pdf");
+    ASSERT_TRUE(w->start_run());
+    w->close();
+    EXPECT_FALSE(w->run_going());
+    EXPECT_FALSE(QFile::exists(in(dir, "card_variable.pdf")));
+    EXPECT_FALSE(core::open_windows.contains("variable_data"));
+}
+
+TEST_F(variable_data_window_test, TheEndMarkerFollowsTheStartMarker)
+{
+    vd::variable_data_window* w = open_window();
+    for (const auto& [start, end] : {std::pair{"{", "}"}, {"<<", "<<"}, {"%$", "$%"}, {"[", "]"}}) {
+        w->text_field("var_start")->set_text(start);
+        EXPECT_EQ(w->text_field("var_end")->text(), end) << start;
+    }
 }
 
 TEST_F(variable_data_window_test, IsRegisteredAsTheVariableDataTool)
