@@ -2,6 +2,7 @@
 
 #include "core/color_pickers.h"
 #include "core/program_state.h"
+#include "core/raster_picture.h"
 #include "core/units.h"
 #include "dialogs/help_window.h"
 #include "pdftools/sql_export/sql_window.h"
@@ -848,7 +849,8 @@ QString variable_data_window::open_template(const QString& path)
     // The viewer has its own engine object: nothing the run or the Template button does
     // frees the document it shows.
     viewer_ = std::make_unique<engine::pdf_engine>();
-    if (viewer_->open_import_file(path.toStdString()) < 0) {
+    const engine::import_id id = viewer_->open_import_file(path.toStdString());
+    if (id < 0) {
         viewer_.reset();
         return QStringLiteral("Unable to open ") + QFileInfo(path).fileName();
     }
@@ -858,6 +860,15 @@ QString variable_data_window::open_template(const QString& path)
     page_w_ = box ? box->width() : 0;
     page_h_ = box ? box->height() : 0;
     scale_ = page_w_ > 0 && page_h_ > 0 ? std::min(canvas_w / page_w_, canvas_h / page_h_) : 1;
+    // The first page as the canvas shows it, fitted and drawn from its top-left corner.
+    page_picture_ = {};
+    if (page_w_ > 0 && viewer_->create_document()) {
+        if (viewer_->import_file_page(1) > 0)
+            if (const auto r = viewer_->render_page(1, int(page_w_ * scale_), int(page_h_ * scale_)))
+                page_picture_ = core::picture_of(*r);
+        viewer_->free_document();
+        viewer_->reopen_import_file(id);
+    }
     text_field("pdf_file1")->set_text(QFileInfo(path).fileName());
     if (template_file.isEmpty())
         template_file = path;
@@ -895,6 +906,8 @@ void variable_data_window::paint_canvas(QPainter& p)
     if (page_w_ <= 0)
         return;
     p.fillRect(QRectF(0, 0, page_w_ * scale_, page_h_ * scale_), Qt::white);
+    if (!page_picture_.isNull())
+        p.drawImage(QPointF(0, 0), page_picture_);
     p.setPen(Qt::black);
     p.drawRect(QRectF(0, 0, page_w_ * scale_ - 1, page_h_ * scale_ - 1));
 }

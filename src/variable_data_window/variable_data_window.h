@@ -12,6 +12,7 @@
 #include "engine/pdf_engine.h"
 #include "variable_data/settings_job.h"
 
+#include <QImage>
 #include <QPointF>
 #include <memory>
 
@@ -62,6 +63,7 @@ public:
     /// A click on the canvas: the page point under it in the preferred unit.
     QPointF canvas_to_page(int x, int y) const;
     double view_scale() const { return scale_; }
+    const QImage& page_picture() const { return page_picture_; }
 
     // ---- data tab ----------------------------------------------------------------
     /// Reads a data file; `ask`: the heading question is asked (a replay takes the first
@@ -108,6 +110,7 @@ private:
     run_files files_;
     // The viewer's own engine object: the run and the Template button never touch it.
     std::unique_ptr<engine::pdf_engine> viewer_;
+    QImage page_picture_;
     double page_w_ = 0, page_h_ = 0, scale_ = 1;
     QString data_path_;
     QStringList head_, filedata_;

@@ -421,6 +421,11 @@ TEST_F(variable_data_window_test, ClicksOnTheTemplateViewGivePagePointsInTheUnit
     const QString a4 = vd_test::make_card_pdf(dir / "a4.pdf", 595.28, 841.89);
     ASSERT_EQ(w->open_template(a4), "");
     EXPECT_NEAR(w->view_scale() * 595.28, 320, 1e-6);
+    // The page is shown: the card's grey frame, drawn 3 pt inside the crop box, is on it.
+    const QImage& page = w->page_picture();
+    ASSERT_EQ(page.width(), 320);
+    EXPECT_NE(page.pixel(320 / 2, int(3.5 * w->view_scale())), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(320 / 2, 40), qRgb(255, 255, 255));
     w->list_box("variable_box")->add_row(vd_test::row({"Text", "", "", "", "0"}));
     w->select_field_row(0);
     w->check_box("enter_x")->set_value(true);
