@@ -30,6 +30,7 @@
 #include "script/script_window.h"
 #include "start/main_menu.h"
 #include "toolkit/tool_registry.h"
+#include "variable_data_window/variable_data_window.h"
 
 void register_all_tools()
 {
@@ -56,6 +57,7 @@ void register_all_tools()
     pagetools::register_page_tool();
     pagetools::register_combine_tool();
     pdftools::register_pdftools_tools();
+    vd::register_variable_data_tool();
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT
     // button into a red "STOP SCRIPT" and shows the six recorder buttons.

@@ -111,9 +111,10 @@ void tool_step(const QString& word, int step, run_outcome& out)
     toolkit::last_step_failure() = {};
     protect(core::input_files);
     core::open_windows << tool;
-    QPointer<toolkit::tool_window> w = toolkit::open_tool_window(tool);
-    if (w && !w->is_closed() && tool_step_opened)
-        tool_step_opened(*w);
+    QPointer<ui::window> w = toolkit::open_step_window(tool);
+    auto* tool_w = dynamic_cast<toolkit::tool_window*>(w.data());
+    if (tool_w && !tool_w->is_closed() && tool_step_opened)
+        tool_step_opened(*tool_w);
     if (w && !w->is_closed())
         w->show_blocking();
     if (!w)

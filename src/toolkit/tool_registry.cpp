@@ -45,6 +45,17 @@ tool_window* open_tool_window(const QString& word)
     return w;
 }
 
+ui::window* open_step_window(const QString& word)
+{
+    const tool_entry* entry = find_tool(word);
+    if (entry == nullptr || !entry->script_step || !entry->open)
+        return nullptr;
+    ui::window* w = entry->open();
+    if (w != nullptr && !w->is_open())
+        w->open();
+    return w;
+}
+
 void clear_tools()
 {
     entries().clear();

@@ -47,6 +47,10 @@ bool has_tool(const QString& word);
 /// Opens the tool window of a script step (and returns it), or nullptr when no tool
 /// of that word takes script steps.
 tool_window* open_tool_window(const QString& word);
+/// Opens the window of a script step of any kind (a window that runs its step on a
+/// background thread is no tool_window), or nullptr when no tool of that word takes
+/// script steps.
+ui::window* open_step_window(const QString& word);
 /// Forgets every registered tool (tests start from an empty registry).
 void clear_tools();
 

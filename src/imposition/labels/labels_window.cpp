@@ -9,6 +9,7 @@
 #include "core/file_types.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
+#include "core/raster_picture.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "imposition/labels/labels_writer.h"
@@ -28,26 +29,6 @@ QString two_decimals(double value)
     return QString::number(value, 'f', 2);
 }
 
-// A rendered page as a picture; CMYK and grey are shown as RGB.
-QImage picture_of(const engine::raster& r)
-{
-    QImage image(r.width, r.height, QImage::Format_RGB32);
-    for (int y = 0; y < r.height; ++y)
-        for (int x = 0; x < r.width; ++x) {
-            const std::uint8_t* p = r.at(x, y);
-            int red = p[0], green = p[0], blue = p[0];
-            if (r.channels == 3) {
-                green = p[1];
-                blue = p[2];
-            } else if (r.channels == 4) {
-                red = 255 - std::min(255, p[0] + p[3]);
-                green = 255 - std::min(255, p[1] + p[3]);
-                blue = 255 - std::min(255, p[2] + p[3]);
-            }
-            image.setPixel(x, y, qRgb(red, green, blue));
-        }
-    return image;
-}
 
 } // namespace
 
@@ -259,7 +240,7 @@ void labels::preview_row(int row)
         const engine::import_id id = view_pdf_.open_import_file(file_list()->cell(row, path_column).toStdString());
         if (id >= 0 && view_pdf_.import_file_page(1) > 0)
             if (const auto r = view_pdf_.render_page(1, int(d.width), int(d.height)))
-                pdf_page = picture_of(*r);
+                pdf_page = core::picture_of(*r);
         view_pdf_.free_document();
         if (id >= 0)
             view_pdf_.close_import_file(id);

@@ -1,0 +1,121 @@
+#include "variable_data/settings_job.h"
+
+#include <QRegularExpression>
+
+namespace vd {
+
+const QStringList& start_corner_names()
+{
+    static const QStringList names = {"TL", "TR", "BL", "BR"};
+    return names;
+}
+
+const QStringList& fill_order_names()
+{
+    static const QStringList names = {"Row Wise", "Column Wise"};
+    return names;
+}
+
+const QStringList& reg_mark_names()
+{
+    static const QStringList names = {"None", "Outer Cut", "Cut Marks", "Rectangle", "Circle", "Cross Hair"};
+    return names;
+}
+
+const QStringList& rm_align_names()
+{
+    static const QStringList names = {"Die Top", "Design Top", "Die Bottom", "Design Bottom"};
+    return names;
+}
+
+QString menu_entry(const QStringList& entries, const QString& stored_index)
+{
+    static const QRegularExpression leading_number(QStringLiteral("^\\s*[-+]?\\d+"));
+    const QRegularExpressionMatch m = leading_number.match(stored_index);
+    const int index = m.hasMatch() ? m.captured().trimmed().toInt() : 0;
+    return index >= 0 && index < entries.size() ? entries[index] : entries.value(0);
+}
+
+bool stored_check(const QString& value)
+{
+    return value.trimmed() == QLatin1String("1");
+}
+
+run_job job_from_settings(const settings_data& s, const job_inputs& in)
+{
+    run_job job;
+    auto text = [&](const char* key, QString& into) {
+        const QString k = QLatin1String(key);
+        for (const auto& item : s.values)
+            if (item.first.compare(k, Qt::CaseInsensitive) == 0) {
+                into = item.second;
+                return;
+            }
+    };
+    auto check = [&](const char* key) { return stored_check(s.value(QLatin1String(key))); };
+
+    text("num_start", job.num_start);
+    text("digits", job.digits);
+    text("skip", job.skip);
+    job.of_pages = check("of_pages");
+    text("prefix_text", job.prefix_text);
+    text("suffix_text", job.suffix_text);
+    job.use_as_template = check("use_as_template");
+    job.place_template = check("place_template");
+    text("pg_no", job.pg_no);
+    text("qty_field_name", job.qty_field_name);
+    text("multiples", job.multiples);
+    text("qty_per_file", job.qty_per_file);
+    text("pg_set", job.pg_set);
+
+    job.layout = check("layout");
+    job.reverse = check("reverse");
+    job.start = menu_entry(start_corner_names(), s.value(QStringLiteral("start")));
+    job.colrow = menu_entry(fill_order_names(), s.value(QStringLiteral("colrow")));
+    text("sheetx", job.sheetx);
+    text("sheety", job.sheety);
+    text("printx", job.printx);
+    text("printy", job.printy);
+    text("cols", job.cols);
+    text("rows", job.rows);
+    text("cardx", job.cardx);
+    text("cardy", job.cardy);
+    text("gutterx", job.gutterx);
+    text("guttery", job.guttery);
+    text("marginl", job.marginl);
+    text("marginb", job.marginb);
+    job.cut_stack = check("cut_stack");
+    text("bleed", job.bleed);
+    job.reg_mark = menu_entry(reg_mark_names(), s.value(QStringLiteral("reg_mark")));
+    text("rm_width", job.rm_width);
+    text("rm_height", job.rm_height);
+    text("rm_offset", job.rm_offset);
+    job.rm_align = menu_entry(rm_align_names(), s.value(QStringLiteral("rm_align")));
+    job.rm_stroke = s.value(QStringLiteral("rm_stroke")).trimmed().toDouble();
+
+    text("var_start", job.var_start);
+    text("var_end", job.var_end);
+    job.ignore_linebreak = check("ignore_linebreak");
+    text("missing_glyph", job.missing_glyph);
+
+    job.fields = s.variable_box;
+    for (const konstant_row& k : s.konstants)
+        job.add_konstant(k.name, k.value);
+    job.orient = card_orientations(job.layout, job.cols, job.rows, s.orientation);
+
+    job.input_file = in.template_pdf;
+    job.data_file = in.data_file;
+    job.records = in.records ? in.records : std::make_shared<record_store>();
+    job.filter = in.filter;
+    job.number_selected = in.number_selected;
+    job.save_number = in.save_number;
+    if (!in.pg_qty.isEmpty())
+        job.pg_qty = in.pg_qty;
+    else
+        job.pg_qty = QString::number(job.records->count() > 0 ? job.records->count() : 1);
+    const QString stored_unit = s.value(QStringLiteral("pref_unit"));
+    job.pref_unit = !in.pref_unit.isEmpty() ? in.pref_unit : stored_unit.isEmpty() ? QStringLiteral("mm") : stored_unit;
+    return job;
+}
+
+} // namespace vd

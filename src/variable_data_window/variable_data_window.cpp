@@ -1,0 +1,1153 @@
+#include "variable_data_window/variable_data_window.h"
+
+#include "core/color_pickers.h"
+#include "core/program_state.h"
+#include "core/raster_picture.h"
+#include "core/units.h"
+#include "dialogs/help_window.h"
+#include "pdftools/sql_export/sql_window.h"
+#include "toolkit/tool_registry.h"
+#include "toolkit/tool_window.h"
+#include "variable_data/data_check.h"
+#include "variable_data/data_file.h"
+#include "variable_data/field_model.h"
+#include "variable_data/run_start.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSaveFile>
+#include <cmath>
+
+namespace vd {
+
+using ui::kind;
+using ui::record;
+
+namespace {
+
+constexpr int canvas_w = 320;
+constexpr int canvas_h = 460;
+
+const QString panel = QStringLiteral("TabPanel1");
+
+QString two_decimals(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+double number(const QString& text)
+{
+    return text.trimmed().toDouble();
+}
+
+} // namespace
+
+const std::vector<ui::control_record>& variable_data_window::layout()
+{
+    const auto right = ui::align::right;
+    auto on = [](ui::control_record r, int page) { return r.inside(panel, page); };
+    static const std::vector<ui::control_record> rows = {
+        record(kind::push_button, "help_button", 785, 20, 50, 19).caption("HELP"),
+        record(kind::label, "copyright_label", 705, 560, 141, 20).align(right),
+        record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
+        record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+        record(kind::tab_panel, "TabPanel1", 50, 29, 800, 519)
+            .items({"VARIABLE SETTING", "VIEW TEMPLATE", "SELECT / VIEW DATA", "PRINT LAYOUT"}),
+
+        // ---- VARIABLE SETTING ----------------------------------------------------
+        on(record(kind::label, "Label21", 56, 67, 110, 20).caption("Settings"), 1),
+        on(record(kind::check_box, "old_script", 173, 67, 60, 20).caption("Old"), 1),
+        on(record(kind::push_button, "PushButton3", 59, 87, 50, 20).caption("New"), 1),
+        on(record(kind::push_button, "save_settings", 119, 87, 50, 20).caption("Save"), 1),
+        on(record(kind::push_button, "load_settings", 173, 87, 50, 20).caption("Load"), 1),
+        on(record(kind::popup_menu, "variable_header", 56, 136, 119, 20).items(field_type_names()).selected(3), 1),
+        on(record(kind::push_button, "PushButton4", 187, 137, 37, 20).caption("+"), 1),
+        on(record(kind::text_field, "xy_step", 225, 136, 53, 20).caption("0,0"), 1),
+        on(record(kind::popup_menu, "variable_type", 56, 161, 119, 20).items(field_type_names()).selected(3), 1),
+        on(record(kind::push_button, "PushButton1", 187, 162, 37, 20).caption("+"), 1),
+        on(record(kind::push_button, "PushButton2", 241, 162, 37, 20).caption("++"), 1),
+        on(record(kind::popup_menu, "mtext_align", 285, 162, 80, 20).items({"Left", "Centre", "Right"}).selected(0), 1),
+        on(record(kind::popup_menu, "vtext_align", 370, 162, 80, 20).items({"Bottom", "Centre", "Top"}).selected(0), 1),
+        on(record(kind::popup_menu, "htext_align", 370, 162, 80, 20)
+               .items({"Left", "Centre", "Right"})
+               .selected(0)
+               .hidden(),
+           1),
+        on(record(kind::popup_menu, "field_names", 461, 162, 154, 20), 1),
+        on(record(kind::popup_menu, "system_variables", 698, 114, 141, 20), 1),
+        on(record(kind::list_box, "variable_box", 50, 185, 799, 107)
+               .caption("Type\tX (mm)\tY (mm)\tAlign\tAngle\tKern\tLeading\tText\tFont\tSize\tColor\tIf")
+               .columns(12, "90,50,50,40,40,40,50,150,110,40,100,60"),
+           1),
+        on(record(kind::label, "Label12", 56, 311, 76, 20).caption("Text Color"), 1),
+        on(record(kind::popup_menu, "text_color_picker", 137, 311, 97, 20), 1),
+        on(record(kind::label, "stroke_label", 238, 311, 95, 20).caption("Stroke Color"), 1),
+        on(record(kind::popup_menu, "stroke_color_picker", 339, 311, 97, 20), 1),
+        on(record(kind::text_field, "stroke_width", 439, 311, 43, 22).caption(".25"), 1),
+        on(record(kind::label, "Label14", 491, 311, 32, 20).caption("Font"), 1),
+        on(record(kind::popup_menu, "font_name", 528, 311, 173, 20), 1),
+        on(record(kind::popup_menu, "font_type", 714, 310, 101, 20), 1),
+        on(record(kind::check_box, "over_print", 71, 339, 100, 20).caption("Over Print"), 1),
+        on(record(kind::text_field, "fill_opacity", 802, 359, 38, 22).caption("100"), 1),
+        on(record(kind::text_field, "stroke_opacity", 802, 385, 38, 22).caption("100"), 1),
+        on(record(kind::text_field, "stroke_col", 660, 415, 80, 22).caption("None"), 1),
+        on(record(kind::text_field, "text_col", 752, 415, 80, 22).caption("0 0 0 1"), 1),
+        on(record(kind::label, "Label23", 238, 74, 68, 20).caption("Number").align(right), 1),
+        on(record(kind::text_field, "num_start", 313, 73, 100, 22).caption("1"), 1),
+        on(record(kind::label, "Label22", 413, 74, 70, 20).caption("Digits").align(right), 1),
+        on(record(kind::text_field, "digits", 485, 72, 40, 22).caption("1"), 1),
+        on(record(kind::label, "Label37", 533, 73, 32, 20).caption("Skip"), 1),
+        on(record(kind::text_field, "skip", 570, 73, 36, 22).caption("1"), 1),
+        on(record(kind::check_box, "of_pages", 619, 74, 77, 20).caption("of Pages"), 1),
+        on(record(kind::label, "Label20", 206, 100, 100, 20).caption("Prefix").align(right), 1),
+        on(record(kind::text_field, "prefix_text", 313, 99, 100, 22), 1),
+        on(record(kind::label, "Label19", 413, 99, 70, 20).caption("Suffix").align(right), 1),
+        on(record(kind::text_field, "suffix_text", 485, 99, 100, 22), 1),
+        on(record(kind::check_box, "number_selected", 313, 125, 209, 20).caption("Number selected pages only"), 1),
+        on(record(kind::check_box, "save_number", 526, 125, 109, 20).caption("Save Number"), 1),
+        on(record(kind::check_box, "use_as_template", 288, 347, 218, 20).caption("Use PDF as Template"), 1),
+        on(record(kind::check_box, "place_template", 504, 347, 118, 20).caption("Place Template").ticked(), 1),
+        on(record(kind::label, "Label15", 249, 371, 43, 20).caption("Pages"), 1),
+        on(record(kind::text_field, "pg_no", 297, 371, 325, 22).caption("1"), 1),
+        on(record(kind::label, "Label1", 247, 420, 100, 20).caption("Filter").align(right), 1),
+        on(record(kind::text_field, "filter", 349, 420, 237, 22), 1),
+        on(record(kind::label, "qty_label", 650, 450, 70, 20).caption("Quantity"), 1),
+        on(record(kind::text_field, "pg_qty", 730, 450, 70, 22).caption("1"), 1),
+        on(record(kind::label, "qty_label1", 650, 480, 70, 20).caption("Qty / File"), 1),
+        on(record(kind::text_field, "qty_per_file", 730, 480, 70, 22), 1),
+        on(record(kind::check_box, "reverse", 730, 510, 60, 20).caption("Back"), 1),
+        on(record(kind::bevel_button, "action_button", 252, 449, 396, 78).caption("Variable Data").accepts({"pdf"}), 1),
+        record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button").hidden(),
+        on(record(kind::label, "Label11", 252, 527, 396, 20).caption("Drop the template PDF here"), 1),
+
+        // ---- VIEW TEMPLATE -------------------------------------------------------
+        on(record(kind::canvas, "pdf_canvas", 60, 67, canvas_w, canvas_h).fill(QColor(200, 200, 200)), 2),
+        on(record(kind::label, "Label2", 477, 119, 100, 20).caption("PDF File"), 2),
+        on(record(kind::text_field, "pdf_file1", 589, 118, 170, 22).locked(), 2),
+        on(record(kind::bevel_button, "pdf_view_button", 434, 143, 396, 78).caption("VIEW TEMPLATE").accepts({"pdf"}),
+           2),
+        on(record(kind::label, "unit_label", 669, 317, 134, 20).caption("Units : mm"), 2),
+        on(record(kind::label, "Label38", 665, 338, 60, 20).caption("X"), 2),
+        on(record(kind::label, "Label39", 737, 338, 60, 20).caption("Y"), 2),
+        on(record(kind::label, "Label7", 590, 360, 67, 20).caption("Point"), 2),
+        on(record(kind::text_field, "px_0", 665, 360, 60, 22), 2),
+        on(record(kind::text_field, "py_0", 740, 360, 60, 22), 2),
+        on(record(kind::check_box, "enter_x", 410, 475, 120, 20).caption("Enter X"), 2),
+        on(record(kind::check_box, "enter_y", 410, 495, 120, 20).caption("Enter Y"), 2),
+
+        // ---- SELECT / VIEW DATA --------------------------------------------------
+        on(record(kind::label, "encoding_label", 70, 67, 62, 20).caption("Encoding"), 3),
+        on(record(kind::popup_menu, "in_file_encoding", 140, 67, 120, 20).items(encoding_names()).selected(0), 3),
+        on(record(kind::label, "Label56", 282, 67, 105, 20).caption("Field Separator"), 3),
+        on(record(kind::text_field, "field_sep", 397, 67, 50, 22), 3),
+        on(record(kind::label, "Label62", 449, 68, 105, 20).caption("Text Separator"), 3),
+        on(record(kind::text_field, "text_sep", 564, 68, 50, 22), 3),
+        on(record(kind::text_field, "sort_fields", 656, 67, 80, 22), 3),
+        on(record(kind::push_button, "sort_button", 748, 68, 80, 20).caption("Sort"), 3),
+        on(record(kind::push_button, "PushButton12", 70, 92, 65, 20).caption("SQL").disabled(), 3),
+        on(record(kind::push_button, "data_button", 140, 92, 120, 20).caption("Select Data File"), 3),
+        on(record(kind::label, "Label41", 282, 91, 105, 20).caption("Group"), 3),
+        on(record(kind::text_field, "group", 397, 91, 50, 22).caption("1"), 3),
+        on(record(kind::label, "Label57", 476, 92, 75, 20).caption("Rows"), 3),
+        on(record(kind::text_field, "view_rows", 563, 92, 173, 22), 3),
+        on(record(kind::push_button, "view_data_button", 748, 92, 80, 20).caption("View Data"), 3),
+        on(record(kind::label, "datafile", 70, 117, 62, 20).caption("Data File"), 3),
+        on(record(kind::text_field, "datafile_name", 140, 117, 307, 22).locked(), 3),
+        on(record(kind::list_box, "data_list", 70, 141, 760, 202), 3),
+        on(record(kind::label, "Label61", 65, 355, 91, 20).caption("Row Number"), 3),
+        on(record(kind::text_field, "row_number", 160, 355, 80, 22), 3),
+        on(record(kind::bevel_button, "edit_button", 260, 355, 60, 22).caption("UPDATE"), 3),
+        on(record(kind::bevel_button, "BevelButton1", 330, 355, 60, 22).caption("Clear"), 3),
+        on(record(kind::bevel_button, "save_button", 400, 355, 60, 22).caption("SAVE"), 3),
+        on(record(kind::label, "field_label", 508, 355, 59, 20).caption("Qty Field"), 3),
+        on(record(kind::text_field, "qty_field_name", 579, 355, 105, 22), 3),
+        on(record(kind::label, "multiples_label", 693, 355, 74, 20).caption("Multiples"), 3),
+        on(record(kind::text_field, "multiples", 776, 355, 54, 22).caption("1"), 3),
+        on(record(kind::label, "Label48", 70, 377, 100, 20).caption("Konstants"), 3),
+        on(record(kind::list_box, "konstants", 70, 399, 455, 107).caption("Name\tValue").columns(2, "150,300"), 3),
+        on(record(kind::label, "Label53", 608, 405, 103, 20).caption("Variable Markers"), 3),
+        on(record(kind::text_field, "var_start", 714, 405, 40, 22).caption("["), 3),
+        on(record(kind::label, "Label54", 759, 405, 24, 20).caption("to"), 3),
+        on(record(kind::text_field, "var_end", 790, 405, 40, 22).caption("]"), 3),
+        on(record(kind::check_box, "ignore_linebreak", 615, 447, 144, 20).caption("Ignore Line Break"), 3),
+        on(record(kind::label, "Label55", 606, 484, 103, 20).caption("Missing Glyph"), 3),
+        on(record(kind::text_field, "missing_glyph", 719, 484, 28, 22).caption("?"), 3),
+
+        // ---- PRINT LAYOUT --------------------------------------------------------
+        on(record(kind::push_button, "orient_button", 70, 94, 95, 20).caption("Orientation").disabled(), 4),
+        on(record(kind::list_box, "orientation", 70, 126, 108, 187).caption("No.\tAngle").columns(2, "40,60"), 4),
+        on(record(kind::check_box, "layout", 296, 104, 77, 20).caption("LAYOUT"), 4),
+        on(record(kind::check_box, "variable_height", 646, 126, 119, 20).caption("Variable Height"), 4),
+        on(record(kind::label, "Label24", 328, 135, 71, 20).caption("Sheet"), 4),
+        on(record(kind::label, "Label4", 488, 136, 71, 20).caption("Print Area"), 4),
+        on(record(kind::check_box, "auto_rotate", 190, 157, 100, 20).caption("Auto Rotate"), 4),
+        on(record(kind::text_field, "sheetx", 296, 157, 60, 22), 4),
+        on(record(kind::text_field, "sheety", 376, 157, 60, 22), 4),
+        on(record(kind::text_field, "printx", 456, 157, 60, 22), 4),
+        on(record(kind::text_field, "printy", 536, 157, 60, 22), 4),
+        on(record(kind::label, "lunits1", 608, 157, 34, 20).caption("mm"), 4),
+        on(record(kind::bevel_button, "template_button", 646, 190, 100, 63).caption("Template").accepts({"pdf"}), 4),
+        on(record(kind::label, "Label5", 296, 190, 60, 20).caption("Columns"), 4),
+        on(record(kind::label, "Label42", 376, 190, 60, 20).caption("Rows"), 4),
+        on(record(kind::label, "Label8", 456, 190, 60, 20).caption("Width"), 4),
+        on(record(kind::label, "Label9", 536, 190, 60, 20).caption("Height"), 4),
+        on(record(kind::push_button, "max_button", 190, 209, 80, 20).caption("Maximum"), 4),
+        on(record(kind::text_field, "cols", 296, 211, 60, 22).caption("1"), 4),
+        on(record(kind::text_field, "rows", 376, 211, 60, 22).caption("1"), 4),
+        on(record(kind::text_field, "cardx", 456, 211, 60, 22), 4),
+        on(record(kind::text_field, "cardy", 536, 211, 60, 22), 4),
+        on(record(kind::label, "lunits2", 608, 211, 34, 20).caption("mm"), 4),
+        on(record(kind::label, "Label10", 296, 245, 60, 20).caption("Gutter X"), 4),
+        on(record(kind::label, "Label29", 376, 245, 60, 20).caption("Gutter Y"), 4),
+        on(record(kind::label, "Label30", 456, 245, 60, 20).caption("Left"), 4),
+        on(record(kind::label, "Label31", 536, 245, 60, 20).caption("Bottom"), 4),
+        on(record(kind::text_field, "gutterx", 296, 267, 60, 22), 4),
+        on(record(kind::text_field, "guttery", 376, 267, 60, 22), 4),
+        on(record(kind::text_field, "marginl", 456, 267, 60, 22), 4),
+        on(record(kind::text_field, "marginb", 536, 267, 60, 22), 4),
+        on(record(kind::label, "max_x", 296, 289, 60, 18), 4),
+        on(record(kind::label, "max_y", 376, 289, 60, 18), 4),
+        on(record(kind::label, "Label52", 296, 308, 60, 20).caption("Bleed"), 4),
+        on(record(kind::text_field, "bleed", 296, 330, 60, 22), 4),
+        on(record(kind::check_box, "cut_stack", 409, 330, 100, 20).caption("Cut && Stack"), 4),
+        on(record(kind::label, "card_label", 511, 330, 77, 20).caption("Pages / Set"), 4),
+        on(record(kind::text_field, "pg_set", 594, 330, 48, 22).disabled(), 4),
+        on(record(kind::label, "Label43", 296, 385, 33, 20).caption("Start"), 4),
+        on(record(kind::popup_menu, "start", 340, 385, 46, 20).items(start_corner_names()).selected(0).disabled(), 4),
+        on(record(kind::popup_menu, "colrow", 396, 385, 110, 20).items(fill_order_names()).selected(0).disabled(), 4),
+        on(record(kind::label, "Label51", 87, 442, 118, 20).caption("Registration Mark"), 4),
+        on(record(kind::popup_menu, "reg_mark", 224, 442, 98, 20).items(reg_mark_names()).selected(0), 4),
+        on(record(kind::label, "Label49", 332, 442, 96, 20).caption("Width / Height"), 4),
+        on(record(kind::text_field, "rm_width", 440, 442, 40, 22), 4),
+        on(record(kind::text_field, "rm_height", 491, 442, 40, 22), 4),
+        on(record(kind::label, "lunits3", 543, 442, 34, 20).caption("mm"), 4),
+        on(record(kind::label, "Label50", 581, 442, 50, 20).caption("Offset"), 4),
+        on(record(kind::text_field, "rm_offset", 635, 442, 40, 22), 4),
+        on(record(kind::popup_menu, "rm_align", 685, 442, 128, 20).items(rm_align_names()).selected(0), 4),
+        on(record(kind::label, "Label59", 332, 474, 96, 20).caption("Line Width"), 4),
+        on(record(kind::text_field, "rm_stroke", 440, 474, 40, 22).caption("1"), 4),
+        on(record(kind::label, "Label60", 488, 474, 29, 20).caption("Pts."), 4),
+
+        record(kind::timer, "thread_timer").runs(ui::timer_mode::repeating, 1000),
+    };
+    return rows;
+}
+
+variable_data_window::variable_data_window()
+{
+    build({"Variable Data", 900, 600}, layout());
+}
+
+variable_data_window::~variable_data_window() = default;
+
+QString variable_data_window::unit() const
+{
+    return core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+}
+
+void variable_data_window::wire()
+{
+    core::color_picker::attach(popup("text_color_picker"));
+    core::color_picker::attach(popup("stroke_color_picker"));
+    popup("text_color_picker")->on_change = [this] {
+        if (no_disp || var_add)
+            return;
+        const int row = popup("text_color_picker")->list_index();
+        text_field("text_col")->set_text(core::color_picker::of(popup("text_color_picker"))->color_value(row));
+        editor_to_row();
+    };
+    popup("stroke_color_picker")->on_change = [this] {
+        if (no_disp || var_add)
+            return;
+        const int row = popup("stroke_color_picker")->list_index();
+        text_field("stroke_col")->set_text(core::color_picker::of(popup("stroke_color_picker"))->color_value(row));
+        editor_to_row();
+    };
+
+    push_button("help_button")->on_action = [] { dialogs::show_help(QStringLiteral("variable_data")); };
+    push_button("save_settings")->on_action = [this] {
+        const QString path = ui::save_file({.title = QStringLiteral("Save Settings"),
+                                            .types = {{QStringLiteral("Text"), {QStringLiteral("txt")}}},
+                                            .default_name = QStringLiteral("variable_data.txt")});
+        if (path.isEmpty())
+            return;
+        const QString error = save_settings_file(path);
+        if (!error.isEmpty())
+            ui::message(error);
+    };
+    push_button("load_settings")->on_action = [this] {
+        const QStringList files = ui::open_files({.title = QStringLiteral("Select Settings File"),
+                                                  .types = {{QStringLiteral("Text"), {QStringLiteral("txt")}}}});
+        if (files.isEmpty())
+            return;
+        const QString error = load_settings_file(files.first());
+        if (!error.isEmpty())
+            ui::message(error);
+    };
+    push_button("PushButton3")->on_action = [this] {
+        list_box("variable_box")->delete_all_rows();
+        crow = -1;
+        next_page_ = 2;
+        if (check_box("layout")->value())
+            check_box("layout")->set_value(false);
+    };
+    push_button("PushButton1")->on_action = [this] { add_field(false); };
+    push_button("PushButton4")->on_action = [this] { add_field(true); };
+    push_button("PushButton2")->on_action = [this] { duplicate_fields(); };
+    list_box("variable_box")->on_change = [this] {
+        if (!var_add)
+            select_field_row(list_box("variable_box")->list_index());
+    };
+    list_box("variable_box")->on_cell_text_change = [this](int row, int column) {
+        if (var_add || row < 0)
+            return;
+        field_row cells = field_rows().value(row);
+        const cell_correction c = correct_cell(cells, column, unit());
+        var_add = true;
+        for (int k = 0; k < field_columns; ++k)
+            if (list_box("variable_box")->cell(row, k) != cells.value(k))
+                list_box("variable_box")->set_cell(row, k, cells.value(k));
+        if (c.mtext_align)
+            popup("mtext_align")->set_list_index(*c.mtext_align);
+        if (c.vtext_align)
+            popup("vtext_align")->set_list_index(*c.vtext_align);
+        var_add = false;
+    };
+    for (const char* name : {"mtext_align", "vtext_align", "htext_align", "font_name", "font_type"})
+        popup(QLatin1String(name))->on_change = [this] { editor_to_row(); };
+
+    bevel_button("action_button")->on_action = [this] { start_run(); };
+    bevel_button("action_button")->on_drop_object = [this](const QStringList& files) { drop_template(files); };
+    bevel_button("pdf_view_button")->on_drop_object = [this](const QStringList& files) {
+        if (!files.isEmpty()) {
+            const QString error = open_template(files.first());
+            if (!error.isEmpty())
+                ui::message(error);
+        }
+    };
+    canvas("pdf_canvas")->on_paint = [this](QPainter& p) { paint_canvas(p); };
+    canvas("pdf_canvas")->on_mouse_down = [this](int x, int y) {
+        canvas_click(x, y);
+        return true;
+    };
+
+    push_button("data_button")->on_action = [this] {
+        const QStringList files = ui::open_files({.title = QStringLiteral("Select Data File")});
+        if (files.isEmpty())
+            return;
+        const QString error = select_data(files.first());
+        if (!error.isEmpty())
+            ui::message(error);
+    };
+    push_button("view_data_button")->on_action = [this] { view_data(); };
+    push_button("sort_button")->on_action = [this] { sort_data(); };
+    bevel_button("edit_button")->on_action = [this] { update_record(); };
+    bevel_button("BevelButton1")->on_action = [this] { clear_data(); };
+    bevel_button("save_button")->on_action = [this] {
+        if (data_path_.isEmpty())
+            return;
+        const QString error = save_data(data_path_);
+        ui::message(error.isEmpty() ? QFileInfo(data_path_).fileName() + QStringLiteral(" created.") : error);
+    };
+    list_box("data_list")->on_change = [this] {
+        const int row = list_box("data_list")->list_index();
+        if (row >= 0 && row < int(drow_.size()))
+            text_field("row_number")->set_text(QString::number(drow_[row] + 1));
+    };
+    push_button("PushButton12")->on_action = [this] {
+        auto* sql = new pdftools::get_sql();
+        ui::run_modal(*sql);
+    };
+    text_field("var_start")->on_text_change = [this] {
+        text_field("var_end")->set_text(mirror_marker(text_field("var_start")->text()));
+    };
+
+    check_box("layout")->on_action = [this] { layout_Action(); };
+    check_box("cut_stack")->on_action = [this] { text_field("pg_set")->setEnabled(check_box("cut_stack")->value()); };
+    popup("reg_mark")->on_change = [this] { reg_mark_Change(); };
+    text_field("pg_set")->on_text_change = [this] { pg_set_TextChange(); };
+    check_box("reverse")->on_action = [this] {
+        static const QStringList mirrored = {"TR", "TL", "BR", "BL"};
+        ui::popup_menu* s = popup("start");
+        s->set_list_index(int(start_corner_names().indexOf(mirrored.value(s->list_index(), "TL"))));
+        s->setEnabled(!check_box("reverse")->value() && check_box("layout")->value());
+    };
+    push_button("orient_button")->on_action = [this] { orient_rows(); };
+    push_button("max_button")->on_action = [this] { maximum_grid(); };
+    timer("thread_timer")->on_action = [this] { thread_timer_Action(); };
+    timer("Timer1")->on_action = [this] {
+        if (core::script_mode == QLatin1String("r"))
+            push_button("script_button")->push();
+    };
+    push_button("script_button")->on_action = [this] { script_button_Action(); };
+}
+
+void variable_data_window::Event_Open()
+{
+    old_pref_unit_ = core::pref_unit;
+    label("copyright_label")->set_text(core::copyright_text);
+    ui::popup_menu* fonts = popup("font_name");
+    for (const std::string& family : engine::pdf_engine::system_font_families())
+        fonts->add_row(QString::fromStdString(family));
+    fonts->set_list_index(fonts->row_count() > 0 ? 0 : -1);
+    for (const char* style : {"Regular", "Bold", "Italic", "Bold Italic"})
+        popup("font_type")->add_row(QLatin1String(style));
+    popup("font_type")->set_list_index(0);
+    for (const QString& name : system_variable_names())
+        popup("system_variables")->add_row(name);
+    label("unit_label")->set_text(QStringLiteral("Units : ") + unit());
+    for (const char* name : {"lunits1", "lunits2", "lunits3"})
+        label(QLatin1String(name))->set_text(unit());
+    list_box("variable_box")->set_headings(new_headings(unit()).join(u'\t'));
+    // The database export window exists: the SQL button opens it.
+    push_button("PushButton12")->setEnabled(true);
+    layout_Action();
+    core::color_picker::of(popup("text_color_picker"))->set_color(QStringLiteral("Black"));
+    core::color_picker::of(popup("stroke_color_picker"))->set_color(QStringLiteral("None"));
+    check_box("use_as_template")->set_value(true);
+    text_field("num_start")->focus_and_select();
+    if (core::script_mode == QLatin1String("r") && core::fin)
+        apply_settings(core::fin->read_line());
+    if (!core::open_windows.contains(QStringLiteral("variable_data")))
+        core::open_windows << QStringLiteral("variable_data");
+}
+
+void variable_data_window::Event_Close()
+{
+    run_.stop_and_wait();
+    viewer_.reset();
+    if (!old_pref_unit_.isEmpty())
+        core::pref_unit = old_pref_unit_;
+    core::open_windows.removeOne(QStringLiteral("variable_data"));
+    dialogs::close_help(QStringLiteral("variable_data"));
+}
+
+// ---- settings ----------------------------------------------------------------------
+
+void variable_data_window::set_check(const QString& name, bool ticked)
+{
+    check_box(name)->set_value(ticked);
+}
+
+settings_data variable_data_window::current_settings() const
+{
+    settings_data s;
+    s.variable_box = field_rows();
+    for (const QString& key : settings_keys()) {
+        if (key == QLatin1String("variable_box") || key == QLatin1String("orientation") ||
+            key == QLatin1String("konstants"))
+            continue;
+        if (key == QLatin1String("pref_unit")) {
+            s.set(key, unit());
+            continue;
+        }
+        ui::control* c = find(key);
+        if (auto* t = dynamic_cast<ui::text_field*>(c))
+            s.set(key, t->text());
+        else if (auto* b = dynamic_cast<ui::check_box*>(c))
+            s.set(key, b->value() ? QStringLiteral("1") : QStringLiteral("0"));
+        else if (auto* m = dynamic_cast<ui::popup_menu*>(c))
+            s.set(key, QString::number(m->list_index()));
+        else
+            s.set(key, QString());
+    }
+    const ui::list_box* o = list_box("orientation");
+    for (int r = 0; r < o->row_count(); ++r)
+        s.orientation << o->cell(r, 1);
+    const ui::list_box* k = list_box("konstants");
+    for (int r = 0; r < k->row_count(); ++r)
+        s.konstants.append({k->cell(r, 0), k->cell(r, 1)});
+    return s;
+}
+
+void variable_data_window::apply_settings(const QString& line)
+{
+    // Every control is set as the user would set it, so that its handler keeps the
+    // window consistent; no handler may open a dialog meanwhile.
+    var_add = true;
+    no_disp = true;
+    QString qty_per_file;
+    bool has_qty_per_file = false;
+    for (const settings_item& item : parse_parameter_line(line)) {
+        const QString key = item.key.toLower();
+        if (!is_settings_key(key))
+            continue;
+        if (key == QLatin1String("variable_box")) {
+            ui::list_box* box = list_box("variable_box");
+            box->delete_all_rows();
+            for (const QStringList& row : decode_field_rows(item.value))
+                box->add_row(row);
+        } else if (key == QLatin1String("konstants")) {
+            ui::list_box* box = list_box("konstants");
+            box->delete_all_rows();
+            for (const konstant_row& k : decode_konstants(item.value))
+                box->add_row(QStringList{k.name, k.value});
+        } else if (key == QLatin1String("orientation")) {
+            ui::list_box* box = list_box("orientation");
+            box->delete_all_rows();
+            const QStringList angles = decode_orientation(item.value);
+            for (qsizetype j = 0; j < angles.size(); ++j)
+                box->add_row(QStringList{QString::number(j + 1), angles[j]});
+        } else if (key == QLatin1String("pref_unit")) {
+            continue; // the line's lengths are taken in the unit in force
+        } else if (key == QLatin1String("qty_per_file")) {
+            qty_per_file = item.value;
+            has_qty_per_file = true;
+            text_field(key)->set_text(item.value);
+        } else if (key == QLatin1String("stroke_color_picker") &&
+                   item.value.left(6).compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0) {
+            core::color_picker::of(popup(key))->set_color(QStringLiteral("Gradient"));
+        } else if (ui::control* c = find(key)) {
+            // Menus, the colour pickers included, take their stored row, so that a file
+            // saved again reads as it was; the pickers' handlers write nothing meanwhile
+            // and the colour itself comes from "text_col" and "stroke_col".
+            if (auto* t = dynamic_cast<ui::text_field*>(c))
+                t->set_text(item.value);
+            else if (auto* b = dynamic_cast<ui::check_box*>(c))
+                b->set_value(stored_check(item.value));
+            else if (auto* m = dynamic_cast<ui::popup_menu*>(c))
+                m->set_list_index(int(item.value.trimmed().toDouble()));
+        }
+    }
+    // The pages-per-set handler rewrites the quantity per file; the stored one holds.
+    if (has_qty_per_file)
+        text_field("qty_per_file")->set_text(qty_per_file);
+    no_disp = false;
+    var_add = false;
+    const int last = list_box("variable_box")->row_count() - 1;
+    var_add = true;
+    list_box("variable_box")->set_list_index(last);
+    var_add = false;
+    crow = last;
+}
+
+QString variable_data_window::save_settings_file(const QString& path)
+{
+    return write_settings_file(path, current_settings());
+}
+
+QString variable_data_window::load_settings_file(const QString& path)
+{
+    const settings_file_text file = read_settings_file(path);
+    if (!file.error.isEmpty())
+        return file.error;
+    ui::list_box* box = list_box("variable_box");
+    if (check_box("old_script")->value()) {
+        const settings_data old = settings_from_line(file.parameter_line, true);
+        box->delete_all_rows();
+        for (const QStringList& row : old.variable_box)
+            box->add_row(row);
+    } else if (box->row_count() > 0) {
+        for (const QStringList& row : appended_field_rows(file.parameter_line))
+            box->add_row(row);
+    } else {
+        apply_settings(file.parameter_line);
+    }
+    // The first row is highlighted only: filling the editor from it would move the font
+    // menus away from the settings just loaded.
+    if (box->row_count() > 0) {
+        var_add = true;
+        box->set_list_index(0);
+        var_add = false;
+        crow = 0;
+    }
+    return {};
+}
+
+// ---- the run -----------------------------------------------------------------------
+
+job_inputs variable_data_window::inputs() const
+{
+    job_inputs in;
+    in.template_pdf = template_file;
+    in.data_file = data_path_;
+    in.records = std::make_shared<record_store>(head_, filedata_);
+    in.pg_qty = text_field("pg_qty")->text();
+    in.filter = text_field("filter")->text();
+    in.number_selected = check_box("number_selected")->value();
+    in.save_number = check_box("save_number")->value();
+    in.pref_unit = unit();
+    return in;
+}
+
+void variable_data_window::drop_template(const QStringList& files)
+{
+    const QString refusal = check_dropped_files(files);
+    if (!refusal.isEmpty()) {
+        ui::message(refusal);
+        return;
+    }
+    if (files.isEmpty())
+        return;
+    template_file = files.first();
+    start_run();
+}
+
+bool variable_data_window::start_run()
+{
+    if (run_.running())
+        return false;
+    if (template_file.isEmpty()) {
+        const QStringList files = ui::open_files({.title = QStringLiteral("Select Template PDF"),
+                                                  .types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}}});
+        if (files.isEmpty())
+            return false;
+        template_file = files.first();
+    }
+    return start_checked(false);
+}
+
+bool variable_data_window::start_checked(bool replay)
+{
+    const QString check = start_check(check_box("layout")->value(), list_box("orientation")->row_count(),
+                                      text_field("cols")->text(), text_field("rows")->text(),
+                                      text_field("qty_per_file")->text(), text_field("pg_set")->text());
+    if (!check.isEmpty()) {
+        if (!replay)
+            ui::message(check);
+        return false;
+    }
+    run_job job = job_from_settings(current_settings(), inputs());
+    if (replay) {
+        // No dialog during a replay: a refusal fails the step, and a job without a data
+        // file goes on as the question's Yes would.
+        QStringList texts;
+        for (const field_row& row : job.fields)
+            texts << row.value(7);
+        if (!check_data(texts, job.var_start, job.var_end, job.konstant).error.isEmpty())
+            return false;
+    } else if (!confirm_data(job, ui::current_services())) {
+        return false;
+    }
+    files_ = run_file_names(job);
+    last_job_ = job;
+    if (!start_variable_run(run_, std::move(job)))
+        return false;
+    replay_ = replay;
+    ui::progress_bar* bar = progress_bar("progress");
+    bar->set_maximum(std::max(1, int(number(text_field("pg_qty")->text()))));
+    bar->set_value(0);
+    bar->setVisible(true);
+    timer("thread_timer")->set_mode(ui::timer_mode::repeating);
+    return true;
+}
+
+void variable_data_window::script_button_Action()
+{
+    if (core::input_files.isEmpty())
+        return;
+    // The step's inputs: the template is the first PDF, the data file the first other file.
+    QString data;
+    template_file.clear();
+    for (const QString& f : core::input_files) {
+        if (QFileInfo(f).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+            if (template_file.isEmpty())
+                template_file = f;
+        } else if (data.isEmpty()) {
+            data = f;
+        }
+    }
+    if (!data.isEmpty()) {
+        const QString error = select_data(data, false);
+        if (!error.isEmpty()) {
+            replay_failed();
+            return;
+        }
+    }
+    if (core::wait_flag) {
+        bevel_button("action_button")->set_caption(QStringLiteral("RESUME"));
+        return;
+    }
+    if (template_file.isEmpty() || !start_checked(true))
+        replay_failed();
+}
+
+void variable_data_window::replay_failed()
+{
+    toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), template_file};
+    close();
+}
+
+void variable_data_window::thread_timer_Action()
+{
+    ui::run_channel& channel = run_.channel();
+    if (channel.answer_pending())
+        return;
+    if (channel.status().empty())
+        return;
+    // A replayed step shows nothing: its window closes at END or ERROR.
+    const relay_step step = replay_ ? relay_status(channel, files_)
+                                    : relay_tick(channel, files_, ui::current_services());
+    ui::progress_bar* bar = progress_bar("progress");
+    if (step.running)
+        bar->set_value(int(std::min<long long>(step.progress, bar->maximum())));
+    if (!step.finished)
+        return;
+    bar->setVisible(false);
+    timer("thread_timer")->set_mode(ui::timer_mode::off);
+    const bool ended = channel.status() == "END";
+    channel.restart();
+    channel.set_status(std::string());
+    if (!replay_)
+        return;
+    replay_ = false;
+    if (!ended) {
+        replay_failed();
+        return;
+    }
+    if (step.delete_log)
+        QFile::remove(files_.error_log);
+    // The outputs are the next step's inputs.
+    const bool numbered = QFileInfo::exists(output_file(last_job_, true, 1));
+    QStringList outputs;
+    for (std::int64_t k = 1; numbered ? QFileInfo::exists(output_file(last_job_, true, k)) : k == 1; ++k)
+        outputs << output_file(last_job_, numbered, k);
+    core::input_files = outputs;
+    close();
+}
+
+// ---- field list ----------------------------------------------------------------------
+
+QList<field_row> variable_data_window::field_rows() const
+{
+    QList<field_row> rows;
+    const ui::list_box* box = list_box("variable_box");
+    for (int r = 0; r < box->row_count(); ++r) {
+        field_row row;
+        for (int k = 0; k < field_columns; ++k)
+            row << box->cell(r, k);
+        rows << row;
+    }
+    return rows;
+}
+
+void variable_data_window::select_field_row(int row)
+{
+    ui::list_box* box = list_box("variable_box");
+    if (row < 0 || row >= box->row_count()) {
+        crow = -1;
+        return;
+    }
+    crow = row;
+    const field_selection s = select_field(field_rows()[row], unit(), text_field("var_start")->text(),
+                                           text_field("var_end")->text());
+    var_add = true;
+    if (box->list_index() != row)
+        box->set_list_index(row);
+    if (s.headings)
+        box->set_headings(s.headings->headings.join(u'\t'));
+    popup("vtext_align")->setVisible(s.headings && s.headings->alignment == second_alignment::vertical);
+    popup("htext_align")->setVisible(s.headings && s.headings->alignment == second_alignment::horizontal);
+    label("stroke_label")->set_text(s.stroke_label);
+    if (!s.font_family.isEmpty()) {
+        const int f = popup("font_name")->findText(s.font_family);
+        if (f >= 0)
+            popup("font_name")->set_list_index(f);
+        const int t = popup("font_type")->findText(s.font_style);
+        if (t >= 0)
+            popup("font_type")->set_list_index(t);
+    }
+    var_add = false;
+}
+
+void variable_data_window::editor_to_row()
+{
+    // Programmatic changes raise the handlers at once: while the editor is being filled
+    // from a row (var_add) nothing is written back, so switching rows never overwrites one.
+    if (var_add || no_disp || crow < 0 || crow >= list_box("variable_box")->row_count())
+        return;
+    ui::list_box* box = list_box("variable_box");
+    const QString type = field_kind(box->cell(crow, 0));
+    const std::optional<type_headings> h = headings_for(type, unit(), {}, {});
+    const second_alignment shown = h ? h->alignment : second_alignment::none;
+    const QString second = shown == second_alignment::vertical     ? popup("vtext_align")->text()
+                           : shown == second_alignment::horizontal ? popup("htext_align")->text()
+                                                                   : QString();
+    box->set_cell(crow, 3, alignment_code(popup("mtext_align")->text(), second, shown));
+    if (popup("font_name")->list_index() >= 0)
+        box->set_cell(crow, 8, popup("font_name")->text() + u'*' + popup("font_type")->text());
+}
+
+void variable_data_window::add_field(bool header)
+{
+    const QString type = popup(header ? "variable_header" : "variable_type")->text();
+    if (type.isEmpty())
+        return;
+    field_row row;
+    for (int k = 0; k < field_columns; ++k)
+        row << QString();
+    row[0] = header ? QStringLiteral("H_") + type : type;
+    if (type == QLatin1String("Next Page") || type == QLatin1String("Add Pages")) {
+        row[1] = QString::number(next_page_++);
+    } else if (type != QLatin1String("Variable")) {
+        row[1] = text_field("px_0")->text();
+        row[2] = text_field("py_0")->text();
+        row[4] = QStringLiteral("0");
+        if (popup("font_name")->list_index() >= 0)
+            row[8] = popup("font_name")->text() + u'*' + popup("font_type")->text();
+        row[9] = QStringLiteral("10");
+        row[10] = text_field("text_col")->text() + u',' + text_field("stroke_col")->text() + u',' +
+                  text_field("stroke_width")->text() + u',' + text_field("fill_opacity")->text() + u',' +
+                  text_field("stroke_opacity")->text() + u',' +
+                  (check_box("over_print")->value() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    ui::list_box* box = list_box("variable_box");
+    const int at = crow < 0 ? box->row_count() : crow + 1;
+    var_add = true;
+    box->insert_row(at, row);
+    var_add = false;
+    select_field_row(at);
+}
+
+void variable_data_window::duplicate_fields()
+{
+    ui::list_box* box = list_box("variable_box");
+    QList<int> selected;
+    for (const QModelIndex& i : box->selectionModel()->selectedRows())
+        selected << i.row();
+    if (selected.isEmpty() && crow >= 0)
+        selected << crow;
+    std::sort(selected.begin(), selected.end());
+    if (selected.isEmpty())
+        return;
+    const QStringList step = text_field("xy_step")->text().split(u',');
+    const double dx = number(step.value(0));
+    const double dy = number(step.value(1));
+    const QList<field_row> rows = field_rows();
+    auto moved = [](const QString& cell, double by) {
+        if (by == 0)
+            return cell;
+        bool ok = false;
+        const double v = cell.toDouble(&ok);
+        return QString::number((ok ? v : 0) + by, 'g', 12);
+    };
+    int at = selected.last() + 1;
+    var_add = true;
+    box->clearSelection();
+    QList<int> copies;
+    for (int r : selected) {
+        field_row copy = rows[r];
+        const QString kind = field_kind(copy[0]);
+        if (kind == QLatin1String("Next Page") || kind == QLatin1String("Add Pages")) {
+            copy[1] = QString::number(copy[1].isEmpty() ? 1 : int(number(copy[1])) + 1);
+        } else {
+            copy[1] = moved(copy[1], dx);
+            copy[2] = moved(copy[2], dy);
+        }
+        box->insert_row(at, copy);
+        copies << at++;
+    }
+    var_add = false;
+    select_field_row(copies.first());
+}
+
+// ---- template view -------------------------------------------------------------------
+
+QString variable_data_window::open_template(const QString& path)
+{
+    // The viewer has its own engine object: nothing the run or the Template button does
+    // frees the document it shows.
+    viewer_ = std::make_unique<engine::pdf_engine>();
+    const engine::import_id id = viewer_->open_import_file(path.toStdString());
+    if (id < 0) {
+        viewer_.reset();
+        return QStringLiteral("Unable to open ") + QFileInfo(path).fileName();
+    }
+    auto box = viewer_->in_box(1, engine::box_kind::crop);
+    if (!box)
+        box = viewer_->in_box(1, engine::box_kind::media);
+    page_w_ = box ? box->width() : 0;
+    page_h_ = box ? box->height() : 0;
+    scale_ = page_w_ > 0 && page_h_ > 0 ? std::min(canvas_w / page_w_, canvas_h / page_h_) : 1;
+    // The first page as the canvas shows it, fitted and drawn from its top-left corner.
+    page_picture_ = {};
+    if (page_w_ > 0 && viewer_->create_document()) {
+        if (viewer_->import_file_page(1) > 0)
+            if (const auto r = viewer_->render_page(1, int(page_w_ * scale_), int(page_h_ * scale_)))
+                page_picture_ = core::picture_of(*r);
+        viewer_->free_document();
+        viewer_->reopen_import_file(id);
+    }
+    text_field("pdf_file1")->set_text(QFileInfo(path).fileName());
+    if (template_file.isEmpty())
+        template_file = path;
+    canvas("pdf_canvas")->refresh();
+    return {};
+}
+
+QPointF variable_data_window::canvas_to_page(int x, int y) const
+{
+    // The page is drawn from the canvas's top-left corner; PDF y counts up from the
+    // page's bottom edge.
+    const double px = x / scale_;
+    const double py = page_h_ - y / scale_;
+    return {core::to_pref_unit(px, unit()), core::to_pref_unit(py, unit())};
+}
+
+void variable_data_window::canvas_click(int x, int y)
+{
+    if (!viewer_)
+        return;
+    const QPointF p = canvas_to_page(x, y);
+    text_field("px_0")->set_text(two_decimals(p.x()));
+    text_field("py_0")->set_text(two_decimals(p.y()));
+    ui::list_box* box = list_box("variable_box");
+    if (crow < 0 || crow >= box->row_count())
+        return;
+    if (check_box("enter_x")->value())
+        box->set_cell(crow, 1, two_decimals(p.x()));
+    if (check_box("enter_y")->value())
+        box->set_cell(crow, 2, two_decimals(p.y()));
+}
+
+void variable_data_window::paint_canvas(QPainter& p)
+{
+    if (page_w_ <= 0)
+        return;
+    p.fillRect(QRectF(0, 0, page_w_ * scale_, page_h_ * scale_), Qt::white);
+    if (!page_picture_.isNull())
+        p.drawImage(QPointF(0, 0), page_picture_);
+    p.setPen(Qt::black);
+    p.drawRect(QRectF(0, 0, page_w_ * scale_ - 1, page_h_ * scale_ - 1));
+}
+
+// ---- data tab ------------------------------------------------------------------------
+
+QString variable_data_window::select_data(const QString& path, bool ask)
+{
+    data_read_options o;
+    o.encoding = popup("in_file_encoding")->text();
+    o.field_sep = text_field("field_sep")->text();
+    o.text_sep = text_field("text_sep")->text();
+    o.group = text_field("group")->text();
+    const QString group_error = check_group_text(o.group);
+    if (!group_error.isEmpty())
+        return group_error;
+    // A replayed step takes the first line as the heading without asking.
+    const data_read_result r = read_records(
+        path, o, [ask](const QString& question) { return !ask || ui::ask_yes_no(question); });
+    if (!r.error.isEmpty())
+        return r.error;
+    if (!r.message.isEmpty() && ask)
+        ui::message(r.message);
+    data_path_ = path;
+    head_ = r.head;
+    filedata_ = r.filedata;
+    text_field("datafile_name")->set_text(QFileInfo(path).fileName());
+    text_field("pg_qty")->set_text(QString::number(filedata_.size()));
+    ui::popup_menu* names = popup("field_names");
+    names->delete_all_rows();
+    for (const QString& h : head_)
+        names->add_row(h);
+    return {};
+}
+
+void variable_data_window::view_data()
+{
+    ui::list_box* grid = list_box("data_list");
+    grid->delete_all_rows();
+    drow_.clear();
+    // At most 256 columns are shown; a record keeps its fields beyond them.
+    const int columns = std::max(1, std::min<int>(256, int(head_.size())));
+    grid->setColumnCount(columns);
+    grid->set_headings(head_.mid(0, columns).join(u'\t'));
+    for (qsizetype i = 0; i < filedata_.size(); ++i) {
+        QStringList cells = filedata_[i].split(u'\t');
+        for (QString& c : cells)
+            c.replace(QLatin1String("(("), QLatin1String("[")).replace(QLatin1String("))"), QLatin1String("]"));
+        grid->add_row(cells.mid(0, columns));
+        drow_.push_back(int(i));
+    }
+}
+
+void variable_data_window::sort_data()
+{
+    sort_records(head_, filedata_, text_field("sort_fields")->text());
+    view_data();
+}
+
+void variable_data_window::update_record()
+{
+    ui::list_box* grid = list_box("data_list");
+    const int row = grid->list_index();
+    if (row < 0 || row >= int(drow_.size()))
+        return;
+    const int record = drow_[row];
+    if (!ui::ask_yes_no(QStringLiteral("Update Row %1 ?").arg(record + 1)))
+        return;
+    // The grid shows at most 256 fields; the fields beyond it stay as they were.
+    QStringList fields = filedata_[record].split(u'\t');
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QString cell = grid->cell(row, c);
+        if (c < fields.size())
+            fields[c] = escape_brackets(cell);
+        else if (!cell.isEmpty()) {
+            while (fields.size() < c)
+                fields << QString();
+            fields << escape_brackets(cell);
+        }
+    }
+    filedata_[record] = fields.join(u'\t');
+}
+
+QString variable_data_window::save_data(const QString& path)
+{
+    // Written with the brackets the data file had (the records hold them escaped),
+    // through a temporary file renamed over the data file when complete.
+    auto restore = [](QString line) {
+        return line.replace(QLatin1String("(("), QLatin1String("[")).replace(QLatin1String("))"), QLatin1String("]"));
+    };
+    QStringList lines;
+    if (!head_.isEmpty())
+        lines << head_.join(u'\t');
+    for (const QString& r : filedata_)
+        lines << restore(r);
+    QSaveFile file(path);
+    const QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("Unable to write ") + QFileInfo(path).fileName();
+    return {};
+}
+
+void variable_data_window::clear_data()
+{
+    data_path_.clear();
+    head_.clear();
+    filedata_.clear();
+    drow_.clear();
+    list_box("data_list")->delete_all_rows();
+    text_field("datafile_name")->set_text(QString());
+    popup("field_names")->delete_all_rows();
+    text_field("pg_qty")->set_text(QStringLiteral("1"));
+}
+
+// ---- print layout --------------------------------------------------------------------
+
+void variable_data_window::layout_Action()
+{
+    const bool on = check_box("layout")->value();
+    for (const char* name : {"sheetx", "sheety", "printx", "printy", "cols", "rows", "cardx", "cardy", "gutterx",
+                             "guttery", "marginl", "marginb", "bleed", "rm_width", "rm_height", "rm_offset"})
+        text_field(QLatin1String(name))->setEnabled(on);
+    for (const char* name : {"reg_mark", "rm_align"})
+        popup(QLatin1String(name))->setEnabled(on);
+    popup("start")->setEnabled(on && !check_box("reverse")->value());
+    popup("colrow")->setEnabled(on);
+    for (const char* name : {"max_button", "orient_button"})
+        push_button(QLatin1String(name))->setEnabled(on);
+    bevel_button("template_button")->setEnabled(on);
+    check_box("auto_rotate")->setEnabled(on);
+    check_box("variable_height")->setEnabled(on);
+    if (no_disp)
+        return;
+    text_field("cols")->set_text(QStringLiteral("1"));
+    text_field("rows")->set_text(QStringLiteral("1"));
+    text_field("cardx")->set_text(QString());
+    text_field("cardy")->set_text(QString());
+    for (const char* name : {"gutterx", "guttery", "marginl", "marginb"})
+        text_field(QLatin1String(name))->set_text(on ? QStringLiteral("0.00") : QString());
+    label("max_x")->set_text(QString());
+    label("max_y")->set_text(QString());
+    if (!on) {
+        popup("start")->set_list_index(0);
+        popup("colrow")->set_list_index(0);
+        popup("reg_mark")->set_list_index(0);
+        check_box("variable_height")->set_value(false);
+        check_box("cut_stack")->set_value(false);
+        text_field("pg_set")->set_text(QString());
+        list_box("orientation")->delete_all_rows();
+    }
+}
+
+void variable_data_window::reg_mark_Change()
+{
+    const QString mark = popup("reg_mark")->text();
+    double w = 0, off = 0;
+    if (mark == QLatin1String("Outer Cut") || mark == QLatin1String("Cut Marks")) {
+        w = 2;
+        off = 1;
+    } else if (mark == QLatin1String("Rectangle") || mark == QLatin1String("Circle") ||
+               mark == QLatin1String("Cross Hair")) {
+        w = 4;
+        off = 2;
+    }
+    auto in_unit = [this](double mm) { return two_decimals(core::to_pref_unit(mm * 72.0 / 25.4, unit())); };
+    text_field("rm_width")->set_text(w > 0 ? in_unit(w) : QString());
+    text_field("rm_height")->set_text(w > 0 ? in_unit(w) : QString());
+    text_field("rm_offset")->set_text(w > 0 ? in_unit(off) : QString());
+}
+
+void variable_data_window::pg_set_TextChange()
+{
+    const long long sets = text_field("pg_set")->text().trimmed().toLongLong();
+    if (sets <= 0)
+        return;
+    const long long per_sheet = text_field("cols")->text().toLongLong() * text_field("rows")->text().toLongLong();
+    text_field("qty_per_file")->set_text(QString::number(per_sheet * sets));
+}
+
+void variable_data_window::orient_rows()
+{
+    ui::list_box* o = list_box("orientation");
+    o->delete_all_rows();
+    const long long n = text_field("cols")->text().toLongLong() * text_field("rows")->text().toLongLong();
+    for (long long j = 0; j < n && j < 10000; ++j)
+        o->add_row(QStringList{QString::number(j + 1), QStringLiteral("0")});
+}
+
+void variable_data_window::maximum_grid()
+{
+    // Cards of the given size, separated by the gutters, as many as fit the print area
+    // (the sheet when none is given) with room for the registration mark; the grid is
+    // centred on the sheet. A missing size ends with a message: nothing is searched.
+    const double cw = number(text_field("cardx")->text());
+    const double ch = number(text_field("cardy")->text());
+    const double gx = number(text_field("gutterx")->text());
+    const double gy = number(text_field("guttery")->text());
+    const double sw = number(text_field("sheetx")->text());
+    const double sh = number(text_field("sheety")->text());
+    double pw = number(text_field("printx")->text());
+    double ph = number(text_field("printy")->text());
+    if (pw <= 0)
+        pw = sw;
+    if (ph <= 0)
+        ph = sh;
+    if (cw <= 0 || ch <= 0 || pw <= 0 || ph <= 0 || gx < 0 || gy < 0) {
+        ui::message(QStringLiteral("Enter the sheet and card sizes."));
+        return;
+    }
+    const double mark = popup("reg_mark")->list_index() > 0
+                            ? number(text_field("rm_width")->text()) + number(text_field("rm_offset")->text())
+                            : 0;
+    const double usable_w = pw - 2 * mark;
+    const double usable_h = ph - 2 * mark;
+    const long long cols = usable_w < cw ? 0
+                                         : 1 + static_cast<long long>(std::floor((usable_w - cw) / (cw + gx) + 1e-9));
+    const long long rows = usable_h < ch ? 0
+                                         : 1 + static_cast<long long>(std::floor((usable_h - ch) / (ch + gy) + 1e-9));
+    if (cols < 1 || rows < 1) {
+        ui::message(QStringLiteral("The card does not fit the sheet."));
+        return;
+    }
+    const double grid_w = cols * cw + (cols - 1) * gx;
+    const double grid_h = rows * ch + (rows - 1) * gy;
+    text_field("cols")->set_text(QString::number(cols));
+    text_field("rows")->set_text(QString::number(rows));
+    text_field("marginl")->set_text(two_decimals((sw > 0 ? sw : pw) / 2 - grid_w / 2));
+    text_field("marginb")->set_text(two_decimals((sh > 0 ? sh : ph) / 2 - grid_h / 2));
+    label("max_x")->set_text(two_decimals(grid_w));
+    label("max_y")->set_text(two_decimals(grid_h));
+}
+
+variable_data_window* variable_data_instance()
+{
+    return ui::instance<variable_data_window>();
+}
+
+void register_variable_data_tool()
+{
+    toolkit::register_tool({"variable_data", "VARIABLE DATA", [] { return variable_data_instance(); }, true});
+}
+
+} // namespace vd

@@ -1,0 +1,126 @@
+#pragma once
+// The VARIABLE DATA window: the field list with its editor, the template view where
+// clicks measure points, the data tab (view, sort, correct and save records), the print
+// layout, settings files, and the run on a background thread.
+//
+// The window keeps its controls consistent and hands plain values to the headless parts
+// of src/variable_data: a run starts from the same settings items a settings file holds
+// (job_from_settings), so a run from the window and a replayed settings file give the
+// same output. Messages and questions go through ui::services.
+#include "ui/ui.h"
+
+#include "engine/pdf_engine.h"
+#include "variable_data/settings_job.h"
+
+#include <QImage>
+#include <QPointF>
+#include <memory>
+
+namespace vd {
+
+class variable_data_window : public ui::window {
+public:
+    variable_data_window();
+    ~variable_data_window() override;
+    static const std::vector<ui::control_record>& layout();
+
+    // ---- settings ----------------------------------------------------------------
+    /// The items a settings file holds, from the controls.
+    settings_data current_settings() const;
+    /// Applies a settings line's items in line order (as a user's changes, with no dialog),
+    /// the quantity per file last so that the pages-per-set handler cannot overwrite it.
+    void apply_settings(const QString& parameter_line);
+    /// Save and Load without a file dialog; the error text, or empty.
+    QString save_settings_file(const QString& path);
+    QString load_settings_file(const QString& path);
+
+    // ---- the run -----------------------------------------------------------------
+    job_inputs inputs() const;
+    /// The checks on the texts, the data question, the snapshot and the start; false when
+    /// no run started.
+    bool start_run();
+    /// A replayed step: the template and the data file from the step's input files, the
+    /// run started with no dialog; the window closes when the run has ended.
+    void script_button_Action();
+    bool replaying() const { return replay_; }
+    bool run_going() const { return run_.running(); }
+    /// Drops on the action button: the template of the next run.
+    void drop_template(const QStringList& files);
+    QString template_file;
+
+    // ---- field list --------------------------------------------------------------
+    /// "+": a row of the type menu's type (or the header menu's, as a header) after the
+    /// current row, which becomes the new row.
+    void add_field(bool header = false);
+    /// "++": copies of the selected rows, stepped by the step text.
+    void duplicate_fields();
+    QList<field_row> field_rows() const;
+    void select_field_row(int row);
+
+    // ---- template view -----------------------------------------------------------
+    /// Opens the template in the viewer's own engine object and shows its first page.
+    QString open_template(const QString& path);
+    /// A click on the canvas: the page point under it in the preferred unit.
+    QPointF canvas_to_page(int x, int y) const;
+    double view_scale() const { return scale_; }
+    const QImage& page_picture() const { return page_picture_; }
+
+    // ---- data tab ----------------------------------------------------------------
+    /// Reads a data file; `ask`: the heading question is asked (a replay takes the first
+    /// line as the heading).
+    QString select_data(const QString& path, bool ask = true);
+    void view_data();
+    void sort_data();
+    void update_record();
+    QString save_data(const QString& path);
+    void clear_data();
+    const QStringList& records() const { return filedata_; }
+    const QStringList& heading() const { return head_; }
+
+    // ---- print layout ------------------------------------------------------------
+    void maximum_grid();
+
+    bool var_add = false; // filling the editor from a row: its handlers write nothing back
+    bool no_disp = false; // applying settings: no dialog opens
+    int crow = -1;        // the field list's current row
+
+protected:
+    void wire() override;
+    void Event_Open() override;
+    void Event_Close() override;
+
+private:
+    void layout_Action();
+    void reg_mark_Change();
+    void pg_set_TextChange();
+    void orient_rows();
+    void thread_timer_Action();
+    void canvas_click(int x, int y);
+    void paint_canvas(QPainter& p);
+    void editor_to_row();
+    void set_check(const QString& name, bool ticked);
+    QString unit() const;
+
+    bool start_checked(bool replay);
+    void replay_failed();
+
+    ui::background_run run_{*this};
+    bool replay_ = false; // this run was started by a replayed step
+    run_job last_job_;
+    run_files files_;
+    // The viewer's own engine object: the run and the Template button never touch it.
+    std::unique_ptr<engine::pdf_engine> viewer_;
+    QImage page_picture_;
+    double page_w_ = 0, page_h_ = 0, scale_ = 1;
+    QString data_path_;
+    QStringList head_, filedata_;
+    std::vector<int> drow_; // the record shown on each row of the data grid
+    QString old_pref_unit_;
+    int next_page_ = 2;
+};
+
+/// Opens (or raises) the one VARIABLE DATA window.
+variable_data_window* variable_data_instance();
+void register_variable_data_tool();
+
+} // namespace vd
