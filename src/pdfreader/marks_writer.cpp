@@ -85,6 +85,49 @@ struct object_log {
 /// Rotate of a page as a whole number of degrees in 0..359.
 int64_t normal_rotation(int64_t raw) { return ((raw % 360) + 360) % 360; }
 
+/// A page's value of an inheritable key (Rotate, Resources): its own or its
+/// nearest ancestor's. Every node's answer is kept, so the pages under one
+/// node do not each read that node again.
+class inherited_values {
+public:
+    inherited_values(document& doc, std::string key) : doc_(doc), key_(std::move(key)) {}
+
+    std::string of(int64_t number)
+    {
+        std::vector<int64_t> chain;
+        std::unordered_set<int64_t> visited;
+        std::string value;
+        while (number != 0 && visited.insert(number).second && !doc_.out_of_work()) {
+            if (const auto known = memo_.find(number); known != memo_.end()) {
+                value = known->second;
+                break;
+            }
+            chain.push_back(number);
+            const std::string_view node = doc_.get_object(number);
+            value = get_dict_value(node, key_);
+            if (!value.empty())
+                break;
+            number = leading_int(field(squeeze_spaces(get_dict_value(node, "Parent")), 1));
+        }
+        for (const int64_t n : chain)
+            memo_.emplace(n, value);
+        return value;
+    }
+
+private:
+    document& doc_;
+    std::string key_;
+    std::unordered_map<int64_t, std::string> memo_;
+};
+
+/// The value itself, or the value of the object an indirect value names.
+std::string resolved(document& doc, const std::string& value)
+{
+    if (value.empty() || value[0] == '<' || value[0] == '[' || value.find(" R") == std::string::npos)
+        return value;
+    return get_dict_value(doc.get_object(leading_int(field(value, 1))), "obj");
+}
+
 struct form_result {
     std::string text;
     std::string error;
@@ -92,7 +135,7 @@ struct form_result {
 
 /// The page's content as a form object under the page's number.
 form_result page_form(document& doc, int64_t number, int64_t generation, const page_box& box,
-                      const std::string& cxstream, int64_t raw_rotation)
+                      const std::string& cxstream, int64_t raw_rotation, const std::string& page_resources)
 {
     form_result result;
     const std::string head = std::to_string(number) + " " + std::to_string(generation) + " obj" + cr;
@@ -155,7 +198,7 @@ form_result page_form(document& doc, int64_t number, int64_t generation, const p
         content.insert(0, "1 0 0 1 " + mark_number(box.width + box.left + box.left) + " " +
                               mark_number(box.height + box.bottom + box.bottom) + " cm -1 0 0 -1 0 0 cm" + cr);
     const std::string packed = deflate_stream(content);
-    const std::string resources = doc.get_resource(doc.get_object(number));
+    const std::string resources = page_resources.empty() ? std::string() : "/Resources" + page_resources;
     result.text = head + frame + resources + "/Filter /FlateDecode /Length " + std::to_string(packed.size()) + ">>" + cr +
                   "stream\r\n" + packed + cr + "endstream" + cr + "endobj";
     return result;
@@ -386,9 +429,13 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     // box and the turn of the form agree.
     std::vector<page_box> boxes;
     std::vector<int64_t> rotations;
+    std::vector<std::string> resources;
+    inherited_values rotate(doc, "Rotate"), resource(doc, "Resources");
+    doc.begin_command(); // writing is a command of its own, with its own work budget
     for (std::size_t i = 0; i < doc.pages.size(); ++i) {
         const int64_t n = leading_int(field(doc.pages[i], 1));
-        const int64_t raw = static_cast<int64_t>(std::trunc(leading_double(doc.get_page_dimension(n, "Rotate"))));
+        resources.push_back(resolved(doc, resource.of(n)));
+        const int64_t raw = static_cast<int64_t>(std::trunc(leading_double(resolved(doc, rotate.of(n)))));
         const int64_t r = normal_rotation(raw);
         std::string text = doc.page_dim[i];
         if ((r == 90 || r == 270) && raw != 90 && raw != -90 && raw != 270)
@@ -407,6 +454,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
             continue;
         const std::string object(doc.get_object(n));
         int64_t header_number = 0, generation = 0;
+        if (doc.out_of_work())
+            return fail(text::work_exhausted);
         if (object.empty() || !object_header(object, header_number, generation) || header_number != n ||
             generation > 65535)
             continue; // not where the table says: its number stays free
@@ -414,7 +463,7 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
             log.write(n, generation, new_root(object, pages_node));
         } else if (page_numbers.count(n)) {
             const std::size_t i = page_index[n];
-            form_result form = page_form(doc, n, generation, boxes[i], input.cxstream[i], rotations[i]);
+            form_result form = page_form(doc, n, generation, boxes[i], input.cxstream[i], rotations[i], resources[i]);
             if (!form.error.empty())
                 return fail(form.error);
             log.write(n, generation, form.text);
@@ -430,6 +479,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         if (doc.out_of_work())
             return fail(text::work_exhausted);
     }
+    if (doc.out_of_work())
+        return fail(text::work_exhausted);
     if (!log.entries.count(root_no))
         return fail(text::root_missing);
 
@@ -451,6 +502,12 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     std::string csv = barcodes ? std::string(marks_text::csv_header) + "\r\n" : std::string();
     bool first_row = true;
     for (int64_t i = 0; i < page_count; ++i) {
+        if (s.cancelled && s.cancelled()) {
+            result.cancelled = true;
+            return result;
+        }
+        if (s.progress)
+            s.progress(i, page_count);
         const page_box& box = boxes[static_cast<std::size_t>(i)];
         const std::string n(field(doc.pages[static_cast<std::size_t>(i)], 1));
         const int64_t page_no = pages_node + 1 + 2 * i;
@@ -536,6 +593,7 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
     marked_bytes bytes = marked_pdf_bytes(doc, found, settings);
     if (!bytes.ok) {
         result.declined = bytes.declined;
+        result.cancelled = bytes.cancelled;
         result.error = bytes.error;
         return result;
     }

@@ -58,6 +58,11 @@ struct marks_settings {
     /// Asked when the first page differs from the sheet size (OPA with bar codes);
     /// false stops before anything is written. Unset: proceed.
     std::function<bool(const std::string& question)> proceed;
+    /// Asked once per page while the marked pages are made: true stops the
+    /// writing, and nothing is written. Unset: never.
+    std::function<bool()> cancelled;
+    /// Told after each marked page: pages done, page count.
+    std::function<void(int64_t done, int64_t total)> progress;
 };
 
 /// What the reader found that the writer needs, per page in page order.
@@ -73,7 +78,8 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error);
 
 struct marked_bytes {
     bool ok = false;
-    bool declined = false; // the size question was answered No
+    bool declined = false;  // the size question was answered No
+    bool cancelled = false; // the run was cancelled
     std::string pdf;
     std::string csv; // empty unless OPA mode with bar codes
     std::string error;
@@ -90,6 +96,7 @@ std::filesystem::path batch_name(const std::filesystem::path& input);
 struct marks_result {
     bool ok = false;
     bool declined = false;
+    bool cancelled = false;
     std::filesystem::path pdf_out;
     std::filesystem::path csv_out; // empty when no batch file was written
     std::string error;

@@ -21,9 +21,12 @@ toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const
     settings.proceed = [&report](const std::string& question) {
         return report.ask(QString::fromStdString(question));
     };
-    report.show_stage("Writing Objects");
+    settings.cancelled = [&report] { return report.cancelled(); };
+    settings.progress = [&report](int64_t done, int64_t total) { report.show_progress(done, total); };
+    report.show_stage("Adding Registration Marks");
     const pdf_reader::marks_result written = pdf_reader::write_marked(input.toStdString(), settings);
     result.ok = written.ok;
+    result.cancelled = written.cancelled;
     // Declining the size question leaves the file unmarked with nothing to
     // tell (the run shows no empty message); the run goes on with the next file.
     result.error = QString::fromStdString(written.error);
