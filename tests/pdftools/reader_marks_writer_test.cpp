@@ -3,6 +3,7 @@
 // belong, carry barcodes that a scanner reads, and refusals leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -463,4 +464,35 @@ TEST(reader_marks_writer, barcode_content_follows_the_table)
     EXPECT_EQ(placed[0][1], "20");
     EXPECT_EQ(placed[1][0], "310.5");
     EXPECT_EQ(placed[1][1], "13.5");
+}
+
+TEST(reader_marks_writer, scodix_discs_show_their_alternate_colour)
+{
+    vexa_test::temp_dir dir;
+    const fs::path input = dir / "spot.pdf";
+    write_bytes(input, three_pages());
+    marks_settings s;
+    s.opa_color = "Scodix";
+    s.opa_value = "0 1 0 0";
+    const marks_result result = write_marked(input, s);
+    ASSERT_TRUE(result.ok) << result.error;
+    expect_clean(result.pdf_out);
+    const fs::path stem = dir / "rgb";
+    vexa_test::run_command({"pdftoppm", "-r", "72", "-singlefile", "-f", "1", "-l", "1", result.pdf_out.string(),
+                            stem.string()});
+    std::istringstream in(vexa_test::read_file(stem.string() + ".ppm"));
+    std::string magic;
+    int width = 0, height = 0, maxval = 0;
+    in >> magic >> width >> height >> maxval;
+    in.get();
+    const std::string pixels(std::istreambuf_iterator<char>(in), {});
+    const auto rgb = [&](double x, double y) {
+        const std::size_t at = 3 * static_cast<std::size_t>((height - 1 - static_cast<int>(y)) * width + static_cast<int>(x));
+        return std::array<int, 3>{static_cast<unsigned char>(pixels[at]), static_cast<unsigned char>(pixels[at + 1]),
+                                  static_cast<unsigned char>(pixels[at + 2])};
+    };
+    const auto centre = rgb(14.17, 43.94);
+    EXPECT_GT(centre[0], 180) << "magenta: red high";
+    EXPECT_LT(centre[1], 100) << "magenta: green low";
+    EXPECT_GT(centre[2], 100) << "magenta: blue up";
 }
