@@ -13,6 +13,7 @@
 #include "pagetools/duplicate/duplicate_window.h"
 #include "pagetools/join/join_window.h"
 #include "pagetools/opacity/opacity_window.h"
+#include "pagetools/opa_marks/opa_marks_window.h"
 #include "pagetools/optimize/optimize_window.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
 #include "pagetools/combine/combine_window.h"
@@ -45,6 +46,7 @@ void register_all_tools()
     pagetools::register_blank_page_tool();
     pagetools::register_rotate_tool();
     pagetools::register_opacity_tool();
+    pagetools::register_opa_marks_tool();
     pagetools::register_split_tool();
     pagetools::register_scale_tool();
     pagetools::register_duplicate_tool();

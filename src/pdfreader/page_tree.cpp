@@ -19,10 +19,19 @@ namespace {
 
 std::vector<std::string> reference_numbers(std::string_view value)
 {
-    const std::string cleaned = squeeze_spaces(replace_all(squeeze_spaces(remove_chars(value, "[]")), " 0 R", ""));
+    // A reference is a "number generation R" triple whatever its generation;
+    // any other word stays a word of its own.
+    const std::string cleaned = squeeze_spaces(remove_chars(value, "[]"));
+    const auto words = split_blanks(cleaned);
+    const auto whole = [](std::string_view w) {
+        return !w.empty() && w.find_first_not_of("0123456789") == std::string_view::npos;
+    };
     std::vector<std::string> out;
-    for (const auto piece : split_blanks(cleaned))
-        out.emplace_back(piece);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        out.emplace_back(words[i]);
+        if (i + 2 < words.size() && words[i + 2] == "R" && whole(words[i + 1]))
+            i += 2;
+    }
     return out;
 }
 

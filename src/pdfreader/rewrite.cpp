@@ -16,10 +16,6 @@ std::filesystem::path standard_name(const std::filesystem::path& input)
     return input.parent_path() / (name.substr(0, cut) + "_std.pdf");
 }
 
-namespace {
-
-/// The number and generation of an object's header "N G obj" at the start of
-/// `object`; false when it does not start with one.
 bool object_header(std::string_view object, int64_t& number, int64_t& generation)
 {
     std::size_t at = 0;
@@ -38,8 +34,6 @@ bool object_header(std::string_view object, int64_t& number, int64_t& generation
     };
     return whole(number) && blanks() && whole(generation) && blanks() && object.substr(at, 3) == "obj";
 }
-
-} // namespace
 
 std::string standard_pdf_bytes(document& doc, std::string* error)
 {

@@ -9,6 +9,7 @@
 // reported only after the rename.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "pdfreader/document.h"
 
@@ -39,6 +40,10 @@ std::string read_back_problem(const document& doc, const std::string& bytes);
 
 /// Writes the standard version beside `doc.pdf_in`, only when it reads back.
 rewrite_result write_pdf(document& doc);
+
+/// The number and generation of an object's header "N G obj" at the start of
+/// `object`; false when it does not start with one.
+bool object_header(std::string_view object, int64_t& number, int64_t& generation);
 
 /// Writes `bytes` to `target` through a temporary file and a rename.
 bool write_file_atomically(const std::filesystem::path& target, const std::string& bytes, std::string* error);

@@ -15,6 +15,7 @@
 #include "pagetools/combine/combine_writer.h"
 #include "pagetools/duplicate/duplicate_writer.h"
 #include "pagetools/join/join_writer.h"
+#include "pagetools/opa_marks/opa_marks_writer.h"
 #include "pagetools/opacity/opacity_writer.h"
 #include "pagetools/page/page_writer.h"
 #include "pagetools/resize/resize_writer.h"
@@ -158,6 +159,10 @@ std::vector<tool_case> tool_cases()
         {"combine", "_Combined.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
         return write_combined(combine_settings{}, pdf, {in}, r, inputs);
+         }},
+        {"opa_marks", "_opa.pdf",
+         [](engine::pdf_engine&, const toolkit::reporter& r, const QString& in, const QStringList&) {
+        return write_opa_marks({}, "", in, r);
          }},
         {"combine_join", "_Join_Hor.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {

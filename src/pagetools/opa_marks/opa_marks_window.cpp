@@ -1,0 +1,378 @@
+#include "pagetools/opa_marks/opa_marks_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/color_pickers.h"
+#include "core/page_list_fields.h"
+#include "core/program_state.h"
+#include "core/script_values.h"
+#include "core/text_helpers.h"
+#include "pagetools/opa_marks/opa_marks_writer.h"
+
+namespace pagetools {
+
+opa_marks::opa_marks()
+    : page_tool_window({.word = "opa_marks",
+                        .open_dialog_title = "Select PDF files to add OPA/CNC marks",
+                        .progress_bar = "progress",
+                        .current_file = "pdf_file"})
+{
+    build({.title = "OPA & CNC Registration Marks", .width = 900, .height = 600}, layout());
+}
+
+const std::vector<ui::control_record>& opa_marks::layout()
+{
+    using ui::align;
+    using ui::kind;
+    using ui::record;
+    const QString tab = "TabPanel1";
+    const auto field = [&](const char* name, int left, int top, const char* text) {
+        return record(kind::text_field, name, left, top, 60, 22).caption(text).align(align::right).inside(tab);
+    };
+    const auto caption = [&](const char* name, int left, int top, const char* text) {
+        return record(kind::label, name, left, top, 120, 20).caption(text).align(align::right).inside(tab);
+    };
+    const auto unit = [&](const char* name, int top) {
+        return record(kind::label, name, 266, top, 30, 20).caption("mm").inside(tab);
+    };
+    static const std::vector<ui::control_record> rows = {
+        help_row(),
+        copyright_row(),
+        timer_row(),
+        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT"),
+        record(kind::tab_panel, tab, 50, 29, 796, 525).items({"OPA & CNC MARKS"}),
+        record(kind::radio_button, "opa_cnc", 90, 66, 60, 20).member(0).caption("OPA").selected(1).inside(tab),
+        record(kind::radio_button, "opa_cnc", 160, 66, 60, 20).member(1).caption("CNC").inside(tab),
+        record(kind::push_button, "PushButton18", 240, 64, 110, 22).caption("Load Default").inside(tab),
+        record(kind::push_button, "PushButton17", 300, 110, 110, 22).caption("Save Default").inside(tab),
+        caption("Label17", 70, 110, "OPA Diameter"),
+        field("opa_dia", 200, 110, "4"),
+        unit("Label16", 110),
+        caption("Label15", 70, 140, "Top Margin"),
+        field("top_margin", 200, 140, "13.5"),
+        unit("Label14", 140),
+        caption("Label6", 70, 170, "Side Margin"),
+        field("side_margin", 200, 170, "3"),
+        unit("Label5", 170),
+        caption("Label13", 70, 200, "White Space"),
+        field("white", 200, 200, "2"),
+        unit("Label4", 200),
+        caption("Label3", 70, 230, "OPA Color"),
+        record(kind::popup_menu, "opa_color", 200, 230, 110, 22).items({"Black", "Scodix"}).selected(0).inside(tab),
+        record(kind::popup_menu, "cnc_color", 200, 230, 110, 22).hidden().inside(tab),
+        record(kind::text_field, "opa_value", 320, 230, 90, 22).caption("0 0 0 1").hidden().inside(tab),
+        record(kind::check_box, "bar_code", 450, 66, 100, 20).caption("Bar Code").inside(tab),
+        record(kind::label, "Label18", 450, 96, 50, 20).caption("Batch").inside(tab),
+        record(kind::text_field, "batch_string", 500, 96, 80, 22).caption("01-").inside(tab),
+        record(kind::label, "Label19", 590, 96, 40, 20).caption("Start").inside(tab),
+        record(kind::text_field, "batch_no", 630, 96, 60, 22).caption("1").inside(tab),
+        record(kind::list_box, "bar_box", 450, 126, 240, 130)
+            .columns(3, "80,80,80")
+            .caption("Parameter\tBarcode 1\tBarcode 2")
+            .inside(tab),
+        record(kind::push_button, "default_button", 700, 126, 70, 22).caption("Default").inside(tab),
+        record(kind::popup_menu, "align_menu", 700, 226, 80, 22).items({"Left", "Centre", "Right"}).selected(0).inside(tab),
+        record(kind::label, "Label20", 450, 262, 50, 20).caption("Width").inside(tab),
+        record(kind::text_field, "sheet_width", 500, 262, 60, 22).caption("320").align(align::right).inside(tab),
+        record(kind::label, "Label21", 570, 262, 50, 20).caption("Height").inside(tab),
+        record(kind::text_field, "sheet_height", 620, 262, 60, 22).caption("475").align(align::right).inside(tab),
+        record(kind::label, "Label23", 250, 285, 396, 20).caption("Select Pages").align(align::centre).inside(tab),
+        record(kind::text_field, "ex_pages", 250, 305, 396, 22).inside(tab),
+        record(kind::label, "Label22", 250, 330, 396, 20)
+            .caption("e.g. 1,5-7,10 or Odd or Even or blank for all")
+            .align(align::centre)
+            .form_font(10)
+            .inside(tab),
+        record(kind::label, "Label1", 240, 370, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
+        record(kind::text_field, "pdf_file", 349, 370, 297, 22).disabled().inside(tab),
+        record(kind::bevel_button, "action_button", 252, 400, 396, 78)
+            .caption("Add OPA Marks")
+            .no_focus()
+            .inside(tab),
+        record(kind::progress_bar, "progress", 263, 453, 374, 20).range(0, 100, 0).inside("action_button"),
+        drop_note_row(252, 481, tab),
+    };
+    return rows;
+}
+
+void opa_marks::wire()
+{
+    page_tool_window::wire();
+    core::page_list::attach(ex_pages());
+    core::color_picker::attach(cnc_color());
+    for (int i = 0; i <= 1; ++i)
+        opa_cnc(i)->on_action = [this, i] { opa_cnc_Action(i); };
+    bar_code()->on_action = [this] { bar_code_Action(); };
+    opa_color()->on_change = [this] { opa_color_Change(); };
+    cnc_color()->on_change = [this] { cnc_color_Change(); };
+    bar_box()->on_cell_click = [this](int row, int column, int, int) { return bar_box_CellClick(row, column); };
+    default_button()->on_action = [this] { default_button_Action(); };
+    push_button("PushButton17")->on_action = [this] { PushButton17_Action(); };
+    push_button("PushButton18")->on_action = [this] { PushButton18_Action(); };
+    for (ui::text_field* f : {side_margin(), top_margin(), opa_dia()})
+        f->on_text_change = [this] { margins_TextChange(); };
+    sheet_width()->on_text_change = [this] { set_barcode(); };
+}
+
+QString opa_marks::defaults_path() const
+{
+    if (!core::opa_defaults_file.isEmpty())
+        return core::opa_defaults_file;
+    return QFileInfo(core::defaults_file).dir().filePath("opa_defaults.txt");
+}
+
+void opa_marks::open_tool()
+{
+    page_tool_window::open_tool();
+    // Every length of this window is in millimetres while it is open.
+    old_pref_unit_ = core::pref_unit;
+    core::pref_unit = "mm";
+    set_table_rows(default_bar_box_rows());
+    bar_code()->set_value(false);
+    bar_code_Action();
+    const QString path = defaults_path();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString line = QString::fromUtf8(file.readAll()).section('\n', 0, 0).trimmed();
+        if (!line.isEmpty())
+            apply_settings_record(toolkit::script_record::parse(line));
+    } else if (!core::defaults_file.isEmpty()) {
+        QFile created(path); // made empty the first time, as the other settings files
+        created.open(QIODevice::WriteOnly);
+    }
+    sheet_width()->set_text("320");
+    sheet_height()->set_text("475");
+    show_resting_caption();
+}
+
+void opa_marks::close_tool()
+{
+    core::pref_unit = old_pref_unit_;
+}
+
+void opa_marks::show_resting_caption()
+{
+    action_button()->set_caption(opa != 0 ? "Add CNC Marks" : "Add OPA Marks");
+}
+
+QList<QStringList> opa_marks::table_rows() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < bar_box()->row_count(); ++r)
+        rows << QStringList{bar_box()->cell(r, 0), bar_box()->cell(r, 1), bar_box()->cell(r, 2)};
+    return rows;
+}
+
+void opa_marks::set_table_rows(const QList<QStringList>& rows)
+{
+    bar_box()->delete_all_rows();
+    for (const QStringList& row : rows)
+        bar_box()->add_row(row);
+}
+
+void opa_marks::opa_cnc_Action(int index)
+{
+    opa = index;
+    set_defaults();
+}
+
+void opa_marks::set_defaults()
+{
+    const bool cnc = opa != 0;
+    label("Label17")->set_text(cnc ? "CNC Mark Length" : "OPA Diameter");
+    label("Label13")->set_text(cnc ? "Bottom Margin" : "White Space");
+    label("Label3")->set_text(cnc ? "MARK Color" : "OPA Color");
+    opa_dia()->set_text(cnc ? "5" : "4");
+    top_margin()->set_text(cnc ? "12.5" : "13.5");
+    side_margin()->set_text(cnc ? "5" : "3");
+    white()->set_text(cnc ? "12.5" : "2");
+    opa_color()->set_list_index(0);
+    opa_value()->set_text("0 0 0 1");
+    opa_color()->setVisible(!cnc);
+    cnc_color()->setVisible(cnc);
+    if (cnc) {
+        cnc_color()->set_list_index(0);
+        bar_code()->set_value(false);
+        bar_code()->setEnabled(false);
+        bar_code_Action();
+        opa_value()->set_text("0 0 0 1");
+    } else {
+        bar_code()->setEnabled(true);
+        sheet_width()->set_text("320");
+        sheet_height()->set_text("475");
+        set_barcode();
+    }
+    show_resting_caption();
+}
+
+void opa_marks::set_barcode()
+{
+    if (bar_box()->row_count() < 6)
+        return;
+    const auto table = pdf_reader::placed_barcode_table(sheet_width()->text().toStdString(),
+                                                        side_margin()->text().toStdString(),
+                                                        top_margin()->text().toStdString(), opa_dia()->text().toStdString());
+    set_table_rows(rows_of(table));
+}
+
+void opa_marks::margins_TextChange()
+{
+    if (bar_code()->value())
+        set_barcode();
+}
+
+void opa_marks::bar_code_Action()
+{
+    const bool on = bar_code()->value();
+    for (QWidget* w : std::initializer_list<QWidget*>{sheet_width(), sheet_height(), batch_string(), batch_no(),
+                                                       bar_box(), default_button(), align_menu()})
+        w->setEnabled(on);
+    if (on)
+        set_barcode();
+}
+
+void opa_marks::opa_color_Change()
+{
+    if (opa == 0)
+        opa_value()->set_text(opa_color()->list_index() <= 0 ? "0 0 0 1" : "0 1 0 0");
+}
+
+void opa_marks::cnc_color_Change()
+{
+    if (auto* picker = core::color_picker::of(cnc_color()); picker != nullptr && opa != 0)
+        opa_value()->set_text(picker->color_value(cnc_color()->list_index()));
+}
+
+bool opa_marks::bar_box_CellClick(int row, int column)
+{
+    if (column == 0)
+        return true;
+    if (row == 4) {
+        bar_box()->set_cell(row, column, align_menu()->text());
+        return true;
+    }
+    bar_box()->edit_cell(row, column);
+    return true;
+}
+
+void opa_marks::default_button_Action()
+{
+    set_table_rows(default_bar_box_rows());
+}
+
+void opa_marks::PushButton18_Action()
+{
+    set_defaults();
+}
+
+void opa_marks::PushButton17_Action()
+{
+    QFile file(defaults_path());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        tell("The file " + QFileInfo(defaults_path()).fileName() + " could not be written.");
+        return;
+    }
+    QString line = settings_record().line();
+    if (line.endsWith('|'))
+        line.chop(1); // the defaults line has no "|" after its last item
+    file.write((line + "\n").toUtf8());
+}
+
+toolkit::script_record opa_marks::settings_record() const
+{
+    toolkit::script_record r;
+    r.add("opa_cnc", opa_cnc(0)->value());
+    r.add("opa_dia", opa_dia()->text());
+    r.add("top_margin", top_margin()->text());
+    r.add("side_margin", side_margin()->text());
+    r.add("white", white()->text());
+    r.add("opa_color", opa_color()->list_index());
+    r.add("opa_value", opa_value()->text());
+    r.add("bar_code", bar_code()->value());
+    r.add("sheet_width", sheet_width()->text());
+    r.add("sheet_height", sheet_height()->text());
+    r.add("batch_string", batch_string()->text());
+    r.add("batch_no", batch_no()->text());
+    r.add("bar_box", encode_bar_box(table_rows()));
+    return r;
+}
+
+void opa_marks::apply_settings_record(const toolkit::script_record& record)
+{
+    for (const toolkit::record_item& item : record.items()) {
+        const QString key = item.key.toLower();
+        const QString& v = item.value;
+        if (key == "opa_cnc") {
+            const int index = core::true_false(v) ? 0 : 1;
+            opa_cnc(index)->set_value(true);
+            opa_cnc_Action(index);
+        } else if (key == "opa_color") {
+            opa_color()->set_list_index(static_cast<int>(core::number_value(v)));
+        } else if (key == "bar_code") {
+            bar_code()->set_value(core::true_false(v) && opa == 0);
+            bar_code_Action();
+        } else if (key == "bar_box") {
+            set_table_rows(decode_bar_box(v, 3));
+        } else if (opa_record_keys().contains(key)) {
+            text_field(key)->set_text(v);
+        }
+    }
+}
+
+void opa_marks::write_record(toolkit::script_record& record) const
+{
+    for (const toolkit::record_item& item : settings_record().items())
+        record.add(item.key, item.value);
+}
+
+void opa_marks::read_record(const toolkit::script_record& record)
+{
+    apply_settings_record(record);
+}
+
+pdf_reader::marks_settings opa_marks::settings() const
+{
+    pdf_reader::marks_settings s;
+    s.opa = opa;
+    s.opa_dia = opa_dia()->text().toStdString();
+    s.top_margin = top_margin()->text().toStdString();
+    s.side_margin = side_margin()->text().toStdString();
+    s.white = white()->text().toStdString();
+    s.opa_color = opa_color()->text().toStdString();
+    s.opa_value = opa_value()->text().toStdString();
+    s.bar_code = opa == 0 && bar_code()->value();
+    s.sheet_width = sheet_width()->text().toStdString();
+    s.sheet_height = sheet_height()->text().toStdString();
+    s.batch_string = batch_string()->text().toStdString();
+    s.batch_no = batch_no()->text().toStdString();
+    s.bar_box = barcode_table_of(table_rows());
+    return s;
+}
+
+void opa_marks::do_action()
+{
+    const pdf_reader::marks_settings marks = settings();
+    const QString pages = ex_pages()->text();
+    // The marked files do not take the inputs' place: a later script step works
+    // on the same files.
+    toolkit::run_context context = program_run_context();
+    run_files(
+        context,
+        [&](const toolkit::reporter& report, const QStringList&) {
+        show_stage("Reading PDF");
+        return write_opa_marks(marks, pages, pdf_in, report);
+        },
+        [](int files, const QString& output) {
+        return files == 1 ? output + " file created." : QString::number(files) + " files marked.";
+        },
+        {.tell_empty_errors = false});
+}
+
+void register_opa_marks_tool()
+{
+    toolkit::register_tool_window<opa_marks>("opa_marks", "OPA");
+}
+
+} // namespace pagetools

@@ -1,0 +1,36 @@
+#include "pagetools/opa_marks/opa_marks_writer.h"
+
+#include <QFileInfo>
+
+#include "core/page_selection.h"
+
+namespace pagetools {
+
+toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const QString& ex_pages,
+                                      const QString& input, const toolkit::reporter& report)
+{
+    toolkit::write_result result;
+    result.output = QString::fromStdString(pdf_reader::marked_name(input.toStdString(), settings.opa).string());
+    if (!ex_pages.trimmed().isEmpty())
+        settings.selected_pages = [ex_pages](int64_t count) {
+            std::vector<int64_t> pages;
+            for (const QString& item : core::page_list_pages(ex_pages, count).split(',', Qt::SkipEmptyParts))
+                pages.push_back(item.toLongLong());
+            return pages;
+        };
+    settings.proceed = [&report](const std::string& question) {
+        return report.ask(QString::fromStdString(question));
+    };
+    settings.cancelled = [&report] { return report.cancelled(); };
+    settings.progress = [&report](int64_t done, int64_t total) { report.show_progress(done, total); };
+    report.show_stage("Adding Registration Marks");
+    const pdf_reader::marks_result written = pdf_reader::write_marked(input.toStdString(), settings);
+    result.ok = written.ok;
+    result.cancelled = written.cancelled;
+    // Declining the size question leaves the file unmarked with nothing to
+    // tell (the run shows no empty message); the run goes on with the next file.
+    result.error = QString::fromStdString(written.error);
+    return result;
+}
+
+} // namespace pagetools

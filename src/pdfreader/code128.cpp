@@ -1,0 +1,100 @@
+#include "pdfreader/code128.h"
+
+#include <array>
+#include <cstdint>
+
+namespace pdf_reader::code128 {
+
+namespace {
+
+// Bar and space widths of the symbol characters, by value (bar first).
+constexpr std::array<const char*, 106> widths = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213", "221312",
+    "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132", "221231", "213212",
+    "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211", "212123", "212321", "232121",
+    "111323", "131123", "131321", "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331",
+    "132131", "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131", "311123",
+    "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111", "111224", "111422", "121124",
+    "121421", "141122", "141221", "112214", "112412", "122114", "122411", "142112", "142211", "241211", "221114",
+    "413111", "241112", "134111", "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112",
+    "421211", "212141", "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232"};
+
+const std::array<std::string, 106>& table()
+{
+    static const std::array<std::string, 106> patterns = [] {
+        std::array<std::string, 106> out;
+        for (std::size_t v = 0; v < widths.size(); ++v)
+            for (int k = 0; widths[v][k] != '\0'; ++k)
+                out[v].append(static_cast<std::size_t>(widths[v][k] - '0'), k % 2 == 0 ? '1' : '0');
+        return out;
+    }();
+    return patterns;
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+const std::string& pattern(int value) { return table().at(static_cast<std::size_t>(value)); }
+
+bool encodable(std::string_view text)
+{
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code > 127)
+            return false;
+    }
+    return true;
+}
+
+symbol encode(std::string_view text)
+{
+    symbol out;
+    if (!encodable(text))
+        return out;
+    // Fewest symbols from position i to the end when in set B (0) or C (1),
+    // counted backwards; set C takes two digits at a time.
+    const std::size_t n = text.size();
+    constexpr int64_t never = int64_t{1} << 40;
+    std::vector<std::array<int64_t, 2>> cost(n + 1, {never, never});
+    cost[n] = {0, 0};
+    for (std::size_t i = n; i-- > 0;) {
+        const int64_t stay_b = 1 + cost[i + 1][0];
+        const int64_t stay_c = i + 1 < n && digit(text[i]) && digit(text[i + 1]) ? 1 + cost[i + 2][1] : never;
+        cost[i][0] = std::min(stay_b, 1 + stay_c);
+        cost[i][1] = std::min(stay_c, 1 + stay_b);
+    }
+    // Start in C only when strictly shorter; then stay in the current set on a tie.
+    int set = cost[0][1] < cost[0][0] ? 1 : 0;
+    out.values.push_back(set == 1 ? start_c : start_b);
+    for (std::size_t i = 0; i < n;) {
+        const int64_t here = cost[i][set];
+        const bool pair = i + 1 < n && digit(text[i]) && digit(text[i + 1]);
+        if (set == 0) {
+            if (1 + cost[i + 1][0] == here) {
+                out.values.push_back(static_cast<unsigned char>(text[i]) - 32);
+                ++i;
+            } else {
+                out.values.push_back(code_c);
+                set = 1;
+            }
+        } else if (pair && 1 + cost[i + 2][1] == here) {
+            out.values.push_back((text[i] - '0') * 10 + (text[i + 1] - '0'));
+            i += 2;
+        } else {
+            out.values.push_back(code_b);
+            set = 0;
+        }
+    }
+    int64_t check = out.values[0];
+    for (std::size_t k = 1; k < out.values.size(); ++k)
+        check += static_cast<int64_t>(k) * out.values[k];
+    out.values.push_back(static_cast<int>(check % 103));
+    for (const int v : out.values)
+        out.modules += pattern(v);
+    out.modules += stop_pattern;
+    return out;
+}
+
+} // namespace pdf_reader::code128

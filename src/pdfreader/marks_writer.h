@@ -1,0 +1,112 @@
+#pragma once
+// The OPA and CNC marks writer: reads its input with the program's own reader
+// and writes a new PDF 1.4 file byte by byte. Every object of the input is
+// carried over under its own number and generation, every page becomes a form
+// object under the page's number, and a new page of the same size paints that
+// form and draws the marks (OPA circles or CNC corner lines) and, in OPA mode,
+// two Code 128 barcodes whose texts go into a batch file.
+//
+// No Qt and no PDF engine: the tool's window copies its controls into
+// `marks_settings`, and the writer answers with bytes or a message.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pdfreader/document.h"
+
+namespace pdf_reader {
+
+namespace marks_text {
+inline constexpr const char* encrypted = "Cannot process this PDF file. It is encrypted.";
+inline constexpr const char* unsupported_filter = " is an unsupported Fitler";
+inline constexpr const char* no_pages = "This PDF file has no pages to mark.";
+inline constexpr const char* batch_characters =
+    "The batch text can hold only letters, digits, blanks and the punctuation of Code 128 (no comma).";
+inline constexpr const char* cnc_colour = "Choose a colour for the CNC marks: None, Gradient and Random cannot draw them.";
+inline constexpr const char* csv_header = "ScodixPage,ScodixBarcode";
+} // namespace marks_text
+
+/// One barcode's column of the barcode table: X mm, Y mm, Width, Height, Align, Rotate.
+using barcode_column = std::array<std::string, 6>;
+using barcode_table = std::array<barcode_column, 2>;
+
+/// The table the window shows when it opens.
+barcode_table default_barcode_table();
+/// The table placed from the sheet width and the margins (millimetre texts).
+barcode_table placed_barcode_table(const std::string& sheet_width, const std::string& side_margin,
+                                   const std::string& top_margin, const std::string& mark_size);
+
+struct marks_settings {
+    int opa = 0; // 0 OPA circles, 1 CNC lines
+    std::string opa_dia = "4";
+    std::string top_margin = "13.5";
+    std::string side_margin = "3";
+    std::string white = "2";
+    std::string opa_color = "Black"; // "Black" or "Scodix"
+    std::string opa_value = "0 0 0 1";
+    bool bar_code = false;
+    std::string sheet_width = "320";
+    std::string sheet_height = "475";
+    std::string batch_string = "01-";
+    std::string batch_no = "1";
+    barcode_table bar_box = default_barcode_table();
+    /// Page numbers (from 1) to mark for a document of `count` pages; unset marks every page.
+    std::function<std::vector<int64_t>(int64_t count)> selected_pages;
+    /// Asked when the first page differs from the sheet size (OPA with bar codes);
+    /// false stops before anything is written. Unset: proceed.
+    std::function<bool(const std::string& question)> proceed;
+    /// Asked once per page while the marked pages are made: true stops the
+    /// writing, and nothing is written. Unset: never.
+    std::function<bool()> cancelled;
+    /// Told after each marked page: pages done, page count.
+    std::function<void(int64_t done, int64_t total)> progress;
+};
+
+/// What the reader found that the writer needs, per page in page order.
+struct marks_input {
+    std::vector<std::string> cxstream; // content references "n g R" joined by ","
+    std::vector<int64_t> cstream;      // content stream numbers of all pages
+    int64_t highest = 0;               // highest object number of the input
+};
+
+/// Analyses the loaded bytes of `doc` for the marks writer. False with `error`
+/// set when the file is not a PDF, cannot be read, is encrypted or has no page.
+bool analyze_for_marks(document& doc, marks_input& input, std::string* error);
+
+struct marked_bytes {
+    bool ok = false;
+    bool declined = false;  // the size question was answered No
+    bool cancelled = false; // the run was cancelled
+    std::string pdf;
+    std::string csv; // empty unless OPA mode with bar codes
+    std::string error;
+};
+
+/// The marked file and batch file of an analysed document.
+marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const marks_settings& settings);
+
+/// "<stem>_opa.pdf" or "<stem>_cnc.pdf" and "<stem>_csv.csv" beside the input,
+/// the stem being the name up to its first ".pdf".
+std::filesystem::path marked_name(const std::filesystem::path& input, int opa);
+std::filesystem::path batch_name(const std::filesystem::path& input);
+
+struct marks_result {
+    bool ok = false;
+    bool declined = false;
+    bool cancelled = false;
+    std::filesystem::path pdf_out;
+    std::filesystem::path csv_out; // empty when no batch file was written
+    std::string error;
+};
+
+/// Reads `input`, writes the marked file (and the batch file) beside it through
+/// temporary files, only when the marked bytes read back with the same pages.
+marks_result write_marked(const std::filesystem::path& input, const marks_settings& settings, limits l = {});
+
+/// Mark-writer number text: rounded to four decimals, no exponent, no trailing zeros.
+std::string mark_number(double value);
+
+} // namespace pdf_reader

@@ -1,0 +1,147 @@
+// The OPA & CNC Registration Marks window: its two modes' defaults, the barcode
+// table that follows the sheet and margins, the settings line kept as the
+// defaults file and the script step, and a run by drop.
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "core/program_state.h"
+#include "page_tool_fixtures.h"
+#include "pagetools/opa_marks/opa_marks_window.h"
+#include "ui/check_layout.h"
+
+namespace {
+
+using namespace pagetools_test;
+
+class OpaMarksWindow : public page_tool_test {
+protected:
+    void SetUp() override
+    {
+        page_tool_test::SetUp();
+        saved_file_ = core::opa_defaults_file;
+        saved_unit_ = core::pref_unit;
+        core::opa_defaults_file = path("opa_defaults.txt");
+        core::pref_unit = "in";
+    }
+    void TearDown() override
+    {
+        page_tool_test::TearDown();
+        core::opa_defaults_file = saved_file_;
+        core::pref_unit = saved_unit_;
+    }
+    static QStringList column(pagetools::opa_marks* w, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < w->bar_box()->row_count(); ++r)
+            out << w->bar_box()->cell(r, c);
+        return out;
+    }
+    QString saved_file_, saved_unit_;
+};
+
+TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
+{
+    auto* w = open<pagetools::opa_marks>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n').toStdString(), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "OPA & CNC Registration Marks");
+    EXPECT_EQ(w->action_button()->text(), "Add OPA Marks");
+    EXPECT_EQ(core::pref_unit, "mm") << "the window works in millimetres";
+    EXPECT_EQ(w->opa_dia()->text(), "4");
+    EXPECT_FALSE(w->bar_code()->value());
+    EXPECT_FALSE(w->bar_box()->isEnabled());
+    EXPECT_EQ(column(w, 0), (QStringList{"X mm", "Y mm", "Width", "Height", "Align", "Rotate"}));
+    EXPECT_EQ(column(w, 1), (QStringList{"317", "20", "15", "4", "Left", "90"}));
+    EXPECT_EQ(help_title(w, "help_opa"), "ADD OPA - Help");
+
+    w->opa_cnc(1)->set_value(true);
+    w->opa_cnc_Action(1);
+    EXPECT_EQ(w->action_button()->text(), "Add CNC Marks");
+    EXPECT_EQ(w->opa_dia()->text(), "5");
+    EXPECT_EQ(w->top_margin()->text(), "12.5");
+    EXPECT_EQ(w->side_margin()->text(), "5");
+    EXPECT_EQ(w->white()->text(), "12.5");
+    EXPECT_FALSE(w->bar_code()->isEnabled());
+    EXPECT_TRUE(w->cnc_color()->isVisibleTo(w->frame()));
+    EXPECT_FALSE(w->opa_color()->isVisibleTo(w->frame()));
+    EXPECT_EQ(w->settings().opa, 1);
+    w->close();
+    flush();
+    EXPECT_EQ(core::pref_unit, "in") << "closing gives the unit back";
+}
+
+TEST_F(OpaMarksWindow, BarcodeTableFollowsSheetAndMargins)
+{
+    auto* w = open<pagetools::opa_marks>();
+    w->bar_code()->set_value(true);
+    w->bar_code_Action();
+    EXPECT_TRUE(w->bar_box()->isEnabled());
+    EXPECT_EQ(column(w, 1), (QStringList{"317", "20", "15", "4", "Left", "90"}));
+    EXPECT_EQ(column(w, 2), (QStringList{"310.5", "13.5", "15", "4", "Right", "0"}));
+    w->sheet_width()->set_text("210");
+    EXPECT_EQ(w->bar_box()->cell(0, 1), "207");
+    w->side_margin()->set_text("5");
+    EXPECT_EQ(w->bar_box()->cell(0, 2), "198.5");
+    w->align_menu()->set_list_index(1);
+    w->bar_box_CellClick(4, 2);
+    EXPECT_EQ(w->bar_box()->cell(4, 2), "Centre");
+    EXPECT_EQ(w->settings().bar_box[1][4], "Centre");
+    w->default_button_Action();
+    EXPECT_EQ(column(w, 2), (QStringList{"310", "13.5", "15", "4", "Right", "0"}));
+    w->opa_color()->set_list_index(1);
+    EXPECT_EQ(w->opa_value()->text(), "0 1 0 0");
+}
+
+TEST_F(OpaMarksWindow, SavedDefaultsAreOneSettingsLineReadOnOpening)
+{
+    auto* w = open<pagetools::opa_marks>();
+    w->bar_code()->set_value(true);
+    w->bar_code_Action();
+    w->batch_string()->set_text("Run|7~");
+    w->top_margin()->set_text("10");
+    w->PushButton17_Action();
+    const QString line = QString::fromUtf8(vexa_test::read_file(path("opa_defaults.txt").toStdString()).c_str());
+    EXPECT_TRUE(line.startsWith("opa_cnc~1|opa_dia~4|top_margin~10|side_margin~3|white~2|opa_color~0|"
+                                "opa_value~0 0 0 1|bar_code~1|sheet_width~320|sheet_height~475|"))
+        << line.toStdString();
+    EXPECT_TRUE(line.endsWith("bar_box~X mm^317^310.5^Y mm^16.5^10^Width^15^15^Height^4^4^Align^Left^Right^Rotate^90^0\n"))
+        << line.toStdString();
+    const toolkit::script_record saved = w->settings_record();
+
+    auto* again = open<pagetools::opa_marks>();
+    EXPECT_EQ(again->batch_string()->text(), "Run|7~");
+    EXPECT_EQ(again->top_margin()->text(), "10");
+    EXPECT_TRUE(again->bar_code()->value());
+    EXPECT_EQ(again->settings_record().line(), saved.line());
+    again->PushButton18_Action();
+    EXPECT_EQ(again->top_margin()->text(), "13.5") << "Load Default takes the built-in values";
+}
+
+TEST_F(OpaMarksWindow, ADropMarksTheFilesAndSaysSo)
+{
+    const QString a = make_pdf(path("report.pdf"), 2);
+    auto* w = open<pagetools::opa_marks>();
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages(), QStringList{"report_opa.pdf file created."});
+    EXPECT_TRUE(qpdf_clean(path("report_opa.pdf")));
+    EXPECT_FALSE(QFile::exists(path("report_csv.csv")));
+    EXPECT_EQ(w->action_button()->text(), "Add OPA Marks");
+    EXPECT_FALSE(w->progress()->isVisible());
+
+    // With bar codes the page differs from the 320 x 475 sheet: the question, and No.
+    w->bar_code()->set_value(true);
+    w->bar_code_Action();
+    answers.yes_no_answers.push_back(false);
+    QFile::remove(path("report_opa.pdf"));
+    w->action_button_DropObject({a, make_broken(path("bad.pdf"))});
+    ASSERT_EQ(answers.texts("yes_no").size(), 1);
+    EXPECT_TRUE(answers.texts("yes_no").front().startsWith("PDF page size is 70.56x105.83\nSpecified size is 320x475"));
+    EXPECT_FALSE(QFile::exists(path("report_opa.pdf")));
+    EXPECT_EQ(answers.messages().back().toStdString(), "Not a standard PDF file.") << "the broken file is told";
+}
+
+TEST_F(OpaMarksWindow, TheStartButtonAndTheScriptWordOpenTheTool)
+{
+    expect_start_button_and_script_word_open<pagetools::opa_marks>(pagetools::register_opa_marks_tool, "opa_marks");
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// A recorded "opa_marks" step replayed through the real runner and window: the
+// marked file and the batch file are written beside the input, and the inputs
+// stay the step's files.
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+
+namespace {
+
+std::string stream_object(int number, const std::string& data)
+{
+    return std::to_string(number) + " 0 obj\n<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+           "\nendstream\nendobj\n";
+}
+
+// Two A4 pages with a little content, written with a classic table.
+std::string two_pages()
+{
+    std::vector<std::string> objects = {
+        "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n",
+        "2 0 obj\n<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 595.276 841.89] >>\nendobj\n",
+        "3 0 obj\n<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>\nendobj\n",
+        "4 0 obj\n<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>\nendobj\n",
+        stream_object(5, "1 0 0 rg 200 300 100 100 re f"),
+    };
+    std::string out = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (const std::string& o : objects) {
+        offsets.push_back(out.size());
+        out += o;
+    }
+    const std::size_t xref = out.size();
+    out += "xref\n0 6\n0000000000 65535 f \n";
+    for (const std::size_t at : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
+        out += line;
+    }
+    return out + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+} // namespace
+
+TEST(opa_marks_replay, recorded_step_marks_the_files_and_keeps_them_as_inputs)
+{
+    vexa_test::temp_dir dir;
+    const std::string folder = dir.path().string();
+    const std::string input = folder + "/job.pdf";
+    {
+        QFile f(QString::fromStdString(input));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(two_pages()));
+    }
+    const std::string script = folder + "/marks.sts";
+    {
+        QFile f(QString::fromStdString(script));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Description~marks\r\nopa_marks\r\n"
+                "opa_cnc~1|opa_dia~4|top_margin~13.5|side_margin~3|white~2|opa_color~0|opa_value~0 0 0 1|bar_code~1|"
+                "sheet_width~210|sheet_height~297|batch_string~B7-|batch_no~41|"
+                "bar_box~X mm^207^200.5^Y mm^20^13.5^Width^15^15^Height^4^4^Align^Left^Right^Rotate^90^0\r\n");
+    }
+    const QByteArray data_home = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder + "/data"));
+    qputenv("HOME", QByteArray::fromStdString(folder + "/home"));
+    const auto run = vexa_test::run_command({RUN_SCRIPT, script, input});
+    qputenv("XDG_DATA_HOME", data_home);
+    qputenv("HOME", home);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output, "output: " + input + "\n") << "the marked file does not take the input's place";
+
+    const std::string marked = folder + "/job_opa.pdf";
+    const auto check = vexa_test::run_command({"qpdf", "--check", marked});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    EXPECT_EQ(vexa_test::read_file(folder + "/job_csv.csv"), "ScodixPage,ScodixBarcode\r\n1,B7-41\r\n2,B7-42");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/data/Vexa PDF PRO/opa_defaults.txt")))
+        << "the defaults file is made empty on first opening";
+}
