@@ -1,0 +1,281 @@
+// The manual imposition layout, headless: loading pages, placing, aligning, shifting,
+// copies, back sides, layers and the layout file.
+#include "imposition/manual/manual_layout.h"
+
+#include <gtest/gtest.h>
+
+using namespace imposition;
+
+namespace {
+
+manual_row row_of(const QString& page, const QString& w, const QString& h, const QString& sheet, const QString& r,
+                  const QString& x, const QString& y, const QString& scale = QStringLiteral("1"))
+{
+    return {page, w, h, sheet, r, x, y, scale};
+}
+
+manual_layout a4_on_sheet(const QString& r, const QString& scale = QStringLiteral("1"))
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "210", "297", "1", r, "100.00", "300.00", scale));
+    return l;
+}
+
+} // namespace
+
+TEST(ManualLayout, LoadClassifiesPagesAgainstThePrintSize)
+{
+    manual_layout l; // print 315 x 450
+    const QString msg = l.load_pages({{210, 297}, {400, 300}, {460, 300}, {320, 320}, {315, 450}});
+    ASSERT_EQ(l.rows.size(), 5u);
+    EXPECT_EQ(l.rows[0][col_r], "");
+    EXPECT_EQ(l.rows[1][col_r], "90");
+    EXPECT_EQ(l.rows[2][col_r], "X");
+    EXPECT_EQ(l.rows[3][col_r], "X");
+    EXPECT_EQ(l.rows[4][col_r], "");
+    EXPECT_EQ(l.rows[0][col_page], "1");
+    EXPECT_EQ(l.rows[0][col_width], "210");
+    EXPECT_EQ(l.rows[0][col_scale], "1");
+    EXPECT_EQ(msg, "Pages 3,4 exceed the print size. You can ignore them or scale them.\r");
+
+    l.prt_wd = "300";
+    l.prt_ht = "250";
+    EXPECT_EQ(l.load_pages({{299, 260}}), "");
+    EXPECT_EQ(l.rows[0][col_r], "90");
+    EXPECT_EQ(l.load_pages({{400, 400}}), "Page 1 exceeds the print size. You can ignore them or scale them.\r");
+}
+
+TEST(ManualLayout, BackSideLoadKeepsTheLayout)
+{
+    manual_layout l = a4_on_sheet("");
+    l.back_side = true;
+    l.load_pages({{100, 100}, {100, 100}});
+    ASSERT_EQ(l.rows.size(), 1u);
+    EXPECT_EQ(l.rows[0][col_x], "100.00");
+}
+
+TEST(ManualLayout, AlignsToEveryMargin)
+{
+    struct align_case {
+        QString r, scale;
+        bool horizontal, far_margin;
+        QString want;
+    };
+    // Sheet 320 x 475, print 315 x 450, left 2.5, top 12.5: every margin 2.5 or 12.5.
+    const align_case cases[] = {
+        {"", "1", true, false, "2.50"},     {"", "1", true, true, "107.50"},    {"", "1", false, false, "309.50"},
+        {"", "1", false, true, "462.50"},   {"90", "1", true, true, "20.50"},   {"90", "1", false, true, "252.50"},
+        {"90", "1", false, false, "12.50"}, {"180", "1", true, false, "212.50"}, {"180", "1", true, true, "317.50"},
+        {"180", "1", false, true, "165.50"}, {"270", "1", true, false, "299.50"}, {"270", "1", false, false, "222.50"},
+        {"270", "0.5", true, false, "151.00"},
+    };
+    for (const align_case& c : cases) {
+        manual_layout l = a4_on_sheet(c.r, c.scale);
+        const bool moved = c.horizontal ? l.align_x(c.far_margin) : l.align_y(c.far_margin);
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(l.rows[0][c.horizontal ? col_x : col_y], c.want) << c.r.toStdString() << " " << c.horizontal;
+    }
+    for (const QString r : {"45", "X"}) {
+        manual_layout l = a4_on_sheet(r);
+        EXPECT_FALSE(l.align_x(false));
+        EXPECT_FALSE(l.align_y(true));
+        EXPECT_EQ(l.rows[0][col_x], "100.00");
+        EXPECT_EQ(l.rows[0][col_y], "300.00");
+    }
+}
+
+TEST(ManualLayout, HandlersLeaveTheModelAloneWithoutASelection)
+{
+    for (int selected : {-1, 1, 7}) {
+        manual_layout l = a4_on_sheet("");
+        l.current_page = selected;
+        const QString before = l.save_text();
+        EXPECT_FALSE(l.align_x(false));
+        EXPECT_FALSE(l.move_current(5, 5));
+        EXPECT_FALSE(l.place_current(1, 1));
+        EXPECT_EQ(l.add_copies("3"), 0);
+        EXPECT_FALSE(l.layer(true));
+        l.shift(1, 1, false);
+        l.turn_and_scale(5, 1, true);
+        EXPECT_EQ(l.save_text(), before);
+    }
+}
+
+TEST(ManualLayout, ShiftMovesTheSheetOrTheSelectedRow)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "100", "100", "1", "", "10.00", "100.00"));
+    l.rows.push_back(row_of("2", "100", "100", "2", "", "10.00", "100.00"));
+    l.rows.push_back(row_of("3", "100", "100", "1", "", "", "50"));
+    l.shift(1, 0, true);
+    EXPECT_EQ(l.rows[0][col_x], "11");
+    EXPECT_EQ(l.rows[1][col_x], "10.00"); // another sheet
+    EXPECT_EQ(l.rows[2][col_x], "1");     // an empty cell has the value 0
+    l.shift(0, -1, false);
+    EXPECT_EQ(l.rows[0][col_y], "99");
+    EXPECT_EQ(l.rows[1][col_y], "100.00");
+    l.current_page = 1;
+    l.shift(-12.5, 0, false); // positions may become negative
+    EXPECT_EQ(l.rows[1][col_x], "-2.5");
+}
+
+TEST(ManualLayout, TurnAndScaleOnlyTurnWithFreeRotate)
+{
+    manual_layout l = a4_on_sheet("X");
+    l.turn_and_scale(1, 0, false);
+    EXPECT_EQ(l.rows[0][col_r], "X");
+    l.turn_and_scale(1, 0, true);
+    EXPECT_EQ(l.rows[0][col_r], "1");
+    l.turn_and_scale(0, -1, true);
+    EXPECT_EQ(l.rows[0][col_scale], "0");
+}
+
+TEST(ManualLayout, CopiesFollowTheSelectedRow)
+{
+    struct copy_case {
+        QString times;
+        int added;
+    };
+    for (const copy_case& c : {copy_case{"3", 3}, {"", 1}, {"0", 1}, {"abc", 1}, {"-2", 0}, {"2.9", 2}}) {
+        manual_layout l;
+        for (int i = 1; i <= 10; ++i)
+            l.rows.push_back(row_of(QString::number(i), "210", "297", "1", "90", "5.00", "6.00", "0.5"));
+        l.current_page = 4;
+        EXPECT_EQ(l.add_copies(c.times), c.added);
+        ASSERT_EQ(l.rows.size(), std::size_t(10 + c.added));
+        for (int k = 0; k < c.added; ++k) {
+            const manual_row& copy = l.rows[std::size_t(5 + k)];
+            EXPECT_EQ(copy, row_of("5", "210", "297", "", "90", "", "", "0.5"));
+        }
+        EXPECT_EQ(l.rows[std::size_t(5 + c.added)][col_page], "6");
+    }
+}
+
+TEST(ManualLayout, BackSidePassesPlacementsToTheBackRows)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "100", "100", "1", "", "10", "100"));
+    l.rows.push_back(row_of("2", "100", "100", "", "", "", ""));
+    l.rows.push_back(row_of("3", "100", "100", "1", "90", "150", "100", "0.5"));
+    l.rows.push_back(row_of("4", "100", "100", "", "", "", ""));
+    l.rows.push_back(row_of("5", "100", "100", "1", "", "1", "2"));
+    l.pass_to_backs();
+    EXPECT_EQ(l.rows[1], row_of("2", "100", "100", "1", "", "10", "100"));
+    EXPECT_EQ(l.rows[3], row_of("4", "100", "100", "1", "90", "150", "100", "0.5"));
+    EXPECT_EQ(l.rows[0], row_of("1", "100", "100", "", "", "", "", ""));
+    EXPECT_EQ(l.rows[4][col_x], "1"); // no partner: stays
+}
+
+TEST(ManualLayout, LayerExchangesWithTheNeighbourOnTheSheet)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "1", "1", "1", "", "0", "0"));
+    l.rows.push_back(row_of("2", "1", "1", "2", "", "0", "0"));
+    l.rows.push_back(row_of("3", "1", "1", "1", "", "0", "0"));
+    l.current_page = 0;
+    EXPECT_TRUE(l.layer(true));
+    EXPECT_EQ(l.current_page, 2);
+    EXPECT_EQ(l.rows[2][col_page], "1");
+    EXPECT_EQ(l.rows[0][col_page], "3");
+    EXPECT_EQ(l.rows[1][col_page], "2");
+    EXPECT_FALSE(l.layer(true));
+    EXPECT_TRUE(l.layer(false));
+    EXPECT_EQ(l.current_page, 0);
+}
+
+TEST(ManualLayout, PlacingAndDraggingWriteTwoDecimals)
+{
+    manual_layout l;
+    l.load_pages({{210, 297}});
+    l.sheet_no = "2";
+    EXPECT_TRUE(l.place_current(10, 310));
+    EXPECT_EQ(l.rows[0], row_of("1", "210", "297", "2", "", "10.00", "310.00"));
+    EXPECT_TRUE(l.move_current(-12.25, 1.5));
+    EXPECT_EQ(l.rows[0][col_x], "-2.25");
+    EXPECT_EQ(l.rows[0][col_y], "311.50");
+}
+
+TEST(ManualLayout, WritesEverySheetOfTheLayout)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "210", "297", "1", "", "10", "310"));
+    l.rows.push_back(row_of("2", "210", "297", "3", "90", "-5", "20", "0.5"));
+    l.rows.push_back(row_of("3", "210", "297", "4", "X", "0", "0"));
+    l.rows.push_back(row_of("4", "210", "297", "", "", "0", "0"));
+    l.rows.push_back(row_of("4", "210", "297", "2", "", "", "0"));
+    l.sheet_no = "1"; // the sheet shown does not bound the output
+    const manual_write_settings s = l.write_settings();
+    EXPECT_EQ(s.sheets, 3);
+    ASSERT_EQ(s.placements.size(), 2u);
+    EXPECT_EQ(s.placements[1].sheet, 3);
+    EXPECT_EQ(s.placements[1].x, -5);
+    EXPECT_EQ(s.placements[1].angle, 90);
+    EXPECT_EQ(s.placements[1].scale, 0.5);
+    l.sheet_count = 5;
+    EXPECT_EQ(l.write_settings().sheets, 5);
+}
+
+TEST(ManualLayout, LayoutFileRoundTripIsByteIdentical)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("3", "210", "297", "1", "", "10.00", "307.00"));
+    l.rows.push_back(row_of("4", "210", "297", "", "", "", ""));
+    l.duplex = true;
+    l.sheet_count = 2;
+    const QString text = l.save_text();
+    EXPECT_EQ(text, "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n1\n2\n"
+                    "3~210~297~1~~10.00~307.00~1^4~210~297~~~~~1");
+    manual_layout back;
+    EXPECT_EQ(back.load_text(text, 4), "");
+    EXPECT_EQ(back.save_text(), text);
+    EXPECT_EQ(back.rows, l.rows);
+    EXPECT_TRUE(back.duplex);
+    EXPECT_EQ(back.sheet_no, "2");
+
+    manual_layout empty;
+    EXPECT_TRUE(empty.save_text().endsWith("\n1\n"));
+    manual_layout e2;
+    e2.rows.push_back(row_of("1", "1", "1", "", "", "", ""));
+    EXPECT_EQ(e2.load_text(empty.save_text(), 0), "");
+    EXPECT_TRUE(e2.rows.empty());
+    EXPECT_EQ(e2.save_text(), empty.save_text());
+}
+
+TEST(ManualLayout, LoadReadsLooseFormsTheWindowAccepts)
+{
+    manual_layout l;
+    EXPECT_EQ(l.load_text("320\r\n475\r\n315\r\n450\r\n2.5\r\n12.5\r\n0\r\n0\r\n0\r\n0\r\ntrue\r\n3.9\r\n5~210~297~2~90", 5),
+              "");
+    EXPECT_EQ(l.sheet_count, 3);
+    EXPECT_EQ(l.sheet_no, "3");
+    EXPECT_FALSE(l.duplex);
+    ASSERT_EQ(l.rows.size(), 1u);
+    EXPECT_EQ(l.rows[0], row_of("5", "210", "297", "2", "90", "", "", ""));
+}
+
+TEST(ManualLayout, RefusesDamagedFilesAndMissingPagesChangingNothing)
+{
+    const QString good = "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n1\n";
+    struct refusal {
+        QString text;
+        int pages;
+        QString message;
+    };
+    const refusal cases[] = {
+        {"", 4, "The layout file is damaged (line 1). Nothing was changed."},
+        {"320\n475\n315\n", 4, "The layout file is damaged (line 4). Nothing was changed."},
+        {"abc\n475\n315\n450\n1\n1\n0\n0\n0\n0\n0\n1\n", 4, "The layout file is damaged (line 1). Nothing was changed."},
+        {good.left(good.size() - 2) + "x\n", 4, "The layout file is damaged (line 12). Nothing was changed."},
+        {good + "1~2~3~4~5~6~7~8~9", 4, "The layout file is damaged (line 13). Nothing was changed."},
+        {good + "~210~297", 4, "The layout file is damaged (line 13). Nothing was changed."},
+        {good + "1~2~3\nmore", 4, "The layout file is damaged (line 14). Nothing was changed."},
+        {good + "1~210~297^12~210~297", 8, "The layout names page 12, but the PDF has only 8 pages. Nothing was changed."},
+    };
+    for (const refusal& c : cases) {
+        manual_layout l = a4_on_sheet("90");
+        l.sh_wd = "500";
+        const QString before = l.save_text();
+        EXPECT_EQ(l.load_text(c.text, c.pages), c.message) << c.text.toStdString();
+        EXPECT_EQ(l.save_text(), before);
+    }
+}
