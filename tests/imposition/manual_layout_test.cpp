@@ -279,3 +279,23 @@ TEST(ManualLayout, RefusesDamagedFilesAndMissingPagesChangingNothing)
         EXPECT_EQ(l.save_text(), before);
     }
 }
+
+TEST(ManualLayout, NewTakesPagesOffTheSheetsOrClearsTheTable)
+{
+    for (bool clear : {false, true}) {
+        manual_layout l = a4_on_sheet("90", "0.5");
+        l.sheet_count = 3;
+        l.sheet_no = "3";
+        l.back_side = true;
+        l.start_new(clear);
+        EXPECT_EQ(l.sheet_count, 1);
+        EXPECT_EQ(l.sheet_no, "1");
+        EXPECT_FALSE(l.back_side);
+        if (clear) {
+            EXPECT_TRUE(l.rows.empty());
+        } else {
+            ASSERT_EQ(l.rows.size(), 1u);
+            EXPECT_EQ(l.rows[0], row_of("1", "210", "297", "", "90", "", "", "0.5"));
+        }
+    }
+}

@@ -264,6 +264,18 @@ bool manual_layout::layer(bool up)
     return false;
 }
 
+void manual_layout::start_new(bool clear_rows)
+{
+    if (clear_rows)
+        rows.clear();
+    for (manual_row& row : rows)
+        for (int c : {col_sheet, col_x, col_y})
+            row[c].clear();
+    sheet_count = 1;
+    sheet_no = QStringLiteral("1");
+    back_side = false;
+}
+
 int manual_layout::sheets_to_write() const
 {
     int highest = sheet_count;

@@ -85,6 +85,10 @@ public:
     // row of the current sheet; the selection follows the page.
     bool layer(bool up);
 
+    // NEW: every placement taken off the sheets (or, with clear_rows, every row removed),
+    // one sheet again, the front side.
+    void start_new(bool clear_rows);
+
     // Sheets that hold pages: 1 .. max(sheet_count, highest Sheet used).
     int sheets_to_write() const;
     manual_write_settings write_settings() const;
