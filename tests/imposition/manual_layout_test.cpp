@@ -299,3 +299,85 @@ TEST(ManualLayout, NewTakesPagesOffTheSheetsOrClearsTheTable)
         }
     }
 }
+
+TEST(ManualLayout, CentresTheSheetsGroupInThePrintArea)
+{
+    struct centre_case {
+        QString left, top, prt_wd, prt_ht;
+        manual_row row;
+        QString x, y;
+    };
+    const centre_case cases[] = {
+        {"10", "10", "300", "450", row_of("1", "210", "297", "1", "", "20", "307"), "55", "383.5"},
+        {"0", "0", "320", "475", row_of("1", "210", "297", "1", "90", "10", "10"), "11.5", "132.5"},
+    };
+    for (const centre_case& c : cases) {
+        manual_layout l;
+        l.left_m = c.left;
+        l.top_m = c.top;
+        l.prt_wd = c.prt_wd;
+        l.prt_ht = c.prt_ht;
+        l.rows.push_back(c.row);
+        l.rows.push_back(row_of("2", "210", "297", "01", "", "20", "307")); // another sheet by text
+        l.centre();
+        EXPECT_EQ(l.rows[0][col_x], c.x);
+        EXPECT_EQ(l.rows[0][col_y], c.y);
+        EXPECT_EQ(l.rows[1][col_x], "20");
+        const QString once = l.save_text();
+        l.centre(); // a second run moves nothing
+        EXPECT_EQ(l.save_text(), once);
+    }
+}
+
+TEST(ManualLayout, SheetFillLaysRowsUpwardFromTheBottomLeft)
+{
+    manual_layout l;
+    l.left_m = "10";
+    l.top_m = "10";
+    l.prt_wd = "300";
+    l.prt_ht = "455"; // bottom margin 10
+    for (int i = 1; i <= 12; ++i)
+        l.rows.push_back(row_of(QString::number(i), "100", "150", "", "", "", ""));
+    EXPECT_TRUE(l.fill_sheets(0, false, false, [] { return true; }));
+    const std::pair<QString, QString> want[] = {{"10", "465"},  {"110", "465"}, {"210", "465"},
+                                                {"10", "315"},  {"110", "315"}, {"210", "315"},
+                                                {"10", "165"},  {"110", "165"}, {"210", "165"}};
+    for (std::size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(l.rows[i][col_sheet], "1");
+        EXPECT_EQ(l.rows[i][col_x], want[i].first) << i;
+        EXPECT_EQ(l.rows[i][col_y], want[i].second) << i;
+    }
+    EXPECT_EQ(l.rows[9][col_sheet], ""); // the sheet is full after nine pages
+
+    // The sheet now has contents: "No" changes nothing.
+    const QString before = l.save_text();
+    EXPECT_FALSE(l.fill_sheets(0, true, false, [] { return false; }));
+    EXPECT_EQ(l.save_text(), before);
+    // All pages go on to a new sheet; the sheet count grows.
+    EXPECT_TRUE(l.fill_sheets(0, true, false, [] { return true; }));
+    EXPECT_EQ(l.rows[9][col_sheet], "2");
+    EXPECT_EQ(l.rows[9][col_x], "10");
+    EXPECT_EQ(l.rows[9][col_y], "465");
+    EXPECT_EQ(l.sheet_count, 2);
+    EXPECT_EQ(l.sheet_no, "2");
+}
+
+TEST(ManualLayout, FillingAllPagesWithAutoCentreGivesTheCentredGrid)
+{
+    manual_layout l; // the built-in sheet: 320 x 475, print 315 x 450, margins 2.5 and 12.5
+    l.load_pages(std::vector<page_size_mm>(4, {148, 210}));
+    ASSERT_TRUE(l.fill_sheets(0, true, true, [] { return true; }));
+    const std::pair<QString, QString> want[] = {{"12", "447.5"}, {"160", "447.5"}, {"12", "237.5"}, {"160", "237.5"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(l.rows[i][col_sheet], "1");
+        EXPECT_EQ(l.rows[i][col_x], want[i].first);
+        EXPECT_EQ(l.rows[i][col_y], want[i].second);
+    }
+    // With Duplex only every second row is placed.
+    manual_layout d;
+    d.duplex = true;
+    d.load_pages(std::vector<page_size_mm>(8, {148, 210}));
+    ASSERT_TRUE(d.fill_sheets(0, true, false, [] { return true; }));
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(d.rows[i][col_sheet], i % 2 == 0 ? "1" : "") << i;
+}

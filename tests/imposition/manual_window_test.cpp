@@ -260,3 +260,41 @@ TEST_F(manual_window_test, the_manual_button_opens_the_window_and_help_works)
     w->help_button_Action();
     EXPECT_EQ(title, "MANUAL IMPOSITION - Help");
 }
+
+TEST_F(manual_window_test, filling_all_pages_centres_them_and_the_output_matches)
+{
+    const QString input = make_input("a5.pdf", 4);
+    manual* w = open_loaded(input);
+    w->box("auto_fill_pages")->set_value(true);
+    EXPECT_TRUE(w->box("centre_page")->value());
+    const QRect cell = w->page_details()->visualItemRect(w->page_details()->item(0, 0));
+    QTest::mouseClick(w->page_details()->viewport(), Qt::LeftButton, {}, cell.center());
+    const std::pair<QString, QString> want[] = {{"12", "447.5"}, {"160", "447.5"}, {"12", "237.5"}, {"160", "237.5"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(w->page_details()->cell(i, imposition::col_sheet), "1");
+        EXPECT_EQ(w->page_details()->cell(i, imposition::col_x), want[i].first);
+        EXPECT_EQ(w->page_details()->cell(i, imposition::col_y), want[i].second);
+    }
+    EXPECT_FALSE(w->box("auto_fill_pages")->value());
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"a5_manual.pdf Created."});
+    const auto out = data / "a5_manual.pdf";
+    const nup_test::page_info info = nup_test::read_back(out);
+    EXPECT_EQ(info.count, 1);
+    EXPECT_NEAR(info.media.right - info.media.left, 907.09, 0.02);
+    EXPECT_NEAR(info.media.top - info.media.bottom, 1346.46, 0.02);
+    // Pages at (34.02, 77.95), (453.54, 77.95), (34.02, 673.23), (453.54, 673.23) points,
+    // each 419.53 x 595.28 (the fill starts at the bottom left): each page's colour at its
+    // middle, its corner marker at its lower-left corner, white around the group.
+    const nup_test::image img = nup_test::render(out, 1);
+    const double xs[] = {34.02, 453.54}, ys[] = {77.95, 673.23};
+    for (int i = 0; i < 4; ++i) {
+        const double x = xs[i % 2] + 419.53 / 2, y = ys[i / 2] + 595.28 / 2;
+        EXPECT_TRUE(nup_test::near(img.at(x, y), nup_test::page_rgb(i + 1))) << i;
+        EXPECT_TRUE(nup_test::is_black(img.at(xs[i % 2] + 6, ys[i / 2] + 6))) << i;
+    }
+    EXPECT_TRUE(nup_test::is_white(img.at(28, 400)));
+    EXPECT_TRUE(nup_test::is_white(img.at(880, 400)));
+    EXPECT_TRUE(nup_test::is_white(img.at(400, 70)));
+    EXPECT_TRUE(nup_test::is_white(img.at(400, 1275)));
+}

@@ -264,6 +264,91 @@ bool manual_layout::layer(bool up)
     return false;
 }
 
+void manual_layout::centre()
+{
+    const double sw = value(sh_wd), sh = value(sh_ht);
+    double min_left = sw, min_right = sw, min_top = sh, min_bottom = sh;
+    for (const manual_row& row : rows) {
+        if (!on_current_sheet(row))
+            continue;
+        const auto fp = footprint(row);
+        if (!fp)
+            continue;
+        min_left = std::min(min_left, fp->left - value(left_m));
+        min_right = std::min(min_right, sw - fp->right - right_margin());
+        min_top = std::min(min_top, fp->top - value(top_m));
+        min_bottom = std::min(min_bottom, sh - fp->bottom - bottom_margin());
+    }
+    const double dx = (min_right - min_left) / 2, dy = (min_top - min_bottom) / 2;
+    if (dx == 0 && dy == 0)
+        return;
+    for (manual_row& row : rows) {
+        if (!on_current_sheet(row))
+            continue;
+        row[col_x] = plain(value(row[col_x]) + dx);
+        row[col_y] = plain(value(row[col_y]) - dy);
+    }
+}
+
+bool manual_layout::fill_sheets(int from, bool all_pages, bool centre_each, const std::function<bool()>& clear_sheet)
+{
+    if (from < 0 || from >= static_cast<int>(rows.size()))
+        return true;
+    const bool has_contents =
+        std::any_of(rows.begin(), rows.end(), [this](const manual_row& row) { return on_current_sheet(row); });
+    if (has_contents) {
+        if (!clear_sheet())
+            return false;
+        for (manual_row& row : rows)
+            if (on_current_sheet(row))
+                row[col_sheet].clear();
+    }
+    const double scale = value(rows[static_cast<std::size_t>(from)][col_scale]);
+    const double left = value(left_m), bottom_line = value(sh_ht) - bottom_margin();
+    const double right_edge = value(prt_wd) + left, top = value(top_m);
+    const double gap_x = value(g_x), gap_y = value(g_y);
+    double fill_x = left, line = bottom_line, row_height = 0;
+    const std::size_t step = duplex ? 2 : 1;
+    for (std::size_t i = static_cast<std::size_t>(from); i < rows.size(); i += step) {
+        manual_row& row = rows[i];
+        if (row[col_r] == oversize_marker)
+            continue;
+        const QString& r = row[col_r];
+        const bool upright = r.isEmpty() || r == u"180";
+        const double w = value(row[upright ? col_width : col_height]) * scale;
+        const double h = value(row[upright ? col_height : col_width]) * scale;
+        if (fill_x + w > right_edge) {
+            fill_x = left;
+            line = line - gap_y - row_height;
+            row_height = 0;
+        }
+        if (top > line - h) {
+            if (centre_each)
+                centre();
+            if (!all_pages)
+                return true;
+            fill_x = left;
+            line = bottom_line;
+            const int sheet = static_cast<int>(value(sheet_no));
+            if (sheet == sheet_count)
+                ++sheet_count;
+            sheet_no = QString::number(sheet + 1);
+        }
+        row[col_sheet] = sheet_no;
+        if (r.isEmpty() || r == u"90" || r == u"180" || r == u"270") {
+            const bool right_anchor = r == u"180" || r == u"270";
+            const bool top_anchor = r == u"90" || r == u"180";
+            row[col_x] = plain(right_anchor ? fill_x + w : fill_x);
+            row[col_y] = plain(top_anchor ? line - h : line);
+        }
+        fill_x += w + gap_x;
+        row_height = std::max(row_height, h);
+    }
+    if (centre_each)
+        centre();
+    return true;
+}
+
 void manual_layout::start_new(bool clear_rows)
 {
     if (clear_rows)

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -84,6 +85,16 @@ public:
     // The layer arrows: exchanges the selected row with the next (up) or previous (down)
     // row of the current sheet; the selection follows the page.
     bool layer(bool up);
+
+    // Moves the pages of the current sheet by one offset so that the group lies centred
+    // in the print area. Pages at other angles are not measured but move with the group.
+    void centre();
+    // Sheet fill from row `from` on, in table order (every second row with Duplex): rows
+    // across the print area from its bottom-left corner upwards, all at the clicked
+    // row's scale. It stops when the sheet is full, or with all_pages goes on to the
+    // next sheet. A sheet that already holds pages is cleared only when `clear_sheet`
+    // agrees; false (nothing changed) when it does not.
+    bool fill_sheets(int from, bool all_pages, bool centre_each, const std::function<bool()>& clear_sheet);
 
     // NEW: every placement taken off the sheets (or, with clear_rows, every row removed),
     // one sheet again, the front side.

@@ -83,6 +83,11 @@ void manual::wire()
         };
     }
     page_details()->on_change = [this] { page_details_Change(); };
+    page_details()->on_cell_click = [this](int row, int column, int, int) {
+        return page_details_CellClick(row, column);
+    };
+    box("centre_page")->on_action = [this] { centre_page_Action(); };
+    box("auto_fill_pages")->on_action = [this] { auto_fill_pages_Action(); };
     sheets()->on_paint = [this](QPainter& p) { sheets_Paint(p); };
     sheets()->on_mouse_down = [this](int x, int y) { return sheets_MouseDown(x, y); };
     sheets()->on_mouse_drag = [this](int x, int y) { sheets_MouseDrag(x, y); };
@@ -248,6 +253,38 @@ void manual::page_details_Change()
     if (model_.current())
         show_row(model_.current_page);
     sheets()->refresh();
+}
+
+bool manual::page_details_CellClick(int row, int column)
+{
+    const bool all_pages = box("auto_fill_pages")->value();
+    if (column == col_sheet || !(all_pages || box("auto_fill_sheet")->value()))
+        return false;
+    const bool filled = model_.fill_sheets(row, all_pages, box("centre_page")->value(), [] {
+        return ui::ask_yes_no(QStringLiteral("This sheet has contents. Clear its contents ?"));
+    });
+    if (!filled)
+        return true;
+    box("auto_fill_pages")->set_value(false);
+    box("auto_fill_sheet")->set_value(false);
+    field("sheet_no")->set_text(model_.sheet_no);
+    show_rows();
+    return false;
+}
+
+void manual::centre_page_Action()
+{
+    if (!box("centre_page")->value())
+        return;
+    model_.centre();
+    show_rows();
+}
+
+void manual::auto_fill_pages_Action()
+{
+    // Filling every page is asked for a press-ready sheet: the group is centred as well.
+    if (box("auto_fill_pages")->value())
+        box("centre_page")->set_value(true);
 }
 
 // ---- sheets and rows -------------------------------------------------------------------

@@ -44,6 +44,11 @@ public:
 
     // ---- handlers -----------------------------------------------------------------
     void page_details_Change();
+    /// A click in the page grid: with a fill box ticked, the pages from `row` on are laid
+    /// on the sheets. True when the click is handled (no selection change).
+    bool page_details_CellClick(int row, int column);
+    void centre_page_Action();
+    void auto_fill_pages_Action();
     bool sheets_MouseDown(int x, int y);
     void sheets_MouseDrag(int x, int y);
     void sheets_Paint(QPainter& p);

@@ -73,6 +73,9 @@ const std::vector<ui::control_record>& manual::layout()
         // Sides, copies, layouts.
         row_box("duplex", 35, 349, 90, 20, "Duplex"),
         row_box("back_side", 130, 349, 100, 20, "Back Side"),
+        row_box("centre_page", 232, 349, 95, 20, "Auto Centre"),
+        row_box("auto_fill_sheet", 35, 406, 125, 20, "Auto Fill Sheet"),
+        row_box("auto_fill_pages", 165, 406, 150, 20, "Auto Fill all Pages"),
         on_tab(record(kind::push_button, "add_button", 35, 381, 30, 22).caption("+")),
         row_field("times", 70, 381, 40, 22, "1"),
         on_tab(record(kind::push_button, "new_button", 118, 381, 60, 22).caption("NEW")),
