@@ -381,3 +381,100 @@ TEST(ManualLayout, FillingAllPagesWithAutoCentreGivesTheCentredGrid)
     for (std::size_t i = 0; i < 8; ++i)
         EXPECT_EQ(d.rows[i][col_sheet], i % 2 == 0 ? "1" : "") << i;
 }
+
+namespace {
+
+manual_layout numbered_rows(int count)
+{
+    manual_layout l;
+    for (int i = 1; i <= count; ++i)
+        l.rows.push_back(row_of(QString::number(i), "100", "150", "", "", "", ""));
+    return l;
+}
+
+QStringList column_of(const manual_layout& l, int column)
+{
+    QStringList out;
+    for (const manual_row& row : l.rows)
+        out << row[static_cast<std::size_t>(column)];
+    return out;
+}
+
+} // namespace
+
+TEST(ManualLayout, CopiesRotationsInACycle)
+{
+    manual_layout l = numbered_rows(5);
+    const QStringList r = {"", "90", "180", "270", ""};
+    for (int i = 0; i < 5; ++i)
+        l.rows[std::size_t(i)][col_r] = r[i];
+    l.copy_rotations(1);
+    EXPECT_EQ(column_of(l, col_r), (QStringList{"", "90", "", "90", ""}));
+    l.rows[0][col_r] = "270";
+    l.copy_rotations(-1);
+    EXPECT_EQ(column_of(l, col_r), (QStringList{"270", "270", "270", "270", "270"}));
+}
+
+TEST(ManualLayout, RepeatsTheFirstRowsOnLaterSheets)
+{
+    manual_layout l = numbered_rows(8);
+    l.rows[0] = row_of("1", "100", "150", "1", "90", "10", "20", "0.5");
+    l.rows[1] = row_of("2", "100", "150", "1", "", "110", "20");
+    EXPECT_EQ(l.repeat_every("2.7"), "");
+    EXPECT_EQ(column_of(l, col_sheet), (QStringList{"1", "1", "2", "2", "3", "3", "4", "4"}));
+    EXPECT_EQ(l.rows[6], row_of("7", "100", "150", "4", "90", "10", "20", "0.5"));
+    EXPECT_EQ(l.sheet_count, 4);
+    EXPECT_EQ(l.sheet_no, "4");
+
+    struct refusal {
+        QString every, message;
+    };
+    for (const refusal& c : {refusal{"", "Please enter repeat count"}, {"0.5", "Please enter repeat count"},
+                             {"9", "The repeat count is larger than the number of rows."}, {"8", ""}}) {
+        manual_layout before = numbered_rows(8);
+        manual_layout r = before;
+        EXPECT_EQ(r.repeat_every(c.every), c.message);
+        EXPECT_EQ(r.save_text(), before.save_text()); // the whole table repeats nothing
+    }
+}
+
+TEST(ManualLayout, RenumbersForCutStacksAndBooklets)
+{
+    struct renumber_case {
+        int rows;
+        bool duplex;
+        bool centre_pin;
+        QString every;
+        QStringList pages; // the first rows' Page cells afterwards
+        QString message;
+    };
+    const renumber_case cases[] = {
+        {8, false, false, "2x2", {"1", "3", "5", "7", "2", "4", "6", "8"}, ""},
+        {8, true, false, "2x2", {"1", "3", "5", "7", "4", "2", "8", "6"}, ""},
+        {10, false, false, "2x2", {"1", "3", "5", "7", "2", "4", "6", "8", "9", "10"}, ""},
+        {4, false, false, "3", {"1", "2", "3", "4"}, "Please enter rows x columns"},
+        {8, false, true, "", {"8", "1", "2", "7", "6", "3", "4", "5"}, ""},
+        {24, false, true, "12", {"12", "1", "2", "11", "10", "3", "4", "9", "8", "5", "6", "7", "24", "13", "14", "23"}, ""},
+        {12, false, true, "6", {"1", "2", "3", "4"}, "The pages per booklet must be a multiple of 4."},
+    };
+    for (const renumber_case& c : cases) {
+        manual_layout l = numbered_rows(c.rows);
+        l.duplex = c.duplex;
+        EXPECT_EQ(c.centre_pin ? l.centre_pin(c.every) : l.cut_stack(c.every), c.message);
+        EXPECT_EQ(column_of(l, col_page).mid(0, c.pages.size()), c.pages) << c.every.toStdString();
+    }
+}
+
+TEST(ManualLayout, SortsRowsAscending)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "210", "297", "", "", "", ""));
+    l.rows.push_back(row_of("2", "297", "210", "", "", "", ""));
+    l.rows.push_back(row_of("3", "297", "420", "", "", "", ""));
+    l.sort_rows(manual_layout::sort_key::height);
+    EXPECT_EQ(column_of(l, col_height), (QStringList{"210", "297", "420"}));
+    l.sort_rows(manual_layout::sort_key::width);
+    EXPECT_EQ(column_of(l, col_page), (QStringList{"1", "2", "3"}));
+    l.sort_rows(manual_layout::sort_key::page);
+    EXPECT_EQ(column_of(l, col_page), (QStringList{"1", "2", "3"}));
+}

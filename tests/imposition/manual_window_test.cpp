@@ -298,3 +298,33 @@ TEST_F(manual_window_test, filling_all_pages_centres_them_and_the_output_matches
     EXPECT_TRUE(nup_test::is_white(img.at(400, 70)));
     EXPECT_TRUE(nup_test::is_white(img.at(400, 1275)));
 }
+
+TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_out)
+{
+    const QString input = make_input("a5.pdf", 8);
+    manual* w = open_loaded(input);
+    auto pages = [w] {
+        QStringList out;
+        for (int i = 0; i < w->page_details()->row_count(); ++i)
+            out << w->page_details()->cell(i, imposition::col_page);
+        return out;
+    };
+    w->popup("PopupMenu1")->set_list_index(2); // Center Pin, one booklet of 8
+    EXPECT_EQ(pages(), (QStringList{"8", "1", "2", "7", "6", "3", "4", "5"}));
+    EXPECT_EQ(w->popup("PopupMenu1")->list_index(), 0);
+    w->field("every")->set_text("6");
+    w->popup("PopupMenu1")->set_list_index(2);
+    EXPECT_EQ(answers.messages().last(), "The pages per booklet must be a multiple of 4.");
+    w->popup("PopupMenu1")->set_list_index(1);
+    EXPECT_EQ(answers.messages().last(), "Please enter rows x columns");
+    w->field("every")->set_text("9");
+    w->push_button("PushButton4")->push();
+    EXPECT_EQ(answers.messages().last(), "The repeat count is larger than the number of rows.");
+    EXPECT_EQ(pages(), (QStringList{"8", "1", "2", "7", "6", "3", "4", "5"}));
+    w->label("sort_order")->on_mouse_down(1, 1);
+    EXPECT_EQ(w->label("sort_order")->text(), "Height Wise");
+    w->label("sort_order")->on_mouse_down(1, 1);
+    w->label("sort_order")->on_mouse_down(1, 1);
+    EXPECT_EQ(w->label("sort_order")->text(), "Page Wise");
+    EXPECT_EQ(pages(), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+}

@@ -349,6 +349,95 @@ bool manual_layout::fill_sheets(int from, bool all_pages, bool centre_each, cons
     return true;
 }
 
+void manual_layout::copy_rotations(int selected)
+{
+    const int n = static_cast<int>(rows.size());
+    if (selected >= n)
+        return;
+    const int unit = std::max(selected, 0) + 1;
+    for (int k = unit; k < n; ++k)
+        rows[static_cast<std::size_t>(k)][col_r] = rows[static_cast<std::size_t>((k - unit) % unit)][col_r];
+}
+
+QString manual_layout::repeat_every(const QString& every)
+{
+    if (value(every) < 1)
+        return QStringLiteral("Please enter repeat count");
+    const std::size_t n = static_cast<std::size_t>(std::min(value(every), 1e9));
+    // The unit must leave rows to repeat it over; the whole table repeats nothing.
+    if (n > rows.size())
+        return QStringLiteral("The repeat count is larger than the number of rows.");
+    if (n == rows.size())
+        return {};
+    int m = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        m = std::max(m, static_cast<int>(value(rows[i][col_sheet])));
+    int highest = 0;
+    for (std::size_t i = n, j = 0; i < rows.size(); ++i, j = (j + 1) % n) {
+        for (int c : {col_sheet, col_r, col_x, col_y, col_scale})
+            rows[i][c] = rows[j][c];
+        const int sheet = static_cast<int>(value(rows[i - n][col_sheet])) + m;
+        if (!rows[i][col_sheet].isEmpty())
+            rows[i][col_sheet] = QString::number(sheet);
+        highest = std::max(highest, sheet);
+    }
+    sheet_count = std::max(highest, 1);
+    sheet_no = QString::number(sheet_count);
+    return {};
+}
+
+QString manual_layout::cut_stack(const QString& every)
+{
+    const QStringList parts = every.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    if (parts.size() < 2)
+        return QStringLiteral("Please enter rows x columns");
+    const long long r = static_cast<long long>(std::clamp(value(parts[0]), 0.0, 1e6));
+    const long long c = static_cast<long long>(std::clamp(value(parts[1]), 0.0, 1e6));
+    const long long n = r * c;
+    if (n == 0)
+        return {};
+    const long long sides = static_cast<long long>(rows.size()) / n;
+    std::size_t k = 0;
+    for (long long side = 1; side <= sides; ++side) {
+        const bool back = duplex && side % 2 == 0;
+        for (long long gr = 1; gr <= r; ++gr)
+            for (long long gc = 1; gc <= c; ++gc) {
+                const long long v = back ? gr * c - (gc - 1) : (gr - 1) * c + gc;
+                rows[k++][col_page] = QString::number((v - 1) * sides + side);
+            }
+    }
+    return {};
+}
+
+QString manual_layout::centre_pin(const QString& every)
+{
+    const long long m = every.isEmpty() ? static_cast<long long>(rows.size())
+                                        : static_cast<long long>(std::clamp(value(every), 0.0, 1e9));
+    if (m == 0)
+        return {};
+    // A booklet is folded from sheets of four pages: any other count would leave its
+    // middle pages without a place.
+    if (m % 4 != 0)
+        return QStringLiteral("The pages per booklet must be a multiple of 4.");
+    const long long booklets = static_cast<long long>(rows.size()) / m;
+    std::size_t k = 0;
+    for (long long b = 1; b <= booklets; ++b) {
+        long long hi = b * m, lo = hi - m + 1;
+        for (long long sheet = 0; sheet < m / 4; ++sheet, hi -= 2, lo += 2)
+            for (long long page : {hi, lo, lo + 1, hi - 1})
+                rows[k++][col_page] = QString::number(page);
+    }
+    return {};
+}
+
+void manual_layout::sort_rows(sort_key key)
+{
+    const int column = key == sort_key::page ? col_page : key == sort_key::width ? col_width : col_height;
+    std::stable_sort(rows.begin(), rows.end(), [column](const manual_row& a, const manual_row& b) {
+        return value(a[static_cast<std::size_t>(column)]) < value(b[static_cast<std::size_t>(column)]);
+    });
+}
+
 void manual_layout::start_new(bool clear_rows)
 {
     if (clear_rows)

@@ -96,6 +96,24 @@ public:
     // agrees; false (nothing changed) when it does not.
     bool fill_sheets(int from, bool all_pages, bool centre_each, const std::function<bool()>& clear_sheet);
 
+    // "+R": the rotations of rows 0..selected are repeated in a cycle over the rows after
+    // it (no selection: every row takes row 0's).
+    void copy_rotations(int selected);
+    // The renumbering and repeating commands take the text of the "every" field and
+    // return the message that refuses it, empty when done.
+    // Repeat every n rows: later rows take the sheet, turn, place and scale of the row
+    // at the same place in the first n, on sheets shifted block by block.
+    QString repeat_every(const QString& every);
+    // Cut Stack "rows x columns": Page cells renumbered so that cut piles come out in
+    // page order (backs mirrored with Duplex).
+    QString cut_stack(const QString& every);
+    // Center Pin: Page cells renumbered for saddle-stitched booklets of `every` pages
+    // (empty: one booklet of the whole table), four rows per sheet.
+    QString centre_pin(const QString& every);
+    enum class sort_key { page, width, height };
+    // Reorders the rows by the key, ascending; rows of equal keys keep their order.
+    void sort_rows(sort_key key);
+
     // NEW: every placement taken off the sheets (or, with clear_rows, every row removed),
     // one sheet again, the front side.
     void start_new(bool clear_rows);

@@ -87,6 +87,13 @@ void manual::wire()
         return page_details_CellClick(row, column);
     };
     box("centre_page")->on_action = [this] { centre_page_Action(); };
+    push_button("rep_button")->on_action = [this] { rep_button_Action(); };
+    push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
+    popup("PopupMenu1")->on_change = [this] { PopupMenu1_Change(); };
+    label("sort_order")->on_mouse_down = [this](int, int) {
+        sort_order_MouseDown();
+        return false;
+    };
     box("auto_fill_pages")->on_action = [this] { auto_fill_pages_Action(); };
     sheets()->on_paint = [this](QPainter& p) { sheets_Paint(p); };
     sheets()->on_mouse_down = [this](int x, int y) { return sheets_MouseDown(x, y); };
@@ -385,6 +392,56 @@ void manual::back_side_Action()
         set_caption(QStringLiteral("Create PDF"));
     }
     sheets()->refresh();
+}
+
+// ---- repeating and renumbering ---------------------------------------------------------
+
+void manual::rep_button_Action()
+{
+    model_.copy_rotations(page_details()->list_index());
+    show_rows();
+}
+
+void manual::PushButton4_Action()
+{
+    const QString refused = model_.repeat_every(field("every")->text());
+    if (!refused.isEmpty()) {
+        ui::message(refused);
+        return;
+    }
+    field("sheet_no")->set_text(model_.sheet_no);
+    show_rows();
+}
+
+void manual::PopupMenu1_Change()
+{
+    const int choice = popup("PopupMenu1")->list_index();
+    if (choice != 1 && choice != 2)
+        return;
+    const QString every = field("every")->text();
+    const QString refused = choice == 1 ? model_.cut_stack(every) : model_.centre_pin(every);
+    if (!refused.isEmpty())
+        ui::message(refused);
+    else
+        show_rows();
+    popup("PopupMenu1")->set_list_index(0);
+}
+
+void manual::sort_order_MouseDown()
+{
+    if (model_.rows.size() < 2)
+        return;
+    ui::label* l = label("sort_order");
+    using key = manual_layout::sort_key;
+    static const std::pair<const char*, key> cycle[] = {
+        {"Height Wise", key::height}, {"Width Wise", key::width}, {"Page Wise", key::page}};
+    const QString now = l->text();
+    const int at = now == u"Page Wise" ? 0 : now == u"Height Wise" ? 1 : now == u"Width Wise" ? 2 : -1;
+    if (at < 0)
+        return;
+    l->set_text(cycle[at].first);
+    model_.sort_rows(cycle[at].second);
+    show_rows();
 }
 
 // ---- the layout file -------------------------------------------------------------------

@@ -48,6 +48,10 @@ public:
     /// on the sheets. True when the click is handled (no selection change).
     bool page_details_CellClick(int row, int column);
     void centre_page_Action();
+    void rep_button_Action();
+    void PushButton4_Action(); // Repeat every
+    void PopupMenu1_Change();  // Cut Stack, Center Pin
+    void sort_order_MouseDown();
     void auto_fill_pages_Action();
     bool sheets_MouseDown(int x, int y);
     void sheets_MouseDrag(int x, int y);

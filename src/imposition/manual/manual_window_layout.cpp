@@ -87,11 +87,18 @@ const std::vector<ui::control_record>& manual::layout()
         record(kind::progress_bar, "progress", 45, 475, 260, 18).range(0, 100, 0).inside("action_button"),
         row_label("Label9", 35, 505, 280, 20, "Drop a PDF on the button or click it", ui::align::centre),
 
+        // Repeating and renumbering rows.
+        on_tab(record(kind::push_button, "rep_button", 35, 550, 35, 22).caption("+R")),
+        row_field("every", 75, 550, 50, 22),
+        on_tab(record(kind::push_button, "PushButton4", 130, 550, 65, 22).caption("Repeat")),
+        row_menu("PopupMenu1", 200, 550, 115, 22, {"Reorder", "Cut Stack", "Center Pin"}, 0),
+
         // The sheet editor and the page grid.
         on_tab(record(kind::canvas, "sheets", 330, 64, 320, 475).accepts({"pdf"})),
         on_tab(record(kind::list_box, "page_details", 665, 64, 445, 475)
                    .columns(8, "40,60,60,45,35,60,60,60")
                    .caption("Page\tWidth\tHeight\tSheet\tR\tX\tY\tScale")),
+        row_label("sort_order", 665, 551, 100, 20, "Page Wise", ui::align::left).color(red),
     };
     return rows;
 }
