@@ -478,3 +478,32 @@ TEST(ManualLayout, SortsRowsAscending)
     l.sort_rows(manual_layout::sort_key::page);
     EXPECT_EQ(column_of(l, col_page), (QStringList{"1", "2", "3"}));
 }
+
+TEST(ManualLayout, SheetCellClickMovesOrRemovesAPage)
+{
+    struct click_case {
+        QString sheet, x;
+        bool yes;
+        QString question;
+        manual_row after;
+    };
+    const click_case cases[] = {
+        {"3", "10", true, "Remove from Sheet 3 ?", row_of("1", "1", "1", "", "90", "", "", "1")},
+        {"3", "10", false, "Remove from Sheet 3 ?", row_of("1", "1", "1", "3", "90", "10", "20", "1")},
+        {"", "", true, "Change sheet number ?", row_of("1", "1", "1", "3", "90", "", "20", "1")},
+        {"03", "10", true, "Change sheet number ?", row_of("1", "1", "1", "3", "90", "10", "20", "1")},
+        {"2", "10", false, "Change sheet number ?", row_of("1", "1", "1", "2", "90", "10", "20", "1")},
+    };
+    for (const click_case& c : cases) {
+        manual_layout l;
+        l.sheet_no = "3";
+        l.rows.push_back(row_of("1", "1", "1", c.sheet, "90", c.x, "20", "1"));
+        QStringList asked;
+        l.sheet_cell_click(0, [&](const QString& q) {
+            asked << q;
+            return c.yes;
+        });
+        EXPECT_EQ(asked, QStringList{c.question});
+        EXPECT_EQ(l.rows[0], c.after);
+    }
+}

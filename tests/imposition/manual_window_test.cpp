@@ -328,3 +328,17 @@ TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_o
     EXPECT_EQ(w->label("sort_order")->text(), "Page Wise");
     EXPECT_EQ(pages(), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
 }
+
+TEST_F(manual_window_test, a_click_in_the_sheet_column_moves_the_page_to_the_sheet_shown)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    const QRect cell = w->page_details()->visualItemRect(w->page_details()->item(1, imposition::col_sheet));
+    answers.yes_no_answers.push_back(true);
+    QTest::mouseClick(w->page_details()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Change sheet number ?"});
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_sheet), "1");
+    answers.yes_no_answers.push_back(true);
+    QTest::mouseClick(w->page_details()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(answers.texts("yes_no").last(), "Remove from Sheet 1 ?");
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_sheet), "");
+}

@@ -349,6 +349,20 @@ bool manual_layout::fill_sheets(int from, bool all_pages, bool centre_each, cons
     return true;
 }
 
+void manual_layout::sheet_cell_click(int row, const std::function<bool(const QString& question)>& ask)
+{
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return;
+    manual_row& r = rows[static_cast<std::size_t>(row)];
+    if (on_current_sheet(r)) {
+        if (ask(QStringLiteral("Remove from Sheet ") + sheet_no + QStringLiteral(" ?")))
+            for (int c : {col_sheet, col_x, col_y})
+                r[c].clear();
+    } else if (ask(QStringLiteral("Change sheet number ?"))) {
+        r[col_sheet] = sheet_no;
+    }
+}
+
 void manual_layout::copy_rotations(int selected)
 {
     const int n = static_cast<int>(rows.size());

@@ -96,6 +96,11 @@ public:
     // agrees; false (nothing changed) when it does not.
     bool fill_sheets(int from, bool all_pages, bool centre_each, const std::function<bool()>& clear_sheet);
 
+    // A click in the Sheet column of `row`: a page on the current sheet is taken off it
+    // when `ask` agrees to "Remove from Sheet n ?"; any other page is moved to the
+    // current sheet, keeping its place, when `ask` agrees to "Change sheet number ?".
+    void sheet_cell_click(int row, const std::function<bool(const QString& question)>& ask);
+
     // "+R": the rotations of rows 0..selected are repeated in a cycle over the rows after
     // it (no selection: every row takes row 0's).
     void copy_rotations(int selected);

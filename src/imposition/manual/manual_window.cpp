@@ -264,8 +264,14 @@ void manual::page_details_Change()
 
 bool manual::page_details_CellClick(int row, int column)
 {
+    if (column == col_sheet) {
+        model_.sheet_cell_click(row, [](const QString& question) { return ui::ask_yes_no(question); });
+        show_row(row);
+        sheets()->refresh();
+        return true;
+    }
     const bool all_pages = box("auto_fill_pages")->value();
-    if (column == col_sheet || !(all_pages || box("auto_fill_sheet")->value()))
+    if (!(all_pages || box("auto_fill_sheet")->value()))
         return false;
     const bool filled = model_.fill_sheets(row, all_pages, box("centre_page")->value(), [] {
         return ui::ask_yes_no(QStringLiteral("This sheet has contents. Clear its contents ?"));
