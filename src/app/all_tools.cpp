@@ -6,6 +6,7 @@
 #include "imposition/labels/labels_window.h"
 #include "imposition/gang/gang_window.h"
 #include "imposition/centre_pin/centre_pin_window.h"
+#include "imposition/manual/manual_window.h"
 #include "imposition/nup/ups_window.h"
 #include "imposition/signature/signature_window.h"
 #include "pagetools/blank/blank_window.h"
@@ -42,6 +43,7 @@ void register_all_tools()
     imposition::register_gang_tool();
     imposition::register_signature_tool();
     imposition::register_centre_pin_tool();
+    imposition::register_manual_tool();
     pagetools::register_ss_perfect_tool();
     pagetools::register_blank_page_tool();
     pagetools::register_rotate_tool();

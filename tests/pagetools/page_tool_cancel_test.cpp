@@ -10,6 +10,7 @@
 #include "imposition/gang/gang_writer.h"
 #include "imposition/signature/signature_writer.h"
 #include "imposition/centre_pin/centre_pin_writer.h"
+#include "imposition/manual/manual_writer.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/combine/combine_writer.h"
@@ -145,6 +146,26 @@ std::vector<tool_case> tool_cases()
         return toolkit::write_result(imposition::write_centre_pin({}, pdf, in, r, inputs));
          },
          2},
+        // One sheet for every page of the input, each page on its own sheet.
+        {"manual", "_manual.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        engine::pdf_engine probe;
+        probe.open_import_file(in.toStdString());
+        imposition::manual_write_settings s;
+        s.sheet_width = 210;
+        s.sheet_height = 297;
+        s.sheets = probe.in_page_count();
+        for (int page = 1; page <= s.sheets; ++page) {
+            imposition::manual_placement p;
+            p.page = p.sheet = page;
+            p.width = 210;
+            p.height = p.y = 297;
+            s.placements.push_back(p);
+        }
+        toolkit::write_result result;
+        imposition::write_manual(s, pdf, r, in, result, inputs);
+        return result;
+         }},
         // Sizes read, then both halves of every page written.
         {"ss_perfect", "_perfect.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {

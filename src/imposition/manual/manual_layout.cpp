@@ -1,0 +1,558 @@
+#include "imposition/manual/manual_layout.h"
+
+#include "core/text_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace imposition {
+
+namespace {
+
+const QString oversize_marker = QStringLiteral("X");
+
+QString fixed(double v)
+{
+    return core::fixed_decimal_text(v, 2);
+}
+
+QString plain(double v)
+{
+    return core::short_number_text(v, 6);
+}
+
+// A text that begins with a number (optional blanks and sign, then a digit or a point
+// followed by a digit).
+bool begins_with_number(const QString& text)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    if (i < t.size() && t[i] == u'.')
+        ++i;
+    return i < t.size() && t[i].isDigit();
+}
+
+bool is_whole_number(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+double manual_layout::value(const QString& text)
+{
+    return core::number_value(text);
+}
+
+double manual_layout::right_margin() const
+{
+    return value(sh_wd) - value(left_m) - value(prt_wd);
+}
+
+double manual_layout::bottom_margin() const
+{
+    return value(sh_ht) - value(top_m) - value(prt_ht);
+}
+
+manual_row* manual_layout::current()
+{
+    if (current_page < 0 || current_page >= static_cast<int>(rows.size()))
+        return nullptr;
+    return &rows[static_cast<std::size_t>(current_page)];
+}
+
+const manual_row* manual_layout::current() const
+{
+    return const_cast<manual_layout*>(this)->current();
+}
+
+bool manual_layout::on_current_sheet(const manual_row& row) const
+{
+    return row[col_sheet] == sheet_no;
+}
+
+bool manual_layout::shown(const manual_row& row) const
+{
+    return on_current_sheet(row) && !row[col_x].isEmpty() && !row[col_y].isEmpty() && row[col_r] != oversize_marker;
+}
+
+std::optional<sheet_rect> manual_layout::footprint(const manual_row& row)
+{
+    const QString& r = row[col_r];
+    const double scale = value(row[col_scale]);
+    const double w = value(row[col_width]) * scale, h = value(row[col_height]) * scale;
+    const double x = value(row[col_x]), y = value(row[col_y]);
+    if (r.isEmpty())
+        return sheet_rect{x, y - h, x + w, y};
+    if (r == u"90")
+        return sheet_rect{x, y, x + h, y + w};
+    if (r == u"180")
+        return sheet_rect{x - w, y, x, y + h};
+    if (r == u"270")
+        return sheet_rect{x - h, y - w, x, y};
+    return std::nullopt;
+}
+
+QString oversize_message(const QStringList& pages)
+{
+    if (pages.isEmpty())
+        return {};
+    if (pages.size() == 1)
+        return QStringLiteral("Page ") + pages.front() +
+               QStringLiteral(" exceeds the print size. You can ignore them or scale them.\r");
+    return QStringLiteral("Pages ") + pages.join(u',') +
+           QStringLiteral(" exceed the print size. You can ignore them or scale them.\r");
+}
+
+QString manual_layout::load_pages(const std::vector<page_size_mm>& pages)
+{
+    if (back_side)
+        return {};
+    rows.clear();
+    const double pw = value(prt_wd), ph = value(prt_ht);
+    QStringList oversize;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const double w = std::round(pages[i].width * 100) / 100, h = std::round(pages[i].height * 100) / 100;
+        const bool over = w == h ? (w > pw || w > ph) : (std::max(w, h) > pw && std::max(w, h) > ph);
+        manual_row row;
+        row[col_page] = QString::number(i + 1);
+        row[col_width] = plain(w);
+        row[col_height] = plain(h);
+        row[col_scale] = QStringLiteral("1");
+        if (over) {
+            row[col_r] = oversize_marker;
+            oversize << row[col_page];
+        } else if (w > pw || h > ph) {
+            row[col_r] = QStringLiteral("90");
+        }
+        rows.push_back(row);
+    }
+    return oversize_message(oversize);
+}
+
+void manual_layout::write_xy(manual_row& row, double x, double y)
+{
+    row[col_x] = fixed(x);
+    row[col_y] = fixed(y);
+}
+
+bool manual_layout::place_current(double x, double y)
+{
+    manual_row* row = current();
+    if (!row || (*row)[col_r] == oversize_marker)
+        return false;
+    (*row)[col_sheet] = sheet_no;
+    write_xy(*row, x, y);
+    return true;
+}
+
+bool manual_layout::move_current(double dx, double dy)
+{
+    manual_row* row = current();
+    if (!row || !shown(*row))
+        return false;
+    write_xy(*row, value((*row)[col_x]) + dx, value((*row)[col_y]) + dy);
+    return true;
+}
+
+bool manual_layout::align(bool horizontal, bool far_side)
+{
+    manual_row* row = current();
+    if (!row)
+        return false;
+    const auto fp = footprint(*row);
+    if (!fp)
+        return false;
+    // The anchor corner keeps its place in the footprint; the footprint's edge goes to
+    // the margin.
+    QString& cell = (*row)[horizontal ? col_x : col_y];
+    const double at = value(cell);
+    double target = 0;
+    if (horizontal)
+        target = far_side ? value(sh_wd) - right_margin() - (fp->right - at) : value(left_m) + (at - fp->left);
+    else
+        target = far_side ? value(sh_ht) - bottom_margin() - (fp->bottom - at) : value(top_m) + (at - fp->top);
+    cell = fixed(target);
+    return true;
+}
+
+bool manual_layout::align_x(bool right_margin_side)
+{
+    return align(true, right_margin_side);
+}
+
+bool manual_layout::align_y(bool bottom_margin_side)
+{
+    return align(false, bottom_margin_side);
+}
+
+void manual_layout::shift(double dx, double dy, bool all)
+{
+    auto move = [&](manual_row& row) {
+        row[col_x] = plain(value(row[col_x]) + dx);
+        row[col_y] = plain(value(row[col_y]) + dy);
+    };
+    if (!all) {
+        if (manual_row* row = current())
+            move(*row);
+        return;
+    }
+    for (manual_row& row : rows)
+        if (on_current_sheet(row))
+            move(row);
+}
+
+void manual_layout::turn_and_scale(double d_angle, double d_scale, bool free_rotate)
+{
+    manual_row* row = current();
+    if (!row)
+        return;
+    if (d_angle != 0 && free_rotate)
+        (*row)[col_r] = plain(value((*row)[col_r]) + d_angle);
+    if (d_scale != 0)
+        (*row)[col_scale] = plain(value((*row)[col_scale]) + d_scale);
+}
+
+int manual_layout::add_copies(const QString& times)
+{
+    const manual_row* row = current();
+    if (!row)
+        return 0;
+    long long n = static_cast<long long>(std::trunc(value(times)));
+    if (n == 0)
+        n = 1;
+    // A mistyped count must not fill the memory: the table never needs more copies
+    // than a press run has sheets.
+    n = std::min<long long>(n, 10000);
+    if (n < 0)
+        return 0;
+    manual_row copy;
+    for (int c : {col_page, col_width, col_height, col_r, col_scale})
+        copy[c] = (*row)[c];
+    rows.insert(rows.begin() + current_page + 1, static_cast<std::size_t>(n), copy);
+    return static_cast<int>(n);
+}
+
+void manual_layout::pass_to_backs()
+{
+    // An odd last row has no back row: it keeps its placement.
+    for (std::size_t i = 0; i + 1 < rows.size(); i += 2) {
+        for (int c : {col_sheet, col_r, col_x, col_y, col_scale}) {
+            rows[i + 1][c] = rows[i][c];
+            rows[i][c].clear();
+        }
+    }
+}
+
+bool manual_layout::layer(bool up)
+{
+    if (!current())
+        return false;
+    const int n = static_cast<int>(rows.size());
+    const int step = up ? 1 : -1;
+    for (int i = current_page + step; i >= 0 && i < n; i += step) {
+        if (on_current_sheet(rows[static_cast<std::size_t>(i)])) {
+            std::swap(rows[static_cast<std::size_t>(i)], rows[static_cast<std::size_t>(current_page)]);
+            current_page = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void manual_layout::centre()
+{
+    const double sw = value(sh_wd), sh = value(sh_ht);
+    double min_left = sw, min_right = sw, min_top = sh, min_bottom = sh;
+    for (const manual_row& row : rows) {
+        if (!on_current_sheet(row))
+            continue;
+        const auto fp = footprint(row);
+        if (!fp)
+            continue;
+        min_left = std::min(min_left, fp->left - value(left_m));
+        min_right = std::min(min_right, sw - fp->right - right_margin());
+        min_top = std::min(min_top, fp->top - value(top_m));
+        min_bottom = std::min(min_bottom, sh - fp->bottom - bottom_margin());
+    }
+    const double dx = (min_right - min_left) / 2, dy = (min_top - min_bottom) / 2;
+    if (dx == 0 && dy == 0)
+        return;
+    for (manual_row& row : rows) {
+        if (!on_current_sheet(row))
+            continue;
+        row[col_x] = plain(value(row[col_x]) + dx);
+        row[col_y] = plain(value(row[col_y]) - dy);
+    }
+}
+
+bool manual_layout::fill_sheets(int from, bool all_pages, bool centre_each, const std::function<bool()>& clear_sheet)
+{
+    if (from < 0 || from >= static_cast<int>(rows.size()))
+        return true;
+    const bool has_contents =
+        std::any_of(rows.begin(), rows.end(), [this](const manual_row& row) { return on_current_sheet(row); });
+    if (has_contents) {
+        if (!clear_sheet())
+            return false;
+        for (manual_row& row : rows)
+            if (on_current_sheet(row))
+                row[col_sheet].clear();
+    }
+    const double scale = value(rows[static_cast<std::size_t>(from)][col_scale]);
+    const double left = value(left_m), bottom_line = value(sh_ht) - bottom_margin();
+    const double right_edge = value(prt_wd) + left, top = value(top_m);
+    const double gap_x = value(g_x), gap_y = value(g_y);
+    double fill_x = left, line = bottom_line, row_height = 0;
+    const std::size_t step = duplex ? 2 : 1;
+    for (std::size_t i = static_cast<std::size_t>(from); i < rows.size(); i += step) {
+        manual_row& row = rows[i];
+        if (row[col_r] == oversize_marker)
+            continue;
+        const QString& r = row[col_r];
+        const bool upright = r.isEmpty() || r == u"180";
+        const double w = value(row[upright ? col_width : col_height]) * scale;
+        const double h = value(row[upright ? col_height : col_width]) * scale;
+        if (fill_x + w > right_edge) {
+            fill_x = left;
+            line = line - gap_y - row_height;
+            row_height = 0;
+        }
+        if (top > line - h) {
+            if (centre_each)
+                centre();
+            if (!all_pages)
+                return true;
+            fill_x = left;
+            line = bottom_line;
+            const int sheet = static_cast<int>(value(sheet_no));
+            if (sheet == sheet_count)
+                ++sheet_count;
+            sheet_no = QString::number(sheet + 1);
+        }
+        row[col_sheet] = sheet_no;
+        if (r.isEmpty() || r == u"90" || r == u"180" || r == u"270") {
+            const bool right_anchor = r == u"180" || r == u"270";
+            const bool top_anchor = r == u"90" || r == u"180";
+            row[col_x] = plain(right_anchor ? fill_x + w : fill_x);
+            row[col_y] = plain(top_anchor ? line - h : line);
+        }
+        fill_x += w + gap_x;
+        row_height = std::max(row_height, h);
+    }
+    if (centre_each)
+        centre();
+    return true;
+}
+
+void manual_layout::sheet_cell_click(int row, const std::function<bool(const QString& question)>& ask)
+{
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return;
+    manual_row& r = rows[static_cast<std::size_t>(row)];
+    if (on_current_sheet(r)) {
+        if (ask(QStringLiteral("Remove from Sheet ") + sheet_no + QStringLiteral(" ?")))
+            for (int c : {col_sheet, col_x, col_y})
+                r[c].clear();
+    } else if (ask(QStringLiteral("Change sheet number ?"))) {
+        r[col_sheet] = sheet_no;
+    }
+}
+
+void manual_layout::copy_rotations(int selected)
+{
+    const int n = static_cast<int>(rows.size());
+    if (selected >= n)
+        return;
+    const int unit = std::max(selected, 0) + 1;
+    for (int k = unit; k < n; ++k)
+        rows[static_cast<std::size_t>(k)][col_r] = rows[static_cast<std::size_t>((k - unit) % unit)][col_r];
+}
+
+QString manual_layout::repeat_every(const QString& every)
+{
+    if (value(every) < 1)
+        return QStringLiteral("Please enter repeat count");
+    const std::size_t n = static_cast<std::size_t>(std::min(value(every), 1e9));
+    // The unit must leave rows to repeat it over; the whole table repeats nothing.
+    if (n > rows.size())
+        return QStringLiteral("The repeat count is larger than the number of rows.");
+    if (n == rows.size())
+        return {};
+    int m = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        m = std::max(m, static_cast<int>(value(rows[i][col_sheet])));
+    int highest = 0;
+    for (std::size_t i = n, j = 0; i < rows.size(); ++i, j = (j + 1) % n) {
+        for (int c : {col_sheet, col_r, col_x, col_y, col_scale})
+            rows[i][c] = rows[j][c];
+        const int sheet = static_cast<int>(value(rows[i - n][col_sheet])) + m;
+        if (!rows[i][col_sheet].isEmpty())
+            rows[i][col_sheet] = QString::number(sheet);
+        highest = std::max(highest, sheet);
+    }
+    sheet_count = std::max(highest, 1);
+    sheet_no = QString::number(sheet_count);
+    return {};
+}
+
+QString manual_layout::cut_stack(const QString& every)
+{
+    const QStringList parts = every.split(u'x', Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    if (parts.size() < 2)
+        return QStringLiteral("Please enter rows x columns");
+    const long long r = static_cast<long long>(std::clamp(value(parts[0]), 0.0, 1e6));
+    const long long c = static_cast<long long>(std::clamp(value(parts[1]), 0.0, 1e6));
+    const long long n = r * c;
+    if (n == 0)
+        return {};
+    const long long sides = static_cast<long long>(rows.size()) / n;
+    std::size_t k = 0;
+    for (long long side = 1; side <= sides; ++side) {
+        const bool back = duplex && side % 2 == 0;
+        for (long long gr = 1; gr <= r; ++gr)
+            for (long long gc = 1; gc <= c; ++gc) {
+                const long long v = back ? gr * c - (gc - 1) : (gr - 1) * c + gc;
+                rows[k++][col_page] = QString::number((v - 1) * sides + side);
+            }
+    }
+    return {};
+}
+
+QString manual_layout::centre_pin(const QString& every)
+{
+    const long long m = every.isEmpty() ? static_cast<long long>(rows.size())
+                                        : static_cast<long long>(std::clamp(value(every), 0.0, 1e9));
+    if (m == 0)
+        return {};
+    // A booklet is folded from sheets of four pages: any other count would leave its
+    // middle pages without a place.
+    if (m % 4 != 0)
+        return QStringLiteral("The pages per booklet must be a multiple of 4.");
+    const long long booklets = static_cast<long long>(rows.size()) / m;
+    std::size_t k = 0;
+    for (long long b = 1; b <= booklets; ++b) {
+        long long hi = b * m, lo = hi - m + 1;
+        for (long long sheet = 0; sheet < m / 4; ++sheet, hi -= 2, lo += 2)
+            for (long long page : {hi, lo, lo + 1, hi - 1})
+                rows[k++][col_page] = QString::number(page);
+    }
+    return {};
+}
+
+void manual_layout::sort_rows(sort_key key)
+{
+    const int column = key == sort_key::page ? col_page : key == sort_key::width ? col_width : col_height;
+    std::stable_sort(rows.begin(), rows.end(), [column](const manual_row& a, const manual_row& b) {
+        return value(a[static_cast<std::size_t>(column)]) < value(b[static_cast<std::size_t>(column)]);
+    });
+}
+
+void manual_layout::start_new(bool clear_rows)
+{
+    if (clear_rows)
+        rows.clear();
+    for (manual_row& row : rows)
+        for (int c : {col_sheet, col_x, col_y})
+            row[c].clear();
+    sheet_count = 1;
+    sheet_no = QStringLiteral("1");
+    back_side = false;
+}
+
+int manual_layout::sheets_to_write() const
+{
+    int highest = sheet_count;
+    for (const manual_row& row : rows)
+        if (row[col_r] != oversize_marker)
+            highest = std::max(highest, static_cast<int>(std::min(value(row[col_sheet]), 100000.0)));
+    return highest;
+}
+
+manual_write_settings manual_layout::write_settings() const
+{
+    manual_write_settings s;
+    s.sheet_width = value(sh_wd);
+    s.sheet_height = value(sh_ht);
+    s.back_side = back_side;
+    s.sheets = sheets_to_write();
+    for (const manual_row& row : rows) {
+        const int sheet = static_cast<int>(value(row[col_sheet]));
+        // As the editor shows it: a row on no sheet, not positioned, or oversize is not drawn.
+        if (sheet < 1 || row[col_r] == oversize_marker || row[col_x].isEmpty() || row[col_y].isEmpty())
+            continue;
+        manual_placement p;
+        p.page = static_cast<int>(value(row[col_page]));
+        p.width = value(row[col_width]);
+        p.height = value(row[col_height]);
+        p.sheet = sheet;
+        p.angle = value(row[col_r]);
+        p.x = value(row[col_x]);
+        p.y = value(row[col_y]);
+        p.scale = value(row[col_scale]);
+        s.placements.push_back(p);
+    }
+    return s;
+}
+
+QString manual_layout::save_text() const
+{
+    QString text;
+    for (const QString* field : {&sh_wd, &sh_ht, &prt_wd, &prt_ht, &left_m, &top_m, &g_x, &g_y, &bleed, &bleed_offset})
+        text += *field + u'\n';
+    text += (duplex ? QStringLiteral("1") : QStringLiteral("0")) + u'\n';
+    text += QString::number(sheet_count) + u'\n';
+    QStringList row_texts;
+    for (const manual_row& row : rows)
+        row_texts << QStringList(row.begin(), row.end()).join(u'~');
+    text += row_texts.join(u'^');
+    return text;
+}
+
+QString manual_layout::load_text(const QString& text, int page_count)
+{
+    const QString damaged = QStringLiteral("The layout file is damaged (line %1). Nothing was changed.");
+    QStringList lines = core::normalize_line_ends(text).split(u'\n');
+    if (lines.size() < 12)
+        return damaged.arg(lines.size());
+    while (lines.size() > 13 && lines.back().isEmpty())
+        lines.pop_back();
+    if (lines.size() > 13)
+        return damaged.arg(14);
+    for (int i : {0, 1, 2, 3})
+        if (!begins_with_number(lines[i]) || value(lines[i]) <= 0)
+            return damaged.arg(i + 1);
+    if (!begins_with_number(lines[11]) || value(lines[11]) < 1)
+        return damaged.arg(12);
+    std::vector<manual_row> loaded;
+    const QString table = lines.size() > 12 ? lines[12] : QString();
+    if (!table.isEmpty()) {
+        for (const QString& row_text : table.split(u'^')) {
+            const QStringList fields = row_text.split(u'~');
+            if (fields.size() > column_count || !is_whole_number(fields[0]) || fields[0].toLongLong() < 1)
+                return damaged.arg(13);
+            manual_row row;
+            for (int c = 0; c < static_cast<int>(fields.size()); ++c)
+                row[static_cast<std::size_t>(c)] = fields[c];
+            if (page_count > 0 && fields[0].toLongLong() > page_count)
+                return QStringLiteral("The layout names page %1, but the PDF has only %2 pages. Nothing was changed.")
+                    .arg(fields[0])
+                    .arg(page_count);
+            loaded.push_back(row);
+        }
+    }
+    QString* fields[] = {&sh_wd, &sh_ht, &prt_wd, &prt_ht, &left_m, &top_m, &g_x, &g_y, &bleed, &bleed_offset};
+    for (int i = 0; i < 10; ++i)
+        *fields[i] = lines[i];
+    duplex = lines[10] == u"1";
+    sheet_count = static_cast<int>(std::min(value(lines[11]), 100000.0));
+    sheet_no = QString::number(sheet_count);
+    rows = std::move(loaded);
+    return {};
+}
+
+} // namespace imposition

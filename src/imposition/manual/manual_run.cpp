@@ -1,0 +1,73 @@
+// The manual imposition window's run: the first press loads the PDF into the page grid,
+// later presses write the layout.
+#include "imposition/manual/manual_window.h"
+
+#include "core/program_state.h"
+#include "pdftools/page_view_queue.h"
+#include "toolkit/page_sizes.h"
+
+#include <QFileInfo>
+
+namespace imposition {
+
+void manual::do_action()
+{
+    if (!load_next_) {
+        write_output();
+        return;
+    }
+    if (core::input_files.isEmpty())
+        return;
+    load_input(core::input_files.first());
+}
+
+// Reads the page sizes into the table. Loading writes and deletes nothing: an earlier
+// output, front or back, stays as it is.
+void manual::load_input(const QString& path)
+{
+    engine::pdf_engine pdf;
+    if (pdf.open_import_file(path.toStdString()) < 0) {
+        ui::message(QStringLiteral("Unable to open ") + QFileInfo(path).fileName() + QStringLiteral(": ") +
+                    QString::fromStdString(pdf.last_error()));
+        return;
+    }
+    const int pages = pdf.in_page_count();
+    std::vector<page_size_mm> sizes;
+    sizes.reserve(static_cast<std::size_t>(std::max(pages, 0)));
+    for (int i = 1; i <= pages; ++i) {
+        const toolkit::page_size size = toolkit::read_page_size(pdf, i);
+        sizes.push_back({size.width / 72.0 * 25.4, size.height / 72.0 * 25.4});
+    }
+    pdf.close_import_file();
+    pdf_in = path;
+    page_count_ = pages;
+    thumbnails_->set_file(path.toStdString(), pages);
+    const QString oversize = model_.load_pages(sizes);
+    if (!model_.back_side)
+        model_.current_page = 0;
+    show_rows();
+    set_caption(QStringLiteral("Create PDF"));
+    if (!oversize.isEmpty())
+        ui::message(oversize);
+}
+
+void manual::write_output()
+{
+    if (pdf_in.isEmpty())
+        return;
+    toolkit::run_context context = program_run_context();
+    context.files = QStringList{pdf_in};
+    const manual_write_settings settings = model_.write_settings();
+    run_files(
+        context,
+        [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
+        toolkit::write_result result;
+        result.ok = writer(settings, core::shared_pdf_engine(), report, input, result, run_inputs);
+        pdf_out = result.output;
+        result.stop_run = true;
+        return result;
+        },
+        [](int, const QString& output_name) { return output_name + QStringLiteral(" Created."); });
+}
+
+} // namespace imposition

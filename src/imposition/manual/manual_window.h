@@ -1,0 +1,118 @@
+#pragma once
+// `manual`: the window "Manual Imposition". The operator loads a PDF (its pages fill the
+// page table, the page grid), picks a page in the grid and places it on the sheet shown
+// in the editor with the mouse, aligns it to a margin, shifts, turns, scales and copies
+// it, moves between sheets, lays out the backs, keeps the layout in a file and writes
+// the imposed PDF.
+//
+// The layout itself is a manual_layout: every handler changes it and then shows it
+// (the table row or rows it changed, the fields, the editor). The editor draws each
+// placed page from a picture rendered once, in the background, and scaled as it paints.
+#include "imposition/manual/manual_layout.h"
+#include "imposition/manual/manual_writer.h"
+#include "toolkit/tool_window.h"
+
+#include <functional>
+#include <memory>
+
+namespace pdftools {
+class page_view_queue;
+struct page_picture;
+}
+
+namespace imposition {
+
+class manual : public toolkit::tool_window {
+public:
+    manual();
+    ~manual() override;
+    static const std::vector<ui::control_record>& layout();
+
+    // ---- controls -------------------------------------------------------------
+    ui::text_field* field(const QString& name) const { return text_field(name); }
+    ui::check_box* box(const QString& name) const { return check_box(name); }
+    ui::list_box* page_details() const { return list_box("page_details"); }
+    ui::canvas* sheets() const { return canvas("sheets"); }
+    ui::label* unit_label(int index) const { return find<ui::label>("unit_label", index); }
+
+    // ---- the model ------------------------------------------------------------
+    const manual_layout& model() const { return model_; }
+    /// Preview scale, pixels per millimetre: the sheet fits 320 x 475 pixels.
+    double zoom() const { return zoom_; }
+    QString pdf_in, pdf_out;
+    int page_count() const { return page_count_; }
+
+    // ---- handlers -----------------------------------------------------------------
+    void page_details_Change();
+    /// A click in the page grid: with a fill box ticked, the pages from `row` on are laid
+    /// on the sheets. True when the click is handled (no selection change).
+    bool page_details_CellClick(int row, int column);
+    void centre_page_Action();
+    void rep_button_Action();
+    void PushButton4_Action(); // Repeat every
+    void PopupMenu1_Change();  // Cut Stack, Center Pin
+    void sort_order_MouseDown();
+    void auto_fill_pages_Action();
+    bool sheets_MouseDown(int x, int y);
+    void sheets_MouseDrag(int x, int y);
+    void sheets_Paint(QPainter& p);
+    void sheet_arrows_Up();
+    void sheet_arrows_Down();
+    void hor_shift(bool up);
+    void ver_shift(bool up);
+    void layer(bool up);
+    void add_button_Action();
+    void new_button_Action();
+    void back_side_Action();
+    void PushButton2_Action(); // Save
+    void PushButton3_Action(); // Load
+    void do_action() override;
+
+    /// The writer a run calls; tests put their own in its place.
+    std::function<bool(const manual_write_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&,
+                       toolkit::write_result&, const QStringList&)>
+        writer = [](const manual_write_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& r,
+                    const QString& input, toolkit::write_result& result, const QStringList& inputs) {
+            return write_manual(s, pdf, r, input, result, inputs);
+        };
+
+    /// Page pictures rendered so far (for tests).
+    int thumbnails_rendered() const;
+    /// The picture of `page` when it is ready; asks for it otherwise.
+    bool thumbnail_ready(int page);
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void close_tool() override;
+    // After a run the button reads what its next press does, not the kit's caption.
+    void file_done() override;
+    void run_stopped() override { file_done(); }
+    void run_finished(const QString& message, const QString& output_to_view = {}) override;
+
+private:
+    void load_input(const QString& path);
+    void write_output();
+    void show_fields();
+    void show_row(int row);
+    void show_rows();
+    void update_zoom();
+    void changed(); // a handler changed the model: the editor repaints
+    void set_caption(const QString& caption);
+    void picture_ready(const pdftools::page_picture& picture);
+
+    manual_layout model_;
+    double zoom_ = 1.0;
+    int page_count_ = 0;
+    bool load_next_ = true; // the action button's next run loads a PDF (else it writes)
+    QString ready_caption_ = QStringLiteral("Impose Pages");
+    double grab_x_ = 0, grab_y_ = 0; // the pointer's offset from the anchor corner in a drag
+    QString old_pref_unit_;
+    bool showing_ = false; // fields are being set from the model: their handlers do nothing
+    std::unique_ptr<pdftools::page_view_queue> thumbnails_;
+};
+
+/// Registers the window as the start window's "MANUAL" button.
+void register_manual_tool();
+
+} // namespace imposition

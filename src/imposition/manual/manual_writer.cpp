@@ -1,0 +1,95 @@
+#include "imposition/manual/manual_writer.h"
+
+#include "imposition/common/text_values.h"
+#include "toolkit/writer_frame.h"
+
+#include <QFileInfo>
+
+namespace imposition {
+
+QString manual_output_name(const QString& input, bool back_side)
+{
+    return toolkit::output_file_name(input, back_side ? QStringLiteral("_manual_back.pdf")
+                                                      : QStringLiteral("_manual.pdf"));
+}
+
+namespace {
+
+// Draws one placement on the open sheet page. Positions keep their sign: a page the
+// operator pushed past an edge is placed past that edge, as the editor shows it.
+void place(engine::pdf_engine& pdf, const manual_write_settings& s, const manual_placement& p)
+{
+    const engine::template_id t = pdf.import_page_upright(p.page);
+    const double w = mm_points(p.width) * p.scale, h = mm_points(p.height) * p.scale;
+    pdf.save_state();
+    if (!s.back_side) {
+        pdf.translate(mm_points(p.x), mm_points(s.sheet_height - p.y));
+        if (p.angle != 0)
+            pdf.rotate(-p.angle);
+    } else {
+        // The mirror image of the front: the anchor corner becomes the page's lower-right
+        // corner and the turn runs the other way.
+        pdf.translate(mm_points(s.sheet_width - p.x), mm_points(s.sheet_height - p.y));
+        if (p.angle != 0)
+            pdf.rotate(p.angle);
+        pdf.translate(-w, 0);
+    }
+    pdf.place_template(t, 0, 0, w, h);
+    pdf.restore_state();
+}
+
+} // namespace
+
+bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
+                  const QString& input, toolkit::write_result& result, const QStringList& run_inputs)
+{
+    result = toolkit::write_result{};
+    result.output = manual_output_name(input, settings.back_side);
+    if (settings.sheets < 1) {
+        result.error = QStringLiteral("The layout has no sheet to write.");
+        return false;
+    }
+    if (settings.sheet_width <= 0 || settings.sheet_height <= 0) {
+        result.error = QStringLiteral("The sheet size must be greater than 0.");
+        return false;
+    }
+    result.error = toolkit::page_limit_error(settings.sheets);
+    if (!result.error.isEmpty())
+        return false;
+    toolkit::writer_frame frame(pdf, input, result.output);
+    const int page_count = frame.open(run_inputs, result.error);
+    if (page_count < 1)
+        return false;
+    for (const manual_placement& p : settings.placements) {
+        if (p.page < 1 || p.page > page_count) {
+            result.error = QStringLiteral("The layout names page %1, but %2 has only %3 pages.")
+                               .arg(p.page)
+                               .arg(QFileInfo(input).fileName())
+                               .arg(page_count);
+            return false;
+        }
+    }
+    reporter.show_stage(QStringLiteral("Writing PDF"));
+    reporter.show_progress(0, settings.sheets);
+    const double sw = mm_points(settings.sheet_width), sh = mm_points(settings.sheet_height);
+    for (int sheet = 1; sheet <= settings.sheets; ++sheet) {
+        pdf.append_page();
+        pdf.set_page_width(sw);
+        pdf.set_page_height(sh);
+        for (const manual_placement& p : settings.placements)
+            if (p.sheet == sheet)
+                place(pdf, settings, p);
+        reporter.show_progress(sheet, settings.sheets);
+        if (reporter.cancelled()) {
+            result.cancelled = true;
+            return false;
+        }
+    }
+    const bool finished = frame.finish(settings.sheets, result.error);
+    for (const QString& note : frame.warnings())
+        reporter.warn(note);
+    result.ok = finished;
+    return finished;
+}
+
+} // namespace imposition

@@ -1,0 +1,509 @@
+// The manual imposition layout, headless: loading pages, placing, aligning, shifting,
+// copies, back sides, layers and the layout file.
+#include "imposition/manual/manual_layout.h"
+
+#include <gtest/gtest.h>
+
+using namespace imposition;
+
+namespace {
+
+manual_row row_of(const QString& page, const QString& w, const QString& h, const QString& sheet, const QString& r,
+                  const QString& x, const QString& y, const QString& scale = QStringLiteral("1"))
+{
+    return {page, w, h, sheet, r, x, y, scale};
+}
+
+manual_layout a4_on_sheet(const QString& r, const QString& scale = QStringLiteral("1"))
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "210", "297", "1", r, "100.00", "300.00", scale));
+    return l;
+}
+
+} // namespace
+
+TEST(ManualLayout, LoadClassifiesPagesAgainstThePrintSize)
+{
+    manual_layout l; // print 315 x 450
+    const QString msg = l.load_pages({{210, 297}, {400, 300}, {460, 300}, {320, 320}, {315, 450}});
+    ASSERT_EQ(l.rows.size(), 5u);
+    EXPECT_EQ(l.rows[0][col_r], "");
+    EXPECT_EQ(l.rows[1][col_r], "90");
+    EXPECT_EQ(l.rows[2][col_r], "X");
+    EXPECT_EQ(l.rows[3][col_r], "X");
+    EXPECT_EQ(l.rows[4][col_r], "");
+    EXPECT_EQ(l.rows[0][col_page], "1");
+    EXPECT_EQ(l.rows[0][col_width], "210");
+    EXPECT_EQ(l.rows[0][col_scale], "1");
+    EXPECT_EQ(msg, "Pages 3,4 exceed the print size. You can ignore them or scale them.\r");
+
+    l.prt_wd = "300";
+    l.prt_ht = "250";
+    EXPECT_EQ(l.load_pages({{299, 260}}), "");
+    EXPECT_EQ(l.rows[0][col_r], "90");
+    EXPECT_EQ(l.load_pages({{400, 400}}), "Page 1 exceeds the print size. You can ignore them or scale them.\r");
+}
+
+TEST(ManualLayout, BackSideLoadKeepsTheLayout)
+{
+    manual_layout l = a4_on_sheet("");
+    l.back_side = true;
+    l.load_pages({{100, 100}, {100, 100}});
+    ASSERT_EQ(l.rows.size(), 1u);
+    EXPECT_EQ(l.rows[0][col_x], "100.00");
+}
+
+TEST(ManualLayout, AlignsToEveryMargin)
+{
+    struct align_case {
+        QString r, scale;
+        bool horizontal, far_margin;
+        QString want;
+    };
+    // Sheet 320 x 475, print 315 x 450, left 2.5, top 12.5: every margin 2.5 or 12.5.
+    const align_case cases[] = {
+        {"", "1", true, false, "2.50"},     {"", "1", true, true, "107.50"},    {"", "1", false, false, "309.50"},
+        {"", "1", false, true, "462.50"},   {"90", "1", true, true, "20.50"},   {"90", "1", false, true, "252.50"},
+        {"90", "1", false, false, "12.50"}, {"180", "1", true, false, "212.50"}, {"180", "1", true, true, "317.50"},
+        {"180", "1", false, true, "165.50"}, {"270", "1", true, false, "299.50"}, {"270", "1", false, false, "222.50"},
+        {"270", "0.5", true, false, "151.00"},
+    };
+    for (const align_case& c : cases) {
+        manual_layout l = a4_on_sheet(c.r, c.scale);
+        const bool moved = c.horizontal ? l.align_x(c.far_margin) : l.align_y(c.far_margin);
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(l.rows[0][c.horizontal ? col_x : col_y], c.want) << c.r.toStdString() << " " << c.horizontal;
+    }
+    for (const QString r : {"45", "X"}) {
+        manual_layout l = a4_on_sheet(r);
+        EXPECT_FALSE(l.align_x(false));
+        EXPECT_FALSE(l.align_y(true));
+        EXPECT_EQ(l.rows[0][col_x], "100.00");
+        EXPECT_EQ(l.rows[0][col_y], "300.00");
+    }
+}
+
+TEST(ManualLayout, HandlersLeaveTheModelAloneWithoutASelection)
+{
+    for (int selected : {-1, 1, 7}) {
+        manual_layout l = a4_on_sheet("");
+        l.current_page = selected;
+        const QString before = l.save_text();
+        EXPECT_FALSE(l.align_x(false));
+        EXPECT_FALSE(l.move_current(5, 5));
+        EXPECT_FALSE(l.place_current(1, 1));
+        EXPECT_EQ(l.add_copies("3"), 0);
+        EXPECT_FALSE(l.layer(true));
+        l.shift(1, 1, false);
+        l.turn_and_scale(5, 1, true);
+        EXPECT_EQ(l.save_text(), before);
+    }
+}
+
+TEST(ManualLayout, ShiftMovesTheSheetOrTheSelectedRow)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "100", "100", "1", "", "10.00", "100.00"));
+    l.rows.push_back(row_of("2", "100", "100", "2", "", "10.00", "100.00"));
+    l.rows.push_back(row_of("3", "100", "100", "1", "", "", "50"));
+    l.shift(1, 0, true);
+    EXPECT_EQ(l.rows[0][col_x], "11");
+    EXPECT_EQ(l.rows[1][col_x], "10.00"); // another sheet
+    EXPECT_EQ(l.rows[2][col_x], "1");     // an empty cell has the value 0
+    l.shift(0, -1, false);
+    EXPECT_EQ(l.rows[0][col_y], "99");
+    EXPECT_EQ(l.rows[1][col_y], "100.00");
+    l.current_page = 1;
+    l.shift(-12.5, 0, false); // positions may become negative
+    EXPECT_EQ(l.rows[1][col_x], "-2.5");
+}
+
+TEST(ManualLayout, TurnAndScaleOnlyTurnWithFreeRotate)
+{
+    manual_layout l = a4_on_sheet("X");
+    l.turn_and_scale(1, 0, false);
+    EXPECT_EQ(l.rows[0][col_r], "X");
+    l.turn_and_scale(1, 0, true);
+    EXPECT_EQ(l.rows[0][col_r], "1");
+    l.turn_and_scale(0, -1, true);
+    EXPECT_EQ(l.rows[0][col_scale], "0");
+}
+
+TEST(ManualLayout, CopiesFollowTheSelectedRow)
+{
+    struct copy_case {
+        QString times;
+        int added;
+    };
+    for (const copy_case& c : {copy_case{"3", 3}, {"", 1}, {"0", 1}, {"abc", 1}, {"-2", 0}, {"2.9", 2}}) {
+        manual_layout l;
+        for (int i = 1; i <= 10; ++i)
+            l.rows.push_back(row_of(QString::number(i), "210", "297", "1", "90", "5.00", "6.00", "0.5"));
+        l.current_page = 4;
+        EXPECT_EQ(l.add_copies(c.times), c.added);
+        ASSERT_EQ(l.rows.size(), std::size_t(10 + c.added));
+        for (int k = 0; k < c.added; ++k) {
+            const manual_row& copy = l.rows[std::size_t(5 + k)];
+            EXPECT_EQ(copy, row_of("5", "210", "297", "", "90", "", "", "0.5"));
+        }
+        EXPECT_EQ(l.rows[std::size_t(5 + c.added)][col_page], "6");
+    }
+}
+
+TEST(ManualLayout, BackSidePassesPlacementsToTheBackRows)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "100", "100", "1", "", "10", "100"));
+    l.rows.push_back(row_of("2", "100", "100", "", "", "", ""));
+    l.rows.push_back(row_of("3", "100", "100", "1", "90", "150", "100", "0.5"));
+    l.rows.push_back(row_of("4", "100", "100", "", "", "", ""));
+    l.rows.push_back(row_of("5", "100", "100", "1", "", "1", "2"));
+    l.pass_to_backs();
+    EXPECT_EQ(l.rows[1], row_of("2", "100", "100", "1", "", "10", "100"));
+    EXPECT_EQ(l.rows[3], row_of("4", "100", "100", "1", "90", "150", "100", "0.5"));
+    EXPECT_EQ(l.rows[0], row_of("1", "100", "100", "", "", "", "", ""));
+    EXPECT_EQ(l.rows[4][col_x], "1"); // no partner: stays
+}
+
+TEST(ManualLayout, LayerExchangesWithTheNeighbourOnTheSheet)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "1", "1", "1", "", "0", "0"));
+    l.rows.push_back(row_of("2", "1", "1", "2", "", "0", "0"));
+    l.rows.push_back(row_of("3", "1", "1", "1", "", "0", "0"));
+    l.current_page = 0;
+    EXPECT_TRUE(l.layer(true));
+    EXPECT_EQ(l.current_page, 2);
+    EXPECT_EQ(l.rows[2][col_page], "1");
+    EXPECT_EQ(l.rows[0][col_page], "3");
+    EXPECT_EQ(l.rows[1][col_page], "2");
+    EXPECT_FALSE(l.layer(true));
+    EXPECT_TRUE(l.layer(false));
+    EXPECT_EQ(l.current_page, 0);
+}
+
+TEST(ManualLayout, PlacingAndDraggingWriteTwoDecimals)
+{
+    manual_layout l;
+    l.load_pages({{210, 297}});
+    l.sheet_no = "2";
+    EXPECT_TRUE(l.place_current(10, 310));
+    EXPECT_EQ(l.rows[0], row_of("1", "210", "297", "2", "", "10.00", "310.00"));
+    EXPECT_TRUE(l.move_current(-12.25, 1.5));
+    EXPECT_EQ(l.rows[0][col_x], "-2.25");
+    EXPECT_EQ(l.rows[0][col_y], "311.50");
+}
+
+TEST(ManualLayout, WritesEverySheetOfTheLayout)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "210", "297", "1", "", "10", "310"));
+    l.rows.push_back(row_of("2", "210", "297", "3", "90", "-5", "20", "0.5"));
+    l.rows.push_back(row_of("3", "210", "297", "4", "X", "0", "0"));
+    l.rows.push_back(row_of("4", "210", "297", "", "", "0", "0"));
+    l.rows.push_back(row_of("4", "210", "297", "2", "", "", "0"));
+    l.sheet_no = "1"; // the sheet shown does not bound the output
+    const manual_write_settings s = l.write_settings();
+    EXPECT_EQ(s.sheets, 3);
+    ASSERT_EQ(s.placements.size(), 2u);
+    EXPECT_EQ(s.placements[1].sheet, 3);
+    EXPECT_EQ(s.placements[1].x, -5);
+    EXPECT_EQ(s.placements[1].angle, 90);
+    EXPECT_EQ(s.placements[1].scale, 0.5);
+    l.sheet_count = 5;
+    EXPECT_EQ(l.write_settings().sheets, 5);
+}
+
+TEST(ManualLayout, LayoutFileRoundTripIsByteIdentical)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("3", "210", "297", "1", "", "10.00", "307.00"));
+    l.rows.push_back(row_of("4", "210", "297", "", "", "", ""));
+    l.duplex = true;
+    l.sheet_count = 2;
+    const QString text = l.save_text();
+    EXPECT_EQ(text, "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n1\n2\n"
+                    "3~210~297~1~~10.00~307.00~1^4~210~297~~~~~1");
+    manual_layout back;
+    EXPECT_EQ(back.load_text(text, 4), "");
+    EXPECT_EQ(back.save_text(), text);
+    EXPECT_EQ(back.rows, l.rows);
+    EXPECT_TRUE(back.duplex);
+    EXPECT_EQ(back.sheet_no, "2");
+
+    manual_layout empty;
+    EXPECT_TRUE(empty.save_text().endsWith("\n1\n"));
+    manual_layout e2;
+    e2.rows.push_back(row_of("1", "1", "1", "", "", "", ""));
+    EXPECT_EQ(e2.load_text(empty.save_text(), 0), "");
+    EXPECT_TRUE(e2.rows.empty());
+    EXPECT_EQ(e2.save_text(), empty.save_text());
+}
+
+TEST(ManualLayout, LoadReadsLooseFormsTheWindowAccepts)
+{
+    manual_layout l;
+    EXPECT_EQ(l.load_text("320\r\n475\r\n315\r\n450\r\n2.5\r\n12.5\r\n0\r\n0\r\n0\r\n0\r\ntrue\r\n3.9\r\n5~210~297~2~90", 5),
+              "");
+    EXPECT_EQ(l.sheet_count, 3);
+    EXPECT_EQ(l.sheet_no, "3");
+    EXPECT_FALSE(l.duplex);
+    ASSERT_EQ(l.rows.size(), 1u);
+    EXPECT_EQ(l.rows[0], row_of("5", "210", "297", "2", "90", "", "", ""));
+}
+
+TEST(ManualLayout, RefusesDamagedFilesAndMissingPagesChangingNothing)
+{
+    const QString good = "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n1\n";
+    struct refusal {
+        QString text;
+        int pages;
+        QString message;
+    };
+    const refusal cases[] = {
+        {"", 4, "The layout file is damaged (line 1). Nothing was changed."},
+        {"320\n475\n315\n", 4, "The layout file is damaged (line 4). Nothing was changed."},
+        {"abc\n475\n315\n450\n1\n1\n0\n0\n0\n0\n0\n1\n", 4, "The layout file is damaged (line 1). Nothing was changed."},
+        {good.left(good.size() - 2) + "x\n", 4, "The layout file is damaged (line 12). Nothing was changed."},
+        {good + "1~2~3~4~5~6~7~8~9", 4, "The layout file is damaged (line 13). Nothing was changed."},
+        {good + "~210~297", 4, "The layout file is damaged (line 13). Nothing was changed."},
+        {good + "1~2~3\nmore", 4, "The layout file is damaged (line 14). Nothing was changed."},
+        {good + "1~210~297^12~210~297", 8, "The layout names page 12, but the PDF has only 8 pages. Nothing was changed."},
+    };
+    for (const refusal& c : cases) {
+        manual_layout l = a4_on_sheet("90");
+        l.sh_wd = "500";
+        const QString before = l.save_text();
+        EXPECT_EQ(l.load_text(c.text, c.pages), c.message) << c.text.toStdString();
+        EXPECT_EQ(l.save_text(), before);
+    }
+}
+
+TEST(ManualLayout, NewTakesPagesOffTheSheetsOrClearsTheTable)
+{
+    for (bool clear : {false, true}) {
+        manual_layout l = a4_on_sheet("90", "0.5");
+        l.sheet_count = 3;
+        l.sheet_no = "3";
+        l.back_side = true;
+        l.start_new(clear);
+        EXPECT_EQ(l.sheet_count, 1);
+        EXPECT_EQ(l.sheet_no, "1");
+        EXPECT_FALSE(l.back_side);
+        if (clear) {
+            EXPECT_TRUE(l.rows.empty());
+        } else {
+            ASSERT_EQ(l.rows.size(), 1u);
+            EXPECT_EQ(l.rows[0], row_of("1", "210", "297", "", "90", "", "", "0.5"));
+        }
+    }
+}
+
+TEST(ManualLayout, CentresTheSheetsGroupInThePrintArea)
+{
+    struct centre_case {
+        QString left, top, prt_wd, prt_ht;
+        manual_row row;
+        QString x, y;
+    };
+    const centre_case cases[] = {
+        {"10", "10", "300", "450", row_of("1", "210", "297", "1", "", "20", "307"), "55", "383.5"},
+        {"0", "0", "320", "475", row_of("1", "210", "297", "1", "90", "10", "10"), "11.5", "132.5"},
+    };
+    for (const centre_case& c : cases) {
+        manual_layout l;
+        l.left_m = c.left;
+        l.top_m = c.top;
+        l.prt_wd = c.prt_wd;
+        l.prt_ht = c.prt_ht;
+        l.rows.push_back(c.row);
+        l.rows.push_back(row_of("2", "210", "297", "01", "", "20", "307")); // another sheet by text
+        l.centre();
+        EXPECT_EQ(l.rows[0][col_x], c.x);
+        EXPECT_EQ(l.rows[0][col_y], c.y);
+        EXPECT_EQ(l.rows[1][col_x], "20");
+        const QString once = l.save_text();
+        l.centre(); // a second run moves nothing
+        EXPECT_EQ(l.save_text(), once);
+    }
+}
+
+TEST(ManualLayout, SheetFillLaysRowsUpwardFromTheBottomLeft)
+{
+    manual_layout l;
+    l.left_m = "10";
+    l.top_m = "10";
+    l.prt_wd = "300";
+    l.prt_ht = "455"; // bottom margin 10
+    for (int i = 1; i <= 12; ++i)
+        l.rows.push_back(row_of(QString::number(i), "100", "150", "", "", "", ""));
+    EXPECT_TRUE(l.fill_sheets(0, false, false, [] { return true; }));
+    const std::pair<QString, QString> want[] = {{"10", "465"},  {"110", "465"}, {"210", "465"},
+                                                {"10", "315"},  {"110", "315"}, {"210", "315"},
+                                                {"10", "165"},  {"110", "165"}, {"210", "165"}};
+    for (std::size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(l.rows[i][col_sheet], "1");
+        EXPECT_EQ(l.rows[i][col_x], want[i].first) << i;
+        EXPECT_EQ(l.rows[i][col_y], want[i].second) << i;
+    }
+    EXPECT_EQ(l.rows[9][col_sheet], ""); // the sheet is full after nine pages
+
+    // The sheet now has contents: "No" changes nothing.
+    const QString before = l.save_text();
+    EXPECT_FALSE(l.fill_sheets(0, true, false, [] { return false; }));
+    EXPECT_EQ(l.save_text(), before);
+    // All pages go on to a new sheet; the sheet count grows.
+    EXPECT_TRUE(l.fill_sheets(0, true, false, [] { return true; }));
+    EXPECT_EQ(l.rows[9][col_sheet], "2");
+    EXPECT_EQ(l.rows[9][col_x], "10");
+    EXPECT_EQ(l.rows[9][col_y], "465");
+    EXPECT_EQ(l.sheet_count, 2);
+    EXPECT_EQ(l.sheet_no, "2");
+}
+
+TEST(ManualLayout, FillingAllPagesWithAutoCentreGivesTheCentredGrid)
+{
+    manual_layout l; // the built-in sheet: 320 x 475, print 315 x 450, margins 2.5 and 12.5
+    l.load_pages(std::vector<page_size_mm>(4, {148, 210}));
+    ASSERT_TRUE(l.fill_sheets(0, true, true, [] { return true; }));
+    const std::pair<QString, QString> want[] = {{"12", "447.5"}, {"160", "447.5"}, {"12", "237.5"}, {"160", "237.5"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(l.rows[i][col_sheet], "1");
+        EXPECT_EQ(l.rows[i][col_x], want[i].first);
+        EXPECT_EQ(l.rows[i][col_y], want[i].second);
+    }
+    // With Duplex only every second row is placed.
+    manual_layout d;
+    d.duplex = true;
+    d.load_pages(std::vector<page_size_mm>(8, {148, 210}));
+    ASSERT_TRUE(d.fill_sheets(0, true, false, [] { return true; }));
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(d.rows[i][col_sheet], i % 2 == 0 ? "1" : "") << i;
+}
+
+namespace {
+
+manual_layout numbered_rows(int count)
+{
+    manual_layout l;
+    for (int i = 1; i <= count; ++i)
+        l.rows.push_back(row_of(QString::number(i), "100", "150", "", "", "", ""));
+    return l;
+}
+
+QStringList column_of(const manual_layout& l, int column)
+{
+    QStringList out;
+    for (const manual_row& row : l.rows)
+        out << row[static_cast<std::size_t>(column)];
+    return out;
+}
+
+} // namespace
+
+TEST(ManualLayout, CopiesRotationsInACycle)
+{
+    manual_layout l = numbered_rows(5);
+    const QStringList r = {"", "90", "180", "270", ""};
+    for (int i = 0; i < 5; ++i)
+        l.rows[std::size_t(i)][col_r] = r[i];
+    l.copy_rotations(1);
+    EXPECT_EQ(column_of(l, col_r), (QStringList{"", "90", "", "90", ""}));
+    l.rows[0][col_r] = "270";
+    l.copy_rotations(-1);
+    EXPECT_EQ(column_of(l, col_r), (QStringList{"270", "270", "270", "270", "270"}));
+}
+
+TEST(ManualLayout, RepeatsTheFirstRowsOnLaterSheets)
+{
+    manual_layout l = numbered_rows(8);
+    l.rows[0] = row_of("1", "100", "150", "1", "90", "10", "20", "0.5");
+    l.rows[1] = row_of("2", "100", "150", "1", "", "110", "20");
+    EXPECT_EQ(l.repeat_every("2.7"), "");
+    EXPECT_EQ(column_of(l, col_sheet), (QStringList{"1", "1", "2", "2", "3", "3", "4", "4"}));
+    EXPECT_EQ(l.rows[6], row_of("7", "100", "150", "4", "90", "10", "20", "0.5"));
+    EXPECT_EQ(l.sheet_count, 4);
+    EXPECT_EQ(l.sheet_no, "4");
+
+    struct refusal {
+        QString every, message;
+    };
+    for (const refusal& c : {refusal{"", "Please enter repeat count"}, {"0.5", "Please enter repeat count"},
+                             {"9", "The repeat count is larger than the number of rows."}, {"8", ""}}) {
+        manual_layout before = numbered_rows(8);
+        manual_layout r = before;
+        EXPECT_EQ(r.repeat_every(c.every), c.message);
+        EXPECT_EQ(r.save_text(), before.save_text()); // the whole table repeats nothing
+    }
+}
+
+TEST(ManualLayout, RenumbersForCutStacksAndBooklets)
+{
+    struct renumber_case {
+        int rows;
+        bool duplex;
+        bool centre_pin;
+        QString every;
+        QStringList pages; // the first rows' Page cells afterwards
+        QString message;
+    };
+    const renumber_case cases[] = {
+        {8, false, false, "2x2", {"1", "3", "5", "7", "2", "4", "6", "8"}, ""},
+        {8, true, false, "2x2", {"1", "3", "5", "7", "4", "2", "8", "6"}, ""},
+        {10, false, false, "2x2", {"1", "3", "5", "7", "2", "4", "6", "8", "9", "10"}, ""},
+        {4, false, false, "3", {"1", "2", "3", "4"}, "Please enter rows x columns"},
+        {8, false, true, "", {"8", "1", "2", "7", "6", "3", "4", "5"}, ""},
+        {24, false, true, "12", {"12", "1", "2", "11", "10", "3", "4", "9", "8", "5", "6", "7", "24", "13", "14", "23"}, ""},
+        {12, false, true, "6", {"1", "2", "3", "4"}, "The pages per booklet must be a multiple of 4."},
+    };
+    for (const renumber_case& c : cases) {
+        manual_layout l = numbered_rows(c.rows);
+        l.duplex = c.duplex;
+        EXPECT_EQ(c.centre_pin ? l.centre_pin(c.every) : l.cut_stack(c.every), c.message);
+        EXPECT_EQ(column_of(l, col_page).mid(0, c.pages.size()), c.pages) << c.every.toStdString();
+    }
+}
+
+TEST(ManualLayout, SortsRowsAscending)
+{
+    manual_layout l;
+    l.rows.push_back(row_of("1", "210", "297", "", "", "", ""));
+    l.rows.push_back(row_of("2", "297", "210", "", "", "", ""));
+    l.rows.push_back(row_of("3", "297", "420", "", "", "", ""));
+    l.sort_rows(manual_layout::sort_key::height);
+    EXPECT_EQ(column_of(l, col_height), (QStringList{"210", "297", "420"}));
+    l.sort_rows(manual_layout::sort_key::width);
+    EXPECT_EQ(column_of(l, col_page), (QStringList{"1", "2", "3"}));
+    l.sort_rows(manual_layout::sort_key::page);
+    EXPECT_EQ(column_of(l, col_page), (QStringList{"1", "2", "3"}));
+}
+
+TEST(ManualLayout, SheetCellClickMovesOrRemovesAPage)
+{
+    struct click_case {
+        QString sheet, x;
+        bool yes;
+        QString question;
+        manual_row after;
+    };
+    const click_case cases[] = {
+        {"3", "10", true, "Remove from Sheet 3 ?", row_of("1", "1", "1", "", "90", "", "", "1")},
+        {"3", "10", false, "Remove from Sheet 3 ?", row_of("1", "1", "1", "3", "90", "10", "20", "1")},
+        {"", "", true, "Change sheet number ?", row_of("1", "1", "1", "3", "90", "", "20", "1")},
+        {"03", "10", true, "Change sheet number ?", row_of("1", "1", "1", "3", "90", "10", "20", "1")},
+        {"2", "10", false, "Change sheet number ?", row_of("1", "1", "1", "2", "90", "10", "20", "1")},
+    };
+    for (const click_case& c : cases) {
+        manual_layout l;
+        l.sheet_no = "3";
+        l.rows.push_back(row_of("1", "1", "1", c.sheet, "90", c.x, "20", "1"));
+        QStringList asked;
+        l.sheet_cell_click(0, [&](const QString& q) {
+            asked << q;
+            return c.yes;
+        });
+        EXPECT_EQ(asked, QStringList{c.question});
+        EXPECT_EQ(l.rows[0], c.after);
+    }
+}

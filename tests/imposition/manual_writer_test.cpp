@@ -1,0 +1,171 @@
+// The manual imposition writer: every sheet of the layout, each page where the layout's
+// coordinates put it (read off a rendering), fronts and mirrored backs.
+#include "imposition/manual/manual_layout.h"
+#include "imposition/manual/manual_writer.h"
+
+#include "nup_writer_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace imposition;
+using namespace nup_test;
+
+namespace {
+
+constexpr double pt_per_mm = 72.0 / 25.4;
+
+struct placed_case {
+    const char* r;
+    const char* x;
+    const char* y;
+    const char* scale;
+    bool back;
+};
+
+manual_layout one_page_layout(const placed_case& c)
+{
+    manual_layout l;
+    l.load_pages({{210, 297}});
+    l.rows[0] = {"1", "210", "297", "1", c.r, c.x, c.y, c.scale};
+    l.back_side = c.back;
+    return l;
+}
+
+} // namespace
+
+TEST(ManualWriter, NamesFrontAndBackOutputs)
+{
+    EXPECT_EQ(manual_output_name("/d/brochure.pdf", false), "/d/brochure_manual.pdf");
+    EXPECT_EQ(manual_output_name("/d/brochure.pdf", true), "/d/brochure_manual_back.pdf");
+    EXPECT_EQ(manual_output_name("/d/a.pdf.v2.PDF", false), "/d/a.pdf.v2_manual.pdf");
+}
+
+TEST(ManualWriter, PagesLieWhereTheLayoutPutsThem)
+{
+    vexa_test::temp_dir dir;
+    const auto input = make_input(dir / "a4.pdf", {{a4_w, a4_h}});
+    const placed_case cases[] = {
+        {"", "10", "310", "1", false},      {"", "10", "310", "1", true},     {"90", "20", "30", "1", false},
+        {"90", "20", "30", "1", true},      {"180", "300", "150", "0.5", false}, {"270", "310", "400", "1", false},
+        {"", "-50", "310", "1", false},     {"", "-50", "310", "1", true},    {"270", "310", "400", "0.5", true},
+    };
+    const double sw = 320 * pt_per_mm, sh = 475 * pt_per_mm;
+    for (const placed_case& c : cases) {
+        SCOPED_TRACE(std::string(c.r) + " " + c.x + " " + c.y + (c.back ? " back" : " front"));
+        const manual_layout l = one_page_layout(c);
+        engine::pdf_engine pdf;
+        toolkit::write_result result;
+        ASSERT_TRUE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, qpath(input), result)) << result.error.toStdString();
+        EXPECT_EQ(result.output, manual_output_name(qpath(input), c.back));
+        const page_info info = read_back(result.output.toStdString());
+        EXPECT_EQ(info.count, 1);
+        EXPECT_NEAR(info.media.right - info.media.left, 907.09, 0.02);
+        EXPECT_NEAR(info.media.top - info.media.bottom, 1346.46, 0.02);
+        EXPECT_TRUE(qpdf_clean(result.output.toStdString()));
+
+        // The editor's footprint and anchor corner, mirrored for the back, in points.
+        const sheet_rect fp = *manual_layout::footprint(l.rows[0]);
+        double left = fp.left * pt_per_mm, right = fp.right * pt_per_mm;
+        double ax = manual_layout::value(c.x) * pt_per_mm;
+        if (c.back) {
+            std::tie(left, right) = std::pair(sw - right, sw - left);
+            ax = sw - ax;
+        }
+        const double top = sh - fp.top * pt_per_mm, bottom = sh - fp.bottom * pt_per_mm;
+        const double ay = sh - manual_layout::value(c.y) * pt_per_mm;
+        const image img = render(result.output.toStdString(), 1);
+        const double cx = std::max(left, 0.0) / 2 + std::min(right, sw) / 2, cy = (top + bottom) / 2;
+        EXPECT_TRUE(near(img.at(cx, cy), page_rgb(1)));
+        if (left > 4) {
+            EXPECT_TRUE(is_white(img.at(left - 4, cy)));
+        }
+        if (right < sw - 4) {
+            EXPECT_TRUE(is_white(img.at(right + 4, cy)));
+        }
+        EXPECT_TRUE(is_white(img.at(cx, top + 4)));
+        EXPECT_TRUE(is_white(img.at(cx, bottom - 4)));
+        EXPECT_TRUE(near(img.at(left + 4, cy), page_rgb(1)) || left + 4 < 0);
+        // The marker square sits at the page's lower-left corner, the anchor of the
+        // front; on the back the page itself is not mirrored, so the marker is at the
+        // footprint's far side from the mirrored anchor.
+        if (!c.back) {
+            const double mx = ax + (cx > ax ? 5 : -5), my = ay + (cy > ay ? 5 : -5);
+            if (mx > 0) {
+                EXPECT_TRUE(is_black(img.at(mx, my)));
+            }
+        }
+    }
+}
+
+TEST(ManualWriter, WritesEverySheetAndLaterRowsOnTop)
+{
+    vexa_test::temp_dir dir;
+    const auto input = make_a5_input(dir / "a5.pdf", 4);
+    manual_layout l;
+    l.load_pages(std::vector<page_size_mm>(4, {148, 210}));
+    l.rows[0] = {"1", "148", "210", "1", "", "10.00", "300.00", "1"};
+    l.rows[1] = {"2", "148", "210", "3", "", "10.00", "300.00", "1"};
+    l.rows[2] = {"3", "148", "210", "3", "", "50.00", "300.00", "1"}; // over page 2
+    l.rows[3] = {"4", "148", "210", "2", "X", "10.00", "300.00", "1"};
+    l.sheet_no = "1";
+    engine::pdf_engine pdf;
+    toolkit::write_result result;
+    ASSERT_TRUE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, qpath(input), result));
+    ASSERT_EQ(read_back(result.output.toStdString()).count, 3);
+    const image sheet2 = render(result.output.toStdString(), 2);
+    EXPECT_TRUE(is_white(sheet2.at(100, 1346.46 - 800))); // the oversize row is not drawn
+    const image sheet3 = render(result.output.toStdString(), 3);
+    const double y = 1346.46 - 250 * pt_per_mm;
+    EXPECT_TRUE(near(sheet3.at(30 * pt_per_mm, y), page_rgb(2)));
+    EXPECT_TRUE(near(sheet3.at(100 * pt_per_mm, y), page_rgb(3)));
+}
+
+TEST(ManualWriter, RefusesAMissingPageAndKeepsTheOldOutput)
+{
+    vexa_test::temp_dir dir;
+    const auto input = make_a5_input(dir / "a5.pdf", 2);
+    const QString out = manual_output_name(qpath(input), false);
+    {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    manual_layout l;
+    l.rows.push_back({"5", "148", "210", "1", "", "10", "300", "1"});
+    engine::pdf_engine pdf;
+    toolkit::write_result result;
+    EXPECT_FALSE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, qpath(input), result));
+    EXPECT_EQ(result.error, "The layout names page 5, but a5.pdf has only 2 pages.");
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+
+    l.rows.clear();
+    l.sheet_count = 0;
+    EXPECT_FALSE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, qpath(input), result));
+    EXPECT_EQ(result.error, "The layout has no sheet to write.");
+}
+
+TEST(ManualWriter, BackOutputLeavesTheFrontOutputInPlace)
+{
+    vexa_test::temp_dir dir;
+    const auto input = make_a5_input(dir / "a5.pdf", 2);
+    manual_layout l;
+    l.load_pages(std::vector<page_size_mm>(2, {148, 210}));
+    l.duplex = true;
+    l.rows[0] = {"1", "148", "210", "1", "", "10.00", "220.00", "1"};
+    engine::pdf_engine pdf;
+    toolkit::write_result front, back;
+    ASSERT_TRUE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, qpath(input), front));
+    l.back_side = true;
+    l.pass_to_backs();
+    ASSERT_TRUE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, qpath(input), back));
+    EXPECT_TRUE(QFile::exists(front.output));
+    // Page 2 lies behind page 1: mirrored, x from 320 - 10 - 148 = 162 mm to 310 mm.
+    const image img = render(back.output.toStdString(), 1);
+    const double y = 1346.46 - 150 * pt_per_mm;
+    EXPECT_TRUE(near(img.at(200 * pt_per_mm, y), page_rgb(2)));
+    EXPECT_TRUE(is_white(img.at(100 * pt_per_mm, y)));
+}
