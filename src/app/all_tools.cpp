@@ -8,6 +8,7 @@
 #include "imposition/centre_pin/centre_pin_window.h"
 #include "imposition/nup/ups_window.h"
 #include "imposition/signature/signature_window.h"
+#include "pagetools/add_text/add_text_window.h"
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/blank_pdf/blank_pdf_window.h"
 #include "pagetools/duplicate/duplicate_window.h"
@@ -44,6 +45,7 @@ void register_all_tools()
     pagetools::register_blank_page_tool();
     pagetools::register_rotate_tool();
     pagetools::register_opacity_tool();
+    pagetools::register_add_text_tool();
     pagetools::register_split_tool();
     pagetools::register_scale_tool();
     pagetools::register_duplicate_tool();

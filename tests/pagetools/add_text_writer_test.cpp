@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "page_tool_fixtures.h"
+#include "paint_probes.h"
 #include "core/program_state.h"
 #include "pagetools/add_text/add_text_writer.h"
 
@@ -246,19 +247,6 @@ double line_width(const add_text_settings& s)
     pdf.append_page();
     pdf.set_font(s.font_name.toStdString(), 0x500, *s.text_size);
     return pdf.text_width(s.prefix_text.toStdString());
-}
-
-bool cyanish(const QColor& c)
-{
-    return c.red() < 80 && c.green() > 120 && c.blue() > 180;
-}
-bool yellowish(const QColor& c)
-{
-    return c.red() > 200 && c.green() > 200 && c.blue() < 80;
-}
-std::string rgb(const QColor& c)
-{
-    return QString("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
 }
 
 TEST_F(AddTextWriter, AGradientFillRunsAlongTheLineInsideTheLetters)
