@@ -24,6 +24,7 @@
 #include "pagetools/resize/resize_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
+#include "pagetools/shapes/shapes_window.h"
 #include "pagetools/split/split_window.h"
 #include "pagetools/ss_perfect/ss_perfect_window.h"
 #include "pagetools/tile/tile_window.h"
@@ -46,6 +47,7 @@ void register_all_tools()
     pagetools::register_rotate_tool();
     pagetools::register_opacity_tool();
     pagetools::register_add_text_tool();
+    pagetools::register_shapes_tool();
     pagetools::register_split_tool();
     pagetools::register_scale_tool();
     pagetools::register_duplicate_tool();

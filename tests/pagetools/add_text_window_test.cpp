@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "page_tool_fixtures.h"
+#include "record_round_trip.h"
 #include "core/color_pickers.h"
 #include "core/program_state.h"
 #include "pagetools/add_text/add_text_window.h"
@@ -82,13 +83,18 @@ TEST_F(AddTextWindow, TheGradientListSpreadsItsStops)
     EXPECT_EQ(w->settings().gradient_box, pagetools::gradient_stops{});
 }
 
-TEST_F(AddTextWindow, TheRecordGivesBackTheSettings)
+class AddTextWindowRecord : public record_round_trip_test {
+protected:
+    void SetUp() override
+    {
+        record_round_trip_test::SetUp();
+        core::pref_unit = "mm";
+    }
+};
+
+TEST_F(AddTextWindowRecord, TheRecordGivesBackTheSettings)
 {
-    struct controls_case {
-        const char* name;
-        std::function<void(probe&)> set;
-    };
-    const std::vector<controls_case> cases = {
+    const std::vector<controls_case<probe>> cases = {
         {"as it opens", [](probe&) {}},
         {"numbered and placed",
          [](probe& w) {
@@ -115,34 +121,11 @@ TEST_F(AddTextWindow, TheRecordGivesBackTheSettings)
         w.pg_qty()->set_text("3");
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        core::script_mode.clear();
-        auto* w = open<probe>();
-        c.set(*w);
-        const auto from_controls = w->settings();
-        toolkit::script_record record;
-        w->write_record(record);
-        const QString line = record.line();
-        w->close();
-        flush();
-
-        pagetools::add_text_settings headless;
-        toolkit::settings_from_record(pagetools::add_text_table(), toolkit::script_record::parse(line), headless,
-                                      core::pref_unit);
-        headless.font_type = from_controls.font_type;
-        EXPECT_TRUE(headless == from_controls) << line.toStdString();
-
-        replay(line);
-        core::input_files.clear();
-        auto* replayed = open<probe>();
-        EXPECT_TRUE(replayed->settings() == from_controls) << "replayed: " << line.toStdString();
-        toolkit::script_record again;
-        replayed->write_record(again);
-        EXPECT_EQ(again.line(), line);
-        replayed->close();
-        flush();
-    }
+    check_round_trip<probe, pagetools::add_text_settings>(cases, [](const toolkit::script_record& r) {
+        pagetools::add_text_settings s;
+        toolkit::settings_from_record(pagetools::add_text_table(), r, s, core::pref_unit);
+        return s;
+    });
 }
 
 } // namespace

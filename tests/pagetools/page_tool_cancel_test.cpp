@@ -21,6 +21,7 @@
 #include "pagetools/resize/resize_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/scale/scale_writer.h"
+#include "pagetools/shapes/shapes_writer.h"
 #include "pagetools/split/split_writer.h"
 #include "pagetools/ss_perfect/ss_perfect_writer.h"
 #include "pagetools/tile/tile_writer.h"
@@ -63,6 +64,10 @@ std::vector<tool_case> tool_cases()
         {"add_text", "_text.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
         return write_text(add_text_settings{}, pdf, in, r, inputs);
+         }},
+        {"shapes", "_shapes.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_shapes(shapes_settings{}, pdf, in, r, inputs);
          }},
         {"split", "_split.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {

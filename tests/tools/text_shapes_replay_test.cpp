@@ -7,6 +7,7 @@
 #include "common/test_support.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/add_text/add_text_writer.h"
+#include "pagetools/shapes/shapes_writer.h"
 #include "rendered_pages.h"
 
 namespace {
@@ -90,6 +91,23 @@ TEST_F(Replay, AnAddTextStepWritesWhatItsWriterWrites)
     const toolkit::write_result direct = pagetools::write_text(s, pdf, dir_ + "/ref/x.pdf");
     ASSERT_TRUE(direct.ok) << direct.error.toStdString();
     expect_same_pixels("add_text", line, direct.output, "x_text.pdf");
+}
+
+TEST_F(Replay, AShapesStepWritesWhatItsWriterWrites)
+{
+    const QString line = "line_box~0,1,0,0,0|anchor~4|p_x1~40|p_y1~-60|p_x2~60|p_y2~30|p_a~15|p_r~5|r_n~2|"
+                         "r_x~0|r_y~-40|stroke_color_picker~3|stroke_opacity~100|fill_color_picker~12|"
+                         "fill_opacity~100|stroke_col~0 1 1 0|fill_col~Gradient|p_t~2|dash~1|dash_string~2 1,0|"
+                         "linear~0|radial~1|ang_menu~0|ang_rad~1.02|gradient_box~1 0 0 0^0$0 0 1 0^1|"
+                         "odd_even~0,0,0,1|pg_no~1,3";
+    pagetools::shapes_settings s;
+    toolkit::settings_from_record(pagetools::shapes_table(), toolkit::script_record::parse(line), s,
+                                  pagetools::shapes_unit);
+    make_input(dir_ + "/ref/x.pdf");
+    engine::pdf_engine pdf;
+    const toolkit::write_result direct = pagetools::write_shapes(s, pdf, dir_ + "/ref/x.pdf");
+    ASSERT_TRUE(direct.ok) << direct.error.toStdString();
+    expect_same_pixels("shapes", line, direct.output, "x_shapes.pdf");
 }
 
 } // namespace

@@ -8,23 +8,16 @@
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
+#include "pagetools/common/stamp_form.h"
 #include "engine/pdf_engine.h"
 #include "ui/services.h"
 
 namespace pagetools {
 
 namespace {
-const QString tab = QStringLiteral("TabPanel1");
-
-ui::control_record caption_label(const QString& name, int l, int t, int w, const QString& caption)
-{
-    return ui::record(ui::kind::label, name, l, t, w, 20).caption(caption).align(ui::align::right).inside(tab);
-}
-
-ui::control_record field_row(const QString& name, int l, int t, int w, const QString& text = {})
-{
-    return ui::record(ui::kind::text_field, name, l, t, w, 22).caption(text).inside(tab);
-}
+using stamp_form::caption_label;
+using stamp_form::field_row;
+using stamp_form::tab;
 } // namespace
 
 add_text::add_text()
@@ -110,26 +103,15 @@ const std::vector<ui::control_record>& add_text::layout()
             caption_label("Label23", 720, 148, 45, "Width"),
             field_row("stroke_width", 770, 148, 40, "0.25"),
             record(kind::label, "Label24", 812, 148, 25, 20).caption("pt.").inside(tab),
-            // The pages.
-            record(kind::radio_button, "odd_even", 120, 300, 90, 20).member(0).caption("Odd Pages").inside(tab),
-            record(kind::radio_button, "odd_even", 215, 300, 95, 20).member(1).caption("Even Pages").inside(tab),
-            record(kind::radio_button, "odd_even", 315, 300, 85, 20).member(2).caption("All Pages").selected(1).inside(tab),
-            record(kind::radio_button, "odd_even", 405, 300, 80, 20).member(3).caption("Selected").inside(tab),
+            // The pages, beside the shared page buttons.
             record(kind::check_box, "only_selected", 490, 300, 110, 20).caption("Only Selected").inside(tab),
-            field_row("pg_no", 120, 326, 300, "All").disabled(),
             caption_label("Label25", 420, 326, 35, "Qty"),
             field_row("pg_qty", 460, 326, 60).disabled(),
-            record(kind::label, "Label26", 120, 350, 400, 16)
-                .caption("e.g. 1,5-10,12 or Right,Left or Bottom,Top")
-                .form_font(10)
-                .inside(tab),
             field_row("first_page", 120, 326, 10).hidden(),
-            record(kind::text_field, "pdf_file", 349, 380, 297, 22).disabled().inside(tab),
-            record(kind::label, "Label27", 240, 380, 100, 20).caption("PDF Filename").align(ui::align::right).inside(tab),
-            record(kind::bevel_button, "action_button", 252, 412, 396, 78).caption("Add Text").no_focus().inside(tab),
-            record(kind::progress_bar, "progress", 263, 465, 374, 20).range(0, 100, 0).inside("action_button"),
             drop_note_row(252, 493, tab),
         };
+        for (ui::control_record& p : stamp_form::page_and_action_rows("e.g. 1,5-10,12 or Right,Left or Bottom,Top", "Add Text"))
+            r.push_back(p);
         for (ui::control_record& g : gradient_editor::rows(600, 180, tab))
             r.push_back(g);
         return r;
@@ -188,17 +170,11 @@ void add_text::open_tool()
 
 void add_text::odd_even_Action(int index)
 {
-    if (index == 3) {
-        pg_no()->setEnabled(true);
-        pg_no()->set_text("");
-        pg_qty()->setEnabled(true);
-        pg_no()->focus_and_select();
-        return;
-    }
-    pg_no()->setEnabled(false);
-    pg_no()->set_text(index == 0 ? "Odd" : index == 1 ? "Even" : "All");
-    pg_qty()->set_text("");
-    pg_qty()->setEnabled(false);
+    stamp_form::choose_pages(pg_no(), index);
+    // The quantity goes with a chosen page only.
+    if (index != 3)
+        pg_qty()->set_text("");
+    pg_qty()->setEnabled(index == 3);
 }
 
 void add_text::num_start_TextChange()
