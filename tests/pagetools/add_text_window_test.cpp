@@ -94,10 +94,11 @@ protected:
 
 TEST_F(AddTextWindowRecord, TheRecordGivesBackTheSettings)
 {
-    const std::vector<controls_case<probe>> cases = {
-        {"as it opens", [](probe&) {}},
-        {"numbered and placed",
-         [](probe& w) {
+    const std::vector<controls_case<probe>> cases =
+        {
+            {"as it opens", [](probe&) {}},
+            {"numbered and placed",
+             [](probe& w) {
         w.num_start()->set_text("007");
         w.text_field("prefix_text")->set_text("Folio [page] ");
         w.text_field("suffix_text")->set_text(" of [pageof]$second");
@@ -107,9 +108,9 @@ TEST_F(AddTextWindowRecord, TheRecordGivesBackTheSettings)
         w.text_field("p_kern")->set_text("5");
         w.popup("kern_align")->set_list_index(1);
         w.text_field("rot")->set_text("30");
-         }},
-        {"outlined, gradient, quantity",
-         [](probe& w) {
+             }},
+            {"outlined, gradient, quantity",
+             [](probe& w) {
         core::color_picker::of(w.stroke_color_picker())->set_color("Red");
         core::color_picker::of(w.text_color_picker())->set_color("Cyan");
         w.gradient().add_stop();
@@ -119,8 +120,8 @@ TEST_F(AddTextWindowRecord, TheRecordGivesBackTheSettings)
         w.odd_even(3)->set_value(true);
         w.pg_no()->set_text("2");
         w.pg_qty()->set_text("3");
-         }},
-    };
+             }},
+                                            };
     check_round_trip<probe, pagetools::add_text_settings>(cases, [](const toolkit::script_record& r) {
         pagetools::add_text_settings s;
         toolkit::settings_from_record(pagetools::add_text_table(), r, s, core::pref_unit);

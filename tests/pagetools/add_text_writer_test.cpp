@@ -136,9 +136,15 @@ TEST_F(AddTextWriter, TheNumberTakesItsStyle)
         const char* expected;
     };
     const number_case cases[] = {
-        {"1", false, 7, "7"},          {"3", false, 7, "007"},        {"3", false, 1234, "1234"},
-        {"3", true, 7, "7 of 120"},    {"R", true, 7, "VII of CXX"},  {"r", true, 7, "vii of cxx"},
-        {"R", false, 0, "?"},          {"", false, 12, "12"},         {"999999999", false, 5, "00000000000000000000000000000005"},
+        {"1", false, 7, "7"},
+        {"3", false, 7, "007"},
+        {"3", false, 1234, "1234"},
+        {"3", true, 7, "7 of 120"},
+        {"R", true, 7, "VII of CXX"},
+        {"r", true, 7, "vii of cxx"},
+        {"R", false, 0, "?"},
+        {"", false, 12, "12"},
+        {"999999999", false, 5, "00000000000000000000000000000005"},
     };
     for (const number_case& c : cases) {
         add_text_settings s;

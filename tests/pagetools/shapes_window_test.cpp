@@ -63,10 +63,11 @@ class ShapesWindowRecord : public record_round_trip_test {};
 
 TEST_F(ShapesWindowRecord, TheRecordGivesBackTheSettings)
 {
-    const std::vector<controls_case<probe>> cases = {
-        {"as it opens", [](probe&) {}},
-        {"repeated red circles on page 2",
-         [](probe& w) {
+    const std::vector<controls_case<probe>> cases =
+        {
+            {"as it opens", [](probe&) {}},
+            {"repeated red circles on page 2",
+             [](probe& w) {
         w.line_box(2)->set_value(true);
         w.text_field("p_x1")->set_text("30");
         w.text_field("p_y1")->set_text("-30");
@@ -77,9 +78,9 @@ TEST_F(ShapesWindowRecord, TheRecordGivesBackTheSettings)
         w.text_field("fill_opacity")->set_text("50");
         w.odd_even(3)->set_value(true);
         w.pg_no()->set_text("2");
-         }},
-        {"gradient box",
-         [](probe& w) {
+             }},
+            {"gradient box",
+             [](probe& w) {
         w.line_box(1)->set_value(true);
         w.text_field("p_x1")->set_text("20");
         w.text_field("p_y1")->set_text("20");
@@ -92,8 +93,8 @@ TEST_F(ShapesWindowRecord, TheRecordGivesBackTheSettings)
         core::color_picker::of(w.fill_color_picker())->set_color("Gradient");
         core::color_picker::of(w.stroke_color_picker())->set_color("None");
         w.dash()->set_value(true);
-         }},
-    };
+             }},
+                                            };
     check_round_trip<probe, pagetools::shapes_settings>(cases, [](const toolkit::script_record& r) {
         pagetools::shapes_settings s;
         toolkit::settings_from_record(pagetools::shapes_table(), r, s, pagetools::shapes_unit);

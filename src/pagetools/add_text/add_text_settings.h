@@ -38,7 +38,7 @@ struct add_text_settings {
     // The data file: its lines as records (fields split at tabs) and, when the page
     // field `d_page` was filled before it was chosen, the page each record names.
     std::optional<std::int64_t> field = std::nullopt; // the field to stamp, from 1
-    QString d_page{};                                  // not empty: records name their pages
+    QString d_page{};                                 // not empty: records name their pages
     std::vector<QStringList> records{};
     std::vector<std::int64_t> record_pages{};
 
@@ -51,9 +51,9 @@ struct add_text_settings {
 
     std::optional<double> p_x{}, p_y{}; // points, sign kept (-0 = the far edge); nullopt: centre
     stamp_align text_align = stamp_align::left;
-    std::optional<double> rot{};     // degrees
-    std::optional<double> p_lead{};  // points between baselines
-    std::optional<double> p_kern{};  // points between kern points; nullopt: none
+    std::optional<double> rot{};    // degrees
+    std::optional<double> p_lead{}; // points between baselines
+    std::optional<double> p_kern{}; // points between kern points; nullopt: none
     stamp_align kern_align = stamp_align::left;
     QString font_name = QStringLiteral("DejaVu Sans");
     QString font_type = QStringLiteral("Normal"); // not recorded

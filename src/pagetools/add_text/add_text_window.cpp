@@ -45,7 +45,10 @@ const std::vector<ui::control_record>& add_text::layout()
             // The stamp's text.
             caption_label("Label1", 60, 70, 90, "Prefix Text"),
             field_row("prefix_text", 155, 70, 170, "Page "),
-            record(kind::label, "Label2", 155, 94, 200, 16).caption("[filename] [outfile] [date]").form_font(10).inside(tab),
+            record(kind::label, "Label2", 155, 94, 200, 16)
+                .caption("[filename] [outfile] [date]")
+                .form_font(10)
+                .inside(tab),
             caption_label("Label3", 60, 115, 90, "Number Start"),
             field_row("num_start", 155, 115, 60, "1"),
             caption_label("Label4", 215, 115, 70, "Min. Digits"),
@@ -53,7 +56,10 @@ const std::vector<ui::control_record>& add_text::layout()
             record(kind::check_box, "of_pages", 155, 142, 90, 20).caption("of pages").inside(tab),
             caption_label("Label5", 60, 170, 90, "Suffix Text"),
             field_row("suffix_text", 155, 170, 170),
-            record(kind::label, "Label6", 155, 194, 200, 16).caption("[page], $ for line break").form_font(10).inside(tab),
+            record(kind::label, "Label6", 155, 194, 200, 16)
+                .caption("[page], $ for line break")
+                .form_font(10)
+                .inside(tab),
             record(kind::push_button, "data_file", 80, 220, 90, 22).caption("Data File").inside(tab),
             record(kind::push_button, "clear_data", 175, 220, 90, 22).caption("Clear Data").inside(tab),
             caption_label("Label7", 60, 250, 90, "Pages"),
@@ -71,14 +77,20 @@ const std::vector<ui::control_record>& add_text::layout()
                 .form_font(10)
                 .inside(tab),
             caption_label("Label12", 340, 115, 80, "Alignment"),
-            record(kind::popup_menu, "text_align", 425, 115, 90, 20).items({"Left", "Centre", "Right"}).selected(0).inside(tab),
+            record(kind::popup_menu, "text_align", 425, 115, 90, 20)
+                .items({"Left", "Centre", "Right"})
+                .selected(0)
+                .inside(tab),
             caption_label("Label13", 340, 142, 80, "Rotate"),
             field_row("rot", 425, 142, 55),
             caption_label("Label14", 480, 142, 60, "Leading"),
             field_row("p_lead", 545, 142, 50),
             caption_label("Label15", 340, 170, 80, "Kern"),
             field_row("p_kern", 425, 170, 55),
-            record(kind::popup_menu, "kern_align", 485, 170, 90, 20).items({"Left", "Centre", "Right"}).selected(0).inside(tab),
+            record(kind::popup_menu, "kern_align", 485, 170, 90, 20)
+                .items({"Left", "Centre", "Right"})
+                .selected(0)
+                .inside(tab),
             caption_label("Label16", 340, 198, 80, "Text Font"),
             record(kind::popup_menu, "font_name", 425, 198, 170, 20).inside(tab),
             record(kind::popup_menu, "font_type", 425, 224, 110, 20)
@@ -110,7 +122,8 @@ const std::vector<ui::control_record>& add_text::layout()
             field_row("first_page", 120, 326, 10).hidden(),
             drop_note_row(252, 493, tab),
         };
-        for (ui::control_record& p : stamp_form::page_and_action_rows("e.g. 1,5-10,12 or Right,Left or Bottom,Top", "Add Text"))
+        for (ui::control_record& p :
+             stamp_form::page_and_action_rows("e.g. 1,5-10,12 or Right,Left or Bottom,Top", "Add Text"))
             r.push_back(p);
         for (ui::control_record& g : gradient_editor::rows(600, 180, tab))
             r.push_back(g);
@@ -156,7 +169,7 @@ void add_text::open_tool()
     for (const QString& family : std::as_const(families))
         font_name()->add_row(family);
     const int row = font_name()->findText(core::default_font.isEmpty() ? QStringLiteral("DejaVu Sans")
-                                                                        : core::default_font);
+                                                                       : core::default_font);
     font_name()->set_list_index(row >= 0 ? row : (font_name()->row_count() > 0 ? 0 : -1));
     core::color_picker::of(text_color_picker())->set_color("Black");
     core::color_picker::of(stroke_color_picker())->set_color("None");

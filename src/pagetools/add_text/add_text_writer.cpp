@@ -36,8 +36,8 @@ QString with_placeholders(QString text, const stamp_page& page)
     text.replace(QLatin1String("[filename]"), page.input_name);
     text.replace(QLatin1String("[outfile]"), page.output_name);
     text.replace(QLatin1String("[date]"), core::date_stamp());
-    text.replace(QLatin1String("[pageof]"), QString::number(page.index) + QLatin1String(" of ") +
-                                                QString::number(page.total));
+    text.replace(QLatin1String("[pageof]"),
+                 QString::number(page.index) + QLatin1String(" of ") + QString::number(page.total));
     text.replace(QLatin1String("[page]"), QString::number(page.index));
     return text;
 }
@@ -230,7 +230,7 @@ void stamper::write(const std::vector<QString>& chars, const QString& line, std:
         const std::string text = utf8(c);
         if (s_.p_kern) {
             const double cw = pdf_.text_width(text);
-            const double shift = s_.kern_align == stamp_align::centre ? cw / 2
+            const double shift = s_.kern_align == stamp_align::centre  ? cw / 2
                                  : s_.kern_align == stamp_align::right ? cw
                                                                        : 0;
             pdf_.write_text(x - shift, 0, text);
@@ -288,18 +288,10 @@ void stamper::draw_gradient(const std::vector<QString>& chars, const QString& li
     }
     const double d = pdf_.descent();
     switch (static_cast<int>(std::lround(s_.ang_rad.value_or(0)))) {
-    case 0:
-        paint_axial(pdf_, stops, 0, 0, width, 0, true);
-        break;
-    case 180:
-        paint_axial(pdf_, stops, width, 0, 0, 0, false);
-        break;
-    case 90:
-        paint_axial(pdf_, stops, 0, d, 0, d + size_, false);
-        break;
-    case 270:
-        paint_axial(pdf_, stops, 0, d + size_, 0, d, false);
-        break;
+    case 0: paint_axial(pdf_, stops, 0, 0, width, 0, true); break;
+    case 180: paint_axial(pdf_, stops, width, 0, 0, 0, false); break;
+    case 90: paint_axial(pdf_, stops, 0, d, 0, d + size_, false); break;
+    case 270: paint_axial(pdf_, stops, 0, d + size_, 0, d, false); break;
     default: // only the four directions are offered
         break;
     }
@@ -333,19 +325,14 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
                 return false;
             }
         }
-        const QString framed = s.odd_even == stamp_pages::selected && !quantity
-                                   ? core::page_list_pages(s.pg_no, total)
-                                   : QString();
+        const QString framed = s.odd_even == stamp_pages::selected && !quantity ? core::page_list_pages(s.pg_no, total)
+                                                                                : QString();
         auto chosen = [&](std::int64_t index) {
             switch (s.odd_even) {
-            case stamp_pages::odd:
-                return index % 2 == 1;
-            case stamp_pages::even:
-                return index % 2 == 0;
-            case stamp_pages::selected:
-                return quantity || core::framed_list_has(framed, index);
-            default:
-                return true;
+            case stamp_pages::odd: return index % 2 == 1;
+            case stamp_pages::even: return index % 2 == 0;
+            case stamp_pages::selected: return quantity || core::framed_list_has(framed, index);
+            default: return true;
             }
         };
         stamp_page page;

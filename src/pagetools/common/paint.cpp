@@ -28,14 +28,10 @@ paint_colour parse_colour(const QString& text)
 QString colour_text(const paint_colour& colour)
 {
     switch (colour.what) {
-    case paint_colour::kind::none:
-        return QStringLiteral("None");
-    case paint_colour::kind::random:
-        return QStringLiteral("Random");
-    case paint_colour::kind::gradient:
-        return QStringLiteral("Gradient");
-    case paint_colour::kind::cmyk:
-        break;
+    case paint_colour::kind::none: return QStringLiteral("None");
+    case paint_colour::kind::random: return QStringLiteral("Random");
+    case paint_colour::kind::gradient: return QStringLiteral("Gradient");
+    case paint_colour::kind::cmyk: break;
     }
     QStringList p;
     for (const double v : colour.cmyk)
@@ -97,8 +93,8 @@ void paint_axial(engine::pdf_engine& pdf, const gradient_stops& stops, double sx
         const double share = place(stops[i + 1]) - place(stops[i]);
         const double qx = px + share * dx, qy = py + share * dy;
         const bool extend = extend_first && i == 0;
-        const engine::shading_id sh = pdf.create_axial_shading(
-            px, py, qx, qy, shading_colour(stops[i].colour), shading_colour(stops[i + 1].colour), extend, extend);
+        const engine::shading_id sh = pdf.create_axial_shading(px, py, qx, qy, shading_colour(stops[i].colour),
+                                                               shading_colour(stops[i + 1].colour), extend, extend);
         if (sh >= 0)
             pdf.apply_shading(sh);
         px = qx;
@@ -112,9 +108,8 @@ void paint_radial(engine::pdf_engine& pdf, const gradient_stops& stops, double c
     for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
         const double r1 = std::max(0.0, r0 - (place(stops[i + 1]) - place(stops[i])) * r);
         const bool extend = i == 0;
-        const engine::shading_id sh = pdf.create_radial_shading(
-            cx, cy, r0, cx, cy, r1, shading_colour(stops[i].colour), shading_colour(stops[i + 1].colour), extend,
-            extend);
+        const engine::shading_id sh = pdf.create_radial_shading(cx, cy, r0, cx, cy, r1, shading_colour(stops[i].colour),
+                                                                shading_colour(stops[i + 1].colour), extend, extend);
         if (sh >= 0)
             pdf.apply_shading(sh);
         r0 = r1;

@@ -26,7 +26,10 @@ std::vector<ui::control_record> page_and_action_rows(const QString& hint, const 
         field_row("pg_no", 120, 326, 300, "All").disabled(),
         record(kind::label, "pages_hint", 120, 350, 400, 16).caption(hint).form_font(10).inside(tab),
         record(kind::text_field, "pdf_file", 349, 380, 297, 22).disabled().inside(tab),
-        record(kind::label, "file_label", 240, 380, 100, 20).caption("PDF Filename").align(ui::align::right).inside(tab),
+        record(kind::label, "file_label", 240, 380, 100, 20)
+            .caption("PDF Filename")
+            .align(ui::align::right)
+            .inside(tab),
         record(kind::bevel_button, "action_button", 252, 412, 396, 78).caption(action).no_focus().inside(tab),
         record(kind::progress_bar, "progress", 263, 465, 374, 20).range(0, 100, 0).inside("action_button"),
     };

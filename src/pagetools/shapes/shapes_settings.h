@@ -35,7 +35,7 @@ inline constexpr std::int64_t max_shape_copies = 10000;
 
 struct shapes_settings {
     shape_kind line_box = shape_kind::line;
-    int anchor = 0; // a line: 0 Left, 1 Centre, 2 Right; else LB CB RB LC CC RC LT CT RT
+    int anchor = 0;                       // a line: 0 Left, 1 Centre, 2 Right; else LB CB RB LC CC RC LT CT RT
     std::optional<double> p_x1{}, p_y1{}; // points, sign kept (-0 = the far edge); nullopt: centre
     std::optional<double> p_x2{}, p_y2{}; // a line's end point, or the size
     std::optional<double> p_a{};          // degrees; a line with an angle takes p_x2 as its length

@@ -13,7 +13,7 @@ using stamp_form::caption_label;
 using stamp_form::field_row;
 using stamp_form::tab;
 
-const QStringList anchor_names = {"Left Bottom", "Centre Bottom", "Right Bottom", "Left Centre", "Centre Centre",
+const QStringList anchor_names = {"Left Bottom",  "Centre Bottom", "Right Bottom", "Left Centre", "Centre Centre",
                                   "Right Centre", "Left Top",      "Centre Top",   "Right Top"};
 const QStringList anchor_codes = {"LB", "CB", "RB", "LC", "CC", "RC", "LT", "CT", "RT"};
 } // namespace
@@ -57,7 +57,10 @@ const std::vector<ui::control_record>& shapes::layout()
             field_row("p_a", 175, 156, 55),
             caption_label("Label6", 230, 156, 25, "Rad"),
             field_row("p_r", 260, 156, 55, "0").hidden(),
-            record(kind::popup_menu, "anchor", 330, 100, 120, 20).items({"Left", "Centre", "Right"}).selected(0).inside(tab),
+            record(kind::popup_menu, "anchor", 330, 100, 120, 20)
+                .items({"Left", "Centre", "Right"})
+                .selected(0)
+                .inside(tab),
             caption_label("Label7", 60, 184, 110, "Repeat"),
             field_row("r_n", 175, 184, 40, "0"),
             record(kind::label, "Label8", 220, 184, 40, 20).caption("Times").inside(tab),

@@ -41,7 +41,7 @@ public:
     void do_action() override;
     shapes_settings settings() const;
 
-    int lbc = 0;                         // the shape kind chosen last
+    int lbc = 0;                        // the shape kind chosen last
     QString ali = QStringLiteral("LB"); // its anchor code
 
 protected:

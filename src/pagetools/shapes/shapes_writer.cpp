@@ -50,9 +50,7 @@ shape_frame shape_geometry(const shapes_settings& s, double page_w, double page_
         f.h = y2;
         f.angle = s.p_a.value_or(0);
         break;
-    case shape_kind::circle:
-        f.w = f.h = 2 * std::abs(x2);
-        break;
+    case shape_kind::circle: f.w = f.h = 2 * std::abs(x2); break;
     case shape_kind::oval:
         f.w = std::abs(x2);
         f.h = std::abs(y2);
@@ -62,8 +60,7 @@ shape_frame shape_geometry(const shapes_settings& s, double page_w, double page_
         f.h = std::abs(y2);
         f.angle = s.p_a.value_or(0);
         break;
-    case shape_kind::none:
-        break;
+    case shape_kind::none: break;
     }
     return f;
 }
@@ -95,20 +92,11 @@ void shape_painter::outline(const shape_frame& f, engine::paint mode)
         pdf_.line_to(f.w, 0);
         pdf_.paint_path(engine::paint::stroke);
         break;
-    case shape_kind::box:
-        pdf_.rounded_rectangle(0, 0, f.w, f.h, s_.p_r.value_or(0), mode);
-        break;
-    case shape_kind::circle:
-        pdf_.circle(f.w / 2, f.w / 2, f.w / 2, mode);
-        break;
-    case shape_kind::oval:
-        pdf_.chord(f.w / 2, f.h / 2, f.w, f.h, 0, 360, mode);
-        break;
-    case shape_kind::triangle:
-        pdf_.triangle(0, 0, f.w, 0, f.w / 2, f.h, mode);
-        break;
-    case shape_kind::none:
-        break;
+    case shape_kind::box: pdf_.rounded_rectangle(0, 0, f.w, f.h, s_.p_r.value_or(0), mode); break;
+    case shape_kind::circle: pdf_.circle(f.w / 2, f.w / 2, f.w / 2, mode); break;
+    case shape_kind::oval: pdf_.chord(f.w / 2, f.h / 2, f.w, f.h, 0, 360, mode); break;
+    case shape_kind::triangle: pdf_.triangle(0, 0, f.w, 0, f.w / 2, f.h, mode); break;
+    case shape_kind::none: break;
     }
 }
 
@@ -139,11 +127,17 @@ void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& rand
     // The anchor: the first letter across the width, the second across the height.
     static const char* codes[] = {"LB", "CB", "RB", "LC", "CC", "RC", "LT", "CT", "RT"};
     const int row = s_.anchor;
-    const QString code = is_line ? QString(row == 1 ? "CB" : row == 2 ? "RB" : "LB")
+    const QString code = is_line ? QString(row == 1   ? "CB"
+                                           : row == 2 ? "RB"
+                                                      : "LB")
                                  : QString(row >= 0 && row < 9 ? codes[row] : "LB");
     const double h = s_.line_box == shape_kind::circle ? f.w : f.h;
-    pdf_.translate(code[0] == u'C' ? -f.w / 2 : code[0] == u'R' ? -f.w : 0,
-                   code[1] == u'C' ? -h / 2 : code[1] == u'T' ? -h : 0);
+    pdf_.translate(code[0] == u'C'   ? -f.w / 2
+                   : code[0] == u'R' ? -f.w
+                                     : 0,
+                   code[1] == u'C'   ? -h / 2
+                   : code[1] == u'T' ? -h
+                                     : 0);
     engine::ext_gstate g;
     g.fill_alpha = s_.fill_opacity.value_or(0) / 100;
     g.stroke_alpha = s_.stroke_opacity.value_or(0) / 100;
@@ -160,20 +154,11 @@ void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& rand
             paint_radial(pdf_, stops, f.w / 2, h / 2, factor * f.w / 2);
         } else {
             switch (static_cast<int>(std::lround(s_.ang_rad.value_or(0)))) {
-            case 0:
-                paint_axial(pdf_, stops, 0, 0, f.w, 0, false);
-                break;
-            case 90:
-                paint_axial(pdf_, stops, 0, 0, 0, h, false);
-                break;
-            case 180:
-                paint_axial(pdf_, stops, f.w, 0, 0, 0, false);
-                break;
-            case 270:
-                paint_axial(pdf_, stops, 0, h, 0, 0, false);
-                break;
-            default:
-                break;
+            case 0: paint_axial(pdf_, stops, 0, 0, f.w, 0, false); break;
+            case 90: paint_axial(pdf_, stops, 0, 0, 0, h, false); break;
+            case 180: paint_axial(pdf_, stops, f.w, 0, 0, 0, false); break;
+            case 270: paint_axial(pdf_, stops, 0, h, 0, 0, false); break;
+            default: break;
             }
         }
         pdf_.restore_state();
@@ -183,7 +168,7 @@ void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& rand
         pdf_.set_fill_color(s_.fill_col.what == paint_colour::kind::random ? random_cmyk(random) : s_.fill_col.cmyk);
     if (stroke)
         pdf_.set_stroke_color(s_.stroke_col.what == paint_colour::kind::random ? random_cmyk(random)
-                                                                              : s_.stroke_col.cmyk);
+                                                                               : s_.stroke_col.cmyk);
     set_dash(page_h);
     outline(f, fill && stroke ? engine::paint::fill_stroke : fill ? engine::paint::fill : engine::paint::stroke);
     pdf_.restore_state();
