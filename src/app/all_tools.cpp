@@ -9,6 +9,7 @@
 #include "imposition/manual/manual_window.h"
 #include "imposition/nup/ups_window.h"
 #include "imposition/signature/signature_window.h"
+#include "pagetools/add_text/add_text_window.h"
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/blank_pdf/blank_pdf_window.h"
 #include "pagetools/duplicate/duplicate_window.h"
@@ -25,6 +26,7 @@
 #include "pagetools/resize/resize_window.h"
 #include "pagetools/rotate/rotate_window.h"
 #include "pagetools/scale/scale_window.h"
+#include "pagetools/shapes/shapes_window.h"
 #include "pagetools/split/split_window.h"
 #include "pagetools/ss_perfect/ss_perfect_window.h"
 #include "pagetools/tile/tile_window.h"
@@ -49,6 +51,8 @@ void register_all_tools()
     pagetools::register_rotate_tool();
     pagetools::register_opacity_tool();
     pagetools::register_opa_marks_tool();
+    pagetools::register_add_text_tool();
+    pagetools::register_shapes_tool();
     pagetools::register_split_tool();
     pagetools::register_scale_tool();
     pagetools::register_duplicate_tool();

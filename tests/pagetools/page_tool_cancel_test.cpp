@@ -12,6 +12,7 @@
 #include "imposition/centre_pin/centre_pin_writer.h"
 #include "imposition/manual/manual_writer.h"
 #include "page_tool_fixtures.h"
+#include "pagetools/add_text/add_text_writer.h"
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/combine/combine_writer.h"
 #include "pagetools/duplicate/duplicate_writer.h"
@@ -22,6 +23,7 @@
 #include "pagetools/resize/resize_writer.h"
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/scale/scale_writer.h"
+#include "pagetools/shapes/shapes_writer.h"
 #include "pagetools/split/split_writer.h"
 #include "pagetools/ss_perfect/ss_perfect_writer.h"
 #include "pagetools/tile/tile_writer.h"
@@ -60,6 +62,14 @@ std::vector<tool_case> tool_cases()
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
         return write_opacity(opacity_settings{.stroke_opacity_value = 50.0, .fill_opacity_value = 50.0}, pdf, in, r,
                              inputs);
+         }},
+        {"add_text", "_text.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_text(add_text_settings{}, pdf, in, r, inputs);
+         }},
+        {"shapes", "_shapes.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_shapes(shapes_settings{}, pdf, in, r, inputs);
          }},
         {"split", "_split.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {

@@ -7,8 +7,11 @@
 #include "common/test_support.h"
 #include "engine/pdf_engine.h"
 #include "imposition/gang/gang_writer.h"
+#include "rendered_pages.h"
 
 namespace {
+
+using tools_test::render;
 
 // Six pages in duplex pairs of three sizes, each pair a colour of its own.
 void make_input(const QString& file)
@@ -27,18 +30,6 @@ void make_input(const QString& file)
         pdf.rectangle(0, 0, 30, 30, engine::paint::fill);
     }
     pdf.close_document();
-}
-
-std::string render(const QString& pdf, const QString& prefix)
-{
-    const auto r = vexa_test::run_command({"pdftoppm", "-r", "50", pdf.toStdString(), prefix.toStdString()});
-    if (r.exit_code != 0)
-        return {};
-    std::string all;
-    QDir dir(QFileInfo(prefix).path());
-    for (const QString& name : dir.entryList({QFileInfo(prefix).fileName() + "*.ppm"}, QDir::Files, QDir::Name))
-        all += vexa_test::read_file((dir.filePath(name)).toStdString());
-    return all;
 }
 
 } // namespace

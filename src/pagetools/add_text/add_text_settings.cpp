@@ -1,0 +1,81 @@
+#include "pagetools/add_text/add_text_settings.h"
+
+#include <algorithm>
+
+namespace pagetools {
+
+digit_style parse_digits(const QString& text)
+{
+    digit_style d;
+    d.typed = text;
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
+        d.what = t.startsWith(u'R') ? digit_style::kind::roman_upper : digit_style::kind::roman_lower;
+        return d;
+    }
+    // An empty or zero count writes the number plainly; a huge one is capped, since the
+    // padding is built in memory.
+    d.least = static_cast<int>(std::clamp<std::int64_t>(toolkit::parse_count(t).value_or(1), 1, max_stamp_digits));
+    return d;
+}
+
+QString digits_text(const digit_style& d)
+{
+    return d.typed;
+}
+
+gradient_stops parse_text_stops(const QString& text)
+{
+    return parse_stops(text, u'^', u',');
+}
+
+QString text_stops_text(const gradient_stops& stops)
+{
+    return stops_text(stops, u'^', u',');
+}
+
+const toolkit::settings_table<add_text_settings>& add_text_table()
+{
+    using k = toolkit::setting_kind;
+    using s = add_text_settings;
+    static const toolkit::settings_table<s> table = {
+        {"field", "field", k::count, &s::field},
+        {"d_page", "d_page", k::text, &s::d_page},
+        {"num_start", "num_start", k::count, &s::num_start},
+        {"of_pages", "of_pages", k::check, &s::of_pages},
+        {"digits", "digits", k::text, toolkit::converted<&s::digits, parse_digits, digits_text>()},
+        {"only_selected", "only_selected", k::check, &s::only_selected},
+        {"prefix_text", "prefix_text", k::text, &s::prefix_text},
+        {"suffix_text", "suffix_text", k::text, &s::suffix_text},
+        {"p_x", "p_x", k::signed_length, &s::p_x},
+        {"p_y", "p_y", k::signed_length, &s::p_y},
+        {"text_align", "text_align", k::menu_row, toolkit::choice<&s::text_align>()},
+        {"rot", "rot", k::number, &s::rot},
+        {"p_lead", "p_lead", k::length, &s::p_lead},
+        {"p_kern", "p_kern", k::length, &s::p_kern},
+        {"kern_align", "kern_align", k::menu_row, toolkit::choice<&s::kern_align>()},
+        {"font_name", "font_name", k::menu_text, &s::font_name},
+        {"text_size", "text_size", k::number, &s::text_size},
+        {"increase_by", "increase_by", k::number, &s::increase_by},
+        {"text_color_picker", "text_color_picker", k::menu_row, &s::text_color_picker},
+        {"text_col", "text_col", k::text, toolkit::converted<&s::text_col, parse_colour, colour_text>()},
+        {"fill_opacity", "fill_opacity", k::number, &s::fill_opacity},
+        {"stroke_color_picker", "stroke_color_picker", k::menu_row, &s::stroke_color_picker},
+        {"stroke_col", "stroke_col", k::text, toolkit::converted<&s::stroke_col, parse_colour, colour_text>()},
+        {"stroke_opacity", "stroke_opacity", k::number, &s::stroke_opacity},
+        {"stroke_width", "stroke_width", k::number, &s::stroke_width},
+        {"linear", "linear", k::check, &s::linear},
+        {"radial", "radial", k::check, &s::radial},
+        {"ang_menu", "ang_menu", k::menu_row, &s::ang_menu},
+        {"ang_rad", "ang_rad", k::number, &s::ang_rad},
+        {"gradient_box", "gradient_box", k::text,
+         toolkit::converted<&s::gradient_box, parse_text_stops, text_stops_text>()},
+        {"odd_even", "odd_even", k::flags, toolkit::choice<&s::odd_even>(), ui::no_index, 4},
+        {"first_page", "first_page", k::text, &s::first_page},
+        {"pg_no", "pg_no", k::text, &s::pg_no},
+        {"pg_qty", "pg_qty", k::count, &s::pg_qty},
+    };
+    return table;
+}
+
+} // namespace pagetools

@@ -1,0 +1,92 @@
+#pragma once
+// The Add Text tool's settings: the stamp's text (prefix, number, data-file field,
+// suffix), its place, font, colours and gradient, and the pages it goes on, listed once
+// for its controls, its writer and its script step "add_text".
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "pagetools/common/paint.h"
+#include "toolkit/settings_table.h"
+
+namespace pagetools {
+
+/// The page buttons ("odd_even"), by member index.
+enum class stamp_pages : int { none = -1, odd, even, all, selected };
+/// "Alignment" and the kern menu's rows.
+enum class stamp_align : int { none = -1, left, centre, right };
+
+/// The "Min. Digits" field: Roman numerals (capitals or small letters) or a least
+/// number of digits.
+struct digit_style {
+    enum class kind { digits, roman_upper, roman_lower };
+    kind what = kind::digits;
+    int least = 1;
+    QString typed = QStringLiteral("1");
+    bool operator==(const digit_style&) const = default;
+};
+digit_style parse_digits(const QString& text);
+QString digits_text(const digit_style& d);
+
+/// The largest number of stamped pages, and of digits, a run accepts.
+inline constexpr std::int64_t max_stamp_copies = 100000;
+inline constexpr int max_stamp_digits = 32;
+
+struct add_text_settings {
+    // The data file: its lines as records (fields split at tabs) and, when the page
+    // field `d_page` was filled before it was chosen, the page each record names.
+    std::optional<std::int64_t> field = std::nullopt; // the field to stamp, from 1
+    QString d_page{};                                 // not empty: records name their pages
+    std::vector<QStringList> records{};
+    std::vector<std::int64_t> record_pages{};
+
+    std::optional<std::int64_t> num_start = 1; // nullopt: no number is written
+    bool of_pages = false;
+    digit_style digits{};
+    bool only_selected = false; // only stamped pages advance the number
+    QString prefix_text = QStringLiteral("Page ");
+    QString suffix_text{};
+
+    std::optional<double> p_x{}, p_y{}; // points, sign kept (-0 = the far edge); nullopt: centre
+    stamp_align text_align = stamp_align::left;
+    std::optional<double> rot{};    // degrees
+    std::optional<double> p_lead{}; // points between baselines
+    std::optional<double> p_kern{}; // points between kern points; nullopt: none
+    stamp_align kern_align = stamp_align::left;
+    QString font_name = QStringLiteral("DejaVu Sans");
+    QString font_type = QStringLiteral("Normal"); // not recorded
+    std::optional<double> text_size = 10.0;
+    std::optional<double> increase_by = 0.0;
+
+    int text_color_picker = 1;
+    paint_colour text_col{paint_colour::kind::cmyk, {0, 0, 0, 1}};
+    std::optional<double> fill_opacity = 100.0;
+    int stroke_color_picker = 0;
+    paint_colour stroke_col{};
+    std::optional<double> stroke_opacity = 0.0;
+    std::optional<double> stroke_width = 0.0;
+
+    bool linear = false;
+    bool radial = false;
+    int ang_menu = 0;
+    std::optional<double> ang_rad = 0.0; // linear: the angle 0, 90, 180 or 270; radial: the radius factor
+    gradient_stops gradient_box{};
+
+    stamp_pages odd_even = stamp_pages::all;
+    QString first_page{};
+    QString pg_no{};
+    std::optional<std::int64_t> pg_qty{};
+
+    bool operator==(const add_text_settings&) const = default;
+};
+
+/// The text tool's record keeps the stops as "colour,loc" rows joined by "^".
+gradient_stops parse_text_stops(const QString& text);
+QString text_stops_text(const gradient_stops& stops);
+
+/// The tool's settings table, in the order of its record.
+const toolkit::settings_table<add_text_settings>& add_text_table();
+
+} // namespace pagetools

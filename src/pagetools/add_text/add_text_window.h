@@ -1,0 +1,68 @@
+#pragma once
+// The Add Text window: the stamp's prefix, number and suffix, a data file whose lines go
+// one to a page, the stamp's place, font, colours and gradient, and the pages it goes
+// on. Run by hand or from a script step ("add_text").
+#include <memory>
+
+#include "pagetools/add_text/add_text_writer.h"
+#include "pagetools/common/gradient_editor.h"
+#include "pagetools/common/page_tool_window.h"
+
+namespace pagetools {
+
+class add_text : public page_tool_window {
+public:
+    add_text();
+    ~add_text() override;
+    static const std::vector<ui::control_record>& layout();
+
+    /// 0 "Odd Pages", 1 "Even Pages", 2 "All Pages", 3 "Selected".
+    ui::radio_button* odd_even(int i) const { return radio_button("odd_even", i); }
+    ui::text_field* pg_no() const { return text_field("pg_no"); }
+    ui::text_field* pg_qty() const { return text_field("pg_qty"); }
+    ui::text_field* num_start() const { return text_field("num_start"); }
+    ui::text_field* digits() const { return text_field("digits"); }
+    ui::text_field* field() const { return text_field("field"); }
+    ui::text_field* d_page() const { return text_field("d_page"); }
+    ui::popup_menu* text_color_picker() const { return popup("text_color_picker"); }
+    ui::popup_menu* stroke_color_picker() const { return popup("stroke_color_picker"); }
+    ui::text_field* text_col() const { return text_field("text_col"); }
+    ui::text_field* stroke_col() const { return text_field("stroke_col"); }
+    ui::text_field* stroke_opacity() const { return text_field("stroke_opacity"); }
+    ui::text_field* stroke_width() const { return text_field("stroke_width"); }
+    ui::popup_menu* font_name() const { return popup("font_name"); }
+    ui::popup_menu* font_type() const { return popup("font_type"); }
+    gradient_editor& gradient() const { return *gradient_; }
+
+    void odd_even_Action(int index);
+    void num_start_TextChange();
+    void text_color_picker_Change();
+    void stroke_color_picker_Change();
+    void data_file_Action();
+    void clear_data_Action();
+
+    /// The run over core::input_files.
+    void do_action() override;
+    /// The controls and the loaded data file as the writer takes them.
+    add_text_settings settings() const;
+
+    // The data file's records and the page each names (when `d_page` was filled first).
+    std::vector<QStringList> filedata;
+    std::vector<std::int64_t> filepage;
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+
+private:
+    void show_gradient();
+    std::unique_ptr<gradient_editor> gradient_;
+};
+
+/// Registers the tool: the start window's button opens it, and the script runner opens
+/// it for a step "add_text".
+void register_add_text_tool();
+
+} // namespace pagetools

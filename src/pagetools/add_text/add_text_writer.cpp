@@ -1,0 +1,369 @@
+#include "pagetools/add_text/add_text_writer.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <random>
+
+#include "core/number_words.h"
+#include "core/page_selection.h"
+#include "core/text_helpers.h"
+#include "engine/pdf_engine.h"
+#include "pagetools/common/page_choice.h"
+
+namespace pagetools {
+
+QString stamp_number(const add_text_settings& s, std::int64_t number, std::int64_t total)
+{
+    const digit_style& d = s.digits;
+    if (d.what != digit_style::kind::digits) {
+        const QString style = d.what == digit_style::kind::roman_upper ? QStringLiteral("R") : QStringLiteral("r");
+        QString text = core::roman_numeral(number, style);
+        if (s.of_pages)
+            text += QLatin1String(" of ") + core::roman_numeral(total, style);
+        return text;
+    }
+    if (s.of_pages)
+        return QString::number(number) + QLatin1String(" of ") + QString::number(total);
+    const QString plain = QString::number(std::abs(number));
+    const QString padded = plain.rightJustified(d.least, u'0');
+    return number < 0 ? u'-' + padded : padded;
+}
+
+namespace {
+
+QString with_placeholders(QString text, const stamp_page& page)
+{
+    text.replace(QLatin1String("[filename]"), page.input_name);
+    text.replace(QLatin1String("[outfile]"), page.output_name);
+    text.replace(QLatin1String("[date]"), core::date_stamp());
+    text.replace(QLatin1String("[pageof]"),
+                 QString::number(page.index) + QLatin1String(" of ") + QString::number(page.total));
+    text.replace(QLatin1String("[page]"), QString::number(page.index));
+    return text;
+}
+
+QString record_field(const add_text_settings& s, const QStringList& record)
+{
+    const std::int64_t k = s.field.value_or(0);
+    return k >= 1 && k <= record.size() ? record[static_cast<qsizetype>(k - 1)] : QString();
+}
+
+} // namespace
+
+QString compose_stamp(const add_text_settings& s, const stamp_page& page, std::size_t& next_record)
+{
+    QString text;
+    if (!s.prefix_text.isEmpty())
+        text = with_placeholders(s.prefix_text, page);
+    if (s.num_start)
+        text += stamp_number(s, page.number, page.total);
+    if (!s.records.empty()) {
+        if (s.num_start)
+            text += u' ';
+        if (!s.d_page.isEmpty()) {
+            for (std::size_t r = 0; r < s.records.size() && r < s.record_pages.size(); ++r)
+                if (s.record_pages[r] == page.number) {
+                    text += record_field(s, s.records[r]);
+                    break;
+                }
+        } else if (next_record < s.records.size()) {
+            text += record_field(s, s.records[next_record++]);
+        }
+    }
+    if (!s.suffix_text.isEmpty())
+        text += with_placeholders(s.suffix_text, page);
+    return text;
+}
+
+namespace {
+
+std::int64_t font_style_value(const QString& type, std::int64_t previous)
+{
+    if (type.compare(QLatin1String("Normal"), Qt::CaseInsensitive) == 0)
+        return 0x500;
+    if (type.compare(QLatin1String("Bold"), Qt::CaseInsensitive) == 0)
+        return 0x2BC00000;
+    if (type.compare(QLatin1String("Italic"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (type.compare(QLatin1String("BoldItalic"), Qt::CaseInsensitive) == 0)
+        return 0x2BC00001;
+    return previous;
+}
+
+bool same_words(const QString& typed, QLatin1String words)
+{
+    QString t = typed;
+    t.remove(u' ');
+    return t.compare(words, Qt::CaseInsensitive) == 0;
+}
+
+// A place typed from the near edge, or from the far edge when negative ("-0" is the far
+// edge itself).
+double edge_place(double v, double extent)
+{
+    return std::signbit(v) ? extent + v : v;
+}
+
+std::vector<QString> characters(const QString& line)
+{
+    std::vector<QString> out;
+    for (const char32_t c : line.toUcs4())
+        out.push_back(QString::fromUcs4(&c, 1));
+    return out;
+}
+
+std::string utf8(const QString& s)
+{
+    return s.toStdString();
+}
+
+// One stamp drawn on one page.
+class stamper {
+public:
+    stamper(const add_text_settings& s, engine::pdf_engine& pdf, std::int64_t& style) : s_(s), pdf_(pdf), style_(style)
+    {
+    }
+    void draw(const QString& text, std::int64_t index, double w, double h);
+
+private:
+    void select(double size) { pdf_.set_font(utf8(s_.font_name), style_, size); }
+    double measure(const std::vector<QString>& chars, const QString& line);
+    void place(double width);
+    void set_opacity_and_width();
+    void write(const std::vector<QString>& chars, const QString& line, std::mt19937* random);
+    void draw_plain(const std::vector<QString>& chars, const QString& line, double width, std::mt19937& random);
+    void draw_gradient(const std::vector<QString>& chars, const QString& line, double width);
+
+    const add_text_settings& s_;
+    engine::pdf_engine& pdf_;
+    std::int64_t& style_;
+    double size_ = 0, step_ = 0, x_ = 0, y_ = 0;
+    stamp_align align_ = stamp_align::left;
+};
+
+void stamper::draw(const QString& text, std::int64_t index, double w, double h)
+{
+    const bool even = index % 2 == 0;
+    const bool mirror_y = even && same_words(s_.pg_no, QLatin1String("Bottom,Top"));
+    const bool mirror_x = even && same_words(s_.pg_no, QLatin1String("Right,Left"));
+    align_ = s_.text_align;
+    y_ = s_.p_y ? edge_place(mirror_y ? -*s_.p_y : *s_.p_y, h) : h / 2;
+    x_ = w / 2;
+    if (s_.p_x) {
+        x_ = edge_place(mirror_x ? -*s_.p_x : *s_.p_x, w);
+        if (mirror_x && align_ == stamp_align::left)
+            align_ = stamp_align::right;
+        else if (mirror_x && align_ == stamp_align::right)
+            align_ = stamp_align::left;
+    }
+    style_ = font_style_value(s_.font_type, style_);
+    size_ = s_.text_size.value_or(0);
+    step_ = s_.increase_by.value_or(0);
+    const double lead = std::abs(s_.p_lead.value_or(0));
+    std::mt19937 random(static_cast<std::mt19937::result_type>(index)); // a replay paints the same colours
+    for (const QString& line : text.split(u'$')) {
+        select(size_);
+        const std::vector<QString> chars = characters(line);
+        const double width = measure(chars, line);
+        pdf_.save_state();
+        const bool gradient = s_.linear || s_.radial || s_.text_col.what == paint_colour::kind::gradient;
+        if (gradient)
+            draw_gradient(chars, line, width);
+        else
+            draw_plain(chars, line, width, random);
+        pdf_.restore_state();
+        y_ -= lead;
+    }
+}
+
+double stamper::measure(const std::vector<QString>& chars, const QString& line)
+{
+    if (s_.p_kern)
+        return *s_.p_kern * double(chars.size());
+    if (step_ == 0)
+        return pdf_.text_width(utf8(line));
+    double width = 0, size = size_;
+    for (const QString& c : chars) {
+        width += pdf_.text_width(utf8(c));
+        size += step_;
+        select(size);
+    }
+    select(size_);
+    return width;
+}
+
+void stamper::place(double width)
+{
+    pdf_.translate(x_, y_);
+    pdf_.rotate(s_.rot.value_or(0));
+    if (align_ == stamp_align::centre)
+        pdf_.translate(-width / 2, 0);
+    else if (align_ == stamp_align::right)
+        pdf_.translate(-width, 0);
+}
+
+void stamper::set_opacity_and_width()
+{
+    engine::ext_gstate g;
+    g.fill_alpha = s_.fill_opacity.value_or(0) / 100;
+    g.stroke_alpha = s_.stroke_opacity.value_or(0) / 100;
+    pdf_.set_ext_gstate(pdf_.create_ext_gstate(g));
+    pdf_.set_line_width(s_.stroke_width.value_or(0));
+}
+
+// Writes the line: whole, or character by character when a kern distance, a growing size
+// or random colours ask for it.
+void stamper::write(const std::vector<QString>& chars, const QString& line, std::mt19937* random)
+{
+    if (!s_.p_kern && step_ == 0 && !random) {
+        pdf_.write_text(0, 0, utf8(line));
+        return;
+    }
+    double x = 0, size = size_;
+    for (const QString& c : chars) {
+        if (random) {
+            if (s_.text_col.what == paint_colour::kind::random)
+                pdf_.set_fill_color(random_cmyk(*random));
+            if (s_.stroke_col.what == paint_colour::kind::random)
+                pdf_.set_stroke_color(random_cmyk(*random));
+        }
+        const std::string text = utf8(c);
+        if (s_.p_kern) {
+            const double cw = pdf_.text_width(text);
+            const double shift = s_.kern_align == stamp_align::centre  ? cw / 2
+                                 : s_.kern_align == stamp_align::right ? cw
+                                                                       : 0;
+            pdf_.write_text(x - shift, 0, text);
+            x += *s_.p_kern;
+        } else {
+            pdf_.write_text(x, 0, text);
+            x += pdf_.text_width(text);
+        }
+        if (step_ != 0) {
+            size += step_;
+            select(size);
+        }
+    }
+}
+
+void stamper::draw_plain(const std::vector<QString>& chars, const QString& line, double width, std::mt19937& random)
+{
+    const paint_colour& fill = s_.text_col;
+    const paint_colour& stroke = s_.stroke_col;
+    // With neither a fill nor an outline the line would show nothing.
+    if (!fill.painted() && !stroke.painted())
+        return;
+    if (fill.what == paint_colour::kind::cmyk)
+        pdf_.set_fill_color(fill.cmyk);
+    if (stroke.what == paint_colour::kind::cmyk)
+        pdf_.set_stroke_color(stroke.cmyk);
+    place(width);
+    pdf_.set_text_render(fill.painted() && stroke.painted() ? engine::text_render::fill_stroke
+                         : fill.painted()                   ? engine::text_render::fill
+                                                            : engine::text_render::stroke);
+    set_opacity_and_width();
+    const bool randomly = fill.what == paint_colour::kind::random || stroke.what == paint_colour::kind::random;
+    write(chars, line, randomly ? &random : nullptr);
+}
+
+// The line is written as a clip (outlined too when it has a stroke colour) and the
+// gradient painted through it. The gradient is laid out in the line's own coordinates
+// (its start at the origin, its baseline along x), so it turns and moves with the line.
+void stamper::draw_gradient(const std::vector<QString>& chars, const QString& line, double width)
+{
+    place(width);
+    if (s_.stroke_col.what == paint_colour::kind::cmyk) {
+        pdf_.set_stroke_color(s_.stroke_col.cmyk);
+        pdf_.set_text_render(engine::text_render::stroke_clip);
+    } else {
+        pdf_.set_text_render(engine::text_render::clip);
+    }
+    set_opacity_and_width();
+    write(chars, line, nullptr);
+    const gradient_stops& stops = s_.gradient_box;
+    if (s_.radial) {
+        const double factor = s_.ang_rad.value_or(1) > 0 ? *s_.ang_rad : 1;
+        paint_radial(pdf_, stops, width / 2, 0, factor * width / 2);
+        return;
+    }
+    const double d = pdf_.descent();
+    switch (static_cast<int>(std::lround(s_.ang_rad.value_or(0)))) {
+    case 0: paint_axial(pdf_, stops, 0, 0, width, 0, true); break;
+    case 180: paint_axial(pdf_, stops, width, 0, 0, 0, false); break;
+    case 90: paint_axial(pdf_, stops, 0, d, 0, d + size_, false); break;
+    case 270: paint_axial(pdf_, stops, 0, d + size_, 0, d, false); break;
+    default: // only the four directions are offered
+        break;
+    }
+}
+
+} // namespace
+
+toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                 const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    const QString output = toolkit::output_file_name(input, text_suffix);
+    return toolkit::write_output(pdf, input, text_suffix, run_inputs,
+                                 [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        const QString typed = s.pg_no.trimmed();
+        const bool quantity = s.odd_even == stamp_pages::selected && s.pg_qty && !typed.isEmpty() &&
+                              !typed.contains(u',') && !typed.contains(u'-');
+        std::int64_t total = n, copied = 0;
+        if (quantity) {
+            copied = std::trunc(core::number_value(typed));
+            if (copied < 1 || copied > n) {
+                out.error = "Page " + typed + " is not a page of " + QFileInfo(input).fileName() + ".";
+                return false;
+            }
+            total = *s.pg_qty;
+            if (total < 1) {
+                out.error = QStringLiteral("The quantity asks for no page.");
+                return false;
+            }
+            if (const QString limit = toolkit::page_limit_error(total); !limit.isEmpty()) {
+                out.error = limit;
+                return false;
+            }
+        }
+        const QString framed = s.odd_even == stamp_pages::selected && !quantity ? core::page_list_pages(s.pg_no, total)
+                                                                                : QString();
+        auto chosen = [&](std::int64_t index) {
+            switch (s.odd_even) {
+            case stamp_pages::odd: return index % 2 == 1;
+            case stamp_pages::even: return index % 2 == 0;
+            case stamp_pages::selected: return quantity || core::framed_list_has(framed, index);
+            default: return true;
+            }
+        };
+        stamp_page page;
+        page.total = total;
+        page.input_name = QFileInfo(input).fileName();
+        page.output_name = QFileInfo(output).fileName();
+        const std::int64_t start = s.num_start.value_or(1);
+        std::int64_t stamped = 0, style = 0;
+        std::size_t next_record = 0;
+        report.show_stage("Adding Text");
+        for (std::int64_t index = 1; index <= total; ++index) {
+            report.show_progress(index, total);
+            if (toolkit::cancelled(report, out))
+                return false;
+            toolkit::page_size shown;
+            const engine::template_id t = begin_shown_page(pdf, int(quantity ? copied : index), shown);
+            if (t < 0)
+                return copy_failed(pdf, out);
+            pdf.place_template(t, 0, 0, shown.width, shown.height);
+            if (!chosen(index))
+                continue;
+            page.index = index;
+            page.number = s.only_selected ? start + stamped : start + index - 1;
+            ++stamped;
+            const QString text = compose_stamp(s, page, next_record);
+            stamper(s, pdf, style).draw(text, index, shown.width, shown.height);
+        }
+        report.show_stage("Writing PDF");
+        out.pages = int(total);
+        return true;
+    });
+}
+
+} // namespace pagetools

@@ -1,0 +1,32 @@
+#pragma once
+// Rows and a handler the Add Text and Add Shapes windows share: captioned fields on their
+// one tab, the four page buttons over the page field, and the file field with the action
+// button under them.
+#include <QString>
+#include <vector>
+
+#include "ui/control_record.h"
+
+namespace ui {
+class text_field;
+}
+
+namespace pagetools::stamp_form {
+
+inline const QString tab = QStringLiteral("TabPanel1");
+
+/// A right-aligned caption on the tab.
+ui::control_record caption_label(const QString& name, int left, int top, int width, const QString& caption);
+/// A text field on the tab, holding `text` as it opens.
+ui::control_record field_row(const QString& name, int left, int top, int width, const QString& text = {});
+
+/// "Odd Pages", "Even Pages", "All Pages" (chosen) and "Selected" ("odd_even") over the
+/// page field "pg_no" ("All", disabled) and its hint; then "PDF Filename", "pdf_file",
+/// the action button with `action` and its progress bar.
+std::vector<ui::control_record> page_and_action_rows(const QString& hint, const QString& action);
+
+/// A page button pressed: the first three write "Odd", "Even" or "All" into the page
+/// field and disable it; "Selected" empties it, enables it and gives it the focus.
+void choose_pages(ui::text_field* pg_no, int index);
+
+} // namespace pagetools::stamp_form

@@ -1,0 +1,24 @@
+// The run of the Add Shapes tool over core::input_files.
+#include <QFileInfo>
+
+#include "core/program_state.h"
+#include "pagetools/shapes/shapes_window.h"
+
+namespace pagetools {
+
+void shapes::do_action()
+{
+    run_files(
+        [this](const toolkit::reporter& report, const QStringList& inputs) {
+        show_stage("Reading PDF");
+        toolkit::write_result r = write_shapes(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
+        if (!r.ok && !r.cancelled && r.error.isEmpty())
+            r.error = "Unable to add shapes to " + QFileInfo(pdf_in).fileName();
+        return r;
+        },
+        [](int files, const QString& output) {
+        return files == 1 ? output + " file created." : "Shapes added to " + QString::number(files) + " files.";
+    });
+}
+
+} // namespace pagetools

@@ -1,0 +1,20 @@
+// The script step of the Add Shapes tool: "shapes" and its items.
+#include "pagetools/shapes/shapes_window.h"
+
+namespace pagetools {
+
+void shapes::write_record(toolkit::script_record& record) const
+{
+    toolkit::add_control_texts(*this, shapes_table(), record);
+}
+
+void shapes::read_record(const toolkit::script_record& record)
+{
+    // Items apply in the order they stand, each control's handler running as for a
+    // user's change, so a later item overrides what an earlier one's handler wrote
+    // (the shape kind resets the colours, which the colour items then set).
+    for (const toolkit::record_item& item : record.items())
+        toolkit::apply_item(*this, shapes_table(), item);
+}
+
+} // namespace pagetools

@@ -1,0 +1,61 @@
+#pragma once
+// The Add Shapes window: the shape's kind, place, size, angle and repeats, its outline,
+// fill and gradient, and the pages it goes on; every length in millimetres. Run by hand
+// or from a script step ("shapes").
+#include <memory>
+
+#include "pagetools/common/gradient_editor.h"
+#include "pagetools/common/page_tool_window.h"
+#include "pagetools/shapes/shapes_writer.h"
+
+namespace pagetools {
+
+class shapes : public page_tool_window {
+public:
+    shapes();
+    ~shapes() override;
+    static const std::vector<ui::control_record>& layout();
+
+    /// 0 "Line", 1 "Box", 2 "Circle", 3 "Oval", 4 "Triangle".
+    ui::radio_button* line_box(int i) const { return radio_button("line_box", i); }
+    /// 0 "Odd Pages", 1 "Even Pages", 2 "All Pages", 3 "Selected".
+    ui::radio_button* odd_even(int i) const { return radio_button("odd_even", i); }
+    ui::popup_menu* anchor() const { return popup("anchor"); }
+    ui::popup_menu* fill_color_picker() const { return popup("fill_color_picker"); }
+    ui::popup_menu* stroke_color_picker() const { return popup("stroke_color_picker"); }
+    ui::text_field* fill_col() const { return text_field("fill_col"); }
+    ui::text_field* stroke_col() const { return text_field("stroke_col"); }
+    ui::text_field* pg_no() const { return text_field("pg_no"); }
+    ui::check_box* dash() const { return check_box("dash"); }
+    gradient_editor& gradient() const { return *gradient_; }
+
+    void line_box_Action(int index);
+    void odd_even_Action(int index);
+    void anchor_Change();
+    void r_n_TextChange();
+    void p_a_TextChange();
+    void dash_Action();
+    void fill_color_picker_Change();
+    void stroke_color_picker_Change();
+
+    void do_action() override;
+    shapes_settings settings() const;
+
+    int lbc = 0;                        // the shape kind chosen last
+    QString ali = QStringLiteral("LB"); // its anchor code
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+
+private:
+    std::unique_ptr<gradient_editor> gradient_;
+};
+
+/// Registers the tool: the start window's button opens it, and the script runner opens
+/// it for a step "shapes".
+void register_shapes_tool();
+
+} // namespace pagetools

@@ -1,0 +1,219 @@
+#include "pagetools/shapes/shapes_writer.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <random>
+
+#include "core/page_selection.h"
+#include "engine/pdf_engine.h"
+#include "pagetools/common/page_choice.h"
+
+namespace pagetools {
+
+namespace {
+
+// A place typed from the near edge, or from the far edge when negative ("-0" is the far
+// edge itself); nothing typed is the page's middle.
+double edge_place(const std::optional<double>& v, double extent)
+{
+    if (!v)
+        return extent / 2;
+    return std::signbit(*v) ? extent + *v : *v;
+}
+
+double round2(double v)
+{
+    return std::round(v * 100) / 100;
+}
+
+} // namespace
+
+shape_frame shape_geometry(const shapes_settings& s, double page_w, double page_h)
+{
+    shape_frame f;
+    f.x = edge_place(s.p_x1, page_w);
+    f.y = edge_place(s.p_y1, page_h);
+    const double x2 = s.p_x2.value_or(0), y2 = s.p_y2.value_or(0);
+    switch (s.line_box) {
+    case shape_kind::line:
+        if (s.p_a) {
+            f.w = std::abs(x2);
+            f.angle = *s.p_a;
+        } else {
+            const double dx = edge_place(s.p_x2, page_w) - f.x, dy = edge_place(s.p_y2, page_h) - f.y;
+            f.w = round2(std::hypot(dx, dy));
+            f.angle = std::atan2(dy, dx) * 180 / M_PI;
+        }
+        break;
+    case shape_kind::box:
+        f.w = x2;
+        f.h = y2;
+        f.angle = s.p_a.value_or(0);
+        break;
+    case shape_kind::circle: f.w = f.h = 2 * std::abs(x2); break;
+    case shape_kind::oval:
+        f.w = std::abs(x2);
+        f.h = std::abs(y2);
+        break;
+    case shape_kind::triangle:
+        f.w = std::abs(x2);
+        f.h = std::abs(y2);
+        f.angle = s.p_a.value_or(0);
+        break;
+    case shape_kind::none: break;
+    }
+    return f;
+}
+
+namespace {
+
+class shape_painter {
+public:
+    shape_painter(const shapes_settings& s, engine::pdf_engine& pdf) : s_(s), pdf_(pdf) {}
+    void draw(const shape_frame& f, double page_h, std::mt19937& random);
+
+private:
+    void outline(const shape_frame& f, engine::paint mode);
+    void set_dash(double page_h);
+
+    const shapes_settings& s_;
+    engine::pdf_engine& pdf_;
+};
+
+void shape_painter::outline(const shape_frame& f, engine::paint mode)
+{
+    switch (s_.line_box) {
+    case shape_kind::line:
+        if (mode == engine::paint::none) { // a gradient line is a bar as wide as it is thick
+            pdf_.rectangle(0, -s_.p_t.value_or(0) / 2, f.w, s_.p_t.value_or(0), mode);
+            return;
+        }
+        pdf_.move_to(0, 0);
+        pdf_.line_to(f.w, 0);
+        pdf_.paint_path(engine::paint::stroke);
+        break;
+    case shape_kind::box: pdf_.rounded_rectangle(0, 0, f.w, f.h, s_.p_r.value_or(0), mode); break;
+    case shape_kind::circle: pdf_.circle(f.w / 2, f.w / 2, f.w / 2, mode); break;
+    case shape_kind::oval: pdf_.chord(f.w / 2, f.h / 2, f.w, f.h, 0, 360, mode); break;
+    case shape_kind::triangle: pdf_.triangle(0, 0, f.w, 0, f.w / 2, f.h, mode); break;
+    case shape_kind::none: break;
+    }
+}
+
+// A dash that would draw nothing or is not a dash (no length, a negative gap) draws solid.
+void shape_painter::set_dash(double page_h)
+{
+    if (!s_.dash)
+        return;
+    const dash_style& d = s_.dash_string;
+    const double gap = d.gap_fills_page ? page_h - 2 * d.dash : d.gap;
+    if (d.dash <= 0 || gap <= 0)
+        return;
+    const double pattern[] = {d.dash, gap};
+    pdf_.set_dash(pattern, std::max(0.0, d.phase));
+}
+
+void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& random)
+{
+    const bool is_line = s_.line_box == shape_kind::line;
+    const bool gradient = s_.fill_col.what == paint_colour::kind::gradient && !s_.gradient_box.empty();
+    const bool fill = !is_line && s_.fill_col.painted() && !gradient;
+    const bool stroke = s_.stroke_col.painted();
+    if (!gradient && !fill && !stroke)
+        return; // nothing would show (a line outlined in "None" among them)
+    pdf_.save_state();
+    pdf_.translate(f.x, f.y);
+    pdf_.rotate(f.angle);
+    // The anchor: the first letter across the width, the second across the height.
+    static const char* codes[] = {"LB", "CB", "RB", "LC", "CC", "RC", "LT", "CT", "RT"};
+    const int row = s_.anchor;
+    const QString code = is_line ? QString(row == 1   ? "CB"
+                                           : row == 2 ? "RB"
+                                                      : "LB")
+                                 : QString(row >= 0 && row < 9 ? codes[row] : "LB");
+    const double h = s_.line_box == shape_kind::circle ? f.w : f.h;
+    pdf_.translate(code[0] == u'C'   ? -f.w / 2
+                   : code[0] == u'R' ? -f.w
+                                     : 0,
+                   code[1] == u'C'   ? -h / 2
+                   : code[1] == u'T' ? -h
+                                     : 0);
+    engine::ext_gstate g;
+    g.fill_alpha = s_.fill_opacity.value_or(0) / 100;
+    g.stroke_alpha = s_.stroke_opacity.value_or(0) / 100;
+    pdf_.set_ext_gstate(pdf_.create_ext_gstate(g));
+    pdf_.set_line_width(s_.p_t.value_or(0));
+    if (gradient) {
+        // The gradient is laid out in the shape's own coordinates and painted through its
+        // outline, so it turns with the shape.
+        outline(f, engine::paint::none);
+        pdf_.clip(engine::clip_rule::nonzero);
+        const gradient_stops& stops = s_.gradient_box;
+        if (s_.radial) {
+            const double factor = s_.ang_rad.value_or(0) > 0 ? *s_.ang_rad : 1.02;
+            paint_radial(pdf_, stops, f.w / 2, h / 2, factor * f.w / 2);
+        } else {
+            switch (static_cast<int>(std::lround(s_.ang_rad.value_or(0)))) {
+            case 0: paint_axial(pdf_, stops, 0, 0, f.w, 0, false); break;
+            case 90: paint_axial(pdf_, stops, 0, 0, 0, h, false); break;
+            case 180: paint_axial(pdf_, stops, f.w, 0, 0, 0, false); break;
+            case 270: paint_axial(pdf_, stops, 0, h, 0, 0, false); break;
+            default: break;
+            }
+        }
+        pdf_.restore_state();
+        return;
+    }
+    if (fill)
+        pdf_.set_fill_color(s_.fill_col.what == paint_colour::kind::random ? random_cmyk(random) : s_.fill_col.cmyk);
+    if (stroke)
+        pdf_.set_stroke_color(s_.stroke_col.what == paint_colour::kind::random ? random_cmyk(random)
+                                                                               : s_.stroke_col.cmyk);
+    set_dash(page_h);
+    outline(f, fill && stroke ? engine::paint::fill_stroke : fill ? engine::paint::fill : engine::paint::stroke);
+    pdf_.restore_state();
+}
+
+} // namespace
+
+toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine& pdf, const QString& input,
+                                   const toolkit::reporter& report, const QStringList& run_inputs)
+{
+    return toolkit::write_output(pdf, input, shapes_suffix, run_inputs,
+                                 [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        const std::int64_t extra = std::max<std::int64_t>(0, s.r_n.value_or(0));
+        if (extra >= max_shape_copies) {
+            out.error = "At most " + QString::number(max_shape_copies) + " copies of a shape can be drawn on a page.";
+            return false;
+        }
+        const QString framed = core::page_list_pages(s.pg_no, n);
+        report.show_stage("Adding Shapes");
+        for (int page = 1; page <= n; ++page) {
+            report.show_progress(page, n);
+            if (toolkit::cancelled(report, out))
+                return false;
+            toolkit::page_size shown;
+            const engine::template_id t = begin_shown_page(pdf, page, shown);
+            if (t < 0)
+                return copy_failed(pdf, out);
+            pdf.place_template(t, 0, 0, shown.width, shown.height);
+            if (!core::framed_list_has(framed, page))
+                continue;
+            // A random colour source seeded by the page, so a replay paints the same colours.
+            std::mt19937 random(static_cast<std::mt19937::result_type>(page));
+            const shape_frame first = shape_geometry(s, shown.width, shown.height);
+            shape_painter painter(s, pdf);
+            for (std::int64_t k = 0; k <= extra; ++k) {
+                shape_frame f = first;
+                f.x += double(k) * s.r_x.value_or(0);
+                f.y += double(k) * s.r_y.value_or(0);
+                painter.draw(f, shown.height, random);
+            }
+        }
+        report.show_stage("Writing PDF");
+        out.pages = n;
+        return true;
+    });
+}
+
+} // namespace pagetools

@@ -1,0 +1,316 @@
+// The Add Text writer: the stamp's text, read back with pdftotext; its place, kern and
+// gradient, read back from rendered pixels; its font, read back with pdffonts.
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "page_tool_fixtures.h"
+#include "paint_probes.h"
+#include "core/program_state.h"
+#include "pagetools/add_text/add_text_writer.h"
+
+namespace {
+
+using namespace pagetools_test;
+using pagetools::add_text_settings;
+
+constexpr double mm = 72.0 / 25.4;
+
+page_spec white_page(double w = 595, double h = 842)
+{
+    return {.width = w, .height = h, .content = [](engine::pdf_engine&, double, double) {}};
+}
+
+std::string page_text(const QString& pdf, int page)
+{
+    const std::string p = std::to_string(page);
+    return vexa_test::run_command({"pdftotext", "-f", p, "-l", p, pdf.toStdString(), "-"}).output;
+}
+
+// The words of a page with their boxes (points, y from the page's top).
+struct word_box {
+    QString text;
+    double x_min, y_min, x_max, y_max;
+};
+std::vector<word_box> words(const QString& pdf, int page)
+{
+    const std::string p = std::to_string(page);
+    const QString html = QString::fromStdString(
+        vexa_test::run_command({"pdftotext", "-bbox", "-f", p, "-l", p, pdf.toStdString(), "-"}).output);
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<word_box> out;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const auto w = m.next();
+        out.push_back({w.captured(5), w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
+                       w.captured(4).toDouble()});
+    }
+    return out;
+}
+
+add_text_settings black_text()
+{
+    add_text_settings s;
+    s.font_name = "DejaVu Sans";
+    return s;
+}
+
+class AddTextWriter : public page_tool_test {
+protected:
+    toolkit::write_result write(const add_text_settings& s, const QString& input)
+    {
+        auto r = pagetools::write_text(s, core::shared_pdf_engine(), input);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        if (r.ok) {
+            EXPECT_TRUE(qpdf_clean(r.output));
+        }
+        return r;
+    }
+};
+
+TEST_F(AddTextWriter, NumbersWithPrefixAndSuffixStandWhereTheyAreAsked)
+{
+    const QString input = make_pdf(path("report.pdf"), 5, white_page());
+    add_text_settings s = black_text();
+    s.prefix_text = "Folio [page] ";
+    s.num_start.reset();
+    s.suffix_text = "([pageof])";
+    s.p_x = -20 * mm;
+    s.p_y = 15 * mm;
+    s.text_align = pagetools::stamp_align::right;
+    const auto r = write(s, input);
+    EXPECT_EQ(QFileInfo(r.output).fileName(), "report_text.pdf");
+    for (int page = 1; page <= 5; ++page) {
+        const std::string n = std::to_string(page);
+        EXPECT_NE(page_text(r.output, page).find("Folio " + n + " (" + n + " of 5)"), std::string::npos);
+    }
+    const auto boxes = words(r.output, 3);
+    ASSERT_FALSE(boxes.empty());
+    // The line ends 20 mm from the right edge; its letters sit on a baseline 15 mm up.
+    EXPECT_NEAR(boxes.back().x_max, 595 - 20 * mm, 1.5);
+    for (const word_box& b : boxes) {
+        EXPECT_GT(b.y_max, 842 - 15 * mm - 0.5) << b.text.toStdString();
+        EXPECT_LT(b.y_max, 842 - 15 * mm + 4) << b.text.toStdString();
+    }
+}
+
+TEST_F(AddTextWriter, MirroredPlacesAlternateWithThePage)
+{
+    const QString input = make_pdf(path("book.pdf"), 2, white_page());
+    add_text_settings s = black_text();
+    s.p_x = 20 * mm;
+    s.p_y = 15 * mm;
+    s.text_align = pagetools::stamp_align::left;
+    struct mirror_case {
+        const char* words;
+        bool x_mirrored, y_mirrored;
+    };
+    for (const mirror_case& c : {mirror_case{"Right,Left", true, false}, mirror_case{"Bottom,Top", false, true}}) {
+        SCOPED_TRACE(c.words);
+        s.odd_even = pagetools::stamp_pages::selected;
+        s.pg_no = c.words;
+        const auto r = write(s, input);
+        const auto odd = words(r.output, 1), even = words(r.output, 2);
+        ASSERT_FALSE(odd.empty());
+        ASSERT_FALSE(even.empty());
+        EXPECT_NEAR(odd.front().x_min, 20 * mm, 1.5);
+        const double low = 842 - 15 * mm; // the baseline 15 mm up, from the page's top
+        EXPECT_NEAR(odd.front().y_max, low + 2, 2.5);
+        if (c.x_mirrored)
+            EXPECT_NEAR(even.back().x_max, 595 - 20 * mm, 1.5);
+        else
+            EXPECT_NEAR(even.front().x_min, 20 * mm, 1.5);
+        if (c.y_mirrored)
+            EXPECT_NEAR(even.front().y_max, 15 * mm + 2, 2.5); // 15 mm down from the top
+        else
+            EXPECT_NEAR(even.front().y_max, low + 2, 2.5);
+    }
+}
+
+TEST_F(AddTextWriter, TheNumberTakesItsStyle)
+{
+    struct number_case {
+        const char* digits;
+        bool of_pages;
+        std::int64_t number;
+        const char* expected;
+    };
+    const number_case cases[] = {
+        {"1", false, 7, "7"},
+        {"3", false, 7, "007"},
+        {"3", false, 1234, "1234"},
+        {"3", true, 7, "7 of 120"},
+        {"R", true, 7, "VII of CXX"},
+        {"r", true, 7, "vii of cxx"},
+        {"R", false, 0, "?"},
+        {"", false, 12, "12"},
+        {"999999999", false, 5, "00000000000000000000000000000005"},
+    };
+    for (const number_case& c : cases) {
+        add_text_settings s;
+        s.digits = pagetools::parse_digits(c.digits);
+        s.of_pages = c.of_pages;
+        EXPECT_EQ(pagetools::stamp_number(s, c.number, 120), c.expected) << c.digits << " " << c.number;
+    }
+}
+
+TEST_F(AddTextWriter, RecordsOfADataFileFollowTheNumber)
+{
+    add_text_settings s;
+    s.records = {{"a", "x"}, {"b", "y"}, {"c", "z"}};
+    s.field = 2;
+    std::size_t next = 0;
+    pagetools::stamp_page page;
+    page.total = 5;
+    QStringList got;
+    for (int i = 1; i <= 5; ++i) {
+        page.index = page.number = i;
+        got << pagetools::compose_stamp(s, page, next);
+    }
+    EXPECT_EQ(got, QStringList({"Page 1 x", "Page 2 y", "Page 3 z", "Page 4 ", "Page 5 "}));
+
+    // Records that name their pages: the first one naming the number is used.
+    s.num_start.reset();
+    s.prefix_text.clear();
+    s.d_page = "1";
+    s.records = {{"4", "four"}, {"2", "two"}, {"4", "again"}};
+    s.record_pages = {4, 2, 4};
+    got.clear();
+    for (int i = 1; i <= 5; ++i) {
+        page.index = page.number = i;
+        got << pagetools::compose_stamp(s, page, next);
+    }
+    EXPECT_EQ(got, QStringList({"", "two", "", "four", ""}));
+}
+
+TEST_F(AddTextWriter, ALineOfTheDataFileGoesOnEachPageInAnyScript)
+{
+    const QString input = make_pdf(path("cities.pdf"), 3, white_page());
+    add_text_settings s = black_text();
+    s.prefix_text.clear();
+    s.num_start.reset();
+    s.records = {{"Αθήνα"}, {"Москва"}, {"Zürich"}};
+    s.field = 1;
+    const auto r = write(s, input);
+    const char* expected[] = {"Αθήνα", "Москва", "Zürich"};
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_NE(page_text(r.output, page).find(expected[page - 1]), std::string::npos) << page_text(r.output, page);
+    // The font goes in as a subset of the glyphs used.
+    const std::string fonts = vexa_test::run_command({"pdffonts", r.output.toStdString()}).output;
+    EXPECT_NE(fonts.find("+DejaVuSans"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("yes yes"), std::string::npos) << fonts; // embedded, subset
+}
+
+TEST_F(AddTextWriter, AQuantityOfCopiesOfOnePageIsNumberedFromTheStart)
+{
+    const QString input = make_pdf(path("ticket.pdf"), 4, white_page(300, 200));
+    add_text_settings s = black_text();
+    s.odd_even = pagetools::stamp_pages::selected;
+    s.pg_no = "2";
+    s.pg_qty = 3;
+    s.of_pages = true;
+    const auto r = write(s, input);
+    ASSERT_EQ(read_pages(r.output).size(), 3u);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_NE(page_text(r.output, page).find("Page " + std::to_string(page) + " of 3"), std::string::npos);
+
+    // A page the input does not have is refused, and nothing is written.
+    s.pg_no = "9";
+    QFile::remove(r.output);
+    const auto refused = pagetools::write_text(s, core::shared_pdf_engine(), input);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "Page 9 is not a page of ticket.pdf.");
+    EXPECT_FALSE(QFileInfo::exists(refused.output));
+}
+
+TEST_F(AddTextWriter, OnlyTheChosenPagesAreStamped)
+{
+    const QString input = make_pdf(path("five.pdf"), 5, white_page(300, 200));
+    add_text_settings s = black_text();
+    s.odd_even = pagetools::stamp_pages::odd;
+    for (const bool only : {false, true}) {
+        s.only_selected = only;
+        const auto r = write(s, input);
+        const char* expected[] = {"Page 1", "", only ? "Page 2" : "Page 3", "", only ? "Page 3" : "Page 5"};
+        for (int page = 1; page <= 5; ++page) {
+            const std::string text = page_text(r.output, page);
+            if (*expected[page - 1])
+                EXPECT_NE(text.find(expected[page - 1]), std::string::npos) << page << ": " << text;
+            else
+                EXPECT_EQ(text.find("Page"), std::string::npos) << page << ": " << text;
+        }
+    }
+}
+
+// Full blocks are solid glyphs, so their pixels show the paint exactly.
+const QString blocks = QString::fromUtf8("\u2588\u2588\u2588\u2588\u2588\u2588");
+
+// The line's width as the engine measures it.
+double line_width(const add_text_settings& s)
+{
+    engine::pdf_engine pdf;
+    pdf.create_document();
+    pdf.append_page();
+    pdf.set_font(s.font_name.toStdString(), 0x500, *s.text_size);
+    return pdf.text_width(s.prefix_text.toStdString());
+}
+
+TEST_F(AddTextWriter, AGradientFillRunsAlongTheLineInsideTheLetters)
+{
+    const QString input = make_pdf(path("grad.pdf"), 1, white_page(400, 200));
+    add_text_settings s = black_text();
+    s.prefix_text = blocks;
+    s.num_start.reset();
+    s.text_size = 50;
+    s.p_x = 40;
+    s.p_y = 80;
+    s.text_col = pagetools::parse_colour("Gradient");
+    s.linear = true;
+    s.gradient_box = pagetools::parse_text_stops("1 0 0 0,0^0 0 1 0,1");
+    const auto r = write(s, input);
+    const QImage page = render(r.output, 1, 72);
+    // A block is about 30 pt wide: the line spans from x 40 to about 220, from y 80 up.
+    const double top = (200 - 100.0) / 200;
+    EXPECT_TRUE(cyanish(colour_at(page, 45 / 400.0, top))) << rgb(colour_at(page, 45 / 400.0, top));
+    const double right = (40 + line_width(s) - 5) / 400;
+    EXPECT_TRUE(yellowish(colour_at(page, right, top))) << rgb(colour_at(page, right, top));
+    // Outside the letters the page stays white.
+    EXPECT_TRUE(is_white(colour_at(page, 30 / 400.0, top)));
+    EXPECT_TRUE(is_white(colour_at(page, 45 / 400.0, (200 - 150.0) / 200)));
+
+    // Turned end for end at 180 degrees.
+    s.ang_rad = 180;
+    const QImage back = render(write(s, input).output, 1, 72);
+    EXPECT_TRUE(yellowish(colour_at(back, 45 / 400.0, top))) << rgb(colour_at(back, 45 / 400.0, top));
+    EXPECT_TRUE(cyanish(colour_at(back, right, top))) << rgb(colour_at(back, right, top));
+
+    // Radial: the first colour at the ends of the line, the last at its middle.
+    s.linear = false;
+    s.radial = true;
+    s.ang_rad = 1;
+    const QImage rings = render(write(s, input).output, 1, 72);
+    const double middle = (40 + line_width(s) / 2) / 400;
+    EXPECT_TRUE(cyanish(colour_at(rings, 45 / 400.0, top))) << rgb(colour_at(rings, 45 / 400.0, top));
+    EXPECT_TRUE(yellowish(colour_at(rings, middle, (200 - 82.0) / 200))) << rgb(colour_at(rings, middle, 0.59));
+}
+
+TEST_F(AddTextWriter, KernedCharactersStandOnTheirKernPoints)
+{
+    const QString input = make_pdf(path("kern.pdf"), 1, white_page(400, 200));
+    add_text_settings s = black_text();
+    s.prefix_text = QString::fromUtf8("\u2588\u2588\u2588");
+    s.num_start.reset();
+    s.text_size = 20;
+    s.p_x = 50;
+    s.p_y = 100;
+    s.p_kern = 40;
+    const auto r = write(s, input);
+    const QImage page = render(r.output, 1, 72);
+    const double y = (200 - 105.0) / 200;
+    for (const double x : {55.0, 95.0, 135.0})
+        EXPECT_FALSE(is_white(colour_at(page, x / 400, y))) << x;
+    for (const double x : {80.0, 120.0, 160.0})
+        EXPECT_TRUE(is_white(colour_at(page, x / 400, y))) << x;
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The Add Shapes writer: shapes, repeats, gradients and clipping read back from rendered
+// pixels; the dash text and the geometry by their values.
+#include <QFile>
+#include <QFileInfo>
+
+#include "page_tool_fixtures.h"
+#include "paint_probes.h"
+#include "core/program_state.h"
+#include "pagetools/shapes/shapes_writer.h"
+
+namespace {
+
+using namespace pagetools_test;
+using pagetools::shapes_settings;
+
+constexpr double mm = 72.0 / 25.4;
+constexpr double A4_w = 595, A4_h = 842;
+
+page_spec white_a4()
+{
+    return {.width = A4_w, .height = A4_h, .content = [](engine::pdf_engine&, double, double) {}};
+}
+
+// The colour at a point in points from the page's lower-left corner, rendered at 72 dpi.
+QColor at(const QImage& page, double x, double y)
+{
+    return page.pixelColor(std::clamp(int(x), 0, page.width() - 1), std::clamp(int(A4_h - y), 0, page.height() - 1));
+}
+
+shapes_settings gradient_box()
+{
+    shapes_settings s;
+    s.line_box = pagetools::shape_kind::box;
+    s.p_x1 = s.p_y1 = 20 * mm;
+    s.p_x2 = 100 * mm;
+    s.p_y2 = 50 * mm;
+    s.fill_col = pagetools::parse_colour("Gradient");
+    s.fill_opacity = 100;
+    s.stroke_col = {};
+    s.linear = true;
+    s.gradient_box = pagetools::parse_shape_stops("1 0 0 0^0.00$0 0 1 0^1");
+    return s;
+}
+
+class ShapesWriter : public page_tool_test {
+protected:
+    QImage draw(const shapes_settings& s, const QString& name = "page.pdf", int page = 1, int pages = 1)
+    {
+        const QString input = make_pdf(path(name), pages, white_a4());
+        const auto r = pagetools::write_shapes(s, core::shared_pdf_engine(), input);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(qpdf_clean(r.output));
+        last_output = r.output;
+        return render(r.output, page, 72);
+    }
+    QString last_output;
+};
+
+TEST_F(ShapesWriter, ALinearGradientFillsTheBoxFromEdgeToEdge)
+{
+    const QImage page = draw(gradient_box());
+    EXPECT_EQ(QFileInfo(last_output).fileName(), "page_shapes.pdf");
+    const double x0 = 20 * mm, x1 = 120 * mm, y = 45 * mm;
+    EXPECT_TRUE(cyanish(at(page, x0 + 2, y))) << rgb(at(page, x0 + 2, y));
+    EXPECT_TRUE(yellowish(at(page, x1 - 2, y))) << rgb(at(page, x1 - 2, y));
+    // Clipped to the box: the page around it is as it was.
+    for (const auto& [x, yy] : {std::pair{x0 - 4, y}, {x1 + 4, y}, {x0 + 50, 20 * mm - 4}, {x0 + 50, 70 * mm + 4}})
+        EXPECT_TRUE(is_white(at(page, x, yy))) << x << "," << yy << " " << rgb(at(page, x, yy));
+
+    // Upwards at 90 degrees: cyan along the bottom, yellow along the top.
+    shapes_settings up = gradient_box();
+    up.ang_rad = 90;
+    const QImage turned = draw(up);
+    EXPECT_TRUE(cyanish(at(turned, x0 + 150, 20 * mm + 2))) << rgb(at(turned, x0 + 150, 20 * mm + 2));
+    EXPECT_TRUE(yellowish(at(turned, x0 + 150, 70 * mm - 2))) << rgb(at(turned, x0 + 150, 70 * mm - 2));
+}
+
+TEST_F(ShapesWriter, ARadialGradientHasItsLastColourAtTheCentre)
+{
+    shapes_settings s = gradient_box();
+    s.linear = false;
+    s.radial = true;
+    s.ang_rad = 1.02;
+    const QImage page = draw(s);
+    const double cx = 70 * mm, cy = 45 * mm;
+    EXPECT_TRUE(yellowish(at(page, cx, cy))) << rgb(at(page, cx, cy));
+    EXPECT_TRUE(cyanish(at(page, 20 * mm + 2, 20 * mm + 2))) << rgb(at(page, 20 * mm + 2, 20 * mm + 2));
+    EXPECT_TRUE(is_white(at(page, 20 * mm - 4, cy)));
+}
+
+TEST_F(ShapesWriter, RepeatedCirclesStandAtTheirSteps)
+{
+    shapes_settings s;
+    s.line_box = pagetools::shape_kind::circle;
+    s.anchor = 4; // CC
+    s.p_x1 = 30 * mm;
+    s.p_y1 = -30 * mm;
+    s.p_x2 = 10 * mm;
+    s.r_n = 2;
+    s.r_x = 25 * mm;
+    s.fill_col = pagetools::parse_colour("0 1 1 0");
+    s.fill_opacity = 50;
+    s.p_t = 2;
+    const QImage page = draw(s);
+    const double y = A4_h - 30 * mm;
+    for (const double x : {85.04, 155.91, 226.78}) {
+        const QColor c = at(page, x, y);
+        EXPECT_TRUE(c.red() > 200 && c.green() > 90 && c.green() < 170) << x << " " << rgb(c); // red at half strength
+    }
+    for (const double x : {120.5, 191.3, 297.6})
+        EXPECT_TRUE(is_white(at(page, x, y))) << x << " " << rgb(at(page, x, y));
+    // The black outline at the circle's edge.
+    const QColor edge = at(page, 85.04, y + 10 * mm);
+    EXPECT_LT(edge.red(), 100) << rgb(edge);
+}
+
+TEST_F(ShapesWriter, ADashedLineLeavesItsGaps)
+{
+    shapes_settings s;
+    s.p_x1 = s.p_x2 = 10 * mm;
+    s.p_y1 = 10 * mm;
+    s.p_y2 = 50 * mm;
+    s.p_t = 4;
+    s.dash = true;
+    s.dash_string = pagetools::parse_dash("5 5,0");
+    const QImage page = draw(s);
+    const double x = 10 * mm;
+    EXPECT_FALSE(is_white(at(page, x, 12.5 * mm)));
+    EXPECT_TRUE(is_white(at(page, x, 17.5 * mm)));
+    EXPECT_FALSE(is_white(at(page, x, 22.5 * mm)));
+    EXPECT_TRUE(is_white(at(page, x, 55 * mm)));
+
+    // Outlined in "None", a line draws nothing.
+    s.stroke_col = {};
+    const QImage none = draw(s);
+    EXPECT_TRUE(is_white(at(none, x, 12.5 * mm)));
+}
+
+TEST_F(ShapesWriter, TheDashTextIsReadInMillimetres)
+{
+    struct dash_case {
+        const char* text;
+        double dash, gap, phase;
+        bool fills;
+    };
+    for (const dash_case& c : {dash_case{"1 1,0", 2.83, 2.83, 0, false}, dash_case{"3", 8.5, 0, 0, false},
+                               dash_case{"2 ?,1", 5.67, 0, 2.83, true}, dash_case{"0 0", 0, 0, 0, false}}) {
+        const pagetools::dash_style d = pagetools::parse_dash(c.text);
+        EXPECT_NEAR(d.dash, c.dash, 0.01) << c.text;
+        EXPECT_NEAR(d.gap, c.gap, 0.01) << c.text;
+        EXPECT_NEAR(d.phase, c.phase, 0.01) << c.text;
+        EXPECT_EQ(d.gap_fills_page, c.fills) << c.text;
+    }
+}
+
+TEST_F(ShapesWriter, TheGeometryFollowsTheKind)
+{
+    shapes_settings s;
+    s.p_x1 = s.p_x2 = 10 * mm;
+    s.p_y1 = 10 * mm;
+    s.p_y2 = 50 * mm;
+    pagetools::shape_frame f = pagetools::shape_geometry(s, A4_w, A4_h);
+    EXPECT_NEAR(f.angle, 90, 1e-9);
+    EXPECT_NEAR(f.w, 113.39, 0.02);
+    s.line_box = pagetools::shape_kind::circle;
+    s.p_x1 = -0.0;
+    s.p_x2 = -5 * mm;
+    f = pagetools::shape_geometry(s, A4_w, A4_h);
+    EXPECT_DOUBLE_EQ(f.x, A4_w) << "-0 is the right edge";
+    EXPECT_NEAR(f.w, 28.35, 0.01);
+    EXPECT_DOUBLE_EQ(f.h, f.w);
+}
+
+TEST_F(ShapesWriter, OnlyTheChosenPagesGetTheShape)
+{
+    shapes_settings s = gradient_box();
+    s.odd_even = pagetools::stamp_pages::selected;
+    s.pg_no = "2";
+    const QImage first = draw(s, "two.pdf", 1, 2);
+    EXPECT_TRUE(is_white(at(first, 20 * mm + 2, 45 * mm)));
+    const QImage second = render(last_output, 2, 72);
+    EXPECT_TRUE(cyanish(at(second, 20 * mm + 2, 45 * mm)));
+}
+
+TEST_F(ShapesWriter, OnlyAFinalPdfIsCutFromTheName)
+{
+    const QString input = make_pdf(path("a.pdf.v2.pdf"), 1, white_a4());
+    const auto r = pagetools::write_shapes(gradient_box(), core::shared_pdf_engine(), input);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(QFileInfo(r.output).fileName(), "a.pdf.v2_shapes.pdf");
+
+    shapes_settings many = gradient_box();
+    many.r_n = 1000000000;
+    const auto refused = pagetools::write_shapes(many, core::shared_pdf_engine(), input);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "At most 10000 copies of a shape can be drawn on a page.");
+}
+
+} // namespace
