@@ -1,4 +1,5 @@
 #include "variable_data/field_writers.h"
+#include "variable_data/graphic_writers.h"
 
 #include "core/units.h"
 #include "variable_data/template_eval.h"
@@ -61,6 +62,11 @@ const field_writer_table& default_field_writers()
         t.add(QStringLiteral("Start Clip"), [](field_call& f) { f.pdf.save_state(); });
         t.add(QStringLiteral("Set Clip"), [](field_call& f) { f.pdf.clip(engine::clip_rule::even_odd); });
         t.add(QStringLiteral("End Clip"), [](field_call& f) { f.pdf.restore_state(); });
+        t.add(QStringLiteral("Clip"), write_clip_path);
+        t.add(QStringLiteral("Rectangle"), write_rectangle);
+        t.add(QStringLiteral("Circle"), write_circle);
+        t.add(QStringLiteral("Line"), write_line);
+        t.add(QStringLiteral("Tick"), write_tick);
         return t;
     }();
     return table;
