@@ -107,6 +107,16 @@ vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
     return job;
 }
 
+void one_page_job(vd::run_job& job, const std::filesystem::path& dir, double w, double h)
+{
+    job.input_file = make_card_pdf(dir / "page.pdf", w, h);
+    job.pref_unit = "pt";
+    job.use_as_template = true;
+    job.pg_no = "1";
+    job.pg_qty = "1";
+    job.place_template = false;
+}
+
 run_result run(const vd::run_job& job)
 {
     engine::pdf_engine pdf;

@@ -28,6 +28,10 @@ vd::field_row row(std::initializer_list<const char*> cells);
 vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
                            std::shared_ptr<const vd::record_store> records);
 
+/// A job that draws its fields once on one w x h pt page of page.pdf in `dir`, unit
+/// "pt", the page not placed under them.
+void one_page_job(vd::run_job& job, const std::filesystem::path& dir, double w, double h);
+
 struct run_result {
     vd::run_outcome outcome;
     std::string status;

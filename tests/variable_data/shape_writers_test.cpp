@@ -23,15 +23,7 @@ enum ink { C = 0, M = 1, Y = 2, K = 3 };
 
 class ShapeWriters : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        job.input_file = make_card_pdf(dir / "page.pdf", 400, 300);
-        job.pref_unit = "pt";
-        job.use_as_template = true;
-        job.pg_no = "1";
-        job.pg_qty = "1";
-        job.place_template = false;
-    }
+    void SetUp() override { one_page_job(job, dir.path(), 400, 300); }
     void draw(QList<vd::field_row> fields)
     {
         job.fields = std::move(fields);
