@@ -67,6 +67,9 @@ const field_writer_table& default_field_writers()
         t.add(QStringLiteral("Circle"), write_circle);
         t.add(QStringLiteral("Line"), write_line);
         t.add(QStringLiteral("Tick"), write_tick);
+        t.add(QStringLiteral("Image"), write_image);
+        t.add(QStringLiteral("PDF"), write_pdf_page);
+        t.add(QStringLiteral("PDF Function"), write_pdf_function);
         for (const char* type : {"Code 128", "EAN 13", "UPC A", "Code 39", "Code i25", "QR Code", "Data Matrix",
                                  "PDF 417"})
             t.add(QLatin1String(type), write_barcode);

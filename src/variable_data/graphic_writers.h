@@ -19,6 +19,10 @@ double rounded_cos(double degrees);
 /// A gradient stop's "c m y k" text as 8-bit components, each clamped to 0..255.
 engine::cmyk8 shading_colour(const QString& text);
 
+void write_image(field_call& f);
+void write_pdf_page(field_call& f);     // "PDF": file and page from the record
+void write_pdf_function(field_call& f); // "PDF Function": a page the run imported once
+
 void write_barcode(field_call& f); // the eight symbologies, chosen by the field type
 
 } // namespace vd

@@ -131,6 +131,17 @@ run_result run(const vd::run_job& job)
     return r;
 }
 
+QString run_checked(vd::run_job& job, QList<vd::field_row> fields, run_result& result)
+{
+    job.fields = std::move(fields);
+    result = run(job);
+    EXPECT_EQ(result.status, "END") << result.message;
+    const QString out = result.outcome.outputs.value(0);
+    const auto check = vexa_test::run_command({"qpdf", "--check", out.toStdString()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    return out;
+}
+
 std::string pdf_text(const QString& pdf)
 {
     return vexa_test::run_command({"pdftotext", "-raw", "-enc", "UTF-8", pdf.toStdString(), "-"}).output;

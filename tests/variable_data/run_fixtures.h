@@ -40,6 +40,10 @@ struct run_result {
 };
 run_result run(const vd::run_job& job);
 
+/// Runs `job` with `fields`, expecting it to end and its output to pass qpdf --check;
+/// the first output file.
+QString run_checked(vd::run_job& job, QList<vd::field_row> fields, run_result& result);
+
 /// Text of a PDF in reading order (pdftotext -raw).
 std::string pdf_text(const QString& pdf);
 

@@ -26,12 +26,8 @@ protected:
     void SetUp() override { one_page_job(job, dir.path(), 400, 300); }
     void draw(QList<vd::field_row> fields)
     {
-        job.fields = std::move(fields);
-        result = run(job);
-        ASSERT_EQ(result.status, "END") << result.message;
-        out = result.outcome.outputs.value(0);
-        const auto check = vexa_test::run_command({"qpdf", "--check", out.toStdString()});
-        EXPECT_EQ(check.exit_code, 0) << check.output;
+        out = run_checked(job, std::move(fields), result);
+        ASSERT_EQ(result.status, "END");
         engine::page_renderer r;
         ASSERT_TRUE(r.open(out.toStdString()));
         r.set_colour_management(false);
