@@ -67,6 +67,9 @@ const field_writer_table& default_field_writers()
         t.add(QStringLiteral("Circle"), write_circle);
         t.add(QStringLiteral("Line"), write_line);
         t.add(QStringLiteral("Tick"), write_tick);
+        t.add(QStringLiteral("OPA"), write_opa);
+        t.add(QStringLiteral("L MARK"), write_l_mark);
+        t.add(QStringLiteral("TOYO"), write_toyo);
         t.add(QStringLiteral("Image"), write_image);
         t.add(QStringLiteral("PDF"), write_pdf_page);
         t.add(QStringLiteral("PDF Function"), write_pdf_function);

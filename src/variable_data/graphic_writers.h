@@ -25,4 +25,8 @@ void write_pdf_function(field_call& f); // "PDF Function": a page the run import
 
 void write_barcode(field_call& f); // the eight symbologies, chosen by the field type
 
+void write_opa(field_call& f);
+void write_l_mark(field_call& f);
+void write_toyo(field_call& f);
+
 } // namespace vd
