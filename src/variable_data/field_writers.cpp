@@ -70,6 +70,7 @@ const field_writer_table& default_field_writers()
         t.add(QStringLiteral("OPA"), write_opa);
         t.add(QStringLiteral("L MARK"), write_l_mark);
         t.add(QStringLiteral("TOYO"), write_toyo);
+        t.add(QStringLiteral("VERTEX"), write_vertex);
         t.add(QStringLiteral("Image"), write_image);
         t.add(QStringLiteral("PDF"), write_pdf_page);
         t.add(QStringLiteral("PDF Function"), write_pdf_function);

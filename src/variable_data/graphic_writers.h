@@ -28,5 +28,6 @@ void write_barcode(field_call& f); // the eight symbologies, chosen by the field
 void write_opa(field_call& f);
 void write_l_mark(field_call& f);
 void write_toyo(field_call& f);
+void write_vertex(field_call& f);
 
 } // namespace vd

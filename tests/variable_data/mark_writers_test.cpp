@@ -74,3 +74,32 @@ TEST_F(MarkWriters, ToyoLaysWhiteCornersUnderTheLMarks)
     EXPECT_EQ(count(content, "\nS\n"), 5);
     EXPECT_NE(content.find("2.83 w"), std::string::npos);
 }
+
+TEST_F(MarkWriters, VertexSquaresAndDiscsFrameTheArea)
+{
+    // Side 5, Top 5, Size 3, White 2, 3 across and 4 down: 19.84 pt squares at x 14.17 and
+    // 561.27, y 14.17, 278.74, 543.31 and 807.88, one more at x 287.72 on the bottom and
+    // top rows; a cyan mark on a magenta margin.
+    draw({row({"VERTEX", "5", "5", "", "", "3", "2", "3x4", "", "R", "1 0 0 0,0 1 0 0", ""})});
+    const auto ink = [&](double x, double y, int i) {
+        return picture.at(static_cast<int>(x), static_cast<int>(picture.height - y))[i];
+    };
+    for (const double y : {14.17, 278.74, 543.31, 807.88})
+        for (const double x : {14.17, 561.27}) {
+            EXPECT_EQ(ink(x + 9.92, y + 9.92, 0), 255) << x << "," << y; // the mark
+            EXPECT_EQ(ink(x + 2, y + 2, 1), 255) << x << "," << y;       // its margin
+        }
+    for (const double y : {14.17, 807.88})
+        EXPECT_EQ(ink(287.72 + 9.92, y + 9.92, 0), 255) << y;
+    EXPECT_EQ(ink(150, 24, 0), 0); // only one edge mark between the corners
+    EXPECT_EQ(ink(150, 24, 1), 0);
+
+    draw({row({"VERTEX", "5", "5", "", "", "3", "2", "3x4", "", "C", "1 0 0 0,0 1 0 0", ""})});
+    EXPECT_EQ(ink(24.09, 288.66, 0), 255);
+    EXPECT_EQ(ink(24.09 + 7, 288.66, 1), 255); // inside the 9.92 pt margin disc
+    EXPECT_EQ(ink(15, 280, 1), 0);             // the square's corner is outside the disc
+    EXPECT_EQ(ink(297.64, 817.8, 0), 255);
+
+    draw({row({"VERTEX", "5", "5", "", "", "3", "2", "3x4", "", "X", "1 0 0 0,0 1 0 0", ""})});
+    EXPECT_EQ(ink(24.09, 288.66, 0), 0); // another Type draws nothing
+}

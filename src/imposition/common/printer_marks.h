@@ -104,6 +104,10 @@ struct opa_spec {
     std::int64_t across = 0, up = 0;        // Rectangle: squares along bottom/top, left/right
     double half_size = 0;                   // half the diameter, square side or arm
     double white_margin = 0;                // white margin, or the L marks' line width
+    // Rectangle: the marks' and their margins' colours, and discs in place of squares
+    // (each disc fills the square it replaces).
+    cmyk mark_colour{1, 1, 1, 1}, margin_colour{0, 0, 0, 0};
+    bool round = false;
 };
 
 /// Draws the marks of one kind (no graphics state saved; fill colour, and for L marks and
