@@ -185,3 +185,21 @@ TEST_F(ShapeWriters, SpotColourAndUnknownSpotName)
     EXPECT_EQ(log(), "Card 1 Line 2 : Spot colour Silver not found\n");
     EXPECT_EQ(at(200, 30, K), 255); // the run went on
 }
+
+TEST_F(ShapeWriters, MissingOpacityIsOpaqueAndGradientOpacityAndOverprintReachTheState)
+{
+    const std::string half = "Linear@1%radial@0%x@0%angle@0%stops@0 0 0 0*0$1 0 0 0*1%y@0%outline@None%z@0%fo@50%"
+                             "so@100%op@1";
+    draw({row({"Rectangle", "10", "10", "LB", "0", "50", "50", "", "", "", "0 0 0 1", ""}),
+          row({"Circle", "150", "150", "", "0", "50", "50", "", "", "", "0 1 0 0,None", ""}),
+          row({"Rectangle", "200", "10", "LB", "0", "100", "50", "", "", "", half.c_str(), ""})});
+    EXPECT_EQ(at(30, 30, K), 255);
+    EXPECT_EQ(at(150, 150, M), 255);
+    EXPECT_GT(at(295, 30, C), 100); // half the ramp's ink at its cyan end
+    EXPECT_LT(at(295, 30, C), 160);
+    const std::string json =
+        vexa_test::run_command({"qpdf", "--json", "--json-key=qpdf", out.toStdString()}).output;
+    EXPECT_NE(json.find("\"/ca\": 0.5"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"/OP\": true"), std::string::npos);
+    EXPECT_NE(json.find("\"/OPM\": 1"), std::string::npos);
+}
