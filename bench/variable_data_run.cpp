@@ -3,7 +3,11 @@
 // sheet (2 x 5) with cut marks, CMYK. Timed: reading the data file and the whole run,
 // output written and checked. Prints cards per second, the output size and the process's
 // peak resident memory (the 10,000 case runs first, so its peak is its own).
+//
+// variable_data_code128 adds a Code 128 field of the card number, and with argument 1 a
+// photo per record (50 distinct 600 x 400 JPEGs named by the data file, cycled).
 #include "engine/pdf_engine.h"
+#include "engine/picture.h"
 #include "ui/run_channel.h"
 #include "variable_data/data_file.h"
 #include "variable_data/variable_run.h"
@@ -52,14 +56,30 @@ QString make_data(const QDir& dir, int count)
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     static const char* const titles[] = {"Director", "Manager", "Engineer", "Designer", "Printer", "Sales"};
-    f.write("Name\tTitle\tPhone\n");
+    f.write("Name\tTitle\tPhone\tPhoto\n");
     for (int i = 0; i < count; ++i)
-        f.write(QStringLiteral("Person %1 Surname\t%2\t+91 20 %3\n")
+        f.write(QStringLiteral("Person %1 Surname\t%2\t+91 20 %3\tphoto%4\n")
                     .arg(i)
                     .arg(QLatin1String(titles[i % 6]))
                     .arg(10000000 + i * 7919 % 89999999)
+                    .arg(i % 50)
                     .toUtf8());
     return path;
+}
+
+// photo0.jpg ... photo49.jpg beside the template, each 600 x 400 of its own shade.
+void make_photos(const QDir& dir)
+{
+    for (int k = 0; k < 50; ++k) {
+        engine::raster r;
+        r.width = 600;
+        r.height = 400;
+        r.channels = 3;
+        r.pixels.resize(600 * 400 * 3);
+        for (std::size_t i = 0; i < r.pixels.size(); ++i)
+            r.pixels[i] = static_cast<std::uint8_t>((i / 3 % 600) / 3 + k * (i % 3 + 1));
+        engine::write_jpeg(r, dir.filePath(QStringLiteral("photo%1.jpg").arg(k)).toStdString(), 85, nullptr);
+    }
 }
 
 vd::field_row row(std::initializer_list<const char*> cells)
@@ -120,18 +140,22 @@ vd::run_job business_cards(const QString& card, const QString& data, bool text_k
     return job;
 }
 
-void run_cards(benchmark::State& state, bool text_kinds)
+// The business cards with `extra` fields added (and with one field of each transformed,
+// repeated and formatted text kind when `text_kinds`).
+void run_cards(benchmark::State& state, int count, const QList<vd::field_row>& extra, bool photos, bool text_kinds)
 {
-    const int count = static_cast<int>(state.range(0));
     QTemporaryDir temp;
     const QDir dir(temp.path());
     const QString card = make_template(dir);
     const QString data = make_data(dir, count);
+    if (photos)
+        make_photos(dir);
     QString output;
     for (auto _ : state) {
         vd::data_read_options options;
         const vd::data_read_result read = vd::read_data_file(data, options, [](const QString&) { return true; });
         vd::run_job job = business_cards(card, data, text_kinds);
+        job.fields << extra;
         job.records = std::make_shared<vd::record_store>(read.head, read.filedata);
         job.pg_qty = QString::number(read.filedata.size());
         engine::pdf_engine pdf;
@@ -153,17 +177,28 @@ void run_cards(benchmark::State& state, bool text_kinds)
 
 void variable_data_business_cards(benchmark::State& state)
 {
-    run_cards(state, false);
+    run_cards(state, static_cast<int>(state.range(0)), {}, false, false);
 }
 
 // The same cards with one field of each transformed, repeated and formatted text kind added.
 void variable_data_text_kinds(benchmark::State& state)
 {
-    run_cards(state, true);
+    run_cards(state, static_cast<int>(state.range(0)), {}, false, true);
+}
+
+void variable_data_code128(benchmark::State& state)
+{
+    const bool photos = state.range(1) != 0;
+    QList<vd::field_row> extra{
+        row({"Code 128", "52", "30", "", "0", "28", "8", "[$number]", "DejaVu Sans", "0", "None,0 0 0 1,,100,100,0", ""})};
+    if (photos)
+        extra << row({"Image", "52", "6", "", "0", "28", "0", "[Photo].jpg", "Y", "0", "None,None,1,100,100,0", ""});
+    run_cards(state, static_cast<int>(state.range(0)), extra, photos, false);
 }
 
 } // namespace
 
+BENCHMARK(variable_data_code128)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(variable_data_business_cards)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(variable_data_text_kinds)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,4 +1,5 @@
 #include "variable_data/field_writers.h"
+#include "variable_data/graphic_writers.h"
 
 #include "core/units.h"
 #include "variable_data/template_eval.h"
@@ -69,6 +70,21 @@ const field_writer_table& default_field_writers()
         t.add(QStringLiteral("Start Clip"), [](field_call& f) { f.pdf.save_state(); });
         t.add(QStringLiteral("Set Clip"), [](field_call& f) { f.pdf.clip(engine::clip_rule::even_odd); });
         t.add(QStringLiteral("End Clip"), [](field_call& f) { f.pdf.restore_state(); });
+        t.add(QStringLiteral("Clip"), write_clip_path);
+        t.add(QStringLiteral("Rectangle"), write_rectangle);
+        t.add(QStringLiteral("Circle"), write_circle);
+        t.add(QStringLiteral("Line"), write_line);
+        t.add(QStringLiteral("Tick"), write_tick);
+        t.add(QStringLiteral("OPA"), write_opa);
+        t.add(QStringLiteral("L MARK"), write_l_mark);
+        t.add(QStringLiteral("TOYO"), write_toyo);
+        t.add(QStringLiteral("VERTEX"), write_vertex);
+        t.add(QStringLiteral("Image"), write_image);
+        t.add(QStringLiteral("PDF"), write_pdf_page);
+        t.add(QStringLiteral("PDF Function"), write_pdf_function);
+        for (const char* type : {"Code 128", "EAN 13", "UPC A", "Code 39", "Code i25", "QR Code", "Data Matrix",
+                                 "PDF 417"})
+            t.add(QLatin1String(type), write_barcode);
         return t;
     }();
     return table;

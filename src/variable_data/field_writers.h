@@ -48,6 +48,10 @@ struct writer_cache {
     QHash<QString, double> signed_lengths, lengths;
     QHash<QString, colour_items> colours;
     std::map<std::tuple<double, double, bool>, engine::gstate_id> gstates; // of the current output document
+    // Pages "PDF" fields placed in the current output document, by file and page, and the
+    // pixel sizes of pictures the run has read (0 x 0: not readable).
+    QHash<QString, std::tuple<engine::template_id, double, double>> pdf_pages;
+    QHash<QString, std::pair<int, int>> picture_sizes;
 };
 
 /// A page that "PDF Function" fields place: imported once per output document, keyed by

@@ -1,6 +1,8 @@
 #include "variable_data/run_start.h"
 
+#include "core/program_state.h"
 #include "variable_data/data_check.h"
+#include "variable_data/spot_file.h"
 
 #include <QFile>
 
@@ -42,6 +44,9 @@ bool start_variable_run(ui::background_run& run, run_job job)
 {
     if (run.running())
         return false;
+    // The spot colours are read once, as the run starts.
+    if (job.spots.isEmpty())
+        job.spots = read_spot_file(core::spot_file);
     return run.start([job = std::move(job)](ui::run_channel& channel) { create_variable(job, channel); });
 }
 

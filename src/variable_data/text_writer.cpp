@@ -3,6 +3,7 @@
 // written in runs that follow the inline codes ("~$fs12~"), or character by character
 // (Kern, Fit, a size step, random colours).
 #include "variable_data/field_writers.h"
+#include "variable_data/graphic_writers.h"
 #include "variable_data/template_eval.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
@@ -393,26 +394,6 @@ void text_field::write_characters(const QString& line, std::mt19937_64* rng)
     }
 }
 
-// Sine and cosine of the gradient geometry: pi as 3.14159, rounded to 4 decimals.
-double sin_degrees(double a)
-{
-    return std::round(std::sin(a * 3.14159 / 180) * 10000) / 10000;
-}
-double cos_degrees(double a)
-{
-    return std::round(std::cos(a * 3.14159 / 180) * 10000) / 10000;
-}
-
-engine::cmyk8 shading_colour(const QString& text)
-{
-    const QStringList p = text.split(u' ');
-    auto c = [&](int i) {
-        return static_cast<std::uint8_t>(
-            std::clamp(whole_number(number_value(p.value(i)) * 255), std::int64_t(0), std::int64_t(255)));
-    };
-    return {c(0), c(1), c(2), c(3)};
-}
-
 // A line filled with a gradient: the line is written as a clip (outlined in the stroke
 // colour, or clip only) and the shadings are painted through it. The specification is
 // "%"-separated items "key@value": 0 linear, 3 angle (or radius factor), 4 the stops
@@ -422,7 +403,7 @@ void text_field::draw_gradient(const QString& line)
     const QStringList items = colours_.fill.split(u'%');
     const auto value = [&](int i) { return items.value(i).section(u'@', 1, 1); };
     const double a = number_value(f_.cell(4));
-    const double ca = cos_degrees(a), sa = sin_degrees(a);
+    const double ca = rounded_cos(a), sa = rounded_sin(a);
     const double w = text_width_, s = font_size_;
     const QChar letter = first_char(f_.cell(3));
     const QString selector = value(3).trimmed();

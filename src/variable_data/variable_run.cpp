@@ -318,6 +318,7 @@ bool variable_run::begin_document()
     output_open_ = true;
     spots_.clear();
     cache_.gstates.clear();
+    cache_.pdf_pages.clear();
     create_spots();
     return open_sources() && open_input();
 }
@@ -344,7 +345,7 @@ bool variable_run::open_sources()
             return fail(QStringLiteral("Unable to read ") + s.file);
         }
         s.tpl = pdf_.import_page_upright(s.page);
-        const toolkit::page_size size = measure(1);
+        const toolkit::page_size size = measure(s.page);
         s.width = size.width;
         s.height = size.height;
     }

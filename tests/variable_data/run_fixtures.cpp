@@ -107,15 +107,20 @@ vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
     return job;
 }
 
-vd::run_job single_card_job(const std::filesystem::path& dir)
+void one_page_job(vd::run_job& job, const std::filesystem::path& dir, double w, double h)
 {
-    vd::run_job job;
-    job.input_file = make_card_pdf(dir / "page.pdf", 300, 200);
+    job.input_file = make_card_pdf(dir / "page.pdf", w, h);
     job.pref_unit = "pt";
     job.use_as_template = true;
     job.pg_no = "1";
     job.pg_qty = "1";
     job.place_template = false;
+}
+
+vd::run_job single_card_job(const std::filesystem::path& dir)
+{
+    vd::run_job job;
+    one_page_job(job, dir, 300, 200);
     return job;
 }
 
@@ -141,6 +146,17 @@ run_result run(const vd::run_job& job)
     r.errors = channel.error_count;
     EXPECT_FALSE(pdf.has_document());
     return r;
+}
+
+QString run_checked(vd::run_job& job, QList<vd::field_row> fields, run_result& result)
+{
+    job.fields = std::move(fields);
+    result = run(job);
+    EXPECT_EQ(result.status, "END") << result.message;
+    const QString out = result.outcome.outputs.value(0);
+    const auto check = vexa_test::run_command({"qpdf", "--check", out.toStdString()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    return out;
 }
 
 std::string pdf_text(const QString& pdf)

@@ -28,6 +28,10 @@ vd::field_row row(std::initializer_list<const char*> cells);
 vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
                            std::shared_ptr<const vd::record_store> records);
 
+/// A job that draws its fields once on one w x h pt page of page.pdf in `dir`, unit
+/// "pt", the page not placed under them.
+void one_page_job(vd::run_job& job, const std::filesystem::path& dir, double w, double h);
+
 struct run_result {
     vd::run_outcome outcome;
     std::string status;
@@ -41,6 +45,9 @@ run_result run(const vd::run_job& job);
 vd::run_job single_card_job(const std::filesystem::path& dir);
 /// Runs the job, expecting it to end and its output to pass qpdf --check; the output.
 QString run_checked(const vd::run_job& job, run_result& result);
+/// Runs `job` with `fields`, expecting it to end and its output to pass qpdf --check;
+/// the first output file.
+QString run_checked(vd::run_job& job, QList<vd::field_row> fields, run_result& result);
 
 /// Text of a PDF in reading order (pdftotext -raw).
 std::string pdf_text(const QString& pdf);

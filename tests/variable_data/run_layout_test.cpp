@@ -249,10 +249,11 @@ TEST_F(RunLayout, AnOrientationListShorterThanTheGridLeavesCardsUpright)
 
 TEST_F(RunLayout, UnknownFieldTypesAreReportedOnce)
 {
-    job.fields << row({"Image", "1", "1"}) << row({"Image", "1", "1"}) << row({"Hologram"});
+    // "Image" stood here until that kind was built; any type without a writer will do.
+    job.fields << row({"Sticker", "1", "1"}) << row({"Sticker", "1", "1"}) << row({"Hologram"});
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END");
-    EXPECT_EQ(log(), "Card 1 Line 2 : Field type Image is not supported\n"
+    EXPECT_EQ(log(), "Card 1 Line 2 : Field type Sticker is not supported\n"
                      "Card 1 Line 4 : Field type Hologram is not supported\n");
     EXPECT_EQ(r.errors, 2);
 }

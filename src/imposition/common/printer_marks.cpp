@@ -277,12 +277,18 @@ void draw_rectangles(engine::pdf_engine& pdf, const opa_spec& s)
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 0 && wm <= 0)
                 continue;
-            pdf.set_fill_color(pass == 0 ? cmyk{0, 0, 0, 0} : cmyk{1, 1, 1, 1});
+            pdf.set_fill_color(pass == 0 ? s.margin_colour : s.mark_colour);
             const double in = pass == 0 ? 0 : wm, size = pass == 0 ? box : side;
+            const auto mark = [&](double x, double y) {
+                if (s.round)
+                    pdf.circle(x + box / 2, y + box / 2, size / 2, fill);
+                else
+                    pdf.rectangle(x + in, y + in, size, size, fill);
+            };
             for (std::int64_t k = first; k <= last; ++k) {
                 const std::array<double, 4> c = at(k);
-                pdf.rectangle(c[0] + in, c[1] + in, size, size, fill);
-                pdf.rectangle(c[2] + in, c[3] + in, size, size, fill);
+                mark(c[0], c[1]);
+                mark(c[2], c[3]);
             }
         }
     };

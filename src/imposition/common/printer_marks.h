@@ -106,6 +106,10 @@ struct opa_spec {
     double white_margin = 0;                // white margin, or the L marks' line width
     // Circle: which corners get a mark (bottom left, bottom right, top left, top right).
     std::array<bool, 4> corners{true, true, true, true};
+    // Rectangle: the marks' and their margins' colours, and discs in place of squares
+    // (each disc fills the square it replaces).
+    cmyk mark_colour{1, 1, 1, 1}, margin_colour{0, 0, 0, 0};
+    bool round = false;
 };
 
 /// Draws the marks of one kind (no graphics state saved; fill colour, and for L marks and

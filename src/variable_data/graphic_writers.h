@@ -1,0 +1,33 @@
+#pragma once
+// The field writers that draw graphics rather than text: shapes, lines, ticks, clip
+// paths, images, PDF pages, barcodes and registration marks. Each is one row of
+// default_field_writers().
+#include "variable_data/field_writers.h"
+
+namespace vd {
+
+void write_rectangle(field_call& f);
+void write_circle(field_call& f);
+void write_line(field_call& f);
+void write_tick(field_call& f);
+void write_clip_path(field_call& f);
+
+/// Sine and cosine of the shapes' geometry: pi taken as 3.14159, rounded to 4 decimals.
+double rounded_sin(double degrees);
+double rounded_cos(double degrees);
+
+/// A gradient stop's "c m y k" text as 8-bit components, each clamped to 0..255.
+engine::cmyk8 shading_colour(const QString& text);
+
+void write_image(field_call& f);
+void write_pdf_page(field_call& f);     // "PDF": file and page from the record
+void write_pdf_function(field_call& f); // "PDF Function": a page the run imported once
+
+void write_barcode(field_call& f); // the eight symbologies, chosen by the field type
+
+void write_opa(field_call& f);
+void write_l_mark(field_call& f);
+void write_toyo(field_call& f);
+void write_vertex(field_call& f);
+
+} // namespace vd

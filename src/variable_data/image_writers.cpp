@@ -1,0 +1,237 @@
+// The "Image", "PDF" and "PDF Function" fields: a picture or a PDF page named by the
+// field's Text, found in the template's folder, sized (0 = from the other side, "Y" =
+// fitted keeping proportions), anchored and turned like the shapes.
+//
+// A picture used again is stored once in the output (the engine shares identical image
+// data); a PDF page is imported once per output document and its file closed at once.
+#include "variable_data/graphic_writers.h"
+#include "variable_data/template_eval.h"
+#include "variable_data/text_number.h"
+
+#include "engine/picture.h"
+#include "toolkit/page_sizes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <filesystem>
+
+namespace vd {
+
+namespace {
+
+std::filesystem::path fs_path(const QString& s)
+{
+    return std::filesystem::path(s.toStdU16String());
+}
+
+// A file of the template's folder; empty when the name reaches outside it.
+QString file_in_template_folder(const field_call& f, const QString& name)
+{
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QLatin1String("..")))
+        return {};
+    return QFileInfo(f.job.input_file).dir().filePath(name);
+}
+
+// The anchor of cells 1 and 2 ("-" counts from the far edge, empty is the middle) and the
+// repeat "+n,dx,dy" with its steps' signs dropped.
+struct anchor {
+    double x = 0, y = 0;
+    std::int64_t copies = 1;
+    double step_x = 0, step_y = 0;
+};
+
+anchor read_anchor(const field_call& f)
+{
+    anchor a;
+    const QString x_cell = f.cell(1), x_part = x_cell.section(u'+', 0, 0), y_cell = f.cell(2);
+    a.x = x_part.isEmpty() ? f.pw / 2 : f.length(x_part);
+    if (!x_part.isEmpty() && (a.x < 0 || x_part.startsWith(u'-')))
+        a.x += f.pw;
+    a.y = y_cell.isEmpty() ? f.ph / 2 : f.length(y_cell);
+    if (!y_cell.isEmpty() && (a.y < 0 || y_cell.startsWith(u'-')))
+        a.y += f.ph;
+    const QString repeat = x_cell.section(u'+', 1, 1);
+    if (!repeat.isEmpty()) {
+        const QStringList parts = repeat.split(u',');
+        a.copies = std::min(whole_number(parts.value(0)), max_count);
+        a.step_x = f.length(parts.value(1), false);
+        a.step_y = f.length(parts.value(2), false);
+    }
+    return a;
+}
+
+// W x H from the cells and the content's own size; "Y" fits it inside keeping proportions.
+std::pair<double, double> field_size(double w, double h, double own_w, double own_h, bool fit)
+{
+    if (own_w <= 0 || own_h <= 0)
+        return {w, h};
+    if (w == 0)
+        w = h / own_h * own_w;
+    if (h == 0)
+        h = w / own_w * own_h;
+    if (fit && w > 0 && h > 0) {
+        const double f = w / own_w * own_h;
+        if (h >= f)
+            h = f;
+        else
+            w = h / own_h * own_w;
+    }
+    return {w, h};
+}
+
+// The lower-left corner of a w x h box by the first and last letter of the Align cell.
+std::pair<double, double> box_corner(const field_call& f, double w, double h)
+{
+    const QString align = f.cell(3).toUpper();
+    const QChar first = align.isEmpty() ? QChar() : align.front(), last = align.isEmpty() ? QChar() : align.back();
+    return {first == u'C' ? -w / 2 : first == u'R' ? -w : 0, last == u'C' ? -h / 2 : last == u'T' ? -h : 0};
+}
+
+void place_pages(field_call& f, engine::template_id tpl, double w, double h)
+{
+    const anchor a = read_anchor(f);
+    f.pdf.save_state();
+    f.pdf.translate(a.x, a.y);
+    f.pdf.rotate(number_value(f.cell(4)));
+    auto [x, y] = box_corner(f, w, h);
+    for (std::int64_t copy = 0; copy < a.copies; ++copy) {
+        f.pdf.place_template(tpl, x, y, w, h);
+        x += a.step_x;
+        y += a.step_y;
+    }
+    f.pdf.restore_state();
+}
+
+} // namespace
+
+void write_image(field_call& f)
+{
+    const QString name = f.evaluated_text(f.cell(7));
+    if (name.section(u'.', 0, 0).isEmpty())
+        return;
+    const QString path = file_in_template_folder(f, name);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        f.log_row(QStringLiteral("Image ") + name + QStringLiteral(" not found"));
+        return;
+    }
+    std::pair<int, int> pixels{0, 0};
+    if (f.cache && f.cache->picture_sizes.contains(path)) {
+        pixels = f.cache->picture_sizes.value(path);
+    } else {
+        engine::picture pic;
+        if (pic.read(fs_path(path)))
+            pixels = {pic.width(), pic.height()};
+        if (f.cache)
+            f.cache->picture_sizes.insert(path, pixels);
+    }
+    if (pixels.first <= 0 || pixels.second <= 0) {
+        f.log_row(QStringLiteral("Failed to import image : ") + name);
+        return;
+    }
+    const auto [w, h] = field_size(f.length(f.cell(5)), f.length(f.cell(6)), pixels.first, pixels.second,
+                                   f.cell(8) == QLatin1String("Y"));
+    const anchor a = read_anchor(f);
+    const QString radius_cell = f.cell(9);
+    const bool ellipse = radius_cell.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
+    const double radius = ellipse ? 0 : f.length(radius_cell);
+    const colour_items& c = colours_of(f, f.cell(10));
+
+    f.pdf.save_state();
+    f.pdf.translate(a.x, a.y);
+    f.pdf.rotate(number_value(f.cell(4)));
+    f.pdf.set_image_policy({false, 100});
+    auto [x, y] = box_corner(f, w, h);
+    auto frame = [&](engine::paint mode) {
+        if (ellipse)
+            f.pdf.chord(x + w / 2, y + h / 2, w, h, 0, 360, mode);
+        else if (radius > 0)
+            f.pdf.rounded_rectangle(x, y, w, h, radius, mode);
+        else if (mode != engine::paint::none)
+            f.pdf.rectangle(x, y, w, h, mode);
+    };
+    for (std::int64_t copy = 0; copy < a.copies; ++copy) {
+        f.pdf.save_state();
+        if (ellipse || radius > 0) {
+            frame(engine::paint::none);
+            f.pdf.clip(engine::clip_rule::nonzero);
+        }
+        engine::ext_gstate g;
+        g.fill_alpha = c.fill_alpha;
+        g.stroke_alpha = c.stroke_alpha;
+        f.pdf.set_ext_gstate(f.pdf.create_ext_gstate(g));
+        if (f.pdf.insert_image(x, y, w, h, fs_path(path)) < 0) {
+            f.pdf.restore_state();
+            f.log_row(QStringLiteral("Failed to import image : ") + name);
+            break;
+        }
+        if (!is_none(c.stroke)) {
+            apply_colour(f, c.stroke, false);
+            f.pdf.set_line_width(c.line_width);
+            frame(engine::paint::stroke);
+        }
+        f.pdf.restore_state();
+        x += a.step_x;
+        y += a.step_y;
+    }
+    f.pdf.restore_state();
+}
+
+void write_pdf_page(field_call& f)
+{
+    const QString text = f.evaluated_text(f.cell(7));
+    if (text.section(u'.', 0, 0).isEmpty())
+        return;
+    const qsizetype open = text.indexOf(u'(');
+    const QString name = open < 0 ? text : text.left(open);
+    const int page = open < 0 ? 1 : static_cast<int>(std::max<std::int64_t>(1, whole_number(text.mid(open + 1))));
+    const QString path = file_in_template_folder(f, name);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        if (f.log)
+            f.log(QStringLiteral("Card ") + QString::number(f.ctx.cv) + QStringLiteral(" : PDF ") + name +
+                  QStringLiteral(" not found"));
+        return;
+    }
+    // Each page once per output document; its file is closed as soon as it is imported.
+    const QString key = path + u'|' + QString::number(page);
+    std::tuple<engine::template_id, double, double> entry{-1, 0, 0};
+    if (f.cache && f.cache->pdf_pages.contains(key)) {
+        entry = f.cache->pdf_pages.value(key);
+    } else {
+        const engine::import_id file = f.pdf.open_import_file(fs_path(path));
+        if (file >= 0) {
+            const toolkit::page_size size = toolkit::read_page_size(f.pdf, page);
+            entry = {f.pdf.import_page_upright(page), size.width, size.height};
+            f.pdf.close_import_file(file);
+        }
+        if (f.cache)
+            f.cache->pdf_pages.insert(key, entry);
+    }
+    const auto [tpl, own_w, own_h] = entry;
+    if (tpl < 0) {
+        f.log_row(QStringLiteral("Unable to read ") + name);
+        return;
+    }
+    const auto [w, h] = field_size(f.length(f.cell(5), false), f.length(f.cell(6), false), own_w, own_h,
+                                   f.cell(8) == QLatin1String("Y"));
+    place_pages(f, tpl, w, h);
+}
+
+void write_pdf_function(field_call& f)
+{
+    if (!f.pdf_sources)
+        return;
+    const QString key = f.cell(7);
+    for (const pdf_function_source& s : *f.pdf_sources) {
+        if (s.key.compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        if (s.tpl < 0)
+            return;
+        const auto [w, h] = field_size(f.length(f.cell(5), false), f.length(f.cell(6), false), s.width, s.height,
+                                       false);
+        place_pages(f, s.tpl, w, h);
+        return;
+    }
+}
+
+} // namespace vd

@@ -1,0 +1,88 @@
+// The "OPA", "L MARK", "TOYO" and "VERTEX" fields: register marks in the corners or round
+// the edges of the area, drawn by the imposition tools' own routine so both place them
+// alike (the L mark's dash is 5 mm there). Side and Top are distances from the edges,
+// their signs dropped.
+#include "variable_data/graphic_writers.h"
+
+#include "imposition/common/printer_marks.h"
+#include "variable_data/text_number.h"
+
+#include <algorithm>
+
+namespace vd {
+
+namespace {
+
+void write_corner_marks(field_call& f, imposition::opa_kind kind)
+{
+    imposition::opa_spec s;
+    s.kind = kind;
+    s.sheet_width = s.print_width = f.pw;
+    s.sheet_height = s.print_height = f.ph;
+    s.side_margin = f.length(f.cell(1), false);
+    s.top_margin = f.length(f.cell(2), false);
+    // OPA: the dot's diameter and its white ring; L MARK and TOYO: the arm and line width.
+    s.half_size = f.length(f.cell(5), false) / 2;
+    s.white_margin = f.length(f.cell(6), false);
+    imposition::draw_opa(f.pdf, s);
+}
+
+imposition::cmyk four_numbers(const QString& text)
+{
+    const QStringList p = text.split(u' ');
+    return {number_value(p.value(0)), number_value(p.value(1)), number_value(p.value(2)), number_value(p.value(3))};
+}
+
+} // namespace
+
+// A frame of marks: "HxV" across and down, squares ("R") or discs ("C") of Size, each on
+// a margin White wide; the mark and margin colours are the Color cell's two items. A
+// header row of a layout frames the sheet's print area; any other row its own area.
+void write_vertex(field_call& f)
+{
+    const QString type = f.cell(9);
+    imposition::opa_spec s;
+    s.kind = imposition::opa_kind::rectangle;
+    if (type == QLatin1String("C"))
+        s.round = true;
+    else if (type != QLatin1String("R"))
+        return;
+    s.sheet_width = f.pw;
+    s.sheet_height = f.ph;
+    if (f.header && f.job.layout) {
+        s.print_width = f.length(f.job.printx, false);
+        s.print_height = f.length(f.job.printy, false);
+    } else {
+        s.print_width = f.pw - 2 * f.length(f.cell(1), false);
+        s.print_height = f.ph - 2 * f.length(f.cell(2), false);
+    }
+    const QString grid = f.cell(7);
+    const auto count = [](const QString& t) {
+        return std::clamp<std::int64_t>(whole_number(t), 0, imposition::max_mark_count);
+    };
+    s.across = count(grid.section(u'x', 0, 0, QString::SectionCaseInsensitiveSeps));
+    s.up = count(grid.section(u'x', 1, 1, QString::SectionCaseInsensitiveSeps));
+    s.half_size = f.length(f.cell(5), false) / 2;
+    s.white_margin = f.length(f.cell(6), false);
+    const QString colours = f.cell(10);
+    s.mark_colour = four_numbers(colours.section(u',', 0, 0));
+    s.margin_colour = four_numbers(colours.section(u',', 1, 1));
+    imposition::draw_opa(f.pdf, s);
+}
+
+void write_opa(field_call& f)
+{
+    write_corner_marks(f, imposition::opa_kind::circle);
+}
+
+void write_l_mark(field_call& f)
+{
+    write_corner_marks(f, imposition::opa_kind::l_marks);
+}
+
+void write_toyo(field_call& f)
+{
+    write_corner_marks(f, imposition::opa_kind::toyo);
+}
+
+} // namespace vd

@@ -1,0 +1,498 @@
+// The "Rectangle", "Circle", "Line" and "Tick" fields: a shape placed at its anchor, turned
+// by the field's angle and aligned, painted in plain colours or filled with a gradient.
+//
+// The gradient's points are worked out on the page around the anchor, then carried into
+// the shape's own frame (the one its outline is drawn in) before the shadings are made,
+// so that every writer's gradient lands on its shape whatever the anchor and angle.
+#include "variable_data/graphic_writers.h"
+#include "variable_data/template_eval.h"
+#include "variable_data/text_measure.h"
+#include "variable_data/text_number.h"
+
+#include "core/units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace vd {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// Where one copy of a shape stands and what it repeats.
+struct shape_frame {
+    double w = 0, h = 0;
+    double x = 0, y = 0;
+    std::int64_t copies = 1;
+    double step_x = 0, step_y = 0;
+};
+
+// Size, text widening, anchor and the writer's own repeat "X+n,dx,dy".
+shape_frame read_frame(field_call& f, bool widen_by_text)
+{
+    shape_frame s;
+    s.w = f.length(f.cell(5));
+    s.h = f.length(f.cell(6));
+    const QString text_cell = f.cell(7);
+    if (widen_by_text && !text_cell.isEmpty()) {
+        const QString font = f.cell(8);
+        const double size = number_value(f.cell(9).section(u',', 0, 0));
+        f.pdf.set_font(font.section(u'*', 0, 0).toStdString(), font_style(font.section(u'*', 1, 1)), size);
+        s.w += f.pdf.text_width(f.evaluated_text(text_cell).toStdString());
+    }
+    const QString y_cell = f.cell(2);
+    if (y_cell.isEmpty()) {
+        s.y = f.ph / 2;
+    } else {
+        s.y = f.length(y_cell);
+        if (s.y < 0 || y_cell.startsWith(u'-'))
+            s.y += f.ph;
+    }
+    const QString x_cell = f.cell(1);
+    const QString x_part = x_cell.section(u'+', 0, 0);
+    if (x_part.isEmpty()) {
+        s.x = f.pw / 2;
+    } else {
+        s.x = f.length(x_part);
+        if (s.x < 0 || x_part.startsWith(u'-'))
+            s.x += f.pw;
+    }
+    const QString repeat = x_cell.section(u'+', 1, 1);
+    if (!repeat.isEmpty()) {
+        const QStringList parts = repeat.split(u',');
+        s.copies = std::min(whole_number(parts.value(0)), max_count);
+        s.step_x = f.length(parts.value(1));
+        s.step_y = f.length(parts.value(2));
+    }
+    return s;
+}
+
+// The placement of a copy: origin at the anchor, turned by the angle, then shifted along
+// the turned axes. Kept so gradient points can be carried into the same frame.
+struct placement {
+    double x = 0, y = 0, angle = 0, shift_x = 0, shift_y = 0;
+
+    void apply(engine::pdf_engine& pdf) const
+    {
+        pdf.translate(x, y);
+        pdf.rotate(angle);
+        if (shift_x != 0 || shift_y != 0)
+            pdf.translate(shift_x, shift_y);
+    }
+    // A page point in the placed frame.
+    std::pair<double, double> local(double px, double py) const
+    {
+        const double c = std::cos(angle * pi / 180), s = std::sin(angle * pi / 180);
+        const double qx = px - x, qy = py - y;
+        return {c * qx + s * qy - shift_x, -s * qx + c * qy - shift_y};
+    }
+};
+
+// The shifts of the box shapes (rectangle, line, tick): first letter C/R, the rest C/T.
+placement box_placement(const field_call& f, const shape_frame& s, bool vertical_too)
+{
+    placement p{s.x, s.y, number_value(f.cell(4)), 0, 0};
+    const QString align = f.cell(3);
+    const QChar first = align.isEmpty() ? QChar() : align.front().toUpper();
+    if (first == u'C')
+        p.shift_x = -s.w / 2;
+    else if (first == u'R')
+        p.shift_x = -s.w;
+    if (vertical_too) {
+        const QString rest = align.mid(1);
+        if (rest.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
+            p.shift_y = -s.h / 2;
+        else if (rest.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
+            p.shift_y = -s.h;
+    }
+    return p;
+}
+
+bool is_gradient(const QString& fill)
+{
+    return fill.left(6).compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0;
+}
+
+// A gradient setting: "%"-separated items "key@value", read by position.
+struct gradient_items {
+    QStringList items;
+    explicit gradient_items(const QString& fill) : items(fill.split(u'%')) {}
+    QString value(int i) const { return items.value(i).section(u'@', 1, 1); }
+    // An opacity item left out or empty is fully opaque.
+    double opacity(int i) const
+    {
+        const QString v = value(i);
+        return v.trimmed().isEmpty() ? 1.0 : number_value(v) / 100;
+    }
+};
+
+struct stop {
+    QString colour;
+    double location = 0;
+};
+
+QList<stop> read_stops(const gradient_items& g)
+{
+    QList<stop> stops;
+    for (const QString& s : g.value(4).split(u'$', Qt::SkipEmptyParts))
+        stops << stop{s.section(u'*', 0, 0), number_value(s.section(u'*', 1, 1))};
+    return stops;
+}
+
+// How the writers differ in their gradients.
+enum class radius_rule { width_factor, half_diagonal };
+
+// The shadings of one copy, made in the frame `p` sets up.
+std::vector<engine::shading_id> make_shadings(field_call& f, const gradient_items& g, const shape_frame& s,
+                                              const placement& p, radius_rule radius, bool extend_first_ring)
+{
+    const double a = number_value(f.cell(4));
+    const double c = rounded_cos(a), sn = rounded_sin(a);
+    const double W = s.w, H = s.h, X = s.x, Y = s.y;
+    const QString code = f.cell(3).toUpper();
+    static const QStringList codes = {"LB", "CB", "RB", "LC", "CC", "RC", "LT", "CT", "RT"};
+    const bool known = codes.contains(code);
+    auto fraction = [](QChar ch, QChar low, QChar high) { return ch == low ? 0.0 : ch == high ? 1.0 : 0.5; };
+    const double fx = known ? fraction(code[0], u'L', u'R') : 0;
+    const double fy = known ? fraction(code[1], u'B', u'T') : 0;
+
+    // The axis: along the bottom edge for "0"/"180", across the shape otherwise.
+    const QString angle_text = g.value(3);
+    const bool horizontal = angle_text == QLatin1String("0") || angle_text == QLatin1String("180");
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    if (horizontal && known) {
+        sx = X - fx * W * c + fy * H * sn;
+        sy = Y - fx * W * sn - fy * H * c;
+        ex = sx + W * c;
+        ey = sy + W * sn;
+    } else if (!horizontal) {
+        const QString rest = code.mid(1);
+        if (rest == QLatin1String("B") || rest == QLatin1String("C") || rest == QLatin1String("T")) {
+            const double ry = fraction(rest[0], u'B', u'T');
+            sx = X + ry * H * sn;
+            sy = Y - ry * H * c;
+            ex = sx - H * sn;
+            ey = sy + H * c;
+        }
+    }
+
+    QList<stop> stops = read_stops(g);
+    std::vector<engine::shading_id> shadings;
+    if (g.value(0) == QLatin1String("1")) {
+        const bool forward = angle_text == QLatin1String("0") || angle_text == QLatin1String("90");
+        const bool backward = angle_text == QLatin1String("180") || angle_text == QLatin1String("270");
+        if (!forward && !backward)
+            return shadings;
+        if (backward && !stops.isEmpty()) {
+            // The last stop's colour at the start, the gaps in reverse order.
+            QList<stop> back;
+            const double last = stops.last().location;
+            for (qsizetype j = stops.size() - 1; j >= 0; --j)
+                back << stop{stops[j].colour, last - stops[j].location};
+            stops = back;
+        }
+        const double dx = ex - sx, dy = ey - sy;
+        double px = sx, py = sy;
+        for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+            const double d = stops[i + 1].location - stops[i].location;
+            const double qx = px + d * dx, qy = py + d * dy;
+            const auto [ax, ay] = p.local(px, py);
+            const auto [bx, by] = p.local(qx, qy);
+            shadings.push_back(f.pdf.create_axial_shading(ax, ay, bx, by, shading_colour(stops[i].colour),
+                                                          shading_colour(stops[i + 1].colour), false, false));
+            px = qx;
+            py = qy;
+        }
+        return shadings;
+    }
+
+    // Radial: rings about the middle of the box the code names, inwards from R.
+    double cx = sx, cy = sy;
+    if (known) {
+        const double u = (0.5 - fx) * W, v = (0.5 - fy) * H;
+        cx = X + u * c - v * sn;
+        cy = Y + u * sn + v * c;
+    }
+    const double R = radius == radius_rule::half_diagonal ? std::sqrt(W * W + H * H) / 2
+                                                          : number_value(angle_text) * W / 2;
+    const auto [lx, ly] = p.local(cx, cy);
+    double outer = R;
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+        // A ring never turns inside out: its radii stop at the centre.
+        const double inner = std::max(0.0, outer - (stops[i + 1].location - stops[i].location) * R);
+        const bool extend = extend_first_ring && i == 0;
+        if (outer > 0 || inner > 0 || extend)
+            shadings.push_back(f.pdf.create_radial_shading(lx, ly, std::max(outer, 0.0), lx, ly, inner,
+                                                           shading_colour(stops[i].colour),
+                                                           shading_colour(stops[i + 1].colour), extend, extend));
+        outer = inner;
+    }
+    return shadings;
+}
+
+void paint_shadings(field_call& f, const std::vector<engine::shading_id>& shadings)
+{
+    for (const engine::shading_id id : shadings)
+        f.pdf.apply_shading(id);
+}
+
+void set_opacity(field_call& f, double fill_alpha, double stroke_alpha, std::optional<bool> overprint)
+{
+    engine::ext_gstate g;
+    g.fill_alpha = fill_alpha;
+    g.stroke_alpha = stroke_alpha;
+    if (overprint) {
+        g.overprint_fill = *overprint;
+        g.overprint_stroke = *overprint;
+        g.overprint_mode = *overprint ? 1 : 0;
+    }
+    f.pdf.set_ext_gstate(f.pdf.create_ext_gstate(g));
+}
+
+// The gradient's outline colour ("None" or four components) and whether it is drawn.
+bool set_outline_colour(field_call& f, const gradient_items& g)
+{
+    const QString outline = g.value(6);
+    if (is_none(outline))
+        return false;
+    const QStringList p = outline.split(u' ');
+    f.pdf.set_stroke_color(
+        {number_value(p.value(0)), number_value(p.value(1)), number_value(p.value(2)), number_value(p.value(3))});
+    return true;
+}
+
+// The plain colours of a copy: "None", a spot colour, "Random" (fill drawn first) or CMYK.
+void set_plain_colours(field_call& f, const colour_items& c, std::mt19937_64& rng)
+{
+    for (const bool fill : {true, false}) {
+        const QString& text = fill ? c.fill : c.stroke;
+        if (!is_random(text)) {
+            apply_colour(f, text, fill);
+            continue;
+        }
+        const auto v = random_cmyk(rng);
+        if (fill)
+            f.pdf.set_fill_color(v);
+        else
+            f.pdf.set_stroke_color(v);
+    }
+}
+
+engine::paint plain_paint(const colour_items& c)
+{
+    const bool fill = !is_none(c.fill), stroke = !is_none(c.stroke);
+    if (fill && stroke)
+        return engine::paint::fill_stroke;
+    if (fill)
+        return engine::paint::fill;
+    if (stroke)
+        return engine::paint::stroke;
+    return engine::paint::none;
+}
+
+std::mt19937_64 field_rng(field_call& f)
+{
+    return std::mt19937_64(f.ctx.rng.in_range(0, std::numeric_limits<std::int64_t>::max()));
+}
+
+double corner_radius(field_call& f)
+{
+    return f.length(f.cell(9).section(u',', 1, 1));
+}
+
+enum class shape_kind { rectangle, circle };
+
+void write_box_shape(field_call& f, shape_kind kind)
+{
+    shape_frame s = read_frame(f, true);
+    const colour_items& c = colours_of(f, f.cell(10));
+    std::mt19937_64 rng = field_rng(f);
+    for (std::int64_t copy = 0; copy < s.copies; ++copy) {
+        f.pdf.save_state();
+        placement p{s.x, s.y, number_value(f.cell(4)), 0, 0};
+        if (kind == shape_kind::rectangle) {
+            p = box_placement(f, s, true);
+        } else {
+            // A circle stands centred on its anchor unless the cell names a side.
+            const QString align = f.cell(3);
+            const QChar first = align.isEmpty() ? QChar() : align.front().toUpper();
+            p.shift_x = first == u'L' ? s.w / 2 : first == u'R' ? -s.w / 2 : 0;
+            const QString rest = align.mid(1);
+            if (rest.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
+                p.shift_y = s.h / 2;
+            else if (rest.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0)
+                p.shift_y = -s.h / 2;
+        }
+        const double radius = corner_radius(f);
+        auto outline = [&](engine::paint mode) {
+            if (kind == shape_kind::rectangle)
+                f.pdf.rounded_rectangle(0, 0, s.w, s.h, radius, mode);
+            else
+                f.pdf.chord(0, 0, s.w, s.h, 0, 360, mode);
+        };
+        if (is_gradient(c.fill)) {
+            const gradient_items g(c.fill);
+            const auto shadings = make_shadings(f, g, s, p, radius_rule::width_factor, true);
+            const bool overprint = g.value(10) == QLatin1String("1");
+            if (kind == shape_kind::rectangle)
+                set_opacity(f, g.opacity(8), g.opacity(9), overprint);
+            p.apply(f.pdf);
+            // The outline colour goes before the path, which a colour change would end.
+            const bool stroked = set_outline_colour(f, g);
+            outline(engine::paint::none);
+            f.pdf.clip(engine::clip_rule::nonzero, stroked ? engine::paint::fill_stroke : engine::paint::none);
+            if (kind == shape_kind::circle)
+                set_opacity(f, g.opacity(8), g.opacity(9), std::nullopt);
+            paint_shadings(f, shadings);
+        } else {
+            set_plain_colours(f, c, rng);
+            p.apply(f.pdf);
+            set_opacity(f, c.fill_alpha, c.stroke_alpha, c.overprint);
+            f.pdf.set_line_width(c.line_width);
+            const engine::paint mode = plain_paint(c);
+            if (mode != engine::paint::none)
+                outline(mode);
+        }
+        f.pdf.restore_state();
+        s.x += s.step_x;
+        s.y += s.step_y;
+    }
+}
+
+// A Line's or Tick's gradient: a W x H box filled with the shadings.
+void write_gradient_box(field_call& f, const shape_frame& s, const gradient_items& g, bool line)
+{
+    const placement p = box_placement(f, s, true);
+    const auto shadings =
+        make_shadings(f, g, s, p, line ? radius_rule::half_diagonal : radius_rule::width_factor, !line);
+    if (!line)
+        set_opacity(f, g.opacity(8), g.opacity(9), g.value(10) == QLatin1String("1"));
+    p.apply(f.pdf);
+    const bool stroked = line && set_outline_colour(f, g);
+    f.pdf.rounded_rectangle(0, 0, s.w, s.h, corner_radius(f), engine::paint::none);
+    if (line) {
+        // Without an outline colour the bar is filled in the fill colour in force.
+        f.pdf.clip(engine::clip_rule::nonzero, stroked ? engine::paint::fill_stroke : engine::paint::fill);
+        set_opacity(f, g.opacity(8), g.opacity(9), std::nullopt);
+    } else {
+        f.pdf.clip(engine::clip_rule::nonzero, engine::paint::none);
+    }
+    paint_shadings(f, shadings);
+}
+
+void set_dash(field_call& f)
+{
+    const QString cell = f.cell(6);
+    if (cell.isEmpty()) {
+        f.pdf.set_dash(std::string_view(), 0);
+        return;
+    }
+    const QString pattern = cell.section(u',', 0, 0);
+    const QString unit = f.job.pref_unit;
+    const QString dash = core::to_points_text(number_value(pattern.section(u' ', 0, 0)), unit);
+    const QString gap_word = pattern.section(u' ', 1, 1);
+    // "?" leaves the rest of the page height after two dashes.
+    const QString gap = gap_word == QLatin1String("?") ? number_text(f.ph - 2 * number_value(dash))
+                                                        : core::to_points_text(number_value(gap_word), unit);
+    const double phase = static_cast<double>(
+        whole_number(number_value(core::to_points_text(number_value(cell.section(u',', 1, 1)), unit))));
+    f.pdf.set_dash((dash + u' ' + gap).toStdString(), phase);
+}
+
+void write_line_or_tick(field_call& f, bool line)
+{
+    shape_frame s = read_frame(f, line);
+    const colour_items& c = colours_of(f, f.cell(10));
+    std::mt19937_64 rng = field_rng(f);
+    const QString mark = f.cell(7);
+    for (std::int64_t copy = 0; copy < s.copies; ++copy) {
+        f.pdf.save_state();
+        if (is_gradient(c.fill)) {
+            write_gradient_box(f, s, gradient_items(c.fill), line);
+        } else {
+            set_plain_colours(f, c, rng);
+            box_placement(f, s, !line).apply(f.pdf);
+            set_opacity(f, c.fill_alpha, c.stroke_alpha, c.overprint);
+            if (line) {
+                // Width and dash go before the path: a state change inside a path would
+                // end it unpainted.
+                f.pdf.set_line_width(c.line_width);
+                set_dash(f);
+                f.pdf.move_to(0, 0);
+                f.pdf.line_to(s.w, 0);
+                f.pdf.paint_path(engine::paint::stroke);
+            } else {
+                f.pdf.set_line_width(c.line_width);
+                if (mark.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0) {
+                    f.pdf.move_to(0, 0);
+                    f.pdf.line_to(s.w, s.h);
+                    f.pdf.move_to(0, s.h);
+                    f.pdf.line_to(s.w, 0);
+                    f.pdf.paint_path(engine::paint::stroke);
+                } else if (mark.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
+                    f.pdf.rectangle(0, 0, s.w, s.h, engine::paint::fill);
+                } else if (mark.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
+                    f.pdf.circle(s.w / 2, s.h / 2, s.w / 2, engine::paint::fill);
+                } else {
+                    // A check mark: from half the width up the left edge, down, then up
+                    // to the top-right corner.
+                    f.pdf.move_to(0, s.w / 2);
+                    f.pdf.line_to(s.w / 3, 0);
+                    f.pdf.line_to(s.w, s.h);
+                    f.pdf.paint_path(engine::paint::stroke);
+                }
+            }
+        }
+        f.pdf.restore_state();
+        s.x += s.step_x;
+        s.y += s.step_y;
+    }
+}
+
+} // namespace
+
+engine::cmyk8 shading_colour(const QString& text)
+{
+    const QStringList p = text.split(u' ');
+    auto c = [&](int i) {
+        return static_cast<std::uint8_t>(
+            std::clamp(whole_number(number_value(p.value(i)) * 255), std::int64_t(0), std::int64_t(255)));
+    };
+    return {c(0), c(1), c(2), c(3)};
+}
+
+double rounded_sin(double degrees)
+{
+    return std::round(std::sin(degrees * 3.14159 / 180) * 10000) / 10000;
+}
+
+double rounded_cos(double degrees)
+{
+    return std::round(std::cos(degrees * 3.14159 / 180) * 10000) / 10000;
+}
+
+void write_rectangle(field_call& f)
+{
+    write_box_shape(f, shape_kind::rectangle);
+}
+
+void write_circle(field_call& f)
+{
+    write_box_shape(f, shape_kind::circle);
+}
+
+void write_line(field_call& f)
+{
+    write_line_or_tick(f, true);
+}
+
+void write_tick(field_call& f)
+{
+    write_line_or_tick(f, false);
+}
+
+} // namespace vd

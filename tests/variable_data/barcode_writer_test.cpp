@@ -1,0 +1,131 @@
+// The barcode fields: each symbology drawn from a record's text and read back from the
+// rendered page (zbarimg, dmtxread); data a symbology cannot hold is logged instead.
+#include "run_fixtures.h"
+
+#include "engine/barcode.h"
+#include "engine/render.h"
+
+#include <gtest/gtest.h>
+
+using namespace vd_test;
+
+namespace {
+
+const char* bars = "None,0 0 0 1,,100,100,0";
+
+class BarcodeWriter : public ::testing::Test {
+protected:
+    void SetUp() override { one_page_job(job, dir.path(), 400, 300); }
+    // Draws the fields and renders the page at 300 dpi into page.png.
+    std::string draw(QList<vd::field_row> fields)
+    {
+        job.fields = std::move(fields);
+        result = run(job);
+        EXPECT_EQ(result.status, "END") << result.message;
+        out = result.outcome.outputs.value(0);
+        png = dir / "page";
+        vexa_test::run_command({"pdftoppm", "-r", "300", "-png", "-singlefile", out.toStdString(), png.string()});
+        png += ".png";
+        // zbarimg's own complaints go to stderr, which is dropped here.
+        return vexa_test::run_command({"sh", "-c", "zbarimg --raw -q \"$0\" 2>/dev/null", png.string()}).output;
+    }
+    std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
+
+    vexa_test::temp_dir dir;
+    vd::run_job job;
+    run_result result;
+    QString out;
+    std::filesystem::path png;
+};
+
+// The lowest and highest page y of black ink on page 1, at 144 dpi.
+std::pair<double, double> ink_extent(const QString& pdf)
+{
+    engine::page_renderer r;
+    if (!r.open(pdf.toStdString()))
+        return {0, 0};
+    r.set_colour_management(false);
+    const auto pic = r.render(1, 144, engine::pixel_format::cmyk);
+    if (!pic)
+        return {0, 0};
+    int top = -1, bottom = -1;
+    for (int y = 0; y < pic->height; ++y)
+        for (int x = 0; x < pic->width; ++x)
+            if (pic->at(x, y)[3] > 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+    const double h = pic->height / 2.0;
+    return {h - (bottom + 1) / 2.0, h - top / 2.0};
+}
+
+struct symbol_case {
+    const char* type;
+    const char* data;
+    const char* height;
+    const char* decoded; // what zbarimg reads back (UPC-A as its EAN-13 form)
+};
+
+class BarcodeSymbologies : public BarcodeWriter, public ::testing::WithParamInterface<symbol_case> {};
+
+} // namespace
+
+TEST_P(BarcodeSymbologies, DecodesBackToTheRecordText)
+{
+    const symbol_case& c = GetParam();
+    const std::string read =
+        draw({row({c.type, "100", "100", "", "0", "200", c.height, c.data, "DejaVu Sans", "8,2,1", bars, ""})});
+    EXPECT_EQ(read, std::string(c.decoded) + "\n");
+    EXPECT_EQ(log(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbologies, BarcodeSymbologies,
+                         ::testing::Values(symbol_case{"Code 128", "ABC-123", "60", "ABC-123"},
+                                           symbol_case{"EAN 13", "978020137962", "60", "9780201379624"},
+                                           symbol_case{"UPC A", "03600029145", "60", "0036000291452"},
+                                           symbol_case{"Code 39", "ABC", "60", "ABC"},
+                                           symbol_case{"Code i25", "12345", "60", "012345"},
+                                           symbol_case{"QR Code", "A|B", "2", "A\nB"},
+                                           symbol_case{"qr code", "Zürich €5", "", "Zürich €5"}));
+
+TEST_F(BarcodeWriter, DataMatrixDecodesWithDmtxread)
+{
+    draw({row({"Data Matrix", "100", "100", "", "0", "100", "0", "HELLO WORLD 123", "", "0", bars, ""})});
+    const auto read = vexa_test::run_command({"sh", "-c", "dmtxread -N1 \"$0\" 2>/dev/null", png.string()});
+    EXPECT_EQ(read.output, "HELLO WORLD 123");
+}
+
+TEST_F(BarcodeWriter, Pdf417KeepsTheSymbolsProportions)
+{
+    job.fields = {row({"PDF 417", "100", "100", "", "0", "200", "", "PDF417 TEST", "", "0", bars, ""})};
+    result = run(job);
+    ASSERT_EQ(result.status, "END");
+    const auto sym = engine::barcode::encode(engine::barcode::pdf417, "PDF417 TEST");
+    const auto [low, high] = ink_extent(result.outcome.outputs.value(0));
+    EXPECT_NEAR(high, 100 + 200 * sym.height / sym.width, 1);
+    EXPECT_GE(low, 99);
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(BarcodeWriter, InvalidValueIsLoggedAndNothingIsDrawn)
+{
+    job.data_file = "";
+    const std::string read = draw({row({"EAN 13", "100", "100", "", "0", "200", "60", "9780201379625", "", "0", bars, ""}),
+                                   row({"Code 128", "100", "200", "", "0", "200", "40", "OK", "", "0", bars, ""})});
+    const auto expected = engine::barcode::encode(engine::barcode::ean13, "9780201379625");
+    ASSERT_FALSE(expected.ok());
+    EXPECT_EQ(log(), "Card 1 Line 1 : " + expected.error_text + "\n");
+    EXPECT_EQ(read, "OK\n"); // the run went on to the next field
+}
+
+TEST_F(BarcodeWriter, UpcOrdinaryBarsReachTheFieldsHeightAndGuardsHangBelow)
+{
+    job.fields = {row({"UPC A", "100", "100", "", "0", "190", "50", "03600029145", "", "0", bars, ""})};
+    result = run(job);
+    ASSERT_EQ(result.status, "END");
+    const auto [low, high] = ink_extent(result.outcome.outputs.value(0));
+    EXPECT_NEAR(high, 150, 0.6);
+    EXPECT_LT(low, 99);
+    EXPECT_GT(low, 90);
+}

@@ -1,0 +1,180 @@
+// The Image, PDF and PDF Function fields: pictures in three formats named by the record,
+// sized and fitted, clipped; each distinct picture or page stored once in the output;
+// missing and damaged files logged while the run goes on.
+#include "run_fixtures.h"
+
+#include "engine/picture.h"
+#include "engine/render.h"
+#include "variable_data/data_file.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vd_test;
+
+namespace {
+
+// A w x h picture of one RGB colour, written in the format its name ends with.
+void make_picture(const std::filesystem::path& file, int w, int h, std::array<std::uint8_t, 3> rgb)
+{
+    engine::raster r;
+    r.width = w;
+    r.height = h;
+    r.channels = 3;
+    for (int i = 0; i < w * h; ++i)
+        r.pixels.insert(r.pixels.end(), rgb.begin(), rgb.end());
+    engine::picture p;
+    ASSERT_TRUE(p.from_raster(r));
+    ASSERT_TRUE(p.write(file)) << p.last_error();
+}
+
+class ImageWriters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        one_page_job(job, dir.path(), 400, 300);
+        make_picture(dir / "blue.jpg", 300, 200, {0, 0, 255});
+        make_picture(dir / "red.png", 200, 300, {255, 0, 0});
+        make_picture(dir / "green.tif", 100, 100, {0, 255, 0});
+    }
+    // Records of one column "Photo", one card page each.
+    void records(const QByteArray& lines)
+    {
+        const QString path = QString::fromStdString((dir / "photos.txt").string());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Photo\r\n" + lines);
+        f.close();
+        vd::data_read_options o;
+        o.field_sep = QStringLiteral(",");
+        const vd::data_read_result r = vd::read_data_file(path, o, [](const QString&) { return true; });
+        ASSERT_TRUE(r.error.isEmpty());
+        job.data_file = path;
+        job.records = std::make_shared<vd::record_store>(r.head, r.filedata);
+        job.pg_qty = QString::number(job.records->count());
+    }
+    void draw(QList<vd::field_row> fields)
+    {
+        out = run_checked(job, std::move(fields), result);
+        ASSERT_EQ(result.status, "END");
+    }
+    // RGB at a page point of page `page`, rendered at 72 dpi.
+    std::array<int, 3> rgb(int page, double x, double y)
+    {
+        engine::page_renderer r;
+        EXPECT_TRUE(r.open(out.toStdString()));
+        const auto pic = r.render(page, 72);
+        if (!pic)
+            return {-1, -1, -1};
+        const std::uint8_t* p = pic->at(static_cast<int>(x), static_cast<int>(pic->height - y));
+        return {p[0], p[1], p[2]};
+    }
+    std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
+
+    vexa_test::temp_dir dir;
+    vd::run_job job;
+    run_result result;
+    QString out;
+};
+
+bool is_colour(std::array<int, 3> v, std::array<int, 3> want)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(v[i] - want[i]) > 40)
+            return false;
+    return true;
+}
+const std::array<int, 3> white{255, 255, 255}, blue{0, 0, 255}, red{255, 0, 0}, green{0, 255, 0};
+
+} // namespace
+
+TEST_F(ImageWriters, ThreeFormatsSizedFittedAndAnchored)
+{
+    draw({// 60 wide, the height from the picture: 60 x 40.
+          row({"Image", "10", "10", "LB", "0", "60", "0", "blue.jpg", "", "0", "None,None,1,100,100,0", ""}),
+          // Fitted into 100 x 100 keeping 2:3: 66.67 x 100, centred on (200, 150).
+          row({"Image", "200", "150", "CC", "0", "100", "100", "red.png", "Y", "0", "None,None,1,100,100,0", ""}),
+          // Stretched without "Y", anchored by its top-right corner.
+          row({"Image", "390", "290", "RT", "0", "80", "20", "green.tif", "", "0", "None,None,1,100,100,0", ""})});
+    EXPECT_TRUE(is_colour(rgb(1, 65, 45), blue));
+    EXPECT_TRUE(is_colour(rgb(1, 65, 55), white));
+    EXPECT_TRUE(is_colour(rgb(1, 75, 15), white));
+    EXPECT_TRUE(is_colour(rgb(1, 170, 110), red));
+    EXPECT_TRUE(is_colour(rgb(1, 160, 150), white));
+    EXPECT_TRUE(is_colour(rgb(1, 200, 195), red));
+    EXPECT_TRUE(is_colour(rgb(1, 315, 275), green));
+    EXPECT_TRUE(is_colour(rgb(1, 305, 275), white));
+    EXPECT_TRUE(is_colour(rgb(1, 315, 265), white));
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(ImageWriters, EllipseClipAndOutline)
+{
+    draw({row({"Image", "100", "100", "LB", "0", "150", "100", "blue.jpg", "", "C", "None,1 0 0 0,2,100,100,0", ""})});
+    EXPECT_TRUE(is_colour(rgb(1, 175, 150), blue));
+    EXPECT_TRUE(is_colour(rgb(1, 104, 104), white)); // the box's corner lies outside the ellipse
+    const std::string file = page_content(out);
+    EXPECT_EQ(count(file, "/Subtype /Image"), 1);
+}
+
+TEST_F(ImageWriters, EachPictureStoredOnceMissingAndDamagedFilesLogged)
+{
+    QFile bad(QString::fromStdString((dir / "bad.jpg").string()));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("this is not a picture");
+    bad.close();
+    records("blue\r\nmissing\r\nblue\r\nbad\r\n\r\nred\r\n");
+    draw({row({"Image", "10", "10", "LB", "0", "60", "0", "[Photo].jpg", "", "0", "None,None,1,100,100,0", ""}),
+          row({"Rectangle", "300", "10", "LB", "0", "20", "20", "", "", "", "0 0 0 1,None,1,100,100,0", ""})});
+    EXPECT_EQ(log(), "Card 2 Line 1 : Image missing.jpg not found\n"
+                     "Card 4 Line 1 : Failed to import image : bad.jpg\n"
+                     "Card 6 Line 1 : Image red.jpg not found\n");
+    EXPECT_EQ(result.errors, 3);
+    const std::string file = page_content(out);
+    EXPECT_EQ(count(file, "/Subtype /Image"), 1);
+    EXPECT_EQ(count(file, "/Type /Page\n") + count(file, "/Type /Page "), 6);
+    EXPECT_TRUE(is_colour(rgb(3, 30, 30), blue));
+    EXPECT_TRUE(is_colour(rgb(4, 30, 30), white));
+}
+
+TEST_F(ImageWriters, PdfPagesImportedOncePerDocumentAndSizedByTheirOwnPage)
+{
+    // logo.pdf: page 1 is 100 x 50, page 2 is 50 x 100.
+    {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(dir / "logo.pdf"));
+        for (const auto& [w, h] : {std::pair{100.0, 50.0}, std::pair{50.0, 100.0}}) {
+            pdf.append_page();
+            pdf.set_page_width(w);
+            pdf.set_page_height(h);
+            pdf.set_fill_color({0, 0, 0, 1});
+            pdf.rectangle(0, 0, w, h, engine::paint::fill);
+            pdf.end_page();
+        }
+        ASSERT_TRUE(pdf.close_document());
+    }
+    records("1\r\n2\r\n1\r\n");
+    draw({row({"PDF", "10", "10", "LB", "0", "0", "40", "logo.pdf([Photo])", "", "", "", ""}),
+          row({"PDF Function", "200", "150", "CC", "0", "0", "40", "logo.pdf(2)", "", "", "", ""}),
+          row({"PDF", "", "", "", "", "", "", "nothing.pdf", "", "", "", ""})});
+    EXPECT_EQ(log(), "Card 1 : PDF nothing.pdf not found\nCard 2 : PDF nothing.pdf not found\n"
+                     "Card 3 : PDF nothing.pdf not found\n");
+    engine::page_renderer r;
+    ASSERT_TRUE(r.open(out.toStdString()));
+    r.set_colour_management(false);
+    const auto page1 = r.render(1, 72, engine::pixel_format::cmyk);
+    const auto page2 = r.render(2, 72, engine::pixel_format::cmyk);
+    ASSERT_TRUE(page1 && page2);
+    auto k = [](const engine::raster& p, double x, double y) { return p.at(int(x), int(p.height - y))[3]; };
+    EXPECT_EQ(k(*page1, 85, 45), 255); // page 1 of logo: 80 x 40
+    EXPECT_EQ(k(*page1, 95, 45), 0);
+    EXPECT_EQ(k(*page2, 25, 45), 255); // page 2 of logo: 20 x 40
+    EXPECT_EQ(k(*page2, 35, 45), 0);
+    // The function's page 2: 20 x 40 by its own page, centred on (200, 150).
+    EXPECT_EQ(k(*page1, 208, 165), 255);
+    EXPECT_EQ(k(*page1, 212, 150), 0);
+    // The PDF field's two pages once each, however many cards place them, and the
+    // function's page the run imported once.
+    const std::string file = page_content(out);
+    EXPECT_EQ(count(file, "/Subtype /Form"), 3);
+}

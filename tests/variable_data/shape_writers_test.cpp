@@ -1,0 +1,205 @@
+// The shape field writers (Rectangle, Circle, Line, Tick, Clip), each drawn on one
+// 400 x 300 pt page and checked by the inks of the rendered page at chosen points.
+#include "run_fixtures.h"
+
+#include "engine/render.h"
+
+#include <gtest/gtest.h>
+
+using namespace vd_test;
+
+namespace {
+
+const char* black = "0 0 0 1,None,.25,100,100,0";
+
+// A gradient setting: linear flag, angle text (or radius factor), stops, outline colour.
+std::string gradient(const char* linear, const char* angle, const char* stops, const char* outline = "None")
+{
+    return std::string("Linear@") + linear + "%radial@0%x@0%angle@" + angle + "%stops@" + stops +
+           "%y@0%outline@" + outline + "%z@0%fo@100%so@100%op@0,None,.25,100,100,0";
+}
+
+enum ink { C = 0, M = 1, Y = 2, K = 3 };
+
+class ShapeWriters : public ::testing::Test {
+protected:
+    void SetUp() override { one_page_job(job, dir.path(), 400, 300); }
+    void draw(QList<vd::field_row> fields)
+    {
+        out = run_checked(job, std::move(fields), result);
+        ASSERT_EQ(result.status, "END");
+        engine::page_renderer r;
+        ASSERT_TRUE(r.open(out.toStdString()));
+        r.set_colour_management(false);
+        const auto size = r.page_size(1);
+        ASSERT_TRUE(size);
+        page_height = size->height;
+        auto pic = r.render(1, 72, engine::pixel_format::cmyk);
+        ASSERT_TRUE(pic);
+        picture = std::move(*pic);
+    }
+    // The ink at page point (x, y).
+    int at(double x, double y, ink i) const
+    {
+        const int px = static_cast<int>(x), py = static_cast<int>(page_height - y);
+        if (px < 0 || py < 0 || px >= picture.width || py >= picture.height)
+            return -1;
+        return picture.at(px, py)[i];
+    }
+    std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
+
+    vexa_test::temp_dir dir;
+    vd::run_job job;
+    run_result result;
+    QString out;
+    engine::raster picture;
+    double page_height = 0;
+};
+
+} // namespace
+
+TEST_F(ShapeWriters, RectangleIsWidenedByItsTextAndAligned)
+{
+    draw({row({"Rectangle", "50", "50", "LB", "0", "100", "40", "AB", "DejaVu Sans*Bold", "20,5", black, ""}),
+          row({"Rectangle", "300", "250", "RT", "0", "40", "20", "", "", "", "0 1 0 0,None,.25,100,100,0", ""})});
+    EXPECT_EQ(at(55, 55, K), 255);
+    // "AB" at 20 pt is well over 20 pt wide: the box reaches past x = 170.
+    EXPECT_EQ(at(168, 70, K), 255);
+    EXPECT_EQ(at(55, 95, K), 0);
+    EXPECT_EQ(at(280, 240, M), 255);
+    EXPECT_EQ(at(305, 240, M), 0);
+    EXPECT_EQ(at(280, 255, M), 0);
+}
+
+TEST_F(ShapeWriters, LinearGradientLandsOnTheShapeAtAnyAnchorAndAngle)
+{
+    const std::string ramp = gradient("1", "0", "0 0 0 0*0$1 0 0 0*1");
+    draw({row({"Rectangle", "100", "20", "LB", "0", "200", "50", "", "", "", ramp.c_str(), ""}),
+          // Centred and turned a quarter: the width runs up the page.
+          row({"Rectangle", "200", "180", "CC", "90", "100", "60", "", "", "", ramp.c_str(), ""})});
+    const int left = at(110, 45, C), right = at(290, 45, C);
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, 40);
+    EXPECT_GT(right, 215);
+    EXPECT_EQ(at(95, 45, C), 0);
+    EXPECT_EQ(at(305, 45, C), 0);
+    const int low = at(200, 140, C), high = at(200, 220, C);
+    EXPECT_LT(low, 60);
+    EXPECT_GT(high, 195);
+    EXPECT_EQ(at(200, 235, C), 0);
+    EXPECT_EQ(at(240, 180, C), 0);
+    const std::string file = page_content(out);
+    EXPECT_EQ(count(file, "/ShadingType 2"), 2);
+    EXPECT_NE(file.find("/DeviceCMYK"), std::string::npos);
+}
+
+TEST_F(ShapeWriters, ReversedAndAcrossGradientsRunTheOtherWay)
+{
+    draw({row({"Rectangle", "20", "20", "LB", "0", "200", "50", "", "", "",
+               gradient("1", "180", "0 0 0 0*0$1 0 0 0*1").c_str(), ""}),
+          row({"Rectangle", "20", "150", "LB", "0", "200", "100", "", "", "",
+               gradient("1", "90", "0 0 0 0*0$0 1 0 0*1").c_str(), ""})});
+    EXPECT_GT(at(30, 45, C), 215);
+    EXPECT_LT(at(210, 45, C), 40);
+    EXPECT_LT(at(100, 155, M), 40);
+    EXPECT_GT(at(100, 245, M), 215);
+}
+
+TEST_F(ShapeWriters, RadialCircleIsCentredOnItsShape)
+{
+    draw({row({"Circle", "300", "200", "CC", "0", "80", "80", "", "", "",
+               gradient("0", "1", "1 0 0 0*0$0 0 0 0*1").c_str(), ""}),
+          row({"Circle", "50", "50", "LB", "0", "40", "40", "", "", "", black, ""}),
+          // An outlined gradient: the outline is stroked and the rings still fill the disc.
+          row({"Circle", "150", "200", "CC", "0", "60", "60", "", "", "0,0",
+               gradient("0", "1", "0 0 0 0*0$0 1 0 0*1", "0 0 1 0").c_str(), ""})});
+    EXPECT_GT(at(150, 200, M), 200);
+    EXPECT_GT(at(150, 230.4, Y), 60); // the outer half of the outline
+    EXPECT_EQ(at(150, 240, Y), 0);
+    EXPECT_LT(at(300, 200, C), 20);
+    EXPECT_GT(at(300, 237, C), 200);
+    EXPECT_EQ(at(300, 245, C), 0);
+    EXPECT_EQ(at(70, 70, K), 255);
+    EXPECT_EQ(at(52, 52, K), 0); // the corner of the box is outside the disc
+    EXPECT_EQ(count(page_content(out), "/ShadingType 3"), 2);
+}
+
+TEST_F(ShapeWriters, DashedLineAndTicks)
+{
+    draw({row({"Line", "20", "20", "LB", "90", "200", "10 10,0", "", "", "", "None,0 1 0 0,2,100,100,0", ""}),
+          row({"Tick", "200", "250", "CC", "0", "20", "20", "C", "", "", "0 0 1 0,None,1,100,100,0", ""}),
+          row({"Tick", "300", "100", "LB", "0", "20", "20", "R", "", "", "0 0 0 1,None,1,100,100,0", ""}),
+          row({"Tick", "100", "200", "LB", "0", "20", "20", "X", "", "", "None,1 0 0 0,2,100,100,0", ""})});
+    EXPECT_EQ(at(20, 25, M), 255);
+    EXPECT_EQ(at(20, 35, M), 0);
+    EXPECT_EQ(at(20, 45, M), 255);
+    EXPECT_EQ(at(200, 250, Y), 255);
+    EXPECT_EQ(at(212, 250, Y), 0);
+    EXPECT_EQ(at(310, 110, K), 255);
+    EXPECT_EQ(at(110, 210, C), 255); // where the diagonals cross
+    EXPECT_EQ(at(110, 202, C), 0);
+}
+
+TEST_F(ShapeWriters, GradientLineIsABarFilledWithRings)
+{
+    draw({row({"Line", "100", "200", "LB", "0", "40", "30", "", "", "0,0",
+               gradient("0", "1", "0 0 0 0*0$0 .5 1 0*.5$0 0 0 1*1").c_str(), ""})});
+    EXPECT_GT(at(120, 215, K), 200);
+    EXPECT_EQ(at(145, 215, K), 0);
+    EXPECT_GT(at(128, 215, Y), 100);
+}
+
+TEST_F(ShapeWriters, ClipBracketCutsTheFieldsBetweenAndEndsThere)
+{
+    draw({row({"Start Clip", "", "", "", "", "", "", "", "", "", "", ""}),
+          row({"Clip", "0", "0", "LB", "0", "200", "300", "", "", "R", "", ""}),
+          row({"Set Clip", "", "", "", "", "", "", "", "", "", "", ""}),
+          row({"Rectangle", "0", "280", "LB", "0", "400", "20", "", "", "", "0 0 0 .5,None,.25,100,100,0", ""}),
+          row({"End Clip", "", "", "", "", "", "", "", "", "", "", ""}),
+          row({"Rectangle", "0", "0", "LB", "0", "400", "20", "", "", "", "0 1 0 0,None,.25,100,100,0", ""}),
+          row({"Start Clip", "", "", "", "", "", "", "", "", "", "", ""}),
+          row({"Clip", "100", "150", "CC", "0", "60", "60", "360", "", "C", "", ""}),
+          row({"Clip", "300", "120", "", "0", "6", "30", "", "", "P", "", ""}),
+          row({"Set Clip", "", "", "", "", "", "", "", "", "", "", ""}),
+          row({"Rectangle", "0", "100", "LB", "0", "400", "100", "", "", "", black, ""}),
+          row({"End Clip", "", "", "", "", "", "", "", "", "", "", ""})});
+    EXPECT_NEAR(at(100, 290, K), 128, 2);
+    EXPECT_EQ(at(300, 290, K), 0);
+    EXPECT_EQ(at(300, 10, M), 255);
+    EXPECT_EQ(at(100, 150, K), 255); // inside the ellipse
+    EXPECT_EQ(at(100, 185, K), 0);   // outside it
+    EXPECT_EQ(at(315, 145, K), 255); // inside the hexagon from (300, 120)
+    EXPECT_EQ(at(250, 145, K), 0);
+}
+
+TEST_F(ShapeWriters, SpotColourAndUnknownSpotName)
+{
+    job.spots = {{"Gold", {0, 0.2, 1, 0}}};
+    draw({row({"Rectangle", "10", "10", "LB", "0", "50", "50", "", "", "", "s-gold,None,.25,100,100,0", ""}),
+          row({"Rectangle", "100", "10", "LB", "0", "50", "50", "", "", "", "S-Silver,None,.25,100,100,0", ""}),
+          row({"Circle", "200", "30", "", "0", "30", "30", "", "", "", black, ""})});
+    EXPECT_GT(at(30, 30, Y), 250);
+    EXPECT_NEAR(at(30, 30, M), 51, 2);
+    const std::string file = page_content(out);
+    EXPECT_NE(file.find("/Separation /Gold"), std::string::npos);
+    EXPECT_EQ(log(), "Card 1 Line 2 : Spot colour Silver not found\n");
+    EXPECT_EQ(at(200, 30, K), 255); // the run went on
+}
+
+TEST_F(ShapeWriters, MissingOpacityIsOpaqueAndGradientOpacityAndOverprintReachTheState)
+{
+    const std::string half = "Linear@1%radial@0%x@0%angle@0%stops@0 0 0 0*0$1 0 0 0*1%y@0%outline@None%z@0%fo@50%"
+                             "so@100%op@1";
+    draw({row({"Rectangle", "10", "10", "LB", "0", "50", "50", "", "", "", "0 0 0 1", ""}),
+          row({"Circle", "150", "150", "", "0", "50", "50", "", "", "", "0 1 0 0,None", ""}),
+          row({"Rectangle", "200", "10", "LB", "0", "100", "50", "", "", "", half.c_str(), ""})});
+    EXPECT_EQ(at(30, 30, K), 255);
+    EXPECT_EQ(at(150, 150, M), 255);
+    EXPECT_GT(at(295, 30, C), 100); // half the ramp's ink at its cyan end
+    EXPECT_LT(at(295, 30, C), 160);
+    const std::string json =
+        vexa_test::run_command({"qpdf", "--json", "--json-key=qpdf", out.toStdString()}).output;
+    EXPECT_NE(json.find("\"/ca\": 0.5"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"/OP\": true"), std::string::npos);
+    EXPECT_NE(json.find("\"/OPM\": 1"), std::string::npos);
+}

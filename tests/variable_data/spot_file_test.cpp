@@ -1,0 +1,82 @@
+// "spot.txt": its lines as the run reads them, and the spot colours reaching the output as
+// Separation spaces that render as their CMYK alternate.
+#include "run_fixtures.h"
+
+#include "variable_data/spot_file.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vd_test;
+
+namespace {
+
+struct spot_case {
+    const char* line;
+    bool defined;
+    const char* name;
+    std::array<double, 4> cmyk;
+};
+
+class SpotLines : public ::testing::TestWithParam<spot_case> {};
+
+} // namespace
+
+TEST_P(SpotLines, ReadAsTheFileSays)
+{
+    const spot_case& c = GetParam();
+    const auto s = vd::parse_spot_line(QString::fromUtf8(c.line));
+    ASSERT_EQ(s.has_value(), c.defined);
+    if (!s)
+        return;
+    EXPECT_EQ(s->name.toStdString(), c.name);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_DOUBLE_EQ(s->cmyk[static_cast<std::size_t>(k)], c.cmyk[static_cast<std::size_t>(k)]) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SpotLines,
+    ::testing::Values(spot_case{"Gold|1-0 0.5 1 0", true, "Gold", {0, 0.5, 1, 0}},
+                      spot_case{"Gold|0-0 0.5 1 0", false, "", {}},
+                      spot_case{"Pantone 871 C |-0.1,0.2,0.3,0.4", true, "Pantone 871 C ", {0.1, 0.2, 0.3, 0.4}},
+                      spot_case{"Two|1-1  0.5 1", true, "Two", {1, 0, 0.5, 1}}, // two blanks: an empty value
+                      spot_case{"Short|1-0.3", true, "Short", {0.3, 0, 0, 0}},
+                      spot_case{"Bare", true, "Bare", {0, 0, 0, 0}},
+                      spot_case{"Extra|1-0 0 0 1-9|x", true, "Extra", {0, 0, 0, 1}},
+                      spot_case{"", false, "", {}}));
+
+TEST(SpotFile, ColoursOfTheFileInTheirOrderAndNoneWithoutAFile)
+{
+    vexa_test::temp_dir dir;
+    const QString path = QString::fromStdString((dir / "spot.txt").string());
+    EXPECT_TRUE(vd::read_spot_file(path).isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Gold|1-0 0.2 1 0\r\n\r\nOff|0-1 0 0 0\nReflex Blue|1-1 0.7 0 0.1\n");
+    f.close();
+    const auto spots = vd::read_spot_file(path);
+    ASSERT_EQ(spots.size(), 2);
+    EXPECT_EQ(spots[0].name, "Gold");
+    EXPECT_EQ(spots[1].name, "Reflex Blue");
+    EXPECT_DOUBLE_EQ(spots[1].cmyk[1], 0.7);
+}
+
+TEST(SpotFile, EveryOutputDocumentHasItsOwnSeparations)
+{
+    vexa_test::temp_dir dir;
+    vd::run_job job;
+    one_page_job(job, dir.path(), 200, 100);
+    job.pg_qty = "3";
+    job.qty_per_file = "1";
+    job.spots = {{"Gold", {0, 0.2, 1, 0}}};
+    run_result result;
+    run_checked(job, {row({"Rectangle", "0", "0", "LB", "0", "50", "50", "", "", "", "S-Gold,None,1,100,100,0", ""})},
+                result);
+    ASSERT_EQ(result.outcome.outputs.size(), 3);
+    for (const QString& out : result.outcome.outputs) {
+        const std::string json =
+            vexa_test::run_command({"qpdf", "--json", "--json-key=qpdf", out.toStdString()}).output;
+        EXPECT_EQ(count(json, "\"/Separation\""), 1) << out.toStdString();
+        EXPECT_EQ(count(json, "\"/Gold\""), 1);
+    }
+}
