@@ -61,6 +61,8 @@ void album_window::wire()
     push_button("PushButton19")->on_action = [this] { PushButton19_Action(); };
     push_button("PushButton23")->on_action = [this] { PushButton23_Action(); };
     timer("thread_timer")->on_action = [this] { thread_timer_Action(); };
+    if (auto* standard = find<ui::push_button>("PushButton22"))
+        standard->on_action = [this] { PushButton22_Action(); };
     check_box("duplex")->on_action = [this] { duplex_Action(); };
     text_field("bind_margin")->on_text_change = [this] { bind_margin_TextChange(); };
     for (auto* member : members<ui::radio_button>("opa_cnc"))
@@ -113,6 +115,14 @@ void album_window::open_tool()
         styles->add_row(style);
     styles->set_list_index(styles->row_count() > 0 ? 0 : -1);
     last_folder_ = desktop_folder();
+    if (jpeg_)
+        label("Label13")->setWordWrap(true);
+    // The lists' working columns (measured sizes, paths, marks) are data, not shown.
+    for (const auto& [name, first] : {std::pair{"file_list", 6}, {"file_list_single", 6}, {"var_list", 7}}) {
+        auto* list = list_box(name);
+        for (int c = first; c < list->columnCount(); ++c)
+            list->setColumnHidden(c, true);
+    }
 }
 
 void album_window::close_tool()
@@ -525,6 +535,12 @@ void album_window::finish_run()
     }
 }
 
+void album_window::PushButton22_Action()
+{
+    if (ui::ask_yes_no("Replace description with default description ?"))
+        text_field("desc")->set_text(default_description);
+}
+
 void album_window::PushButton23_Action()
 {
     if (album_running())
@@ -539,6 +555,16 @@ void album_window::script_button_pressed()
         action_button()->setText("RESUME");
         return;
     }
+    // A replayed step takes the step's input images as an intake would, so its rows
+    // have their sizes and resolutions and the album its default folder.
+    if (image_rows().empty()) {
+        QStringList images;
+        for (const QString& file : core::input_files)
+            if (!file.isEmpty() && images_in_folder(QFileInfo(file).absolutePath(), jpeg_).contains(
+                                       QFileInfo(file).absoluteFilePath()))
+                images << file;
+        take_images(images);
+    }
     // A replayed step's window stays open until its run ends, never cancelling it.
     close_when_done_ = true;
     if (!start_album()) {
@@ -549,8 +575,9 @@ void album_window::script_button_pressed()
 
 void register_album_tools()
 {
-    toolkit::register_tool_window<image_pdf>("image_pdf", "IMAGE TO PDF");
-    toolkit::register_tool_window<jpeg_pdf>("jpeg_pdf", "JPEG TO PDF");
+    // The start grid's IMAGE TO PDF. Album script steps ("jpeg_pdf") are replayed once
+    // the album's record line is read and written; until then the runner skips them.
+    toolkit::register_tool({"image_pdf", "IMAGE TO PDF", [] { return ui::instance<image_pdf>(); }, false});
 }
 
 } // namespace album_ui

@@ -38,6 +38,8 @@ public:
     bool start_album();
     /// One tick of the run timer.
     void thread_timer_Action();
+    /// "Default" of the JPEG-only window: the standard description, when the user agrees.
+    void PushButton22_Action();
     /// CANCEL: asks the running album to stop.
     void PushButton23_Action();
     /// True while an album run of this window goes on.
@@ -95,6 +97,10 @@ public:
 
 /// The message that refuses a second start while an album is being made.
 inline constexpr const char* run_going_on = "An album is being made. Wait for it to end or press CANCEL.";
+
+/// The description "Default" puts in: order and date, substrate and lamination, page.
+inline constexpr const char* default_description =
+    "[r]Order No. [order]   Date - [date]^Substrate-[substrate]     Lamination-[lamination]^[r]PAGE [page]";
 
 void register_album_tools();
 

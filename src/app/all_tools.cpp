@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "album_window/album_window.h"
 #include "datagen/data_generator_window.h"
 #include "imposition/labels/labels_window.h"
 #include "imposition/gang/gang_window.h"
@@ -56,6 +57,7 @@ void register_all_tools()
     pagetools::register_page_tool();
     pagetools::register_combine_tool();
     pdftools::register_pdftools_tools();
+    album_ui::register_album_tools();
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT
     // button into a red "STOP SCRIPT" and shows the six recorder buttons.

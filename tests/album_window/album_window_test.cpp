@@ -5,13 +5,19 @@
 #include "album_window/album_intake.h"
 #include "album_window/album_name_dialog.h"
 #include "album_window/album_window.h"
+#include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
+#include "dialogs/help_texts.h"
+#include "toolkit/tool_registry.h"
 #include "engine/photo_fixtures.h"
 #include "engine/picture.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
 
 #include <fstream>
 
@@ -112,6 +118,11 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
         EXPECT_EQ(w->frame()->size(), QSize(900, 600));
         auto* tabs = w->tab_panel("TabPanel1");
         ASSERT_EQ(tabs->page_count(), 5);
+        for (int page = 0; page < 5; ++page) { // for the eye, with VEXA_SCREENSHOT_DIR set
+            tabs->set_value(page);
+            save_screenshot(w->frame(), QString(jpeg ? "jpeg_pdf_tab_%1" : "image_pdf_tab_%1").arg(page + 1));
+        }
+        tabs->set_value(0);
         EXPECT_EQ(w->action_button()->text(), jpeg ? "Convert JPEG to PDF" : "Convert IMAGES to PDF");
         EXPECT_EQ(w->push_button("PushButton19")->text(), jpeg ? "Select JPEG folder" : "Select IMAGE folder");
         EXPECT_EQ(w->find("Label47") == nullptr, jpeg);
@@ -307,6 +318,67 @@ TEST_F(album_window_test, the_jpeg_window_takes_jpeg_only_and_makes_the_album)
     ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
     EXPECT_EQ(files_in(out.path()), QStringList{"Jones_All.pdf"});
     EXPECT_EQ(run_command({"qpdf", "--check", (out.path() / "Jones_All.pdf").string()}).exit_code, 0);
+}
+
+TEST_F(album_window_test, the_jpeg_windows_default_description)
+{
+    auto* w = open<jpeg_pdf>();
+    w->text_field("desc")->set_text("mine");
+    answers.yes_no_answers = {false, true};
+    w->PushButton22_Action();
+    EXPECT_EQ(w->text_field("desc")->text(), "mine");
+    w->PushButton22_Action();
+    EXPECT_EQ(w->text_field("desc")->text().size(), 101);
+    EXPECT_EQ(w->text_field("desc")->text(), album_ui::default_description);
+    EXPECT_EQ(answers.texts("yes_no"), QStringList(2, "Replace description with default description ?"));
+}
+
+TEST_F(album_window_test, a_replayed_step_runs_to_its_end_and_then_closes)
+{
+    ui::timer::time_scale = 0.02;
+    core::script_mode = "r";
+    core::input_files = {QString::fromStdString((in.path() / "p01.jpg").string()),
+                         QString::fromStdString((in.path() / "p02.jpg").string())};
+    name_album("Replay", "", "");
+    auto* w = open<image_pdf>();
+    QPointer<image_pdf> alive(w);
+    const bool closed = wait_until([&] { return alive.isNull() || w->is_closed(); }, 60000);
+    core::script_mode.clear();
+    core::input_files.clear();
+    ASSERT_TRUE(closed);
+    // The rows came from the step's inputs; the album went to their folder; nothing was shown.
+    EXPECT_TRUE(fs::exists(in.path() / "Replay_All.pdf"));
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('|').toStdString();
+}
+
+TEST_F(album_window_test, is_registered_and_its_help_names_its_own_controls)
+{
+    toolkit::clear_tools();
+    album_ui::register_album_tools();
+    const toolkit::tool_entry* entry = toolkit::find_tool("image_pdf");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->caption, "IMAGE TO PDF");
+    ui::window* opened = entry->open();
+    keep(opened);
+    EXPECT_NE(dynamic_cast<image_pdf*>(opened), nullptr);
+    toolkit::clear_tools();
+
+    for (const bool jpeg : {false, true}) {
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        const dialogs::help_entry* help = dialogs::help_for_tool(jpeg ? "jpeg_pdf" : "image_pdf");
+        ASSERT_NE(help, nullptr);
+        QStringList shown;
+        for (ui::control* c : w->controls())
+            if (auto* b = dynamic_cast<QAbstractButton*>(c->widget()))
+                shown << b->text();
+            else if (auto* l = dynamic_cast<QLabel*>(c->widget()))
+                shown << l->text();
+        static const QRegularExpression quoted("\"([^\"]+)\"");
+        for (auto it = quoted.globalMatch(help->text); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            EXPECT_TRUE(shown.contains(name)) << help->name.toStdString() << " names " << name.toStdString();
+        }
+    }
 }
 
 } // namespace
