@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace album_ui {
 
 namespace {
@@ -101,6 +104,74 @@ intake_rows make_rows(const intake& in)
     if (adds_page(in.blanks, false))
         out.rows.push_back(blank_row(in.page_width, in.page_height));
     return out;
+}
+
+size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t)
+{
+    size_warnings out;
+    const auto flag = [&](int i) {
+        if (out.first_flagged < 0)
+            out.first_flagged = i;
+        if (std::find(out.flagged.begin(), out.flagged.end(), i) == out.flagged.end())
+            out.flagged.push_back(i);
+    };
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        QStringList& row = rows[static_cast<std::size_t>(i)];
+        double w = row[c_width].toDouble(), h = row[c_height].toDouble();
+        const double ratio = t.hor ? (w / h) / (t.album_wd / t.album_ht) : (h / w) / (t.album_ht / t.album_wd);
+        const bool spread = !(ratio < 1.5) && t.split; // a ratio that is no number splits too
+        row[c_split] = spread ? "2" : "1";
+        const double tw = spread ? t.cor_wd2 : t.cor_wd, th = spread ? t.cor_ht2 : t.cor_ht;
+        if (w == tw && h == th)
+            continue;
+        bool to_width;
+        if (w != tw)
+            to_width = th >= h * (tw / w);
+        else
+            to_width = !(tw >= w * (th / h));
+        if (to_width) {
+            row[c_height] = two_decimals(h * (tw / w));
+            row[c_res] = QString::number(std::round(row[c_measured_res].toDouble() * row[c_measured_width].toDouble() / tw), 'f', 0);
+            row[c_width] = two_decimals(tw);
+        } else {
+            row[c_width] = two_decimals(w * (th / h));
+            row[c_res] = QString::number(std::round(row[c_measured_res].toDouble() * row[c_measured_height].toDouble() / th), 'f', 0);
+            row[c_height] = two_decimals(th);
+        }
+        w = row[c_width].toDouble();
+        h = row[c_height].toDouble();
+        const bool texts_differ = row[c_width] != two_decimals(tw) || row[c_height] != two_decimals(th);
+        const bool values_differ = std::abs(h - th) > 0 || std::abs(w - tw) > 0;
+        if (texts_differ && values_differ) {
+            flag(i);
+            out.proportion << "WARNING : " + row[c_name] + " not in Proportion.";
+        }
+    }
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const QStringList& row = rows[static_cast<std::size_t>(i)];
+        if (row[c_name].isEmpty())
+            continue;
+        if (t.min_res > row[c_res].toDouble()) {
+            flag(i);
+            out.low_res << "WARNING : " + row[c_name] + " has a Low Resolution of " + row[c_res];
+        }
+    }
+    return out;
+}
+
+QString proportion_message(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    const QString head = lines.size() < 20 ? lines.join('\r') : QString::number(lines.size()) + " images not in Proportion.";
+    return head + "\rSelect Fill Color option in Page Info";
+}
+
+QString low_res_message(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    return lines.size() < 20 ? lines.join('\r') : QString::number(lines.size()) + " images have Low Resolution.";
 }
 
 int recount(std::vector<QStringList>& rows)

@@ -51,6 +51,30 @@ struct intake_rows {
 /// transparent sheet after the first), the back page.
 intake_rows make_rows(const intake& in);
 
+// The size check of an intake ("Check Sizes"): every row fitted to its page (or to its
+// spread when the picture is half again as long as a page and "Split Images" is ticked),
+// its resolution worked out again for the fitted size, and the rows that do not keep the
+// page's proportion or fall below the minimum resolution flagged.
+struct fit_target {
+    bool hor = true;                     // pages lie side by side ("Hor")
+    double album_wd = 0, album_ht = 0;   // the album size fields
+    double cor_wd = 0, cor_ht = 0;       // one page
+    double cor_wd2 = 0, cor_ht2 = 0;     // a spread
+    bool split = false;                  // "Split Images"
+    double min_res = 0;                  // "Min. Resolution"
+};
+struct size_warnings {
+    QStringList proportion;  // "WARNING : x.jpg not in Proportion."
+    QStringList low_res;     // "WARNING : x.jpg has a Low Resolution of 60"
+    std::vector<int> flagged; // rows shown bold, in order
+    int first_flagged = -1;
+};
+size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t);
+/// The messages of the two warning lists (at most 19 lines each, else a count); empty
+/// when a list is.
+QString proportion_message(const QStringList& lines);
+QString low_res_message(const QStringList& lines);
+
 /// Numbers the album pages: fills the pages column of every row and returns the count.
 int recount(std::vector<QStringList>& rows);
 

@@ -6,12 +6,14 @@
 #include "album_window/album_name_dialog.h"
 #include "core/page_selection.h"
 #include "core/program_state.h"
+#include "core/units.h"
 #include "toolkit/tool_registry.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTableWidgetItem>
 
 namespace album_ui {
 
@@ -65,6 +67,10 @@ void album_window::wire()
         standard->on_action = [this] { PushButton22_Action(); };
     check_box("duplex")->on_action = [this] { duplex_Action(); };
     text_field("bind_margin")->on_text_change = [this] { bind_margin_TextChange(); };
+    for (const char* name : {"sh_wd", "sh_ht"})
+        text_field(name)->on_text_change = [this, name] { sheet_size_TextChange(text_field(name)); };
+    for (const char* name : {"alb_wd", "alb_ht"})
+        text_field(name)->on_text_change = [this, name] { album_size_TextChange(text_field(name)); };
     for (auto* member : members<ui::radio_button>("opa_cnc"))
         member->on_action = [this] { opa_cnc_Action(); };
     list_box("file_list")->on_drop_object = [this](const QStringList& files) {
@@ -115,6 +121,9 @@ void album_window::open_tool()
         styles->add_row(style);
     styles->set_list_index(styles->row_count() > 0 ? 0 : -1);
     last_folder_ = desktop_folder();
+    // A new album: no sizes yet, so no marks, no size check and no blank-page menu.
+    sheet_size_TextChange(text_field("sh_wd"));
+    album_size_TextChange(text_field("alb_wd"));
     if (jpeg_)
         label("Label13")->setWordWrap(true);
     // The lists' working columns (measured sizes, paths, marks) are data, not shown.
@@ -195,7 +204,102 @@ void album_window::take_images(const QStringList& files)
     default_folder_ = made.default_folder;
     for (const QString& file : made.unreadable)
         ui::message("Unable to read the image " + QFileInfo(file).fileName() + ". It is left out.");
-    set_rows(made.rows);
+    std::vector<QStringList> rows = made.rows;
+    size_warnings warnings;
+    if (check_box("check_size")->value() && !rows.empty()) {
+        fit_target t;
+        t.hor = popup("hor_ver")->text() == "Hor";
+        t.album_wd = number(wd->text());
+        t.album_ht = number(ht->text());
+        t.cor_wd = cor_wd_;
+        t.cor_ht = cor_ht_;
+        t.cor_wd2 = t.hor ? (split ? 2 : 1) * cor_wd_ : cor_wd_;
+        t.cor_ht2 = t.hor ? cor_ht_ : (split ? 2 : 1) * cor_ht_;
+        t.split = split;
+        t.min_res = number(text_field("min_res")->text());
+        warnings = check_sizes(rows, t);
+        const QString proportion = proportion_message(warnings.proportion);
+        if (!proportion.isEmpty())
+            ui::message(proportion);
+        const QString low = low_res_message(warnings.low_res);
+        if (!low.isEmpty())
+            ui::message(low);
+    }
+    set_rows(rows);
+    // Rows with warnings are bold, and the run asks about them.
+    auto* list = list_box("file_list");
+    for (int r : warnings.flagged)
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (QTableWidgetItem* item = list->item(r, c)) {
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+            }
+    if (!rows.empty())
+        list->set_list_index(std::max(0, warnings.first_flagged));
+    // Two rows that make one spread tell how the pages lie.
+    if (rows.size() >= 2 && split) {
+        if (number(rows[1][c_width]) == 2 * number(rows[0][c_width]))
+            popup("hor_ver")->set_list_index(0);
+        else if (number(rows[1][c_height]) == 2 * number(rows[0][c_height]))
+            popup("hor_ver")->set_list_index(1);
+    }
+}
+
+int album_window::warning_rows() const
+{
+    const auto* list = list_box("file_list");
+    int bold = 0;
+    for (int r = 0; r < list->row_count(); ++r)
+        if (const QTableWidgetItem* item = list->item(r, 0); item != nullptr && item->font().bold())
+            ++bold;
+    return bold;
+}
+
+void album_window::sheet_size_TextChange(ui::text_field* field)
+{
+    if (convert_typed_unit(field))
+        return; // the converted text runs this handler again
+    const bool sheet = number(text_field("sh_wd")->text()) > 0 && number(text_field("sh_ht")->text()) > 0;
+    for (auto* member : members<ui::radio_button>("opa_cnc"))
+        member->setEnabled(sheet);
+    push_button("save_opa_button")->setEnabled(false);
+    if (sheet)
+        popup("fill_color_picker")->setEnabled(true);
+}
+
+void album_window::album_size_TextChange(ui::text_field* field)
+{
+    if (convert_typed_unit(field))
+        return;
+    const QString wd = text_field("alb_wd")->text(), ht = text_field("alb_ht")->text();
+    auto* check = check_box("check_size");
+    if (number(wd) > 0 || number(ht) > 0) {
+        if (list_box("file_list")->row_count() == 0) {
+            check->set_value(true);
+            check_box("split_jpeg")->set_value(true);
+        }
+        check->setEnabled(true);
+    } else {
+        check->set_value(false);
+        check->setEnabled(false);
+    }
+    auto* blanks = popup("blanks");
+    if (!wd.isEmpty() && !ht.isEmpty()) {
+        blanks->setEnabled(true);
+    } else {
+        blanks->set_list_index(0);
+        blanks->setEnabled(false);
+    }
+}
+
+bool album_window::convert_typed_unit(ui::text_field* field)
+{
+    const QString tail = field->text().right(2).toLower();
+    if (tail != "in" && tail != "mm" && tail != "cm")
+        return false;
+    field->set_text(core::convert_measure_text(field->text()));
+    return true;
 }
 
 std::vector<QStringList> album_window::image_rows() const
@@ -446,6 +550,9 @@ bool album_window::start_album()
     }
     show_pages();
 
+    if (const QString question = album::warnings_question(warning_rows());
+        !question.isEmpty() && !ui::ask_yes_no(question))
+        return false;
     if (album::needs_blank_page(state.duplex, state.trans, label("total")->text())) {
         if (ui::ask_yes_no(album::blank_page_question)) {
             std::vector<QStringList> added = image_rows();

@@ -67,6 +67,13 @@ private:
     void duplex_Action();
     void bind_margin_TextChange();
     void opa_cnc_Action();
+    void sheet_size_TextChange(ui::text_field* field);
+    void album_size_TextChange(ui::text_field* field);
+    /// A length typed with "in", "mm" or "cm" becomes the preferred unit's; true when
+    /// the text was replaced.
+    bool convert_typed_unit(ui::text_field* field);
+    /// Rows shown bold: each has a warning.
+    int warning_rows() const;
     QString output_folder() const;
     QStringList substrates() const;
     QStringList laminations() const;

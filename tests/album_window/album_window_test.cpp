@@ -187,6 +187,7 @@ TEST_F(album_window_test, intake_by_folder_and_by_dialog)
     EXPECT_EQ(w->list_box("var_list")->row_count(), 5);
 
     // By dialog, split in two, with a blank page before and after and the transparent sheet.
+    w->check_box("check_size")->set_value(false);
     w->check_box("split_jpeg")->set_value(true);
     w->check_box("trans")->set_value(true);
     w->popup("blanks")->set_list_index(3); // "Blank+Blank"
@@ -206,6 +207,50 @@ TEST_F(album_window_test, intake_by_folder_and_by_dialog)
     answers.open_answers.push_back({});
     w->PushButton4_Action();
     EXPECT_TRUE(w->image_rows().empty());
+}
+
+TEST_F(album_window_test, size_check_fits_the_rows_and_warns)
+{
+    temp_dir shop;
+    write_photo(shop.path() / "a1.jpg", 1500, 1000, 150, 40); // 254.00 x 169.33: fits exactly
+    write_photo(shop.path() / "a2.jpg", 1500, 1000, 150, 90);
+    write_photo(shop.path() / "small.jpg", 600, 400, 72, 140);
+    write_photo(shop.path() / "tall.jpg", 1000, 1500, 150, 190);
+    auto* w = open<image_pdf>();
+    EXPECT_FALSE(w->check_box("check_size")->isEnabled());
+    EXPECT_FALSE(w->radio_button("opa_cnc", 1)->isEnabled());
+    // Typed with its unit, the width is converted; with an empty list the size check and
+    // the split are ticked.
+    w->text_field("alb_wd")->set_text("254mm");
+    EXPECT_EQ(w->text_field("alb_wd")->text(), "254.00");
+    EXPECT_TRUE(w->check_box("check_size")->value());
+    EXPECT_TRUE(w->check_box("split_jpeg")->value());
+    EXPECT_FALSE(w->popup("blanks")->isEnabled());
+    w->text_field("alb_ht")->set_text("169.33");
+    EXPECT_TRUE(w->popup("blanks")->isEnabled());
+    w->check_box("split_jpeg")->set_value(false);
+
+    answers.folder_answers.push_back(QString::fromStdString(shop.path().string()));
+    w->PushButton19_Action();
+    EXPECT_EQ(answers.messages(), (QStringList{"WARNING : tall.jpg not in Proportion.\rSelect Fill Color option in Page Info",
+                                               "WARNING : small.jpg has a Low Resolution of 60"}));
+    const auto rows = w->image_rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].mid(1, 4), (QStringList{"254.00", "169.33", "150", "1"}));
+    EXPECT_EQ(rows[2].mid(1, 4), (QStringList{"254.00", "169.33", "60", "1"}));
+    EXPECT_EQ(rows[3].mid(1, 4), (QStringList{"112.88", "169.33", "225", "1"}));
+    EXPECT_EQ(w->label("total")->text(), "4");
+    EXPECT_EQ(w->list_box("file_list")->list_index(), 3); // a row out of proportion comes first
+
+    // Two warnings: the run asks first; No starts nothing.
+    w->text_field("sh_wd")->set_text("320");
+    w->text_field("sh_ht")->set_text("450");
+    EXPECT_TRUE(w->radio_button("opa_cnc", 1)->isEnabled());
+    w->check_box("duplex")->set_value(false);
+    answers.yes_no_answers.push_back(false);
+    EXPECT_FALSE(w->start_album());
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"There are 2 warnings. Proceed ?"});
+    EXPECT_FALSE(w->album_running());
 }
 
 TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
