@@ -63,6 +63,16 @@ void album_window::wire()
     push_button("PushButton19")->on_action = [this] { PushButton19_Action(); };
     push_button("PushButton23")->on_action = [this] { PushButton23_Action(); };
     timer("thread_timer")->on_action = [this] { thread_timer_Action(); };
+    push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
+    up_down("UpDownArrows1")->on_up = [this] { move_row(-1); };
+    up_down("UpDownArrows1")->on_down = [this] { move_row(1); };
+    push_button("PushButton9")->on_action = [this] { PushButton9_Action(); };
+    text_field("select_pages")->on_text_change = [this] { select_pages_TextChange(); };
+    bevel_button("edit_button")->on_action = [this] { edit_button_Action(); };
+    list_box("file_list")->on_cell_click = [this](int row, int, int, int) {
+        crow_ = row;
+        return false;
+    };
     if (auto* standard = find<ui::push_button>("PushButton22"))
         standard->on_action = [this] { PushButton22_Action(); };
     check_box("duplex")->on_action = [this] { duplex_Action(); };
@@ -237,6 +247,7 @@ void album_window::take_images(const QStringList& files)
             }
     if (!rows.empty())
         list->set_list_index(std::max(0, warnings.first_flagged));
+    crow_ = static_cast<int>(rows.size()) - 1; // the row added last
     // Two rows that make one spread tell how the pages lie.
     if (rows.size() >= 2 && split) {
         if (number(rows[1][c_width]) == 2 * number(rows[0][c_width]))
@@ -364,6 +375,54 @@ QStringList album_window::laminations() const
 }
 
 // ---- small handlers -------------------------------------------------------------------
+
+void album_window::PushButton1_Action()
+{
+    auto* list = list_box("file_list");
+    if (crow_ < 0 || crow_ > list->row_count() - 1)
+        return;
+    list->remove_row(crow_);
+    show_pages();
+}
+
+void album_window::move_row(int step)
+{
+    auto* list = list_box("file_list");
+    const int other = crow_ + step;
+    if (crow_ < 0 || crow_ > list->row_count() - 1 || other < 0 || other > list->row_count() - 1)
+        return;
+    // The cells move with their styles: a bold or italic row stays bold or italic.
+    for (int c = 0; c < list->columnCount(); ++c) {
+        QTableWidgetItem* a = list->takeItem(crow_, c);
+        QTableWidgetItem* b = list->takeItem(other, c);
+        list->setItem(crow_, c, b);
+        list->setItem(other, c, a);
+    }
+    crow_ = other;
+    list->set_list_index(crow_);
+    show_pages();
+}
+
+void album_window::PushButton9_Action()
+{
+    printed_.clear();
+    text_field("select_pages")->set_text("All");
+}
+
+void album_window::select_pages_TextChange()
+{
+    auto* pages = text_field("select_pages");
+    if (pages->text().compare("All", Qt::CaseInsensitive) != 0 || printed_.isEmpty())
+        return;
+    if (printed_.size() < label("total")->text().toInt())
+        pages->set_text("Others");
+}
+
+void album_window::edit_button_Action()
+{
+    edit_mode_ = !edit_mode_;
+    bevel_button("edit_button")->set_text_color(edit_mode_ ? QColor(255, 0, 0) : QColor(0, 0, 0));
+}
 
 void album_window::duplex_Action()
 {

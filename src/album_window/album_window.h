@@ -29,6 +29,18 @@ public:
     void PushButton19_Action();
     /// Replaces the image list with `files` (the steps both buttons share).
     void take_images(const QStringList& files);
+    /// "x": removes the current row. The arrows move it up (-1) or down (1).
+    void PushButton1_Action();
+    void move_row(int step);
+    /// The row the row buttons act on (clicked last, or added last by an intake).
+    int current_row() const { return crow_; }
+    void set_current_row(int row) { crow_ = row; }
+    /// "Clear Saved": forgets the pages printed before; the page selection "All".
+    void PushButton9_Action();
+    void select_pages_TextChange();
+    /// "EDIT": its red caption is the list's edit mode.
+    void edit_button_Action();
+    bool edit_mode() const { return edit_mode_; }
     /// The rows of the image list, every column.
     std::vector<QStringList> image_rows() const;
 
@@ -87,7 +99,9 @@ private:
     QString default_folder_;
     double cor_wd_ = 0, cor_ht_ = 0;
     QStringList printed_;
-    bool close_when_done_ = false; // a replayed step: the window closes when its run ends
+    bool close_when_done_ = false;
+    int crow_ = -1;
+    bool edit_mode_ = false; // a replayed step: the window closes when its run ends
 };
 
 /// The album window that takes JPEG, PNG and TIFF images.

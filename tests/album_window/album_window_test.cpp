@@ -253,6 +253,39 @@ TEST_F(album_window_test, size_check_fits_the_rows_and_warns)
     EXPECT_FALSE(w->album_running());
 }
 
+TEST_F(album_window_test, row_buttons_move_and_remove_the_current_row)
+{
+    auto* w = open<image_pdf>();
+    answers.folder_answers.push_back(QString::fromStdString(in.path().string()));
+    w->PushButton19_Action();
+    const auto names = [&] {
+        QStringList out;
+        for (const QStringList& row : w->image_rows())
+            out << row[0] + ":" + row[5];
+        return out;
+    };
+    EXPECT_EQ(w->current_row(), 4);
+    w->move_row(1); // the last row goes no further down
+    EXPECT_EQ(names(), (QStringList{"p01.jpg:1", "p02.jpg:2", "p03.jpg:3", "p04.jpg:4", "p05.png:5"}));
+    w->set_current_row(0);
+    w->move_row(-1); // nor the first up
+    w->move_row(1);
+    EXPECT_EQ(w->current_row(), 1);
+    EXPECT_EQ(names(), (QStringList{"p02.jpg:1", "p01.jpg:2", "p03.jpg:3", "p04.jpg:4", "p05.png:5"}));
+    EXPECT_EQ(core::input_files.value(1), QString::fromStdString((in.path() / "p01.jpg").string()));
+    w->PushButton1_Action();
+    EXPECT_EQ(names(), (QStringList{"p02.jpg:1", "p03.jpg:2", "p04.jpg:3", "p05.png:4"}));
+    EXPECT_EQ(w->label("total")->text(), "4");
+    w->set_current_row(-1);
+    w->PushButton1_Action();
+    EXPECT_EQ(w->image_rows().size(), 4u);
+
+    w->edit_button_Action();
+    EXPECT_TRUE(w->edit_mode());
+    w->edit_button_Action();
+    EXPECT_FALSE(w->edit_mode());
+}
+
 TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
 {
     ui::timer::time_scale = 0.02;
