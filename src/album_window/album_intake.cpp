@@ -174,6 +174,28 @@ QString low_res_message(const QStringList& lines)
     return lines.size() < 20 ? lines.join('\r') : QString::number(lines.size()) + " images have Low Resolution.";
 }
 
+std::vector<int> sort_images_by_name(std::vector<QStringList>& rows)
+{
+    std::vector<int> places, order;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        if (!rows[static_cast<std::size_t>(i)][c_name].isEmpty() && rows[static_cast<std::size_t>(i)][c_default].isEmpty())
+            places.push_back(i);
+    order = places;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return rows[static_cast<std::size_t>(a)][c_name].compare(rows[static_cast<std::size_t>(b)][c_name],
+                                                                 Qt::CaseInsensitive) < 0;
+    });
+    std::vector<int> moved(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        moved[i] = static_cast<int>(i);
+    const std::vector<QStringList> before = rows;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        rows[static_cast<std::size_t>(places[k])] = before[static_cast<std::size_t>(order[k])];
+        moved[static_cast<std::size_t>(order[k])] = places[k];
+    }
+    return moved;
+}
+
 int recount(std::vector<QStringList>& rows)
 {
     int page = 0;

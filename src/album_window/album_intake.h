@@ -75,6 +75,10 @@ size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t);
 QString proportion_message(const QStringList& lines);
 QString low_res_message(const QStringList& lines);
 
+/// "Sort by File name": the image rows in name order among the places image rows hold;
+/// blank and default-page rows keep theirs. Returns each row's new index by old index.
+std::vector<int> sort_images_by_name(std::vector<QStringList>& rows);
+
 /// Numbers the album pages: fills the pages column of every row and returns the count.
 int recount(std::vector<QStringList>& rows);
 

@@ -235,6 +235,13 @@ void album_window::take_images(const QStringList& files)
         if (!low.isEmpty())
             ui::message(low);
     }
+    if (check_box("name_sort")->value()) {
+        const std::vector<int> moved = sort_images_by_name(rows);
+        for (int& r : warnings.flagged)
+            r = moved[static_cast<std::size_t>(r)];
+        if (warnings.first_flagged >= 0)
+            warnings.first_flagged = moved[static_cast<std::size_t>(warnings.first_flagged)];
+    }
     set_rows(rows);
     // Rows with warnings are bold, and the run asks about them.
     auto* list = list_box("file_list");

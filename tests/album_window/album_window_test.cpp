@@ -203,6 +203,18 @@ TEST_F(album_window_test, intake_by_folder_and_by_dialog)
     EXPECT_EQ(rows[3][5], "5,6");
     EXPECT_EQ(w->label("total")->text(), "7");
 
+    // Sorted by name, the image rows change places among themselves; the blank pages
+    // and the transparent sheet keep theirs.
+    w->check_box("name_sort")->set_value(true);
+    answers.open_answers.push_back({QString::fromStdString((in.path() / "p04.jpg").string()),
+                                    QString::fromStdString((in.path() / "p02.jpg").string()),
+                                    QString::fromStdString((in.path() / "p03.jpg").string())});
+    w->PushButton4_Action();
+    QStringList sorted;
+    for (const QStringList& row : w->image_rows())
+        sorted << row[0] + ":" + row[5];
+    EXPECT_EQ(sorted, (QStringList{":1", "p02.jpg:2,3", ":4", "p03.jpg:5,6", "p04.jpg:7,8", ":9"}));
+
     // A cancelled dialog leaves the list empty.
     answers.open_answers.push_back({});
     w->PushButton4_Action();
