@@ -202,7 +202,9 @@ int recount(std::vector<QStringList>& rows)
     for (QStringList& row : rows) {
         while (row.size() < column_count)
             row << QString();
-        const int parts = std::max(1, row[c_split].toInt());
+        const int parts = row[c_split].toInt();
+        if (parts < 1)
+            continue; // makes no page and keeps its pages text
         QStringList pages;
         for (int i = 0; i < parts; ++i)
             pages << QString::number(++page);

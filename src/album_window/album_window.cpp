@@ -228,6 +228,11 @@ void album_window::take_images(const QStringList& files)
         t.split = split;
         t.min_res = number(text_field("min_res")->text());
         warnings = check_sizes(rows, t);
+        opf_.clear();
+        for (const int r : warnings.flagged)
+            if (warnings.proportion.contains("WARNING : " + rows[static_cast<std::size_t>(r)][c_name] +
+                                             " not in Proportion."))
+                opf_ << rows[static_cast<std::size_t>(r)][c_name];
         const QString proportion = proportion_message(warnings.proportion);
         if (!proportion.isEmpty())
             ui::message(proportion);
@@ -353,11 +358,19 @@ void album_window::show_pages()
     // The page information: one row per album page.
     auto* info = list_box("var_list");
     info->delete_all_rows();
+    // A picture out of proportion gets a white fill around it; the transparent sheet
+    // is page 1 while "Transparent Sheet" is ticked.
+    const bool trans = check_box("trans")->value();
     int page = 0;
     for (const QStringList& row : rows)
-        for (int part = 0; part < std::max(1, row[c_split].toInt()); ++part)
-            info->add_row(QStringList{row[c_name], QString::number(++page), substrates().value(0),
-                                      laminations().value(0), "None", "None", QString(), QString(), QString()});
+        for (int part = 0; part < row[c_split].toInt(); ++part) {
+            ++page;
+            if (page == 1 && trans)
+                info->add_row(QStringList{row[c_name], "1", "Transparent"});
+            else
+                info->add_row(QStringList{row[c_name], QString::number(page), substrates().value(0),
+                                          laminations().value(0), opf_.contains(row[c_name]) ? "White" : ""});
+        }
     core::input_files.clear();
     for (const QStringList& row : rows)
         core::input_files << row[c_path];
@@ -571,11 +584,22 @@ album::album_job album_window::job_from_controls() const
         job.pages.push_back(page);
         page_rows << album::page_row{QString::number(p + 1), page.substrate, page.lamination};
     }
-    job.sides = album::page_sides(pages, job.duplex, check_box("even_start")->value());
+    // Sides alternate from "Even Start" in a duplex album; the transparent sheet and the
+    // page after it lie on the same side.
+    QString side = check_box("even_start")->value() ? "e" : "o";
+    for (std::int64_t p = 1; p <= pages; ++p) {
+        job.sides << (job.duplex ? side : QStringLiteral("o"));
+        if (!(p == 1 && job.trans))
+            side = side == "o" ? "e" : "o";
+    }
     album::make_groups(job, page_rows, substrates(), laminations());
     job.ex_pages = core::page_list_pages(text_field("ex_pages")->text(), pages);
     job.select_pages_actual = text_field("select_pages")->text();
     job.select_pages = core::page_list_only_pages(job.select_pages_actual, pages);
+    // The fill colours the page information names, as the colour picker gives them.
+    job.colour_names = {"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Gray 20", "Gray 50"};
+    job.colour_values = {"0 0 0 1", "0 0 0 0", "0 1 1 0", "1 0 1 0", "1 1 0 0",
+                         "1 0 0 0", "0 1 0 0", "0 0 1 0", "0 0 0 0.2", "0 0 0 0.5"};
     job.printed = printed_;
     job.output_folder = output_folder();
     job.default_folder = default_folder_;

@@ -101,6 +101,7 @@ private:
     QStringList printed_;
     bool close_when_done_ = false;
     int crow_ = -1;
+    QStringList opf_; // images out of proportion: their pages get a white fill
     bool edit_mode_ = false; // a replayed step: the window closes when its run ends
 };
 

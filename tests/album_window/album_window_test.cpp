@@ -253,6 +253,9 @@ TEST_F(album_window_test, size_check_fits_the_rows_and_warns)
     EXPECT_EQ(rows[3].mid(1, 4), (QStringList{"112.88", "169.33", "225", "1"}));
     EXPECT_EQ(w->label("total")->text(), "4");
     EXPECT_EQ(w->list_box("file_list")->list_index(), 3); // a row out of proportion comes first
+    // Its page is filled white around the picture; the others are stretched.
+    EXPECT_EQ(w->list_box("var_list")->cell(3, 4), "White");
+    EXPECT_EQ(w->list_box("var_list")->cell(2, 4), "");
 
     // Two warnings: the run asks first; No starts nothing.
     w->text_field("sh_wd")->set_text("320");
@@ -372,9 +375,39 @@ TEST_F(album_window_test, closing_mid_run_cancels_and_leaves_nothing)
     ASSERT_TRUE(w->start_album());
     w->close();
     flush();
-    // The worker was joined by the close: nothing of the album remains, no box was shown.
-    EXPECT_TRUE(files_in(out.path()).isEmpty()) << files_in(out.path()).join(", ").toStdString();
+    // The worker was joined by the close and no box was shown. A run stopped on its way
+    // leaves nothing; one that ended first left its whole album, never a part of it.
+    const QStringList left = files_in(out.path());
+    EXPECT_TRUE(left.isEmpty() || left == QStringList{"Smith Wedding_All.pdf"}) << left.join(", ").toStdString();
+    if (!left.isEmpty()) {
+        EXPECT_EQ(run_command({"qpdf", "--check", (out.path() / "Smith Wedding_All.pdf").string()}).exit_code, 0);
+    }
     EXPECT_TRUE(answers.messages().isEmpty());
+}
+
+TEST_F(album_window_test, closing_while_the_run_asks_stops_it_and_keeps_the_old_album)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
+    const fs::path made = out.path() / "Smith Wedding_All.pdf";
+    const std::string first = read_file(made);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(w->printed().size(), 5);
+    // The second run asks about the pages printed before; the timer would ask the user
+    // only at its next tick, so the close finds the worker on its way to the question or
+    // waiting for the answer, and stops it there.
+    ui::timer::time_scale = 1000;
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    w->close();
+    flush();
+    EXPECT_EQ(read_file(made), first);
+    EXPECT_EQ(files_in(out.path()), QStringList{"Smith Wedding_All.pdf"});
+    EXPECT_TRUE(answers.texts("yes_no").isEmpty());
 }
 
 TEST_F(album_window_test, cancel_ends_the_run_with_process_aborted)
