@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "album_window/album_window.h"
 #include "datagen/data_generator_window.h"
 #include "imposition/labels/labels_window.h"
 #include "imposition/gang/gang_window.h"
@@ -66,6 +67,7 @@ void register_all_tools()
     pagetools::register_combine_tool();
     pdftools::register_pdftools_tools();
     vd::register_variable_data_tool();
+    album_ui::register_album_tools();
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT
     // button into a red "STOP SCRIPT" and shows the six recorder buttons.

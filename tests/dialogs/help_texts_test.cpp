@@ -11,7 +11,7 @@ using dialogs::help_catalogue;
 TEST(HelpTexts, EveryTextHasTheHelpForm)
 {
     QSet<QString> names;
-    ASSERT_EQ(help_catalogue().size(), 30);
+    ASSERT_EQ(help_catalogue().size(), 32);
     for (const auto& entry : help_catalogue()) {
         SCOPED_TRACE(entry.name.toStdString());
         EXPECT_FALSE(names.contains(entry.name));

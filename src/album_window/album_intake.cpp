@@ -1,0 +1,216 @@
+#include "album_window/album_intake.h"
+
+#include "engine/picture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace album_ui {
+
+namespace {
+
+bool is_image(const QString& suffix, bool jpeg_only)
+{
+    static const QStringList jpeg = {"jpg", "jpeg", "jpe", "jfif"};
+    static const QStringList others = {"png", "tif", "tiff"};
+    const QString s = suffix.toLower();
+    return jpeg.contains(s) || (!jpeg_only && others.contains(s));
+}
+
+// One side's page of the page menu: the text before the "+" rules the front page, the
+// text after it the back page. Without default pictures a "Default" page is a blank.
+bool adds_page(const QString& blanks, bool front)
+{
+    if (blanks.isEmpty() || !blanks.contains('+'))
+        return false;
+    const QString side = blanks.section('+', front ? 0 : 1, front ? 0 : 1);
+    return side.compare("Nil", Qt::CaseInsensitive) != 0 && !side.isEmpty();
+}
+
+} // namespace
+
+QStringList images_in_folder(const QString& folder, bool jpeg_only)
+{
+    QStringList out;
+    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& item : items)
+        if (is_image(item.suffix(), jpeg_only))
+            out << item.absoluteFilePath();
+    return out;
+}
+
+measured measure_picture(const QString& file, const QString& unit)
+{
+    measured m;
+    engine::picture p;
+    if (!p.read(file.toStdString()))
+        return m;
+    m.ok = true;
+    m.x_res = static_cast<int>(p.x_resolution());
+    m.y_res = static_cast<int>(p.y_resolution());
+    if (m.x_res <= 0)
+        m.x_res = 72;
+    if (m.y_res <= 0)
+        m.y_res = 72;
+    double scale = 1; // inches
+    if (unit == "mm")
+        scale = 25.4;
+    else if (unit == "cm")
+        scale = 2.54;
+    else if (unit == "pt")
+        scale = 72; // a print size in points, not in inches taken for points
+    m.width = p.width() / double(m.x_res) * scale;
+    m.height = p.height() / double(m.y_res) * scale;
+    return m;
+}
+
+QString two_decimals(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QStringList blank_row(double width, double height)
+{
+    return {QString(), two_decimals(width), two_decimals(height), "72", "1", QString(),
+            two_decimals(width), two_decimals(height), "72", QString(), QString()};
+}
+
+intake_rows make_rows(const intake& in)
+{
+    intake_rows out;
+    const QString split = in.split ? "2" : "1";
+    if (adds_page(in.blanks, true))
+        out.rows.push_back(blank_row(in.page_width, in.page_height));
+    bool first = true;
+    for (const QString& file : in.files) {
+        const measured m = measure_picture(file, in.unit);
+        if (!m.ok) {
+            out.unreadable << file;
+            continue;
+        }
+        const QFileInfo info(file);
+        const QString w = two_decimals(m.width), h = two_decimals(m.height);
+        out.rows.push_back({info.fileName(), w, h, QString::number(m.x_res), split, QString(), w, h,
+                            QString::number(m.y_res), info.absoluteFilePath(), QString()});
+        if (out.default_folder.isEmpty())
+            out.default_folder = info.absolutePath();
+        if (first && in.trans)
+            out.rows.push_back(blank_row(in.page_width, in.page_height));
+        first = false;
+    }
+    if (adds_page(in.blanks, false))
+        out.rows.push_back(blank_row(in.page_width, in.page_height));
+    return out;
+}
+
+size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t)
+{
+    size_warnings out;
+    const auto flag = [&](int i) {
+        if (out.first_flagged < 0)
+            out.first_flagged = i;
+        if (std::find(out.flagged.begin(), out.flagged.end(), i) == out.flagged.end())
+            out.flagged.push_back(i);
+    };
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        QStringList& row = rows[static_cast<std::size_t>(i)];
+        double w = row[c_width].toDouble(), h = row[c_height].toDouble();
+        const double ratio = t.hor ? (w / h) / (t.album_wd / t.album_ht) : (h / w) / (t.album_ht / t.album_wd);
+        const bool spread = !(ratio < 1.5) && t.split; // a ratio that is no number splits too
+        row[c_split] = spread ? "2" : "1";
+        const double tw = spread ? t.cor_wd2 : t.cor_wd, th = spread ? t.cor_ht2 : t.cor_ht;
+        if (w == tw && h == th)
+            continue;
+        bool to_width;
+        if (w != tw)
+            to_width = th >= h * (tw / w);
+        else
+            to_width = !(tw >= w * (th / h));
+        if (to_width) {
+            row[c_height] = two_decimals(h * (tw / w));
+            row[c_res] = QString::number(std::round(row[c_measured_res].toDouble() * row[c_measured_width].toDouble() / tw), 'f', 0);
+            row[c_width] = two_decimals(tw);
+        } else {
+            row[c_width] = two_decimals(w * (th / h));
+            row[c_res] = QString::number(std::round(row[c_measured_res].toDouble() * row[c_measured_height].toDouble() / th), 'f', 0);
+            row[c_height] = two_decimals(th);
+        }
+        w = row[c_width].toDouble();
+        h = row[c_height].toDouble();
+        const bool texts_differ = row[c_width] != two_decimals(tw) || row[c_height] != two_decimals(th);
+        const bool values_differ = std::abs(h - th) > 0 || std::abs(w - tw) > 0;
+        if (texts_differ && values_differ) {
+            flag(i);
+            out.proportion << "WARNING : " + row[c_name] + " not in Proportion.";
+        }
+    }
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const QStringList& row = rows[static_cast<std::size_t>(i)];
+        if (row[c_name].isEmpty())
+            continue;
+        if (t.min_res > row[c_res].toDouble()) {
+            flag(i);
+            out.low_res << "WARNING : " + row[c_name] + " has a Low Resolution of " + row[c_res];
+        }
+    }
+    return out;
+}
+
+QString proportion_message(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    const QString head = lines.size() < 20 ? lines.join('\r') : QString::number(lines.size()) + " images not in Proportion.";
+    return head + "\rSelect Fill Color option in Page Info";
+}
+
+QString low_res_message(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    return lines.size() < 20 ? lines.join('\r') : QString::number(lines.size()) + " images have Low Resolution.";
+}
+
+std::vector<int> sort_images_by_name(std::vector<QStringList>& rows)
+{
+    std::vector<int> places, order;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        if (!rows[static_cast<std::size_t>(i)][c_name].isEmpty() && rows[static_cast<std::size_t>(i)][c_default].isEmpty())
+            places.push_back(i);
+    order = places;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return rows[static_cast<std::size_t>(a)][c_name].compare(rows[static_cast<std::size_t>(b)][c_name],
+                                                                 Qt::CaseInsensitive) < 0;
+    });
+    std::vector<int> moved(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        moved[i] = static_cast<int>(i);
+    const std::vector<QStringList> before = rows;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        rows[static_cast<std::size_t>(places[k])] = before[static_cast<std::size_t>(order[k])];
+        moved[static_cast<std::size_t>(order[k])] = places[k];
+    }
+    return moved;
+}
+
+int recount(std::vector<QStringList>& rows)
+{
+    int page = 0;
+    for (QStringList& row : rows) {
+        while (row.size() < column_count)
+            row << QString();
+        const int parts = row[c_split].toInt();
+        if (parts < 1)
+            continue; // makes no page and keeps its pages text
+        QStringList pages;
+        for (int i = 0; i < parts; ++i)
+            pages << QString::number(++page);
+        row[c_pages] = pages.join(',');
+    }
+    return page;
+}
+
+} // namespace album_ui

@@ -1,0 +1,85 @@
+#pragma once
+// Taking images into the album's image list: one row per image (name, print size in the
+// preferred unit, resolution, split, pages, and the measured values, path and default
+// mark in the columns the user does not see), the blank rows the page menu asks for,
+// and the page recount. Plain functions on texts: the window puts the rows into its list.
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace album_ui {
+
+// Columns of a row of the image list.
+enum column { c_name = 0, c_width, c_height, c_res, c_split, c_pages, c_measured_width, c_measured_height,
+              c_measured_res, c_path, c_default, column_count };
+
+/// The image files a folder holds directly (not in its subfolders), by name.
+/// `jpeg_only`: JPEG files alone.
+QStringList images_in_folder(const QString& folder, bool jpeg_only);
+
+/// A picture's print size in `unit` and its resolutions; 72 where the file records none.
+struct measured {
+    bool ok = false;
+    double width = 0, height = 0; // in `unit`
+    int x_res = 72, y_res = 72;
+};
+measured measure_picture(const QString& file, const QString& unit);
+
+/// "0.00" form of a length.
+QString two_decimals(double value);
+
+/// The row of an empty album page of `width` x `height`.
+QStringList blank_row(double width, double height);
+
+struct intake {
+    QStringList files;             // in the order they are taken in
+    QString unit = "mm";
+    bool split = false;            // "Split Images"
+    bool trans = false;            // "Transparent Sheet": a blank row after the first image
+    QString blanks;                // the page menu's row ("Blank+Nil", ...); empty or its title: none
+    double page_width = 0, page_height = 0; // the album page size
+};
+
+struct intake_rows {
+    std::vector<QStringList> rows;
+    QString default_folder;        // the folder of the first image
+    QStringList unreadable;        // files that are not pictures (left out)
+};
+
+/// The rows of an intake: the front page the menu asks for, the images (with the
+/// transparent sheet after the first), the back page.
+intake_rows make_rows(const intake& in);
+
+// The size check of an intake ("Check Sizes"): every row fitted to its page (or to its
+// spread when the picture is half again as long as a page and "Split Images" is ticked),
+// its resolution worked out again for the fitted size, and the rows that do not keep the
+// page's proportion or fall below the minimum resolution flagged.
+struct fit_target {
+    bool hor = true;                     // pages lie side by side ("Hor")
+    double album_wd = 0, album_ht = 0;   // the album size fields
+    double cor_wd = 0, cor_ht = 0;       // one page
+    double cor_wd2 = 0, cor_ht2 = 0;     // a spread
+    bool split = false;                  // "Split Images"
+    double min_res = 0;                  // "Min. Resolution"
+};
+struct size_warnings {
+    QStringList proportion;  // "WARNING : x.jpg not in Proportion."
+    QStringList low_res;     // "WARNING : x.jpg has a Low Resolution of 60"
+    std::vector<int> flagged; // rows shown bold, in order
+    int first_flagged = -1;
+};
+size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t);
+/// The messages of the two warning lists (at most 19 lines each, else a count); empty
+/// when a list is.
+QString proportion_message(const QStringList& lines);
+QString low_res_message(const QStringList& lines);
+
+/// "Sort by File name": the image rows in name order among the places image rows hold;
+/// blank and default-page rows keep theirs. Returns each row's new index by old index.
+std::vector<int> sort_images_by_name(std::vector<QStringList>& rows);
+
+/// Numbers the album pages: fills the pages column of every row and returns the count.
+int recount(std::vector<QStringList>& rows);
+
+} // namespace album_ui

@@ -1,0 +1,32 @@
+#pragma once
+// "Album Name": asks for the album's name, order number and customer before a combined
+// album is made, showing the layout's rows and columns. OK hands the three back in
+// core::user_text as name "~" order "~" customer; CANCEL leaves it empty, and the
+// album window then starts nothing.
+#include "ui/ui.h"
+
+namespace album_ui {
+
+class get_album_name : public ui::window {
+public:
+    get_album_name(const QString& rows, const QString& columns);
+    static const std::vector<ui::control_record>& layout();
+
+    ui::push_button* PushButton1() const { return push_button("PushButton1"); }
+    ui::push_button* PushButton2() const { return push_button("PushButton2"); }
+    ui::text_field* album_name() const { return text_field("album_name"); }
+    ui::text_field* order_no() const { return text_field("order_no"); }
+    ui::text_field* cust_name() const { return text_field("cust_name"); }
+
+    void PushButton1_Action();
+    void PushButton2_Action();
+
+protected:
+    void wire() override;
+    void Event_Open() override;
+
+private:
+    QString rows_, columns_;
+};
+
+} // namespace album_ui

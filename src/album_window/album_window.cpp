@@ -1,0 +1,780 @@
+#include "album_window/album_window.h"
+
+#include "album/album_run.h"
+#include "album/album_start.h"
+#include "album_window/album_intake.h"
+#include "album_window/album_name_dialog.h"
+#include "core/page_selection.h"
+#include "core/program_state.h"
+#include "core/units.h"
+#include "toolkit/tool_registry.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTableWidgetItem>
+
+namespace album_ui {
+
+namespace {
+
+double number(const QString& text)
+{
+    return text.trimmed().toDouble();
+}
+
+// Whole numbers as the run takes them: the fraction dropped, no number read as 0.
+std::int64_t whole(const QString& text)
+{
+    return static_cast<std::int64_t>(text.trimmed().toDouble());
+}
+
+QString desktop_folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+} // namespace
+
+image_pdf::image_pdf() : album_window(false) {}
+jpeg_pdf::jpeg_pdf() : album_window(true) {}
+
+album_window::album_window(bool jpeg)
+    : toolkit::tool_window({.word = jpeg ? "jpeg_pdf" : "image_pdf",
+                            .open_dialog_title = {},
+                            .progress_bar = "progress",
+                            .needs_input_files = false,
+                            .opens_file_dialog = false}),
+      jpeg_(jpeg)
+{
+    build({.title = jpeg ? "JPEG to PDF" : "IMAGE to PDF", .width = 900, .height = 600}, layout(jpeg));
+    run_ = std::make_unique<ui::background_run>(*this);
+}
+
+void album_window::wire()
+{
+    tool_window::wire();
+    // The action button starts the album; it takes no dropped PDF files.
+    action_button()->accept_files({});
+    action_button()->on_action = [this] { start_album(); };
+    push_button("script_button")->on_action = [this] { script_button_pressed(); };
+    push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
+    push_button("PushButton19")->on_action = [this] { PushButton19_Action(); };
+    push_button("PushButton23")->on_action = [this] { PushButton23_Action(); };
+    timer("thread_timer")->on_action = [this] { thread_timer_Action(); };
+    push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
+    up_down("UpDownArrows1")->on_up = [this] { move_row(-1); };
+    up_down("UpDownArrows1")->on_down = [this] { move_row(1); };
+    push_button("PushButton9")->on_action = [this] { PushButton9_Action(); };
+    text_field("select_pages")->on_text_change = [this] { select_pages_TextChange(); };
+    bevel_button("edit_button")->on_action = [this] { edit_button_Action(); };
+    list_box("file_list")->on_cell_click = [this](int row, int, int, int) {
+        crow_ = row;
+        return false;
+    };
+    if (auto* standard = find<ui::push_button>("PushButton22"))
+        standard->on_action = [this] { PushButton22_Action(); };
+    check_box("duplex")->on_action = [this] { duplex_Action(); };
+    text_field("bind_margin")->on_text_change = [this] { bind_margin_TextChange(); };
+    for (const char* name : {"sh_wd", "sh_ht"})
+        text_field(name)->on_text_change = [this, name] { sheet_size_TextChange(text_field(name)); };
+    for (const char* name : {"alb_wd", "alb_ht"})
+        text_field(name)->on_text_change = [this, name] { album_size_TextChange(text_field(name)); };
+    for (auto* member : members<ui::radio_button>("opa_cnc"))
+        member->on_action = [this] { opa_cnc_Action(); };
+    list_box("file_list")->on_drop_object = [this](const QStringList& files) {
+        std::vector<QStringList> rows = image_rows();
+        intake in;
+        in.unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+        in.split = check_box("split_jpeg")->value();
+        in.page_width = cor_wd_;
+        in.page_height = cor_ht_;
+        for (const QString& file : files)
+            if (images_in_folder(QFileInfo(file).absolutePath(), jpeg_).contains(QFileInfo(file).absoluteFilePath()))
+                in.files << file;
+            else
+                ui::message("Ignoring file " + QFileInfo(file).fileName());
+        const intake_rows added = make_rows(in);
+        rows.insert(rows.end(), added.rows.begin(), added.rows.end());
+        set_rows(rows);
+    };
+}
+
+void album_window::open_tool()
+{
+    timer("thread_timer")->set_mode(ui::timer_mode::off);
+    progress_bar("progress")->hide();
+    label("copyright_label")->set_text(core::copyright_text);
+    check_box("combine_jpegs")->set_value(true);
+    check_box("split_jpeg")->set_value(false);
+    const QString unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+    for (auto* l : members<ui::label>("unit_label"))
+        l->set_text(unit);
+    text_field("bind_margin")->set_text({});
+    text_field("desc_margin")->set_text({});
+    check_box("centre_image")->set_value(false);
+    const double per_mm = unit == "in" ? 1 / 25.4 : unit == "cm" ? 0.1 : unit == "pt" ? 72 / 25.4 : 1;
+    text_field("bc_w")->set_text(two_decimals(30 * per_mm));
+    text_field("bc_h")->set_text(two_decimals(10 * per_mm));
+    text_field("bc_s")->set_text(two_decimals(25 * per_mm));
+    text_field("max_quality")->set_text("90");
+    radio_button("opa_cnc", 0)->set_value(true);
+    auto* fonts = popup("font_name");
+    fonts->delete_all_rows();
+    for (const QString& family : core::font_names)
+        fonts->add_row(family);
+    fonts->set_list_index(static_cast<int>(core::font_names.indexOf(core::default_font)));
+    auto* styles = popup("font_type");
+    styles->delete_all_rows();
+    for (const QString& style : core::style_names)
+        styles->add_row(style);
+    styles->set_list_index(styles->row_count() > 0 ? 0 : -1);
+    last_folder_ = desktop_folder();
+    // A new album: no sizes yet, so no marks, no size check and no blank-page menu.
+    sheet_size_TextChange(text_field("sh_wd"));
+    album_size_TextChange(text_field("alb_wd"));
+    if (jpeg_)
+        label("Label13")->setWordWrap(true);
+    // The lists' working columns (measured sizes, paths, marks) are data, not shown.
+    for (const auto& [name, first] : {std::pair{"file_list", 6}, {"file_list_single", 6}, {"var_list", 7}}) {
+        auto* list = list_box(name);
+        for (int c = first; c < list->columnCount(); ++c)
+            list->setColumnHidden(c, true);
+    }
+}
+
+void album_window::close_tool()
+{
+    // The worker is cancelled and joined by the window's close; nothing is shown.
+    timer("thread_timer")->set_mode(ui::timer_mode::off);
+}
+
+// ---- intake -------------------------------------------------------------------------
+
+void album_window::PushButton4_Action()
+{
+    list_box("file_list")->delete_all_rows();
+    const QString word = jpeg_ ? "JPEG" : "IMAGE";
+    std::vector<ui::file_type> types = {{"JPEG", {"jpg", "jpeg"}}};
+    if (!jpeg_) {
+        types.push_back({"PNG", {"png"}});
+        types.push_back({"TIFF", {"tif", "tiff"}});
+    }
+    const QStringList chosen = ui::open_files(
+        {.title = "Select " + word + " files to convert to PDF", .types = types, .start_folder = last_folder_,
+         .multiple = true});
+    if (chosen.isEmpty())
+        return;
+    last_folder_ = QFileInfo(chosen.first()).absolutePath();
+    take_images(chosen);
+}
+
+void album_window::PushButton19_Action()
+{
+    list_box("file_list")->delete_all_rows();
+    const QString word = jpeg_ ? "JPEG" : "IMAGE";
+    const QString folder =
+        ui::choose_folder({.title = "Select folder containging " + word + " files to convert to PDF",
+                           .start_folder = last_folder_});
+    if (folder.isEmpty())
+        return;
+    last_folder_ = folder;
+    take_images(images_in_folder(folder, jpeg_));
+}
+
+void album_window::take_images(const QStringList& files)
+{
+    const QString unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+    const bool split = check_box("split_jpeg")->value();
+    // A half-typed album size is completed in the first image's proportion.
+    auto* wd = text_field("alb_wd");
+    auto* ht = text_field("alb_ht");
+    if (!files.isEmpty() && wd->text().isEmpty() != ht->text().isEmpty()) {
+        const measured m = measure_picture(files.first(), unit);
+        if (m.ok) {
+            if (wd->text().isEmpty())
+                wd->set_text(two_decimals(number(ht->text()) / m.height * m.width));
+            else
+                ht->set_text(two_decimals(number(wd->text()) / m.width * m.height));
+        }
+    }
+    cor_wd_ = number(wd->text());
+    cor_ht_ = number(ht->text());
+
+    intake in;
+    in.files = files;
+    in.unit = unit;
+    in.split = split;
+    in.trans = check_box("trans")->value();
+    in.blanks = popup("blanks")->list_index() > 0 ? popup("blanks")->text() : QString();
+    in.page_width = cor_wd_;
+    in.page_height = cor_ht_;
+    const intake_rows made = make_rows(in);
+    default_folder_ = made.default_folder;
+    for (const QString& file : made.unreadable)
+        ui::message("Unable to read the image " + QFileInfo(file).fileName() + ". It is left out.");
+    std::vector<QStringList> rows = made.rows;
+    size_warnings warnings;
+    if (check_box("check_size")->value() && !rows.empty()) {
+        fit_target t;
+        t.hor = popup("hor_ver")->text() == "Hor";
+        t.album_wd = number(wd->text());
+        t.album_ht = number(ht->text());
+        t.cor_wd = cor_wd_;
+        t.cor_ht = cor_ht_;
+        t.cor_wd2 = t.hor ? (split ? 2 : 1) * cor_wd_ : cor_wd_;
+        t.cor_ht2 = t.hor ? cor_ht_ : (split ? 2 : 1) * cor_ht_;
+        t.split = split;
+        t.min_res = number(text_field("min_res")->text());
+        warnings = check_sizes(rows, t);
+        opf_.clear();
+        for (const int r : warnings.flagged)
+            if (warnings.proportion.contains("WARNING : " + rows[static_cast<std::size_t>(r)][c_name] +
+                                             " not in Proportion."))
+                opf_ << rows[static_cast<std::size_t>(r)][c_name];
+        const QString proportion = proportion_message(warnings.proportion);
+        if (!proportion.isEmpty())
+            ui::message(proportion);
+        const QString low = low_res_message(warnings.low_res);
+        if (!low.isEmpty())
+            ui::message(low);
+    }
+    if (check_box("name_sort")->value()) {
+        const std::vector<int> moved = sort_images_by_name(rows);
+        for (int& r : warnings.flagged)
+            r = moved[static_cast<std::size_t>(r)];
+        if (warnings.first_flagged >= 0)
+            warnings.first_flagged = moved[static_cast<std::size_t>(warnings.first_flagged)];
+    }
+    set_rows(rows);
+    // Rows with warnings are bold, and the run asks about them.
+    auto* list = list_box("file_list");
+    for (int r : warnings.flagged)
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (QTableWidgetItem* item = list->item(r, c)) {
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+            }
+    if (!rows.empty())
+        list->set_list_index(std::max(0, warnings.first_flagged));
+    crow_ = static_cast<int>(rows.size()) - 1; // the row added last
+    // Two rows that make one spread tell how the pages lie.
+    if (rows.size() >= 2 && split) {
+        if (number(rows[1][c_width]) == 2 * number(rows[0][c_width]))
+            popup("hor_ver")->set_list_index(0);
+        else if (number(rows[1][c_height]) == 2 * number(rows[0][c_height]))
+            popup("hor_ver")->set_list_index(1);
+    }
+}
+
+int album_window::warning_rows() const
+{
+    const auto* list = list_box("file_list");
+    int bold = 0;
+    for (int r = 0; r < list->row_count(); ++r)
+        if (const QTableWidgetItem* item = list->item(r, 0); item != nullptr && item->font().bold())
+            ++bold;
+    return bold;
+}
+
+void album_window::sheet_size_TextChange(ui::text_field* field)
+{
+    if (convert_typed_unit(field))
+        return; // the converted text runs this handler again
+    const bool sheet = number(text_field("sh_wd")->text()) > 0 && number(text_field("sh_ht")->text()) > 0;
+    for (auto* member : members<ui::radio_button>("opa_cnc"))
+        member->setEnabled(sheet);
+    push_button("save_opa_button")->setEnabled(false);
+    if (sheet)
+        popup("fill_color_picker")->setEnabled(true);
+}
+
+void album_window::album_size_TextChange(ui::text_field* field)
+{
+    if (convert_typed_unit(field))
+        return;
+    const QString wd = text_field("alb_wd")->text(), ht = text_field("alb_ht")->text();
+    auto* check = check_box("check_size");
+    if (number(wd) > 0 || number(ht) > 0) {
+        if (list_box("file_list")->row_count() == 0) {
+            check->set_value(true);
+            check_box("split_jpeg")->set_value(true);
+        }
+        check->setEnabled(true);
+    } else {
+        check->set_value(false);
+        check->setEnabled(false);
+    }
+    auto* blanks = popup("blanks");
+    if (!wd.isEmpty() && !ht.isEmpty()) {
+        blanks->setEnabled(true);
+    } else {
+        blanks->set_list_index(0);
+        blanks->setEnabled(false);
+    }
+}
+
+bool album_window::convert_typed_unit(ui::text_field* field)
+{
+    const QString tail = field->text().right(2).toLower();
+    if (tail != "in" && tail != "mm" && tail != "cm")
+        return false;
+    field->set_text(core::convert_measure_text(field->text()));
+    return true;
+}
+
+std::vector<QStringList> album_window::image_rows() const
+{
+    std::vector<QStringList> rows;
+    const auto* list = list_box("file_list");
+    for (int r = 0; r < list->row_count(); ++r) {
+        QStringList row;
+        for (int c = 0; c < column_count; ++c)
+            row << list->cell(r, c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void album_window::set_rows(const std::vector<QStringList>& rows)
+{
+    auto* list = list_box("file_list");
+    list->delete_all_rows();
+    for (const QStringList& row : rows)
+        list->add_row(row);
+    show_pages();
+}
+
+void album_window::show_pages()
+{
+    std::vector<QStringList> rows = image_rows();
+    const int pages = recount(rows);
+    auto* list = list_box("file_list");
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        list->set_cell(r, c_pages, rows[static_cast<std::size_t>(r)][c_pages]);
+    label("total")->set_text(QString::number(pages));
+    // The page information: one row per album page.
+    auto* info = list_box("var_list");
+    info->delete_all_rows();
+    // A picture out of proportion gets a white fill around it; the transparent sheet
+    // is page 1 while "Transparent Sheet" is ticked.
+    const bool trans = check_box("trans")->value();
+    int page = 0;
+    for (const QStringList& row : rows)
+        for (int part = 0; part < row[c_split].toInt(); ++part) {
+            ++page;
+            if (page == 1 && trans)
+                info->add_row(QStringList{row[c_name], "1", "Transparent"});
+            else
+                info->add_row(QStringList{row[c_name], QString::number(page), substrates().value(0),
+                                          laminations().value(0), opf_.contains(row[c_name]) ? "White" : ""});
+        }
+    core::input_files.clear();
+    for (const QStringList& row : rows)
+        core::input_files << row[c_path];
+}
+
+QStringList album_window::substrates() const
+{
+    QStringList out;
+    const auto* list = list_box("substrate_list");
+    for (int r = 0; r < list->row_count(); ++r)
+        out << list->cell(r, 0);
+    return out;
+}
+
+QStringList album_window::laminations() const
+{
+    QStringList out;
+    const auto* list = list_box("lamination_list");
+    for (int r = 0; r < list->row_count(); ++r)
+        out << list->cell(r, 0);
+    return out;
+}
+
+// ---- small handlers -------------------------------------------------------------------
+
+void album_window::PushButton1_Action()
+{
+    auto* list = list_box("file_list");
+    if (crow_ < 0 || crow_ > list->row_count() - 1)
+        return;
+    list->remove_row(crow_);
+    show_pages();
+}
+
+void album_window::move_row(int step)
+{
+    auto* list = list_box("file_list");
+    const int other = crow_ + step;
+    if (crow_ < 0 || crow_ > list->row_count() - 1 || other < 0 || other > list->row_count() - 1)
+        return;
+    // The cells move with their styles: a bold or italic row stays bold or italic.
+    for (int c = 0; c < list->columnCount(); ++c) {
+        QTableWidgetItem* a = list->takeItem(crow_, c);
+        QTableWidgetItem* b = list->takeItem(other, c);
+        list->setItem(crow_, c, b);
+        list->setItem(other, c, a);
+    }
+    crow_ = other;
+    list->set_list_index(crow_);
+    show_pages();
+}
+
+void album_window::PushButton9_Action()
+{
+    printed_.clear();
+    text_field("select_pages")->set_text("All");
+}
+
+void album_window::select_pages_TextChange()
+{
+    auto* pages = text_field("select_pages");
+    if (pages->text().compare("All", Qt::CaseInsensitive) != 0 || printed_.isEmpty())
+        return;
+    if (printed_.size() < label("total")->text().toInt())
+        pages->set_text("Others");
+}
+
+void album_window::edit_button_Action()
+{
+    edit_mode_ = !edit_mode_;
+    bevel_button("edit_button")->set_text_color(edit_mode_ ? QColor(255, 0, 0) : QColor(0, 0, 0));
+}
+
+void album_window::duplex_Action()
+{
+    auto* one_side = check_box("one_side");
+    if (check_box("duplex")->value()) {
+        one_side->setEnabled(true);
+        check_box("change_fb")->set_value(true);
+    } else {
+        check_box("change_fb")->set_value(false);
+        one_side->set_value(false);
+        one_side->setEnabled(false);
+    }
+}
+
+void album_window::bind_margin_TextChange()
+{
+    auto* margin = text_field("bind_margin");
+    auto* extend = text_field("extend_image");
+    if (margin->text().isEmpty()) {
+        extend->set_text({});
+        extend->setEnabled(false);
+    } else {
+        extend->setEnabled(true);
+    }
+}
+
+void album_window::opa_cnc_Action()
+{
+    // The mark lengths mean something only for a mark type.
+    const bool marks = !radio_button("opa_cnc", 0)->value();
+    for (const char* name : {"opa_dia", "s_margin", "t_margin", "w_margin", "ex_pages"})
+        text_field(name)->setEnabled(marks);
+    for (const char* name : {"opalabel1", "opalabel2", "opalabel3", "opalabel6"})
+        label(name)->setEnabled(marks);
+    push_button("save_opa_button")->setEnabled(marks);
+}
+
+QString album_window::output_folder() const
+{
+    if (radio_button("output", 1)->value())
+        return desktop_folder();
+    if (radio_button("output", 2)->value())
+        return text_field("output_folder_name")->text();
+    return {};
+}
+
+// ---- the job and its run ---------------------------------------------------------------
+
+album::album_job album_window::job_from_controls() const
+{
+    album::album_job job;
+    job.unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+    job.sh_wd = text_field("sh_wd")->text();
+    job.sh_ht = text_field("sh_ht")->text();
+    job.alb_wd = text_field("alb_wd")->text();
+    job.alb_ht = text_field("alb_ht")->text();
+    job.bind_margin = number(text_field("bind_margin")->text());
+    job.extend_image = number(text_field("extend_image")->text());
+    job.max_quality = whole(text_field("max_quality")->text());
+    job.max_res = whole(text_field("max_res")->text());
+    job.repeat_pages = check_box("repeat_pages")->value();
+    job.rows = text_field("rows")->text();
+    job.columns = text_field("columns")->text();
+    job.auto_fit = check_box("auto_fit")->value();
+    job.gutter_x = number(text_field("gutter_x")->text());
+    job.gutter_y = number(text_field("gutter_y")->text());
+    job.left_margin = text_field("left_margin")->text();
+    job.top_margin = text_field("top_margin")->text();
+    job.cut_stack = check_box("cut_stack")->value();
+    job.centre_page = check_box("centre_page")->value();
+    job.sheet_outline = check_box("sheet_outline")->value();
+    job.head = check_box("head")->value();
+    job.row_col = popup("row_col")->text();
+    job.render = popup("render")->text();
+    job.desc = text_field("desc")->text();
+    job.desc_margin = number(text_field("desc_margin")->text());
+    job.desc_loc = popup("desc_loc")->text();
+    job.separate_substrate = check_box("separate_substrate")->value();
+    job.separate_lamination = check_box("separate_lamination")->value();
+    job.co_name = text_field("co_name")->text();
+    job.dp_textf = text_field("dp_textf")->text();
+    job.dp_textb = text_field("dp_textb")->text();
+    job.dp_sizef = number(text_field("dp_sizef")->text());
+    job.dp_sizeb = number(text_field("dp_sizeb")->text());
+    job.bc_w = number(text_field("bc_w")->text());
+    job.bc_h = number(text_field("bc_h")->text());
+    job.bc_s = number(text_field("bc_s")->text());
+    job.combine_jpegs = check_box("combine_jpegs")->value();
+    job.hor_ver = popup("hor_ver")->text();
+    job.save_split = check_box("save_split")->value();
+    job.trans = check_box("trans")->value();
+    job.auto_rotate = check_box("auto_rotate")->value();
+    for (int i = 0; i < 4; ++i)
+        if (radio_button("opa_cnc", i)->value())
+            job.opa_cnc = i;
+    job.opa_dia = number(text_field("opa_dia")->text());
+    job.s_margin = number(text_field("s_margin")->text());
+    job.t_margin = number(text_field("t_margin")->text());
+    job.w_margin = number(text_field("w_margin")->text());
+    job.lr = std::max(0, popup("left_right")->list_index());
+    job.tb = std::max(0, popup("top_bottom")->list_index());
+    job.duplex = check_box("duplex")->value();
+    job.one_side = check_box("one_side")->value();
+    job.top_down = check_box("top_down")->value();
+    job.cut_marks = check_box("cut_marks")->value();
+    job.empty = check_box("empty")->value();
+    job.font_name = popup("font_name")->text();
+    job.font_type = popup("font_type")->text().isEmpty() ? QStringLiteral("Normal") : popup("font_type")->text();
+    job.font_size = number(text_field("font_size")->text());
+    job.default_font = core::default_font;
+    job.running = check_box("running")->value();
+    job.centre_mark = check_box("centre_mark")->value();
+
+    for (const QStringList& row : image_rows()) {
+        album::album_image image;
+        image.file = row[c_path];
+        image.width = number(row[c_width]);
+        image.height = number(row[c_height]);
+        image.res = whole(row[c_res]);
+        image.parts = std::max<std::int64_t>(1, whole(row[c_split]));
+        image.default_mark = row[c_default];
+        job.images.push_back(image);
+    }
+    const std::int64_t pages = job.total_pages();
+    const auto* info = list_box("var_list");
+    QList<album::page_row> page_rows;
+    for (std::int64_t p = 0; p < pages; ++p) {
+        album::album_page_info page;
+        const int r = static_cast<int>(p);
+        if (r < info->row_count()) {
+            page.substrate = info->cell(r, 2);
+            page.lamination = info->cell(r, 3);
+            page.fill = info->cell(r, 4);
+            page.sheet_col = info->cell(r, 5);
+            page.remarks = info->cell(r, 6);
+            page.fill_path = info->cell(r, 7);
+            page.sheet_path = info->cell(r, 8);
+        }
+        job.pages.push_back(page);
+        page_rows << album::page_row{QString::number(p + 1), page.substrate, page.lamination};
+    }
+    // Sides alternate from "Even Start" in a duplex album; the transparent sheet and the
+    // page after it lie on the same side.
+    QString side = check_box("even_start")->value() ? "e" : "o";
+    for (std::int64_t p = 1; p <= pages; ++p) {
+        job.sides << (job.duplex ? side : QStringLiteral("o"));
+        if (!(p == 1 && job.trans))
+            side = side == "o" ? "e" : "o";
+    }
+    album::make_groups(job, page_rows, substrates(), laminations());
+    job.ex_pages = core::page_list_pages(text_field("ex_pages")->text(), pages);
+    job.select_pages_actual = text_field("select_pages")->text();
+    job.select_pages = core::page_list_only_pages(job.select_pages_actual, pages);
+    // The fill colours the page information names, as the colour picker gives them.
+    job.colour_names = {"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Gray 20", "Gray 50"};
+    job.colour_values = {"0 0 0 1", "0 0 0 0", "0 1 1 0", "1 0 1 0", "1 1 0 0",
+                         "1 0 0 0", "0 1 0 0", "0 0 1 0", "0 0 0 0.2", "0 0 0 0.5"};
+    job.printed = printed_;
+    job.output_folder = output_folder();
+    job.default_folder = default_folder_;
+    job.print_folder = text_field("print_folder_name")->text();
+    job.date_text = QDate::currentDate().toString("dd-MM-yyyy");
+    return job;
+}
+
+bool album_window::start_album()
+{
+    // Everything the run reads is copied below: a second start would share nothing with
+    // the first, but two runs writing into one folder are refused all the same.
+    if (album_running()) {
+        ui::message(run_going_on);
+        return false;
+    }
+    const std::vector<QStringList> rows = image_rows();
+    album::start_state state;
+    state.image_rows = static_cast<std::int64_t>(rows.size());
+    state.trans = check_box("trans")->value();
+    state.substrates = substrates();
+    state.first_split = rows.empty() ? QString() : rows.front()[c_split];
+    state.duplex = check_box("duplex")->value();
+    state.separate_substrate = check_box("separate_substrate")->value();
+    const auto* info = list_box("var_list");
+    for (int r = 0; r < info->row_count(); ++r)
+        state.page_substrates << info->cell(r, 2);
+    state.sh_wd = text_field("sh_wd")->text();
+    state.sh_ht = text_field("sh_ht")->text();
+    state.quality = text_field("max_quality")->text();
+    state.output_folder = output_folder().isEmpty() ? default_folder_ : output_folder();
+    if (!replaying()) {
+        const QString refusal = album::check_start(state);
+        if (!refusal.isEmpty()) {
+            ui::message(refusal);
+            return false;
+        }
+    }
+    show_pages();
+
+    if (const QString question = album::warnings_question(warning_rows());
+        !question.isEmpty() && !ui::ask_yes_no(question))
+        return false;
+    if (album::needs_blank_page(state.duplex, state.trans, label("total")->text())) {
+        if (ui::ask_yes_no(album::blank_page_question)) {
+            std::vector<QStringList> added = image_rows();
+            const QStringList& before = added.back();
+            const double w = cor_wd_ > 0 ? cor_wd_ : number(before[c_width]);
+            const double h = cor_ht_ > 0 ? cor_ht_ : number(before[c_height]);
+            added.push_back(blank_row(w, h));
+            set_rows(added);
+            ui::message(album::blank_page_added);
+            return false;
+        }
+    }
+
+    const QString first_image = [&] {
+        for (const QStringList& row : rows)
+            if (!row[c_path].isEmpty() && row[c_default].isEmpty())
+                return row[c_path];
+        return QString();
+    }();
+    if (check_box("combine_jpegs")->value()) {
+        core::user_text.clear();
+        ui::run_modal(*new get_album_name(text_field("rows")->text(), text_field("columns")->text()));
+        if (core::user_text.isEmpty())
+            return false; // CANCEL: nothing starts
+    } else {
+        core::user_text = album::first_image_name(first_image);
+    }
+
+    job_ = job_from_controls();
+    job_.user_text = core::user_text;
+    result_ = std::make_shared<album::album_result>();
+    bar_maximum_ = job_.total_pages();
+    auto* bar = progress_bar("progress");
+    bar->set_maximum(static_cast<int>(std::max<long long>(1, bar_maximum_)));
+    bar->set_value(0);
+    bar->show();
+    const album::album_job job = job_;
+    const std::shared_ptr<album::album_result> result = result_;
+    if (!run_->start([job, result](ui::run_channel& channel) { album::run_album(job, channel, *result); })) {
+        bar->hide();
+        ui::message(run_going_on);
+        return false;
+    }
+    timer("thread_timer")->set_mode(ui::timer_mode::repeating);
+    return true;
+}
+
+void album_window::thread_timer_Action()
+{
+    const album::tick t = album::timer_tick(run_->channel(), bar_maximum_);
+    switch (t.what) {
+    case album::tick::asked:
+    case album::tick::idle:
+        return;
+    case album::tick::progress:
+        progress_bar("progress")->set_value(static_cast<int>(t.value));
+        return;
+    case album::tick::error:
+        timer("thread_timer")->set_mode(ui::timer_mode::off);
+        progress_bar("progress")->set_value(0);
+        progress_bar("progress")->hide();
+        if (close_when_done_)
+            file_failed(job_.user_text);
+        else
+            ui::message(t.text);
+        finish_run();
+        return;
+    case album::tick::end:
+        timer("thread_timer")->set_mode(ui::timer_mode::off);
+        progress_bar("progress")->set_value(0);
+        progress_bar("progress")->hide();
+        for (const QString& page : result_->printed_added)
+            if (!printed_.contains(page))
+                printed_ << page;
+        if (!close_when_done_)
+            ui::message(album::completion_report(job_, *result_));
+        finish_run();
+        return;
+    }
+}
+
+void album_window::finish_run()
+{
+    if (close_when_done_) {
+        close_when_done_ = false;
+        close();
+    }
+}
+
+void album_window::PushButton22_Action()
+{
+    if (ui::ask_yes_no("Replace description with default description ?"))
+        text_field("desc")->set_text(default_description);
+}
+
+void album_window::PushButton23_Action()
+{
+    if (album_running())
+        run_->channel().cancel();
+}
+
+void album_window::script_button_pressed()
+{
+    if (album_running())
+        return;
+    if (core::wait_flag) {
+        action_button()->setText("RESUME");
+        return;
+    }
+    // A replayed step takes the step's input images as an intake would, so its rows
+    // have their sizes and resolutions and the album its default folder.
+    if (image_rows().empty()) {
+        QStringList images;
+        for (const QString& file : core::input_files)
+            if (!file.isEmpty() && images_in_folder(QFileInfo(file).absolutePath(), jpeg_).contains(
+                                       QFileInfo(file).absoluteFilePath()))
+                images << file;
+        take_images(images);
+    }
+    // A replayed step's window stays open until its run ends, never cancelling it.
+    close_when_done_ = true;
+    if (!start_album()) {
+        close_when_done_ = false;
+        close();
+    }
+}
+
+void register_album_tools()
+{
+    // The start grid's IMAGE TO PDF. Album script steps ("jpeg_pdf") are replayed once
+    // the album's record line is read and written; until then the runner skips them.
+    toolkit::register_tool({"image_pdf", "IMAGE TO PDF", [] { return ui::instance<image_pdf>(); }, false});
+}
+
+} // namespace album_ui

@@ -1,0 +1,129 @@
+#pragma once
+// IMAGE TO PDF: the photo-album window. The user lists images (by dialog or by folder),
+// sets the album and sheet sizes and the options of its five tabs, and "Convert IMAGES to
+// PDF" copies everything the run reads into an album job, asks what must be asked (the
+// warnings, the blank page of a duplex album, the album name) and starts the album run
+// on the window's worker. A one-second timer shows the run's progress, answers its
+// questions and shows its report; closing the window cancels the run and waits for it.
+//
+// The JPEG-only window is the same window with JPEG captions and intake (jpeg_pdf).
+#include "album/album_job.h"
+#include "toolkit/tool_window.h"
+#include "ui/run_channel.h"
+
+#include <memory>
+#include <vector>
+
+namespace album_ui {
+
+class album_window : public toolkit::tool_window {
+public:
+    static const std::vector<ui::control_record>& layout(bool jpeg);
+
+    bool jpeg_only() const { return jpeg_; }
+
+    // ---- intake ------------------------------------------------------------------
+    /// "Select IMAGE files": replaces the list with the chosen images.
+    void PushButton4_Action();
+    /// "Select IMAGE folder": replaces the list with the images of a folder.
+    void PushButton19_Action();
+    /// Replaces the image list with `files` (the steps both buttons share).
+    void take_images(const QStringList& files);
+    /// "x": removes the current row. The arrows move it up (-1) or down (1).
+    void PushButton1_Action();
+    void move_row(int step);
+    /// The row the row buttons act on (clicked last, or added last by an intake).
+    int current_row() const { return crow_; }
+    void set_current_row(int row) { crow_ = row; }
+    /// "Clear Saved": forgets the pages printed before; the page selection "All".
+    void PushButton9_Action();
+    void select_pages_TextChange();
+    /// "EDIT": its red caption is the list's edit mode.
+    void edit_button_Action();
+    bool edit_mode() const { return edit_mode_; }
+    /// The rows of the image list, every column.
+    std::vector<QStringList> image_rows() const;
+
+    // ---- the run -------------------------------------------------------------------
+    /// The action button: checks, questions and the start of the run. True when a run
+    /// started.
+    bool start_album();
+    /// One tick of the run timer.
+    void thread_timer_Action();
+    /// "Default" of the JPEG-only window: the standard description, when the user agrees.
+    void PushButton22_Action();
+    /// CANCEL: asks the running album to stop.
+    void PushButton23_Action();
+    /// True while an album run of this window goes on.
+    bool album_running() const { return run_ && run_->running(); }
+    /// The job of the run going on or run last (the window's copy of its controls).
+    const album::album_job& job() const { return job_; }
+    /// The job the window's controls give now.
+    album::album_job job_from_controls() const;
+    /// Pages printed by the window's earlier runs.
+    const QStringList& printed() const { return printed_; }
+
+    void do_action() override { start_album(); }
+
+protected:
+    explicit album_window(bool jpeg);
+    void wire() override;
+    void open_tool() override;
+    void close_tool() override;
+
+private:
+    void show_pages();
+    void set_rows(const std::vector<QStringList>& rows);
+    void finish_run();
+    void script_button_pressed();
+    void duplex_Action();
+    void bind_margin_TextChange();
+    void opa_cnc_Action();
+    void sheet_size_TextChange(ui::text_field* field);
+    void album_size_TextChange(ui::text_field* field);
+    /// A length typed with "in", "mm" or "cm" becomes the preferred unit's; true when
+    /// the text was replaced.
+    bool convert_typed_unit(ui::text_field* field);
+    /// Rows shown bold: each has a warning.
+    int warning_rows() const;
+    QString output_folder() const;
+    QStringList substrates() const;
+    QStringList laminations() const;
+
+    bool jpeg_;
+    std::unique_ptr<ui::background_run> run_;
+    album::album_job job_;
+    std::shared_ptr<album::album_result> result_;
+    long long bar_maximum_ = 0;
+    QString last_folder_;
+    QString default_folder_;
+    double cor_wd_ = 0, cor_ht_ = 0;
+    QStringList printed_;
+    bool close_when_done_ = false;
+    int crow_ = -1;
+    QStringList opf_; // images out of proportion: their pages get a white fill
+    bool edit_mode_ = false; // a replayed step: the window closes when its run ends
+};
+
+/// The album window that takes JPEG, PNG and TIFF images.
+class image_pdf : public album_window {
+public:
+    image_pdf();
+};
+
+/// The JPEG-only album window.
+class jpeg_pdf : public album_window {
+public:
+    jpeg_pdf();
+};
+
+/// The message that refuses a second start while an album is being made.
+inline constexpr const char* run_going_on = "An album is being made. Wait for it to end or press CANCEL.";
+
+/// The description "Default" puts in: order and date, substrate and lamination, page.
+inline constexpr const char* default_description =
+    "[r]Order No. [order]   Date - [date]^Substrate-[substrate]     Lamination-[lamination]^[r]PAGE [page]";
+
+void register_album_tools();
+
+} // namespace album_ui

@@ -1,0 +1,507 @@
+// The album windows on Qt's offscreen platform: their tabs laid out as drawn, the intake
+// by dialog and by folder, and a whole album made from the window with its questions
+// answered, against the same job run headless.
+#include "album/album_run.h"
+#include "album_window/album_intake.h"
+#include "album_window/album_name_dialog.h"
+#include "album_window/album_window.h"
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/program_state.h"
+#include "dialogs/help_texts.h"
+#include "toolkit/tool_registry.h"
+#include "engine/photo_fixtures.h"
+#include "engine/picture.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
+
+#include <fstream>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using album_ui::album_window;
+using album_ui::image_pdf;
+using namespace vexa_test;
+using album_ui::jpeg_pdf;
+
+// A photograph of `w` x `h` pixels that records `dpi`.
+void write_photo(const fs::path& file, int w, int h, int dpi, std::uint8_t shade)
+{
+    std::string error;
+    ASSERT_TRUE(engine::write_jpeg(photo_test::solid(w, h, {shade, 80, 160}), file, 90, &error, dpi)) << error;
+}
+
+// A customer's folder: four 600 x 400 photographs at 150 dpi (101.60 x 67.73 mm), a PNG,
+// a PDF and a subfolder of photographs that an intake by folder passes over.
+void make_folder(const fs::path& folder)
+{
+    fs::create_directories(folder / "more");
+    for (int i = 1; i <= 4; ++i)
+        write_photo(folder / ("p0" + std::to_string(i) + ".jpg"), 600, 400, 150, static_cast<std::uint8_t>(50 * i));
+    write_photo(folder / "more" / "skip.jpg", 600, 400, 150, 10);
+    engine::picture png;
+    png.from_raster(photo_test::solid(300, 200, {0, 200, 0}));
+    png.set_resolution(150, 150);
+    ASSERT_TRUE(png.write((folder / "p05.png").string()));
+    std::ofstream(folder / "notes.pdf") << "%PDF-1.4\n";
+}
+
+QStringList files_in(const fs::path& folder)
+{
+    QStringList out;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            out << QString::fromStdString(entry.path().filename().string());
+    out.sort();
+    return out;
+}
+
+class album_window_test : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::pref_unit = "mm";
+        core::user_text.clear();
+        make_folder(in.path());
+    }
+
+    // The album of the tests: 100 x 68 pages on a 320 x 450 sheet, into `out`.
+    void set_album(album_window* w)
+    {
+        answers.folder_answers.push_back(QString::fromStdString(in.path().string()));
+        w->PushButton19_Action();
+        w->text_field("sh_wd")->set_text("320");
+        w->text_field("sh_ht")->set_text("450");
+        w->text_field("alb_wd")->set_text("100");
+        w->text_field("alb_ht")->set_text("68");
+        w->check_box("duplex")->set_value(false);
+        w->text_field("bind_margin")->set_text("5");
+        w->text_field("gutter_x")->set_text("5");
+        w->text_field("gutter_y")->set_text("5");
+        w->text_field("desc")->set_text("[album]^[customer]^[order]");
+        w->text_field("desc_margin")->set_text("8");
+        w->radio_button("output", 2)->set_value(true);
+        w->text_field("output_folder_name")->set_text(QString::fromStdString(out.path().string()));
+    }
+
+    // Answers "Album Name" with the three texts, or presses CANCEL.
+    void name_album(const QString& name, const QString& order, const QString& customer, bool ok = true)
+    {
+        answers.modal_actions.push_back([=](ui::window& dialog) {
+            auto& d = dynamic_cast<album_ui::get_album_name&>(dialog);
+            EXPECT_EQ(d.album_name()->text(), "album");
+            d.album_name()->set_text(name);
+            d.order_no()->set_text(order);
+            d.cust_name()->set_text(customer);
+            (ok ? d.PushButton1() : d.PushButton2())->push();
+        });
+    }
+
+    temp_dir in, out;
+};
+
+TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
+{
+    for (const bool jpeg : {false, true}) {
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        EXPECT_EQ(w->build_problems().join('\n'), "");
+        EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
+        EXPECT_EQ(w->title(), jpeg ? "JPEG to PDF" : "IMAGE to PDF");
+        EXPECT_EQ(w->frame()->size(), QSize(900, 600));
+        auto* tabs = w->tab_panel("TabPanel1");
+        ASSERT_EQ(tabs->page_count(), 5);
+        for (int page = 0; page < 5; ++page) { // for the eye, with VEXA_SCREENSHOT_DIR set
+            tabs->set_value(page);
+            save_screenshot(w->frame(), QString(jpeg ? "jpeg_pdf_tab_%1" : "image_pdf_tab_%1").arg(page + 1));
+        }
+        tabs->set_value(0);
+        EXPECT_EQ(w->action_button()->text(), jpeg ? "Convert JPEG to PDF" : "Convert IMAGES to PDF");
+        EXPECT_EQ(w->push_button("PushButton19")->text(), jpeg ? "Select JPEG folder" : "Select IMAGE folder");
+        EXPECT_EQ(w->find("Label47") == nullptr, jpeg);
+        EXPECT_EQ(w->find("PushButton22") != nullptr, jpeg);
+        EXPECT_EQ(w->text_field("desc")->isHidden(), !jpeg);
+    }
+    // A few places of the drawing, in window coordinates.
+    struct place {
+        const char* name;
+        int index;
+        int left, top, width, height;
+    };
+    const place places[] = {
+        {"help_button", ui::no_index, 785, 19, 50, 20},     {"TabPanel1", ui::no_index, 46, 23, 800, 525},
+        {"action_button", ui::no_index, 249, 435, 396, 78}, {"file_list", ui::no_index, 221, 201, 457, 141},
+        {"total", ui::no_index, 723, 316, 100, 33},         {"GroupBox1", ui::no_index, 66, 75, 320, 362},
+        {"GroupBox3", ui::no_index, 402, 324, 427, 113},    {"var_list", ui::no_index, 66, 142, 762, 396},
+        {"opa_cnc", 3, 525, 116, 85, 20},                   {"output", 2, 283, 444, 121, 20},
+        {"bc_s", ui::no_index, 484, 499, 40, 22},           {"unit_label", 12, 311, 499, 30, 20},
+    };
+    const auto& rows = album_window::layout(false);
+    for (const place& p : places) {
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const ui::control_record& r) { return r.name == p.name && r.index == p.index; });
+        ASSERT_NE(row, rows.end()) << p.name;
+        EXPECT_EQ(QRect(row->left, row->top, row->width, row->height), QRect(p.left, p.top, p.width, p.height))
+            << p.name;
+    }
+}
+
+TEST_F(album_window_test, opens_in_the_state_of_a_new_album)
+{
+    auto* w = open<image_pdf>();
+    EXPECT_EQ(w->text_field("max_quality")->text(), "90");
+    EXPECT_TRUE(w->check_box("combine_jpegs")->value());
+    EXPECT_FALSE(w->check_box("split_jpeg")->value());
+    EXPECT_EQ(w->text_field("bind_margin")->text(), "");
+    EXPECT_FALSE(w->text_field("extend_image")->isEnabled());
+    EXPECT_TRUE(w->radio_button("opa_cnc", 0)->value());
+    EXPECT_FALSE(w->text_field("opa_dia")->isEnabled());
+    EXPECT_EQ(w->text_field("bc_w")->text(), "30.00");
+    EXPECT_TRUE(w->progress_bar("progress")->isHidden());
+    EXPECT_EQ(w->tab_panel("TabPanel1")->value(), 0);
+}
+
+TEST_F(album_window_test, intake_by_folder_and_by_dialog)
+{
+    auto* w = open<image_pdf>();
+    w->text_field("alb_ht")->set_text("67.73");
+    answers.folder_answers.push_back(QString::fromStdString(in.path().string()));
+    w->PushButton19_Action();
+    // The images of the folder itself, PNG included; the subfolder and the PDF are passed over.
+    auto rows = w->image_rows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], (QStringList{"p01.jpg", "101.60", "67.73", "150", "1", "1", "101.60", "67.73", "150",
+                                    QString::fromStdString((in.path() / "p01.jpg").string()), ""}));
+    EXPECT_EQ(rows[4][0], "p05.png");
+    EXPECT_EQ(rows[4][5], "5");
+    // The half-typed album size is completed in the first image's proportion.
+    EXPECT_EQ(w->text_field("alb_wd")->text(), "101.60");
+    EXPECT_EQ(w->label("total")->text(), "5");
+    EXPECT_EQ(w->list_box("var_list")->row_count(), 5);
+
+    // By dialog, split in two, with a blank page before and after and the transparent sheet.
+    w->check_box("check_size")->set_value(false);
+    w->check_box("split_jpeg")->set_value(true);
+    w->check_box("trans")->set_value(true);
+    w->popup("blanks")->set_list_index(3); // "Blank+Blank"
+    answers.open_answers.push_back({QString::fromStdString((in.path() / "p02.jpg").string()),
+                                    QString::fromStdString((in.path() / "p03.jpg").string())});
+    w->PushButton4_Action();
+    rows = w->image_rows();
+    ASSERT_EQ(rows.size(), 5u);
+    const QStringList names = {rows[0][0], rows[1][0], rows[2][0], rows[3][0], rows[4][0]};
+    EXPECT_EQ(names, (QStringList{"", "p02.jpg", "", "p03.jpg", ""}));
+    EXPECT_EQ(rows[1][4], "2");
+    EXPECT_EQ(rows[2][1], "101.60"); // a blank page has the album size
+    EXPECT_EQ(rows[3][5], "5,6");
+    EXPECT_EQ(w->label("total")->text(), "7");
+
+    // Sorted by name, the image rows change places among themselves; the blank pages
+    // and the transparent sheet keep theirs.
+    w->check_box("name_sort")->set_value(true);
+    answers.open_answers.push_back({QString::fromStdString((in.path() / "p04.jpg").string()),
+                                    QString::fromStdString((in.path() / "p02.jpg").string()),
+                                    QString::fromStdString((in.path() / "p03.jpg").string())});
+    w->PushButton4_Action();
+    QStringList sorted;
+    for (const QStringList& row : w->image_rows())
+        sorted << row[0] + ":" + row[5];
+    EXPECT_EQ(sorted, (QStringList{":1", "p02.jpg:2,3", ":4", "p03.jpg:5,6", "p04.jpg:7,8", ":9"}));
+
+    // A cancelled dialog leaves the list empty.
+    answers.open_answers.push_back({});
+    w->PushButton4_Action();
+    EXPECT_TRUE(w->image_rows().empty());
+}
+
+TEST_F(album_window_test, size_check_fits_the_rows_and_warns)
+{
+    temp_dir shop;
+    write_photo(shop.path() / "a1.jpg", 1500, 1000, 150, 40); // 254.00 x 169.33: fits exactly
+    write_photo(shop.path() / "a2.jpg", 1500, 1000, 150, 90);
+    write_photo(shop.path() / "small.jpg", 600, 400, 72, 140);
+    write_photo(shop.path() / "tall.jpg", 1000, 1500, 150, 190);
+    auto* w = open<image_pdf>();
+    EXPECT_FALSE(w->check_box("check_size")->isEnabled());
+    EXPECT_FALSE(w->radio_button("opa_cnc", 1)->isEnabled());
+    // Typed with its unit, the width is converted; with an empty list the size check and
+    // the split are ticked.
+    w->text_field("alb_wd")->set_text("254mm");
+    EXPECT_EQ(w->text_field("alb_wd")->text(), "254.00");
+    EXPECT_TRUE(w->check_box("check_size")->value());
+    EXPECT_TRUE(w->check_box("split_jpeg")->value());
+    EXPECT_FALSE(w->popup("blanks")->isEnabled());
+    w->text_field("alb_ht")->set_text("169.33");
+    EXPECT_TRUE(w->popup("blanks")->isEnabled());
+    w->check_box("split_jpeg")->set_value(false);
+
+    answers.folder_answers.push_back(QString::fromStdString(shop.path().string()));
+    w->PushButton19_Action();
+    EXPECT_EQ(answers.messages(), (QStringList{"WARNING : tall.jpg not in Proportion.\rSelect Fill Color option in Page Info",
+                                               "WARNING : small.jpg has a Low Resolution of 60"}));
+    const auto rows = w->image_rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].mid(1, 4), (QStringList{"254.00", "169.33", "150", "1"}));
+    EXPECT_EQ(rows[2].mid(1, 4), (QStringList{"254.00", "169.33", "60", "1"}));
+    EXPECT_EQ(rows[3].mid(1, 4), (QStringList{"112.88", "169.33", "225", "1"}));
+    EXPECT_EQ(w->label("total")->text(), "4");
+    EXPECT_EQ(w->list_box("file_list")->list_index(), 3); // a row out of proportion comes first
+    // Its page is filled white around the picture; the others are stretched.
+    EXPECT_EQ(w->list_box("var_list")->cell(3, 4), "White");
+    EXPECT_EQ(w->list_box("var_list")->cell(2, 4), "");
+
+    // Two warnings: the run asks first; No starts nothing.
+    w->text_field("sh_wd")->set_text("320");
+    w->text_field("sh_ht")->set_text("450");
+    EXPECT_TRUE(w->radio_button("opa_cnc", 1)->isEnabled());
+    w->check_box("duplex")->set_value(false);
+    answers.yes_no_answers.push_back(false);
+    EXPECT_FALSE(w->start_album());
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"There are 2 warnings. Proceed ?"});
+    EXPECT_FALSE(w->album_running());
+}
+
+TEST_F(album_window_test, row_buttons_move_and_remove_the_current_row)
+{
+    auto* w = open<image_pdf>();
+    answers.folder_answers.push_back(QString::fromStdString(in.path().string()));
+    w->PushButton19_Action();
+    const auto names = [&] {
+        QStringList out;
+        for (const QStringList& row : w->image_rows())
+            out << row[0] + ":" + row[5];
+        return out;
+    };
+    EXPECT_EQ(w->current_row(), 4);
+    w->move_row(1); // the last row goes no further down
+    EXPECT_EQ(names(), (QStringList{"p01.jpg:1", "p02.jpg:2", "p03.jpg:3", "p04.jpg:4", "p05.png:5"}));
+    w->set_current_row(0);
+    w->move_row(-1); // nor the first up
+    w->move_row(1);
+    EXPECT_EQ(w->current_row(), 1);
+    EXPECT_EQ(names(), (QStringList{"p02.jpg:1", "p01.jpg:2", "p03.jpg:3", "p04.jpg:4", "p05.png:5"}));
+    EXPECT_EQ(core::input_files.value(1), QString::fromStdString((in.path() / "p01.jpg").string()));
+    w->PushButton1_Action();
+    EXPECT_EQ(names(), (QStringList{"p02.jpg:1", "p03.jpg:2", "p04.jpg:3", "p05.png:4"}));
+    EXPECT_EQ(w->label("total")->text(), "4");
+    w->set_current_row(-1);
+    w->PushButton1_Action();
+    EXPECT_EQ(w->image_rows().size(), 4u);
+
+    w->edit_button_Action();
+    EXPECT_TRUE(w->edit_mode());
+    w->edit_button_Action();
+    EXPECT_FALSE(w->edit_mode());
+}
+
+TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    EXPECT_FALSE(w->progress_bar("progress")->isHidden());
+    EXPECT_EQ(w->progress_bar("progress")->maximum(), 5);
+    // A second start while the run goes on is refused.
+    EXPECT_FALSE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
+                           60000));
+    const QStringList told = answers.messages();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[0], album_ui::run_going_on);
+    EXPECT_TRUE(told[1].contains("Smith Wedding_All.pdf")) << told[1].toStdString();
+    EXPECT_TRUE(w->progress_bar("progress")->isHidden());
+    EXPECT_EQ(w->job().user_text, "Smith Wedding~1234~Smith");
+    EXPECT_EQ(files_in(out.path()), QStringList{"Smith Wedding_All.pdf"});
+    const fs::path made = out.path() / "Smith Wedding_All.pdf";
+    EXPECT_EQ(run_command({"qpdf", "--check", made.string()}).exit_code, 0);
+
+    // The job the window ran, run headless into another folder, writes the same PDF.
+    temp_dir again;
+    album::album_job job = w->job();
+    job.output_folder = QString::fromStdString(again.path().string());
+    ui::run_channel channel;
+    channel.restart();
+    album::album_result result;
+    album::run_album(job, channel, result);
+    ASSERT_EQ(channel.status(), "END") << channel.message();
+    EXPECT_EQ(read_pdf_without_id(made), read_pdf_without_id(again.path() / "Smith Wedding_All.pdf"));
+}
+
+TEST_F(album_window_test, cancel_in_the_album_name_starts_nothing)
+{
+    auto* w = open<image_pdf>();
+    set_album(w);
+    name_album("x", "y", "z", false);
+    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->album_running());
+    EXPECT_TRUE(w->progress_bar("progress")->isHidden());
+    EXPECT_EQ(w->timer("thread_timer")->mode(), ui::timer_mode::off);
+    EXPECT_TRUE(files_in(out.path()).isEmpty());
+}
+
+TEST_F(album_window_test, refusals_and_questions_come_before_the_name)
+{
+    auto* w = open<image_pdf>();
+    // No images.
+    EXPECT_FALSE(w->start_album());
+    set_album(w);
+    w->text_field("sh_ht")->set_text("");
+    EXPECT_FALSE(w->start_album());
+    w->text_field("sh_ht")->set_text("450");
+    // Duplex with five pages: Yes adds a blank page and starts nothing.
+    w->check_box("duplex")->set_value(true);
+    answers.yes_no_answers.push_back(true);
+    EXPECT_FALSE(w->start_album());
+    EXPECT_EQ(w->label("total")->text(), "6");
+    EXPECT_EQ(answers.messages(), (QStringList{"Please select IMAGES to convert", "Invalid Sheet Size",
+                                               "Blank page added. Please check all Page Information and proceed"}));
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Number of pages are not even. Add blank page at the end ?"});
+}
+
+TEST_F(album_window_test, closing_mid_run_cancels_and_leaves_nothing)
+{
+    auto* w = open<image_pdf>();
+    set_album(w);
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    w->close();
+    flush();
+    // The worker was joined by the close and no box was shown. A run stopped on its way
+    // leaves nothing; one that ended first left its whole album, never a part of it.
+    const QStringList left = files_in(out.path());
+    EXPECT_TRUE(left.isEmpty() || left == QStringList{"Smith Wedding_All.pdf"}) << left.join(", ").toStdString();
+    if (!left.isEmpty()) {
+        EXPECT_EQ(run_command({"qpdf", "--check", (out.path() / "Smith Wedding_All.pdf").string()}).exit_code, 0);
+    }
+    EXPECT_TRUE(answers.messages().isEmpty());
+}
+
+TEST_F(album_window_test, closing_while_the_run_asks_stops_it_and_keeps_the_old_album)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
+    const fs::path made = out.path() / "Smith Wedding_All.pdf";
+    const std::string first = read_file(made);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(w->printed().size(), 5);
+    // The second run asks about the pages printed before; the timer would ask the user
+    // only at its next tick, so the close finds the worker on its way to the question or
+    // waiting for the answer, and stops it there.
+    ui::timer::time_scale = 1000;
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    w->close();
+    flush();
+    EXPECT_EQ(read_file(made), first);
+    EXPECT_EQ(files_in(out.path()), QStringList{"Smith Wedding_All.pdf"});
+    EXPECT_TRUE(answers.texts("yes_no").isEmpty());
+}
+
+TEST_F(album_window_test, cancel_ends_the_run_with_process_aborted)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    w->PushButton23_Action();
+    ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
+    // The run may have ended before the press reached it; if it was stopped, nothing is left.
+    const QStringList told = answers.messages();
+    ASSERT_EQ(told.size(), 1);
+    if (told[0] == "Process aborted.")
+        EXPECT_TRUE(files_in(out.path()).isEmpty());
+    else
+        EXPECT_TRUE(told[0].contains("Smith Wedding_All.pdf"));
+}
+
+TEST_F(album_window_test, the_jpeg_window_takes_jpeg_only_and_makes_the_album)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<jpeg_pdf>();
+    set_album(w);
+    const auto rows = w->image_rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3][0], "p04.jpg");
+    name_album("Jones", "7", "Jones");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
+    EXPECT_EQ(files_in(out.path()), QStringList{"Jones_All.pdf"});
+    EXPECT_EQ(run_command({"qpdf", "--check", (out.path() / "Jones_All.pdf").string()}).exit_code, 0);
+}
+
+TEST_F(album_window_test, the_jpeg_windows_default_description)
+{
+    auto* w = open<jpeg_pdf>();
+    w->text_field("desc")->set_text("mine");
+    answers.yes_no_answers = {false, true};
+    w->PushButton22_Action();
+    EXPECT_EQ(w->text_field("desc")->text(), "mine");
+    w->PushButton22_Action();
+    EXPECT_EQ(w->text_field("desc")->text().size(), 101);
+    EXPECT_EQ(w->text_field("desc")->text(), album_ui::default_description);
+    EXPECT_EQ(answers.texts("yes_no"), QStringList(2, "Replace description with default description ?"));
+}
+
+TEST_F(album_window_test, a_replayed_step_runs_to_its_end_and_then_closes)
+{
+    ui::timer::time_scale = 0.02;
+    core::script_mode = "r";
+    core::input_files = {QString::fromStdString((in.path() / "p01.jpg").string()),
+                         QString::fromStdString((in.path() / "p02.jpg").string())};
+    name_album("Replay", "", "");
+    auto* w = open<image_pdf>();
+    QPointer<image_pdf> alive(w);
+    const bool closed = wait_until([&] { return alive.isNull() || w->is_closed(); }, 60000);
+    core::script_mode.clear();
+    core::input_files.clear();
+    ASSERT_TRUE(closed);
+    // The rows came from the step's inputs; the album went to their folder; nothing was shown.
+    EXPECT_TRUE(fs::exists(in.path() / "Replay_All.pdf"));
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('|').toStdString();
+}
+
+TEST_F(album_window_test, is_registered_and_its_help_names_its_own_controls)
+{
+    toolkit::clear_tools();
+    album_ui::register_album_tools();
+    const toolkit::tool_entry* entry = toolkit::find_tool("image_pdf");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->caption, "IMAGE TO PDF");
+    ui::window* opened = entry->open();
+    keep(opened);
+    EXPECT_NE(dynamic_cast<image_pdf*>(opened), nullptr);
+    toolkit::clear_tools();
+
+    for (const bool jpeg : {false, true}) {
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        const dialogs::help_entry* help = dialogs::help_for_tool(jpeg ? "jpeg_pdf" : "image_pdf");
+        ASSERT_NE(help, nullptr);
+        QStringList shown;
+        for (ui::control* c : w->controls())
+            if (auto* b = dynamic_cast<QAbstractButton*>(c->widget()))
+                shown << b->text();
+            else if (auto* l = dynamic_cast<QLabel*>(c->widget()))
+                shown << l->text();
+        static const QRegularExpression quoted("\"([^\"]+)\"");
+        for (auto it = quoted.globalMatch(help->text); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            EXPECT_TRUE(shown.contains(name)) << help->name.toStdString() << " names " << name.toStdString();
+        }
+    }
+}
+
+} // namespace
