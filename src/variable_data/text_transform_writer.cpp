@@ -218,7 +218,7 @@ void transform_field::draw_letters(const QString& line)
 }
 
 // The letters as a clip (outlined in the stroke colour, or clip only), shadings painted
-// through them. The specification is "%"-separated "key@value" items: 0 linear, 3 the
+// through them. The gradient text is "%"-separated "key@value" items: 0 linear, 3 the
 // angle (0, 90, 180, 270) or radius, 4 the stops "c m y k*location" joined by "$",
 // 6 the outline colour, 7 its width, 8 and 9 the opacities.
 void transform_field::draw_gradient(const QString& line)

@@ -395,7 +395,7 @@ void text_field::write_characters(const QString& line, std::mt19937_64* rng)
 }
 
 // A line filled with a gradient: the line is written as a clip (outlined in the stroke
-// colour, or clip only) and the shadings are painted through it. The specification is
+// colour, or clip only) and the shadings are painted through it. The gradient text is
 // "%"-separated items "key@value": 0 linear, 3 angle (or radius factor), 4 the stops
 // "c m y k*location" joined by "$", 6 outline colour, 8 and 9 opacities.
 void text_field::draw_gradient(const QString& line)

@@ -80,7 +80,7 @@ toolkit::write_result write_black_and_colour(const page_settings& settings, engi
                                              const QString& input, const toolkit::reporter& report = {},
                                              const QStringList& run_inputs = {});
 
-/// The files a split specification makes of a document of `pages` pages, each a name
+/// The files a split text makes of a document of `pages` pages, each a name
 /// suffix and its pages: "30" (30 pages a file, named by their range "1-30"), "1-20,35-60"
 /// (one file per range), "S2" (pages dealt into 2 sections, "1" and "2"), "PL" (portrait
 /// and landscape pages; `landscape(p)` tells). Empty, with `error` set, when it is refused.
