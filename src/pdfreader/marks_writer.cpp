@@ -25,11 +25,23 @@ double round_to(double x, int n)
 }
 
 /// Millimetres to points, rounded to two decimals, the sign kept.
-double mm_points(double mm) { return round_to(mm / 25.4 * 72, 2); }
+double mm_points(double mm)
+{
+    return round_to(mm / 25.4 * 72, 2);
+}
 /// The same, the sign dropped: the length of an arm or a margin.
-double mm_points_abs(double mm) { return std::fabs(mm_points(mm)); }
-double points_mm(double points) { return round_to(points / 72 * 25.4, 2); }
-double value_of(const std::string& text) { return leading_double(text); }
+double mm_points_abs(double mm)
+{
+    return std::fabs(mm_points(mm));
+}
+double points_mm(double points)
+{
+    return round_to(points / 72 * 25.4, 2);
+}
+double value_of(const std::string& text)
+{
+    return leading_double(text);
+}
 
 /// The filters the marks writer decodes; anything else is refused rather than
 /// copied into a form as undecodable bytes.
@@ -83,7 +95,10 @@ struct object_log {
 };
 
 /// Rotate of a page as a whole number of degrees in 0..359.
-int64_t normal_rotation(int64_t raw) { return ((raw % 360) + 360) % 360; }
+int64_t normal_rotation(int64_t raw)
+{
+    return ((raw % 360) + 360) % 360;
+}
 
 /// A page's value of an inheritable key (Rotate, Resources): its own or its
 /// nearest ancestor's. Every node's answer is kept, so the pages under one
@@ -191,7 +206,8 @@ form_result page_form(document& doc, int64_t number, int64_t generation, const p
     }
     const int64_t r = normal_rotation(raw_rotation);
     if (r == 90)
-        content.insert(0, "1 0 0 1 0 " + mark_number(box.bottom + box.height + box.bottom) + " cm 0 -1 1 0 0 0 cm" + cr);
+        content.insert(0,
+                       "1 0 0 1 0 " + mark_number(box.bottom + box.height + box.bottom) + " cm 0 -1 1 0 0 0 cm" + cr);
     else if (r == 270)
         content.insert(0, "1 0 0 1 " + mark_number(box.width + box.left + box.left) + " 0  cm 0 1 -1 0 0 0 cm" + cr);
     else if (r == 180)
@@ -199,8 +215,8 @@ form_result page_form(document& doc, int64_t number, int64_t generation, const p
                               mark_number(box.height + box.bottom + box.bottom) + " cm -1 0 0 -1 0 0 cm" + cr);
     const std::string packed = deflate_stream(content);
     const std::string resources = page_resources.empty() ? std::string() : "/Resources" + page_resources;
-    result.text = head + frame + resources + "/Filter /FlateDecode /Length " + std::to_string(packed.size()) + ">>" + cr +
-                  "stream\r\n" + packed + cr + "endstream" + cr + "endobj";
+    result.text = head + frame + resources + "/Filter /FlateDecode /Length " + std::to_string(packed.size()) + ">>" +
+                  cr + "stream\r\n" + packed + cr + "endstream" + cr + "endobj";
     return result;
 }
 
@@ -314,7 +330,8 @@ std::string mark_number(double value)
 
 barcode_table default_barcode_table()
 {
-    return {barcode_column{"317", "20", "15", "4", "Left", "90"}, barcode_column{"310", "13.5", "15", "4", "Right", "0"}};
+    return {barcode_column{"317", "20", "15", "4", "Left", "90"},
+            barcode_column{"310", "13.5", "15", "4", "Right", "0"}};
 }
 
 barcode_table placed_barcode_table(const std::string& sheet_width, const std::string& side_margin,
@@ -439,12 +456,14 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         const int64_t r = normal_rotation(raw);
         std::string text = doc.page_dim[i];
         if ((r == 90 || r == 270) && raw != 90 && raw != -90 && raw != 270)
-            text = std::string(field(text, 2)) + " " + std::string(field(text, 1)) + " " +
-                   std::string(field(text, 4)) + " " + std::string(field(text, 3));
+            text = std::string(field(text, 2)) + " " + std::string(field(text, 1)) + " " + std::string(field(text, 4)) +
+                   " " + std::string(field(text, 3));
         boxes.push_back(read_box(text));
         rotations.push_back(raw);
     }
 
+    if (s.stage)
+        s.stage("Writing Objects");
     object_log log;
     log.out = std::string("%PDF-1.4") + cr;
     std::unordered_set<int64_t> taken;
@@ -485,7 +504,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         return fail(text::root_missing);
 
     if (scodix)
-        log.write(separation_no, 0, std::to_string(separation_no) + " 0 obj" + cr + separation(s.opa_value) + cr + "endobj");
+        log.write(separation_no, 0,
+                  std::to_string(separation_no) + " 0 obj" + cr + separation(s.opa_value) + cr + "endobj");
     std::string kids;
     for (int64_t i = 0; i < page_count; ++i)
         kids += (i ? " " : "") + std::to_string(pages_node + 1 + 2 * i) + " 0 R";
@@ -501,6 +521,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     const int64_t batch_start = leading_int(s.batch_no);
     std::string csv = barcodes ? std::string(marks_text::csv_header) + "\r\n" : std::string();
     bool first_row = true;
+    if (s.stage)
+        s.stage("Adding Registration Marks");
     for (int64_t i = 0; i < page_count; ++i) {
         if (s.cancelled && s.cancelled()) {
             result.cancelled = true;
@@ -518,7 +540,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
                            fixed(box.width, 3) + " " + fixed(box.height, 3) + "] /Resources <</XObject <<";
         if (leading_int(n) != 0)
             dict += "/P" + n + " " + n + " " + std::to_string(log.entries[leading_int(n)].second) + " R ";
-        dict += scodix ? ">>/ColorSpace <</OPA " + std::to_string(separation_no) + " 0 R>>>> /Contents [" : ">>>> /Contents [";
+        dict += scodix ? ">>/ColorSpace <</OPA " + std::to_string(separation_no) + " 0 R>>>> /Contents ["
+                       : ">>>> /Contents [";
         dict += std::to_string(page_no + 1) + " 0 R ]>>";
         log.write(page_no, 0, std::to_string(page_no) + " 0 obj" + cr + dict + cr + "endobj");
 
@@ -529,8 +552,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
             if (barcodes) {
                 // Landscape pages place their barcodes from the turned margins;
                 // the others use the table as it stood when the run began.
-                const barcode_table table =
-                    wider ? placed_barcode_table(s.sheet_width, side, top, s.opa_dia) : s.bar_box;
+                const barcode_table table = wider ? placed_barcode_table(s.sheet_width, side, top, s.opa_dia)
+                                                  : s.bar_box;
                 const std::string text = s.batch_string + std::to_string(batch_start + i);
                 csv += (first_row ? "" : "\r\n") + std::to_string(i + 1) + "," + text;
                 first_row = false;
@@ -543,6 +566,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
                       " /Filter /FlateDecode>>" + cr + "stream\r\n" + packed + cr + "endstream" + cr + "endobj");
     }
 
+    if (s.stage)
+        s.stage("Writing Cross Reference Table");
     const int64_t size = log.entries.rbegin()->first + 1;
     const int64_t xref = static_cast<int64_t>(log.out.size());
     std::string& out = log.out;
@@ -559,7 +584,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     std::size_t stop = root_key + 5;
     while (stop < doc.trailer_object.size() && doc.trailer_object[stop] != '/' && doc.trailer_object[stop] != '>')
         ++stop;
-    const std::string root = squeeze_spaces(std::string_view(doc.trailer_object).substr(root_key + 5, stop - root_key - 5));
+    const std::string root =
+        squeeze_spaces(std::string_view(doc.trailer_object).substr(root_key + 5, stop - root_key - 5));
     out += std::string("trailer") + cr + "<</Size " + std::to_string(size) + " /Root " + root + ">>" + cr;
     out += std::string("startxref") + cr + std::to_string(xref) + cr + "%%EOF";
     result.pdf = std::move(out);

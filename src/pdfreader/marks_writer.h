@@ -25,7 +25,8 @@ inline constexpr const char* unsupported_filter = " is an unsupported Fitler";
 inline constexpr const char* no_pages = "This PDF file has no pages to mark.";
 inline constexpr const char* batch_characters =
     "The batch text can hold only letters, digits, blanks and the punctuation of Code 128 (no comma).";
-inline constexpr const char* cnc_colour = "Choose a colour for the CNC marks: None, Gradient and Random cannot draw them.";
+inline constexpr const char* cnc_colour =
+    "Choose a colour for the CNC marks: None, Gradient and Random cannot draw them.";
 inline constexpr const char* csv_header = "ScodixPage,ScodixBarcode";
 } // namespace marks_text
 
@@ -63,6 +64,9 @@ struct marks_settings {
     std::function<bool()> cancelled;
     /// Told after each marked page: pages done, page count.
     std::function<void(int64_t done, int64_t total)> progress;
+    /// Told as the writing moves on: "Writing Objects", "Adding Registration Marks",
+    /// "Writing Cross Reference Table".
+    std::function<void(const std::string& stage)> stage;
 };
 
 /// What the reader found that the writer needs, per page in page order.

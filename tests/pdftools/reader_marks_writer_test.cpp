@@ -117,10 +117,16 @@ std::vector<std::string> scan_region(const fs::path& pdf, int page, const fs::pa
     const double scale = 300.0 / 72;
     const std::string top = std::to_string(static_cast<int>((841.89 - y2) * scale));
     const fs::path stem = folder / ("scan" + std::to_string(page));
-    vexa_test::run_command({"pdftoppm", "-r", "300", "-gray", "-png", "-singlefile", "-f", std::to_string(page), "-l",
-                            std::to_string(page), "-x", std::to_string(static_cast<int>(x1 * scale)), "-y", top, "-W",
-                            std::to_string(static_cast<int>((x2 - x1) * scale)), "-H",
-                            std::to_string(static_cast<int>((y2 - y1) * scale)), pdf.string(), stem.string()});
+    vexa_test::run_command({"pdftoppm",   "-r",
+                            "300",        "-gray",
+                            "-png",       "-singlefile",
+                            "-f",         std::to_string(page),
+                            "-l",         std::to_string(page),
+                            "-x",         std::to_string(static_cast<int>(x1 * scale)),
+                            "-y",         top,
+                            "-W",         std::to_string(static_cast<int>((x2 - x1) * scale)),
+                            "-H",         std::to_string(static_cast<int>((y2 - y1) * scale)),
+                            pdf.string(), stem.string()});
     const auto result = vexa_test::run_command({"zbarimg", "-q", stem.string() + ".png"});
     std::vector<std::string> symbols;
     std::istringstream lines(result.output);
@@ -253,9 +259,10 @@ TEST(reader_marks_writer, exact_objects_of_a_small_file)
         const int64_t pages_node = scodix ? 8 : 7;
         EXPECT_NE(b.find("\r1 0 obj"), std::string::npos);
         EXPECT_EQ(b.find("\r4 0 obj"), std::string::npos) << "the page's content lives in its form now";
-        EXPECT_NE(b.find("3 0 obj\r<</Type /XObject /Subtype /Form /FormType 1 /BBox [0 0 612 792] /Matrix [1 0 0 1 0 0] "
-                         "/Resources<< /Font << >> >>/Filter /FlateDecode /Length "),
-                  std::string::npos);
+        EXPECT_NE(
+            b.find("3 0 obj\r<</Type /XObject /Subtype /Form /FormType 1 /BBox [0 0 612 792] /Matrix [1 0 0 1 0 0] "
+                   "/Resources<< /Font << >> >>/Filter /FlateDecode /Length "),
+            std::string::npos);
         EXPECT_NE(b.find("/Pages " + std::to_string(pages_node) + " 0 R"), std::string::npos);
         EXPECT_EQ(b.find("StructTreeRoot 5"), std::string::npos);
         EXPECT_NE(b.find("xref\r0 " + std::to_string(pages_node + 3) + "\n"), std::string::npos);
@@ -264,10 +271,11 @@ TEST(reader_marks_writer, exact_objects_of_a_small_file)
                          std::to_string(pages_node + 1) + " 0 R]>>\rendobj\r"),
                   std::string::npos);
         const std::string colour_space = scodix ? "/ColorSpace <</OPA 7 0 R>>" : "";
-        EXPECT_NE(b.find(std::to_string(pages_node + 1) + " 0 obj\r<</Type /Page /Parent " + std::to_string(pages_node) +
-                         " 0 R /MediaBox [0 0 612.000 792.000] /Resources <</XObject <</P3 3 0 R >>" + colour_space +
-                         ">> /Contents [" + std::to_string(pages_node + 2) + " 0 R ]>>"),
-                  std::string::npos);
+        EXPECT_NE(
+            b.find(std::to_string(pages_node + 1) + " 0 obj\r<</Type /Page /Parent " + std::to_string(pages_node) +
+                   " 0 R /MediaBox [0 0 612.000 792.000] /Resources <</XObject <</P3 3 0 R >>" + colour_space +
+                   ">> /Contents [" + std::to_string(pages_node + 2) + " 0 R ]>>"),
+            std::string::npos);
         if (scodix) {
             EXPECT_NE(b.find("7 0 obj\r[/Separation/Scodix/DeviceCMYK<</C0[0.0 0.0 0.0 0.0]/C1[0.0 0.0 0.0 1.0]/"
                              "FunctionType 2/N 1.0/Domain[0 1]/Range[0.0 1.0 0.0 1.0 0.0 1.0 0.0 1.0]>>]\rendobj\r"),
@@ -308,8 +316,12 @@ TEST(reader_marks_writer, cnc_marks_rotation_and_generations)
     s.side_margin = "5";
     s.white = "12.5";
     s.bar_code = true; // ignored in CNC mode
+    std::vector<std::string> stages;
+    s.stage = [&stages](const std::string& stage) { stages.push_back(stage); };
     const marks_result result = write_marked(input, s);
     ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(stages, (std::vector<std::string>{"Writing Objects", "Adding Registration Marks",
+                                                "Writing Cross Reference Table"}));
     EXPECT_EQ(result.pdf_out, dir / "job_cnc.pdf");
     EXPECT_TRUE(result.csv_out.empty());
     EXPECT_FALSE(fs::exists(dir / "job_csv.csv"));
@@ -343,7 +355,9 @@ TEST(reader_marks_writer, refusals_leave_no_file_behind)
         {1, "<< /Type /Catalog /Pages 2 0 R >>"},
         {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
         {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>"},
-        {4, stream_body("\x02" "abc\x80", " /Filter /RunLengthDecode")},
+        {4, stream_body("\x02"
+                        "abc\x80",
+                        " /Filter /RunLengthDecode")},
     });
     struct refusal {
         const char* name;
@@ -429,7 +443,8 @@ TEST(reader_marks_writer, size_question_selection_and_batch_numbers)
     const auto contents = page_contents(vexa_test::read_file(result.pdf_out));
     ASSERT_EQ(contents.size(), 3u);
     EXPECT_EQ(contents[1], "/P6 Do\r") << "an unselected page is painted without marks";
-    EXPECT_EQ(scan_barcodes(result.pdf_out, 3, dir.path()), (std::vector<std::string>{"CODE-128:01-9", "CODE-128:01-9"}));
+    EXPECT_EQ(scan_barcodes(result.pdf_out, 3, dir.path()),
+              (std::vector<std::string>{"CODE-128:01-9", "CODE-128:01-9"}));
 }
 
 TEST(reader_marks_writer, barcode_content_follows_the_table)
@@ -478,8 +493,8 @@ TEST(reader_marks_writer, scodix_discs_show_their_alternate_colour)
     ASSERT_TRUE(result.ok) << result.error;
     expect_clean(result.pdf_out);
     const fs::path stem = dir / "rgb";
-    vexa_test::run_command({"pdftoppm", "-r", "72", "-singlefile", "-f", "1", "-l", "1", result.pdf_out.string(),
-                            stem.string()});
+    vexa_test::run_command(
+        {"pdftoppm", "-r", "72", "-singlefile", "-f", "1", "-l", "1", result.pdf_out.string(), stem.string()});
     std::istringstream in(vexa_test::read_file(stem.string() + ".ppm"));
     std::string magic;
     int width = 0, height = 0, maxval = 0;
@@ -487,7 +502,8 @@ TEST(reader_marks_writer, scodix_discs_show_their_alternate_colour)
     in.get();
     const std::string pixels(std::istreambuf_iterator<char>(in), {});
     const auto rgb = [&](double x, double y) {
-        const std::size_t at = 3 * static_cast<std::size_t>((height - 1 - static_cast<int>(y)) * width + static_cast<int>(x));
+        const std::size_t at =
+            3 * static_cast<std::size_t>((height - 1 - static_cast<int>(y)) * width + static_cast<int>(x));
         return std::array<int, 3>{static_cast<unsigned char>(pixels[at]), static_cast<unsigned char>(pixels[at + 1]),
                                   static_cast<unsigned char>(pixels[at + 2])};
     };

@@ -73,7 +73,10 @@ const std::vector<ui::control_record>& opa_marks::layout()
             .caption("Parameter\tBarcode 1\tBarcode 2")
             .inside(tab),
         record(kind::push_button, "default_button", 700, 126, 70, 22).caption("Default").inside(tab),
-        record(kind::popup_menu, "align_menu", 700, 226, 80, 22).items({"Left", "Centre", "Right"}).selected(0).inside(tab),
+        record(kind::popup_menu, "align_menu", 700, 226, 80, 22)
+            .items({"Left", "Centre", "Right"})
+            .selected(0)
+            .inside(tab),
         record(kind::label, "Label20", 450, 262, 50, 20).caption("Width").inside(tab),
         record(kind::text_field, "sheet_width", 500, 262, 60, 22).caption("320").align(align::right).inside(tab),
         record(kind::label, "Label21", 570, 262, 50, 20).caption("Height").inside(tab),
@@ -87,10 +90,7 @@ const std::vector<ui::control_record>& opa_marks::layout()
             .inside(tab),
         record(kind::label, "Label1", 240, 370, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
         record(kind::text_field, "pdf_file", 349, 370, 297, 22).disabled().inside(tab),
-        record(kind::bevel_button, "action_button", 252, 400, 396, 78)
-            .caption("Add OPA Marks")
-            .no_focus()
-            .inside(tab),
+        record(kind::bevel_button, "action_button", 252, 400, 396, 78).caption("Add OPA Marks").no_focus().inside(tab),
         record(kind::progress_bar, "progress", 263, 453, 374, 20).range(0, 100, 0).inside("action_button"),
         drop_note_row(252, 481, tab),
     };
@@ -108,6 +108,7 @@ void opa_marks::wire()
     opa_color()->on_change = [this] { opa_color_Change(); };
     cnc_color()->on_change = [this] { cnc_color_Change(); };
     bar_box()->on_cell_click = [this](int row, int column, int, int) { return bar_box_CellClick(row, column); };
+    bar_box()->show_thin_grid(); // each cell's left and top edge in a quarter-point black line
     default_button()->on_action = [this] { default_button_Action(); };
     push_button("PushButton17")->on_action = [this] { PushButton17_Action(); };
     push_button("PushButton18")->on_action = [this] { PushButton18_Action(); };
@@ -211,9 +212,9 @@ void opa_marks::set_barcode()
 {
     if (bar_box()->row_count() < 6)
         return;
-    const auto table = pdf_reader::placed_barcode_table(sheet_width()->text().toStdString(),
-                                                        side_margin()->text().toStdString(),
-                                                        top_margin()->text().toStdString(), opa_dia()->text().toStdString());
+    const auto table = pdf_reader::placed_barcode_table(
+        sheet_width()->text().toStdString(), side_margin()->text().toStdString(), top_margin()->text().toStdString(),
+        opa_dia()->text().toStdString());
     set_table_rows(rows_of(table));
 }
 
@@ -227,7 +228,7 @@ void opa_marks::bar_code_Action()
 {
     const bool on = bar_code()->value();
     for (QWidget* w : std::initializer_list<QWidget*>{sheet_width(), sheet_height(), batch_string(), batch_no(),
-                                                       bar_box(), default_button(), align_menu()})
+                                                      bar_box(), default_button(), align_menu()})
         w->setEnabled(on);
     if (on)
         set_barcode();
@@ -366,7 +367,7 @@ void opa_marks::do_action()
         },
         [](int files, const QString& output) {
         return files == 1 ? output + " file created." : QString::number(files) + " files marked.";
-        },
+    },
         {.tell_empty_errors = false});
 }
 
