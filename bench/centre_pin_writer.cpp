@@ -26,10 +26,7 @@ void run_writer(benchmark::State& state, const fs::path& work, Write write)
             return;
         }
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["output_KiB"] = static_cast<double>(fs::file_size(result.output.toStdString())) / 1024.0;
+    count_peak_and_output(state, result.output.toStdString());
     state.counters["pages"] = page_total;
 }
 
@@ -51,15 +48,14 @@ void BM_perfect_order(benchmark::State& state)
     const fs::path work = fs::temp_directory_path() / "vexa-bench-perfect.pdf";
     fs::copy_file(input_file(static_cast<int>(state.range(0))), work, fs::copy_options::overwrite_existing);
     engine::pdf_engine pdf;
-    const imposition::centre_pin_result imposed =
-        imposition::write_centre_pin({}, pdf, QString::fromStdString(work.string()));
+    const imposition::centre_pin_result imposed = imposition::write_centre_pin({}, pdf,
+                                                                               QString::fromStdString(work.string()));
     if (!imposed.ok) {
         state.SkipWithError(imposed.error.toStdString().c_str());
         return;
     }
-    run_writer(state, imposed.output.toStdString(), [](engine::pdf_engine& pdf, const QString& in) {
-        return pagetools::write_perfect({}, pdf, in);
-    });
+    run_writer(state, imposed.output.toStdString(),
+               [](engine::pdf_engine& pdf, const QString& in) { return pagetools::write_perfect({}, pdf, in); });
 }
 
 BENCHMARK(BM_centre_pin_booklet)->Arg(18)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -104,6 +104,16 @@ fs::path input_file(int vocabulary)
     return file;
 }
 
+// What every benchmark over this input reports: the process's peak memory and the size
+// of what it wrote.
+void count_peak_and_output(benchmark::State& state, const fs::path& output)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["output_KiB"] = static_cast<double>(fs::file_size(output)) / 1024.0;
+}
+
 void BM_impose_2x2_onto_a3(benchmark::State& state)
 {
     const fs::path in = input_file(static_cast<int>(state.range(0)));
@@ -132,13 +142,10 @@ void BM_impose_2x2_onto_a3(benchmark::State& state)
             return;
         }
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    count_peak_and_output(state, out);
     const double in_size = static_cast<double>(fs::file_size(in));
     const double out_size = static_cast<double>(fs::file_size(out));
-    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["input_KiB"] = in_size / 1024.0;
-    state.counters["output_KiB"] = out_size / 1024.0;
     state.counters["output_vs_input"] = out_size / in_size;
     state.counters["pages"] = page_total;
 }

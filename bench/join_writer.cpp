@@ -32,10 +32,7 @@ void BM_join_two_up_with_marks(benchmark::State& state)
             return;
         }
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["output_KiB"] = static_cast<double>(fs::file_size(result.output.toStdString())) / 1024.0;
+    count_peak_and_output(state, result.output.toStdString());
     state.counters["pages"] = page_total;
 }
 

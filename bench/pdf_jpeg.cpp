@@ -2,6 +2,7 @@
 // encoded on one worker per core), beside MuPDF's own command-line renderer drawing the
 // same pages to PNM and PNG files in one run. mutool draw writes no JPEG; PNM is its
 // fastest output (no encoding at all).
+#include "bench_support.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_writer.h"
 
@@ -9,18 +10,11 @@
 
 #include <QString>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -69,44 +63,14 @@ std::filesystem::path make_brochure(const std::filesystem::path& folder)
 }
 
 struct scratch {
-    std::filesystem::path folder, brochure;
-    scratch()
-    {
-        folder = std::filesystem::temp_directory_path() / ("vexa-bench-pdf-jpeg-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        brochure = make_brochure(folder);
-    }
-    ~scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    bench_support::scratch_folder folder{"vexa-bench-pdf-jpeg"};
+    std::filesystem::path brochure = make_brochure(folder.path());
 };
 
 scratch& files()
 {
     static scratch s;
     return s;
-}
-
-int run_program(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void report(benchmark::State& state, double wall_ms)
@@ -138,18 +102,15 @@ void BM_pdf_jpeg_tool(benchmark::State& state)
 
 void run_mutool(benchmark::State& state, const std::string& format)
 {
-    const auto out = files().folder / ("mutool_" + format);
-    std::filesystem::create_directories(out);
     double wall_ms = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int code = run_program({"mutool", "draw", "-q", "-r", std::to_string(dpi), "-c", "rgb", "-o",
-                                      (out / ("page_%d." + format)).string(), files().brochure.string()});
-        wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (code != 0) {
+        const double ms = bench_support::mutool_draw_ms(files().brochure, files().folder.path() / ("mutool_" + format),
+                                                        format, dpi);
+        if (ms < 0) {
             state.SkipWithError("mutool draw failed (is mutool installed?)");
             return;
         }
+        wall_ms += ms;
     }
     report(state, wall_ms);
 }

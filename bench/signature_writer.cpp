@@ -38,10 +38,7 @@ void BM_signature_sixteen_portrait(benchmark::State& state)
             return;
         }
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["output_KiB"] = static_cast<double>(fs::file_size(result.output.toStdString())) / 1024.0;
+    count_peak_and_output(state, result.output.toStdString());
     state.counters["sheets"] = static_cast<double>(result.sheets);
 }
 
