@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
 #include "pagetools/blank_pdf/blank_pdf_window.h"
@@ -82,6 +83,7 @@ TEST_F(BlankPdf, OpensWithTheDefaultSizeInThePreferredUnit)
     EXPECT_EQ(w->label("Label16")->text(), "in");
     EXPECT_FALSE(w->progress()->isVisible());
     EXPECT_FALSE(w->pdf_file()->isEnabled());
+    vexa_test::save_screenshot(w->frame(), "blank_pdf_window");
 
     // A cancelled save dialog: nothing written, nothing said, the input list emptied.
     core::input_files = {path("x.pdf")};

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
 #include "engine/render.h"
@@ -232,6 +233,7 @@ TEST_F(Optimize, TheWindowToldEachFileAndGoesOnAfterAFailure)
     EXPECT_FALSE(w->image_res()->isEnabled());
     w->low_res()->set_value(true);
     EXPECT_EQ(w->image_res()->text(), "72");
+    vexa_test::save_screenshot(w->frame(), "optimize_pdf_window");
 
     const QString a = press_fixture(path("a.pdf"));
     pagetools_test::make_broken(path("broken.pdf"));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
@@ -247,6 +248,7 @@ TEST_F(PdfJpeg, TheWindowOpensWithItsDefaultsAndConvertsDroppedFiles)
     EXPECT_EQ(w->fc, 1);
     EXPECT_TRUE(w->folder_choice(1)->value());
     EXPECT_FALSE(w->progress()->isVisible());
+    vexa_test::save_screenshot(w->frame(), "pdf_jpeg_window");
     w->folder_choice(2)->set_value(true);
     w->folder_choice(0)->set_value(true);
     EXPECT_EQ(w->fc, 0);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
@@ -198,6 +199,7 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
                                 w->total("total_pages")->text(), w->total("total_sheets")->text(),
                                 w->total("total_value")->text()};
     EXPECT_EQ(totals, (QStringList{"3", "16", "64", "11", "496.00"}));
+    vexa_test::save_screenshot(w->frame(), "list_pdf_window");
 
     // Recosting never adds a second summary; serials stay 1..n.
     w->pages_per_side()->set_text("2");

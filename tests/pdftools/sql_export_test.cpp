@@ -17,6 +17,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "common/screenshots.h"
 #include "common/window_test.h"
 #include "pdftools/sql_export/sql_window.h"
 
@@ -261,6 +262,7 @@ TEST_F(SqlExport, ConnectionStatesAndMessages)
     EXPECT_EQ(w->sql_user()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(w->sql_pass()->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(w->connect_button()->isEnabled());
+    vexa_test::save_screenshot(w->frame(), "sql_to_tsv_window");
     w->sql_host()->set_text("127.0.0.1");
     w->sql_port()->set_text("3306.7");
     w->sql_user()->set_text("vexa");

@@ -95,11 +95,11 @@ const std::vector<ui::control_record>& list_pdf::layout()
             .inside(tab, 1),
         record(kind::label, "total_value", 706, 402, 100, 20).font(0, true).align(align::right).inside(tab, 1),
         record(kind::list_box, "rate_box", 75, 438, 150, 79)
-            .columns(3, "40,*,*")
+            .columns(3, "40,53,53")
             .caption("Item\tDuplex\tRate")
             .inside(tab, 1),
         record(kind::list_box, "stock", 206, 138, 520, 187)
-            .columns(6, "*,*,*,*,*,*")
+            .columns(6, "86,86,86,86,86,86")
             .caption("Paper\tOpening\tReceipts\tUsed\tWaste\tClosing")
             .inside(tab, 2),
         record(kind::push_button, "PushButton6", 230, 105, 120, 20).caption("GET STOCK").inside(tab, 2),
@@ -145,6 +145,8 @@ void list_pdf::wire()
     stock()->on_cell_text_change = [this](int row, int column) { stock_CellTextChange(row, column); };
     for (ui::list_box* list : {file_list(), rate_box(), stock()})
         list->show_thin_grid();
+    // The three rates show whole, with no scroll bar.
+    rate_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A replay that opens the window prints the report of the files handed over.
     timer("Timer1")->on_action = [this] {
         if (core::script_mode == "r")
