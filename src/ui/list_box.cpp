@@ -140,12 +140,21 @@ void list_box::set_headings(const QString& tab_separated)
 
 void list_box::set_column_widths(const QString& widths)
 {
+    // A width of "*" shares what the fixed columns leave of the box among the
+    // starred columns, so "80,*" fills the list however wide it is laid out.
     const QStringList parts = widths.split(',', Qt::SkipEmptyParts);
     for (int c = 0; c < parts.size() && c < columnCount(); ++c) {
+        const QString part = parts[c].trimmed();
+        if (part == "*") {
+            horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+            continue;
+        }
         bool ok = false;
-        const int w = parts[c].trimmed().toInt(&ok);
-        if (ok)
+        const int w = part.toInt(&ok);
+        if (ok) {
+            horizontalHeader()->setSectionResizeMode(c, QHeaderView::Interactive);
             setColumnWidth(c, w);
+        }
     }
 }
 

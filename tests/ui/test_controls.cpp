@@ -152,6 +152,25 @@ TEST_F(controls, list_box_clicks_and_selection)
     EXPECT_EQ(list->row_count(), 0);
 }
 
+// "*" columns share what the fixed ones leave, so a two-column key/value list
+// laid out as "80,*" shows its value column whole inside the box.
+TEST_F(controls, list_box_star_widths_fill_the_rest_of_the_box)
+{
+    auto* w = open<sample_window>();
+    w->TabPanel1()->set_value(1);
+    ui::list_box* list = w->file_list();
+    list->set_column_widths("80,*");
+    QApplication::processEvents();
+    const int inside = list->viewport()->width();
+    EXPECT_EQ(list->columnWidth(0), 80);
+    EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1), inside);
+
+    // Fixed widths again: the starred column no longer stretches.
+    list->set_column_widths("200,100");
+    EXPECT_EQ(list->columnWidth(0), 200);
+    EXPECT_EQ(list->columnWidth(1), 100);
+}
+
 TEST_F(controls, label_mouse_down_reports_the_point)
 {
     auto* w = open<sample_window>();
