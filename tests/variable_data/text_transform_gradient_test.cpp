@@ -17,11 +17,12 @@ namespace {
 const char* blocks = "\u2588\u2588\u2588\u2588";
 constexpr double size = 40;
 
-// Cyan at the first stop, yellow at the last.
-std::string gradient(const char* linear, const char* angle_or_radius)
+const char* cyan_to_yellow = "1 0 0 0*0$0 0 1 0*1";
+
+std::string gradient(const char* linear, const char* angle_or_radius, const char* stops)
 {
     return std::string("linear@") + linear + "%radial@" + (linear[0] == '1' ? "0" : "1") + "%ang_menu@0%ang_rad@" +
-           angle_or_radius + "%gradient_box@1 0 0 0*0$0 0 1 0*1%text_col@Gradient%stroke_col@None%stroke_width@.25%"
+           angle_or_radius + "%gradient_box@" + stops + "%text_col@Gradient%stroke_col@None%stroke_width@.25%"
            "fill_opacity@100%stroke_opacity@100%over_print@0";
 }
 
@@ -42,6 +43,7 @@ struct gradient_case {
     double angle; // the field's own
     double x, y;
     std::vector<probe> probes;
+    const char* stops = cyan_to_yellow;
 };
 
 void PrintTo(const gradient_case& c, std::ostream* os)
@@ -66,7 +68,7 @@ TEST_P(TransformGradient, StopsLandWhereTheAngleAndAlignmentPutThem)
     vd::run_job job;
     one_page_job(job, dir.path(), 300, 200);
     run_result result;
-    const std::string colour = gradient(c.linear, c.angle_or_radius);
+    const std::string colour = gradient(c.linear, c.angle_or_radius, c.stops);
     const std::string x = std::to_string(c.x), y = std::to_string(c.y), angle = std::to_string(c.angle);
     const QString out =
         run_checked(job,
@@ -117,6 +119,11 @@ const gradient_case cases[] = {
     {"0, left", "1", "0", "L", 0, 40, 60,
      {{0.04, 10, expect::cyan}, {0.96, 10, expect::yellow}, {1.1, 10, expect::blank}, {-0.1, 10, expect::blank}}},
     {"180, left", "1", "180", "L", 0, 40, 60, {{0.04, 10, expect::yellow}, {0.96, 10, expect::cyan}}},
+    // The first stop's own place is not used: stops at 0.25 and 1 cover the first three
+    // quarters of the line, and the extended first shading the rest.
+    {"0, stops from a quarter", "1", "0", "L", 0, 40, 60,
+     {{0.04, 10, expect::cyan}, {0.7, 10, expect::yellow}, {0.9, 10, expect::yellow}},
+     "1 0 0 0*0.25$0 0 1 0*1"},
     {"0, centred", "1", "0", "C", 0, 150, 60, {{0.04, 10, expect::cyan}, {0.96, 10, expect::yellow}}},
     {"0, right", "1", "0", "R", 0, 260, 60, {{0.04, 10, expect::cyan}, {0.96, 10, expect::yellow}}},
     {"0, field turned 90", "1", "0", "L", 90, 150, 40, {{0.04, 10, expect::cyan}, {0.96, 10, expect::yellow}}},
