@@ -127,6 +127,50 @@ TEST_F(AddTextWindow, ThePageFieldTakesItsShortcutsAndQtyGoesWithOnePage)
     EXPECT_EQ(w->pg_no()->text(), "2,4");
 }
 
+TEST_F(AddTextWindow, TheStartNumberSetsTheLeastDigits)
+{
+    auto* w = open<probe>();
+    struct typed {
+        const char* digits_before;
+        const char* start;
+        const char* digits_after;
+    };
+    const typed cases[] = {
+        {"1", "007", "3"}, {"5", "12", "5"}, {"1", "12", "2"}, {"3", "", ""}, {"2", "Data", "2"}, {"R", "5", "1"},
+    };
+    for (const typed& c : cases) {
+        SCOPED_TRACE(c.start);
+        w->num_start()->set_text("x"); // so that the start below is a change
+        w->digits()->set_text(c.digits_before);
+        w->num_start()->set_text(c.start);
+        EXPECT_EQ(w->digits()->text(), c.digits_after);
+    }
+}
+
+TEST_F(AddTextWindow, LengthsTypedInAnotherUnitAreConverted)
+{
+    struct typed {
+        const char* unit;
+        const char* text;
+        const char* becomes;
+    };
+    const typed cases[] = {
+        {"in", "25.4mm", "1.00"}, {"mm", "2in", "50.80"}, {"mm", "-1cm", "-10.00"},
+        {"mm", "12pt", "12pt"},   {"mm", "10MM", "10.00"}, {"mm", "mm", ""},
+    };
+    for (const typed& c : cases) {
+        SCOPED_TRACE(c.text);
+        core::pref_unit = c.unit;
+        auto* w = open<probe>();
+        for (const char* name : {"p_x", "p_y", "p_lead", "p_kern"}) {
+            w->text_field(name)->set_text(c.text);
+            EXPECT_EQ(w->text_field(name)->text(), c.becomes) << name;
+        }
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(AddTextWindow, ADataFileChoosesItsPages)
 {
     const QString data = path("data.txt");

@@ -8,6 +8,7 @@
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
+#include "core/units.h"
 #include "pagetools/common/stamp_form.h"
 #include "engine/pdf_engine.h"
 #include "ui/services.h"
@@ -148,6 +149,10 @@ void add_text::wire()
     for (int i = 0; i <= 3; ++i)
         odd_even(i)->on_action = [this, i] { odd_even_Action(i); };
     num_start()->on_text_change = [this] { num_start_TextChange(); };
+    for (const char* name : {"p_x", "p_y", "p_lead", "p_kern"}) {
+        ui::text_field* f = text_field(name);
+        f->on_text_change = [this, f] { length_TextChange(f); };
+    }
     text_color_picker()->on_change = [this] { text_color_picker_Change(); };
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
     push_button("data_file")->on_action = [this] { data_file_Action(); };
@@ -227,14 +232,27 @@ void add_text::pg_no_TextChange()
     pg_qty()->setEnabled(one);
 }
 
+void add_text::length_TextChange(ui::text_field* field)
+{
+    // A length typed with "in", "mm" or "cm" becomes the same length in the program's
+    // unit; one typed in "pt" stays as typed.
+    const QString tail = field->text().right(2).toLower();
+    if (tail == QLatin1String("in") || tail == QLatin1String("mm") || tail == QLatin1String("cm"))
+        field->set_text(core::convert_measure_text(field->text()));
+}
+
 void add_text::num_start_TextChange()
 {
-    // A number typed with leading zeros asks for that many digits.
+    // A start number asks for at least as many digits as it has ("007" keeps its zeros);
+    // "Data" leaves the digits alone, an empty start empties them. A Roman "R" in the
+    // digits is therefore typed after the start number.
     const QString t = num_start()->text();
-    if (t.isEmpty())
-        digits()->set_text("");
-    else if (t.size() > 1 && t.startsWith(u'0'))
+    if (t.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0)
+        return;
+    if (core::number_value(digits()->text()) < t.size())
         digits()->set_text(QString::number(t.size()));
+    else if (t.isEmpty())
+        digits()->set_text("");
 }
 
 void add_text::text_color_picker_Change()

@@ -39,6 +39,8 @@ public:
 
     void odd_even_Action(int index);
     void pg_no_TextChange();
+    /// "p_x", "p_y", "p_lead" and "p_kern" changed.
+    void length_TextChange(ui::text_field* field);
     void num_start_TextChange();
     void text_color_picker_Change();
     void stroke_color_picker_Change();
