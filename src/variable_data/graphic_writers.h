@@ -3,6 +3,7 @@
 // paths, images, PDF pages, barcodes and registration marks. Each is one row of
 // default_field_writers().
 #include "variable_data/field_writers.h"
+#include "variable_data/gradient_chain.h"
 
 namespace vd {
 
@@ -15,9 +16,6 @@ void write_clip_path(field_call& f);
 /// Sine and cosine of the shapes' geometry: pi taken as 3.14159, rounded to 4 decimals.
 double rounded_sin(double degrees);
 double rounded_cos(double degrees);
-
-/// A gradient stop's "c m y k" text as 8-bit components, each clamped to 0..255.
-engine::cmyk8 shading_colour(const QString& text);
 
 void write_image(field_call& f);
 void write_pdf_page(field_call& f);     // "PDF": file and page from the record

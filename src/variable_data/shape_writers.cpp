@@ -21,8 +21,6 @@ namespace vd {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 // Where one copy of a shape stands and what it repeats.
 struct shape_frame {
     double w = 0, h = 0;
@@ -71,31 +69,10 @@ shape_frame read_frame(field_call& f, bool widen_by_text)
     return s;
 }
 
-// The placement of a copy: origin at the anchor, turned by the angle, then shifted along
-// the turned axes. Kept so gradient points can be carried into the same frame.
-struct placement {
-    double x = 0, y = 0, angle = 0, shift_x = 0, shift_y = 0;
-
-    void apply(engine::pdf_engine& pdf) const
-    {
-        pdf.translate(x, y);
-        pdf.rotate(angle);
-        if (shift_x != 0 || shift_y != 0)
-            pdf.translate(shift_x, shift_y);
-    }
-    // A page point in the placed frame.
-    std::pair<double, double> local(double px, double py) const
-    {
-        const double c = std::cos(angle * pi / 180), s = std::sin(angle * pi / 180);
-        const double qx = px - x, qy = py - y;
-        return {c * qx + s * qy - shift_x, -s * qx + c * qy - shift_y};
-    }
-};
-
 // The shifts of the box shapes (rectangle, line, tick): first letter C/R, the rest C/T.
-placement box_placement(const field_call& f, const shape_frame& s, bool vertical_too)
+field_frame box_placement(const field_call& f, const shape_frame& s, bool vertical_too)
 {
-    placement p{s.x, s.y, number_value(f.cell(4)), 0, 0};
+    field_frame p{s.x, s.y, number_value(f.cell(4)), 0, 0};
     const QString align = f.cell(3);
     const QChar first = align.isEmpty() ? QChar() : align.front().toUpper();
     if (first == u'C')
@@ -112,43 +89,12 @@ placement box_placement(const field_call& f, const shape_frame& s, bool vertical
     return p;
 }
 
-bool is_gradient(const QString& fill)
-{
-    return fill.left(6).compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0;
-}
-
-// A gradient setting: "%"-separated items "key@value", read by position.
-struct gradient_items {
-    QStringList items;
-    explicit gradient_items(const QString& fill) : items(fill.split(u'%')) {}
-    QString value(int i) const { return items.value(i).section(u'@', 1, 1); }
-    // An opacity item left out or empty is fully opaque.
-    double opacity(int i) const
-    {
-        const QString v = value(i);
-        return v.trimmed().isEmpty() ? 1.0 : number_value(v) / 100;
-    }
-};
-
-struct stop {
-    QString colour;
-    double location = 0;
-};
-
-QList<stop> read_stops(const gradient_items& g)
-{
-    QList<stop> stops;
-    for (const QString& s : g.value(4).split(u'$', Qt::SkipEmptyParts))
-        stops << stop{s.section(u'*', 0, 0), number_value(s.section(u'*', 1, 1))};
-    return stops;
-}
-
 // How the writers differ in their gradients.
 enum class radius_rule { width_factor, half_diagonal };
 
 // The shadings of one copy, made in the frame `p` sets up.
 std::vector<engine::shading_id> make_shadings(field_call& f, const gradient_items& g, const shape_frame& s,
-                                              const placement& p, radius_rule radius, bool extend_first_ring)
+                                              const field_frame& p, radius_rule radius, bool extend_first_ring)
 {
     const double a = number_value(f.cell(4));
     const double c = rounded_cos(a), sn = rounded_sin(a);
@@ -180,34 +126,12 @@ std::vector<engine::shading_id> make_shadings(field_call& f, const gradient_item
         }
     }
 
-    QList<stop> stops = read_stops(g);
-    std::vector<engine::shading_id> shadings;
-    if (g.value(0) == QLatin1String("1")) {
-        const bool forward = angle_text == QLatin1String("0") || angle_text == QLatin1String("90");
-        const bool backward = angle_text == QLatin1String("180") || angle_text == QLatin1String("270");
-        if (!forward && !backward)
-            return shadings;
-        if (backward && !stops.isEmpty()) {
-            // The last stop's colour at the start, the gaps in reverse order.
-            QList<stop> back;
-            const double last = stops.last().location;
-            for (qsizetype j = stops.size() - 1; j >= 0; --j)
-                back << stop{stops[j].colour, last - stops[j].location};
-            stops = back;
-        }
-        const double dx = ex - sx, dy = ey - sy;
-        double px = sx, py = sy;
-        for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
-            const double d = stops[i + 1].location - stops[i].location;
-            const double qx = px + d * dx, qy = py + d * dy;
-            const auto [ax, ay] = p.local(px, py);
-            const auto [bx, by] = p.local(qx, qy);
-            shadings.push_back(f.pdf.create_axial_shading(ax, ay, bx, by, shading_colour(stops[i].colour),
-                                                          shading_colour(stops[i + 1].colour), false, false));
-            px = qx;
-            py = qy;
-        }
-        return shadings;
+    QList<gradient_stop> stops = read_stops(g);
+    if (g.linear()) {
+        if (!linear_sequence(angle_text, stops))
+            return {};
+        page_point start{sx, sy};
+        return axial_chain(f.pdf, stops, start, {ex - sx, ey - sy}, p, false);
     }
 
     // Radial: rings about the middle of the box the code names, inwards from R.
@@ -219,19 +143,7 @@ std::vector<engine::shading_id> make_shadings(field_call& f, const gradient_item
     }
     const double R = radius == radius_rule::half_diagonal ? std::sqrt(W * W + H * H) / 2
                                                           : number_value(angle_text) * W / 2;
-    const auto [lx, ly] = p.local(cx, cy);
-    double outer = R;
-    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
-        // A ring never turns inside out: its radii stop at the centre.
-        const double inner = std::max(0.0, outer - (stops[i + 1].location - stops[i].location) * R);
-        const bool extend = extend_first_ring && i == 0;
-        if (outer > 0 || inner > 0 || extend)
-            shadings.push_back(f.pdf.create_radial_shading(lx, ly, std::max(outer, 0.0), lx, ly, inner,
-                                                           shading_colour(stops[i].colour),
-                                                           shading_colour(stops[i + 1].colour), extend, extend));
-        outer = inner;
-    }
-    return shadings;
+    return radial_chain(f.pdf, stops, {cx, cy}, R, p, extend_first_ring);
 }
 
 void paint_shadings(field_call& f, const std::vector<engine::shading_id>& shadings)
@@ -313,7 +225,7 @@ void write_box_shape(field_call& f, shape_kind kind)
     std::mt19937_64 rng = field_rng(f);
     for (std::int64_t copy = 0; copy < s.copies; ++copy) {
         f.pdf.save_state();
-        placement p{s.x, s.y, number_value(f.cell(4)), 0, 0};
+        field_frame p{s.x, s.y, number_value(f.cell(4)), 0, 0};
         if (kind == shape_kind::rectangle) {
             p = box_placement(f, s, true);
         } else {
@@ -366,7 +278,7 @@ void write_box_shape(field_call& f, shape_kind kind)
 // A Line's or Tick's gradient: a W x H box filled with the shadings.
 void write_gradient_box(field_call& f, const shape_frame& s, const gradient_items& g, bool line)
 {
-    const placement p = box_placement(f, s, true);
+    const field_frame p = box_placement(f, s, true);
     const auto shadings =
         make_shadings(f, g, s, p, line ? radius_rule::half_diagonal : radius_rule::width_factor, !line);
     if (!line)
@@ -454,16 +366,6 @@ void write_line_or_tick(field_call& f, bool line)
 }
 
 } // namespace
-
-engine::cmyk8 shading_colour(const QString& text)
-{
-    const QStringList p = text.split(u' ');
-    auto c = [&](int i) {
-        return static_cast<std::uint8_t>(
-            std::clamp(whole_number(number_value(p.value(i)) * 255), std::int64_t(0), std::int64_t(255)));
-    };
-    return {c(0), c(1), c(2), c(3)};
-}
 
 double rounded_sin(double degrees)
 {

@@ -2,6 +2,7 @@
 // maximum width, with inline codes, letter by letter or gradient-filled), "Text Clip"
 // (lines whose outlines clip what follows), "Text Fill" (a box filled with the text) and
 // "Text Repeat" (a band of lines of the text repeated).
+#include "variable_data/gradient_chain.h"
 #include "variable_data/text_field_common.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
@@ -12,16 +13,6 @@
 namespace vd {
 
 namespace {
-
-engine::cmyk8 gradient_colour(const QString& text)
-{
-    const QStringList p = text.split(u' ');
-    auto c = [&](int i) {
-        const double v = std::clamp(number_value(p.value(i)), 0.0, 1.0); // 1.2 would wrap as a byte
-        return static_cast<std::uint8_t>(v * 255);
-    };
-    return {c(0), c(1), c(2), c(3)};
-}
 
 // Rows of `copies` copies each, at most max_count copies in all, so that a huge box or
 // band cannot make the page endless.
@@ -44,7 +35,7 @@ private:
     double measure(const QString& line, double size, const field_font& defaults, double default_size);
     void draw_inline(const QString& line);
     void draw_letters(const QString& line);
-    void draw_gradient(const QString& line);
+    void draw_gradient(const QString& line, double x, double y);
     void with_matrix(const std::function<void()>& write);
 
     field_call& f_;
@@ -152,7 +143,7 @@ void transform_field::draw()
         else if (align == u'R')
             f_.pdf.translate(-width_, 0);
         if (gradient)
-            draw_gradient(line);
+            draw_gradient(line, x, y);
         else if (!by_letter)
             draw_inline(line);
         else
@@ -218,51 +209,25 @@ void transform_field::draw_letters(const QString& line)
 }
 
 // The letters as a clip (outlined in the stroke colour, or clip only), shadings painted
-// through them. The gradient text is "%"-separated "key@value" items: 0 linear, 3 the
-// angle (0, 90, 180, 270) or radius, 4 the stops "c m y k*location" joined by "$",
-// 6 the outline colour, 7 its width, 8 and 9 the opacities.
-void transform_field::draw_gradient(const QString& line)
+// through them. The shadings are made in the frame the letters are written in, so they
+// land on the line whatever its anchor, angle and alignment.
+void transform_field::draw_gradient(const QString& line, double x, double y)
 {
-    const QStringList items = colours_.fill.split(u'%');
-    const auto value = [&](int i) { return items.value(i).section(u'@', 1, 1); };
-    QList<std::pair<engine::cmyk8, double>> stops;
-    for (const QString& stop : value(4).split(u'$', Qt::SkipEmptyParts))
-        stops << std::make_pair(gradient_colour(stop.section(u'*', 0, 0)), number_value(stop.section(u'*', 1, 1)));
-    const double w = width_, d = f_.pdf.descent(), h = size_;
-    const QString angle = value(3).trimmed();
-    if (angle == QLatin1String("180") || angle == QLatin1String("270")) {
-        std::reverse(stops.begin(), stops.end());
-        for (auto& s : stops)
-            s.second = 1 - s.second;
-    }
-    const bool across = angle == QLatin1String("90") || angle == QLatin1String("270");
-    QList<engine::shading_id> shadings;
-    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
-        const double t0 = stops[i].second, t1 = stops[i + 1].second;
-        if (value(0).trimmed() == QLatin1String("1")) {
-            const bool first = i == 0, last = i + 2 == stops.size();
-            if (across)
-                shadings << f_.pdf.create_axial_shading(0, d + t0 * h, 0, d + t1 * h, stops[i].first,
-                                                        stops[i + 1].first, first, last);
-            else
-                shadings << f_.pdf.create_axial_shading(t0 * w, 0, t1 * w, 0, stops[i].first, stops[i + 1].first,
-                                                        first, last);
-        } else {
-            shadings << f_.pdf.create_radial_shading(w / 2, 0, (1 - t0) * w / 2, w / 2, 0, (1 - t1) * w / 2,
-                                                     stops[i].first, stops[i + 1].first, i == 0, false);
-        }
-    }
-    const QString outline = value(6);
+    const gradient_items g(colours_.fill);
+    const QString align = f_.cell(3);
+    const text_line_geometry geometry{x,      y, width_, size_, -f_.pdf.descent(), number_value(f_.cell(4)),
+                                      align.isEmpty() ? QChar() : align.front().toUpper()};
+    const std::vector<engine::shading_id> shadings = text_line_shadings(f_.pdf, g, geometry);
+    const QString outline = g.value(6);
     const bool outlined = !outline.isEmpty() && !is_none(outline);
     if (outlined)
         apply_colour(f_, outline, false);
     colour_items c;
     c.fill = QStringLiteral("None");
     c.stroke = QStringLiteral("None");
-    const auto opacity = [&](int i) { return value(i).trimmed().isEmpty() ? 1.0 : number_value(value(i)) / 100; };
-    c.fill_alpha = opacity(8);
-    c.stroke_alpha = opacity(9);
-    c.line_width = value(7).trimmed().isEmpty() ? 0.25 : number_value(value(7));
+    c.fill_alpha = g.opacity(8);
+    c.stroke_alpha = g.opacity(9);
+    c.line_width = g.value(7).trimmed().isEmpty() ? 0.25 : number_value(g.value(7));
     apply_draw_state(f_, c);
     f_.pdf.set_text_render(outlined ? engine::text_render::stroke_clip : engine::text_render::clip);
     with_matrix([&] {

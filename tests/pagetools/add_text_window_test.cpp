@@ -1,13 +1,16 @@
 // The Add Text window: how it opens, the gradient list editor, and its script step read
 // back into the same settings, headless and replayed.
+#include <QFile>
 #include <QFileInfo>
 
+#include "common/screenshots.h"
 #include "page_tool_fixtures.h"
 #include "record_round_trip.h"
 #include "core/color_pickers.h"
 #include "core/program_state.h"
 #include "pagetools/add_text/add_text_window.h"
 #include "ui/controls.h"
+#include "ui/check_layout.h"
 
 namespace {
 
@@ -81,6 +84,188 @@ TEST_F(AddTextWindow, TheGradientListSpreadsItsStops)
     core::color_picker::of(w->text_color_picker())->set_color("Gradient");
     EXPECT_TRUE(g.list()->isVisible());
     EXPECT_EQ(w->settings().gradient_box, pagetools::gradient_stops{});
+}
+
+TEST_F(AddTextWindow, ThePageFieldTakesItsShortcutsAndQtyGoesWithOnePage)
+{
+    auto* w = open<probe>();
+    EXPECT_FALSE(w->pg_qty()->isEnabled());
+    w->odd_even(3)->set_value(true);
+    EXPECT_EQ(w->pg_no()->text(), "1") << "a page word gives way to page 1";
+    EXPECT_TRUE(w->pg_no()->isEnabled());
+    EXPECT_TRUE(w->pg_qty()->isEnabled());
+    w->pg_qty()->set_text("3");
+
+    struct typed {
+        const char* text;
+        const char* becomes;
+        bool qty;
+    };
+    const typed cases[] = {
+        {"l", "Right,Left", false}, {"R", "Right,Left", false}, {"T", "Bottom,Top", false},
+        {"b", "Bottom,Top", false}, {"5", "5", true},           {"3-5", "3-5", false},
+        {"2,", "2,", false},        {"", "", false},            {"Odd", "Odd", true},
+    };
+    for (const typed& c : cases) {
+        SCOPED_TRACE(c.text);
+        w->pg_qty()->set_text("3");
+        w->pg_no()->set_text(c.text);
+        EXPECT_EQ(w->pg_no()->text(), c.becomes);
+        EXPECT_EQ(w->pg_qty()->isEnabled(), c.qty);
+        EXPECT_EQ(w->pg_qty()->text(), c.qty ? "3" : "");
+    }
+
+    // The page words disable both fields; "Selected" keeps a typed list.
+    w->odd_even(1)->set_value(true);
+    EXPECT_EQ(w->pg_no()->text(), "Even");
+    EXPECT_FALSE(w->pg_no()->isEnabled());
+    EXPECT_FALSE(w->pg_qty()->isEnabled());
+    w->odd_even(3)->set_value(true);
+    EXPECT_EQ(w->pg_no()->text(), "1");
+    w->pg_no()->set_text("2,4");
+    w->odd_even_Action(3);
+    EXPECT_EQ(w->pg_no()->text(), "2,4");
+}
+
+TEST_F(AddTextWindow, TheStartNumberSetsTheLeastDigits)
+{
+    auto* w = open<probe>();
+    struct typed {
+        const char* digits_before;
+        const char* start;
+        const char* digits_after;
+    };
+    const typed cases[] = {
+        {"1", "007", "3"}, {"5", "12", "5"}, {"1", "12", "2"}, {"3", "", ""}, {"2", "Data", "2"}, {"R", "5", "1"},
+    };
+    for (const typed& c : cases) {
+        SCOPED_TRACE(c.start);
+        w->num_start()->set_text("x"); // so that the start below is a change
+        w->digits()->set_text(c.digits_before);
+        w->num_start()->set_text(c.start);
+        EXPECT_EQ(w->digits()->text(), c.digits_after);
+    }
+}
+
+TEST_F(AddTextWindow, LengthsTypedInAnotherUnitAreConverted)
+{
+    struct typed {
+        const char* unit;
+        const char* text;
+        const char* becomes;
+    };
+    const typed cases[] = {
+        {"in", "25.4mm", "1.00"}, {"mm", "2in", "50.80"}, {"mm", "-1cm", "-10.00"},
+        {"mm", "12pt", "12pt"},   {"mm", "10MM", "10.00"}, {"mm", "mm", ""},
+    };
+    for (const typed& c : cases) {
+        SCOPED_TRACE(c.text);
+        core::pref_unit = c.unit;
+        auto* w = open<probe>();
+        for (const char* name : {"p_x", "p_y", "p_lead", "p_kern"}) {
+            w->text_field(name)->set_text(c.text);
+            EXPECT_EQ(w->text_field(name)->text(), c.becomes) << name;
+        }
+        w->close();
+        flush();
+    }
+}
+
+TEST_F(AddTextWindow, ADataFileChoosesItsPages)
+{
+    const QString data = path("data.txt");
+    {
+        QFile f(data);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a\t2\nb\t4\nc\t6\n");
+    }
+    struct load {
+        const char* d_page;
+        const char* pg_no;
+        bool pg_no_enabled;
+        const char* pg_qty;
+        const char* field;
+    };
+    const load cases[] = {
+        {"2", "2,4,6", false, "", "1"},
+        {"1", "a,b,c", false, "", "2"},
+        {"", "1", true, "3", "1"},
+    };
+    for (const load& c : cases) {
+        SCOPED_TRACE(c.d_page);
+        auto* w = open<probe>();
+        w->d_page()->set_text(c.d_page);
+        answers.open_answers.push_back({data});
+        w->data_file_Action();
+        EXPECT_TRUE(w->odd_even(3)->value());
+        EXPECT_EQ(w->pg_no()->text(), c.pg_no);
+        EXPECT_EQ(w->pg_no()->isEnabled(), c.pg_no_enabled);
+        EXPECT_EQ(w->pg_qty()->text(), c.pg_qty);
+        EXPECT_EQ(w->field()->text(), c.field);
+        EXPECT_TRUE(w->field()->isVisible());
+        EXPECT_EQ(w->filedata.size(), 3u);
+        w->clear_data_Action();
+        EXPECT_TRUE(w->filedata.empty());
+        EXPECT_TRUE(w->odd_even(2)->value());
+        EXPECT_EQ(w->pg_no()->text(), "All");
+        EXPECT_EQ(w->pg_qty()->text(), "");
+        EXPECT_EQ(w->d_page()->text(), "");
+        w->close();
+        flush();
+    }
+}
+
+TEST_F(AddTextWindow, OpacitySlidersFollowTheirFieldsAndTheColours)
+{
+    auto* w = open<probe>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n').toStdString(), "");
+    EXPECT_EQ(w->fill_opacity_slider()->value(), 100);
+    EXPECT_FALSE(w->stroke_opacity_slider()->isEnabled()) << "the outline opens as None";
+    EXPECT_EQ(w->stroke_opacity_slider()->value(), 0);
+
+    core::color_picker::of(w->text_color_picker())->set_color("None");
+    EXPECT_EQ(w->fill_opacity()->text(), "0");
+    EXPECT_FALSE(w->fill_opacity()->isEnabled());
+    EXPECT_FALSE(w->fill_opacity_slider()->isEnabled());
+    core::color_picker::of(w->text_color_picker())->set_color("Red");
+    EXPECT_EQ(w->fill_opacity()->text(), "100");
+    EXPECT_TRUE(w->fill_opacity_slider()->isEnabled());
+    w->fill_opacity()->set_text("40");
+    core::color_picker::of(w->text_color_picker())->set_color("Blue");
+    EXPECT_EQ(w->fill_opacity()->text(), "40") << "a chosen opacity survives a colour";
+
+    struct step {
+        const char* typed;
+        int slider;
+        const char* shown;
+    };
+    // A text that moves the slider is replaced by the slider's whole number; one whose
+    // whole part the slider holds already stays as typed.
+    const step steps[] = {
+        {"75", 75, "75"}, {"50.5", 50, "50"}, {"50.5", 50, "50.5"}, {"50.9", 50, "50.9"}, {"abc", 0, "0"}};
+    for (const step& st : steps) {
+        SCOPED_TRACE(st.typed);
+        w->fill_opacity()->set_text(st.typed);
+        EXPECT_EQ(w->fill_opacity_slider()->value(), st.slider);
+        EXPECT_EQ(w->fill_opacity()->text(), st.shown);
+    }
+    w->fill_opacity_slider()->set_value(37);
+    EXPECT_EQ(w->fill_opacity()->text(), "37");
+    EXPECT_EQ(w->settings().fill_opacity, 37.0);
+
+    core::color_picker::of(w->stroke_color_picker())->set_color("Black");
+    EXPECT_EQ(w->stroke_opacity()->text(), "100");
+    EXPECT_TRUE(w->stroke_opacity_slider()->isEnabled());
+    w->stroke_width()->set_text("1.5");
+    core::color_picker::of(w->stroke_color_picker())->set_color("Red");
+    EXPECT_EQ(w->stroke_width()->text(), "0.25") << "every outline colour resets the width";
+    w->stroke_opacity_slider()->set_value(20);
+    EXPECT_EQ(w->stroke_opacity()->text(), "20");
+    core::color_picker::of(w->stroke_color_picker())->set_color("None");
+    EXPECT_EQ(w->stroke_opacity()->text(), "0");
+    EXPECT_FALSE(w->stroke_opacity_slider()->isEnabled());
+    EXPECT_FALSE(w->stroke_width()->isEnabled());
+    vexa_test::save_screenshot(w->frame(), "add_text_window");
 }
 
 class AddTextWindowRecord : public record_round_trip_test {

@@ -1,10 +1,12 @@
 // The Add Shapes window: how it opens, how the shape kind relabels it, and its script
 // step read back into the same settings, headless and replayed.
+#include "common/screenshots.h"
 #include "page_tool_fixtures.h"
 #include "record_round_trip.h"
 #include "core/color_pickers.h"
 #include "core/program_state.h"
 #include "pagetools/shapes/shapes_window.h"
+#include "ui/check_layout.h"
 #include "ui/controls.h"
 
 namespace {
@@ -57,6 +59,122 @@ TEST_F(ShapesWindow, TheKindRelabelsTheFieldsAndChoosesItsAnchor)
     EXPECT_EQ(w->text_field("r_y")->text(), "0");
     w->dash()->set_value(true);
     EXPECT_EQ(w->text_field("dash_string")->text(), "1 1,0");
+}
+
+TEST_F(ShapesWindow, OpacitySlidersFollowTheirFieldsAndTheColours)
+{
+    auto* w = open<probe>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n').toStdString(), "");
+    // A line opens with no fill and a black stroke.
+    EXPECT_EQ(w->fill_opacity()->text(), "0");
+    EXPECT_FALSE(w->fill_opacity_slider()->isEnabled());
+    EXPECT_EQ(w->stroke_opacity()->text(), "100");
+    EXPECT_EQ(w->stroke_opacity_slider()->value(), 100);
+
+    core::color_picker::of(w->fill_color_picker())->set_color("Red");
+    EXPECT_EQ(w->fill_col()->text(), "0 1 1 0");
+    EXPECT_EQ(w->fill_opacity()->text(), "100");
+    EXPECT_TRUE(w->fill_opacity_slider()->isEnabled());
+    w->fill_opacity()->set_text("40");
+    EXPECT_EQ(w->fill_opacity_slider()->value(), 40);
+    core::color_picker::of(w->fill_color_picker())->set_color("Blue");
+    EXPECT_EQ(w->fill_opacity()->text(), "40");
+    w->fill_opacity_slider()->set_value(37);
+    EXPECT_EQ(w->fill_opacity()->text(), "37");
+    EXPECT_EQ(w->settings().fill_opacity, 37.0);
+
+    struct stroke_case {
+        int kind;
+        const char* colour;
+        const char* thickness, *opacity;
+        bool enabled;
+    };
+    const stroke_case cases[] = {
+        {0, "None", ".25", "0", false},
+        {1, "None", "0", "0", false},
+        {2, "Blue", "0.25", "100", true},
+    };
+    for (const stroke_case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        w->line_box(c.kind)->set_value(true);
+        w->text_field("p_t")->set_text("2");
+        core::color_picker::of(w->stroke_color_picker())->set_color(c.colour);
+        EXPECT_EQ(w->text_field("p_t")->text(), c.thickness);
+        EXPECT_EQ(w->stroke_opacity()->text(), c.opacity);
+        EXPECT_EQ(w->stroke_opacity_slider()->isEnabled(), c.enabled);
+        EXPECT_EQ(w->stroke_opacity_slider()->value(), c.enabled ? 100 : 0);
+    }
+    w->stroke_opacity()->set_text("abc");
+    EXPECT_EQ(w->stroke_opacity()->text(), "0");
+    EXPECT_EQ(w->stroke_opacity_slider()->value(), 0);
+    vexa_test::save_screenshot(w->frame(), "shapes_window");
+}
+
+TEST_F(ShapesWindow, TheGradientSettingsTextHoldsTheControlsAsTheyStand)
+{
+    auto* w = open<probe>();
+    EXPECT_EQ(w->get_gradient().toStdString(), "linear@0%radial@0%ang_menu@0%ang_rad@0%gradient_box@%text_col@Gradient%"
+                                               "stroke_col@0 0 0 1%stroke_width@0.25%fill_opacity@0%stroke_opacity@100");
+    w->line_box(1)->set_value(true);
+    core::color_picker::of(w->fill_color_picker())->set_color("Black");
+    w->gradient().add_stop();
+    EXPECT_EQ(w->get_gradient().section(u'%', 4, 4), "gradient_box@0 0 0 1*") << "one stop has no place yet";
+    core::color_picker::of(w->fill_color_picker())->set_color("Red");
+    w->gradient().add_stop();
+    w->gradient().ang_menu()->set_list_index(1);
+    w->text_field("p_t")->set_text("1");
+    w->fill_opacity()->set_text("100");
+    EXPECT_EQ(w->get_gradient(), "linear@1%radial@0%ang_menu@1%ang_rad@90%gradient_box@0 0 0 1*0.00$0 1 1 0*1%"
+                                 "text_col@Gradient%stroke_col@0 0 0 1%stroke_width@1%fill_opacity@100%"
+                                 "stroke_opacity@100");
+    EXPECT_EQ(w->get_gradient(), w->get_gradient()) << "reading changes nothing";
+    core::color_picker::of(w->fill_color_picker())->set_color("Cyan");
+    w->gradient().add_stop();
+    w->gradient().radial()->set_value(true);
+    const QStringList items = w->get_gradient().split(u'%');
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items[1], "radial@1");
+    EXPECT_EQ(items[2], "ang_menu@0");
+    EXPECT_EQ(items[3], "ang_rad@1.02");
+    EXPECT_EQ(items[4], "gradient_box@0 0 0 1*0.00$0 1 1 0*0.50$1 0 0 0*1");
+}
+
+TEST_F(ShapesWindow, RecordingWritesTheStepThenResetsTheFields)
+{
+    const QString a = make_pdf(path("a.pdf"), 1);
+    core::script_file_out = core::text_file_stream::open_write(path("rec.sts"));
+    core::script_mode = "n";
+    auto* w = open<probe>();
+    w->line_box(1)->set_value(true);
+    for (const auto& [name, text] : std::vector<std::pair<const char*, const char*>>{
+             {"p_x1", "20"}, {"p_y1", "20"}, {"p_x2", "100"}, {"p_y2", "50"}, {"r_n", "2"}})
+        w->text_field(name)->set_text(text);
+    core::color_picker::of(w->fill_color_picker())->set_color("Cyan");
+    w->gradient().add_stop();
+    w->gradient().add_stop();
+    w->dash()->set_value(true);
+    w->odd_even(3)->set_value(true);
+    w->pg_no()->set_text("1");
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages(), QStringList{"a_shapes.pdf file created."});
+    ASSERT_TRUE(core::script_file_out->close());
+    const std::string recorded = vexa_test::read_file(path("rec.sts").toStdString());
+    EXPECT_NE(recorded.find("line_box~0,1,0,0,0|"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("|p_x2~100"), std::string::npos) << recorded;
+
+    // The fields are back at their defaults for the next step.
+    EXPECT_TRUE(w->line_box(0)->value());
+    for (const char* name : {"p_x1", "p_y1", "p_x2", "p_y2", "p_a", "p_r"})
+        EXPECT_EQ(w->text_field(name)->text(), "") << name;
+    EXPECT_EQ(w->text_field("p_t")->text(), "0.25");
+    EXPECT_EQ(w->text_field("r_n")->text(), "0");
+    EXPECT_FALSE(w->dash()->value());
+    EXPECT_EQ(w->gradient().list()->row_count(), 0);
+    EXPECT_FALSE(w->gradient().linear()->isEnabled());
+    EXPECT_EQ(w->gradient().ang_rad()->text(), "0");
+    EXPECT_TRUE(w->odd_even(2)->value());
+    EXPECT_EQ(w->pg_no()->text(), "All");
+    EXPECT_EQ(w->action_button()->text(), "Add Lines, Boxes or Circles");
 }
 
 class ShapesWindowRecord : public record_round_trip_test {};

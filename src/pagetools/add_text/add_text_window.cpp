@@ -8,6 +8,7 @@
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
+#include "core/units.h"
 #include "pagetools/common/stamp_form.h"
 #include "engine/pdf_engine.h"
 #include "ui/services.h"
@@ -72,7 +73,7 @@ const std::vector<ui::control_record>& add_text::layout()
             caption_label("Label10", 480, 70, 20, "Y"),
             field_row("p_y", 505, 70, 55),
             record(kind::label, "unit_label", 565, 70, 30, 20).caption("mm").inside(tab),
-            record(kind::label, "Label11", 340, 94, 260, 16)
+            record(kind::label, "Label26", 340, 94, 260, 16)
                 .caption("Blank-centre, Negative-distance from right/top")
                 .form_font(10)
                 .inside(tab),
@@ -106,15 +107,17 @@ const std::vector<ui::control_record>& add_text::layout()
             record(kind::popup_menu, "text_color_picker", 675, 70, 100, 20).inside(tab),
             field_row("text_col", 675, 70, 10, "0 0 0 1").hidden(),
             caption_label("Label20", 600, 96, 70, "Opacity"),
-            field_row("fill_opacity", 675, 96, 45, "100"),
+            field_row("fill_opacity", 675, 96, 40, "100"),
+            stamp_form::slider_row("fill_opacity_slider", 720, 96, 110),
             caption_label("Label21", 600, 122, 70, "Stroke"),
             record(kind::popup_menu, "stroke_color_picker", 675, 122, 100, 20).inside(tab),
             field_row("stroke_col", 675, 122, 10, "0 0 0 1").hidden(),
             caption_label("Label22", 600, 148, 70, "Opacity"),
-            field_row("stroke_opacity", 675, 148, 45, "100"),
-            caption_label("Label23", 720, 148, 45, "Width"),
-            field_row("stroke_width", 770, 148, 40, "0.25"),
-            record(kind::label, "Label24", 812, 148, 25, 20).caption("pt.").inside(tab),
+            field_row("stroke_opacity", 675, 148, 40, "100"),
+            stamp_form::slider_row("stroke_opacity_slider", 720, 148, 110),
+            caption_label("Label23", 600, 174, 70, "Width"),
+            field_row("stroke_width", 675, 174, 40, "0.25"),
+            record(kind::label, "Label24", 717, 174, 25, 20).caption("pt.").inside(tab),
             // The pages, beside the shared page buttons.
             record(kind::check_box, "only_selected", 490, 300, 110, 20).caption("Only Selected").inside(tab),
             caption_label("Label25", 420, 326, 35, "Qty"),
@@ -125,7 +128,7 @@ const std::vector<ui::control_record>& add_text::layout()
         for (ui::control_record& p :
              stamp_form::page_and_action_rows("e.g. 1,5-10,12 or Right,Left or Bottom,Top", "Add Text"))
             r.push_back(p);
-        for (ui::control_record& g : gradient_editor::rows(600, 180, tab))
+        for (ui::control_record& g : gradient_editor::rows(600, 204, tab))
             r.push_back(g);
         return r;
     }();
@@ -136,6 +139,9 @@ void add_text::wire()
 {
     tool_window::wire();
     core::page_list::attach(pg_no());
+    pg_no()->on_text_change = [this] { pg_no_TextChange(); };
+    stamp_form::pair_opacity(fill_opacity(), fill_opacity_slider());
+    stamp_form::pair_opacity(stroke_opacity(), stroke_opacity_slider());
     core::color_picker::attach(text_color_picker());
     core::color_picker::attach(stroke_color_picker());
     gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'^', u',', QStringLiteral("1")},
@@ -143,6 +149,10 @@ void add_text::wire()
     for (int i = 0; i <= 3; ++i)
         odd_even(i)->on_action = [this, i] { odd_even_Action(i); };
     num_start()->on_text_change = [this] { num_start_TextChange(); };
+    for (const char* name : {"p_x", "p_y", "p_lead", "p_kern"}) {
+        ui::text_field* f = text_field(name);
+        f->on_text_change = [this, f] { length_TextChange(f); };
+    }
     text_color_picker()->on_change = [this] { text_color_picker_Change(); };
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
     push_button("data_file")->on_action = [this] { data_file_Action(); };
@@ -183,21 +193,66 @@ void add_text::open_tool()
 
 void add_text::odd_even_Action(int index)
 {
-    stamp_form::choose_pages(pg_no(), index);
-    // The quantity goes with a chosen page only.
-    if (index != 3)
+    // Only a chosen page takes copies: the three page words empty and disable Qty after
+    // the word's own change of the page field has run.
+    if (index <= 2) {
+        pg_no()->set_text(index == 0 ? "Odd" : index == 1 ? "Even" : "All");
+        pg_no()->setEnabled(false);
         pg_qty()->set_text("");
-    pg_qty()->setEnabled(index == 3);
+        pg_qty()->setEnabled(false);
+        return;
+    }
+    pg_qty()->setEnabled(true);
+    const QString t = pg_no()->text();
+    for (const char* word : {"All", "Odd", "Even"})
+        if (t.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) {
+            // A list the user typed or a data file put there stays as it is.
+            pg_no()->set_text("1");
+            pg_no()->setEnabled(true);
+            pg_no()->focus_and_select();
+            break;
+        }
+}
+
+void add_text::pg_no_TextChange()
+{
+    const QString t = pg_no()->text();
+    if (t.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0) {
+        pg_no()->set_text("Right,Left"); // runs this handler again on the new text
+        return;
+    }
+    if (t.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0) {
+        pg_no()->set_text("Bottom,Top");
+        return;
+    }
+    // Copies go with one page: a list, a range or nothing empties and disables Qty.
+    const bool one = !t.isEmpty() && !t.contains(u',') && !t.contains(u'-');
+    if (!one)
+        pg_qty()->set_text("");
+    pg_qty()->setEnabled(one);
+}
+
+void add_text::length_TextChange(ui::text_field* field)
+{
+    // A length typed with "in", "mm" or "cm" becomes the same length in the program's
+    // unit; one typed in "pt" stays as typed.
+    const QString tail = field->text().right(2).toLower();
+    if (tail == QLatin1String("in") || tail == QLatin1String("mm") || tail == QLatin1String("cm"))
+        field->set_text(core::convert_measure_text(field->text()));
 }
 
 void add_text::num_start_TextChange()
 {
-    // A number typed with leading zeros asks for that many digits.
+    // A start number asks for at least as many digits as it has ("007" keeps its zeros);
+    // "Data" leaves the digits alone, an empty start empties them. A Roman "R" in the
+    // digits is therefore typed after the start number.
     const QString t = num_start()->text();
-    if (t.isEmpty())
-        digits()->set_text("");
-    else if (t.size() > 1 && t.startsWith(u'0'))
+    if (t.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0)
+        return;
+    if (core::number_value(digits()->text()) < t.size())
         digits()->set_text(QString::number(t.size()));
+    else if (t.isEmpty())
+        digits()->set_text("");
 }
 
 void add_text::text_color_picker_Change()
@@ -207,6 +262,7 @@ void add_text::text_color_picker_Change()
     // A cancelled custom colour keeps the colour chosen before.
     if (!value.isEmpty())
         text_col()->set_text(value);
+    stamp_form::colour_opacity(fill_opacity(), fill_opacity_slider(), text_color_picker()->text() == "None");
     show_gradient();
 }
 
@@ -218,15 +274,9 @@ void add_text::stroke_color_picker_Change()
         return;
     stroke_col()->set_text(value);
     const bool none = parse_colour(value).what == paint_colour::kind::none;
-    if (none) {
-        stroke_opacity()->set_text("0");
-        stroke_width()->set_text("0");
-    } else {
-        stroke_width()->set_text("0.25");
-        if (core::number_value(stroke_opacity()->text()) == 0)
-            stroke_opacity()->set_text("100");
-    }
-    stroke_opacity()->setEnabled(!none);
+    stamp_form::colour_opacity(stroke_opacity(), stroke_opacity_slider(), none);
+    // Every outline colour puts the width back to 0.25, whatever was typed.
+    stroke_width()->set_text(none ? "0" : "0.25");
     stroke_width()->setEnabled(!none);
 }
 
@@ -244,42 +294,56 @@ void add_text::data_file_Action()
     filedata.clear();
     filepage.clear();
     const QStringList files = ui::open_files({.title = "Select a data file"});
-    if (files.isEmpty())
+    if (files.isEmpty()) {
+        num_start()->focus_and_select();
         return;
+    }
     QFile file(files.front());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream in(&file);
     while (!in.atEnd())
         filedata.push_back(in.readLine().split(u'\t'));
+    label("Label8")->setVisible(false);
+    field()->setVisible(false);
+    field()->set_text("");
     if (filedata.empty())
         return;
     pg_qty()->set_text(QString::number(filedata.size()));
+    pg_qty()->setVisible(true);
+    pg_qty()->setEnabled(true);
     const QString by_page = d_page()->text();
-    if (!by_page.isEmpty()) {
+    label("Label8")->setVisible(true);
+    field()->setVisible(true);
+    field()->set_text(by_page == "1" ? QString::number(filedata.front().size()) : QStringLiteral("1"));
+    if (by_page.isEmpty()) {
+        pg_no()->setEnabled(true);
+    } else {
         const auto k = std::max<std::int64_t>(1, toolkit::parse_count(by_page).value_or(1));
         QStringList pages;
         for (const QStringList& record : filedata) {
             filepage.push_back(std::int64_t(core::number_value(record.value(qsizetype(k - 1)))));
-            pages << QString::number(filepage.back());
+            pages << record.value(qsizetype(k - 1));
         }
-        odd_even(3)->set_value(true);
-        odd_even_Action(3);
+        // Empty page texts leave no comma in front of the first one.
+        while (!pages.isEmpty() && pages.front().isEmpty())
+            pages.removeFirst();
         pg_no()->set_text(pages.join(u','));
         pg_no()->setEnabled(false);
-        pg_qty()->set_text("");
     }
-    field()->setVisible(true);
-    field()->set_text(by_page == "1" ? QString::number(filedata.front().size()) : QStringLiteral("1"));
+    odd_even(3)->set_value(true);
+    odd_even_Action(3);
+    text_field("prefix_text")->focus_and_select();
 }
 
 void add_text::clear_data_Action()
 {
-    filedata.clear();
-    filepage.clear();
     pg_qty()->set_text("");
     d_page()->set_text("");
+    pg_no()->set_text("");
     field()->set_text("");
+    filedata.clear();
+    filepage.clear();
     odd_even(2)->set_value(true);
     odd_even_Action(2);
 }

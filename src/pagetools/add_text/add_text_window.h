@@ -28,13 +28,19 @@ public:
     ui::popup_menu* stroke_color_picker() const { return popup("stroke_color_picker"); }
     ui::text_field* text_col() const { return text_field("text_col"); }
     ui::text_field* stroke_col() const { return text_field("stroke_col"); }
+    ui::text_field* fill_opacity() const { return text_field("fill_opacity"); }
+    ui::slider* fill_opacity_slider() const { return slider("fill_opacity_slider"); }
     ui::text_field* stroke_opacity() const { return text_field("stroke_opacity"); }
+    ui::slider* stroke_opacity_slider() const { return slider("stroke_opacity_slider"); }
     ui::text_field* stroke_width() const { return text_field("stroke_width"); }
     ui::popup_menu* font_name() const { return popup("font_name"); }
     ui::popup_menu* font_type() const { return popup("font_type"); }
     gradient_editor& gradient() const { return *gradient_; }
 
     void odd_even_Action(int index);
+    void pg_no_TextChange();
+    /// "p_x", "p_y", "p_lead" and "p_kern" changed.
+    void length_TextChange(ui::text_field* field);
     void num_start_TextChange();
     void text_color_picker_Change();
     void stroke_color_picker_Change();

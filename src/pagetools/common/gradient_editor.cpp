@@ -18,15 +18,15 @@ std::vector<ui::control_record> gradient_editor::rows(int left, int top, const Q
         record(kind::push_button, "gr_add", left + 176, top, 26, 22).caption("+").hidden().inside(tab),
         record(kind::push_button, "gr_del", left + 176, top + 26, 26, 22).caption("-").hidden().inside(tab),
         record(kind::push_button, "PushButton3", left + 176, top + 52, 26, 22).caption("C").hidden().inside(tab),
-        record(kind::check_box, "linear", left, top + 106, 70, 20).caption("Linear").inside(tab),
-        record(kind::check_box, "radial", left + 74, top + 106, 70, 20).caption("Radial").inside(tab),
-        record(kind::label, "ang_label", left + 148, top + 106, 50, 20).caption("Angle").hidden().inside(tab),
-        record(kind::popup_menu, "ang_menu", left + 200, top + 106, 60, 20)
+        record(kind::check_box, "linear", left, top + 106, 66, 20).caption("Linear").inside(tab),
+        record(kind::check_box, "radial", left + 68, top + 106, 66, 20).caption("Radial").inside(tab),
+        record(kind::label, "ang_label", left + 136, top + 106, 48, 20).caption("Angle").hidden().inside(tab),
+        record(kind::popup_menu, "ang_menu", left + 186, top + 106, 56, 20)
             .items({"0", "90", "180", "270"})
             .selected(0)
             .hidden()
             .inside(tab),
-        record(kind::text_field, "ang_rad", left + 200, top + 106, 60, 22).caption("0").hidden().inside(tab),
+        record(kind::text_field, "ang_rad", left + 186, top + 106, 56, 22).caption("0").hidden().inside(tab),
         record(kind::text_field, "gradient_box", left, top + 130, 10, 10).hidden().inside(tab),
     };
 }
@@ -148,6 +148,7 @@ void gradient_editor::radial_Action()
     if (on) {
         linear()->set_value(false);
         w_.label("ang_label")->set_text(QStringLiteral("Radius"));
+        ang_menu()->set_list_index(0); // the radius is set last, after the menu's reset
         ang_rad()->set_text(style_.radial_default);
     }
     w_.label("ang_label")->setVisible(on || linear()->value());

@@ -30,7 +30,7 @@ public:
         QString radial_default; // the radius factor "Radial" puts in
     };
 
-    /// The editor's rows, at (left, top) on `tab`, about 260 by 150 points.
+    /// The editor's rows, at (left, top) on `tab`, about 245 by 150 points.
     static std::vector<ui::control_record> rows(int left, int top, const QString& tab);
 
     /// Wires the editor's controls in `window`; `colour` gives the colour "+" adds.

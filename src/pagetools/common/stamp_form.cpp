@@ -1,6 +1,9 @@
 #include "pagetools/common/stamp_form.h"
 
+#include "core/text_helpers.h"
 #include "ui/controls.h"
+
+#include <cmath>
 
 namespace pagetools::stamp_form {
 
@@ -33,6 +36,30 @@ std::vector<ui::control_record> page_and_action_rows(const QString& hint, const 
         record(kind::bevel_button, "action_button", 252, 412, 396, 78).caption(action).no_focus().inside(tab),
         record(kind::progress_bar, "progress", 263, 465, 374, 20).range(0, 100, 0).inside("action_button"),
     };
+}
+
+ui::control_record slider_row(const QString& name, int left, int top, int width)
+{
+    return ui::record(ui::kind::slider, name, left, top, width, 23).range(0, 100, 100).steps(1, 20).inside(tab);
+}
+
+void pair_opacity(ui::text_field* field, ui::slider* slider)
+{
+    field->on_text_change = [field, slider] {
+        const double v = std::trunc(core::number_value(field->text()));
+        slider->set_value(static_cast<int>(std::clamp(v, -1000.0, 1000.0)));
+    };
+    slider->on_value_changed = [field, slider] { field->set_text(QString::number(slider->value())); };
+}
+
+void colour_opacity(ui::text_field* field, ui::slider* slider, bool none)
+{
+    if (none)
+        field->set_text("0");
+    else if (field->text() == QLatin1String("0"))
+        field->set_text("100");
+    field->setEnabled(!none);
+    slider->setEnabled(!none);
 }
 
 void choose_pages(ui::text_field* pg_no, int index)

@@ -8,8 +8,9 @@
 #include "ui/control_record.h"
 
 namespace ui {
+class slider;
 class text_field;
-}
+} // namespace ui
 
 namespace pagetools::stamp_form {
 
@@ -24,6 +25,19 @@ ui::control_record field_row(const QString& name, int left, int top, int width, 
 /// page field "pg_no" ("All", disabled) and its hint; then "PDF Filename", "pdf_file",
 /// the action button with `action` and its progress bar.
 std::vector<ui::control_record> page_and_action_rows(const QString& hint, const QString& action);
+
+/// An opacity slider (0 to 100) on the tab.
+ui::control_record slider_row(const QString& name, int left, int top, int width);
+
+/// Keeps an opacity field and its slider in step: a changed text moves the slider to the
+/// whole part of its number (0 when it has none), a moved slider writes its value. A
+/// text whose whole part the slider already holds stays as typed ("50.5").
+void pair_opacity(ui::text_field* field, ui::slider* slider);
+
+/// A colour chosen for a side: "None" sets the side's opacity to "0" and disables the
+/// field and its slider; any other colour enables them and turns an opacity of exactly
+/// "0" into "100".
+void colour_opacity(ui::text_field* field, ui::slider* slider, bool none);
 
 /// A page button pressed: the first three write "Odd", "Even" or "All" into the page
 /// field and disable it; "Selected" empties it, enables it and gives it the focus.

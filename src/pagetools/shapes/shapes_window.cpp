@@ -68,20 +68,22 @@ const std::vector<ui::control_record>& shapes::layout()
             field_row("r_x", 305, 184, 45, "0").hidden(),
             caption_label("Label10", 350, 184, 40, "Y mm"),
             field_row("r_y", 395, 184, 45, "0").hidden(),
-            record(kind::label, "Label30", 80, 212, 420, 16)
+            record(kind::label, "Label30", 80, 212, 470, 16)
                 .caption("Leave fields blank for centre of page, negative values for distances from right or top")
                 .form_font(10)
                 .inside(tab),
-            caption_label("Label11", 600, 70, 70, "Stroke"),
+            caption_label("Label31", 600, 70, 70, "Stroke"),
             record(kind::popup_menu, "stroke_color_picker", 675, 70, 100, 20).inside(tab),
             field_row("stroke_col", 675, 70, 10, "0 0 0 1").hidden(),
             caption_label("Label12", 600, 96, 70, "Opacity"),
-            field_row("stroke_opacity", 675, 96, 45, "100"),
+            field_row("stroke_opacity", 675, 96, 40, "100"),
+            stamp_form::slider_row("stroke_opacity_slider", 720, 96, 110),
             caption_label("Label13", 600, 122, 70, "Fill"),
             record(kind::popup_menu, "fill_color_picker", 675, 122, 100, 20).inside(tab),
             field_row("fill_col", 675, 122, 10, "None").hidden(),
             caption_label("Label14", 600, 148, 70, "Opacity"),
-            field_row("fill_opacity", 675, 148, 45, "0"),
+            field_row("fill_opacity", 675, 148, 40, "0"),
+            stamp_form::slider_row("fill_opacity_slider", 720, 148, 110),
             caption_label("Label15", 460, 128, 60, "Thick"),
             field_row("p_t", 525, 128, 40, "0.25"),
             record(kind::label, "Label16", 567, 128, 20, 20).caption("pt").inside(tab),
@@ -102,6 +104,8 @@ void shapes::wire()
 {
     tool_window::wire();
     core::page_list::attach(pg_no());
+    stamp_form::pair_opacity(fill_opacity(), fill_opacity_slider());
+    stamp_form::pair_opacity(stroke_opacity(), stroke_opacity_slider());
     core::color_picker::attach(fill_color_picker());
     core::color_picker::attach(stroke_color_picker());
     gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'$', u'^', QStringLiteral("1.02")},
@@ -125,7 +129,34 @@ void shapes::open_tool()
     for (const char* name : {"Label9", "Label10"})
         label(name)->set_text(QLatin1String(name) == QLatin1String("Label9") ? "X mm" : "Y mm");
     gradient_->show(true);
+    blank();
+}
+
+void shapes::blank()
+{
+    line_box(0)->set_value(true);
     line_box_Action(0);
+    for (const char* name : {"p_x1", "p_y1", "p_x2", "p_y2", "p_a", "p_r"})
+        text_field(name)->set_text("");
+    text_field("p_t")->set_text("0.25");
+    text_field("r_n")->set_text("0");
+    dash()->set_value(false);
+    dash_Action();
+    gradient_->clear();
+    gradient_->linear()->setEnabled(false);
+    gradient_->radial()->setEnabled(false);
+    gradient_->ang_rad()->set_text("0");
+    gradient_->ang_menu()->set_list_index(0);
+    odd_even(2)->set_value(true);
+    odd_even_Action(2);
+}
+
+void shapes::run_finished(const QString& message, const QString& output_to_view)
+{
+    page_tool_window::run_finished(message, output_to_view);
+    // A recorded step is written; the next one starts from the defaults.
+    if (recording())
+        blank();
 }
 
 void shapes::line_box_Action(int index)
@@ -205,6 +236,7 @@ void shapes::fill_color_picker_Change()
     const QString value = core::color_picker::of(fill_color_picker())->color_value(fill_color_picker()->list_index());
     if (!value.isEmpty()) // a cancelled custom colour keeps the colour before
         fill_col()->set_text(value);
+    stamp_form::colour_opacity(fill_opacity(), fill_opacity_slider(), fill_color_picker()->text() == "None");
 }
 
 void shapes::stroke_color_picker_Change()
@@ -215,7 +247,30 @@ void shapes::stroke_color_picker_Change()
         return;
     stroke_col()->set_text(value);
     const bool none = parse_colour(value).what == paint_colour::kind::none;
+    stamp_form::colour_opacity(stroke_opacity(), stroke_opacity_slider(), none);
     text_field("p_t")->set_text(none ? (lbc == 0 ? ".25" : "0") : "0.25");
+    text_field("p_t")->setEnabled(true);
+}
+
+/// The gradient settings text: ten "key@value" items joined by "%", the values as the
+/// controls hold them.
+QString shapes::get_gradient() const
+{
+    const auto one_zero = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+    QStringList stops;
+    for (int row = 0; row < gradient_->list()->row_count(); ++row)
+        stops << gradient_->list()->cell(row, 0) + u'*' + gradient_->list()->cell(row, 1);
+    return QStringList{"linear@" + one_zero(gradient_->linear()->value()),
+                       "radial@" + one_zero(gradient_->radial()->value()),
+                       "ang_menu@" + QString::number(gradient_->ang_menu()->list_index()),
+                       "ang_rad@" + gradient_->ang_rad()->text(),
+                       "gradient_box@" + stops.join(u'$'),
+                       QStringLiteral("text_col@Gradient"),
+                       "stroke_col@" + stroke_col()->text(),
+                       "stroke_width@" + text_field("p_t")->text(),
+                       "fill_opacity@" + fill_opacity()->text(),
+                       "stroke_opacity@" + stroke_opacity()->text()}
+        .join(u'%');
 }
 
 shapes_settings shapes::settings() const

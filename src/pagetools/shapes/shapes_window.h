@@ -26,6 +26,10 @@ public:
     ui::text_field* fill_col() const { return text_field("fill_col"); }
     ui::text_field* stroke_col() const { return text_field("stroke_col"); }
     ui::text_field* pg_no() const { return text_field("pg_no"); }
+    ui::text_field* fill_opacity() const { return text_field("fill_opacity"); }
+    ui::slider* fill_opacity_slider() const { return slider("fill_opacity_slider"); }
+    ui::text_field* stroke_opacity() const { return text_field("stroke_opacity"); }
+    ui::slider* stroke_opacity_slider() const { return slider("stroke_opacity_slider"); }
     ui::check_box* dash() const { return check_box("dash"); }
     gradient_editor& gradient() const { return *gradient_; }
 
@@ -38,6 +42,11 @@ public:
     void fill_color_picker_Change();
     void stroke_color_picker_Change();
 
+    /// The fields back at their defaults (the window's opening, and after a recorded run).
+    void blank();
+    /// The gradient settings text of the controls as they stand.
+    QString get_gradient() const;
+
     void do_action() override;
     shapes_settings settings() const;
 
@@ -49,6 +58,7 @@ protected:
     void open_tool() override;
     void write_record(toolkit::script_record& record) const override;
     void read_record(const toolkit::script_record& record) override;
+    void run_finished(const QString& message, const QString& output_to_view = {}) override;
 
 private:
     std::unique_ptr<gradient_editor> gradient_;
