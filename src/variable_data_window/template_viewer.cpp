@@ -1,5 +1,6 @@
 #include "variable_data_window/template_viewer.h"
 
+#include "core/page_list_fields.h"
 #include "core/program_state.h"
 #include "core/raster_picture.h"
 #include "core/text_helpers.h"
@@ -129,7 +130,7 @@ const std::vector<ui::control_record>& template_view_records()
             on(record(kind::label, "Label28", 434, 225, 396, 20)
                    .caption("Drop pdf files into the above button or Click the button to select pdf files")
                    .align(centre)
-                   .font(11)),
+                   .form_font(11)),
             on(record(kind::label, "Label2", 477, 119, 100, 20).caption("PDF Filename").align(right)),
             on(record(kind::text_field, "pdf_file1", 589, 118, 170, 22).disabled()),
             on(record(kind::push_button, "first_button", 591, 258, 40, 20).caption("<<")),
@@ -181,7 +182,7 @@ const std::vector<ui::control_record>& template_view_records()
             on(record(kind::text_field, "py_3", 740, 450, 60, 22).locked().align(right)),
             on(record(kind::push_button, "clear_button", 807, 450, 35, 20).caption("C")),
             on(record(kind::popup_menu, "measure_mode", 410, 449, 120, 20)
-                   .items({"1 Point", "Centre of 2 Points", "Distance of 2 Points", "Ang && Dist. of 2 Points"})
+                   .items({"1 Point", "Centre of 2 Points", "Distance of 2 Points", "Ang & Dist. of 2 Points"})
                    .selected(1)),
             on(record(kind::check_box, "enter_x", 410, 475, 120, 20).caption("Enter X").ticked()),
             on(record(kind::check_box, "enter_y", 410, 495, 120, 20).caption("Enter Y").ticked()),
@@ -191,6 +192,12 @@ const std::vector<ui::control_record>& template_view_records()
             on(record(kind::rectangle, "copied_color", 505, 360, 20, 20).fill(Qt::white).border(Qt::black, 1)),
         };
         v.insert(v.end(), panel.begin(), panel.end());
+        // The hint under the template page choice, on the settings page.
+        v.push_back(record(kind::label, "pg_label", 352, 394, 203, 20)
+                        .caption("e.g. All or Even or Odd or 1,5-10,12 etc.")
+                        .align(centre)
+                        .form_font(10)
+                        .inside(QStringLiteral("TabPanel1"), 1));
         return v;
     }();
     return rows;
@@ -273,6 +280,8 @@ void template_viewer::wire()
         return false;
     };
     w_.push_button("clear_button")->on_action = [this] { clear_points(); };
+    core::page_list::attach(w_.text_field("pg_no"));
+    w_.check_box("use_as_template")->on_action = [this] { use_as_template_Action(); };
     w_.check_box("copy_color")->on_action = [this] {
         // Picking a colour takes single points: every click is a point 1.
         const bool on = w_.check_box("copy_color")->value();
@@ -497,7 +506,7 @@ void template_viewer::measure_mode_Change()
     w_.label("p1_label")->set_text(QStringLiteral("Point 1"));
     w_.label("p2_label")->set_text(QStringLiteral("Point 2"));
     const int mode = w_.popup("measure_mode")->list_index();
-    static const char* results[4] = {"Point", "Centre Point", "Hor && Ver Dist.", "Angle && Distance"};
+    static const char* results[4] = {"Point", "Centre Point", "Hor & Ver Dist.", "Angle & Distance"};
     if (mode >= 0 && mode < 4) {
         w_.label("Label6")->set_text(QLatin1String(results[mode]));
         w_.check_box("enter_x")->setText(QStringLiteral("Enter X,Y"));
@@ -634,6 +643,19 @@ void template_viewer::canvas_click(int x, int y)
         break;
     default: break;
     }
+}
+
+void template_viewer::use_as_template_Action()
+{
+    // One template page repeated for a quantity, or the fields on every page.
+    const bool one_page = w_.check_box("use_as_template")->value();
+    w_.text_field("pg_no")->set_text(one_page ? QStringLiteral("1") : QStringLiteral("All"));
+    if (one_page) {
+        w_.label("qty_label")->setVisible(true);
+        w_.text_field("pg_qty")->setVisible(true);
+        w_.text_field("pg_qty")->setEnabled(true);
+    }
+    w_.label("pg_label")->set_text(QStringLiteral("e.g. All or Even or Odd or 1,5-10,12 etc."));
 }
 
 } // namespace vd

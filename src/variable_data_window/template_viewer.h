@@ -86,6 +86,8 @@ public:
     void clear_points();
     void set_point_color();
     void canvas_click(int x, int y);
+    /// The template page choice: one page ("1") repeated, or the fields on "All" pages.
+    void use_as_template_Action();
     void paint(QPainter& p);
 
     /// The click's point from the bottom-left corner of the page, in the preferred unit.

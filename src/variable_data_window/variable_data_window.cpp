@@ -99,7 +99,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::text_field, "suffix_text", 485, 99, 100, 22), 1),
         on(record(kind::check_box, "number_selected", 313, 125, 209, 20).caption("Number selected pages only"), 1),
         on(record(kind::check_box, "save_number", 526, 125, 109, 20).caption("Save Number"), 1),
-        on(record(kind::check_box, "use_as_template", 288, 347, 218, 20).caption("Use PDF as Template"), 1),
+        on(record(kind::check_box, "use_as_template", 288, 347, 218, 20).caption("Use selected page as Template"), 1),
         on(record(kind::check_box, "place_template", 504, 347, 118, 20).caption("Place Template").ticked(), 1),
         on(record(kind::label, "Label15", 249, 371, 43, 20).caption("Pages"), 1),
         on(record(kind::text_field, "pg_no", 297, 371, 325, 22).caption("1"), 1),

@@ -261,7 +261,7 @@ TEST_F(template_viewer_window_test, MeasureModesWriteTheirResultsIntoTheFieldRow
     // "Ang && Dist. of 2 Points": angle into the Angle cell, distance into the first
     // parameter, point 1 into X and Y.
     w->popup("measure_mode")->set_list_index(3);
-    EXPECT_EQ(w->label("Label6")->text(), "Angle && Distance");
+    EXPECT_EQ(w->label("Label6")->text(), "Angle & Distance");
     EXPECT_TRUE(w->check_box("enter_x")->value());
     EXPECT_TRUE(w->check_box("enter_y")->value());
     EXPECT_FALSE(w->check_box("enter_a")->value());
@@ -341,6 +341,34 @@ TEST_F(template_viewer_window_test, ARunStopsNavigationAndKeepsThePicture)
     // Opening a template again pages as before.
     ASSERT_EQ(w->open_template(card), "");
     EXPECT_TRUE(w->push_button("next_button")->isEnabled());
+}
+
+TEST_F(template_viewer_window_test, TheTemplatePageChoiceAndThePointLabels)
+{
+    vd::variable_data_window* w = open_window();
+    EXPECT_TRUE(w->check_box("use_as_template")->value());
+    EXPECT_EQ(w->check_box("use_as_template")->text(), "Use selected page as Template");
+    w->text_field("pg_no")->set_text("1,5-10,12");
+    w->check_box("use_as_template")->set_value(false);
+    EXPECT_EQ(w->text_field("pg_no")->text(), "All");
+    w->check_box("use_as_template")->set_value(true);
+    EXPECT_EQ(w->text_field("pg_no")->text(), "1");
+    EXPECT_TRUE(w->text_field("pg_qty")->isEnabled());
+    EXPECT_EQ(w->label("pg_label")->text(), "e.g. All or Even or Odd or 1,5-10,12 etc.");
+
+    // The label of the point the next click sets is black, the other grey.
+    const QColor grey(160, 160, 160);
+    auto colour = [&](const char* name) { return w->label(name)->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(colour("p1_label"), QColor(Qt::black));
+    EXPECT_EQ(colour("p2_label"), grey);
+    w->popup("measure_mode")->set_list_index(2);
+    w->label("p2_label")->on_mouse_down(0, 0);
+    EXPECT_EQ(colour("p1_label"), grey);
+    EXPECT_EQ(colour("p2_label"), QColor(Qt::black));
+    // "Point 2" in "1 Point" changes nothing.
+    w->popup("measure_mode")->set_list_index(0);
+    w->label("p2_label")->on_mouse_down(0, 0);
+    EXPECT_EQ(w->viewer().c_point(), 1);
 }
 
 } // namespace
