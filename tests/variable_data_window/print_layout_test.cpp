@@ -14,6 +14,8 @@
 #include "variable_data/settings_job.h"
 #include "variable_data_window/variable_data_window.h"
 
+#include <QFile>
+
 namespace {
 
 TEST(print_layout_grid, FitCountsEndAndCountAnExactFit)
@@ -345,6 +347,40 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
     EXPECT_EQ(w->text_field("page_field")->text(), "2");
     EXPECT_FALSE(w->page_picture().isNull());
     vexa_test::save_screenshot(w->frame(), "variable_data-print_layout");
+}
+
+TEST_F(print_layout_window_test, LoadedSettingsKeepTheirOrderOverTheHandlers)
+{
+    vexa_test::temp_dir dir;
+    // Saved with LAYOUT off, Back ticked (Start mirrored to "TR"), a mark and its sizes.
+    vd::variable_data_window* first = open_window();
+    first->check_box("reverse")->set_value(true);
+    first->text_field("sheetx")->set_text("320.00");
+    first->popup("reg_mark")->set_list_index(3);
+    first->text_field("rm_width")->set_text("6.00");
+    const QString one = QString::fromStdString((dir / "one.txt").string());
+    ASSERT_EQ(first->save_settings_file(one), "");
+
+    // Loaded into a window whose print layout says otherwise: every stored value holds,
+    // whatever the handlers of the items before it set.
+    vd::variable_data_window* second = open_window();
+    second->check_box("layout")->set_value(true);
+    second->popup("start")->set_list_index(2);
+    second->text_field("cols")->set_text("3");
+    second->check_box("cut_stack")->set_value(true);
+    second->text_field("pg_set")->set_text("4");
+    ASSERT_EQ(second->load_settings_file(one), "");
+    EXPECT_EQ(second->popup("start")->text(), "TR");
+    EXPECT_FALSE(second->check_box("layout")->value());
+    EXPECT_EQ(text(second, "rm_width"), "6.00");
+    EXPECT_EQ(text(second, "cols"), "1");
+    const QString two = QString::fromStdString((dir / "two.txt").string());
+    ASSERT_EQ(second->save_settings_file(two), "");
+    QFile a(one), b(two);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_TRUE(answers.calls().empty());
 }
 
 /// Runs the window's settings headless on `card` with `records` numbered cards; the

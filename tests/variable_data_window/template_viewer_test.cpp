@@ -185,11 +185,25 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     w->push_button("first_button")->push();
     EXPECT_FALSE(w->page_picture().isNull());
 
+    // Return in the page field is GO.
+    w->text_field("view_res")->set_text("150");
+    w->text_field("page_field")->set_text("2");
+    QTest::keyClick(w->text_field("page_field"), Qt::Key_Return);
+    EXPECT_EQ(w->page_picture(), second);
+
     // A dropped file that is not a PDF is refused and the template stays.
     w->bevel_button("pdf_view_button")->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
     EXPECT_EQ(answers.messages().value(0), "Template is not a PDF file.");
     EXPECT_EQ(w->text_field("pdf_file1")->text(), "three.pdf");
     vexa_test::save_screenshot(w->frame(), "variable_data-view_template");
+
+    // The button opens a template chosen in a dialog; a drop on the canvas opens one too.
+    answers.open_answers.push_back({vd_test::make_card_pdf(dir / "one.pdf", 100, 100)});
+    w->bevel_button("pdf_view_button")->push();
+    EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 1 page");
+    EXPECT_EQ(w->page_picture().width(), 208);
+    w->canvas("pdf_canvas")->on_drop_object({three});
+    EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
 }
 
 TEST_F(template_viewer_window_test, ClicksLandAtThePagePointAtEveryZoom)
