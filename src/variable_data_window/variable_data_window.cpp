@@ -1,8 +1,8 @@
 #include "variable_data_window/variable_data_window.h"
 
 #include "core/color_pickers.h"
+#include "core/page_list_fields.h"
 #include "core/program_state.h"
-#include "core/raster_picture.h"
 #include "core/units.h"
 #include "dialogs/help_window.h"
 #include "pdftools/sql_export/sql_window.h"
@@ -12,12 +12,13 @@
 #include "variable_data/data_file.h"
 #include "variable_data/field_model.h"
 #include "variable_data/run_start.h"
+#include "variable_data_window/print_layout.h"
+#include "variable_data_window/record_rows.h"
+#include "variable_data_window/template_viewer.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 #include <QSaveFile>
-#include <cmath>
 
 namespace vd {
 
@@ -26,15 +27,7 @@ using ui::record;
 
 namespace {
 
-constexpr int canvas_w = 320;
-constexpr int canvas_h = 460;
-
 const QString panel = QStringLiteral("TabPanel1");
-
-QString two_decimals(double v)
-{
-    return QString::number(v, 'f', 2);
-}
 
 double number(const QString& text)
 {
@@ -43,7 +36,7 @@ double number(const QString& text)
 
 } // namespace
 
-const std::vector<ui::control_record>& variable_data_window::layout()
+static const std::vector<ui::control_record>& shell_records()
 {
     const auto right = ui::align::right;
     auto on = [](ui::control_record r, int page) { return r.inside(panel, page); };
@@ -106,7 +99,7 @@ const std::vector<ui::control_record>& variable_data_window::layout()
         on(record(kind::text_field, "suffix_text", 485, 99, 100, 22), 1),
         on(record(kind::check_box, "number_selected", 313, 125, 209, 20).caption("Number selected pages only"), 1),
         on(record(kind::check_box, "save_number", 526, 125, 109, 20).caption("Save Number"), 1),
-        on(record(kind::check_box, "use_as_template", 288, 347, 218, 20).caption("Use PDF as Template"), 1),
+        on(record(kind::check_box, "use_as_template", 288, 347, 218, 20).caption("Use selected page as Template"), 1),
         on(record(kind::check_box, "place_template", 504, 347, 118, 20).caption("Place Template").ticked(), 1),
         on(record(kind::label, "Label15", 249, 371, 43, 20).caption("Pages"), 1),
         on(record(kind::text_field, "pg_no", 297, 371, 325, 22).caption("1"), 1),
@@ -120,21 +113,6 @@ const std::vector<ui::control_record>& variable_data_window::layout()
         on(record(kind::bevel_button, "action_button", 252, 449, 396, 78).caption("Variable Data").accepts({"pdf"}), 1),
         record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button").hidden(),
         on(record(kind::label, "Label11", 252, 527, 396, 20).caption("Drop the template PDF here"), 1),
-
-        // ---- VIEW TEMPLATE -------------------------------------------------------
-        on(record(kind::canvas, "pdf_canvas", 60, 67, canvas_w, canvas_h).fill(QColor(200, 200, 200)), 2),
-        on(record(kind::label, "Label2", 477, 119, 100, 20).caption("PDF File"), 2),
-        on(record(kind::text_field, "pdf_file1", 589, 118, 170, 22).locked(), 2),
-        on(record(kind::bevel_button, "pdf_view_button", 434, 143, 396, 78).caption("VIEW TEMPLATE").accepts({"pdf"}),
-           2),
-        on(record(kind::label, "unit_label", 669, 317, 134, 20).caption("Units : mm"), 2),
-        on(record(kind::label, "Label38", 665, 338, 60, 20).caption("X"), 2),
-        on(record(kind::label, "Label39", 737, 338, 60, 20).caption("Y"), 2),
-        on(record(kind::label, "Label7", 590, 360, 67, 20).caption("Point"), 2),
-        on(record(kind::text_field, "px_0", 665, 360, 60, 22), 2),
-        on(record(kind::text_field, "py_0", 740, 360, 60, 22), 2),
-        on(record(kind::check_box, "enter_x", 410, 475, 120, 20).caption("Enter X"), 2),
-        on(record(kind::check_box, "enter_y", 410, 495, 120, 20).caption("Enter Y"), 2),
 
         // ---- SELECT / VIEW DATA --------------------------------------------------
         on(record(kind::label, "encoding_label", 70, 67, 62, 20).caption("Encoding"), 3),
@@ -174,63 +152,20 @@ const std::vector<ui::control_record>& variable_data_window::layout()
         on(record(kind::label, "Label55", 606, 484, 103, 20).caption("Missing Glyph"), 3),
         on(record(kind::text_field, "missing_glyph", 719, 484, 28, 22).caption("?"), 3),
 
-        // ---- PRINT LAYOUT --------------------------------------------------------
-        on(record(kind::push_button, "orient_button", 70, 94, 95, 20).caption("Orientation").disabled(), 4),
-        on(record(kind::list_box, "orientation", 70, 126, 108, 187).caption("No.\tAngle").columns(2, "40,60"), 4),
-        on(record(kind::check_box, "layout", 296, 104, 77, 20).caption("LAYOUT"), 4),
-        on(record(kind::check_box, "variable_height", 646, 126, 119, 20).caption("Variable Height"), 4),
-        on(record(kind::label, "Label24", 328, 135, 71, 20).caption("Sheet"), 4),
-        on(record(kind::label, "Label4", 488, 136, 71, 20).caption("Print Area"), 4),
-        on(record(kind::check_box, "auto_rotate", 190, 157, 100, 20).caption("Auto Rotate"), 4),
-        on(record(kind::text_field, "sheetx", 296, 157, 60, 22), 4),
-        on(record(kind::text_field, "sheety", 376, 157, 60, 22), 4),
-        on(record(kind::text_field, "printx", 456, 157, 60, 22), 4),
-        on(record(kind::text_field, "printy", 536, 157, 60, 22), 4),
-        on(record(kind::label, "lunits1", 608, 157, 34, 20).caption("mm"), 4),
-        on(record(kind::bevel_button, "template_button", 646, 190, 100, 63).caption("Template").accepts({"pdf"}), 4),
-        on(record(kind::label, "Label5", 296, 190, 60, 20).caption("Columns"), 4),
-        on(record(kind::label, "Label42", 376, 190, 60, 20).caption("Rows"), 4),
-        on(record(kind::label, "Label8", 456, 190, 60, 20).caption("Width"), 4),
-        on(record(kind::label, "Label9", 536, 190, 60, 20).caption("Height"), 4),
-        on(record(kind::push_button, "max_button", 190, 209, 80, 20).caption("Maximum"), 4),
-        on(record(kind::text_field, "cols", 296, 211, 60, 22).caption("1"), 4),
-        on(record(kind::text_field, "rows", 376, 211, 60, 22).caption("1"), 4),
-        on(record(kind::text_field, "cardx", 456, 211, 60, 22), 4),
-        on(record(kind::text_field, "cardy", 536, 211, 60, 22), 4),
-        on(record(kind::label, "lunits2", 608, 211, 34, 20).caption("mm"), 4),
-        on(record(kind::label, "Label10", 296, 245, 60, 20).caption("Gutter X"), 4),
-        on(record(kind::label, "Label29", 376, 245, 60, 20).caption("Gutter Y"), 4),
-        on(record(kind::label, "Label30", 456, 245, 60, 20).caption("Left"), 4),
-        on(record(kind::label, "Label31", 536, 245, 60, 20).caption("Bottom"), 4),
-        on(record(kind::text_field, "gutterx", 296, 267, 60, 22), 4),
-        on(record(kind::text_field, "guttery", 376, 267, 60, 22), 4),
-        on(record(kind::text_field, "marginl", 456, 267, 60, 22), 4),
-        on(record(kind::text_field, "marginb", 536, 267, 60, 22), 4),
-        on(record(kind::label, "max_x", 296, 289, 60, 18), 4),
-        on(record(kind::label, "max_y", 376, 289, 60, 18), 4),
-        on(record(kind::label, "Label52", 296, 308, 60, 20).caption("Bleed"), 4),
-        on(record(kind::text_field, "bleed", 296, 330, 60, 22), 4),
-        on(record(kind::check_box, "cut_stack", 409, 330, 100, 20).caption("Cut && Stack"), 4),
-        on(record(kind::label, "card_label", 511, 330, 77, 20).caption("Pages / Set"), 4),
-        on(record(kind::text_field, "pg_set", 594, 330, 48, 22).disabled(), 4),
-        on(record(kind::label, "Label43", 296, 385, 33, 20).caption("Start"), 4),
-        on(record(kind::popup_menu, "start", 340, 385, 46, 20).items(start_corner_names()).selected(0).disabled(), 4),
-        on(record(kind::popup_menu, "colrow", 396, 385, 110, 20).items(fill_order_names()).selected(0).disabled(), 4),
-        on(record(kind::label, "Label51", 87, 442, 118, 20).caption("Registration Mark"), 4),
-        on(record(kind::popup_menu, "reg_mark", 224, 442, 98, 20).items(reg_mark_names()).selected(0), 4),
-        on(record(kind::label, "Label49", 332, 442, 96, 20).caption("Width / Height"), 4),
-        on(record(kind::text_field, "rm_width", 440, 442, 40, 22), 4),
-        on(record(kind::text_field, "rm_height", 491, 442, 40, 22), 4),
-        on(record(kind::label, "lunits3", 543, 442, 34, 20).caption("mm"), 4),
-        on(record(kind::label, "Label50", 581, 442, 50, 20).caption("Offset"), 4),
-        on(record(kind::text_field, "rm_offset", 635, 442, 40, 22), 4),
-        on(record(kind::popup_menu, "rm_align", 685, 442, 128, 20).items(rm_align_names()).selected(0), 4),
-        on(record(kind::label, "Label59", 332, 474, 96, 20).caption("Line Width"), 4),
-        on(record(kind::text_field, "rm_stroke", 440, 474, 40, 22).caption("1"), 4),
-        on(record(kind::label, "Label60", 488, 474, 29, 20).caption("Pts."), 4),
-
         record(kind::timer, "thread_timer").runs(ui::timer_mode::repeating, 1000),
     };
+    return rows;
+}
+
+const std::vector<ui::control_record>& variable_data_window::layout()
+{
+    // The template view and the print layout keep their pages' controls.
+    static const std::vector<ui::control_record> rows = [] {
+        std::vector<ui::control_record> v = shell_records();
+        for (const auto* page : {&template_view_records(), &print_layout_records()})
+            v.insert(v.end(), page->begin(), page->end());
+        return v;
+    }();
     return rows;
 }
 
@@ -319,18 +254,8 @@ void variable_data_window::wire()
 
     bevel_button("action_button")->on_action = [this] { start_run(); };
     bevel_button("action_button")->on_drop_object = [this](const QStringList& files) { drop_template(files); };
-    bevel_button("pdf_view_button")->on_drop_object = [this](const QStringList& files) {
-        if (!files.isEmpty()) {
-            const QString error = open_template(files.first());
-            if (!error.isEmpty())
-                ui::message(error);
-        }
-    };
-    canvas("pdf_canvas")->on_paint = [this](QPainter& p) { paint_canvas(p); };
-    canvas("pdf_canvas")->on_mouse_down = [this](int x, int y) {
-        canvas_click(x, y);
-        return true;
-    };
+    view_ = std::make_unique<template_viewer>(*this);
+    view_->wire();
 
     push_button("data_button")->on_action = [this] {
         const QStringList files = ui::open_files({.title = QStringLiteral("Select Data File")});
@@ -340,6 +265,7 @@ void variable_data_window::wire()
         if (!error.isEmpty())
             ui::message(error);
     };
+    core::page_list::attach(text_field("view_rows"));
     push_button("view_data_button")->on_action = [this] { view_data(); };
     push_button("sort_button")->on_action = [this] { sort_data(); };
     bevel_button("edit_button")->on_action = [this] { update_record(); };
@@ -363,18 +289,8 @@ void variable_data_window::wire()
         text_field("var_end")->set_text(mirror_marker(text_field("var_start")->text()));
     };
 
-    check_box("layout")->on_action = [this] { layout_Action(); };
-    check_box("cut_stack")->on_action = [this] { text_field("pg_set")->setEnabled(check_box("cut_stack")->value()); };
-    popup("reg_mark")->on_change = [this] { reg_mark_Change(); };
-    text_field("pg_set")->on_text_change = [this] { pg_set_TextChange(); };
-    check_box("reverse")->on_action = [this] {
-        static const QStringList mirrored = {"TR", "TL", "BR", "BL"};
-        ui::popup_menu* s = popup("start");
-        s->set_list_index(int(start_corner_names().indexOf(mirrored.value(s->list_index(), "TL"))));
-        s->setEnabled(!check_box("reverse")->value() && check_box("layout")->value());
-    };
-    push_button("orient_button")->on_action = [this] { orient_rows(); };
-    push_button("max_button")->on_action = [this] { maximum_grid(); };
+    layout_ = std::make_unique<vd::print_layout>(*this);
+    layout_->wire();
     timer("thread_timer")->on_action = [this] { thread_timer_Action(); };
     timer("Timer1")->on_action = [this] {
         if (core::script_mode == QLatin1String("r"))
@@ -402,7 +318,9 @@ void variable_data_window::Event_Open()
     list_box("variable_box")->set_headings(new_headings(unit()).join(u'\t'));
     // The database export window exists: the SQL button opens it.
     push_button("PushButton12")->setEnabled(true);
-    layout_Action();
+    layout_->init_defaults();
+    layout_->layout_Action();
+    view_->opened();
     core::color_picker::of(popup("text_color_picker"))->set_color(QStringLiteral("Black"));
     core::color_picker::of(popup("stroke_color_picker"))->set_color(QStringLiteral("None"));
     check_box("use_as_template")->set_value(true);
@@ -416,7 +334,7 @@ void variable_data_window::Event_Open()
 void variable_data_window::Event_Close()
 {
     run_.stop_and_wait();
-    viewer_.reset();
+    view_->release();
     if (!old_pref_unit_.isEmpty())
         core::pref_unit = old_pref_unit_;
     core::open_windows.removeOne(QStringLiteral("variable_data"));
@@ -620,6 +538,7 @@ bool variable_data_window::start_checked(bool replay)
     } else if (!confirm_data(job, ui::current_services())) {
         return false;
     }
+    view_->run_requested();
     files_ = run_file_names(job);
     last_job_ = job;
     if (!start_variable_run(run_, std::move(job)))
@@ -846,70 +765,25 @@ void variable_data_window::duplicate_fields()
 
 QString variable_data_window::open_template(const QString& path)
 {
-    // The viewer has its own engine object: nothing the run or the Template button does
-    // frees the document it shows.
-    viewer_ = std::make_unique<engine::pdf_engine>();
-    const engine::import_id id = viewer_->open_import_file(path.toStdString());
-    if (id < 0) {
-        viewer_.reset();
-        return QStringLiteral("Unable to open ") + QFileInfo(path).fileName();
-    }
-    auto box = viewer_->in_box(1, engine::box_kind::crop);
-    if (!box)
-        box = viewer_->in_box(1, engine::box_kind::media);
-    page_w_ = box ? box->width() : 0;
-    page_h_ = box ? box->height() : 0;
-    scale_ = page_w_ > 0 && page_h_ > 0 ? std::min(canvas_w / page_w_, canvas_h / page_h_) : 1;
-    // The first page as the canvas shows it, fitted and drawn from its top-left corner.
-    page_picture_ = {};
-    if (page_w_ > 0 && viewer_->create_document()) {
-        if (viewer_->import_file_page(1) > 0)
-            if (const auto r = viewer_->render_page(1, int(page_w_ * scale_), int(page_h_ * scale_)))
-                page_picture_ = core::picture_of(*r);
-        viewer_->free_document();
-        viewer_->reopen_import_file(id);
-    }
-    text_field("pdf_file1")->set_text(QFileInfo(path).fileName());
-    if (template_file.isEmpty())
+    const QString error = view_->open(path);
+    if (error.isEmpty() && template_file.isEmpty())
         template_file = path;
-    canvas("pdf_canvas")->refresh();
-    return {};
+    return error;
 }
 
 QPointF variable_data_window::canvas_to_page(int x, int y) const
 {
-    // The page is drawn from the canvas's top-left corner; PDF y counts up from the
-    // page's bottom edge.
-    const double px = x / scale_;
-    const double py = page_h_ - y / scale_;
-    return {core::to_pref_unit(px, unit()), core::to_pref_unit(py, unit())};
+    return view_->page_point(x, y);
 }
 
-void variable_data_window::canvas_click(int x, int y)
+double variable_data_window::view_scale() const
 {
-    if (!viewer_)
-        return;
-    const QPointF p = canvas_to_page(x, y);
-    text_field("px_0")->set_text(two_decimals(p.x()));
-    text_field("py_0")->set_text(two_decimals(p.y()));
-    ui::list_box* box = list_box("variable_box");
-    if (crow < 0 || crow >= box->row_count())
-        return;
-    if (check_box("enter_x")->value())
-        box->set_cell(crow, 1, two_decimals(p.x()));
-    if (check_box("enter_y")->value())
-        box->set_cell(crow, 2, two_decimals(p.y()));
+    return view_->display_scale();
 }
 
-void variable_data_window::paint_canvas(QPainter& p)
+const QImage& variable_data_window::page_picture() const
 {
-    if (page_w_ <= 0)
-        return;
-    p.fillRect(QRectF(0, 0, page_w_ * scale_, page_h_ * scale_), Qt::white);
-    if (!page_picture_.isNull())
-        p.drawImage(QPointF(0, 0), page_picture_);
-    p.setPen(Qt::black);
-    p.drawRect(QRectF(0, 0, page_w_ * scale_ - 1, page_h_ * scale_ - 1));
+    return view_->picture();
 }
 
 // ---- data tab ------------------------------------------------------------------------
@@ -936,6 +810,7 @@ QString variable_data_window::select_data(const QString& path, bool ask)
     filedata_ = r.filedata;
     text_field("datafile_name")->set_text(QFileInfo(path).fileName());
     text_field("pg_qty")->set_text(QString::number(filedata_.size()));
+    text_field("view_rows")->set_text(all_records_text(int(filedata_.size())));
     ui::popup_menu* names = popup("field_names");
     names->delete_all_rows();
     for (const QString& h : head_)
@@ -952,7 +827,11 @@ void variable_data_window::view_data()
     const int columns = std::max(1, std::min<int>(256, int(head_.size())));
     grid->setColumnCount(columns);
     grid->set_headings(head_.mid(0, columns).join(u'\t'));
-    for (qsizetype i = 0; i < filedata_.size(); ++i) {
+    // The records the "Rows" field selects, in its order.
+    if (filedata_.isEmpty())
+        text_field("view_rows")->set_text(QString());
+    for (const int n : selected_records(text_field("view_rows")->text(), int(filedata_.size()))) {
+        const qsizetype i = n - 1;
         QStringList cells = filedata_[i].split(u'\t');
         for (QString& c : cells)
             c.replace(QLatin1String("(("), QLatin1String("[")).replace(QLatin1String("))"), QLatin1String("]"));
@@ -964,6 +843,7 @@ void variable_data_window::view_data()
 void variable_data_window::sort_data()
 {
     sort_records(head_, filedata_, text_field("sort_fields")->text());
+    text_field("view_rows")->set_text(all_records_text(int(filedata_.size())));
     view_data();
 }
 
@@ -1018,126 +898,16 @@ void variable_data_window::clear_data()
     drow_.clear();
     list_box("data_list")->delete_all_rows();
     text_field("datafile_name")->set_text(QString());
+    text_field("view_rows")->set_text(QString());
     popup("field_names")->delete_all_rows();
     text_field("pg_qty")->set_text(QStringLiteral("1"));
 }
 
 // ---- print layout --------------------------------------------------------------------
 
-void variable_data_window::layout_Action()
-{
-    const bool on = check_box("layout")->value();
-    for (const char* name : {"sheetx", "sheety", "printx", "printy", "cols", "rows", "cardx", "cardy", "gutterx",
-                             "guttery", "marginl", "marginb", "bleed", "rm_width", "rm_height", "rm_offset"})
-        text_field(QLatin1String(name))->setEnabled(on);
-    for (const char* name : {"reg_mark", "rm_align"})
-        popup(QLatin1String(name))->setEnabled(on);
-    popup("start")->setEnabled(on && !check_box("reverse")->value());
-    popup("colrow")->setEnabled(on);
-    for (const char* name : {"max_button", "orient_button"})
-        push_button(QLatin1String(name))->setEnabled(on);
-    bevel_button("template_button")->setEnabled(on);
-    check_box("auto_rotate")->setEnabled(on);
-    check_box("variable_height")->setEnabled(on);
-    if (no_disp)
-        return;
-    text_field("cols")->set_text(QStringLiteral("1"));
-    text_field("rows")->set_text(QStringLiteral("1"));
-    text_field("cardx")->set_text(QString());
-    text_field("cardy")->set_text(QString());
-    for (const char* name : {"gutterx", "guttery", "marginl", "marginb"})
-        text_field(QLatin1String(name))->set_text(on ? QStringLiteral("0.00") : QString());
-    label("max_x")->set_text(QString());
-    label("max_y")->set_text(QString());
-    if (!on) {
-        popup("start")->set_list_index(0);
-        popup("colrow")->set_list_index(0);
-        popup("reg_mark")->set_list_index(0);
-        check_box("variable_height")->set_value(false);
-        check_box("cut_stack")->set_value(false);
-        text_field("pg_set")->set_text(QString());
-        list_box("orientation")->delete_all_rows();
-    }
-}
-
-void variable_data_window::reg_mark_Change()
-{
-    const QString mark = popup("reg_mark")->text();
-    double w = 0, off = 0;
-    if (mark == QLatin1String("Outer Cut") || mark == QLatin1String("Cut Marks")) {
-        w = 2;
-        off = 1;
-    } else if (mark == QLatin1String("Rectangle") || mark == QLatin1String("Circle") ||
-               mark == QLatin1String("Cross Hair")) {
-        w = 4;
-        off = 2;
-    }
-    auto in_unit = [this](double mm) { return two_decimals(core::to_pref_unit(mm * 72.0 / 25.4, unit())); };
-    text_field("rm_width")->set_text(w > 0 ? in_unit(w) : QString());
-    text_field("rm_height")->set_text(w > 0 ? in_unit(w) : QString());
-    text_field("rm_offset")->set_text(w > 0 ? in_unit(off) : QString());
-}
-
-void variable_data_window::pg_set_TextChange()
-{
-    const long long sets = text_field("pg_set")->text().trimmed().toLongLong();
-    if (sets <= 0)
-        return;
-    const long long per_sheet = text_field("cols")->text().toLongLong() * text_field("rows")->text().toLongLong();
-    text_field("qty_per_file")->set_text(QString::number(per_sheet * sets));
-}
-
-void variable_data_window::orient_rows()
-{
-    ui::list_box* o = list_box("orientation");
-    o->delete_all_rows();
-    const long long n = text_field("cols")->text().toLongLong() * text_field("rows")->text().toLongLong();
-    for (long long j = 0; j < n && j < 10000; ++j)
-        o->add_row(QStringList{QString::number(j + 1), QStringLiteral("0")});
-}
-
 void variable_data_window::maximum_grid()
 {
-    // Cards of the given size, separated by the gutters, as many as fit the print area
-    // (the sheet when none is given) with room for the registration mark; the grid is
-    // centred on the sheet. A missing size ends with a message: nothing is searched.
-    const double cw = number(text_field("cardx")->text());
-    const double ch = number(text_field("cardy")->text());
-    const double gx = number(text_field("gutterx")->text());
-    const double gy = number(text_field("guttery")->text());
-    const double sw = number(text_field("sheetx")->text());
-    const double sh = number(text_field("sheety")->text());
-    double pw = number(text_field("printx")->text());
-    double ph = number(text_field("printy")->text());
-    if (pw <= 0)
-        pw = sw;
-    if (ph <= 0)
-        ph = sh;
-    if (cw <= 0 || ch <= 0 || pw <= 0 || ph <= 0 || gx < 0 || gy < 0) {
-        ui::message(QStringLiteral("Enter the sheet and card sizes."));
-        return;
-    }
-    const double mark = popup("reg_mark")->list_index() > 0
-                            ? number(text_field("rm_width")->text()) + number(text_field("rm_offset")->text())
-                            : 0;
-    const double usable_w = pw - 2 * mark;
-    const double usable_h = ph - 2 * mark;
-    const long long cols = usable_w < cw ? 0
-                                         : 1 + static_cast<long long>(std::floor((usable_w - cw) / (cw + gx) + 1e-9));
-    const long long rows = usable_h < ch ? 0
-                                         : 1 + static_cast<long long>(std::floor((usable_h - ch) / (ch + gy) + 1e-9));
-    if (cols < 1 || rows < 1) {
-        ui::message(QStringLiteral("The card does not fit the sheet."));
-        return;
-    }
-    const double grid_w = cols * cw + (cols - 1) * gx;
-    const double grid_h = rows * ch + (rows - 1) * gy;
-    text_field("cols")->set_text(QString::number(cols));
-    text_field("rows")->set_text(QString::number(rows));
-    text_field("marginl")->set_text(two_decimals((sw > 0 ? sw : pw) / 2 - grid_w / 2));
-    text_field("marginb")->set_text(two_decimals((sh > 0 ? sh : ph) / 2 - grid_h / 2));
-    label("max_x")->set_text(two_decimals(grid_w));
-    label("max_y")->set_text(two_decimals(grid_h));
+    layout_->max_button_Action();
 }
 
 variable_data_window* variable_data_instance()

@@ -18,6 +18,9 @@
 
 namespace vd {
 
+class template_viewer;
+class print_layout;
+
 class variable_data_window : public ui::window {
 public:
     variable_data_window();
@@ -62,8 +65,11 @@ public:
     QString open_template(const QString& path);
     /// A click on the canvas: the page point under it in the preferred unit.
     QPointF canvas_to_page(int x, int y) const;
-    double view_scale() const { return scale_; }
-    const QImage& page_picture() const { return page_picture_; }
+    /// Canvas pixels per point of the page at zoom 1.
+    double view_scale() const;
+    /// The shown page, rendered at the resolution of "Resolution".
+    const QImage& page_picture() const;
+    template_viewer& viewer() { return *view_; }
 
     // ---- data tab ----------------------------------------------------------------
     /// Reads a data file; `ask`: the heading question is asked (a replay takes the first
@@ -79,6 +85,10 @@ public:
 
     // ---- print layout ------------------------------------------------------------
     void maximum_grid();
+    vd::print_layout& print_layout() { return *layout_; }
+
+    /// The preferred unit the window's lengths are in ("mm" when none is set).
+    QString unit() const;
 
     bool var_add = false; // filling the editor from a row: its handlers write nothing back
     bool no_disp = false; // applying settings: no dialog opens
@@ -90,16 +100,9 @@ protected:
     void Event_Close() override;
 
 private:
-    void layout_Action();
-    void reg_mark_Change();
-    void pg_set_TextChange();
-    void orient_rows();
     void thread_timer_Action();
-    void canvas_click(int x, int y);
-    void paint_canvas(QPainter& p);
     void editor_to_row();
     void set_check(const QString& name, bool ticked);
-    QString unit() const;
 
     bool start_checked(bool replay);
     void replay_failed();
@@ -108,10 +111,10 @@ private:
     bool replay_ = false; // this run was started by a replayed step
     run_job last_job_;
     run_files files_;
-    // The viewer's own engine object: the run and the Template button never touch it.
-    std::unique_ptr<engine::pdf_engine> viewer_;
-    QImage page_picture_;
-    double page_w_ = 0, page_h_ = 0, scale_ = 1;
+    // The template view renders on an engine object of its own: the run and the
+    // Template button never touch it.
+    std::unique_ptr<template_viewer> view_;
+    std::unique_ptr<vd::print_layout> layout_;
     QString data_path_;
     QStringList head_, filedata_;
     std::vector<int> drow_; // the record shown on each row of the data grid

@@ -7,6 +7,7 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
+#include "mm_window_test.h"
 #include "run_fixtures.h"
 #include "toolkit/tool_registry.h"
 #include "ui/check_layout.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
@@ -43,20 +45,8 @@ std::string content_without_id(const QString& pdf)
     return text;
 }
 
-class variable_data_window_test : public window_test {
+class variable_data_window_test : public mm_window_test {
 protected:
-    void SetUp() override
-    {
-        window_test::SetUp();
-        saved_unit_ = core::pref_unit;
-        core::pref_unit = QStringLiteral("mm");
-    }
-    void TearDown() override
-    {
-        window_test::TearDown();
-        core::pref_unit = saved_unit_;
-    }
-
     vd::variable_data_window* open_window() { return open<vd::variable_data_window>(); }
 
     /// The business-card job typed into the window.
@@ -82,9 +72,6 @@ protected:
         w.text_field("guttery")->set_text("5");
         w.popup("reg_mark")->set_list_index(2); // "Cut Marks"
     }
-
-private:
-    QString saved_unit_;
 };
 
 TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
@@ -421,31 +408,41 @@ TEST_F(variable_data_window_test, ClicksOnTheTemplateViewGivePagePointsInTheUnit
     const QString a4 = vd_test::make_card_pdf(dir / "a4.pdf", 595.28, 841.89);
     ASSERT_EQ(w->open_template(a4), "");
     EXPECT_NEAR(w->view_scale() * 595.28, 320, 1e-6);
-    // The page is shown: the card's grey frame, drawn 3 pt inside the crop box, is on it.
+    // The page is shown, rendered at "Resolution" (150 pixels per inch): the card's grey
+    // frame, drawn 3 pt inside the crop box, is on it.
     const QImage& page = w->page_picture();
-    ASSERT_EQ(page.width(), 320);
-    EXPECT_NE(page.pixel(320 / 2, int(3.5 * w->view_scale())), qRgb(255, 255, 255));
-    EXPECT_EQ(page.pixel(320 / 2, 40), qRgb(255, 255, 255));
+    ASSERT_EQ(page.width(), int(150.0 / 72 * 595.28));
+    const double px = 150.0 / 72; // picture pixels per point
+    EXPECT_NE(page.pixel(page.width() / 2, int(3.5 * px)), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(page.width() / 2, 40), qRgb(255, 255, 255));
     w->list_box("variable_box")->add_row(vd_test::row({"Text", "", "", "", "0"}));
     w->select_field_row(0);
     w->check_box("enter_x")->set_value(true);
     w->check_box("enter_y")->set_value(true);
 
+    // A click's picture pixel, in the unit: its pixel count converted (2 decimals), then
+    // the resolution applied.
     QWidget* canvas = w->canvas("pdf_canvas");
+    const double across = double(page.width()) / canvas->width();
+    const double down = double(page.height()) / canvas->height();
+    auto shown = [](double pixels, double per_inch) {
+        return QString::number(std::round(pixels * per_inch / 72 * 100) / 100 / 150 * 72, 'f', 2);
+    };
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(160, 226));
-    const double scale = 320 / 595.28;
-    const double x_mm = 160 / scale * 25.4 / 72;
-    const double y_mm = (841.89 - 226 / scale) * 25.4 / 72;
-    EXPECT_EQ(w->text_field("px_0")->text(), QString::number(x_mm, 'f', 2));
-    EXPECT_EQ(w->text_field("py_0")->text(), QString::number(y_mm, 'f', 2));
-    EXPECT_EQ(w->list_box("variable_box")->cell(0, 1), QString::number(x_mm, 'f', 2));
-    EXPECT_EQ(w->list_box("variable_box")->cell(0, 2), QString::number(y_mm, 'f', 2));
+    const QString x_mm = shown(160 * across, 25.4);
+    const QString y_mm = shown(page.height() - 226 * down, 25.4);
+    EXPECT_EQ(w->text_field("px_1")->text(), x_mm);
+    EXPECT_EQ(w->text_field("py_1")->text(), y_mm);
+    EXPECT_NEAR(x_mm.toDouble(), 160 / w->view_scale() * 25.4 / 72, 0.05);
+    EXPECT_EQ(w->list_box("variable_box")->cell(0, 1), x_mm);
+    EXPECT_EQ(w->list_box("variable_box")->cell(0, 2), y_mm);
 
     core::pref_unit = "in";
-    // (QTest takes the point 0,0 for the widget's centre.)
-    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(1, 459));
-    EXPECT_EQ(w->text_field("px_0")->text(), QString::number(1 / scale / 72, 'f', 2));
-    EXPECT_EQ(w->text_field("py_0")->text(), QString::number((841.89 - 459 / scale) / 72, 'f', 2));
+    // (QTest takes the point 0,0 for the widget's centre.) With "Enter Y" ticked this
+    // click is point 2.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(1, 451));
+    EXPECT_EQ(w->text_field("px_2")->text(), shown(1 * across, 1));
+    EXPECT_EQ(w->text_field("py_2")->text(), shown(page.height() - 451 * down, 1));
 }
 
 TEST_F(variable_data_window_test, MaximumFillsTheSheetOrEndsWithAMessage)
@@ -496,8 +493,10 @@ TEST_F(variable_data_window_test, MaximumCentresTheGridOnTheSheet)
     w->push_button("max_button")->push();
     EXPECT_EQ(w->text_field("marginl")->text(), "13.50");
     EXPECT_EQ(w->text_field("marginb")->text(), "15.00");
-    EXPECT_EQ(w->label("max_x")->text(), "270.00");
-    EXPECT_EQ(w->label("max_y")->text(), "180.00");
+    // The hints: the largest gutters with which the grid still fits the print area (the
+    // sheet, when no print area is given).
+    EXPECT_EQ(w->label("max_x")->text(), "13.50");
+    EXPECT_EQ(w->label("max_y")->text(), "15.00");
 }
 
 TEST_F(variable_data_window_test, PagesPerSetSetsTheQuantityPerFile)

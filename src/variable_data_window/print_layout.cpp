@@ -1,0 +1,546 @@
+#include "variable_data_window/print_layout.h"
+
+#include "core/length_fields.h"
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "core/units.h"
+#include "imposition/nup/nup_presets.h"
+#include "toolkit/page_sizes.h"
+#include "variable_data_window/variable_data_window.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace vd {
+
+namespace {
+
+QString in_unit(const char* length, const QString& unit)
+{
+    return core::convert_measure_text_decimals(QLatin1String(length), 2, unit);
+}
+
+bool is_pdf_name(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
+double gutter_hint(double print, double card, double count)
+{
+    return count > 1 ? (print - count * card) / (count - 1) : 0;
+}
+
+} // namespace
+
+long long fit_count(double length, double size, double gap)
+{
+    if (size + gap <= 0 || size > length)
+        return 0;
+    const double n = std::floor((length + gap) / (size + gap) + 1e-9);
+    if (!std::isfinite(n) || n < 0)
+        return 0;
+    return std::min<long long>(max_fit_count, static_cast<long long>(n));
+}
+
+double registration_allowance(double size, double offset)
+{
+    const double a = std::trunc(2 * (size + offset));
+    return a < 1 ? 0 : a;
+}
+
+centring centre_grid(const grid_values& g)
+{
+    centring c;
+    c.marginl = core::fixed_decimal_text((g.sheetx - g.cardx * g.cols - g.gutterx * (g.cols - 1)) / 2);
+    c.marginb = core::fixed_decimal_text((g.sheety - g.cardy * g.rows - g.guttery * (g.rows - 1)) / 2);
+    c.max_x = core::fixed_decimal_text(gutter_hint(g.printx, g.cardx, g.cols));
+    c.max_y = core::fixed_decimal_text(gutter_hint(g.printy, g.cardy, g.rows));
+    return c;
+}
+
+bool turned_holds_more(const grid_values& g)
+{
+    const double across = g.printx - registration_allowance(g.rm_width, g.rm_offset);
+    const double up = g.printy - registration_allowance(g.rm_height, g.rm_offset);
+    const long long now = fit_count(across, g.cardx, g.gutterx) * fit_count(up, g.cardy, g.guttery);
+    const long long turned = fit_count(across, g.cardy, g.gutterx) * fit_count(up, g.cardx, g.guttery);
+    return now < turned;
+}
+
+maximum_grid_result fixed_sheet_maximum(const grid_values& g)
+{
+    maximum_grid_result r;
+    r.cols = fit_count(g.printx - registration_allowance(g.rm_width, g.rm_offset), g.cardx, g.gutterx);
+    r.rows = fit_count(g.printy - registration_allowance(g.rm_height, g.rm_offset), g.cardy, g.guttery);
+    grid_values counted = g;
+    counted.cols = double(r.cols);
+    counted.rows = double(r.rows);
+    r.texts = centre_grid(counted);
+    return r;
+}
+
+variable_height_result variable_height_maximum(const grid_values& g, double margin_from)
+{
+    variable_height_result r;
+    r.cols = fit_count(g.sheetx, g.cardx, g.gutterx);
+    r.rows = fit_count(g.sheety, g.cardy, g.guttery);
+    const double c = double(r.cols), n = double(r.rows);
+    r.marginl = core::fixed_decimal_text((g.sheetx - c * g.cardx - (c - 1) * g.gutterx) / 2);
+    r.marginb = core::fixed_decimal_text(margin_from + g.guttery / 2 + g.bleed);
+    // The sheet height follows the margin as the field shows it.
+    r.sheety = core::fixed_decimal_text(2 * r.marginb.toDouble() + n * g.cardy + (n - 1) * g.guttery);
+    return r;
+}
+
+sheet_around_grid sheet_around(const grid_values& g, double card_w, double card_h, const QString& unit)
+{
+    sheet_around_grid s;
+    double marginl = g.marginl, marginb = g.marginb;
+    const double need_l = g.rm_offset + g.rm_width / 2;
+    const double need_b = g.rm_offset + g.rm_height / 2;
+    s.marginl = need_l > marginl ? core::fixed_decimal_text(need_l) : QString();
+    s.marginb = need_b > marginb ? core::fixed_decimal_text(need_b) : QString();
+    if (!s.marginl.isEmpty())
+        marginl = s.marginl.toDouble();
+    if (!s.marginb.isEmpty())
+        marginb = s.marginb.toDouble();
+    // The grid's extent is converted as one length, not as the count times the rounded card.
+    s.sheetx =
+        core::fixed_decimal_text(g.gutterx * (g.cols - 1) + core::to_pref_unit(g.cols * card_w, unit) + 2 * marginl);
+    s.sheety =
+        core::fixed_decimal_text(g.guttery * (g.rows - 1) + core::to_pref_unit(g.rows * card_h, unit) + 2 * marginb);
+    return s;
+}
+
+std::optional<card_size> template_card_size(const QString& pdf)
+{
+    // An engine object of its own: measuring a card never closes what the template view
+    // or a run holds open.
+    engine::pdf_engine engine;
+    if (engine.open_import_file(pdf.toStdString()) < 0)
+        return std::nullopt;
+    const toolkit::page_size size = toolkit::read_page_size(engine, 1);
+    if (size.width <= 0 || size.height <= 0)
+        return std::nullopt;
+    return card_size{size.width, size.height};
+}
+
+std::optional<preset_sizes> sheet_preset_sizes(const QString& name)
+{
+    if (name.compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0)
+        return preset_sizes{QString(), QString(), QString(), QString()};
+    const auto setting = imposition::find_preset(core::sheet_names, core::sheet_settings, name);
+    if (!setting)
+        return std::nullopt;
+    static const QStringList keys = {"sh_wd", "sh_ht", "prt_wd", "prt_ht"};
+    preset_sizes sizes;
+    for (const imposition::preset_item& item : imposition::sheet_preset_values(*setting, name)) {
+        const qsizetype k = keys.indexOf(item.key);
+        if (k >= 0)
+            sizes[k] = item.value;
+    }
+    return sizes;
+}
+
+const std::vector<ui::control_record>& print_layout_records()
+{
+    using ui::kind;
+    using ui::record;
+    const auto right = ui::align::right;
+    const auto centre = ui::align::centre;
+    auto on = [](ui::control_record r) { return r.inside(QStringLiteral("TabPanel1"), 4); };
+    static const std::vector<ui::control_record> rows = {
+        on(record(kind::push_button, "orient_button", 70, 94, 95, 20).caption("Orientation").disabled()),
+        on(record(kind::list_box, "orientation", 70, 126, 108, 187).caption("No.\tAngle").columns(2, "30,60")),
+        on(record(kind::check_box, "layout", 296, 104, 77, 20).caption("LAYOUT")),
+        on(record(kind::popup_menu, "set_names", 456, 104, 140, 20)),
+        on(record(kind::check_box, "variable_height", 646, 126, 119, 20).caption("Variable Height")),
+        on(record(kind::label, "Label24", 328, 135, 71, 20).caption("Sheet Size").align(centre)),
+        on(record(kind::label, "Label4", 488, 136, 71, 20).caption("Print Size").align(centre)),
+        on(record(kind::check_box, "auto_rotate", 190, 157, 100, 20).caption("Auto Rotate")),
+        on(record(kind::text_field, "sheetx", 296, 157, 60, 22).align(right)),
+        on(record(kind::text_field, "sheety", 376, 157, 60, 22).align(right)),
+        on(record(kind::text_field, "printx", 456, 157, 60, 22).align(right)),
+        on(record(kind::text_field, "printy", 536, 157, 60, 22).align(right)),
+        on(record(kind::label, "lunits1", 608, 157, 34, 20).caption("mm")),
+        on(record(kind::push_button, "switch_button", 646, 157, 100, 20).caption("Switch")),
+        on(record(kind::bevel_button, "template_button", 646, 190, 100, 63).caption("Template").accepts({"pdf"})),
+        on(record(kind::label, "Label5", 296, 190, 60, 20).caption("Columns").align(centre)),
+        on(record(kind::label, "Label42", 376, 190, 60, 20).caption("Rows").align(centre)),
+        on(record(kind::label, "Label8", 456, 190, 60, 20).caption("X").align(centre)),
+        on(record(kind::label, "Label9", 536, 190, 60, 20).caption("Y").align(centre)),
+        on(record(kind::push_button, "max_button", 190, 209, 80, 20).caption("Maximum")),
+        on(record(kind::text_field, "cols", 296, 211, 60, 22).caption("1").align(right)),
+        on(record(kind::text_field, "rows", 376, 211, 60, 22).caption("1").align(right)),
+        on(record(kind::text_field, "cardx", 456, 211, 60, 22).align(right)),
+        on(record(kind::text_field, "cardy", 536, 211, 60, 22).align(right)),
+        on(record(kind::label, "lunits2", 608, 211, 34, 20).caption("mm")),
+        on(record(kind::label, "Label10", 296, 245, 60, 20).caption("Gutter X").align(centre)),
+        on(record(kind::label, "Label29", 376, 245, 60, 20).caption("Gutter Y").align(centre)),
+        on(record(kind::label, "Label30", 456, 245, 60, 20).caption("Margin L").align(centre)),
+        on(record(kind::label, "Label31", 536, 245, 60, 20).caption("Margin B").align(centre)),
+        on(record(kind::text_field, "gutterx", 296, 267, 60, 22).align(right)),
+        on(record(kind::text_field, "guttery", 376, 267, 60, 22).align(right)),
+        on(record(kind::text_field, "marginl", 456, 267, 60, 22).align(right)),
+        on(record(kind::text_field, "marginb", 536, 267, 60, 22).align(right)),
+        on(record(kind::push_button, "centrebutton", 608, 267, 34, 20).caption("<>")),
+        on(record(kind::label, "max_x", 296, 284, 60, 20).align(centre).color(QColor(204, 9, 32))),
+        on(record(kind::label, "max_y", 376, 284, 60, 20).align(centre).color(QColor(204, 9, 32))),
+        on(record(kind::label, "Label52", 296, 308, 60, 20).caption("Bleed").align(centre)),
+        on(record(kind::text_field, "bleed", 296, 330, 60, 22).align(right)),
+        on(record(kind::check_box, "cut_stack", 409, 330, 100, 20).caption("Cut && Stack")),
+        on(record(kind::label, "card_label", 511, 330, 77, 20).caption("Pages / Set").align(right)),
+        on(record(kind::text_field, "pg_set", 594, 330, 48, 22).align(right).disabled()),
+        on(record(kind::label, "card_label1", 563, 357, 121, 20).caption("Blank for all pages").align(centre).form_font(9)),
+        on(record(kind::label, "Label43", 296, 385, 33, 20).caption("Start").align(right)),
+        on(record(kind::popup_menu, "start", 340, 385, 46, 20).items(start_corner_names()).selected(0).disabled()),
+        on(record(kind::popup_menu, "colrow", 396, 385, 110, 20).items(fill_order_names()).selected(0).disabled()),
+        on(record(kind::label, "Label51", 87, 442, 118, 20).caption("Registration Mark").align(right)),
+        on(record(kind::popup_menu, "reg_mark", 224, 442, 98, 20).items(reg_mark_names()).selected(0)),
+        on(record(kind::label, "Label49", 332, 442, 96, 20).caption("Width & Height").align(right)),
+        on(record(kind::text_field, "rm_width", 440, 442, 40, 22).align(right)),
+        on(record(kind::text_field, "rm_height", 491, 442, 40, 22).align(right)),
+        on(record(kind::label, "lunits3", 543, 442, 34, 20).caption("mm")),
+        on(record(kind::label, "Label50", 581, 442, 50, 20).caption("Offset").align(right)),
+        on(record(kind::text_field, "rm_offset", 635, 442, 40, 22).align(right)),
+        on(record(kind::popup_menu, "rm_align", 685, 442, 128, 20).items(rm_align_names()).selected(0)),
+        on(record(kind::label, "Label59", 332, 474, 96, 20).caption("Stroke").align(right)),
+        on(record(kind::text_field, "rm_stroke", 440, 474, 40, 22).caption("1").align(right)),
+        on(record(kind::label, "Label60", 488, 474, 29, 20).caption("Pts.")),
+    };
+    return rows;
+}
+
+// ---- the window half -------------------------------------------------------------------
+
+QString print_layout::text(const char* name) const
+{
+    return w_.text_field(QLatin1String(name))->text();
+}
+
+void print_layout::set_text(const char* name, const QString& value)
+{
+    w_.text_field(QLatin1String(name))->set_text(value);
+}
+
+grid_values print_layout::values() const
+{
+    auto n = [this](const char* name) { return core::number_value(text(name)); };
+    grid_values g;
+    g.sheetx = n("sheetx");
+    g.sheety = n("sheety");
+    g.printx = n("printx");
+    g.printy = n("printy");
+    g.cardx = n("cardx");
+    g.cardy = n("cardy");
+    g.gutterx = n("gutterx");
+    g.guttery = n("guttery");
+    g.marginl = n("marginl");
+    g.marginb = n("marginb");
+    g.bleed = n("bleed");
+    g.rm_width = n("rm_width");
+    g.rm_height = n("rm_height");
+    g.rm_offset = n("rm_offset");
+    g.cols = n("cols");
+    g.rows = n("rows");
+    return g;
+}
+
+void print_layout::wire()
+{
+    // Lengths in the preferred unit, typed with or without a unit word.
+    for (const char* name :
+         {"sheetx", "sheety", "printx", "printy", "cardx", "cardy", "gutterx", "guttery", "marginl", "marginb"})
+        core::measure_n::attach(w_.text_field(QLatin1String(name)));
+    for (const char* name : {"bleed", "rm_width", "rm_height", "rm_offset"})
+        core::measure::attach(w_.text_field(QLatin1String(name)));
+
+    w_.check_box("layout")->on_action = [this] { layout_Action(); };
+    w_.popup("set_names")->on_change = [this] { set_names_Change(); };
+    w_.push_button("centrebutton")->on_action = [this] { centrebutton_Action(); };
+    w_.push_button("switch_button")->on_action = [this] { switch_button_Action(); };
+    w_.push_button("max_button")->on_action = [this] { max_button_Action(); };
+    w_.check_box("variable_height")->on_action = [this] { variable_height_Action(); };
+    w_.popup("reg_mark")->on_change = [this] { reg_mark_Change(); };
+    w_.check_box("cut_stack")->on_action = [this] { cut_stack_Action(); };
+    w_.push_button("orient_button")->on_action = [this] { orient_button_Action(); };
+    w_.check_box("reverse")->on_action = [this] { reverse_Action(); };
+    w_.text_field("pg_set")->on_text_change = [this] { pg_set_TextChange(); };
+    w_.text_field("pg_set")->on_got_focus = [this] { w_.text_field("pg_set")->selectAll(); };
+    w_.bevel_button("template_button")->on_action = [this] { template_button_Action(); };
+    ui::bevel_button* button = w_.bevel_button("template_button");
+    button->on_drop_object = [this](const QStringList& files) {
+        if (!files.isEmpty())
+            template_dropped(files.first());
+    };
+    // The caption tells whether the file dragged over the button is a PDF.
+    button->on_drag_enter = [this, button](const QStringList& files) {
+        if (w_.check_box("layout")->value() && !files.isEmpty())
+            button->set_text_color(is_pdf_name(files.first()) ? QColor(0, 255, 0) : QColor(255, 0, 0));
+        return false;
+    };
+    button->on_drag_exit = [this, button] {
+        if (w_.check_box("layout")->value())
+            button->set_text_color(Qt::black);
+    };
+}
+
+void print_layout::init_defaults()
+{
+    ui::popup_menu* names = w_.popup("set_names");
+    names->delete_all_rows();
+    names->add_row(QStringLiteral("Custom"));
+    for (const QString& name : std::as_const(core::sheet_names))
+        names->add_row(name);
+    names->set_list_index(names->row_count() > 1 ? 1 : 0);
+    set_names_Change(); // also when the row was already shown
+}
+
+void print_layout::set_names_Change()
+{
+    ui::popup_menu* names = w_.popup("set_names");
+    if (names->list_index() < 0)
+        return;
+    const std::optional<preset_sizes> sizes = sheet_preset_sizes(names->text());
+    if (!sizes)
+        return; // removed from the lists since the menu was filled
+    const char* fields[] = {"sheetx", "sheety", "printx", "printy"};
+    for (int k = 0; k < 4; ++k)
+        if ((*sizes)[k])
+            set_text(fields[k], *(*sizes)[k]);
+    set_text("cols", QStringLiteral("1"));
+    set_text("rows", QStringLiteral("1"));
+    if (!w_.no_disp)
+        w_.text_field("sheetx")->focus_and_select();
+}
+
+void print_layout::layout_Action()
+{
+    const bool on = w_.check_box("layout")->value();
+    for (const char* name : {"sheetx", "sheety", "printx", "printy", "cols", "rows", "cardx", "cardy", "gutterx",
+                             "guttery", "marginl", "marginb", "bleed", "rm_width", "rm_height", "rm_offset"})
+        w_.text_field(QLatin1String(name))->setEnabled(on);
+    for (const char* name : {"reg_mark", "rm_align", "start", "colrow"})
+        w_.popup(QLatin1String(name))->setEnabled(on);
+    for (const char* name : {"max_button", "orient_button"})
+        w_.push_button(QLatin1String(name))->setEnabled(on);
+    w_.bevel_button("template_button")->setEnabled(on);
+    w_.check_box("auto_rotate")->setEnabled(on);
+    w_.check_box("variable_height")->setEnabled(on);
+    w_.list_box("orientation")->setEnabled(on);
+    w_.check_box("cut_stack")->setEnabled(true);
+    w_.text_field("pg_set")->setEnabled(false);
+    // Settings being applied set every value after this: only the states change.
+    if (w_.no_disp)
+        return;
+    if (!on) {
+        w_.popup("start")->set_list_index(0);
+        w_.popup("colrow")->set_list_index(0);
+    }
+    w_.check_box("variable_height")->set_value(false);
+    set_text("cols", QStringLiteral("1"));
+    set_text("rows", QStringLiteral("1"));
+    set_text("cardx", QString());
+    set_text("cardy", QString());
+    const QString zero = on ? QStringLiteral("0.00") : QString();
+    for (const char* name : {"gutterx", "guttery", "marginl", "marginb"})
+        set_text(name, zero);
+    w_.label("max_x")->set_text(zero);
+    w_.label("max_y")->set_text(zero);
+    if (!on)
+        w_.popup("reg_mark")->set_list_index(0);
+    w_.check_box("cut_stack")->set_value(false);
+    set_text("pg_set", QString());
+    w_.text_field("pg_set")->setEnabled(false);
+    if (!on)
+        w_.list_box("orientation")->delete_all_rows();
+}
+
+void print_layout::centrebutton_Action()
+{
+    const centring c = centre_grid(values());
+    set_text("marginl", c.marginl);
+    set_text("marginb", c.marginb);
+    w_.label("max_x")->set_text(c.max_x);
+    w_.label("max_y")->set_text(c.max_y);
+}
+
+void print_layout::switch_button_Action()
+{
+    const QString sx = text("sheetx"), px = text("printx");
+    set_text("sheetx", text("sheety"));
+    set_text("sheety", sx);
+    set_text("printx", text("printy"));
+    set_text("printy", px);
+}
+
+void print_layout::max_button_Action()
+{
+    // A print area left empty is the whole sheet.
+    auto read = [this] {
+        grid_values g = values();
+        if (text("printx").trimmed().isEmpty())
+            g.printx = g.sheetx;
+        if (text("printy").trimmed().isEmpty())
+            g.printy = g.sheety;
+        return g;
+    };
+    grid_values g = read();
+    // Nothing to count: the search would never end, so it ends here with a message.
+    if (g.cardx <= 0 || g.cardy <= 0 || g.printx <= 0 || g.printy <= 0) {
+        ui::message(QStringLiteral("Enter the sheet and card sizes."));
+        return;
+    }
+    if (w_.check_box("auto_rotate")->value() && turned_holds_more(g)) {
+        w_.push_button("switch_button")->push();
+        g = read();
+    }
+    const bool variable_height = w_.check_box("variable_height")->value();
+    const long long cols = variable_height ? fit_count(g.sheetx, g.cardx, g.gutterx) : fixed_sheet_maximum(g).cols;
+    const long long rows = variable_height ? fit_count(g.sheety, g.cardy, g.guttery) : fixed_sheet_maximum(g).rows;
+    if (cols < 1 || rows < 1) {
+        ui::message(QStringLiteral("The card does not fit the sheet."));
+        return;
+    }
+    if (!variable_height) {
+        const maximum_grid_result r = fixed_sheet_maximum(g);
+        set_text("cols", QString::number(r.cols));
+        set_text("rows", QString::number(r.rows));
+        set_text("marginl", r.texts.marginl);
+        set_text("marginb", r.texts.marginb);
+        w_.label("max_x")->set_text(r.texts.max_x);
+        w_.label("max_y")->set_text(r.texts.max_y);
+        return;
+    }
+    const QString margin = text("marginb");
+    if (vh_margin_written_.isEmpty() || margin != vh_margin_written_)
+        vh_margin_from_ = margin;
+    const variable_height_result r = variable_height_maximum(g, core::number_value(vh_margin_from_));
+    set_text("cols", QString::number(r.cols));
+    set_text("rows", QString::number(r.rows));
+    set_text("marginl", r.marginl);
+    set_text("marginb", r.marginb);
+    set_text("sheety", r.sheety);
+    set_text("printy", r.sheety);
+    vh_margin_written_ = r.marginb;
+}
+
+void print_layout::variable_height_Action()
+{
+    vh_margin_from_.clear();
+    vh_margin_written_.clear();
+    if (!w_.check_box("variable_height")->value())
+        return; // the fields keep what ticking set
+    set_text("printx", text("sheetx"));
+    set_text("printy", text("sheety"));
+    set_text("gutterx", in_unit("3mm", w_.unit()));
+    set_text("guttery", in_unit("3mm", w_.unit()));
+    set_text("marginb", in_unit("-.5mm", w_.unit()));
+}
+
+void print_layout::reg_mark_Change()
+{
+    const int mark = w_.popup("reg_mark")->list_index();
+    const char* size = mark == 0 ? nullptr : mark == 1 || mark == 2 ? "2mm" : "4mm";
+    const char* offset = mark == 0 ? nullptr : mark == 1 || mark == 2 ? "1mm" : "2mm";
+    set_text("rm_width", size ? in_unit(size, w_.unit()) : QString());
+    set_text("rm_height", size ? in_unit(size, w_.unit()) : QString());
+    set_text("rm_offset", offset ? in_unit(offset, w_.unit()) : QString());
+}
+
+void print_layout::cut_stack_Action()
+{
+    ui::check_box* box = w_.check_box("cut_stack");
+    if (box->value() && !w_.check_box("layout")->value()) {
+        box->set_value(false); // raises this handler again, which disables the field
+        return;
+    }
+    ui::text_field* pg_set = w_.text_field("pg_set");
+    pg_set->set_text(QString());
+    pg_set->setEnabled(box->value());
+    if (box->value() && !w_.no_disp)
+        pg_set->focus_and_select();
+}
+
+void print_layout::orient_button_Action()
+{
+    ui::list_box* o = w_.list_box("orientation");
+    o->delete_all_rows();
+    const double n = core::number_value(text("cols")) * core::number_value(text("rows"));
+    for (long long j = 1; j <= n && j <= max_fit_count; ++j)
+        o->add_row(QStringList{QString::number(j), QStringLiteral("0")});
+}
+
+void print_layout::reverse_Action()
+{
+    // Back mirrors the start corner between left and right; the same both ways.
+    static const int mirrored[] = {1, 0, 3, 2};
+    ui::popup_menu* start = w_.popup("start");
+    const int i = start->list_index();
+    if (i >= 0 && i < 4)
+        start->set_list_index(mirrored[i]);
+    start->setEnabled(!w_.check_box("reverse")->value());
+}
+
+void print_layout::pg_set_TextChange()
+{
+    const double sets = core::number_value(text("pg_set"));
+    if (sets <= 0)
+        return;
+    const double cards = sets * core::number_value(text("cols")) * core::number_value(text("rows"));
+    set_text("qty_per_file", QString::number(cards, 'g', 15));
+}
+
+bool print_layout::read_card_size(const QString& pdf, card_size* size)
+{
+    const std::optional<card_size> s = template_card_size(pdf);
+    if (!s)
+        return false;
+    *size = *s;
+    set_text("cardx", core::fixed_decimal_text(core::to_pref_unit(s->width, w_.unit())));
+    set_text("cardy", core::fixed_decimal_text(core::to_pref_unit(s->height, w_.unit())));
+    return true;
+}
+
+void print_layout::template_dropped(const QString& pdf)
+{
+    if (!w_.check_box("layout")->value() || !is_pdf_name(pdf))
+        return;
+    card_size size;
+    if (!read_card_size(pdf, &size))
+        return;
+    w_.bevel_button("template_button")->set_text_color(Qt::black);
+    bool sized = true;
+    for (const char* name : {"printx", "printy", "sheetx", "sheety"})
+        sized = sized && !text(name).isEmpty();
+    if (sized && text("rows") == QLatin1String("1") && text("cols") == QLatin1String("1")) {
+        w_.push_button("max_button")->push();
+        return;
+    }
+    // A grid is set: the sheet is sized around it, the print area being the whole sheet.
+    const sheet_around_grid s = sheet_around(values(), size.width, size.height, w_.unit());
+    if (!s.marginl.isEmpty())
+        set_text("marginl", s.marginl);
+    if (!s.marginb.isEmpty())
+        set_text("marginb", s.marginb);
+    set_text("sheetx", s.sheetx);
+    set_text("sheety", s.sheety);
+    set_text("printx", text("sheetx"));
+    set_text("printy", text("sheety"));
+}
+
+void print_layout::template_button_Action()
+{
+    if (!w_.check_box("layout")->value())
+        return;
+    const QStringList files = ui::open_files({.types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}}});
+    if (files.isEmpty())
+        return;
+    card_size size;
+    if (is_pdf_name(files.first()))
+        read_card_size(files.first(), &size);
+    w_.bevel_button("template_button")->set_text_color(Qt::black);
+    w_.push_button("max_button")->push();
+}
+
+} // namespace vd

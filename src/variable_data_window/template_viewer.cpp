@@ -1,0 +1,661 @@
+#include "variable_data_window/template_viewer.h"
+
+#include "core/page_list_fields.h"
+#include "core/program_state.h"
+#include "core/raster_picture.h"
+#include "core/text_helpers.h"
+#include "core/units.h"
+#include "toolkit/page_sizes.h"
+#include "variable_data_window/variable_data_window.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <cmath>
+
+namespace vd {
+
+namespace {
+
+// The canvas's place in the window: the frame lines are drawn around it there.
+constexpr int canvas_left = 60;
+constexpr int canvas_top = 67;
+
+// Rendering limits: outside them the picture shown stays as it was.
+constexpr double max_view_res = 1200;
+constexpr double max_picture_pixels = 100e6;
+
+// The angle's pi as the program has always shown it: straight up reads 090.0.
+constexpr double pi_value = 3.14159;
+
+const QStringList& nav_controls()
+{
+    static const QStringList names = {"first_button", "Prev_button", "next_button",
+                                      "last_button",  "go_button",   "page_field"};
+    return names;
+}
+
+} // namespace
+
+QSizeF fit_picture(double pic_w, double pic_h)
+{
+    if (pic_w <= 0 || pic_h <= 0)
+        return {0, 0};
+    const double h = pic_h / pic_w * view_max_w;
+    if (view_max_h > h)
+        return {double(view_max_w), h};
+    return {pic_w / pic_h * view_max_h, double(view_max_h)};
+}
+
+int zoom_scroll_limit(double length, double zoom)
+{
+    if (zoom <= 0)
+        return 0;
+    return int(std::trunc((length - length / zoom) / 2));
+}
+
+edge_distances click_distances(double x, double y, double canvas_w, double canvas_h, const QRectF& visible,
+                               const QSizeF& picture)
+{
+    const double fx = canvas_w > 0 ? x / canvas_w : 0;
+    const double fy = canvas_h > 0 ? y / canvas_h : 0;
+    edge_distances d;
+    d.left = fx * visible.width() + visible.x();
+    d.right = picture.width() - visible.x() - fx * visible.width();
+    d.top = fy * visible.height() + visible.y();
+    d.bottom = picture.height() - visible.y() - fy * visible.height();
+    return d;
+}
+
+QPointF from_corner(const edge_distances& d, int corner)
+{
+    switch (corner) {
+    case 0: return {d.left, d.top};
+    case 1: return {d.right, d.top};
+    case 3: return {d.right, d.bottom};
+    default: return {d.left, d.bottom};
+    }
+}
+
+QString measured_text(double pixels, double res, const QString& unit)
+{
+    // The pixel count goes through the unit's rounding before the resolution applies,
+    // as the program has always shown it.
+    if (res <= 0)
+        return core::fixed_decimal_text(0);
+    return core::fixed_decimal_text(core::to_pref_unit(pixels, unit) / res * 72);
+}
+
+QString direction_text(double x1, double y1, double x2, double y2)
+{
+    const double dx = std::abs(x1 - x2), dy = std::abs(y1 - y2);
+    if (dx == 0 && dy == 0)
+        return QStringLiteral("000.0");
+    const double t = std::atan(dy / dx) * 180 / pi_value;
+    double angle;
+    if (x2 >= x1)
+        angle = y1 > y2 ? 360 - t : t;
+    else
+        angle = y2 > y1 ? 180 - t : 180 + t;
+    return QStringLiteral("%1").arg(angle, 5, 'f', 1, QLatin1Char('0'));
+}
+
+std::pair<QString, QString> two_point_result(int mode, double x1, double y1, double x2, double y2)
+{
+    switch (mode) {
+    case 1: return {core::fixed_decimal_text((x1 + x2) / 2), core::fixed_decimal_text((y1 + y2) / 2)};
+    case 3: return {direction_text(x1, y1, x2, y2), core::fixed_decimal_text(std::hypot(x1 - x2, y1 - y2))};
+    default: return {core::fixed_decimal_text(std::abs(x2 - x1)), core::fixed_decimal_text(std::abs(y2 - y1))};
+    }
+}
+
+QString loaded_caption(int pages)
+{
+    return pages == 1 ? QStringLiteral("PDF Loaded - 1 page")
+                      : QStringLiteral("PDF Loaded - ") + QString::number(pages) + QStringLiteral(" pages");
+}
+
+const std::vector<ui::control_record>& template_view_records()
+{
+    using ui::kind;
+    using ui::record;
+    const auto right = ui::align::right;
+    const auto centre = ui::align::centre;
+    auto on = [](ui::control_record r) { return r.inside(QStringLiteral("TabPanel1"), 2); };
+    static const std::vector<ui::control_record> rows = [&] {
+        std::vector<ui::control_record> v = {
+            on(record(kind::bevel_button, "pdf_view_button", 434, 143, 396, 78)
+                   .caption("Select PDF")
+                   .accepts({"pdf"})
+                   .no_focus()),
+            on(record(kind::label, "Label28", 434, 225, 396, 20)
+                   .caption("Drop pdf files into the above button or Click the button to select pdf files")
+                   .align(centre)
+                   .form_font(11)),
+            on(record(kind::label, "Label2", 477, 119, 100, 20).caption("PDF Filename").align(right)),
+            on(record(kind::text_field, "pdf_file1", 589, 118, 170, 22).disabled()),
+            on(record(kind::push_button, "first_button", 591, 258, 40, 20).caption("<<")),
+            on(record(kind::push_button, "Prev_button", 639, 256, 40, 20).caption("<")),
+            on(record(kind::text_field, "page_field", 688, 257, 40, 22).caption("1").align(right)),
+            on(record(kind::push_button, "next_button", 737, 258, 40, 20).caption(">")),
+            on(record(kind::push_button, "last_button", 782, 256, 40, 20).caption(">>")),
+            on(record(kind::push_button, "go_button", 688, 285, 40, 20).caption("GO")),
+            on(record(kind::label, "Label13", 453, 259, 68, 20).caption("Resolution")),
+            on(record(kind::text_field, "view_res", 525, 257, 38, 22).caption("150").align(right)),
+            on(record(kind::check_box, "live", 453, 293, 100, 20).caption("LIve Zoom").ticked()),
+            on(record(kind::slider, "zoom", 410, 322, 171, 23).range(100, 1000, 100).steps(1, 50)),
+            on(record(kind::label, "unit_label", 669, 317, 134, 20).caption("Units : mm").align(centre)),
+            on(record(kind::popup_menu, "anchor", 410, 390, 120, 20)
+                   .items({"Top Left", "Top Right", "Bottom Left", "Bottom Right"})
+                   .selected(2)
+                   .disabled()),
+            on(record(kind::canvas, "pdf_canvas", 60, 67, view_max_w, view_max_h).accepts({"pdf"}).no_focus()),
+            on(record(kind::scroll_bar, "hor", 60, 529, 320, 15).range(0, 100, 0).steps(5, 1)),
+            on(record(kind::scroll_bar, "ver", 385, 67, 15, 460).range(0, 100, 0).steps(5, 20)),
+        };
+        const int frame[4][4] = {
+            {688, 518, 716, 544}, {719, 518, 751, 544}, {756, 518, 788, 544}, {800, 518, 831, 544}};
+        for (int i = 0; i < 4; ++i)
+            v.push_back(on(record(kind::line, "frame", frame[i][0], frame[i][1], 0, 0)
+                               .member(i)
+                               .to(frame[i][2], frame[i][3])
+                               .hidden()));
+        const int box[4][4] = {{771, 57, 831, 117}, {756, 57, 816, 117}, {743, 57, 803, 117}, {728, 57, 788, 117}};
+        for (int i = 3; i >= 0; --i)
+            v.push_back(on(record(kind::line, "box_line", box[i][0], box[i][1], 0, 0)
+                               .member(i)
+                               .to(box[i][2], box[i][3])
+                               .hidden()));
+        const std::vector<ui::control_record> panel = {
+            on(record(kind::label, "Label38", 665, 338, 60, 20).caption("X").align(centre)),
+            on(record(kind::label, "Label39", 737, 338, 60, 20).caption("Y").align(centre)),
+            on(record(kind::label, "Label7", 590, 360, 67, 20).caption("Paper Size").align(right)),
+            on(record(kind::text_field, "px_0", 665, 360, 60, 22).locked().align(right)),
+            on(record(kind::text_field, "py_0", 740, 360, 60, 22).locked().align(right)),
+            on(record(kind::label, "p1_label", 542, 390, 115, 20).caption("Point 1").align(right)),
+            on(record(kind::text_field, "px_1", 665, 390, 60, 22).locked().align(right)),
+            on(record(kind::text_field, "py_1", 740, 390, 60, 22).locked().align(right)),
+            on(record(kind::label, "p2_label", 542, 420, 115, 20).caption("Point 2").align(right)),
+            on(record(kind::text_field, "px_2", 665, 420, 60, 22).locked().align(right)),
+            on(record(kind::text_field, "py_2", 740, 420, 60, 22).locked().align(right)),
+            on(record(kind::label, "Label6", 542, 450, 116, 20).caption("Distance").align(right)),
+            on(record(kind::text_field, "px_3", 665, 450, 60, 22).locked().align(right)),
+            on(record(kind::text_field, "py_3", 740, 450, 60, 22).locked().align(right)),
+            on(record(kind::push_button, "clear_button", 807, 450, 35, 20).caption("C")),
+            on(record(kind::popup_menu, "measure_mode", 410, 449, 120, 20)
+                   .items({"1 Point", "Centre of 2 Points", "Distance of 2 Points", "Ang & Dist. of 2 Points"})
+                   .selected(1)),
+            on(record(kind::check_box, "enter_x", 410, 475, 120, 20).caption("Enter X").ticked()),
+            on(record(kind::check_box, "enter_y", 410, 495, 120, 20).caption("Enter Y").ticked()),
+            on(record(kind::check_box, "enter_a", 410, 515, 120, 20).caption("Enter Angle").ticked()),
+            on(record(kind::push_button, "PushButton8", 688, 482, 80, 20).caption("Button").hidden()),
+            on(record(kind::check_box, "copy_color", 410, 361, 95, 20).caption("Copy Color")),
+            on(record(kind::rectangle, "copied_color", 505, 360, 20, 20).fill(Qt::white).border(Qt::black, 1)),
+        };
+        v.insert(v.end(), panel.begin(), panel.end());
+        // The hint under the template page choice, on the settings page.
+        v.push_back(record(kind::label, "pg_label", 352, 394, 203, 20)
+                        .caption("e.g. All or Even or Odd or 1,5-10,12 etc.")
+                        .align(centre)
+                        .form_font(10)
+                        .inside(QStringLiteral("TabPanel1"), 1));
+        return v;
+    }();
+    return rows;
+}
+
+// ---- the window half -------------------------------------------------------------------
+
+double template_viewer::res() const
+{
+    return core::number_value(w_.text_field("view_res")->text());
+}
+
+void template_viewer::wire()
+{
+    w_.bevel_button("pdf_view_button")->on_action = [this] {
+        const QStringList files = ui::open_files({.title = QStringLiteral("Select the template PDF to view"),
+                                                  .types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}}});
+        if (files.isEmpty())
+            return;
+        const QString error = w_.open_template(files.first());
+        if (!error.isEmpty())
+            ui::message(error);
+    };
+    ui::bevel_button* button = w_.bevel_button("pdf_view_button");
+    button->on_drop_object = [this](const QStringList& files) { dropped(files, true); };
+    // The caption tells whether the file dragged over the button is a PDF.
+    button->on_drag_enter = [button](const QStringList& files) {
+        if (!files.isEmpty())
+            button->set_text_color(
+                QFileInfo(files.first()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+                    ? QColor(0, 255, 0)
+                    : QColor(255, 0, 0));
+        return false;
+    };
+    button->on_drag_exit = [button] { button->set_text_color(Qt::black); };
+    w_.canvas("pdf_canvas")->on_drop_object = [this](const QStringList& files) { dropped(files, false); };
+    w_.canvas("pdf_canvas")->on_paint = [this](QPainter& p) { paint(p); };
+    w_.canvas("pdf_canvas")->on_mouse_down = [this](int x, int y) {
+        canvas_click(x, y);
+        return false;
+    };
+    for (const char* button : {"first_button", "Prev_button", "next_button", "last_button", "go_button"})
+        w_.push_button(QLatin1String(button))->on_action = [this, button] { navigate(button); };
+    w_.text_field("page_field")->on_key_down = [this](const QString& key) {
+        if (key == QLatin1String("\r"))
+            w_.push_button("go_button")->push();
+        return false;
+    };
+    w_.slider("zoom")->on_value_changed = [this] { zoom_ValueChanged(); };
+    w_.check_box("live")->on_action = [this] { w_.slider("zoom")->setTracking(w_.check_box("live")->value()); };
+    w_.scroll_bar("hor")->on_value_changed = [this] {
+        pc_x_ = w_.scroll_bar("hor")->value() + pic_x_;
+        update_visible();
+        w_.canvas("pdf_canvas")->refresh();
+    };
+    w_.scroll_bar("ver")->on_value_changed = [this] {
+        pc_y_ = w_.scroll_bar("ver")->value() + pic_y_;
+        update_visible();
+        w_.canvas("pdf_canvas")->refresh();
+    };
+    w_.popup("measure_mode")->on_change = [this] { measure_mode_Change(); };
+    w_.popup("anchor")->on_change = [this] {
+        clear_points();
+        c_point_ = 1;
+        set_point_color();
+    };
+    w_.label("p1_label")->on_mouse_down = [this](int, int) {
+        clear_points();
+        for (const char* name : {"px_1", "py_1", "px_2", "py_2", "px_3", "py_3"})
+            w_.text_field(QLatin1String(name))->set_text(QStringLiteral("0"));
+        c_point_ = 1;
+        set_point_color();
+        return false;
+    };
+    w_.label("p2_label")->on_mouse_down = [this](int, int) {
+        if (w_.popup("measure_mode")->list_index() > 0) {
+            c_point_ = 2;
+            set_point_color();
+        }
+        return false;
+    };
+    w_.push_button("clear_button")->on_action = [this] { clear_points(); };
+    core::page_list::attach(w_.text_field("pg_no"));
+    w_.check_box("use_as_template")->on_action = [this] { use_as_template_Action(); };
+    w_.check_box("copy_color")->on_action = [this] {
+        // Picking a colour takes single points: every click is a point 1.
+        const bool on = w_.check_box("copy_color")->value();
+        w_.popup("measure_mode")->set_list_index(0);
+        for (const char* name : {"enter_x", "enter_y"}) {
+            w_.check_box(QLatin1String(name))->set_value(!on);
+            w_.check_box(QLatin1String(name))->setEnabled(!on);
+        }
+        w_.popup("measure_mode")->setEnabled(!on);
+    };
+}
+
+void template_viewer::opened()
+{
+    z_value_ = 1;
+    c_point_ = 0;
+    w_.popup("anchor")->set_list_index(2);
+    w_.check_box("live")->set_value(true);
+    w_.slider("zoom")->setTracking(true);
+    // The scroll bars start at the range of zoom 1.
+    for (const char* name : {"hor", "ver"})
+        w_.scroll_bar(QLatin1String(name))->setRange(0, 0);
+    w_.popup("measure_mode")->set_list_index(0);
+}
+
+void template_viewer::dropped(const QStringList& files, bool on_button)
+{
+    if (files.isEmpty())
+        return;
+    if (QFileInfo(files.first()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
+        ui::message(QStringLiteral("Template is not a PDF file."));
+        return; // the template shown stays
+    }
+    if (on_button)
+        w_.shape("copied_color")->set_fill(Qt::white);
+    const QString error = w_.open_template(files.first());
+    if (!error.isEmpty())
+        ui::message(error);
+}
+
+QString template_viewer::open(const QString& path)
+{
+    release();
+    viewing_ = true;
+    view_pdf_ = path;
+    w_.slider("zoom")->set_value(100);
+    z_value_ = 1;
+    const bool opened = renderer_.open(path.toStdString()) && boxes_.open_import_file(path.toStdString()) >= 0;
+    const int pages = opened ? renderer_.page_count() : 0;
+    w_.bevel_button("pdf_view_button")->set_caption(loaded_caption(pages));
+    w_.text_field("pdf_file1")->set_text(QFileInfo(path).fileName());
+    set_nav_enabled(true);
+    if (!opened)
+        return QStringLiteral("Unable to open ") + QFileInfo(path).fileName();
+    w_.push_button("first_button")->push();
+    zoom_ValueChanged(); // the scroll ranges of zoom 1 for this picture
+    return {};
+}
+
+void template_viewer::release()
+{
+    if (!viewing_)
+        return;
+    renderer_.close();
+    boxes_.close_import_file();
+    viewing_ = false;
+}
+
+void template_viewer::run_requested()
+{
+    // The run has an engine object of its own; navigation stops as it always has, and
+    // the last picture stays on the canvas.
+    if (!viewing_)
+        return;
+    release();
+    set_nav_enabled(false);
+}
+
+void template_viewer::set_nav_enabled(bool on)
+{
+    for (const QString& name : nav_controls())
+        w_.find(name)->widget()->setEnabled(on);
+}
+
+void template_viewer::navigate(const char* button)
+{
+    ui::text_field* field = w_.text_field("page_field");
+    const double v = core::number_value(field->text());
+    const int count = viewing_ ? renderer_.page_count() : 0;
+    const QString name = QLatin1String(button);
+    if (name == QLatin1String("first_button"))
+        field->set_text(QStringLiteral("1"));
+    else if (name == QLatin1String("Prev_button") && v > 1)
+        field->set_text(QString::number(v - 1, 'g', 15));
+    else if (name == QLatin1String("next_button") && v < count)
+        field->set_text(QString::number(v + 1, 'g', 15));
+    else if (name == QLatin1String("last_button"))
+        field->set_text(QString::number(count));
+    show_page(int(std::trunc(core::number_value(field->text()))));
+}
+
+void template_viewer::show_page(int page)
+{
+    if (!viewing_)
+        return;
+    const int count = renderer_.page_count();
+    if (count < 1)
+        return;
+    // A page outside the document shows the nearest one; the typed text stays.
+    page = std::clamp(page, 1, count);
+    const double r = res();
+    // The crop box (the media box when it is missing or under 1 point wide), its sides
+    // swapped for a quarter turn.
+    const toolkit::page_size size = toolkit::read_page_size(boxes_, page);
+    if (r <= 0 || r > max_view_res)
+        return; // the picture shown stays
+    const double w = std::trunc(r / 72 * size.width), h = std::trunc(r / 72 * size.height);
+    if (w < 1 || h < 1 || w * h > max_picture_pixels)
+        return;
+    const std::optional<engine::raster> raster = renderer_.render_size(page, int(w), int(h));
+    if (!raster)
+        return;
+    picture_ = core::picture_of(*raster);
+    page_w_pt_ = size.width;
+    scale_pic();
+    w_.canvas("pdf_canvas")->refresh();
+}
+
+void template_viewer::scale_pic()
+{
+    const double pw = picture_.width(), ph = picture_.height();
+    const QSizeF fitted = fit_picture(pw, ph);
+    img_w_ = fitted.width();
+    img_h_ = fitted.height();
+    ui::canvas* canvas = w_.canvas("pdf_canvas");
+    canvas->resize(int(img_w_), int(img_h_));
+    const QRect c = canvas->geometry();
+    ui::scroll_bar* hor = w_.scroll_bar("hor");
+    hor->setGeometry(hor->x(), c.y() + c.height() + 5, c.width(), hor->height());
+    ui::scroll_bar* ver = w_.scroll_bar("ver");
+    ver->setGeometry(c.x() + c.width() + 5, ver->y(), ver->width(), c.height());
+    pc_x_ = pic_x_ = pw / 2;
+    pc_y_ = pic_y_ = ph / 2;
+    update_visible();
+    const double r = res();
+    w_.text_field("px_0")->set_text(measured_text(pw, r, w_.unit()));
+    w_.text_field("py_0")->set_text(measured_text(ph, r, w_.unit()));
+    const int L = canvas_left, T = canvas_top, W = c.width(), H = c.height();
+    const int ends[4][4] = {{L, T, L, T + H}, {L, T + H, L + W, T + H}, {L + W, T + H, L + W, T}, {L + W, T, L, T}};
+    for (int i = 0; i < 4; ++i) {
+        ui::line* frame = w_.line(QStringLiteral("frame"), i);
+        frame->set_points(ends[i][0], ends[i][1], ends[i][2], ends[i][3]);
+        frame->setVisible(true);
+    }
+}
+
+void template_viewer::update_visible()
+{
+    // What the paint draws: measuring reads the same rectangle, painted or not.
+    if (picture_.isNull())
+        return;
+    pw_width_ = picture_.width() / z_value_;
+    pw_height_ = picture_.height() / z_value_;
+    p_x_ = pc_x_ - pw_width_ / 2;
+    p_y_ = pc_y_ - pw_height_ / 2;
+}
+
+void template_viewer::zoom_ValueChanged()
+{
+    if (view_pdf_.isEmpty() || picture_.isNull())
+        return;
+    z_value_ = w_.slider("zoom")->value() / 100.0;
+    const double lengths[2] = {double(picture_.width()), double(picture_.height())};
+    const char* bars[2] = {"hor", "ver"};
+    for (int k = 0; k < 2; ++k) {
+        ui::scroll_bar* bar = w_.scroll_bar(QLatin1String(bars[k]));
+        bar->set_value(0);
+        const int limit = zoom_scroll_limit(lengths[k], z_value_);
+        bar->setMaximum(limit);
+        bar->setMinimum(-limit);
+    }
+    pc_x_ = pic_x_ + w_.scroll_bar("hor")->value();
+    pc_y_ = pic_y_ + w_.scroll_bar("ver")->value();
+    update_visible();
+    w_.canvas("pdf_canvas")->refresh();
+}
+
+void template_viewer::paint(QPainter& p)
+{
+    p.fillRect(QRectF(0, 0, img_w_, img_h_), Qt::white);
+    p.setPen(Qt::black);
+    p.drawRect(QRectF(0, 0, img_w_ - 1, img_h_ - 1));
+    if (picture_.isNull())
+        return;
+    update_visible();
+    p.drawImage(QRectF(0, 0, img_w_, img_h_), picture_, visible());
+}
+
+void template_viewer::clear_points()
+{
+    for (const char* name : {"px_1", "py_1", "px_2", "py_2", "px_3", "py_3"})
+        w_.text_field(QLatin1String(name))->set_text(QString());
+}
+
+void template_viewer::set_point_color()
+{
+    const QColor grey(160, 160, 160);
+    w_.label("p1_label")->set_text_color(c_point_ == 1 ? Qt::black : grey);
+    w_.label("p2_label")->set_text_color(c_point_ == 1 ? grey : Qt::black);
+}
+
+void template_viewer::measure_mode_Change()
+{
+    clear_points();
+    c_point_ = 1;
+    set_point_color();
+    const char* boxes[3] = {"enter_x", "enter_y", "enter_a"};
+    for (const char* name : boxes) {
+        w_.check_box(QLatin1String(name))->set_value(false);
+        w_.check_box(QLatin1String(name))->setEnabled(false);
+    }
+    w_.label("p1_label")->set_text(QStringLiteral("Point 1"));
+    w_.label("p2_label")->set_text(QStringLiteral("Point 2"));
+    const int mode = w_.popup("measure_mode")->list_index();
+    static const char* results[4] = {"Point", "Centre Point", "Hor & Ver Dist.", "Angle & Distance"};
+    if (mode >= 0 && mode < 4) {
+        w_.label("Label6")->set_text(QLatin1String(results[mode]));
+        w_.check_box("enter_x")->setText(QStringLiteral("Enter X,Y"));
+        w_.check_box("enter_y")->setText(mode == 3 ? QStringLiteral("Enter Distance")
+                                                   : QStringLiteral("Enter Hor. Dist"));
+        w_.check_box("enter_a")->setText(mode == 3 ? QStringLiteral("Enter Angle") : QStringLiteral("Enter Ver. Dist"));
+    }
+    if (w_.list_box("variable_box")->row_count() > 0 && w_.crow > -1) {
+        w_.check_box("enter_x")->set_value(true);
+        w_.check_box("enter_x")->setEnabled(true);
+        w_.check_box("enter_y")->set_value(mode != 0);
+        w_.check_box("enter_y")->setEnabled(true);
+        w_.check_box("enter_a")->setEnabled(true);
+        w_.check_box("enter_a")->set_value(false);
+    }
+}
+
+void template_viewer::set_cell(int column, const QString& text)
+{
+    w_.list_box("variable_box")->set_cell(w_.crow, column, text);
+}
+
+QPointF template_viewer::page_point(int x, int y) const
+{
+    const QWidget* canvas = w_.canvas("pdf_canvas");
+    const edge_distances d = click_distances(x, y, canvas->width(), canvas->height(), visible(),
+                                             QSizeF(picture_.width(), picture_.height()));
+    const double r = res();
+    if (r <= 0)
+        return {};
+    return {core::to_pref_unit(d.left, w_.unit()) / r * 72, core::to_pref_unit(d.bottom, w_.unit()) / r * 72};
+}
+
+double template_viewer::display_scale() const
+{
+    return page_w_pt_ > 0 ? img_w_ / page_w_pt_ : 1;
+}
+
+void template_viewer::pick_color()
+{
+    const double w0 = core::number_value(w_.text_field("px_0")->text());
+    const double h0 = core::number_value(w_.text_field("py_0")->text());
+    if (w0 == 0 || h0 == 0 || picture_.isNull())
+        return; // no finite place on the picture
+    const double rx = core::number_value(w_.text_field("px_1")->text()) / w0;
+    const double ry = core::number_value(w_.text_field("py_1")->text()) / h0;
+    const int ix = std::clamp(int(std::trunc(picture_.width() * rx)), 0, picture_.width() - 1);
+    const int iy = std::clamp(int(std::trunc(picture_.height() - picture_.height() * ry)), 0, picture_.height() - 1);
+    w_.shape("copied_color")->set_fill(picture_.pixelColor(ix, iy));
+    core::copied_color = w_.shape("copied_color")->fill();
+}
+
+void template_viewer::canvas_click(int x, int y)
+{
+    if (picture_.isNull())
+        return; // nothing shown: nothing to measure
+    const double r = res();
+    if (r <= 0)
+        return;
+    const QWidget* canvas = w_.canvas("pdf_canvas");
+    const edge_distances d = click_distances(x, y, canvas->width(), canvas->height(), visible(),
+                                             QSizeF(picture_.width(), picture_.height()));
+    const QPointF at = from_corner(d, w_.popup("anchor")->list_index());
+    const int mode = w_.popup("measure_mode")->list_index();
+    auto text = [this](const char* name) { return w_.text_field(QLatin1String(name))->text(); };
+    auto set = [this](const char* name, const QString& t) { w_.text_field(QLatin1String(name))->set_text(t); };
+    auto ticked = [this](const char* name) { return w_.check_box(QLatin1String(name))->value(); };
+    const bool row = w_.crow >= 0 && w_.crow < w_.list_box("variable_box")->row_count();
+    if (c_point_ == 1) {
+        set("px_1", measured_text(at.x(), r, w_.unit()));
+        set("py_1", measured_text(at.y(), r, w_.unit()));
+        if (ticked("copy_color"))
+            pick_color();
+        set("px_3", text("px_1"));
+        set("py_3", text("py_1"));
+        if (mode == 0 && ticked("enter_x") && row) {
+            set_cell(1, text("px_3"));
+            set_cell(2, text("py_3"));
+        }
+        if (ticked("enter_y") || mode > 0) {
+            c_point_ = 2;
+            set_point_color();
+        }
+    } else {
+        set("px_2", measured_text(at.x(), r, w_.unit()));
+        set("py_2", measured_text(at.y(), r, w_.unit()));
+        const auto [rx, ry] = two_point_result(mode, core::number_value(text("px_1")), core::number_value(text("py_1")),
+                                               core::number_value(text("px_2")), core::number_value(text("py_2")));
+        set("px_3", rx);
+        set("py_3", ry);
+    }
+    if (!row)
+        return;
+    // The results the ticked boxes name go into the selected field row.
+    const double x1 = core::number_value(text("px_1")), y1 = core::number_value(text("py_1"));
+    const double x2 = core::number_value(text("px_2")), y2 = core::number_value(text("py_2"));
+    const QString hor = core::fixed_decimal_text(std::abs(x1 - x2)), ver = core::fixed_decimal_text(std::abs(y1 - y2));
+    switch (mode) {
+    case 0:
+        if (ticked("enter_y"))
+            set_cell(5, hor);
+        if (ticked("enter_a"))
+            set_cell(6, ver);
+        break;
+    case 1:
+        if (ticked("enter_x")) {
+            set_cell(1, text("px_3"));
+            set_cell(2, text("py_3"));
+        }
+        if (ticked("enter_y"))
+            set_cell(5, hor);
+        if (ticked("enter_a"))
+            set_cell(6, ver);
+        break;
+    case 2:
+        if (ticked("enter_x")) {
+            set_cell(1, text("px_1"));
+            set_cell(2, text("py_1"));
+        }
+        if (ticked("enter_y"))
+            set_cell(5, text("px_3"));
+        if (ticked("enter_a"))
+            set_cell(6, text("py_3"));
+        break;
+    case 3:
+        if (ticked("enter_x")) {
+            set_cell(1, text("px_1"));
+            set_cell(2, text("py_1"));
+        }
+        if (ticked("enter_a"))
+            set_cell(4, text("px_3"));
+        if (ticked("enter_y"))
+            set_cell(5, text("py_3"));
+        break;
+    default: break;
+    }
+}
+
+void template_viewer::use_as_template_Action()
+{
+    // One template page repeated for a quantity, or the fields on every page.
+    const bool one_page = w_.check_box("use_as_template")->value();
+    w_.text_field("pg_no")->set_text(one_page ? QStringLiteral("1") : QStringLiteral("All"));
+    if (one_page) {
+        w_.label("qty_label")->setVisible(true);
+        w_.text_field("pg_qty")->setVisible(true);
+        w_.text_field("pg_qty")->setEnabled(true);
+    }
+    w_.label("pg_label")->set_text(QStringLiteral("e.g. All or Even or Odd or 1,5-10,12 etc."));
+}
+
+} // namespace vd

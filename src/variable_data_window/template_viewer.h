@@ -1,0 +1,124 @@
+#pragma once
+// The VIEW TEMPLATE page of the VARIABLE DATA window: a template PDF shown one page at a
+// time, zoomed and panned, on which clicks measure points, centres, distances and angles
+// in the preferred unit and can write them into the selected field row.
+//
+// The geometry is headless. `template_viewer` is the page's window half; it renders on
+// a renderer of its own, so neither a run nor the print layout's Template button can
+// free the document it shows.
+#include "engine/pdf_engine.h"
+#include "engine/render.h"
+
+#include "ui/control_record.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace vd {
+
+class variable_data_window;
+
+/// The largest display area of a page picture, in canvas pixels.
+inline constexpr int view_max_w = 320;
+inline constexpr int view_max_h = 460;
+
+/// A picture of pic_w x pic_h pixels fitted into the display area, proportions kept; a
+/// page exactly as tall as the area counts as height-limited.
+QSizeF fit_picture(double pic_w, double pic_h);
+
+/// The scroll range that lets a view zoomed by `zoom` move from one edge of a picture
+/// `length` pixels long to the other: -m..m with m cut to a whole number.
+int zoom_scroll_limit(double length, double zoom);
+
+/// Distances in picture pixels of a canvas click from the picture's four edges, for the
+/// visible part (x, y, w, h in picture pixels) stretched over a canvas_w x canvas_h canvas.
+struct edge_distances {
+    double left = 0, right = 0, top = 0, bottom = 0;
+};
+edge_distances click_distances(double x, double y, double canvas_w, double canvas_h, const QRectF& visible,
+                               const QSizeF& picture);
+
+/// The measuring origin ("Top Left", "Top Right", "Bottom Left", "Bottom Right").
+QPointF from_corner(const edge_distances& d, int corner);
+
+/// A distance of `pixels` picture pixels at `res` pixels per inch as the measuring fields
+/// show it in `unit`: "0.00".
+QString measured_text(double pixels, double res, const QString& unit);
+
+/// The result pair of a two-point measurement in `mode` (0 "1 Point", 1 "Centre of 2
+/// Points", 2 "Distance of 2 Points", 3 "Ang && Dist. of 2 Points").
+std::pair<QString, QString> two_point_result(int mode, double x1, double y1, double x2, double y2);
+
+/// The direction from point 1 to point 2, counter-clockwise from +X, "000.0"; "000.0" for
+/// two coincident points.
+QString direction_text(double x1, double y1, double x2, double y2);
+
+/// "PDF Loaded - 1 page", "PDF Loaded - 12 pages".
+QString loaded_caption(int pages);
+
+/// The controls of the page, for the window's layout table.
+const std::vector<ui::control_record>& template_view_records();
+
+class template_viewer {
+public:
+    explicit template_viewer(variable_data_window& w) : w_(w) {}
+    void wire();
+    /// The window opened: "1 Point", "Bottom Left", live zoom.
+    void opened();
+
+    /// Opens a template (after releasing the one shown) and shows its first page; the
+    /// error text, or empty.
+    QString open(const QString& path);
+    /// A run was requested: navigation stops, the last picture stays.
+    void run_requested();
+    void release();
+
+    void show_page(int page);
+    void zoom_ValueChanged();
+    void measure_mode_Change();
+    void clear_points();
+    void set_point_color();
+    void canvas_click(int x, int y);
+    /// The template page choice: one page ("1") repeated, or the fields on "All" pages.
+    void use_as_template_Action();
+    void paint(QPainter& p);
+
+    /// The click's point from the bottom-left corner of the page, in the preferred unit.
+    QPointF page_point(int x, int y) const;
+    double display_scale() const; // canvas pixels per point at zoom 1
+    const QImage& picture() const { return picture_; }
+    QRectF visible() const { return {p_x_, p_y_, pw_width_, pw_height_}; }
+    int c_point() const { return c_point_; }
+
+private:
+    double res() const;
+    void scale_pic();
+    void update_visible();
+    void set_nav_enabled(bool on);
+    void navigate(const char* button);
+    void pick_color();
+    void dropped(const QStringList& files, bool on_button);
+    void set_cell(int column, const QString& text);
+
+    variable_data_window& w_;
+    engine::page_renderer renderer_;
+    engine::pdf_engine boxes_; // the page boxes, read as imposition reads them
+    bool viewing_ = false;
+    QString view_pdf_;
+    QImage picture_;
+    double page_w_pt_ = 0;
+    double z_value_ = 1;
+    double img_w_ = 0, img_h_ = 0;
+    double pic_x_ = 0, pic_y_ = 0, pc_x_ = 0, pc_y_ = 0;
+    double p_x_ = 0, p_y_ = 0, pw_width_ = 0, pw_height_ = 0;
+    int c_point_ = 0;
+};
+
+} // namespace vd

@@ -1,0 +1,67 @@
+// The data tab's "Rows" field: which records the grid shows, and that a corrected row
+// goes back into the record it shows.
+#include "variable_data_window/record_rows.h"
+
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "variable_data_window/variable_data_window.h"
+
+#include <QFile>
+
+namespace {
+
+TEST(record_rows, TheRowsFieldSelectsRecordsInItsOrder)
+{
+    struct rows_case {
+        const char* rows;
+        int count;
+        std::vector<int> records;
+    };
+    const rows_case cases[] = {
+        {"", 3, {1, 2, 3}},  {"All", 3, {1, 2, 3}},   {"1-3", 3, {1, 2, 3}}, {"Odd", 5, {1, 3, 5}},
+        {"Even", 5, {2, 4}}, {"3,1,3", 3, {3, 1, 3}}, {"2-9", 4, {2, 3, 4}}, {"0,5,2", 4, {2}},
+        {"L-1", 4, {3}},     {"1-3", 0, {}},
+    };
+    for (const rows_case& c : cases)
+        EXPECT_EQ(vd::selected_records(c.rows, c.count), c.records) << c.rows << " of " << c.count;
+    EXPECT_EQ(vd::all_records_text(12), "1-12");
+    EXPECT_EQ(vd::all_records_text(0), "");
+}
+
+class record_rows_window_test : public window_test {};
+
+TEST_F(record_rows_window_test, TheGridShowsTheSelectedRowsAndUpdatesTheirRecords)
+{
+    vexa_test::temp_dir dir;
+    const QString data = QString::fromStdString((dir / "people.txt").string());
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Name\tCity\r\nAnn\tPune\r\nBob\tDelhi\r\nCy\tGoa\r\nDi\tAgra\r\n");
+    f.close();
+    auto* w = open<vd::variable_data_window>();
+    answers.yes_no_answers.push_back(true); // the first line is the heading
+    ASSERT_EQ(w->select_data(data), "");
+    EXPECT_EQ(w->text_field("view_rows")->text(), "1-4");
+    ui::list_box* grid = w->list_box("data_list");
+    w->text_field("view_rows")->set_text("4,2");
+    w->push_button("view_data_button")->push();
+    ASSERT_EQ(grid->row_count(), 2);
+    EXPECT_EQ(grid->cell(0, 0), "Di");
+    EXPECT_EQ(grid->cell(1, 0), "Bob");
+    // A corrected row goes back into the record it shows.
+    grid->set_list_index(1);
+    EXPECT_EQ(w->text_field("row_number")->text(), "2");
+    grid->set_cell(1, 1, "Mumbai");
+    answers.yes_no_answers.push_back(true); // "Update Row 2 ?"
+    w->update_record();
+    EXPECT_EQ(w->records().value(1), "Bob\tMumbai");
+    EXPECT_EQ(w->records().value(3), "Di\tAgra");
+    w->text_field("view_rows")->set_text("Odd");
+    w->push_button("view_data_button")->push();
+    ASSERT_EQ(grid->row_count(), 2);
+    EXPECT_EQ(grid->cell(1, 0), "Cy");
+    w->clear_data();
+    EXPECT_EQ(w->text_field("view_rows")->text(), "");
+}
+
+} // namespace
