@@ -1,0 +1,62 @@
+#pragma once
+// What the VARIABLE DATA window tests share: the fixture (millimetres as the preferred
+// unit while a test runs) and small file helpers.
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/program_state.h"
+#include "run_fixtures.h"
+#include "variable_data/settings_job.h"
+#include "variable_data_window/variable_data_window.h"
+
+#include <QFile>
+
+namespace vd_window {
+
+inline QString in(const vexa_test::temp_dir& dir, const char* name)
+{
+    return QString::fromStdString((dir / name).string());
+}
+
+inline void write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+/// Saves the window's settings as `settings`, reads the file back and runs it headless on
+/// `template_pdf` with the window's records; the run must end with one output.
+inline void run_saved_settings(vd::variable_data_window& w, const QString& settings, const QString& template_pdf,
+                               vd_test::run_result& r)
+{
+    ASSERT_EQ(w.save_settings_file(settings), "");
+    const vd::settings_file_text file = vd::read_settings_file(settings);
+    ASSERT_EQ(file.error, "");
+    vd::job_inputs inputs = w.inputs();
+    inputs.template_pdf = template_pdf;
+    r = vd_test::run(vd::job_from_settings(vd::settings_from_line(file.parameter_line), inputs));
+    ASSERT_EQ(r.status, "END") << r.message;
+    ASSERT_EQ(r.outcome.outputs.size(), 1);
+}
+
+class fixture : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        saved_unit_ = core::pref_unit;
+        core::pref_unit = QStringLiteral("mm");
+    }
+    void TearDown() override
+    {
+        window_test::TearDown();
+        core::pref_unit = saved_unit_;
+    }
+
+    vd::variable_data_window* open_window() { return open<vd::variable_data_window>(); }
+
+private:
+    QString saved_unit_;
+};
+
+} // namespace vd_window
