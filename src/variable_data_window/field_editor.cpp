@@ -352,12 +352,15 @@ const std::vector<ui::control_record>& field_editor_controls()
         on(record(kind::popup_menu, "function_names", 698, 160, 141, 20).items(function_menu_items()).selected(0), 1),
         on(record(kind::label, "Label35", 139, 291, 261, 16)
                .caption("Blank-centre, Negative-distance from right/top")
-               .font(10),
+               .form_font(10),
            1),
-        on(record(kind::label, "text_label", 461, 291, 135, 16).caption("e.g. a.pdf or a.pdf(page)").font(10), 1),
-        on(record(kind::label, "Label40", 644, 291, 173, 16).caption("S - Font Size, B - Border, G - Gap").font(10), 1),
-        // Opacity.
-        on(record(kind::label, "Label27", 698, 335, 142, 20).caption("Text && Stroke Opacity").align(ui::align::centre),
+        on(record(kind::label, "text_label", 461, 291, 135, 16).caption("e.g. a.pdf or a.pdf(page)").form_font(10), 1),
+        on(record(kind::label, "Label40", 644, 291, 173, 16)
+               .caption("S - Font Size, B - Border, G - Gap")
+               .form_font(10),
+           1),
+        // Opacity. A label shows "&" as written (a check box caption doubles it).
+        on(record(kind::label, "Label27", 698, 335, 142, 20).caption("Text & Stroke Opacity").align(ui::align::centre),
            1),
         on(record(kind::slider, "fill_opacity_slider", 714, 359, 81, 23).range(0, 100, 100).steps(1, 20), 1),
         on(record(kind::slider, "stroke_opacity_slider", 714, 385, 81, 23).range(0, 100, 100).steps(1, 20), 1),
@@ -788,6 +791,7 @@ void reset_field_editor(variable_data_window& w)
     w.text_field("stroke_width")->setVisible(true);
     w.text_field("fill_opacity")->set_text(QStringLiteral("100"));
     w.text_field("stroke_opacity")->set_text(QStringLiteral("100"));
+    w.list_box("konstants")->delete_all_rows();
 }
 
 void open_field_editor(variable_data_window& w)
@@ -900,6 +904,14 @@ void wire_field_editor(variable_data_window& w)
             box->remove_row(r);
         w.var_add = false;
         w.crow = -1;
+    };
+    // The text hint names the data markers in use.
+    w.text_field("var_end")->on_text_change = [&w] {
+        const QString unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+        const field_row row = has_current_row(w) ? w.field_rows().value(w.crow) : field_row{QStringLiteral("Text")};
+        w.label("text_label")
+            ->set_text(
+                select_field(row, unit, w.text_field("var_start")->text(), w.text_field("var_end")->text()).text_hint);
     };
     w.up_down("UpDownArrows1")->on_up = [&w] { move_row(w, -1); };
     w.up_down("UpDownArrows1")->on_down = [&w] { move_row(w, 1); };

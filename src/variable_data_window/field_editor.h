@@ -120,7 +120,8 @@ void wire_field_editor(variable_data_window& w);
 /// Fills the menus and the editor as a new window shows them.
 void open_field_editor(variable_data_window& w);
 
-/// "New": the colour controls back to black text with no stroke, no gradient.
+/// "New": the colour controls back to black text with no stroke, no gradient, and no
+/// konstants.
 void reset_field_editor(variable_data_window& w);
 /// Resets the gradient editor: no stops, Linear and Radial unticked and disabled, the
 /// angle controls hidden.

@@ -502,8 +502,9 @@ TEST_F(field_editor_test, ATextCellClickInsertsWhatTheMenusChoose)
     EXPECT_EQ(box->cell(0, 7), "Hi [City]@@upper{x}[$page]");
     EXPECT_EQ(w->popup("function_names")->list_index(), 0);
     EXPECT_EQ(w->popup("system_variables")->list_index(), 0);
-    // With other markers the field goes in between them.
+    // With other markers the field goes in between them, and the hint names them.
     w->text_field("var_start")->set_text("{");
+    EXPECT_EQ(w->label("text_label")->text(), "e.g. ABC {Var. Field}");
     names->setCurrentText("Name");
     click_cell(*w, 0, 7);
     EXPECT_TRUE(box->cell(0, 7).endsWith("{Name}"));
@@ -664,6 +665,9 @@ TEST_F(field_editor_test, KonstantsButtonsAddRemoveAndClear)
     w->push_button("PushButton11")->push();
     EXPECT_EQ(k->row_count(), 0);
     w->push_button("PushButton10")->push(); // nothing left to remove
+    EXPECT_EQ(k->row_count(), 0);
+    w->push_button("PushButton9")->push();
+    w->push_button("PushButton3")->push(); // "New" starts with no konstants
     EXPECT_EQ(k->row_count(), 0);
 }
 
