@@ -862,6 +862,9 @@ void wire_field_editor(variable_data_window& w)
             w.text_field("ang_rad")->setVisible(false);
             w.popup("ang_menu")->setVisible(true);
             w.popup("ang_menu")->set_list_index(0);
+            // The angle is stored also when the menu already showed "0": a linear
+            // gradient with an empty angle would draw nothing.
+            w.text_field("ang_rad")->set_text(w.popup("ang_menu")->text());
         }
         show_angle_controls(w);
     };

@@ -751,8 +751,23 @@ TEST_F(field_editor_test, FieldsEditedInTheWindowRunHeadlessFromTheSavedSettings
     EXPECT_EQ(box->cell(1, 7), "[City]");
     w->popup("text_color_picker")->setCurrentText("Cyan");
     w->text_field("fill_opacity")->set_text("60");
+    // A rectangle filled with a white-to-cyan ramp built in the gradient editor, from
+    // 45, 5 mm (127.6, 14.2 pt), 30 mm square.
+    add(*w, "Rectangle");
+    box->set_cell(2, 1, "45");
+    box->set_cell(2, 2, "5");
+    w->popup("stroke_color_picker")->setCurrentText("None");
+    for (const char* stop : {"White", "Cyan"}) {
+        w->popup("text_color_picker")->setCurrentText(stop);
+        w->push_button("gr_add")->push();
+    }
+    EXPECT_TRUE(w->check_box("linear")->value());
+    w->popup("text_color_picker")->setCurrentText("Gradient");
     EXPECT_EQ(box->cell(0, 10), "0 1 1 0,None,.25,100,100,0");
     EXPECT_EQ(box->cell(1, 10), "1 0 0 0,None,.25,60,100,0");
+    EXPECT_TRUE(box->cell(2, 10).startsWith("linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@0 0 0 0*0.00$"
+                                            "1 0 0 0*1%"))
+        << box->cell(2, 10).toStdString();
     vexa_test::save_screenshot(w->frame(), "variable_data_field_editor_rows");
 
     vd_test::run_result r;
@@ -773,7 +788,12 @@ TEST_F(field_editor_test, FieldsEditedInTheWindowRunHeadlessFromTheSavedSettings
     EXPECT_EQ(ink(70, 70, 1), 255);
     EXPECT_EQ(ink(70, 70, 2), 255);
     EXPECT_EQ(ink(70, 70, 0), 0);
-    EXPECT_EQ(ink(150, 20, 1), 0); // right of it
+    EXPECT_EQ(ink(120, 20, 1), 0); // right of it
+    // The ramp: nearly white at its left edge, nearly full cyan at its right edge.
+    EXPECT_LT(ink(130, 50, 0), 40);
+    EXPECT_GT(ink(210, 50, 0), 215);
+    EXPECT_GT(ink(170, 50, 0), 90);
+    EXPECT_LT(ink(170, 50, 0), 165);
 }
 
 } // namespace
