@@ -12,6 +12,8 @@
 #include "variable_data/data_file.h"
 #include "variable_data/field_model.h"
 #include "variable_data/run_start.h"
+#include "variable_data_window/field_editor.h"
+#include "variable_data_window/insert_menus.h"
 #include "variable_data_window/print_layout.h"
 #include "variable_data_window/record_rows.h"
 #include "variable_data_window/template_viewer.h"
@@ -60,7 +62,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::popup_menu, "variable_type", 56, 161, 119, 20).items(field_type_names()).selected(3), 1),
         on(record(kind::push_button, "PushButton1", 187, 162, 37, 20).caption("+"), 1),
         on(record(kind::push_button, "PushButton2", 241, 162, 37, 20).caption("++"), 1),
-        on(record(kind::popup_menu, "mtext_align", 285, 162, 80, 20).items({"Left", "Centre", "Right"}).selected(0), 1),
+        on(record(kind::popup_menu, "mtext_align", 285, 162, 80, 20).items({"Left", "Centre", "Right", "Decimal"}).selected(0), 1),
         on(record(kind::popup_menu, "vtext_align", 370, 162, 80, 20).items({"Bottom", "Centre", "Top"}).selected(0), 1),
         on(record(kind::popup_menu, "htext_align", 370, 162, 80, 20)
                .items({"Left", "Centre", "Right"})
@@ -159,10 +161,10 @@ static const std::vector<ui::control_record>& shell_records()
 
 const std::vector<ui::control_record>& variable_data_window::layout()
 {
-    // The template view and the print layout keep their pages' controls.
+    // The field editor, the template view and the print layout keep their own controls.
     static const std::vector<ui::control_record> rows = [] {
         std::vector<ui::control_record> v = shell_records();
-        for (const auto* page : {&template_view_records(), &print_layout_records()})
+        for (const auto* page : {&field_editor_controls(), &template_view_records(), &print_layout_records()})
             v.insert(v.end(), page->begin(), page->end());
         return v;
     }();
@@ -185,20 +187,7 @@ void variable_data_window::wire()
 {
     core::color_picker::attach(popup("text_color_picker"));
     core::color_picker::attach(popup("stroke_color_picker"));
-    popup("text_color_picker")->on_change = [this] {
-        if (no_disp || var_add)
-            return;
-        const int row = popup("text_color_picker")->list_index();
-        text_field("text_col")->set_text(core::color_picker::of(popup("text_color_picker"))->color_value(row));
-        editor_to_row();
-    };
-    popup("stroke_color_picker")->on_change = [this] {
-        if (no_disp || var_add)
-            return;
-        const int row = popup("stroke_color_picker")->list_index();
-        text_field("stroke_col")->set_text(core::color_picker::of(popup("stroke_color_picker"))->color_value(row));
-        editor_to_row();
-    };
+    wire_field_editor(*this);
 
     push_button("help_button")->on_action = [] { dialogs::show_help(QStringLiteral("variable_data")); };
     push_button("save_settings")->on_action = [this] {
@@ -224,6 +213,7 @@ void variable_data_window::wire()
         list_box("variable_box")->delete_all_rows();
         crow = -1;
         next_page_ = 2;
+        reset_field_editor(*this);
         if (check_box("layout")->value())
             check_box("layout")->set_value(false);
     };
@@ -310,8 +300,7 @@ void variable_data_window::Event_Open()
     for (const char* style : {"Regular", "Bold", "Italic", "Bold Italic"})
         popup("font_type")->add_row(QLatin1String(style));
     popup("font_type")->set_list_index(0);
-    for (const QString& name : system_variable_names())
-        popup("system_variables")->add_row(name);
+    open_field_editor(*this);
     label("unit_label")->set_text(QStringLiteral("Units : ") + unit());
     for (const char* name : {"lunits1", "lunits2", "lunits3"})
         label(QLatin1String(name))->set_text(unit());
@@ -656,9 +645,8 @@ void variable_data_window::select_field_row(int row)
         box->set_list_index(row);
     if (s.headings)
         box->set_headings(s.headings->headings.join(u'\t'));
-    popup("vtext_align")->setVisible(s.headings && s.headings->alignment == second_alignment::vertical);
-    popup("htext_align")->setVisible(s.headings && s.headings->alignment == second_alignment::horizontal);
-    label("stroke_label")->set_text(s.stroke_label);
+    show_kind_controls(*this, s);
+    disp_color(*this, box->cell(row, 10));
     if (!s.font_family.isEmpty()) {
         const int f = popup("font_name")->findText(s.font_family);
         if (f >= 0)
@@ -690,75 +678,12 @@ void variable_data_window::editor_to_row()
 
 void variable_data_window::add_field(bool header)
 {
-    const QString type = popup(header ? "variable_header" : "variable_type")->text();
-    if (type.isEmpty())
-        return;
-    field_row row;
-    for (int k = 0; k < field_columns; ++k)
-        row << QString();
-    row[0] = header ? QStringLiteral("H_") + type : type;
-    if (type == QLatin1String("Next Page") || type == QLatin1String("Add Pages")) {
-        row[1] = QString::number(next_page_++);
-    } else if (type != QLatin1String("Variable")) {
-        row[1] = text_field("px_0")->text();
-        row[2] = text_field("py_0")->text();
-        row[4] = QStringLiteral("0");
-        if (popup("font_name")->list_index() >= 0)
-            row[8] = popup("font_name")->text() + u'*' + popup("font_type")->text();
-        row[9] = QStringLiteral("10");
-        row[10] = text_field("text_col")->text() + u',' + text_field("stroke_col")->text() + u',' +
-                  text_field("stroke_width")->text() + u',' + text_field("fill_opacity")->text() + u',' +
-                  text_field("stroke_opacity")->text() + u',' +
-                  (check_box("over_print")->value() ? QStringLiteral("1") : QStringLiteral("0"));
-    }
-    ui::list_box* box = list_box("variable_box");
-    const int at = crow < 0 ? box->row_count() : crow + 1;
-    var_add = true;
-    box->insert_row(at, row);
-    var_add = false;
-    select_field_row(at);
+    add_field_row(*this, header, next_page_);
 }
 
 void variable_data_window::duplicate_fields()
 {
-    ui::list_box* box = list_box("variable_box");
-    QList<int> selected;
-    for (const QModelIndex& i : box->selectionModel()->selectedRows())
-        selected << i.row();
-    if (selected.isEmpty() && crow >= 0)
-        selected << crow;
-    std::sort(selected.begin(), selected.end());
-    if (selected.isEmpty())
-        return;
-    const QStringList step = text_field("xy_step")->text().split(u',');
-    const double dx = number(step.value(0));
-    const double dy = number(step.value(1));
-    const QList<field_row> rows = field_rows();
-    auto moved = [](const QString& cell, double by) {
-        if (by == 0)
-            return cell;
-        bool ok = false;
-        const double v = cell.toDouble(&ok);
-        return QString::number((ok ? v : 0) + by, 'g', 12);
-    };
-    int at = selected.last() + 1;
-    var_add = true;
-    box->clearSelection();
-    QList<int> copies;
-    for (int r : selected) {
-        field_row copy = rows[r];
-        const QString kind = field_kind(copy[0]);
-        if (kind == QLatin1String("Next Page") || kind == QLatin1String("Add Pages")) {
-            copy[1] = QString::number(copy[1].isEmpty() ? 1 : int(number(copy[1])) + 1);
-        } else {
-            copy[1] = moved(copy[1], dx);
-            copy[2] = moved(copy[2], dy);
-        }
-        box->insert_row(at, copy);
-        copies << at++;
-    }
-    var_add = false;
-    select_field_row(copies.first());
+    duplicate_field_rows(*this);
 }
 
 // ---- template view -------------------------------------------------------------------
@@ -811,10 +736,7 @@ QString variable_data_window::select_data(const QString& path, bool ask)
     text_field("datafile_name")->set_text(QFileInfo(path).fileName());
     text_field("pg_qty")->set_text(QString::number(filedata_.size()));
     text_field("view_rows")->set_text(all_records_text(int(filedata_.size())));
-    ui::popup_menu* names = popup("field_names");
-    names->delete_all_rows();
-    for (const QString& h : head_)
-        names->add_row(h);
+    fill_field_names(*this, head_);
     return {};
 }
 
@@ -899,7 +821,7 @@ void variable_data_window::clear_data()
     list_box("data_list")->delete_all_rows();
     text_field("datafile_name")->set_text(QString());
     text_field("view_rows")->set_text(QString());
-    popup("field_names")->delete_all_rows();
+    fill_field_names(*this, {});
     text_field("pg_qty")->set_text(QStringLiteral("1"));
 }
 

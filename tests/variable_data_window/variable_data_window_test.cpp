@@ -7,8 +7,8 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
-#include "mm_window_test.h"
 #include "run_fixtures.h"
+#include "window_fixture.h"
 #include "toolkit/tool_registry.h"
 #include "ui/check_layout.h"
 #include "variable_data/field_model.h"
@@ -22,17 +22,8 @@
 
 namespace {
 
-QString in(const vexa_test::temp_dir& dir, const char* name)
-{
-    return QString::fromStdString((dir / name).string());
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using vd_window::in;
+using vd_window::write_bytes;
 
 /// The whole file uncompressed, without the trailer's /ID (its first half follows the
 /// output's path).
@@ -45,10 +36,8 @@ std::string content_without_id(const QString& pdf)
     return text;
 }
 
-class variable_data_window_test : public mm_window_test {
+class variable_data_window_test : public vd_window::fixture {
 protected:
-    vd::variable_data_window* open_window() { return open<vd::variable_data_window>(); }
-
     /// The business-card job typed into the window.
     static void enter_job(vd::variable_data_window& w)
     {
@@ -233,16 +222,8 @@ TEST_F(variable_data_window_test, RunGivesTheSamePdfAsTheHeadlessRunOfItsSetting
     ASSERT_TRUE(QFile::rename(in(dir, "card_people_variable.pdf"), window_out));
 
     // The same settings through a file, run headless on the same inputs.
-    const QString settings = in(dir, "settings.txt");
-    ASSERT_EQ(w->save_settings_file(settings), "");
-    const vd::settings_file_text file = vd::read_settings_file(settings);
-    ASSERT_EQ(file.error, "");
-    vd::job_inputs inputs = w->inputs();
-    inputs.template_pdf = card_h;
-    const vd_test::run_result r =
-        vd_test::run(vd::job_from_settings(vd::settings_from_line(file.parameter_line), inputs));
-    ASSERT_EQ(r.status, "END") << r.message;
-    ASSERT_EQ(r.outcome.outputs.size(), 1);
+    vd_test::run_result r;
+    ASSERT_NO_FATAL_FAILURE(vd_window::run_saved_settings(*w, in(dir, "settings.txt"), card_h, r));
 
     EXPECT_EQ(vd_test::pdf_text(window_out), vd_test::pdf_text(r.outcome.outputs.first()));
     EXPECT_EQ(content_without_id(window_out), content_without_id(r.outcome.outputs.first()));
@@ -375,8 +356,10 @@ TEST_F(variable_data_window_test, AddAndDuplicateNeverOverwriteRows)
     ASSERT_EQ(box->row_count(), 4);
     EXPECT_EQ(box->cell(0, 0), "Text");
     EXPECT_EQ(box->cell(0, 7), "first");
-    EXPECT_EQ(box->cell(1, 1), "2");
-    EXPECT_EQ(box->cell(2, 1), "3");
+    // The page number goes into the Text cell, where the run reads it.
+    EXPECT_EQ(box->cell(1, 7), "2");
+    EXPECT_EQ(box->cell(2, 7), "3");
+    EXPECT_EQ(box->cell(1, 1), "");
     EXPECT_EQ(box->cell(3, 0), "H_Text Kern");
     EXPECT_EQ(w->crow, 3);
 

@@ -1,0 +1,814 @@
+// The field editor of the VARIABLE DATA window offscreen: "+" for every kind (cells and
+// the controls each kind shows), the colour, opacity and gradient controls against the
+// current row, the insert menus, "++", the konstants buttons and "Read text from file",
+// and fields edited in the window run headless from the saved settings.
+#include "variable_data_window/field_editor.h"
+
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/cmyk_values.h"
+#include "core/program_state.h"
+#include "engine/render.h"
+#include "run_fixtures.h"
+#include "window_fixture.h"
+#include "variable_data/settings_job.h"
+#include "variable_data_window/insert_menus.h"
+#include "variable_data_window/variable_data_window.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using vd_window::in;
+using vd_window::write_bytes;
+
+class field_editor_test : public vd_window::fixture {
+protected:
+    /// "+" for a type, with the alignment menus on Left and Bottom first.
+    static void add(vd::variable_data_window& w, const QString& type)
+    {
+        // The menus are set with no row current, as they would otherwise rewrite its
+        // Align cell; "+" then puts the new row last.
+        w.crow = -1;
+        w.popup("mtext_align")->setCurrentText("Left");
+        w.popup("vtext_align")->setCurrentText("Bottom");
+        w.popup("htext_align")->setCurrentText("Left");
+        w.popup("variable_type")->setCurrentText(type);
+        ASSERT_EQ(w.popup("variable_type")->text(), type);
+        w.push_button("PushButton1")->push();
+    }
+
+    /// A click in a cell of the field list, as the mouse gives it.
+    static void click_cell(vd::variable_data_window& w, int row, int column)
+    {
+        ui::list_box* box = w.list_box("variable_box");
+        const QRect r = box->visualRect(box->model()->index(row, column));
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, r.center());
+    }
+};
+
+/// A cell of the list is open for typing.
+bool editing(const ui::list_box* box)
+{
+    for (const QLineEdit* e : box->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return true;
+    return false;
+}
+
+// ---- "+" ------------------------------------------------------------------------------
+
+struct kind_case {
+    const char* type;
+    char second;       // the alignment menu shown: 'v', 'h' or '-'
+    bool gap_hint;     // "S - Font Size, B - Border, G - Gap"
+    bool width_shown;  // stroke_width
+    const char* align; // cell 3
+    const char* c5;
+    const char* c6;
+    const char* c9;
+    const char* colour; // cell 10's first two items
+};
+
+const kind_case kinds[] = {
+    {"Next Page", '-', false, true, "", "", "", "10", "0 0 0 1,None"},
+    {"Add Pages", '-', false, true, "", "", "", "10", "0 0 0 1,None"},
+    {"Variable", '-', false, true, "", "", "", "10", "0 0 0 1,None"},
+    {"Text", 'v', false, true, "LT", "", "", "10", "0 0 0 1,None"},
+    {"Text Kern", 'h', false, true, "LL", "5.00", "4.00", "10", "0 0 0 1,None"},
+    {"Text Fit", '-', false, true, "L", "5.00", "4.00", "10", "0 0 0 1,None"},
+    {"Text Circle", '-', false, true, "L", "", "C,0", "10", "0 0 0 1,None"},
+    {"Text Vertical", 'v', false, true, "LB", "5.00", "4.00", "10", "0 0 0 1,None"},
+    {"Text Split", '-', false, true, "L", "", "4.00", "10", "0 0 0 1,None"},
+    {"Text Swing", '-', false, true, "L", "", "5,2", "10", "0 0 0 1,None"},
+    {"Text Random", 'v', false, true, "LB", "30.00", "20.00", "10", "0 0 0 1,None"},
+    {"Text Para", 'v', false, true, "LT", "30.00", "4.00", "10,L", "0 0 0 1,None"},
+    {"Text Transform", '-', false, true, "L", "", "0,0,-1", "10", "0 0 0 1,None"},
+    {"Text Repeat", 'v', false, true, "LB", "20", "1", "10", "0 0 0 1,None"},
+    {"Text Fill", 'v', false, true, "LB", "20", "20", "10", "0 0 0 1,None"},
+    {"Text Clip", '-', false, true, "L", "30.00", "5.00", "10", "None,None"},
+    {"Start Clip", '-', false, true, "", "", "", "", ""},
+    {"Clip", 'v', false, true, "LB", "30.00", "30.00", "C", "None,None"},
+    {"Set Clip", '-', false, true, "", "", "", "", ""},
+    {"End Clip", '-', false, true, "", "", "", "", ""},
+    {"Image", 'v', false, true, "LB", "35.00", "45.00", "0", "None,None"},
+    {"PDF", 'v', false, true, "LB", "148.00", "210.00", "0", "None,None"},
+    {"PDF Function", 'v', false, true, "LB", "148.00", "210.00", "0", "None,None"},
+    {"Code 128", 'v', true, false, "LB", "30.00", "10.00", "10,2.00,0", "None,0 0 0 1"},
+    {"EAN 13", 'v', true, false, "LB", "30.00", "10.00", "8,2.00,0", "None,0 0 0 1"},
+    {"UPC A", 'v', true, false, "LB", "30.00", "10.00", "8,2.00,0", "None,0 0 0 1"},
+    {"Code 39", 'v', true, false, "LB", "30.00", "10.00", "10,2.00,0", "None,0 0 0 1"},
+    {"Code i25", 'v', true, false, "LB", "30.00", "10.00", "10,2.00,0", "None,0 0 0 1"},
+    {"QR Code", 'v', true, true, "LB", "30.00", "1", "0,0,0", "None,0 0 0 1"},
+    {"Data Matrix", 'v', true, true, "LB", "30.00", "30.00", "0,0,0", "None,0 0 0 1"},
+    // The Line shows the menu its clicked rows show; "+" still writes one letter, which
+    // the line writer reads as "LB" (see LineAlignCodesOfOneAndTwoLettersDrawAlike).
+    {"Line", 'v', false, true, "L", "30.00", "", "10", "None,0 0 0 1"},
+    {"Rectangle", 'v', false, true, "LB", "30.00", "30.00", "10,0", "None,0 0 0 1"},
+    {"Circle", 'v', false, true, "LB", "30.00", "30.00", "10", "0 0 0 1,None"},
+    {"Tick", 'v', false, true, "LB", "30.00", "30.00", "10,0", "None,0 0 0 1"},
+    {"PDF 417", 'v', true, false, "LB", "30.00", "", "0,0,0", "None,0 0 0 1"},
+    {"VERTEX", '-', false, true, "", "3.00", "2.00", "R", "0 0 0 1,0 0 0 0"},
+    {"OPA", '-', false, true, "", "4.00", "2.00", "0", "0 0 0 1,None"},
+    {"L MARK", '-', false, true, "", "20.00", "0.09", "0", "0 0 0 1,None"},
+    {"TOYO", '-', false, true, "", "20.00", "1.00", "0", "0 0 0 1,None"},
+};
+
+TEST_F(field_editor_test, PlusGivesEveryKindItsCellsAndItsControls)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    ASSERT_EQ(std::size(kinds), std::size_t(w->popup("variable_type")->row_count()));
+    for (const kind_case& k : kinds) {
+        SCOPED_TRACE(k.type);
+        const int before = box->row_count();
+        add(*w, k.type);
+        ASSERT_EQ(box->row_count(), before + 1);
+        const int r = w->crow;
+        ASSERT_EQ(r, before);
+        EXPECT_EQ(box->cell(r, 0), k.type);
+        EXPECT_EQ(box->cell(r, 3), k.align);
+        EXPECT_EQ(box->cell(r, 5), k.c5);
+        EXPECT_EQ(box->cell(r, 6), k.c6);
+        EXPECT_EQ(box->cell(r, 9), k.c9);
+        EXPECT_EQ(box->cell(r, 10).section(',', 0, 1), k.colour);
+        if (*k.colour) {
+            EXPECT_EQ(box->cell(r, 10).section(',', 2), ".25,100,100,0");
+        }
+        EXPECT_EQ(!w->popup("vtext_align")->isHidden(), k.second == 'v');
+        EXPECT_EQ(!w->popup("htext_align")->isHidden(), k.second == 'h');
+        EXPECT_EQ(!w->label("Label40")->isHidden(), k.gap_hint);
+        EXPECT_EQ(!w->text_field("stroke_width")->isHidden(), k.width_shown);
+        const bool barcode = k.gap_hint;
+        EXPECT_EQ(w->label("Label12")->text(), barcode ? "Background" : "Text Color");
+        EXPECT_EQ(w->label("stroke_label")->text(), barcode ? "Barcode Color" : "Stroke Color");
+        // A click on the new row shows the same controls: the new row and a clicked one
+        // compose their Align codes alike.
+        w->select_field_row(r);
+        EXPECT_EQ(!w->popup("vtext_align")->isHidden(), k.second == 'v');
+        EXPECT_EQ(!w->popup("htext_align")->isHidden(), k.second == 'h');
+    }
+    // Cells no column of the table holds.
+    const QList<vd::field_row> rows = w->field_rows();
+    EXPECT_EQ(rows[0][7], "2");
+    EXPECT_EQ(rows[1][7], "3");
+    EXPECT_EQ(rows[2][1], "var1");
+    EXPECT_EQ(rows[10][4], "0,2x3,R");
+    EXPECT_EQ(rows[15][4], ""); // Text Clip
+    EXPECT_EQ(rows[17][4], "2.00");
+    EXPECT_EQ(rows[17][7], "0,360");
+    EXPECT_EQ(rows[20][8], "Y");
+    EXPECT_FALSE(rows[23][8].contains('*')); // a code's font is the family alone
+    EXPECT_EQ(rows[35][7], "2x2");
+    EXPECT_EQ(rows[36][1], "5");
+    EXPECT_EQ(rows[36][2], "12.50");
+    EXPECT_EQ(rows[16], (vd::field_row{"Start Clip", "", "", "", "", "", "", "", "", "", "", ""}));
+}
+
+TEST_F(field_editor_test, PlusWritesLengthsInThePreferredUnit)
+{
+    struct unit_case {
+        const char* unit;
+        const char* type;
+        int column;
+        const char* value;
+    };
+    const unit_case cases[] = {
+        {"in", "Text Kern", 5, "0.20"},    {"in", "Text Kern", 6, "0.16"},  {"in", "Text Repeat", 5, "20"},
+        {"pt", "Text Para", 5, "85.04"},   {"pt", "Text Para", 6, "11.34"}, {"pt", "EAN 13", 9, "8,5.67,0"},
+        {"pt", "Code 39", 9, "10,5.67,0"}, {"in", "PDF", 5, "5.83"},        {"in", "PDF", 6, "8.27"},
+        {"in", "L MARK", 6, "0.00"},       {"in", "OPA", 1, "5"},           {"in", "OPA", 5, "0.16"},
+        {"in", "OPA", 6, "0.08"},          {"cm", "Text Kern", 5, "0.50"},
+    };
+    for (const unit_case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.type);
+        core::pref_unit = c.unit;
+        vd::variable_data_window* w = open_window();
+        add(*w, c.type);
+        EXPECT_EQ(w->list_box("variable_box")->cell(0, c.column), c.value);
+        w->close();
+    }
+    core::pref_unit = "in";
+    vd::variable_data_window* w = open_window();
+    add(*w, "Text Split");
+    EXPECT_EQ(w->list_box("variable_box")->horizontalHeaderItem(1)->text(), "Bleed (in)");
+}
+
+TEST_F(field_editor_test, PageFieldsCountOnAndNewStartsAgain)
+{
+    vd::variable_data_window* w = open_window();
+    add(*w, "Next Page");
+    add(*w, "Next Page");
+    add(*w, "Add Pages");
+    ui::list_box* box = w->list_box("variable_box");
+    EXPECT_EQ(box->cell(0, 7), "2");
+    EXPECT_EQ(box->cell(1, 7), "3");
+    EXPECT_EQ(box->cell(2, 7), "4");
+    w->push_button("PushButton3")->push();
+    add(*w, "Add Pages");
+    EXPECT_EQ(box->cell(0, 7), "2");
+}
+
+TEST_F(field_editor_test, PlusPutsTheMeasuringToolBackToOnePointForTheNewRow)
+{
+    vd::variable_data_window* w = open_window();
+    add(*w, "Text");
+    for (const int mode_before : {2, 0}) {
+        w->popup("measure_mode")->set_list_index(mode_before);
+        w->check_box("enter_x")->set_value(false);
+        add(*w, "Rectangle");
+        EXPECT_EQ(w->popup("measure_mode")->text(), "1 Point") << mode_before;
+        EXPECT_TRUE(w->check_box("enter_x")->value()) << "armed for the new row, mode " << mode_before;
+        EXPECT_TRUE(w->check_box("enter_x")->isEnabled());
+        EXPECT_FALSE(w->check_box("enter_y")->value());
+    }
+}
+
+TEST_F(field_editor_test, PlusKeepsThePreviousRowAndShowsNoOverprintItDoesNotStore)
+{
+    vd::variable_data_window* w = open_window();
+    add(*w, "Text");
+    ui::list_box* box = w->list_box("variable_box");
+    w->popup("text_color_picker")->setCurrentText("Red");
+    w->check_box("over_print")->set_value(true);
+    w->popup("font_type")->setCurrentText("Bold");
+    const vd::field_row first = w->field_rows()[0];
+    EXPECT_EQ(first[10], "0 1 1 0,None,.25,100,100,1");
+    EXPECT_TRUE(first[8].endsWith("*Bold"));
+    add(*w, "QR Code");
+    EXPECT_EQ(w->field_rows()[0], first);
+    EXPECT_FALSE(w->check_box("over_print")->value());
+    EXPECT_TRUE(box->cell(1, 10).endsWith(",0"));
+    // The next change of the box stores what it shows.
+    w->check_box("over_print")->set_value(true);
+    EXPECT_TRUE(box->cell(1, 10).endsWith(",1"));
+    EXPECT_EQ(w->field_rows()[0], first);
+}
+
+TEST_F(field_editor_test, AHeaderFieldIsSelectedWithNoCellOpen)
+{
+    vd::variable_data_window* w = open_window();
+    w->popup("variable_header")->setCurrentText("Text");
+    w->push_button("PushButton4")->push();
+    ui::list_box* box = w->list_box("variable_box");
+    EXPECT_EQ(box->cell(0, 0), "H_Text");
+    EXPECT_EQ(box->list_index(), 0);
+    EXPECT_FALSE(editing(box));
+    add(*w, "Text");
+    EXPECT_TRUE(editing(box)); // its X cell is open
+    EXPECT_EQ(box->currentColumn(), 1);
+}
+
+// ---- colours --------------------------------------------------------------------------
+
+TEST_F(field_editor_test, ColourControlsWriteOnlyTheCurrentRowAndSwitchingRowsWritesNone)
+{
+    vd::variable_data_window* w = open_window();
+    add(*w, "Text");
+    add(*w, "Text");
+    w->select_field_row(0);
+    w->popup("text_color_picker")->setCurrentText("Red");
+    w->text_field("fill_opacity")->set_text("35");
+    w->check_box("over_print")->set_value(true);
+    EXPECT_EQ(w->field_rows()[0][10], "0 1 1 0,None,.25,35,100,1");
+    EXPECT_EQ(w->slider("fill_opacity_slider")->value(), 35);
+    EXPECT_EQ(w->field_rows()[1][10], "0 0 0 1,None,.25,100,100,0");
+
+    const QList<vd::field_row> before = w->field_rows();
+    for (int r : {1, 0, 1, 0})
+        w->select_field_row(r);
+    EXPECT_EQ(w->field_rows(), before);
+    // The editor shows the row it was switched to.
+    EXPECT_EQ(w->popup("text_color_picker")->text(), "Red");
+    EXPECT_EQ(w->text_field("fill_opacity")->text(), "35");
+    EXPECT_TRUE(w->check_box("over_print")->value());
+    w->select_field_row(1);
+    EXPECT_EQ(w->popup("text_color_picker")->text(), "Black");
+    EXPECT_EQ(w->text_field("fill_opacity")->text(), "100");
+    EXPECT_FALSE(w->check_box("over_print")->value());
+
+    // With no current row the controls change and nothing is stored.
+    w->list_box("variable_box")->selectionModel()->clearSelection();
+    w->crow = -1;
+    w->popup("text_color_picker")->setCurrentText("Blue");
+    EXPECT_EQ(w->field_rows(), before);
+    EXPECT_TRUE(answers.calls().empty());
+}
+
+TEST_F(field_editor_test, ShowingAColourPicksItsRowOrCustomWithNoDialog)
+{
+    struct shown {
+        const char* cell;
+        const char* fill_row;
+        const char* stroke_row;
+        const char* width;
+        const char* fill_opacity;
+        bool over_print;
+    };
+    const shown cases[] = {
+        {"0 0 0 0,None,.25,100,100,1", "White", "None", ".25", "100", true},
+        {"0.2 0.4 0 0,0 0 0 1,.5,40,100,0", "Custom", "Black", ".5", "40", false},
+        {"Random,1 0 0 0,1,100,50", "Random", "Cyan", "1", "100", false},
+        {"0 0 0 1", "Black", "None", ".25", "100", false},
+    };
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const shown& c : cases) {
+        SCOPED_TRACE(c.cell);
+        w->check_box("over_print")->set_value(!c.over_print);
+        box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "x", "", "10", c.cell, ""}));
+        w->select_field_row(box->row_count() - 1);
+        EXPECT_EQ(w->popup("text_color_picker")->text(), c.fill_row);
+        EXPECT_EQ(w->popup("stroke_color_picker")->text(), c.stroke_row);
+        EXPECT_EQ(w->text_field("stroke_width")->text(), c.width);
+        EXPECT_EQ(w->text_field("fill_opacity")->text(), c.fill_opacity);
+        EXPECT_EQ(w->check_box("over_print")->value(), c.over_print);
+        EXPECT_EQ(box->cell(box->row_count() - 1, 10), c.cell); // showing never writes
+    }
+    EXPECT_EQ(w->text_field("text_col")->text(), "0 0 0 1");
+    EXPECT_TRUE(answers.calls().empty());
+    // An empty cell keeps what is shown.
+    box->add_row(vd_test::row({"Text"}));
+    w->select_field_row(box->row_count() - 1);
+    EXPECT_EQ(w->popup("text_color_picker")->text(), "Black");
+}
+
+TEST_F(field_editor_test, CustomAsksForTheColourWhenTheUserChoosesIt)
+{
+    vd::variable_data_window* w = open_window();
+    add(*w, "Text");
+    answers.modal_actions.push_back([](ui::window& dialog) {
+        auto& cmyk = dynamic_cast<core::cmyk_values&>(dialog);
+        cmyk.enter_values()->set_value(true);
+        cmyk.cyan()->set_text("10");
+        cmyk.magenta()->set_text("20");
+        cmyk.yellow()->set_text("30");
+        cmyk.black()->set_text("0");
+        cmyk.PushButton2()->push(); // OK
+    });
+    w->popup("stroke_color_picker")->setCurrentText("Custom");
+    EXPECT_EQ(answers.texts("modal").size(), 1);
+    EXPECT_FALSE(core::cmyk_text.isEmpty());
+    EXPECT_EQ(w->field_rows()[0][10], "0 0 0 1," + core::cmyk_text + ",.25,100,100,0");
+    EXPECT_EQ(w->text_field("stroke_col")->text(), core::cmyk_text);
+}
+
+TEST_F(field_editor_test, OpacityFieldAndSliderFollowEachOther)
+{
+    vd::variable_data_window* w = open_window();
+    add(*w, "Text");
+    ui::text_field* t = w->text_field("fill_opacity");
+    ui::slider* s = w->slider("fill_opacity_slider");
+    t->set_text("50.7"); // pasted: the slider moves and writes its whole number back
+    EXPECT_EQ(s->value(), 50);
+    EXPECT_EQ(t->text(), "50");
+    for (const char* typed : {"5", "50", "50.", "50.7"})
+        t->set_text(typed);
+    EXPECT_EQ(t->text(), "50.7");
+    EXPECT_EQ(w->field_rows()[0][10], "0 0 0 1,None,.25,50.7,100,0");
+    t->set_text("abc");
+    EXPECT_EQ(s->value(), 0);
+    s->set_value(80);
+    EXPECT_EQ(t->text(), "80");
+    w->slider("stroke_opacity_slider")->set_value(20);
+    EXPECT_EQ(w->field_rows()[0][10], "0 0 0 1,None,.25,80,20,0");
+    // A decimal comma cannot shift the cell's items.
+    w->text_field("stroke_width")->set_text("0,5");
+    EXPECT_EQ(w->field_rows()[0][10], "0 0 0 1,None,0.5,80,20,0");
+}
+
+TEST_F(field_editor_test, LoadedAndShownColoursKeepTheirDecimalsAndSaveAsTheyWere)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    add(*w, "Text");
+    for (const char* typed : {"5", "50", "50.", "50.7"})
+        w->text_field("fill_opacity")->set_text(typed);
+    w->popup("stroke_color_picker")->setCurrentText("Gray 50");
+    add(*w, "Text");
+    w->select_field_row(0);
+    EXPECT_EQ(w->text_field("fill_opacity")->text(), "50.7");
+    const QString one = in(dir, "one.txt"), two = in(dir, "two.txt");
+    ASSERT_EQ(w->save_settings_file(one), "");
+    vd::variable_data_window* second = open_window();
+    ASSERT_EQ(second->load_settings_file(one), "");
+    EXPECT_EQ(second->text_field("fill_opacity")->text(), "50.7");
+    ASSERT_EQ(second->save_settings_file(two), "");
+    EXPECT_EQ(vexa_test::read_file(one.toStdString()), vexa_test::read_file(two.toStdString()));
+    EXPECT_TRUE(answers.calls().empty());
+}
+
+TEST_F(field_editor_test, GradientEditorSpreadsStopsAndStoresTheItemList)
+{
+    vd::variable_data_window* w = open_window();
+    add(*w, "Rectangle");
+    add(*w, "Rectangle");
+    w->select_field_row(0);
+    ui::list_box* g = w->list_box("gradient_box");
+    auto locs = [g] {
+        QStringList l;
+        for (int r = 0; r < g->row_count(); ++r)
+            l << g->cell(r, 1);
+        return l;
+    };
+    w->text_field("text_col")->set_text("0 0 0 0");
+    w->push_button("gr_add")->push();
+    EXPECT_EQ(locs(), QStringList{""});
+    EXPECT_FALSE(w->check_box("linear")->isEnabled());
+    w->text_field("text_col")->set_text("1 0 0 0");
+    w->push_button("gr_add")->push();
+    EXPECT_EQ(locs(), (QStringList{"0.00", "1"}));
+    EXPECT_TRUE(w->check_box("linear")->value());
+    EXPECT_FALSE(w->popup("ang_menu")->isHidden());
+    EXPECT_TRUE(w->text_field("ang_rad")->isHidden());
+    w->text_field("text_col")->set_text("0 1 0 0");
+    w->push_button("gr_add")->push();
+    EXPECT_EQ(locs(), (QStringList{"0.00", "0.50", "1"}));
+    w->popup("ang_menu")->setCurrentText("90");
+    EXPECT_EQ(w->text_field("ang_rad")->text(), "90");
+    w->popup("text_color_picker")->setCurrentText("Gradient");
+    const QString gradient = "linear@1%radial@0%ang_menu@1%ang_rad@90%gradient_box@0 0 0 0*0.00$1 0 0 0*0.50$"
+                             "0 1 0 0*1%text_col@Gradient%stroke_col@0 0 0 1%stroke_width@.25%"
+                             "fill_opacity@100%stroke_opacity@100%over_print@0";
+    EXPECT_EQ(w->field_rows()[0][10], gradient);
+    // The next colour change writes the whole cell.
+    w->text_field("stroke_width")->set_text("1");
+    const QString full = w->field_rows()[0][10];
+    EXPECT_TRUE(full.startsWith("linear@1%")) << full.toStdString();
+    EXPECT_TRUE(full.endsWith(",0 0 0 1,1,100,100,0")) << full.toStdString();
+
+    // Away and back: both rows as they were, the editor showing the gradient again.
+    const QList<vd::field_row> before = w->field_rows();
+    w->select_field_row(1);
+    EXPECT_EQ(g->row_count(), 0);
+    w->select_field_row(0);
+    EXPECT_EQ(w->field_rows(), before);
+    EXPECT_EQ(locs(), (QStringList{"0.00", "0.50", "1"}));
+    EXPECT_EQ(w->popup("text_color_picker")->text(), "Gradient");
+    EXPECT_EQ(w->popup("ang_menu")->text(), "90");
+
+    // Deleting the second of four spreads the rest; Radial takes the radius field.
+    w->push_button("gr_add")->push();
+    g->set_list_index(1);
+    w->push_button("gr_del")->push();
+    EXPECT_EQ(locs(), (QStringList{"0.00", "0.50", "1.00"}));
+    w->check_box("Radial")->set_value(true);
+    EXPECT_FALSE(w->check_box("linear")->value());
+    EXPECT_EQ(w->text_field("ang_rad")->text(), "1.02");
+    EXPECT_EQ(w->label("ang_rad_label")->text(), "Radius");
+    EXPECT_TRUE(w->popup("ang_menu")->isHidden());
+    w->push_button("PushButton7")->push();
+    EXPECT_EQ(g->row_count(), 0);
+    vexa_test::save_screenshot(w->frame(), "variable_data_field_editor_gradient");
+}
+
+TEST_F(field_editor_test, GradientTextReadsBackAsItWasWritten)
+{
+    vd::gradient_editor_state g;
+    g.linear = true;
+    g.ang_menu = 2;
+    g.ang_rad = "180";
+    g.stops = {{"0 0 0 1", "0.00"}, {"1 0 0 0", "1"}};
+    g.stroke_col = "None";
+    g.stroke_width = ".5";
+    g.fill_opacity = "80";
+    g.stroke_opacity = "100";
+    g.over_print = true;
+    const QString text = vd::gradient_text(g);
+    EXPECT_EQ(text.count('%'), 10);
+    const vd::gradient_editor_state back = vd::read_gradient_text(text + ",None,.5,80,100,1");
+    EXPECT_EQ(vd::gradient_text(back), text);
+    EXPECT_EQ(vd::spread_locations(4, false), (QStringList{"0.00", "0.33", "0.67", "1"}));
+    EXPECT_EQ(vd::spread_locations(1, true), QStringList{""});
+    EXPECT_EQ(vd::cell_safe_number("1,5%"), "1.5");
+}
+
+// ---- insert menus, Align cells, If ----------------------------------------------------
+
+TEST_F(field_editor_test, ATextCellClickInsertsWhatTheMenusChoose)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    const QString data = in(dir, "data.txt");
+    write_bytes(data, "Name\tCity\r\nAnn\tPune\r\n");
+    EXPECT_FALSE(w->popup("field_names")->isEnabled());
+    answers.yes_no_answers.push_back(true);
+    ASSERT_EQ(w->select_data(data), "");
+    ui::popup_menu* names = w->popup("field_names");
+    EXPECT_TRUE(names->isEnabled());
+    EXPECT_EQ(names->row(0), "Select Field");
+    add(*w, "Text");
+    ui::list_box* box = w->list_box("variable_box");
+    box->set_cell(0, 7, "Hi ");
+
+    // A field and a function chosen: the field alone goes in, the function waits.
+    names->setCurrentText("City");
+    w->popup("function_names")->setCurrentText("@@upper{x}");
+    click_cell(*w, 0, 7);
+    EXPECT_EQ(box->cell(0, 7), "Hi [City]");
+    EXPECT_EQ(names->list_index(), 0);
+    EXPECT_EQ(w->popup("function_names")->text(), "@@upper{x}");
+    // Then the function and a system variable, in that order, both menus reset.
+    w->popup("system_variables")->setCurrentText("[$page]");
+    click_cell(*w, 0, 7);
+    EXPECT_EQ(box->cell(0, 7), "Hi [City]@@upper{x}[$page]");
+    EXPECT_EQ(w->popup("function_names")->list_index(), 0);
+    EXPECT_EQ(w->popup("system_variables")->list_index(), 0);
+    // With other markers the field goes in between them, and the hint names them.
+    w->text_field("var_start")->set_text("{");
+    EXPECT_EQ(w->label("text_label")->text(), "e.g. ABC {Var. Field}");
+    names->setCurrentText("Name");
+    click_cell(*w, 0, 7);
+    EXPECT_TRUE(box->cell(0, 7).endsWith("{Name}"));
+
+    // Nothing chosen: up to 20 characters open in place, a longer text in "User Text".
+    box->set_cell(0, 7, QString(20, 'a'));
+    click_cell(*w, 0, 7);
+    EXPECT_TRUE(editing(box));
+    EXPECT_EQ(box->currentColumn(), 7);
+    box->set_cell(0, 7, QString(21, 'a'));
+    answers.modal_actions.push_back([](ui::window& dialog) {
+        EXPECT_EQ(dialog.title(), "User Text");
+        dialog.text_area("input_string")->set_text("long text typed in the dialog");
+        dialog.push_button("PushButton1")->push();
+    });
+    click_cell(*w, 0, 7);
+    EXPECT_EQ(box->cell(0, 7), "long text typed in the dialog");
+    // The If cell always opens the dialog.
+    answers.modal_actions.push_back([](ui::window& dialog) {
+        dialog.text_area("input_string")->set_text("[City]=Pune");
+        dialog.push_button("PushButton1")->push();
+    });
+    click_cell(*w, 0, 11);
+    EXPECT_EQ(box->cell(0, 11), "[City]=Pune");
+    EXPECT_EQ(answers.unexpected, QStringList{});
+}
+
+TEST_F(field_editor_test, AnAlignClickComposesTheCodeFromTheMenusTheKindShows)
+{
+    struct align_case {
+        const char* type;
+        const char* m;
+        const char* second; // the item of the menu the kind shows
+        const char* code;
+    };
+    const align_case cases[] = {
+        {"Text", "Centre", "Top", "CT"},           {"Text Kern", "Right", "Centre", "RC"},
+        {"Text Circle", "Centre", "Top", "C"},     {"Text Swing", "Right", "Top", "R"},
+        {"Text Random", "Left", "Centre", "LC"},   {"Text Para", "Right", "Bottom", "RB"},
+        {"Rectangle", "Centre", "Centre", "CC"},   {"Line", "Right", "Top", "RT"},
+        {"Text Transform", "Decimal", "Top", "D"},
+    };
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const align_case& c : cases) {
+        SCOPED_TRACE(c.type);
+        box->add_row(vd_test::row({c.type, "1", "1", "", "0"}));
+        const int r = box->row_count() - 1;
+        w->select_field_row(r);
+        w->popup("mtext_align")->setCurrentText(c.m);
+        w->popup("vtext_align")->setCurrentText(c.second);
+        w->popup("htext_align")->setCurrentText(c.second);
+        click_cell(*w, r, 3);
+        EXPECT_EQ(box->cell(r, 3), c.code);
+    }
+}
+
+TEST_F(field_editor_test, LineAlignCodesOfOneAndTwoLettersDrawAlike)
+{
+    // "+" writes a Line's Align as one letter; a click writes two. The line writer reads
+    // the first letter only, so a stored file means the same either way.
+    vexa_test::temp_dir dir;
+    std::string pages[2];
+    for (int k = 0; k < 2; ++k) {
+        std::filesystem::create_directories(dir / (k ? "b" : "a"));
+        vd::run_job job = vd_test::single_card_job(dir / (k ? "b" : "a"));
+        vd_test::run_result r;
+        const char* code = k ? "RB" : "R";
+        const QString out = vd_test::run_checked(
+            job, {vd_test::row({"Line", "200", "100", code, "30", "80", "", "", "", "2", "None,0 0 0 1,2,100,100,0"})},
+            r);
+        pages[k] = vexa_test::read_pdf_without_id(out.toStdString());
+    }
+    EXPECT_EQ(pages[0], pages[1]);
+}
+
+// ---- "++" -----------------------------------------------------------------------------
+
+TEST_F(field_editor_test, DuplicateRowFollowsTheStepText)
+{
+    struct dup_case {
+        const char* step;
+        vd::field_row source;
+        int column;
+        const char* copied;
+        const char* step_after;
+    };
+    const dup_case cases[] = {
+        {"0,0", vd_test::row({"Next Page", "", "", "", "", "", "", "3"}), 7, "4", "0,0"},
+        {"0,0", vd_test::row({"Next Page"}), 7, "1", "0,0"},
+        {"0,10,1", vd_test::row({"Text", "1", "5", "", "", "", "", "Name [1]", "", "", "", "[1]=x"}), 2, "15",
+         "0,10,2"},
+        {"0,10,1", vd_test::row({"Text", "1", "5", "", "", "", "", "Name [1]", "", "", "", "[1]=x"}), 7, "Name [2]",
+         "0,10,2"},
+        {"0,10,1", vd_test::row({"Text", "1", "5", "", "", "", "", "Name [1]", "", "", "", "[1]=x"}), 11, "[2]=x",
+         "0,10,2"},
+        {"0,0,1", vd_test::row({"Text", "", "", "", "", "", "", "Total (1) [1]"}), 7, "Total (2) [1]", "0,0,2"},
+        {"5,0,1,7", vd_test::row({"Text", "", "", "", "", "", "", "[1]-[1] [10]"}), 7, "[7]-[7] [10]", "5,0,1,7"},
+        {"0,0,0", vd_test::row({"Text", "", "", "", "", "", "", "[0]"}), 7, "[1]", "0,0,0"},
+        {"0.25,0", vd_test::row({"Text", "10"}), 1, "10.25", "0.25,0"},
+        {"2.5,0", vd_test::row({"Text", "12.5"}), 1, "15", "2.5,0"},
+        {"5,0", vd_test::row({"Text", "-20"}), 1, "-15", "5,0"},
+        {"5,0", vd_test::row({"Text", "max"}), 1, "5", "5,0"},
+        {"5,0", vd_test::row({"Text", "10mm"}), 1, "15", "5,0"},
+        {"0,0", vd_test::row({"Text", "max"}), 1, "max", "0,0"},
+    };
+    for (const dup_case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " " + c.source.value(c.column).toStdString());
+        EXPECT_EQ(vd::duplicate_row(c.source, c.step, "[", "]").value(c.column), c.copied);
+        EXPECT_EQ(vd::advanced_step(c.step), c.step_after);
+    }
+    // The data markers in use are the brackets renumbered.
+    EXPECT_EQ(vd::duplicate_row(vd_test::row({"Text", "", "", "", "", "", "", "{1} [1]"}), "0,0,1", "{", "}")[7],
+              "{2} [1]");
+}
+
+TEST_F(field_editor_test, DuplicatingSelectedRowsCopiesThemOnceAndSelectsOnlyTheCopies)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const char* text : {"A [1]", "B [1]", "C [1]"})
+        box->add_row(
+            vd_test::row({"Text", "10", "10", "L", "0", "", "", text, "", "10", "0 0 0 1,None,.25,100,100,0"}));
+    w->text_field("xy_step")->set_text("0,5,1");
+    for (int r = 0; r < 3; ++r)
+        box->selectionModel()->select(box->model()->index(r, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QList<vd::field_row> before = w->field_rows();
+    w->push_button("PushButton2")->push();
+    ASSERT_EQ(box->row_count(), 6);
+    EXPECT_EQ(w->field_rows().mid(0, 3), before); // the sources as they were
+    EXPECT_EQ(box->cell(3, 7), "A [2]");
+    EXPECT_EQ(box->cell(5, 7), "C [2]");
+    EXPECT_EQ(box->cell(4, 2), "15");
+    EXPECT_EQ(w->text_field("xy_step")->text(), "0,5,2");
+    EXPECT_EQ(box->selectionModel()->selectedRows().size(), 3);
+    EXPECT_EQ(w->crow, 5);
+    for (const QModelIndex& i : box->selectionModel()->selectedRows())
+        EXPECT_GE(i.row(), 3);
+}
+
+// ---- konstants, Read text from file, row buttons ---------------------------------------
+
+TEST_F(field_editor_test, KonstantsButtonsAddRemoveAndClear)
+{
+    vd::variable_data_window* w = open_window();
+    w->tab_panel("TabPanel1")->set_value(2);
+    ui::list_box* k = w->list_box("konstants");
+    w->push_button("PushButton9")->push();
+    w->push_button("PushButton9")->push();
+    ASSERT_EQ(k->row_count(), 2);
+    k->set_cell(0, 0, "Price");
+    k->set_cell(1, 0, "Tax");
+    k->setCurrentCell(0, 1);
+    w->push_button("PushButton10")->push();
+    ASSERT_EQ(k->row_count(), 1);
+    EXPECT_EQ(k->cell(0, 0), "Tax");
+    w->push_button("PushButton11")->push();
+    EXPECT_EQ(k->row_count(), 0);
+    w->push_button("PushButton10")->push(); // nothing left to remove
+    EXPECT_EQ(k->row_count(), 0);
+    w->push_button("PushButton9")->push();
+    w->push_button("PushButton3")->push(); // "New" starts with no konstants
+    EXPECT_EQ(k->row_count(), 0);
+}
+
+TEST_F(field_editor_test, ReadTextFromFileWritesTheFieldListsCurrentRowOnly)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    const QString text = in(dir, "text.txt");
+    write_bytes(text, "\xEF\xBB\xBF"
+                      "First line\r\nSecond\r\n");
+    answers.open_answers.push_back({text});
+    w->push_button("reat_text")->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Please select a field."});
+
+    ui::list_box* box = w->list_box("variable_box");
+    for (const char* t : {"zero", "one", "two"})
+        box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", t}));
+    w->select_field_row(0);
+    // A record picked in the data grid does not move the field list's current row.
+    const QString data = in(dir, "data.txt");
+    write_bytes(data, "Name\r\nA\r\nB\r\nC\r\n");
+    answers.yes_no_answers.push_back(true);
+    ASSERT_EQ(w->select_data(data), "");
+    w->view_data();
+    w->list_box("data_list")->set_list_index(2);
+    answers.open_answers.push_back({text});
+    w->push_button("reat_text")->push();
+    EXPECT_EQ(box->cell(0, 7), "First line");
+    EXPECT_EQ(box->cell(2, 7), "two");
+    answers.open_answers.push_back({});
+    w->push_button("reat_text")->push(); // cancelled: nothing
+    EXPECT_EQ(box->cell(0, 7), "First line");
+}
+
+TEST_F(field_editor_test, ArrowsMoveTheCurrentRowAndMinusRemovesTheSelection)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const char* t : {"a", "b", "c"})
+        box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", t}));
+    w->select_field_row(0);
+    w->up_down("UpDownArrows1")->on_down();
+    EXPECT_EQ(box->cell(1, 7), "a");
+    EXPECT_EQ(w->crow, 1);
+    w->up_down("UpDownArrows1")->on_up();
+    w->up_down("UpDownArrows1")->on_up(); // at the top: nothing
+    EXPECT_EQ(box->cell(0, 7), "a");
+    EXPECT_EQ(w->crow, 0);
+    box->selectionModel()->select(box->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->push_button("PushButton5")->push();
+    ASSERT_EQ(box->row_count(), 1);
+    EXPECT_EQ(box->cell(0, 7), "b");
+    EXPECT_EQ(w->crow, -1);
+}
+
+// ---- fields edited in the window, run headless ----------------------------------------
+
+TEST_F(field_editor_test, FieldsEditedInTheWindowRunHeadlessFromTheSavedSettings)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    const QString data = in(dir, "people.txt");
+    write_bytes(data, "Name\tCity\r\nAnn\tPune\r\n");
+    vd::variable_data_window* w = open_window();
+    answers.yes_no_answers.push_back(true);
+    ASSERT_EQ(w->select_data(data), "");
+    ui::list_box* box = w->list_box("variable_box");
+
+    // A red rectangle, 30 mm square, its left bottom corner at 10, 10 mm.
+    add(*w, "Rectangle");
+    box->set_cell(0, 1, "10");
+    box->set_cell(0, 2, "10");
+    w->popup("text_color_picker")->setCurrentText("Red");
+    w->popup("stroke_color_picker")->setCurrentText("None");
+    // A text whose content comes from the insert menu, in cyan, 60 % opaque.
+    add(*w, "Text");
+    box->set_cell(1, 1, "60");
+    box->set_cell(1, 2, "40");
+    w->popup("field_names")->setCurrentText("City");
+    click_cell(*w, 1, 7);
+    EXPECT_EQ(box->cell(1, 7), "[City]");
+    w->popup("text_color_picker")->setCurrentText("Cyan");
+    w->text_field("fill_opacity")->set_text("60");
+    // A rectangle filled with a white-to-cyan ramp built in the gradient editor, from
+    // 45, 5 mm (127.6, 14.2 pt), 30 mm square.
+    add(*w, "Rectangle");
+    box->set_cell(2, 1, "45");
+    box->set_cell(2, 2, "5");
+    w->popup("stroke_color_picker")->setCurrentText("None");
+    for (const char* stop : {"White", "Cyan"}) {
+        w->popup("text_color_picker")->setCurrentText(stop);
+        w->push_button("gr_add")->push();
+    }
+    EXPECT_TRUE(w->check_box("linear")->value());
+    w->popup("text_color_picker")->setCurrentText("Gradient");
+    EXPECT_EQ(box->cell(0, 10), "0 1 1 0,None,.25,100,100,0");
+    EXPECT_EQ(box->cell(1, 10), "1 0 0 0,None,.25,60,100,0");
+    EXPECT_TRUE(box->cell(2, 10).startsWith("linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@0 0 0 0*0.00$"
+                                            "1 0 0 0*1%"))
+        << box->cell(2, 10).toStdString();
+    vexa_test::save_screenshot(w->frame(), "variable_data_field_editor_rows");
+
+    vd_test::run_result r;
+    ASSERT_NO_FATAL_FAILURE(vd_window::run_saved_settings(*w, in(dir, "settings.txt"), card, r));
+    const QString out = r.outcome.outputs.first();
+    EXPECT_NE(vd_test::pdf_text(out).find("Pune"), std::string::npos);
+    EXPECT_NE(vd_test::page_content(out).find("/ca 0.6"), std::string::npos);
+
+    engine::page_renderer renderer;
+    ASSERT_TRUE(renderer.open(out.toStdString()));
+    renderer.set_colour_management(false);
+    const auto size = renderer.page_size(1);
+    ASSERT_TRUE(size);
+    auto pic = renderer.render(1, 72, engine::pixel_format::cmyk);
+    ASSERT_TRUE(pic);
+    auto ink = [&](double x, double y, int i) { return pic->at(int(x), int(size->height - y))[i]; };
+    // 10 mm = 28.35 pt, 40 mm = 113.4 pt: the middle of the square is magenta and yellow.
+    EXPECT_EQ(ink(70, 70, 1), 255);
+    EXPECT_EQ(ink(70, 70, 2), 255);
+    EXPECT_EQ(ink(70, 70, 0), 0);
+    EXPECT_EQ(ink(120, 20, 1), 0); // right of it
+    // The ramp: nearly white at its left edge, nearly full cyan at its right edge.
+    EXPECT_LT(ink(130, 50, 0), 40);
+    EXPECT_GT(ink(210, 50, 0), 215);
+    EXPECT_GT(ink(170, 50, 0), 90);
+    EXPECT_LT(ink(170, 50, 0), 165);
+}
+
+} // namespace

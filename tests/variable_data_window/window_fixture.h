@@ -1,0 +1,46 @@
+#pragma once
+// What the VARIABLE DATA window tests share: the fixture that opens the window with
+// millimetres as the preferred unit, and small file helpers.
+#include "common/test_support.h"
+#include "mm_window_test.h"
+#include "run_fixtures.h"
+#include "variable_data/settings_job.h"
+#include "variable_data_window/variable_data_window.h"
+
+#include <QFile>
+
+namespace vd_window {
+
+inline QString in(const vexa_test::temp_dir& dir, const char* name)
+{
+    return QString::fromStdString((dir / name).string());
+}
+
+inline void write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+/// Saves the window's settings as `settings`, reads the file back and runs it headless on
+/// `template_pdf` with the window's records; the run must end with one output.
+inline void run_saved_settings(vd::variable_data_window& w, const QString& settings, const QString& template_pdf,
+                               vd_test::run_result& r)
+{
+    ASSERT_EQ(w.save_settings_file(settings), "");
+    const vd::settings_file_text file = vd::read_settings_file(settings);
+    ASSERT_EQ(file.error, "");
+    vd::job_inputs inputs = w.inputs();
+    inputs.template_pdf = template_pdf;
+    r = vd_test::run(vd::job_from_settings(vd::settings_from_line(file.parameter_line), inputs));
+    ASSERT_EQ(r.status, "END") << r.message;
+    ASSERT_EQ(r.outcome.outputs.size(), 1);
+}
+
+class fixture : public mm_window_test {
+protected:
+    vd::variable_data_window* open_window() { return open<vd::variable_data_window>(); }
+};
+
+} // namespace vd_window
