@@ -10,6 +10,7 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "dialogs/help_texts.h"
+#include "dialogs/input_dialogs.h"
 #include "toolkit/tool_registry.h"
 #include "engine/photo_fixtures.h"
 #include "engine/picture.h"
@@ -346,6 +347,35 @@ TEST_F(album_window_test, cancel_in_the_album_name_starts_nothing)
     EXPECT_TRUE(w->progress_bar("progress")->isHidden());
     EXPECT_EQ(w->timer("thread_timer")->mode(), ui::timer_mode::off);
     EXPECT_TRUE(files_in(out.path()).isEmpty());
+}
+
+TEST_F(album_window_test, variables_in_the_descriptions_are_asked_for_once_at_the_start)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    w->text_field("desc")->set_text("[album]^{client}^[order]");
+    w->text_field("dp_textf")->set_text("Front for {client}");
+    name_album("Album", "77", "Jones");
+    QStringList titles;
+    for (const QString value : {"Jones & Co", "J. Jones"})
+        answers.modal_actions.push_back([&titles, value](ui::window& dialog) {
+            auto& d = dynamic_cast<dialogs::get_variables&>(dialog);
+            titles << d.frame()->windowTitle();
+            ASSERT_EQ(d.var_list()->row_count(), 1);
+            EXPECT_EQ(d.var_list()->cell(0, 0), "client");
+            d.var_list()->set_cell(0, 1, value);
+            d.PushButton1_Action();
+        });
+    ASSERT_TRUE(w->start_album());
+    EXPECT_EQ(titles, (QStringList{"Data for Job Description", "Data for Default Page Front"}));
+    // The run has the filled-in texts, and the fields keep them: the next album asks nothing.
+    EXPECT_EQ(w->job().desc, "[album]^Jones & Co^[order]");
+    EXPECT_EQ(w->job().dp_textf, "Front for J. Jones");
+    EXPECT_EQ(w->text_field("desc")->text(), "[album]^Jones & Co^[order]");
+    ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
+                           60000));
+    EXPECT_TRUE(answers.unexpected.isEmpty());
 }
 
 TEST_F(album_window_test, refusals_and_questions_come_before_the_name)
