@@ -14,10 +14,7 @@ namespace {
 
 bool is_image(const QString& suffix, bool jpeg_only)
 {
-    static const QStringList jpeg = {"jpg", "jpeg", "jpe", "jfif"};
-    static const QStringList others = {"png", "tif", "tiff"};
-    const QString s = suffix.toLower();
-    return jpeg.contains(s) || (!jpeg_only && others.contains(s));
+    return image_extensions(jpeg_only).contains(suffix, Qt::CaseInsensitive);
 }
 
 // One side's page of the page menu: the text before the "+" rules the front page, the
@@ -32,6 +29,13 @@ QString page_of_menu(const QString& blanks, bool front)
 }
 
 } // namespace
+
+QStringList image_extensions(bool jpeg_only)
+{
+    static const QStringList jpeg = {"jpg", "jpeg", "jpe", "jfif"};
+    static const QStringList all = jpeg + QStringList{"png", "tif", "tiff"};
+    return jpeg_only ? jpeg : all;
+}
 
 bool is_image_file(const QString& file, bool jpeg_only)
 {

@@ -14,6 +14,9 @@ namespace album_ui {
 enum column { c_name = 0, c_width, c_height, c_res, c_split, c_pages, c_measured_width, c_measured_height,
               c_measured_res, c_path, c_default, column_count };
 
+/// The extensions of the image types the album takes (`jpeg_only`: JPEG), without the dot.
+QStringList image_extensions(bool jpeg_only);
+
 /// True for a file whose extension is an image type the album takes (`jpeg_only`: JPEG).
 bool is_image_file(const QString& file, bool jpeg_only);
 

@@ -101,6 +101,9 @@ void set_splits(std::vector<QStringList>& rows, bool spreads)
 void album_window::wire_list_editing()
 {
     auto* list = list_box("file_list");
+    // Every extension the intake takes may be dragged in; what else comes with them is
+    // refused by name.
+    list->accept_files(image_extensions(jpeg_));
     list->on_drop_object = [this](const QStringList& files) { file_list_DropObject(files); };
     list->on_cell_click = [this](int row, int column, int, int) {
         file_list_CellClick(row, column);

@@ -264,7 +264,6 @@ void album_window::wire_templates()
     push_button("PushButton5")->on_action = [this] { PushButton5_Action(); };
     push_button("save_template")->on_action = [this] { save_template_Action(); };
     push_button("delete_template")->on_action = [this] { delete_template_Action(); };
-    push_button("PushButton20")->on_action = [this] { PushButton20_Action(); };
 }
 
 void album_window::read_templates()
@@ -288,8 +287,8 @@ void album_window::read_templates()
     }
     auto* picker = popup("set_names");
     const QSignalBlocker quiet(picker);
-    while (picker->row_count() > 1)
-        picker->remove_row(picker->row_count() - 1);
+    picker->delete_all_rows();
+    picker->add_row("Album Format"); // no template: a new album
     for (const QString& name : core::album_format_names)
         picker->add_row(name);
     picker->set_list_index(0);

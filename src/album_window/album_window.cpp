@@ -82,6 +82,7 @@ void album_window::wire()
         member->on_action = [this] { opa_cnc_Action(); };
     wire_list_editing();
     wire_templates();
+    wire_descriptions();
 }
 
 void album_window::open_tool()

@@ -82,6 +82,10 @@ public:
     // ---- page description (page_description_dialog.cpp) -----------------------------
     /// "Edit": the description in the page description dialog.
     void PushButton20_Action();
+    /// Edits a description field's text in the page description dialog; OK puts the
+    /// edited text back, CANCEL leaves the field. The captions "Default Front Text" and
+    /// "Default Back Text" open it on their fields.
+    void edit_description(ui::text_field* field);
 
     // ---- the run -------------------------------------------------------------------
     /// The action button: checks, questions and the start of the run. True when a run
@@ -113,6 +117,7 @@ protected:
 private:
     void wire_list_editing();
     void wire_templates();
+    void wire_descriptions();
     /// Shows the Split column's page total under "PAGE COUNT" after a recount.
     void show_split_total();
     void set_row_style(int row, bool italic);

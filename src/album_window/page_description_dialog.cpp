@@ -247,12 +247,26 @@ void get_album_desc::PushButton2_Action()
 
 // ---- the album window's side -------------------------------------------------------------
 
+void album_window::wire_descriptions()
+{
+    push_button("PushButton20")->on_action = [this] { PushButton20_Action(); };
+    for (const auto& [caption, field] : {std::pair{"olap_label3", "dp_textf"}, {"olap_label4", "dp_textb"}})
+        label(caption)->on_mouse_down = [this, field](int, int) {
+            edit_description(text_field(field));
+            return true;
+        };
+}
+
 void album_window::PushButton20_Action()
 {
-    auto* desc = text_field("desc");
-    core::input_text = desc->text();
+    edit_description(text_field("desc"));
+}
+
+void album_window::edit_description(ui::text_field* field)
+{
+    core::input_text = field->text();
     ui::run_modal(*new get_album_desc());
-    desc->set_text(core::input_text);
+    field->set_text(core::input_text);
 }
 
 void album_window::fill_description_variables()

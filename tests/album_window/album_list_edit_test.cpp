@@ -11,7 +11,11 @@
 #include "engine/photo_fixtures.h"
 #include "engine/picture.h"
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QTableWidgetItem>
+#include <QUrl>
 
 #include <filesystem>
 #include <fstream>
@@ -224,6 +228,25 @@ TEST_F(album_list_window_test, dropped_images_are_added_after_the_list_with_thei
     EXPECT_EQ(names(j), QStringList{"p4.jpg:1:"});
 }
 
+TEST_F(album_list_window_test, a_drop_on_the_list_reaches_the_intake)
+{
+    auto* w = open<image_pdf>();
+    w->check_box("check_size")->set_value(false);
+    auto* list = w->list_box("file_list");
+    EXPECT_TRUE(list->accepted_files().contains("jfif"));
+    fs::copy_file(in.path() / "p1.jpg", in.path() / "p9.JFIF");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path_of(in.path() / "p9.JFIF")), QUrl::fromLocalFile(path_of(in.path() / "p2.jpg")),
+                  QUrl::fromLocalFile(path_of(in.path() / "x.pdf"))});
+    const QPoint at = list->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &event);
+    EXPECT_EQ(names(w), (QStringList{"p9.JFIF:1:", "p2.jpg:1:"}));
+}
+
 TEST_F(album_list_window_test, dropped_images_are_checked_with_the_rows_before_them)
 {
     auto* w = open<image_pdf>();
@@ -245,6 +268,12 @@ TEST_F(album_list_window_test, dropped_images_are_checked_with_the_rows_before_t
                                      "Resolution of 75\rWARNING : p3.jpg has a Low Resolution of 75");
     EXPECT_TRUE(bold(w, 0));
     EXPECT_TRUE(bold(w, 2));
+    // Without the check, a later drop leaves the rows warned about bold.
+    w->check_box("check_size")->set_value(false);
+    drop(w, {"p4.jpg"});
+    EXPECT_TRUE(bold(w, 0));
+    EXPECT_TRUE(bold(w, 2));
+    EXPECT_FALSE(bold(w, 3));
 }
 
 TEST_F(album_list_window_test, edit_mode_sets_default_pages_and_sizes_follow_an_edit)

@@ -141,6 +141,7 @@ TEST_F(album_templates_window_test, a_saved_template_comes_back_after_new_in_ano
     ASSERT_TRUE(dialogs::write_text_file(core::album_format_file, "co_name~Smith Prints\r\nbc_w~30.00mm\r\n"));
     auto* w = open<image_pdf>();
     EXPECT_EQ(w->popup("set_names")->row_count(), 1);
+    EXPECT_EQ(w->popup("set_names")->text(), "Album Format");
     set_up_album(w);
     w->text_field("bind_margin")->set_text({});
     save(w, "Wedding A4");
