@@ -440,6 +440,31 @@ TEST_F(album_window_test, closing_while_the_run_asks_stops_it_and_keeps_the_old_
     EXPECT_TRUE(answers.texts("yes_no").isEmpty());
 }
 
+TEST_F(album_window_test, a_new_album_or_a_template_waits_for_the_run_to_end)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    w->popup("set_names")->add_row("Some template");
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
+    // The second run waits for its question at the timer's next tick, which does not come.
+    ui::timer::time_scale = 1000;
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->album_running());
+    const std::vector<QStringList> rows = w->image_rows();
+    w->popup("set_names")->set_list_index(1);
+    w->PushButton5_Action();
+    EXPECT_EQ(answers.messages().mid(1), (QStringList{album_ui::run_going_on, album_ui::run_going_on}));
+    EXPECT_EQ(w->popup("set_names")->list_index(), 0);
+    EXPECT_EQ(w->image_rows(), rows);
+    EXPECT_EQ(w->text_field("sh_wd")->text(), "320");
+    w->close();
+    flush();
+}
+
 TEST_F(album_window_test, cancel_ends_the_run_with_process_aborted)
 {
     ui::timer::time_scale = 0.02;
