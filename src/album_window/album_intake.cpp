@@ -14,23 +14,33 @@ namespace {
 
 bool is_image(const QString& suffix, bool jpeg_only)
 {
-    static const QStringList jpeg = {"jpg", "jpeg", "jpe", "jfif"};
-    static const QStringList others = {"png", "tif", "tiff"};
-    const QString s = suffix.toLower();
-    return jpeg.contains(s) || (!jpeg_only && others.contains(s));
+    return image_extensions(jpeg_only).contains(suffix, Qt::CaseInsensitive);
 }
 
 // One side's page of the page menu: the text before the "+" rules the front page, the
-// text after it the back page. Without default pictures a "Default" page is a blank.
-bool adds_page(const QString& blanks, bool front)
+// text after it the back page: "Nil" adds none, "Blank" a blank page, any other text the
+// default page. Empty: no page.
+QString page_of_menu(const QString& blanks, bool front)
 {
     if (blanks.isEmpty() || !blanks.contains('+'))
-        return false;
+        return {};
     const QString side = blanks.section('+', front ? 0 : 1, front ? 0 : 1);
-    return side.compare("Nil", Qt::CaseInsensitive) != 0 && !side.isEmpty();
+    return side.compare("Nil", Qt::CaseInsensitive) == 0 ? QString() : side;
 }
 
 } // namespace
+
+QStringList image_extensions(bool jpeg_only)
+{
+    static const QStringList jpeg = {"jpg", "jpeg", "jpe", "jfif"};
+    static const QStringList all = jpeg + QStringList{"png", "tif", "tiff"};
+    return jpeg_only ? jpeg : all;
+}
+
+bool is_image_file(const QString& file, bool jpeg_only)
+{
+    return is_image(QFileInfo(file).suffix(), jpeg_only);
+}
 
 QStringList images_in_folder(const QString& folder, bool jpeg_only)
 {
@@ -78,12 +88,34 @@ QStringList blank_row(double width, double height)
             two_decimals(width), two_decimals(height), "72", QString(), QString()};
 }
 
+QStringList default_row(const QString& file, const QString& unit, const QString& split, const QString& tag)
+{
+    if (file.isEmpty())
+        return {};
+    const measured m = measure_picture(file, unit);
+    if (!m.ok)
+        return {};
+    const QFileInfo info(file);
+    const QString w = two_decimals(m.width), h = two_decimals(m.height), res = QString::number(m.x_res);
+    return {info.fileName(), w, h, res, split, QString(), w, h, res, info.absoluteFilePath(), tag};
+}
+
 intake_rows make_rows(const intake& in)
 {
     intake_rows out;
     const QString split = in.split ? "2" : "1";
-    if (adds_page(in.blanks, true))
-        out.rows.push_back(blank_row(in.page_width, in.page_height));
+    // Without a readable default picture a "Default" page is a blank page.
+    const auto side_page = [&](bool front) {
+        const QString page = page_of_menu(in.blanks, front);
+        if (page.isEmpty())
+            return;
+        QStringList row;
+        if (page.compare("Blank", Qt::CaseInsensitive) != 0)
+            row = default_row(front ? in.default_front : in.default_back, in.unit, split,
+                              front ? "Defaultf" : "Defaultb");
+        out.rows.push_back(row.isEmpty() ? blank_row(in.page_width, in.page_height) : row);
+    };
+    side_page(true);
     bool first = true;
     for (const QString& file : in.files) {
         const measured m = measure_picture(file, in.unit);
@@ -101,8 +133,7 @@ intake_rows make_rows(const intake& in)
             out.rows.push_back(blank_row(in.page_width, in.page_height));
         first = false;
     }
-    if (adds_page(in.blanks, false))
-        out.rows.push_back(blank_row(in.page_width, in.page_height));
+    side_page(false);
     return out;
 }
 

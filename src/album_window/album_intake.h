@@ -14,6 +14,12 @@ namespace album_ui {
 enum column { c_name = 0, c_width, c_height, c_res, c_split, c_pages, c_measured_width, c_measured_height,
               c_measured_res, c_path, c_default, column_count };
 
+/// The extensions of the image types the album takes (`jpeg_only`: JPEG), without the dot.
+QStringList image_extensions(bool jpeg_only);
+
+/// True for a file whose extension is an image type the album takes (`jpeg_only`: JPEG).
+bool is_image_file(const QString& file, bool jpeg_only);
+
 /// The image files a folder holds directly (not in its subfolders), by name.
 /// `jpeg_only`: JPEG files alone.
 QStringList images_in_folder(const QString& folder, bool jpeg_only);
@@ -39,6 +45,9 @@ struct intake {
     bool trans = false;            // "Transparent Sheet": a blank row after the first image
     QString blanks;                // the page menu's row ("Blank+Nil", ...); empty or its title: none
     double page_width = 0, page_height = 0; // the album page size
+    // The default front and back pages; a "Default" page without a readable picture is
+    // a blank page.
+    QString default_front, default_back;
 };
 
 struct intake_rows {
@@ -46,6 +55,10 @@ struct intake_rows {
     QString default_folder;        // the folder of the first image
     QStringList unreadable;        // files that are not pictures (left out)
 };
+
+/// The row of a default page: italic in the list, tagged "Defaultf" or "Defaultb".
+/// Empty when the picture cannot be read.
+QStringList default_row(const QString& file, const QString& unit, const QString& split, const QString& tag);
 
 /// The rows of an intake: the front page the menu asks for, the images (with the
 /// transparent sheet after the first), the back page.

@@ -3,6 +3,7 @@
 #include "album/album_run.h"
 #include "album/album_start.h"
 #include "album_window/album_intake.h"
+#include "album_window/album_list_edit.h"
 #include "album_window/album_name_dialog.h"
 #include "core/page_selection.h"
 #include "core/program_state.h"
@@ -69,10 +70,6 @@ void album_window::wire()
     push_button("PushButton9")->on_action = [this] { PushButton9_Action(); };
     text_field("select_pages")->on_text_change = [this] { select_pages_TextChange(); };
     bevel_button("edit_button")->on_action = [this] { edit_button_Action(); };
-    list_box("file_list")->on_cell_click = [this](int row, int, int, int) {
-        crow_ = row;
-        return false;
-    };
     if (auto* standard = find<ui::push_button>("PushButton22"))
         standard->on_action = [this] { PushButton22_Action(); };
     check_box("duplex")->on_action = [this] { duplex_Action(); };
@@ -83,22 +80,9 @@ void album_window::wire()
         text_field(name)->on_text_change = [this, name] { album_size_TextChange(text_field(name)); };
     for (auto* member : members<ui::radio_button>("opa_cnc"))
         member->on_action = [this] { opa_cnc_Action(); };
-    list_box("file_list")->on_drop_object = [this](const QStringList& files) {
-        std::vector<QStringList> rows = image_rows();
-        intake in;
-        in.unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
-        in.split = check_box("split_jpeg")->value();
-        in.page_width = cor_wd_;
-        in.page_height = cor_ht_;
-        for (const QString& file : files)
-            if (images_in_folder(QFileInfo(file).absolutePath(), jpeg_).contains(QFileInfo(file).absoluteFilePath()))
-                in.files << file;
-            else
-                ui::message("Ignoring file " + QFileInfo(file).fileName());
-        const intake_rows added = make_rows(in);
-        rows.insert(rows.end(), added.rows.begin(), added.rows.end());
-        set_rows(rows);
-    };
+    wire_list_editing();
+    wire_templates();
+    wire_descriptions();
 }
 
 void album_window::open_tool()
@@ -136,6 +120,7 @@ void album_window::open_tool()
     album_size_TextChange(text_field("alb_wd"));
     if (jpeg_)
         label("Label13")->setWordWrap(true);
+    read_templates();
     // The lists' working columns (measured sizes, paths, marks) are data, not shown.
     for (const auto& [name, first] : {std::pair{"file_list", 6}, {"file_list_single", 6}, {"var_list", 7}}) {
         auto* list = list_box(name);
@@ -183,7 +168,7 @@ void album_window::PushButton19_Action()
     take_images(images_in_folder(folder, jpeg_));
 }
 
-void album_window::take_images(const QStringList& files)
+void album_window::take_images(const QStringList& files, bool append)
 {
     const QString unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
     const bool split = check_box("split_jpeg")->value();
@@ -210,11 +195,20 @@ void album_window::take_images(const QStringList& files)
     in.blanks = popup("blanks")->list_index() > 0 ? popup("blanks")->text() : QString();
     in.page_width = cor_wd_;
     in.page_height = cor_ht_;
+    in.default_front = core::default_front_image;
+    in.default_back = core::default_back_image;
     const intake_rows made = make_rows(in);
     default_folder_ = made.default_folder;
     for (const QString& file : made.unreadable)
         ui::message("Unable to read the image " + QFileInfo(file).fileName() + ". It is left out.");
-    std::vector<QStringList> rows = made.rows;
+    // A drop adds its rows after the list's; the size check then goes over them all,
+    // and rows warned about before stay bold.
+    std::vector<QStringList> rows = append ? image_rows() : std::vector<QStringList>{};
+    std::vector<int> bold_before;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        if (const QTableWidgetItem* item = list_box("file_list")->item(r, 0); item != nullptr && item->font().bold())
+            bold_before.push_back(r);
+    rows.insert(rows.end(), made.rows.begin(), made.rows.end());
     size_warnings warnings;
     if (check_box("check_size")->value() && !rows.empty()) {
         fit_target t;
@@ -240,6 +234,7 @@ void album_window::take_images(const QStringList& files)
         if (!low.isEmpty())
             ui::message(low);
     }
+    warnings.flagged.insert(warnings.flagged.end(), bold_before.begin(), bold_before.end());
     if (check_box("name_sort")->value()) {
         const std::vector<int> moved = sort_images_by_name(rows);
         for (int& r : warnings.flagged)
@@ -261,12 +256,8 @@ void album_window::take_images(const QStringList& files)
         list->set_list_index(std::max(0, warnings.first_flagged));
     crow_ = static_cast<int>(rows.size()) - 1; // the row added last
     // Two rows that make one spread tell how the pages lie.
-    if (rows.size() >= 2 && split) {
-        if (number(rows[1][c_width]) == 2 * number(rows[0][c_width]))
-            popup("hor_ver")->set_list_index(0);
-        else if (number(rows[1][c_height]) == 2 * number(rows[0][c_height]))
-            popup("hor_ver")->set_list_index(1);
-    }
+    if (const int direction = spread_direction(rows); split && direction >= 0)
+        popup("hor_ver")->set_list_index(direction);
 }
 
 int album_window::warning_rows() const
@@ -319,7 +310,7 @@ void album_window::album_size_TextChange(ui::text_field* field)
 bool album_window::convert_typed_unit(ui::text_field* field)
 {
     const QString tail = field->text().right(2).toLower();
-    if (tail != "in" && tail != "mm" && tail != "cm")
+    if (tail != "in" && tail != "mm" && tail != "cm" && tail != "pt")
         return false;
     field->set_text(core::convert_measure_text(field->text()));
     return true;
@@ -342,8 +333,10 @@ void album_window::set_rows(const std::vector<QStringList>& rows)
 {
     auto* list = list_box("file_list");
     list->delete_all_rows();
-    for (const QStringList& row : rows)
+    for (const QStringList& row : rows) {
         list->add_row(row);
+        set_row_style(list->row_count() - 1, !row.value(c_default).isEmpty()); // default pages in italics
+    }
     show_pages();
 }
 
@@ -670,6 +663,7 @@ bool album_window::start_album()
     } else {
         core::user_text = album::first_image_name(first_image);
     }
+    fill_description_variables();
 
     job_ = job_from_controls();
     job_.user_text = core::user_text;

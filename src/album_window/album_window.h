@@ -27,8 +27,9 @@ public:
     void PushButton4_Action();
     /// "Select IMAGE folder": replaces the list with the images of a folder.
     void PushButton19_Action();
-    /// Replaces the image list with `files` (the steps both buttons share).
-    void take_images(const QStringList& files);
+    /// Replaces the image list with `files` (the steps both buttons share), or, with
+    /// `append`, adds them after the rows the list holds (a drop).
+    void take_images(const QStringList& files, bool append = false);
     /// "x": removes the current row. The arrows move it up (-1) or down (1).
     void PushButton1_Action();
     void move_row(int step);
@@ -43,6 +44,48 @@ public:
     bool edit_mode() const { return edit_mode_; }
     /// The rows of the image list, every column.
     std::vector<QStringList> image_rows() const;
+
+    // ---- list editing (album_list_edit.cpp) -------------------------------------------
+    /// Files dropped on the image list: the images are added after its rows, the rest
+    /// refused by name.
+    void file_list_DropObject(const QStringList& files);
+    /// A click in the image list records the cell; in edit mode column 0 sets or clears
+    /// a default page and the size cells (Split while "Split Images" is ticked) open.
+    void file_list_CellClick(int row, int column);
+    /// An edited cell was committed (Return): the other sizes follow, a bold row turns
+    /// plain, a Split edit recounts.
+    void file_list_CellTextChange(int row, int column);
+    /// "Split Images": every row one page or a spread.
+    void split_jpeg_Action();
+    /// "+Blank": a blank page at the current row, or at the end with "At End".
+    void PushButton17_Action();
+    /// "Combine Images" unticked: the options of a combined album are cleared.
+    void combine_jpegs_Action();
+
+    // ---- templates (album_templates.cpp) -------------------------------------------
+    /// Reads the templates of "album_format.txt" into the store and the picker.
+    void read_templates();
+    /// The picker: row 0 starts a new album, a template row applies that template.
+    void set_names_Change();
+    /// "NEW": a new album, also when row 0 is already chosen.
+    void PushButton5_Action();
+    /// The settings of a new album.
+    void load_new();
+    /// Applies the stored template `name`; an empty name gives the new-album settings.
+    void load_defaults(const QString& name);
+    /// The template record of the window's settings under `name`.
+    QString template_record(const QString& name) const;
+    /// "Save / Replace Template" and "Delete".
+    void save_template_Action();
+    void delete_template_Action();
+
+    // ---- page description (page_description_dialog.cpp) -----------------------------
+    /// "Edit": the description in the page description dialog.
+    void PushButton20_Action();
+    /// Edits a description field's text in the page description dialog; OK puts the
+    /// edited text back, CANCEL leaves the field. The captions "Default Front Text" and
+    /// "Default Back Text" open it on their fields.
+    void edit_description(ui::text_field* field);
 
     // ---- the run -------------------------------------------------------------------
     /// The action button: checks, questions and the start of the run. True when a run
@@ -72,6 +115,18 @@ protected:
     void close_tool() override;
 
 private:
+    void wire_list_editing();
+    void wire_templates();
+    void wire_descriptions();
+    /// Shows the Split column's page total under "PAGE COUNT" after a recount.
+    void show_split_total();
+    void set_row_style(int row, bool italic);
+    /// Fills the "{name}" variables of the description and the default page texts
+    /// through the variables dialog; the filled texts stay in their fields.
+    void fill_description_variables();
+    int ccol_ = -1;
+    int template_row_ = 0; // the picker's row before its last change
+
     void show_pages();
     void set_rows(const std::vector<QStringList>& rows);
     void finish_run();
@@ -81,7 +136,7 @@ private:
     void opa_cnc_Action();
     void sheet_size_TextChange(ui::text_field* field);
     void album_size_TextChange(ui::text_field* field);
-    /// A length typed with "in", "mm" or "cm" becomes the preferred unit's; true when
+    /// A length typed with "in", "mm", "cm" or "pt" becomes the preferred unit's; true when
     /// the text was replaced.
     bool convert_typed_unit(ui::text_field* field);
     /// Rows shown bold: each has a warning.

@@ -10,6 +10,7 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "dialogs/help_texts.h"
+#include "dialogs/input_dialogs.h"
 #include "toolkit/tool_registry.h"
 #include "engine/photo_fixtures.h"
 #include "engine/picture.h"
@@ -348,6 +349,35 @@ TEST_F(album_window_test, cancel_in_the_album_name_starts_nothing)
     EXPECT_TRUE(files_in(out.path()).isEmpty());
 }
 
+TEST_F(album_window_test, variables_in_the_descriptions_are_asked_for_once_at_the_start)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    w->text_field("desc")->set_text("[album]^{client}^[order]");
+    w->text_field("dp_textf")->set_text("Front for {client}");
+    name_album("Album", "77", "Jones");
+    QStringList titles;
+    for (const QString value : {"Jones & Co", "J. Jones"})
+        answers.modal_actions.push_back([&titles, value](ui::window& dialog) {
+            auto& d = dynamic_cast<dialogs::get_variables&>(dialog);
+            titles << d.frame()->windowTitle();
+            ASSERT_EQ(d.var_list()->row_count(), 1);
+            EXPECT_EQ(d.var_list()->cell(0, 0), "client");
+            d.var_list()->set_cell(0, 1, value);
+            d.PushButton1_Action();
+        });
+    ASSERT_TRUE(w->start_album());
+    EXPECT_EQ(titles, (QStringList{"Data for Job Description", "Data for Default Page Front"}));
+    // The run has the filled-in texts, and the fields keep them: the next album asks nothing.
+    EXPECT_EQ(w->job().desc, "[album]^Jones & Co^[order]");
+    EXPECT_EQ(w->job().dp_textf, "Front for J. Jones");
+    EXPECT_EQ(w->text_field("desc")->text(), "[album]^Jones & Co^[order]");
+    ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
+                           60000));
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
 TEST_F(album_window_test, refusals_and_questions_come_before_the_name)
 {
     auto* w = open<image_pdf>();
@@ -408,6 +438,31 @@ TEST_F(album_window_test, closing_while_the_run_asks_stops_it_and_keeps_the_old_
     EXPECT_EQ(read_file(made), first);
     EXPECT_EQ(files_in(out.path()), QStringList{"Smith Wedding_All.pdf"});
     EXPECT_TRUE(answers.texts("yes_no").isEmpty());
+}
+
+TEST_F(album_window_test, a_new_album_or_a_template_waits_for_the_run_to_end)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    w->popup("set_names")->add_row("Some template");
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
+    // The second run waits for its question at the timer's next tick, which does not come.
+    ui::timer::time_scale = 1000;
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(w->album_running());
+    const std::vector<QStringList> rows = w->image_rows();
+    w->popup("set_names")->set_list_index(1);
+    w->PushButton5_Action();
+    EXPECT_EQ(answers.messages().mid(1), (QStringList{album_ui::run_going_on, album_ui::run_going_on}));
+    EXPECT_EQ(w->popup("set_names")->list_index(), 0);
+    EXPECT_EQ(w->image_rows(), rows);
+    EXPECT_EQ(w->text_field("sh_wd")->text(), "320");
+    w->close();
+    flush();
 }
 
 TEST_F(album_window_test, cancel_ends_the_run_with_process_aborted)

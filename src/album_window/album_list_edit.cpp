@@ -1,0 +1,262 @@
+#include "album_window/album_list_edit.h"
+
+#include "album_window/album_intake.h"
+#include "album_window/album_window.h"
+#include "core/program_state.h"
+
+#include <QFileInfo>
+#include <QTableWidgetItem>
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace album_ui {
+
+double leading_number(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0;
+}
+
+void follow_edited_size(QStringList& row, int column)
+{
+    while (row.size() < column_count)
+        row << QString();
+    const auto v = [&](int c) { return leading_number(row[c]); };
+    const auto whole = [](double x) { return QString::number(std::round(x), 'f', 0); };
+    const auto usable = [](double x) { return std::isfinite(x) && x != 0; };
+    switch (column) {
+    case c_width:
+        if (!usable(v(c_width)))
+            return;
+        row[c_res] = whole(v(c_measured_width) / v(c_width) * v(c_measured_res));
+        if (usable(v(c_res)))
+            row[c_height] = two_decimals(v(c_measured_res) / v(c_res) * v(c_measured_height));
+        return;
+    case c_height:
+        if (!usable(v(c_height)))
+            return;
+        row[c_res] = whole(v(c_measured_height) / v(c_height) * v(c_measured_res));
+        if (usable(v(c_res)))
+            row[c_width] = two_decimals(v(c_measured_res) / v(c_res) * v(c_measured_width));
+        return;
+    case c_res:
+        if (!usable(v(c_res)))
+            return;
+        row[c_width] = two_decimals(v(c_measured_res) / v(c_res) * v(c_measured_width));
+        row[c_height] = two_decimals(v(c_measured_res) / v(c_res) * v(c_measured_height));
+        return;
+    default:
+        return;
+    }
+}
+
+long long split_total(const std::vector<QStringList>& rows)
+{
+    long long total = 0;
+    for (const QStringList& row : rows)
+        total = static_cast<long long>(std::trunc(leading_number(row.value(c_split)) + static_cast<double>(total)));
+    return total;
+}
+
+int insert_blank(std::vector<QStringList>& rows, int at, bool at_end, double width, double height)
+{
+    if (at < 0)
+        return -1;
+    // A current row that the list no longer holds (emptied by a template, rows removed)
+    // takes the blank page at the end, as "At End" does.
+    if (at_end || at >= static_cast<int>(rows.size())) {
+        rows.push_back(blank_row(width, height));
+        return static_cast<int>(rows.size()) - 1;
+    }
+    rows.insert(rows.begin() + at, blank_row(width, height));
+    return at;
+}
+
+int spread_direction(const std::vector<QStringList>& rows)
+{
+    if (rows.size() < 2)
+        return -1;
+    const auto v = [&](std::size_t r, int c) { return leading_number(rows[r].value(c)); };
+    if (v(1, c_width) == 2 * v(0, c_width))
+        return 0;
+    if (v(1, c_height) == 2 * v(0, c_height))
+        return 1;
+    return -1;
+}
+
+void set_splits(std::vector<QStringList>& rows, bool spreads)
+{
+    for (QStringList& row : rows) {
+        while (row.size() < column_count)
+            row << QString();
+        row[c_split] = spreads ? "2" : "1";
+    }
+}
+
+// ---- the window's list handlers ----------------------------------------------------------
+
+void album_window::wire_list_editing()
+{
+    auto* list = list_box("file_list");
+    // Every extension the intake takes may be dragged in; what else comes with them is
+    // refused by name.
+    list->accept_files(image_extensions(jpeg_));
+    list->on_drop_object = [this](const QStringList& files) { file_list_DropObject(files); };
+    list->on_cell_click = [this](int row, int column, int, int) {
+        file_list_CellClick(row, column);
+        return false; // the clicked row is selected as usual
+    };
+    list->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
+    check_box("split_jpeg")->on_action = [this] { split_jpeg_Action(); };
+    check_box("combine_jpegs")->on_action = [this] { combine_jpegs_Action(); };
+    push_button("PushButton17")->on_action = [this] { PushButton17_Action(); };
+}
+
+void album_window::file_list_DropObject(const QStringList& files)
+{
+    QStringList images;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (info.isFile() && is_image_file(file, jpeg_))
+            images << file;
+        else
+            ui::message("Ignoring file " + info.fileName());
+    }
+    // The front and back pages the menu asks for come with every drop, also one whose
+    // files were all refused.
+    take_images(images, true);
+}
+
+void album_window::set_row_style(int row, bool italic)
+{
+    auto* list = list_box("file_list");
+    for (int c = 0; c < list->columnCount(); ++c) {
+        QTableWidgetItem* item = list->item(row, c);
+        if (item == nullptr) {
+            item = new QTableWidgetItem;
+            list->setItem(row, c, item);
+        }
+        QFont font = item->font();
+        font.setItalic(italic);
+        item->setFont(font);
+    }
+}
+
+void album_window::show_split_total()
+{
+    show_pages();
+    label("total")->set_text(QString::number(split_total(image_rows())));
+}
+
+void album_window::file_list_CellClick(int row, int column)
+{
+    crow_ = row;
+    ccol_ = column;
+    if (!edit_mode_)
+        return;
+    auto* list = list_box("file_list");
+    if (column == c_name) {
+        if (ui::ask_yes_no("Set as Front default page ?")) {
+            list->set_cell(row, c_default, "Defaultf");
+            set_row_style(row, true);
+        } else if (ui::ask_yes_no("Set as Back default page ?")) {
+            list->set_cell(row, c_default, "Defaultb");
+            set_row_style(row, true);
+        } else {
+            list->set_cell(row, c_default, {});
+            set_row_style(row, false);
+            if (ui::ask_yes_no("Reset sizes to original ?")) {
+                list->set_cell(row, c_width, list->cell(row, c_measured_width));
+                list->set_cell(row, c_height, list->cell(row, c_measured_height));
+                list->set_cell(row, c_res, list->cell(row, c_measured_res));
+            }
+        }
+    }
+    if ((column >= c_width && column <= c_res) || (column == c_split && check_box("split_jpeg")->value()))
+        list->edit_cell(row, column);
+    if (column == c_split)
+        show_split_total();
+}
+
+void album_window::file_list_CellTextChange(int row, int column)
+{
+    auto* list = list_box("file_list");
+    if (row < 0 || row >= list->row_count())
+        return;
+    // An edited row is the user's choice now: its warning mark goes. The picture stays
+    // among those out of proportion, so its pages keep their white fill.
+    if (const QTableWidgetItem* item = list->item(row, column); item != nullptr && item->font().bold())
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (QTableWidgetItem* cell = list->item(row, c)) {
+                QFont font = cell->font();
+                font.setBold(false);
+                cell->setFont(font);
+            }
+    if (column >= c_width && column <= c_res) {
+        QStringList cells;
+        for (int c = 0; c < column_count; ++c)
+            cells << list->cell(row, c);
+        follow_edited_size(cells, column);
+        for (int c = c_width; c <= c_res; ++c)
+            list->set_cell(row, c, cells[c]);
+    }
+    if (column == c_split)
+        show_split_total();
+}
+
+void album_window::split_jpeg_Action()
+{
+    std::vector<QStringList> rows = image_rows();
+    if (rows.empty())
+        return;
+    const bool spreads = check_box("split_jpeg")->value();
+    set_splits(rows, spreads);
+    auto* list = list_box("file_list");
+    for (int r = 0; r < list->row_count(); ++r)
+        list->set_cell(r, c_split, rows[static_cast<std::size_t>(r)][c_split]);
+    show_pages();
+    if (const int direction = spread_direction(rows); spreads && direction >= 0)
+        popup("hor_ver")->set_list_index(direction);
+    label("total")->set_text(QString::number(split_total(rows)));
+}
+
+void album_window::PushButton17_Action()
+{
+    std::vector<QStringList> rows = image_rows();
+    const int at = insert_blank(rows, crow_, check_box("at_end")->value(), cor_wd_, cor_ht_);
+    if (at < 0)
+        return;
+    auto* list = list_box("file_list");
+    // Inserted as one row, so the other rows keep their bold and italic marks.
+    if (at >= list->row_count())
+        list->add_row(rows[static_cast<std::size_t>(at)]);
+    else
+        list->insert_row(at, rows[static_cast<std::size_t>(at)]);
+    crow_ = at;
+    show_pages(); // also one entry of the input files per row, empty for a blank page
+}
+
+void album_window::combine_jpegs_Action()
+{
+    auto* duplex = check_box("duplex");
+    if (check_box("combine_jpegs")->value()) {
+        if (jpeg_)
+            duplex->setEnabled(true);
+        return;
+    }
+    check_box("centre_page")->set_value(false);
+    check_box("head")->set_value(false);
+    duplex->set_value(false);
+    if (jpeg_) {
+        duplex->setEnabled(false);
+        return;
+    }
+    duplex->setEnabled(true);
+    check_box("cut_marks")->set_value(false);
+    check_box("cut_marks")->setEnabled(true);
+}
+
+} // namespace album_ui

@@ -1,0 +1,439 @@
+// Editing the album's image list: dropped images, sizes that follow an edited cell,
+// default pages, the Split column and its page total, "Split Images", "+Blank" and
+// "Combine Images", on the album window over the scripted services.
+#include "album_window/album_intake.h"
+#include "album_window/album_list_edit.h"
+#include "album_window/album_window.h"
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/program_state.h"
+#include "engine/photo_fixtures.h"
+#include "engine/picture.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QTableWidgetItem>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using album_ui::album_window;
+using album_ui::image_pdf;
+using album_ui::jpeg_pdf;
+using namespace vexa_test;
+
+// A photograph of `w` x `h` pixels that records `dpi`.
+void write_photo(const fs::path& file, int w, int h, int dpi)
+{
+    std::string error;
+    ASSERT_TRUE(engine::write_jpeg(photo_test::solid(w, h, {90, 80, 160}), file, 90, &error, dpi)) << error;
+}
+
+QString path_of(const fs::path& p)
+{
+    return QString::fromStdString(p.string());
+}
+
+// A row of the list as the intake makes it: measured size and resolution in columns 6 to 8.
+QStringList row(const QString& w, const QString& h, const QString& res)
+{
+    return {"a.jpg", w, h, res, "1", "", w, h, res, "/a.jpg", ""};
+}
+
+TEST(album_list_edit, an_edited_size_keeps_the_pictures_pixels)
+{
+    struct edit {
+        int column;
+        QString typed;
+        QString width, height, res;
+    };
+    // Width 100.00, Height 50.00 at 300 dpi as first measured.
+    const edit cases[] = {
+        {1, "150", "150", "75.00", "200"},
+        {1, "70", "70", "34.97", "429"}, // the height follows the rounded resolution
+        {2, "25", "50.00", "25", "600"},
+        {3, "600", "50.00", "25.00", "600"},
+        {3, "150", "200.00", "100.00", "150"},
+        {1, "0", "0", "50.00", "300"}, // no size to divide by: the others stay
+        {3, "abc", "100.00", "50.00", "abc"},
+    };
+    for (const edit& e : cases) {
+        QStringList r = row("100.00", "50.00", "300");
+        r[e.column] = e.typed;
+        album_ui::follow_edited_size(r, e.column);
+        EXPECT_EQ((QStringList{r[1], r[2], r[3]}), (QStringList{e.width, e.height, e.res}))
+            << e.column << " " << e.typed.toStdString();
+    }
+}
+
+TEST(album_list_edit, the_split_column_adds_up_and_blank_pages_go_in_where_asked)
+{
+    const auto splits = [](const QStringList& values) {
+        std::vector<QStringList> rows;
+        for (const QString& v : values) {
+            QStringList r = row("1", "1", "72");
+            r[album_ui::c_split] = v;
+            rows.push_back(r);
+        }
+        return rows;
+    };
+    EXPECT_EQ(album_ui::split_total(splits({"1", "1", "1", "-1"})), 2);
+    EXPECT_EQ(album_ui::split_total(splits({"2", "2.9", "abc", ""})), 4);
+    EXPECT_EQ(album_ui::split_total({}), 0);
+
+    struct insert {
+        int at;
+        bool at_end;
+        int expected; // the blank row's index; -1: nothing added
+    };
+    for (const insert& i : {insert{-1, false, -1}, insert{-1, true, -1}, insert{0, false, 0}, insert{1, false, 1},
+                            insert{1, true, 3}, insert{7, false, 3}}) {
+        std::vector<QStringList> rows = splits({"1", "1", "1"});
+        EXPECT_EQ(album_ui::insert_blank(rows, i.at, i.at_end, 210, 297), i.expected) << i.at;
+        if (i.expected < 0) {
+            EXPECT_EQ(rows.size(), 3u);
+            continue;
+        }
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[static_cast<std::size_t>(i.expected)], album_ui::blank_row(210, 297));
+    }
+    EXPECT_EQ(album_ui::blank_row(210, 297),
+              (QStringList{"", "210.00", "297.00", "72", "1", "", "210.00", "297.00", "72", "", ""}));
+
+    struct pair_case {
+        QString w0, h0, w1, h1;
+        int direction;
+    };
+    for (const pair_case& p : {pair_case{"100.00", "70.00", "200.00", "70.00", 0},
+                               pair_case{"100.00", "150.00", "150.00", "300.00", 1},
+                               pair_case{"100.00", "50.00", "200.00", "100.00", 0},
+                               pair_case{"100.01", "70.00", "200.00", "70.00", -1}}) {
+        const std::vector<QStringList> rows = {row(p.w0, p.h0, "300"), row(p.w1, p.h1, "300")};
+        EXPECT_EQ(album_ui::spread_direction(rows), p.direction) << p.w0.toStdString() << " " << p.w1.toStdString();
+    }
+    EXPECT_EQ(album_ui::spread_direction({row("1", "1", "1")}), -1);
+    EXPECT_EQ(album_ui::leading_number("12.5mm"), 12.5);
+    EXPECT_EQ(album_ui::leading_number("-1"), -1);
+    EXPECT_EQ(album_ui::leading_number("x2"), 0);
+}
+
+class album_list_window_test : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::pref_unit = "mm";
+        core::default_front_image.clear();
+        core::default_back_image.clear();
+        // 600 x 400 px at 150 dpi: 101.60 x 67.73 mm.
+        for (const char* name : {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg"})
+            write_photo(in.path() / name, 600, 400, 150);
+        write_photo(in.path() / "front.jpg", 300, 200, 100); // 76.20 x 50.80 mm
+        std::ofstream(in.path() / "x.pdf") << "%PDF-1.4\n";
+    }
+    void TearDown() override
+    {
+        core::default_front_image.clear();
+        core::default_back_image.clear();
+        window_test::TearDown();
+    }
+
+    QStringList names(album_window* w) const
+    {
+        QStringList out;
+        for (const QStringList& r : w->image_rows())
+            out << r[album_ui::c_name] + ":" + r[album_ui::c_split] + ":" + r[album_ui::c_default];
+        return out;
+    }
+
+    static bool italic(album_window* w, int r)
+    {
+        const QTableWidgetItem* item = w->list_box("file_list")->item(r, 0);
+        return item != nullptr && item->font().italic();
+    }
+    static bool bold(album_window* w, int r)
+    {
+        const QTableWidgetItem* item = w->list_box("file_list")->item(r, 0);
+        return item != nullptr && item->font().bold();
+    }
+
+    void drop(album_window* w, const QStringList& files)
+    {
+        QStringList paths;
+        for (const QString& f : files)
+            paths << path_of(in.path() / f.toStdString());
+        w->list_box("file_list")->on_drop_object(paths);
+    }
+
+    temp_dir in;
+};
+
+TEST_F(album_list_window_test, dropped_images_are_added_after_the_list_with_their_default_pages)
+{
+    auto* w = open<image_pdf>();
+    w->text_field("alb_ht")->set_text("67.73");
+    // The default front page is set, the back one is not: "Default" there is a blank page.
+    core::default_front_image = path_of(in.path() / "front.jpg");
+    w->popup("blanks")->set_list_index(7); // "Default+Default"
+    w->check_box("split_jpeg")->set_value(false);
+    w->text_field("min_res")->set_text({});
+    w->check_box("trans")->set_value(true);
+    drop(w, {"p1.jpg", "x.pdf", "p2.jpg"});
+    EXPECT_EQ(answers.messages(), QStringList{"Ignoring file x.pdf"});
+    // The half-typed album size is completed from the first dropped image, which ticks
+    // "Check Sizes" on the empty list: the default page is fitted to the album page.
+    EXPECT_EQ(w->text_field("alb_wd")->text(), "101.60");
+    EXPECT_TRUE(w->check_box("check_size")->value());
+    EXPECT_EQ(names(w), (QStringList{"front.jpg:1:Defaultf", "p1.jpg:1:", ":1:", "p2.jpg:1:", ":1:"}));
+    const std::vector<QStringList> rows = w->image_rows();
+    EXPECT_EQ(rows[0], (QStringList{"front.jpg", "101.60", "67.73", "75", "1", "1", "76.20", "50.80", "100",
+                                    path_of(in.path() / "front.jpg"), "Defaultf"}));
+    EXPECT_EQ(rows[2][album_ui::c_width], "101.60"); // the transparent sheet has the album size
+    EXPECT_TRUE(italic(w, 0));
+    EXPECT_FALSE(italic(w, 1));
+    EXPECT_EQ(w->label("total")->text(), "5");
+    EXPECT_EQ(w->current_row(), 4);
+    ASSERT_EQ(core::input_files.size(), 5);
+    EXPECT_EQ(core::input_files[1], path_of(in.path() / "p1.jpg"));
+    EXPECT_EQ(core::input_files[2], "");
+
+    // A second drop appends; the default page keeps its italics.
+    w->popup("blanks")->set_list_index(0);
+    w->check_box("trans")->set_value(false);
+    drop(w, {"p3.jpg"});
+    EXPECT_EQ(names(w).size(), 6);
+    EXPECT_EQ(names(w).last(), "p3.jpg:1:");
+    EXPECT_TRUE(italic(w, 0));
+    EXPECT_EQ(w->label("total")->text(), "6");
+
+    // A drop of refused files only still brings the pages the menu asks for.
+    w->popup("blanks")->set_list_index(3); // "Blank+Blank"
+    drop(w, {"x.pdf"});
+    EXPECT_EQ(answers.messages().last(), "Ignoring file x.pdf");
+    EXPECT_EQ(names(w).size(), 8);
+
+    // The JPEG-only window refuses a PNG by name.
+    auto* j = open<jpeg_pdf>();
+    engine::picture png;
+    png.from_raster(photo_test::solid(30, 20, {0, 200, 0}));
+    ASSERT_TRUE(png.write((in.path() / "g.png").string()));
+    drop(j, {"g.png", "p4.jpg"});
+    EXPECT_EQ(answers.messages().last(), "Ignoring file g.png");
+    EXPECT_EQ(names(j), QStringList{"p4.jpg:1:"});
+}
+
+TEST_F(album_list_window_test, a_drop_on_the_list_reaches_the_intake)
+{
+    auto* w = open<image_pdf>();
+    w->check_box("check_size")->set_value(false);
+    auto* list = w->list_box("file_list");
+    EXPECT_TRUE(list->accepted_files().contains("jfif"));
+    fs::copy_file(in.path() / "p1.jpg", in.path() / "p9.JFIF");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path_of(in.path() / "p9.JFIF")), QUrl::fromLocalFile(path_of(in.path() / "p2.jpg")),
+                  QUrl::fromLocalFile(path_of(in.path() / "x.pdf"))});
+    const QPoint at = list->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &event);
+    EXPECT_EQ(names(w), (QStringList{"p9.JFIF:1:", "p2.jpg:1:"}));
+}
+
+TEST_F(album_list_window_test, dropped_images_are_checked_with_the_rows_before_them)
+{
+    auto* w = open<image_pdf>();
+    w->text_field("alb_wd")->set_text("203.20"); // twice the pictures' size
+    w->text_field("alb_ht")->set_text("135.46");
+    w->check_box("split_jpeg")->set_value(false);
+    w->text_field("min_res")->set_text({});
+    ASSERT_TRUE(w->check_box("check_size")->value());
+    drop(w, {"p1.jpg"});
+    drop(w, {"p2.jpg"});
+    // Both rows are fitted to the page: the resolution halves, nothing is warned about.
+    for (const QStringList& r : w->image_rows())
+        EXPECT_EQ((QStringList{r[1], r[2], r[3]}), (QStringList{"203.20", "135.46", "75"}));
+    // A minimum resolution above 75 warns about every row at the next drop.
+    w->text_field("min_res")->set_text("100");
+    drop(w, {"p3.jpg"});
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_EQ(answers.messages()[0], "WARNING : p1.jpg has a Low Resolution of 75\rWARNING : p2.jpg has a Low "
+                                     "Resolution of 75\rWARNING : p3.jpg has a Low Resolution of 75");
+    EXPECT_TRUE(bold(w, 0));
+    EXPECT_TRUE(bold(w, 2));
+    // Without the check, a later drop leaves the rows warned about bold.
+    w->check_box("check_size")->set_value(false);
+    drop(w, {"p4.jpg"});
+    EXPECT_TRUE(bold(w, 0));
+    EXPECT_TRUE(bold(w, 2));
+    EXPECT_FALSE(bold(w, 3));
+}
+
+TEST_F(album_list_window_test, edit_mode_sets_default_pages_and_sizes_follow_an_edit)
+{
+    auto* w = open<image_pdf>();
+    w->check_box("check_size")->set_value(false);
+    answers.folder_answers.push_back(path_of(in.path()));
+    w->PushButton19_Action(); // front, p1 .. p4
+    auto* list = w->list_box("file_list");
+    // Edit mode off: a click only records the cell.
+    const std::size_t calls = answers.calls().size();
+    list->on_cell_click(1, 0, 2, 2);
+    EXPECT_EQ(w->current_row(), 1);
+    EXPECT_EQ(answers.calls().size(), calls);
+
+    w->edit_button_Action();
+    answers.yes_no_answers = {true};
+    list->on_cell_click(1, 0, 2, 2);
+    EXPECT_EQ(w->image_rows()[1][album_ui::c_default], "Defaultf");
+    EXPECT_TRUE(italic(w, 1));
+    answers.yes_no_answers = {false, true};
+    list->on_cell_click(2, 0, 2, 2);
+    EXPECT_EQ(w->image_rows()[2][album_ui::c_default], "Defaultb");
+
+    // Return in Width: the resolution and the height follow, the pixels staying the same.
+    list->set_cell(2, 1, "203.20");
+    list->on_cell_text_change(2, 1);
+    EXPECT_EQ(w->image_rows()[2][2], "135.46");
+    EXPECT_EQ(w->image_rows()[2][3], "75");
+    list->set_cell(2, 3, "300");
+    list->on_cell_text_change(2, 3);
+    EXPECT_EQ(w->image_rows()[2][1], "50.80");
+    EXPECT_EQ(w->image_rows()[2][2], "33.87");
+
+    // No to both: the tag and the italics go; Yes to the reset restores the measured sizes.
+    answers.yes_no_answers = {false, false, true};
+    list->on_cell_click(2, 0, 2, 2);
+    EXPECT_EQ(answers.texts("yes_no").mid(3),
+              (QStringList{"Set as Front default page ?", "Set as Back default page ?", "Reset sizes to original ?"}));
+    EXPECT_EQ(w->image_rows()[2][album_ui::c_default], "");
+    EXPECT_FALSE(italic(w, 2));
+    EXPECT_EQ((QStringList{w->image_rows()[2][1], w->image_rows()[2][2], w->image_rows()[2][3]}),
+              (QStringList{"101.60", "67.73", "150"}));
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+    save_screenshot(w->frame(), "image_pdf_list_editing");
+}
+
+TEST_F(album_list_window_test, split_cells_and_split_images_recount_the_pages)
+{
+    auto* w = open<image_pdf>();
+    w->check_box("check_size")->set_value(false);
+    answers.folder_answers.push_back(path_of(in.path()));
+    w->PushButton19_Action();
+    ASSERT_EQ(w->image_rows().size(), 5u);
+    auto* list = w->list_box("file_list");
+    // Split Images: every row a spread, and back.
+    w->check_box("split_jpeg")->set_value(true);
+    EXPECT_EQ(names(w), (QStringList{"front.jpg:2:", "p1.jpg:2:", "p2.jpg:2:", "p3.jpg:2:", "p4.jpg:2:"}));
+    EXPECT_EQ(w->label("total")->text(), "10");
+    EXPECT_EQ(w->image_rows()[4][album_ui::c_pages], "9,10");
+    EXPECT_EQ(w->list_box("var_list")->row_count(), 10);
+    w->check_box("split_jpeg")->set_value(false);
+    EXPECT_EQ(w->label("total")->text(), "5");
+
+    // In edit mode a Split cell edit recounts; a negative Split takes a page off the total.
+    w->edit_button_Action();
+    list->on_cell_click(0, 4, 2, 2); // "Split Images" is clear: no editor, a recount all the same
+    EXPECT_EQ(list->indexWidget(list->model()->index(0, 4)), nullptr);
+    list->on_cell_click(0, 1, 2, 2); // a size cell opens
+    EXPECT_NE(list->indexWidget(list->model()->index(0, 1)), nullptr);
+    list->set_cell(0, 4, "-1");
+    list->on_cell_text_change(0, 4);
+    EXPECT_EQ(w->label("total")->text(), "3");
+    EXPECT_EQ(w->list_box("var_list")->row_count(), 4);
+    list->set_cell(0, 4, "2");
+    list->on_cell_text_change(0, 4);
+    EXPECT_EQ(w->label("total")->text(), "6");
+
+    // The direction of a spread from the first two rows.
+    w->check_box("split_jpeg")->set_value(false);
+    w->popup("hor_ver")->set_list_index(0);
+    list->set_cell(0, 1, "60.00");
+    list->set_cell(1, 2, "135.46"); // twice row 0's height
+    list->set_cell(0, 2, "67.73");
+    w->check_box("split_jpeg")->set_value(true);
+    EXPECT_EQ(w->popup("hor_ver")->text(), "Ver");
+}
+
+TEST_F(album_list_window_test, blank_pages_go_in_at_the_current_row_or_at_the_end)
+{
+    auto* w = open<image_pdf>();
+    // No row chosen: nothing, also with "At End".
+    w->check_box("at_end")->set_value(true);
+    w->PushButton17_Action();
+    EXPECT_TRUE(w->image_rows().empty());
+    w->check_box("at_end")->set_value(false);
+
+    w->text_field("alb_wd")->set_text("101.60");
+    w->text_field("alb_ht")->set_text("67.73");
+    w->check_box("split_jpeg")->set_value(false);
+    answers.open_answers.push_back({path_of(in.path() / "p1.jpg"), path_of(in.path() / "p2.jpg"),
+                                    path_of(in.path() / "p3.jpg")});
+    w->PushButton4_Action();
+    w->set_current_row(1);
+    w->PushButton17_Action();
+    w->PushButton17_Action(); // the second goes above the first
+    EXPECT_EQ(names(w), (QStringList{"p1.jpg:1:", ":1:", ":1:", "p2.jpg:1:", "p3.jpg:1:"}));
+    EXPECT_EQ(w->current_row(), 1);
+    QStringList blank = album_ui::blank_row(101.60, 67.73);
+    blank[album_ui::c_pages] = "2";
+    EXPECT_EQ(w->image_rows()[1], blank);
+    EXPECT_EQ(w->image_rows()[3][album_ui::c_pages], "4");
+    w->check_box("at_end")->set_value(true);
+    w->PushButton17_Action();
+    EXPECT_EQ(names(w).last(), ":1:");
+    EXPECT_EQ(w->current_row(), 5);
+    EXPECT_EQ(w->label("total")->text(), "6");
+    ASSERT_EQ(core::input_files.size(), 6);
+    EXPECT_EQ(core::input_files[0], path_of(in.path() / "p1.jpg"));
+    EXPECT_EQ(core::input_files[1], "");
+    EXPECT_EQ(core::input_files[5], "");
+    // A current row the list no longer holds takes the blank page at the end.
+    w->check_box("at_end")->set_value(false);
+    w->set_current_row(40);
+    w->PushButton17_Action();
+    EXPECT_EQ(w->image_rows().size(), 7u);
+    EXPECT_EQ(w->current_row(), 6);
+}
+
+TEST_F(album_list_window_test, unticking_combine_images_clears_the_combined_albums_options)
+{
+    for (const bool jpeg : {false, true}) {
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        for (const char* name : {"centre_page", "head", "duplex", "cut_marks"})
+            w->check_box(name)->set_value(true);
+        w->check_box("combine_jpegs")->set_value(false);
+        EXPECT_FALSE(w->check_box("centre_page")->value());
+        EXPECT_FALSE(w->check_box("head")->value());
+        EXPECT_FALSE(w->check_box("duplex")->value());
+        EXPECT_FALSE(w->check_box("one_side")->isEnabled()); // Duplex's own handler ran
+        EXPECT_EQ(w->check_box("duplex")->isEnabled(), !jpeg);
+        EXPECT_EQ(w->check_box("cut_marks")->value(), jpeg); // the JPEG window leaves Cut Marks alone
+        w->check_box("combine_jpegs")->set_value(true);
+        EXPECT_TRUE(w->check_box("duplex")->isEnabled());
+        EXPECT_FALSE(w->check_box("duplex")->value());
+    }
+}
+
+TEST_F(album_list_window_test, a_length_typed_in_points_converts_as_every_length_field)
+{
+    auto* w = open<image_pdf>();
+    struct typed {
+        const char* field;
+        QString text, shown;
+    };
+    for (const typed& t : {typed{"sh_wd", "72pt", "25.40"}, typed{"sh_ht", "12pt", "4.23"},
+                           typed{"alb_wd", "8.5in", "215.90"}, typed{"alb_ht", "210mm", "210.00"}}) {
+        w->text_field(t.field)->set_text(t.text);
+        EXPECT_EQ(w->text_field(t.field)->text(), t.shown) << t.field;
+    }
+}
+
+} // namespace

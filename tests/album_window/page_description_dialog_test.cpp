@@ -1,0 +1,204 @@
+// "Album Page Description": its nine texts from and back into core::input_text, the
+// bracket check, placeholders, CLEAR and "Default"; opened from the album window's Edit.
+#include "album_window/album_window.h"
+#include "album_window/page_description_dialog.h"
+#include "common/screenshots.h"
+#include "common/window_test.h"
+#include "core/program_state.h"
+
+namespace {
+
+using album_ui::get_album_desc;
+using namespace vexa_test;
+
+TEST(page_description, brackets_balance_kind_by_kind)
+{
+    struct bracket_case {
+        QString text, result;
+    };
+    const bracket_case cases[] = {
+        {"", "ok"},
+        {"(word)", "ok"},
+        {")(", "Curved brackets not balanced"},
+        {"(", "Curved brackets not balanced"},
+        {"(]", "Square brackets not balanced"},
+        {"([", "Curved brackets not balanced"},
+        {"([)]", "ok"},
+        {"{user variable}", "ok"},
+        {"}{", "Flower brackets not balanced"},
+        {"[r]Order No. [order]   Date - [date]", "ok"},
+    };
+    for (const bracket_case& c : cases)
+        EXPECT_EQ(album_ui::check_brackets(c.text), c.result) << c.text.toStdString();
+}
+
+TEST(page_description, a_description_is_nine_texts)
+{
+    EXPECT_EQ(album_ui::description_fields(""), QStringList(9, QString()));
+    QStringList one(9, QString());
+    one[0] = "whole";
+    EXPECT_EQ(album_ui::description_fields("whole"), one);
+    const QStringList eleven = album_ui::description_fields("1^2^3^4^5^6^7^8^9^10^11");
+    EXPECT_EQ(eleven.size(), 9);
+    EXPECT_EQ(eleven.last(), "9");
+    EXPECT_EQ(album_ui::description_place(0), "Bottom Left Aligned");
+    EXPECT_EQ(album_ui::description_place(4), "Top Centre Aligned");
+    EXPECT_EQ(album_ui::description_place(8), "Sheet Right Aligned");
+    EXPECT_EQ(album_ui::description_placeholders().size(), 23);
+    EXPECT_EQ(album_ui::description_placeholders()[22], "{user variable}");
+}
+
+class page_description_test : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::input_text.clear();
+    }
+};
+
+TEST_F(page_description_test, ok_hands_the_texts_back_and_cancel_leaves_them)
+{
+    struct round_trip {
+        QString given, edited_area1, back;
+    };
+    const round_trip cases[] = {
+        {"", {}, "^^^^^^^^"},
+        {"only", {}, "only^^^^^^^^"},
+        {"a^b^c^d^e^f^g^h^i", {}, "a^b^c^d^e^f^g^h^i"},
+        {"a^b^c^d^e^f^g^h^i^j", {}, "a^b^c^d^e^f^g^h^i"},
+        {"", "two\nlines", "two|lines^^^^^^^^"}, // a typed line break is the description's new line
+        {"", "three\r\nlines\rhere", "three|lines|here^^^^^^^^"},
+    };
+    for (const round_trip& c : cases) {
+        core::input_text = c.given;
+        auto* d = open<get_album_desc>();
+        if (!c.edited_area1.isNull())
+            d->area(0)->setPlainText(c.edited_area1);
+        d->PushButton1_Action();
+        EXPECT_EQ(core::input_text, c.back) << c.given.toStdString();
+        flush();
+    }
+    core::input_text = "kept";
+    auto* d = open<get_album_desc>();
+    d->area(0)->set_text("changed");
+    d->PushButton2_Action();
+    EXPECT_EQ(core::input_text, "kept");
+}
+
+TEST_F(page_description_test, ok_refuses_unbalanced_brackets_and_a_caret_by_their_place)
+{
+    core::input_text = "^^^^^^^^";
+    auto* d = open<get_album_desc>();
+    EXPECT_TRUE(d->brackets()->value());
+    d->area(6)->set_text("(");
+    d->area(3)->set_text("(]");
+    d->PushButton1_Action();
+    EXPECT_EQ(answers.messages().last(), "Square brackets not balanced in Top Left Aligned description.");
+    d->area(3)->set_text("([)]");
+    d->PushButton1_Action();
+    EXPECT_EQ(answers.messages().last(), "Curved brackets not balanced in Sheet Left Aligned description.");
+    EXPECT_EQ(core::input_text, "^^^^^^^^");
+    d->area(2)->set_text("a^b");
+    d->PushButton1_Action();
+    EXPECT_EQ(answers.messages().last(),
+              "A description text may not hold \"^\": remove it from the Bottom Right Aligned description.");
+    d->area(2)->set_text("ab");
+    d->brackets()->set_value(false);
+    d->PushButton1_Action();
+    EXPECT_EQ(core::input_text, "^^ab^([)]^^^(^^");
+    EXPECT_EQ(answers.messages().size(), 3);
+}
+
+TEST_F(page_description_test, placeholders_go_in_at_the_remembered_place_and_clear_empties)
+{
+    core::input_text = "text^xy^^four^five^six";
+    auto* d = open<get_album_desc>();
+    save_screenshot(d->frame(), "album_page_description");
+    EXPECT_EQ(d->cfield(), "l");
+    d->PopupMenu1()->set_list_index(6); // "Date"
+    d->PopupMenu1()->set_list_index(7); // "Page Nunber"
+    EXPECT_EQ(d->area(0)->text(), "[date][page]text");
+    EXPECT_EQ(d->area(0)->textCursor().position(), 12);
+    // A press between two characters of the centre text, then "Red" and "Black".
+    d->area_got_focus(1);
+    d->area_mouse_down(1);
+    d->PopupMenu1()->set_list_index(14);
+    d->PopupMenu1()->set_list_index(20);
+    EXPECT_EQ(d->area(1)->text(), "x[r][k]y");
+    // A key in a text: the next placeholder goes at its end; the place is the tab's.
+    d->area_key_down(1);
+    d->TabPanel1()->set_value(1);
+    d->PopupMenu1()->set_list_index(22);
+    EXPECT_EQ(d->area(4)->text(), "five{user variable}");
+    d->PopupMenu1()->set_list_index(0); // "Select" puts nothing in
+    EXPECT_EQ(d->area(4)->text(), "five{user variable}");
+
+    d->PushButton6_Action(); // CLEAR: the centre text of "Top"
+    EXPECT_EQ(d->area(4)->text(), "");
+    EXPECT_EQ(d->area(3)->text(), "four");
+    d->clear_all()->set_value(true);
+    d->PushButton6_Action();
+    EXPECT_EQ(d->area(3)->text(), "");
+    EXPECT_EQ(d->area(5)->text(), "");
+    EXPECT_EQ(d->area(1)->text(), "x[r][k]y");
+}
+
+TEST_F(page_description_test, default_asks_only_when_the_opener_gave_a_description)
+{
+    auto* d = open<get_album_desc>();
+    d->area(7)->set_text("typed");
+    d->PushButton22_Action(); // no question
+    EXPECT_EQ(d->area(0)->text(), "[r]Order No. [order]   Date - [date]");
+    EXPECT_EQ(d->area(1)->text(), "Substrate-[substrate]     Lamination-[lamination]");
+    EXPECT_EQ(d->area(2)->text(), "[r]PAGE [page]");
+    EXPECT_EQ(d->area(7)->text(), "");
+    d->PushButton1_Action();
+    EXPECT_EQ(core::input_text, QString(album_ui::default_description) + "^^^^^^");
+    flush();
+
+    core::input_text = "mine";
+    d = open<get_album_desc>();
+    answers.yes_no_answers = {false};
+    d->PushButton22_Action();
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Replace description with default description ?"});
+    EXPECT_EQ(d->area(0)->text(), "mine");
+}
+
+TEST_F(page_description_test, the_album_windows_edit_opens_it_on_the_description)
+{
+    auto* w = open<album_ui::image_pdf>();
+    w->text_field("desc")->set_text("[album]^^[page]");
+    answers.modal_actions.push_back([](ui::window& dialog) {
+        auto& d = dynamic_cast<get_album_desc&>(dialog);
+        EXPECT_EQ(d.area(2)->text(), "[page]");
+        d.area(1)->set_text("[customer]");
+        d.PushButton1_Action();
+    });
+    w->push_button("PushButton20")->push();
+    EXPECT_EQ(w->text_field("desc")->text(), "[album]^[customer]^[page]^^^^^^");
+    // CANCEL keeps the field.
+    answers.modal_actions.push_back([](ui::window& dialog) {
+        auto& d = dynamic_cast<get_album_desc&>(dialog);
+        d.area(1)->set_text("lost");
+        d.PushButton2_Action();
+    });
+    w->push_button("PushButton20")->push();
+    EXPECT_EQ(w->text_field("desc")->text(), "[album]^[customer]^[page]^^^^^^");
+
+    // The captions of the default page texts open it on their fields.
+    for (const auto& [caption, field] : {std::pair{"olap_label3", "dp_textf"}, {"olap_label4", "dp_textb"}}) {
+        w->text_field(field)->set_text("Order [order]");
+        answers.modal_actions.push_back([](ui::window& dialog) {
+            auto& d = dynamic_cast<get_album_desc&>(dialog);
+            EXPECT_EQ(d.area(0)->text(), "Order [order]");
+            d.area(2)->set_text("[date]");
+            d.PushButton1_Action();
+        });
+        EXPECT_TRUE(w->label(caption)->on_mouse_down(3, 3));
+        EXPECT_EQ(w->text_field(field)->text(), "Order [order]^^[date]^^^^^^") << field;
+    }
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+} // namespace
