@@ -198,6 +198,7 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     s.plate_desc_size = f.plate_desc_size.value_or(36);
     // Folder mode goes with any text in the stack size, whatever it holds.
     s.stack_files = !f.pages_per_stack.isEmpty();
+    s.stack_size = f.pages_per_stack;
     return s;
 }
 

@@ -21,11 +21,14 @@ namespace imposition {
 /// "_single.pdf"
 QString single_copy_suffix();
 
-/// "[stack]" -> the stack file's number (1 without stack files), "[pagefb]" -> "<press
-/// sheet> Front" or "<press sheet> Back" for output page `side` (from 1), then the
-/// markers every description shares.
+/// "[pagefb]" -> "<press sheet> Front" or "<press sheet> Back" for output page `side`
+/// (from 1; the plate line, `front_back` false, keeps it as typed), the markers every
+/// description shares, then "[stack]" -> the stack file's number (1 without stack files)
+/// and "[stackpage]" -> the side's place in its stack of `stack_size` (as typed): side
+/// mod the size's whole part, or the typed size itself when that is 0.
 QString single_copy_markers(const QString& text, const QString& file_name, const QString& date, std::int64_t side,
-                            std::int64_t sides, std::int64_t stack = 1);
+                            std::int64_t sides, std::int64_t stack = 1, const QString& stack_size = {},
+                            bool front_back = true);
 
 /// Writes the single-copy run of `input`. Refused before any page is written (with the
 /// text in `error`) when the pages differ in size, the grid cannot be laid or the repeat
