@@ -579,3 +579,26 @@ TEST_F(single_copy_window_test, a_recorded_step_replays_to_the_same_pixels)
     ASSERT_FALSE(want.empty());
     EXPECT_TRUE(want == tools_test::render(replayed, input("b/page"))) << "the replay draws the same pixels";
 }
+
+TEST_F(single_copy_window_test, a_run_fitted_to_sheets_shows_the_scale_it_used)
+{
+    make_a6("a.pdf", 16);
+    single_copy* w = open_window();
+    sc1_sheet(w);
+    w->box("fit_page")->set_value(true);
+    EXPECT_FALSE(w->box("duplex")->value()) << "one sheet has no back";
+    w->field("no_pg")->set_text("2"); // two sheets, both sides: 4 pages a side
+    w->box("duplex")->set_value(true);
+    core::input_files = {input("a.pdf")};
+    w->do_action();
+    ASSERT_EQ(answers.messages(), QStringList{"Imposed PDF a_single.pdf created."});
+    EXPECT_TRUE(w->box("percent")->value());
+    EXPECT_EQ(w->unit_label(10)->text(), "%");
+    const int percent = w->field("scale_x")->text().toInt();
+    EXPECT_GT(percent, 0);
+    const imposition::single_copy_grid grid = imposition::plan_grid(
+        a6_w, a6_h, 16, imposition::writer_settings(w->form(), false).geometry);
+    ASSERT_TRUE(grid.written_percent.has_value());
+    EXPECT_EQ(percent, *grid.written_percent) << "the scale the plan chose for four pages a side";
+    EXPECT_EQ(nup_test::read_back(data / "a_single.pdf").count, 4);
+}

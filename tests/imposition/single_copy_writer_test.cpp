@@ -434,6 +434,30 @@ TEST(SingleCopySettings, TheStepsItemsInTheirOrder)
     EXPECT_EQ(back, f);
 }
 
+TEST(SingleCopySettings, RectanglesCountTheirMarks)
+{
+    struct row {
+        const char* unit;
+        const char* s_margin;
+        const char* t_margin;
+        std::int64_t across, up;
+    };
+    const row rows[] = {{"mm", "4.00", "4.00", 4, 4}, {"mm", "6.00", "3.00", 6, 3}, {"in", "5.00", "2.00", 5, 2}};
+    for (const row& r : rows) {
+        single_copy_form f;
+        f.unit = r.unit;
+        toolkit::script_record given;
+        given.add("rect", true);
+        given.add("s_margin", QString(r.s_margin));
+        given.add("t_margin", QString(r.t_margin));
+        toolkit::settings_from_record(single_copy_table(), given, f, f.unit);
+        const single_copy_settings s = writer_settings(f, false);
+        EXPECT_EQ(s.opa_type, opa_kind::rectangle);
+        EXPECT_EQ(s.opa_across, r.across) << r.unit << " " << r.s_margin;
+        EXPECT_EQ(s.opa_up, r.up) << r.unit << " " << r.t_margin;
+    }
+}
+
 TEST(SingleCopySettings, TypedFieldsAreReadWhenTheRunBegins)
 {
     single_copy_form f = form_of(sc1_step);

@@ -43,15 +43,28 @@ void single_copy::do_action()
     const int entries = static_cast<int>(context.files.size());
     QString folder;
     int stack_files = 0;
+    // A run fitted to a number of sheets shows the scale it used, and so records it.
+    const auto show_fit = [this](std::optional<int> percent) {
+        if (!percent)
+            return;
+        field("scale_x")->set_text(QString::number(*percent));
+        box("percent")->set_value(true);
+    };
     run_files(
         context,
         [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
-        if (!s.stack_files)
-            return write_single_copy(s, pdf, input, report, run_inputs);
+        if (!s.stack_files) {
+            std::optional<int> percent;
+            toolkit::write_result result = write_single_copy(s, pdf, input, report, run_inputs, &percent);
+            if (result.ok)
+                show_fit(percent);
+            return result;
+        }
         const single_copy_stacks stacks = write_single_copy_stacks(s, pdf, input, report, run_inputs);
         if (stacks.result.ok) {
             folder = stacks.folder;
             stack_files = stacks.files;
+            show_fit(stacks.fit_percent);
         }
         return stacks.result;
         },

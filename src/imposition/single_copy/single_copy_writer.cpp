@@ -197,8 +197,8 @@ void single_copy_emitter::side(const single_copy_side& side, std::int64_t number
         draw_opa(pdf_, o);
     }
     if (plate_.width > 0 && !s_.plate_desc.isEmpty()) {
-        const QString text = single_copy_markers(s_.plate_desc, file_name_, date_, number, total, stack_,
-                                                 s_.stack_size, false);
+        const QString text = single_copy_markers(s_.plate_desc, file_name_, date_, number, total, stack_, s_.stack_size,
+                                                 false);
         // The line stands under the colour patches, which straddle the sheet's foot.
         draw_plate_description(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx,
                                -mm_points(5) - 1.2 * s_.plate_desc_size);
@@ -298,13 +298,16 @@ QString base_name(const QString& input)
 } // namespace
 
 toolkit::write_result write_single_copy(const single_copy_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                        const toolkit::reporter& report, const QStringList& run_inputs)
+                                        const toolkit::reporter& report, const QStringList& run_inputs,
+                                        std::optional<int>* fit_percent)
 {
     return toolkit::write_output(pdf, input, single_copy_suffix(), run_inputs,
                                  [&](engine::pdf_engine& engine, int page_count, toolkit::build_result& out) {
         single_copy_job job;
         if (!plan_job(s, engine, page_count, report, job, out))
             return false;
+        if (fit_percent != nullptr)
+            *fit_percent = job.grid.written_percent;
         report.show_stage(QStringLiteral("Laying out pages."));
         single_copy_emitter emitter(s, engine, report, input, job.grid);
         if (!draw_sides(emitter, job, 0, job.plan.sheets.size(), report, out))
@@ -360,6 +363,7 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
             result.stop_run = out.stop_run;
             return fail(out.error);
         }
+        r.fit_percent = job.grid.written_percent;
     }
     const std::vector<int> sizes = stack_file_sizes(static_cast<int>(job.plan.sheets.size()),
                                                     s.geometry.pages_per_stack);
@@ -418,9 +422,8 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     }
     if (!frame.commit(error))
         return fail_and_tidy(error);
-    for (int k = static_cast<int>(sizes.size()) + 1; QFile::exists(QDir(r.folder).filePath(
-                                                         base + "_" + QString::number(k) + ".pdf"));
-         ++k)
+    for (int k = static_cast<int>(sizes.size()) + 1;
+         QFile::exists(QDir(r.folder).filePath(base + "_" + QString::number(k) + ".pdf")); ++k)
         QFile::remove(QDir(r.folder).filePath(base + "_" + QString::number(k) + ".pdf"));
     r.files = static_cast<int>(sizes.size());
     result.ok = true;
