@@ -602,3 +602,72 @@ TEST_F(single_copy_window_test, a_run_fitted_to_sheets_shows_the_scale_it_used)
     EXPECT_EQ(percent, *grid.written_percent) << "the scale the plan chose for four pages a side";
     EXPECT_EQ(nup_test::read_back(data / "a_single.pdf").count, 4);
 }
+
+TEST_F(single_copy_window_test, presets_fill_the_sheet_and_a_plate_switches_its_marks)
+{
+    core::sheet_names = {"A", "B"};
+    core::sheet_settings = {preset("A", {"pref_unit", "in", "sh_wd", "12.6", "sh_ht", "18", "prt_wd", "12", "prt_ht",
+                                         "17", "left_margin", "", "cut_mark_color", "Red"}),
+                            preset("B", {"sh_wd", "320", "sh_ht", "450", "prt_wd", "300", "prt_ht", "440"})};
+    core::plate_names = {"Big"};
+    core::plate_settings = {
+        preset("Big", {"pref_unit", "mm", "pl_wd", "520", "pl_ht", "400", "pl_o", "40", "pl_g", "10"})};
+    single_copy* w = open_window();
+    EXPECT_EQ(w->menu("set_names")->text(), "A");
+    expect_states(w,
+                  {{"sh_wd", {}, "320.04"},
+                   {"prt_ht", {}, "431.80"},
+                   {"cut_mark_color", {}, "0 1 1 0"},
+                   {"auto", false, {}, false}},
+                  "preset A");
+    w->field("rows")->set_text("2");
+    w->menu("set_names")->set_list_index(2);
+    expect_states(w, {{"sh_wd", {}, "320.00"}, {"prt_wd", {}, "300.00"}, {"rows", {}, ""}}, "preset B");
+    w->menu("set_names")->set_list_index(0);
+    expect_states(w, {{"prt_wd", {}, "315.00"}, {"auto", false, {}, true}}, "Custom");
+
+    w->menu("plate_names")->set_list_index(1);
+    expect_states(w,
+                  {{"plate_label", {}, "520.00x400.00"},
+                   {"r_mark", true},
+                   {"side_lay", true, {}, true},
+                   {"sheet_outline", true, {}, true},
+                   {"align_gripper", true, {}, true},
+                   {"plate_desc", {}, {}, true}},
+                  "plate");
+    EXPECT_EQ(w->form().pl_g, 10);
+    w->field("plate_desc")->set_text("P");
+    w->menu("plate_names")->set_list_index(0);
+    expect_states(w,
+                  {{"plate_label", {}, ""},
+                   {"plate_desc", {}, "", false},
+                   {"r_mark", true},
+                   {"side_lay", false, {}, false},
+                   {"align_gripper", false, {}, false},
+                   {"auto_rotate", true, {}, true}},
+                  "no plate");
+}
+
+TEST_F(single_copy_window_test, recording_hands_outputs_on_and_writes_one_step)
+{
+    make_a6("a.pdf", 16);
+    make_a6("b.pdf", 16);
+    const QString script = input("rec.sts");
+    core::script_file_out = core::text_file_stream::open_write(script);
+    core::script_mode = "n";
+    single_copy* w = open_window();
+    sc1_sheet(w);
+    core::input_files = {input("a.pdf"), input("b.pdf")};
+    w->do_action();
+    EXPECT_EQ(core::input_files, (QStringList{input("a_single.pdf"), input("b_single.pdf")}));
+    EXPECT_EQ(answers.messages(), QStringList{"2 files imposed for single copy."});
+    ASSERT_TRUE(core::script_file_out->close());
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "single_copy");
+    EXPECT_TRUE(lines[1].startsWith("plate_names~0|set_names~0|unit~0|auto~0|sh_wd~220mm|")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("|align_gripper~0|layout~|")) << lines[1].toStdString();
+    EXPECT_EQ(lines[1].count('|'), 67);
+}
