@@ -10,6 +10,7 @@
 #include "imposition/manual/manual_window.h"
 #include "imposition/nup/ups_window.h"
 #include "imposition/signature/signature_window.h"
+#include "imposition/single_copy/single_copy_window.h"
 #include "pagetools/add_text/add_text_window.h"
 #include "pagetools/blank/blank_window.h"
 #include "pagetools/blank_pdf/blank_pdf_window.h"
@@ -44,6 +45,7 @@ void register_all_tools()
     imposition::register_nup_tool();
     imposition::register_labels_tool();
     imposition::register_gang_tool();
+    imposition::register_single_copy_tool();
     imposition::register_signature_tool();
     imposition::register_centre_pin_tool();
     imposition::register_manual_tool();

@@ -276,6 +276,31 @@ TEST(SingleCopyMarkers, PageFrontAndBack)
         EXPECT_EQ(single_copy_markers(r.text, "job.pdf", "18-12-2026", r.side, 8, r.side > 5 ? 2 : 1), r.want);
 }
 
+TEST(SingleCopyMarkers, PlaceInTheStack)
+{
+    struct row {
+        const char* text;
+        std::int64_t side;
+        const char* stack_size;
+        const char* want;
+    };
+    const row rows[] = {
+        {"[stackpage]", 9, "10", "9"},
+        {"[stackpage]", 10, "10", "10"},
+        {"[stackpage]", 10, "010", "010"}, // the last of a stack shows the size as typed
+        {"[stackpage]", 11, "10", "1"},
+        {"[StackPage]/[stack]", 3, "3", "3/1"},
+        {"[stackpage]", 4, "", ""},         // no stack files: nothing
+        {"[stackpage]", 4, "2.5", "2.5"},   // the whole part counts: 4 mod 2
+        {"[stackpage]", 5, "2.5", "1"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(single_copy_markers(r.text, "job.pdf", "18-12-2026", r.side, 12, 1, r.stack_size), r.want)
+            << r.text << " side " << r.side << " size " << r.stack_size;
+    // The plate line keeps "[pagefb]" as typed and takes the stack markers.
+    EXPECT_EQ(single_copy_markers("[pagefb] [stackpage]", "job.pdf", "d", 2, 4, 1, "3", false), "[pagefb] 2");
+}
+
 TEST(SingleCopyStacks, SheetsPerStackFile)
 {
     struct row {
@@ -407,6 +432,30 @@ TEST(SingleCopySettings, TheStepsItemsInTheirOrder)
     toolkit::settings_from_record(single_copy_table(), toolkit::record_from_settings(single_copy_table(), f, f.unit),
                                   back, back.unit);
     EXPECT_EQ(back, f);
+}
+
+TEST(SingleCopySettings, RectanglesCountTheirMarks)
+{
+    struct row {
+        const char* unit;
+        const char* s_margin;
+        const char* t_margin;
+        std::int64_t across, up;
+    };
+    const row rows[] = {{"mm", "4.00", "4.00", 4, 4}, {"mm", "6.00", "3.00", 6, 3}, {"in", "5.00", "2.00", 5, 2}};
+    for (const row& r : rows) {
+        single_copy_form f;
+        f.unit = r.unit;
+        toolkit::script_record given;
+        given.add("rect", true);
+        given.add("s_margin", QString(r.s_margin));
+        given.add("t_margin", QString(r.t_margin));
+        toolkit::settings_from_record(single_copy_table(), given, f, f.unit);
+        const single_copy_settings s = writer_settings(f, false);
+        EXPECT_EQ(s.opa_type, opa_kind::rectangle);
+        EXPECT_EQ(s.opa_across, r.across) << r.unit << " " << r.s_margin;
+        EXPECT_EQ(s.opa_up, r.up) << r.unit << " " << r.t_margin;
+    }
 }
 
 TEST(SingleCopySettings, TypedFieldsAreReadWhenTheRunBegins)

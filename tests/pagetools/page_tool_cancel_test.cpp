@@ -9,6 +9,7 @@
 #include "imposition/labels/labels_writer.h"
 #include "imposition/gang/gang_writer.h"
 #include "imposition/signature/signature_writer.h"
+#include "imposition/single_copy/single_copy_writer.h"
 #include "imposition/centre_pin/centre_pin_writer.h"
 #include "imposition/manual/manual_writer.h"
 #include "page_tool_fixtures.h"
@@ -131,6 +132,18 @@ std::vector<tool_case> tool_cases()
         s.duplex = false;
         s.cut_marks = false;
         return imposition::write_gang(s, pdf, in, r, inputs);
+         }},
+        {"single_copy", "_single.pdf",
+         [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        // One page a sheet, one side after another.
+        imposition::single_copy_settings s;
+        s.geometry.sheet_w = 700;
+        s.geometry.sheet_h = 900;
+        s.geometry.print_w = 650;
+        s.geometry.print_h = 880;
+        s.geometry.duplex = false;
+        s.geometry.cut_marks = false;
+        return imposition::write_single_copy(s, pdf, in, r, inputs);
          }},
         {"bleed", "_bleed.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {

@@ -52,6 +52,16 @@ void color_picker_changed(ui::popup_menu* menu, ui::text_field* color_text)
     color_text->set_text(value);
 }
 
+void switch_sheet_sides(ui::window& window)
+{
+    for (const auto& [a, b] : {std::pair{"sh_wd", "sh_ht"}, std::pair{"prt_wd", "prt_ht"}}) {
+        const QString kept = window.text_field(a)->text();
+        window.text_field(a)->set_text(window.text_field(b)->text());
+        window.text_field(b)->set_text(kept);
+    }
+    window.text_field("sh_wd")->focus_and_select();
+}
+
 double plate_length_now(double value, const QString& read_unit)
 {
     if (read_unit.isEmpty())

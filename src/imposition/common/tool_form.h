@@ -27,6 +27,10 @@ const QStringList& eight_colours();
 /// menu lacks) and a cancelled custom colour keep the text as it was.
 void color_picker_changed(ui::popup_menu* menu, ui::text_field* color_text);
 
+/// "Switch": the texts of `sh_wd` and `sh_ht`, then of `prt_wd` and `prt_ht`, exchanged
+/// as they stand; then `sh_wd` takes the focus with its text selected.
+void switch_sheet_sides(ui::window& window);
+
 /// A plate length held as read in `read_unit` (empty: already in today's unit), in the
 /// program's unit of today.
 double plate_length_now(double value, const QString& read_unit);

@@ -6,6 +6,8 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
+#include "imposition/common/form_record.h"
+#include "imposition/common/form_wiring.h"
 #include "imposition/common/tool_form.h"
 #include "imposition/nup/nup_presets.h"
 #include "imposition/nup/nup_units.h"
@@ -24,32 +26,9 @@ gang::gang()
 void gang::wire()
 {
     tool_window::wire();
-    // The length fields and colour menus get their class's behaviour before any handler
-    // of the window is hooked, so filling them runs none.
-    for (const toolkit::setting<gang_settings>& row : gang_table()) {
-        if (!toolkit::recorded_with_unit(row.kind))
-            continue;
-        if (row.kind == toolkit::setting_kind::signed_length)
-            core::measure_n::attach(field(row.control));
-        else
-            core::measure::attach(field(row.control));
-    }
-    core::color_picker::attach(menu("cut_color_picker"));
-    core::color_picker::attach(menu("job_color_picker"));
-
-    descriptions_ = std::make_unique<description_panel>(field("job_desc"), field("plate_desc"), [this] {
-        return plate_names()->text().compare("None", Qt::CaseInsensitive) != 0;
-    });
-
-    // The action button checks the sheet before it takes files.
-    action_button()->on_action = [this] {
-        if (sheet_check())
-            action_button_Action();
-    };
-    action_button()->on_drop_object = [this](const QStringList& files) {
-        if (sheet_check())
-            action_button_DropObject(files);
-    };
+    form::attach_field_classes(*this, gang_table());
+    descriptions_ = form::hook_descriptions(*this);
+    form::guard_action_button(*this, [this] { return sheet_check(); });
     box("height_wise")->on_action = [this] { height_wise_Action(); };
     box("width_wise")->on_action = [this] { width_wise_Action(); };
     box("centre_page")->on_action = [this] { centre_page_Action(); };
@@ -65,16 +44,6 @@ void gang::wire()
     menu("unit")->on_change = [this] { unit_Change(); };
     menu("cut_color_picker")->on_change = [this] { cut_color_picker_Change(); };
     menu("job_color_picker")->on_change = [this] { job_color_picker_Change(); };
-    label("Label40")->on_mouse_down = [this](int, int) {
-        descriptions_->edit_job();
-        return false;
-    };
-    label("Label39")->on_mouse_down = [this](int, int) {
-        descriptions_->edit_plate();
-        return false;
-    };
-    push_button("PushButton6")->on_action = [this] { descriptions_->save(); };
-    push_button("PushButton7")->on_action = [this] { descriptions_->load(); };
 }
 
 void gang::open_tool()
@@ -157,12 +126,7 @@ void gang::auto_Action()
 
 void gang::BevelButton1_Action()
 {
-    for (const auto& [a, b] : {std::pair{"sh_wd", "sh_ht"}, std::pair{"prt_wd", "prt_ht"}}) {
-        const QString kept = field(a)->text();
-        field(a)->set_text(field(b)->text());
-        field(b)->set_text(kept);
-    }
-    field("sh_wd")->focus_and_select();
+    form::switch_sheet_sides(*this);
 }
 
 void gang::cut_marks_Action()
@@ -252,16 +216,8 @@ void gang::set_names_Change()
 
 void gang::load_plate(const QString& name)
 {
-    const auto setting = find_preset(core::plate_names, core::plate_settings, name);
-    if (!setting)
-        return;
-    const plate_values plate = plate_preset_values(*setting, name);
-    pl_x_ = plate.pl_x;
-    pl_y_ = plate.pl_y;
-    pl_o_ = plate.pl_o;
-    pl_g_ = plate.pl_g;
-    plate_unit_ = core::pref_unit;
-    label("plate_label")->set_text(plate.caption);
+    if (plate_.choose(name))
+        label("plate_label")->set_text(plate_.values.caption);
 }
 
 void gang::plate_names_Change()
@@ -321,40 +277,18 @@ void gang::job_color_picker_Change()
 
 gang_settings gang::settings() const
 {
-    gang_settings s;
-    s.unit = core::pref_unit;
-    if (!core::default_font.isEmpty())
-        s.default_font = core::default_font;
-    toolkit::read_controls(*this, gang_table(), s, s.unit);
-    // The plate was read in the unit of its moment; the writer reads it in today's.
-    const auto plate_length = [this](double v) { return form::plate_length_now(v, plate_unit_); };
-    s.pl_x = plate_length(pl_x_);
-    s.pl_y = plate_length(pl_y_);
-    s.pl_o = plate_length(pl_o_);
-    s.pl_g = plate_length(pl_g_);
-    return s;
+    return form::read_form(*this, gang_table(), plate_);
 }
 
 void gang::write_record(toolkit::script_record& record) const
 {
-    const toolkit::script_record items = toolkit::record_from_controls(*this, gang_table(), core::pref_unit);
-    for (const toolkit::record_item& item : items.items())
-        record.add(item.key, item.value);
+    form::add_control_items(*this, gang_table(), record, core::pref_unit);
 }
 
-// The items are applied in the line's order, each running its control's handlers as a
-// user's change would (a preset fills the sheet fields, a plate ticks its marks), and
-// the line is applied again so that what a later handler changed gets its recorded
-// value back. The unit menu is a command: it is applied once.
 void gang::read_record(const toolkit::script_record& record)
 {
-    toolkit::script_record again;
-    for (const toolkit::record_item& item : record.items())
-        if (item.key.compare("unit", Qt::CaseInsensitive) != 0)
-            again.add(item.key, item.value);
     applying_record_ = true;
-    toolkit::apply_to_controls(*this, gang_table(), record);
-    toolkit::apply_to_controls(*this, gang_table(), again);
+    form::apply_record_twice(*this, gang_table(), record);
     applying_record_ = false;
 }
 

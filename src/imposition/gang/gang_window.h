@@ -10,6 +10,7 @@
 // record (rows, columns, scale, margins): a gang run does not use them.
 #include <memory>
 
+#include "imposition/common/chosen_plate.h"
 #include "imposition/common/description_panel.h"
 #include "imposition/gang/gang_settings.h"
 #include "toolkit/tool_window.h"
@@ -53,9 +54,6 @@ public:
     void write_script_record(toolkit::script_record& record) const { write_record(record); }
     void read_script_record(const toolkit::script_record& record) { read_record(record); }
 
-    // The chosen plate's sizes, in the unit they were read in (`plate_unit_`).
-    double pl_x_ = 0, pl_y_ = 0, pl_o_ = 0, pl_g_ = 0;
-
 protected:
     void wire() override;
     void open_tool() override;
@@ -71,7 +69,7 @@ private:
     // The sheet fields hold a usable sheet and print area; otherwise tells why (once).
     bool sheet_check();
 
-    QString plate_unit_;
+    form::chosen_plate plate_;
     bool applying_record_ = false;
     std::unique_ptr<description_panel> descriptions_;
 };

@@ -112,13 +112,18 @@ bool apply_sheet_preset(ui::window& window, const QString& name)
     const auto values = sheet_values(name);
     if (!values)
         return false;
-    for (const preset_item& item : *values) {
+    apply_sheet_values(window, *values);
+    return true;
+}
+
+void apply_sheet_values(ui::window& window, const QList<preset_item>& values)
+{
+    for (const preset_item& item : values) {
         if (item.key == "cut_mark_color")
             core::color_picker::of(window.popup("cut_color_picker"))->set_color(item.value);
         else if (ui::text_field* f = window.find<ui::text_field>(item.key))
             f->set_text(item.value);
     }
-    return true;
 }
 
 std::optional<plate_values> find_plate(const QString& name)

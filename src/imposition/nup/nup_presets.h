@@ -49,6 +49,10 @@ std::optional<QList<preset_item>> sheet_values(const QString& name);
 /// passed over. False (nothing changed) when the lists hold no such preset.
 bool apply_sheet_preset(ui::window& window, const QString& name);
 
+/// Puts sheet preset values (as sheet_values gives them) into the window's fields in the
+/// same way.
+void apply_sheet_values(ui::window& window, const QList<preset_item>& values);
+
 /// What a plate preset gives: its four lengths in the window's unit at the time
 /// it is applied, and the caption "<width>x<height>".
 struct plate_values {

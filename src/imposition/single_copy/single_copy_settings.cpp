@@ -1,6 +1,7 @@
 #include "imposition/single_copy/single_copy_settings.h"
 
 #include "core/text_helpers.h"
+#include "core/units.h"
 #include "imposition/common/text_values.h"
 
 #include <QStringList>
@@ -184,11 +185,24 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     s.job_desc_size = f.job_desc_size.value_or(10);
     s.job_below = f.job_location == 1;
     s.opa = f.rect || f.circle || f.lmark || f.toyo;
-    s.opa_type = f.rect ? opa_kind::rectangle : f.circle ? opa_kind::circle : f.lmark ? opa_kind::l_marks : opa_kind::toyo;
+    s.opa_type = f.rect     ? opa_kind::rectangle
+                 : f.circle ? opa_kind::circle
+                 : f.lmark  ? opa_kind::l_marks
+                            : opa_kind::toyo;
     s.s_margin = f.s_margin.value_or(0);
     s.t_margin = f.t_margin.value_or(0);
     s.w_margin = f.w_margin.value_or(0);
     s.opa_half = number_points(f.opa_dia.value_or(0) / 2, f.unit);
+    if (f.rect) {
+        // Rectangles are counted: the side and top fields hold the numbers of marks
+        // across and up, typed as plain numbers and read in as lengths.
+        const auto count = [&](std::optional<double> points) {
+            const double typed = core::to_pref_unit(points.value_or(0), f.unit);
+            return std::clamp<std::int64_t>(std::llround(typed), 0, max_mark_count);
+        };
+        s.opa_across = count(f.s_margin);
+        s.opa_up = count(f.t_margin);
+    }
     if (f.plate_names > 0) {
         s.pl_x = number_points(f.pl_x, f.unit);
         s.pl_y = number_points(f.pl_y, f.unit);
@@ -198,6 +212,7 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     s.plate_desc_size = f.plate_desc_size.value_or(36);
     // Folder mode goes with any text in the stack size, whatever it holds.
     s.stack_files = !f.pages_per_stack.isEmpty();
+    s.stack_size = f.pages_per_stack;
     return s;
 }
 

@@ -52,6 +52,7 @@ struct single_copy_settings {
 
     // Cut-and-stack files: one file per stack of `pages_per_stack` sheets.
     bool stack_files = false;
+    QString stack_size; // the stack size as typed, for "[stackpage]"
 };
 
 // The form's values as its controls and its "single_copy" script step hold them: lengths

@@ -90,7 +90,7 @@ void single_copy_emitter::furniture(bool back, std::int64_t number, std::int64_t
         core::draw_target_mark(pdf_, g_.osx / 2, top + mm_points(3), 0, left);
     if (s_.side_lay)
         draw_side_lay(pdf_, {1, 1, 1, 1}, g_.osx, g_.pbm, s_.default_font);
-    const QString job = single_copy_markers(s_.job_desc, file_name_, date_, number, total, stack_);
+    const QString job = single_copy_markers(s_.job_desc, file_name_, date_, number, total, stack_, s_.stack_size);
     draw_job_description(pdf_, s_.default_font, s_.job_desc_size, job,
                          s_.job_below ? job_text_place::below_grid : job_text_place::beside_cut_marks,
                          {right, g_.pbm, g_.bll + g_.blo});
@@ -197,9 +197,8 @@ void single_copy_emitter::side(const single_copy_side& side, std::int64_t number
         draw_opa(pdf_, o);
     }
     if (plate_.width > 0 && !s_.plate_desc.isEmpty()) {
-        QString text = s_.plate_desc;
-        text.replace(QStringLiteral("[stack]"), QString::number(stack_), Qt::CaseInsensitive);
-        text = expand_markers(text, file_name_, date_, number, total);
+        const QString text = single_copy_markers(s_.plate_desc, file_name_, date_, number, total, stack_, s_.stack_size,
+                                                 false);
         // The line stands under the colour patches, which straddle the sheet's foot.
         draw_plate_description(pdf_, s_.default_font, s_.plate_desc_size, text, g_.osx,
                                -mm_points(5) - 1.2 * s_.plate_desc_size);
@@ -214,13 +213,20 @@ QString single_copy_suffix()
 }
 
 QString single_copy_markers(const QString& text, const QString& file_name, const QString& date, std::int64_t side,
-                            std::int64_t sides, std::int64_t stack)
+                            std::int64_t sides, std::int64_t stack, const QString& stack_size, bool front_back)
 {
     QString out = text;
+    if (front_back) {
+        const QString fb = QString::number((side + 1) / 2) + (side % 2 == 1 ? QStringLiteral(" Front") : " Back");
+        out.replace(QStringLiteral("[pagefb]"), fb, Qt::CaseInsensitive);
+    }
+    out = expand_markers(out, file_name, date, side, sides);
     out.replace(QStringLiteral("[stack]"), QString::number(stack), Qt::CaseInsensitive);
-    const QString fb = QString::number((side + 1) / 2) + (side % 2 == 1 ? QStringLiteral(" Front") : " Back");
-    out.replace(QStringLiteral("[pagefb]"), fb, Qt::CaseInsensitive);
-    return expand_markers(out, file_name, date, side, sides);
+    // The side's place in its stack; the last of a stack shows the size as it was typed.
+    const auto size = static_cast<std::int64_t>(core::number_value(stack_size));
+    const std::int64_t place = size != 0 ? side % size : 0;
+    out.replace(QStringLiteral("[stackpage]"), place > 0 ? QString::number(place) : stack_size, Qt::CaseInsensitive);
+    return out;
 }
 
 namespace {
@@ -292,13 +298,16 @@ QString base_name(const QString& input)
 } // namespace
 
 toolkit::write_result write_single_copy(const single_copy_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                        const toolkit::reporter& report, const QStringList& run_inputs)
+                                        const toolkit::reporter& report, const QStringList& run_inputs,
+                                        std::optional<int>* fit_percent)
 {
     return toolkit::write_output(pdf, input, single_copy_suffix(), run_inputs,
                                  [&](engine::pdf_engine& engine, int page_count, toolkit::build_result& out) {
         single_copy_job job;
         if (!plan_job(s, engine, page_count, report, job, out))
             return false;
+        if (fit_percent != nullptr)
+            *fit_percent = job.grid.written_percent;
         report.show_stage(QStringLiteral("Laying out pages."));
         single_copy_emitter emitter(s, engine, report, input, job.grid);
         if (!draw_sides(emitter, job, 0, job.plan.sheets.size(), report, out))
@@ -354,6 +363,7 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
             result.stop_run = out.stop_run;
             return fail(out.error);
         }
+        r.fit_percent = job.grid.written_percent;
     }
     const std::vector<int> sizes = stack_file_sizes(static_cast<int>(job.plan.sheets.size()),
                                                     s.geometry.pages_per_stack);
@@ -412,9 +422,8 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     }
     if (!frame.commit(error))
         return fail_and_tidy(error);
-    for (int k = static_cast<int>(sizes.size()) + 1; QFile::exists(QDir(r.folder).filePath(
-                                                         base + "_" + QString::number(k) + ".pdf"));
-         ++k)
+    for (int k = static_cast<int>(sizes.size()) + 1;
+         QFile::exists(QDir(r.folder).filePath(base + "_" + QString::number(k) + ".pdf")); ++k)
         QFile::remove(QDir(r.folder).filePath(base + "_" + QString::number(k) + ".pdf"));
     r.files = static_cast<int>(sizes.size());
     result.ok = true;

@@ -21,19 +21,25 @@ namespace imposition {
 /// "_single.pdf"
 QString single_copy_suffix();
 
-/// "[stack]" -> the stack file's number (1 without stack files), "[pagefb]" -> "<press
-/// sheet> Front" or "<press sheet> Back" for output page `side` (from 1), then the
-/// markers every description shares.
+/// "[pagefb]" -> "<press sheet> Front" or "<press sheet> Back" for output page `side`
+/// (from 1; the plate line, `front_back` false, keeps it as typed), the markers every
+/// description shares, then "[stack]" -> the stack file's number (1 without stack files)
+/// and "[stackpage]" -> the side's place in its stack of `stack_size` (as typed): side
+/// mod the size's whole part, or the typed size itself when that is 0.
 QString single_copy_markers(const QString& text, const QString& file_name, const QString& date, std::int64_t side,
-                            std::int64_t sides, std::int64_t stack = 1);
+                            std::int64_t sides, std::int64_t stack = 1, const QString& stack_size = {},
+                            bool front_back = true);
 
 /// Writes the single-copy run of `input`. Refused before any page is written (with the
 /// text in `error`) when the pages differ in size, the grid cannot be laid or the repeat
 /// mode cannot fill the sheet; a declined "Add <n> pages at end and proceed ?" stops it
 /// with nothing to tell. Stages "Reading page sizes.", "Laying out pages.", "Wrting
 /// Imposed PDF"; asks for a cancel once per sheet side.
+/// `fit_percent`, when given, receives the scale a "Fit to" sheet count chose, in whole
+/// per cent (none without one).
 toolkit::write_result write_single_copy(const single_copy_settings& s, engine::pdf_engine& pdf, const QString& input,
-                                        const toolkit::reporter& report, const QStringList& run_inputs = {});
+                                        const toolkit::reporter& report, const QStringList& run_inputs = {},
+                                        std::optional<int>* fit_percent = nullptr);
 
 /// The sheets of each stack file: `pages_per_stack` sheets each (its whole part), the last
 /// file taking what is left once ceil(sheets / size) files are begun (a size of 2.5 over
@@ -47,6 +53,7 @@ struct single_copy_stacks {
     toolkit::write_result result; // output: the last stack file written
     QString folder;
     int files = 0; // stack files written
+    std::optional<int> fit_percent; // the scale a "Fit to" sheet count chose, in whole per cent
 };
 
 /// Writes the run as cut-and-stack files "<name>_1.pdf", "<name>_2.pdf" ... in the stack

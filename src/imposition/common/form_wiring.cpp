@@ -1,0 +1,37 @@
+#include "imposition/common/form_wiring.h"
+
+namespace imposition::form {
+
+std::unique_ptr<description_panel> hook_descriptions(ui::window& window)
+{
+    ui::popup_menu* plates = window.popup("plate_names");
+    auto panel = std::make_unique<description_panel>(
+        window.text_field("job_desc"), window.text_field("plate_desc"),
+        [plates] { return plates->text().compare("None", Qt::CaseInsensitive) != 0; });
+    description_panel* p = panel.get();
+    window.label("Label40")->on_mouse_down = [p](int, int) {
+        p->edit_job();
+        return false;
+    };
+    window.label("Label39")->on_mouse_down = [p](int, int) {
+        p->edit_plate();
+        return false;
+    };
+    window.push_button("PushButton6")->on_action = [p] { p->save(); };
+    window.push_button("PushButton7")->on_action = [p] { p->load(); };
+    return panel;
+}
+
+void guard_action_button(toolkit::tool_window& window, std::function<bool()> ready)
+{
+    window.action_button()->on_action = [&window, ready] {
+        if (ready())
+            window.action_button_Action();
+    };
+    window.action_button()->on_drop_object = [&window, ready](const QStringList& files) {
+        if (ready())
+            window.action_button_DropObject(files);
+    };
+}
+
+} // namespace imposition::form

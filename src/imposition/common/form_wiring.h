@@ -1,0 +1,43 @@
+#pragma once
+// Wiring the imposition forms share: their length fields and colour menus given their
+// classes' behaviour, the "Job" and "Plate" labels with the saved-description buttons,
+// and the action button that takes files only when the form may run.
+#include <functional>
+#include <memory>
+
+#include "core/color_pickers.h"
+#include "core/length_fields.h"
+#include "imposition/common/description_panel.h"
+#include "toolkit/settings_table.h"
+#include "toolkit/tool_window.h"
+
+namespace imposition::form {
+
+/// Every length field of the table becomes a `measure` field (`measure_n` for a signed
+/// length), and "cut_color_picker" and "job_color_picker" colour menus. Done before any
+/// handler of the window is hooked, so that filling them runs none.
+template <class S>
+void attach_field_classes(ui::window& window, const toolkit::settings_table<S>& table)
+{
+    for (const toolkit::setting<S>& row : table) {
+        if (!toolkit::recorded_with_unit(row.kind))
+            continue;
+        if (row.kind == toolkit::setting_kind::signed_length)
+            core::measure_n::attach(window.text_field(row.control));
+        else
+            core::measure::attach(window.text_field(row.control));
+    }
+    core::color_picker::attach(window.popup("cut_color_picker"));
+    core::color_picker::attach(window.popup("job_color_picker"));
+}
+
+/// The descriptions of "job_desc" and "plate_desc": "Label40" (Job) and "Label39"
+/// (Plate) open them in the text dialog, "PushButton6" saves and "PushButton7" loads
+/// them; a plate counts as chosen while "plate_names" does not read "None".
+std::unique_ptr<description_panel> hook_descriptions(ui::window& window);
+
+/// A click or a drop on the action button goes ahead only when `ready` says so (it tells
+/// the user why not).
+void guard_action_button(toolkit::tool_window& window, std::function<bool()> ready);
+
+} // namespace imposition::form

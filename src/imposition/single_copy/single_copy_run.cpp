@@ -1,0 +1,84 @@
+// The single-copy run: the sheet fields checked once, then every input file imposed in
+// turn (into one PDF, or with a stack size into a folder of stack files), with one
+// summary after the last.
+#include <QFileInfo>
+
+#include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "engine/pdf_engine.h"
+#include "imposition/single_copy/single_copy_window.h"
+#include "imposition/single_copy/single_copy_writer.h"
+
+namespace imposition {
+
+QString single_copy::sheet_problem() const
+{
+    const auto number = [this](const char* name) { return core::number_value(field(name)->text()); };
+    if (box("auto")->value()) {
+        if (number("rows") == 0 || number("columns") == 0)
+            return "Auto Page Size requires both rows and columns to be specified.";
+        return {};
+    }
+    const double sheet_w = number("sh_wd"), sheet_h = number("sh_ht");
+    const double print_w = number("prt_wd"), print_h = number("prt_ht");
+    if (sheet_w == 0 || sheet_h == 0 || print_w == 0 || print_h == 0)
+        return "Please specify Sheet size and Print area";
+    if (print_w > sheet_w || print_h > sheet_h)
+        return "Improper Print area";
+    return {};
+}
+
+void single_copy::do_action()
+{
+    toolkit::run_context context = program_run_context();
+    if (const QString problem = sheet_problem(); !problem.isEmpty()) {
+        ui::message(problem);
+        if (!context.files.isEmpty())
+            file_failed(context.files.first());
+        return;
+    }
+    const single_copy_form f = form();
+    const single_copy_settings s = writer_settings(f, replaying());
+    engine::pdf_engine& pdf = core::shared_pdf_engine();
+    const int entries = static_cast<int>(context.files.size());
+    QString folder;
+    int stack_files = 0;
+    // A run fitted to a number of sheets shows the scale it used, and so records it.
+    const auto show_fit = [this](std::optional<int> percent) {
+        if (!percent)
+            return;
+        field("scale_x")->set_text(QString::number(*percent));
+        box("percent")->set_value(true);
+    };
+    run_files(
+        context,
+        [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
+        if (!s.stack_files) {
+            std::optional<int> percent;
+            toolkit::write_result result = write_single_copy(s, pdf, input, report, run_inputs, &percent);
+            if (result.ok)
+                show_fit(percent);
+            return result;
+        }
+        const single_copy_stacks stacks = write_single_copy_stacks(s, pdf, input, report, run_inputs);
+        if (stacks.result.ok) {
+            folder = stacks.folder;
+            stack_files = stacks.files;
+            show_fit(stacks.fit_percent);
+        }
+        return stacks.result;
+        },
+        [&](int files, const QString& output_name) {
+        if (s.stack_files)
+            return "Folder " + QFileInfo(folder).completeBaseName() + " created with " + QString::number(stack_files) +
+                   " PDFs.";
+        if (entries == 1 || files == 1)
+            return "Imposed PDF " + QFileInfo(output_name).fileName() + " created.";
+        return QString::number(files) + " files imposed for single copy.";
+    },
+        // A declined question ends that file with nothing to tell.
+        {.summary_needs_last_file = true, .tell_empty_errors = false});
+    hand_back(context);
+}
+
+} // namespace imposition

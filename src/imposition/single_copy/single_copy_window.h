@@ -1,0 +1,88 @@
+#pragma once
+// `single_copy`: the window "Impose Single Copy". The user sets up the sheet and print
+// area (or a sheet preset), the plate, the grid of copies (rows and columns, fitting,
+// centring, scale, gutters and margins), the repeat mode, duplex and cut and stack, the
+// cut, sheet and OPA marks and the job and plate lines, then drops PDF files on the
+// action button or chooses them.
+//
+// Many options depend on one another; the handlers keep them consistent whether the
+// user, the opening, a preset or a replayed step changes a control. A run copies the
+// controls into a single_copy_form through its one table and hands each input file to
+// the single-copy writer (or, with a stack size, to the stack-file writer).
+#include <memory>
+
+#include "imposition/common/chosen_plate.h"
+#include "imposition/common/description_panel.h"
+#include "imposition/single_copy/single_copy_settings.h"
+#include "toolkit/tool_window.h"
+
+namespace imposition {
+
+class single_copy : public toolkit::tool_window {
+public:
+    single_copy();
+    static const std::vector<ui::control_record>& layout();
+
+    ui::text_field* field(const QString& name) const { return text_field(name); }
+    ui::check_box* box(const QString& name) const { return check_box(name); }
+    ui::popup_menu* menu(const QString& name) const { return popup(name); }
+    ui::label* unit_label(int index) const { return find<ui::label>("unit_label", index); }
+    ui::progress_bar* progress() const { return progress_bar("progress"); }
+
+    // ---- handlers ---------------------------------------------------------------
+    void rows_TextChange(); // also for `columns`
+    void auto_Action();
+    void fit_page_Action();
+    void fit_to_page_Action();
+    void no_pg_TextChange();
+    void duplex_Action();
+    void cut_stack_Action();
+    void layout_TextChange();
+    void cut_marks_Action();
+    void equal_margins_Action();
+    void c_hor_Action(); // also for `c_ver`
+    bool Label47_MouseDown();
+    void percent_Action();
+    void opa_kind_Action(const QString& kind); // `circle`, `lmark`, `toyo`, `rect`
+    void BevelButton1_Action();
+    void set_names_Change();
+    void plate_names_Change();
+    void unit_Change();
+    void cut_color_picker_Change();
+    void job_color_picker_Change();
+
+    /// The run over core::input_files.
+    void do_action() override;
+    /// The controls as the window's table reads them.
+    single_copy_form form() const;
+    /// Empty when the sheet fields let a run start; else the message that refuses them.
+    QString sheet_problem() const;
+    /// The script record's items, and setting the controls from a record (as a replay).
+    void write_script_record(toolkit::script_record& record) const { write_record(record); }
+    void read_script_record(const toolkit::script_record& record) { read_record(record); }
+
+protected:
+    void wire() override;
+    void open_tool() override;
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
+    void file_done() override;
+    void run_stopped() override { file_done(); }
+
+private:
+    void init_defaults();
+    void load_defaults(const QString& set_name);
+    void load_plate(const QString& name);
+    // The gutter and margin fields emptied and greyed (centring, equal margins) or open.
+    void lock_spacing(bool locked);
+
+    form::chosen_plate plate_;
+    bool applying_record_ = false;
+    std::unique_ptr<description_panel> descriptions_;
+};
+
+/// Registers the tool: the start window's SINGLE COPY button opens it, and the script
+/// runner opens it for a step "single_copy".
+void register_single_copy_tool();
+
+} // namespace imposition

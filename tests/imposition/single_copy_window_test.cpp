@@ -1,0 +1,673 @@
+// The single-copy window: its form and start state, its interlocks (as a table), the
+// sheet checks before a run, runs through it with their summaries, its record read back
+// by a fresh window, the unit switch, and the SINGLE COPY button that opens it.
+#include "ups_test_util.h"
+
+#include "common/screenshots.h"
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+#include "core/color_pickers.h"
+#include "dialogs/help_texts.h"
+#include "dialogs/help_window.h"
+#include "imposition/single_copy/single_copy_window.h"
+#include "start/tool_grid.h"
+#include "toolkit/tool_registry.h"
+#include "tools/rendered_pages.h"
+
+using imposition::single_copy;
+using ups_test::ups_window_test;
+
+namespace {
+
+constexpr double a6_w = 297.64, a6_h = 419.53;
+
+class single_copy_window_test : public ups_window_test {
+protected:
+    single_copy* open_window() { return open<single_copy>(); }
+    QString input(const char* name) { return QString::fromStdString((data / name).string()); }
+    void make_a6(const char* name, int pages)
+    {
+        nup_test::make_input(data / name,
+                             std::vector<nup_test::page_def>(static_cast<std::size_t>(pages), {a6_w, a6_h, 0}));
+    }
+    // The SC-1 sheet: 220 x 310 mm, print area 215 x 305 mm, duplex, Repeat Off.
+    static void sc1_sheet(single_copy* w)
+    {
+        const std::pair<const char*, const char*> texts[] = {
+            {"sh_wd", "220"}, {"sh_ht", "310"}, {"prt_wd", "215"}, {"prt_ht", "305"}};
+        for (const auto& [name, text] : texts)
+            w->field(name)->set_text(text);
+    }
+};
+
+// What a control shows after a step: ticked (boxes) or text (fields, labels), enabled
+// and visible; an unset optional is not checked.
+struct control_state {
+    const char* name;
+    std::optional<bool> ticked = std::nullopt;
+    std::optional<QString> text = std::nullopt;
+    std::optional<bool> enabled = std::nullopt;
+    std::optional<bool> visible = std::nullopt;
+};
+
+void expect_states(single_copy* w, const std::vector<control_state>& states, const std::string& step)
+{
+    for (const control_state& c : states) {
+        QWidget* widget = nullptr;
+        if (auto* b = w->find<ui::check_box>(c.name)) {
+            widget = b;
+            if (c.ticked) {
+                EXPECT_EQ(b->value(), *c.ticked) << step << ": " << c.name << " ticked";
+            }
+            if (c.text) {
+                EXPECT_EQ(b->text(), *c.text) << step << ": " << c.name << " caption";
+            }
+        } else if (auto* f = w->find<ui::text_field>(c.name)) {
+            widget = f;
+            if (c.text) {
+                EXPECT_EQ(f->text(), *c.text) << step << ": " << c.name;
+            }
+        } else if (auto* l = w->find<ui::label>(c.name)) {
+            widget = l;
+            if (c.text) {
+                EXPECT_EQ(l->text(), *c.text) << step << ": " << c.name;
+            }
+        } else if (auto* p = w->find<ui::push_button>(c.name)) {
+            widget = p;
+        }
+        ASSERT_NE(widget, nullptr) << c.name;
+        if (c.enabled) {
+            EXPECT_EQ(widget->isEnabled(), *c.enabled) << step << ": " << c.name << " enabled";
+        }
+        if (c.visible) {
+            EXPECT_EQ(!widget->isHidden(), *c.visible) << step << ": " << c.name << " visible";
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(single_copy_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
+{
+    single_copy* w = open_window();
+    EXPECT_TRUE(w->build_problems().isEmpty()) << w->build_problems().join('\n').toStdString();
+    EXPECT_EQ(ui::check_layout(*w).join("\n").toStdString(), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "Impose Single Copy");
+    vexa_test::save_screenshot(w->frame(), "single_copy_window");
+    EXPECT_EQ(w->action_button()->text(), "Impose Single Copy");
+    EXPECT_EQ(w->menu("set_names")->text(), "Custom");
+    EXPECT_EQ(w->menu("plate_names")->text(), "None");
+    EXPECT_EQ(w->menu("repeat")->text(), "Repeat Off");
+    EXPECT_EQ(w->menu("job_color_picker")->text(), "None");
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(w->unit_label(i)->text(), "mm") << i;
+    EXPECT_EQ(w->unit_label(12), nullptr);
+    expect_states(w,
+                  {{"sh_wd", {}, "320.00"},
+                   {"sh_ht", {}, "475.00"},
+                   {"prt_wd", {}, "315.00"}, // this tool's own Custom sheet
+                   {"prt_ht", {}, "450.00"},
+                   {"bleed_length", {}, "1.00"},
+                   {"r_offset", {}, "3.00"},
+                   {"opa_dia", {}, "4.00"},
+                   {"s_margin", {}, "3.00"},
+                   {"t_margin", {}, "12.50"},
+                   {"w_margin", {}, "2.00"},
+                   {"xg", {}, ""},
+                   {"rows", {}, ""},
+                   {"fold_h", {}, "0"},
+                   {"cut_mark_color", {}, "0 0 0 1", {}, false},
+                   {"pages_per_stack", {}, "", {}, false},
+                   {"duplex", true},
+                   {"cut_stack", true, "Cut && Stack"},
+                   {"cut_marks", true},
+                   {"place_template", true, {}, {}, true},
+                   {"auto_rotate", true, "Auto Rotate"},
+                   {"auto", false, {}, true, false}, // the Custom sheet allows it
+                   {"r_mark", false},
+                   {"side_lay", false, {}, false},
+                   {"align_gripper", false, {}, false},
+                   {"plate_desc", {}, "", false},
+                   {"sheet_centre", false, {}, {}, true},
+                   {"PushButton6", {}, {}, {}, false}},
+                  "opened");
+    EXPECT_FALSE(w->progress()->isVisible());
+}
+
+// Each row starts from a freshly opened window, makes its changes in order (as the user
+// or a replayed line would) and checks what the handlers left.
+TEST_F(single_copy_window_test, interlocks_keep_the_options_consistent)
+{
+    struct step {
+        const char* name;
+        std::function<void(single_copy*)> act;
+        std::vector<control_state> want;
+    };
+    const auto tick = [](const char* name, bool on = true) {
+        return [=](single_copy* w) { w->box(name)->set_value(on); };
+    };
+    const auto type = [](std::vector<std::pair<const char*, const char*>> texts) {
+        return [=](single_copy* w) {
+            for (const auto& [name, text] : texts)
+                w->field(name)->set_text(text);
+        };
+    };
+    const step steps[] =
+        {
+            {"a row count turns Auto Rotate into Rotate",
+             type({{"rows", "3"}}),
+             {{"auto_rotate", false, "Rotate"}, {"auto", false, {}, false}}},
+            {"a blank counts as text", type({{"rows", " "}}), {{"auto_rotate", false, "Rotate"}}},
+            {"both counts allow the automatic sheet",
+             type({{"rows", "2"}, {"columns", "3"}}),
+             {{"auto", false, {}, true}}},
+            {"counts emptied again", type({{"rows", "2"}, {"rows", ""}}), {{"auto_rotate", true, "Auto Rotate"}}},
+            {"the automatic sheet writes Auto",
+             [](single_copy* w) {
+        w->field("rows")->set_text("2");
+        w->field("columns")->set_text("3");
+        w->box("fit_page")->set_value(true);
+        w->box("auto")->set_value(true);
+             },
+             {{"sh_wd", {}, "Auto", false}, {"prt_ht", {}, "Auto", false}, {"fit_page", false}, {"no_pg", {}, ""}}},
+            {"unticked, the sheet fields open with Auto still in them",
+             [](single_copy* w) {
+        w->field("rows")->set_text("2");
+        w->field("columns")->set_text("3");
+        w->box("auto")->set_value(true);
+        w->box("auto")->set_value(false);
+             },
+             {{"sh_wd", {}, "Auto", true}}},
+               {"Fit to one sheet",
+                tick("fit_page"),
+                {{"no_pg", {}, "1"}, {"Label45", {}, "sheet"}, {"duplex", false}, {"cut_stack", false}}},
+               {"Fit to with counts leaves the sheets alone",
+                [](single_copy* w) {
+        w->field("rows")->set_text("2");
+        w->box("fit_page")->set_value(true);
+                },
+                {{"no_pg", {}, ""}, {"duplex", true}}},
+        {"an odd number of sheets",
+         type({{"no_pg", "3.9"}}),
+         {{"Label45", {}, "sheets"}, {"duplex", false}, {"cut_stack", false}, {"pages_per_stack", {}, "", false}}},
+        {"an even number of sheets", type({{"no_pg", "2"}}), {{"Label45", {}, "sheets"}, {"duplex", true}}},
+        {"Fit to Page unticks the automatic sheet", tick("fit_to_page"), {{"auto", false}}},
+        {"without duplex no flip back",
+         [](single_copy* w) {
+        w->box("flip_back")->set_value(true);
+        w->box("duplex")->set_value(false);
+         },
+         {{"flip_back", false, {}, false}, {"cut_stack", true, {}, true}}},
+        {"duplex again ticks cut and stack",
+         [](single_copy* w) {
+        w->box("duplex")->set_value(false);
+        w->box("cut_stack")->set_value(false);
+        w->box("duplex")->set_value(true);
+         },
+         {{"flip_back", false, {}, true}, {"cut_stack", true, {}, true}, {"pages_per_stack", {}, {}, true}}},
+        {"cut and stack off empties the stack size",
+         [](single_copy* w) {
+        w->field("pages_per_stack")->set_text("4");
+        w->box("cut_stack")->set_value(false);
+         },
+         {{"pages_per_stack", {}, "", false}}},
+        {"a manual layout marks every side", type({{"layout", "x"}}), {{"inner", true, {}, false}}},
+        {"its layout emptied", type({{"layout", "x"}, {"layout", ""}}), {{"inner", false, {}, true}}},
+        {"no cut marks, no inner marks",
+         [](single_copy* w) {
+        w->box("inner")->set_value(true);
+        w->box("cut_marks")->set_value(false);
+         },
+         {{"inner", false, {}, false}}},
+        {"cut marks again only enable inner",
+         [](single_copy* w) {
+        w->box("cut_marks")->set_value(false);
+        w->box("cut_marks")->set_value(true);
+         },
+         {{"inner", false, {}, true}}},
+        {"centring takes the gutters and margins",
+         [](single_copy* w) {
+        w->field("xg")->set_text("5");
+        w->field("left_margin")->set_text("7");
+        w->box("c_hor")->set_value(true);
+         },
+         {{"xg", {}, "", false},
+          {"left_margin", {}, "", false},
+          {"inner", true},
+          {"sheet_centre", true, {}, {}, true},
+          {"equal_margins", false}}},
+        {"centring off keeps the margins",
+         [](single_copy* w) {
+        w->box("c_ver")->set_value(true);
+        w->field("left_margin")->setEnabled(true);
+        w->box("c_ver")->set_value(false);
+         },
+         {{"left_margin", {}, "", true}, {"inner", false}, {"sheet_centre", false, {}, {}, false}}},
+        {"equal margins after centring",
+         [](single_copy* w) {
+        w->box("c_hor")->set_value(true);
+        w->box("equal_margins")->set_value(true);
+         },
+         {{"c_hor", false}, {"xg", {}, "", true}, {"inner", false}, {"sheet_centre", false, {}, {}, false}}},
+        {"centring after equal margins",
+         [](single_copy* w) {
+        w->box("equal_margins")->set_value(true);
+        w->box("c_hor")->set_value(true);
+         },
+         {{"equal_margins", false}, {"xg", {}, "", true}, {"inner", false}, {"sheet_centre", true, {}, {}, true}}},
+        {"Centre Page ticks both, then unticks both",
+         [](single_copy* w) {
+        w->box("c_hor")->set_value(true);
+        w->label("Label47")->on_mouse_down(0, 0);
+         },
+         {{"c_hor", true}, {"c_ver", true}}},
+        {"Centre Page twice",
+         [](single_copy* w) {
+        w->label("Label47")->on_mouse_down(0, 0);
+        w->label("Label47")->on_mouse_down(0, 0);
+         },
+         {{"c_hor", false}, {"c_ver", false}, {"xg", {}, {}, true}}},
+        {"per cent scales", tick("percent"), {{"percent", false}}}, // unticked again below
+        {"OPA circle",
+         tick("circle"),
+         {{"opalabel4", {}, "Circle Dia"}, {"opa_dia", {}, "4.00"}, {"place_template", true, {}, {}, true}}},
+        {"OPA rectangles count their marks",
+         tick("rect"),
+         {{"opalabel1", {}, "Hor."}, {"s_margin", {}, "4.00"}, {"t_margin", {}, "4.00"}, {"opa_dia", {}, "3.00"}}},
+        {"L marks replace the circle",
+         [](single_copy* w) {
+        w->box("circle")->set_value(true);
+        w->box("lmark")->set_value(true);
+         },
+         {{"circle", false},
+          {"opalabel3", {}, "Thickness"},
+          {"w_margin", {}, "0.80", true},
+          {"opa_dia", {}, "20.00"},
+          {"place_template", true, {}, {}, true}}},
+        {"Toyo defaults", tick("toyo"), {{"s_margin", {}, "5.00"}, {"w_margin", {}, "1.00"}}},
+        {"a kind unticked hides Place Template and keeps the values",
+         [](single_copy* w) {
+        w->box("lmark")->set_value(true);
+        w->box("place_template")->set_value(false);
+        w->box("lmark")->set_value(false);
+         },
+         {{"place_template", true, {}, {}, false}, {"opa_dia", {}, "20.00"}, {"opalabel4", {}, "Mark Length"}}},
+        {"Switch exchanges widths and heights",
+         [](single_copy* w) { w->BevelButton1_Action(); },
+         {{"sh_wd", {}, "475.00"}, {"sh_ht", {}, "320.00"}, {"prt_wd", {}, "450.00"}, {"prt_ht", {}, "315.00"}}},
+        {"the cut-mark colour follows its menu",
+         [](single_copy* w) { core::color_picker::of(w->menu("cut_color_picker"))->set_color("Red"); },
+         {{"cut_mark_color", {}, "0 1 1 0"}}},
+        {"the job colour follows its menu",
+         [](single_copy* w) { core::color_picker::of(w->menu("job_color_picker"))->set_color("Black"); },
+         {{"job_color", {}, "0 0 0 1"}}},
+        };
+    for (const step& s : steps) {
+        single_copy* w = open_window();
+        s.act(w);
+        if (QLatin1String(s.name) == QLatin1String("per cent scales")) {
+            EXPECT_EQ(w->unit_label(10)->text(), "%");
+            EXPECT_EQ(w->unit_label(4)->text(), "mm");
+            w->box("percent")->set_value(false);
+            EXPECT_EQ(w->unit_label(10)->text(), "mm");
+        } else if (QLatin1String(s.name) == QLatin1String("OPA rectangles count their marks")) {
+            EXPECT_EQ(w->unit_label(6)->text(), " ");
+        }
+        expect_states(w, s.want, s.name);
+        w->close();
+        flush();
+    }
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+}
+
+TEST_F(single_copy_window_test, the_automatic_sheet_needs_both_counts)
+{
+    single_copy* w = open_window();
+    w->field("rows")->set_text("2");
+    w->field("columns")->set_text("0");
+    w->box("auto")->set_value(true);
+    EXPECT_FALSE(w->box("auto")->value());
+    EXPECT_EQ(w->field("sh_wd")->text(), "320.00");
+    EXPECT_EQ(answers.messages(), QStringList{"Rows and Columns should be more than 0"});
+}
+
+TEST_F(single_copy_window_test, a_run_is_refused_without_a_usable_sheet)
+{
+    make_a6("a.pdf", 4);
+    struct row {
+        std::vector<std::pair<const char*, const char*>> texts;
+        bool automatic;
+        const char* message;
+    };
+    const row rows[] = {
+        {{{"prt_ht", ""}}, false, "Please specify Sheet size and Print area"},
+        {{{"sh_wd", "abc"}}, false, "Please specify Sheet size and Print area"},
+        {{{"prt_wd", "320.01"}}, false, "Improper Print area"},
+        {{{"prt_ht", "475.01"}}, false, "Improper Print area"},
+        {{{"rows", "2"}, {"columns", "2"}, {"sh_wd", ""}, {"prt_wd", ""}}, true, nullptr},
+        {{{"rows", "2"}, {"columns", "2"}}, true, "Auto Page Size requires both rows and columns to be specified."},
+    };
+    for (const row& r : rows) {
+        single_copy* w = open_window();
+        for (const auto& [name, text] : r.texts)
+            w->field(name)->set_text(text);
+        if (r.automatic) {
+            w->box("auto")->set_value(true);
+            ASSERT_TRUE(w->box("auto")->value());
+            if (r.message != nullptr)
+                w->field("columns")->set_text("0"); // the run reads the count again
+        }
+        EXPECT_EQ(w->sheet_problem(), r.message ? QString(r.message) : QString()) << r.texts.front().first;
+        w->close();
+        flush();
+    }
+    // A print area as large as the sheet passes; the run itself refuses with the message.
+    single_copy* w = open_window();
+    w->field("prt_wd")->set_text("320");
+    w->field("prt_ht")->set_text("475");
+    EXPECT_EQ(w->sheet_problem(), QString());
+    w->field("prt_ht")->set_text("0");
+    core::input_files = {input("a.pdf")};
+    w->do_action();
+    EXPECT_EQ(answers.messages(), QStringList{"Please specify Sheet size and Print area"});
+    EXPECT_FALSE(QFile::exists(input("a_single.pdf")));
+    EXPECT_EQ(core::input_files, QStringList{input("a.pdf")});
+}
+
+TEST_F(single_copy_window_test, runs_tell_what_they_made)
+{
+    make_a6("a.pdf", 16);
+    make_a6("b.pdf", 16);
+    make_a6("c.pdf", 14);
+    single_copy* w = open_window();
+    sc1_sheet(w);
+    core::input_files = {input("a.pdf")};
+    w->do_action();
+    EXPECT_TRUE(QFile::exists(input("a_single.pdf")));
+    core::input_files = {input("a.pdf"), input("b.pdf")};
+    w->do_action();
+    // 14 pages ask for 2 blank pages; "No" writes nothing and tells nothing more.
+    answers.yes_no_answers.push_back(false);
+    core::input_files = {input("c.pdf")};
+    w->do_action();
+    EXPECT_FALSE(QFile::exists(input("c_single.pdf")));
+    // The last file failing: no summary, even though the first was written.
+    answers.yes_no_answers.push_back(false);
+    core::input_files = {input("b.pdf"), input("c.pdf")};
+    w->do_action();
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"Imposed PDF a_single.pdf created.", "2 files imposed for single copy."}));
+    EXPECT_EQ(answers.texts("yes_no"),
+              (QStringList{"Add 2 pages at end and proceed ?", "Add 2 pages at end and proceed ?"}));
+    EXPECT_EQ(w->action_button()->text(), "Impose Single Copy");
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_EQ(w->field("pdf_file")->text(), "");
+}
+
+TEST_F(single_copy_window_test, a_stack_size_writes_a_folder_of_stack_files)
+{
+    make_a6("x.pdf", 12);
+    single_copy* w = open_window();
+    sc1_sheet(w);
+    w->box("duplex")->set_value(false);
+    w->field("pages_per_stack")->set_text("2");
+    core::input_files = {input("x.pdf")};
+    w->do_action();
+    EXPECT_EQ(answers.messages(), QStringList{"Folder Variable Pages from x created with 2 PDFs."});
+    const QDir folder(input("Variable Pages from x"));
+    EXPECT_EQ(folder.entryList(QDir::Files), (QStringList{"x_1.pdf", "x_2.pdf"}));
+}
+
+TEST_F(single_copy_window_test, its_record_holds_67_items_and_a_fresh_window_reads_it_back)
+{
+    core::plate_names = {"Big"};
+    core::plate_settings = {
+        preset("Big", {"pref_unit", "mm", "pl_wd", "400", "pl_ht", "300", "pl_o", "40", "pl_g", "10"})};
+    single_copy* w = open_window();
+    sc1_sheet(w);
+    w->menu("plate_names")->set_list_index(1);
+    w->field("plate_desc")->set_text("PLATE [page] | ~");
+    w->field("job_desc")->set_text("JOB [pagefb]");
+    w->menu("repeat")->set_list_index(3);
+    w->box("c_hor")->set_value(true);
+    w->box("rect")->set_value(true);
+    w->field("s_margin")->set_text("6");
+    w->field("rows")->set_text("2");
+    w->field("columns")->set_text("2");
+    w->box("auto")->set_value(true);
+    w->box("duplex")->set_value(false);
+    w->field("pages_per_stack")->set_text("3");
+    w->field("no_pg")->set_text("4");
+    w->box("fit_page")->set_value(true); // with counts, the sheet count stays as typed
+    w->field("layout")->set_text("manual");
+    core::color_picker::of(w->menu("job_color_picker"))->set_color("Cyan");
+    toolkit::script_record record;
+    w->write_script_record(record);
+    const QList<toolkit::record_item>& items = record.items();
+    ASSERT_EQ(items.size(), 67);
+    EXPECT_EQ(items.front().key, "plate_names");
+    EXPECT_EQ(items[24].key, "cut_stack");
+    EXPECT_EQ(items.back().key, "layout");
+    EXPECT_EQ(record.value("sh_wd"), "Auto");
+    EXPECT_EQ(record.value("bleed_length"), "1.00mm");
+    EXPECT_TRUE(record.line().endsWith("|")) << record.line().toStdString();
+
+    single_copy* again = open_window();
+    again->read_script_record(toolkit::script_record::parse(record.line()));
+    EXPECT_TRUE(again->form() == w->form());
+    for (const char* name : {"auto", "c_hor", "rect", "fit_page", "inner", "sheet_centre", "side_lay"})
+        EXPECT_EQ(again->box(name)->value(), w->box(name)->value()) << name;
+    EXPECT_EQ(again->field("plate_desc")->text(), "PLATE [page] | ~");
+    EXPECT_EQ(again->field("pages_per_stack")->text(), "3");
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+
+    // A headless step reads the same settings.
+    imposition::single_copy_form headless;
+    headless.unit = core::pref_unit;
+    toolkit::settings_from_record(imposition::single_copy_table(), toolkit::script_record::parse(record.line()),
+                                  headless, headless.unit);
+    imposition::single_copy_form shown = w->form();
+    headless.default_font = shown.default_font;
+    headless.tolerance = shown.tolerance;
+    headless.pl_x = shown.pl_x;
+    headless.pl_y = shown.pl_y;
+    headless.pl_o = shown.pl_o;
+    headless.pl_g = shown.pl_g;
+    EXPECT_TRUE(headless == shown);
+}
+
+TEST_F(single_copy_window_test, a_unit_switch_keeps_every_length_its_size)
+{
+    core::plate_names = {"Big"};
+    core::plate_settings = {preset("Big", {"pref_unit", "mm", "pl_wd", "320", "pl_ht", "450"})};
+    single_copy* w = open_window();
+    w->menu("plate_names")->set_list_index(1);
+    w->field("bleed_offset")->set_text("-1");
+    w->field("xg")->set_text("5,8");
+    w->box("percent")->set_value(true);
+    const imposition::single_copy_settings before = imposition::writer_settings(w->form(), false);
+    w->menu("unit")->set_list_index(2); // "in"
+    EXPECT_EQ(w->menu("unit")->list_index(), 0) << "the menu rests on its prompt";
+    EXPECT_EQ(core::pref_unit, "in");
+    expect_states(w,
+                  {{"sh_wd", {}, "12.60"},
+                   {"bleed_offset", {}, "-0.04"},
+                   {"left_margin", {}, ""},
+                   {"xg", {}, "0.20,0.31"},
+                   {"r_offset", {}, "0.12"}},
+                  "in");
+    EXPECT_EQ(w->unit_label(0)->text(), "in");
+    EXPECT_EQ(w->unit_label(10)->text(), "%");
+    const imposition::single_copy_settings after = imposition::writer_settings(w->form(), false);
+    EXPECT_NEAR(after.geometry.sheet_w, before.geometry.sheet_w, 0.5);
+    EXPECT_NEAR(after.pl_y, before.pl_y, 0.5);
+    EXPECT_NEAR(after.r_offset, before.r_offset, 0.5);
+    EXPECT_NEAR(after.geometry.xg[1], before.geometry.xg[1], 0.5);
+    w->menu("unit")->set_list_index(1); // back to "mm"
+    EXPECT_EQ(w->field("sh_wd")->text(), "320.04");
+}
+
+TEST_F(single_copy_window_test, the_single_copy_button_and_a_script_step_open_the_window)
+{
+    imposition::register_single_copy_tool();
+    EXPECT_TRUE(start::has_tool_button("single_copy"));
+    ASSERT_TRUE(toolkit::has_tool("single_copy"));
+    toolkit::tool_window* w = toolkit::open_tool_window("single_copy");
+    keep(w);
+    ASSERT_NE(dynamic_cast<single_copy*>(w), nullptr);
+    EXPECT_TRUE(w->is_open());
+
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* help = dialogs::open_help_window("help_single")) {
+            title = help->frame()->windowTitle();
+            help->close();
+        }
+    });
+    w->help_button_Action(); // returns when the help window has closed
+    EXPECT_EQ(title, "SINGLE COPY - Help");
+    EXPECT_EQ(dialogs::help_for_tool("single_copy")->name, "help_single");
+    EXPECT_EQ(dialogs::help_for_tool("gang")->name, "help_single");
+}
+
+// A step recorded from the window, replayed through the script runner, draws the same
+// sheets pixel for pixel as the window's own run.
+TEST_F(single_copy_window_test, a_recorded_step_replays_to_the_same_pixels)
+{
+    make_a6("book.pdf", 8);
+    single_copy* w = open_window();
+    sc1_sheet(w);
+    w->field("rows")->set_text("2");
+    w->field("columns")->set_text("2");
+    w->field("yg")->set_text("3");
+    w->box("inner")->set_value(true);
+    w->box("r_mark")->set_value(true);
+    w->box("top_strip")->set_value(true);
+    w->box("circle")->set_value(true);
+    w->box("flip_back")->set_value(true);
+    w->field("job_desc")->set_text("[filename] [pagefb] [pageof]");
+    core::color_picker::of(w->menu("job_color_picker"))->set_color("Cyan");
+    core::color_picker::of(w->menu("cut_color_picker"))->set_color("Red");
+    toolkit::script_record record;
+    w->write_script_record(record);
+    ASSERT_EQ(record.items().size(), 67);
+
+    core::input_files = {input("book.pdf")};
+    w->do_action();
+    ASSERT_EQ(answers.messages(), QStringList{"Imposed PDF book_single.pdf created."});
+    const QString by_hand = input("by_hand.pdf");
+    ASSERT_TRUE(QFile::rename(input("book_single.pdf"), by_hand));
+
+    vexa_test::temp_dir home;
+    QFile script(input("single.sts"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("single_copy\r\n" + record.line() + "\r\n").toUtf8());
+    script.close();
+    const std::string data_env = "XDG_DATA_HOME=" + (home / "data").string(), home_env = "HOME=" + home.path().string();
+    const auto r = vexa_test::run_command(
+        {"env", data_env, home_env, RUN_SCRIPT, input("single.sts").toStdString(), input("book.pdf").toStdString()});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "output: " + input("book_single.pdf").toStdString() + "\n");
+    const QString replayed = input("book_single.pdf");
+    ASSERT_TRUE(QFile::exists(replayed)) << r.output;
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", replayed.toStdString()}).exit_code, 0);
+    QDir().mkpath(input("a"));
+    QDir().mkpath(input("b"));
+    const std::string want = tools_test::render(by_hand, input("a/page"));
+    ASSERT_FALSE(want.empty());
+    EXPECT_TRUE(want == tools_test::render(replayed, input("b/page"))) << "the replay draws the same pixels";
+}
+
+TEST_F(single_copy_window_test, a_run_fitted_to_sheets_shows_the_scale_it_used)
+{
+    make_a6("a.pdf", 16);
+    single_copy* w = open_window();
+    sc1_sheet(w);
+    w->box("fit_page")->set_value(true);
+    EXPECT_FALSE(w->box("duplex")->value()) << "one sheet has no back";
+    w->field("no_pg")->set_text("2"); // two sheets, both sides: 4 pages a side
+    w->box("duplex")->set_value(true);
+    core::input_files = {input("a.pdf")};
+    w->do_action();
+    ASSERT_EQ(answers.messages(), QStringList{"Imposed PDF a_single.pdf created."});
+    EXPECT_TRUE(w->box("percent")->value());
+    EXPECT_EQ(w->unit_label(10)->text(), "%");
+    const int percent = w->field("scale_x")->text().toInt();
+    EXPECT_GT(percent, 0);
+    const imposition::single_copy_grid grid = imposition::plan_grid(
+        a6_w, a6_h, 16, imposition::writer_settings(w->form(), false).geometry);
+    ASSERT_TRUE(grid.written_percent.has_value());
+    EXPECT_EQ(percent, *grid.written_percent) << "the scale the plan chose for four pages a side";
+    EXPECT_EQ(nup_test::read_back(data / "a_single.pdf").count, 4);
+}
+
+TEST_F(single_copy_window_test, presets_fill_the_sheet_and_a_plate_switches_its_marks)
+{
+    core::sheet_names = {"A", "B"};
+    core::sheet_settings = {preset("A", {"pref_unit", "in", "sh_wd", "12.6", "sh_ht", "18", "prt_wd", "12", "prt_ht",
+                                         "17", "left_margin", "", "cut_mark_color", "Red"}),
+                            preset("B", {"sh_wd", "320", "sh_ht", "450", "prt_wd", "300", "prt_ht", "440"})};
+    core::plate_names = {"Big"};
+    core::plate_settings = {
+        preset("Big", {"pref_unit", "mm", "pl_wd", "520", "pl_ht", "400", "pl_o", "40", "pl_g", "10"})};
+    single_copy* w = open_window();
+    EXPECT_EQ(w->menu("set_names")->text(), "A");
+    expect_states(w,
+                  {{"sh_wd", {}, "320.04"},
+                   {"prt_ht", {}, "431.80"},
+                   {"cut_mark_color", {}, "0 1 1 0"},
+                   {"auto", false, {}, false}},
+                  "preset A");
+    w->field("rows")->set_text("2");
+    w->menu("set_names")->set_list_index(2);
+    expect_states(w, {{"sh_wd", {}, "320.00"}, {"prt_wd", {}, "300.00"}, {"rows", {}, ""}}, "preset B");
+    w->menu("set_names")->set_list_index(0);
+    expect_states(w, {{"prt_wd", {}, "315.00"}, {"auto", false, {}, true}}, "Custom");
+
+    w->menu("plate_names")->set_list_index(1);
+    expect_states(w,
+                  {{"plate_label", {}, "520.00x400.00"},
+                   {"r_mark", true},
+                   {"side_lay", true, {}, true},
+                   {"sheet_outline", true, {}, true},
+                   {"align_gripper", true, {}, true},
+                   {"plate_desc", {}, {}, true}},
+                  "plate");
+    EXPECT_EQ(w->form().pl_g, 10);
+    w->field("plate_desc")->set_text("P");
+    w->menu("plate_names")->set_list_index(0);
+    expect_states(w,
+                  {{"plate_label", {}, ""},
+                   {"plate_desc", {}, "", false},
+                   {"r_mark", true},
+                   {"side_lay", false, {}, false},
+                   {"align_gripper", false, {}, false},
+                   {"auto_rotate", true, {}, true}},
+                  "no plate");
+}
+
+TEST_F(single_copy_window_test, recording_hands_outputs_on_and_writes_one_step)
+{
+    make_a6("a.pdf", 16);
+    make_a6("b.pdf", 16);
+    const QString script = input("rec.sts");
+    core::script_file_out = core::text_file_stream::open_write(script);
+    core::script_mode = "n";
+    single_copy* w = open_window();
+    sc1_sheet(w);
+    core::input_files = {input("a.pdf"), input("b.pdf")};
+    w->do_action();
+    EXPECT_EQ(core::input_files, (QStringList{input("a_single.pdf"), input("b_single.pdf")}));
+    EXPECT_EQ(answers.messages(), QStringList{"2 files imposed for single copy."});
+    ASSERT_TRUE(core::script_file_out->close());
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "single_copy");
+    EXPECT_TRUE(lines[1].startsWith("plate_names~0|set_names~0|unit~0|auto~0|sh_wd~220mm|")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("|align_gripper~0|layout~|")) << lines[1].toStdString();
+    EXPECT_EQ(lines[1].count('|'), 67);
+}
