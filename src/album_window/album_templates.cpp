@@ -165,50 +165,6 @@ template_line split_template_line(const QString& line)
     return out;
 }
 
-album_format_content parse_album_format(const QStringList& lines)
-{
-    album_format_content out;
-    QString current;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.trimmed().isEmpty())
-            continue;
-        const qsizetype tilde = line.indexOf('~'), star = line.indexOf('*');
-        if (tilde > 0 && (star < 0 || tilde < star)) {
-            out.company_lines << line;
-            current.clear();
-            continue;
-        }
-        if (star < 0 && line.contains(':'))
-            line.replace(':', '*'); // a format line of an older version
-        const qsizetype name_end = line.indexOf('*');
-        if (name_end <= 0) {
-            if (out.damaged_line == 0)
-                out.damaged_line = i + 1;
-            continue;
-        }
-        const QString name = line.left(name_end);
-        if (!current.isEmpty() && name.compare(current, Qt::CaseInsensitive) == 0) {
-            out.records.last() += '\r' + line;
-            continue;
-        }
-        current = name;
-        out.names << name;
-        out.records << line;
-    }
-    return out;
-}
-
-QString album_format_text(const QStringList& company_lines, const QStringList& records)
-{
-    QString text;
-    for (const QString& line : company_lines)
-        text += line + "\r\n";
-    for (const QString& record : records)
-        text += record + "\r\n";
-    return text;
-}
-
 int find_template(const QString& name)
 {
     for (int i = 0; i < core::album_format_names.size(); ++i)
@@ -223,12 +179,17 @@ bool save_album_templates()
     if (path.isEmpty())
         return false;
     // The company defaults are taken from the file as it stands now, so a template
-    // saved here never undoes defaults saved since the file was read.
-    QStringList lines;
-    QStringList company;
-    if (QFileInfo::exists(path) && dialogs::read_text_lines(path, lines))
-        company = parse_album_format(lines).company_lines;
-    return dialogs::write_text_file(path, album_format_text(company, core::album_format_settings));
+    // saved here never undoes defaults saved since the file was read. A file that
+    // cannot be read is not written over: its company defaults would be lost.
+    album_format_content on_disk;
+    if (QFileInfo::exists(path)) {
+        QStringList lines;
+        if (!read_album_format_lines(path, lines))
+            return false;
+        on_disk = parse_album_format(lines);
+    }
+    return dialogs::write_text_file(
+        path, album_format_text(on_disk.company, core::album_format_settings, on_disk.other_company_lines));
 }
 
 QString damaged_templates_message(int line)
@@ -274,17 +235,22 @@ void album_window::read_templates()
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         QStringList lines;
         album_format_content content;
-        if (!dialogs::read_text_lines(path, lines))
+        if (!read_album_format_lines(path, lines))
             content.damaged_line = 1;
         else
             content = parse_album_format(lines);
         if (content.damaged_line > 0) {
             ui::message(damaged_templates_message(content.damaged_line));
         } else {
-            core::album_format_names = content.names;
-            core::album_format_settings = content.records;
+            core::album_format_names = content.template_names;
+            core::album_format_settings = content.template_settings;
         }
     }
+    show_template_picker();
+}
+
+void album_window::show_template_picker()
+{
     auto* picker = popup("set_names");
     const QSignalBlocker quiet(picker);
     picker->delete_all_rows();

@@ -14,6 +14,8 @@
 // stands; a line with "*" belongs to the template named before the first "*"; an old
 // format line "name:key:value" is read as "name*key*value". Consecutive lines of one
 // name (letter case ignored) form one record.
+#include "album_window/album_defaults.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,17 +45,6 @@ struct template_line {
     QString name, key, value;
 };
 template_line split_template_line(const QString& line);
-
-/// What "album_format.txt" holds.
-struct album_format_content {
-    QStringList company_lines; // "key~value", as they stand
-    QStringList names, records;
-    int damaged_line = 0;      // the first line that is neither (counted from 1); 0: none
-};
-album_format_content parse_album_format(const QStringList& lines);
-
-/// The file's text: the company lines, then each record, every one ended CR LF.
-QString album_format_text(const QStringList& company_lines, const QStringList& records);
 
 /// The store's position of `name` (letter case ignored, the first match); -1 when absent.
 int find_template(const QString& name);

@@ -3,8 +3,11 @@
 #include "album/album_run.h"
 #include "album/album_start.h"
 #include "album_window/album_intake.h"
+#include "album_window/album_defaults.h"
 #include "album_window/album_list_edit.h"
 #include "album_window/album_name_dialog.h"
+#include "album_window/album_page_info.h"
+#include "album_window/album_preferences.h"
 #include "core/page_selection.h"
 #include "core/program_state.h"
 #include "core/units.h"
@@ -83,6 +86,10 @@ void album_window::wire()
     wire_list_editing();
     wire_templates();
     wire_descriptions();
+    wire_marks_tab(*this);
+    wire_defaults_tab(*this);
+    wire_page_info_tab(*this);
+    wire_output_folders(*this);
 }
 
 void album_window::open_tool()
@@ -115,12 +122,13 @@ void album_window::open_tool()
         styles->add_row(style);
     styles->set_list_index(styles->row_count() > 0 ? 0 : -1);
     last_folder_ = desktop_folder();
+    read_company_defaults(*this);
     // A new album: no sizes yet, so no marks, no size check and no blank-page menu.
     sheet_size_TextChange(text_field("sh_wd"));
     album_size_TextChange(text_field("alb_wd"));
     if (jpeg_)
         label("Label13")->setWordWrap(true);
-    read_templates();
+    show_template_picker();
     // The lists' working columns (measured sizes, paths, marks) are data, not shown.
     for (const auto& [name, first] : {std::pair{"file_list", 6}, {"file_list_single", 6}, {"var_list", 7}}) {
         auto* list = list_box(name);
@@ -464,13 +472,7 @@ void album_window::bind_margin_TextChange()
 
 void album_window::opa_cnc_Action()
 {
-    // The mark lengths mean something only for a mark type.
-    const bool marks = !radio_button("opa_cnc", 0)->value();
-    for (const char* name : {"opa_dia", "s_margin", "t_margin", "w_margin", "ex_pages"})
-        text_field(name)->setEnabled(marks);
-    for (const char* name : {"opalabel1", "opalabel2", "opalabel3", "opalabel6"})
-        label(name)->setEnabled(marks);
-    push_button("save_opa_button")->setEnabled(marks);
+    mark_type_chosen(*this);
 }
 
 QString album_window::output_folder() const
@@ -681,6 +683,8 @@ bool album_window::start_album()
         return false;
     }
     timer("thread_timer")->set_mode(ui::timer_mode::repeating);
+    if (recording())
+        record_step();
     return true;
 }
 
@@ -711,6 +715,9 @@ void album_window::thread_timer_Action()
         for (const QString& page : result_->printed_added)
             if (!printed_.contains(page))
                 printed_ << page;
+        // The album takes its images' place for the script's next step.
+        if ((replaying() || recording()) && !result_->written.isEmpty())
+            core::input_files = result_->written;
         if (!close_when_done_)
             ui::message(album::completion_report(job_, *result_));
         finish_run();
@@ -742,19 +749,22 @@ void album_window::script_button_pressed()
 {
     if (album_running())
         return;
-    if (core::wait_flag) {
-        action_button()->setText("RESUME");
-        return;
-    }
     // A replayed step takes the step's input images as an intake would, so its rows
-    // have their sizes and resolutions and the album its default folder.
+    // have their sizes and resolutions and the album its default folder. An empty batch
+    // leaves the window open with the step's settings.
     if (image_rows().empty()) {
         QStringList images;
         for (const QString& file : core::input_files)
             if (!file.isEmpty() && images_in_folder(QFileInfo(file).absolutePath(), jpeg_).contains(
                                        QFileInfo(file).absoluteFilePath()))
                 images << file;
+        if (images.isEmpty())
+            return;
         take_images(images);
+    }
+    if (core::wait_flag) {
+        action_button()->setText("RESUME");
+        return;
     }
     // A replayed step's window stays open until its run ends, never cancelling it.
     close_when_done_ = true;
@@ -766,9 +776,10 @@ void album_window::script_button_pressed()
 
 void register_album_tools()
 {
-    // The start grid's IMAGE TO PDF. Album script steps ("jpeg_pdf") are replayed once
-    // the album's record line is read and written; until then the runner skips them.
+    // The start grid's IMAGE TO PDF. Both windows record their step as "jpeg_pdf", which
+    // a replay opens in the JPEG-only window.
     toolkit::register_tool({"image_pdf", "IMAGE TO PDF", [] { return ui::instance<image_pdf>(); }, false});
+    toolkit::register_tool_window<jpeg_pdf>("jpeg_pdf", "JPEG to PDF");
 }
 
 } // namespace album_ui

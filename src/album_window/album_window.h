@@ -65,6 +65,8 @@ public:
     // ---- templates (album_templates.cpp) -------------------------------------------
     /// Reads the templates of "album_format.txt" into the store and the picker.
     void read_templates();
+    /// The template picker filled from the store, on its first row ("Album Format").
+    void show_template_picker();
     /// The picker: row 0 starts a new album, a template row applies that template.
     void set_names_Change();
     /// "NEW": a new album, also when row 0 is already chosen.
@@ -108,11 +110,19 @@ public:
 
     void do_action() override { start_album(); }
 
+    /// The folder the intake dialogs start in (the one used last).
+    const QString& last_folder() const { return last_folder_; }
+    /// Writes the window's "jpeg_pdf" step into the script being recorded.
+    void record_step() const;
+
 protected:
     explicit album_window(bool jpeg);
     void wire() override;
     void open_tool() override;
     void close_tool() override;
+    // The "jpeg_pdf" step (album_step.cpp).
+    void write_record(toolkit::script_record& record) const override;
+    void read_record(const toolkit::script_record& record) override;
 
 private:
     void wire_list_editing();

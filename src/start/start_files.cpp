@@ -96,6 +96,7 @@ void read_opa_pref()
     const QStringList lines = core::split_lines(QString::fromUtf8(file.readAll()));
     core::opa_pref_1 = lines.value(0);
     core::opa_pref_2 = lines.value(1);
+    core::opa_pref_3 = lines.value(2);
 }
 
 } // namespace start

@@ -33,8 +33,8 @@ QStringList font_family_list(const std::vector<std::string>& families);
 /// then the choice.
 QString choose_default_font(const QStringList& families);
 
-/// The first two lines of "opa_pref.txt" into opa_pref_1 and opa_pref_2, when the
-/// file exists and can be read (a missing line reads as the empty text).
+/// The three lines of "opa_pref.txt" (OPA, L-MARK, PLUS-MARK) into opa_pref_1..3, when
+/// the file exists and can be read (a missing line reads as the empty text).
 void read_opa_pref();
 
 } // namespace start

@@ -72,12 +72,23 @@ TEST(album_templates, the_file_keeps_company_lines_and_groups_template_lines_by_
                                "A*type_format"};
     const album_ui::album_format_content c = album_ui::parse_album_format(lines);
     EXPECT_EQ(c.damaged_line, 0);
-    EXPECT_EQ(c.company_lines, (QStringList{"co_name~Smith Prints", "substrate~Gloss^Matt"}));
-    EXPECT_EQ(c.names, (QStringList{"A", "B", "A"}));
-    EXPECT_EQ(c.records[0], "A*type_format\rA*sh_wd*320mm\ra*desc*x~ty");
-    EXPECT_EQ(c.records[1], "B*type*format\rB*sh_wd*210");
-    EXPECT_EQ(album_ui::album_format_text({"co_name~S"}, {"A*type_format\rA*x*1"}),
-              "co_name~S\r\nA*type_format\rA*x*1\r\n");
+    EXPECT_EQ(c.company.co_name, "Smith Prints");
+    EXPECT_EQ(c.company.substrate, "Gloss^Matt");
+    EXPECT_EQ(c.template_names, (QStringList{"A", "B", "A"}));
+    EXPECT_EQ(c.template_settings[0], "A*type_format\rA*sh_wd*320mm\ra*desc*x~ty");
+    EXPECT_EQ(c.template_settings[1], "B*type*format\rB*sh_wd*210");
+    album_ui::company_defaults company;
+    company.co_name = "S";
+    EXPECT_TRUE(album_ui::album_format_text(company, {"A*type_format\rA*x*1"})
+                    .endsWith("lamination~\r\nA*type_format\rA*x*1\r\n"));
+
+    // A company record of a key this version does not know is kept as it stands.
+    const album_ui::album_format_content newer = album_ui::parse_album_format({"co_name~S", "tint~40", "A*type_format"});
+    EXPECT_EQ(newer.damaged_line, 0);
+    EXPECT_EQ(newer.other_company_lines, QStringList{"tint~40"});
+    EXPECT_EQ(newer.template_names, QStringList{"A"});
+    EXPECT_TRUE(album_ui::album_format_text(newer.company, newer.template_settings, newer.other_company_lines)
+                    .endsWith("lamination~\r\ntint~40\r\nA*type_format\r\n"));
 
     for (const QStringList& damaged : {QStringList{"co_name~S", "garbage line"}, QStringList{"*desc*x"}}) {
         const album_ui::album_format_content d = album_ui::parse_album_format(damaged);
@@ -149,15 +160,16 @@ TEST_F(album_templates_window_test, a_saved_template_comes_back_after_new_in_ano
     EXPECT_EQ(w->popup("set_names")->row_count(), 2);
     EXPECT_EQ(w->popup("set_names")->list_index(), 0); // the choice stays
 
-    // The file: the company lines as they stood, then the 61 lines of the record.
+    // The file: the 14 company records with the values they had, then the 61 lines of
+    // the template.
     QStringList lines;
     ASSERT_TRUE(dialogs::read_text_lines(core::album_format_file, lines));
-    ASSERT_EQ(lines.size(), 2 + 61);
+    ASSERT_EQ(lines.size(), 14 + 61);
     EXPECT_EQ(lines[0], "co_name~Smith Prints");
-    EXPECT_EQ(lines[1], "bc_w~30.00mm");
-    EXPECT_EQ(lines[2], "Wedding A4*type_format");
-    EXPECT_EQ(lines[3], "Wedding A4*output*0");
-    EXPECT_EQ(lines[6], "Wedding A4*sh_wd*320mm");
+    EXPECT_EQ(lines[8], "bc_w~30.00mm");
+    EXPECT_EQ(lines[14], "Wedding A4*type_format");
+    EXPECT_EQ(lines[15], "Wedding A4*output*0");
+    EXPECT_EQ(lines[18], "Wedding A4*sh_wd*320mm");
     EXPECT_TRUE(lines.contains("Wedding A4*bind_margin*mm")); // an empty length is the bare unit
     EXPECT_TRUE(lines.contains("Wedding A4*desc*[album] ~s 2~t3|[page]"));
     EXPECT_TRUE(lines.contains("Wedding A4*quality*250"));
@@ -326,7 +338,9 @@ TEST_F(album_templates_window_test, replacing_and_deleting_ask_first_and_no_chan
     EXPECT_EQ(answers.messages().last(), "All templates deleted.");
     EXPECT_TRUE(core::album_format_names.isEmpty());
     EXPECT_EQ(w->popup("set_names")->row_count(), 1);
-    EXPECT_EQ(file_text(core::album_format_file), "");
+    // Only the company records are left.
+    EXPECT_FALSE(file_text(core::album_format_file).contains('*'));
+    EXPECT_TRUE(file_text(core::album_format_file).startsWith("co_name~\r\n"));
     EXPECT_TRUE(answers.unexpected.isEmpty());
 }
 
@@ -347,7 +361,8 @@ TEST_F(album_templates_window_test, a_damaged_file_is_told_and_kept_until_a_save
     save(w, "New");
     EXPECT_EQ(answers.messages().last(), "Template : New added.");
     const QString now = file_text(core::album_format_file);
-    EXPECT_TRUE(now.startsWith("co_name~Smith Prints\r\nNew*type_format\r"));
+    EXPECT_TRUE(now.startsWith("co_name~Smith Prints\r\n"));
+    EXPECT_TRUE(now.contains("\r\nNew*type_format\r"));
     EXPECT_FALSE(now.contains("no template"));
 }
 

@@ -138,6 +138,7 @@ TEST_F(StartFiles, OpaPreferencesFirstTwoLines)
     start::read_opa_pref();
     EXPECT_EQ(core::opa_pref_1, "a");
     EXPECT_EQ(core::opa_pref_2, "b");
+    EXPECT_EQ(core::opa_pref_3, "c") << "the PLUS-MARK line is the third";
 }
 
 } // namespace

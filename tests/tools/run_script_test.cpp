@@ -58,14 +58,15 @@ TEST_F(RunScript, BadArgumentsExitWithTwo)
 
 TEST_F(RunScript, PrintsMessagesAndOutputsOfARun)
 {
-    const QString script = write("show.sts", "Description~d\r\ninfo\r\nfirst|second\r\njpeg_pdf\r\nx~2|\r\nnew\r\n");
+    // Every step word has its tool in this program; a step of a tool that is not there is
+    // told by the runner's own tests.
+    const QString script = write("show.sts", "Description~d\r\ninfo\r\nfirst|second\r\nnew\r\n");
     const QString a = write("a.pdf", "%PDF-1.4\n");
     const QString b = write("b.pdf", "%PDF-1.4\n");
     const auto r = run({"--batch", "1", script, a, b});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.output, "message: first\\nsecond\n"
                         "message: first\\nsecond\n"
-                        "message: Step 2 (jpeg_pdf) was skipped: the tool \"jpeg_pdf\" is not available.\n"
                         "output: " +
                             a.toStdString() +
                             "\n"

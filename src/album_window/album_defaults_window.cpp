@@ -1,0 +1,517 @@
+#include "album_window/album_defaults_window.h"
+
+#include "album_window/album_defaults.h"
+#include "album_window/album_window.h"
+#include "core/program_state.h"
+#include "core/script_values.h"
+#include "core/units.h"
+#include "dialogs/defaults_file.h"
+#include "dialogs/help_window.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace album_ui {
+
+namespace {
+
+using ui::align;
+using ui::kind;
+using ui::record;
+
+// The items of a format record after its first ("type" "format"), in their order.
+enum class field_kind { unit, text, row, tick };
+struct format_item {
+    const char* key;
+    field_kind kind;
+    const char* fresh; // the value of a new format
+};
+const format_item format_items[] = {
+    {"pref_unit", field_kind::unit, ""},     {"sh_wd", field_kind::text, ""},
+    {"sh_ht", field_kind::text, ""},         {"alb_wd", field_kind::text, ""},
+    {"alb_ht", field_kind::text, ""},        {"hor_ver", field_kind::row, "0"},
+    {"bind_margin", field_kind::text, ""},   {"extend_image", field_kind::text, ""},
+    {"font_size", field_kind::text, "10"},   {"in_binding", field_kind::tick, "0"},
+    {"left_margin", field_kind::text, ""},   {"top_margin", field_kind::text, ""},
+    {"centre_image", field_kind::tick, "0"}, {"min_res", field_kind::text, "150"},
+    {"cut_marks", field_kind::tick, "1"},
+};
+
+const char* const length_fields[] = {"sh_wd",       "sh_ht",        "alb_wd",      "alb_ht",
+                                     "bind_margin", "extend_image", "left_margin", "top_margin"};
+
+const QStringList units = {"mm", "in", "cm", "pt"};
+
+ui::control_record on_page(ui::control_record r)
+{
+    return r.inside("TabPanel1", 1);
+}
+
+ui::control_record caption(const QString& name, int l, int t, int w, const QString& text)
+{
+    return on_page(record(kind::label, name, l, t, w, 20).caption(text).align(align::right));
+}
+
+ui::control_record field(const QString& name, int l, int t, int w, const QString& text = {})
+{
+    return on_page(record(kind::text_field, name, l, t, w, 22).caption(text).align(align::right));
+}
+
+ui::control_record unit_label(int index, int l, int t)
+{
+    return on_page(record(kind::label, "unit_label", l, t, 30, 20).caption("mm").member(index).align(align::centre));
+}
+
+// The damaged file is not written over: the company defaults it holds would be lost.
+const char* const damaged_file_kept =
+    "album_format.txt cannot be read, so nothing is saved into it: the company defaults it holds would be lost.";
+
+// The album defaults file as it stands, for the records this window does not show;
+// nothing when the file exists and cannot be read.
+std::optional<album_format_content> file_content()
+{
+    QStringList lines;
+    if (!core::album_format_file.isEmpty() && QFileInfo::exists(core::album_format_file) &&
+        !read_album_format_lines(core::album_format_file, lines))
+        return std::nullopt;
+    return parse_album_format(lines);
+}
+
+// A name a record can hold: not empty, and none of the characters that separate its parts.
+bool fits_record(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    for (const QChar c : {QChar('*'), QChar('~'), QChar(':'), QChar('^'), QChar('\r'), QChar('\n')})
+        if (name.contains(c))
+            return false;
+    return true;
+}
+
+// Takes the formats out of the template tables, leaving the album templates.
+void drop_formats()
+{
+    for (qsizetype i = core::album_format_settings.size() - 1; i >= 0; --i)
+        if (is_album_format(core::album_format_settings[i])) {
+            core::album_format_settings.removeAt(i);
+            core::album_format_names.removeAt(i);
+        }
+}
+
+} // namespace
+
+bool is_album_format(const QString& record)
+{
+    const QStringList first = record.section('\r', 0, 0).split('*');
+    return first.size() >= 3 && first[1].compare("type", Qt::CaseInsensitive) == 0 &&
+           first[2].compare("format", Qt::CaseInsensitive) == 0;
+}
+
+QString album_defaults_text(const QString& desc, const QStringList& formats)
+{
+    QString text = "Desc~" + escape_value(desc) + "\r\n";
+    for (const QString& f : formats)
+        text += f + "\r\n";
+    return text;
+}
+
+album_defaults* open_album_defaults()
+{
+    return ui::instance<album_defaults>();
+}
+
+album_defaults::album_defaults()
+{
+    build({.title = "ALBUM DEFAULTS", .width = 900, .height = 600}, layout());
+}
+
+const std::vector<ui::control_record>& album_defaults::layout()
+{
+    static const std::vector<ui::control_record> rows = {
+        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
+        record(kind::label, "Label2", 546, 560, 300, 20)
+            .caption("Formats are saved with the album templates.")
+            .align(align::right),
+        record(kind::tab_panel, "TabPanel1", 46, 23, 800, 525).items({"ALBUM DEFAULTS"}).selected(0),
+        // The description band.
+        on_page(record(kind::label, "Label15", 66, 66, 90, 20)
+                    .caption("Description")
+                    .color(QColor(0, 167, 0))
+                    .align(align::right)),
+        on_page(record(kind::text_field, "desc", 162, 65, 600, 22)
+                    .caption("Order No. {Order No.} Dt. [date]^[album] [filename]^Page : [r][page][k]")),
+        on_page(record(kind::label, "Label13", 162, 90, 670, 18)
+                    .caption("[filename], [album], [page], [pageof], [date], [var], [r], [g], [b], [c], [m], [y], "
+                             "[k], [w] for auto substitution")
+                    .form_font(11)),
+        on_page(record(kind::label, "Label14", 162, 108, 600, 18)
+                    .caption("{variable name} for user input substitution")
+                    .form_font(12)),
+        // The list of formats.
+        on_page(record(kind::bevel_button, "save_button1", 66, 140, 120, 24).caption("Import Defaults").no_focus()),
+        on_page(record(kind::bevel_button, "save_button2", 196, 140, 120, 24).caption("Export Defaults").no_focus()),
+        on_page(record(kind::list_box, "set_names", 66, 172, 250, 270).caption("Album Format Names").columns(1)),
+        on_page(record(kind::up_down_arrows, "UpDownArrows1", 322, 172, 13, 23)),
+        on_page(record(kind::push_button, "del_button", 66, 450, 250, 20).caption("Delete Size")),
+        on_page(record(kind::bevel_button, "clear_button", 66, 490, 160, 40).caption("Clear Defaults").no_focus()),
+        // The fields of one format.
+        caption("Label1", 380, 141, 120, "Name"),
+        on_page(record(kind::text_field, "set_name", 510, 140, 160, 22)),
+        caption("Label3", 380, 171, 120, "Units"),
+        on_page(record(kind::popup_menu, "unit", 510, 170, 160, 20).items(units).selected(0)),
+        caption("Label32", 380, 201, 120, "Sheet Size"),
+        field("sh_wd", 510, 200, 70, "320.00"),
+        on_page(record(kind::label, "xlabel", 580, 201, 20, 20).caption("x").align(align::centre)),
+        field("sh_ht", 600, 200, 70, "475.00"),
+        unit_label(0, 672, 201),
+        caption("Label30", 380, 231, 120, "Album Size"),
+        field("alb_wd", 510, 230, 70, "315.00"),
+        on_page(record(kind::label, "xlabel2", 580, 231, 20, 20).caption("x").align(align::centre)),
+        field("alb_ht", 600, 230, 70, "450.00"),
+        unit_label(1, 672, 231),
+        on_page(record(kind::popup_menu, "hor_ver", 706, 230, 60, 20).items({"Hor", "Ver"}).selected(0)),
+        caption("Label28", 380, 261, 120, "Binding Margin"),
+        field("bind_margin", 510, 260, 70, "0.00"),
+        unit_label(2, 582, 261),
+        caption("Label29", 380, 291, 120, "Extend Image"),
+        field("extend_image", 510, 290, 70, "0.00"),
+        unit_label(3, 582, 291),
+        caption("Label33", 380, 321, 120, "Desc. Point Size"),
+        field("font_size", 510, 320, 50, "10"),
+        on_page(record(kind::check_box, "in_binding", 570, 321, 200, 20).caption("Desc. in Binding Margin")),
+        caption("Label26", 380, 351, 120, "Left & Top Margins"),
+        field("left_margin", 510, 350, 70),
+        unit_label(4, 582, 351),
+        field("top_margin", 614, 350, 70),
+        on_page(record(kind::check_box, "centre_image", 694, 351, 120, 20).caption("Centre Image")),
+        caption("Label27", 380, 381, 120, "Min. Resolution"),
+        field("min_res", 510, 380, 70, "150"),
+        on_page(record(kind::label, "res_label", 582, 381, 30, 20).caption("dpi")),
+        on_page(record(kind::check_box, "cut_marks", 694, 381, 100, 20).caption("Cut Marks").ticked(true)),
+        on_page(record(kind::push_button, "add_button", 510, 450, 250, 20).caption("Add/Update Setting")),
+        on_page(record(kind::bevel_button, "save_button", 510, 490, 250, 40).caption("Save Defaults").no_focus()),
+    };
+    return rows;
+}
+
+void album_defaults::wire()
+{
+    push_button("help_button")->on_action = [] { dialogs::show_help(QStringLiteral("album_defaults")); };
+    bevel_button("save_button")->on_action = [this] { save_button_Action(); };
+    bevel_button("save_button1")->on_action = [this] { save_button1_Action(); };
+    bevel_button("save_button2")->on_action = [this] { save_button2_Action(); };
+    bevel_button("clear_button")->on_action = [this] { clear_button_Action(); };
+    push_button("add_button")->on_action = [this] { add_button_Action(); };
+    push_button("del_button")->on_action = [this] { del_button_Action(); };
+    up_down("UpDownArrows1")->on_up = [this] { move_format(-1); };
+    up_down("UpDownArrows1")->on_down = [this] { move_format(1); };
+    text_field("set_name")->on_text_change = [this] { set_name_TextChange(); };
+    text_field("desc")->on_text_change = [this] { bevel_button("save_button")->setEnabled(true); };
+    list_box("set_names")->show_thin_grid();
+    list_box("set_names")->on_change = [this] {
+        const int row = list_box("set_names")->list_index();
+        if (row >= 0)
+            text_field("set_name")->set_text(list_box("set_names")->cell(row, 0));
+    };
+    popup("unit")->on_change = [this] {
+        for (auto* l : members<ui::label>("unit_label"))
+            l->set_text(unit());
+    };
+    // A length typed with a unit becomes the window's unit.
+    for (const char* name : length_fields) {
+        ui::text_field* f = text_field(name);
+        f->on_text_change = [this, f] {
+            const QString text = f->text();
+            if (text.size() >= 2 && core::is_unit_word(text.right(2)))
+                f->set_text(core::convert_measure_text_decimals(text, 2, unit()));
+        };
+    }
+}
+
+void album_defaults::Event_Open()
+{
+    start_unit_ = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+    // The file as it stands: the formats and templates into the tables, its description.
+    if (const std::optional<album_format_content> content = file_content()) {
+        core::album_format_names = content->template_names;
+        core::album_format_settings = content->template_settings;
+        if (content->company.desc)
+            text_field("desc")->set_text(*content->company.desc);
+    } else {
+        ui::message(unreadable_album_defaults);
+    }
+    popup("unit")->set_list_index(std::max<int>(0, static_cast<int>(units.indexOf(start_unit_))));
+    show_formats();
+    bevel_button("save_button")->setEnabled(false);
+}
+
+bool album_defaults::Event_CancelClose()
+{
+    return bevel_button("save_button")->isEnabled() && !ui::ask_yes_no("Quit without saving changes ?");
+}
+
+void album_defaults::Event_Close()
+{
+    dialogs::close_help(QStringLiteral("album_defaults"));
+    // Open album windows offer the templates and formats as the file now holds them.
+    if (const std::optional<album_format_content> content = file_content()) {
+        core::album_format_names = content->template_names;
+        core::album_format_settings = content->template_settings;
+    }
+    if (auto* w = ui::existing_instance<image_pdf>())
+        show_template_names(*w);
+    if (auto* w = ui::existing_instance<jpeg_pdf>())
+        show_template_names(*w);
+}
+
+QString album_defaults::unit() const
+{
+    return popup("unit")->text().isEmpty() ? QStringLiteral("mm") : popup("unit")->text();
+}
+
+int album_defaults::format_index(const QString& name) const
+{
+    for (qsizetype i = 0; i < core::album_format_names.size(); ++i)
+        if (core::album_format_names[i].compare(name, Qt::CaseInsensitive) == 0 &&
+            is_album_format(core::album_format_settings.value(i)))
+            return static_cast<int>(i);
+    return -1;
+}
+
+QStringList album_defaults::format_names() const
+{
+    QStringList out;
+    for (qsizetype i = 0; i < core::album_format_names.size(); ++i)
+        if (is_album_format(core::album_format_settings.value(i)))
+            out << core::album_format_names[i];
+    return out;
+}
+
+void album_defaults::show_formats()
+{
+    auto* list = list_box("set_names");
+    list->delete_all_rows();
+    for (const QString& name : format_names())
+        list->add_row(name);
+    if (list->row_count() > 0) {
+        list->set_list_index(0);
+    } else {
+        text_field("set_name")->set_text({});
+        load_new();
+    }
+}
+
+QString album_defaults::record_from_fields() const
+{
+    const QString name = text_field("set_name")->text();
+    QStringList lines = {name + "*type*format"};
+    for (const format_item& item : format_items) {
+        QString value;
+        switch (item.kind) {
+        case field_kind::unit: value = unit(); break;
+        case field_kind::text: value = text_field(item.key)->text(); break;
+        case field_kind::row: value = QString::number(popup(item.key)->list_index()); break;
+        case field_kind::tick: value = core::one_zero(check_box(item.key)->value()); break;
+        }
+        lines << name + "*" + item.key + "*" + value;
+    }
+    return lines.join('\r');
+}
+
+void album_defaults::load_defaults(const QString& name)
+{
+    const int at = format_index(name);
+    if (name.isEmpty() || at < 0) {
+        load_new();
+        return;
+    }
+    // Lengths are shown in the unit stored with the format, which its unit line selects.
+    for (const QString& line : core::album_format_settings[at].split('\r')) {
+        const QStringList parts = line.split('*');
+        if (parts.size() < 3)
+            continue;
+        const QString& key = parts[1];
+        const QString value = parts.mid(2).join('*');
+        for (const format_item& item : format_items) {
+            if (key.compare(item.key, Qt::CaseInsensitive) != 0)
+                continue;
+            switch (item.kind) {
+            case field_kind::unit:
+                if (units.contains(value))
+                    popup("unit")->set_list_index(static_cast<int>(units.indexOf(value)));
+                break;
+            case field_kind::text: text_field(item.key)->set_text(value); break;
+            case field_kind::row:
+                if (const int row = value.toInt(); row >= 0 && row < popup(item.key)->row_count())
+                    popup(item.key)->set_list_index(row);
+                break;
+            case field_kind::tick: check_box(item.key)->set_value(core::true_false(value)); break;
+            }
+        }
+    }
+}
+
+void album_defaults::load_new()
+{
+    popup("unit")->set_list_index(std::max<int>(0, static_cast<int>(units.indexOf(start_unit_))));
+    clear_fields();
+}
+
+void album_defaults::clear_fields()
+{
+    for (const format_item& item : format_items)
+        switch (item.kind) {
+        case field_kind::unit: break;
+        case field_kind::text: text_field(item.key)->set_text(item.fresh); break;
+        case field_kind::row: popup(item.key)->set_list_index(QString(item.fresh).toInt()); break;
+        case field_kind::tick: check_box(item.key)->set_value(QString(item.fresh) == "1"); break;
+        }
+}
+
+void album_defaults::set_name_TextChange()
+{
+    const QString name = text_field("set_name")->text();
+    if (format_index(name) >= 0)
+        load_defaults(name);
+    else
+        load_new();
+}
+
+void album_defaults::add_button_Action()
+{
+    const QString name = text_field("set_name")->text();
+    if (!fits_record(name)) {
+        ui::message("Name: a format needs a name without \"*\", \"~\", \":\", \"^\" or a line break.");
+        return;
+    }
+    const int at = format_index(name);
+    if (at >= 0) {
+        if (!ui::ask_yes_no("Replace existing " + name + " defaults ?"))
+            return;
+        core::album_format_settings[at] = record_from_fields();
+    } else {
+        core::album_format_names << name;
+        core::album_format_settings << record_from_fields();
+        list_box("set_names")->add_row(name);
+    }
+    bevel_button("save_button")->setEnabled(true);
+}
+
+void album_defaults::del_button_Action()
+{
+    const QString name = text_field("set_name")->text();
+    if (!ui::ask_yes_no("Delete default " + name + " ?"))
+        return;
+    const int at = format_index(name);
+    if (at >= 0) {
+        core::album_format_names.removeAt(at);
+        core::album_format_settings.removeAt(at);
+    }
+    auto* list = list_box("set_names");
+    for (int r = 0; r < list->row_count(); ++r)
+        if (list->cell(r, 0).compare(name, Qt::CaseInsensitive) == 0) {
+            list->remove_row(r);
+            break;
+        }
+    clear_fields();
+    bevel_button("save_button")->setEnabled(true);
+}
+
+void album_defaults::move_format(int step)
+{
+    auto* list = list_box("set_names");
+    const int row = list->list_index();
+    const int other = row + step;
+    if (row < 0 || other < 0 || other >= list->row_count())
+        return;
+    const int a = format_index(list->cell(row, 0));
+    const int b = format_index(list->cell(other, 0));
+    if (a < 0 || b < 0)
+        return;
+    // The two formats change places in the tables; templates between them stay.
+    core::album_format_names.swapItemsAt(a, b);
+    core::album_format_settings.swapItemsAt(a, b);
+    const QString kept = list->cell(other, 0);
+    list->set_cell(other, 0, list->cell(row, 0));
+    list->set_cell(row, 0, kept);
+    list->set_list_index(other);
+    bevel_button("save_button")->setEnabled(true);
+}
+
+void album_defaults::clear_button_Action()
+{
+    if (!ui::ask_yes_no("Clear all Defaults sizes ?"))
+        return;
+    // Only the formats go: the company defaults and the album templates stay in the file.
+    drop_formats();
+    write_file();
+    list_box("set_names")->delete_all_rows();
+    text_field("set_name")->set_text({});
+    load_new();
+}
+
+bool album_defaults::write_file()
+{
+    // The company records stay as the file holds them; the description is this window's.
+    const std::optional<album_format_content> content = file_content();
+    if (!content) {
+        ui::message(damaged_file_kept);
+        return false;
+    }
+    company_defaults company = content->company;
+    company.desc = text_field("desc")->text();
+    if (core::album_format_file.isEmpty() ||
+        !dialogs::write_text_file(core::album_format_file, album_format_text(company, core::album_format_settings,
+                                                                             content->other_company_lines))) {
+        ui::message("Unable to save the album defaults in album_format.txt.");
+        return false;
+    }
+    return true;
+}
+
+void album_defaults::save_button_Action()
+{
+    if (write_file())
+        bevel_button("save_button")->setEnabled(false);
+}
+
+void album_defaults::save_button2_Action()
+{
+    const QString path =
+        ui::save_file({.title = "Export Defaults", .types = {{"Text", {"txt"}}}, .default_name = "album_defaults.txt"});
+    if (path.isEmpty())
+        return;
+    QStringList formats;
+    for (const QString& r : core::album_format_settings)
+        if (is_album_format(r))
+            formats << r;
+    if (!dialogs::write_text_file(path, album_defaults_text(text_field("desc")->text(), formats)))
+        ui::message("Unable to export the album defaults to " + QFileInfo(path).fileName() + ".");
+}
+
+void album_defaults::save_button1_Action()
+{
+    const QStringList chosen = ui::open_files({.title = "Import Defaults", .types = {{"Text", {"txt"}}}});
+    if (chosen.isEmpty())
+        return;
+    QStringList lines;
+    if (!dialogs::read_text_lines(chosen.first(), lines)) {
+        ui::message("Unable to read " + QFileInfo(chosen.first()).fileName() + ". Nothing was imported.");
+        return;
+    }
+    const album_format_content content = parse_album_format(lines);
+    // The imported formats replace this window's; the album templates stay.
+    drop_formats();
+    for (qsizetype i = 0; i < content.template_settings.size(); ++i)
+        if (is_album_format(content.template_settings[i])) {
+            core::album_format_names << content.template_names[i];
+            core::album_format_settings << content.template_settings[i];
+        }
+    if (content.company.desc)
+        text_field("desc")->set_text(*content.company.desc);
+    show_formats();
+    bevel_button("save_button")->setEnabled(true);
+}
+
+} // namespace album_ui

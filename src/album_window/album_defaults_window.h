@@ -1,0 +1,66 @@
+#pragma once
+// ALBUM DEFAULTS: the named album formats (sheet and album size, orientation, binding
+// margin, image extension, description size and place, margins, centring, minimum
+// resolution, cut marks) and the album page description, kept in "album_format.txt"
+// beside the company defaults and the album templates of the album windows, which
+// read the formats as templates. Opened from the DEFAULTS tab of an album window.
+//
+// A format is held like a template, in the program-wide template tables: its record is
+// 16 lines "name*key*value" joined by a lone CR, the first "name*type*format". The
+// window shows only the formats; "Save Defaults" writes its description and the tables
+// into the file and keeps every company record the file holds, so nothing it does not
+// show is lost. "Export Defaults" writes the description and the formats alone
+// ("album_defaults.txt" by default); "Import Defaults" replaces them. The unit menu is
+// the window's own: it never changes the program's preferred unit.
+#include "ui/ui.h"
+
+namespace album_ui {
+
+class album_defaults : public ui::window {
+public:
+    album_defaults();
+    static const std::vector<ui::control_record>& layout();
+
+    /// The format names shown, in list order.
+    QStringList format_names() const;
+    /// The record the fields give for the name in `set_name`.
+    QString record_from_fields() const;
+    /// The unit the window works in (its menu's).
+    QString unit() const;
+
+    void add_button_Action();
+    void del_button_Action();
+    void clear_button_Action();
+    void save_button_Action();
+    void save_button1_Action(); // import
+    void save_button2_Action(); // export
+    void move_format(int step);
+    void load_defaults(const QString& name);
+    void load_new();
+
+protected:
+    void wire() override;
+    void Event_Open() override;
+    void Event_Close() override;
+    bool Event_CancelClose() override;
+
+private:
+    /// The position of a format in the template tables (letter case ignored), or -1.
+    int format_index(const QString& name) const;
+    void show_formats();
+    void set_name_TextChange();
+    void clear_fields();
+    bool write_file();
+    QString start_unit_;
+};
+
+/// True when a template record is an album format ("name*type*format" first).
+bool is_album_format(const QString& record);
+
+/// The text an export writes: "Desc~" and the description, then every format record.
+QString album_defaults_text(const QString& desc, const QStringList& formats);
+
+/// Opens the ALBUM DEFAULTS window (or raises the open one).
+album_defaults* open_album_defaults();
+
+} // namespace album_ui

@@ -1,0 +1,183 @@
+// The album's script step "jpeg_pdf": the record line its window writes while a script
+// is recorded and reads when a replay opens it.
+//
+//   jpeg_pdf
+//   sh_wd~320.00|sh_ht~450.00|unit_menu~mm|combine_jpegs~1|split_jpeg~0|hor_ver~0|
+//   fill_col~0 0 0 1|fill_color_picker~0|desc_margin~6.00|font_size~10|desc~...|
+//   bind_margin~10.00|extend_image~3.00|desc_loc~0|opa_mark~1|s_margin~3.00|
+//   t_margin~12.50|w_margin~2.00|ex_pages~All|alb_wd~...|alb_ht~...|max_res~200|
+//   max_quality~90|opa_dia~4.00|left_right~0|top_bottom~0|output~0|output_folder_name~
+//
+// (one line; wrapped here). The nineteen items up to "ex_pages" are the step's own;
+// the album size, the resolutions, the first mark length, the mark sides and the output
+// folder follow, since the run uses them too. "unit_menu" is written and never applied:
+// a replay takes the same numbers in whatever unit is preferred then. Values go through
+// the record codec's escapes; no "|" follows the last item.
+#include "album_window/album_window.h"
+
+#include "core/program_state.h"
+#include "core/script_values.h"
+
+#include <QFileInfo>
+
+namespace album_ui {
+
+namespace {
+
+enum class item_kind { text, flag, row, member, unit };
+
+struct step_item {
+    const char* key;
+    const char* control; // the control: a text field, check box, popup menu (`row`) or radio set (`member`)
+    item_kind kind;
+};
+
+const step_item step_items[] = {
+    {"sh_wd", "sh_wd", item_kind::text},
+    {"sh_ht", "sh_ht", item_kind::text},
+    {"unit_menu", "", item_kind::unit},
+    {"combine_jpegs", "combine_jpegs", item_kind::flag},
+    {"split_jpeg", "split_jpeg", item_kind::flag},
+    {"hor_ver", "hor_ver", item_kind::row},
+    {"fill_col", "fill_col", item_kind::text},
+    {"fill_color_picker", "fill_color_picker", item_kind::row},
+    {"desc_margin", "desc_margin", item_kind::text},
+    {"font_size", "font_size", item_kind::text},
+    {"desc", "desc", item_kind::text},
+    {"bind_margin", "bind_margin", item_kind::text},
+    {"extend_image", "extend_image", item_kind::text},
+    {"desc_loc", "desc_loc", item_kind::row},
+    {"opa_mark", "opa_cnc", item_kind::member},
+    {"s_margin", "s_margin", item_kind::text},
+    {"t_margin", "t_margin", item_kind::text},
+    {"w_margin", "w_margin", item_kind::text},
+    {"ex_pages", "ex_pages", item_kind::text},
+    // What the run uses besides.
+    {"alb_wd", "alb_wd", item_kind::text},
+    {"alb_ht", "alb_ht", item_kind::text},
+    {"max_res", "max_res", item_kind::text},
+    {"max_quality", "max_quality", item_kind::text},
+    {"opa_dia", "opa_dia", item_kind::text},
+    {"left_right", "left_right", item_kind::row},
+    {"top_bottom", "top_bottom", item_kind::row},
+    {"output", "output", item_kind::member},
+    {"output_folder_name", "output_folder_name", item_kind::text},
+};
+
+// The index of the chosen member of a radio set (0 when none is).
+int chosen_member(const album_window& w, const char* set)
+{
+    const auto members = w.members<ui::radio_button>(set);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (members[i]->value())
+            return static_cast<int>(i);
+    return 0;
+}
+
+QString control_value(const album_window& w, const step_item& item)
+{
+    switch (item.kind) {
+    case item_kind::text: return w.text_field(item.control)->text();
+    case item_kind::flag: return core::one_zero(w.check_box(item.control)->value());
+    case item_kind::row: return QString::number(w.popup(item.control)->list_index());
+    case item_kind::member: return QString::number(chosen_member(w, item.control));
+    case item_kind::unit: return core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+    }
+    return {};
+}
+
+// A menu row or set member as recorded: the number's whole part; a text that does not
+// begin with a number reads 0.
+int recorded_index(const QString& value)
+{
+    QString digits;
+    for (const QChar c : value.trimmed()) {
+        if (!c.isDigit() && !(digits.isEmpty() && c == '-'))
+            break;
+        digits += c;
+    }
+    return digits.toInt();
+}
+
+// Sets one control as a user's change would (its handler runs). A row or member the
+// control does not have leaves it as it is.
+void apply_item(album_window& w, const step_item& item, const QString& value)
+{
+    switch (item.kind) {
+    case item_kind::text: w.text_field(item.control)->set_text(value); return;
+    case item_kind::flag: w.check_box(item.control)->set_value(core::true_false(value)); return;
+    case item_kind::row: {
+        auto* menu = w.popup(item.control);
+        const int row = recorded_index(value);
+        if (row >= 0 && row < menu->row_count())
+            menu->set_list_index(row);
+        return;
+    }
+    case item_kind::member: {
+        const auto members = w.members<ui::radio_button>(item.control);
+        const int index = recorded_index(value);
+        if (index >= 0 && index < static_cast<int>(members.size()) &&
+            !members[static_cast<std::size_t>(index)]->value())
+            members[static_cast<std::size_t>(index)]->set_value(true);
+        return;
+    }
+    case item_kind::unit: return;
+    }
+}
+
+const step_item* find_item(const QString& key)
+{
+    for (const step_item& item : step_items)
+        if (key.compare(item.key, Qt::CaseInsensitive) == 0)
+            return &item;
+    return nullptr;
+}
+
+} // namespace
+
+void album_window::write_record(toolkit::script_record& record) const
+{
+    for (const step_item& item : step_items)
+        record.add(item.key, control_value(*this, item));
+}
+
+void album_window::read_record(const toolkit::script_record& record)
+{
+    // A later item's handling may change what an earlier one set (the album size ticks
+    // "Split Images" on an empty list, a mark type fills its lengths): the line is applied
+    // again until every control holds its recorded value.
+    for (int pass = 0; pass < 3; ++pass) {
+        bool settled = true;
+        for (const toolkit::record_item& it : record.items())
+            if (const step_item* item = find_item(it.key)) {
+                // A value of a custom colour is the recorded text: the picker asks nothing.
+                if (item->kind != item_kind::unit && control_value(*this, *item) != it.value) {
+                    apply_item(*this, *item, it.value);
+                    settled = false;
+                }
+            }
+        if (settled)
+            break;
+    }
+    // A recorded folder that is gone gives the default folder (the images' own), so a
+    // replayed album always has somewhere to go.
+    if (radio_button("output", 2)->value()) {
+        const QString folder = text_field("output_folder_name")->text();
+        if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+            radio_button("output", 0)->set_value(true);
+    }
+}
+
+void album_window::record_step() const
+{
+    if (!core::script_file_out)
+        return;
+    toolkit::script_record record;
+    write_record(record);
+    QString line = record.line();
+    line.chop(1);                                  // no "|" after the last item
+    core::script_file_out->write_line("jpeg_pdf"); // the word of both album windows
+    core::script_file_out->write_line(line);
+}
+
+} // namespace album_ui

@@ -1,0 +1,919 @@
+// The album windows' lasting data and their tabs of settings: the company defaults and
+// their file (read at opening, saved, exported and imported, with the templates kept
+// whole), the registration-mark preferences in "opa_pref.txt", the PAGE INFO clicks and
+// the output folders.
+#include "album_window/album_default_pages.h"
+#include "album_window/album_defaults.h"
+#include "album_window/album_defaults_window.h"
+#include "album_window/album_page_info.h"
+#include "album_window/album_preferences.h"
+#include "album_window/album_window.h"
+#include "common/screenshots.h"
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/program_state.h"
+#include "engine/photo_fixtures.h"
+#include "engine/picture.h"
+#include "dialogs/help_texts.h"
+#include "start/start_files.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QRegularExpression>
+#include <QFile>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using album_ui::album_window;
+using album_ui::image_pdf;
+using album_ui::jpeg_pdf;
+using namespace vexa_test;
+
+QString q(const fs::path& p)
+{
+    return QString::fromStdString(p.string());
+}
+
+void write_bytes(const fs::path& p, const QByteArray& bytes)
+{
+    QFile f(q(p));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray bytes_of(const fs::path& p)
+{
+    QFile f(q(p));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList rows_of(const ui::list_box* list, int column = 0)
+{
+    QStringList out;
+    for (int r = 0; r < list->row_count(); ++r)
+        out << list->cell(r, column);
+    return out;
+}
+
+QStringList picker_rows(const ui::popup_menu* menu)
+{
+    QStringList out;
+    for (int r = 0; r < menu->row_count(); ++r)
+        out << menu->row(r);
+    return out;
+}
+
+// A template record as the template editor writes it: lines joined by a lone CR.
+const QString wedding = "Wedding A4*type_format\rWedding A4*sh_wd*320.00mm\rWedding A4*desc*a~b";
+
+// ---- the file codec ------------------------------------------------------------------
+
+TEST(album_defaults_file, values_with_tildes_and_line_breaks_come_back_as_typed)
+{
+    struct row {
+        QString value;
+        QString written;
+    };
+    const std::vector<row> rows = {
+        {"Smith Prints", "Smith Prints"},
+        {"A~B", "A~tB"},
+        {"line 1\r\nline 2", "line 1~r~nline 2"},
+        {"~t", "~tt"},
+        {"", ""},
+        {"^|*:", "^|*:"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(album_ui::escape_value(r.value), r.written) << r.value.toStdString();
+        EXPECT_EQ(album_ui::unescape_value(r.written), r.value) << r.value.toStdString();
+    }
+    // A file written without escapes keeps its own "~" (the rest of the line is the value).
+    EXPECT_EQ(album_ui::unescape_value("a~b~c"), "a~b~c");
+}
+
+TEST(album_defaults_file, list_values_are_trimmed_and_end_at_the_first_empty_name)
+{
+    EXPECT_EQ(album_ui::list_names("Gloss ^ Matt^^Silk"), (QStringList{"Gloss", "Matt"}));
+    EXPECT_EQ(album_ui::list_names(" A ^B"), (QStringList{"A", "B"}));
+    EXPECT_EQ(album_ui::list_names("^A"), QStringList{});
+    EXPECT_EQ(album_ui::list_names(""), QStringList{});
+    EXPECT_EQ(album_ui::list_names("  ^A"), (QStringList{"", "A"}));
+}
+
+TEST(album_defaults_file, writes_fourteen_company_records_then_the_templates_and_reads_them_back)
+{
+    album_ui::company_defaults c;
+    c.co_name = "Smith ~ Sons";
+    c.dp_textf = "Order No. [order]^[m][co_name]|line 1^^^^^^^";
+    c.dp_sizef = "12";
+    c.bc_w = "30.00mm";
+    c.desc = "x\ny";
+    c.substrate = "Gloss^Matt^Transparent";
+    c.lamination = "None^Matt";
+    const QString text = album_ui::album_format_text(c, {wedding, "T2*type_format"});
+    EXPECT_EQ(text, "co_name~Smith ~t Sons\r\nlogo_file~\r\ndefault_file_front~\r\n"
+                    "dp_textf~Order No. [order]^[m][co_name]|line 1^^^^^^^\r\ndp_sizef~12\r\n"
+                    "default_file_back~\r\ndp_textb~\r\ndp_sizeb~\r\nbc_w~30.00mm\r\nbc_h~\r\nbc_s~\r\n"
+                    "Desc~x~ny\r\nsubstrate~Gloss^Matt^Transparent\r\nlamination~None^Matt\r\n" +
+                        wedding + "\r\nT2*type_format\r\n");
+
+    const album_ui::album_format_content back =
+        album_ui::parse_album_format(text.split(QRegularExpression("\r\n|\r|\n"), Qt::SkipEmptyParts));
+    EXPECT_EQ(back.company.co_name, c.co_name);
+    EXPECT_EQ(back.company.dp_textf, c.dp_textf);
+    EXPECT_EQ(back.company.desc, c.desc);
+    EXPECT_EQ(back.company.bc_h, QString());
+    EXPECT_EQ(back.template_names, (QStringList{"Wedding A4", "T2"}));
+    EXPECT_EQ(back.template_settings, (QStringList{wedding, "T2*type_format"}));
+}
+
+TEST(album_defaults_file, template_lines_group_by_name_and_old_keys_are_read_as_the_file_says)
+{
+    const QStringList lines = {
+        "CO_NAME~Upper",    "dp_text~old front", "dp_text_size~9", "default_file~x",           "t*type_format",
+        "T*sh_wd*320.00mm", "U*type_format",     "T*type_format",  "A4:type:format:sh_wd:210",
+    };
+    const album_ui::album_format_content file = album_ui::parse_album_format(lines);
+    EXPECT_EQ(file.company.co_name, "Upper");
+    EXPECT_FALSE(file.company.dp_textf) << "the album defaults file passes the older keys over";
+    EXPECT_EQ(file.template_names, (QStringList{"t", "U", "T", "A4"}));
+    EXPECT_EQ(file.template_settings[0], "t*type_format\rT*sh_wd*320.00mm");
+    EXPECT_EQ(file.template_settings[3], "A4*type*format*sh_wd*210");
+
+    const album_ui::album_format_content imported = album_ui::parse_album_format(
+        {"dp_text~old front", "dp_text_size~9", "logo_file~/x.jpg", "default_file_front~/y.jpg"}, true);
+    EXPECT_EQ(imported.company.dp_textf, "old front");
+    EXPECT_EQ(imported.company.dp_sizef, "9");
+    EXPECT_FALSE(imported.company.default_file_front) << "an import never changes the default pages";
+    EXPECT_FALSE(imported.company.logo_file);
+}
+
+TEST(album_defaults_file, the_export_has_eleven_records_in_its_own_order)
+{
+    album_ui::company_defaults c;
+    c.co_name = "S";
+    c.substrate = "";
+    const QStringList lines = album_ui::company_export_text(c, {wedding}).split("\r\n");
+    QStringList keys;
+    for (const QString& line : lines.mid(0, 11))
+        keys << line.section('~', 0, 0);
+    EXPECT_EQ(keys, (QStringList{"co_name", "dp_textf", "dp_sizef", "dp_textb", "dp_sizeb", "bc_w", "bc_h", "bc_s",
+                                 "substrate", "lamination", "Desc"}));
+    EXPECT_EQ(lines[11], wedding);
+}
+
+// ---- mark preferences ------------------------------------------------------------------
+
+TEST(album_mark_preferences, lines_are_written_and_read_as_stored)
+{
+    const album_ui::mark_preferences opa = album_ui::default_marks(1);
+    EXPECT_EQ(album_ui::mark_line({"4.00", "3.00", "12.50", "2.00", 2, 2}, "mm"), "1,4.00mm,3.00mm,12.50mm,2.00mm,2,2");
+    EXPECT_EQ(album_ui::default_marks(2).t_margin, "13.50mm");
+    EXPECT_EQ(opa.w_margin, "2.00mm");
+    struct row {
+        QString line;
+        bool ok;
+    };
+    const std::vector<row> rows = {
+        {"1,4.00mm,3.00mm,12.50mm,2.00mm,0,0", true},
+        {"1,0.16in,0.12in,0.49in,0.08in,2,1", true},
+        {"1,4,3,12.5,2,1,2", true},
+        {"1,4.00mm,3.00mm,12.50mm,2.00mm,0", false},   // a field short
+        {"1,4.00mm,3,00mm,12.50mm,2.00mm,0,0", false}, // a comma in a length
+        {"1,abcmm,3.00mm,12.50mm,2.00mm,0,0", false},  // no number
+        {"1,4.00mm,3.00mm,12.50mm,2.00mm,3,0", false}, // no such side row
+        {"garbage", false},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(album_ui::parse_mark_line(r.line).has_value(), r.ok) << r.line.toStdString();
+    EXPECT_EQ(album_ui::parse_mark_line("1,0.16in,0.12in,0.49in,0.08in,2,1")->top_bottom, 1);
+    EXPECT_EQ(album_ui::mark_preferences_text("a", "", "c"), "a\r\n\r\nc");
+}
+
+TEST(album_page_info_pairs, sides_of_a_sheet)
+{
+    struct row {
+        int r, rows;
+        bool trans;
+        int partner;
+    };
+    const std::vector<row> rows = {
+        {2, 6, false, 3}, {3, 6, false, 2}, {5, 6, false, 4}, {4, 5, false, -1}, {0, 6, true, -1},
+        {1, 6, true, 2},  {2, 6, true, 1},  {5, 6, true, -1}, {0, 1, false, -1},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(album_ui::partner_row(r.r, r.rows, r.trans), r.partner) << r.r << " of " << r.rows << " " << r.trans;
+}
+
+// ---- the window --------------------------------------------------------------------------
+
+class album_company_test : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::pref_unit = "mm";
+        core::album_format_file = q(data.path() / "album_format.txt");
+        core::opa_pref_file = q(data.path() / "opa_pref.txt");
+        core::opa_pref_1.clear();
+        core::opa_pref_2.clear();
+        core::opa_pref_3.clear();
+        core::album_format_names.clear();
+        core::album_format_settings.clear();
+        core::default_front_image.clear();
+        core::default_back_image.clear();
+    }
+    void TearDown() override
+    {
+        window_test::TearDown();
+        core::album_format_file.clear();
+        core::opa_pref_file.clear();
+        core::album_format_names.clear();
+        core::album_format_settings.clear();
+        core::pref_unit = "mm";
+    }
+    fs::path format_file() const { return data.path() / "album_format.txt"; }
+
+    temp_dir data;
+};
+
+TEST_F(album_company_test, opening_applies_the_company_defaults_and_keeps_the_templates)
+{
+    write_bytes(format_file(), QByteArray("co_name~Smith Prints\r\nlogo_file~\r\ndp_textf~Front^^\r\n"
+                                          "bc_w~30.00mm\r\nbc_h~\r\nDesc~[album]^^\r\n"
+                                          "substrate~Gloss ^ Matt^^Silk\r\nlamination~None^Matt\r\n") +
+                                   wedding.toUtf8() + "\r\n");
+    core::pref_unit = "in";
+    auto* w = open<image_pdf>();
+    EXPECT_EQ(w->text_field("co_name")->text(), "Smith Prints");
+    EXPECT_EQ(w->text_field("dp_textf")->text(), "Front^^");
+    EXPECT_EQ(w->text_field("bc_w")->text(), "1.18") << "30 mm read with inches preferred";
+    EXPECT_EQ(w->text_field("bc_h")->text(), "") << "an empty record empties the field";
+    EXPECT_EQ(w->text_field("bc_s")->text(), "0.98") << "a missing record keeps the opening value";
+    EXPECT_EQ(w->text_field("desc")->text(), "[album]^^");
+    EXPECT_EQ(rows_of(w->list_box("substrate_list")), (QStringList{"Gloss", "Matt"}));
+    EXPECT_EQ(picker_rows(w->popup("substrate_picker")), (QStringList{"Gloss", "Matt"}));
+    EXPECT_EQ(w->popup("substrate_picker")->text(), "Gloss");
+    EXPECT_EQ(w->popup("lamination_picker")->text(), "None");
+    EXPECT_EQ(core::album_format_names, QStringList{"Wedding A4"});
+    EXPECT_EQ(core::album_format_settings, QStringList{wedding});
+    EXPECT_EQ(picker_rows(w->popup("set_names")).mid(1), QStringList{"Wedding A4"});
+    EXPECT_FALSE(w->push_button("save_button")->isEnabled());
+    EXPECT_TRUE(answers.messages().isEmpty());
+}
+
+TEST_F(album_company_test, a_damaged_defaults_file_is_told_the_window_keeps_its_defaults_and_the_file_stays)
+{
+    const QByteArray damaged = QByteArray("co_name~Smith\r\n") + QByteArray("\xff\xfe\x00b\x00", 5);
+    write_bytes(format_file(), damaged);
+    auto* w = open<image_pdf>();
+    EXPECT_EQ(answers.messages(), QStringList{album_ui::unreadable_album_defaults});
+    EXPECT_EQ(w->text_field("co_name")->text(), "");
+    EXPECT_EQ(w->text_field("bc_w")->text(), "30.00");
+    EXPECT_FALSE(w->push_button("save_button")->isEnabled());
+    w->close();
+    flush();
+    EXPECT_EQ(bytes_of(format_file()), damaged) << "nothing is written until the user saves";
+
+    // ALBUM DEFAULTS does not write over it either.
+    auto* d = open<album_ui::album_defaults>();
+    d->text_field("set_name")->set_text("A4");
+    d->push_button("add_button")->push();
+    d->bevel_button("save_button")->push();
+    ASSERT_EQ(answers.messages().size(), 3);
+    EXPECT_EQ(answers.messages()[1], album_ui::unreadable_album_defaults);
+    EXPECT_TRUE(answers.messages()[2].startsWith("album_format.txt cannot be read, so nothing is saved"));
+    EXPECT_EQ(bytes_of(format_file()), damaged);
+    EXPECT_TRUE(d->bevel_button("save_button")->isEnabled());
+}
+
+TEST_F(album_company_test, save_writes_the_tab_and_keeps_the_templates_it_does_not_show)
+{
+    write_bytes(format_file(), "co_name~Old\r\n" + wedding.toUtf8() + "\r\n");
+    auto* w = open<image_pdf>();
+    w->text_field("co_name")->set_text("Smith ~ Prints");
+    EXPECT_TRUE(w->push_button("save_button")->isEnabled());
+    auto* subs = w->list_box("substrate_list");
+    for (const char* name : {"Gloss", "", "Matt"})
+        subs->add_row(QString(name));
+    w->text_field("desc")->set_text("line 1\nline 2^^");
+    w->push_button("save_button")->push();
+    EXPECT_FALSE(w->push_button("save_button")->isEnabled());
+    const QString text = QString::fromUtf8(bytes_of(format_file()));
+    EXPECT_TRUE(text.startsWith("co_name~Smith ~t Prints\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\nsubstrate~Gloss^Matt\r\n")) << "an empty name is left out";
+    EXPECT_TRUE(text.contains("\r\nDesc~line 1~nline 2^^\r\n"));
+    EXPECT_TRUE(text.endsWith(wedding + "\r\n")) << "the templates stay whole";
+    EXPECT_EQ(picker_rows(w->popup("substrate_picker")), (QStringList{"Gloss", "Matt"}));
+    EXPECT_FALSE(fs::exists(data.path() / "album_format.txt.tmp"));
+
+    // Read back by the next window, the values are the ones typed.
+    w->close();
+    auto* again = open<jpeg_pdf>();
+    EXPECT_EQ(again->text_field("co_name")->text(), "Smith ~ Prints");
+    EXPECT_EQ(again->text_field("desc")->text(), "line 1\nline 2^^");
+    EXPECT_EQ(core::album_format_settings, QStringList{wedding});
+}
+
+TEST_F(album_company_test, a_name_the_file_cannot_keep_is_refused_and_nothing_is_written)
+{
+    write_bytes(format_file(), "co_name~Old\r\n");
+    auto* w = open<image_pdf>();
+    w->list_box("lamination_list")->add_row(QString("Gloss^Matt"));
+    w->push_button("save_button")->setEnabled(true);
+    w->push_button("save_button")->push();
+    EXPECT_EQ(answers.messages(), QStringList{album_ui::refused_list_name("Lamination Type", "Gloss^Matt")});
+    EXPECT_EQ(bytes_of(format_file()), "co_name~Old\r\n");
+    EXPECT_TRUE(w->push_button("save_button")->isEnabled());
+}
+
+TEST_F(album_company_test, a_failed_save_leaves_the_old_file_whole)
+{
+    write_bytes(format_file(), "co_name~Old\r\n");
+    auto* w = open<image_pdf>();
+    // The file's folder cannot take the temporary file.
+    core::album_format_file = q(data.path() / "missing" / "album_format.txt");
+    w->text_field("co_name")->set_text("New");
+    w->push_button("save_button")->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Unable to save the album defaults in album_format.txt."});
+    EXPECT_EQ(bytes_of(format_file()), "co_name~Old\r\n");
+    EXPECT_TRUE(w->push_button("save_button")->isEnabled());
+}
+
+TEST_F(album_company_test, export_and_import_round_trip_the_company_defaults_and_templates)
+{
+    core::album_format_names = {};
+    auto* w = open<image_pdf>();
+    w->text_field("co_name")->set_text("Smith Prints");
+    w->text_field("dp_textf")->set_text("Order No. [order]^^");
+    w->text_field("bc_w")->set_text("30");
+    w->text_field("desc")->set_text("[album]^^");
+    for (const char* name : {"Gloss", "Matt", "Transparent"})
+        w->list_box("substrate_list")->add_row(QString(name));
+    core::album_format_names = {"Wedding A4"};
+    core::album_format_settings = {wedding};
+    const fs::path exported = data.path() / "defaults.txt";
+    answers.save_answers.push_back(q(exported));
+    ASSERT_TRUE(album_ui::export_company_defaults(*w));
+    EXPECT_EQ(answers.calls().back().text, "Export company defaults");
+    const QString text = QString::fromUtf8(bytes_of(exported));
+    EXPECT_TRUE(text.startsWith("co_name~Smith Prints\r\ndp_textf~Order No. [order]^^\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\nbc_w~30mm\r\n"));
+    EXPECT_FALSE(text.contains("logo_file~"));
+
+    // A fresh data folder: the import brings back the fields, lists and templates, and
+    // writes nothing until Save.
+    w->close();
+    core::album_format_names.clear();
+    core::album_format_settings.clear();
+    core::pref_unit = "in";
+    auto* fresh = open<image_pdf>();
+    fresh->list_box("lamination_list")->add_row(QString("Kept"));
+    answers.open_answers.push_back({q(exported)});
+    ASSERT_TRUE(album_ui::import_company_defaults(*fresh));
+    EXPECT_EQ(fresh->text_field("co_name")->text(), "Smith Prints");
+    EXPECT_EQ(fresh->text_field("bc_w")->text(), "1.18");
+    EXPECT_EQ(rows_of(fresh->list_box("substrate_list")), (QStringList{"Gloss", "Matt", "Transparent"}));
+    EXPECT_TRUE(rows_of(fresh->list_box("lamination_list")).isEmpty()) << "the exported list was empty";
+    EXPECT_EQ(core::album_format_settings, QStringList{wedding});
+    EXPECT_TRUE(fresh->push_button("save_button")->isEnabled());
+    EXPECT_FALSE(fs::exists(format_file()));
+
+    // A cancelled import changes nothing.
+    answers.open_answers.push_back({});
+    EXPECT_FALSE(album_ui::import_company_defaults(*fresh));
+    EXPECT_EQ(fresh->text_field("co_name")->text(), "Smith Prints");
+}
+
+TEST_F(album_company_test, the_list_buttons_edit_in_place_and_enable_save)
+{
+    auto* w = open<image_pdf>();
+    auto* list = w->list_box("substrate_list");
+    auto* save = w->push_button("save_button");
+    // Without a selection the buttons do nothing.
+    w->push_button("PushButton12")->push();
+    w->up_down("UpDownArrows2")->on_up();
+    EXPECT_FALSE(save->isEnabled());
+    for (const char* name : {"A", "B", "C"})
+        list->add_row(QString(name));
+    list->set_list_index(2);
+    w->up_down("UpDownArrows2")->on_up();
+    EXPECT_EQ(rows_of(list), (QStringList{"A", "C", "B"}));
+    EXPECT_EQ(list->list_index(), 1);
+    EXPECT_TRUE(save->isEnabled());
+    w->up_down("UpDownArrows2")->on_up();
+    w->up_down("UpDownArrows2")->on_up();
+    EXPECT_EQ(rows_of(list), (QStringList{"C", "A", "B"}));
+    w->up_down("UpDownArrows2")->on_down();
+    EXPECT_EQ(rows_of(list), (QStringList{"A", "C", "B"}));
+    w->push_button("PushButton12")->push();
+    EXPECT_EQ(rows_of(list), (QStringList{"A", "B"}));
+    w->push_button("PushButton11")->push();
+    EXPECT_EQ(rows_of(list), (QStringList{"A", "B", ""}));
+    // The other list is untouched, and the pickers keep the saved names until Save.
+    EXPECT_EQ(w->list_box("lamination_list")->row_count(), 0);
+    EXPECT_EQ(w->popup("substrate_picker")->row_count(), 0);
+}
+
+TEST_F(album_company_test, code_sizes_take_a_typed_unit_and_each_change_enables_save)
+{
+    auto* w = open<image_pdf>();
+    EXPECT_EQ(w->text_field("bc_w")->text(), "30.00");
+    struct row {
+        const char* typed;
+        const char* shown;
+    };
+    for (const row& r : {row{"1in", "25.40"}, row{"25MM", "25.00"}, row{"25", "25"}, row{"2.54cm", "25.40"}}) {
+        w->push_button("save_button")->setEnabled(false);
+        w->text_field("bc_h")->set_text(r.typed);
+        EXPECT_EQ(w->text_field("bc_h")->text(), r.shown) << r.typed;
+        EXPECT_TRUE(w->push_button("save_button")->isEnabled()) << r.typed;
+    }
+    w->push_button("save_button")->setEnabled(false);
+    w->text_field("dp_sizef")->set_text("14");
+    EXPECT_FALSE(w->push_button("save_button")->isEnabled()) << "the text size alone does not enable Save";
+}
+
+TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_three)
+{
+    core::opa_pref_2 = "1,10.00mm,3.00mm,13.50mm,0.35mm,2,1";
+    auto* w = open<image_pdf>();
+    w->text_field("sh_wd")->set_text("320");
+    w->text_field("sh_ht")->set_text("450");
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    EXPECT_EQ(w->label("opalabel6")->text(), "OPA Diameter");
+    EXPECT_EQ(w->text_field("opa_dia")->text(), "4.00");
+    EXPECT_EQ(w->text_field("t_margin")->text(), "12.50");
+    EXPECT_EQ(w->text_field("w_margin")->text(), "2.00");
+    EXPECT_TRUE(w->push_button("save_opa_button")->isEnabled());
+    w->popup("left_right")->set_list_index(2);
+    w->popup("top_bottom")->set_list_index(2);
+    w->push_button("save_opa_button")->push();
+    EXPECT_EQ(answers.messages(), QStringList{"REGISTRATION MARKS preferences saved."});
+    EXPECT_EQ(bytes_of(data.path() / "opa_pref.txt"),
+              "1,4.00mm,3.00mm,12.50mm,2.00mm,2,2\r\n1,10.00mm,3.00mm,13.50mm,0.35mm,2,1\r\n");
+
+    w->radio_button("opa_cnc", 2)->set_value(true);
+    EXPECT_EQ(w->label("opalabel3")->text(), "Line Thickness");
+    w->tab_panel("TabPanel1")->set_value(3);
+    save_screenshot(w->frame(), "image_pdf_l_mark_preferences");
+    EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00");
+    EXPECT_EQ(w->popup("left_right")->list_index(), 2);
+    EXPECT_EQ(w->popup("top_bottom")->list_index(), 1);
+    // Choosing OPA again brings its saved sides back.
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    EXPECT_EQ(w->popup("left_right")->list_index(), 2);
+    EXPECT_EQ(w->popup("top_bottom")->list_index(), 2);
+    w->radio_button("opa_cnc", 0)->set_value(true);
+    EXPECT_EQ(w->text_field("opa_dia")->text(), "");
+    EXPECT_FALSE(w->text_field("opa_dia")->isEnabled());
+    EXPECT_FALSE(w->push_button("save_opa_button")->isEnabled());
+    EXPECT_EQ(w->popup("left_right")->list_index(), 0);
+
+    // The start-up code reads the three lines back.
+    core::opa_pref_1.clear();
+    core::opa_pref_2.clear();
+    start::read_opa_pref();
+    EXPECT_EQ(core::opa_pref_1, "1,4.00mm,3.00mm,12.50mm,2.00mm,2,2");
+    EXPECT_EQ(core::opa_pref_2, "1,10.00mm,3.00mm,13.50mm,0.35mm,2,1");
+    EXPECT_EQ(core::opa_pref_3, "");
+}
+
+TEST_F(album_company_test, mark_lengths_follow_the_preferred_unit_and_refuse_what_is_no_number)
+{
+    core::pref_unit = "in";
+    auto* w = open<image_pdf>();
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    EXPECT_EQ(w->text_field("opa_dia")->text(), "0.16");
+    EXPECT_EQ(w->text_field("t_margin")->text(), "0.49");
+    w->text_field("s_margin")->set_text("25.4mm");
+    EXPECT_EQ(w->text_field("s_margin")->text(), "1.00");
+    w->text_field("s_margin")->set_text("72pt");
+    EXPECT_EQ(w->text_field("s_margin")->text(), "1.00") << "points convert as in every length field";
+    w->text_field("t_margin")->set_text("1,5");
+    w->push_button("save_opa_button")->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Top & Bottom Margin must be a number."});
+    EXPECT_FALSE(fs::exists(data.path() / "opa_pref.txt"));
+    w->text_field("ex_pages")->set_text("a");
+    EXPECT_EQ(w->text_field("ex_pages")->text(), "All");
+    // The layout's lengths follow the same rule; plain numbers stay as typed.
+    w->text_field("gutter_x")->set_text("12.7mm");
+    EXPECT_EQ(w->text_field("gutter_x")->text(), "0.50");
+    w->text_field("left_margin")->set_text("3");
+    EXPECT_EQ(w->text_field("left_margin")->text(), "3");
+}
+
+TEST_F(album_company_test, a_damaged_preference_line_is_told_the_defaults_are_used_and_the_file_is_kept)
+{
+    const QByteArray damaged = "1,4.00mm;3.00mm\r\n\r\n1,4mm,3mm,13.5mm,.35mm,0,0";
+    write_bytes(data.path() / "opa_pref.txt", damaged);
+    start::read_opa_pref();
+    auto* w = open<image_pdf>();
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    EXPECT_EQ(answers.messages(), QStringList{album_ui::damaged_mark_preferences});
+    EXPECT_EQ(w->text_field("opa_dia")->text(), "4.00");
+    EXPECT_EQ(w->text_field("s_margin")->text(), "3.00");
+    EXPECT_EQ(bytes_of(data.path() / "opa_pref.txt"), damaged) << "nothing is written until the user saves";
+    // PLUS-MARK's good line is used as saved.
+    w->radio_button("opa_cnc", 3)->set_value(true);
+    EXPECT_EQ(w->text_field("t_margin")->text(), "13.50");
+    EXPECT_EQ(w->text_field("w_margin")->text(), "0.35");
+    // Saving OPA replaces only its own line.
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    w->push_button("save_opa_button")->push();
+    EXPECT_EQ(bytes_of(data.path() / "opa_pref.txt"),
+              "1,4.00mm,3.00mm,12.50mm,2.00mm,0,0\r\n\r\n1,4mm,3mm,13.5mm,.35mm,0,0");
+}
+
+TEST_F(album_company_test, an_unwritable_preference_file_is_told_and_the_old_one_stays)
+{
+    write_bytes(data.path() / "opa_pref.txt", "old");
+    core::opa_pref_file = q(data.path() / "missing" / "opa_pref.txt");
+    auto* w = open<image_pdf>();
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    w->push_button("save_opa_button")->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Unable to save OPA Preferences"});
+    EXPECT_TRUE(core::opa_pref_1.isEmpty()) << "the line is kept only when it was written";
+    EXPECT_EQ(bytes_of(data.path() / "opa_pref.txt"), "old");
+}
+
+TEST_F(album_company_test, page_info_clicks_set_rows_and_their_sheet_partners)
+{
+    auto* w = open<image_pdf>();
+    for (const char* name : {"Gloss", "Matt"})
+        w->list_box("substrate_list")->add_row(QString(name));
+    for (const char* name : {"None", "Silk"})
+        w->list_box("lamination_list")->add_row(QString(name));
+    w->push_button("save_button")->setEnabled(true);
+    ASSERT_TRUE(album_ui::save_company_defaults(*w));
+    auto* info = w->list_box("var_list");
+    for (int p = 1; p <= 6; ++p)
+        info->add_row(QStringList{"a.jpg", QString::number(p), "", "", "", "", "", "", ""});
+    w->popup("substrate_picker")->set_list_index(1);
+    ASSERT_TRUE(w->check_box("change_fb")->value());
+    album_ui::page_info_cell_click(*w, 2, 2);
+    album_ui::page_info_cell_click(*w, 5, 2);
+    EXPECT_EQ(rows_of(info, 2), (QStringList{"", "", "Matt", "Matt", "Matt", "Matt"}));
+    w->popup("lamination_picker")->set_list_index(1);
+    album_ui::page_info_cell_click(*w, 1, 3);
+    EXPECT_EQ(rows_of(info, 3), (QStringList{"Silk", "Silk", "", "", "", ""}));
+
+    // Colours: a named colour, a custom one, a heading press on filled cells only.
+    w->popup("fill_color_picker")->set_list_index(1);
+    EXPECT_EQ(w->text_field("fill_col")->text(), "0 0 0 0");
+    album_ui::page_info_cell_click(*w, 0, 4);
+    w->text_field("fill_col")->set_text("0 0.5 1 0");
+    // "Custom" that gives no colour (a replay asks nothing) keeps the colour held.
+    core::script_mode = "r";
+    w->popup("fill_color_picker")->set_list_index(10);
+    core::script_mode.clear();
+    EXPECT_EQ(w->text_field("fill_col")->text(), "0 0.5 1 0");
+    album_ui::page_info_cell_click(*w, 3, 5);
+    EXPECT_EQ(info->cell(3, 5), "(0 0.5 1 0)");
+    w->popup("fill_color_picker")->set_list_index(2);
+    album_ui::page_info_heading_press(*w, 4);
+    EXPECT_EQ(rows_of(info, 4), (QStringList{"Red", "", "", "", "", ""}));
+    album_ui::page_info_heading_press(*w, 5);
+    EXPECT_EQ(rows_of(info, 5), (QStringList{"Red", "Red", "Red", "(0 0.5 1 0)", "Red", "Red"}));
+
+    // "All Pages": every row, and a remark copied from the first.
+    w->check_box("all_pages")->set_value(true);
+    info->set_cell(0, 6, "rush");
+    album_ui::page_info_cell_click(*w, 4, 6);
+    EXPECT_EQ(rows_of(info, 6), QStringList(6, "rush"));
+    w->popup("substrate_picker")->set_list_index(0);
+    info->set_cell(0, 2, "Transparent");
+    album_ui::page_info_cell_click(*w, 4, 2);
+    EXPECT_EQ(rows_of(info, 2), (QStringList{"Transparent", "Gloss", "Gloss", "Gloss", "Gloss", "Gloss"}));
+
+    // "Jpeg" without a background image leaves the cell.
+    w->popup("fill_color_picker")->set_list_index(13);
+    album_ui::page_info_cell_click(*w, 0, 4);
+    EXPECT_EQ(info->cell(0, 4), "Red");
+
+    // A background image dropped on its field: the first JPEG of the drop.
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile("/photos/paper.jpg"), QUrl::fromLocalFile("/photos/other.jpg")});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->text_field("bg_name"), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->text_field("bg_name"), &drop);
+    EXPECT_EQ(w->text_field("bg_name")->text(), "paper.jpg");
+    album_ui::page_info_cell_click(*w, 0, 4);
+    EXPECT_EQ(rows_of(info, 4), QStringList(6, "paper.jpg"));
+    EXPECT_EQ(rows_of(info, 7), QStringList(6, "/photos/paper.jpg"));
+    QMimeData png;
+    png.setUrls({QUrl::fromLocalFile("/photos/paper.png")});
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &png, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->text_field("bg_name"), &refused);
+    EXPECT_FALSE(refused.isAccepted()) << "a PNG is refused";
+    EXPECT_EQ(w->text_field("bg_name")->text(), "paper.jpg");
+    // A click chooses by dialog; cancelled, it forgets the image.
+    answers.open_answers.push_back({});
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w->text_field("bg_name"), &press);
+    EXPECT_EQ(w->text_field("bg_name")->text(), "");
+
+    // The save-by boxes exclude each other.
+    w->check_box("separate_substrate")->set_value(true);
+    w->check_box("separate_lamination")->set_value(true);
+    EXPECT_FALSE(w->check_box("separate_substrate")->value());
+    w->tab_panel("TabPanel1")->set_value(2);
+    save_screenshot(w->frame(), "image_pdf_page_info_clicks");
+}
+
+TEST_F(album_company_test, clear_data_makes_one_row_per_album_page_from_the_image_list)
+{
+    auto* w = open<image_pdf>();
+    auto* images = w->list_box("file_list");
+    images->add_row(QStringList{"a.jpg", "200.00", "100.00", "300", "2", "1,2", "", "", "", "/p/a.jpg", ""});
+    images->add_row(QStringList{"b.jpg", "100.00", "100.00", "300", "1", "3", "", "", "", "/p/b.jpg", ""});
+    auto* info = w->list_box("var_list");
+    info->add_row(QStringList{"x", "9", "Gloss", "Matt", "Red", "", "note", "", ""});
+    w->check_box("trans")->set_value(true);
+    w->push_button("PushButton10")->push();
+    EXPECT_EQ(rows_of(info, 0), (QStringList{"a.jpg", "a.jpg", "b.jpg"}));
+    EXPECT_EQ(rows_of(info, 1), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(rows_of(info, 2), (QStringList{"Transparent", "", ""})) << "the transparent sheet is page 1 only";
+    EXPECT_EQ(rows_of(info, 6), (QStringList{"", "", ""}));
+    images->delete_all_rows();
+    w->push_button("PushButton10")->push();
+    EXPECT_EQ(info->row_count(), 0);
+}
+
+TEST_F(album_company_test, the_output_folder_is_chosen_by_clicking_its_field)
+{
+    auto* w = open<image_pdf>();
+    auto* field = w->text_field("output_folder_name");
+    // A click does nothing unless "Custom Folder" is chosen.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &press);
+    EXPECT_TRUE(answers.calls().empty());
+    w->radio_button("output", 2)->set_value(true);
+    answers.folder_answers.push_back(q(data.path()));
+    QCoreApplication::sendEvent(field, &press);
+    EXPECT_EQ(answers.texts("folder"), QStringList{"Select Destination Folder for PDF"});
+    EXPECT_EQ(field->text(), q(data.path()));
+    EXPECT_EQ(w->job_from_controls().output_folder, q(data.path()));
+    // Cancelled: "Default Folder" again.
+    answers.folder_answers.push_back(QString());
+    QCoreApplication::sendEvent(field, &press);
+    EXPECT_TRUE(w->radio_button("output", 0)->value());
+    EXPECT_EQ(field->text(), "");
+    // The print folder: chosen, and cancelled switches the copy off.
+    answers.folder_answers.push_back(q(data.path()));
+    QCoreApplication::sendEvent(w->text_field("print_folder_name"), &press);
+    EXPECT_EQ(w->text_field("print_folder_name")->text(), q(data.path()));
+    answers.folder_answers.push_back(QString());
+    QCoreApplication::sendEvent(w->text_field("print_folder_name"), &press);
+    EXPECT_EQ(w->text_field("print_folder_name")->text(), "");
+    w->radio_button("output", 1)->set_value(true);
+    EXPECT_FALSE(field->text().isEmpty()) << "Desktop fills in its path";
+}
+
+// ---- ALBUM DEFAULTS ------------------------------------------------------------------
+
+TEST_F(album_company_test, album_defaults_opens_from_the_defaults_tab_laid_out_with_its_help)
+{
+    auto* w = open<image_pdf>();
+    w->push_button("album_defaults_button")->push();
+    auto* d = ui::existing_instance<album_ui::album_defaults>();
+    ASSERT_NE(d, nullptr);
+    keep(d);
+    EXPECT_EQ(d->title(), "ALBUM DEFAULTS");
+    EXPECT_EQ(d->build_problems().join('\n'), "");
+    EXPECT_EQ(ui::check_layout(*d).join('\n'), "");
+    EXPECT_EQ(d->frame()->size(), QSize(900, 600));
+    save_screenshot(d->frame(), "album_defaults");
+    const dialogs::help_entry* help = dialogs::help_for_tool("album_defaults");
+    ASSERT_NE(help, nullptr);
+    QStringList shown;
+    for (ui::control* c : d->controls())
+        if (auto* b = dynamic_cast<QAbstractButton*>(c->widget()))
+            shown << b->text();
+        else if (auto* l = dynamic_cast<QLabel*>(c->widget()))
+            shown << l->text();
+    shown << d->list_box("set_names")->horizontalHeaderItem(0)->text();
+    static const QRegularExpression quoted("\"([^\"]+)\"");
+    for (auto it = quoted.globalMatch(help->text); it.hasNext();) {
+        const QString text = it.next().captured(1);
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    }
+}
+
+TEST_F(album_company_test, album_defaults_save_keeps_the_company_defaults_and_templates_it_does_not_show)
+{
+    write_bytes(format_file(), "co_name~Smith Prints\r\nsubstrate~Gloss^Matt\r\nDesc~old\r\n" + wedding.toUtf8() +
+                                   "\r\nA3:type:format\rA3:pref_unit:mm\rA3:sh_wd:297\rA3:hor_ver:1\r\n");
+    auto* d = open<album_ui::album_defaults>();
+    EXPECT_EQ(d->format_names(), QStringList{"A3"}) << "the album templates are not formats";
+    EXPECT_EQ(d->text_field("desc")->text(), "old");
+    EXPECT_EQ(d->text_field("set_name")->text(), "A3");
+    EXPECT_EQ(d->text_field("sh_wd")->text(), "297");
+    EXPECT_EQ(d->popup("hor_ver")->list_index(), 1);
+    EXPECT_FALSE(d->bevel_button("save_button")->isEnabled());
+
+    // A new format; a name that cannot stand in a record is refused.
+    d->text_field("set_name")->set_text("A*4");
+    d->push_button("add_button")->push();
+    EXPECT_EQ(answers.messages().size(), 1);
+    d->text_field("set_name")->set_text("A4");
+    EXPECT_EQ(d->text_field("sh_wd")->text(), "") << "a new name shows a new format";
+    EXPECT_EQ(d->text_field("min_res")->text(), "150");
+    d->text_field("sh_wd")->set_text("12.6in");
+    EXPECT_EQ(d->text_field("sh_wd")->text(), "320.04");
+    d->text_field("alb_wd")->set_text("210");
+    d->push_button("add_button")->push();
+    EXPECT_EQ(d->format_names(), (QStringList{"A3", "A4"}));
+    // Replacing asks; No keeps the stored record.
+    d->text_field("alb_wd")->set_text("200");
+    answers.yes_no_answers.push_back(false);
+    d->push_button("add_button")->push();
+    EXPECT_TRUE(core::album_format_settings.last().contains("A4*alb_wd*210"));
+    answers.yes_no_answers.push_back(true);
+    d->push_button("add_button")->push();
+    EXPECT_EQ(answers.texts("yes_no"), QStringList(2, "Replace existing A4 defaults ?"));
+    EXPECT_TRUE(core::album_format_settings.last().contains("A4*alb_wd*200"));
+    d->text_field("desc")->set_text("new");
+    d->bevel_button("save_button")->push();
+    EXPECT_FALSE(d->bevel_button("save_button")->isEnabled());
+
+    const QString text = QString::fromUtf8(bytes_of(format_file()));
+    EXPECT_TRUE(text.startsWith("co_name~Smith Prints\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\nsubstrate~Gloss^Matt\r\n"));
+    EXPECT_TRUE(text.contains("\r\nDesc~new\r\n"));
+    EXPECT_TRUE(text.contains(wedding + "\r\n"));
+    EXPECT_TRUE(text.contains("A3*type*format\rA3*pref_unit*mm\rA3*sh_wd*297\rA3*hor_ver*1\r\n"));
+    EXPECT_TRUE(text.endsWith("A4*cut_marks*1\r\n"));
+
+    // The next album window takes the formats as templates and keeps its company defaults.
+    d->close();
+    auto* w = open<image_pdf>();
+    EXPECT_EQ(w->text_field("co_name")->text(), "Smith Prints");
+    EXPECT_EQ(core::album_format_names, (QStringList{"Wedding A4", "A3", "A4"}));
+}
+
+TEST_F(album_company_test, album_defaults_moves_deletes_and_clears_only_its_formats)
+{
+    write_bytes(format_file(),
+                "co_name~Smith Prints\r\nA3:type:format\r\n" + wedding.toUtf8() + "\r\nA4:type:format\r\n");
+    auto* d = open<album_ui::album_defaults>();
+    ASSERT_EQ(d->format_names(), (QStringList{"A3", "A4"}));
+    d->list_box("set_names")->set_list_index(1);
+    d->up_down("UpDownArrows1")->on_up();
+    EXPECT_EQ(d->format_names(), (QStringList{"A4", "A3"}));
+    EXPECT_EQ(core::album_format_names, (QStringList{"A4", "Wedding A4", "A3"})) << "the template keeps its place";
+    EXPECT_EQ(d->list_box("set_names")->list_index(), 0);
+    EXPECT_TRUE(d->bevel_button("save_button")->isEnabled());
+
+    answers.yes_no_answers.push_back(false);
+    d->push_button("del_button")->push();
+    EXPECT_EQ(d->format_names(), (QStringList{"A4", "A3"}));
+    answers.yes_no_answers.push_back(true);
+    d->push_button("del_button")->push();
+    EXPECT_EQ(d->format_names(), QStringList{"A3"});
+    EXPECT_EQ(answers.texts("yes_no"), QStringList(2, "Delete default A4 ?"));
+
+    answers.yes_no_answers.push_back(true);
+    d->bevel_button("clear_button")->push();
+    EXPECT_TRUE(d->format_names().isEmpty());
+    const QString text = QString::fromUtf8(bytes_of(format_file()));
+    EXPECT_TRUE(text.startsWith("co_name~Smith Prints\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(wedding + "\r\n")) << "clearing the formats keeps the templates";
+    EXPECT_FALSE(text.contains("type*format"));
+}
+
+TEST_F(album_company_test, album_defaults_export_and_import_round_trip_and_closing_asks_about_changes)
+{
+    core::pref_unit = "in";
+    auto* d = open<album_ui::album_defaults>();
+    EXPECT_EQ(d->unit(), "in");
+    d->text_field("desc")->set_text("a~b^^");
+    d->text_field("set_name")->set_text("Book");
+    d->popup("unit")->set_list_index(0);
+    EXPECT_EQ(d->label("unit_label", 3)->text(), "mm");
+    EXPECT_EQ(core::pref_unit, "in") << "the window's unit is its own";
+    d->text_field("sh_wd")->set_text("320");
+    d->push_button("add_button")->push();
+    const fs::path exported = data.path() / "album_defaults.txt";
+    answers.save_answers.push_back(q(exported));
+    d->bevel_button("save_button2")->push();
+    ASSERT_EQ(answers.calls().back().request.default_name, "album_defaults.txt");
+    EXPECT_TRUE(QString::fromUtf8(bytes_of(exported)).startsWith("Desc~a~tb^^\r\nBook*type*format\rBook*pref_unit*mm"));
+
+    // Closing with changes not saved asks; No keeps the window.
+    answers.yes_no_answers.push_back(false);
+    d->frame()->close();
+    EXPECT_FALSE(d->is_closed());
+    answers.yes_no_answers.push_back(true);
+    d->frame()->close();
+    EXPECT_TRUE(d->is_closed());
+    EXPECT_EQ(answers.texts("yes_no"), QStringList(2, "Quit without saving changes ?"));
+    EXPECT_EQ(core::pref_unit, "in");
+    flush();
+
+    core::album_format_names.clear();
+    core::album_format_settings.clear();
+    auto* fresh = open<album_ui::album_defaults>();
+    answers.open_answers.push_back({q(exported)});
+    fresh->bevel_button("save_button1")->push();
+    EXPECT_EQ(fresh->format_names(), QStringList{"Book"});
+    EXPECT_EQ(fresh->text_field("desc")->text(), "a~b^^");
+    EXPECT_EQ(fresh->text_field("sh_wd")->text(), "320");
+    EXPECT_EQ(fresh->unit(), "mm") << "a format is shown in the unit stored with it";
+    EXPECT_TRUE(fresh->bevel_button("save_button")->isEnabled());
+    EXPECT_FALSE(fs::exists(format_file())) << "an import writes nothing";
+}
+
+// ---- default pages ---------------------------------------------------------------------
+
+TEST(album_default_pages, previews_fit_216_wide_or_144_high)
+{
+    struct row {
+        double w, h, canvas_height, out_w, out_h;
+    };
+    const std::vector<row> rows = {
+        {300, 200, 144, 216, 144}, {400, 300, 144, 192, 144}, {200, 300, 144, 96, 144},
+        {400, 200, 144, 216, 108}, {300, 180, 108, 240, 144},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(album_ui::default_preview_size({r.w, r.h}, r.canvas_height), QSizeF(r.out_w, r.out_h))
+            << r.w << " x " << r.h;
+}
+
+TEST_F(album_company_test, default_pages_are_copied_replaced_removed_and_deleted)
+{
+    const fs::path pictures = data.path() / "pictures", store = data.path() / "default_jpegs";
+    fs::create_directories(pictures);
+    for (const char* name : {"front.jpg", "back.jpg"}) {
+        std::string error;
+        ASSERT_TRUE(engine::write_jpeg(photo_test::solid(300, 200, {200, 10, 10}), pictures / name, 90, &error, 72))
+            << error;
+    }
+    core::default_jpegs_folder = q(store);
+    auto* w = open<image_pdf>();
+    answers.open_answers.push_back({q(pictures / "front.jpg")});
+    w->push_button("default_front")->push();
+    EXPECT_EQ(core::default_front_image, q(store / "front.jpg"));
+    EXPECT_EQ(bytes_of(store / "front.jpg"), bytes_of(pictures / "front.jpg"));
+    EXPECT_EQ(w->canvas("default_canvas_front")->size(), QSize(216, 144));
+    EXPECT_TRUE(w->push_button("save_button")->isEnabled());
+
+    // The back page under the front page's name does not overwrite the front page.
+    fs::create_directories(pictures / "b");
+    fs::copy_file(pictures / "back.jpg", pictures / "b" / "front.jpg");
+    answers.open_answers.push_back({q(pictures / "b" / "front.jpg")});
+    w->push_button("default_back")->push();
+    EXPECT_EQ(core::default_back_image, q(store / "front_2.jpg"));
+    EXPECT_EQ(core::default_front_image, q(store / "front.jpg"));
+
+    // A stored name picked again asks before replacing; No changes nothing.
+    answers.open_answers.push_back({q(pictures / "back.jpg")});
+    w->push_button("default_back")->push();
+    EXPECT_EQ(core::default_back_image, q(store / "back.jpg"));
+    answers.open_answers.push_back({q(pictures / "b" / "front.jpg")});
+    answers.yes_no_answers.push_back(false);
+    w->push_button("default_front")->push();
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Replace existing default file ?"});
+    EXPECT_EQ(core::default_front_image, q(store / "front.jpg"));
+    EXPECT_EQ(bytes_of(store / "front.jpg"), bytes_of(pictures / "front.jpg"));
+
+    w->tab_panel("TabPanel1")->set_value(4);
+    save_screenshot(w->frame(), "image_pdf_default_pages");
+
+    // A cancelled choice asks to remove the page; the stored file stays.
+    answers.open_answers.push_back({});
+    answers.yes_no_answers.push_back(true);
+    w->push_button("default_front")->push();
+    EXPECT_EQ(core::default_front_image, "");
+    EXPECT_TRUE(fs::exists(store / "front.jpg"));
+
+    // Saved and read back: the back page is found again.
+    w->push_button("save_button")->push();
+    EXPECT_TRUE(QString::fromUtf8(bytes_of(format_file())).contains("default_file_back~" + q(store / "back.jpg")));
+    core::default_back_image.clear();
+    w->close();
+    open<jpeg_pdf>();
+    EXPECT_EQ(core::default_back_image, q(store / "back.jpg"));
+
+    // "Delete Defaults" empties the folder and saves at once.
+    auto* again = open<image_pdf>();
+    answers.yes_no_answers.push_back(true);
+    again->push_button("PushButton18")->push();
+    EXPECT_TRUE(fs::is_empty(store));
+    EXPECT_EQ(core::default_back_image, "");
+    EXPECT_TRUE(QString::fromUtf8(bytes_of(format_file())).contains("\r\ndefault_file_back~\r\n"));
+    EXPECT_FALSE(again->push_button("save_button")->isEnabled());
+    core::default_jpegs_folder.clear();
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// The album's script step "jpeg_pdf": the line a recording writes, a line replayed into
+// the window as a user's changes, and a recorded step replayed through the real runner
+// over a folder of photographs to the same album.
+#include "album_window/album_window.h"
+#include "common/test_support.h"
+#include "common/window_test.h"
+#include "core/program_state.h"
+#include "engine/photo_fixtures.h"
+#include "engine/picture.h"
+#include "toolkit/tool_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using album_ui::album_window;
+using album_ui::image_pdf;
+using album_ui::jpeg_pdf;
+using namespace vexa_test;
+
+QString q(const fs::path& p)
+{
+    return QString::fromStdString(p.string());
+}
+
+// Four photographs of 600 x 400 pixels at 150 dpi (101.60 x 67.73 mm).
+void make_photos(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    for (int i = 1; i <= 4; ++i) {
+        std::string error;
+        ASSERT_TRUE(engine::write_jpeg(photo_test::solid(600, 400, {static_cast<std::uint8_t>(50 * i), 80, 160}),
+                                       folder / ("p0" + std::to_string(i) + ".jpg"), 90, &error, 150))
+            << error;
+    }
+}
+
+class album_step_test : public window_test {
+protected:
+    void SetUp() override
+    {
+        window_test::SetUp();
+        core::pref_unit = "mm";
+        core::user_text.clear();
+        core::opa_pref_1.clear();
+        core::opa_pref_2 = "1,10.00mm,3.00mm,13.50mm,0.35mm,2,1";
+        core::opa_pref_3.clear();
+    }
+    void TearDown() override
+    {
+        window_test::TearDown();
+        core::script_mode.clear();
+        core::script_file_out.reset();
+        core::fin.reset();
+        core::opa_pref_2.clear();
+        core::input_files.clear();
+    }
+
+    // Records the window's step into a file and gives back its two lines.
+    QStringList recorded(album_window* w)
+    {
+        const QString path = q(dir.path() / "rec.sts");
+        core::script_file_out = core::text_file_stream::open_write(path);
+        w->record_step();
+        core::script_file_out->close();
+        core::script_file_out.reset();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    }
+
+    // Opens the JPEG-only window as a replay of `line` would (its timer is left to tick).
+    jpeg_pdf* replay(const QString& line)
+    {
+        const QString path = q(dir.path() / "play.sts");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((line + "\r\n").toUtf8());
+        f.close();
+        core::fin = core::text_file_stream::open_read(path);
+        core::script_mode = "r";
+        return open<jpeg_pdf>();
+    }
+
+    temp_dir dir;
+};
+
+TEST_F(album_step_test, the_step_records_its_items_with_no_bar_after_the_last)
+{
+    auto* w = open<image_pdf>();
+    w->text_field("sh_wd")->set_text("320");
+    w->text_field("sh_ht")->set_text("450");
+    w->check_box("combine_jpegs")->set_value(false);
+    w->popup("hor_ver")->set_list_index(1);
+    w->text_field("desc")->set_text("a|b~c\nd");
+    w->text_field("bind_margin")->set_text("10");
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    w->text_field("ex_pages")->set_text("1-2");
+    const QStringList lines = recorded(w);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "jpeg_pdf") << "both album windows record under one word";
+    EXPECT_EQ(lines[1].toStdString(),
+              "sh_wd~320|sh_ht~450|unit_menu~mm|combine_jpegs~0|split_jpeg~0|hor_ver~1|fill_col~0 0 0 1|"
+              "fill_color_picker~0|desc_margin~|font_size~10|desc~a~pb~tc~nd|bind_margin~10|"
+              "extend_image~|desc_loc~0|opa_mark~1|s_margin~3.00|t_margin~12.50|w_margin~2.00|"
+              "ex_pages~1-2|alb_wd~|alb_ht~|max_res~200|max_quality~90|opa_dia~4.00|left_right~0|"
+              "top_bottom~0|output~0|output_folder_name~");
+}
+
+TEST_F(album_step_test, a_replayed_line_sets_the_controls_as_a_user_would)
+{
+    core::input_files.clear(); // nothing to run: the window stays
+    core::script_var_names = {"who"};
+    core::script_var_values = {"Smith"};
+    auto* w = replay("sh_wd~320.00|sh_ht~450.00|unit_menu~in|combine_jpegs~1|split_jpeg~0|hor_ver~1.9|"
+                     "fill_col~0 0.5 1 0|fill_color_picker~10|desc~{who}^^|bind_margin~10|desc_loc~7|"
+                     "opa_mark~2|s_margin~5.00|ex_pages~All|alb_wd~100|alb_ht~68|max_res~300|output~2|"
+                     "output_folder_name~" +
+                     q(dir.path()));
+    core::script_var_names.clear();
+    core::script_var_values.clear();
+    EXPECT_EQ(w->text_field("sh_wd")->text(), "320.00");
+    EXPECT_EQ(w->popup("hor_ver")->list_index(), 1) << "a row's fraction is cut off";
+    EXPECT_FALSE(w->check_box("split_jpeg")->value()) << "the album size does not undo the recorded tick";
+    EXPECT_EQ(w->text_field("fill_col")->text(), "0 0.5 1 0") << "a replayed Custom keeps the recorded colour";
+    EXPECT_EQ(w->popup("fill_color_picker")->list_index(), 10);
+    EXPECT_EQ(w->text_field("desc")->text(), "Smith^^");
+    EXPECT_EQ(w->popup("desc_loc")->list_index(), 0) << "a row the menu lacks leaves it";
+    EXPECT_TRUE(w->radio_button("opa_cnc", 2)->value());
+    EXPECT_EQ(w->text_field("opa_dia")->text(), "10.00") << "the L-MARK preferences fill what the step lacks";
+    EXPECT_EQ(w->text_field("s_margin")->text(), "5.00");
+    EXPECT_EQ(w->popup("left_right")->list_index(), 2);
+    EXPECT_EQ(w->text_field("alb_wd")->text(), "100");
+    EXPECT_EQ(w->text_field("max_res")->text(), "300");
+    EXPECT_TRUE(w->radio_button("output", 2)->value());
+    EXPECT_EQ(w->text_field("output_folder_name")->text(), q(dir.path()));
+    EXPECT_EQ(core::pref_unit, "mm") << "the unit item is never applied";
+    EXPECT_TRUE(answers.messages().isEmpty());
+}
+
+TEST_F(album_step_test, a_recorded_custom_folder_that_is_gone_gives_the_default_folder)
+{
+    auto* w = replay("output~2|output_folder_name~" + q(dir.path() / "gone"));
+    EXPECT_TRUE(w->radio_button("output", 0)->value());
+    EXPECT_EQ(w->text_field("output_folder_name")->text(), "");
+}
+
+TEST_F(album_step_test, an_empty_batch_leaves_the_window_open_with_the_steps_settings)
+{
+    ui::timer::time_scale = 0.02;
+    core::input_files = {q(dir.path() / "notes.pdf")};
+    auto* w = replay("sh_wd~320");
+    QCoreApplication::processEvents();
+    wait_until([] { return false; }, 300); // the replay button has been pressed by now
+    EXPECT_TRUE(w->is_open());
+    EXPECT_EQ(w->text_field("sh_wd")->text(), "320");
+    EXPECT_EQ(w->list_box("file_list")->row_count(), 0);
+    EXPECT_TRUE(answers.calls().empty());
+}
+
+TEST_F(album_step_test, a_waiting_replay_lists_its_images_and_reads_resume)
+{
+    ui::timer::time_scale = 0.02;
+    const fs::path photos = dir.path() / "photos";
+    make_photos(photos);
+    core::input_files = {q(photos / "p01.jpg"), q(photos / "p02.jpg")};
+    core::wait_flag = true;
+    auto* w = replay("sh_wd~320");
+    const bool resumed = wait_until([&] { return w->action_button()->text() == "RESUME"; }, 3000);
+    core::wait_flag = false;
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(w->list_box("file_list")->row_count(), 2);
+    EXPECT_FALSE(w->album_running());
+    EXPECT_TRUE(w->is_open());
+}
+
+TEST_F(album_step_test, the_jpeg_step_is_registered_for_scripts)
+{
+    toolkit::clear_tools();
+    album_ui::register_album_tools();
+    EXPECT_TRUE(toolkit::has_tool("jpeg_pdf"));
+    EXPECT_FALSE(toolkit::has_tool("image_pdf")) << "a replay opens the JPEG-only window";
+    toolkit::clear_tools();
+}
+
+TEST_F(album_step_test, a_recorded_step_replays_through_the_runner_to_the_same_album)
+{
+    ui::timer::time_scale = 0.02;
+    const fs::path shot = dir.path() / "shot", again = dir.path() / "again";
+    make_photos(shot);
+    make_photos(again);
+    const fs::path script = dir.path() / "album.sts";
+    // A recording: the step is written when the run starts.
+    core::script_mode = "n";
+    auto* w = open<jpeg_pdf>();
+    w->text_field("alb_wd")->set_text("101.60");
+    w->text_field("alb_ht")->set_text("67.73");
+    w->check_box("split_jpeg")->set_value(false);
+    w->check_box("combine_jpegs")->set_value(false);
+    answers.folder_answers.push_back(q(shot));
+    w->PushButton19_Action();
+    w->text_field("sh_wd")->set_text("320");
+    w->text_field("sh_ht")->set_text("450");
+    w->text_field("bind_margin")->set_text("5");
+    w->text_field("desc")->set_text("[album]^[page]^");
+    w->text_field("desc_margin")->set_text("8");
+    {
+        // The recorder appends to the script after its description line.
+        core::script_file_out = core::text_file_stream::open_write(q(script));
+        core::script_file_out->write_line("Description~album");
+    }
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until(
+        [&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
+    ASSERT_TRUE(core::script_file_out->close());
+    core::script_file_out.reset();
+    core::script_mode.clear();
+    const QStringList written = core::input_files;
+    ASSERT_FALSE(written.isEmpty()) << answers.messages().join('|').toStdString();
+    for (const QString& file : written)
+        EXPECT_EQ(QFileInfo(file).absolutePath(), q(shot)) << "the album goes into its images' folder";
+
+    // The replay over the same photographs in another folder.
+    std::vector<std::string> args = {RUN_SCRIPT, script.string()};
+    for (int i = 1; i <= 4; ++i)
+        args.push_back((again / ("p0" + std::to_string(i) + ".jpg")).string());
+    const QByteArray data_home = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir.path() / "data").string()));
+    qputenv("HOME", QByteArray::fromStdString((dir.path() / "home").string()));
+    const auto run = run_command(args);
+    qputenv("XDG_DATA_HOME", data_home);
+    qputenv("HOME", home);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    std::string expected;
+    for (const QString& file : written)
+        expected += "output: " + (again / QFileInfo(file).fileName().toStdString()).string() + "\n";
+    EXPECT_EQ(run.output, expected);
+    for (const QString& file : written) {
+        const fs::path replayed = again / QFileInfo(file).fileName().toStdString();
+        EXPECT_EQ(run_command({"qpdf", "--check", replayed.string()}).exit_code, 0);
+        EXPECT_EQ(read_pdf_without_id(file.toStdString()), read_pdf_without_id(replayed)) << replayed;
+    }
+}
+
+} // namespace
