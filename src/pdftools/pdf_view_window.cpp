@@ -14,27 +14,13 @@
 #include "dialogs/help_window.h"
 #include "engine/render.h"
 #include "pdftools/view_measure.h"
+#include "ui/press_filter.h"
 
 namespace pdftools {
 
 namespace {
 
 const QString page_tab = "TabPanel1";
-
-// A press on a read-only field runs `pressed` (the range fields select rows by it).
-class press_filter : public QObject {
-public:
-    press_filter(QObject* parent, std::function<void()> pressed) : QObject(parent), pressed_(std::move(pressed)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress)
-            pressed_();
-        return false;
-    }
-
-private:
-    std::function<void()> pressed_;
-};
 
 } // namespace
 
@@ -228,9 +214,10 @@ void pdf_view::wire()
     for (int side = 0; side < 4; ++side)
         for (bool maximum : {false, true}) {
             ui::text_field* field = maximum ? max_field(side) : min_field(side);
-            field->installEventFilter(new press_filter(field, [this, side, maximum] {
+            // A press on a read-only range field selects rows by it.
+            new ui::press_filter(field, [this, side, maximum] {
                 dispatch([this, side, maximum] { range_field_MouseDown(side, maximum); });
-            }));
+            });
         }
 
     // Keys for paging, wherever the focus is in the window.
