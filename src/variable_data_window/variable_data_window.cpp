@@ -254,7 +254,19 @@ void variable_data_window::wire()
     for (const char* name : {"font_name", "font_type"})
         popup(QLatin1String(name))->on_change = [this] { editor_to_row(); };
 
-    bevel_button("action_button")->on_action = [this] { start_run(); };
+    // A click asks for the template; while a replay waits for the user ("RESUME") it
+    // runs on the step's files.
+    bevel_button("action_button")->on_action = [this] {
+        if (core::script_mode == QLatin1String("r") && core::wait_flag && !template_file.isEmpty()) {
+            start_checked(false);
+            return;
+        }
+        const QStringList files = choose_template();
+        if (files.isEmpty())
+            return;
+        template_file = files.first();
+        start_run();
+    };
     bevel_button("action_button")->on_drop_object = [this](const QStringList& files) { drop_template(files); };
     view_ = std::make_unique<template_viewer>(*this);
     view_->wire();
@@ -561,13 +573,19 @@ bool variable_data_window::start_run()
     if (run_.running())
         return false;
     if (template_file.isEmpty()) {
-        const QStringList files = ui::open_files({.title = QStringLiteral("Select Template PDF"),
-                                                  .types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}}});
+        const QStringList files = choose_template();
         if (files.isEmpty())
             return false;
         template_file = files.first();
     }
     return start_checked(false);
+}
+
+QStringList variable_data_window::choose_template()
+{
+    return ui::open_files({.title = QStringLiteral("Select Template PDF file"),
+                           .types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}},
+                           .multiple = true});
 }
 
 bool variable_data_window::start_checked(bool replay)

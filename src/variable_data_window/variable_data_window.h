@@ -101,6 +101,7 @@ protected:
 
 private:
     void thread_timer_Action();
+    static QStringList choose_template();
     void editor_to_row();
     void set_check(const QString& name, bool ticked);
 

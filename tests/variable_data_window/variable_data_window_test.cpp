@@ -40,6 +40,18 @@ std::string content_without_id(const QString& pdf)
 
 class variable_data_window_test : public vd_window::fixture {
 protected:
+    /// A replay of a step with one Text field, its settings line read from the script.
+    static void replay_one_text_field(const vexa_test::temp_dir& dir)
+    {
+        const QString script = in(dir, "step.sts");
+        write_bytes(script, "variable_data\r\nvariable_box~Text\t10\t10\t*\t0\t*\t*\tHello\t*\t10\t*\t*|"
+                            "qty_per_file~|konstants~|\r\n");
+        core::fin = core::text_file_stream::open_read(script);
+        ASSERT_TRUE(core::fin);
+        core::fin->read_line();
+        core::script_mode = "r";
+    }
+
     /// The business-card job typed into the window.
     static void enter_job(vd::variable_data_window& w)
     {
@@ -612,13 +624,7 @@ TEST_F(variable_data_window_test, AReplayedStepRunsWithNoDialogAndClosesAtTheEnd
 {
     vexa_test::temp_dir dir;
     const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
-    const QString script = in(dir, "step.sts");
-    write_bytes(script, "variable_data\r\nvariable_box~Text\t10\t10\t*\t0\t*\t*\tHello\t*\t10\t*\t*|"
-                        "qty_per_file~|konstants~|\r\n");
-    core::fin = core::text_file_stream::open_read(script);
-    ASSERT_TRUE(core::fin);
-    core::fin->read_line();
-    core::script_mode = "r";
+    ASSERT_NO_FATAL_FAILURE(replay_one_text_field(dir));
     core::input_files = {card};
     ui::timer::time_scale = 0.02;
     QPointer<vd::variable_data_window> w = open_window();
@@ -631,6 +637,43 @@ TEST_F(variable_data_window_test, AReplayedStepRunsWithNoDialogAndClosesAtTheEnd
     EXPECT_EQ(core::input_files, QStringList{in(dir, "card_variable.pdf")});
     EXPECT_TRUE(QFile::exists(in(dir, "card_variable.pdf")));
     core::input_files.clear();
+}
+
+TEST_F(variable_data_window_test, APausedReplayRunsFromResumeWithNoFileDialog)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    ASSERT_NO_FATAL_FAILURE(replay_one_text_field(dir));
+    core::wait_flag = true;
+    core::input_files = {card};
+    ui::timer::time_scale = 0.02;
+    vd::variable_data_window* w = open_window();
+    ui::bevel_button* run = w->bevel_button("action_button");
+    const bool paused = wait_until([&] { return run->text() == QLatin1String("RESUME"); }, 10000);
+    EXPECT_TRUE(paused);
+    EXPECT_FALSE(w->run_going());
+    answers.yes_no_answers.push_back(true); // "Data file not selected. Proceed ?": the user is there
+    run->push();
+    const bool ended = wait_until([&] { return !answers.messages().isEmpty() && !w->run_going(); }, 60000);
+    core::script_mode.clear();
+    core::wait_flag = false;
+    core::fin.reset();
+    core::input_files.clear();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(answers.texts("open"), QStringList{});
+    EXPECT_TRUE(QFile::exists(in(dir, "card_variable.pdf")));
+    EXPECT_FALSE(w->is_closed()); // the user closes it
+}
+
+TEST_F(variable_data_window_test, TheRunButtonAsksForTheTemplate)
+{
+    vd::variable_data_window* w = open_window();
+    answers.open_answers.push_back({});
+    w->bevel_button("action_button")->push();
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text, "Select Template PDF file");
+    EXPECT_TRUE(answers.calls()[0].request.multiple);
+    EXPECT_FALSE(w->run_going());
 }
 
 TEST_F(variable_data_window_test, DataFileNotSelectedIsAskedBeforeARun)
