@@ -3,6 +3,7 @@
 #include "core/cmyk_values.h"
 #include "core/color_pickers.h"
 #include "core/program_state.h"
+#include "core/text_helpers.h"
 #include "core/units.h"
 #include "dialogs/input_dialogs.h"
 #include "variable_data/data_file.h"
@@ -106,6 +107,24 @@ new_field_editor editor_for_new_field(const QString& type, const QString& unit, 
         e.headings = QStringList{"Type",  "Side", "Top",  " ",    " ",       "Length",
                                  "Thick", "Text", "Font", "Size", "Outline", "If"};
     return e;
+}
+
+QString digits_for_start(const QString& start, const QString& digits)
+{
+    if (start.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0)
+        return digits;
+    // "R", "r" and an empty text count as no digits.
+    if (start.size() > core::number_value(digits))
+        return QString::number(start.size());
+    return start.isEmpty() ? QString() : digits;
+}
+
+QString expanded_page_choice(const QString& text)
+{
+    for (const char* word : {"All", "Odd", "Even"})
+        if (text.compare(QLatin1String(word).left(1), Qt::CaseInsensitive) == 0)
+            return QLatin1String(word);
+    return text;
 }
 
 field_row new_field_row(const new_field_inputs& in)

@@ -93,11 +93,11 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::text_field, "stroke_col", 660, 415, 80, 22).caption("0 0 0 1"), 1),
         on(record(kind::text_field, "text_col", 752, 415, 80, 22).caption("0 0 0 1"), 1),
         on(record(kind::label, "Label23", 238, 74, 68, 20).caption("Start").align(right), 1),
-        on(record(kind::text_field, "num_start", 313, 73, 100, 22).caption("1"), 1),
+        on(record(kind::text_field, "num_start", 313, 73, 100, 22).caption("1").align(right), 1),
         on(record(kind::label, "Label22", 413, 74, 70, 20).caption("Min. Digits").align(right), 1),
-        on(record(kind::text_field, "digits", 485, 72, 40, 22).caption("1"), 1),
-        on(record(kind::label, "Label37", 533, 73, 32, 20).caption("Skip"), 1),
-        on(record(kind::text_field, "skip", 570, 73, 36, 22).caption("1"), 1),
+        on(record(kind::text_field, "digits", 485, 72, 40, 22).caption("1").align(right), 1),
+        on(record(kind::label, "Label37", 533, 73, 32, 20).caption("Skip").align(right), 1),
+        on(record(kind::text_field, "skip", 570, 73, 36, 22).caption("1").align(right), 1),
         on(record(kind::check_box, "of_pages", 619, 74, 77, 20).caption("of pages"), 1),
         on(record(kind::label, "Label20", 206, 100, 100, 20).caption("Prefix Text").align(right), 1),
         on(record(kind::text_field, "prefix_text", 313, 99, 100, 22), 1),
@@ -112,9 +112,9 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::label, "Label1", 247, 420, 100, 20).caption("Data Filter").align(right), 1),
         on(record(kind::text_field, "filter", 349, 420, 237, 22), 1),
         on(record(kind::label, "qty_label", 650, 450, 70, 20).caption("Qty").align(right), 1),
-        on(record(kind::text_field, "pg_qty", 730, 450, 70, 22).caption("1"), 1),
+        on(record(kind::text_field, "pg_qty", 730, 450, 70, 22).caption("1").align(right), 1),
         on(record(kind::label, "qty_label1", 650, 480, 70, 20).caption("Qty / File").align(right), 1),
-        on(record(kind::text_field, "qty_per_file", 730, 480, 70, 22), 1),
+        on(record(kind::text_field, "qty_per_file", 730, 480, 70, 22).align(right), 1),
         on(record(kind::check_box, "reverse", 730, 510, 60, 20).caption("Back"), 1),
         on(record(kind::bevel_button, "action_button", 252, 449, 396, 78).caption("Variable Data").accepts({"pdf"}), 1),
         record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button").hidden(),
@@ -125,42 +125,42 @@ static const std::vector<ui::control_record>& shell_records()
                   .form_font(11), 1),
 
         // ---- SELECT / VIEW DATA --------------------------------------------------
-        on(record(kind::label, "encoding_label", 70, 67, 62, 20).caption("Encoding"), 3),
+        on(record(kind::label, "encoding_label", 70, 67, 62, 20).caption("Encoding").align(right), 3),
         on(record(kind::popup_menu, "in_file_encoding", 140, 67, 120, 20).items(encoding_names()).selected(0), 3),
-        on(record(kind::label, "Label56", 282, 67, 105, 20).caption("Field Separator"), 3),
-        on(record(kind::text_field, "field_sep", 397, 67, 50, 22), 3),
-        on(record(kind::label, "Label62", 449, 68, 105, 20).caption("Text Separator"), 3),
-        on(record(kind::text_field, "text_sep", 564, 68, 50, 22).disabled(), 3),
+        on(record(kind::label, "Label56", 282, 67, 105, 20).caption("Field Separator").align(right), 3),
+        on(record(kind::text_field, "field_sep", 397, 67, 50, 22).align(right), 3),
+        on(record(kind::label, "Label62", 449, 68, 105, 20).caption("Text Separator").align(right), 3),
+        on(record(kind::text_field, "text_sep", 564, 68, 50, 22).disabled().align(right), 3),
         on(record(kind::text_field, "sort_fields", 656, 67, 80, 22), 3),
         on(record(kind::push_button, "sort_button", 748, 68, 80, 20).caption("Sort"), 3),
         on(record(kind::push_button, "PushButton12", 70, 92, 65, 20).caption("SQL").disabled(), 3),
         on(record(kind::push_button, "data_button", 140, 92, 120, 20).caption("Select Data File"), 3),
-        on(record(kind::label, "Label41", 282, 91, 105, 20).caption("Group by"), 3),
-        on(record(kind::text_field, "group", 397, 91, 50, 22).caption("1"), 3),
-        on(record(kind::label, "Label57", 476, 92, 75, 20).caption("Data Rows"), 3),
+        on(record(kind::label, "Label41", 282, 91, 105, 20).caption("Group by").align(right), 3),
+        on(record(kind::text_field, "group", 397, 91, 50, 22).caption("1").align(right), 3),
+        on(record(kind::label, "Label57", 476, 92, 75, 20).caption("Data Rows").align(right), 3),
         on(record(kind::text_field, "view_rows", 563, 92, 173, 22), 3),
         on(record(kind::push_button, "view_data_button", 748, 92, 80, 20).caption("View Data"), 3),
         on(record(kind::label, "datafile", 70, 117, 62, 20).caption("Data File"), 3),
         on(record(kind::text_field, "datafile_name", 140, 117, 307, 22).caption("None").locked(), 3),
         on(record(kind::list_box, "data_list", 70, 141, 760, 202), 3),
-        on(record(kind::label, "Label61", 65, 355, 91, 20).caption("Row Number : "), 3),
-        on(record(kind::text_field, "row_number", 160, 355, 80, 22), 3),
+        on(record(kind::label, "Label61", 65, 355, 91, 20).caption("Row Number : ").align(right), 3),
+        on(record(kind::text_field, "row_number", 160, 355, 80, 22).align(right), 3),
         on(record(kind::bevel_button, "edit_button", 260, 355, 60, 22).caption("EDIT"), 3),
         on(record(kind::bevel_button, "BevelButton1", 330, 355, 60, 22).caption("UPDATE"), 3),
         on(record(kind::bevel_button, "save_button", 400, 355, 60, 22).caption("SAVE"), 3),
-        on(record(kind::label, "field_label", 508, 355, 59, 20).caption("Qty Field"), 3),
+        on(record(kind::label, "field_label", 508, 355, 59, 20).caption("Qty Field").align(right), 3),
         on(record(kind::text_field, "qty_field_name", 579, 355, 105, 22), 3),
         on(record(kind::label, "multiples_label", 693, 355, 74, 20).caption("Multiples of"), 3),
         on(record(kind::text_field, "multiples", 776, 355, 54, 22).caption("1"), 3),
         on(record(kind::label, "Label48", 70, 377, 100, 20).caption("konstants"), 3),
         on(record(kind::list_box, "konstants", 70, 399, 455, 107).caption("Name\tValue").columns(2, "150,300"), 3),
-        on(record(kind::label, "Label53", 608, 405, 103, 20).caption("Variable Marker"), 3),
-        on(record(kind::text_field, "var_start", 714, 405, 40, 22).caption("["), 3),
-        on(record(kind::label, "Label54", 759, 405, 24, 20).caption("End"), 3),
-        on(record(kind::text_field, "var_end", 790, 405, 40, 22).caption("]"), 3),
+        on(record(kind::label, "Label53", 608, 405, 103, 20).caption("Variable Marker").align(right), 3),
+        on(record(kind::text_field, "var_start", 714, 405, 40, 22).caption("[").align(right), 3),
+        on(record(kind::label, "Label54", 759, 405, 24, 20).caption("End").align(right), 3),
+        on(record(kind::text_field, "var_end", 790, 405, 40, 22).caption("]").align(right), 3),
         on(record(kind::check_box, "ignore_linebreak", 615, 447, 144, 20).caption("Ignore Line Breaks"), 3),
-        on(record(kind::label, "Label55", 606, 484, 103, 20).caption("Missing Glyph"), 3),
-        on(record(kind::text_field, "missing_glyph", 719, 484, 28, 22).caption("?"), 3),
+        on(record(kind::label, "Label55", 606, 484, 103, 20).caption("Missing Glyph").align(right), 3),
+        on(record(kind::text_field, "missing_glyph", 719, 484, 28, 22).caption("?").align(right), 3),
 
         record(kind::timer, "thread_timer").runs(ui::timer_mode::repeating, 1000),
     };
@@ -267,6 +267,25 @@ void variable_data_window::wire()
         template_file = files.first();
         start_run();
     };
+    // The least digit count follows the start number; a one-letter page choice is
+    // written out.
+    text_field("num_start")->on_text_change = [this] {
+        ui::text_field* d = text_field("digits");
+        const QString digits = digits_for_start(text_field("num_start")->text(), d->text());
+        if (digits != d->text())
+            d->set_text(digits);
+    };
+    text_field("pg_no")->on_text_change = [this] {
+        ui::text_field* pages = text_field("pg_no");
+        const QString expanded = expanded_page_choice(pages->text());
+        if (expanded != pages->text())
+            pages->set_text(expanded);
+    };
+    for (const char* name :
+         {"num_start", "digits", "prefix_text", "pg_qty", "qty_per_file", "qty_field_name", "multiples"}) {
+        ui::text_field* field = text_field(QLatin1String(name));
+        field->on_got_focus = [field] { field->selectAll(); };
+    }
     bevel_button("action_button")->on_drop_object = [this](const QStringList& files) { drop_template(files); };
     view_ = std::make_unique<template_viewer>(*this);
     view_->wire();
@@ -301,6 +320,8 @@ void variable_data_window::wire()
         return false;
     };
     core::page_list::attach(text_field("view_rows"));
+    text_field("sort_fields")->setToolTip(QStringLiteral("1;2"));
+    text_field("group")->setToolTip(QStringLiteral("3*1"));
     push_button("view_data_button")->on_action = [this] { view_data(); };
     push_button("sort_button")->on_action = [this] { sort_data(); };
     // EDIT switches edit mode, shown by its caption's colour: red is on.

@@ -2,6 +2,7 @@
 // against the headless run of the same settings, the data tab, adding and duplicating
 // fields, clicks on the template view and the print layout's "Maximum".
 #include "variable_data_window/variable_data_window.h"
+#include "variable_data_window/field_editor.h"
 
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -349,6 +350,48 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
               "Type\tX (mm)\tY (mm)\tAlign\tAngle\tKern\tLeading\tText\tFont\tsize\tColor\tIf");
     EXPECT_EQ(records.at("variable_box")->column_widths, "80,60,60,40,55,55,55,180,35,50,65");
     EXPECT_EQ(records.count("PushButton5"), 0);
+}
+
+TEST(variable_data_numbering, TheDigitCountFollowsTheStartNumber)
+{
+    struct digits_case {
+        const char* start;
+        const char* digits;
+        const char* after;
+    };
+    const digits_case cases[] = {
+        {"", "3", ""},          {"1", "", "1"},           {"12345", "4", "5"},      {"1234567890", "10", "10"},
+        {"12345678901", "10", "11"}, {"123", "11", "11"}, {"7", "R", "1"},          {"", "R", ""},
+        {"Data", "2", "2"},     {"data", "", ""},          {"12", "r", "2"},
+    };
+    for (const digits_case& c : cases)
+        EXPECT_EQ(vd::digits_for_start(c.start, c.digits), c.after) << c.start << " with " << c.digits;
+    const std::pair<const char*, const char*> pages[] = {{"a", "All"},   {"O", "Odd"},         {"e", "Even"},
+                                                         {"A", "All"},   {"All", "All"},       {"ab", "ab"},
+                                                         {"1,5-10,12", "1,5-10,12"}, {"", ""}};
+    for (const auto& [typed, shown] : pages)
+        EXPECT_EQ(vd::expanded_page_choice(typed), shown) << typed;
+}
+
+TEST_F(variable_data_window_test, TypingTheStartNumberAndThePagesKeepsTheirFieldsInStep)
+{
+    vd::variable_data_window* w = open_window();
+    ui::text_field* start = w->text_field("num_start");
+    ui::text_field* digits = w->text_field("digits");
+    start->set_text(QString());
+    EXPECT_EQ(digits->text(), "");
+    QStringList seen;
+    for (const QString typed : {"1", "12", "123", "1234", "12345"}) {
+        start->set_text(typed);
+        seen << digits->text();
+    }
+    EXPECT_EQ(seen, (QStringList{"1", "2", "3", "4", "5"}));
+    start->set_text("12");
+    EXPECT_EQ(digits->text(), "5"); // shortening never lowers it
+    w->text_field("pg_no")->set_text("e");
+    EXPECT_EQ(w->text_field("pg_no")->text(), "Even");
+    w->text_field("pg_no")->set_text("a");
+    EXPECT_EQ(w->text_field("pg_no")->text(), "All");
 }
 
 TEST_F(variable_data_window_test, HelpShowsTheHelpItSharesWithPdfView)
