@@ -214,9 +214,10 @@ void pdf_view::wire()
     for (int side = 0; side < 4; ++side)
         for (bool maximum : {false, true}) {
             ui::text_field* field = maximum ? max_field(side) : min_field(side);
-            field->installEventFilter(new ui::press_filter(field, [this, side, maximum] {
+            // A press on a read-only range field selects rows by it.
+            new ui::press_filter(field, [this, side, maximum] {
                 dispatch([this, side, maximum] { range_field_MouseDown(side, maximum); });
-            }));
+            });
         }
 
     // Keys for paging, wherever the focus is in the window.

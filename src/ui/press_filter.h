@@ -1,6 +1,6 @@
 #pragma once
-// A press on a control that has no click of its own (a read-only text field): the
-// filter runs `pressed` on every mouse press and lets the control handle it as usual.
+// Runs a function when the mouse goes down on a widget that has no press handler of its
+// own (a read-only field, a swatch); the press then goes on to the widget as usual.
 //
 //   ui::on_press(text_field("bg_name"), [this] { choose_background(); });
 #include <QEvent>
@@ -8,12 +8,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 namespace ui {
 
 class press_filter : public QObject {
 public:
-    press_filter(QObject* parent, std::function<void()> pressed) : QObject(parent), pressed_(std::move(pressed)) {}
+    /// Watches `widget` and is deleted with it.
+    press_filter(QObject* widget, std::function<void()> pressed) : QObject(widget), pressed_(std::move(pressed))
+    {
+        widget->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::MouseButtonPress)
@@ -28,7 +33,7 @@ private:
 /// Runs `pressed` on every press on `widget` (the filter belongs to the widget).
 inline void on_press(QWidget* widget, std::function<void()> pressed)
 {
-    widget->installEventFilter(new press_filter(widget, std::move(pressed)));
+    new press_filter(widget, std::move(pressed));
 }
 
 } // namespace ui

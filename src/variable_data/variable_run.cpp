@@ -299,6 +299,9 @@ bool variable_run::set_up()
         const qsizetype paren = key.indexOf(u'(');
         s.file = paren < 0 ? key : key.left(paren);
         s.page = paren < 0 ? 1 : static_cast<int>(std::max<std::int64_t>(1, whole_number(key.mid(paren + 1))));
+        // A field naming no file ("", ".pdf") places nothing, as a PDF field does.
+        if (QFileInfo(s.file.trimmed()).completeBaseName().isEmpty())
+            continue;
         sources_ << s;
     }
     return begin_document();

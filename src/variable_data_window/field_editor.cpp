@@ -3,6 +3,7 @@
 #include "core/cmyk_values.h"
 #include "core/color_pickers.h"
 #include "core/program_state.h"
+#include "core/text_helpers.h"
 #include "core/units.h"
 #include "dialogs/input_dialogs.h"
 #include "variable_data/data_file.h"
@@ -106,6 +107,24 @@ new_field_editor editor_for_new_field(const QString& type, const QString& unit, 
         e.headings = QStringList{"Type",  "Side", "Top",  " ",    " ",       "Length",
                                  "Thick", "Text", "Font", "Size", "Outline", "If"};
     return e;
+}
+
+QString digits_for_start(const QString& start, const QString& digits)
+{
+    if (start.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0)
+        return digits;
+    // "R", "r" and an empty text count as no digits.
+    if (start.size() > core::number_value(digits))
+        return QString::number(start.size());
+    return start.isEmpty() ? QString() : digits;
+}
+
+QString expanded_page_choice(const QString& text)
+{
+    for (const char* word : {"All", "Odd", "Even"})
+        if (text.compare(QLatin1String(word).left(1), Qt::CaseInsensitive) == 0)
+            return QLatin1String(word);
+    return text;
 }
 
 field_row new_field_row(const new_field_inputs& in)
@@ -346,7 +365,6 @@ const std::vector<ui::control_record>& field_editor_controls()
     auto on = [](ui::control_record r, int page) { return r.inside(panel, page); };
     static const std::vector<ui::control_record> rows = {
         // Row buttons and hints of the field list.
-        on(record(kind::push_button, "PushButton5", 140, 112, 37, 20).caption("-"), 1),
         on(record(kind::up_down_arrows, "UpDownArrows1", 225, 161, 13, 23).no_focus(), 1),
         on(record(kind::popup_menu, "text_styles", 698, 137, 141, 20).items(text_style_menu_items()).selected(0), 1),
         on(record(kind::label, "Label44", 629, 162, 69, 20).caption("Functions"), 1),
@@ -680,7 +698,7 @@ void show_kind_controls(variable_data_window& w, const field_selection& s)
 
 void add_field_row(variable_data_window& w, bool header, int& next_page)
 {
-    const QString type = w.popup(header ? "variable_header" : "variable_type")->text();
+    const QString type = w.popup("variable_type")->text();
     if (type.isEmpty())
         return;
     const QString unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
@@ -902,7 +920,7 @@ void wire_field_editor(variable_data_window& w)
     w.list_box("variable_box")->on_cell_click = [&w](int row, int column, int, int) {
         return field_cell_click(w, row, column);
     };
-    w.push_button("PushButton5")->on_action = [&w] {
+    w.push_button("PushButton2")->on_action = [&w] {
         ui::list_box* box = w.list_box("variable_box");
         QList<int> rows;
         for (const QModelIndex& i : box->selectionModel()->selectedRows())

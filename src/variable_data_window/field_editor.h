@@ -57,6 +57,14 @@ field_row new_field_row(const new_field_inputs& in);
 /// A length of `mm` millimetres as "+" stores it: in the unit, two decimals.
 QString mm_in_unit(double mm, const QString& unit);
 
+/// The least digit count after the start number became `start` with `digits` shown:
+/// raised to the start's length, emptied with an empty start, else unchanged ("Data"
+/// leaves it alone).
+QString digits_for_start(const QString& start, const QString& digits);
+/// A one-letter page choice written out: "a" -> "All", "o" -> "Odd", "e" -> "Even"; any
+/// other text as it is.
+QString expanded_page_choice(const QString& text);
+
 // ---- "++" ----------------------------------------------------------------------------
 
 /// A copy of a row by the step text "X step,Y step,current number,next number": X and Y

@@ -252,7 +252,7 @@ void print_layout::wire()
     for (const char* name :
          {"sheetx", "sheety", "printx", "printy", "cardx", "cardy", "gutterx", "guttery", "marginl", "marginb"})
         core::measure_n::attach(w_.text_field(QLatin1String(name)));
-    for (const char* name : {"bleed", "rm_width", "rm_height", "rm_offset"})
+    for (const char* name : {"bleed", "rm_width", "rm_height", "rm_offset", "rm_stroke"})
         core::measure::attach(w_.text_field(QLatin1String(name)));
 
     w_.check_box("layout")->on_action = [this] { layout_Action(); };

@@ -2,9 +2,10 @@
 
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
-#include "core/raster_picture.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
+#include "pdftools/page_view_queue.h"
+#include "ui/press_filter.h"
 #include "toolkit/page_sizes.h"
 #include "variable_data_window/variable_data_window.h"
 
@@ -22,7 +23,7 @@ constexpr int canvas_top = 67;
 
 // Rendering limits: outside them the picture shown stays as it was.
 constexpr double max_view_res = 1200;
-constexpr double max_picture_pixels = 100e6;
+constexpr double max_picture_pixels = pdftools::view_pixel_cap;
 
 // The angle's pi as the program has always shown it: straight up reads 090.0.
 constexpr double pi_value = 3.14159;
@@ -210,6 +211,10 @@ double template_viewer::res() const
     return core::number_value(w_.text_field("view_res")->text());
 }
 
+template_viewer::template_viewer(variable_data_window& w) : w_(w) {}
+
+template_viewer::~template_viewer() = default;
+
 void template_viewer::wire()
 {
     w_.bevel_button("pdf_view_button")->on_action = [this] {
@@ -234,6 +239,13 @@ void template_viewer::wire()
     };
     button->on_drag_exit = [button] { button->set_text_color(Qt::black); };
     w_.canvas("pdf_canvas")->on_drop_object = [this](const QStringList& files) { dropped(files, false); };
+    // A click on the swatch sets the picked colour back to white, here and program-wide.
+    new ui::press_filter(w_.shape("copied_color"), [this] {
+        w_.dispatch([this] {
+            w_.shape("copied_color")->set_fill(Qt::white);
+            core::copied_color = Qt::white;
+        });
+    });
     w_.canvas("pdf_canvas")->on_paint = [this](QPainter& p) { paint(p); };
     w_.canvas("pdf_canvas")->on_mouse_down = [this](int x, int y) {
         canvas_click(x, y);
@@ -331,13 +343,22 @@ QString template_viewer::open(const QString& path)
     z_value_ = 1;
     const bool opened = renderer_.open(path.toStdString()) && boxes_.open_import_file(path.toStdString()) >= 0;
     const int pages = opened ? renderer_.page_count() : 0;
+    if (opened) {
+        // Pictures arrive on the queue's threads; the window takes them on its own.
+        queue_ = std::make_unique<pdftools::page_view_queue>([this](const pdftools::page_picture& picture) {
+            QMetaObject::invokeMethod(
+                &w_, [this, picture] { w_.dispatch([this, picture] { picture_ready(picture); }); },
+                Qt::QueuedConnection);
+        });
+        queue_->set_file(path.toStdString(), pages);
+        fresh_ = true;
+    }
     w_.bevel_button("pdf_view_button")->set_caption(loaded_caption(pages));
     w_.text_field("pdf_file1")->set_text(QFileInfo(path).fileName());
     set_nav_enabled(true);
     if (!opened)
         return QStringLiteral("Unable to open ") + QFileInfo(path).fileName();
     w_.push_button("first_button")->push();
-    zoom_ValueChanged(); // the scroll ranges of zoom 1 for this picture
     return {};
 }
 
@@ -345,6 +366,9 @@ void template_viewer::release()
 {
     if (!viewing_)
         return;
+    // The queue's threads finish the page they render and close their renderers.
+    queue_.reset();
+    wanted_page_ = 0;
     renderer_.close();
     boxes_.close_import_file();
     viewing_ = false;
@@ -401,12 +425,30 @@ void template_viewer::show_page(int page)
     const double w = std::trunc(r / 72 * size.width), h = std::trunc(r / 72 * size.height);
     if (w < 1 || h < 1 || w * h > max_picture_pixels)
         return;
-    const std::optional<engine::raster> raster = renderer_.render_size(page, int(w), int(h));
-    if (!raster)
+    if (!queue_)
         return;
-    picture_ = core::picture_of(*raster);
-    page_w_pt_ = size.width;
+    wanted_page_ = page;
+    wanted_dpi_ = r;
+    wanted_w_pt_ = size.width;
+    if (const std::optional<pdftools::page_picture> cached = queue_->show(page, r))
+        picture_ready(*cached);
+}
+
+void template_viewer::picture_ready(const pdftools::page_picture& picture)
+{
+    // Only the page asked for last is shown; a failed picture leaves the one shown.
+    if (!viewing_ || picture.page != wanted_page_ || picture.requested_dpi != wanted_dpi_)
+        return;
+    wanted_page_ = 0;
+    if (picture.image.isNull() || picture.capped())
+        return;
+    picture_ = picture.image;
+    page_w_pt_ = wanted_w_pt_;
     scale_pic();
+    if (fresh_) {
+        fresh_ = false;
+        zoom_ValueChanged(); // the scroll ranges of zoom 1 for this picture
+    }
     w_.canvas("pdf_canvas")->refresh();
 }
 

@@ -16,10 +16,16 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class QPainter;
+
+namespace pdftools {
+class page_view_queue;
+struct page_picture;
+} // namespace pdftools
 
 namespace vd {
 
@@ -68,7 +74,8 @@ const std::vector<ui::control_record>& template_view_records();
 
 class template_viewer {
 public:
-    explicit template_viewer(variable_data_window& w) : w_(w) {}
+    explicit template_viewer(variable_data_window& w);
+    ~template_viewer();
     void wire();
     /// The window opened: "1 Point", "Bottom Left", live zoom.
     void opened();
@@ -80,7 +87,11 @@ public:
     void run_requested();
     void release();
 
+    /// Asks for a page; its picture arrives from the renderer's thread and is shown then
+    /// (the window stays responsive meanwhile).
     void show_page(int page);
+    /// A page was asked for and its picture has not arrived yet.
+    bool rendering() const { return wanted_page_ != 0; }
     void zoom_ValueChanged();
     void measure_mode_Change();
     void clear_points();
@@ -106,9 +117,15 @@ private:
     void pick_color();
     void dropped(const QStringList& files, bool on_button);
     void set_cell(int column, const QString& text);
+    void picture_ready(const pdftools::page_picture& picture);
 
     variable_data_window& w_;
-    engine::page_renderer renderer_;
+    engine::page_renderer renderer_; // the page count
+    // Pictures are rendered on the queue's own threads and renderers.
+    std::unique_ptr<pdftools::page_view_queue> queue_;
+    int wanted_page_ = 0; // the page whose picture is awaited (0: none)
+    double wanted_dpi_ = 0, wanted_w_pt_ = 0;
+    bool fresh_ = false; // the next picture is the first of a newly opened file
     engine::pdf_engine boxes_; // the page boxes, read as imposition reads them
     bool viewing_ = false;
     QString view_pdf_;

@@ -20,7 +20,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vd {
 
@@ -51,17 +55,17 @@ static const std::vector<ui::control_record>& shell_records()
             .items({"VARIABLE SETTING", "VIEW TEMPLATE", "SELECT / VIEW DATA", "PRINT LAYOUT"}),
 
         // ---- VARIABLE SETTING ----------------------------------------------------
-        on(record(kind::label, "Label21", 56, 67, 110, 20).caption("Settings"), 1),
-        on(record(kind::check_box, "old_script", 173, 67, 60, 20).caption("Old"), 1),
+        on(record(kind::label, "Label21", 56, 67, 163, 20).caption("Settings").align(ui::align::centre), 1),
+        on(record(kind::check_box, "old_script", 173, 67, 100, 20).caption("Old"), 1),
         on(record(kind::push_button, "PushButton3", 59, 87, 50, 20).caption("New"), 1),
         on(record(kind::push_button, "save_settings", 119, 87, 50, 20).caption("Save"), 1),
         on(record(kind::push_button, "load_settings", 173, 87, 50, 20).caption("Load"), 1),
-        on(record(kind::popup_menu, "variable_header", 56, 136, 119, 20).items(field_type_names()).selected(3), 1),
-        on(record(kind::push_button, "PushButton4", 187, 137, 37, 20).caption("+"), 1),
-        on(record(kind::text_field, "xy_step", 225, 136, 53, 20).caption("0,0"), 1),
+        on(record(kind::popup_menu, "variable_header", 56, 136, 119, 20).items({"Variable", "Header"}).selected(0), 1),
+        on(record(kind::push_button, "PushButton4", 187, 137, 37, 20).caption("++"), 1),
+        on(record(kind::text_field, "xy_step", 225, 136, 53, 20).caption("0,0").align(right), 1),
         on(record(kind::popup_menu, "variable_type", 56, 161, 119, 20).items(field_type_names()).selected(3), 1),
         on(record(kind::push_button, "PushButton1", 187, 162, 37, 20).caption("+"), 1),
-        on(record(kind::push_button, "PushButton2", 241, 162, 37, 20).caption("++"), 1),
+        on(record(kind::push_button, "PushButton2", 241, 162, 37, 20).caption("-"), 1),
         on(record(kind::popup_menu, "mtext_align", 285, 162, 80, 20).items({"Left", "Centre", "Right", "Decimal"}).selected(0), 1),
         on(record(kind::popup_menu, "vtext_align", 370, 162, 80, 20).items({"Bottom", "Centre", "Top"}).selected(0), 1),
         on(record(kind::popup_menu, "htext_align", 370, 162, 80, 20)
@@ -69,11 +73,11 @@ static const std::vector<ui::control_record>& shell_records()
                .selected(0)
                .hidden(),
            1),
-        on(record(kind::popup_menu, "field_names", 461, 162, 154, 20), 1),
+        on(record(kind::popup_menu, "field_names", 461, 162, 154, 20).items({"Select Fields"}).selected(0), 1),
         on(record(kind::popup_menu, "system_variables", 698, 114, 141, 20), 1),
         on(record(kind::list_box, "variable_box", 50, 185, 799, 107)
-               .caption("Type\tX (mm)\tY (mm)\tAlign\tAngle\tKern\tLeading\tText\tFont\tSize\tColor\tIf")
-               .columns(12, "90,50,50,40,40,40,50,150,110,40,100,60"),
+               .caption("Type\tX (mm)\tY (mm)\tAlign\tAngle\tKern\tLeading\tText\tFont\tsize\tColor\tIf")
+               .columns(12, "80,60,60,40,55,55,55,180,35,50,65"),
            1),
         on(record(kind::label, "Label12", 56, 311, 76, 20).caption("Text Color"), 1),
         on(record(kind::popup_menu, "text_color_picker", 137, 311, 97, 20), 1),
@@ -86,73 +90,77 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::check_box, "over_print", 71, 339, 100, 20).caption("Over Print"), 1),
         on(record(kind::text_field, "fill_opacity", 802, 359, 38, 22).caption("100"), 1),
         on(record(kind::text_field, "stroke_opacity", 802, 385, 38, 22).caption("100"), 1),
-        on(record(kind::text_field, "stroke_col", 660, 415, 80, 22).caption("None"), 1),
+        on(record(kind::text_field, "stroke_col", 660, 415, 80, 22).caption("0 0 0 1"), 1),
         on(record(kind::text_field, "text_col", 752, 415, 80, 22).caption("0 0 0 1"), 1),
-        on(record(kind::label, "Label23", 238, 74, 68, 20).caption("Number").align(right), 1),
-        on(record(kind::text_field, "num_start", 313, 73, 100, 22).caption("1"), 1),
-        on(record(kind::label, "Label22", 413, 74, 70, 20).caption("Digits").align(right), 1),
-        on(record(kind::text_field, "digits", 485, 72, 40, 22).caption("1"), 1),
-        on(record(kind::label, "Label37", 533, 73, 32, 20).caption("Skip"), 1),
-        on(record(kind::text_field, "skip", 570, 73, 36, 22).caption("1"), 1),
-        on(record(kind::check_box, "of_pages", 619, 74, 77, 20).caption("of Pages"), 1),
-        on(record(kind::label, "Label20", 206, 100, 100, 20).caption("Prefix").align(right), 1),
+        on(record(kind::label, "Label23", 238, 74, 68, 20).caption("Start").align(right), 1),
+        on(record(kind::text_field, "num_start", 313, 73, 100, 22).caption("1").align(right), 1),
+        on(record(kind::label, "Label22", 413, 74, 70, 20).caption("Min. Digits").align(right), 1),
+        on(record(kind::text_field, "digits", 485, 72, 40, 22).caption("1").align(right), 1),
+        on(record(kind::label, "Label37", 533, 73, 32, 20).caption("Skip").align(right), 1),
+        on(record(kind::text_field, "skip", 570, 73, 36, 22).caption("1").align(right), 1),
+        on(record(kind::check_box, "of_pages", 619, 74, 77, 20).caption("of pages"), 1),
+        on(record(kind::label, "Label20", 206, 100, 100, 20).caption("Prefix Text").align(right), 1),
         on(record(kind::text_field, "prefix_text", 313, 99, 100, 22), 1),
-        on(record(kind::label, "Label19", 413, 99, 70, 20).caption("Suffix").align(right), 1),
+        on(record(kind::label, "Label19", 413, 99, 70, 20).caption("Suffix Text").align(right), 1),
         on(record(kind::text_field, "suffix_text", 485, 99, 100, 22), 1),
-        on(record(kind::check_box, "number_selected", 313, 125, 209, 20).caption("Number selected pages only"), 1),
+        on(record(kind::check_box, "number_selected", 313, 125, 209, 20).caption("Number only selected pages"), 1),
         on(record(kind::check_box, "save_number", 526, 125, 109, 20).caption("Save Number"), 1),
         on(record(kind::check_box, "use_as_template", 288, 347, 218, 20).caption("Use selected page as Template"), 1),
         on(record(kind::check_box, "place_template", 504, 347, 118, 20).caption("Place Template").ticked(), 1),
         on(record(kind::label, "Label15", 249, 371, 43, 20).caption("Pages"), 1),
         on(record(kind::text_field, "pg_no", 297, 371, 325, 22).caption("1"), 1),
-        on(record(kind::label, "Label1", 247, 420, 100, 20).caption("Filter").align(right), 1),
+        on(record(kind::label, "Label1", 247, 420, 100, 20).caption("Data Filter").align(right), 1),
         on(record(kind::text_field, "filter", 349, 420, 237, 22), 1),
-        on(record(kind::label, "qty_label", 650, 450, 70, 20).caption("Quantity"), 1),
-        on(record(kind::text_field, "pg_qty", 730, 450, 70, 22).caption("1"), 1),
-        on(record(kind::label, "qty_label1", 650, 480, 70, 20).caption("Qty / File"), 1),
-        on(record(kind::text_field, "qty_per_file", 730, 480, 70, 22), 1),
+        on(record(kind::label, "qty_label", 650, 450, 70, 20).caption("Qty").align(right), 1),
+        on(record(kind::text_field, "pg_qty", 730, 450, 70, 22).caption("1").align(right), 1),
+        on(record(kind::label, "qty_label1", 650, 480, 70, 20).caption("Qty / File").align(right), 1),
+        on(record(kind::text_field, "qty_per_file", 730, 480, 70, 22).align(right), 1),
         on(record(kind::check_box, "reverse", 730, 510, 60, 20).caption("Back"), 1),
         on(record(kind::bevel_button, "action_button", 252, 449, 396, 78).caption("Variable Data").accepts({"pdf"}), 1),
         record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button").hidden(),
-        on(record(kind::label, "Label11", 252, 527, 396, 20).caption("Drop the template PDF here"), 1),
+        // Three pixels higher than it was drawn, so that it stays inside the tab panel.
+        on(record(kind::label, "Label11", 252, 527, 396, 20)
+                  .caption("Drop pdf files into the above button or Click the button to select pdf files")
+                  .align(ui::align::centre)
+                  .form_font(11), 1),
 
         // ---- SELECT / VIEW DATA --------------------------------------------------
-        on(record(kind::label, "encoding_label", 70, 67, 62, 20).caption("Encoding"), 3),
+        on(record(kind::label, "encoding_label", 70, 67, 62, 20).caption("Encoding").align(right), 3),
         on(record(kind::popup_menu, "in_file_encoding", 140, 67, 120, 20).items(encoding_names()).selected(0), 3),
-        on(record(kind::label, "Label56", 282, 67, 105, 20).caption("Field Separator"), 3),
-        on(record(kind::text_field, "field_sep", 397, 67, 50, 22), 3),
-        on(record(kind::label, "Label62", 449, 68, 105, 20).caption("Text Separator"), 3),
-        on(record(kind::text_field, "text_sep", 564, 68, 50, 22), 3),
+        on(record(kind::label, "Label56", 282, 67, 105, 20).caption("Field Separator").align(right), 3),
+        on(record(kind::text_field, "field_sep", 397, 67, 50, 22).align(right), 3),
+        on(record(kind::label, "Label62", 449, 68, 105, 20).caption("Text Separator").align(right), 3),
+        on(record(kind::text_field, "text_sep", 564, 68, 50, 22).disabled().align(right), 3),
         on(record(kind::text_field, "sort_fields", 656, 67, 80, 22), 3),
         on(record(kind::push_button, "sort_button", 748, 68, 80, 20).caption("Sort"), 3),
         on(record(kind::push_button, "PushButton12", 70, 92, 65, 20).caption("SQL").disabled(), 3),
         on(record(kind::push_button, "data_button", 140, 92, 120, 20).caption("Select Data File"), 3),
-        on(record(kind::label, "Label41", 282, 91, 105, 20).caption("Group"), 3),
-        on(record(kind::text_field, "group", 397, 91, 50, 22).caption("1"), 3),
-        on(record(kind::label, "Label57", 476, 92, 75, 20).caption("Rows"), 3),
+        on(record(kind::label, "Label41", 282, 91, 105, 20).caption("Group by").align(right), 3),
+        on(record(kind::text_field, "group", 397, 91, 50, 22).caption("1").align(right), 3),
+        on(record(kind::label, "Label57", 476, 92, 75, 20).caption("Data Rows").align(right), 3),
         on(record(kind::text_field, "view_rows", 563, 92, 173, 22), 3),
         on(record(kind::push_button, "view_data_button", 748, 92, 80, 20).caption("View Data"), 3),
         on(record(kind::label, "datafile", 70, 117, 62, 20).caption("Data File"), 3),
-        on(record(kind::text_field, "datafile_name", 140, 117, 307, 22).locked(), 3),
+        on(record(kind::text_field, "datafile_name", 140, 117, 307, 22).caption("None").locked(), 3),
         on(record(kind::list_box, "data_list", 70, 141, 760, 202), 3),
-        on(record(kind::label, "Label61", 65, 355, 91, 20).caption("Row Number"), 3),
-        on(record(kind::text_field, "row_number", 160, 355, 80, 22), 3),
-        on(record(kind::bevel_button, "edit_button", 260, 355, 60, 22).caption("UPDATE"), 3),
-        on(record(kind::bevel_button, "BevelButton1", 330, 355, 60, 22).caption("Clear"), 3),
+        on(record(kind::label, "Label61", 65, 355, 91, 20).caption("Row Number : ").align(right), 3),
+        on(record(kind::text_field, "row_number", 160, 355, 80, 22).align(right), 3),
+        on(record(kind::bevel_button, "edit_button", 260, 355, 60, 22).caption("EDIT"), 3),
+        on(record(kind::bevel_button, "BevelButton1", 330, 355, 60, 22).caption("UPDATE"), 3),
         on(record(kind::bevel_button, "save_button", 400, 355, 60, 22).caption("SAVE"), 3),
-        on(record(kind::label, "field_label", 508, 355, 59, 20).caption("Qty Field"), 3),
+        on(record(kind::label, "field_label", 508, 355, 59, 20).caption("Qty Field").align(right), 3),
         on(record(kind::text_field, "qty_field_name", 579, 355, 105, 22), 3),
-        on(record(kind::label, "multiples_label", 693, 355, 74, 20).caption("Multiples"), 3),
+        on(record(kind::label, "multiples_label", 693, 355, 74, 20).caption("Multiples of"), 3),
         on(record(kind::text_field, "multiples", 776, 355, 54, 22).caption("1"), 3),
-        on(record(kind::label, "Label48", 70, 377, 100, 20).caption("Konstants"), 3),
+        on(record(kind::label, "Label48", 70, 377, 100, 20).caption("konstants"), 3),
         on(record(kind::list_box, "konstants", 70, 399, 455, 107).caption("Name\tValue").columns(2, "150,300"), 3),
-        on(record(kind::label, "Label53", 608, 405, 103, 20).caption("Variable Markers"), 3),
-        on(record(kind::text_field, "var_start", 714, 405, 40, 22).caption("["), 3),
-        on(record(kind::label, "Label54", 759, 405, 24, 20).caption("to"), 3),
-        on(record(kind::text_field, "var_end", 790, 405, 40, 22).caption("]"), 3),
-        on(record(kind::check_box, "ignore_linebreak", 615, 447, 144, 20).caption("Ignore Line Break"), 3),
-        on(record(kind::label, "Label55", 606, 484, 103, 20).caption("Missing Glyph"), 3),
-        on(record(kind::text_field, "missing_glyph", 719, 484, 28, 22).caption("?"), 3),
+        on(record(kind::label, "Label53", 608, 405, 103, 20).caption("Variable Marker").align(right), 3),
+        on(record(kind::text_field, "var_start", 714, 405, 40, 22).caption("[").align(right), 3),
+        on(record(kind::label, "Label54", 759, 405, 24, 20).caption("End").align(right), 3),
+        on(record(kind::text_field, "var_end", 790, 405, 40, 22).caption("]").align(right), 3),
+        on(record(kind::check_box, "ignore_linebreak", 615, 447, 144, 20).caption("Ignore Line Breaks"), 3),
+        on(record(kind::label, "Label55", 606, 484, 103, 20).caption("Missing Glyph").align(right), 3),
+        on(record(kind::text_field, "missing_glyph", 719, 484, 28, 22).caption("?").align(right), 3),
 
         record(kind::timer, "thread_timer").runs(ui::timer_mode::repeating, 1000),
     };
@@ -217,9 +225,11 @@ void variable_data_window::wire()
         if (check_box("layout")->value())
             check_box("layout")->set_value(false);
     };
-    push_button("PushButton1")->on_action = [this] { add_field(false); };
-    push_button("PushButton4")->on_action = [this] { add_field(true); };
-    push_button("PushButton2")->on_action = [this] { duplicate_fields(); };
+    // "+" adds a header field when the kind menu does not show "Variable".
+    push_button("PushButton1")->on_action = [this] {
+        add_field(popup("variable_header")->text() != QLatin1String("Variable"));
+    };
+    push_button("PushButton4")->on_action = [this] { duplicate_fields(); };
     list_box("variable_box")->on_change = [this] {
         if (!var_add)
             select_field_row(list_box("variable_box")->list_index());
@@ -239,15 +249,58 @@ void variable_data_window::wire()
             popup("vtext_align")->set_list_index(*c.vtext_align);
         var_add = false;
     };
-    for (const char* name : {"mtext_align", "vtext_align", "htext_align", "font_name", "font_type"})
+    // The align menus take effect when an Align cell is clicked; the font menus write the
+    // current row at once.
+    for (const char* name : {"font_name", "font_type"})
         popup(QLatin1String(name))->on_change = [this] { editor_to_row(); };
 
-    bevel_button("action_button")->on_action = [this] { start_run(); };
+    // A click asks for the template; while a replay waits for the user ("RESUME") it
+    // runs on the step's files.
+    bevel_button("action_button")->on_action = [this] {
+        if (core::script_mode == QLatin1String("r") && core::wait_flag && !template_file.isEmpty()) {
+            start_checked(false);
+            return;
+        }
+        const QStringList files = choose_template();
+        if (files.isEmpty())
+            return;
+        template_file = files.first();
+        start_run();
+    };
+    // The least digit count follows the start number; a one-letter page choice is
+    // written out.
+    text_field("num_start")->on_text_change = [this] {
+        ui::text_field* d = text_field("digits");
+        const QString digits = digits_for_start(text_field("num_start")->text(), d->text());
+        if (digits != d->text())
+            d->set_text(digits);
+    };
+    text_field("pg_no")->on_text_change = [this] {
+        ui::text_field* pages = text_field("pg_no");
+        const QString expanded = expanded_page_choice(pages->text());
+        if (expanded != pages->text())
+            pages->set_text(expanded);
+    };
+    for (const char* name :
+         {"num_start", "digits", "prefix_text", "pg_qty", "qty_per_file", "qty_field_name", "multiples"}) {
+        ui::text_field* field = text_field(QLatin1String(name));
+        field->on_got_focus = [field] { field->selectAll(); };
+    }
     bevel_button("action_button")->on_drop_object = [this](const QStringList& files) { drop_template(files); };
     view_ = std::make_unique<template_viewer>(*this);
     view_->wire();
 
+    // The data button chooses a data file, or clears the one chosen.
     push_button("data_button")->on_action = [this] {
+        if (push_button("data_button")->text() != QLatin1String("Select Data File")) {
+            clear_data();
+            return;
+        }
+        const QString group_error = check_group_text(text_field("group")->text());
+        if (!group_error.isEmpty()) {
+            ui::message(group_error);
+            return;
+        }
         const QStringList files = ui::open_files({.title = QStringLiteral("Select Data File")});
         if (files.isEmpty())
             return;
@@ -255,21 +308,65 @@ void variable_data_window::wire()
         if (!error.isEmpty())
             ui::message(error);
     };
+    text_field("field_sep")->on_text_change = [this] {
+        const bool csv = text_field("field_sep")->text() == QLatin1String(",");
+        text_field("text_sep")->set_text(csv ? QStringLiteral("\"") : QString());
+        text_field("text_sep")->setEnabled(csv);
+    };
+    text_field("qty_field_name")->on_text_change = [this] { text_field("multiples")->set_text(QStringLiteral("1")); };
+    label("datafile")->on_mouse_down = [this](int, int) {
+        if (!data_path_.isEmpty())
+            ui::message(QStringLiteral("Data File Path :\r") + data_path_);
+        return false;
+    };
     core::page_list::attach(text_field("view_rows"));
+    text_field("sort_fields")->setToolTip(QStringLiteral("1;2"));
+    text_field("group")->setToolTip(QStringLiteral("3*1"));
     push_button("view_data_button")->on_action = [this] { view_data(); };
     push_button("sort_button")->on_action = [this] { sort_data(); };
-    bevel_button("edit_button")->on_action = [this] { update_record(); };
-    bevel_button("BevelButton1")->on_action = [this] { clear_data(); };
+    // EDIT switches edit mode, shown by its caption's colour: red is on.
+    bevel_button("edit_button")->on_action = [this] {
+        edit_mode_ = !edit_mode_;
+        bevel_button("edit_button")->set_text_color(edit_mode_ ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    };
+    bevel_button("BevelButton1")->on_action = [this] { update_record(); };
     bevel_button("save_button")->on_action = [this] {
-        if (data_path_.isEmpty())
+        const QString path = ui::save_file({.title = QStringLiteral("Save Data File"),
+                                            .types = {{QStringLiteral("Text"), {QStringLiteral("txt")}}},
+                                            .default_name = QStringLiteral("Untitled.txt")});
+        if (path.isEmpty())
             return;
-        const QString error = save_data(data_path_);
-        ui::message(error.isEmpty() ? QFileInfo(data_path_).fileName() + QStringLiteral(" created.") : error);
+        const QString error = save_data(path);
+        ui::message(error.isEmpty() ? QFileInfo(path).fileName() + QStringLiteral(" created.") : error);
     };
     list_box("data_list")->on_change = [this] {
         const int row = list_box("data_list")->list_index();
         if (row >= 0 && row < int(drow_.size()))
             text_field("row_number")->set_text(QString::number(drow_[row] + 1));
+    };
+    list_box("data_list")->on_cell_click = [this](int row, int column, int, int) {
+        ui::list_box* grid = list_box("data_list");
+        if (row < 0 || row >= int(drow_.size()))
+            return false;
+        grid->set_list_index(row);
+        // Edited cells stay in the grid until UPDATE.
+        if (edit_mode_)
+            grid->edit_cell(row, column);
+        return true;
+    };
+    // A typed record number selects the first row that shows it (the selected row stays
+    // when it shows that record already).
+    text_field("row_number")->on_text_change = [this] {
+        const int n = int(std::trunc(number(text_field("row_number")->text())));
+        ui::list_box* grid = list_box("data_list");
+        const int current = grid->list_index();
+        if (current >= 0 && current < int(drow_.size()) && drow_[current] == n - 1)
+            return;
+        const auto it = std::find(drow_.begin(), drow_.end(), n - 1);
+        if (it == drow_.end())
+            grid->clearSelection();
+        else
+            grid->set_list_index(int(it - drow_.begin()));
     };
     push_button("PushButton12")->on_action = [this] {
         auto* sql = new pdftools::get_sql();
@@ -312,6 +409,7 @@ void variable_data_window::Event_Open()
     view_->opened();
     core::color_picker::of(popup("text_color_picker"))->set_color(QStringLiteral("Black"));
     core::color_picker::of(popup("stroke_color_picker"))->set_color(QStringLiteral("None"));
+    text_field("stroke_col")->set_text(QStringLiteral("None"));
     check_box("use_as_template")->set_value(true);
     text_field("num_start")->focus_and_select();
     if (core::script_mode == QLatin1String("r") && core::fin)
@@ -496,13 +594,19 @@ bool variable_data_window::start_run()
     if (run_.running())
         return false;
     if (template_file.isEmpty()) {
-        const QStringList files = ui::open_files({.title = QStringLiteral("Select Template PDF"),
-                                                  .types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}}});
+        const QStringList files = choose_template();
         if (files.isEmpty())
             return false;
         template_file = files.first();
     }
     return start_checked(false);
+}
+
+QStringList variable_data_window::choose_template()
+{
+    return ui::open_files({.title = QStringLiteral("Select Template PDF file"),
+                           .types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}},
+                           .multiple = true});
 }
 
 bool variable_data_window::start_checked(bool replay)
@@ -646,6 +750,7 @@ void variable_data_window::select_field_row(int row)
     if (s.headings)
         box->set_headings(s.headings->headings.join(u'\t'));
     show_kind_controls(*this, s);
+    popup("variable_header")->set_list_index(s.header ? 1 : 0);
     disp_color(*this, box->cell(row, 10));
     if (!s.font_family.isEmpty()) {
         const int f = popup("font_name")->findText(s.font_family);
@@ -664,16 +769,9 @@ void variable_data_window::editor_to_row()
     // from a row (var_add) nothing is written back, so switching rows never overwrites one.
     if (var_add || no_disp || crow < 0 || crow >= list_box("variable_box")->row_count())
         return;
-    ui::list_box* box = list_box("variable_box");
-    const QString type = field_kind(box->cell(crow, 0));
-    const std::optional<type_headings> h = headings_for(type, unit(), {}, {});
-    const second_alignment shown = h ? h->alignment : second_alignment::none;
-    const QString second = shown == second_alignment::vertical     ? popup("vtext_align")->text()
-                           : shown == second_alignment::horizontal ? popup("htext_align")->text()
-                                                                   : QString();
-    box->set_cell(crow, 3, alignment_code(popup("mtext_align")->text(), second, shown));
     if (popup("font_name")->list_index() >= 0)
-        box->set_cell(crow, 8, popup("font_name")->text() + u'*' + popup("font_type")->text());
+        list_box("variable_box")
+            ->set_cell(crow, 8, popup("font_name")->text() + u'*' + popup("font_type")->text());
 }
 
 void variable_data_window::add_field(bool header)
@@ -734,6 +832,7 @@ QString variable_data_window::select_data(const QString& path, bool ask)
     head_ = r.head;
     filedata_ = r.filedata;
     text_field("datafile_name")->set_text(QFileInfo(path).fileName());
+    push_button("data_button")->set_caption(QStringLiteral("Clear Data File"));
     text_field("pg_qty")->set_text(QString::number(filedata_.size()));
     text_field("view_rows")->set_text(all_records_text(int(filedata_.size())));
     fill_field_names(*this, head_);
@@ -743,15 +842,19 @@ QString variable_data_window::select_data(const QString& path, bool ask)
 void variable_data_window::view_data()
 {
     ui::list_box* grid = list_box("data_list");
+    if (filedata_.isEmpty()) {
+        text_field("view_rows")->set_text(QString());
+        return;
+    }
     grid->delete_all_rows();
     drow_.clear();
+    text_field("row_number")->set_text(QString());
+    grid->horizontalHeader()->setVisible(true);
     // At most 256 columns are shown; a record keeps its fields beyond them.
     const int columns = std::max(1, std::min<int>(256, int(head_.size())));
     grid->setColumnCount(columns);
     grid->set_headings(head_.mid(0, columns).join(u'\t'));
-    // The records the "Rows" field selects, in its order.
-    if (filedata_.isEmpty())
-        text_field("view_rows")->set_text(QString());
+    // The records the "Data Rows" field selects, in its order.
     for (const int n : selected_records(text_field("view_rows")->text(), int(filedata_.size()))) {
         const qsizetype i = n - 1;
         QStringList cells = filedata_[i].split(u'\t');
@@ -771,12 +874,15 @@ void variable_data_window::sort_data()
 
 void variable_data_window::update_record()
 {
+    // The grid's current row goes back into the record that "Row Number" names; nothing
+    // happens unless both exist.
     ui::list_box* grid = list_box("data_list");
     const int row = grid->list_index();
-    if (row < 0 || row >= int(drow_.size()))
+    const QString number_text = text_field("row_number")->text();
+    const int record = int(std::trunc(number(number_text))) - 1;
+    if (row < 0 || row >= int(drow_.size()) || record < 0 || record >= int(filedata_.size()))
         return;
-    const int record = drow_[row];
-    if (!ui::ask_yes_no(QStringLiteral("Update Row %1 ?").arg(record + 1)))
+    if (!ui::ask_yes_no(QStringLiteral("Update Row ") + number_text + QStringLiteral(" ?")))
         return;
     // The grid shows at most 256 fields; the fields beyond it stay as they were.
     QStringList fields = filedata_[record].split(u'\t');
@@ -801,8 +907,7 @@ QString variable_data_window::save_data(const QString& path)
         return line.replace(QLatin1String("(("), QLatin1String("[")).replace(QLatin1String("))"), QLatin1String("]"));
     };
     QStringList lines;
-    if (!head_.isEmpty())
-        lines << head_.join(u'\t');
+    lines << head_.join(u'\t');
     for (const QString& r : filedata_)
         lines << restore(r);
     QSaveFile file(path);
@@ -814,15 +919,22 @@ QString variable_data_window::save_data(const QString& path)
 
 void variable_data_window::clear_data()
 {
-    data_path_.clear();
-    head_.clear();
-    filedata_.clear();
-    drow_.clear();
-    list_box("data_list")->delete_all_rows();
-    text_field("datafile_name")->set_text(QString());
-    text_field("view_rows")->set_text(QString());
+    // The field names read last stay until another file is read.
     fill_field_names(*this, {});
     text_field("pg_qty")->set_text(QStringLiteral("1"));
+    push_button("data_button")->set_caption(QStringLiteral("Select Data File"));
+    text_field("datafile_name")->set_text(QStringLiteral("None"));
+    data_path_.clear();
+    filedata_.clear();
+    text_field("group")->set_text(QStringLiteral("1"));
+    text_field("view_rows")->set_text(QString());
+    ui::list_box* grid = list_box("data_list");
+    grid->delete_all_rows();
+    grid->horizontalHeader()->setVisible(false);
+    grid->setColumnCount(1);
+    grid->setColumnWidth(0, grid->viewport()->width());
+    for (const char* name : {"field_sep", "text_sep", "row_number", "sort_fields"})
+        text_field(QLatin1String(name))->set_text(QString());
 }
 
 // ---- print layout --------------------------------------------------------------------

@@ -52,7 +52,7 @@ public:
     QString template_file;
 
     // ---- field list --------------------------------------------------------------
-    /// "+": a row of the type menu's type (or the header menu's, as a header) after the
+    /// "+": a row of the type menu's type (a header field when `header`) after the
     /// current row, which becomes the new row.
     void add_field(bool header = false);
     /// "++": copies of the selected rows, stepped by the step text.
@@ -101,6 +101,7 @@ protected:
 
 private:
     void thread_timer_Action();
+    static QStringList choose_template();
     void editor_to_row();
     void set_check(const QString& name, bool ticked);
 
@@ -120,6 +121,7 @@ private:
     std::vector<int> drow_; // the record shown on each row of the data grid
     QString old_pref_unit_;
     int next_page_ = 2;
+    bool edit_mode_ = false; // the data grid's cells open for editing on a click
 };
 
 /// Opens (or raises) the one VARIABLE DATA window.

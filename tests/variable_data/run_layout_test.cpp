@@ -329,6 +329,15 @@ INSTANTIATE_TEST_SUITE_P(
         "Unable to write ", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RunLayout, APdfFunctionNamingNoFilePlacesNothing)
+{
+    grid(2, 1, "BL");
+    for (const char* text : {"", ".pdf", ".pdf(1)", " "})
+        job.fields << row({"PDF Function", "5", "5", "", "", "", "", text});
+    const run_result r = run(job);
+    EXPECT_EQ(r.status, "END") << r.message;
+}
+
 TEST_F(RunLayout, HeaderFieldsOncePerSheetWithTheirOwnVariables)
 {
     grid(2, 1, "BL");

@@ -30,8 +30,7 @@ protected:
     /// "+" for a type, with the alignment menus on Left and Bottom first.
     static void add(vd::variable_data_window& w, const QString& type)
     {
-        // The menus are set with no row current, as they would otherwise rewrite its
-        // Align cell; "+" then puts the new row last.
+        // With no row current "+" puts the new row last.
         w.crow = -1;
         w.popup("mtext_align")->setCurrentText("Left");
         w.popup("vtext_align")->setCurrentText("Bottom");
@@ -251,15 +250,23 @@ TEST_F(field_editor_test, PlusKeepsThePreviousRowAndShowsNoOverprintItDoesNotSto
 TEST_F(field_editor_test, AHeaderFieldIsSelectedWithNoCellOpen)
 {
     vd::variable_data_window* w = open_window();
-    w->popup("variable_header")->setCurrentText("Text");
-    w->push_button("PushButton4")->push();
+    ASSERT_EQ(w->popup("variable_header")->text(), "Variable");
+    w->popup("variable_header")->setCurrentText("Header");
+    add(*w, "Text");
     ui::list_box* box = w->list_box("variable_box");
     EXPECT_EQ(box->cell(0, 0), "H_Text");
     EXPECT_EQ(box->list_index(), 0);
     EXPECT_FALSE(editing(box));
+    w->popup("variable_header")->setCurrentText("Variable");
     add(*w, "Text");
+    EXPECT_EQ(box->cell(1, 0), "Text");
     EXPECT_TRUE(editing(box)); // its X cell is open
     EXPECT_EQ(box->currentColumn(), 1);
+    // A click on a row shows whether it is a header field.
+    box->on_cell_click(0, 0, 0, 0);
+    EXPECT_EQ(w->popup("variable_header")->text(), "Header");
+    box->on_cell_click(1, 0, 0, 0);
+    EXPECT_EQ(w->popup("variable_header")->text(), "Variable");
 }
 
 // ---- colours --------------------------------------------------------------------------
@@ -572,6 +579,7 @@ TEST_F(field_editor_test, AnAlignClickComposesTheCodeFromTheMenusTheKindShows)
         w->popup("mtext_align")->setCurrentText(c.m);
         w->popup("vtext_align")->setCurrentText(c.second);
         w->popup("htext_align")->setCurrentText(c.second);
+        EXPECT_EQ(box->cell(r, 3), ""); // the menus alone write nothing
         click_cell(*w, r, 3);
         EXPECT_EQ(box->cell(r, 3), c.code);
     }
@@ -648,7 +656,7 @@ TEST_F(field_editor_test, DuplicatingSelectedRowsCopiesThemOnceAndSelectsOnlyThe
         box->selectionModel()->select(box->model()->index(r, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const QList<vd::field_row> before = w->field_rows();
-    w->push_button("PushButton2")->push();
+    w->push_button("PushButton4")->push(); // "++"
     ASSERT_EQ(box->row_count(), 6);
     EXPECT_EQ(w->field_rows().mid(0, 3), before); // the sources as they were
     EXPECT_EQ(box->cell(3, 7), "A [2]");
@@ -732,7 +740,7 @@ TEST_F(field_editor_test, ArrowsMoveTheCurrentRowAndMinusRemovesTheSelection)
     EXPECT_EQ(box->cell(0, 7), "a");
     EXPECT_EQ(w->crow, 0);
     box->selectionModel()->select(box->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    w->push_button("PushButton5")->push();
+    w->push_button("PushButton2")->push(); // "-"
     ASSERT_EQ(box->row_count(), 1);
     EXPECT_EQ(box->cell(0, 7), "b");
     EXPECT_EQ(w->crow, -1);

@@ -9,6 +9,7 @@
 #include "variable_data/settings_job.h"
 #include "variable_data_window/template_viewer.h"
 #include "variable_data_window/variable_data_window.h"
+#include "window_fixture.h"
 
 #include <QFile>
 #include <QTest>
@@ -20,11 +21,8 @@ class layout_run_test : public mm_window_test {};
 TEST_F(layout_run_test, AFieldPlacedByClickingRunsOnTheMaximumGridAsTheHeadlessRunDoes)
 {
     vexa_test::temp_dir dir;
-    std::filesystem::create_directories(dir / "window");
-    std::filesystem::create_directories(dir / "headless");
     // A card of 2 x 1 inches (50.80 x 25.40 mm).
-    const QString card = vd_test::make_card_pdf(dir / "window" / "card.pdf", 144, 72);
-    const QString card_h = vd_test::make_card_pdf(dir / "headless" / "card.pdf", 144, 72);
+    const auto [card, card_h] = vd_window::twin_cards(dir, 144, 72);
 
     ui::timer::time_scale = 0.02;
     auto* w = open<vd::variable_data_window>();
@@ -36,6 +34,7 @@ TEST_F(layout_run_test, AFieldPlacedByClickingRunsOnTheMaximumGridAsTheHeadlessR
     // "1 Point" and "Enter X,Y" a click puts the point into the row.
     w->tab_panel("TabPanel1")->set_value(1);
     ASSERT_EQ(w->open_template(card), "");
+    ASSERT_TRUE(vd_window::shown(*w));
     w->popup("measure_mode")->set_list_index(1);
     w->popup("measure_mode")->set_list_index(0);
     ASSERT_TRUE(w->check_box("enter_x")->value());

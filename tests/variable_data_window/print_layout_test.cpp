@@ -7,12 +7,14 @@
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
+#include "core/length_fields.h"
 #include "core/program_state.h"
 #include "engine/render.h"
 #include "mm_window_test.h"
 #include "run_fixtures.h"
 #include "variable_data/settings_job.h"
 #include "variable_data_window/variable_data_window.h"
+#include "window_fixture.h"
 
 #include <QFile>
 
@@ -227,6 +229,24 @@ TEST_F(print_layout_window_test, LayoutTickedAndUntickedResetTheGrid)
     EXPECT_FALSE(w->text_field("pg_set")->isEnabled());
 }
 
+TEST_F(print_layout_window_test, TheMarksStrokeIsALengthFieldNoLayoutHandlerTouches)
+{
+    vd::variable_data_window* w = open_window();
+    ui::text_field* stroke = w->text_field("rm_stroke");
+    EXPECT_EQ(stroke->text(), "1");
+    EXPECT_EQ(w->label("Label59")->text(), "Stroke");
+    EXPECT_EQ(w->label("Label60")->text(), "Pts.");
+    ASSERT_NE(core::measure::of(stroke), nullptr);
+    stroke->set_text("0.5");
+    core::measure::of(stroke)->Event_LostFocus();
+    EXPECT_EQ(stroke->text(), "0.50");
+    w->check_box("layout")->set_value(true);
+    w->popup("reg_mark")->set_list_index(1); // "Outer Cut"
+    w->popup("reg_mark")->set_list_index(0); // "None"
+    w->check_box("layout")->set_value(false);
+    EXPECT_EQ(stroke->text(), "0.50");
+}
+
 TEST_F(print_layout_window_test, BackMirrorsTheStartCornerAndSwitchTurnsTheSheet)
 {
     vd::variable_data_window* w = open_window();
@@ -304,6 +324,7 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
     // The template view shows a document: the Template button must not free it.
     const QString shown = vd_test::make_card_pdf(dir / "shown.pdf", 200, 300, 2);
     ASSERT_EQ(w->open_template(shown), "");
+    ASSERT_TRUE(vd_window::shown(*w));
 
     w->check_box("layout")->set_value(true);
     w->text_field("cols")->set_text("3");
@@ -344,6 +365,7 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
 
     // The view still pages through its own document.
     w->push_button("next_button")->push();
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->text_field("page_field")->text(), "2");
     EXPECT_FALSE(w->page_picture().isNull());
     vexa_test::save_screenshot(w->frame(), "variable_data-print_layout");

@@ -11,6 +11,7 @@
 #include "mm_window_test.h"
 #include "run_fixtures.h"
 #include "variable_data_window/variable_data_window.h"
+#include "window_fixture.h"
 
 #include <QTest>
 
@@ -147,6 +148,10 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     vd::variable_data_window* w = open_window();
     const QString three = vd_test::make_card_pdf(dir / "three.pdf", 200, 300, 3);
     ASSERT_EQ(w->open_template(three), "");
+    // The page is drawn on another thread: opening returns before its picture arrives.
+    EXPECT_TRUE(w->viewer().rendering());
+    EXPECT_TRUE(w->page_picture().isNull());
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
     EXPECT_EQ(w->text_field("pdf_file1")->text(), "three.pdf");
     EXPECT_EQ(w->text_field("page_field")->text(), "1");
@@ -161,34 +166,42 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
 
     const QImage first = w->page_picture();
     w->push_button("next_button")->push();
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->text_field("page_field")->text(), "2");
     EXPECT_NE(w->page_picture(), first); // page 2 carries two squares
     w->push_button("last_button")->push();
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->text_field("page_field")->text(), "3");
     w->push_button("next_button")->push(); // the last page again, no message
     EXPECT_EQ(w->text_field("page_field")->text(), "3");
     w->text_field("page_field")->set_text("2.7");
     w->push_button("go_button")->push();
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->text_field("page_field")->text(), "2.7");
     const QImage second = w->page_picture();
     w->push_button("next_button")->push();
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->text_field("page_field")->text(), "3.7");
     w->text_field("page_field")->set_text("2");
     w->push_button("go_button")->push();
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->page_picture(), second);
     // A page beyond the document shows the last one; the typed text stays.
     w->text_field("page_field")->set_text("99");
     w->push_button("go_button")->push();
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->text_field("page_field")->text(), "99");
     // A resolution outside reason keeps the picture shown.
     w->text_field("view_res")->set_text("0");
     w->push_button("first_button")->push();
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_FALSE(w->page_picture().isNull());
 
     // Return in the page field is GO.
     w->text_field("view_res")->set_text("150");
     w->text_field("page_field")->set_text("2");
     QTest::keyClick(w->text_field("page_field"), Qt::Key_Return);
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->page_picture(), second);
 
     // A dropped file that is not a PDF is refused and the template stays.
@@ -200,9 +213,11 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     // The button opens a template chosen in a dialog; a drop on the canvas opens one too.
     answers.open_answers.push_back({vd_test::make_card_pdf(dir / "one.pdf", 100, 100)});
     w->bevel_button("pdf_view_button")->push();
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 1 page");
     EXPECT_EQ(w->page_picture().width(), 208);
     w->canvas("pdf_canvas")->on_drop_object({three});
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
 }
 
@@ -212,6 +227,7 @@ TEST_F(template_viewer_window_test, ClicksLandAtThePagePointAtEveryZoom)
     vd::variable_data_window* w = open_window();
     // A 300 x 600 pt page: 625 x 1250 pixels at 150 ppi, shown 230 x 460.
     ASSERT_EQ(w->open_template(vd_test::make_card_pdf(dir / "tall.pdf", 300, 600)), "");
+    ASSERT_TRUE(vd_window::shown(*w));
     ASSERT_EQ(w->canvas("pdf_canvas")->width(), 230);
     const QImage& picture = w->page_picture();
     const double canvas_per_point = 230.0 / 300;
@@ -265,6 +281,7 @@ TEST_F(template_viewer_window_test, MeasureModesWriteTheirResultsIntoTheFieldRow
     vd::variable_data_window* w = open_window();
     // 288 x 432 pt: 600 x 900 pixels at 150 ppi, shown 306 x 460.
     ASSERT_EQ(w->open_template(vd_test::make_card_pdf(dir / "page.pdf", 288, 432)), "");
+    ASSERT_TRUE(vd_window::shown(*w));
     ASSERT_EQ(w->page_picture().size(), QSize(600, 900));
     ui::list_box* box = w->list_box("variable_box");
     box->add_row(vd_test::row({"Rectangle", "", "", "", "0", "", ""}));
@@ -321,6 +338,7 @@ TEST_F(template_viewer_window_test, CopyColorPicksThePageColourUnderPointOne)
     vexa_test::temp_dir dir;
     vd::variable_data_window* w = open_window();
     ASSERT_EQ(w->open_template(vd_test::make_card_pdf(dir / "page.pdf", 288, 432)), "");
+    ASSERT_TRUE(vd_window::shown(*w));
     w->check_box("copy_color")->set_value(true);
     EXPECT_EQ(w->popup("measure_mode")->list_index(), 0);
     EXPECT_FALSE(w->popup("measure_mode")->isEnabled());
@@ -333,6 +351,21 @@ TEST_F(template_viewer_window_test, CopyColorPicksThePageColourUnderPointOne)
     EXPECT_EQ(core::copied_color, picked);
     click(w, std::round(300 * s), std::round(450 * s)); // the white middle
     EXPECT_EQ(w->shape("copied_color")->fill(), QColor(Qt::white));
+    // A click on the swatch sets the picked colour back to white, program-wide too.
+    click(w, std::round(14 * s), std::round(885 * s));
+    ASSERT_EQ(core::copied_color, picked);
+    QTest::mouseClick(w->shape("copied_color"), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(w->shape("copied_color")->fill(), QColor(Qt::white));
+    EXPECT_EQ(core::copied_color, QColor(Qt::white));
+    // A template dropped on the button does too; one dropped on the canvas does not.
+    click(w, std::round(14 * s), std::round(885 * s));
+    const QString page = QString::fromStdString((dir / "page.pdf").string());
+    w->canvas("pdf_canvas")->on_drop_object({page});
+    ASSERT_TRUE(vd_window::shown(*w));
+    EXPECT_EQ(w->shape("copied_color")->fill(), picked);
+    w->bevel_button("pdf_view_button")->on_drop_object({page});
+    ASSERT_TRUE(vd_window::shown(*w));
+    EXPECT_EQ(w->shape("copied_color")->fill(), QColor(Qt::white));
     w->check_box("copy_color")->set_value(false);
     EXPECT_TRUE(w->popup("measure_mode")->isEnabled());
 }
@@ -344,6 +377,7 @@ TEST_F(template_viewer_window_test, ARunStopsNavigationAndKeepsThePicture)
     vd::variable_data_window* w = open_window();
     const QString card = vd_test::make_card_pdf(dir / "card.pdf");
     ASSERT_EQ(w->open_template(card), "");
+    ASSERT_TRUE(vd_window::shown(*w));
     const QImage shown = w->page_picture();
     w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Card", "", "10"}));
     answers.yes_no_answers.push_back(true); // "Data file not selected. Proceed ?"
@@ -354,6 +388,7 @@ TEST_F(template_viewer_window_test, ARunStopsNavigationAndKeepsThePicture)
     ASSERT_TRUE(wait_until([&] { return !w->run_going() && !answers.messages().isEmpty(); }, 60000));
     // Opening a template again pages as before.
     ASSERT_EQ(w->open_template(card), "");
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_TRUE(w->push_button("next_button")->isEnabled());
 }
 

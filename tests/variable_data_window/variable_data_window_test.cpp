@@ -2,6 +2,7 @@
 // against the headless run of the same settings, the data tab, adding and duplicating
 // fields, clicks on the template view and the print layout's "Maximum".
 #include "variable_data_window/variable_data_window.h"
+#include "variable_data_window/field_editor.h"
 
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -15,10 +16,12 @@
 #include "variable_data/settings_job.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -38,6 +41,18 @@ std::string content_without_id(const QString& pdf)
 
 class variable_data_window_test : public vd_window::fixture {
 protected:
+    /// A replay of a step with one Text field, its settings line read from the script.
+    static void replay_one_text_field(const vexa_test::temp_dir& dir)
+    {
+        const QString script = in(dir, "step.sts");
+        write_bytes(script, "variable_data\r\nvariable_box~Text\t10\t10\t*\t0\t*\t*\tHello\t*\t10\t*\t*|"
+                            "qty_per_file~|konstants~|\r\n");
+        core::fin = core::text_file_stream::open_read(script);
+        ASSERT_TRUE(core::fin);
+        core::fin->read_line();
+        core::script_mode = "r";
+    }
+
     /// The business-card job typed into the window.
     static void enter_job(vd::variable_data_window& w)
     {
@@ -83,6 +98,300 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
     EXPECT_TRUE(w->push_button("PushButton12")->isEnabled()); // the SQL window exists
     EXPECT_TRUE(core::open_windows.contains("variable_data"));
     EXPECT_FALSE(w->popup("start")->isEnabled());
+}
+
+TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
+{
+    struct placed {
+        const char* name;
+        const char* caption; // nullptr: a menu, list or picture, or a text set on opening
+        int left, top, width, height;
+    };
+    const placed table[] = {
+        {"help_button", "HELP", 785, 20, 50, 19},
+        {"copyright_label", nullptr, 705, 560, 141, 20},
+        {"script_button", "SCRIPT", 50, 10, 80, 20},
+        {"TabPanel1", nullptr, 50, 29, 800, 519},
+        {"pdf_canvas", nullptr, 60, 67, 320, 460},
+        {"Label21", "Settings", 56, 67, 163, 20},
+        {"old_script", "Old", 173, 67, 100, 20},
+        {"PushButton3", "New", 59, 87, 50, 20},
+        {"save_settings", "Save", 119, 87, 50, 20},
+        {"load_settings", "Load", 173, 87, 50, 20},
+        {"variable_header", nullptr, 56, 136, 119, 20},
+        {"PushButton4", "++", 187, 137, 37, 20},
+        {"xy_step", "0,0", 225, 136, 53, 20},
+        {"variable_type", nullptr, 56, 161, 119, 20},
+        {"PushButton1", "+", 187, 162, 37, 20},
+        {"UpDownArrows1", nullptr, 225, 161, 13, 23},
+        {"PushButton2", "-", 241, 162, 37, 20},
+        {"mtext_align", nullptr, 285, 162, 80, 20},
+        {"vtext_align", nullptr, 370, 162, 80, 20},
+        {"htext_align", nullptr, 370, 162, 80, 20},
+        {"system_variables", nullptr, 698, 114, 141, 20},
+        {"text_styles", nullptr, 698, 137, 141, 20},
+        {"field_names", nullptr, 461, 162, 154, 20},
+        {"Label44", "Functions", 629, 162, 69, 20},
+        {"function_names", nullptr, 698, 160, 141, 20},
+        {"variable_box", nullptr, 50, 185, 799, 107},
+        {"Label35", "Blank-centre, Negative-distance from right/top", 139, 291, 261, 16},
+        {"text_label", "e.g. a.pdf or a.pdf(page)", 461, 291, 135, 16},
+        {"Label40", "S - Font Size, B - Border, G - Gap", 644, 291, 173, 16},
+        {"Label14", "Font", 491, 311, 32, 20},
+        {"font_name", nullptr, 528, 311, 173, 20},
+        {"font_type", nullptr, 714, 310, 101, 20},
+        {"Label12", "Text Color", 56, 311, 76, 20},
+        {"text_color_picker", nullptr, 137, 311, 97, 20},
+        {"stroke_label", "Stroke Color", 238, 311, 95, 20},
+        {"stroke_color_picker", nullptr, 339, 311, 97, 20},
+        {"stroke_width", ".25", 439, 311, 43, 22},
+        {"over_print", "Over Print", 71, 339, 100, 20},
+        {"text_col", "0 0 0 1", 752, 415, 80, 22},
+        {"stroke_col", "0 0 0 1", 660, 415, 80, 22},
+        {"Label27", "Text & Stroke Opacity", 698, 335, 142, 20},
+        {"fill_opacity_slider", nullptr, 714, 359, 81, 23},
+        {"fill_opacity", "100", 802, 359, 38, 22},
+        {"stroke_opacity_slider", nullptr, 714, 385, 81, 23},
+        {"stroke_opacity", "100", 802, 385, 38, 22},
+        {"Label36", "Gradient", 58, 367, 58, 20},
+        {"PushButton7", "C", 121, 367, 30, 20},
+        {"gr_add", "+", 164, 367, 30, 20},
+        {"gr_del", "-", 206, 367, 30, 20},
+        {"gradient_box", nullptr, 56, 392, 183, 90},
+        {"linear", "Linear", 72, 485, 70, 20},
+        {"Radial", "Radial", 142, 485, 70, 20},
+        {"ang_rad_label", "Angle", 75, 506, 43, 20},
+        {"ang_rad", "0", 116, 506, 53, 22},
+        {"ang_menu", nullptr, 116, 506, 52, 20},
+        {"Label23", "Start", 238, 74, 68, 20},
+        {"num_start", "1", 313, 73, 100, 22},
+        {"Label22", "Min. Digits", 413, 74, 70, 20},
+        {"digits", "1", 485, 72, 40, 22},
+        {"Label37", "Skip", 533, 73, 32, 20},
+        {"skip", "1", 570, 73, 36, 22},
+        {"of_pages", "of pages", 619, 74, 77, 20},
+        {"Label20", "Prefix Text", 206, 100, 100, 20},
+        {"prefix_text", nullptr, 313, 99, 100, 22},
+        {"Label19", "Suffix Text", 413, 99, 70, 20},
+        {"suffix_text", nullptr, 485, 99, 100, 22},
+        {"number_selected", "Number only selected pages", 313, 125, 209, 20},
+        {"save_number", "Save Number", 526, 125, 109, 20},
+        {"use_as_template", "Use selected page as Template", 288, 347, 218, 20},
+        {"place_template", "Place Template", 504, 347, 118, 20},
+        {"Label15", "Pages", 249, 371, 43, 20},
+        {"pg_no", nullptr, 297, 371, 325, 22},
+        {"pg_label", "e.g. All or Even or Odd or 1,5-10,12 etc.", 352, 394, 203, 20},
+        {"Label1", "Data Filter", 247, 420, 100, 20},
+        {"filter", nullptr, 349, 420, 237, 22},
+        {"qty_label", "Qty", 650, 450, 70, 20},
+        {"pg_qty", "1", 730, 450, 70, 22},
+        {"qty_label1", "Qty / File", 650, 480, 70, 20},
+        {"qty_per_file", nullptr, 730, 480, 70, 22},
+        {"reverse", "Back", 730, 510, 60, 20},
+        {"action_button", "Variable Data", 252, 449, 396, 78},
+        {"progress", nullptr, 263, 502, 374, 20},
+        // Kept inside the tab panel: three pixels higher than first drawn.
+        {"Label11", "Drop pdf files into the above button or Click the button to select pdf files", 252, 527, 396, 20},
+        {"pdf_view_button", "Select PDF", 434, 143, 396, 78},
+        {"Label28", "Drop pdf files into the above button or Click the button to select pdf files", 434, 225, 396, 20},
+        {"Label2", "PDF Filename", 477, 119, 100, 20},
+        {"pdf_file1", nullptr, 589, 118, 170, 22},
+        {"first_button", "<<", 591, 258, 40, 20},
+        {"Prev_button", "<", 639, 256, 40, 20},
+        {"page_field", "1", 688, 257, 40, 22},
+        {"next_button", ">", 737, 258, 40, 20},
+        {"last_button", ">>", 782, 256, 40, 20},
+        {"go_button", "GO", 688, 285, 40, 20},
+        {"Label13", "Resolution", 453, 259, 68, 20},
+        {"view_res", "150", 525, 257, 38, 22},
+        {"live", "LIve Zoom", 453, 293, 100, 20},
+        {"zoom", nullptr, 410, 322, 171, 23},
+        {"unit_label", "Units : mm", 669, 317, 134, 20},
+        {"anchor", nullptr, 410, 390, 120, 20},
+        {"hor", nullptr, 60, 529, 320, 15},
+        {"ver", nullptr, 385, 67, 15, 460},
+        {"Label38", "X", 665, 338, 60, 20},
+        {"Label39", "Y", 737, 338, 60, 20},
+        {"Label7", "Paper Size", 590, 360, 67, 20},
+        {"px_0", nullptr, 665, 360, 60, 22},
+        {"py_0", nullptr, 740, 360, 60, 22},
+        {"p1_label", "Point 1", 542, 390, 115, 20},
+        {"px_1", nullptr, 665, 390, 60, 22},
+        {"py_1", nullptr, 740, 390, 60, 22},
+        {"p2_label", "Point 2", 542, 420, 115, 20},
+        {"px_2", nullptr, 665, 420, 60, 22},
+        {"py_2", nullptr, 740, 420, 60, 22},
+        {"Label6", "Distance", 542, 450, 116, 20},
+        {"px_3", nullptr, 665, 450, 60, 22},
+        {"py_3", nullptr, 740, 450, 60, 22},
+        {"clear_button", "C", 807, 450, 35, 20},
+        {"measure_mode", nullptr, 410, 449, 120, 20},
+        {"enter_x", "Enter X", 410, 475, 120, 20},
+        {"enter_y", "Enter Y", 410, 495, 120, 20},
+        {"enter_a", "Enter Angle", 410, 515, 120, 20},
+        {"PushButton8", "Button", 688, 482, 80, 20},
+        {"copy_color", "Copy Color", 410, 361, 95, 20},
+        {"copied_color", nullptr, 505, 360, 20, 20},
+        {"PushButton12", "SQL", 70, 92, 65, 20},
+        {"data_button", "Select Data File", 140, 92, 120, 20},
+        {"encoding_label", "Encoding", 70, 67, 62, 20},
+        {"in_file_encoding", nullptr, 140, 67, 120, 20},
+        {"Label56", "Field Separator", 282, 67, 105, 20},
+        {"field_sep", nullptr, 397, 67, 50, 22},
+        {"Label62", "Text Separator", 449, 68, 105, 20},
+        {"text_sep", nullptr, 564, 68, 50, 22},
+        {"datafile", "Data File", 70, 117, 62, 20},
+        {"datafile_name", "None", 140, 117, 307, 22},
+        {"Label57", "Data Rows", 476, 92, 75, 20},
+        {"view_rows", nullptr, 563, 92, 173, 22},
+        {"view_data_button", "View Data", 748, 92, 80, 20},
+        {"data_list", nullptr, 70, 141, 760, 202},
+        {"Label61", "Row Number : ", 65, 355, 91, 20},
+        {"row_number", nullptr, 160, 355, 80, 22},
+        {"edit_button", "EDIT", 260, 355, 60, 22},
+        {"BevelButton1", "UPDATE", 330, 355, 60, 22},
+        {"save_button", "SAVE", 400, 355, 60, 22},
+        {"sort_fields", nullptr, 656, 67, 80, 22},
+        {"sort_button", "Sort", 748, 68, 80, 20},
+        {"Label41", "Group by", 282, 91, 105, 20},
+        {"group", "1", 397, 91, 50, 22},
+        {"field_label", "Qty Field", 508, 355, 59, 20},
+        {"qty_field_name", nullptr, 579, 355, 105, 22},
+        {"multiples_label", "Multiples of", 693, 355, 74, 20},
+        {"multiples", nullptr, 776, 355, 54, 22},
+        {"Label48", "konstants", 70, 377, 100, 20},
+        {"konstants", nullptr, 70, 399, 455, 107},
+        {"PushButton9", "+", 532, 415, 40, 20},
+        {"PushButton10", "-", 532, 447, 40, 20},
+        {"PushButton11", "C", 532, 479, 40, 20},
+        {"reat_text", "Read text from file", 71, 514, 135, 20},
+        {"read_file_encoding", nullptr, 213, 514, 120, 20},
+        {"Label53", "Variable Marker", 608, 405, 103, 20},
+        {"var_start", "[", 714, 405, 40, 22},
+        {"Label54", "End", 759, 405, 24, 20},
+        {"var_end", "]", 790, 405, 40, 22},
+        {"ignore_linebreak", "Ignore Line Breaks", 615, 447, 144, 20},
+        {"Label55", "Missing Glyph", 606, 484, 103, 20},
+        {"missing_glyph", "?", 719, 484, 28, 22},
+        {"layout", "LAYOUT", 296, 104, 77, 20},
+        {"set_names", nullptr, 456, 104, 140, 20},
+        {"variable_height", "Variable Height", 646, 126, 119, 20},
+        {"template_button", "Template", 646, 190, 100, 63},
+        {"Label24", "Sheet Size", 328, 135, 71, 20},
+        {"Label4", "Print Size", 488, 136, 71, 20},
+        {"auto_rotate", "Auto Rotate", 190, 157, 100, 20},
+        {"sheetx", nullptr, 296, 157, 60, 22},
+        {"sheety", nullptr, 376, 157, 60, 22},
+        {"printx", nullptr, 456, 157, 60, 22},
+        {"printy", nullptr, 536, 157, 60, 22},
+        {"lunits1", "mm", 608, 157, 34, 20},
+        {"switch_button", "Switch", 646, 157, 100, 20},
+        {"Label5", "Columns", 296, 190, 60, 20},
+        {"Label42", "Rows", 376, 190, 60, 20},
+        {"Label8", "X", 456, 190, 60, 20},
+        {"Label9", "Y", 536, 190, 60, 20},
+        {"max_button", "Maximum", 190, 209, 80, 20},
+        {"cols", "1", 296, 211, 60, 22},
+        {"rows", "1", 376, 211, 60, 22},
+        {"cardx", nullptr, 456, 211, 60, 22},
+        {"cardy", nullptr, 536, 211, 60, 22},
+        {"lunits2", "mm", 608, 211, 34, 20},
+        {"Label10", "Gutter X", 296, 245, 60, 20},
+        {"Label29", "Gutter Y", 376, 245, 60, 20},
+        {"Label30", "Margin L", 456, 245, 60, 20},
+        {"Label31", "Margin B", 536, 245, 60, 20},
+        {"gutterx", nullptr, 296, 267, 60, 22},
+        {"guttery", nullptr, 376, 267, 60, 22},
+        {"marginl", nullptr, 456, 267, 60, 22},
+        {"marginb", nullptr, 536, 267, 60, 22},
+        {"centrebutton", "<>", 608, 267, 34, 20},
+        {"max_x", nullptr, 296, 284, 60, 20},
+        {"max_y", nullptr, 376, 284, 60, 20},
+        {"Label52", "Bleed", 296, 308, 60, 20},
+        {"bleed", nullptr, 296, 330, 60, 22},
+        {"cut_stack", "Cut && Stack", 409, 330, 100, 20},
+        {"card_label", "Pages / Set", 511, 330, 77, 20},
+        {"pg_set", nullptr, 594, 330, 48, 22},
+        {"card_label1", "Blank for all pages", 563, 357, 121, 20},
+        {"Label43", "Start", 296, 385, 33, 20},
+        {"start", nullptr, 340, 385, 46, 20},
+        {"colrow", nullptr, 396, 385, 110, 20},
+        {"Label51", "Registration Mark", 87, 442, 118, 20},
+        {"reg_mark", nullptr, 224, 442, 98, 20},
+        {"Label49", "Width & Height", 332, 442, 96, 20},
+        {"rm_width", nullptr, 440, 442, 40, 22},
+        {"rm_height", nullptr, 491, 442, 40, 22},
+        {"lunits3", "mm", 543, 442, 34, 20},
+        {"Label50", "Offset", 581, 442, 50, 20},
+        {"rm_offset", nullptr, 635, 442, 40, 22},
+        {"rm_align", nullptr, 685, 442, 128, 20},
+        {"Label59", "Stroke", 332, 474, 96, 20},
+        {"rm_stroke", "1", 440, 474, 40, 22},
+        {"Label60", "Pts.", 488, 474, 29, 20},
+        {"orient_button", "Orientation", 70, 94, 95, 20},
+        {"orientation", nullptr, 70, 126, 108, 187},
+    };
+    std::map<QString, const ui::control_record*> records;
+    for (const ui::control_record& r : vd::variable_data_window::layout())
+        records.emplace(r.name, &r);
+    for (const placed& p : table) {
+        SCOPED_TRACE(p.name);
+        const auto it = records.find(QString::fromLatin1(p.name));
+        ASSERT_NE(it, records.end());
+        const ui::control_record& r = *it->second;
+        EXPECT_EQ(QRect(r.left, r.top, r.width, r.height), QRect(p.left, p.top, p.width, p.height));
+        if (p.caption != nullptr) {
+            EXPECT_EQ(r.text, QString::fromUtf8(p.caption));
+        }
+    }
+    // The kind menu, the row buttons and the field list's headings.
+    EXPECT_EQ(records.at("variable_header")->rows, (QStringList{"Variable", "Header"}));
+    EXPECT_EQ(records.at("variable_box")->text,
+              "Type\tX (mm)\tY (mm)\tAlign\tAngle\tKern\tLeading\tText\tFont\tsize\tColor\tIf");
+    EXPECT_EQ(records.at("variable_box")->column_widths, "80,60,60,40,55,55,55,180,35,50,65");
+    EXPECT_EQ(records.count("PushButton5"), 0);
+}
+
+TEST(variable_data_numbering, TheDigitCountFollowsTheStartNumber)
+{
+    struct digits_case {
+        const char* start;
+        const char* digits;
+        const char* after;
+    };
+    const digits_case cases[] = {
+        {"", "3", ""},          {"1", "", "1"},           {"12345", "4", "5"},      {"1234567890", "10", "10"},
+        {"12345678901", "10", "11"}, {"123", "11", "11"}, {"7", "R", "1"},          {"", "R", ""},
+        {"Data", "2", "2"},     {"data", "", ""},          {"12", "r", "2"},
+    };
+    for (const digits_case& c : cases)
+        EXPECT_EQ(vd::digits_for_start(c.start, c.digits), c.after) << c.start << " with " << c.digits;
+    const std::pair<const char*, const char*> pages[] = {{"a", "All"},   {"O", "Odd"},         {"e", "Even"},
+                                                         {"A", "All"},   {"All", "All"},       {"ab", "ab"},
+                                                         {"1,5-10,12", "1,5-10,12"}, {"", ""}};
+    for (const auto& [typed, shown] : pages)
+        EXPECT_EQ(vd::expanded_page_choice(typed), shown) << typed;
+}
+
+TEST_F(variable_data_window_test, TypingTheStartNumberAndThePagesKeepsTheirFieldsInStep)
+{
+    vd::variable_data_window* w = open_window();
+    ui::text_field* start = w->text_field("num_start");
+    ui::text_field* digits = w->text_field("digits");
+    start->set_text(QString());
+    EXPECT_EQ(digits->text(), "");
+    QStringList seen;
+    for (const QString typed : {"1", "12", "123", "1234", "12345"}) {
+        start->set_text(typed);
+        seen << digits->text();
+    }
+    EXPECT_EQ(seen, (QStringList{"1", "2", "3", "4", "5"}));
+    start->set_text("12");
+    EXPECT_EQ(digits->text(), "5"); // shortening never lowers it
+    w->text_field("pg_no")->set_text("e");
+    EXPECT_EQ(w->text_field("pg_no")->text(), "Even");
+    w->text_field("pg_no")->set_text("a");
+    EXPECT_EQ(w->text_field("pg_no")->text(), "All");
 }
 
 TEST_F(variable_data_window_test, HelpShowsTheHelpItSharesWithPdfView)
@@ -198,10 +507,7 @@ TEST_F(variable_data_window_test, LoadIntoAListWithRowsAppendsOnlyTheFieldRows)
 TEST_F(variable_data_window_test, RunGivesTheSamePdfAsTheHeadlessRunOfItsSettingsFile)
 {
     vexa_test::temp_dir dir;
-    std::filesystem::create_directories(dir / "window");
-    std::filesystem::create_directories(dir / "headless");
-    const QString card_w = vd_test::make_card_pdf(dir / "window" / "card.pdf", 250, 160);
-    const QString card_h = vd_test::make_card_pdf(dir / "headless" / "card.pdf", 250, 160);
+    const auto [card_w, card_h] = vd_window::twin_cards(dir, 250, 160);
     const QString data = in(dir, "people.txt");
     write_bytes(data, "Name\tCity\tAmount\r\nAnn\tPune\t12\r\nBob [VIP]\tDelhi\t7\r\nCy\tGoa\t3\r\n");
 
@@ -228,6 +534,97 @@ TEST_F(variable_data_window_test, RunGivesTheSamePdfAsTheHeadlessRunOfItsSetting
     EXPECT_EQ(vd_test::pdf_text(window_out), vd_test::pdf_text(r.outcome.outputs.first()));
     EXPECT_EQ(content_without_id(window_out), content_without_id(r.outcome.outputs.first()));
     EXPECT_NE(vd_test::pdf_text(window_out).find("Bob [VIP]"), std::string::npos);
+}
+
+TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHeadlessPdf)
+{
+    vexa_test::temp_dir dir;
+    // A card of 2 x 1 inches: 300 x 150 pixels at 150 ppi, shown 320 x 160.
+    const auto [card_w, card_h] = vd_window::twin_cards(dir, 144, 72);
+
+    ui::timer::time_scale = 0.02;
+    vd::variable_data_window* w = open_window();
+    w->tab_panel("TabPanel1")->set_value(1);
+    answers.open_answers.push_back({card_w});
+    w->bevel_button("pdf_view_button")->push();
+    ASSERT_TRUE(vd_window::shown(*w));
+    EXPECT_EQ(w->template_file, card_w);
+
+    // "+" for every kind the type menu offers, one after the other.
+    ui::popup_menu* kinds = w->popup("variable_type");
+    ui::list_box* box = w->list_box("variable_box");
+    w->tab_panel("TabPanel1")->set_value(0);
+    for (int k = 0; k < kinds->row_count(); ++k) {
+        kinds->set_list_index(k);
+        w->push_button("PushButton1")->push();
+    }
+    ASSERT_EQ(box->row_count(), kinds->row_count());
+    for (int k = 0; k < kinds->row_count(); ++k)
+        EXPECT_EQ(box->cell(k, 0), kinds->row(k));
+
+    // "++" copies the Text field one step of "0,10" up.
+    const int text_row = kinds->findText("Text");
+    box->set_cell(text_row, 1, "10");
+    box->set_cell(text_row, 2, "5");
+    box->set_cell(text_row, 7, "Hello");
+    w->select_field_row(text_row);
+    w->text_field("xy_step")->set_text("0,10");
+    w->push_button("PushButton4")->push();
+    ASSERT_EQ(box->row_count(), kinds->row_count() + 1);
+    EXPECT_EQ(box->cell(text_row + 1, 2), "15");
+    EXPECT_EQ(box->cell(text_row + 1, 7), "Hello");
+    EXPECT_EQ(w->crow, text_row + 1);
+
+    // A click on the view puts the copy where the click lands: picture pixel (75, 75),
+    // 36 pt from the left and from the bottom, in millimetres.
+    w->tab_panel("TabPanel1")->set_value(1);
+    w->popup("measure_mode")->set_list_index(1);
+    w->popup("measure_mode")->set_list_index(0);
+    ASSERT_TRUE(w->check_box("enter_x")->value());
+    ASSERT_EQ(w->canvas("pdf_canvas")->size(), QSize(320, 160));
+    QTest::mouseClick(w->canvas("pdf_canvas"), Qt::LeftButton, {}, QPoint(80, 80));
+    EXPECT_EQ(box->cell(text_row + 1, 1), "12.70");
+    EXPECT_EQ(box->cell(text_row + 1, 2), "12.70");
+    EXPECT_EQ(box->cell(text_row, 1), "10"); // the source stays
+
+    // A card layout takes no page fields: "-" removes the selected ones.
+    box->clearSelection();
+    for (const char* page_kind : {"Next Page", "Add Pages"})
+        box->selectionModel()->select(box->model()->index(kinds->findText(page_kind), 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->push_button("PushButton2")->push();
+    ASSERT_EQ(box->row_count(), kinds->row_count() - 1);
+    EXPECT_EQ(box->cell(0, 0), "Variable");
+
+    // The print layout from "Maximum".
+    w->tab_panel("TabPanel1")->set_value(3);
+    w->check_box("layout")->set_value(true);
+    for (const auto& [name, value] : {std::pair{"sheetx", "210.00"}, std::pair{"sheety", "297.00"},
+                                      std::pair{"printx", "200.00"}, std::pair{"printy", "287.00"},
+                                      std::pair{"cardx", "50.80"}, std::pair{"cardy", "25.40"},
+                                      std::pair{"gutterx", "2.00"}, std::pair{"guttery", "2.00"}})
+        w->text_field(QLatin1String(name))->set_text(QLatin1String(value));
+    w->push_button("max_button")->push();
+    EXPECT_EQ(w->text_field("cols")->text(), "3");
+    EXPECT_EQ(w->text_field("rows")->text(), "10");
+
+    // The run, with its progress inside the button.
+    w->text_field("pg_qty")->set_text("4");
+    answers.yes_no_answers.push_back(true); // "Data file not selected. Proceed ?"
+    w->tab_panel("TabPanel1")->set_value(0);
+    ASSERT_TRUE(w->start_run());
+    EXPECT_TRUE(w->progress_bar("progress")->isVisible());
+    EXPECT_EQ(w->progress_bar("progress")->maximum(), 4);
+    ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty() && !w->run_going(); }, 60000));
+    EXPECT_FALSE(w->progress_bar("progress")->isVisible());
+    const QString window_out = in(dir, "window/card_variable.pdf");
+    ASSERT_TRUE(QFile::exists(window_out)) << answers.messages().join('\n').toStdString();
+
+    vd_test::run_result r;
+    ASSERT_NO_FATAL_FAILURE(vd_window::run_saved_settings(*w, in(dir, "settings.txt"), card_h, r));
+    EXPECT_EQ(vd_test::pdf_text(window_out), vd_test::pdf_text(r.outcome.outputs.first()));
+    EXPECT_EQ(content_without_id(window_out), content_without_id(r.outcome.outputs.first()));
+    EXPECT_NE(vd_test::pdf_text(window_out).find("Hello"), std::string::npos);
 }
 
 TEST_F(variable_data_window_test, ASettingsFileReplaysThroughTheScriptDriverToTheSamePdf)
@@ -270,13 +667,7 @@ TEST_F(variable_data_window_test, AReplayedStepRunsWithNoDialogAndClosesAtTheEnd
 {
     vexa_test::temp_dir dir;
     const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
-    const QString script = in(dir, "step.sts");
-    write_bytes(script, "variable_data\r\nvariable_box~Text\t10\t10\t*\t0\t*\t*\tHello\t*\t10\t*\t*|"
-                        "qty_per_file~|konstants~|\r\n");
-    core::fin = core::text_file_stream::open_read(script);
-    ASSERT_TRUE(core::fin);
-    core::fin->read_line();
-    core::script_mode = "r";
+    ASSERT_NO_FATAL_FAILURE(replay_one_text_field(dir));
     core::input_files = {card};
     ui::timer::time_scale = 0.02;
     QPointer<vd::variable_data_window> w = open_window();
@@ -289,6 +680,43 @@ TEST_F(variable_data_window_test, AReplayedStepRunsWithNoDialogAndClosesAtTheEnd
     EXPECT_EQ(core::input_files, QStringList{in(dir, "card_variable.pdf")});
     EXPECT_TRUE(QFile::exists(in(dir, "card_variable.pdf")));
     core::input_files.clear();
+}
+
+TEST_F(variable_data_window_test, APausedReplayRunsFromResumeWithNoFileDialog)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    ASSERT_NO_FATAL_FAILURE(replay_one_text_field(dir));
+    core::wait_flag = true;
+    core::input_files = {card};
+    ui::timer::time_scale = 0.02;
+    vd::variable_data_window* w = open_window();
+    ui::bevel_button* run = w->bevel_button("action_button");
+    const bool paused = wait_until([&] { return run->text() == QLatin1String("RESUME"); }, 10000);
+    EXPECT_TRUE(paused);
+    EXPECT_FALSE(w->run_going());
+    answers.yes_no_answers.push_back(true); // "Data file not selected. Proceed ?": the user is there
+    run->push();
+    const bool ended = wait_until([&] { return !answers.messages().isEmpty() && !w->run_going(); }, 60000);
+    core::script_mode.clear();
+    core::wait_flag = false;
+    core::fin.reset();
+    core::input_files.clear();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(answers.texts("open"), QStringList{});
+    EXPECT_TRUE(QFile::exists(in(dir, "card_variable.pdf")));
+    EXPECT_FALSE(w->is_closed()); // the user closes it
+}
+
+TEST_F(variable_data_window_test, TheRunButtonAsksForTheTemplate)
+{
+    vd::variable_data_window* w = open_window();
+    answers.open_answers.push_back({});
+    w->bevel_button("action_button")->push();
+    ASSERT_EQ(answers.calls().size(), 1u);
+    EXPECT_EQ(answers.calls()[0].text, "Select Template PDF file");
+    EXPECT_TRUE(answers.calls()[0].request.multiple);
+    EXPECT_FALSE(w->run_going());
 }
 
 TEST_F(variable_data_window_test, DataFileNotSelectedIsAskedBeforeARun)
@@ -341,6 +769,111 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     EXPECT_TRUE(w->records().isEmpty());
 }
 
+TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    w->tab_panel("TabPanel1")->set_value(2);
+    const QString data = in(dir, "data.txt");
+    write_bytes(data, "Name\tCity\r\nAnn\tPune\r\nBob [b]\tGoa\textra\r\nCy\tDelhi\r\n");
+    ui::push_button* choose = w->push_button("data_button");
+    EXPECT_EQ(choose->text(), "Select Data File");
+    EXPECT_EQ(w->text_field("datafile_name")->text(), "None");
+
+    // A group text with an empty side is refused before any dialog.
+    w->text_field("group")->set_text("2*");
+    choose->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Invalid group info"});
+    EXPECT_EQ(answers.texts("open"), QStringList{});
+    w->text_field("group")->set_text("1");
+
+    answers.open_answers.push_back({data});
+    answers.yes_no_answers.push_back(true); // the first line is the heading
+    choose->push();
+    EXPECT_EQ(choose->text(), "Clear Data File");
+    EXPECT_EQ(w->text_field("datafile_name")->text(), "data.txt");
+    EXPECT_EQ(w->text_field("view_rows")->text(), "1-3");
+    w->text_field("view_rows")->set_text("3,1,3");
+    w->push_button("view_data_button")->push();
+    ui::list_box* grid = w->list_box("data_list");
+    ASSERT_EQ(grid->row_count(), 3);
+
+    // A click selects the clicked row and names its record; a typed number selects the
+    // first row that shows it.
+    grid->on_cell_click(2, 1, 0, 0);
+    EXPECT_EQ(grid->list_index(), 2);
+    EXPECT_EQ(w->text_field("row_number")->text(), "3");
+    w->text_field("row_number")->set_text("1");
+    EXPECT_EQ(grid->list_index(), 1);
+    w->text_field("row_number")->set_text("2"); // no row shows record 2
+    EXPECT_EQ(grid->list_index(), -1);
+
+    // With edit mode off a click only selects; EDIT turns it on and a click opens the cell.
+    auto editing = [grid] {
+        for (const QLineEdit* e : grid->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return true;
+        return false;
+    };
+    grid->on_cell_click(1, 0, 0, 0);
+    EXPECT_FALSE(editing());
+    w->bevel_button("edit_button")->push();
+    EXPECT_EQ(w->bevel_button("edit_button")->text(), "EDIT");
+    EXPECT_EQ(w->bevel_button("edit_button")->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    grid->on_cell_click(1, 0, 0, 0);
+    EXPECT_TRUE(editing());
+    w->bevel_button("edit_button")->push();
+    EXPECT_EQ(w->bevel_button("edit_button")->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
+
+    // UPDATE writes the row back into the record "Row Number" names.
+    grid->set_cell(1, 1, "Agra");
+    answers.yes_no_answers.push_back(false);
+    w->bevel_button("BevelButton1")->push();
+    EXPECT_EQ(w->records().value(0), "Ann\tPune");
+    answers.yes_no_answers.push_back(true);
+    w->bevel_button("BevelButton1")->push();
+    EXPECT_EQ(answers.texts("yes_no").last(), "Update Row 1 ?");
+    EXPECT_EQ(w->records().value(0), "Ann\tAgra");
+
+    // SAVE asks where, and writes the heading and every record with its brackets.
+    const QString copy = in(dir, "copy.txt");
+    answers.save_answers.push_back(copy);
+    w->bevel_button("save_button")->push();
+    QStringList offered;
+    for (const ui::scripted_services::call& c : answers.calls())
+        if (c.kind == QLatin1String("save"))
+            offered << c.request.default_name;
+    EXPECT_EQ(offered, QStringList{"Untitled.txt"});
+    EXPECT_EQ(answers.messages().last(), "copy.txt created.");
+    const std::string saved = vexa_test::read_file(copy.toStdString());
+    EXPECT_EQ(saved.substr(0, 9), "Name\tCity");
+    EXPECT_NE(saved.find("Bob [b]\tGoa\textra"), std::string::npos) << saved;
+
+    // The separator field, the quantity field.
+    w->text_field("field_sep")->set_text(",");
+    EXPECT_EQ(w->text_field("text_sep")->text(), "\"");
+    EXPECT_TRUE(w->text_field("text_sep")->isEnabled());
+    w->text_field("field_sep")->set_text(";");
+    EXPECT_EQ(w->text_field("text_sep")->text(), "");
+    EXPECT_FALSE(w->text_field("text_sep")->isEnabled());
+    w->text_field("multiples")->set_text("4");
+    w->text_field("qty_field_name")->set_text("Q");
+    EXPECT_EQ(w->text_field("multiples")->text(), "1");
+
+    // The same button clears the data file.
+    w->text_field("group")->set_text("2");
+    choose->push();
+    EXPECT_EQ(choose->text(), "Select Data File");
+    EXPECT_EQ(w->text_field("datafile_name")->text(), "None");
+    EXPECT_EQ(w->text_field("group")->text(), "1");
+    EXPECT_EQ(w->text_field("pg_qty")->text(), "1");
+    EXPECT_EQ(grid->row_count(), 0);
+    EXPECT_TRUE(w->records().isEmpty());
+    EXPECT_EQ(w->heading(), (QStringList{"Name", "City"})); // kept until another file is read
+    EXPECT_FALSE(w->popup("field_names")->isEnabled());
+    EXPECT_EQ(answers.unexpected, QStringList{});
+}
+
 TEST_F(variable_data_window_test, AddAndDuplicateNeverOverwriteRows)
 {
     vd::variable_data_window* w = open_window();
@@ -351,8 +884,9 @@ TEST_F(variable_data_window_test, AddAndDuplicateNeverOverwriteRows)
     w->popup("variable_type")->setCurrentText("Next Page");
     w->push_button("PushButton1")->push();
     w->push_button("PushButton1")->push();
-    w->popup("variable_header")->setCurrentText("Text Kern");
-    w->push_button("PushButton4")->push();
+    w->popup("variable_header")->setCurrentText("Header");
+    w->popup("variable_type")->setCurrentText("Text Kern");
+    w->push_button("PushButton1")->push();
     ASSERT_EQ(box->row_count(), 4);
     EXPECT_EQ(box->cell(0, 0), "Text");
     EXPECT_EQ(box->cell(0, 7), "first");
@@ -374,7 +908,7 @@ TEST_F(variable_data_window_test, AddAndDuplicateNeverOverwriteRows)
     box->set_cell(0, 2, "5");
     w->select_field_row(0);
     w->text_field("xy_step")->set_text("0,10");
-    w->duplicate_fields();
+    w->push_button("PushButton4")->push(); // "++"
     ASSERT_EQ(box->row_count(), 5);
     EXPECT_EQ(box->cell(1, 2), "15");
     EXPECT_EQ(box->cell(1, 7), "first");
@@ -390,6 +924,7 @@ TEST_F(variable_data_window_test, ClicksOnTheTemplateViewGivePagePointsInTheUnit
     // An A4 page (crop box 595.28 x 841.89 pt): it fits the canvas by its width.
     const QString a4 = vd_test::make_card_pdf(dir / "a4.pdf", 595.28, 841.89);
     ASSERT_EQ(w->open_template(a4), "");
+    ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_NEAR(w->view_scale() * 595.28, 320, 1e-6);
     // The page is shown, rendered at "Resolution" (150 pixels per inch): the card's grey
     // frame, drawn 3 pt inside the crop box, is on it.

@@ -5,9 +5,14 @@
 #include "mm_window_test.h"
 #include "run_fixtures.h"
 #include "variable_data/settings_job.h"
+#include "variable_data_window/template_viewer.h"
 #include "variable_data_window/variable_data_window.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <filesystem>
+#include <utility>
 
 namespace vd_window {
 
@@ -23,6 +28,16 @@ inline void write_bytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+/// The same card template in the folders "window" and "headless" of `dir`, so that the
+/// two runs' outputs stay apart: {window's, headless run's}.
+inline std::pair<QString, QString> twin_cards(const vexa_test::temp_dir& dir, double width, double height)
+{
+    std::filesystem::create_directories(dir / "window");
+    std::filesystem::create_directories(dir / "headless");
+    return {vd_test::make_card_pdf(dir / "window" / "card.pdf", width, height),
+            vd_test::make_card_pdf(dir / "headless" / "card.pdf", width, height)};
+}
+
 /// Saves the window's settings as `settings`, reads the file back and runs it headless on
 /// `template_pdf` with the window's records; the run must end with one output.
 inline void run_saved_settings(vd::variable_data_window& w, const QString& settings, const QString& template_pdf,
@@ -36,6 +51,20 @@ inline void run_saved_settings(vd::variable_data_window& w, const QString& setti
     r = vd_test::run(vd::job_from_settings(vd::settings_from_line(file.parameter_line), inputs));
     ASSERT_EQ(r.status, "END") << r.message;
     ASSERT_EQ(r.outcome.outputs.size(), 1);
+}
+
+/// Runs the event loop until the template view shows the page it asked for last (its
+/// pictures are rendered on other threads).
+inline bool shown(vd::variable_data_window& w, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (w.viewer().rendering()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 class fixture : public mm_window_test {
