@@ -325,6 +325,25 @@ void variable_data_window::wire()
         if (!error.isEmpty())
             ui::message(error);
     };
+    // Another encoding reads the data file again (asking for one when none is chosen)
+    // and shows all its records.
+    popup("in_file_encoding")->on_change = [this] {
+        if (no_disp)
+            return;
+        QString path = data_path_;
+        if (path.isEmpty()) {
+            const QStringList files = ui::open_files({.title = QStringLiteral("Select Data File")});
+            if (files.isEmpty())
+                return;
+            path = files.first();
+        }
+        const QString error = select_data(path);
+        if (!error.isEmpty()) {
+            ui::message(error);
+            return;
+        }
+        push_button("view_data_button")->push();
+    };
     text_field("field_sep")->on_text_change = [this] {
         const bool csv = text_field("field_sep")->text() == QLatin1String(",");
         text_field("text_sep")->set_text(csv ? QStringLiteral("\"") : QString());

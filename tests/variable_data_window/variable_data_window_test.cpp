@@ -901,6 +901,15 @@ TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
     w->text_field("qty_field_name")->set_text("Q");
     EXPECT_EQ(w->text_field("multiples")->text(), "1");
 
+    // Another encoding reads the file again and shows every record.
+    EXPECT_EQ(w->label("datafile")->on_mouse_down(0, 0), false);
+    EXPECT_EQ(answers.messages().last(), "Data File Path :\r" + data);
+    answers.yes_no_answers.push_back(true); // the heading question again
+    w->popup("in_file_encoding")->setCurrentText("WindowsLatin1");
+    EXPECT_EQ(answers.texts("open"), QStringList{"Select Data File"}); // only the first choice
+    EXPECT_EQ(grid->row_count(), 3);
+    EXPECT_EQ(w->text_field("view_rows")->text(), "1-3");
+
     // The same button clears the data file.
     w->text_field("group")->set_text("2");
     choose->push();
@@ -912,6 +921,14 @@ TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
     EXPECT_TRUE(w->records().isEmpty());
     EXPECT_EQ(w->heading(), (QStringList{"Name", "City"})); // kept until another file is read
     EXPECT_FALSE(w->popup("field_names")->isEnabled());
+    // With no file chosen another encoding asks for one.
+    const qsizetype messages = answers.messages().size();
+    w->label("datafile")->on_mouse_down(0, 0);
+    EXPECT_EQ(answers.messages().size(), messages);
+    answers.open_answers.push_back({});
+    w->popup("in_file_encoding")->setCurrentText("UTF8");
+    EXPECT_EQ(answers.texts("open").size(), 2);
+    EXPECT_EQ(w->text_field("datafile_name")->text(), "None");
     EXPECT_EQ(answers.unexpected, QStringList{});
 }
 
