@@ -217,13 +217,30 @@ void variable_data_window::wire()
         if (!error.isEmpty())
             ui::message(error);
     };
+    // "New": an empty job with the defaults of every page.
     push_button("PushButton3")->on_action = [this] {
         list_box("variable_box")->delete_all_rows();
         crow = -1;
         next_page_ = 2;
         reset_field_editor(*this);
+        list_box("variable_box")->set_headings(new_headings(unit()).join(u'\t'));
+        popup("variable_type")->setCurrentText(QStringLiteral("Text"));
+        text_field("qty_per_file")->set_text(QString());
+        check_box("use_as_template")->set_value(true);
+        for (const char* name : {"qty_field_name", "sort_fields"})
+            text_field(QLatin1String(name))->set_text(QString());
+        for (const char* name : {"multiples", "group"})
+            text_field(QLatin1String(name))->set_text(QStringLiteral("1"));
         if (check_box("layout")->value())
             check_box("layout")->set_value(false);
+        check_box("cut_stack")->set_value(false);
+        for (const char* name : {"sheetx", "sheety", "printx", "printy", "rows", "cols", "cardx", "cardy", "gutterx",
+                                 "guttery", "pg_set", "bleed", "rm_width", "rm_height", "rm_offset"})
+            text_field(QLatin1String(name))->set_text(QString());
+        label("max_x")->set_text(QString());
+        label("max_y")->set_text(QString());
+        popup("reg_mark")->set_list_index(0);
+        popup("rm_align")->set_list_index(0);
     };
     // "+" adds a header field when the kind menu does not show "Variable".
     push_button("PushButton1")->on_action = [this] {
@@ -307,6 +324,25 @@ void variable_data_window::wire()
         const QString error = select_data(files.first());
         if (!error.isEmpty())
             ui::message(error);
+    };
+    // Another encoding reads the data file again (asking for one when none is chosen)
+    // and shows all its records.
+    popup("in_file_encoding")->on_change = [this] {
+        if (no_disp)
+            return;
+        QString path = data_path_;
+        if (path.isEmpty()) {
+            const QStringList files = ui::open_files({.title = QStringLiteral("Select Data File")});
+            if (files.isEmpty())
+                return;
+            path = files.first();
+        }
+        const QString error = select_data(path);
+        if (!error.isEmpty()) {
+            ui::message(error);
+            return;
+        }
+        push_button("view_data_button")->push();
     };
     text_field("field_sep")->on_text_change = [this] {
         const bool csv = text_field("field_sep")->text() == QLatin1String(",");

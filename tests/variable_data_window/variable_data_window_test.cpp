@@ -394,6 +394,47 @@ TEST_F(variable_data_window_test, TypingTheStartNumberAndThePagesKeepsTheirField
     EXPECT_EQ(w->text_field("pg_no")->text(), "All");
 }
 
+TEST_F(variable_data_window_test, NewEmptiesTheJobAndReturnsThePagesToTheirDefaults)
+{
+    vd::variable_data_window* w = open_window();
+    enter_job(*w);
+    w->list_box("konstants")->add_row(QStringList{"VAT", "18"});
+    w->popup("variable_type")->setCurrentText("Line");
+    w->list_box("variable_box")->set_headings("Type\tA\tB\tC\tD\tE\tF\tG\tH\tI\tJ\tK");
+    w->text_field("qty_per_file")->set_text("10");
+    w->check_box("use_as_template")->set_value(false);
+    w->text_field("qty_field_name")->set_text("Qty");
+    w->text_field("multiples")->set_text("5");
+    w->text_field("sort_fields")->set_text("1");
+    w->text_field("group")->set_text("2");
+    w->popup("rm_align")->set_list_index(2);
+    w->push_button("PushButton3")->push();
+
+    EXPECT_EQ(w->list_box("variable_box")->row_count(), 0);
+    EXPECT_EQ(w->list_box("konstants")->row_count(), 0);
+    QStringList headings;
+    for (int c = 0; c < w->list_box("variable_box")->columnCount(); ++c)
+        headings << w->list_box("variable_box")->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(headings, vd::new_headings("mm"));
+    EXPECT_EQ(w->popup("variable_type")->text(), "Text");
+    EXPECT_EQ(w->text_field("qty_per_file")->text(), "");
+    EXPECT_TRUE(w->check_box("use_as_template")->value());
+    EXPECT_EQ(w->text_field("pg_no")->text(), "1");
+    EXPECT_EQ(w->text_field("qty_field_name")->text(), "");
+    EXPECT_EQ(w->text_field("sort_fields")->text(), "");
+    EXPECT_EQ(w->text_field("multiples")->text(), "1");
+    EXPECT_EQ(w->text_field("group")->text(), "1");
+    EXPECT_FALSE(w->check_box("layout")->value());
+    for (const char* name : {"sheetx", "sheety", "cardx", "cardy", "gutterx", "guttery"})
+        EXPECT_EQ(w->text_field(name)->text(), "") << name;
+    EXPECT_EQ(w->popup("reg_mark")->text(), "None");
+    EXPECT_EQ(w->popup("rm_align")->text(), "Die Top");
+    // The page fields count from 2 again.
+    w->popup("variable_type")->setCurrentText("Next Page");
+    w->push_button("PushButton1")->push();
+    EXPECT_EQ(w->list_box("variable_box")->cell(0, 7), "2");
+}
+
 TEST_F(variable_data_window_test, HelpShowsTheHelpItSharesWithPdfView)
 {
     vd::variable_data_window* w = open_window();
@@ -860,6 +901,15 @@ TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
     w->text_field("qty_field_name")->set_text("Q");
     EXPECT_EQ(w->text_field("multiples")->text(), "1");
 
+    // Another encoding reads the file again and shows every record.
+    EXPECT_EQ(w->label("datafile")->on_mouse_down(0, 0), false);
+    EXPECT_EQ(answers.messages().last(), "Data File Path :\r" + data);
+    answers.yes_no_answers.push_back(true); // the heading question again
+    w->popup("in_file_encoding")->setCurrentText("WindowsLatin1");
+    EXPECT_EQ(answers.texts("open"), QStringList{"Select Data File"}); // only the first choice
+    EXPECT_EQ(grid->row_count(), 3);
+    EXPECT_EQ(w->text_field("view_rows")->text(), "1-3");
+
     // The same button clears the data file.
     w->text_field("group")->set_text("2");
     choose->push();
@@ -871,6 +921,14 @@ TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
     EXPECT_TRUE(w->records().isEmpty());
     EXPECT_EQ(w->heading(), (QStringList{"Name", "City"})); // kept until another file is read
     EXPECT_FALSE(w->popup("field_names")->isEnabled());
+    // With no file chosen another encoding asks for one.
+    const qsizetype messages = answers.messages().size();
+    w->label("datafile")->on_mouse_down(0, 0);
+    EXPECT_EQ(answers.messages().size(), messages);
+    answers.open_answers.push_back({});
+    w->popup("in_file_encoding")->setCurrentText("UTF8");
+    EXPECT_EQ(answers.texts("open").size(), 2);
+    EXPECT_EQ(w->text_field("datafile_name")->text(), "None");
     EXPECT_EQ(answers.unexpected, QStringList{});
 }
 
