@@ -87,6 +87,7 @@ TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closin
     };
     for (const auto& [name, text] : texts)
         EXPECT_EQ(w->field(name)->text(), text) << name;
+    EXPECT_EQ(w->label("copyright_label")->text(), "(c) notice");
     EXPECT_EQ(w->popup("set_names")->text(), "None");
     EXPECT_EQ(w->popup("PopupMenu1")->text(), "Reorder");
     EXPECT_TRUE(w->box("cut_mark")->value());
@@ -247,6 +248,13 @@ TEST_F(manual_window_test, a_long_file_loads_at_once_and_its_pictures_follow_in_
         press(w->sheets(), 20 + row / 3, 250);
         release(w->sheets(), 20 + row / 3, 250);
     }
+    // While the pictures render the window goes on taking the user's input: a drag
+    // moves the page at once, the editor repaints from what is ready.
+    press(w->sheets(), 200, 300);
+    drag_to(w->sheets(), 210, 310);
+    EXPECT_EQ(w->page_details()->cell(499, imposition::col_x), "210");
+    w->sheets()->repaint();
+    EXPECT_EQ(w->page_details()->row_count(), 500);
     EXPECT_TRUE(wait_until([&] {
         w->sheets()->repaint();
         return w->thumbnail_ready(1) && w->thumbnail_ready(250) && w->thumbnail_ready(500);
@@ -589,4 +597,41 @@ TEST_F(manual_window_test, sheet_presets_set_the_sizes_and_centre_the_print_area
     EXPECT_EQ(w->field("left_m")->text(), "2.50");
     EXPECT_EQ(w->field("bottom_m")->text(), "12.50");
     EXPECT_EQ(w->field("g_x")->text(), "0");
+}
+
+TEST_F(manual_window_test, it_is_no_script_step_a_recording_writes_nothing_and_a_replay_reads_nothing)
+{
+    const QString input = make_input("a5.pdf", 2);
+    const QString script = QString::fromStdString((data / "rec.sts").string());
+    core::script_file_out = core::text_file_stream::open_write(script);
+    core::script_mode = "n";
+    manual* w = open_loaded(input);
+    click_cell(w, 0, imposition::col_page);
+    press(w->sheets(), 10, 220);
+    release(w->sheets(), 10, 220);
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"a5_manual.pdf Created."});
+    EXPECT_EQ(core::input_files, QStringList{input});
+    ASSERT_TRUE(core::script_file_out->close());
+    EXPECT_EQ(read_text(script), "");
+    w->close();
+    flush();
+
+    // Opened by hand while a script replays, it leaves the script's next line alone.
+    const QString steps = QString::fromStdString((data / "steps.sts").string());
+    QFile f(steps);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("duplicate\r\ntimes~2\r\n");
+    f.close();
+    core::fin = core::text_file_stream::open_read(steps);
+    core::script_mode = "r";
+    core::input_files.clear();
+    manual* r = open<manual>();
+    flush();
+    EXPECT_TRUE(r->is_open());
+    EXPECT_EQ(core::fin->read_line(), "duplicate");
+    r->close();
+    flush();
+    core::fin.reset();
+    core::script_file_out.reset();
 }

@@ -66,7 +66,10 @@ ui::file_type text_files()
 } // namespace
 
 manual::manual()
-    : toolkit::tool_window({.word = "manual", .open_dialog_title = "Select PDF file to impose", .current_file = "pdf_file"})
+    : toolkit::tool_window({.word = "manual",
+                            .open_dialog_title = "Select PDF file to impose",
+                            .current_file = "pdf_file",
+                            .script_step = false})
 {
     random_draw = [](int lo, int hi) { return static_cast<int>(QRandomGenerator::global()->bounded(lo, hi + 1)); };
     // Page pictures arrive from the renderer's threads; the window takes them on its own.
@@ -224,6 +227,7 @@ void manual::open_tool()
 {
     // Lengths are millimetres while the window is open; the unit goes to millimetres
     // before the presets fill any field, so the defaults are never read in another unit.
+    label("copyright_label")->set_text(core::copyright_text);
     old_pref_unit_ = core::pref_unit;
     core::pref_unit = QStringLiteral("mm");
     model_ = manual_layout{};
