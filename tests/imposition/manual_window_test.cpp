@@ -8,6 +8,7 @@
 #include "common/screenshots.h"
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -634,4 +635,56 @@ TEST_F(manual_window_test, it_is_no_script_step_a_recording_writes_nothing_and_a
     flush();
     core::fin.reset();
     core::script_file_out.reset();
+}
+
+TEST_F(manual_window_test, the_back_is_drawn_and_pointed_at_in_mirror_image)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    click_cell(w, 0, imposition::col_page);
+    w->field("loc_x")->set_text("10");
+    w->field("loc_y")->set_text("300");
+    QTest::keyClick(w->field("loc_y"), Qt::Key_Return);
+    w->box("back_side")->set_value(true);
+    // Page 1 (148 mm wide) at X 10 on the 320 mm sheet: pixels 162 to 310 on the back.
+    const QImage img = w->sheets()->grab().toImage();
+    const QColor red(255, 0, 0);
+    EXPECT_EQ(img.pixelColor(162, 200), red);
+    EXPECT_EQ(img.pixelColor(310, 200), red);
+    EXPECT_NE(img.pixelColor(150, 200), red);
+    EXPECT_NE(img.pixelColor(20, 200), red);
+    // The pointer puts the page where it points on the back as well.
+    press(w->sheets(), 250, 320);
+    release(w->sheets(), 250, 320);
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "70");
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_y), "320");
+}
+
+TEST_F(manual_window_test, free_rotate_opens_the_angle_and_scale_for_typing)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    w->box("free")->set_value(true);
+    struct typed_case {
+        int column;
+        const char* text;
+        QString stored;
+        QStringList messages;
+    };
+    const typed_case cases[] = {
+        {imposition::col_scale, "0.5", "0.5", {}},
+        {imposition::col_r, "45", "45", {}},
+        {imposition::col_r, "4~5", "45", {"A cell cannot hold \"~\" or \"^\"."}},
+    };
+    for (const typed_case& c : cases) {
+        const qsizetype told = answers.messages().size();
+        EXPECT_TRUE(w->page_details_CellClick(1, c.column));
+        EXPECT_FALSE(w->up_down("layer")->isEnabled());
+        // The cell is open for typing; what is typed arrives as the list's cell change.
+        ASSERT_NE(w->page_details()->viewport()->findChild<QLineEdit*>(), nullptr);
+        w->page_details()->set_cell(1, c.column, c.text);
+        w->page_details()->on_cell_text_change(1, c.column);
+        flush();
+        EXPECT_EQ(w->page_details()->cell(1, c.column), c.stored) << c.text;
+        EXPECT_EQ(w->model().rows[1][static_cast<std::size_t>(c.column)], c.stored) << c.text;
+        EXPECT_EQ(answers.messages().mid(told), c.messages) << c.text;
+    }
 }
