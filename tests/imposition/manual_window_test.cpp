@@ -92,6 +92,7 @@ TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closin
     EXPECT_EQ(w->popup("set_names")->text(), "None");
     EXPECT_EQ(w->popup("PopupMenu1")->text(), "Reorder");
     EXPECT_TRUE(w->box("cut_mark")->value());
+    EXPECT_EQ(w->page_details()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_FALSE(w->push_button("script_button")->isVisible());
     EXPECT_DOUBLE_EQ(w->zoom(), 1.0);
     // The editor keeps the sheet's proportions within 320 x 475 pixels.

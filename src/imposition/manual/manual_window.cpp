@@ -237,6 +237,8 @@ void manual::open_tool()
     model_.sheet_no = QStringLiteral("1");
     zoom_ = 1.0;
     box("free")->set_value(false);
+    // The grid's later columns (X, Y, Scale) are reached by scrolling.
+    page_details()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     show_fields();
     show_rows();
 }
