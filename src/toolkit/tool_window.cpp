@@ -37,7 +37,7 @@ void tool_window::wire()
 void tool_window::Event_Open()
 {
     open_tool();
-    if (replaying())
+    if (tool_.script_step && replaying())
         load_script();
 }
 
@@ -274,11 +274,13 @@ void tool_window::file_failed(const QString& file)
 void tool_window::run_finished(const QString& message, const QString& output_to_view)
 {
     show_ready();
-    if (!replaying() && !message.isEmpty())
+    // A replay runs unattended: its steps tell nothing. A tool that is no step tells the
+    // user who opened it.
+    if ((!replaying() || !tool_.script_step) && !message.isEmpty())
         ui::message(message);
     if (core::view_imposed && !output_to_view.isEmpty() && !ui::open_in_viewer(output_to_view))
         ui::message(no_viewer_message(output_to_view));
-    if (recording())
+    if (tool_.script_step && recording())
         write_script();
     if (replaying() && core::wait_flag) {
         core::wait_flag = false;

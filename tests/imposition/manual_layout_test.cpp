@@ -91,8 +91,7 @@ TEST(ManualLayout, HandlersLeaveTheModelAloneWithoutASelection)
         l.current_page = selected;
         const QString before = l.save_text();
         EXPECT_FALSE(l.align_x(false));
-        EXPECT_FALSE(l.move_current(5, 5));
-        EXPECT_FALSE(l.place_current(1, 1));
+        EXPECT_FALSE(l.point_current(1, 1));
         EXPECT_EQ(l.add_copies("3"), 0);
         EXPECT_FALSE(l.layer(true));
         l.shift(1, 1, false);
@@ -183,16 +182,19 @@ TEST(ManualLayout, LayerExchangesWithTheNeighbourOnTheSheet)
     EXPECT_EQ(l.current_page, 0);
 }
 
-TEST(ManualLayout, PlacingAndDraggingWriteTwoDecimals)
+TEST(ManualLayout, PointingWritesThePlainPositionAndKeepsTheSheet)
 {
     manual_layout l;
-    l.load_pages({{210, 297}});
+    l.load_pages({{210, 297}, {500, 500}});
     l.sheet_no = "2";
-    EXPECT_TRUE(l.place_current(10, 310));
-    EXPECT_EQ(l.rows[0], row_of("1", "210", "297", "2", "", "10.00", "310.00"));
-    EXPECT_TRUE(l.move_current(-12.25, 1.5));
+    EXPECT_TRUE(l.point_current(10, 310));
+    EXPECT_EQ(l.rows[0], row_of("1", "210", "297", "", "", "10", "310"));
+    EXPECT_TRUE(l.point_current(-2.25, 311.5));
     EXPECT_EQ(l.rows[0][col_x], "-2.25");
-    EXPECT_EQ(l.rows[0][col_y], "311.50");
+    EXPECT_EQ(l.rows[0][col_y], "311.5");
+    l.current_page = 1; // oversize
+    EXPECT_FALSE(l.point_current(1, 1));
+    EXPECT_EQ(l.rows[1][col_x], "");
 }
 
 TEST(ManualLayout, WritesEverySheetOfTheLayout)
@@ -317,6 +319,8 @@ TEST(ManualLayout, CentresTheSheetsGroupInThePrintArea)
         l.top_m = c.top;
         l.prt_wd = c.prt_wd;
         l.prt_ht = c.prt_ht;
+        l.derive_right_margin();
+        l.derive_bottom_margin();
         l.rows.push_back(c.row);
         l.rows.push_back(row_of("2", "210", "297", "01", "", "20", "307")); // another sheet by text
         l.centre();
@@ -336,6 +340,8 @@ TEST(ManualLayout, SheetFillLaysRowsUpwardFromTheBottomLeft)
     l.top_m = "10";
     l.prt_wd = "300";
     l.prt_ht = "455"; // bottom margin 10
+    l.derive_right_margin();
+    l.derive_bottom_margin();
     for (int i = 1; i <= 12; ++i)
         l.rows.push_back(row_of(QString::number(i), "100", "150", "", "", "", ""));
     EXPECT_TRUE(l.fill_sheets(0, false, false, [] { return true; }));
@@ -506,4 +512,211 @@ TEST(ManualLayout, SheetCellClickMovesOrRemovesAPage)
         EXPECT_EQ(asked, QStringList{c.question});
         EXPECT_EQ(l.rows[0], c.after);
     }
+}
+
+TEST(ManualLayout, RightAndBottomMarginsFollowTheLeftAndTopOnes)
+{
+    manual_layout l; // sheet 320 x 475, print 315 x 450
+    const std::pair<QString, QString> cases[] = {{"2.50", "2.50"}, {"10", "-5.00"}, {"", "5.00"}};
+    for (const auto& [left, right] : cases) {
+        l.left_m = left;
+        l.derive_right_margin();
+        EXPECT_EQ(l.right_m, right) << left.toStdString();
+    }
+    l.top_m = "12.5";
+    l.derive_bottom_margin();
+    EXPECT_EQ(l.bottom_m, "12.50");
+    // A new sheet size leaves them until the left or top margin changes again; a typed
+    // right margin is the one the alignment uses.
+    l.sh_wd = "330";
+    EXPECT_EQ(l.right_m, "5.00");
+    l.right_m = "20";
+    l.rows.push_back(row_of("1", "100", "100", "1", "", "0", "200"));
+    ASSERT_TRUE(l.align_x(true));
+    EXPECT_EQ(l.rows[0][col_x], "210.00");
+}
+
+TEST(ManualLayout, PlacesTheClickedPageBesideTheReference)
+{
+    using side = manual_layout::side;
+    struct beside_case {
+        const char* what;
+        side direction;
+        manual_row reference, clicked;
+        QString g_x, g_y, x, y;
+    };
+    const beside_case cases[] = {
+        {"right of an upright page", side::right, row_of("1", "100", "150", "1", "", "20.00", "400.00"),
+         row_of("2", "80", "100", "", "", "", ""), "5", "0", "125.00", "400.00"},
+        {"right of a turned page", side::right, row_of("1", "100", "150", "1", "90", "20", "400"),
+         row_of("2", "80", "100", "", "", "", ""), "5", "0", "175.00", "500.00"},
+        {"a 90 page right of a 270 page", side::right, row_of("1", "100", "150", "1", "270", "300", "400"),
+         row_of("2", "80", "100", "", "90", "", ""), "0", "0", "300.00", "320.00"},
+        {"left of a 270 page", side::left, row_of("1", "100", "150", "1", "270", "300", "400"),
+         row_of("2", "80", "100", "", "270", "", ""), "5", "0", "145.00", "400"},
+        {"above an upright page", side::above, row_of("1", "100", "150", "1", "", "20.00", "400.00"),
+         row_of("2", "100", "150", "", "", "", ""), "0", "5", "20.00", "245.00"},
+        {"below, at the new page's own scale", side::below, row_of("1", "100", "150", "1", "90", "20", "400"),
+         row_of("2", "80", "100", "", "180", "", "", "0.5"), "0", "0", "60.00", "500.00"},
+        {"beside a page that has no place", side::right, row_of("1", "100", "150", "1", "", "", ""),
+         row_of("2", "80", "100", "", "", "", ""), "5", "0", "105.00", ""},
+        {"beside a free angle: the sheet and the gutter only", side::right,
+         row_of("1", "100", "150", "1", "45", "20", "400"), row_of("2", "80", "100", "", "", "7", "9"), "5", "0",
+         "12.00", "9"},
+    };
+    for (const beside_case& c : cases) {
+        manual_layout l;
+        l.sheet_no = "3";
+        l.g_x = c.g_x;
+        l.g_y = c.g_y;
+        l.rows = {c.reference, c.clicked};
+        l.current_page = 0;
+        l.place_beside(1, c.direction, false);
+        EXPECT_EQ(l.current_page, 1) << c.what;
+        EXPECT_EQ(l.rows[1][col_sheet], "3") << c.what;
+        EXPECT_EQ(l.rows[1][col_x], c.x) << c.what;
+        EXPECT_EQ(l.rows[1][col_y], c.y) << c.what;
+        EXPECT_EQ(l.rows[0], c.reference) << c.what;
+    }
+}
+
+TEST(ManualLayout, AutoFillBesideStopsAtTheMargin)
+{
+    using side = manual_layout::side;
+    struct cell {
+        std::size_t row;
+        int column;
+        QString text;
+    };
+    struct fill_case {
+        const char* what;
+        side direction;
+        QString top_m, g_x, g_y;
+        std::vector<manual_row> rows;
+        std::vector<cell> want;
+    };
+    const fill_case cases[] = {
+        {"right until a page would end at 375, past 317.5", side::right, "12.50", "5", "0",
+         {row_of("1", "100", "150", "1", "", "20.00", "400.00"), row_of("2", "80", "100", "", "", "", ""),
+          row_of("3", "80", "100", "", "", "", ""), row_of("4", "80", "100", "", "", "", "")},
+         {{1, col_x, "125.00"}, {2, col_x, "210.00"}, {3, col_sheet, ""}}},
+        {"above until a page would reach -60, past the top margin 10", side::above, "10", "0", "5",
+         {row_of("1", "100", "150", "1", "", "20", "400"), row_of("2", "100", "150", "", "", "", ""),
+          row_of("3", "100", "150", "", "", "", "")},
+         {{1, col_y, "245.00"}, {2, col_sheet, ""}}},
+        {"a page already on a sheet is passed over, the next measured from it", side::right, "12.50", "0", "0",
+         {row_of("1", "50", "50", "1", "", "10", "100"), row_of("2", "50", "50", "2", "", "1", "1"),
+          row_of("3", "50", "50", "", "", "", "")},
+         {{1, col_sheet, "2"}, {2, col_x, "51.00"}, {2, col_y, "1"}}},
+    };
+    for (const fill_case& c : cases) {
+        manual_layout l; // sheet 320, right margin 2.5
+        l.top_m = c.top_m;
+        l.g_x = c.g_x;
+        l.g_y = c.g_y;
+        l.rows = c.rows;
+        l.current_page = 0;
+        l.place_beside(1, c.direction, true);
+        for (const cell& w : c.want)
+            EXPECT_EQ(l.rows[w.row][static_cast<std::size_t>(w.column)], w.text) << c.what;
+        EXPECT_EQ(l.current_page, 1) << c.what;
+    }
+}
+
+TEST(ManualLayout, AClickWithNoSideOnlyPutsThePageOnTheSheet)
+{
+    manual_layout l;
+    l.sheet_no = "2";
+    l.rows = {row_of("1", "100", "150", "", "X", "", ""), row_of("2", "100", "150", "1", "", "5", "6")};
+    l.current_page = -1;
+    l.place_beside(0, manual_layout::side::none, false);
+    EXPECT_EQ(l.rows[0][col_sheet], "2");
+    EXPECT_EQ(l.rows[0][col_x], "");
+    l.place_beside(1, manual_layout::side::none, false);
+    EXPECT_EQ(l.rows[1][col_sheet], "1");
+    EXPECT_EQ(l.current_page, 1);
+    l.place_beside(7, manual_layout::side::right, true); // no such row
+    EXPECT_EQ(l.current_page, 1);
+}
+
+TEST(ManualLayout, RColumnTurnsQuartersAndIncludesOversizePages)
+{
+    manual_layout l;
+    l.prt_wd = "317";
+    l.rows = {row_of("1", "210", "297", "", "", "", ""), row_of("2", "210", "297", "", "45", "", "")};
+    QStringList turns;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(l.r_cell_click(0, [](const QString&) { return true; }));
+        turns << l.rows[0][col_r];
+    }
+    EXPECT_EQ(turns, (QStringList{"90", "180", "270", ""}));
+    EXPECT_FALSE(l.r_cell_click(1, [](const QString&) { return true; }));
+    EXPECT_EQ(l.rows[1][col_r], "45");
+
+    struct include_case {
+        std::vector<bool> answers;
+        QString r, scale;
+        QStringList questions;
+    };
+    const include_case cases[] = {
+        {{false}, "X", "1", {"Include oversize page ?"}},
+        {{true, false}, "", "1", {"Include oversize page ?", "Fit to page ?"}},
+        {{true, true, false}, "", "0.634", {"Include oversize page ?", "Fit to page ?", "Auto Rotate ?"}},
+        {{true, true, true}, "90", "0.7925", {"Include oversize page ?", "Fit to page ?", "Auto Rotate ?"}},
+    };
+    for (const include_case& c : cases) {
+        manual_layout o;
+        o.prt_wd = "317";
+        o.rows = {row_of("1", "10", "10", "", "", "", ""), row_of("2", "500", "400", "", "X", "", "")};
+        o.current_page = 0;
+        QStringList asked;
+        std::size_t next = 0;
+        o.r_cell_click(1, [&](const QString& q) {
+            asked << q;
+            return c.answers.at(next++);
+        });
+        EXPECT_EQ(asked, c.questions);
+        EXPECT_EQ(o.rows[1][col_r], c.r);
+        EXPECT_EQ(o.rows[1][col_scale], c.scale);
+        EXPECT_EQ(o.current_page, c.answers.front() ? 1 : 0);
+        EXPECT_EQ(o.rows[1][col_sheet], "");
+    }
+}
+
+TEST(ManualLayout, ScatterAndClearWorkOnTheCurrentSheet)
+{
+    manual_layout l; // sheet 320 x 475, left margin 2.5, bottom margin 12.5
+    for (int i = 1; i <= 6; ++i)
+        l.rows.push_back(row_of(QString::number(i), "100", "150", "", i == 5 ? "X" : "", "", ""));
+    l.rows[0][col_sheet] = "1";
+    l.sheet_no = "2";
+    std::vector<std::pair<int, int>> bounds;
+    int drawn = 0;
+    l.scatter(2, [&](int lo, int hi) {
+        bounds.push_back({lo, hi});
+        return lo + (++drawn);
+    });
+    // Rows 2, 3 and 5: angle 0..360, X 2..317, Y 12..462.
+    ASSERT_EQ(bounds.size(), 9u);
+    EXPECT_EQ(bounds[0], std::make_pair(0, 360));
+    EXPECT_EQ(bounds[1], std::make_pair(2, 317));
+    EXPECT_EQ(bounds[2], std::make_pair(12, 462));
+    EXPECT_EQ(column_of(l, col_sheet), (QStringList{"1", "", "2", "2", "", "2"}));
+    EXPECT_EQ(l.rows[2][col_r], "1");
+    EXPECT_EQ(l.rows[2][col_x], "4");
+    EXPECT_EQ(l.rows[2][col_y], "15");
+
+    l.rows[4][col_sheet] = "2";
+    l.clear_sheet();
+    EXPECT_EQ(column_of(l, col_sheet), (QStringList{"1", "", "", "", "", ""}));
+    EXPECT_EQ(l.rows[2][col_x], "");
+    EXPECT_EQ(l.rows[2][col_r], "1");
+    EXPECT_EQ(l.rows[4][col_r], "X");
+
+    l.current_page = 3;
+    EXPECT_TRUE(l.set_position("12.5", "abc"));
+    EXPECT_EQ(l.rows[3][col_x], "12.5");
+    EXPECT_EQ(l.rows[3][col_y], "abc");
+    l.current_page = 9;
+    EXPECT_FALSE(l.set_position("1", "1"));
 }

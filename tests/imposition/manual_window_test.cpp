@@ -8,6 +8,7 @@
 #include "common/screenshots.h"
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +39,14 @@ protected:
         answers.open_answers.push_back({input});
         w->action_button()->push();
         return w;
+    }
+    // A click in a cell of the page grid, as the user makes it.
+    static void click_cell(manual* w, int row, int column)
+    {
+        ui::list_box* list = w->page_details();
+        list->scrollToItem(list->item(row, column));
+        const QRect cell = list->visualItemRect(list->item(row, column));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     }
     static void press(QWidget* target, int x, int y)
     {
@@ -72,15 +81,38 @@ TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closin
     EXPECT_EQ(core::pref_unit, "mm");
     EXPECT_EQ(w->action_button()->text(), "Impose Pages");
     const std::pair<const char*, const char*> texts[] = {
-        {"sh_wd", "320.00"}, {"sh_ht", "475.00"}, {"prt_wd", "315.00"},   {"prt_ht", "450.00"},
-        {"left_m", "2.50"},  {"top_m", "12.50"},  {"bleed_offset", "1.00mm"}, {"sheet_no", "1"},
+        {"sh_wd", "320.00"},  {"sh_ht", "475.00"},     {"prt_wd", "315.00"},       {"prt_ht", "450.00"},
+        {"left_m", "2.50"},   {"top_m", "12.50"},      {"right_m", "2.50"},        {"bottom_m", "12.50"},
+        {"bleed", "0.00"},    {"bleed_offset", "1.00mm"}, {"sheet_no", "1"},       {"times", "1"},
+        {"every", ""},        {"shift_amt", "1.00"},
     };
     for (const auto& [name, text] : texts)
         EXPECT_EQ(w->field(name)->text(), text) << name;
+    EXPECT_EQ(w->label("copyright_label")->text(), "(c) notice");
+    EXPECT_EQ(w->popup("set_names")->text(), "None");
+    EXPECT_EQ(w->popup("PopupMenu1")->text(), "Reorder");
+    EXPECT_TRUE(w->box("cut_mark")->value());
+    EXPECT_EQ(w->page_details()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_FALSE(w->push_button("script_button")->isVisible());
     EXPECT_DOUBLE_EQ(w->zoom(), 1.0);
-    w->field("sh_wd")->set_text("640");
-    w->field("sh_ht")->set_text("400");
-    EXPECT_DOUBLE_EQ(w->zoom(), 0.5);
+    // The editor keeps the sheet's proportions within 320 x 475 pixels.
+    struct sheet_case {
+        const char *width, *height;
+        double zoom;
+        QSize canvas;
+    };
+    const sheet_case sheets[] = {
+        {"640", "475", 0.5, {320, 237}},        {"320", "950", 0.5, {160, 475}},
+        {"210", "297", 320.0 / 210, {320, 452}}, {"308", "400", 320.0 / 308, {319, 415}},
+        {"640", "400", 0.5, {320, 200}},
+    };
+    for (const sheet_case& c : sheets) {
+        w->field("sh_wd")->set_text(c.width);
+        w->field("sh_ht")->set_text(c.height);
+        EXPECT_DOUBLE_EQ(w->zoom(), c.zoom) << c.width;
+        EXPECT_EQ(w->sheets()->size(), c.canvas) << c.width;
+        EXPECT_EQ(w->find("Rectangle1")->widget()->size(), c.canvas + QSize(2, 2)) << c.width;
+    }
     w->field("sh_ht")->set_text("0"); // a size of 0 keeps the last scale
     EXPECT_DOUBLE_EQ(w->zoom(), 0.5);
     w->close();
@@ -97,31 +129,38 @@ TEST_F(manual_window_test, a_page_picked_in_the_grid_is_placed_dragged_and_writt
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_height), "210");
     EXPECT_EQ(w->action_button()->text(), "Create PDF");
 
-    w->page_details()->set_list_index(0);
+    // A click in the grid puts the page on the sheet shown; the editor gives its place.
+    click_cell(w, 0, imposition::col_page);
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_sheet), "1");
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "");
     ui::canvas* sheet = w->sheets();
-    // The first press puts the picked page on the sheet, its corner at the pointer.
+    // A press puts the page's corner at the pointer (zoom 1: a pixel is a millimetre).
     press(sheet, 50, 300);
     release(sheet, 50, 300);
-    EXPECT_EQ(w->page_details()->cell(0, imposition::col_sheet), "1");
-    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "50.00");
-    EXPECT_EQ(w->page_details()->cell(0, imposition::col_y), "300.00");
-    // A drag moves it by the pointer's travel (zoom 1: a pixel is a millimetre).
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "50");
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_y), "300");
+    EXPECT_EQ(w->field("loc_x")->text(), "50.00");
+    // A drag from (60, 290) to (110, 330) moves it 50 mm across and 40 mm down from
+    // where the press put it.
     press(sheet, 60, 290);
     drag_to(sheet, 85, 310);
     drag_to(sheet, 110, 330);
     release(sheet, 110, 330);
-    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "100.00");
-    EXPECT_EQ(w->page_details()->cell(0, imposition::col_y), "340.00");
-    EXPECT_EQ(w->field("loc_x")->text(), "100.00");
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "110");
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_y), "330");
+    EXPECT_EQ(w->field("loc_x")->text(), "110.00");
+    EXPECT_EQ(w->field("loc_y")->text(), "330.00");
 
-    // On a smaller scale the same drag is a longer way on the sheet.
+    // On a smaller scale the same travel is a longer way on the sheet: 10 pixels
+    // across and 5 up are 20 mm and 10 mm.
     w->field("sh_wd")->set_text("640");
     w->field("sh_ht")->set_text("950");
     press(sheet, 50, 170);
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "100");
     drag_to(sheet, 60, 165);
     release(sheet, 60, 165);
-    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "120.00");
-    EXPECT_EQ(w->page_details()->cell(0, imposition::col_y), "330.00");
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "120");
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_y), "330");
     w->field("sh_wd")->set_text("320.00");
     w->field("sh_ht")->set_text("475.00");
 
@@ -153,7 +192,7 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
 {
     const QString input = make_input("a5.pdf", 4);
     manual* w = open_loaded(input);
-    w->page_details()->set_list_index(2);
+    click_cell(w, 2, imposition::col_page);
     press(w->sheets(), 30, 250);
     release(w->sheets(), 30, 250);
     w->box("duplex")->set_value(true);
@@ -162,7 +201,7 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     w->push_button("PushButton2")->push();
     const QString saved = read_text(layout);
     EXPECT_EQ(saved, w->model().save_text());
-    EXPECT_TRUE(saved.endsWith("\n1\n1\n1~148~210~~~~~1^2~148~210~~~~~1^3~148~210~1~~30.00~250.00~1^4~148~210~~~~~1"));
+    EXPECT_TRUE(saved.endsWith("\n1\n1\n1~148~210~~~~~1^2~148~210~~~~~1^3~148~210~1~~30~250~1^4~148~210~~~~~1"));
 
     answers.yes_no_answers.push_back(true);
     w->push_button("new_button")->push();
@@ -170,7 +209,7 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     answers.open_answers.push_back({layout});
     w->push_button("PushButton3")->push();
     ASSERT_EQ(w->page_details()->row_count(), 4);
-    EXPECT_EQ(w->page_details()->cell(2, imposition::col_x), "30.00");
+    EXPECT_EQ(w->page_details()->cell(2, imposition::col_x), "30");
     EXPECT_TRUE(w->box("duplex")->value());
     const QString again = QString::fromStdString((data / "again.txt").string());
     answers.save_answers.push_back(again);
@@ -195,7 +234,7 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
         w->push_button("PushButton3")->push();
         EXPECT_EQ(answers.messages().last(), b.message);
         EXPECT_EQ(w->model().save_text(), saved);
-        EXPECT_EQ(w->page_details()->cell(2, imposition::col_y), "250.00");
+        EXPECT_EQ(w->page_details()->cell(2, imposition::col_y), "250");
     }
 }
 
@@ -207,10 +246,17 @@ TEST_F(manual_window_test, a_long_file_loads_at_once_and_its_pictures_follow_in_
     // Loading read the page sizes only; no page has been rendered for it.
     EXPECT_LT(w->thumbnails_rendered(), 500);
     for (int row : {0, 249, 499}) {
-        w->page_details()->set_list_index(row);
+        click_cell(w, row, imposition::col_page);
         press(w->sheets(), 20 + row / 3, 250);
         release(w->sheets(), 20 + row / 3, 250);
     }
+    // While the pictures render the window goes on taking the user's input: a drag
+    // moves the page at once, the editor repaints from what is ready.
+    press(w->sheets(), 200, 300);
+    drag_to(w->sheets(), 210, 310);
+    EXPECT_EQ(w->page_details()->cell(499, imposition::col_x), "210");
+    w->sheets()->repaint();
+    EXPECT_EQ(w->page_details()->row_count(), 500);
     EXPECT_TRUE(wait_until([&] {
         w->sheets()->repaint();
         return w->thumbnail_ready(1) && w->thumbnail_ready(250) && w->thumbnail_ready(500);
@@ -223,12 +269,12 @@ TEST_F(manual_window_test, back_side_with_duplex_passes_the_fronts_places_to_the
     const QString input = make_input("a5.pdf", 2);
     manual* w = open_loaded(input);
     w->box("duplex")->set_value(true);
-    w->page_details()->set_list_index(0);
+    click_cell(w, 0, imposition::col_page);
     press(w->sheets(), 10, 220);
     release(w->sheets(), 10, 220);
     w->action_button()->push();
     w->box("back_side")->set_value(true);
-    EXPECT_EQ(w->page_details()->cell(1, imposition::col_x), "10.00");
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_x), "10");
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "");
     EXPECT_EQ(w->action_button()->text(), "Create PDF");
     w->action_button()->push();
@@ -341,4 +387,305 @@ TEST_F(manual_window_test, a_click_in_the_sheet_column_moves_the_page_to_the_she
     QTest::mouseClick(w->page_details()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(answers.texts("yes_no").last(), "Remove from Sheet 1 ?");
     EXPECT_EQ(w->page_details()->cell(1, imposition::col_sheet), "");
+}
+
+TEST_F(manual_window_test, placement_options_exclude_one_another_and_free_rotate_switches_the_form)
+{
+    manual* w = open<manual>();
+    struct option_case {
+        std::vector<const char*> tick; // in this order
+        std::vector<const char*> ticked_after;
+    };
+    const option_case cases[] = {
+        {{"auto_fill_pages", "auto_fill_sheet"}, {"auto_fill_sheet", "centre_page"}},
+        {{"arbitrary", "lside"}, {"arbitrary", "lside"}},
+        {{"lside", "auto_fill"}, {"auto_fill"}},
+        {{"auto_fill", "lside"}, {"auto_fill", "lside"}},
+        {{"rside", "below"}, {"below"}},
+        {{"arbitrary", "auto_fill_sheet"}, {"auto_fill_sheet", "centre_page"}},
+    };
+    const char* all[] = {"auto_fill_pages", "auto_fill_sheet", "auto_fill", "arbitrary", "lside",
+                         "rside",           "above",           "below",     "centre_page"};
+    for (const option_case& c : cases) {
+        for (const char* name : all)
+            w->box(name)->set_value(false);
+        for (const char* name : c.tick)
+            w->box(name)->set_value(true);
+        QStringList ticked;
+        for (const char* name : all)
+            if (w->box(name)->value())
+                ticked << name;
+        QStringList want;
+        for (const char* name : c.ticked_after)
+            want << name;
+        std::sort(want.begin(), want.end(), [&](const QString& a, const QString& b) {
+            return std::find(std::begin(all), std::end(all), a) < std::find(std::begin(all), std::end(all), b);
+        });
+        EXPECT_EQ(ticked, want) << c.tick.front();
+    }
+
+    // Free Rotate: the fills and sides off and disabled, the gutters emptied and
+    // disabled, Random enabled and Auto Centre disabled; and the other way round.
+    w->field("g_x")->set_text("5");
+    w->box("rside")->set_value(true);
+    w->label("shift_label")->on_mouse_down(1, 1);
+    EXPECT_EQ(w->label("shift_label")->text(), "Angle/Scale");
+    EXPECT_FALSE(w->up_down("hor_shift")->isEnabled());
+    w->box("free")->set_value(true);
+    EXPECT_FALSE(w->box("rside")->value());
+    EXPECT_FALSE(w->box("rside")->isEnabled());
+    EXPECT_EQ(w->field("g_x")->text(), "");
+    EXPECT_FALSE(w->field("g_x")->isEnabled());
+    EXPECT_TRUE(w->up_down("hor_shift")->isEnabled());
+    EXPECT_TRUE(w->box("arbitrary")->isEnabled());
+    EXPECT_FALSE(w->box("centre_page")->isEnabled());
+    w->box("free")->set_value(false);
+    EXPECT_TRUE(w->box("rside")->isEnabled());
+    EXPECT_TRUE(w->field("g_y")->isEnabled());
+    EXPECT_FALSE(w->up_down("hor_shift")->isEnabled());
+    EXPECT_FALSE(w->box("arbitrary")->isEnabled());
+    EXPECT_TRUE(w->box("centre_page")->isEnabled());
+
+    // The margin labels show one field of their pair; the right and bottom margins
+    // follow the left and top ones.
+    w->field("left_m")->set_text("10");
+    EXPECT_EQ(w->field("right_m")->text(), "-5.00");
+    w->field("top_m")->set_text("12.5");
+    EXPECT_EQ(w->field("bottom_m")->text(), "12.50");
+    EXPECT_TRUE(w->field("left_m")->isVisible());
+    EXPECT_FALSE(w->field("right_m")->isVisible());
+    w->label("lm_label")->on_mouse_down(1, 1);
+    EXPECT_EQ(w->label("lm_label")->text(), "R M");
+    EXPECT_TRUE(w->field("right_m")->isVisible());
+    EXPECT_FALSE(w->field("left_m")->isVisible());
+    w->label("bm_label")->on_mouse_down(1, 1);
+    EXPECT_EQ(w->label("bm_label")->text(), "B M");
+    EXPECT_TRUE(w->field("bottom_m")->isVisible());
+    w->label("lm_label")->on_mouse_down(1, 1);
+    EXPECT_EQ(w->label("lm_label")->text(), "L M");
+    EXPECT_EQ(w->field("left_m")->text(), "10");
+}
+
+TEST_F(manual_window_test, pages_laid_side_by_side_from_the_grid_are_written_where_the_editor_shows_them)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 4));
+    w->field("g_x")->set_text("4");
+    // Page 1 at the print area's bottom-left corner: a click in the grid, then the
+    // editor.
+    click_cell(w, 0, imposition::col_page);
+    press(w->sheets(), 3, 462);
+    release(w->sheets(), 3, 462);
+    // Page 2 to its right, turned by a click in its R column.
+    click_cell(w, 1, imposition::col_r);
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_r), "90");
+    click_cell(w, 1, imposition::col_r);
+    click_cell(w, 1, imposition::col_r);
+    click_cell(w, 1, imposition::col_r);
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_r), "");
+    w->page_details()->set_list_index(0);
+    w->box("auto_fill")->set_value(true);
+    w->box("rside")->set_value(true); // leaves Auto Fill ticked
+    EXPECT_TRUE(w->box("auto_fill")->value());
+    click_cell(w, 1, imposition::col_page);
+    // Page 2 at 3 + 148 + 4; page 3 would end at 455 > 317.5, so the run stops.
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_x), "155.00");
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_y), "462");
+    EXPECT_EQ(w->page_details()->cell(2, imposition::col_sheet), "");
+    EXPECT_FALSE(w->box("auto_fill")->value());
+    EXPECT_FALSE(w->box("rside")->value());
+    // Page 3 above page 1.
+    w->page_details()->set_list_index(0);
+    w->box("above")->set_value(true);
+    click_cell(w, 2, imposition::col_page);
+    EXPECT_EQ(w->page_details()->cell(2, imposition::col_x), "3");
+    EXPECT_EQ(w->page_details()->cell(2, imposition::col_y), "252.00");
+    EXPECT_EQ(w->field("loc_x")->text(), "");
+
+    w->action_button()->push();
+    ASSERT_EQ(answers.messages(), QStringList{"a5_manual.pdf Created."});
+    const nup_test::image img = nup_test::render(data / "a5_manual.pdf", 1);
+    const double sh = 475 * pt_per_mm;
+    struct probe {
+        int page;
+        double left, bottom; // millimetres from the sheet's left and top edges
+    };
+    for (const probe& p : {probe{1, 3, 462}, probe{2, 155, 462}, probe{3, 3, 252}}) {
+        const double cx = (p.left + 74) * pt_per_mm, cy = sh - (p.bottom - 105) * pt_per_mm;
+        EXPECT_TRUE(nup_test::near(img.at(cx, cy), nup_test::page_rgb(p.page))) << p.page;
+        EXPECT_TRUE(nup_test::is_black(img.at((p.left + 2) * pt_per_mm, sh - (p.bottom - 2) * pt_per_mm))) << p.page;
+    }
+    EXPECT_TRUE(nup_test::is_white(img.at(153 * pt_per_mm, sh - 400 * pt_per_mm))); // the gutter
+}
+
+TEST_F(manual_window_test, sheets_are_stepped_cleared_and_positions_typed)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 3));
+    click_cell(w, 0, imposition::col_page);
+    click_cell(w, 1, imposition::col_page);
+    // Return in a position field writes both fields into the selected row as typed.
+    w->field("loc_x")->set_text("12.5");
+    w->field("loc_y")->set_text("300");
+    QTest::keyClick(w->field("loc_x"), Qt::Key_Return);
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_x), "12.5");
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_y), "300");
+
+    // Up past the last sheet asks first; down stops at 1; both untick Auto Centre.
+    w->box("centre_page")->set_value(true);
+    answers.yes_no_answers.push_back(false);
+    w->up_down("navigate")->on_up();
+    EXPECT_EQ(w->field("sheet_no")->text(), "1");
+    EXPECT_FALSE(w->box("centre_page")->value());
+    answers.yes_no_answers.push_back(true);
+    w->up_down("navigate")->on_up();
+    EXPECT_EQ(answers.texts("yes_no"), (QStringList{"Add one more sheet ?", "Add one more sheet ?"}));
+    EXPECT_EQ(w->field("sheet_no")->text(), "2");
+    click_cell(w, 2, imposition::col_page);
+    EXPECT_EQ(w->page_details()->cell(2, imposition::col_sheet), "2");
+    w->up_down("navigate")->on_down();
+    w->up_down("navigate")->on_down();
+    EXPECT_EQ(w->field("sheet_no")->text(), "1");
+    // CLEAR takes the pages of sheet 1 off it and leaves sheet 2 alone.
+    w->push_button("del_button")->push();
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_sheet), "");
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_x), "");
+    EXPECT_EQ(w->page_details()->cell(2, imposition::col_sheet), "2");
+
+    // Random scatters the pages from the clicked row on over the current sheet.
+    std::vector<std::pair<int, int>> drawn;
+    w->random_draw = [&](int lo, int hi) {
+        drawn.push_back({lo, hi});
+        return hi;
+    };
+    w->box("arbitrary")->set_value(true);
+    click_cell(w, 1, imposition::col_height);
+    EXPECT_FALSE(w->box("arbitrary")->value());
+    EXPECT_EQ(drawn.size(), 6u);
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_sheet), "1");
+    EXPECT_EQ(w->page_details()->cell(1, imposition::col_r), "360");
+    EXPECT_EQ(w->page_details()->cell(2, imposition::col_x), "317");
+    EXPECT_EQ(w->page_details()->cell(2, imposition::col_y), "462");
+
+    // "C", also by Escape, forgets the document but keeps the sheets.
+    w->frame()->activateWindow();
+    QTest::keyClick(w->frame(), Qt::Key_Escape);
+    EXPECT_EQ(w->page_details()->row_count(), 0);
+    EXPECT_EQ(w->action_button()->text(), "Impose Pages");
+    EXPECT_EQ(w->field("sheet_no")->text(), "1");
+    EXPECT_EQ(w->model().sheet_count, 2);
+}
+
+TEST_F(manual_window_test, sheet_presets_set_the_sizes_and_centre_the_print_area)
+{
+    core::sheet_names = {"SRA3"};
+    core::sheet_settings = {preset("SRA3", {"pref_unit", "cm", "sh_wd", "32", "sh_ht", "45", "prt_wd", "30",
+                                            "prt_ht", "42", "bleed", "9"})};
+    manual* w = open<manual>();
+    ui::popup_menu* sets = w->popup("set_names");
+    ASSERT_EQ(sets->row_count(), 3);
+    EXPECT_EQ(sets->text(), "None");
+    sets->set_list_index(1);
+    const std::pair<const char*, const char*> texts[] = {
+        {"sh_wd", "320.00"}, {"sh_ht", "450.00"}, {"prt_wd", "300.00"}, {"prt_ht", "420.00"},
+        {"left_m", "10.00"}, {"top_m", "15.00"},  {"right_m", "10.00"}, {"bottom_m", "15.00"},
+        {"bleed", "0.00"},
+    };
+    for (const auto& [name, text] : texts)
+        EXPECT_EQ(w->field(name)->text(), text) << name;
+    // NEW goes back to the built-in sheet.
+    answers.yes_no_answers.push_back(true);
+    w->push_button("new_button")->push();
+    EXPECT_EQ(sets->text(), "Custom");
+    EXPECT_EQ(w->field("sh_ht")->text(), "475.00");
+    EXPECT_EQ(w->field("left_m")->text(), "2.50");
+    EXPECT_EQ(w->field("bottom_m")->text(), "12.50");
+    EXPECT_EQ(w->field("g_x")->text(), "0");
+}
+
+TEST_F(manual_window_test, it_is_no_script_step_a_recording_writes_nothing_and_a_replay_reads_nothing)
+{
+    const QString input = make_input("a5.pdf", 2);
+    const QString script = QString::fromStdString((data / "rec.sts").string());
+    core::script_file_out = core::text_file_stream::open_write(script);
+    core::script_mode = "n";
+    manual* w = open_loaded(input);
+    click_cell(w, 0, imposition::col_page);
+    press(w->sheets(), 10, 220);
+    release(w->sheets(), 10, 220);
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(), QStringList{"a5_manual.pdf Created."});
+    EXPECT_EQ(core::input_files, QStringList{input});
+    ASSERT_TRUE(core::script_file_out->close());
+    EXPECT_EQ(read_text(script), "");
+    w->close();
+    flush();
+
+    // Opened by hand while a script replays, it leaves the script's next line alone.
+    const QString steps = QString::fromStdString((data / "steps.sts").string());
+    QFile f(steps);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("duplicate\r\ntimes~2\r\n");
+    f.close();
+    core::fin = core::text_file_stream::open_read(steps);
+    core::script_mode = "r";
+    core::input_files.clear();
+    manual* r = open<manual>();
+    flush();
+    EXPECT_TRUE(r->is_open());
+    EXPECT_EQ(core::fin->read_line(), "duplicate");
+    r->close();
+    flush();
+    core::fin.reset();
+    core::script_file_out.reset();
+}
+
+TEST_F(manual_window_test, the_back_is_drawn_and_pointed_at_in_mirror_image)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    click_cell(w, 0, imposition::col_page);
+    w->field("loc_x")->set_text("10");
+    w->field("loc_y")->set_text("300");
+    QTest::keyClick(w->field("loc_y"), Qt::Key_Return);
+    w->box("back_side")->set_value(true);
+    // Page 1 (148 mm wide) at X 10 on the 320 mm sheet: pixels 162 to 310 on the back.
+    const QImage img = w->sheets()->grab().toImage();
+    const QColor red(255, 0, 0);
+    EXPECT_EQ(img.pixelColor(162, 200), red);
+    EXPECT_EQ(img.pixelColor(310, 200), red);
+    EXPECT_NE(img.pixelColor(150, 200), red);
+    EXPECT_NE(img.pixelColor(20, 200), red);
+    // The pointer puts the page where it points on the back as well.
+    press(w->sheets(), 250, 320);
+    release(w->sheets(), 250, 320);
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "70");
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_y), "320");
+}
+
+TEST_F(manual_window_test, free_rotate_opens_the_angle_and_scale_for_typing)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    w->box("free")->set_value(true);
+    struct typed_case {
+        int column;
+        const char* text;
+        QString stored;
+        QStringList messages;
+    };
+    const typed_case cases[] = {
+        {imposition::col_scale, "0.5", "0.5", {}},
+        {imposition::col_r, "45", "45", {}},
+        {imposition::col_r, "4~5", "45", {"A cell cannot hold \"~\" or \"^\"."}},
+    };
+    for (const typed_case& c : cases) {
+        const qsizetype told = answers.messages().size();
+        EXPECT_TRUE(w->page_details_CellClick(1, c.column));
+        EXPECT_FALSE(w->up_down("layer")->isEnabled());
+        // The cell is open for typing; what is typed arrives as the list's cell change.
+        ASSERT_NE(w->page_details()->viewport()->findChild<QLineEdit*>(), nullptr);
+        w->page_details()->set_cell(1, c.column, c.text);
+        w->page_details()->on_cell_text_change(1, c.column);
+        flush();
+        EXPECT_EQ(w->page_details()->cell(1, c.column), c.stored) << c.text;
+        EXPECT_EQ(w->model().rows[1][static_cast<std::size_t>(c.column)], c.stored) << c.text;
+        EXPECT_EQ(answers.messages().mid(told), c.messages) << c.text;
+    }
 }

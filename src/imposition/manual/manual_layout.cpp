@@ -50,12 +50,22 @@ double manual_layout::value(const QString& text)
 
 double manual_layout::right_margin() const
 {
-    return value(sh_wd) - value(left_m) - value(prt_wd);
+    return value(right_m);
 }
 
 double manual_layout::bottom_margin() const
 {
-    return value(sh_ht) - value(top_m) - value(prt_ht);
+    return value(bottom_m);
+}
+
+void manual_layout::derive_right_margin()
+{
+    right_m = fixed(value(sh_wd) - value(left_m) - value(prt_wd));
+}
+
+void manual_layout::derive_bottom_margin()
+{
+    bottom_m = fixed(value(sh_ht) - value(top_m) - value(prt_ht));
 }
 
 manual_row* manual_layout::current()
@@ -140,22 +150,13 @@ void manual_layout::write_xy(manual_row& row, double x, double y)
     row[col_y] = fixed(y);
 }
 
-bool manual_layout::place_current(double x, double y)
+bool manual_layout::point_current(double x, double y)
 {
     manual_row* row = current();
     if (!row || (*row)[col_r] == oversize_marker)
         return false;
-    (*row)[col_sheet] = sheet_no;
-    write_xy(*row, x, y);
-    return true;
-}
-
-bool manual_layout::move_current(double dx, double dy)
-{
-    manual_row* row = current();
-    if (!row || !shown(*row))
-        return false;
-    write_xy(*row, value((*row)[col_x]) + dx, value((*row)[col_y]) + dy);
+    (*row)[col_x] = plain(x);
+    (*row)[col_y] = plain(y);
     return true;
 }
 
@@ -452,6 +453,65 @@ void manual_layout::sort_rows(sort_key key)
     });
 }
 
+void manual_layout::clear_sheet()
+{
+    for (manual_row& row : rows)
+        if (on_current_sheet(row))
+            for (int c : {col_sheet, col_x, col_y})
+                row[c].clear();
+}
+
+bool manual_layout::set_position(const QString& x, const QString& y)
+{
+    manual_row* row = current();
+    if (!row)
+        return false;
+    (*row)[col_x] = x;
+    (*row)[col_y] = y;
+    return true;
+}
+
+bool manual_layout::r_cell_click(int row, const std::function<bool(const QString& question)>& ask)
+{
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return false;
+    manual_row& r = rows[static_cast<std::size_t>(row)];
+    QString& turn = r[col_r];
+    if (turn == oversize_marker) {
+        if (!ask(QStringLiteral("Include oversize page ?")))
+            return false;
+        current_page = row;
+        turn.clear();
+        if (!ask(QStringLiteral("Fit to page ?"))) {
+            r[col_scale] = QStringLiteral("1");
+            return true;
+        }
+        const double w = value(r[col_width]), h = value(r[col_height]);
+        const double pw = value(prt_wd), ph = value(prt_ht);
+        const bool auto_rotate = ask(QStringLiteral("Auto Rotate ?"));
+        // A page of no size has nothing to fit: it keeps full size.
+        if (w <= 0 || h <= 0) {
+            r[col_scale] = QStringLiteral("1");
+            return true;
+        }
+        const double upright = std::min(pw / w, ph / h), turned = std::min(ph / w, pw / h);
+        if (auto_rotate && turned > upright) {
+            r[col_scale] = plain(turned);
+            turn = QStringLiteral("90");
+        } else {
+            r[col_scale] = plain(upright);
+        }
+        return true;
+    }
+    static const QString cycle[] = {QString(), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")};
+    for (int i = 0; i < 4; ++i)
+        if (turn == cycle[i]) {
+            turn = cycle[(i + 1) % 4];
+            return true;
+        }
+    return false;
+}
+
 void manual_layout::start_new(bool clear_rows)
 {
     if (clear_rows)
@@ -462,6 +522,15 @@ void manual_layout::start_new(bool clear_rows)
     sheet_count = 1;
     sheet_no = QStringLiteral("1");
     back_side = false;
+    // A new layout starts with no gutters, a bleed of 1 and no offset, and the left and
+    // bottom margins to be given again.
+    left_m.clear();
+    derive_right_margin();
+    bottom_m.clear();
+    g_x = QStringLiteral("0");
+    g_y = QStringLiteral("0");
+    bleed = QStringLiteral("1");
+    bleed_offset = QStringLiteral("0");
 }
 
 int manual_layout::sheets_to_write() const
@@ -548,6 +617,8 @@ QString manual_layout::load_text(const QString& text, int page_count)
     QString* fields[] = {&sh_wd, &sh_ht, &prt_wd, &prt_ht, &left_m, &top_m, &g_x, &g_y, &bleed, &bleed_offset};
     for (int i = 0; i < 10; ++i)
         *fields[i] = lines[i];
+    derive_right_margin();
+    derive_bottom_margin();
     duplex = lines[10] == u"1";
     sheet_count = static_cast<int>(std::min(value(lines[11]), 100000.0));
     sheet_no = QString::number(sheet_count);

@@ -40,6 +40,9 @@ public:
     QString sh_wd = QStringLiteral("320.00"), sh_ht = QStringLiteral("475.00");
     QString prt_wd = QStringLiteral("315.00"), prt_ht = QStringLiteral("450.00");
     QString left_m = QStringLiteral("2.50"), top_m = QStringLiteral("12.50");
+    // The right and bottom margins follow the left and top ones (derive_*), but a text
+    // typed into them stands until the left or top margin changes again.
+    QString right_m = QStringLiteral("2.50"), bottom_m = QStringLiteral("12.50");
     QString g_x = QStringLiteral("0"), g_y = QStringLiteral("0");
     QString bleed = QStringLiteral("0.00"), bleed_offset = QStringLiteral("1.00mm");
     bool duplex = false;
@@ -50,8 +53,12 @@ public:
 
     // The value of a text: its leading number, 0 when it has none ("12.5mm" -> 12.5).
     static double value(const QString& text);
-    double right_margin() const;  // sheet width - left margin - print width
-    double bottom_margin() const; // sheet height - top margin - print height
+    double right_margin() const;  // the value of right_m
+    double bottom_margin() const; // the value of bottom_m
+    // right_m = sheet width - left margin - print width; bottom_m = sheet height - top
+    // margin - print height; two decimals, sign kept.
+    void derive_right_margin();
+    void derive_bottom_margin();
 
     // The selected row, or null when none is selected or the index is stale.
     manual_row* current();
@@ -66,10 +73,10 @@ public:
     // layout for the backs). Returns the oversize message, empty when no page is oversize.
     QString load_pages(const std::vector<page_size_mm>& pages);
 
-    // The selected row goes onto the current sheet with its anchor corner at (x, y).
-    bool place_current(double x, double y);
-    // The selected row moves by (dx, dy) millimetres (a drag); false when nothing moved.
-    bool move_current(double dx, double dy);
+    // The sheet editor's pointer: the selected row's anchor corner goes to (x, y), as
+    // plain number text; its sheet stays as it is. False for no selection or an
+    // oversize page.
+    bool point_current(double x, double y);
     // Aligns the selected page's footprint against the left (or right) margin, or the top
     // (or bottom) margin. Pages at other angles or marked oversize do not move.
     bool align_x(bool right_margin_side);
@@ -118,6 +125,31 @@ public:
     enum class sort_key { page, width, height };
     // Reorders the rows by the key, ascending; rows of equal keys keep their order.
     void sort_rows(sort_key key);
+
+    // CLEAR: every page of the current sheet taken off it (Sheet, X and Y emptied).
+    void clear_sheet();
+    // Return in the position fields: X and Y of the selected row as typed.
+    bool set_position(const QString& x, const QString& y);
+
+    // A click in the R column: an oversize page is included after `ask` agrees to
+    // "Include oversize page ?" (then fitted to the print area on "Fit to page ?", and
+    // turned when that fits larger on "Auto Rotate ?"); any other page turns a quarter
+    // clockwise (free angles stay). False when nothing changed.
+    bool r_cell_click(int row, const std::function<bool(const QString& question)>& ask);
+
+    enum class side { none, right, left, above, below };
+    // A click that places row `clicked` beside the row selected before it (the
+    // reference), edge to edge on the chosen side and a gutter apart; with `auto_fill`
+    // the following rows go on the same way, each beside the one before, until the next
+    // page would cross the margin of that side. With no side, the clicked row only goes
+    // onto the current sheet (its place is given on the sheet editor). The clicked row
+    // becomes the selected one.
+    void place_beside(int clicked, side direction, bool auto_fill);
+
+    // Random scatter from row `from` on: every row but the oversize ones onto the
+    // current sheet at a random whole angle and place between the margins.
+    // `draw(lo, hi)` gives a whole number from lo to hi, both included.
+    void scatter(int from, const std::function<int(int lo, int hi)>& draw);
 
     // NEW: every placement taken off the sheets (or, with clear_rows, every row removed),
     // one sheet again, the front side.

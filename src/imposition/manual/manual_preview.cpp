@@ -3,6 +3,7 @@
 // moves the selected page with the mouse.
 #include "imposition/manual/manual_window.h"
 
+#include "core/text_helpers.h"
 #include "pdftools/page_view_queue.h"
 
 #include <QPainter>
@@ -20,11 +21,9 @@ constexpr double thumbnail_dpi = 24;
 void manual::sheets_Paint(QPainter& p)
 {
     const double z = zoom_;
-    const double sw = manual_layout::value(model_.sh_wd), sh = manual_layout::value(model_.sh_ht);
-    p.fillRect(sheets()->rect(), QColor(230, 230, 230));
-    p.fillRect(QRectF(0, 0, sw * z, sh * z), Qt::white);
-    p.setPen(QPen(QColor(128, 128, 128), 1));
-    p.drawRect(QRectF(0, 0, sw * z - 1, sh * z - 1));
+    const double sw = manual_layout::value(model_.sh_wd);
+    const bool overlap = box("overlap")->value();
+    p.fillRect(sheets()->rect(), Qt::white);
     p.setPen(QPen(QColor(0, 255, 0), 1));
     p.drawRect(QRectF(manual_layout::value(model_.left_m) * z, manual_layout::value(model_.top_m) * z,
                       manual_layout::value(model_.prt_wd) * z, manual_layout::value(model_.prt_ht) * z));
@@ -49,51 +48,52 @@ void manual::sheets_Paint(QPainter& p)
             p.rotate(-angle);
             page.moveLeft(-w);
         }
+        // With View Overlap a page hides what it covers; without it the pages show
+        // through one another.
+        p.setOpacity(overlap ? 1.0 : 0.6);
+        if (overlap)
+            p.fillRect(page, Qt::white);
         const auto picture = thumbnails_->show(static_cast<int>(manual_layout::value(row[col_page])), thumbnail_dpi);
         if (picture && !picture->image.isNull())
             p.drawImage(page, picture->image);
-        else
-            p.fillRect(page, Qt::white);
+        p.setOpacity(1.0);
         p.setPen(QPen(selected ? QColor(255, 0, 0) : QColor(0, 0, 0), 1));
         p.drawRect(page);
         p.setPen(selected ? QColor(255, 0, 0) : QColor(0, 0, 255));
         const QString text = row[col_r].isEmpty() ? row[col_page] : row[col_page] + QStringLiteral(" - ") + row[col_r];
-        p.drawText(page.adjusted(4, 2, -4, -4), Qt::AlignLeft | Qt::AlignBottom, text);
+        const QRectF label_box = page.adjusted(4, 2, -4, -4);
+        p.drawText(label_box, (model_.back_side ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom, text);
         p.restore();
     }
 }
 
+// The pointer puts the selected page's anchor corner where it is (on the back, where
+// the mirror image shows it), wherever on the sheet the press lands.
 bool manual::sheets_MouseDown(int x, int y)
 {
-    const manual_row* row = model_.current();
-    if (!row || (*row)[col_r] == u"X")
+    if (model_.rows.empty())
         return false;
-    const double sw = manual_layout::value(model_.sh_wd);
-    const double px = model_.back_side ? sw - x / zoom_ : x / zoom_, py = y / zoom_;
-    if (!model_.shown(*row)) {
-        // A page picked in the grid goes onto the sheet shown, its corner at the pointer.
-        model_.place_current(px, py);
-        grab_x_ = grab_y_ = 0;
-        changed();
-        return true;
-    }
-    // A page already on the sheet keeps the pointer's offset from its corner.
-    grab_x_ = manual_layout::value((*row)[col_x]) - px;
-    grab_y_ = manual_layout::value((*row)[col_y]) - py;
-    return true;
+    return point_at(x, y);
 }
 
 void manual::sheets_MouseDrag(int x, int y)
 {
-    const manual_row* row = model_.current();
-    if (!row)
-        return;
+    point_at(x, y);
+}
+
+bool manual::point_at(int x, int y)
+{
     const double sw = manual_layout::value(model_.sh_wd);
     const double px = model_.back_side ? sw - x / zoom_ : x / zoom_, py = y / zoom_;
-    const double dx = px + grab_x_ - manual_layout::value((*row)[col_x]);
-    const double dy = py + grab_y_ - manual_layout::value((*row)[col_y]);
-    if (model_.move_current(dx, dy))
-        changed();
+    if (!model_.point_current(px, py))
+        return false;
+    showing_ = true;
+    field("loc_x")->set_text(core::fixed_decimal_text(px, 2));
+    field("loc_y")->set_text(core::fixed_decimal_text(py, 2));
+    showing_ = false;
+    show_row(model_.current_page);
+    sheets()->refresh();
+    return true;
 }
 
 void manual::picture_ready(const pdftools::page_picture&)

@@ -41,6 +41,7 @@ void manual::load_input(const QString& path)
     pdf.close_import_file();
     pdf_in = path;
     page_count_ = pages;
+    field("pdf_file")->set_text(path);
     thumbnails_->set_file(path.toStdString(), pages);
     const QString oversize = model_.load_pages(sizes);
     if (!model_.back_side)

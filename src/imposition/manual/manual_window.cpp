@@ -4,10 +4,16 @@
 
 #include "core/file_types.h"
 #include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "core/units.h"
+#include "imposition/nup/nup_presets.h"
 #include "pdftools/page_view_queue.h"
 
 #include <QFile>
+#include <QKeySequence>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -24,8 +30,32 @@ const field_binding bound_fields[] = {
     {"sh_wd", &manual_layout::sh_wd},   {"sh_ht", &manual_layout::sh_ht},   {"prt_wd", &manual_layout::prt_wd},
     {"prt_ht", &manual_layout::prt_ht}, {"left_m", &manual_layout::left_m}, {"top_m", &manual_layout::top_m},
     {"g_x", &manual_layout::g_x},       {"g_y", &manual_layout::g_y},       {"bleed", &manual_layout::bleed},
-    {"bleed_offset", &manual_layout::bleed_offset},
+    {"bleed_offset", &manual_layout::bleed_offset}, {"right_m", &manual_layout::right_m},
+    {"bottom_m", &manual_layout::bottom_m},
 };
+
+// The placement options and the boxes each unticks when it is ticked, in that order.
+struct option_rule {
+    const char* name;
+    std::vector<const char*> unticks;
+    bool ticks_centre;
+};
+const option_rule option_rules[] = {
+    {"auto_fill_pages", {"auto_fill_sheet", "lside", "rside", "below", "above", "arbitrary"}, true},
+    {"auto_fill_sheet", {"auto_fill_pages", "lside", "rside", "below", "above", "arbitrary"}, true},
+    {"auto_fill", {"auto_fill_pages", "lside", "rside", "below", "above", "arbitrary"}, false},
+    {"arbitrary", {"auto_fill_pages", "auto_fill_sheet", "lside", "rside", "below", "above"}, false},
+    {"lside", {"rside", "below", "above", "auto_fill_pages", "auto_fill_sheet"}, false},
+    {"rside", {"lside", "below", "above", "auto_fill_pages", "auto_fill_sheet"}, false},
+    {"below", {"lside", "rside", "above", "auto_fill_pages", "auto_fill_sheet"}, false},
+    {"above", {"lside", "rside", "below", "auto_fill_pages", "auto_fill_sheet"}, false},
+};
+
+// The sizes a sheet preset gives this window.
+bool is_size_key(const QString& key)
+{
+    return key == u"sh_wd" || key == u"sh_ht" || key == u"prt_wd" || key == u"prt_ht";
+}
 
 // The layout file's type in the save and open dialogs.
 ui::file_type text_files()
@@ -37,9 +67,11 @@ ui::file_type text_files()
 
 manual::manual()
     : toolkit::tool_window({.word = "manual",
-                            .open_dialog_title = "Select the PDF file to impose",
-                            .progress_bar = "progress"})
+                            .open_dialog_title = "Select PDF file to impose",
+                            .current_file = "pdf_file",
+                            .script_step = false})
 {
+    random_draw = [](int lo, int hi) { return static_cast<int>(QRandomGenerator::global()->bounded(lo, hi + 1)); };
     // Page pictures arrive from the renderer's threads; the window takes them on its own.
     thumbnails_ = std::make_unique<pdftools::page_view_queue>(
         [this](const pdftools::page_picture& picture) {
@@ -48,7 +80,7 @@ manual::manual()
                 Qt::QueuedConnection);
         },
         96, 2);
-    build({.title = "Manual Imposition", .width = 1150, .height = 630}, layout());
+    build({.title = "Manual Imposition", .width = 900, .height = 600}, layout());
 }
 
 manual::~manual() = default;
@@ -68,25 +100,55 @@ void manual::wire()
         else
             run();
     };
+    // A drop loads the file while the button reads "Impose Pages", and writes the
+    // loaded one while it reads "Create PDF".
     action_button()->on_drop_object = [this](const QStringList& files) {
-        load_next_ = true;
+        load_next_ = ready_caption_ != u"Create PDF";
         action_button_DropObject(files);
     };
-    sheets()->on_drop_object = action_button()->on_drop_object;
     for (const field_binding& b : bound_fields) {
         ui::text_field* f = field(b.name);
         f->on_text_change = [this, f, b] {
             if (showing_)
                 return;
             model_.*b.text = f->text();
-            update_zoom();
+            const QString name = f->name();
+            if (name == u"left_m")
+                model_.derive_right_margin();
+            else if (name == u"top_m")
+                model_.derive_bottom_margin();
+            if (name == u"left_m" || name == u"top_m")
+                show_margins();
+            if (name == u"sh_wd" || name == u"sh_ht" || name == u"prt_wd" || name == u"prt_ht")
+                change_sheet();
+            sheets()->refresh();
         };
     }
+    field("sheet_no")->on_text_change = [this] {
+        if (showing_)
+            return;
+        model_.sheet_no = field("sheet_no")->text();
+        sheets()->refresh();
+    };
+    for (const char* name : {"loc_x", "loc_y"})
+        field(name)->on_key_down = [this](const QString& key) {
+            loc_KeyUp(key);
+            return false;
+        };
     page_details()->on_change = [this] { page_details_Change(); };
     page_details()->on_cell_click = [this](int row, int column, int, int) {
         return page_details_CellClick(row, column);
     };
+    page_details()->on_cell_text_change = [this](int row, int column) { page_details_CellTextChange(row, column); };
+    page_details()->show_thin_grid();
+    for (const option_rule& rule : option_rules) {
+        const QString name = QString::fromLatin1(rule.name);
+        box(name)->on_action = [this, name] { option_Action(name); };
+    }
     box("centre_page")->on_action = [this] { centre_page_Action(); };
+    box("free")->on_action = [this] { free_Action(); };
+    box("overlap")->on_action = [this] { sheets()->refresh(); };
+    popup("set_names")->on_change = [this] { set_names_Change(); };
     push_button("rep_button")->on_action = [this] { rep_button_Action(); };
     push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
     popup("PopupMenu1")->on_change = [this] { PopupMenu1_Change(); };
@@ -94,12 +156,12 @@ void manual::wire()
         sort_order_MouseDown();
         return false;
     };
-    box("auto_fill_pages")->on_action = [this] { auto_fill_pages_Action(); };
     sheets()->on_paint = [this](QPainter& p) { sheets_Paint(p); };
     sheets()->on_mouse_down = [this](int x, int y) { return sheets_MouseDown(x, y); };
     sheets()->on_mouse_drag = [this](int x, int y) { sheets_MouseDrag(x, y); };
-    up_down("sheet_arrows")->on_up = [this] { sheet_arrows_Up(); };
-    up_down("sheet_arrows")->on_down = [this] { sheet_arrows_Down(); };
+    up_down("navigate")->on_up = [this] { navigate_Up(); };
+    up_down("navigate")->on_down = [this] { navigate_Down(); };
+    push_button("del_button")->on_action = [this] { del_button_Action(); };
     up_down("hor_shift")->on_up = [this] { hor_shift(true); };
     up_down("hor_shift")->on_down = [this] { hor_shift(false); };
     up_down("ver_shift")->on_up = [this] { ver_shift(true); };
@@ -108,29 +170,43 @@ void manual::wire()
     up_down("layer")->on_down = [this] { layer(false); };
     push_button("add_button")->on_action = [this] { add_button_Action(); };
     push_button("new_button")->on_action = [this] { new_button_Action(); };
+    push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
     push_button("PushButton2")->on_action = [this] { PushButton2_Action(); };
     push_button("PushButton3")->on_action = [this] { PushButton3_Action(); };
     box("back_side")->on_action = [this] { back_side_Action(); };
     box("duplex")->on_action = [this] { model_.duplex = box("duplex")->value(); };
+    // "C" is the window's cancel button: Escape presses it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, frame(), [this] { push_button("PushButton1")->push(); });
     label("Label34")->on_mouse_down = [this](int, int) {
         if (model_.align_x(label("lm_label")->text() == u"R M"))
-            changed();
+            show_row(model_.current_page);
+        sheets()->refresh();
         return false;
     };
     label("Label17")->on_mouse_down = [this](int, int) {
         if (model_.align_y(label("bm_label")->text() == u"B M"))
-            changed();
+            show_row(model_.current_page);
+        sheets()->refresh();
         return false;
     };
-    // The margin labels choose the margin the "X" and "Y" buttons align to.
+    // The margin labels show one field of their pair and choose the margin the "X" and
+    // "Y" labels align to.
     label("lm_label")->on_mouse_down = [this](int, int) {
         ui::label* l = label("lm_label");
-        l->set_text(l->text() == u"L M" ? QStringLiteral("R M") : QStringLiteral("L M"));
+        const bool to_right = l->text() == u"L M";
+        l->set_text(to_right ? QStringLiteral("R M") : QStringLiteral("L M"));
+        field("right_m")->setVisible(to_right);
+        field("left_m")->setVisible(!to_right);
         return false;
     };
     label("bm_label")->on_mouse_down = [this](int, int) {
         ui::label* l = label("bm_label");
-        l->set_text(l->text() == u"T M" ? QStringLiteral("B M") : QStringLiteral("T M"));
+        const bool to_top = l->text() == u"B M";
+        l->set_text(to_top ? QStringLiteral("T M") : QStringLiteral("B M"));
+        field("top_m")->setVisible(to_top);
+        field("bottom_m")->setVisible(!to_top);
         return false;
     };
     label("shift_label")->on_mouse_down = [this](int, int) {
@@ -145,22 +221,26 @@ void manual::wire()
         l->set_text(l->text() == u"All" ? QStringLiteral("One") : QStringLiteral("All"));
         return false;
     };
-    box("free")->on_action = [this] {
-        if (label("shift_label")->text() != u"Hor/Ver Shift")
-            up_down("hor_shift")->setEnabled(box("free")->value());
-    };
 }
 
 void manual::open_tool()
 {
     // Lengths are millimetres while the window is open; the unit goes to millimetres
-    // before any field is filled, so the defaults are never read in another unit.
+    // before the presets fill any field, so the defaults are never read in another unit.
+    label("copyright_label")->set_text(core::copyright_text);
     old_pref_unit_ = core::pref_unit;
     core::pref_unit = QStringLiteral("mm");
     model_ = manual_layout{};
     show_fields();
+    init_defaults();
+    model_.sheet_count = 1;
+    model_.sheet_no = QStringLiteral("1");
+    zoom_ = 1.0;
+    box("free")->set_value(false);
+    // The grid's later columns (X, Y, Scale) are reached by scrolling.
+    page_details()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    show_fields();
     show_rows();
-    progress_bar("progress")->setVisible(false);
 }
 
 void manual::run_finished(const QString& message, const QString& output_to_view)
@@ -174,6 +254,62 @@ void manual::close_tool()
     core::pref_unit = old_pref_unit_;
 }
 
+// ---- sheet presets -----------------------------------------------------------------------
+
+void manual::init_defaults()
+{
+    ui::popup_menu* sets = popup("set_names");
+    sets->delete_all_rows();
+    sets->add_row("Custom");
+    for (const QString& name : std::as_const(core::sheet_names))
+        sets->add_row(name);
+    sets->add_row("None");
+    sets->set_list_index(sets->row_count() - 1);
+}
+
+void manual::load_defaults(const QString& set_name)
+{
+    const QString unit = unit_label(0)->text();
+    if (set_name == u"Custom" || set_name == u"None") {
+        model_.sh_wd = QStringLiteral("320.00mm");
+        model_.sh_ht = QStringLiteral("475.00mm");
+        model_.prt_wd = QStringLiteral("315.00mm");
+        model_.prt_ht = QStringLiteral("450.00mm");
+        model_.bleed = QStringLiteral("0.00");
+        model_.bleed_offset = QStringLiteral("1.00mm");
+    } else if (const auto setting = find_preset(core::sheet_names, core::sheet_settings, set_name)) {
+        // Only the sheet and print sizes of a preset apply here, in millimetres.
+        for (const preset_item& item : sheet_preset_values(*setting, set_name)) {
+            if (item.key == u"sh_wd")
+                model_.sh_wd = item.value;
+            else if (item.key == u"sh_ht")
+                model_.sh_ht = item.value;
+            else if (item.key == u"prt_wd")
+                model_.prt_wd = item.value;
+            else if (item.key == u"prt_ht")
+                model_.prt_ht = item.value;
+        }
+    }
+    model_.left_m = core::fixed_decimal_text((manual_layout::value(model_.sh_wd) - manual_layout::value(model_.prt_wd)) / 2, 2);
+    model_.top_m = core::fixed_decimal_text((manual_layout::value(model_.sh_ht) - manual_layout::value(model_.prt_ht)) / 2, 2);
+    // The sizes become plain millimetres.
+    for (QString* size : {&model_.sh_wd, &model_.sh_ht, &model_.prt_wd, &model_.prt_ht})
+        *size = core::convert_measure_text(*size + unit);
+    model_.derive_right_margin();
+    model_.derive_bottom_margin();
+    show_fields();
+    unit_label(0)->set_text(QStringLiteral("mm"));
+    unit_label(1)->set_text(QStringLiteral("mm"));
+    field("sh_wd")->focus_and_select();
+}
+
+void manual::set_names_Change()
+{
+    if (popup("set_names")->list_index() < 0)
+        return;
+    load_defaults(popup("set_names")->text());
+}
+
 // ---- showing the model ---------------------------------------------------------------
 
 void manual::show_fields()
@@ -185,7 +321,15 @@ void manual::show_fields()
     box("duplex")->set_value(model_.duplex);
     box("back_side")->set_value(model_.back_side);
     showing_ = false;
-    update_zoom();
+    change_sheet();
+}
+
+void manual::show_margins()
+{
+    showing_ = true;
+    field("right_m")->set_text(model_.right_m);
+    field("bottom_m")->set_text(model_.bottom_m);
+    showing_ = false;
 }
 
 void manual::show_row(int row)
@@ -196,17 +340,18 @@ void manual::show_row(int row)
     for (int c = 0; c < column_count; ++c)
         if (page_details()->cell(row, c) != r[static_cast<std::size_t>(c)])
             page_details()->set_cell(row, c, r[static_cast<std::size_t>(c)]);
-    if (row == model_.current_page) {
-        showing_ = true;
-        field("loc_x")->set_text(r[col_x]);
-        field("loc_y")->set_text(r[col_y]);
-        showing_ = false;
-    }
 }
 
 void manual::show_rows()
 {
     ui::list_box* list = page_details();
+    if (list->row_count() == static_cast<int>(model_.rows.size())) {
+        // The same rows: only the changed cells are written.
+        for (int i = 0; i < list->row_count(); ++i)
+            show_row(i);
+        sheets()->refresh();
+        return;
+    }
     list->setUpdatesEnabled(false);
     showing_ = true;
     list->delete_all_rows();
@@ -216,24 +361,21 @@ void manual::show_rows()
         list->set_list_index(model_.current_page);
     showing_ = false;
     list->setUpdatesEnabled(true);
-    if (model_.current())
-        show_row(model_.current_page);
     sheets()->refresh();
 }
 
-void manual::update_zoom()
+void manual::change_sheet()
 {
     const double w = manual_layout::value(model_.sh_wd), h = manual_layout::value(model_.sh_ht);
-    // Sizes of 0 keep the last scale.
+    // Sizes of 0 or less keep the last scale.
     if (w <= 0 || h <= 0)
         return;
-    zoom_ = std::min(320.0 / w, 475.0 / h);
-    sheets()->refresh();
-}
-
-void manual::changed()
-{
-    show_row(model_.current_page);
+    zoom_ = 320.0 / w;
+    if (h * zoom_ > 475)
+        zoom_ = 475.0 / h;
+    const int cw = static_cast<int>(w * zoom_), ch = static_cast<int>(h * zoom_);
+    sheets()->resize(cw, ch);
+    find("Rectangle1")->widget()->resize(cw + 2, ch + 2);
     sheets()->refresh();
 }
 
@@ -246,8 +388,6 @@ void manual::set_caption(const QString& caption)
 void manual::file_done()
 {
     action_button()->set_caption(ready_caption_);
-    progress_bar("progress")->set_value(0);
-    progress_bar("progress")->setVisible(false);
 }
 
 // ---- page grid -----------------------------------------------------------------------
@@ -257,32 +397,85 @@ void manual::page_details_Change()
     if (showing_)
         return;
     model_.current_page = page_details()->list_index();
-    if (model_.current())
-        show_row(model_.current_page);
     sheets()->refresh();
 }
 
 bool manual::page_details_CellClick(int row, int column)
 {
+    if (row < 0 || row >= static_cast<int>(model_.rows.size()))
+        return false;
     if (column == col_sheet) {
         model_.sheet_cell_click(row, [](const QString& question) { return ui::ask_yes_no(question); });
         show_row(row);
         sheets()->refresh();
         return true;
     }
-    const bool all_pages = box("auto_fill_pages")->value();
-    if (!(all_pages || box("auto_fill_sheet")->value()))
+    up_down("layer")->setEnabled(true);
+    field("loc_x")->set_text(model_.rows[static_cast<std::size_t>(row)][col_x]);
+    field("loc_y")->set_text(model_.rows[static_cast<std::size_t>(row)][col_y]);
+    if (box("arbitrary")->value()) {
+        model_.scatter(row, random_draw);
+        show_rows();
+        box("arbitrary")->set_value(false);
         return false;
-    const bool filled = model_.fill_sheets(row, all_pages, box("centre_page")->value(), [] {
-        return ui::ask_yes_no(QStringLiteral("This sheet has contents. Clear its contents ?"));
-    });
-    if (!filled)
+    }
+    const bool all_pages = box("auto_fill_pages")->value();
+    if (all_pages || box("auto_fill_sheet")->value()) {
+        const bool filled = model_.fill_sheets(row, all_pages, box("centre_page")->value(), [] {
+            return ui::ask_yes_no(QStringLiteral("This sheet has contents. Clear its contents ?"));
+        });
+        if (!filled)
+            return true;
+        box("auto_fill_pages")->set_value(false);
+        box("auto_fill_sheet")->set_value(false);
+        showing_ = true;
+        field("sheet_no")->set_text(model_.sheet_no);
+        showing_ = false;
+        show_rows();
+        return false;
+    }
+    const bool free = box("free")->value();
+    if ((column == col_scale || column == col_r) && free) {
+        page_details()->edit_cell(row, column);
+        up_down("layer")->setEnabled(false);
         return true;
-    box("auto_fill_pages")->set_value(false);
-    box("auto_fill_sheet")->set_value(false);
-    field("sheet_no")->set_text(model_.sheet_no);
+    }
+    if (column == col_r) {
+        if (model_.r_cell_click(row, [](const QString& question) { return ui::ask_yes_no(question); })) {
+            show_row(row);
+            sheets()->refresh();
+        }
+        return false;
+    }
+    using side = manual_layout::side;
+    const side direction = box("rside")->value()   ? side::right
+                           : box("lside")->value() ? side::left
+                           : box("above")->value() ? side::above
+                           : box("below")->value() ? side::below
+                                                   : side::none;
+    const bool auto_fill = box("auto_fill")->value();
+    model_.place_beside(row, direction, direction != side::none && auto_fill);
     show_rows();
+    if (direction != side::none && auto_fill) {
+        box("auto_fill")->set_value(false);
+        box("rside")->set_value(false);
+    }
     return false;
+}
+
+void manual::page_details_CellTextChange(int row, int column)
+{
+    if (row < 0 || row >= static_cast<int>(model_.rows.size()) || column < 0 || column >= column_count)
+        return;
+    const QString text = page_details()->cell(row, column);
+    // The layout file keeps rows with "^" between them and cells with "~".
+    if (text.contains(u'~') || text.contains(u'^')) {
+        ui::message(QStringLiteral("A cell cannot hold \"~\" or \"^\"."));
+        show_row(row);
+        return;
+    }
+    model_.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+    sheets()->refresh();
 }
 
 void manual::centre_page_Action()
@@ -293,64 +486,92 @@ void manual::centre_page_Action()
     show_rows();
 }
 
-void manual::auto_fill_pages_Action()
+void manual::option_Action(const QString& name)
 {
-    // Filling every page is asked for a press-ready sheet: the group is centred as well.
-    if (box("auto_fill_pages")->value())
-        box("centre_page")->set_value(true);
+    if (!box(name)->value())
+        return;
+    for (const option_rule& rule : option_rules) {
+        if (name != QLatin1String(rule.name))
+            continue;
+        for (const char* other : rule.unticks)
+            box(other)->set_value(false);
+        if (rule.ticks_centre)
+            box("centre_page")->set_value(true);
+    }
+}
+
+void manual::free_Action()
+{
+    const bool on = box("free")->value();
+    for (const char* name : {"auto_fill_sheet", "auto_fill_pages", "auto_fill", "lside", "rside", "above", "below"}) {
+        box(name)->set_value(false);
+        box(name)->setEnabled(!on);
+    }
+    for (const char* name : {"g_x", "g_y"}) {
+        field(name)->set_text(QString());
+        field(name)->setEnabled(!on);
+    }
+    if (label("shift_label")->text() == u"Angle/Scale")
+        up_down("hor_shift")->setEnabled(on);
+    box("arbitrary")->setEnabled(on);
+    box("centre_page")->setEnabled(!on);
 }
 
 // ---- sheets and rows -------------------------------------------------------------------
 
-void manual::sheet_arrows_Up()
+void manual::navigate_Up()
 {
-    const int next = static_cast<int>(manual_layout::value(model_.sheet_no)) + 1;
-    if (next > model_.sheet_count) {
-        if (!ui::ask_yes_no(QStringLiteral("Add one more sheet ?")))
-            return;
-        model_.sheet_count = next;
+    const double now = manual_layout::value(model_.sheet_no);
+    if (now < model_.sheet_count) {
+        field("sheet_no")->set_text(core::short_number_text(now + 1));
+    } else if (ui::ask_yes_no(QStringLiteral("Add one more sheet ?"))) {
+        model_.sheet_count = std::min(model_.sheet_count + 1, 100000);
+        field("sheet_no")->set_text(QString::number(model_.sheet_count));
     }
-    model_.sheet_no = QString::number(next);
-    field("sheet_no")->set_text(model_.sheet_no);
-    sheets()->refresh();
+    box("centre_page")->set_value(false);
 }
 
-void manual::sheet_arrows_Down()
+void manual::navigate_Down()
 {
-    const int previous = static_cast<int>(manual_layout::value(model_.sheet_no)) - 1;
-    if (previous < 1)
+    const double now = manual_layout::value(model_.sheet_no);
+    if (now > 1)
+        field("sheet_no")->set_text(core::short_number_text(now - 1));
+    box("centre_page")->set_value(false);
+}
+
+void manual::del_button_Action()
+{
+    model_.clear_sheet();
+    show_rows();
+}
+
+void manual::loc_KeyUp(const QString& key)
+{
+    if (key != u"\r" && key != u"\n")
         return;
-    model_.sheet_no = QString::number(previous);
-    field("sheet_no")->set_text(model_.sheet_no);
+    if (model_.set_position(field("loc_x")->text(), field("loc_y")->text()))
+        show_row(model_.current_page);
     sheets()->refresh();
 }
 
 void manual::hor_shift(bool up)
 {
     const double step = manual_layout::value(field("shift_amt")->text());
-    if (label("shift_label")->text() == u"Hor/Ver Shift") {
+    if (label("shift_label")->text() == u"Hor/Ver Shift")
         model_.shift(up ? -step : step, 0, label("all_label")->text() == u"All");
-        for (int i = 0; i < static_cast<int>(model_.rows.size()); ++i)
-            show_row(i);
-    } else {
+    else
         model_.turn_and_scale(up ? -step : step, 0, box("free")->value());
-        show_row(model_.current_page);
-    }
-    sheets()->refresh();
+    show_rows();
 }
 
 void manual::ver_shift(bool up)
 {
     const double step = manual_layout::value(field("shift_amt")->text());
-    if (label("shift_label")->text() == u"Hor/Ver Shift") {
+    if (label("shift_label")->text() == u"Hor/Ver Shift")
         model_.shift(0, up ? -step : step, label("all_label")->text() == u"All");
-        for (int i = 0; i < static_cast<int>(model_.rows.size()); ++i)
-            show_row(i);
-    } else {
+    else
         model_.turn_and_scale(0, up ? step : -step, true);
-        show_row(model_.current_page);
-    }
-    sheets()->refresh();
+    show_rows();
 }
 
 void manual::layer(bool up)
@@ -377,8 +598,27 @@ void manual::add_button_Action()
 void manual::new_button_Action()
 {
     model_.start_new(ui::ask_yes_no(QStringLiteral("Clear page details also ?")));
+    for (const char* name : {"auto_fill_pages", "auto_fill_sheet", "auto_fill", "lside", "rside", "below", "above"})
+        box(name)->set_value(false);
     show_fields();
+    showing_ = true;
+    field("loc_x")->set_text(QString());
+    field("loc_y")->set_text(QString());
+    showing_ = false;
+    show_margins();
+    // The built-in sheet again, unless it is already chosen.
+    popup("set_names")->set_list_index(0);
     show_rows();
+    set_caption(QStringLiteral("Impose Pages"));
+}
+
+void manual::PushButton1_Action()
+{
+    model_.rows.clear();
+    page_count_ = 0;
+    showing_ = true;
+    page_details()->delete_all_rows();
+    showing_ = false;
     set_caption(QStringLiteral("Impose Pages"));
 }
 

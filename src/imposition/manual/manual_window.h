@@ -44,29 +44,46 @@ public:
 
     // ---- handlers -----------------------------------------------------------------
     void page_details_Change();
-    /// A click in the page grid: with a fill box ticked, the pages from `row` on are laid
-    /// on the sheets. True when the click is handled (no selection change).
+    /// A click in the page grid, routed by its column and the placement options: the
+    /// Sheet column moves the page between sheets; Random scatters, the sheet fills lay
+    /// pages in rows; the R column turns or includes the page; Scale (with Free Rotate)
+    /// opens the cell; any other click places the page beside the one selected before.
+    /// True when the click is handled (no selection change).
     bool page_details_CellClick(int row, int column);
+    void page_details_CellTextChange(int row, int column);
     void centre_page_Action();
     void rep_button_Action();
     void PushButton4_Action(); // Repeat every
     void PopupMenu1_Change();  // Cut Stack, Center Pin
     void sort_order_MouseDown();
-    void auto_fill_pages_Action();
+    /// The placement options: ticking one unticks those it excludes.
+    void option_Action(const QString& name);
+    void free_Action();
+    void set_names_Change();
+    void init_defaults();
+    void load_defaults(const QString& set_name);
     bool sheets_MouseDown(int x, int y);
     void sheets_MouseDrag(int x, int y);
     void sheets_Paint(QPainter& p);
-    void sheet_arrows_Up();
-    void sheet_arrows_Down();
+    void navigate_Up();
+    void navigate_Down();
+    void del_button_Action(); // CLEAR
+    void loc_KeyUp(const QString& key);
     void hor_shift(bool up);
     void ver_shift(bool up);
     void layer(bool up);
     void add_button_Action();
     void new_button_Action();
     void back_side_Action();
+    void PushButton1_Action(); // "C": forget the loaded document
     void PushButton2_Action(); // Save
     void PushButton3_Action(); // Load
     void do_action() override;
+    /// The preview scale and the editor's size follow the sheet size.
+    void change_sheet();
+
+    /// The random source of the scatter; tests put their own in its place.
+    std::function<int(int lo, int hi)> random_draw;
 
     /// The writer a run calls; tests put their own in its place.
     std::function<bool(const manual_write_settings&, engine::pdf_engine&, const toolkit::reporter&, const QString&,
@@ -94,11 +111,11 @@ private:
     void load_input(const QString& path);
     void write_output();
     void show_fields();
+    void show_margins();
     void show_row(int row);
     void show_rows();
-    void update_zoom();
-    void changed(); // a handler changed the model: the editor repaints
     void set_caption(const QString& caption);
+    bool point_at(int x, int y);
     void picture_ready(const pdftools::page_picture& picture);
 
     manual_layout model_;
@@ -106,7 +123,6 @@ private:
     int page_count_ = 0;
     bool load_next_ = true; // the action button's next run loads a PDF (else it writes)
     QString ready_caption_ = QStringLiteral("Impose Pages");
-    double grab_x_ = 0, grab_y_ = 0; // the pointer's offset from the anchor corner in a drag
     QString old_pref_unit_;
     bool showing_ = false; // fields are being set from the model: their handlers do nothing
     std::unique_ptr<pdftools::page_view_queue> thumbnails_;
