@@ -163,6 +163,19 @@ intake_rows single_page_rows(const intake& in)
     return rows_of(in, true);
 }
 
+fit_target page_target(bool hor, double page_wd, double page_ht, double spread, bool split, double min_res)
+{
+    fit_target t;
+    t.hor = hor;
+    t.album_wd = t.cor_wd = page_wd;
+    t.album_ht = t.cor_ht = page_ht;
+    t.cor_wd2 = hor ? spread * page_wd : page_wd;
+    t.cor_ht2 = hor ? page_ht : spread * page_ht;
+    t.split = split;
+    t.min_res = min_res;
+    return t;
+}
+
 size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t)
 {
     size_warnings out;

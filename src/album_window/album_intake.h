@@ -88,6 +88,9 @@ struct size_warnings {
     std::vector<int> flagged; // rows shown bold, in order
     int first_flagged = -1;
 };
+/// The target of an album page of `page_wd` x `page_ht` (also the album size), whose
+/// spread is `spread` pages across ("Hor") or down.
+fit_target page_target(bool hor, double page_wd, double page_ht, double spread, bool split, double min_res);
 size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t);
 /// The messages of the two warning lists (at most 19 lines each, else a count); empty
 /// when a list is.

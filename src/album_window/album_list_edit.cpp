@@ -167,16 +167,9 @@ void album_window::file_list_single_DropObject(const QStringList& files)
 
     size_warnings warnings;
     if (check_box("check_size")->value() && !rows.empty()) {
-        fit_target t;
-        t.hor = hor;
-        t.album_wd = cor_wd_;
-        t.album_ht = cor_ht_;
-        t.cor_wd = cor_wd_;
-        t.cor_ht = cor_ht_;
-        t.cor_wd2 = cor_wd2;
-        t.cor_ht2 = cor_ht2;
-        t.split = true; // the picture's proportion alone makes a spread
-        t.min_res = leading_number(text_field("min_res")->text());
+        // The picture's proportion alone makes a spread.
+        const fit_target t =
+            page_target(hor, cor_wd_, cor_ht_, 2, true, leading_number(text_field("min_res")->text()));
         // The pictures out of proportion stay out of the white-fill list: that list is
         // the last intake by dialog, folder or image-list drop.
         warnings = check_sizes(rows, t);

@@ -222,16 +222,8 @@ void album_window::take_images(const QStringList& files, bool append)
     rows.insert(rows.end(), made.rows.begin(), made.rows.end());
     size_warnings warnings;
     if (check_box("check_size")->value() && !rows.empty()) {
-        fit_target t;
-        t.hor = popup("hor_ver")->text() == "Hor";
-        t.album_wd = number(wd->text());
-        t.album_ht = number(ht->text());
-        t.cor_wd = cor_wd_;
-        t.cor_ht = cor_ht_;
-        t.cor_wd2 = t.hor ? (split ? 2 : 1) * cor_wd_ : cor_wd_;
-        t.cor_ht2 = t.hor ? cor_ht_ : (split ? 2 : 1) * cor_ht_;
-        t.split = split;
-        t.min_res = number(text_field("min_res")->text());
+        const fit_target t = page_target(popup("hor_ver")->text() == "Hor", cor_wd_, cor_ht_, split ? 2 : 1, split,
+                                         number(text_field("min_res")->text()));
         warnings = check_sizes(rows, t);
         opf_.clear();
         for (const int r : warnings.flagged)
