@@ -100,7 +100,12 @@ QStringList default_row(const QString& file, const QString& unit, const QString&
     return {info.fileName(), w, h, res, split, QString(), w, h, res, info.absoluteFilePath(), tag};
 }
 
-intake_rows make_rows(const intake& in)
+namespace {
+
+// The rows of an intake. `single`: a drop on the single-page list, whose "Default" side
+// is a blank row marked "D", whose front row comes only with files, whose Res column
+// repeats the horizontal resolution, and which has no transparent sheet or folder.
+intake_rows rows_of(const intake& in, bool single)
 {
     intake_rows out;
     const QString split = in.split ? "2" : "1";
@@ -109,13 +114,20 @@ intake_rows make_rows(const intake& in)
         const QString page = page_of_menu(in.blanks, front);
         if (page.isEmpty())
             return;
+        const bool blank = page.compare("Blank", Qt::CaseInsensitive) == 0;
         QStringList row;
-        if (page.compare("Blank", Qt::CaseInsensitive) != 0)
+        if (!blank && !single)
             row = default_row(front ? in.default_front : in.default_back, in.unit, split,
                               front ? "Defaultf" : "Defaultb");
-        out.rows.push_back(row.isEmpty() ? blank_row(in.page_width, in.page_height) : row);
+        if (row.isEmpty()) {
+            row = blank_row(in.page_width, in.page_height);
+            if (!blank && single)
+                row[c_name] = "D";
+        }
+        out.rows.push_back(row);
     };
-    side_page(true);
+    if (!single || !in.files.isEmpty())
+        side_page(true);
     bool first = true;
     for (const QString& file : in.files) {
         const measured m = measure_picture(file, in.unit);
@@ -126,7 +138,9 @@ intake_rows make_rows(const intake& in)
         const QFileInfo info(file);
         const QString w = two_decimals(m.width), h = two_decimals(m.height);
         out.rows.push_back({info.fileName(), w, h, QString::number(m.x_res), split, QString(), w, h,
-                            QString::number(m.y_res), info.absoluteFilePath(), QString()});
+                            QString::number(single ? m.x_res : m.y_res), info.absoluteFilePath(), QString()});
+        if (single)
+            continue;
         if (out.default_folder.isEmpty())
             out.default_folder = info.absolutePath();
         if (first && in.trans)
@@ -135,6 +149,31 @@ intake_rows make_rows(const intake& in)
     }
     side_page(false);
     return out;
+}
+
+} // namespace
+
+intake_rows make_rows(const intake& in)
+{
+    return rows_of(in, false);
+}
+
+intake_rows single_page_rows(const intake& in)
+{
+    return rows_of(in, true);
+}
+
+fit_target page_target(bool hor, double page_wd, double page_ht, double spread, bool split, double min_res)
+{
+    fit_target t;
+    t.hor = hor;
+    t.album_wd = t.cor_wd = page_wd;
+    t.album_ht = t.cor_ht = page_ht;
+    t.cor_wd2 = hor ? spread * page_wd : page_wd;
+    t.cor_ht2 = hor ? page_ht : spread * page_ht;
+    t.split = split;
+    t.min_res = min_res;
+    return t;
 }
 
 size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t)

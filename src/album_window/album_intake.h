@@ -64,6 +64,12 @@ QStringList default_row(const QString& file, const QString& unit, const QString&
 /// transparent sheet after the first), the back page.
 intake_rows make_rows(const intake& in);
 
+/// The rows of a drop on the single-page list: a blank row for a "Blank" side and a blank
+/// row named "D" for a "Default" side (the front one only when files come), the images
+/// (Res repeated from the horizontal resolution) and no transparent sheet. The folder of
+/// the album is left as the last intake set it.
+intake_rows single_page_rows(const intake& in);
+
 // The size check of an intake ("Check Sizes"): every row fitted to its page (or to its
 // spread when the picture is half again as long as a page and "Split Images" is ticked),
 // its resolution worked out again for the fitted size, and the rows that do not keep the
@@ -82,6 +88,9 @@ struct size_warnings {
     std::vector<int> flagged; // rows shown bold, in order
     int first_flagged = -1;
 };
+/// The target of an album page of `page_wd` x `page_ht` (also the album size), whose
+/// spread is `spread` pages across ("Hor") or down.
+fit_target page_target(bool hor, double page_wd, double page_ht, double spread, bool split, double min_res);
 size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t);
 /// The messages of the two warning lists (at most 19 lines each, else a count); empty
 /// when a list is.

@@ -110,6 +110,11 @@ void album_window::wire_list_editing()
         return false; // the clicked row is selected as usual
     };
     list->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
+    // The single-page list lies under the image list and takes no file type: a drop
+    // that reaches it anyway is handled as the list's own.
+    list_box("file_list_single")->on_drop_object = [this](const QStringList& files) {
+        file_list_single_DropObject(files);
+    };
     check_box("split_jpeg")->on_action = [this] { split_jpeg_Action(); };
     check_box("combine_jpegs")->on_action = [this] { combine_jpegs_Action(); };
     push_button("PushButton17")->on_action = [this] { PushButton17_Action(); };
@@ -128,6 +133,69 @@ void album_window::file_list_DropObject(const QStringList& files)
     // The front and back pages the menu asks for come with every drop, also one whose
     // files were all refused.
     take_images(images, true);
+}
+
+void album_window::file_list_single_DropObject(const QStringList& files)
+{
+    check_box("combine_jpegs")->set_value(true);
+    if (check_box("check_size")->value())
+        check_box("split_jpeg")->set_value(true); // its handler makes the rows there spreads
+    const bool split = check_box("split_jpeg")->value();
+    const QString unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+    // The album size is read as it stands (nothing is completed); a drop without files
+    // keeps the page size of the intake before.
+    if (!files.isEmpty()) {
+        cor_wd_ = leading_number(text_field("alb_wd")->text());
+        cor_ht_ = leading_number(text_field("alb_ht")->text());
+    }
+    const bool hor = popup("hor_ver")->text().compare("Hor", Qt::CaseInsensitive) == 0;
+    const double cor_wd2 = hor ? 2 * cor_wd_ : cor_wd_, cor_ht2 = hor ? cor_ht_ : 2 * cor_ht_;
+
+    intake in;
+    in.files = files;
+    in.unit = unit;
+    in.split = split;
+    in.blanks = popup("blanks")->list_index() > 0 ? popup("blanks")->text() : QString();
+    in.page_width = cor_wd_;
+    in.page_height = cor_ht_;
+    const intake_rows made = single_page_rows(in);
+    for (const QString& file : made.unreadable)
+        ui::message("Unable to read the image " + QFileInfo(file).fileName() + ". It is left out.");
+    std::vector<QStringList> rows = image_rows();
+    const std::vector<int> bold_before = bold_rows();
+    rows.insert(rows.end(), made.rows.begin(), made.rows.end());
+
+    size_warnings warnings;
+    if (check_box("check_size")->value() && !rows.empty()) {
+        // The picture's proportion alone makes a spread.
+        const fit_target t =
+            page_target(hor, cor_wd_, cor_ht_, 2, true, leading_number(text_field("min_res")->text()));
+        // The pictures out of proportion stay out of the white-fill list: that list is
+        // the last intake by dialog, folder or image-list drop.
+        warnings = check_sizes(rows, t);
+        QStringList shown = warnings.low_res;
+        if (!warnings.proportion.isEmpty()) {
+            ui::message(warnings.proportion.size() < 20
+                            ? warnings.proportion.join('\r')
+                            : QString::number(warnings.proportion.size()) + " images not in Proportion.");
+            if (ui::ask_yes_no("Do you want to maintain Album size ?")) {
+                // Every row takes the size of its page or spread; the measured values,
+                // the resolution and the bold marks stay.
+                for (QStringList& row : rows) {
+                    const bool single = row[c_split] == "1";
+                    row[c_width] = two_decimals(single ? cor_wd_ : cor_wd2);
+                    row[c_height] = two_decimals(single ? cor_ht_ : cor_ht2);
+                }
+            } else {
+                shown = warnings.proportion + warnings.low_res;
+            }
+        }
+        if (!shown.isEmpty())
+            ui::message(warnings.low_res.size() < 20
+                            ? shown.join('\r')
+                            : QString::number(warnings.low_res.size()) + " images have Low Resolution.");
+    }
+    finish_intake(rows, warnings, bold_before, split);
 }
 
 void album_window::set_row_style(int row, bool italic)

@@ -281,6 +281,9 @@ void album_window::set_names_Change()
         return;
     }
     template_row_ = picker->list_index();
+    // The sizes kept for "Fit in" belong to the album left: emptying or setting "Fit in"
+    // below must not bring them back into the new one.
+    scale_change_ = false;
     set_rows({});
     printed_.clear();
     if (picker->list_index() == 0) {

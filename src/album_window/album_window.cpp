@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTableWidgetItem>
 
@@ -86,6 +87,7 @@ void album_window::wire()
     wire_list_editing();
     wire_templates();
     wire_descriptions();
+    wire_settings();
     wire_marks_tab(*this);
     wire_defaults_tab(*this);
     wire_page_info_tab(*this);
@@ -112,9 +114,13 @@ void album_window::open_tool()
     text_field("max_quality")->set_text("90");
     radio_button("opa_cnc", 0)->set_value(true);
     auto* fonts = popup("font_name");
-    fonts->delete_all_rows();
-    for (const QString& family : core::font_names)
-        fonts->add_row(family);
+    {
+        // Filling the menu is no choice of a family: the default font stays.
+        const QSignalBlocker quiet(fonts);
+        fonts->delete_all_rows();
+        for (const QString& family : core::font_names)
+            fonts->add_row(family);
+    }
     fonts->set_list_index(static_cast<int>(core::font_names.indexOf(core::default_font)));
     auto* styles = popup("font_type");
     styles->delete_all_rows();
@@ -212,23 +218,12 @@ void album_window::take_images(const QStringList& files, bool append)
     // A drop adds its rows after the list's; the size check then goes over them all,
     // and rows warned about before stay bold.
     std::vector<QStringList> rows = append ? image_rows() : std::vector<QStringList>{};
-    std::vector<int> bold_before;
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        if (const QTableWidgetItem* item = list_box("file_list")->item(r, 0); item != nullptr && item->font().bold())
-            bold_before.push_back(r);
+    const std::vector<int> bold_before = append ? bold_rows() : std::vector<int>{};
     rows.insert(rows.end(), made.rows.begin(), made.rows.end());
     size_warnings warnings;
     if (check_box("check_size")->value() && !rows.empty()) {
-        fit_target t;
-        t.hor = popup("hor_ver")->text() == "Hor";
-        t.album_wd = number(wd->text());
-        t.album_ht = number(ht->text());
-        t.cor_wd = cor_wd_;
-        t.cor_ht = cor_ht_;
-        t.cor_wd2 = t.hor ? (split ? 2 : 1) * cor_wd_ : cor_wd_;
-        t.cor_ht2 = t.hor ? cor_ht_ : (split ? 2 : 1) * cor_ht_;
-        t.split = split;
-        t.min_res = number(text_field("min_res")->text());
+        const fit_target t = page_target(popup("hor_ver")->text() == "Hor", cor_wd_, cor_ht_, split ? 2 : 1, split,
+                                         number(text_field("min_res")->text()));
         warnings = check_sizes(rows, t);
         opf_.clear();
         for (const int r : warnings.flagged)
@@ -242,6 +237,12 @@ void album_window::take_images(const QStringList& files, bool append)
         if (!low.isEmpty())
             ui::message(low);
     }
+    finish_intake(rows, warnings, bold_before, split);
+}
+
+void album_window::finish_intake(std::vector<QStringList>& rows, size_warnings& warnings,
+                                 const std::vector<int>& bold_before, bool split)
+{
     warnings.flagged.insert(warnings.flagged.end(), bold_before.begin(), bold_before.end());
     if (check_box("name_sort")->value()) {
         const std::vector<int> moved = sort_images_by_name(rows);
@@ -268,14 +269,19 @@ void album_window::take_images(const QStringList& files, bool append)
         popup("hor_ver")->set_list_index(direction);
 }
 
-int album_window::warning_rows() const
+std::vector<int> album_window::bold_rows() const
 {
     const auto* list = list_box("file_list");
-    int bold = 0;
+    std::vector<int> bold;
     for (int r = 0; r < list->row_count(); ++r)
         if (const QTableWidgetItem* item = list->item(r, 0); item != nullptr && item->font().bold())
-            ++bold;
+            bold.push_back(r);
     return bold;
+}
+
+int album_window::warning_rows() const
+{
+    return static_cast<int>(bold_rows().size());
 }
 
 void album_window::sheet_size_TextChange(ui::text_field* field)

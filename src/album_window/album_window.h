@@ -11,10 +11,13 @@
 #include "toolkit/tool_window.h"
 #include "ui/run_channel.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace album_ui {
+
+struct size_warnings;
 
 class album_window : public toolkit::tool_window {
 public:
@@ -49,6 +52,10 @@ public:
     /// Files dropped on the image list: the images are added after its rows, the rest
     /// refused by name.
     void file_list_DropObject(const QStringList& files);
+    /// Files dropped on the single-page list: every file is taken as a picture and added
+    /// after the image list's rows, with blank rows ("D" where a default page is asked
+    /// for) before and after; out-of-proportion rows may be stretched to the album size.
+    void file_list_single_DropObject(const QStringList& files);
     /// A click in the image list records the cell; in edit mode column 0 sets or clears
     /// a default page and the size cells (Split while "Split Images" is ticked) open.
     void file_list_CellClick(int row, int column);
@@ -61,6 +68,33 @@ public:
     void PushButton17_Action();
     /// "Combine Images" unticked: the options of a combined album are cleared.
     void combine_jpegs_Action();
+
+    // ---- SETTINGS (album_settings.cpp) --------------------------------------------------
+    /// "Rotate": the Column/Row choice is open while it is ticked.
+    void head_Action();
+    /// "Centre Page" ticked empties the gutters.
+    void centre_page_Action();
+    /// "Cut && Stack" stays ticked only with Duplex or at least two sheets in "Fit in".
+    void cut_stack_Action();
+    /// "Centre Image" ticked puts the description at top and bottom, unless it sits in
+    /// the binding margin.
+    void centre_image_Action();
+    /// "Auto Fit" needs rows and columns.
+    void auto_fit_Action();
+    /// Entering an empty "Fit in" keeps the album size, binding margin and extension the
+    /// fitting starts from.
+    void fit_page_GotFocus();
+    /// "Fit in": the pages across and down a sheet and the album size that fit the album
+    /// onto that many sheets.
+    void fit_page_TextChange();
+    /// The description margin follows the font size while there is a description.
+    void font_size_TextChange();
+    /// A description gets a margin when it has none; no description, no margin.
+    void desc_TextChange();
+    /// The chosen family becomes the program's default font.
+    void font_name_Change();
+    /// "Clear": every description text, after a question.
+    void PushButton21_Action();
 
     // ---- templates (album_templates.cpp) -------------------------------------------
     /// Reads the templates of "album_format.txt" into the store and the picker.
@@ -128,6 +162,19 @@ private:
     void wire_list_editing();
     void wire_templates();
     void wire_descriptions();
+    void wire_settings();
+    /// The end every intake shares: sort, rows into the list, bold warnings, selection,
+    /// current row and the album direction.
+    void finish_intake(std::vector<QStringList>& rows, size_warnings& warnings, const std::vector<int>& bold_before,
+                       bool split);
+    /// The rows of the image list shown bold (each has a warning).
+    std::vector<int> bold_rows() const;
+    /// The Width and Height of every row from the album size and the row's Split.
+    void refresh_list_sizes();
+    // The sizes "Fit in" starts from, kept when the empty field was entered: album
+    // width and height, binding margin, extension.
+    std::array<QString, 4> saved_sizes_;
+    bool scale_change_ = false;
     /// Shows the Split column's page total under "PAGE COUNT" after a recount.
     void show_split_total();
     void set_row_style(int row, bool italic);

@@ -171,8 +171,112 @@ protected:
         w->list_box("file_list")->on_drop_object(paths);
     }
 
+    void drop_single(album_window* w, const QStringList& files)
+    {
+        QStringList paths;
+        for (const QString& f : files)
+            paths << path_of(in.path() / f.toStdString());
+        w->list_box("file_list_single")->on_drop_object(paths);
+    }
+
     temp_dir in;
 };
+
+TEST_F(album_list_window_test, a_drop_on_the_single_page_list_appends_pictures_and_page_rows)
+{
+    // 3000 x 2000 px at 300 dpi (254.00 x 169.33 mm) and 1000 x 500 px with no resolution
+    // (352.78 x 176.39 mm at 72 dpi).
+    write_photo(in.path() / "big.jpg", 3000, 2000, 300);
+    write_photo(in.path() / "nodpi.jpg", 1000, 500, 0);
+    auto* w = open<image_pdf>();
+    // The single-page list takes no file type of its own: it lies under the image list.
+    EXPECT_TRUE(w->list_box("file_list_single")->accepted_files().isEmpty());
+    w->text_field("alb_wd")->set_text("200");
+    w->text_field("alb_ht")->set_text("300");
+    w->set_current_row(0);
+    w->PushButton17_Action();
+    w->PushButton17_Action(); // two rows there before
+    w->check_box("check_size")->set_value(false);
+    w->check_box("split_jpeg")->set_value(true);
+    w->check_box("combine_jpegs")->set_value(false);
+    w->popup("blanks")->set_list_index(4); // "Blank+Default"
+    drop_single(w, {"big.jpg", "nodpi.jpg"});
+    EXPECT_TRUE(w->check_box("combine_jpegs")->value());
+    const std::vector<QStringList> rows = w->image_rows();
+    ASSERT_EQ(rows.size(), 6u);
+    // The Pages column is the recount's; the rest is the drop's.
+    const auto cells = [](QStringList r) {
+        r[album_ui::c_pages].clear();
+        return r.mid(0, 10);
+    };
+    EXPECT_EQ(cells(rows[2]), (QStringList{"", "200.00", "300.00", "72", "1", "", "200.00", "300.00", "72", ""}));
+    EXPECT_EQ(cells(rows[3]), (QStringList{"big.jpg", "254.00", "169.33", "300", "2", "", "254.00", "169.33",
+                                           "300", path_of(in.path() / "big.jpg")}));
+    EXPECT_EQ(cells(rows[4]).mid(1, 4), (QStringList{"352.78", "176.39", "72", "2"}));
+    EXPECT_EQ(rows[4][8], "72");
+    // A default page asked for is a blank row marked "D": no picture, no italics.
+    EXPECT_EQ(rows[5][0], "D");
+    EXPECT_EQ(rows[5][9], "");
+    EXPECT_EQ(rows[5][10], "");
+    EXPECT_FALSE(italic(w, 5));
+    EXPECT_EQ(w->label("total")->text(), "8");
+
+    // A drop with no file still adds the back page, sized as the drop before.
+    w->popup("blanks")->set_list_index(3); // "Blank+Blank"
+    drop_single(w, {});
+    ASSERT_EQ(w->image_rows().size(), 7u);
+    EXPECT_EQ(w->image_rows()[6][1], "200.00");
+
+    // A file that is no picture is left out, and said so.
+    drop_single(w, {"x.pdf"});
+    EXPECT_EQ(answers.messages(), QStringList{"Unable to read the image x.pdf. It is left out."});
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+TEST_F(album_list_window_test, a_single_page_drop_asks_whether_the_album_size_is_kept)
+{
+    // 300 x 300 px at 100 dpi: 76.20 square, not the proportion of a 200 x 150 page, and
+    // 51 dpi once fitted; 2000 x 1500 px at 254 dpi is the page exactly.
+    write_photo(in.path() / "square.jpg", 300, 300, 100);
+    write_photo(in.path() / "fit.jpg", 2000, 1500, 254);
+    const QString proportion = "WARNING : square.jpg not in Proportion.";
+    const QString low = "WARNING : square.jpg has a Low Resolution of 51";
+    struct answer_case {
+        bool yes;
+        QStringList messages;
+    };
+    for (const answer_case& c :
+         {answer_case{true, {proportion, low}}, answer_case{false, {proportion, proportion + "\r" + low}}}) {
+        const qsizetype messages_before = answers.messages().size();
+        const qsizetype questions_before = answers.texts("yes_no").size();
+        auto* w = open<image_pdf>();
+        w->text_field("alb_wd")->set_text("200");
+        w->text_field("alb_ht")->set_text("150");
+        w->text_field("min_res")->set_text("150");
+        w->check_box("split_jpeg")->set_value(false);
+        answers.yes_no_answers = {c.yes};
+        drop_single(w, {"square.jpg", "fit.jpg"});
+        // "Check Sizes" ticks "Split Images"; the proportion alone decides a spread.
+        EXPECT_TRUE(w->check_box("split_jpeg")->value());
+        EXPECT_EQ(answers.messages().mid(messages_before), c.messages) << c.yes;
+        EXPECT_EQ(answers.texts("yes_no").mid(questions_before),
+                  QStringList{"Do you want to maintain Album size ?"});
+        const std::vector<QStringList> rows = w->image_rows();
+        ASSERT_EQ(rows.size(), 2u);
+        // Yes: every row, the first too, takes its page's size; the resolution and the
+        // bold mark stay.
+        EXPECT_EQ(rows[0][1], c.yes ? "200.00" : "150.00");
+        EXPECT_EQ(rows[0][2], "150.00");
+        EXPECT_EQ(rows[0][3], "51");
+        EXPECT_EQ(rows[1][1], "200.00");
+        EXPECT_TRUE(bold(w, 0));
+        EXPECT_FALSE(bold(w, 1));
+        // The white fill belongs to the intakes by dialog, folder and image-list drop.
+        EXPECT_NE(w->list_box("var_list")->cell(0, 4), "White");
+        w->close();
+    }
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
 
 TEST_F(album_list_window_test, dropped_images_are_added_after_the_list_with_their_default_pages)
 {

@@ -97,7 +97,7 @@ TEST_F(album_step_test, the_step_records_its_items_with_no_bar_after_the_last)
     w->text_field("sh_ht")->set_text("450");
     w->check_box("combine_jpegs")->set_value(false);
     w->popup("hor_ver")->set_list_index(1);
-    w->text_field("desc")->set_text("a|b~c\nd");
+    w->text_field("desc")->set_text("a|b~c\nd"); // a description gets the margin of its font size
     w->text_field("bind_margin")->set_text("10");
     w->radio_button("opa_cnc", 1)->set_value(true);
     w->text_field("ex_pages")->set_text("1-2");
@@ -106,7 +106,7 @@ TEST_F(album_step_test, the_step_records_its_items_with_no_bar_after_the_last)
     EXPECT_EQ(lines[0], "jpeg_pdf") << "both album windows record under one word";
     EXPECT_EQ(lines[1].toStdString(),
               "sh_wd~320|sh_ht~450|unit_menu~mm|combine_jpegs~0|split_jpeg~0|hor_ver~1|fill_col~0 0 0 1|"
-              "fill_color_picker~0|desc_margin~|font_size~10|desc~a~pb~tc~nd|bind_margin~10|"
+              "fill_color_picker~0|desc_margin~6.00|font_size~10|desc~a~pb~tc~nd|bind_margin~10|"
               "extend_image~|desc_loc~0|opa_mark~1|s_margin~3.00|t_margin~12.50|w_margin~2.00|"
               "ex_pages~1-2|alb_wd~|alb_ht~|max_res~200|max_quality~90|opa_dia~4.00|left_right~0|"
               "top_bottom~0|output~0|output_folder_name~");
