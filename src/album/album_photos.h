@@ -22,7 +22,8 @@ public:
     photo_pipeline(std::vector<engine::photo_request> requests, int threads, std::function<bool()> cancelled,
                    std::size_t memory_budget = default_budget);
 
-    // About nine 24-megapixel photos under way at once; with the rest of a run, under 1 GiB.
+    // About twenty 24-megapixel JPEGs under way at once (each decoded at 8 bits a sample, at
+    // the scale its target needs); with the rest of a run, under 1 GiB.
     static constexpr std::size_t default_budget = std::size_t{800} << 20;
     ~photo_pipeline();
     photo_pipeline(const photo_pipeline&) = delete;

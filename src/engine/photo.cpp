@@ -3,11 +3,25 @@
 #include "engine/picture.h"
 
 #include <Magick++.h>
+#include <jpeglib.h>
+#include <jerror.h>
+#include <mupdf/fitz.h>
+
+// MuPDF's image scaler: exported by the library, though its header does not declare it.
+extern "C" fz_pixmap* fz_scale_pixmap(fz_context* ctx, fz_pixmap* src, float x, float y, float w, float h,
+                                      const fz_irect* clip);
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -67,6 +81,347 @@ std::string encode_jpeg_blob(Magick::Image image, int quality, bool keep_exif)
     return std::string(static_cast<const char*>(blob.data()), blob.length());
 }
 
+// ---- JPEG photographs straight through libjpeg: decoded in the DCT domain at the smallest
+// scale that covers the target, at 8 bits a sample, scaled by MuPDF's filtered scaler and
+// encoded once. Grey and RGB files without an orientation to undo and without a copy to
+// write come this way; the rest goes through the picture library below.
+
+// libjpeg reports errors by longjmp from error_exit; everything the decoder changes lives in
+// this structure, which the caller owns.
+struct jpeg_reader {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    char warning[JMSG_LENGTH_MAX];
+    bool warned;
+    std::FILE* file;
+    // The file is read in large pieces: libjpeg's fast Huffman decoding needs a few
+    // kilobytes ahead in its buffer, which its own 4 KiB file reader seldom has.
+    jpeg_source_mgr source;
+    JOCTET* buffer; // owned by the caller
+    std::size_t buffer_size;
+};
+
+jpeg_reader* reader_of(j_common_ptr info)
+{
+    return reinterpret_cast<jpeg_reader*>(reinterpret_cast<char*>(info) - offsetof(jpeg_reader, info));
+}
+
+[[noreturn]] void reader_failed(j_common_ptr info)
+{
+    (*info->err->format_message)(info, reader_of(info)->message);
+    std::longjmp(reader_of(info)->jump, 1);
+}
+
+// A warning means corrupt or missing data: the first one is kept, the picture counts as damaged.
+void reader_warned(j_common_ptr info, int level)
+{
+    auto* reader = reader_of(info);
+    if (level < 0 && !reader->warned) {
+        reader->warned = true;
+        (*info->err->format_message)(info, reader->warning);
+    }
+}
+
+jpeg_reader* reader_of(j_decompress_ptr info)
+{
+    return reader_of(reinterpret_cast<j_common_ptr>(info));
+}
+
+void source_started(j_decompress_ptr) {}
+void source_ended(j_decompress_ptr) {}
+
+boolean source_filled(j_decompress_ptr info)
+{
+    auto* reader = reader_of(info);
+    std::size_t got = std::fread(reader->buffer, 1, reader->buffer_size, reader->file);
+    if (got == 0) {
+        // As libjpeg's own reader does at the end of a cut file: warn and end the picture.
+        WARNMS(info, JWRN_JPEG_EOF);
+        reader->buffer[0] = 0xFF;
+        reader->buffer[1] = JPEG_EOI;
+        got = 2;
+    }
+    reader->source.next_input_byte = reader->buffer;
+    reader->source.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void source_skipped(j_decompress_ptr info, long bytes)
+{
+    auto& source = reader_of(info)->source;
+    while (bytes > 0 && static_cast<std::size_t>(bytes) > source.bytes_in_buffer) {
+        bytes -= static_cast<long>(source.bytes_in_buffer);
+        source_filled(info);
+    }
+    if (bytes > 0) {
+        source.next_input_byte += bytes;
+        source.bytes_in_buffer -= static_cast<std::size_t>(bytes);
+    }
+}
+
+enum class decoded { done, other_path, failed };
+
+// The decoding scale: n/8 with the smallest n whose scale still covers `factor`.
+int eighths_for(double factor)
+{
+    int n = 1;
+    while (n < 8 && n / 8.0 < factor)
+        ++n;
+    return n;
+}
+
+// Decodes `file` at n/8 of its size and keeps `box` (in full-size pixels) of it, as the
+// decoder's scale rounds it, into `out`; the file's ICC profile goes to `icc`. A picture in
+// another colour space than grey or RGB is left to the other path.
+decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w, int full_h, raster& out,
+                         std::string& icc, std::vector<unsigned char>& row)
+{
+    r->info.err = jpeg_std_error(&r->manager);
+    r->manager.error_exit = reader_failed;
+    r->manager.emit_message = reader_warned;
+    if (setjmp(r->jump)) {
+        jpeg_destroy_decompress(&r->info);
+        return decoded::failed;
+    }
+    jpeg_create_decompress(&r->info);
+    r->source.init_source = source_started;
+    r->source.fill_input_buffer = source_filled;
+    r->source.skip_input_data = source_skipped;
+    r->source.resync_to_restart = jpeg_resync_to_restart;
+    r->source.term_source = source_ended;
+    r->source.next_input_byte = nullptr;
+    r->source.bytes_in_buffer = 0;
+    r->info.src = &r->source;
+    jpeg_save_markers(&r->info, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&r->info, TRUE);
+    const J_COLOR_SPACE space = r->info.jpeg_color_space;
+    if (r->info.data_precision != 8 || !(space == JCS_GRAYSCALE || space == JCS_YCbCr || space == JCS_RGB) ||
+        r->info.num_components != (space == JCS_GRAYSCALE ? 1 : 3) ||
+        static_cast<int>(r->info.image_width) != full_w || static_cast<int>(r->info.image_height) != full_h) {
+        jpeg_destroy_decompress(&r->info);
+        return decoded::other_path;
+    }
+    JOCTET* profile = nullptr;
+    unsigned int profile_size = 0;
+    if (jpeg_read_icc_profile(&r->info, &profile, &profile_size) && profile) {
+        icc.assign(reinterpret_cast<const char*>(profile), profile_size);
+        std::free(profile);
+    }
+    r->info.out_color_space = space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+    r->info.scale_num = static_cast<unsigned int>(eighths);
+    r->info.scale_denom = 8;
+    jpeg_start_decompress(&r->info);
+    const int dec_w = static_cast<int>(r->info.output_width), dec_h = static_cast<int>(r->info.output_height);
+    const int channels = r->info.output_components;
+    // The part, in the pixels actually decoded.
+    const double sx = static_cast<double>(dec_w) / full_w;
+    const double sy = static_cast<double>(dec_h) / full_h;
+    const photo_box part = clamp_box({static_cast<int>(std::floor(box.x * sx)), static_cast<int>(std::floor(box.y * sy)),
+                                      static_cast<int>(std::lround(box.width * sx)),
+                                      static_cast<int>(std::lround(box.height * sy))},
+                                     dec_w, dec_h);
+    out.width = part.width;
+    out.height = part.height;
+    out.channels = channels;
+    out.pixels.resize(static_cast<std::size_t>(part.width) * part.height * channels);
+    row.resize(static_cast<std::size_t>(dec_w) * channels);
+    const bool full_rows = part.x == 0 && part.width == dec_w;
+    const std::size_t stride = static_cast<std::size_t>(part.width) * channels;
+    while (static_cast<int>(r->info.output_scanline) < part.y + part.height) {
+        const int y = static_cast<int>(r->info.output_scanline);
+        const bool wanted = y >= part.y;
+        JSAMPROW line = wanted && full_rows ? out.pixels.data() + stride * (y - part.y) : row.data();
+        if (jpeg_read_scanlines(&r->info, &line, 1) != 1)
+            break;
+        if (wanted && !full_rows)
+            std::memcpy(out.pixels.data() + stride * (y - part.y), row.data() + static_cast<std::size_t>(part.x) * channels,
+                        stride);
+    }
+    // The rows below the part are not needed; a whole picture is read to its end, so a cut
+    // file shows.
+    if (static_cast<int>(r->info.output_scanline) >= dec_h)
+        jpeg_finish_decompress(&r->info);
+    jpeg_destroy_decompress(&r->info);
+    return decoded::done;
+}
+
+// MuPDF throws with longjmp: its calls are made in these functions, with plain C locals only.
+void ignore_message(void*, const char*) {}
+
+struct scaler_context {
+    fz_context* ctx = nullptr;
+    scaler_context()
+    {
+        ctx = fz_new_context(nullptr, nullptr, 0);
+        if (ctx) {
+            fz_set_warning_callback(ctx, ignore_message, nullptr);
+            fz_set_error_callback(ctx, ignore_message, nullptr);
+                    }
+    }
+    ~scaler_context()
+    {
+        if (ctx)
+            fz_drop_context(ctx);
+    }
+    scaler_context(const scaler_context&) = delete;
+    scaler_context& operator=(const scaler_context&) = delete;
+};
+
+// Scales `source` (width x height x channels, no padding) to `target` (its own size, no
+// padding) with MuPDF's scaler: a downscale is filtered over all the source pixels each
+// target pixel covers. 1 on success.
+int scale_samples(fz_context* ctx, unsigned char* source, int width, int height, int channels, unsigned char* target,
+                  int target_w, int target_h, char* error, std::size_t error_size)
+{
+    fz_pixmap* from = nullptr;
+    fz_pixmap* to = nullptr;
+    volatile int ok = 1;
+    fz_var(from);
+    fz_var(to);
+    fz_try(ctx)
+    {
+        fz_colorspace* space = channels == 1 ? fz_device_gray(ctx) : fz_device_rgb(ctx);
+        from = fz_new_pixmap_with_data(ctx, space, width, height, nullptr, 0, width * channels, source);
+        to = fz_scale_pixmap(ctx, from, 0, 0, static_cast<float>(target_w), static_cast<float>(target_h), nullptr);
+        if (!to || fz_pixmap_width(ctx, to) != target_w || fz_pixmap_height(ctx, to) != target_h ||
+            fz_pixmap_components(ctx, to) != channels)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "the picture cannot be scaled to %d x %d", target_w, target_h);
+        const std::size_t row = static_cast<std::size_t>(target_w) * channels;
+        const unsigned char* samples = fz_pixmap_samples(ctx, to);
+        const auto stride = static_cast<std::size_t>(fz_pixmap_stride(ctx, to));
+        for (int y = 0; y < target_h; ++y)
+            std::memcpy(target + row * y, samples + stride * y, row);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, to);
+        fz_drop_pixmap(ctx, from);
+    }
+    fz_catch(ctx)
+    {
+        std::snprintf(error, error_size, "%s", fz_caught_message(ctx));
+        ok = 0;
+    }
+    return ok;
+}
+
+// Scales `pixels` to exactly width x height; false with `error` set when it cannot.
+bool scale_raster(raster& pixels, int width, int height, std::string& error)
+{
+    thread_local scaler_context scaler;
+    if (!scaler.ctx) {
+        error = "the scaler cannot be started";
+        return false;
+    }
+    raster scaled;
+    scaled.width = width;
+    scaled.height = height;
+    scaled.channels = pixels.channels;
+    scaled.pixels.resize(static_cast<std::size_t>(width) * height * pixels.channels);
+    char message[256] = {};
+    if (!scale_samples(scaler.ctx, pixels.pixels.data(), pixels.width, pixels.height, pixels.channels,
+                       scaled.pixels.data(), width, height, message, sizeof message)) {
+        error = message;
+        return false;
+    }
+    pixels = std::move(scaled);
+    return true;
+}
+
+// `out` marked as failed, with the file's name before the reason.
+prepared_photo failure(prepared_photo& out, const photo_request& request, const std::string& why)
+{
+    out.ok = false;
+    out.jpeg.clear();
+    out.error = request.file.filename().string() + ": " + why;
+    return out;
+}
+
+// Memory a preparation holds, taken from the caller's budget for its lifetime.
+struct budget_hold {
+    const photo_request& r;
+    std::size_t bytes;
+    budget_hold(const photo_request& request, std::size_t b) : r(request), bytes(b)
+    {
+        if (r.acquire)
+            r.acquire(bytes);
+    }
+    ~budget_hold()
+    {
+        if (r.release)
+            r.release(bytes);
+    }
+    budget_hold(const budget_hold&) = delete;
+    budget_hold& operator=(const budget_hold&) = delete;
+};
+
+struct file_closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// A JPEG of `file_w` x `file_h` (stored upright) brought to the request's target through
+// libjpeg and MuPDF; `out` holds the source size already. Nothing when the file is for the
+// other path.
+std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request, const photo_box& box, double factor,
+                                                    int file_w, int file_h, prepared_photo out)
+{
+    const auto failed = [&](const std::string& why) { return failure(out, request, why); };
+    const int eighths = eighths_for(factor);
+    const auto decoded_side = [&](int side) { return static_cast<std::size_t>((static_cast<long long>(side) * eighths + 7) / 8); };
+    const int most_w = request.target_width > 0 ? std::min(request.target_width, box.width) : box.width;
+    const int most_h = request.target_height > 0 ? std::min(request.target_height, box.height) : box.height;
+    // At its peak: the decoded part (at most the whole picture), its scaled copy and the
+    // encoded result (well under the scaled copy), three samples a pixel.
+    const std::size_t memory = (decoded_side(file_w) * decoded_side(file_h) +
+                                2 * static_cast<std::size_t>(most_w) * static_cast<std::size_t>(most_h)) * 3;
+    const budget_hold hold(request, memory);
+
+    std::unique_ptr<std::FILE, file_closer> file(std::fopen(request.file.c_str(), "rb"));
+    if (!file)
+        return failed("the file cannot be read");
+    auto reader = std::make_unique<jpeg_reader>();
+    reader->file = file.get();
+    std::vector<JOCTET> buffer(std::size_t{256} << 10);
+    reader->buffer = buffer.data();
+    reader->buffer_size = buffer.size();
+    raster pixels;
+    std::string icc;
+    std::vector<unsigned char> row;
+    const decoded how = decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, pixels, icc, row);
+    file.reset();
+    std::vector<unsigned char>().swap(row);
+    if (how == decoded::other_path)
+        return std::nullopt;
+    if (how == decoded::failed)
+        return failed(std::string("the picture cannot be decoded (") + reader->message + ")");
+    // A truncated or corrupt file decodes partly; a page must never show half a photo.
+    if (reader->warned)
+        return failed(std::string("the picture is damaged (") + reader->warning + ")");
+    const int w = request.target_width > 0 ? std::min(request.target_width, pixels.width) : pixels.width;
+    const int h = request.target_height > 0 ? std::min(request.target_height, pixels.height) : pixels.height;
+    if (w != pixels.width || h != pixels.height) {
+        std::string error;
+        if (!scale_raster(pixels, w, h, error))
+            return failed("the picture could not be scaled (" + error + ")");
+    }
+    jpeg_settings settings;
+    settings.quality = request.quality;
+    settings.icc = icc;
+    settings.full_chroma = request.quality >= 90; // fine colour detail is worth keeping at high quality
+    std::string error;
+    auto encoded = encode_jpeg_rows(pixels.pixels.data(), pixels.width, pixels.height, pixels.channels,
+                                    static_cast<std::size_t>(pixels.width) * pixels.channels, settings, &error);
+    if (!encoded)
+        return failed("the picture could not be encoded (" + error + ")");
+    out.ok = true;
+    out.jpeg = std::move(*encoded);
+    out.width = pixels.width;
+    out.height = pixels.height;
+    return out;
+}
+
 } // namespace
 
 void set_picture_threads(int threads)
@@ -79,13 +434,7 @@ prepared_photo prepare_photo(const photo_request& request)
 {
     initialise_magick();
     prepared_photo out;
-    const std::string name = request.file.filename().string();
-    const auto failed = [&](const std::string& why) {
-        out.ok = false;
-        out.jpeg.clear();
-        out.error = name + ": " + why;
-        return out;
-    };
+    const auto failed = [&](const std::string& why) { return failure(out, request, why); };
     std::error_code code;
     const auto file_size = std::filesystem::file_size(request.file, code);
     if (code)
@@ -123,6 +472,9 @@ prepared_photo prepare_photo(const photo_request& request)
                                             static_cast<double>(request.target_height) / box.height));
         const bool hinted = jpeg && factor < 1 && request.copy_to.empty();
         const bool original = jpeg && orientation <= 1 && whole && fits && request.copy_to.empty();
+        if (jpeg && !original && request.copy_to.empty() && orientation <= 1)
+            if (auto direct = prepare_jpeg_directly(request, box, factor, file_w, file_h, out))
+                return *std::move(direct);
         double step = 1;
         if (original)
             step = 0.125;
@@ -133,20 +485,7 @@ prepared_photo prepare_photo(const photo_request& request)
         // sample, four samples) and the smaller scaled copy made from them.
         const std::size_t memory = static_cast<std::size_t>(file_size) +
                                    static_cast<std::size_t>(std::ceil(file_w * step) * std::ceil(file_h * step)) * 12;
-        struct budget_hold {
-            const photo_request& r;
-            std::size_t bytes;
-            budget_hold(const photo_request& request, std::size_t b) : r(request), bytes(b)
-            {
-                if (r.acquire)
-                    r.acquire(bytes);
-            }
-            ~budget_hold()
-            {
-                if (r.release)
-                    r.release(bytes);
-            }
-        } hold(request, memory);
+        const budget_hold hold(request, memory);
 
         std::string bytes;
         if (!read_whole_file(request.file, bytes))

@@ -398,9 +398,10 @@ struct jpeg_job {
     std::longjmp(job->jump, 1);
 }
 
-// Compresses `height` rows of `width` x `channels` samples; `row` is room for one row.
-bool compress_jpeg(jpeg_job* job, const unsigned char* pixels, int width, int height, int channels, int quality,
-                   int dpi, unsigned char* row)
+// Compresses `height` rows of `width` x `channels` samples, `stride` bytes apart; `row` is
+// room for one row.
+bool compress_jpeg(jpeg_job* job, const unsigned char* pixels, int width, int height, int channels, std::size_t stride,
+                   const jpeg_settings& settings, unsigned char* row)
 {
     job->info.err = jpeg_std_error(&job->manager);
     job->manager.error_exit = jpeg_job_failed;
@@ -415,20 +416,26 @@ bool compress_jpeg(jpeg_job* job, const unsigned char* pixels, int width, int he
     job->info.input_components = channels;
     job->info.in_color_space = channels == 1 ? JCS_GRAYSCALE : channels == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&job->info);
-    jpeg_set_quality(&job->info, quality, TRUE);
-    if (dpi > 0) {
+    jpeg_set_quality(&job->info, std::clamp(settings.quality, 1, 100), TRUE);
+    if (settings.full_chroma)
+        for (int c = 0; c < job->info.num_components; ++c)
+            job->info.comp_info[c].h_samp_factor = job->info.comp_info[c].v_samp_factor = 1;
+    if (settings.dpi > 0) {
         job->info.density_unit = 1; // dots per inch
-        job->info.X_density = static_cast<UINT16>(dpi);
-        job->info.Y_density = static_cast<UINT16>(dpi);
+        job->info.X_density = static_cast<UINT16>(std::min(settings.dpi, 65535));
+        job->info.Y_density = static_cast<UINT16>(std::min(settings.dpi, 65535));
         job->info.write_JFIF_header = TRUE; // carries the resolution for CMYK as well
     }
     jpeg_start_compress(&job->info, TRUE);
-    const std::size_t stride = static_cast<std::size_t>(width) * channels;
+    if (!settings.icc.empty())
+        jpeg_write_icc_profile(&job->info, reinterpret_cast<const JOCTET*>(settings.icc.data()),
+                               static_cast<unsigned int>(settings.icc.size()));
+    const std::size_t samples = static_cast<std::size_t>(width) * channels;
     while (job->info.next_scanline < job->info.image_height) {
         const unsigned char* source = pixels + stride * job->info.next_scanline;
         JSAMPROW line = const_cast<JSAMPROW>(source);
         if (channels == 4) { // Adobe CMYK JPEGs hold inverted samples
-            for (std::size_t i = 0; i < stride; ++i)
+            for (std::size_t i = 0; i < samples; ++i)
                 row[i] = static_cast<unsigned char>(255 - source[i]);
             line = row;
         }
@@ -441,20 +448,19 @@ bool compress_jpeg(jpeg_job* job, const unsigned char* pixels, int width, int he
 
 } // namespace
 
-std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error, int dpi)
+std::optional<std::string> encode_jpeg_rows(const std::uint8_t* pixels, int width, int height, int channels,
+                                            std::size_t stride, const jpeg_settings& settings, std::string* error)
 {
-    if (pixels.empty() || (pixels.channels != 1 && pixels.channels != 3 && pixels.channels != 4) ||
-        pixels.pixels.size() < static_cast<std::size_t>(pixels.width) * pixels.height * pixels.channels ||
-        pixels.width > 65500 || pixels.height > 65500) {
+    if (!pixels || width <= 0 || height <= 0 || (channels != 1 && channels != 3 && channels != 4) ||
+        stride < static_cast<std::size_t>(width) * channels || width > 65500 || height > 65500) {
         if (error)
             *error = "the picture cannot be written as JPEG (empty, malformed or too large)";
         return std::nullopt;
     }
     try {
         auto job = std::make_unique<jpeg_job>();
-        std::vector<unsigned char> row(static_cast<std::size_t>(pixels.width) * pixels.channels);
-        const bool ok = compress_jpeg(job.get(), pixels.pixels.data(), pixels.width, pixels.height, pixels.channels,
-                                      std::clamp(quality, 1, 100), std::clamp(dpi, 0, 65535), row.data());
+        std::vector<unsigned char> row(channels == 4 ? static_cast<std::size_t>(width) * channels : 0);
+        const bool ok = compress_jpeg(job.get(), pixels, width, height, channels, stride, settings, row.data());
         std::optional<std::string> out;
         if (ok && job->buffer)
             out.emplace(reinterpret_cast<const char*>(job->buffer), job->size);
@@ -467,6 +473,21 @@ std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::s
             *error = "out of memory while writing a JPEG";
         return std::nullopt;
     }
+}
+
+std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error, int dpi)
+{
+    if (pixels.empty() ||
+        pixels.pixels.size() < static_cast<std::size_t>(pixels.width) * pixels.height * std::max(pixels.channels, 0)) {
+        if (error)
+            *error = "the picture cannot be written as JPEG (empty, malformed or too large)";
+        return std::nullopt;
+    }
+    jpeg_settings settings;
+    settings.quality = quality;
+    settings.dpi = std::clamp(dpi, 0, 65535);
+    return encode_jpeg_rows(pixels.pixels.data(), pixels.width, pixels.height, pixels.channels,
+                            static_cast<std::size_t>(pixels.width) * std::max(pixels.channels, 0), settings, error);
 }
 
 bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality, std::string* error, int dpi)

@@ -73,6 +73,18 @@ image_space probe_color_space(const std::filesystem::path& file);
 /// Encodes a raster as a JPEG (grey, RGB or CMYK as the raster is; CMYK stored inverted with
 /// an Adobe marker, as Adobe applications write it). A `dpi` above 0 is recorded in the file.
 std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error, int dpi = 0);
+/// How `encode_jpeg_rows` encodes: quality 1 to 100, a resolution recorded when above 0, an
+/// ICC profile embedded when given, and colour kept at full resolution (no chroma halving).
+struct jpeg_settings {
+    int quality = 90;
+    int dpi = 0;
+    std::string_view icc;
+    bool full_chroma = false;
+};
+/// Encodes `height` rows of `width` x `channels` samples (grey, RGB or CMYK as for
+/// `encode_jpeg`), each row `stride` bytes after the one before.
+std::optional<std::string> encode_jpeg_rows(const std::uint8_t* pixels, int width, int height, int channels,
+                                            std::size_t stride, const jpeg_settings& settings, std::string* error);
 /// Writes a raster as a JPEG file (temporary name, then renamed).
 bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality, std::string* error, int dpi = 0);
 

@@ -83,6 +83,100 @@ TEST(PreparePhoto, LargeJpegIsBroughtToTheTargetAndNeverEnlarged)
     EXPECT_EQ(small.height, 1200);
 }
 
+// A photo brought down to its target: each quarter keeps its colour and place, whether the
+// decoder's scale alone reaches the target or the scaler goes the rest of the way.
+TEST(PreparePhoto, DownscaledJpegKeepsColoursInPlace)
+{
+    vexa_test::temp_dir dir;
+    auto pixels = solid(1000, 600, {255, 255, 255});
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            auto* p = &pixels.pixels[(static_cast<std::size_t>(y) * 1000 + x) * 3];
+            const bool left = x < 500, top = y < 300;
+            if (left && top)
+                p[1] = p[2] = 0; // red
+            else if (!left && top)
+                p[0] = p[2] = 0; // green
+            else if (left)
+                p[0] = p[1] = 0; // blue
+        }
+    photo_test::write(dir / "quarters.jpg", photo_test::jpeg(pixels, 95));
+    struct row {
+        int width, height, quality;
+    };
+    for (const row r : {row{1000, 600, 90}, row{900, 540, 95}, row{500, 300, 80}, row{430, 258, 90}, row{130, 78, 85}}) {
+        SCOPED_TRACE(std::to_string(r.width) + " x " + std::to_string(r.height) + " q" + std::to_string(r.quality));
+        const auto photo = engine::prepare_photo(request(dir / "quarters.jpg", r.width, r.height, r.quality, {},
+                                                         [](int w, int h) { return engine::photo_box{0, 0, w, h}; }));
+        ASSERT_TRUE(photo.ok) << photo.error;
+        EXPECT_EQ(photo.width, r.width);
+        EXPECT_EQ(photo.height, r.height);
+        EXPECT_EQ(photo.source_width, 1000);
+        EXPECT_EQ(photo.source_height, 600);
+        auto p = decode(photo.jpeg);
+        ASSERT_EQ(p.width(), r.width);
+        ASSERT_EQ(p.height(), r.height);
+        const int qx = r.width / 4, qy = r.height / 4;
+        const std::vector<std::pair<std::pair<int, int>, std::vector<int>>> expected = {
+            {{qx, qy}, {255, 0, 0}}, {{3 * qx, qy}, {0, 255, 0}}, {{qx, 3 * qy}, {0, 0, 255}}, {{3 * qx, 3 * qy}, {255, 255, 255}}};
+        for (const auto& [at, colour] : expected) {
+            const auto got = pixel(p, at.first, at.second);
+            ASSERT_EQ(got.size(), 3u);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[c], colour[static_cast<std::size_t>(c)], 24) << at.first << "," << at.second << " channel " << c;
+        }
+    }
+    // The right half, brought down: green above white.
+    const auto half = engine::prepare_photo(request(dir / "quarters.jpg", 230, 280, 90, {},
+                                                    [](int w, int h) { return engine::photo_box{w / 2, 0, w / 2, h}; }));
+    ASSERT_TRUE(half.ok) << half.error;
+    EXPECT_EQ(half.width, 230);
+    EXPECT_EQ(half.height, 280);
+    auto p = decode(half.jpeg);
+    EXPECT_LT(pixel(p, 115, 60).at(0), 30);
+    EXPECT_GT(pixel(p, 115, 60).at(1), 220);
+    EXPECT_GT(pixel(p, 5, 220).at(2), 220); // no blue comes in from the left half
+    EXPECT_GT(pixel(p, 5, 220).at(0), 220);
+}
+
+// Detail finer than the target's pixels is averaged away, never turned into a pattern: a
+// checkerboard of squares smaller than a target pixel comes out an even grey, whether the
+// decoder's scale does most of the work (one-pixel squares) or the scaler after it (squares
+// of one decoded pixel at the decoder's smallest scale).
+TEST(PreparePhoto, DownscaleFiltersDetailFinerThanThePixels)
+{
+    vexa_test::temp_dir dir;
+    struct row {
+        int square, target;
+    };
+    for (const row r : {row{1, 640}, row{1, 430}, row{1, 130}, row{8, 64}, row{8, 50}, row{8, 40}}) {
+        SCOPED_TRACE("squares of " + std::to_string(r.square) + " to " + std::to_string(r.target));
+        auto board = solid(1024, 1024, {0});
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1024; ++x)
+                board.pixels[static_cast<std::size_t>(y) * 1024 + x] = (x / r.square + y / r.square) % 2 ? 255 : 0;
+        const fs::path file = dir / ("board" + std::to_string(r.square) + ".jpg");
+        photo_test::write(file, photo_test::jpeg(board, 100));
+        const auto photo = engine::prepare_photo(request(file, r.target, r.target, 95));
+        ASSERT_TRUE(photo.ok) << photo.error;
+        EXPECT_EQ(photo.width, r.target);
+        auto p = decode(photo.jpeg);
+        EXPECT_EQ(p.color_space(), engine::image_space::gray);
+        auto pixels = p.pixels();
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(pixels->width, r.target);
+        int lowest = 255, highest = 0;
+        for (int y = 2; y < r.target - 2; ++y)
+            for (int x = 2; x < r.target - 2; ++x) {
+                const int v = pixels->pixels[(static_cast<std::size_t>(y) * r.target + x) * pixels->channels];
+                lowest = std::min(lowest, v);
+                highest = std::max(highest, v);
+            }
+        EXPECT_GE(lowest, 70);
+        EXPECT_LE(highest, 185);
+    }
+}
+
 // Each orientation tag turns the stored picture upright: a red mark stored in the corner
 // that the tag brings to the top left must end up there.
 TEST(PreparePhoto, OrientationTagTurnsThePictureUprightAndIsReset)
