@@ -10,6 +10,11 @@
 #include <zlib.h>
 
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
@@ -288,6 +293,52 @@ namespace {
 constexpr std::size_t max_compressing = 4; // pages compressed in the background at once
 } // namespace
 
+struct background_worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::packaged_task<zlib_codec::result()>> tasks;
+    bool stopping = false;
+    std::thread thread{[this] { run(); }};
+
+    ~background_worker()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    std::future<zlib_codec::result> add(std::packaged_task<zlib_codec::result()> task)
+    {
+        auto done = task.get_future();
+        {
+            std::lock_guard lock(mutex);
+            tasks.push_back(std::move(task));
+        }
+        wake.notify_one();
+        return done;
+    }
+    void run()
+    {
+        for (;;) {
+            std::packaged_task<zlib_codec::result()> task;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !tasks.empty(); });
+                if (stopping)
+                    return; // what was not begun is dropped with the document
+                task = std::move(tasks.front());
+                tasks.pop_front();
+            }
+            task();
+        }
+    }
+};
+
+document_state::document_state() = default;
+document_state::~document_state() = default;
+
 bool engine_state::flush_page()
 {
     page_state* p = page();
@@ -311,9 +362,14 @@ bool engine_state::flush_page()
             job.stream = p->stream;
             job.length = data.size();
             job.hash = std::hash<std::string_view>{}(data);
-            job.packed = std::async(std::launch::async, [content = std::move(data)] {
-                return zlib_codec::compress(content, Z_DEFAULT_COMPRESSION);
-            });
+            if (!doc->compressor)
+                doc->compressor = std::make_unique<background_worker>();
+            job.packed = doc->compressor->add(std::packaged_task<zlib_codec::result()>(
+                [content = std::move(data)] {
+                    zlib_codec::result packed = zlib_codec::compress(content, Z_DEFAULT_COMPRESSION);
+                    packed.data.shrink_to_fit(); // kept until the document is written
+                    return packed;
+                }));
             // A few pages under way at most: a worker that falls behind holds the run up
             // rather than piling up pages.
             auto& order = doc->compressing_order;

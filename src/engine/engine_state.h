@@ -195,8 +195,16 @@ struct write_settings {
     bool recompress = false; // decode and recompress Flate streams too
 };
 
+// A thread that runs tasks one after another (engine_state.cpp).
+struct background_worker;
+
 // The output document.
 struct document_state {
+    document_state();
+    ~document_state();
+    document_state(const document_state&) = delete;
+    document_state& operator=(const document_state&) = delete;
+
     write_settings writing;
     std::shared_ptr<QPDF> pdf;
     std::optional<std::filesystem::path> path;  // nullopt = in memory
@@ -235,6 +243,9 @@ struct document_state {
     };
     std::map<QPDFObjGen, background_content> compressing;
     std::deque<QPDFObjGen> compressing_order; // as started, for keeping few under way
+    // The one thread that compresses them, started with the first; declared after the work
+    // it serves, so it stops (and drops what it has not begun) first.
+    std::unique_ptr<struct background_worker> compressor;
 };
 
 struct engine_state {
