@@ -241,8 +241,14 @@ bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_
     line += embedded.encode(text);
     line += " Tj";
     c->text_op(line);
-    const double width = font.face->text_width(text, gs.font_size, gs.char_spacing) * gs.horizontal_scaling / 100.0;
-    draw_decorations(st, *font.face, gs.font_style, underline, strikeout, x, y, width, gs.font_size);
+    const bool decorated = underline || strikeout ||
+                           (gs.font_style & (font_style::underline | font_style::double_underline |
+                                             font_style::strikeout)) != 0;
+    if (decorated) {
+        const double width =
+            font.face->text_width(text, gs.font_size, gs.char_spacing) * gs.horizontal_scaling / 100.0;
+        draw_decorations(st, *font.face, gs.font_style, underline, strikeout, x, y, width, gs.font_size);
+    }
     return true;
 }
 
