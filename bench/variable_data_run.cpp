@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace {
@@ -167,6 +168,12 @@ void run_cards(benchmark::State& state, int count, const QList<vd::field_row>& e
             return;
         }
         output = out.outputs.first();
+    }
+    // VEXA_VD_KEEP names a folder to keep the last output in (for comparing outputs).
+    if (const char* keep = std::getenv("VEXA_VD_KEEP"); keep && *keep) {
+        const QString kept = QDir(QString::fromLocal8Bit(keep)).filePath(QStringLiteral("cards%1_extra%2_photos%3_kinds%4.pdf").arg(count).arg(extra.size()).arg(int(photos)).arg(int(text_kinds)));
+        QFile::remove(kept);
+        QFile::copy(output, kept);
     }
     state.counters["cards"] = count;
     state.counters["cards_per_s"] = benchmark::Counter(static_cast<double>(count),

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -28,6 +29,20 @@ double number_value(const QString& text)
     }
     if (digit_count == 0)
         return 0.0;
+    // The number is plain ASCII ([sign] digits [. digits]): short ones are read in place.
+    if (const qsizetype length = i - start; length < 64) {
+        char buffer[64];
+        qsizetype k = 0;
+        for (qsizetype j = start; j < i; ++j)
+            if (!(j == start && text[j] == u'+'))
+                buffer[k++] = static_cast<char>(text[j].unicode());
+        if (k > 0 && buffer[k - 1] == '.')
+            --k;
+        double value = 0;
+        const auto [end, error] = std::from_chars(buffer, buffer + k, value);
+        if (error == std::errc() && end == buffer + k && std::isfinite(value))
+            return value;
+    }
     bool ok = false;
     QString number = text.mid(start, i - start);
     if (number.endsWith(u'.'))

@@ -7,7 +7,14 @@
 #include "engine/checked_file.h"
 #include "engine/name_repair.h"
 
+#include <zlib.h>
+
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
@@ -282,6 +289,56 @@ const QPDFPageObjectHelper* engine_state::input_page(int page, std::string_view 
     return &f->pages[static_cast<std::size_t>(page - 1)];
 }
 
+namespace {
+constexpr std::size_t max_compressing = 4; // pages compressed in the background at once
+} // namespace
+
+struct background_worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::packaged_task<zlib_codec::result()>> tasks;
+    bool stopping = false;
+    std::thread thread{[this] { run(); }};
+
+    ~background_worker()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    std::future<zlib_codec::result> add(std::packaged_task<zlib_codec::result()> task)
+    {
+        auto done = task.get_future();
+        {
+            std::lock_guard lock(mutex);
+            tasks.push_back(std::move(task));
+        }
+        wake.notify_one();
+        return done;
+    }
+    void run()
+    {
+        for (;;) {
+            std::packaged_task<zlib_codec::result()> task;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !tasks.empty(); });
+                if (stopping)
+                    return; // what was not begun is dropped with the document
+                task = std::move(tasks.front());
+                tasks.pop_front();
+            }
+            task();
+        }
+    }
+};
+
+document_state::document_state() = default;
+document_state::~document_state() = default;
+
 bool engine_state::flush_page()
 {
     page_state* p = page();
@@ -299,8 +356,58 @@ bool engine_state::flush_page()
         if (p->editing)
             data.insert(0, "Q\n");
         p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        if (background_compression && doc->writing.compress && !doc->writing.recompress) {
+            // The writer's own compression (zlib's default level), done now on a worker.
+            document_state::background_content job;
+            job.stream = p->stream;
+            job.length = data.size();
+            job.hash = std::hash<std::string_view>{}(data);
+            if (!doc->compressor)
+                doc->compressor = std::make_unique<background_worker>();
+            job.packed = doc->compressor->add(std::packaged_task<zlib_codec::result()>(
+                [content = std::move(data)] {
+                    zlib_codec::result packed = zlib_codec::compress(content, Z_DEFAULT_COMPRESSION);
+                    packed.data.shrink_to_fit(); // kept until the document is written
+                    return packed;
+                }));
+            // A few pages under way at most: a worker that falls behind holds the run up
+            // rather than piling up pages.
+            auto& order = doc->compressing_order;
+            while (!order.empty()) {
+                auto it = doc->compressing.find(order.front());
+                if (it != doc->compressing.end() && order.size() >= max_compressing &&
+                    it->second.packed.valid())
+                    it->second.packed.wait();
+                if (it != doc->compressing.end() && it->second.packed.valid() &&
+                    it->second.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                    break;
+                order.pop_front();
+            }
+            order.push_back(p->stream.getObjGen());
+            doc->compressing[p->stream.getObjGen()] = std::move(job);
+        }
         return true;
     });
+}
+
+void engine_state::settle_background_content()
+{
+    if (!doc)
+        return;
+    auto jobs = std::move(doc->compressing);
+    doc->compressing.clear();
+    doc->compressing_order.clear();
+    for (auto& [id, job] : jobs) {
+        zlib_codec::result packed = job.packed.get();
+        if (!packed.ok || !job.stream.getKey("/Filter").isNull() || !doc->writing.compress)
+            continue;
+        const auto raw = job.stream.getRawStreamData();
+        const std::string_view now(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+        if (now.size() != job.length || std::hash<std::string_view>{}(now) != job.hash)
+            continue;
+        job.stream.replaceStreamData(packed.data, QPDFObjectHandle::newName("/FlateDecode"),
+                                     QPDFObjectHandle::newNull());
+    }
 }
 
 namespace {
@@ -347,6 +454,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
         return fail("no output document");
     return guarded(*this, "writing the PDF", false, [&] {
         flush_page();
+        settle_background_content();
         for (auto& step : doc->before_write)
             if (!step(*this))
                 return false;

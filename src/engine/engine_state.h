@@ -3,6 +3,7 @@
 // code, text and fonts, images and rendering). Callers outside src/engine use pdf_engine.h.
 #include "engine/pdf_engine.h"
 #include "engine/bounded_open.h"
+#include "engine/zlib_codec.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <tuple>
 #include <memory>
@@ -192,8 +195,16 @@ struct write_settings {
     bool recompress = false; // decode and recompress Flate streams too
 };
 
+// A thread that runs tasks one after another (engine_state.cpp).
+struct background_worker;
+
 // The output document.
 struct document_state {
+    document_state();
+    ~document_state();
+    document_state(const document_state&) = delete;
+    document_state& operator=(const document_state&) = delete;
+
     write_settings writing;
     std::shared_ptr<QPDF> pdf;
     std::optional<std::filesystem::path> path;  // nullopt = in memory
@@ -221,6 +232,20 @@ struct document_state {
     // Per-document data of the text and media code; released with the document.
     std::unique_ptr<extension> text_data;
     std::unique_ptr<extension> media_data;
+    // Page content being compressed on a worker thread (compress_pages_in_background), by
+    // content stream; put in place before the document is written. Declared last: the
+    // work is waited for before the rest of the document goes.
+    struct background_content {
+        QPDFObjectHandle stream;
+        std::size_t length = 0;
+        std::size_t hash = 0; // of the content the compression started from
+        std::future<zlib_codec::result> packed;
+    };
+    std::map<QPDFObjGen, background_content> compressing;
+    std::deque<QPDFObjGen> compressing_order; // as started, for keeping few under way
+    // The one thread that compresses them, started with the first; declared after the work
+    // it serves, so it stops (and drops what it has not begun) first.
+    std::unique_ptr<struct background_worker> compressor;
 };
 
 struct engine_state {
@@ -238,6 +263,7 @@ struct engine_state {
     // Engine-wide data of the text and media code (font lists, loaded faces ...).
     std::unique_ptr<extension> text_engine_data;
     std::unique_ptr<extension> media_engine_data;
+    bool background_compression = false; // finished pages' content compressed on a worker thread
 
     // Sets last_error and returns false.
     bool fail(std::string message);
@@ -266,6 +292,9 @@ struct engine_state {
     bool replace_output(std::string bytes);
     // Flushes the open page's content into its page object without closing it.
     bool flush_page();
+    // Puts the content compressed in the background in place of what it was made from
+    // (content changed since is left for the writer to compress).
+    void settle_background_content();
     // The qpdf side of optimising: drops resources no page uses and has every Flate stream
     // recompressed when the document is written (object streams are always on).
     bool optimize_structure();

@@ -89,11 +89,21 @@ std::string embedded_font::encode(std::u32string_view text)
     out.reserve(text.size() * 4 + 2);
     out += '<';
     for (char32_t c : text) {
+        const bool bmp = c < 0x10000;
+        if (bmp && !seen_.empty() && seen_[c] != 0) {
+            append_hex4(out, seen_[c] - 1);
+            continue;
+        }
         const unsigned glyph = face_->glyph(c);
         const unsigned code = face_->code(glyph) & 0xFFFF;
         auto [it, added] = used_.try_emplace(code, use{glyph, glyph ? c : 0});
         if (!added && it->second.unicode == 0 && glyph != 0)
             it->second.unicode = c;
+        if (bmp) {
+            if (seen_.empty())
+                seen_.assign(0x10000, 0);
+            seen_[c] = code + 1;
+        }
         append_hex4(out, code);
     }
     out += '>';

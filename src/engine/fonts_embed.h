@@ -8,10 +8,12 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -44,6 +46,9 @@ private:
     std::shared_ptr<const font_face> face_;
     QPDFObjectHandle type0_;
     std::map<unsigned, use> used_;    // by code
+    // Code + 1 of each character of the Basic Multilingual Plane already recorded (0: not
+    // yet): a character seen once changes nothing more in used_.
+    std::vector<std::uint32_t> seen_;
     std::size_t finished_glyphs_ = 0; // used_.size() at the last finish
     int subset_count_ = 0;
     bool finish_ok_ = false;

@@ -210,6 +210,11 @@ void pdf_engine::keep_input_pages(bool on)
 }
 
 void pdf_engine::set_import_flags(std::uint32_t, std::uint32_t) {}
+void pdf_engine::compress_pages_in_background(bool on)
+{
+    state_->background_compression = on;
+}
+
 void pdf_engine::set_global_import_files(bool) {}
 void pdf_engine::set_gstate_flags(std::uint32_t, bool) {}
 

@@ -138,6 +138,11 @@ public:
     // boxes moved with it. Set after create_document.
     void keep_input_pages(bool on = true);
 
+    // Compresses each finished page's content on a worker thread while the caller draws on,
+    // instead of all of it when the document is written; the file written is the same.
+    // For callers that make many pages of much content. Off unless set.
+    void compress_pages_in_background(bool on = true);
+
     // The system's reason the last file write failed (no space left, a file size limit,
     // no permission); empty when it did not fail for such a reason.
     std::error_code last_write_error() const;

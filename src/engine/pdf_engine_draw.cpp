@@ -273,10 +273,10 @@ void pdf_engine::concat(const matrix& m)
 {
     if (state_->page())
         state_->gs.ctm = detail::multiply(m, state_->gs.ctm);
-    std::string s;
+    detail::number_line line;
     for (double v : {m.a, m.b, m.c, m.d, m.e, m.f})
-        put(s, v);
-    emit(*state_, s + "cm");
+        line.add(v);
+    emit(*state_, line.with("cm"));
 }
 
 // ---- paths
@@ -544,37 +544,38 @@ gstate_id pdf_engine::create_ext_gstate(const ext_gstate& g)
         return -1;
     }
     return detail::guarded(st, "create_ext_gstate", -1, [&] {
+        static const char* intents[] = {"/AbsoluteColorimetric", "/Perceptual", "/RelativeColorimetric",
+                                        "/Saturation"};
+        // The key first: a state the document has is found without building it again.
+        std::string key;
+        if (g.fill_alpha)
+            key += "ca" + num(clamp01(*g.fill_alpha));
+        if (g.stroke_alpha)
+            key += "CA" + num(clamp01(*g.stroke_alpha));
+        if (g.overprint_fill)
+            key += *g.overprint_fill ? "op1" : "op0";
+        if (g.overprint_stroke)
+            key += *g.overprint_stroke ? "OP1" : "OP0";
+        if (g.overprint_mode)
+            key += "OPM" + std::to_string(*g.overprint_mode ? 1 : 0);
+        if (g.rendering_intent)
+            key += "RI" + std::to_string(std::clamp(*g.rendering_intent, 0, 3));
+        if (auto it = st.doc->ext_gstate_keys.find(key); it != st.doc->ext_gstate_keys.end())
+            return it->second;
         QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
         d.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
-        std::string key;
-        if (g.fill_alpha) {
+        if (g.fill_alpha)
             d.replaceKey("/ca", QPDFObjectHandle::newReal(clamp01(*g.fill_alpha), 4, true));
-            key += "ca" + num(clamp01(*g.fill_alpha));
-        }
-        if (g.stroke_alpha) {
+        if (g.stroke_alpha)
             d.replaceKey("/CA", QPDFObjectHandle::newReal(clamp01(*g.stroke_alpha), 4, true));
-            key += "CA" + num(clamp01(*g.stroke_alpha));
-        }
-        if (g.overprint_fill) {
+        if (g.overprint_fill)
             d.replaceKey("/op", QPDFObjectHandle::newBool(*g.overprint_fill));
-            key += *g.overprint_fill ? "op1" : "op0";
-        }
-        if (g.overprint_stroke) {
+        if (g.overprint_stroke)
             d.replaceKey("/OP", QPDFObjectHandle::newBool(*g.overprint_stroke));
-            key += *g.overprint_stroke ? "OP1" : "OP0";
-        }
-        if (g.overprint_mode) {
-            const int mode = *g.overprint_mode ? 1 : 0;
-            d.replaceKey("/OPM", QPDFObjectHandle::newInteger(mode));
-            key += "OPM" + std::to_string(mode);
-        }
-        if (g.rendering_intent) {
-            static const char* intents[] = {"/AbsoluteColorimetric", "/Perceptual", "/RelativeColorimetric",
-                                            "/Saturation"};
-            const int i = std::clamp(*g.rendering_intent, 0, 3);
-            d.replaceKey("/RI", QPDFObjectHandle::newName(intents[i]));
-            key += "RI" + std::to_string(i);
-        }
+        if (g.overprint_mode)
+            d.replaceKey("/OPM", QPDFObjectHandle::newInteger(*g.overprint_mode ? 1 : 0));
+        if (g.rendering_intent)
+            d.replaceKey("/RI", QPDFObjectHandle::newName(intents[std::clamp(*g.rendering_intent, 0, 3)]));
         return keep_once(st, st.doc->ext_gstates, st.doc->ext_gstate_keys, key, d);
     });
 }

@@ -28,6 +28,9 @@ struct text_engine final : detail::extension {
     std::vector<font_entry> fonts; // index = font_id
     std::map<std::tuple<std::string, int, int, bool>, font_id> by_request;
     std::map<std::pair<std::filesystem::path, int>, std::shared_ptr<font_face>> faces;
+    // Requests as the callers spelled them (family, style bits), found without folding case:
+    // jobs ask for the same few fonts over and over.
+    std::vector<std::tuple<std::string, std::int64_t, font_id>> asked;
 };
 
 // Per document: the embedded fonts, one per face.
@@ -58,9 +61,17 @@ std::string lower(std::string_view s)
 font_id find_font(detail::engine_state& st, std::string_view family, std::int64_t style)
 {
     text_engine& te = engine_fonts(st);
+    for (const auto& [asked_family, asked_style, id] : te.asked)
+        if (asked_style == style && asked_family == family)
+            return id;
+    auto remember = [&](font_id id) {
+        if (te.asked.size() < 64)
+            te.asked.emplace_back(std::string(family), style, id);
+        return id;
+    };
     const auto key = std::make_tuple(lower(family), style_weight(style), style_width_class(style), style_italic(style));
     if (auto it = te.by_request.find(key); it != te.by_request.end())
-        return it->second;
+        return remember(it->second);
     std::string error;
     const auto file = match_font(family, style, &error);
     if (!file) {
@@ -82,7 +93,7 @@ font_id find_font(detail::engine_state& st, std::string_view family, std::int64_
     te.fonts.push_back({std::string(family), face, slanted});
     const font_id id = static_cast<font_id>(te.fonts.size()) - 1;
     te.by_request.emplace(key, id);
-    return id;
+    return remember(id);
 }
 
 const font_entry* font_of(const detail::engine_state& st, font_id id)
@@ -230,8 +241,14 @@ bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_
     line += embedded.encode(text);
     line += " Tj";
     c->text_op(line);
-    const double width = font.face->text_width(text, gs.font_size, gs.char_spacing) * gs.horizontal_scaling / 100.0;
-    draw_decorations(st, *font.face, gs.font_style, underline, strikeout, x, y, width, gs.font_size);
+    const bool decorated = underline || strikeout ||
+                           (gs.font_style & (font_style::underline | font_style::double_underline |
+                                             font_style::strikeout)) != 0;
+    if (decorated) {
+        const double width =
+            font.face->text_width(text, gs.font_size, gs.char_spacing) * gs.horizontal_scaling / 100.0;
+        draw_decorations(st, *font.face, gs.font_style, underline, strikeout, x, y, width, gs.font_size);
+    }
     return true;
 }
 

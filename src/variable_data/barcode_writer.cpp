@@ -158,12 +158,7 @@ void write_barcode(field_call& f)
             apply_colour(f, c.fill, true);
             f.pdf.rectangle(x0 - border, y0 - border, w + 2 * border, h + 2 * border, engine::paint::fill);
         }
-        engine::ext_gstate g;
-        g.fill_alpha = c.fill_alpha;
-        g.stroke_alpha = c.stroke_alpha;
-        g.overprint_fill = g.overprint_stroke = c.overprint;
-        g.overprint_mode = c.overprint ? 1 : 0;
-        f.pdf.set_ext_gstate(f.pdf.create_ext_gstate(g));
+        f.pdf.set_ext_gstate(opacity_gstate(f, c));
         if (!sym.bars.empty()) {
             apply_colour(f, c.stroke, true);
             if (s->two_dimensional) {

@@ -163,7 +163,15 @@ bool apply_colour(field_call& f, const QString& text, bool fill)
             f.pdf.set_stroke_tint(1);
         return true;
     }
-    const std::array<double, 4> v = cmyk_of(text);
+    std::array<double, 4> v;
+    if (f.cache) {
+        auto it = f.cache->cmyk.constFind(text);
+        if (it == f.cache->cmyk.constEnd())
+            it = f.cache->cmyk.insert(text, cmyk_of(text));
+        v = it.value();
+    } else {
+        v = cmyk_of(text);
+    }
     if (fill)
         f.pdf.set_fill_color(v);
     else
@@ -171,16 +179,8 @@ bool apply_colour(field_call& f, const QString& text, bool fill)
     return true;
 }
 
-void apply_draw_state(field_call& f, const colour_items& c)
+engine::gstate_id opacity_gstate(field_call& f, const colour_items& c)
 {
-    const bool fill = !is_none(c.fill);
-    const bool stroke = !is_none(c.stroke);
-    if (fill && !stroke)
-        f.pdf.set_text_render(engine::text_render::fill);
-    else if (!fill && stroke)
-        f.pdf.set_text_render(engine::text_render::stroke);
-    else if (fill && stroke)
-        f.pdf.set_text_render(engine::text_render::fill_stroke);
     // One graphics state per opacity and overprint in each output document.
     const auto key = std::make_tuple(c.fill_alpha, c.stroke_alpha, c.overprint);
     engine::gstate_id id = -1;
@@ -200,7 +200,20 @@ void apply_draw_state(field_call& f, const colour_items& c)
         if (f.cache)
             f.cache->gstates.emplace(key, id);
     }
-    f.pdf.set_ext_gstate(id);
+    return id;
+}
+
+void apply_draw_state(field_call& f, const colour_items& c)
+{
+    const bool fill = !is_none(c.fill);
+    const bool stroke = !is_none(c.stroke);
+    if (fill && !stroke)
+        f.pdf.set_text_render(engine::text_render::fill);
+    else if (!fill && stroke)
+        f.pdf.set_text_render(engine::text_render::stroke);
+    else if (fill && stroke)
+        f.pdf.set_text_render(engine::text_render::fill_stroke);
+    f.pdf.set_ext_gstate(opacity_gstate(f, c));
     f.pdf.set_line_width(c.line_width);
 }
 

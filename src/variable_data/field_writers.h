@@ -47,6 +47,7 @@ struct colour_items {
 struct writer_cache {
     QHash<QString, double> signed_lengths, lengths;
     QHash<QString, colour_items> colours;
+    QHash<QString, std::array<double, 4>> cmyk; // "c m y k" colour texts read
     std::map<std::tuple<double, double, bool>, engine::gstate_id> gstates; // of the current output document
     // Pages "PDF" fields placed in the current output document, by file and page, and the
     // pixel sizes of pictures the run has read (0 x 0: not readable).
@@ -134,6 +135,8 @@ bool is_random(const QString& colour_text);
 /// tint (a name not among the document's spot colours is logged and left unset), else
 /// "c m y k". Returns false when nothing was set.
 bool apply_colour(field_call& f, const QString& text, bool fill);
+/// The graphics state of a colour's opacities and overprint, one per output document.
+engine::gstate_id opacity_gstate(field_call& f, const colour_items& c);
 /// Text render mode, opacity, overprint and line width of a line or character.
 void apply_draw_state(field_call& f, const colour_items& c);
 /// Four random CMYK components: cyan, magenta, yellow tenths, black at most 0.3.

@@ -52,6 +52,8 @@ bool inline_style(const QString& name, int64_t& style)
 
 inline_piece read_inline_piece(const QString& piece, font_choice& font, const font_choice& defaults, QString& colour)
 {
+    if (!piece.startsWith(u'$')) // every code starts with "$"
+        return inline_piece::text;
     const QString code = piece.left(3).toLower();
     const QString value = piece.mid(3);
     if (code == QLatin1String("$fn"))
@@ -77,7 +79,9 @@ string_width get_string_width(const font_choice& start, const font_choice& defau
     string_width result;
     font_choice font = start;
     bool pending = true;
-    for (const QString& part : text.split(u'~')) {
+    // Text without inline codes is one piece.
+    const QStringList parts = text.contains(u'~') ? text.split(u'~') : QStringList{text};
+    for (const QString& part : parts) {
         if (part.isEmpty())
             continue;
         QString unused;
@@ -94,7 +98,11 @@ string_width get_string_width(const font_choice& start, const font_choice& defau
                 pending = false;
             }
             result.width += width_of(result.last_font, part);
-            result.characters += static_cast<int64_t>(part.toStdU32String().size());
+            qsizetype characters = part.size();
+        for (qsizetype i = 0; i + 1 < part.size(); ++i)
+            if (part[i].isHighSurrogate() && part[i + 1].isLowSurrogate())
+                --characters, ++i;
+        result.characters += static_cast<int64_t>(characters);
         }
     }
     return result;

@@ -282,6 +282,8 @@ bool variable_run::set_up()
     }
 
     pdf_.set_global_import_files(true);
+    // A run makes many sheets full of text: each is compressed while the next is drawn.
+    pdf_.compress_pages_in_background();
     for (const field_row& row : fields_) {
         QString type = row[0];
         if (type.startsWith(QLatin1String("H_"), Qt::CaseInsensitive))

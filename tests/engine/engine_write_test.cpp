@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -116,3 +119,72 @@ TEST(EngineWrite, ReplaceOutputSwapsTheDocument)
 }
 
 } // namespace
+
+namespace {
+
+// Each page's content as drawn (decoded), page by page.
+std::vector<std::string> page_contents(const std::filesystem::path& file)
+{
+    QPDF pdf;
+    pdf.processFile(file.string().c_str());
+    std::vector<std::string> out;
+    for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        std::string text;
+        QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+        auto add = [&](QPDFObjectHandle s) {
+            auto data = s.getStreamData(qpdf_dl_generalized);
+            text.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        };
+        if (contents.isArray())
+            for (auto& s : contents.aitems())
+                add(s);
+        else
+            add(contents);
+        out.push_back(text);
+    }
+    return out;
+}
+
+// A document written part-way and drawn on again, a page edited after later pages, with or
+// without compressing finished pages in the background.
+std::filesystem::path draw_and_write(const std::filesystem::path& out, bool background)
+{
+    engine::pdf_engine pdf;
+    pdf.compress_pages_in_background(background);
+    EXPECT_TRUE(pdf.create_document(out));
+    for (int i = 0; i < 4; ++i) {
+        pdf.append_page();
+        EXPECT_GE(pdf.set_font("DejaVu Sans", 0, 12), 0) << pdf.last_error();
+        for (int j = 0; j < 40; ++j) {
+            pdf.rectangle(j, j * 2 + i, 10, 10, engine::paint::fill);
+            pdf.write_text(20, 20 + j * 14, "Line " + std::to_string(j) + " of page " + std::to_string(i));
+        }
+        if (i == 1) {
+            std::string bytes;
+            EXPECT_TRUE(pdf.save_to_memory(bytes)) << pdf.last_error();
+            pdf.circle(100, 100, 30, engine::paint::stroke); // the open page goes on after the save
+        }
+    }
+    EXPECT_TRUE(pdf.edit_page(1)) << pdf.last_error();
+    pdf.rectangle(200, 200, 50, 50, engine::paint::stroke);
+    EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
+    return out;
+}
+
+} // namespace
+
+TEST(EngineWrite, PagesCompressedInTheBackgroundWriteTheSameContent)
+{
+    vexa_test::temp_dir dir;
+    const auto plain = draw_and_write(dir / "plain.pdf", false);
+    const auto background = draw_and_write(dir / "background.pdf", true);
+    EXPECT_TRUE(engine_test::qpdf_check(background).ok);
+    const std::string bytes = vexa_test::read_file(background);
+    EXPECT_EQ(bytes.find(" re"), std::string::npos); // no content in the clear
+    EXPECT_EQ(bytes.size(), vexa_test::read_file(plain).size());
+    const auto expected = page_contents(plain);
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_NE(expected[1].find(" c\n"), std::string::npos); // the circle drawn after the save
+    EXPECT_NE(expected[0].find("200 200 50 50 re"), std::string::npos);
+    EXPECT_EQ(page_contents(background), expected);
+}
