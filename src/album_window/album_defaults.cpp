@@ -219,10 +219,30 @@ bool read_album_format_lines(const QString& path, QStringList& lines)
 
 QStringList kept_company_lines()
 {
+    const std::optional<album_format_content> content = album_format_on_disk();
+    return content ? content->other_company_lines : QStringList{};
+}
+
+std::optional<album_format_content> album_format_on_disk()
+{
     QStringList lines;
-    if (core::album_format_file.isEmpty() || !read_album_format_lines(core::album_format_file, lines))
-        return {};
-    return parse_album_format(lines).other_company_lines;
+    if (!core::album_format_file.isEmpty() && QFileInfo::exists(core::album_format_file) &&
+        !read_album_format_lines(core::album_format_file, lines))
+        return std::nullopt;
+    return parse_album_format(lines);
+}
+
+void take_templates(const album_format_content& content)
+{
+    core::album_format_names.clear();
+    core::album_format_settings.clear();
+    if (content.damaged_line > 0) {
+        // The templates start from none; the file stays as it is until a save.
+        ui::message(damaged_templates_message(content.damaged_line));
+        return;
+    }
+    core::album_format_names = content.template_names;
+    core::album_format_settings = content.template_settings;
 }
 
 album_format_content parse_album_format(const QStringList& lines, bool imported)
@@ -392,33 +412,18 @@ void apply_company(album_window& w, const company_defaults& c)
         show_names(w, "lamination_list", "lamination_picker", list_names(*c.lamination));
 }
 
-void show_template_names(album_window& w)
-{
-    w.show_template_picker();
-}
-
 void read_company_defaults(album_window& w)
 {
-    core::album_format_names.clear();
-    core::album_format_settings.clear();
-    if (!core::album_format_file.isEmpty() && QFileInfo::exists(core::album_format_file)) {
-        QStringList lines;
-        if (read_album_format_lines(core::album_format_file, lines)) {
-            const album_format_content content = parse_album_format(lines);
-            apply_company(w, content.company);
-            if (content.damaged_line > 0) {
-                // The templates start from none; the file stays as it is until a save.
-                ui::message(damaged_templates_message(content.damaged_line));
-            } else {
-                core::album_format_names = content.template_names;
-                core::album_format_settings = content.template_settings;
-            }
-        } else {
-            // The file stays as it is until the user saves.
-            ui::message(unreadable_album_defaults);
-        }
+    if (const std::optional<album_format_content> content = album_format_on_disk()) {
+        apply_company(w, content->company);
+        take_templates(*content);
+    } else {
+        // The file stays as it is until the user saves.
+        core::album_format_names.clear();
+        core::album_format_settings.clear();
+        ui::message(unreadable_album_defaults);
     }
-    show_template_names(w);
+    w.show_template_picker();
     w.push_button("save_button")->setEnabled(false);
 }
 
@@ -470,7 +475,7 @@ bool import_company_defaults(album_window& w)
     // The templates are always replaced, also by a file that holds none.
     core::album_format_names = content.template_names;
     core::album_format_settings = content.template_settings;
-    show_template_names(w);
+    w.show_template_picker();
     // Nothing is written: the imported defaults reach the file when the user saves.
     enable_save(w);
     return true;

@@ -73,6 +73,12 @@ album_format_content parse_album_format(const QStringList& lines, bool imported 
 /// The "key~value" lines of keys this version does not know in the album defaults file
 /// as it stands, so a save keeps them.
 QStringList kept_company_lines();
+/// "album_format.txt" as it stands: empty when there is none, nothing when it cannot be
+/// read (it is then never written over).
+std::optional<album_format_content> album_format_on_disk();
+/// Puts the templates of `content` into the program-wide store, or, when the file is
+/// damaged, says so (naming the line) and leaves the store empty.
+void take_templates(const album_format_content& content);
 
 /// The whole album defaults file: the fourteen company records (a missing one written
 /// empty), the lines of keys this version does not know, then every template record.
@@ -91,9 +97,6 @@ company_defaults company_from_window(const album_window& w);
 /// Puts the records a file holds into the window; the records it lacks leave their
 /// fields. Lengths are converted from the unit they were saved in.
 void apply_company(album_window& w, const company_defaults& company);
-/// The template menu rebuilt from the program-wide template tables.
-void show_template_names(album_window& w);
-
 /// The window's opening: the company defaults and the templates from the file (when it
 /// exists), Save disabled. An unreadable file is said, and the window keeps its
 /// opening values.

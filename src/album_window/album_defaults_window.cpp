@@ -67,17 +67,6 @@ ui::control_record unit_label(int index, int l, int t)
 const char* const damaged_file_kept =
     "album_format.txt cannot be read, so nothing is saved into it: the company defaults it holds would be lost.";
 
-// The album defaults file as it stands, for the records this window does not show;
-// nothing when the file exists and cannot be read.
-std::optional<album_format_content> file_content()
-{
-    QStringList lines;
-    if (!core::album_format_file.isEmpty() && QFileInfo::exists(core::album_format_file) &&
-        !read_album_format_lines(core::album_format_file, lines))
-        return std::nullopt;
-    return parse_album_format(lines);
-}
-
 // A name a record can hold: not empty, and none of the characters that separate its parts.
 bool fits_record(const QString& name)
 {
@@ -233,7 +222,7 @@ void album_defaults::Event_Open()
 {
     start_unit_ = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
     // The file as it stands: the formats and templates into the tables, its description.
-    if (const std::optional<album_format_content> content = file_content()) {
+    if (const std::optional<album_format_content> content = album_format_on_disk()) {
         core::album_format_names = content->template_names;
         core::album_format_settings = content->template_settings;
         if (content->company.desc)
@@ -255,14 +244,14 @@ void album_defaults::Event_Close()
 {
     dialogs::close_help(QStringLiteral("album_defaults"));
     // Open album windows offer the templates and formats as the file now holds them.
-    if (const std::optional<album_format_content> content = file_content()) {
+    if (const std::optional<album_format_content> content = album_format_on_disk()) {
         core::album_format_names = content->template_names;
         core::album_format_settings = content->template_settings;
     }
     if (auto* w = ui::existing_instance<image_pdf>())
-        show_template_names(*w);
+        w->show_template_picker();
     if (auto* w = ui::existing_instance<jpeg_pdf>())
-        show_template_names(*w);
+        w->show_template_picker();
 }
 
 QString album_defaults::unit() const
@@ -454,7 +443,7 @@ void album_defaults::clear_button_Action()
 bool album_defaults::write_file()
 {
     // The company records stay as the file holds them; the description is this window's.
-    const std::optional<album_format_content> content = file_content();
+    const std::optional<album_format_content> content = album_format_on_disk();
     if (!content) {
         ui::message(damaged_file_kept);
         return false;

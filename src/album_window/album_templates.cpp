@@ -181,15 +181,11 @@ bool save_album_templates()
     // The company defaults are taken from the file as it stands now, so a template
     // saved here never undoes defaults saved since the file was read. A file that
     // cannot be read is not written over: its company defaults would be lost.
-    album_format_content on_disk;
-    if (QFileInfo::exists(path)) {
-        QStringList lines;
-        if (!read_album_format_lines(path, lines))
-            return false;
-        on_disk = parse_album_format(lines);
-    }
+    const std::optional<album_format_content> on_disk = album_format_on_disk();
+    if (!on_disk)
+        return false;
     return dialogs::write_text_file(
-        path, album_format_text(on_disk.company, core::album_format_settings, on_disk.other_company_lines));
+        path, album_format_text(on_disk->company, core::album_format_settings, on_disk->other_company_lines));
 }
 
 QString damaged_templates_message(int line)
@@ -229,23 +225,10 @@ void album_window::wire_templates()
 
 void album_window::read_templates()
 {
-    core::album_format_names.clear();
-    core::album_format_settings.clear();
-    const QString path = core::album_format_file;
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
-        QStringList lines;
-        album_format_content content;
-        if (!read_album_format_lines(path, lines))
-            content.damaged_line = 1;
-        else
-            content = parse_album_format(lines);
-        if (content.damaged_line > 0) {
-            ui::message(damaged_templates_message(content.damaged_line));
-        } else {
-            core::album_format_names = content.template_names;
-            core::album_format_settings = content.template_settings;
-        }
-    }
+    // A file that cannot be read is told as damage from its first line.
+    album_format_content content;
+    content.damaged_line = 1;
+    take_templates(album_format_on_disk().value_or(content));
     show_template_picker();
 }
 
