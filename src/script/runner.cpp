@@ -109,6 +109,8 @@ void tool_step(const QString& word, int step, run_outcome& out)
         return;
     }
     toolkit::last_step_failure() = {};
+    toolkit::step_warnings().clear();
+    const QStringList step_inputs = core::input_files;
     protect(core::input_files);
     core::open_windows << tool;
     QPointer<ui::window> w = toolkit::open_step_window(tool);
@@ -119,12 +121,24 @@ void tool_step(const QString& word, int step, run_outcome& out)
         w->show_blocking();
     if (!w)
         core::open_windows.removeAll(tool);
+    for (const toolkit::step_warning& warning : toolkit::step_warnings()) {
+        const QString about = warning.file.isEmpty() ? QString() : ", " + QFileInfo(warning.file).fileName();
+        out.warnings.append({warning.text, step_name(step, tool) + about + ": " + warning.text});
+    }
+    toolkit::step_warnings().clear();
     const toolkit::step_failure failure = toolkit::last_step_failure();
     if (failure.failed) {
         out.failed = true;
         out.failed_step = step;
         out.failed_word = tool;
         out.failed_file = failure.file;
+        out.failed_files = failure.files.isEmpty() ? QStringList{failure.file} : failure.files;
+        // A tool that could not process one file may have gone on with the others: what
+        // it wrote is kept and listed, though the later steps do not run on it.
+        for (const QString& file : core::input_files)
+            if (!file.isEmpty() && !step_inputs.contains(file) && !out.failed_files.contains(file) &&
+                !out.written.contains(file) && QFileInfo(file).isFile())
+                out.written << file;
     }
 }
 
@@ -192,10 +206,33 @@ run_outcome replay(const QString& path)
     return out;
 }
 
+namespace {
+
+/// "a.pdf", "a.pdf and b.pdf", "a.pdf, b.pdf and c.pdf"; past `named` names, "and N more".
+QString file_names(const QStringList& files)
+{
+    constexpr int named = 5;
+    QStringList names;
+    for (qsizetype i = 0; i < files.size() && i < named; ++i)
+        names << QFileInfo(files[i]).fileName();
+    if (files.size() > named)
+        names << QString::number(files.size() - named) + " more";
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(", ") + " and " + names.last();
+}
+
+} // namespace
+
 QString failure_text(const run_outcome& outcome)
 {
-    return step_name(outcome.failed_step, outcome.failed_word) + " could not process " +
-           QFileInfo(outcome.failed_file).fileName() + "; the rest of that run was stopped.";
+    const QString failed =
+        file_names(outcome.failed_files.isEmpty() ? QStringList{outcome.failed_file} : outcome.failed_files);
+    const QString head = step_name(outcome.failed_step, outcome.failed_word) + " could not process " + failed;
+    if (outcome.written.isEmpty())
+        return head + "; the rest of that run was stopped.";
+    return head + "; it wrote " + file_names(outcome.written) +
+           " from its other files, and the steps after it were not done in that run.";
 }
 
 namespace {
@@ -293,9 +330,15 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
         }
         if (outcome.damaged)
             result.ok = false;
+        for (const replay_warning& warning : outcome.warnings) {
+            if (!told.seen.contains(warning.line))
+                result.warnings << warning.text;
+            tell(told, warning.line);
+        }
         if (outcome.failed) {
             result.ok = false;
             tell(told, failure_text(outcome));
+            result.outputs << outcome.written;
             continue;
         }
         result.outputs << core::input_files;

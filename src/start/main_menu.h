@@ -81,7 +81,8 @@ protected:
 private:
     void start_engine();
     void engine_started(std::shared_ptr<engine::pdf_engine> engine, std::vector<std::string> families);
-    void read_preferences();
+    /// The preferences set_up_program took, in this window's controls.
+    void show_preferences();
     void record_message(const QString& word);
     void ask_for_wait();
     void write_script_text(bool load);

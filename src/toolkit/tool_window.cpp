@@ -10,6 +10,7 @@
 #include "core/program_state.h"
 #include "core/script_values.h"
 #include "dialogs/help_window.h"
+#include "toolkit/settings_table.h"
 
 namespace toolkit {
 
@@ -139,7 +140,13 @@ void tool_window::load_script()
             decoded.add(item.key, core::decode_desc(item.value));
         record = decoded;
     }
+    const passed_over_rows passed;
     read_record(record);
+    const QStringList rows = passed.items();
+    replay_problem_ = rows.isEmpty() ? QString()
+                                     : "The step names a menu row that does not exist: " + rows.join(", ") +
+                                           " (a sheet or plate preset missing from defaults.txt, say). Nothing was "
+                                           "written.";
 }
 
 void tool_window::write_script()
@@ -185,6 +192,14 @@ void tool_window::run()
     if (running())
         return;
     run_failed_ = false;
+    if (replaying() && !replay_problem_.isEmpty()) {
+        tell(replay_problem_);
+        if (core::input_files.isEmpty())
+            file_failed({});
+        for (const QString& file : core::input_files)
+            file_failed(file);
+        return;
+    }
     do_action();
 }
 
@@ -263,11 +278,11 @@ void tool_window::keep_responsive()
 
 void tool_window::file_failed(const QString& file)
 {
-    if (!run_failed_) {
-        step_failure& f = last_step_failure();
-        if (!f.failed)
-            f = {true, tool_.word, file};
-    }
+    step_failure& f = last_step_failure();
+    if (!run_failed_ && !f.failed)
+        f = {true, tool_.word, file};
+    if (f.failed && f.word == tool_.word && !f.files.contains(file))
+        f.files << file;
     run_failed_ = true;
 }
 
@@ -342,10 +357,27 @@ bool tool_window::ask(const QString& question)
     return ui::ask_yes_no(question);
 }
 
+void tool_window::warn(const QString& text, const QString& file)
+{
+    if (text.isEmpty())
+        return;
+    // A replay runs unattended: the runner tells the step's warnings after the run.
+    if (replaying() && tool_.script_step)
+        step_warnings().append({tool_.word, file, text});
+    else
+        tell(text);
+}
+
 step_failure& last_step_failure()
 {
     static step_failure failure;
     return failure;
+}
+
+QList<step_warning>& step_warnings()
+{
+    static QList<step_warning> warnings;
+    return warnings;
 }
 
 QString no_viewer_message(const QString& output)

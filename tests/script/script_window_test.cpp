@@ -523,6 +523,26 @@ TEST_F(HotFolders, TheWindowsCycleShowsNoMessageBoxForAFailedFile)
     w->PushButton(10)->push();
 }
 
+// A warning of a step in a hot folder's cycle is written to the log, with no box; the
+// file is processed.
+TEST_F(HotFolders, AWarningOfAStepIsLoggedAndTheFileProcessed)
+{
+    write_script("hot", {"add_text", "tag~done|"});
+    auto* w = open_window();
+    choose(w, "hot");
+    put(paths.in + "/warn.pdf");
+    w->PushButton(10)->push();
+    ui::timer::time_scale = 0.02;
+    ASSERT_TRUE(wait_until([&] { return entries(paths.out) == QStringList{"warn_done.pdf"} && !w->running(); }));
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    const QString log = script::hot_folder_cycle(paths).log_path();
+    EXPECT_NE(read_text(log).indexOf("\twarn.pdf\tProcessed. Step 1 (add_text), warn.pdf: warn.pdf was tagged with a "
+                                     "warning.\r\n"),
+              -1)
+        << read_text(log).toStdString();
+    w->PushButton(10)->push();
+}
+
 // A file whose name is not valid UTF-8 cannot be taken; the log says why, once.
 TEST_F(HotFolders, AFileNameThatIsNotUtf8IsLoggedOnce)
 {
