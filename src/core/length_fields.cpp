@@ -1,6 +1,7 @@
 #include "core/length_fields.h"
 
 #include "core/attached_behaviour.h"
+#include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "ui/controls.h"
@@ -28,6 +29,13 @@ bool begins_like_a_number(const QString& text)
 
 } // namespace
 
+QString convert_typed_length(const QString& text, int decimals)
+{
+    // Twelve decimals keep a length far below a thousandth of a point.
+    constexpr int replayed_decimals = 12;
+    return convert_measure_text_decimals(text, script_mode == QLatin1String("r") ? replayed_decimals : decimals);
+}
+
 QString measure_typed_text(const QString& text)
 {
     if (is_max_or_min(text))
@@ -37,7 +45,7 @@ QString measure_typed_text(const QString& text)
     const QString trimmed = text.trimmed();
     if (!is_unit_word(trimmed) && !begins_like_a_number(trimmed))
         return text; // a word, a letter code ("W5mm") or a marker text
-    return convert_measure_text(text);
+    return convert_typed_length(text);
 }
 
 QString measure_lost_focus_text(const QString& text)
