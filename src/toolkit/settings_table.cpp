@@ -160,7 +160,9 @@ QStringList passed_over_rows::items() const
 void passed_over_rows::note(const QString& control, int index, const QString& value, bool passed_over)
 {
     passed_over_rows* rows = current_passed_over;
-    if (rows == nullptr)
+    // The sheet and plate preset menus: their rows are the presets of "defaults.txt". A
+    // row another menu lacks is a choice of an older program and keeps the default.
+    if (rows == nullptr || (control != QLatin1String("set_names") && control != QLatin1String("plate_names")))
         return;
     const QString key = index == ui::no_index ? control : control + "(" + QString::number(index) + ")";
     if (!passed_over) {

@@ -193,9 +193,10 @@ int parse_row(const QString& text);
 /// True for the kinds whose record holds the text with the unit after a plain number.
 bool recorded_with_unit(setting_kind kind);
 
-/// While one lives, each menu that set_control could not set because the menu has no
-/// such row (a sheet or plate preset a record names that "defaults.txt" no longer
-/// holds) is kept, until a later item sets that menu after all. A replay reports them
+/// While one lives, each sheet or plate preset menu ("set_names", "plate_names") that
+/// set_control could not set because the menu has no such row (a preset a record names
+/// that "defaults.txt" does not hold) is kept, until a later item sets that menu after
+/// all. A replay reports them
 /// (tool_window::load_script) rather than run with a choice nobody made.
 class passed_over_rows {
 public:

@@ -252,9 +252,11 @@ TEST_F(AddTextWindow, TheStyleTheDataAndTheUnitGoWithTheStep)
     flush();
 
     core::pref_unit = "in";
+    core::script_mode = "r";
     auto* again = open<probe>();
     again->read_record(toolkit::script_record::parse(record.line()));
     const pagetools::add_text_settings replayed = again->settings();
+    core::script_mode.clear();
     EXPECT_EQ(replayed.font_type, "Bold");
     EXPECT_EQ(replayed.records, by_hand.records);
     EXPECT_EQ(replayed.record_pages, (std::vector<std::int64_t>{2, 4, 6}));
