@@ -179,20 +179,19 @@ TEST_F(RunFaults, ACancelIsSeenInsideACard)
     // A writer that cancels the run the first time it draws: the field's other 9,999
     // repeats on that card are not drawn.
     int calls = 0;
-    ui::run_channel channel;
-    channel.restart();
+    vd::kept_report report;
     vd::field_writer_table writers;
     writers.add("Rectangle", [&](vd::field_call&) {
         ++calls;
-        channel.cancel();
+        report.cancel();
     });
     job.pg_qty = "1";
     job.fields = {row({"Rectangle", "10+9999,0,0", "10", "", "0", "5", "5", "", "", "", black, ""})};
     engine::pdf_engine pdf;
-    const vd::run_outcome out = vd::run_variable_data(job, pdf, channel, writers);
+    const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(channel.status(), "ERROR");
-    EXPECT_EQ(channel.message(), "Job Aborted by user.");
+    EXPECT_EQ(status_word(report), "ERROR");
+    EXPECT_EQ(report.message, "Job Aborted by user.");
     EXPECT_TRUE(out.outputs.isEmpty());
 }
 
