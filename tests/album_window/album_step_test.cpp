@@ -296,7 +296,9 @@ TEST_F(album_step_test, a_pdf_in_an_album_hot_folder_is_logged_and_the_cycle_goe
         QDir().mkpath(folder);
     const fs::path script = dir.path() / "album.sts";
     photo_test::write(script, "Description~album\r\njpeg_pdf\r\ncombine_jpegs~1|split_jpeg~0\r\n");
-    script::hot_folder_cycle cycle(paths);
+    // A clock of the test's own: each tick is past the quiet period a file must be still for.
+    qint64 now = 0;
+    script::hot_folder_cycle cycle(paths, [&now] { return now += script::hot_folder_cycle::quiet_period_ms + 1; });
     const auto run = [&](const QString& file) {
         const script::execute_result r =
             script::execute({.script = "album", .script_file = q(script), .files = {file}});
