@@ -40,6 +40,8 @@ struct run_outcome {
     bool has_continue = false;
     QString next_script;        // the further line of the last "continue" step
     QStringList continue_files; // input_files as they were at that step
+    bool stopped = false;       // stop_script_run() ended it before its end
+    bool waits_for_person = false; // unattended: a step would have waited for someone
 };
 
 /// Runs the script file once over core::input_files: reads it line by line as
@@ -49,8 +51,10 @@ struct run_outcome {
 /// (`damaged`); lines that are not steps are noted, the first few one by one and
 /// the rest as a count. The tool steps' warnings are collected, not shown. script_mode
 /// is "r" and view_imposed off while it runs. Shows the "info" and "wait" messages,
-/// nothing else.
-run_outcome replay(const QString& path);
+/// nothing else. `unattended`: nobody watches (a hot folder), so a step that would wait
+/// for a person (a "wait" step, a tool step left with no file to work on) ends the run
+/// there, noted, instead of waiting.
+run_outcome replay(const QString& path, bool unattended = false);
 
 /// The text that tells the user about a failed run.
 QString failure_text(const run_outcome& outcome);
@@ -62,6 +66,7 @@ struct execute_request {
     QString per_run{};     // files at a time; empty: all in one run
     QStringList var_names{};
     QStringList var_values{}; // as typed ("repeat(A4,3)" is expanded here)
+    bool unattended = false;  // nobody watches the runs (see replay())
 };
 
 struct execute_result {
@@ -72,6 +77,7 @@ struct execute_result {
     QStringList messages; // what was told to the user, each once
     QStringList warnings; // the tools' warnings as they gave them, in order, each once
                           // per step and file (told as messages too: replay_warning::line)
+    bool stopped = false; // stop_script_run() ended it
 };
 
 /// A "continue" step is about to start the next script on `request.files`.
@@ -87,5 +93,12 @@ using chain_hook = std::function<void(const execute_request& request)>;
 /// Failures, notes and the tools' warnings are shown once each, after the runs (in a hot
 /// folder's cycle they go to its log).
 execute_result execute(const execute_request& request, const chain_hook& on_chain = {});
+
+/// Asks the script run in progress to end: the tool step at work cancels its run (what
+/// it began is removed), the step that waits for the user is closed, and no further
+/// step, batch or chained script starts. Does nothing when no script runs.
+void stop_script_run();
+/// True while execute() runs.
+bool script_run_in_progress();
 
 } // namespace script

@@ -16,12 +16,12 @@
 #include "dialogs/defaults_window.h"
 #include "dialogs/input_dialogs.h"
 #include "engine/pdf_engine.h"
+#include "script/script_window.h"
 #include "start/menu_bar.h"
 #include "start/preferences.h"
 #include "start/script_code.h"
 #include "start/start_files.h"
 #include "start/tool_grid.h"
-#include "toolkit/tool_registry.h"
 #include "toolkit/tool_registry.h"
 
 namespace start {
@@ -163,6 +163,11 @@ void main_menu::Event_Open()
         close();
         return;
     }
+    if (!hold_data_folder(data_folder())) {
+        ui::message(already_running_message());
+        close();
+        return;
+    }
     start_engine();
     show_preferences();
     unit_menu()->delete_all_rows();
@@ -285,8 +290,20 @@ bool main_menu::close_app()
 {
     if (core::open_windows.isEmpty())
         return false;
-    if (!core::ask_yes_no("There are Open Windows. Do you wish to close them and logout?"))
+    if (!quitting_ && !core::ask_yes_no("There are Open Windows. Do you wish to close them and logout?"))
         return true;
+    if (auto* scripts = ui::existing_instance<script::script_window>(); scripts != nullptr && scripts->running()) {
+        // A script is at work on a file (Execute, or a hot-folder cycle): it ends that
+        // file first, then everything closes as answered.
+        quitting_ = true;
+        QPointer<main_menu> self(this);
+        scripts->close_when_idle([self] {
+            if (self && self->alive())
+                self->PushButton1_Action();
+        });
+        return true;
+    }
+    quitting_ = false;
     for (qsizetype i = core::open_windows.size() - 1; i >= 0; --i) {
         if (i >= core::open_windows.size())
             continue;
@@ -303,6 +320,21 @@ bool main_menu::close_app()
     return !core::open_windows.isEmpty();
 }
 
+void main_menu::end_program()
+{
+    ending_unasked_ = true;
+    for (qsizetype i = core::open_windows.size() - 1; i >= 0; --i) {
+        if (i >= core::open_windows.size())
+            continue;
+        ui::window* w = tool_window_of(core::open_windows[i]);
+        if (w == nullptr || w->is_closed())
+            core::open_windows.removeAt(i);
+        else
+            w->close();
+    }
+    close();
+}
+
 void main_menu::PushButton1_Action()
 {
     if (!close_app())
@@ -316,9 +348,9 @@ bool main_menu::Event_CancelClose()
 
 void main_menu::Event_Close()
 {
-    const bool changed = core::pref_unit != core::saved_pref_unit ||
+    const bool changed = !ending_unasked_ && (core::pref_unit != core::saved_pref_unit ||
                          view_imposed_pdf()->value() != core::saved_view_imposed ||
-                         core::tolerance != core::saved_tolerance;
+                         core::tolerance != core::saved_tolerance);
     if (changed && core::ask_yes_no("Save Preferences ?")) {
         preferences p;
         p.unit = core::pref_unit;
@@ -329,6 +361,7 @@ void main_menu::Event_Close()
             ui::message("Unable to save " + QFileInfo(core::pref_file).fileName());
     }
     join_engine_thread();
+    release_data_folders();
 }
 
 // ---- tool buttons -------------------------------------------------------------------------

@@ -63,6 +63,9 @@ public:
 
     /// True when the user kept the open tools (the close is cancelled).
     bool close_app();
+    /// Ends the program without asking anyone (the system asked it to end): every
+    /// window closes, the preferences are left as they are on disk.
+    void end_program();
     /// Arranges the tool grid and hides the recorder buttons.
     void do_variant();
     /// Shows or hides the six script-recorder buttons (the script window shows
@@ -91,6 +94,8 @@ private:
     QMenuBar* menu_bar_ = nullptr;
     std::thread thread1_;
     bool engine_ready_ = false;
+    bool quitting_ = false;
+    bool ending_unasked_ = false; // QUIT was answered Yes while a script ran: it closes when the run ends
 };
 
 /// The start window: the open one, or a new one made and opened.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -12,12 +13,52 @@
 #include "dialogs/defaults_file.h"
 #include "start/preferences.h"
 
+#include <map>
+#include <memory>
+
 namespace start {
 
 QString data_folder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(core::product_name.isEmpty() ? QString("Vexa PDF PRO") : core::product_name);
+}
+
+namespace {
+
+std::map<QString, std::unique_ptr<QLockFile>>& held_folders()
+{
+    static std::map<QString, std::unique_ptr<QLockFile>> held;
+    return held;
+}
+
+} // namespace
+
+void release_data_folders()
+{
+    auto& held = held_folders();
+    held.clear(); // each lock lets go as it goes
+}
+
+bool hold_data_folder(const QString& folder)
+{
+    auto& held = held_folders();
+    const QString key = QFileInfo(folder).absoluteFilePath();
+    if (held.count(key) != 0)
+        return true;
+    auto lock = std::make_unique<QLockFile>(QDir(key).filePath(QStringLiteral("program.lock")));
+    lock->setStaleLockTime(0); // a lock counts as left behind only when its program has ended
+    if (!lock->tryLock(0))
+        return lock->error() != QLockFile::LockFailedError;
+    held[key] = std::move(lock);
+    return true;
+}
+
+QString already_running_message()
+{
+    const QString name = core::product_name.isEmpty() ? QStringLiteral("Vexa PDF PRO") : core::product_name;
+    return name + QStringLiteral(" is already running. Only one copy of the program can work with its data "
+                                 "folder at a time.");
 }
 
 namespace {

@@ -37,6 +37,18 @@ void apply_preferences(const std::optional<preferences>& p);
 /// fonts, the font families (font_family_list) and the default font.
 void take_font_families(const std::vector<std::string>& families);
 
+/// Holds the lock of `folder` ("program.lock" in it) until release_data_folders(), so
+/// that a second copy of the program cannot work with the same data folder (its
+/// scripts, presets, preferences and hot-folder cycles). False when another running
+/// program holds it; a lock left by a program that has ended is taken over. A folder
+/// this process holds already, or one where no lock file can be made, counts as held.
+bool hold_data_folder(const QString& folder);
+/// Lets go of the folders held (the program is ending).
+void release_data_folders();
+
+/// What a second copy of the program tells before it ends.
+QString already_running_message();
+
 /// The start window's title: the product name, " Utilities - Version : " (or
 /// " Utilities - Beta Version : " for a build that is not final), the version
 /// text and " - 64 Bit".

@@ -27,8 +27,11 @@
 //       }, [](int files, const QString& output) { return ...; });
 //       hand_back(context);
 //   }
+#include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "toolkit/run_loop.h"
 #include "toolkit/script_record.h"
@@ -149,9 +152,14 @@ protected:
     void run();
 
 private:
+    /// Hands the user's input held back during an unattended run to its windows.
+    void deliver_held_input();
 
     tool_settings tool_;
     QString replay_problem_; // why the replayed record cannot run (load_script); empty: none
+    // The user's input that arrived for other windows while this window's run worked
+    // unattended: it waits for the run's end instead of being lost.
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_input_;
     bool run_failed_ = false;
     run_loop* active_run_ = nullptr;
     QString resting_caption_;
