@@ -33,23 +33,13 @@ QString convert_typed_length(const QString& text, int decimals)
 {
     if (script_mode != QLatin1String("r"))
         return convert_measure_text_decimals(text, decimals);
-    // Recorded in the window's own unit: the number as it was recorded, with at least
-    // the usual decimals ("1in" in "in" reads "1.00", "0.123mm" keeps all three).
+    // Recorded in the window's own unit: the number as it was recorded.
     const QString trimmed = text.trimmed();
     if (trimmed.size() > 2 && trimmed.right(2).compare(pref_unit, Qt::CaseInsensitive) == 0) {
-        QString recorded = trimmed.left(trimmed.size() - 2).trimmed();
         bool number = false;
-        recorded.toDouble(&number);
-        if (number) {
-            qsizetype point = recorded.indexOf(u'.');
-            if (point < 0 && decimals > 0) {
-                point = recorded.size();
-                recorded += u'.';
-            }
-            while (point >= 0 && recorded.size() < point + 1 + decimals)
-                recorded += u'0';
-            return recorded;
-        }
+        trimmed.left(trimmed.size() - 2).trimmed().toDouble(&number);
+        if (number)
+            return trimmed.left(trimmed.size() - 2).trimmed();
     }
     // Twelve decimals keep a length far below a thousandth of a point; the zeros at the
     // end go, down to the usual decimals ("210.00mm" in "mm" stays "210.00").
