@@ -1,12 +1,16 @@
 #pragma once
-// What several benchmarks share: a scratch folder removed afterwards, and running a
-// peer program (mutool, qpdf) with an argument vector, its output discarded.
+// What several benchmarks share: a scratch folder removed afterwards, running a peer
+// program (mutool, qpdf) with an argument vector, its output discarded, and running a whole
+// program as a timed child process.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -56,6 +60,46 @@ inline int run_program(const std::vector<std::string>& args)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// What a child process took: wall and CPU time (user + system), peak memory (maxrss).
+struct child_run {
+    bool ok = false; // it ended with exit code 0
+    double wall_ms = 0;
+    double cpu_ms = 0;
+    long peak_kib = 0;
+};
+
+/// Runs `args` (no shell) with its output thrown away and XDG_DATA_HOME and HOME under
+/// `home` ("data", "home"), so the program starts with fresh preferences, on the
+/// offscreen platform.
+inline child_run run_child(const std::vector<std::string>& args, const std::filesystem::path& home)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("HOME", (home / "home").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (std::FILE* null = std::freopen("/dev/null", "w", stdout))
+            (void)null;
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    child_run r;
+    r.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    r.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
+    r.peak_kib = usage.ru_maxrss;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
 }
 
 /// `mutool draw` of every page of `pdf` at `dpi` into `folder` as "page_<n>.<format>"

@@ -39,8 +39,13 @@ void tool_window::wire()
 void tool_window::Event_Open()
 {
     open_tool();
-    if (tool_.script_step && replaying())
+    if (tool_.script_step && replaying()) {
         load_script();
+        // The replayed step starts as soon as the window is ready: its timer presses OK
+        // on the event loop's first pass after the opening instead of after its period.
+        if (auto* t = find<ui::timer>("Timer1"))
+            t->fire_when_open();
+    }
 }
 
 void tool_window::Event_Close()

@@ -2,8 +2,9 @@
 // What every tool window shares: the action button that takes PDF files from an
 // open dialog or a drop and starts the run, the progress shown while the run
 // works, HELP, and the tool's side of scripts (reading its record line when a
-// replay opens it, the 100 ms timer that presses OK, "RESUME" while a replay
-// waits, replacing each processed input by its output, recording its step).
+// replay opens it, the timer that presses OK as soon as the replay has opened the
+// window, "RESUME" while a replay waits, replacing each processed input by its
+// output, recording its step).
 //
 // A tool derives from tool_window, puts the kit's controls in its layout under
 // their usual names (`action_button`, `help_button`, and for script-capable
@@ -92,7 +93,8 @@ protected:
 
     /// Hooks the kit's controls; a tool that overrides it calls it first.
     void wire() override;
-    /// Calls open_tool(), then during a replay reads the tool's record line.
+    /// Calls open_tool(), then during a replay reads the tool's record line and lets
+    /// Timer1 fire without waiting its period.
     void Event_Open() final;
     /// Calls close_tool(), removes the tool from open_windows, closes its help.
     void Event_Close() final;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -57,6 +58,14 @@ void timer::apply(const control_record& r)
         start(scaled(period_));
 }
 
+void timer::fire_when_open()
+{
+    if (held_)
+        no_wait_ = true;
+    else if (mode_ != timer_mode::off)
+        start(0);
+}
+
 void timer::hold()
 {
     held_ = true;
@@ -68,8 +77,9 @@ void timer::release()
     if (!held_)
         return;
     held_ = false;
+    const bool no_wait = std::exchange(no_wait_, false);
     if (mode_ != timer_mode::off)
-        start(std::max<qint64>(0, scaled(period_) - since_.elapsed()));
+        start(no_wait ? 0 : std::max<qint64>(0, scaled(period_) - since_.elapsed()));
 }
 
 void timer::stop()

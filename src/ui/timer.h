@@ -6,7 +6,8 @@
 // A timer made with its window (a timer row of the layout) starts counting when
 // it is made but never fires before the window's Event_Open has returned: it
 // fires `period` after creation or as soon as Event_Open has finished, whichever
-// comes later.
+// comes later. One that its window's open hook asks to fire_when_open() does not wait
+// its period: it fires on the event loop's first pass after the open hook has returned.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -28,6 +29,10 @@ public:
     void set_period(int ms);
     /// Starts the count again from zero.
     void reset();
+    /// The first count is dropped: a timer made with its window fires on the event
+    /// loop's first pass once the window's Event_Open has returned (a running one, on the
+    /// next pass); a repeating timer then counts its period as ever.
+    void fire_when_open();
 
     QWidget* widget() override { return nullptr; }
     void apply(const control_record& r) override;
@@ -48,6 +53,7 @@ private:
     timer_mode mode_ = timer_mode::off;
     int period_ = 0;
     bool held_ = false;
+    bool no_wait_ = false; // fire_when_open(): the held count is dropped
     QElapsedTimer since_;
 };
 

@@ -52,6 +52,32 @@ TEST_F(Runner, FiveFilesTwoAtATimeChainFromStepToStepWithAVariable)
     EXPECT_TRUE(core::open_windows.isEmpty());
 }
 
+// Each replayed step starts as soon as its window is ready: with the test clock making the
+// window's timer 100 s, one pass of the event loop after the opening runs the step.
+TEST_F(Runner, AReplayedStepRunsOnTheFirstPassOfTheLoopAfterItsWindowOpens)
+{
+    write_script("quick", {"add_text", "tag~q|", "add_text", "tag~r|"});
+    const QStringList files = inputs({"a.pdf"});
+    ui::timer::time_scale = 1000;
+    int steps = 0;
+    int done_in_one_pass = 0;
+    script::tool_step_opened = [&](toolkit::tool_window& w) {
+        ++steps;
+        QPointer<toolkit::tool_window> step(&w);
+        QCoreApplication::processEvents();
+        if (!step || step->is_closed())
+            ++done_in_one_pass;
+        else
+            step->close(); // the runner would wait the timer's 100 s
+    };
+    const auto result = script::execute({.script = "quick", .files = files});
+    script::tool_step_opened = {};
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(done_in_one_pass, 2);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.outputs, QStringList{file("a_q_r.pdf")});
+}
+
 TEST_F(Runner, AWaitStepLeavesTheToolAtResumeAndInfoShowsItsLines)
 {
     write_script("w", {"info", "first|second", "wait", "", "add_text", "tag~w|"});

@@ -198,6 +198,47 @@ TEST_F(ToolWindow, AReplayRunsFromTheTimerWithNoMessageAndHandsOutputsOn)
     EXPECT_TRUE(QFile::exists(path("b__x.pdf")));
 }
 
+// A replayed step does not wait for its timer's period: the timer presses OK on the event
+// loop's first pass after the window has opened, as it would have after its period. The
+// test clock makes the period 100 s, so one pass that does not wait shows which it was.
+TEST_F(ToolWindow, AReplayedStepStartsOnTheFirstPassAfterTheOpeningWithoutTheTimersWait)
+{
+    const QString script = path("step.sts");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("suffix~_r|\r\n");
+    }
+    core::fin = core::text_file_stream::open_read(script);
+    core::script_mode = "r";
+    core::input_files = {path("a.pdf")};
+    ui::timer::time_scale = 1000;
+    QPointer<copy_tool> w = open<copy_tool>();
+    ASSERT_TRUE(w && w->is_open());
+    EXPECT_EQ(w->runs, 0) << "nothing runs inside the opening";
+    EXPECT_EQ(w->text_field("suffix")->text(), "_r") << "the record was read first";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.isNull() || w->is_closed());
+    EXPECT_EQ(core::input_files, QStringList{path("a_r.pdf")});
+    EXPECT_TRUE(QFile::exists(path("a_r.pdf")));
+    EXPECT_TRUE(answers.messages().isEmpty());
+}
+
+// By hand the timer counts its period as ever, and its press does nothing.
+TEST_F(ToolWindow, ByHandTheTimerKeepsItsPeriod)
+{
+    core::input_files = {path("a.pdf")};
+    ui::timer::time_scale = 1000;
+    auto* w = open<copy_tool>();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->timer("Timer1")->mode(), ui::timer_mode::once) << "still counting";
+    ui::timer::time_scale = 0.01;
+    w->timer("Timer1")->reset();
+    ASSERT_TRUE(wait_until([&] { return w->timer("Timer1")->mode() == ui::timer_mode::off; }));
+    EXPECT_EQ(w->runs, 0);
+    EXPECT_TRUE(w->is_open());
+}
+
 TEST_F(ToolWindow, AWaitingReplayShowsResumeAndTheButtonRunsWithoutADialog)
 {
     core::script_mode = "r";

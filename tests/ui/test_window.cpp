@@ -172,6 +172,50 @@ TEST_F(window_life, timers_made_with_the_window_fire_only_after_the_open_hook)
     EXPECT_EQ(w->timer("Timer1")->mode(), ui::timer_mode::off);
 }
 
+namespace {
+
+/// A window whose open hook lets its timers fire without waiting their period.
+class eager_window : public ui::window {
+public:
+    QStringList calls;
+    eager_window()
+    {
+        build({.title = "EAGER"}, {record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+                                   record(kind::timer, "poll").runs(ui::timer_mode::repeating, 100),
+                                   record(kind::timer, "later").runs(ui::timer_mode::once, 100)});
+    }
+
+protected:
+    void wire() override
+    {
+        for (const char* name : {"Timer1", "poll", "later"})
+            timer(name)->on_action = [this, name] { calls << name; };
+    }
+    void Event_Open() override
+    {
+        timer("Timer1")->fire_when_open();
+        timer("poll")->fire_when_open();
+        calls << "open";
+    }
+};
+
+} // namespace
+
+// The test clock makes each period 100 s: what fires on one pass of the loop did not wait.
+TEST_F(window_life, a_timer_asked_to_fire_when_open_fires_on_the_first_pass_after_the_open_hook)
+{
+    ui::timer::time_scale = 1000;
+    auto* w = open<eager_window>();
+    EXPECT_EQ(w->calls, QStringList{"open"}) << "nothing fires inside the opening";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->calls, (QStringList{"open", "Timer1", "poll"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->calls.size(), 3) << "the repeating timer counts its period after the first";
+    EXPECT_EQ(w->timer("Timer1")->mode(), ui::timer_mode::off) << "once means once";
+    EXPECT_EQ(w->timer("poll")->mode(), ui::timer_mode::repeating);
+    EXPECT_EQ(w->timer("later")->mode(), ui::timer_mode::once) << "the others wait their period";
+}
+
 TEST_F(window_life, timer_modes_and_the_test_scale)
 {
     ui::timer::time_scale = 0.01; // a second becomes 10 ms
