@@ -458,10 +458,8 @@ void pdf_engine::save_state()
     auto* p = st.page();
     if (!p)
         return;
-    // A selection made at the top level goes into the engine's own q first, so the caller's
-    // q holds it (and the caller's drawing after its Q still finds it).
-    if (p->open_saves == 0 && !p->levels.back().synced)
-        detail::own_drawing(st, 0);
+    // A selection not yet written is written where it is next drawn with, inside this q
+    // or after it.
     p->content.op("q");
     st.saved.push_back(st.gs);
     detail::note_save(st);

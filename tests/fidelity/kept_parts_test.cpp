@@ -7,6 +7,7 @@
 
 #include "common/test_support.h"
 #include "engine/pdf_engine.h"
+#include "engine/zlib_codec.h"
 #include "imposition/centre_pin/centre_pin_writer.h"
 #include "imposition/gang/gang_writer.h"
 #include "imposition/gang/gang_settings.h"
@@ -490,6 +491,46 @@ TEST(KeptParts, PagesSharingOneContentStreamShareOneForm)
                 ++forms;
         }
     EXPECT_EQ(forms, 1);
+}
+
+// ---- contents of several streams stay as they are where each can stand alone
+
+TEST(KeptParts, ContentStreamsThatStandAloneAreCopiedAsTheyAre)
+{
+    vexa_test::temp_dir dir;
+    const std::string first = engine::zlib_codec::compress("q 1 0 0 rg 10 10 50 50 re f Q % first\n", 9).data;
+    const std::string second = engine::zlib_codec::compress("q 0 0 1 rg 100 10 50 50 re f Q % second\n", 9).data;
+    QPDF in;
+    in.emptyPDF();
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 150] /Resources << >> >>");
+    std::vector<QPDFObjectHandle> streams;
+    for (const std::string* data : {&first, &second}) {
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&in);
+        stream.replaceStreamData(*data, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+        streams.push_back(stream);
+    }
+    page.replaceKey("/Contents", QPDFObjectHandle::newArray(streams));
+    QPDFPageDocumentHelper(in).addPage(QPDFPageObjectHelper(in.makeIndirectObject(page)), false);
+    const fs::path input = dir / "two_streams.pdf";
+    write_file(in, input);
+    imposition::nup_settings s;
+    s.unit = "pt";
+    fidelity_test::set_texts(imposition::nup_table(), s,
+                             {{"sh_wd", "420"}, {"sh_ht", "320"}, {"prt_wd", "420"}, {"prt_ht", "320"},
+                              {"columns", "2"}, {"rows", "2"}});
+    s.cut_marks = false;
+    engine::pdf_engine pdf;
+    imposition::nup_result r;
+    ASSERT_TRUE(imposition::write_ups(s, pdf, {}, q(input), r)) << r.error.toStdString();
+    const opened out(r.output);
+    int kept = 0;
+    for (auto& obj : out.pdf->getAllObjects())
+        if (obj.isStream()) {
+            const auto raw = obj.getRawStreamData();
+            const std::string bytes(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+            kept += bytes == first || bytes == second;
+        }
+    EXPECT_EQ(kept, 2);
 }
 
 // ---- percentages keep the exact product
