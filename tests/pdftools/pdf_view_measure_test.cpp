@@ -2,6 +2,7 @@
 // zooms; successive parts for the split and scale tools' "Memory"; the colour pick that
 // the CMYK dialog's COPY takes over; each page's margins measured, saved as
 // "<name>_m.txt", read back; and the resize tool cropping by the table it leaves.
+#include <QTest>
 #include <QFile>
 #include <QTimer>
 #include <cmath>
@@ -145,6 +146,13 @@ TEST_F(PdfViewMeasure, APickedColourReachesTheCmykDialogsCopy)
     EXPECT_EQ(dialog->magenta()->text(), "100");
     EXPECT_EQ(dialog->yellow()->text(), "100");
     EXPECT_EQ(dialog->black()->text(), "0");
+    dialog->close();
+
+    // A press on the swatch makes the picked colour white again.
+    QTest::mouseClick(w->copied_color(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->copied_color()->fill(), QColor(Qt::white));
+    EXPECT_EQ(core::copied_color, QColor(Qt::white));
 }
 
 // Three pages with their content at known places: margins left, right, top, bottom in pt.
@@ -202,7 +210,10 @@ TEST_F(PdfViewMeasure, MarginsAreMeasuredSavedReadBackAndCropTheResizedPages)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(saved.readAll());
     EXPECT_TRUE(text.startsWith(pdf + "\r\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("~2^" + cells.mid(1).join('^') + "~3^")) << text.toStdString();
+    QStringList recorded = cells.mid(1);
+    for (int c = 0; c < 4; ++c)
+        recorded[c] += "mm"; // each margin with its unit
+    EXPECT_TRUE(text.contains("~2^" + recorded.join('^') + "~3^")) << text.toStdString();
     EXPECT_FALSE(text.endsWith('\n'));
 
     // Cleared, then LOAD DATA brings list and table back.
@@ -229,6 +240,24 @@ TEST_F(PdfViewMeasure, MarginsAreMeasuredSavedReadBackAndCropTheResizedPages)
     answers.open_answers.push_back({path("other_m.txt")});
     w->load_data()->push();
     EXPECT_EQ(answers.messages().last(), "Invalid Details");
+    // Refused or cancelled, a load leaves the table and the list as they were.
+    EXPECT_EQ(core::view_margins_1.size(), 3);
+    EXPECT_EQ(core::view_page_align.size(), 3);
+    EXPECT_NEAR(core::view_margins_1[1], measured[0][1], 0.02);
+    answers.open_answers.push_back({});
+    w->load_data()->push();
+    EXPECT_EQ(core::view_margins_4.size(), 3);
+    EXPECT_EQ(w->margin_box()->row_count(), 3);
+    answers.open_answers.push_back({path("job_m.txt")});
+    w->load_data()->push();
+    // The file saved in millimetres, loaded while inches are preferred: the same points.
+    core::pref_unit = "in";
+    answers.open_answers.push_back({path("job_m.txt")});
+    w->load_data()->push();
+    for (int p = 0; p < 3; ++p)
+        EXPECT_NEAR(core::view_margins_1[p], measured[0][p], 0.4) << "page " << p + 1;
+    EXPECT_NEAR(core::number_value(w->margin_box()->cell(1, 1)), core::number_value(cells[1]) / 25.4, 0.006);
+    core::pref_unit = "mm";
     answers.open_answers.push_back({path("job_m.txt")});
     w->load_data()->push();
     w->close();

@@ -154,10 +154,13 @@ TEST_F(RunLayout, CopiesFromTheQuantityFieldRoundUpToMultiples)
     EXPECT_NE(vexa_test::run_command({"pdfinfo", r.outcome.outputs.value(0).toStdString()})
                   .output.find("Pages:           20"),
               std::string::npos);
+    // No copies at all: no file (a PDF without pages is no PDF), and the run says so.
+    QFile::remove(r.outcome.outputs.value(0));
     job.multiples = "";
-    ASSERT_EQ(run(job).status, "END");
-    const auto empty = vexa_test::run_command({"qpdf", "--show-npages", r.outcome.outputs.value(0).toStdString()});
-    EXPECT_EQ(empty.output, "0\n");
+    const run_result none = run(job);
+    EXPECT_EQ(none.status, "ERROR");
+    EXPECT_EQ(none.message, "No record was selected: no file was written.");
+    EXPECT_FALSE(QFile::exists(r.outcome.outputs.value(0)));
 }
 
 TEST_F(RunLayout, RepetitionSuffixDrawsTheFieldAgainAndKeepsTheCell)
@@ -438,14 +441,14 @@ TEST_F(RunLayout, ANewFieldKindIsARowOfTheWriterTable)
         f.pdf.place_template(f.pdf_sources->value(0).tpl, 5, 5, 40, 30);
     });
     engine::pdf_engine pdf;
-    ui::run_channel channel;
-    const vd::run_outcome out = vd::run_variable_data(job, pdf, channel, table);
-    ASSERT_EQ(channel.status(), "END") << channel.message();
+    vd::kept_report report;
+    const vd::run_outcome out = vd::run_variable_data(job, pdf, report, table);
+    ASSERT_EQ(status_word(report), "END") << report.message.toStdString();
     EXPECT_EQ(s.calls, 4);   // two rows on two cards
     EXPECT_EQ(s.sources, 1); // the same Text in another case is one source
     EXPECT_EQ(s.page, 2);
     EXPECT_EQ(s.width, 40);
     EXPECT_EQ(s.pw, 100);
-    EXPECT_EQ(channel.error_count, 0);
+    EXPECT_EQ(report.errors, 0);
     EXPECT_EQ(count(page_content(out.outputs.value(0)), "/Subtype /Form"), 2); // card and logo, once each
 }
