@@ -952,9 +952,13 @@ bool variable_run::write_output()
     }
     if (!pdf_.close_document())
         return fail(write_failure(o.target));
+    // What the run draws itself always reads back: a copy that does not came from the
+    // template's own objects (a resource name with a stray "#", for one).
     if (pdf_.read_back_page_count(fs_path(o.temporary)) < 0)
-        return fail(QStringLiteral("Unable to write ") + QFileInfo(o.target).fileName() +
-                    QStringLiteral(": the written file does not read back as a PDF."));
+        return fail(QStringLiteral("Unable to write ") + QFileInfo(o.target).fileName() + QStringLiteral(": the template ") +
+                    QFileInfo(job_.input_file).fileName() +
+                    QStringLiteral(" could not be copied: the copy does not read back as a clean PDF (the template "
+                                   "holds names or objects that are not valid PDF)."));
     return true;
 }
 
