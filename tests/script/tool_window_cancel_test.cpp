@@ -44,8 +44,11 @@ public:
             result.output = input + ".out";
             for (pages = 1; pages <= 400; ++pages) {
                 report.show_progress(pages, 400);
-                if (pages == 20)
+                if (pages == 20) {
                     QCoreApplication::postEvent(target(), event());
+                    if (also_at_20)
+                        also_at_20();
+                }
                 if (report.cancelled()) {
                     result.cancelled = true;
                     return result;
@@ -61,6 +64,7 @@ public:
 
     std::function<QObject*()> target;
     std::function<QEvent*()> event;
+    std::function<void()> also_at_20; // more of the user's input at page 20
     int pages = 0;
 };
 
@@ -90,6 +94,43 @@ QEvent* press_at(QWidget* w)
     return new QMouseEvent(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                            Qt::NoModifier);
 }
+
+QEvent* release_at(QWidget* w)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    return new QMouseEvent(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                           Qt::NoModifier);
+}
+
+/// A window the user works in by hand: its button tells that it was pressed, and by
+/// which services (the user's, or the unattended run's).
+class user_window : public ui::window {
+public:
+    user_window() { build({.title = "Mine", .width = 200, .height = 100}, layout()); }
+
+    static const std::vector<ui::control_record>& layout()
+    {
+        using ui::kind;
+        using ui::record;
+        static const std::vector<ui::control_record> rows = {
+            record(kind::push_button, "ok", 20, 20, 80, 24).caption("OK"),
+        };
+        return rows;
+    }
+
+    int pressed = 0;
+    bool pressed_unattended = false;
+
+protected:
+    void wire() override
+    {
+        push_button("ok")->on_action = [this] {
+            ++pressed;
+            pressed_unattended = ui::unattended_now();
+            ui::message("OK pressed.");
+        };
+    }
+};
 
 } // namespace
 
@@ -135,4 +176,47 @@ TEST_F(ToolWindowCancel, ClosingTheWindowWhileItRunsWaits)
     EXPECT_EQ(answers.messages(), QStringList{"1 files done."});
     EXPECT_FALSE(w->last_run_failed());
     EXPECT_FALSE(w->is_closed());
+}
+
+// A run nobody watches (a hot-folder step) is not the user's to cancel: a click and a
+// close box on the user's own windows while it works wait for its end, then reach their
+// windows in order and are answered as the user's (their messages shown, not kept by the
+// run); a click on the run's window is dropped, so it neither cancels the run nor starts
+// another.
+TEST_F(ToolWindowCancel, TheUsersInputHeldDuringAnUnattendedRunReachesItsWindowsAfterwards)
+{
+    QPointer<user_window> mine = open<user_window>();
+    QPointer<user_window> other = open<user_window>();
+    QWidget* ok = mine->push_button("ok");
+    ui::unattended_scope unattended;
+    auto* w = open<slow_tool>(); // made during the unattended run: its step window
+    ASSERT_TRUE(w->unattended());
+    QWidget* own_button = w->action_button();
+    w->target = [ok] { return ok; };
+    w->event = [ok] { return press_at(ok); };
+    w->also_at_20 = [ok, own_button, frame = other->frame()] {
+        QCoreApplication::postEvent(ok, release_at(ok));
+        QCoreApplication::postEvent(frame, new QCloseEvent);
+        QCoreApplication::postEvent(own_button, press_at(own_button));
+        QCoreApplication::postEvent(own_button, release_at(own_button));
+    };
+    core::input_files = {input_};
+    w->do_action();
+
+    EXPECT_EQ(w->pages, 401) << "the run went through";
+    EXPECT_FALSE(w->last_run_failed());
+    EXPECT_EQ(unattended.told(), QStringList{"1 files done."}) << "the run's own message is kept";
+    EXPECT_EQ(mine->pressed, 0) << "nothing reached the user's windows while the run worked";
+    EXPECT_TRUE(other->is_open());
+    EXPECT_TRUE(answers.messages().isEmpty());
+
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->pressed, 1) << "the held click reached its button";
+    EXPECT_FALSE(mine->pressed_unattended);
+    EXPECT_EQ(answers.messages(), QStringList{"OK pressed."}) << "told to the user";
+    EXPECT_TRUE(!other || other->is_closed()) << "the held close box closed its window";
+    EXPECT_EQ(unattended.told(), QStringList{"1 files done."});
+    EXPECT_FALSE(w->running());
+    EXPECT_EQ(w->action_button()->text(), "Work") << "the click on the run's own window was dropped";
 }
