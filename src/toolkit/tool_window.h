@@ -159,7 +159,4 @@ struct step_failure {
 };
 step_failure& last_step_failure();
 
-/// What the user is told when "View Imposed PDF" finds no viewer for an output.
-QString no_viewer_message(const QString& output);
-
 } // namespace toolkit

@@ -656,6 +656,12 @@ bool variable_data_window::start_checked(bool replay)
         return false;
     }
     run_job job = job_from_settings(current_settings(), inputs());
+    if (job.fields.isEmpty() && !check_box("layout")->value()) {
+        // Without a field or a print layout a run would only copy the template.
+        if (!replay)
+            ui::message(QStringLiteral("There are no fields to print: add a field to the list first."));
+        return false;
+    }
     if (replay) {
         // No dialog during a replay: a refusal fails the step, and a job without a data
         // file goes on as the question's Yes would.

@@ -577,6 +577,18 @@ TEST_F(variable_data_window_test, RunGivesTheSamePdfAsTheHeadlessRunOfItsSetting
     EXPECT_NE(vd_test::pdf_text(window_out).find("Bob [VIP]"), std::string::npos);
 }
 
+TEST_F(variable_data_window_test, ARunWithNoFieldAndNoLayoutIsRefusedAndWritesNothing)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    vd::variable_data_window* w = open_window();
+    w->template_file = card;
+    EXPECT_FALSE(w->start_run());
+    EXPECT_EQ(answers.messages(), QStringList{"There are no fields to print: add a field to the list first."});
+    EXPECT_FALSE(QFile::exists(in(dir, "card_variable.pdf")));
+    EXPECT_FALSE(w->progress_bar("progress")->isVisible());
+}
+
 TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHeadlessPdf)
 {
     vexa_test::temp_dir dir;

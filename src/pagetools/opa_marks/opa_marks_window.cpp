@@ -41,7 +41,7 @@ const std::vector<ui::control_record>& opa_marks::layout()
         help_row(),
         copyright_row(),
         timer_row(),
-        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT"),
+        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT").hidden(),
         record(kind::tab_panel, tab, 50, 29, 796, 525).items({"OPA & CNC MARKS"}),
         record(kind::radio_button, "opa_cnc", 90, 66, 60, 20).member(0).caption("OPA").selected(1).inside(tab),
         record(kind::radio_button, "opa_cnc", 160, 66, 60, 20).member(1).caption("CNC").inside(tab),

@@ -152,6 +152,8 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         break;
     }
     }
+    // A folder made here and left empty by a cancel or a failure goes again.
+    const bool made_folder = !folder.isEmpty() && old_folder.isEmpty() && !QFileInfo::exists(folder);
     if (folder.isEmpty() || (old_folder.isEmpty() && !QDir().mkpath(folder)))
         return failed({}, QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder));
     const QString work_folder = old_folder.isEmpty()
@@ -163,6 +165,8 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     const auto drop_work = [&] {
         if (work_folder != folder)
             QDir(work_folder).removeRecursively();
+        else if (made_folder)
+            QDir().rmdir(folder); // only while it is empty
     };
 
     // Each page into a temporary file beside its final name.
