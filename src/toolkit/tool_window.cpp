@@ -210,7 +210,9 @@ public:
             QWidget* w = c->widget();
             const bool container = c->kind() == ui::kind::tab_panel || c->kind() == ui::kind::group_box ||
                                    c->kind() == ui::kind::placard;
-            if (w == nullptr || container || !w->isEnabled() ||
+            // The control with the keyboard focus keeps it (greying it would move the
+            // focus, and a field that loses it tidies its text); the run takes no input.
+            if (w == nullptr || container || !w->isEnabled() || w == QApplication::focusWidget() ||
                 (cancel != nullptr && (w == cancel || cancel->isAncestorOf(w))))
                 continue;
             greyed_.emplace_back(w);
