@@ -23,7 +23,7 @@ write_result write_output(engine::pdf_engine& pdf, const QString& input, const Q
         return result;
     }
     result.ok = frame.finish(built.pages, result.error, after_write);
-    result.warnings = frame.warnings();
+    result.warnings = built.warnings + frame.warnings();
     return result;
 }
 

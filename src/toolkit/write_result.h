@@ -38,6 +38,7 @@ struct build_result {
     QString error; // set when the step refuses the input
     bool stop_run = false;
     bool cancelled = false; // the step gave up because the run was cancelled
+    QStringList warnings;   // notes for the user when the output is written
 };
 
 /// For a page builder, once per page: true when the run was cancelled, with `out` marked

@@ -104,10 +104,14 @@ TEST(GangPlan, FitTestsPassAtEqualityAndCountOneGutter)
     const gang_order_options ht{false, false, false, false};
     EXPECT_EQ(plan_gang(sizes({{760, 550}}), l, ht).sides.size(), 1u);
     EXPECT_FALSE(plan_gang(sizes({{760, 550.01}}), l, ht).error.isEmpty());
-    // A page wider than the print area stands alone in its row and overhangs.
-    const gang_plan wide = plan_gang(sizes({{900, 100}, {100, 100}}), l, ht);
-    ASSERT_EQ(wide.sides.size(), 1u);
-    EXPECT_EQ(spots(wide.sides[0]), (std::vector<spot>{{1, 20, 20, 900, 100}, {2, 20, 130, 100, 100}}));
+    // Across the packing direction a page as wide as the print area fits; a wider one
+    // would run past the margin and off the sheet, and is refused.
+    EXPECT_EQ(plan_gang(sizes({{760, 100}, {100, 100}}), l, ht).sides.size(), 1u);
+    const gang_plan wide = plan_gang(sizes({{760.01, 100}, {100, 100}}), l, ht);
+    EXPECT_TRUE(wide.sides.empty());
+    EXPECT_EQ(wide.error.toStdString(),
+              "Page 1 (760.01 x 100.00 pt) does not fit on the sheet: it is wider than the print area. Give a larger "
+              "sheet or print area, or smaller gutters.");
     // A page ending exactly on the right margin line stays in the row.
     const gang_plan edge = plan_gang(sizes({{370, 100}, {370, 100}}), l, ht);
     EXPECT_EQ(spots(edge.sides[0]), (std::vector<spot>{{1, 20, 20, 370, 100}, {2, 400, 20, 370, 100}}));
@@ -218,11 +222,13 @@ TEST(GangPlan, RefusesWhatWouldLoopOrMisplacePages)
         else
             EXPECT_FALSE(p.error.isEmpty()) << c.name;
     }
-    // Pairs of different sizes that the sort keeps together are fine, and a too-large
-    // back page is placed (overhanging) rather than refused.
+    // Pairs of different sizes that the sort keeps together are fine; a back page wider
+    // than the print area would run past the margin like a front page, and is refused.
     EXPECT_TRUE(plan_gang(sizes({{100, 100}, {100, 200}, {100, 300}, {100, 400}}), l, {false, true, false, true})
                     .error.isEmpty());
-    EXPECT_TRUE(plan_gang(sizes({{100, 100}, {950, 100}}), l, {false, true, false, true}).error.isEmpty());
+    EXPECT_EQ(plan_gang(sizes({{100, 100}, {950, 100}}), l, {false, true, false, true}).error.toStdString(),
+              "Page 2 (950.00 x 100.00 pt) does not fit on the sheet: it is wider than the print area. Give a larger "
+              "sheet or print area, or smaller gutters.");
 }
 
 TEST(GangPlan, RandomInputsEndInAPlanOrARefusalWithEveryPageOnce)
@@ -255,8 +261,14 @@ TEST(GangPlan, RandomInputsEndInAPlanOrARefusalWithEveryPageOnce)
         ++planned;
         std::vector<int> seen(static_cast<std::size_t>(n) + 1, 0);
         for (const gang_side& side : p.sides)
-            for (const gang_place& g : side.pages)
+            for (const gang_place& g : side.pages) {
                 ++seen[static_cast<std::size_t>(g.page)];
+                // Every page planned lies within the print area.
+                EXPECT_GE(g.x, l.plm - 1e-9) << "run " << run;
+                EXPECT_GE(g.y, l.pbm - 1e-9) << "run " << run;
+                EXPECT_LE(g.x + g.width, l.osx - l.plm + 1e-9) << "run " << run;
+                EXPECT_LE(g.y + g.height, l.osy - l.pbm + 1e-9) << "run " << run;
+            }
         for (int i = 1; i <= n; ++i)
             EXPECT_EQ(seen[static_cast<std::size_t>(i)], 1) << "run " << run << " page " << i;
         EXPECT_LE(p.sides.size(), static_cast<std::size_t>(n)) << "at most one side per page";

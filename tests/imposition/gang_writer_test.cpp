@@ -6,36 +6,15 @@
 
 #include "common/run_cancel_support.h"
 #include "imposition/gang/gang_writer.h"
+#include "gang_test_support.h"
 #include "nup_writer_test_support.h"
 
 using namespace imposition;
 using namespace nup_test;
+using gang_test::g1_settings;
+using gang_test::set;
 
 namespace {
-
-void set(gang_settings& s, const char* key, const QString& text)
-{
-    toolkit::script_record record;
-    record.add(key, text);
-    toolkit::settings_from_record(gang_table(), record, s, s.unit);
-}
-
-// Sheet 1000 x 700 pt, print area 900 x 620, gutters 10, no cut marks, duplex.
-gang_settings g1_settings()
-{
-    gang_settings s;
-    s.unit = "pt";
-    set(s, "sh_wd", "1000");
-    set(s, "sh_ht", "700");
-    set(s, "prt_wd", "900");
-    set(s, "prt_ht", "620");
-    set(s, "xg", "10");
-    set(s, "yg", "10");
-    s.cut_marks = false;
-    s.duplex = true;
-    s.height_wise = true;
-    return s;
-}
 
 // The same on a plate of 1100 x 900 pt, the sheet's foot 120 up it, gripper 30.
 gang_settings g2_settings()

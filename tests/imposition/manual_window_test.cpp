@@ -689,3 +689,22 @@ TEST_F(manual_window_test, free_rotate_opens_the_angle_and_scale_for_typing)
         EXPECT_EQ(answers.messages().mid(told), c.messages) << c.text;
     }
 }
+
+TEST_F(manual_window_test, a_page_typed_off_the_sheet_is_written_and_the_user_told_its_row)
+{
+    const QString input = make_input("a5.pdf", 2);
+    manual* w = open_loaded(input);
+    click_cell(w, 0, imposition::col_page);
+    press(w->sheets(), 10, 220);
+    release(w->sheets(), 10, 220);
+    // X 500 mm on the 320 mm sheet: kept as typed, as the editor shows it.
+    w->field("loc_x")->set_text("500");
+    w->field("loc_x")->on_key_down(QStringLiteral("\r"));
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "500");
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"1 page lies wholly outside the sheet (row 1)", "a5_manual.pdf Created."}));
+    EXPECT_TRUE(nup_test::qpdf_clean(data / "a5_manual.pdf"));
+    w->close();
+    flush();
+}

@@ -12,6 +12,7 @@
 #include "imposition/centre_pin/centre_pin_plan.h"
 #include "imposition/common/text_values.h"
 #include "toolkit/page_sizes.h"
+#include "toolkit/placement_check.h"
 
 namespace imposition {
 
@@ -159,6 +160,27 @@ void draw_marks(engine::pdf_engine& pdf, const sheet_geometry& g, const marks_sp
     pdf.paint_path(engine::paint::stroke);
 }
 
+// The sheet is sized round the two slots with room for the marks; what draw_marks would
+// still put beyond its edge is counted. Boxes in the coordinates draw_marks uses, the
+// content's lower-left corner at the origin.
+QString marks_placement(const sheet_geometry& g, const marks_spec& m)
+{
+    toolkit::placement_check check(QStringLiteral("mark"), QStringLiteral("marks"));
+    const double u = 2 * g.slot_u, v = g.page_v;
+    const double sheet_w = (g.vertical ? v : u) + 2 * g.margin, sheet_h = (g.vertical ? u : v) + 2 * g.margin;
+    const auto grown = [&](double by) {
+        return toolkit::sheet_box{g.margin - by, g.margin - by, (g.vertical ? v : u) + 2 * by,
+                                  (g.vertical ? u : v) + 2 * by};
+    };
+    if (m.cut_marks && m.cut_colour) {
+        check.add(grown(mm_points(2)), sheet_w, sheet_h); // the cut marks' outer ends
+        check.add({g.margin + g.bleed + mm_points(2), g.margin - 10, 0, 9}, sheet_w, sheet_h); // the slug's start
+        if (m.ecut_marks && m.ecut_colour)
+            check.add(grown(m.extra), sheet_w, sheet_h);
+    }
+    return check.warning();
+}
+
 } // namespace
 
 centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_engine& pdf, const QString& input,
@@ -239,6 +261,9 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
         marks.description = s.desc;
         marks.description.replace(QStringLiteral("[filename]"), QFileInfo(input).fileName(), Qt::CaseInsensitive);
         marks.description.replace(QStringLiteral("[date]"), core::date_stamp(), Qt::CaseInsensitive);
+
+        if (const QString outside = marks_placement(g, marks); !outside.isEmpty())
+            out.warnings << outside;
 
         report.show_stage("Laying out pages.");
         const double sheet_u = 2 * g.slot_u + 2 * g.margin, sheet_v = g.page_v + 2 * g.margin;

@@ -43,13 +43,24 @@ QString unpaired_message(const std::vector<gang_page>& pages, sort_by by)
     return QStringLiteral("Duplex pages do not pair up in the placing order.");
 }
 
-// True when a page fits on an empty front side: the first page of a side is tried at
-// (plm, pbm), and a too-wide (too-tall) page stays in the first row (column).
-bool fits_empty_side(const gang_page& p, const gang_layout& l, bool width_wise)
+// Why a page cannot lie on a side, or empty when it can. In the packing direction the
+// first page of a side is tried at (plm, pbm) with one gutter beyond it; across it the
+// page has a row (column) of its own, which must still lie within the print area.
+const char* misfit(const gang_page& p, const gang_layout& l, bool width_wise, bool front)
 {
-    if (width_wise)
-        return l.plm + l.ogx + p.width <= l.osx - l.plm;
-    return l.pbm + l.ogy + p.height <= l.osy - l.pbm;
+    // Written as "not within" so that a size that is no number never passes.
+    if (width_wise) {
+        if (front && !(l.plm + l.ogx + p.width <= l.osx - l.plm))
+            return "wider";
+        if (!(l.pbm + p.height <= l.osy - l.pbm))
+            return "taller";
+        return nullptr;
+    }
+    if (front && !(l.pbm + l.ogy + p.height <= l.osy - l.pbm))
+        return "taller";
+    if (!(l.plm + p.width <= l.osx - l.plm))
+        return "wider";
+    return nullptr;
 }
 
 // The back side of `front`: each back page placed with its right edge where the front
@@ -152,17 +163,19 @@ gang_plan plan_gang(const std::vector<gang_page>& pages, const gang_layout& l, c
         }
     }
     const bool width_wise = options.width_wise;
-    // A page that cannot fit on an empty side would open sides without end: refuse the
-    // run before anything is written. Back pages are placed wherever their front pages
-    // went, so only front pages are tested.
-    for (std::size_t i = 0; i < order.size(); i += static_cast<std::size_t>(step)) {
+    // A page that cannot fit on an empty side would open sides without end, and one
+    // wider (taller) than the print area across the packing direction would run off the
+    // sheet: refuse the run before anything is written. Back pages are placed wherever
+    // their front pages went, so only their size across the packing direction is tested.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const bool front = i % static_cast<std::size_t>(step) == 0;
         const gang_page& p = pages[static_cast<std::size_t>(order[i] - 1)];
-        if (!fits_empty_side(p, l, width_wise)) {
+        if (const char* how = misfit(p, l, width_wise, front)) {
             plan.error = QStringLiteral("Page %1 (%2 x %3 pt) does not fit on the sheet: it is %4 than the "
                                         "print area. Give a larger sheet or print area, or smaller gutters.")
                              .arg(order[i])
                              .arg(points_text(p.width), points_text(p.height))
-                             .arg(width_wise ? "wider" : "taller");
+                             .arg(how);
             return plan;
         }
     }

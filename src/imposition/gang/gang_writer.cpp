@@ -2,6 +2,7 @@
 
 #include "core/target_mark.h"
 #include "core/text_helpers.h"
+#include "imposition/common/placement.h"
 #include "imposition/common/printer_marks.h"
 #include "imposition/common/sheet_marks.h"
 #include "imposition/common/text_values.h"
@@ -99,6 +100,18 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
         out.error = page_limit;
         return false;
     }
+    if (const QString small = sheet_on_plate_problem(plate_, l_.osx, l_.osy); !small.isEmpty()) {
+        out.error = small;
+        return false;
+    }
+    // The planner keeps front pages within the print area; a back page follows its front
+    // page and may still stand off the sheet.
+    toolkit::placement_check check(QStringLiteral("page"), QStringLiteral("pages"));
+    for (const gang_side& side : plan.sides)
+        for (const gang_place& p : side.pages)
+            check.add({p.x, p.y, p.width, p.height}, l_.osx, l_.osy);
+    if (!check.fits())
+        out.warnings << check.warning();
 
     report_.show_stage(QStringLiteral("Laying out pages."));
     const auto total = static_cast<std::int64_t>(plan.sides.size());

@@ -3,6 +3,7 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "imposition/common/text_values.h"
+#include "toolkit/placement_check.h"
 
 #include <algorithm>
 
@@ -185,6 +186,62 @@ double row_width(const labels_settings& s, const std::vector<design_size>& sizes
     return width;
 }
 
+// The box a registration mark covers: a rectangle from its corner, the others about
+// their centre.
+toolkit::sheet_box mark_box(const placed_mark& m)
+{
+    if (m.kind == label_mark::rectangle)
+        return {m.x, m.y, m.width, m.height};
+    return {m.x - m.width / 2, m.y - m.height / 2, m.width, m.height};
+}
+
+// The eight strokes of one label's cut marks, as lines of no width.
+void add_cut_strokes(toolkit::placement_check& check, const label_plan& plan, const placed_label& l)
+{
+    const double x = l.x, y = l.y, w = l.width, h = l.height;
+    const double e = plan.cut_bleed, f = plan.cut_offset, g = plan.cut_length;
+    const toolkit::sheet_box strokes[8] = {
+        {x - f, y + e, -g, 0},         {x - f, y + h - e, -g, 0},     {x + e, y - f, 0, -g},
+        {x + e, y + h + f, 0, g},      {x + w + f, y + e, g, 0},      {x + w + f, y + h - e, g, 0},
+        {x + w - e, y - f, 0, -g},     {x + w - e, y + h + f, 0, g},
+    };
+    for (const toolkit::sheet_box& b : strokes)
+        check.add(b, plan.page_width, plan.page_height);
+}
+
+// The registration marks stand beyond the ends of every row: a row whose marks run off
+// the sheet is refused as too wide, with the width they need.
+QString marks_width_problem(const label_plan& plan, const labels_settings& s)
+{
+    if (plan.marks.empty())
+        return {};
+    double left = (plan.page_width - plan.row_width) / 2, right = left + plan.row_width;
+    for (const placed_mark& m : plan.marks) {
+        const toolkit::sheet_box b = mark_box(m);
+        left = std::min(left, b.x);
+        right = std::max(right, b.x + b.width);
+    }
+    if (left >= -toolkit::placement_tolerance && right <= plan.page_width + toolkit::placement_tolerance)
+        return {};
+    const double total = core::to_pref_unit(right - left, s.unit);
+    const double sheet = core::round_to(std::abs(value(s.sh_wd)), 2);
+    return refused("Total width with the registration marks exceeds sheet width (" + QString::number(total, 'f', 2) +
+                   " > " + QString::number(sheet, 'f', 2) + " " + s.unit + ").");
+}
+
+// What else stands off the page: a cross hair on the top or bottom row's edge, cut
+// marks beyond the outer labels.
+QString marks_warning(const label_plan& plan)
+{
+    toolkit::placement_check check(QStringLiteral("mark"), QStringLiteral("marks"));
+    for (const placed_mark& m : plan.marks)
+        check.add(mark_box(m), plan.page_width, plan.page_height);
+    if (plan.cut_marks)
+        for (const placed_label& l : plan.labels)
+            add_cut_strokes(check, plan, l);
+    return check.warning();
+}
+
 } // namespace
 
 QString labels_failure_text()
@@ -240,10 +297,14 @@ label_plan plan_labels(const labels_settings& s, const std::vector<design_size>&
         plan_lanes(plan, s, sizes, P);
     else
         plan_rows(plan, s, sizes, P, count);
+    if (plan.ok())
+        plan.error = marks_width_problem(plan, s);
     if (!plan.ok()) {
         plan.labels.clear();
         plan.marks.clear();
+        return plan;
     }
+    plan.warning = marks_warning(plan);
     return plan;
 }
 

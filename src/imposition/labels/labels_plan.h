@@ -59,6 +59,8 @@ struct label_plan {
     // (signed) and the stroke length.
     bool cut_marks = false;
     double cut_bleed = 0, cut_offset = 0, cut_length = 0;
+    QString warning; // marks that stand partly or wholly off the page, as the user is told
+
 
     bool ok() const { return error.isEmpty(); }
 };
@@ -69,7 +71,7 @@ inline constexpr std::int64_t max_labels = 100000;
 
 /// The layout of `settings.designs`, whose sizes are `sizes` (one per design). Refuses
 /// (error set, nothing laid) an empty list, a list without a copy, a row wider than the
-/// sheet, labels that cannot be counted along the sheet (no height and no Y gutter), a
+/// sheet (its registration marks counted), labels that cannot be counted along the sheet (no height and no Y gutter), a
 /// sheet too low for one row, and more than max_labels labels.
 label_plan plan_labels(const labels_settings& settings, const std::vector<design_size>& sizes);
 

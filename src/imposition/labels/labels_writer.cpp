@@ -158,6 +158,8 @@ labels_result write_labels(const labels_settings& s, engine::pdf_engine& pdf, co
     result.rows = plan.rows;
     result.labels = static_cast<std::int64_t>(plan.labels.size());
     result.warnings = frame.warnings();
+    if (!plan.warning.isEmpty())
+        result.warnings.prepend(plan.warning);
     return result;
 }
 

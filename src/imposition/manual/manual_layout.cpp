@@ -1,6 +1,7 @@
 #include "imposition/manual/manual_layout.h"
 
 #include "core/text_helpers.h"
+#include "toolkit/writer_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,22 @@ bool is_whole_number(const QString& text)
     if (text.isEmpty())
         return false;
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// A sheet or print length in millimetres that a PDF page can have.
+bool page_length_in_range(double mm)
+{
+    const double pt = mm / 25.4 * 72;
+    return pt >= manual_min_sheet_side && pt <= manual_max_sheet_side;
+}
+
+// A row's Sheet: empty (on no sheet) or a sheet the writer can make.
+bool valid_sheet_cell(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    return is_whole_number(text) && text.size() <= 7 && text.toLongLong() >= 1 &&
+           text.toLongLong() <= toolkit::max_output_pages;
 }
 
 } // namespace
@@ -555,6 +572,7 @@ manual_write_settings manual_layout::write_settings() const
         if (sheet < 1 || row[col_r] == oversize_marker || row[col_x].isEmpty() || row[col_y].isEmpty())
             continue;
         manual_placement p;
+        p.row = static_cast<int>(&row - rows.data()) + 1;
         p.page = static_cast<int>(value(row[col_page]));
         p.width = value(row[col_width]);
         p.height = value(row[col_height]);
@@ -593,16 +611,18 @@ QString manual_layout::load_text(const QString& text, int page_count)
     if (lines.size() > 13)
         return damaged.arg(14);
     for (int i : {0, 1, 2, 3})
-        if (!begins_with_number(lines[i]) || value(lines[i]) <= 0)
+        if (!begins_with_number(lines[i]) || value(lines[i]) <= 0 || !page_length_in_range(value(lines[i])))
             return damaged.arg(i + 1);
-    if (!begins_with_number(lines[11]) || value(lines[11]) < 1)
+    if (!begins_with_number(lines[11]) || value(lines[11]) < 1 ||
+        value(lines[11]) > static_cast<double>(toolkit::max_output_pages))
         return damaged.arg(12);
     std::vector<manual_row> loaded;
     const QString table = lines.size() > 12 ? lines[12] : QString();
     if (!table.isEmpty()) {
         for (const QString& row_text : table.split(u'^')) {
             const QStringList fields = row_text.split(u'~');
-            if (fields.size() > column_count || !is_whole_number(fields[0]) || fields[0].toLongLong() < 1)
+            if (fields.size() > column_count || !is_whole_number(fields[0]) || fields[0].toLongLong() < 1 ||
+                (fields.size() > col_sheet && !valid_sheet_cell(fields[col_sheet])))
                 return damaged.arg(13);
             manual_row row;
             for (int c = 0; c < static_cast<int>(fields.size()); ++c)

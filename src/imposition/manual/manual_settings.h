@@ -14,7 +14,12 @@ struct manual_placement {
     double x = 0;       // anchor corner: from the sheet's left edge, millimetres
     double y = 0;       // from the sheet's top edge, downwards
     double scale = 1;
+    int row = 0;        // its row of the page table, from 1 (0: none)
 };
+
+// The smallest and largest sheet side a PDF page can have, in points.
+inline constexpr double manual_min_sheet_side = 3;
+inline constexpr double manual_max_sheet_side = 14400;
 
 struct manual_write_settings {
     double sheet_width = 0; // millimetres

@@ -1,7 +1,13 @@
 #include "imposition/manual/manual_writer.h"
 
 #include "imposition/common/text_values.h"
+#include "toolkit/placement_check.h"
 #include "toolkit/writer_frame.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 #include <QFileInfo>
 
@@ -38,6 +44,46 @@ void place(engine::pdf_engine& pdf, const manual_write_settings& s, const manual
     pdf.restore_state();
 }
 
+// The box a placement covers on the sheet page, in points: its four corners turned as
+// place() turns them.
+toolkit::sheet_box footprint(const manual_write_settings& s, const manual_placement& p)
+{
+    const double w = mm_points(p.width) * p.scale, h = mm_points(p.height) * p.scale;
+    double ox = mm_points(p.x), turn = -p.angle, left = 0;
+    if (s.back_side) {
+        ox = mm_points(s.sheet_width - p.x);
+        turn = p.angle;
+        left = -w;
+    }
+    const double oy = mm_points(s.sheet_height - p.y);
+    const double a = qDegreesToRadians(turn), c = std::cos(a), n = std::sin(a);
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool first = true;
+    for (const double u : {left, left + w}) {
+        for (const double v : {0.0, h}) {
+            const double x = ox + u * c - v * n, y = oy + u * n + v * c;
+            x0 = first ? x : std::min(x0, x);
+            x1 = first ? x : std::max(x1, x);
+            y0 = first ? y : std::min(y0, y);
+            y1 = first ? y : std::max(y1, y);
+            first = false;
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Positions keep their sign and are not tested as they are typed: what lies off the sheet
+// is counted, and the rows wholly off it named.
+QString placement_warning(const manual_write_settings& s)
+{
+    toolkit::placement_check check(QStringLiteral("page"), QStringLiteral("pages"));
+    const double sw = mm_points(s.sheet_width), sh = mm_points(s.sheet_height);
+    for (const manual_placement& p : s.placements)
+        if (p.sheet >= 1 && p.sheet <= s.sheets)
+            check.add(footprint(s, p), sw, sh, p.row > 0 ? QStringLiteral("row %1").arg(p.row) : QString());
+    return check.warning();
+}
+
 } // namespace
 
 bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf, const toolkit::reporter& reporter,
@@ -52,6 +98,14 @@ bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf
     if (settings.sheet_width <= 0 || settings.sheet_height <= 0) {
         result.error = QStringLiteral("The sheet size must be greater than 0.");
         return false;
+    }
+    for (const double side : {mm_points(settings.sheet_width), mm_points(settings.sheet_height)}) {
+        if (side < manual_min_sheet_side || side > manual_max_sheet_side) {
+            result.error = QStringLiteral("The sheet size must be from %1 to %2 mm.")
+                               .arg(QString::number(manual_min_sheet_side / 72 * 25.4, 'f', 2),
+                                    QString::number(manual_max_sheet_side / 72 * 25.4, 'f', 2));
+            return false;
+        }
     }
     result.error = toolkit::page_limit_error(settings.sheets);
     if (!result.error.isEmpty())
@@ -88,6 +142,9 @@ bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf
     const bool finished = frame.finish(settings.sheets, result.error);
     for (const QString& note : frame.warnings())
         reporter.warn(note);
+    if (finished)
+        if (const QString outside = placement_warning(settings); !outside.isEmpty())
+            result.warnings << outside;
     result.ok = finished;
     return finished;
 }

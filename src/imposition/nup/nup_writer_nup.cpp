@@ -1,5 +1,6 @@
 // The n-up writer: every input page fills one press sheet with as many copies as fit.
 #include "toolkit/page_sizes.h"
+#include "imposition/common/placement.h"
 #include "imposition/common/text_values.h"
 #include "toolkit/writer_frame.h"
 #include "imposition/nup/nup_fit.h"
@@ -28,6 +29,7 @@ public:
     }
 
     bool read_sizes(int page_count, QString& error);
+    const plate_spec& plate() const { return v_.plate; }
     // Lays out the sheet of page i; false with `error` when it cannot be laid out.
     bool lay_out(int i, sheet_grid& l, QString& error) const;
     void draw_sheet(int i, int page_count, sheet_grid& l);
@@ -44,6 +46,9 @@ public:
                 l.ocol,
                 l.orow};
     }
+
+    // The copies of a laid-out sheet as a front side places them.
+    std::vector<toolkit::sheet_box> copy_boxes(const sheet_grid& l) const;
 
 private:
     void sheet_marks(int i, int page_count, sheet_grid& l);
@@ -207,6 +212,29 @@ void nup_run::place_copies(int i, const sheet_grid& l, engine::template_id t)
     }
 }
 
+std::vector<toolkit::sheet_box> nup_run::copy_boxes(const sheet_grid& l) const
+{
+    std::vector<toolkit::sheet_box> boxes;
+    for (std::int64_t r = 0; r < l.orow; ++r)
+        for (std::int64_t c = 0; c < l.ocol; ++c)
+            boxes.push_back({l.plm + double(c) * (l.cw + l.ogx), l.pbm + double(r) * (l.ch + l.ogy), l.cw, l.ch});
+    if (l.mixed_cols) {
+        const double y0 = (l.osy - double(l.aorow) * l.cw - double(l.aorow - 1) * l.ogx) / 2;
+        for (std::int64_t k = 0; k < l.aocol; ++k)
+            for (std::int64_t m = 0; m < l.aorow; ++m)
+                boxes.push_back({l.plm + l.grid_w() + l.ogy + double(k) * (l.ch + l.ogy),
+                                 y0 + double(m) * (l.cw + l.ogx), l.ch, l.cw});
+    }
+    if (l.mixed_rows) {
+        const double x0 = (l.osx - double(l.aocol) * l.ch - double(l.aocol - 1) * l.ogy) / 2;
+        for (std::int64_t m = 0; m < l.aorow; ++m)
+            for (std::int64_t k = 0; k < l.aocol; ++k)
+                boxes.push_back({x0 + double(k) * (l.ch + l.ogy), l.pbm + l.grid_h() + l.ogx + double(m) * (l.cw + l.ogx),
+                                 l.ch, l.cw});
+    }
+    return boxes;
+}
+
 void nup_run::draw_sheet(int i, int page_count, sheet_grid& l)
 {
     sheet_marks(i, page_count, l);
@@ -249,15 +277,21 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         return false;
     reporter.show_stage(QStringLiteral("Laying out pages."));
     reporter.show_progress(0, page_count);
+    int under_side_lay = 0;
     for (int i = 1; i <= page_count; ++i) {
         reporter.show_progress(i, page_count);
         sheet_grid layout;
         if (!run.lay_out(i, layout, result.error))
             return false;
         result.error = nup_fit_problem(run.grid_place(layout), settings.tolerance, settings.unit);
+        if (result.error.isEmpty())
+            result.error = sheet_on_plate_problem(run.plate(), layout.osx, layout.osy);
         if (!result.error.isEmpty())
             return false;
         run.draw_sheet(i, page_count, layout);
+        // The gauges stand where the grid's bottom ended up (a flexible height moves it).
+        if (settings.side_lay)
+            under_side_lay += copies_under_side_lay(run.copy_boxes(layout), layout.osx, layout.pbm);
         result.ocol = layout.ocol;
         result.orow = layout.orow;
         result.total = layout.total;
@@ -273,6 +307,8 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         reporter.warn(note);
     if (!finished)
         return false;
+    if (const QString note = side_lay_warning(under_side_lay); !note.isEmpty())
+        result.warnings << note;
     result.sheets = page_count;
     result.ok = true;
     return true;

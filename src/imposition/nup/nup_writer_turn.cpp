@@ -1,6 +1,7 @@
 // The work-and-turn and work-and-tumble writers: front and back pairs on sheets printed
 // from one plate.
 #include "toolkit/page_sizes.h"
+#include "imposition/common/placement.h"
 #include "imposition/common/text_values.h"
 #include "toolkit/writer_frame.h"
 #include "imposition/nup/nup_marks.h"
@@ -28,6 +29,8 @@ public:
     {
     }
     void draw_sheet(std::int64_t sheet, std::int64_t sheet_count, const std::vector<std::int64_t>& cells);
+    // The copies a sheet of `cells` places, where place() puts them.
+    std::vector<toolkit::sheet_box> copy_boxes(const std::vector<std::int64_t>& cells) const;
 
 private:
     bool turn() const { return style_ == work_style::turn; }
@@ -127,6 +130,24 @@ void work_run::place(const std::vector<std::int64_t>& cells)
         draw_opa_marks(pdf_, v_, g_.osx, g_.osy, g_.print_w, g_.print_h);
 }
 
+std::vector<toolkit::sheet_box> work_run::copy_boxes(const std::vector<std::int64_t>& cells) const
+{
+    std::vector<toolkit::sheet_box> boxes;
+    const std::int64_t outer = turn() ? g_.orow : g_.ocol, inner = turn() ? g_.ocol : g_.orow;
+    std::size_t f = 0;
+    double along = turn() ? g_.pbm : g_.plm;
+    for (std::int64_t o = 1; o <= outer; ++o) {
+        double pos = turn() ? g_.plm : g_.pbm;
+        for (std::int64_t k = 1; k <= inner; ++k, ++f) {
+            if (f < cells.size() && cells[f] > 0)
+                boxes.push_back({turn() ? pos : along, turn() ? along : pos, g_.cw, g_.ch});
+            pos += (turn() ? g_.cw : g_.ch) + (2 * k == inner ? g_.centre_gap : (turn() ? g_.ogx : g_.ogy));
+        }
+        along += turn() ? g_.ch + g_.ogy : g_.cw + g_.ogx;
+    }
+    return boxes;
+}
+
 void work_run::draw_sheet(std::int64_t sheet, std::int64_t sheet_count, const std::vector<std::int64_t>& cells)
 {
     furniture(sheet, sheet_count);
@@ -177,9 +198,24 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     if (!result.error.isEmpty())
         return false;
 
+    result.error = sheet_on_plate_problem(values.plate, grid.osx, grid.osy);
+    if (!result.error.isEmpty())
+        return false;
+    work_run run(settings, values, style, pdf, input, grid, std::move(rotations));
+    // Typed margins and a typed centre gap are not tested against the sheet: the copies
+    // they push off it are counted and the user told, as are copies under the gauges.
+    toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
+    int under_side_lay = 0;
+    for (const auto& cells : sheets) {
+        const std::vector<toolkit::sheet_box> boxes = run.copy_boxes(cells);
+        for (const toolkit::sheet_box& b : boxes)
+            check.add(b, grid.osx, grid.osy);
+        if (settings.side_lay)
+            under_side_lay += copies_under_side_lay(boxes, grid.osx, grid.pbm);
+    }
+
     reporter.show_stage(QStringLiteral("Laying out pages."));
     reporter.show_progress(0, sheet_count - 1);
-    work_run run(settings, values, style, pdf, input, grid, std::move(rotations));
     for (std::int64_t k = 0; k < sheet_count; ++k) {
         reporter.show_progress(k, sheet_count - 1);
         run.draw_sheet(k, sheet_count, sheets[static_cast<std::size_t>(k)]);
@@ -195,6 +231,10 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
         reporter.warn(note);
     if (!finished)
         return false;
+    if (!check.fits())
+        result.warnings << check.warning();
+    if (const QString note = side_lay_warning(under_side_lay); !note.isEmpty())
+        result.warnings << note;
     result.ocol = grid.ocol;
     result.orow = grid.orow;
     result.total = grid.total;

@@ -1,5 +1,6 @@
 #include "imposition/signature/signature_plan.h"
 
+#include "imposition/common/placement.h"
 #include "imposition/common/text_values.h"
 #include "imposition/signature/signature_templates.h"
 #include "toolkit/writer_frame.h"
@@ -172,6 +173,10 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
         if (s.align_gripper || g > p.pbm)
             p.pbm = g;
     }
+    if (const QString small = sheet_on_plate_problem(p.plate, p.osx, p.osy); !small.isEmpty()) {
+        error = small;
+        return false;
+    }
 
     // Sections, blank pages and the odd section.
     const std::int64_t n = p.page_count;
@@ -228,6 +233,8 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
     p.sides.reserve(static_cast<std::size_t>(p.sections * p.lines));
     const double half_cols = double(p.ocol) / 2, half_rows = double(p.orow) / 2;
     const double room = p.mark_length + p.mark_offset;
+    // The gripper can lift the block of cells past the sheet's top edge.
+    toolkit::placement_check check(QStringLiteral("page"), QStringLiteral("pages"));
     for (std::int64_t section = 1; section <= p.sections; ++section) {
         for (const QStringList& line : t.lines) {
             signature_side side;
@@ -279,6 +286,8 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
                 if (double(row) == half_rows)
                     y += p.sgy;
             }
+            for (const signature_cell& c : side.cells)
+                check.add({c.x, c.y, p.cw, p.ch}, p.osx, p.osy);
             p.sides.push_back(std::move(side));
         }
         page_offset += p.osecpages;
@@ -288,6 +297,7 @@ bool plan_signature(const signature_settings& s, const std::vector<toolkit::page
         }
         base += p.sec_marks.length;
     }
+    p.placement_warning = check.warning();
     return true;
 }
 

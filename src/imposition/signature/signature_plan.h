@@ -50,6 +50,7 @@ struct signature_plan {
     section_mark_size sec_marks;                        // length fixed by the first placed page
     std::int64_t blank_pages = 0;                       // blank cells the last section is completed with
     QString odd_warning;                                // "Warning : 4 pages in Section number 4"
+    QString placement_warning;                          // "2 pages lie partly outside the sheet"
     std::optional<std::int64_t> odd_section_start;      // where the laid-aside odd section begins
     std::vector<signature_side> sides;
 };

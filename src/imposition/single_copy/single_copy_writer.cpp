@@ -2,6 +2,7 @@
 
 #include "core/target_mark.h"
 #include "core/text_helpers.h"
+#include "imposition/common/placement.h"
 #include "imposition/common/printer_marks.h"
 #include "imposition/common/sheet_marks.h"
 #include "imposition/common/text_values.h"
@@ -269,6 +270,27 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
         out.error = limit;
         return false;
     }
+    const single_copy_grid& grid = job.grid;
+    if (s.pl_x > 0) {
+        if (const QString small = sheet_on_plate_problem({s.pl_x, s.pl_y, s.pl_o, 0}, grid.osx, grid.osy);
+            !small.isEmpty()) {
+            out.error = small;
+            return false;
+        }
+    }
+    // Typed margins and gutters are not tested against the sheet: the copies they push
+    // off it are counted and the user told.
+    toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
+    for (const single_copy_side& side : job.plan.sheets) {
+        std::size_t k = 0;
+        for (int r = 1; r <= grid.orow; ++r)
+            for (int c = 1; c <= grid.ocol; ++c, ++k)
+                if (k < side.cells.size() && side.cells[k] > 0)
+                    check.add({grid.cell_x(c, side.back), grid.cell_y(r, s.top_down), grid.cw, grid.ch}, grid.osx,
+                              grid.osy);
+    }
+    if (!check.fits())
+        out.warnings << check.warning();
     return true;
 }
 
@@ -426,6 +448,7 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
          QFile::exists(QDir(r.folder).filePath(base + "_" + QString::number(k) + ".pdf")); ++k)
         QFile::remove(QDir(r.folder).filePath(base + "_" + QString::number(k) + ".pdf"));
     r.files = static_cast<int>(sizes.size());
+    result.warnings = out.warnings + frame.warnings();
     result.ok = true;
     result.output = outputs.back();
     return r;

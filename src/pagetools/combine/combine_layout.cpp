@@ -10,6 +10,7 @@
 #include "pagetools/combine/combine_writer.h"
 #include "pagetools/common/page_choice.h"
 #include "toolkit/page_sizes.h"
+#include "toolkit/placement_check.h"
 #include "toolkit/writer_frame.h"
 
 namespace pagetools {
@@ -86,6 +87,9 @@ toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_e
         return refused(two_files);
     const int side_file = int(files.size()) - 1;
     const bool beside = s.left_side || s.right_side;
+    // The page takes the input page's height or width: a taller (wider) side piece runs
+    // off it, which the user is told.
+    toolkit::placement_check check(QStringLiteral("piece"), QStringLiteral("pieces"), QStringLiteral("page"));
     const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, std::vector<int>& pages,
                           toolkit::build_result& out) {
         if (frame.input_pages(side_file) != 1) {
@@ -112,7 +116,9 @@ toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_e
                 return false;
             // The page takes the input page's height (a join beside) or width (above or
             // below), whatever the side piece's: they share a bottom or a left edge.
-            begin_page(pdf, beside ? page.w + side.w : page.w, beside ? page.h : page.h + side.h);
+            const double page_w = beside ? page.w + side.w : page.w, page_h = beside ? page.h : page.h + side.h;
+            check.add({0, 0, side.w, side.h}, beside ? side.w : page_w, beside ? page_h : side.h);
+            begin_page(pdf, page_w, page_h);
             if (s.left_side) {
                 pdf.place_template(side.t, 0, 0, side.w, side.h);
                 pdf.place_template(page.t, side.w, 0, page.w, page.h);
@@ -127,6 +133,8 @@ toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_e
                 pdf.place_template(page.t, 0, side.h, page.w, page.h);
             }
         }
+        if (k + 1 == side_file && !check.fits())
+            out.warnings << check.warning();
         return true;
     };
     return write_outputs(pdf, files, outputs_of_all_but_last(files, join_side_suffix(s)), "Merging PDFs", report,
@@ -145,6 +153,7 @@ toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_
     std::vector<double> slot_w(static_cast<size_t>(n)), slot_h(static_cast<size_t>(n));
     double sheet_w = 0, sheet_h = 0;
     int sheets = 0;
+    toolkit::placement_check check(QStringLiteral("piece"), QStringLiteral("pieces"), QStringLiteral("page"));
     const auto plan = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, std::vector<int>& pages,
                           toolkit::build_result&) {
         // Every file's slot is its first page's shown size, read from its boxes.
@@ -190,12 +199,16 @@ toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_
                     const double fit = page.w > 0 && page.h > 0 ? std::min(w / page.w, h / page.h) : 1;
                     const double pw = page.w * fit, ph = page.h * fit;
                     pdf.place_template(page.t, x + (w - pw) / 2, y + (h - ph) / 2, pw, ph);
+                    // A negative gutter can push a piece past the page's far edge.
+                    check.add({x + (w - pw) / 2, y + (h - ph) / 2, pw, ph}, sheet_w, sheet_h);
                 }
                 (row ? x : y) += (row ? w : h) + gutter;
             }
             if (s.alternate)
                 reversed = !reversed;
         }
+        if (!check.fits())
+            out.warnings << check.warning();
         return true;
     };
     return write_outputs(pdf, files, {toolkit::output_file_name(files.first(), row ? join_hor_suffix : join_ver_suffix)},
@@ -213,6 +226,8 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
     const double scale = s.scale_factor && *s.scale_factor > 0 ? *s.scale_factor / 100 : 1.0;
     const int column = std::clamp(s.align, 0, 8) % 3, line = std::clamp(s.align, 0, 8) / 3;
     const bool behind = s.top_bottom == 1;
+    toolkit::placement_check check(QStringLiteral("placed page"), QStringLiteral("placed pages"),
+                                   QStringLiteral("page"));
     const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, std::vector<int>& pages,
                           toolkit::build_result&) {
         for (int k = 0; k < placed_file; ++k)
@@ -255,7 +270,11 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
             pdf.place_template(target.t, 0, 0, target.w, target.h);
             if (selected && !behind)
                 pdf.place_template(placed.t, x, y, w, h);
+            if (selected)
+                check.add({x, y, w, h}, target.w, target.h);
         }
+        if (k + 1 == placed_file && !check.fits())
+            out.warnings << check.warning();
         return true;
     };
     return write_outputs(pdf, files, outputs_of_all_but_last(files, placed_suffix), "Merging PDFs", report,

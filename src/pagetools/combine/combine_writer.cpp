@@ -59,7 +59,7 @@ toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& 
     if (!frame.commit(error))
         return failed(error);
     result.ok = true;
-    result.warnings = frame.warnings();
+    result.warnings = out.warnings + frame.warnings();
     return result;
 }
 

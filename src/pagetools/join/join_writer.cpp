@@ -11,6 +11,7 @@
 #include "engine/pdf_engine.h"
 #include "imposition/common/printer_marks.h"
 #include "toolkit/page_sizes.h"
+#include "toolkit/placement_check.h"
 
 namespace pagetools {
 
@@ -76,6 +77,8 @@ public:
                 continue;
             }
             if (item.kind == group_item_kind::page && item.page <= pages_) {
+                // A negative gutter can push a page past the far edge.
+                check_.add({x, y, sl.width, sl.height}, width + 2 * margin_, height + 2 * margin_);
                 place(item, x, y);
                 // No strip after a group's last page, nor at the end of a row.
                 if (k < count - 1 && group[std::size_t(k) + 1].kind != group_item_kind::row_break)
@@ -89,6 +92,9 @@ public:
                 y += sl.height + gy_;
         }
     }
+
+    /// What lies off the output pages, as the user is told; empty when all is on them.
+    QString placement_warning() const { return check_.warning(); }
 
 private:
     // A page item's page as shown; an empty place, or a blank page a pattern added, the
@@ -212,6 +218,7 @@ private:
     bool marks_ = false;
     cut_mark_style style_;
     join_layout layout_ = join_layout::horizontal;
+    toolkit::placement_check check_{QStringLiteral("page"), QStringLiteral("pages"), QStringLiteral("page")};
 };
 
 } // namespace
@@ -255,6 +262,8 @@ toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& p
     }
     result.ok = frame.finish(total, result.error);
     result.warnings = frame.warnings();
+    if (const QString outside = run.placement_warning(); result.ok && !outside.isEmpty())
+        result.warnings.prepend(outside);
     return result;
 }
 

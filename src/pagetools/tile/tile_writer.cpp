@@ -9,6 +9,7 @@
 #include "core/units.h"
 #include "engine/pdf_engine.h"
 #include "toolkit/page_sizes.h"
+#include "toolkit/placement_check.h"
 
 namespace pagetools {
 
@@ -121,10 +122,23 @@ private:
         pdf_.save_state();
         pdf_.translate(x, t.bottom + points_of_mm(5));
         pdf_.rotate(90, 0, 0);
-        pdf_.set_font(s_.font.toStdString(), 419430400, 10, true, 39);
-        pdf_.write_text(0, 0, text.toStdString());
+        pdf_.set_font(s_.font.toStdString(), 419430400, caption_size, true, 39);
+        const std::string line = text.toStdString();
+        // Turned a quarter, the line runs up from its start and its letters stand to the
+        // left of it.
+        check_.add({x - caption_size, t.bottom + points_of_mm(5), 1.25 * caption_size, pdf_.text_width(line)},
+                   t.sheet_width, t.sheet_height);
+        pdf_.write_text(0, 0, line);
         pdf_.restore_state();
     }
+
+public:
+    /// The captions that lie off their sheets, as the user is told; empty when none does.
+    QString placement_warning() const { return check_.warning(); }
+
+private:
+    static constexpr double caption_size = 10;
+    toolkit::placement_check check_{QStringLiteral("caption"), QStringLiteral("captions")};
 
     const tile_settings& s_;
     engine::pdf_engine& pdf_;
@@ -294,6 +308,8 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
     report.hide_progress(0, sheets);
     result.ok = frame.finish(static_cast<int>(sheets), result.error);
     result.warnings = frame.warnings();
+    if (const QString outside = run.placement_warning(); result.ok && !outside.isEmpty())
+        result.warnings.prepend(outside);
     return result;
 }
 

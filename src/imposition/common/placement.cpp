@@ -1,0 +1,46 @@
+#include "imposition/common/placement.h"
+
+#include "imposition/common/text_values.h"
+
+#include <algorithm>
+
+namespace imposition {
+
+QString sheet_on_plate_problem(const plate_spec& plate, double sheet_w, double sheet_h)
+{
+    if (toolkit::sheet_fits_plate(sheet_w, sheet_h, plate.width, plate.height, plate.offset))
+        return {};
+    return QStringLiteral("Sheet size is small.");
+}
+
+side_lay_boxes side_lay_extent(double sheet_width, double grid_bottom)
+{
+    // Each gauge's origin lies 4 mm right of its edge (the left edge, then the right one)
+    // and 30 mm above the grid; its scale runs 24.09 pt to the left of the origin and its
+    // ticks 70.87 pt up and down. Its 5 pt figures, centred on the outer ticks, are not
+    // counted: beside a margin of 5 mm they may touch a copy's edge by a fraction of a
+    // point, which a page's bleed takes.
+    const double origin_x = mm_points(4), origin_y = mm_points(30) + grid_bottom;
+    const double reach = 24.09, rise = 70.87;
+    const toolkit::sheet_box left{origin_x - reach, origin_y - rise, reach, 2 * rise};
+    toolkit::sheet_box right = left;
+    right.x += sheet_width;
+    return {left, right};
+}
+
+int copies_under_side_lay(const std::vector<toolkit::sheet_box>& copies, double sheet_width, double grid_bottom)
+{
+    const side_lay_boxes gauges = side_lay_extent(sheet_width, grid_bottom);
+    return static_cast<int>(std::count_if(copies.begin(), copies.end(), [&](const toolkit::sheet_box& b) {
+        return toolkit::boxes_overlap(b, gauges.left) || toolkit::boxes_overlap(b, gauges.right);
+    }));
+}
+
+QString side_lay_warning(int copies)
+{
+    if (copies <= 0)
+        return {};
+    return QStringLiteral("The side-lay marks lie over %1 %2").arg(copies).arg(copies == 1 ? "copy" : "copies");
+}
+
+} // namespace imposition
