@@ -118,6 +118,7 @@ struct album_result {
     QStringList printed_added;       // pages to add to the printed register
     QStringList notes;               // lines for the report (split images not written, ...)
     std::int64_t split_failures = 0;
+    QStringList failed_photos;       // photos that could not be used (full paths), in order
 };
 
 // ---- album pages: which image and which part each album page shows

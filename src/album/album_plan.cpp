@@ -1,6 +1,6 @@
 #include "album/album_plan.h"
 
-#include <QRegularExpression>
+#include "core/text_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +23,7 @@ bool same_text(const QString& a, const char* b)
 
 double leading_number(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const auto match = number.match(text);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
+    return core::number_value(text);
 }
 
 QString two_decimals(double value)

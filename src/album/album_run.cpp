@@ -40,6 +40,18 @@ QString from_path(const fs::path& path)
 // The run stops here: the channel already holds the message and "ERROR".
 struct run_stopped {};
 
+// The outputs finished before a stop stay on disk; the stop's message names them.
+QString written_before(const album_result& result)
+{
+    if (result.written.isEmpty())
+        return {};
+    QStringList names;
+    for (const QString& file : result.written)
+        names << QString::fromStdU16String(fs::path(file.toStdU16String()).filename().u16string());
+    return QStringLiteral("\nWritten before the album stopped: ") + names.join(QStringLiteral(", ")) +
+           QLatin1Char('.');
+}
+
 // Where a page's photograph, fills and clip lie in its cell (points, cell frame).
 struct placement {
     QString fill;                 // "" none, "None", "c m y k", or a picture name
@@ -93,7 +105,7 @@ private:
 
     [[noreturn]] void stop(const QString& message)
     {
-        ch_.fail(message.toStdString());
+        ch_.fail((message + written_before(result_)).toStdString());
         throw run_stopped{};
     }
 
@@ -408,11 +420,16 @@ private:
                     open_output(unique_output(
                         parent_ / to_path(sheet_output_name(job_.images[static_cast<std::size_t>(src.image)], src.part))));
                 }
+                sheet_failed_ = false;
                 draw_sheet(pdf, photos, plan, ip, cells, pv);
                 if (ch_.cancelled())
                     break;
-                if (!job_.combine_jpegs)
-                    finish_output(pdf, temporary, target);
+                if (!job_.combine_jpegs) {
+                    if (sheet_failed_)
+                        drop_output();
+                    else
+                        finish_output(pdf, temporary, target);
+                }
             }
             if (ch_.cancelled()) {
                 drop_output();
@@ -583,7 +600,16 @@ private:
             if (!photo.ok) {
                 if (ch_.cancelled())
                     return;
-                stop(QStringLiteral("The photo ") + QString::fromStdString(photo.error));
+                result_.failed_photos << image.file;
+                const QString why = QStringLiteral("The photo ") + QString::fromStdString(photo.error);
+                // A sheet of its own is left out and the others go on; a combined album
+                // with a hole in it is no album.
+                if (job_.combine_jpegs)
+                    stop(why);
+                result_.notes << why + QStringLiteral(" Its sheet was not written.");
+                sheet_failed_ = true;
+                pdf.restore_state();
+                return;
             }
             if (!photo.copy_error.empty()) {
                 ++result_.split_failures;
@@ -707,6 +733,7 @@ private:
     fs::path group_file_;
     QSet<QString> used_names_;
     std::int64_t last_c_page_ = 0;
+    bool sheet_failed_ = false; // a photo of the sheet being drawn could not be used
 };
 
 } // namespace
@@ -719,9 +746,9 @@ void run_album(const album_job& job, ui::run_channel& channel, album_result& res
     } catch (const run_stopped&) {
         // The channel holds the message.
     } catch (const std::exception& e) {
-        channel.fail(std::string("The album could not be made: ") + e.what());
+        channel.fail(std::string("The album could not be made: ") + e.what() + written_before(result).toStdString());
     } catch (...) {
-        channel.fail("The album could not be made.");
+        channel.fail("The album could not be made." + written_before(result).toStdString());
     }
 }
 

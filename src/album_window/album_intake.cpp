@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 
 namespace album_ui {
@@ -55,12 +56,14 @@ QStringList images_in_folder(const QString& folder, bool jpeg_only)
 measured measure_picture(const QString& file, const QString& unit)
 {
     measured m;
-    engine::picture p;
-    if (!p.read(file.toStdString()))
+    // The header alone, read as the picture is shown: a portrait taken with the camera
+    // turned is as high as it is shown, whatever way its pixels are stored.
+    const engine::picture_info p = engine::read_picture_info(std::filesystem::path(file.toStdU16String()));
+    if (!p.ok)
         return m;
     m.ok = true;
-    m.x_res = static_cast<int>(p.x_resolution());
-    m.y_res = static_cast<int>(p.y_resolution());
+    m.x_res = static_cast<int>(p.x_resolution);
+    m.y_res = static_cast<int>(p.y_resolution);
     if (m.x_res <= 0)
         m.x_res = 72;
     if (m.y_res <= 0)
@@ -72,8 +75,8 @@ measured measure_picture(const QString& file, const QString& unit)
         scale = 2.54;
     else if (unit == "pt")
         scale = 72; // a print size in points, not in inches taken for points
-    m.width = p.width() / double(m.x_res) * scale;
-    m.height = p.height() / double(m.y_res) * scale;
+    m.width = p.width / double(m.x_res) * scale;
+    m.height = p.height / double(m.y_res) * scale;
     return m;
 }
 

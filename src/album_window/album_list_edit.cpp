@@ -1,5 +1,6 @@
 #include "album_window/album_list_edit.h"
 
+#include "album/album_plan.h"
 #include "album_window/album_intake.h"
 #include "album_window/album_window.h"
 #include "core/program_state.h"
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QTableWidgetItem>
 
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -15,9 +15,7 @@ namespace album_ui {
 
 double leading_number(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)"));
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0;
+    return album::leading_number(text);
 }
 
 void follow_edited_size(QStringList& row, int column)

@@ -117,7 +117,8 @@ void wire_marks_tab(album_window& w)
     // The four mark lengths, and the lengths of the layout that no other rule converts.
     for (const char* name : length_fields)
         attach_length_rule(w.text_field(name));
-    for (const char* name : {"gutter_x", "gutter_y", "left_margin", "top_margin", "extend_image"})
+    for (const char* name : {"rows", "columns", "gutter_x", "gutter_y", "left_margin", "top_margin", "desc_margin",
+                             "extend_image"})
         attach_length_rule(w.text_field(name));
     w.push_button("save_opa_button")->on_action = [&w] { save_marks(w); };
     w.text_field("ex_pages")->on_text_change = [&w] { ex_pages_changed(w); };

@@ -6,15 +6,18 @@
 //   fill_col~0 0 0 1|fill_color_picker~0|desc_margin~6.00|font_size~10|desc~...|
 //   bind_margin~10.00|extend_image~3.00|desc_loc~0|opa_mark~1|s_margin~3.00|
 //   t_margin~12.50|w_margin~2.00|ex_pages~All|alb_wd~...|alb_ht~...|max_res~200|
-//   max_quality~90|opa_dia~4.00|left_right~0|top_bottom~0|output~0|output_folder_name~
+//   max_quality~90|opa_dia~4.00|left_right~0|top_bottom~0|output~0|output_folder_name~|
+//   album_name~Smith Wedding|order_no~1234|cust_name~Smith
 //
 // (one line; wrapped here). The nineteen items up to "ex_pages" are the step's own;
 // the album size, the resolutions, the first mark length, the mark sides and the output
-// folder follow, since the run uses them too. "unit_menu" is written and never applied:
+// folder follow, since the run uses them too, and the album's name, order number and
+// customer, which a replay cannot ask for. "unit_menu" is written and never applied:
 // a replay takes the same numbers in whatever unit is preferred then. Values go through
 // the record codec's escapes; no "|" follows the last item.
 #include "album_window/album_window.h"
 
+#include "album/album_plan.h"
 #include "core/program_state.h"
 #include "core/script_values.h"
 
@@ -133,16 +136,32 @@ const step_item* find_item(const QString& key)
     return nullptr;
 }
 
+// The album's name, order number and customer, as the album name dialog gave them when
+// the step was recorded; a replay names its album by them, as nobody answers the dialog.
+const char* const name_keys[] = {"album_name", "order_no", "cust_name"};
+
 } // namespace
 
 void album_window::write_record(toolkit::script_record& record) const
 {
     for (const step_item& item : step_items)
         record.add(item.key, control_value(*this, item));
+    // Without "Combine Images" the album is named after its first image, in a replay too.
+    const album::album_names names =
+        job_.combine_jpegs ? album::split_user_text(job_.user_text) : album::album_names{};
+    record.add(name_keys[0], names.album);
+    record.add(name_keys[1], names.order);
+    record.add(name_keys[2], names.customer);
 }
 
 void album_window::read_record(const toolkit::script_record& record)
 {
+    QStringList names = {QString(), QString(), QString()};
+    for (const toolkit::record_item& it : record.items())
+        for (int i = 0; i < 3; ++i)
+            if (it.key.compare(name_keys[i], Qt::CaseInsensitive) == 0)
+                names[i] = it.value;
+    step_names_ = names[0].isEmpty() ? QString() : names.join('~');
     // A later item's handling may change what an earlier one set (the album size ticks
     // "Split Images" on an empty list, a mark type fills its lengths): the line is applied
     // again until every control holds its recorded value.

@@ -194,7 +194,7 @@ QString damaged_templates_message(int line)
                            ").",
                        "The album settings start from their defaults; the file is left as it is until you save a "
                        "template."}
-        .join('\r');
+        .join(' ');
 }
 
 namespace {
@@ -267,7 +267,10 @@ void album_window::set_names_Change()
     // The sizes kept for "Fit in" belong to the album left: emptying or setting "Fit in"
     // below must not bring them back into the new one.
     scale_change_ = false;
-    set_rows({});
+    // The list is emptied; an empty one is left alone, so a window opening for a replay
+    // keeps the batch it is given.
+    if (list_box("file_list")->row_count() > 0)
+        set_rows({});
     printed_.clear();
     if (picker->list_index() == 0) {
         load_new();

@@ -20,19 +20,23 @@
 #include <QStandardPaths>
 #include <QTableWidgetItem>
 
+#include <cmath>
+
 namespace album_ui {
 
 namespace {
 
+// Numbers as the start check and the run read them: the number a text begins with
+// ("85%" is 85, "12xy" 12), 0 when it begins with none.
 double number(const QString& text)
 {
-    return text.trimmed().toDouble();
+    return leading_number(text);
 }
 
-// Whole numbers as the run takes them: the fraction dropped, no number read as 0.
+// Whole numbers as the run takes them: the fraction dropped toward zero.
 std::int64_t whole(const QString& text)
 {
-    return static_cast<std::int64_t>(text.trimmed().toDouble());
+    return static_cast<std::int64_t>(std::trunc(leading_number(text)));
 }
 
 QString desktop_folder()
@@ -128,6 +132,10 @@ void album_window::open_tool()
         styles->add_row(style);
     styles->set_list_index(styles->row_count() > 0 ? 0 : -1);
     last_folder_ = desktop_folder();
+    // A new album's settings, as NEW gives them; the company defaults then apply over
+    // them, so their default description stays.
+    show_template_picker();
+    set_names_Change();
     read_company_defaults(*this);
     // A new album: no sizes yet, so no marks, no size check and no blank-page menu.
     sheet_size_TextChange(text_field("sh_wd"));
@@ -214,7 +222,7 @@ void album_window::take_images(const QStringList& files, bool append)
     const intake_rows made = make_rows(in);
     default_folder_ = made.default_folder;
     for (const QString& file : made.unreadable)
-        ui::message("Unable to read the image " + QFileInfo(file).fileName() + ". It is left out.");
+        album_warning("Unable to read the image " + QFileInfo(file).fileName() + ". It is left out.", file);
     // A drop adds its rows after the list's; the size check then goes over them all,
     // and rows warned about before stay bold.
     std::vector<QStringList> rows = append ? image_rows() : std::vector<QStringList>{};
@@ -232,10 +240,10 @@ void album_window::take_images(const QStringList& files, bool append)
                 opf_ << rows[static_cast<std::size_t>(r)][c_name];
         const QString proportion = proportion_message(warnings.proportion);
         if (!proportion.isEmpty())
-            ui::message(proportion);
+            album_warning(proportion, {});
         const QString low = low_res_message(warnings.low_res);
         if (!low.isEmpty())
-            ui::message(low);
+            album_warning(low, {});
     }
     finish_intake(rows, warnings, bold_before, split);
 }
@@ -476,6 +484,8 @@ void album_window::duplex_Action()
 void album_window::bind_margin_TextChange()
 {
     auto* margin = text_field("bind_margin");
+    if (convert_typed_unit(margin))
+        return; // the converted text runs this handler again
     auto* extend = text_field("extend_image");
     if (margin->text().isEmpty()) {
         extend->set_text({});
@@ -672,7 +682,10 @@ bool album_window::start_album()
                 return row[c_path];
         return QString();
     }();
-    if (check_box("combine_jpegs")->value()) {
+    if (replaying()) {
+        // Nobody answers a dialog in a replay: the step names the album, or its first image does.
+        core::user_text = step_names_.isEmpty() ? album::first_image_name(first_image) : step_names_;
+    } else if (check_box("combine_jpegs")->value()) {
         core::user_text.clear();
         ui::run_modal(*new get_album_name(text_field("rows")->text(), text_field("columns")->text()));
         if (core::user_text.isEmpty())
@@ -717,10 +730,13 @@ void album_window::thread_timer_Action()
         timer("thread_timer")->set_mode(ui::timer_mode::off);
         progress_bar("progress")->set_value(0);
         progress_bar("progress")->hide();
-        if (close_when_done_)
-            file_failed(job_.user_text);
-        else
-            ui::message(t.text);
+        if (replaying()) {
+            // The runner hears of the photo that stopped the album (or of its first image)
+            // and why; only what was written goes on to the next step.
+            file_failed(result_->failed_photos.isEmpty() ? first_job_image() : result_->failed_photos.first());
+            core::input_files = result_->written;
+        }
+        ui::message(t.text);
         finish_run();
         return;
     case album::tick::end:
@@ -730,11 +746,20 @@ void album_window::thread_timer_Action()
         for (const QString& page : result_->printed_added)
             if (!printed_.contains(page))
                 printed_ << page;
-        // The album takes its images' place for the script's next step.
-        if ((replaying() || recording()) && !result_->written.isEmpty())
+        // The album takes its images' place for the script's next step: exactly what this
+        // run wrote.
+        if (replaying() || (recording() && !result_->written.isEmpty()))
             core::input_files = result_->written;
-        if (!close_when_done_)
+        // Photos left out (each on a sheet of its own) fail a replayed step, named with the
+        // reason; so does a run that wrote nothing.
+        const bool failed = replaying() && (!result_->failed_photos.isEmpty() || result_->written.isEmpty());
+        if (failed)
+            file_failed(result_->failed_photos.isEmpty() ? first_job_image() : result_->failed_photos.first());
+        if (!close_when_done_ || failed)
             ui::message(album::completion_report(job_, *result_));
+        else
+            for (const QString& note : result_->notes)
+                album_warning(note, {});
         finish_run();
         return;
     }
@@ -768,14 +793,32 @@ void album_window::script_button_pressed()
     // have their sizes and resolutions and the album its default folder. An empty batch
     // leaves the window open with the step's settings.
     if (image_rows().empty()) {
-        QStringList images;
-        for (const QString& file : core::input_files)
-            if (!file.isEmpty() && images_in_folder(QFileInfo(file).absolutePath(), jpeg_).contains(
-                                       QFileInfo(file).absoluteFilePath()))
-                images << file;
-        if (images.isEmpty())
+        if (core::input_files.isEmpty())
             return;
-        take_images(images);
+        // Every image kind the album takes, whichever window replays; anything else is
+        // told and left out, and the album is made of the rest.
+        const QStringList inputs = core::input_files;
+        QStringList images;
+        for (const QString& file : inputs) {
+            if (file.isEmpty())
+                continue;
+            if (is_image_file(file, false) && QFileInfo(file).isFile())
+                images << file;
+            else
+                album_warning(QFileInfo(file).fileName() + " is not a JPEG, PNG or TIFF image; the album leaves it out.",
+                              file);
+        }
+        if (!images.isEmpty())
+            take_images(images);
+        if (image_rows().empty()) {
+            // Nothing to make an album of: the step fails on its first input, and nothing
+            // goes on to the next step.
+            file_failed(inputs.first());
+            ui::message("No image could be read for the album; nothing was made.");
+            core::input_files.clear();
+            close();
+            return;
+        }
     }
     if (core::wait_flag) {
         action_button()->setText("RESUME");
@@ -784,9 +827,29 @@ void album_window::script_button_pressed()
     // A replayed step's window stays open until its run ends, never cancelling it.
     close_when_done_ = true;
     if (!start_album()) {
+        // A question declined or a check that refused the start: no album, and nothing of
+        // the images is passed on as if it were one.
         close_when_done_ = false;
+        if (replaying()) {
+            file_failed(first_job_image());
+            core::input_files.clear();
+        }
         close();
     }
+}
+
+QString album_window::first_job_image() const
+{
+    for (const QStringList& row : image_rows())
+        if (!row[c_path].isEmpty())
+            return row[c_path];
+    return {};
+}
+
+void album_window::album_warning(const QString& text, const QString& file)
+{
+    (void)file;
+    ui::message(text);
 }
 
 void register_album_tools()

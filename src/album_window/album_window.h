@@ -186,6 +186,11 @@ private:
     int template_row_ = 0; // the picker's row before its last change
 
     void show_pages();
+    /// The first image of the list (its full path); empty when it holds none.
+    QString first_job_image() const;
+    /// A note that does not stop the album (a file left out, sizes out of proportion),
+    /// about `file` when it concerns one: told by hand, handed to the runner in a replay.
+    void album_warning(const QString& text, const QString& file);
     void set_rows(const std::vector<QStringList>& rows);
     void finish_run();
     void script_button_pressed();
@@ -215,7 +220,10 @@ private:
     bool close_when_done_ = false;
     int crow_ = -1;
     QStringList opf_; // images out of proportion: their pages get a white fill
-    bool edit_mode_ = false; // a replayed step: the window closes when its run ends
+    bool edit_mode_ = false;
+    // The album name, order and customer a replayed step gives ("album~order~customer");
+    // empty: the first image's name.
+    QString step_names_;
 };
 
 /// The album window that takes JPEG, PNG and TIFF images.

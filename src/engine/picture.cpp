@@ -359,6 +359,58 @@ const std::string& picture::last_error() const
     return d_->error;
 }
 
+picture_info read_picture_info(const std::filesystem::path& file)
+{
+    picture_info info;
+    char head[4] = {};
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            info.error = "the file cannot be read";
+            return info;
+        }
+        in.read(head, sizeof head);
+    }
+    const auto starts = [&](std::initializer_list<unsigned char> bytes) {
+        std::size_t i = 0;
+        for (const unsigned char b : bytes)
+            if (static_cast<unsigned char>(head[i++]) != b)
+                return false;
+        return true;
+    };
+    if (!starts({0xFF, 0xD8, 0xFF}) && !starts({0x89, 'P', 'N', 'G'}) && !starts({'I', 'I', 0x2A, 0x00}) &&
+        !starts({'M', 'M', 0x00, 0x2A})) {
+        info.error = "it is not a JPEG, PNG or TIFF picture";
+        return info;
+    }
+    initialise_magick();
+    Magick::Image image;
+    if (!guarded(info.error, [&] { image.ping(file.string()); }) || image.columns() == 0 || image.rows() == 0) {
+        if (info.error.empty())
+            info.error = "no picture could be read from it";
+        return info;
+    }
+    // A ping leaves the orientation unset; the EXIF block it read holds the tag.
+    int orientation = static_cast<int>(image.orientation());
+    if (orientation == 0)
+        orientation = std::atoi(image.attribute("EXIF:Orientation").c_str());
+    info.orientation = orientation >= 1 && orientation <= 8 ? orientation : 0;
+    const MagickLib::Image* raw = image.constImage();
+    double x = per_inch(raw, raw->x_resolution), y = per_inch(raw, raw->y_resolution);
+    int w = static_cast<int>(image.columns()), h = static_cast<int>(image.rows());
+    if (info.orientation >= 5) {
+        std::swap(w, h);
+        std::swap(x, y);
+    }
+    info.ok = true;
+    info.width = w;
+    info.height = h;
+    info.x_resolution = x;
+    info.y_resolution = y;
+    info.format = image.magick();
+    return info;
+}
+
 image_space probe_color_space(const std::filesystem::path& file)
 {
     initialise_magick();

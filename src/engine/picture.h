@@ -67,6 +67,21 @@ private:
     std::unique_ptr<impl> d_;
 };
 
+/// What a picture file's header tells, without decoding its pixels, for the picture as it
+/// is shown: a quarter turn of its orientation tag swaps width and height and the two
+/// resolutions. Only JPEG, PNG and TIFF files are read, known by their first bytes
+/// whatever their name; anything else is refused before any decoder sees it.
+struct picture_info {
+    bool ok = false;
+    int width = 0, height = 0;          // pixels across and down as shown
+    double x_resolution = 0;            // pixels per inch across as shown; 0 when none is recorded
+    double y_resolution = 0;
+    int orientation = 0;                // the tag, 1 to 8; 0 when none is recorded
+    std::string format;                 // "JPEG", "PNG" or "TIFF"
+    std::string error;                  // why it could not be read
+};
+picture_info read_picture_info(const std::filesystem::path& file);
+
 /// Colour space of an image file from its header, without decoding the pixels.
 image_space probe_color_space(const std::filesystem::path& file);
 

@@ -3,6 +3,7 @@
 #include "engine/picture.h"
 
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <algorithm>
 #include <atomic>
@@ -125,6 +126,47 @@ int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char*
         ok = 0;
     }
     return ok;
+}
+
+// A content stream the page names that is not in the file: the file was cut short or
+// its objects are lost. MuPDF draws such a page blank, as if it were meant to be empty.
+bool missing_stream(fz_context* ctx, pdf_obj* ref)
+{
+    return pdf_is_indirect(ctx, ref) && !pdf_is_stream(ctx, ref);
+}
+
+// 1 when page `index` (from 0) is whole, 0 (with the reason) when the file has lost it or
+// its content.
+int page_whole(fz_context* ctx, fz_document* doc, int index, char* error)
+{
+    volatile int whole = 1;
+    fz_try(ctx)
+    {
+        pdf_document* pdf = pdf_specifics(ctx, doc);
+        if (pdf) {
+            pdf_obj* page = pdf_lookup_page_obj(ctx, pdf, index);
+            if (!pdf_is_dict(ctx, page)) {
+                std::snprintf(error, message_size, "the page is missing from the file");
+                whole = 0;
+            } else {
+                pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+                int lost = missing_stream(ctx, contents);
+                if (pdf_is_array(ctx, contents))
+                    for (int i = 0, n = pdf_array_len(ctx, contents); i < n && !lost; ++i)
+                        lost = missing_stream(ctx, pdf_array_get(ctx, contents, i));
+                if (lost) {
+                    std::snprintf(error, message_size, "the page's content is missing from the file");
+                    whole = 0;
+                }
+            }
+        }
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        whole = 0;
+    }
+    return whole;
 }
 
 // Renders page `index` (from 0) into `samples` (width x height pixels, no padding), the
@@ -361,6 +403,18 @@ const std::string& page_renderer::last_error() const
     return d_->error;
 }
 
+bool page_renderer::page_whole(int page)
+{
+    if (!d_->check_page(page))
+        return false;
+    char message[message_size] = {};
+    if (!engine::page_whole(d_->ctx, d_->doc, page - 1, message)) {
+        d_->error = "page " + std::to_string(page) + " is damaged: " + message;
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Runs `one_page(renderer, i)` for i = 0 .. count - 1 on `workers` threads (this one among
@@ -414,7 +468,8 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
         }
         auto& result = results[i];
         try {
-            if (!renderer.is_open()) {
+            if (!renderer.is_open() || !renderer.page_whole(pages[i].page)) {
+                // A page whose content the file has lost would come out blank: it is no page.
                 result.error = renderer.last_error();
             } else if (const auto picture = renderer.render(pages[i].page, dpi, format)) {
                 result.ok = write_jpeg(*picture, pages[i].file, quality, &result.error,

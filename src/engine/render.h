@@ -52,6 +52,10 @@ public:
     /// Renders the page stretched to exactly `width` x `height` pixels.
     std::optional<raster> render_size(int page, int width, int height, pixel_format format = pixel_format::rgb);
 
+    /// False (with the reason in last_error()) when the file has lost the page or a content
+    /// stream it names, as in a file cut short: such a page would render blank.
+    bool page_whole(int page);
+
     const std::string& last_error() const;
 
 private:

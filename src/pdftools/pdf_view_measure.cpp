@@ -19,6 +19,12 @@ namespace pdftools {
 
 namespace {
 
+// The unit the list's margins are in (and the margin file records).
+QString unit_name()
+{
+    return core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+}
+
 enum mode { one_point, centre, distance, ang_dist, angle, white_space, color_space, margins };
 
 double value_of(const ui::text_field* field)
@@ -656,7 +662,8 @@ void pdf_view::save_data_Action()
     // Written whole to a temporary file and renamed: a failure keeps the old file.
     QSaveFile out(chosen);
     if (!out.open(QIODevice::WriteOnly) ||
-        out.write(margin_file_text(QDir::toNativeSeparators(document), list_rows()).toUtf8()) < 0 || !out.commit())
+        out.write(margin_file_text(QDir::toNativeSeparators(document), list_rows(), unit_name()).toUtf8()) < 0 ||
+        !out.commit())
         ui::message("The file " + QFileInfo(chosen).fileName() + " could not be written.");
 }
 
@@ -666,10 +673,6 @@ void pdf_view::load_data_Action()
         ui::message(select_pdf);
         return;
     }
-    core::view_page_align.clear();
-    core::view_page_value.clear();
-    for (int side = 0; side < 4; ++side)
-        margin_list(side)->clear();
     const QStringList chosen = ui::open_files({.types = core::dialog_types(core::text_file_type().name),
                                                .start_folder = QFileInfo(core::view_file).absolutePath()});
     if (chosen.isEmpty())
@@ -679,12 +682,18 @@ void pdf_view::load_data_Action()
         ui::message("The file " + QFileInfo(chosen.first()).fileName() + " could not be read.");
         return;
     }
-    const margin_file file = read_margin_file_text(QString::fromUtf8(in.readAll()));
+    const margin_file file = read_margin_file_text(QString::fromUtf8(in.readAll()), unit_name());
     const QString document = QDir::toNativeSeparators(QFileInfo(core::view_file).absoluteFilePath());
     if (file.document.compare(document, Qt::CaseInsensitive) != 0) {
         ui::message("Invalid Details");
         return;
     }
+    // The table is replaced only by a file of this document: a cancelled or refused load
+    // leaves it, and the list, as they were.
+    core::view_page_align.clear();
+    core::view_page_value.clear();
+    for (int side = 0; side < 4; ++side)
+        margin_list(side)->clear();
     margin_box()->delete_all_rows();
     for (int i = 0; i < file.rows.size(); ++i) {
         const QStringList& cells = file.rows[i];

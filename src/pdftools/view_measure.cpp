@@ -1,5 +1,6 @@
 #include "pdftools/view_measure.h"
 
+#include <QRegularExpression>
 #include <QSize>
 #include <algorithm>
 #include <atomic>
@@ -226,15 +227,20 @@ margin_range range_of(const QList<QStringList>& rows, int page_set)
     return r;
 }
 
-QString margin_file_text(const QString& document, const QList<QStringList>& rows)
+QString margin_file_text(const QString& document, const QList<QStringList>& rows, const QString& unit)
 {
+    static const QRegularExpression plain(QStringLiteral("^\\s*-?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
     QStringList joined;
-    for (const QStringList& row : rows)
+    for (QStringList row : rows) {
+        for (int c = 1; c <= 4 && c < row.size(); ++c)
+            if (plain.match(row[c]).hasMatch())
+                row[c] = row[c].trimmed() + unit;
         joined.append(row.join('^'));
+    }
     return document + "\r\n" + joined.join('~');
 }
 
-margin_file read_margin_file_text(const QString& text)
+margin_file read_margin_file_text(const QString& text, const QString& unit)
 {
     margin_file file;
     const qsizetype end = text.indexOf('\n');
@@ -249,6 +255,16 @@ margin_file read_margin_file_text(const QString& text)
         QStringList cells = row.split('^');
         while (cells.size() < 7)
             cells.append(QString());
+        for (int c = 1; c <= 4; ++c) {
+            QString& cell = cells[c];
+            const QString written = cell.trimmed().right(2);
+            if (cell.trimmed().size() <= 2 || !core::is_unit_word(written))
+                continue;
+            if (written.compare(unit, Qt::CaseInsensitive) == 0)
+                cell = cell.trimmed().chopped(2);
+            else
+                cell = core::convert_measure_text_decimals(cell.trimmed(), 2, unit);
+        }
         file.rows.append(cells.mid(0, 7));
     }
     return file;

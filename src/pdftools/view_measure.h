@@ -63,12 +63,16 @@ struct margin_range {
 margin_range range_of(const QList<QStringList>& rows, int page_set);
 
 /// The margin file: the document's full path on the first line, then every row's
-/// seven cells joined by "^", rows joined by "~", with no line break at the end.
-QString margin_file_text(const QString& document, const QList<QStringList>& rows);
+/// seven cells joined by "^", rows joined by "~", with no line break at the end. A margin
+/// cell holding a number is written with `unit`, the unit it is in ("12.50mm").
+QString margin_file_text(const QString& document, const QList<QStringList>& rows, const QString& unit);
 struct margin_file {
     QString document;
     QList<QStringList> rows; // seven cells each (missing cells empty)
 };
-margin_file read_margin_file_text(const QString& text);
+/// Reads a margin file with its margins in `unit`: a margin written with another unit is
+/// converted (two decimals), one written with `unit` keeps its digits, and one written
+/// with none (a file of an older version) is taken as it stands, in `unit`.
+margin_file read_margin_file_text(const QString& text, const QString& unit);
 
 } // namespace pdftools

@@ -7,13 +7,19 @@
 #include "core/program_state.h"
 #include "engine/photo_fixtures.h"
 #include "engine/picture.h"
+#include "script/hot_folders.h"
+#include "script/runner.h"
 #include "toolkit/tool_registry.h"
+#include "toolkit/tool_window.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -38,6 +44,22 @@ void make_photos(const fs::path& folder)
                                        folder / ("p0" + std::to_string(i) + ".jpg"), 90, &error, 150))
             << error;
     }
+}
+
+// Runs run_script over `script` and `inputs` with its data folder and home in `root`. A
+// replay that never ends is a failure of its own, not a hung test.
+command_result run_replay(const fs::path& root, const fs::path& script, const std::vector<fs::path>& inputs)
+{
+    std::vector<std::string> args = {"timeout", "120", RUN_SCRIPT, script.string()};
+    for (const fs::path& input : inputs)
+        args.push_back(input.string());
+    const QByteArray data_home = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((root / "data").string()));
+    qputenv("HOME", QByteArray::fromStdString((root / "home").string()));
+    const command_result run = run_command(args);
+    qputenv("XDG_DATA_HOME", data_home);
+    qputenv("HOME", home);
+    return run;
 }
 
 class album_step_test : public window_test {
@@ -109,7 +131,7 @@ TEST_F(album_step_test, the_step_records_its_items_with_no_bar_after_the_last)
               "fill_color_picker~0|desc_margin~6.00|font_size~10|desc~a~pb~tc~nd|bind_margin~10|"
               "extend_image~|desc_loc~0|opa_mark~1|s_margin~3.00|t_margin~12.50|w_margin~2.00|"
               "ex_pages~1-2|alb_wd~|alb_ht~|max_res~200|max_quality~90|opa_dia~4.00|left_right~0|"
-              "top_bottom~0|output~0|output_folder_name~");
+              "top_bottom~0|output~0|output_folder_name~|album_name~|order_no~|cust_name~");
 }
 
 TEST_F(album_step_test, a_replayed_line_sets_the_controls_as_a_user_would)
@@ -153,7 +175,7 @@ TEST_F(album_step_test, a_recorded_custom_folder_that_is_gone_gives_the_default_
 TEST_F(album_step_test, an_empty_batch_leaves_the_window_open_with_the_steps_settings)
 {
     ui::timer::time_scale = 0.02;
-    core::input_files = {q(dir.path() / "notes.pdf")};
+    core::input_files.clear();
     auto* w = replay("sh_wd~320");
     QCoreApplication::processEvents();
     wait_until([] { return false; }, 300); // the replay button has been pressed by now
@@ -161,6 +183,24 @@ TEST_F(album_step_test, an_empty_batch_leaves_the_window_open_with_the_steps_set
     EXPECT_EQ(w->text_field("sh_wd")->text(), "320");
     EXPECT_EQ(w->list_box("file_list")->row_count(), 0);
     EXPECT_TRUE(answers.calls().empty());
+}
+
+TEST_F(album_step_test, a_batch_without_an_image_ends_the_step_and_names_the_file)
+{
+    ui::timer::time_scale = 0.02;
+    toolkit::last_step_failure() = {};
+    {
+        std::ofstream(dir.path() / "notes.pdf") << "%PDF-1.4\n";
+    }
+    core::input_files = {q(dir.path() / "notes.pdf")};
+    QPointer<jpeg_pdf> w = replay("sh_wd~320");
+    ASSERT_TRUE(wait_until([&] { return !w || w->is_closed(); }, 3000)) << "the step ends";
+    EXPECT_TRUE(toolkit::last_step_failure().failed);
+    EXPECT_EQ(toolkit::last_step_failure().file, q(dir.path() / "notes.pdf"));
+    EXPECT_TRUE(core::input_files.isEmpty()) << "nothing is handed on as the album";
+    EXPECT_NE(answers.messages().join('|').indexOf("notes.pdf is not a JPEG, PNG or TIFF image"), -1)
+        << answers.messages().join('|').toStdString();
+    toolkit::last_step_failure() = {};
 }
 
 TEST_F(album_step_test, a_waiting_replay_lists_its_images_and_reads_resume)
@@ -226,15 +266,10 @@ TEST_F(album_step_test, a_recorded_step_replays_through_the_runner_to_the_same_a
         EXPECT_EQ(QFileInfo(file).absolutePath(), q(shot)) << "the album goes into its images' folder";
 
     // The replay over the same photographs in another folder.
-    std::vector<std::string> args = {RUN_SCRIPT, script.string()};
+    std::vector<fs::path> inputs;
     for (int i = 1; i <= 4; ++i)
-        args.push_back((again / ("p0" + std::to_string(i) + ".jpg")).string());
-    const QByteArray data_home = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir.path() / "data").string()));
-    qputenv("HOME", QByteArray::fromStdString((dir.path() / "home").string()));
-    const auto run = run_command(args);
-    qputenv("XDG_DATA_HOME", data_home);
-    qputenv("HOME", home);
+        inputs.push_back(again / ("p0" + std::to_string(i) + ".jpg"));
+    const auto run = run_replay(dir.path(), script, inputs);
     EXPECT_EQ(run.exit_code, 0) << run.output;
     std::string expected;
     for (const QString& file : written)
@@ -246,5 +281,149 @@ TEST_F(album_step_test, a_recorded_step_replays_through_the_runner_to_the_same_a
         EXPECT_EQ(read_pdf_without_id(file.toStdString()), read_pdf_without_id(replayed)) << replayed;
     }
 }
+
+// A hot folder whose script makes albums: a PDF dropped in is logged by name and the cycle
+// goes on to the next file, which becomes an album.
+TEST_F(album_step_test, a_pdf_in_an_album_hot_folder_is_logged_and_the_cycle_goes_on)
+{
+    ui::timer::time_scale = 0.02;
+    toolkit::clear_tools();
+    album_ui::register_album_tools();
+    const fs::path root = dir.path() / "hot folders";
+    const script::hot_folder_paths paths{q(root / "hot1_in"), q(root / "hot_temp"), q(root / "hot1_out"),
+                                         q(root / "hot1_ok")};
+    for (const QString& folder : {paths.in, paths.temp, paths.out, paths.ok})
+        QDir().mkpath(folder);
+    const fs::path script = dir.path() / "album.sts";
+    photo_test::write(script, "Description~album\r\njpeg_pdf\r\ncombine_jpegs~1|split_jpeg~0\r\n");
+    script::hot_folder_cycle cycle(paths);
+    const auto run = [&](const QString& file) {
+        const script::execute_result r =
+            script::execute({.script = "album", .script_file = q(script), .files = {file}});
+        return script::hot_run_result{r.ok, r.outputs};
+    };
+    photo_test::write(root / "hot1_in" / "notes.pdf", "%PDF-1.4\n%%EOF\n");
+    cycle.tick(run);
+    ASSERT_TRUE(cycle.tick(run)) << "the PDF is taken and its run ends";
+    make_photos(dir.path() / "photos");
+    fs::copy_file(dir.path() / "photos" / "p01.jpg", root / "hot1_in" / "p01.jpg");
+    cycle.tick(run);
+    ASSERT_TRUE(cycle.tick(run)) << "the next file is taken";
+    EXPECT_EQ(QDir(paths.out).entryList(QDir::Files), QStringList{"p01_All.pdf"});
+    EXPECT_EQ(QDir(paths.ok).entryList(QDir::Files, QDir::Name), (QStringList{"notes.pdf", "p01.jpg"}));
+    const QString log = QString::fromStdString(read_file(cycle.log_path().toStdString()));
+    EXPECT_NE(log.indexOf("\tnotes.pdf\t"), -1) << log.toStdString();
+    EXPECT_NE(log.indexOf("notes.pdf is not a JPEG, PNG or TIFF image"), -1) << log.toStdString();
+    EXPECT_TRUE(answers.calls().empty()) << "nothing modal was shown";
+    toolkit::clear_tools();
+}
+
+// ---- a replayed album step over what a batch may hold ---------------------------------
+
+namespace replays {
+
+// The files a case may take, made in `folder`: photographs (JPEG, PNG, TIFF) of 600 x 400
+// pixels at 150 dpi, a JPEG cut off halfway, and a PDF.
+void make_inputs(const fs::path& folder)
+{
+    make_photos(folder);
+    for (const auto& [name, colour] : {std::pair{"p05.png", 40}, {"p06.tif", 90}}) {
+        engine::picture picture;
+        ASSERT_TRUE(picture.from_raster(photo_test::solid(600, 400, {static_cast<std::uint8_t>(colour), 200, 40})));
+        picture.set_resolution(150, 150);
+        ASSERT_TRUE(picture.write(folder / name)) << picture.last_error();
+    }
+    const std::string whole = photo_test::jpeg(photo_test::solid(600, 400, {200, 30, 30}), 95);
+    photo_test::write(folder / "broken.jpg", whole.substr(0, whole.size() / 2));
+    photo_test::write(folder / "notes.pdf", "%PDF-1.4\n%%EOF\n");
+}
+
+struct replay_case {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::string line;              // the step's record line
+    int exit_code;
+    std::vector<std::string> outputs; // handed on, in the inputs' folder
+    std::vector<std::string> told;    // texts the run must tell
+    int pages = -1;                   // pages of the first output (-1: not checked)
+    std::vector<std::string> on_disk = {}; // files the run leaves besides its outputs
+};
+
+// No sizes: one sheet per album page, each the size of its photo.
+const std::string plain = "combine_jpegs~1|split_jpeg~0";
+
+const replay_case cases[] = {
+    {"a_pdf_alone_ends_the_step_and_is_named", {"notes.pdf"}, plain, 1, {},
+     {"notes.pdf is not a JPEG, PNG or TIFF image", "could not process notes.pdf"}},
+    {"a_pdf_among_photos_is_told_and_the_album_made_of_the_rest", {"p01.jpg", "notes.pdf", "p02.jpg"}, plain, 0,
+     {"p01_All.pdf"}, {"notes.pdf is not a JPEG, PNG or TIFF image"}, 2},
+    {"the_step_names_the_album_order_and_customer",
+     {"p01.jpg", "p02.jpg"}, plain + "|album_name~Smith Wedding|order_no~12|cust_name~Jones", 0,
+     {"Smith Wedding_All.pdf"}, {}, 2},
+    {"png_and_tiff_photos_are_taken_as_the_window_takes_them", {"p05.png", "p06.tif", "p03.jpg"}, plain, 0,
+     {"p05_All.pdf"}, {}, 3},
+    {"a_damaged_photo_fails_the_step_by_its_name_and_reason", {"p01.jpg", "broken.jpg", "p03.jpg"}, plain, 1, {},
+     {"broken.jpg: the picture is damaged", "could not process broken.jpg"}},
+    {"without_combine_the_good_sheets_are_written_and_the_damaged_one_named",
+     {"p01.jpg", "broken.jpg", "p03.jpg"}, "combine_jpegs~0|split_jpeg~0", 1, {},
+     {"2 PDFs created.", "broken.jpg: the picture is damaged", "Its sheet was not written.",
+      "could not process broken.jpg"},
+     -1, {"p01.pdf", "p03.pdf"}},
+    {"a_declined_question_hands_on_nothing", {"p01.jpg", "p02.jpg"}, plain + "|alb_wd~100|alb_ht~100", 1, {},
+     {"not in Proportion", "Proceed ? No"}},
+};
+
+void PrintTo(const replay_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class album_replay_test : public ::testing::TestWithParam<replay_case> {};
+
+TEST_P(album_replay_test, replays_through_the_runner)
+{
+    const replay_case& c = GetParam();
+    temp_dir dir;
+    const fs::path in = dir.path() / "in";
+    make_inputs(in);
+    const fs::path script = dir.path() / "album.sts";
+    photo_test::write(script, "Description~album\r\njpeg_pdf\r\n" + c.line + "\r\n");
+    std::vector<fs::path> inputs;
+    for (const std::string& name : c.inputs)
+        inputs.push_back(in / name);
+    const auto run = run_replay(dir.path(), script, inputs);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+    std::string expected;
+    for (const std::string& name : c.outputs)
+        expected += "output: " + (in / name).string() + "\n";
+    std::string listed;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("output: ", 0) == 0)
+            listed += line + "\n";
+    EXPECT_EQ(listed, expected) << run.output;
+    for (const std::string& text : c.told)
+        EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    for (const std::string& name : c.outputs)
+        EXPECT_EQ(run_command({"qpdf", "--check", (in / name).string()}).exit_code, 0) << name;
+    if (c.pages >= 0 && !c.outputs.empty()) {
+        const auto pages = run_command({"qpdf", "--show-npages", (in / c.outputs.front()).string()});
+        EXPECT_EQ(pages.output, std::to_string(c.pages) + "\n");
+    }
+    // Nothing else is left in the folder: no album of a failed step, no temporary file.
+    std::set<std::string> made;
+    for (const auto& entry : fs::directory_iterator(in))
+        made.insert(entry.path().filename().string());
+    for (const char* name : {"p01.jpg", "p02.jpg", "p03.jpg", "p04.jpg", "p05.png", "p06.tif", "broken.jpg", "notes.pdf"})
+        made.erase(name);
+    std::set<std::string> wanted(c.outputs.begin(), c.outputs.end());
+    wanted.insert(c.on_disk.begin(), c.on_disk.end());
+    EXPECT_EQ(made, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, album_replay_test, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace replays
 
 } // namespace

@@ -352,6 +352,7 @@ TEST_F(album_templates_window_test, a_damaged_file_is_told_and_kept_until_a_save
     ASSERT_EQ(answers.messages().size(), 1);
     EXPECT_EQ(answers.messages()[0], album_ui::damaged_templates_message(3));
     EXPECT_TRUE(answers.messages()[0].contains("album_format.txt"));
+    EXPECT_TRUE(answers.messages()[0].contains("(line 3). The album settings start")) << "two sentences, spaced";
     EXPECT_EQ(w->popup("set_names")->row_count(), 1); // the defaults: no templates
     EXPECT_TRUE(core::album_format_names.isEmpty());
     w->PushButton5_Action();

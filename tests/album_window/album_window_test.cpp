@@ -557,16 +557,16 @@ TEST_F(album_window_test, a_replayed_step_runs_to_its_end_and_then_closes)
     core::script_mode = "r";
     core::input_files = {QString::fromStdString((in.path() / "p01.jpg").string()),
                          QString::fromStdString((in.path() / "p02.jpg").string())};
-    name_album("Replay", "", "");
     auto* w = open<image_pdf>();
     QPointer<image_pdf> alive(w);
     const bool closed = wait_until([&] { return alive.isNull() || w->is_closed(); }, 60000);
     core::script_mode.clear();
     core::input_files.clear();
     ASSERT_TRUE(closed);
-    // The rows came from the step's inputs; the album went to their folder; nothing was shown.
-    EXPECT_TRUE(fs::exists(in.path() / "Replay_All.pdf"));
-    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('|').toStdString();
+    // The rows came from the step's inputs; the album went to their folder, named after its
+    // first image, since nobody answers the album name in a replay; nothing was shown.
+    EXPECT_TRUE(fs::exists(in.path() / "p01_All.pdf"));
+    EXPECT_TRUE(answers.calls().empty()) << answers.messages().join('|').toStdString();
 }
 
 TEST_F(album_window_test, is_registered_and_its_help_names_its_own_controls)

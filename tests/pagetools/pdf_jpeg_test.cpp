@@ -227,6 +227,59 @@ TEST_F(PdfJpeg, RefusalsWriteNothing)
     }
 }
 
+// A file cut short: its catalogue and page objects come first, and of the page contents
+// only the first three are left. The pages that lost their content are told and written
+// as no JPEG; a blank picture would pass for the page. A file with nothing left to convert
+// leaves no folder behind.
+QByteArray pdf_cut_after(int pages, int contents_kept)
+{
+    QList<QByteArray> objects;
+    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    QByteArray kids;
+    for (int p = 0; p < pages; ++p)
+        kids += QByteArray::number(3 + p) + " 0 R ";
+    objects << "<< /Type /Pages /Count " + QByteArray::number(pages) + " /Kids [" + kids + "] >>";
+    for (int p = 0; p < pages; ++p)
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " +
+                       QByteArray::number(3 + pages + p) + " 0 R >>";
+    for (int p = 0; p < pages; ++p) {
+        const QByteArray ops = "0 0 1 rg 20 20 160 160 re f";
+        objects << "<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "\nendstream";
+    }
+    QByteArray out = "%PDF-1.4\n";
+    for (int i = 0; i < 2 + pages + contents_kept; ++i)
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    return out;
+}
+
+TEST_F(PdfJpeg, PagesAFileCutShortHasLostAreToldAndNotWritten)
+{
+    const QString cut = path("cut.pdf");
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdf_cut_after(8, 3));
+    }
+    pdf_jpeg_settings s;
+    s.jpeg_res = 36;
+    const auto r = write_page_jpegs(s, cut, {}, {});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.warnings, (QStringList{"Page 4 Error", "Page 5 Error", "Page 6 Error", "Page 7 Error",
+                                       "Page 8 Error"}));
+    EXPECT_EQ(files_in(own_jpeg_folder(cut)), (QStringList{"cut_1.jpg", "cut_2.jpg", "cut_3.jpg"}));
+
+    const QString lost = path("lost.pdf");
+    {
+        QFile f(lost);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdf_cut_after(4, 0));
+    }
+    const auto none = write_page_jpegs(s, lost, {}, {});
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.error, "No page of lost.pdf could be converted to JPEG.");
+    EXPECT_FALSE(QFileInfo::exists(own_jpeg_folder(lost))) << "no empty folder is left";
+}
+
 TEST_F(PdfJpeg, ACancelledRunLeavesNoFile)
 {
     const QString input = brochure(6);

@@ -202,7 +202,10 @@ TEST_F(PdfViewMeasure, MarginsAreMeasuredSavedReadBackAndCropTheResizedPages)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(saved.readAll());
     EXPECT_TRUE(text.startsWith(pdf + "\r\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("~2^" + cells.mid(1).join('^') + "~3^")) << text.toStdString();
+    QStringList recorded = cells.mid(1);
+    for (int c = 0; c < 4; ++c)
+        recorded[c] += "mm"; // each margin with its unit
+    EXPECT_TRUE(text.contains("~2^" + recorded.join('^') + "~3^")) << text.toStdString();
     EXPECT_FALSE(text.endsWith('\n'));
 
     // Cleared, then LOAD DATA brings list and table back.
@@ -229,6 +232,24 @@ TEST_F(PdfViewMeasure, MarginsAreMeasuredSavedReadBackAndCropTheResizedPages)
     answers.open_answers.push_back({path("other_m.txt")});
     w->load_data()->push();
     EXPECT_EQ(answers.messages().last(), "Invalid Details");
+    // Refused or cancelled, a load leaves the table and the list as they were.
+    EXPECT_EQ(core::view_margins_1.size(), 3);
+    EXPECT_EQ(core::view_page_align.size(), 3);
+    EXPECT_NEAR(core::view_margins_1[1], measured[0][1], 0.02);
+    answers.open_answers.push_back({});
+    w->load_data()->push();
+    EXPECT_EQ(core::view_margins_4.size(), 3);
+    EXPECT_EQ(w->margin_box()->row_count(), 3);
+    answers.open_answers.push_back({path("job_m.txt")});
+    w->load_data()->push();
+    // The file saved in millimetres, loaded while inches are preferred: the same points.
+    core::pref_unit = "in";
+    answers.open_answers.push_back({path("job_m.txt")});
+    w->load_data()->push();
+    for (int p = 0; p < 3; ++p)
+        EXPECT_NEAR(core::view_margins_1[p], measured[0][p], 0.4) << "page " << p + 1;
+    EXPECT_NEAR(core::number_value(w->margin_box()->cell(1, 1)), core::number_value(cells[1]) / 25.4, 0.006);
+    core::pref_unit = "mm";
     answers.open_answers.push_back({path("job_m.txt")});
     w->load_data()->push();
     w->close();

@@ -151,7 +151,9 @@ protected:
                  "INSERT INTO jobs.orders VALUES (1, 'Anna', 'a\tb', 12.50), (2, 'Bo', NULL, 0), "
                  "(3, '\xC3\x87\xC3\xA9', 'line1\nline2', 3)",
                  "CREATE TABLE jobs.`we``ird` (x INT)", "INSERT INTO jobs.`we``ird` VALUES (7)",
-                 "CREATE TABLE jobs.empty_t (a INT, b INT)"},
+                 "CREATE TABLE jobs.empty_t (a INT, b INT)",
+                 "CREATE TABLE jobs.files (id INT, data BLOB, code VARBINARY(4), bits BIT(8))",
+                 "INSERT INTO jobs.files VALUES (1, X'00FF0A09', X'41', b'00000101'), (2, NULL, X'', b'0')"},
                 why))
             server_problem = why.isEmpty() ? QString("the server could not be set up") : why;
     }
@@ -199,7 +201,7 @@ TEST_F(SqlExport, ExportsATableAsTheDataFileTheVariableDataToolReads)
     answers.modal_actions.clear();
     w->connect_button()->push();
     EXPECT_EQ(answers.messages(), QStringList{"Database Connected"});
-    EXPECT_EQ(rows(w), (QStringList{"Select a Table", "empty_t", "orders", "we`ird"}));
+    EXPECT_EQ(rows(w), (QStringList{"Select a Table", "empty_t", "files", "orders", "we`ird"}));
     EXPECT_FALSE(w->convert_button()->isEnabled());
     EXPECT_TRUE(w->disconnect_button()->isEnabled());
 
@@ -214,6 +216,9 @@ TEST_F(SqlExport, ExportsATableAsTheDataFileTheVariableDataToolReads)
          "blanks."},
         {"empty_t", "a\tb", "Tab Separated Vaule file named empty_t.txt created."},
         {"we`ird", "x\r\n7", "Tab Separated Vaule file named we`ird.txt created."},
+        // Bytes are written as hexadecimal: no NUL, tab or line break of theirs reaches the file.
+        {"files", "id\tdata\tcode\tbits\r\n1\t0x00FF0A09\t0x41\t0x05\r\n2\t\t\t0x00",
+         "Tab Separated Vaule file named files.txt created."},
     };
     for (const auto& c : cases) {
         w->sql_table()->set_list_index(rows(w).indexOf(c.table));
@@ -227,7 +232,7 @@ TEST_F(SqlExport, ExportsATableAsTheDataFileTheVariableDataToolReads)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.table;
         EXPECT_EQ(f.readAll(), c.bytes) << c.table;
     }
-    EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no temporary file is left";
+    EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).size(), 4) << "no temporary file is left";
     const auto save = std::find_if(answers.calls().begin(), answers.calls().end(),
                                    [](const auto& call) { return call.kind == "save"; });
     ASSERT_NE(save, answers.calls().end());

@@ -117,17 +117,26 @@ TEST(ViewMeasure, TheMarginFileHoldsThePathThenRowsOfCells)
         {"1", "12.50", "12.50", "10.00", "8.00", "TOP CENTRE", ""},
         {"2", "0", "0", "0", "0", "TOP CENTRE", ""},
     };
-    const QString text = margin_file_text("/jobs/leaflet.pdf", rows);
-    EXPECT_EQ(text, "/jobs/leaflet.pdf\r\n1^12.50^12.50^10.00^8.00^TOP CENTRE^~2^0^0^0^0^TOP CENTRE^");
-    const margin_file back = read_margin_file_text(text);
+    const QString text = margin_file_text("/jobs/leaflet.pdf", rows, "mm");
+    EXPECT_EQ(text, "/jobs/leaflet.pdf\r\n1^12.50mm^12.50mm^10.00mm^8.00mm^TOP CENTRE^~2^0mm^0mm^0mm^0mm^TOP CENTRE^")
+        << "each margin with the unit it is in";
+    const margin_file back = read_margin_file_text(text, "mm");
     EXPECT_EQ(back.document, "/jobs/leaflet.pdf");
-    EXPECT_EQ(back.rows, rows);
+    EXPECT_EQ(back.rows, rows) << "read in the unit it was written in: the same texts";
 
-    const margin_file short_rows = read_margin_file_text("a.pdf\n1^2^3");
+    // Read while another unit is preferred, the margins are converted into it.
+    const margin_file inches = read_margin_file_text(text, "in");
+    EXPECT_EQ(inches.rows[0].mid(1, 4), (QStringList{"0.49", "0.49", "0.39", "0.31"}));
+    EXPECT_EQ(inches.rows[1].mid(1, 4), (QStringList{"0.00", "0.00", "0.00", "0.00"}));
+    // A file written without units is read in the preferred unit, as it stands.
+    const margin_file older = read_margin_file_text("/jobs/leaflet.pdf\r\n1^12.50^3^10.00^8.00^NONE^", "in");
+    EXPECT_EQ(older.rows[0], (QStringList{"1", "12.50", "3", "10.00", "8.00", "NONE", ""}));
+
+    const margin_file short_rows = read_margin_file_text("a.pdf\n1^2^3", "mm");
     EXPECT_EQ(short_rows.document, "a.pdf") << "a bare line feed ends the first line too";
     ASSERT_EQ(short_rows.rows.size(), 1);
     EXPECT_EQ(short_rows.rows[0], (QStringList{"1", "2", "3", "", "", "", ""}));
-    EXPECT_TRUE(read_margin_file_text("a.pdf\r\n").rows.isEmpty());
+    EXPECT_TRUE(read_margin_file_text("a.pdf\r\n", "mm").rows.isEmpty());
 }
 
 TEST(ViewMeasure, PixelsBecomeThePreferredUnitAtThePicturesResolution)

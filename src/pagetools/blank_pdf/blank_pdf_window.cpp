@@ -87,7 +87,7 @@ void blank_pdf::do_action()
         return;
     }
     const auto& pdf = core::pdf_file_type();
-    pdf_out = ui::save_file({.types = {{pdf.name, {"pdf"}}}, .default_name = "Untitled.pdf"});
+    pdf_out = ui::save_file({.title = "Save the blank PDF as", .types = {{pdf.name, {"pdf"}}}, .default_name = "Untitled.pdf"});
     if (pdf_out.isEmpty())
         return;
     const toolkit::write_result r = write_blank_pdf(s, core::shared_pdf_engine(), pdf_out, {});

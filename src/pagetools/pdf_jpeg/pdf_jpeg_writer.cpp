@@ -152,7 +152,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         break;
     }
     }
-    // A folder made here and left empty by a cancel or a failure goes again.
+    // A folder this run makes is removed again when the run writes nothing into it.
     const bool made_folder = !folder.isEmpty() && old_folder.isEmpty() && !QFileInfo::exists(folder);
     if (folder.isEmpty() || (old_folder.isEmpty() && !QDir().mkpath(folder)))
         return failed({}, QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder));

@@ -25,6 +25,25 @@ QString error_of(MYSQL_STMT* statement)
     return QString::fromUtf8(mysql_stmt_error(statement));
 }
 
+// A column of bytes: BINARY, VARBINARY, the BLOBs, BIT and GEOMETRY. Numbers and dates
+// also have the binary character set, but come as text.
+bool is_binary(const MYSQL_FIELD& field)
+{
+    constexpr unsigned int binary_charset = 63;
+    switch (field.type) {
+    case MYSQL_TYPE_BIT:
+    case MYSQL_TYPE_GEOMETRY: return true;
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB: return field.charsetnr == binary_charset;
+    default: return false;
+    }
+}
+
 } // namespace
 
 QString quoted_identifier(const QString& name)
@@ -206,13 +225,26 @@ bool sql_connection::read_rows(const QString& table, const QStringList& columns,
         return false;
     }
     const unsigned int fields = mysql_num_fields(result);
+    // Binary columns hold bytes, not text: they are written as hexadecimal ("0x00FF"), so a
+    // NUL or a byte that is no UTF-8 never reaches the file.
+    std::vector<bool> binary(fields, false);
+    if (const MYSQL_FIELD* described = mysql_fetch_fields(result))
+        for (unsigned int i = 0; i < fields; ++i)
+            binary[i] = is_binary(described[i]);
     bool ok = true;
     QStringList values;
     while (MYSQL_ROW r = mysql_fetch_row(result)) {
         const unsigned long* lengths = mysql_fetch_lengths(result);
         values.clear();
-        for (unsigned int i = 0; i < fields; ++i)
-            values << (r[i] == nullptr ? QString() : QString::fromUtf8(r[i], static_cast<qsizetype>(lengths[i])));
+        for (unsigned int i = 0; i < fields; ++i) {
+            if (r[i] == nullptr || (binary[i] && lengths[i] == 0))
+                values << QString();
+            else if (binary[i])
+                values << QStringLiteral("0x") +
+                              QString::fromLatin1(QByteArray(r[i], static_cast<qsizetype>(lengths[i])).toHex().toUpper());
+            else
+                values << QString::fromUtf8(r[i], static_cast<qsizetype>(lengths[i]));
+        }
         if (!row(values)) {
             ok = false;
             break;
