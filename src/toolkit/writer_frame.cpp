@@ -89,16 +89,14 @@ void remove_left_over_temporaries(const QFileInfo& output)
     }
 }
 
-/// Why the system refused to write a file, as the user is told: a full disk in plain
-/// words, any other refusal in the system's own.
+} // namespace
+
 QString write_refused(std::error_code why)
 {
     if (why == std::errc::no_space_on_device)
         return QStringLiteral("the disk is full.");
     return QString::fromStdString(why.message()) + QStringLiteral(".");
 }
-
-} // namespace
 
 QString output_file_name(const QString& input, const QString& suffix)
 {

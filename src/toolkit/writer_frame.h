@@ -26,6 +26,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <system_error>
 #include <vector>
 
 namespace toolkit {
@@ -41,6 +42,10 @@ inline constexpr qint64 max_output_pages = 100000;
 /// Empty when an output of `pages` pages is within max_output_pages; else the message
 /// that refuses it, with the count and the limit.
 QString page_limit_error(qint64 pages);
+
+/// Why the system refused to write a file, as the user is told: a full disk in plain
+/// words ("the disk is full."), any other refusal in the system's own.
+QString write_refused(std::error_code why);
 
 /// While one lives, the writer frames on its thread open their inputs on a worker thread
 /// (a damaged input's repair may take seconds) and call `wait` about 30 times a second

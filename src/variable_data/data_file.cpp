@@ -36,7 +36,88 @@ struct opened_file {
     QStringList lines;
 };
 
-opened_file open_lines(const QString& path, const QString& encoding)
+// The first line (from 1) of `text` holding a character that its encoding cannot have
+// given: what the decoder put in for bytes it could not read, a NUL, half of a UTF-16
+// pair, or in Windows Latin 1 a byte that names no character. 0 when there is none.
+qsizetype first_bad_line(const QString& text, const QString& encoding, bool decoder_failed)
+{
+    const bool latin1 = encoding.compare(QLatin1String("WindowsLatin1"), Qt::CaseInsensitive) == 0;
+    qsizetype line = 1;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\n' || (c == u'\r' && !(i + 1 < n && text[i + 1] == u'\n'))) {
+            ++line;
+            continue;
+        }
+        bool bad = c == 0 || (decoder_failed && c == 0xFFFD) || (latin1 && c >= 0x80 && c <= 0x9F);
+        if (QChar::isHighSurrogate(c)) {
+            bad = bad || !(i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()));
+            if (!bad)
+                ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            bad = true;
+        }
+        if (bad)
+            return line;
+    }
+    return 0;
+}
+
+struct decoded_text {
+    QString text;
+    QString encoding; // the encoding used
+    qsizetype bad_line = 0;
+};
+
+// A replay's reading: a byte-order mark names the encoding; otherwise the job's encoding,
+// UTF-16 without a mark in the byte order its zero bytes show.
+decoded_text decode_checked(const QByteArray& bytes, const QString& encoding)
+{
+    decoded_text d;
+    d.encoding = encoding;
+    std::optional<QStringDecoder> decoder;
+    QByteArray body = bytes;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        d.encoding = QStringLiteral("UTF8");
+        decoder.emplace(QStringDecoder::Utf8);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        d.encoding = QStringLiteral("UTF16");
+        decoder.emplace(QStringDecoder::Utf16LE);
+        body = bytes.mid(2);
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        d.encoding = QStringLiteral("UTF16");
+        decoder.emplace(QStringDecoder::Utf16BE);
+        body = bytes.mid(2);
+    } else if (encoding.compare(QLatin1String("UTF16"), Qt::CaseInsensitive) == 0) {
+        qsizetype even_zeros = 0, odd_zeros = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (bytes[i] == 0)
+                ++(i % 2 == 0 ? even_zeros : odd_zeros);
+        decoder.emplace(even_zeros > odd_zeros ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE);
+    }
+    if (!decoder) {
+        d.text = decode_text(bytes, encoding);
+        // Decoded again only to learn whether the decoder met bytes it could not read.
+        const QString e = encoding.toLower();
+        QStringDecoder check = e == QLatin1String("ascii")           ? QStringDecoder("US-ASCII")
+                               : e == QLatin1String("macroman")      ? QStringDecoder("macintosh")
+                               : e == QLatin1String("windowslatin1") ? QStringDecoder("windows-1252")
+                                                                     : QStringDecoder(QStringDecoder::Utf8);
+        const QString again = check.decode(bytes); // decodes only when made a QString
+        Q_UNUSED(again);
+        d.bad_line = first_bad_line(d.text, d.encoding, check.hasError());
+        return d;
+    }
+    d.text = decoder->decode(body);
+    const bool failed = decoder->hasError() || (d.encoding == QLatin1String("UTF16") && body.size() % 2 != 0);
+    d.bad_line = first_bad_line(d.text, d.encoding, failed);
+    if (d.bad_line == 0 && failed)
+        d.bad_line = text_lines(d.text).size(); // an odd byte at the very end
+    return d;
+}
+
+opened_file open_lines(const QString& path, const QString& encoding, bool checked = false)
 {
     opened_file f;
     QFile file(path);
@@ -49,7 +130,17 @@ opened_file open_lines(const QString& path, const QString& encoding)
         f.error = QStringLiteral("Unable to read ") + QFileInfo(path).fileName();
         return f;
     }
-    f.lines = text_lines(decode_text(bytes, encoding));
+    if (!checked) {
+        f.lines = text_lines(decode_text(bytes, encoding));
+        return f;
+    }
+    const decoded_text d = decode_checked(bytes, encoding);
+    if (d.bad_line > 0) {
+        f.error = QStringLiteral("Data file ") + QFileInfo(path).fileName() + QStringLiteral(" is not valid ") +
+                  d.encoding + QStringLiteral(" text (line ") + QString::number(d.bad_line) + QStringLiteral(").");
+        return f;
+    }
+    f.lines = text_lines(d.text);
     return f;
 }
 
@@ -169,7 +260,7 @@ QString check_group_text(const QString& group)
 data_read_result read_data_file(const QString& path, const data_read_options& options, const heading_question& ask)
 {
     data_read_result result;
-    const opened_file file = open_lines(path, options.encoding);
+    const opened_file file = open_lines(path, options.encoding, options.checked);
     if (!file.error.isEmpty()) {
         result.error = file.error;
         return result;
@@ -211,7 +302,7 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
     result.error = check_group_text(options.group);
     if (!result.error.isEmpty())
         return result;
-    const opened_file file = open_lines(path, options.encoding);
+    const opened_file file = open_lines(path, options.encoding, options.checked);
     if (!file.error.isEmpty()) {
         result.error = file.error;
         return result;

@@ -114,6 +114,9 @@ struct eval_context {
     /// Results of the functions that scan all records, by function and argument.
     QHash<QString, QString> record_scan_cache;
 
+    /// Told of a marker that names no column of the records (while there are records).
+    std::function<void(const QString& name)> missing_field;
+
 private:
     QString var_data_;
     QStringList record_fields_;

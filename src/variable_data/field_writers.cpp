@@ -36,6 +36,11 @@ QString field_call::evaluated_text(const QString& text) const
     return restore_brackets(evaluate(ctx, text));
 }
 
+QString field_call::evaluated_code_text(const QString& text) const
+{
+    return restore_brackets(evaluate_text(ctx, text));
+}
+
 void field_writer_table::add(const QString& type, field_writer writer)
 {
     writers_.insert(type.toCaseFolded(), std::move(writer));

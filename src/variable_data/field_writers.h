@@ -32,6 +32,13 @@ struct text_state {
     double default_size = 0;
     double fscale = 1;
     QString new_line = QStringLiteral("|");
+    /// The characters found missing from a font so far ("family", LF, code): each is
+    /// logged once per run.
+    QSet<QString> missing_glyphs;
+    /// Characters the writers that repeat text put on the current card, and whether the
+    /// card reached its bound (both start afresh with every card and sheet header).
+    std::int64_t card_characters = 0;
+    bool card_full = false;
 };
 
 // Colour texts of the Color column, shared by the writers.
@@ -94,6 +101,9 @@ struct field_call {
     void log_row(const QString& text) const;
     /// The field's Text evaluated for the current record, brackets restored.
     QString evaluated_text(const QString& text) const;
+    /// The same for the writers that read inline codes: the tildes of values are
+    /// data_tilde (template_eval.h), so that a value never carries a code.
+    QString evaluated_code_text(const QString& text) const;
 };
 
 using field_writer = std::function<void(field_call&)>;

@@ -40,14 +40,16 @@ bool confirm_data(const run_job& job, ui::services& services)
     return true;
 }
 
-bool start_variable_run(ui::background_run& run, run_job job)
+bool start_variable_run(ui::background_run& run, run_job job, std::shared_ptr<run_outcome> written)
 {
     if (run.running())
         return false;
     // The spot colours are read once, as the run starts.
     if (job.spots.isEmpty())
         job.spots = read_spot_file(core::spot_file);
-    return run.start([job = std::move(job)](ui::run_channel& channel) { create_variable(job, channel); });
+    return run.start([job = std::move(job), written = std::move(written)](ui::run_channel& channel) {
+        create_variable(job, channel, written.get());
+    });
 }
 
 relay_step relay_tick(const ui::run_channel& channel, const run_files& files, ui::services& services)

@@ -23,8 +23,9 @@ bool drag_shows_pdf(const QString& path);
 bool confirm_data(const run_job& job, ui::services& services);
 
 /// Starts the job on the window's background run. False, and nothing changes, while the
-/// window's previous run is still going (a second press or drop is refused).
-bool start_variable_run(ui::background_run& run, run_job job);
+/// window's previous run is still going (a second press or drop is refused). `written`
+/// receives the run's outcome before it reports "END".
+bool start_variable_run(ui::background_run& run, run_job job, std::shared_ptr<run_outcome> written = {});
 
 /// One tick of the window's timer: what relay_status says, shown through `services`;
 /// the error log removed when a run ended without errors. Returns the step so that the

@@ -196,6 +196,13 @@ const QStringList& settings_keys()
                                      "missing_glyph",
                                      "ignore_linebreak",
                                      "pref_unit",
+                                     "in_file_encoding",
+                                     "field_sep",
+                                     "text_sep",
+                                     "data_heading",
+                                     "filter",
+                                     "number_selected",
+                                     "save_number",
                                      "orientation",
                                      "konstants"};
     return keys;
@@ -209,8 +216,10 @@ bool is_settings_key(const QString& key)
 
 bool is_old_settings_key(const QString& key)
 {
-    static const QStringList newer = {"qty_per_file",  "cut_stack",        "pg_set",      "rm_stroke",
-                                      "missing_glyph", "ignore_linebreak", "orientation", "pref_unit"};
+    static const QStringList newer = {"qty_per_file",     "cut_stack",   "pg_set",           "rm_stroke",
+                                      "missing_glyph",    "ignore_linebreak", "orientation", "pref_unit",
+                                      "in_file_encoding", "field_sep",   "text_sep",         "data_heading",
+                                      "filter",           "number_selected", "save_number"};
     return is_settings_key(key) && !newer.contains(key, Qt::CaseInsensitive);
 }
 
@@ -240,8 +249,17 @@ parameter_line settings_parameter_line(const settings_data& settings)
         if (key == QLatin1String("variable_box") || key == QLatin1String("orientation") ||
             key == QLatin1String("konstants"))
             continue;
-        const QString v = settings.value(key);
-        const QString bad = first_held(v, {"|", "~", "\r", "\n"});
+        QString v = settings.value(key);
+        QString bad;
+        if (is_escaped_key(key)) {
+            // Free texts (a separator may well be "|") go through the Text cell's escapes.
+            bad = first_held(v, {"^1^", "^2^", "^3^", "&&", "^^"});
+            if (bad.isEmpty() && decode_text_cell(encode_text_cell(v)) != v)
+                bad = QStringLiteral("^");
+            v = encode_text_cell(v);
+        } else {
+            bad = first_held(v, {"|", "~", "\r", "\n"});
+        }
         if (!bad.isEmpty()) {
             out.error = refusal(QStringLiteral("Setting %1:").arg(key), bad);
             return out;
@@ -308,6 +326,17 @@ QList<settings_item> parse_parameter_line(const QString& line)
     return items;
 }
 
+bool is_escaped_key(const QString& key)
+{
+    static const QStringList keys = {"field_sep", "text_sep", "filter"};
+    return keys.contains(key, Qt::CaseInsensitive);
+}
+
+QString setting_text(const settings_item& item)
+{
+    return is_escaped_key(item.key) ? decode_text_cell(item.value) : item.value;
+}
+
 QList<QStringList> decode_field_rows(const QString& value)
 {
     return split_rows(value, u'\t', false);
@@ -368,7 +397,7 @@ settings_data settings_from_line(const QString& line, bool old_layout)
         else if (key == QLatin1String("orientation"))
             s.orientation = decode_orientation(item.value);
         else
-            s.set(key, item.value);
+            s.set(key, setting_text(item));
     }
     return s;
 }

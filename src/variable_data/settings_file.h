@@ -33,8 +33,10 @@ struct settings_data {
     void set(const QString& key, const QString& text);
 };
 
-/// The item keys of the current layout in writing order. "pref_unit" records the unit
-/// the lengths were written in.
+/// The item keys of the current layout in writing order. Appended to the layout's own:
+/// "pref_unit", the unit the lengths were written in, and the data tab's reading of the
+/// data file ("in_file_encoding", "field_sep", "text_sep", "data_heading": "1" when the
+/// first line is a heading) and the run's "filter", "number_selected" and "save_number".
 const QStringList& settings_keys();
 /// The keys the readers know: the current layout's plus "stroke_opacity".
 bool is_settings_key(const QString& key);
@@ -62,6 +64,11 @@ struct settings_item {
 /// The items of a parameter line in line order (the empty item after the last "|"
 /// included only when it is not empty).
 QList<settings_item> parse_parameter_line(const QString& line);
+
+/// Keys whose values are free texts, written with the Text cell's escapes.
+bool is_escaped_key(const QString& key);
+/// An item's value as the control shows it (escapes undone for those keys).
+QString setting_text(const settings_item& item);
 
 QList<QStringList> decode_field_rows(const QString& value);
 QList<QStringList> decode_old_field_rows(const QString& value);

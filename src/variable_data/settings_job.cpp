@@ -1,5 +1,7 @@
 #include "variable_data/settings_job.h"
 
+#include "core/units.h"
+
 #include <QRegularExpression>
 
 namespace vd {
@@ -106,15 +108,25 @@ run_job job_from_settings(const settings_data& s, const job_inputs& in)
     job.input_file = in.template_pdf;
     job.data_file = in.data_file;
     job.records = in.records ? in.records : std::make_shared<record_store>();
-    job.filter = in.filter;
-    job.number_selected = in.number_selected;
-    job.save_number = in.save_number;
+    // The run's own settings stored with the job hold; older lines leave them to the caller.
+    auto has = [&](const char* key) {
+        for (const auto& item : s.values)
+            if (item.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    job.filter = has("filter") ? s.value(QStringLiteral("filter")) : in.filter;
+    job.number_selected = has("number_selected") ? check("number_selected") : in.number_selected;
+    job.save_number = has("save_number") ? check("save_number") : in.save_number;
     if (!in.pg_qty.isEmpty())
         job.pg_qty = in.pg_qty;
     else
         job.pg_qty = QString::number(job.records->count() > 0 ? job.records->count() : 1);
-    const QString stored_unit = s.value(QStringLiteral("pref_unit"));
-    job.pref_unit = !in.pref_unit.isEmpty() ? in.pref_unit : stored_unit.isEmpty() ? QStringLiteral("mm") : stored_unit;
+    // The lengths are in the unit they were written in, whatever the preference is now.
+    const QString stored_unit = s.value(QStringLiteral("pref_unit")).trimmed();
+    job.pref_unit = core::is_unit_word(stored_unit) ? stored_unit.toLower()
+                    : !in.pref_unit.isEmpty()       ? in.pref_unit
+                                                    : QStringLiteral("mm");
     return job;
 }
 

@@ -26,10 +26,11 @@ struct job_inputs {
     QString data_file; // empty: no data file
     std::shared_ptr<const record_store> records = std::make_shared<record_store>();
     QString pg_qty; // empty: the number of records, or 1 without records
+    // Used when the settings hold no item of their own for them (older lines).
     QString filter;
     bool number_selected = false;
     bool save_number = false;
-    QString pref_unit; // empty: the unit the settings were written in, else "mm"
+    QString pref_unit; // used when the settings name no unit; empty: "mm"
 };
 
 run_job job_from_settings(const settings_data& settings, const job_inputs& inputs);

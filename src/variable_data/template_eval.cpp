@@ -238,7 +238,12 @@ QString marker_value(eval_context& ctx, const QString& name)
     if (ctx.records->count() == 0)
         return {}; // no records: a field reads as the empty text
     const qsizetype column = ctx.records->column_of(name);
-    if (column < 1 || column > ctx.record_fields().size())
+    if (column < 1) {
+        if (ctx.missing_field)
+            ctx.missing_field(name);
+        return {};
+    }
+    if (column > ctx.record_fields().size())
         return {};
     return detail::hold(ctx.record_fields()[column - 1], ctx.v_start, ctx.v_end);
 }
@@ -462,6 +467,17 @@ QString evaluate(eval_context& ctx, const QString& text)
     QString held = get_text(ctx, text);
     if (held.contains(QLatin1String("@@")))
         held = call_function(ctx, held);
+    return plain_text(held);
+}
+
+QString evaluate_text(eval_context& ctx, const QString& text)
+{
+    QString held = get_text(ctx, text);
+    if (held.contains(QLatin1String("@@")))
+        held = call_function(ctx, held);
+    // A "~" of a value is a character to draw, never the edge of an inline code.
+    static const QString held_tilde = QString::fromStdU32String(std::u32string(1, detail::held_base + U'~'));
+    held.replace(held_tilde, QString(QChar(data_tilde)));
     return plain_text(held);
 }
 

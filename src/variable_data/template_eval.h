@@ -27,6 +27,20 @@ bool get_filter(eval_context& ctx, const QString& condition);
 /// get_text, then call_function when "@@" remains, then plain_text.
 QString evaluate(eval_context& ctx, const QString& text);
 
+/// A "~" that came from a record or another value: drawn as "~", never read as the edge
+/// of an inline code ("~$fs40~"). Only the template's own text carries codes.
+inline constexpr char16_t data_tilde = 0xE07E;
+
+/// evaluate for the text writers that read inline codes: the tildes of values come back
+/// as data_tilde, which drawn_text turns into "~".
+QString evaluate_text(eval_context& ctx, const QString& text);
+
+/// A piece of text as it is drawn: every data_tilde a "~" again.
+inline QString drawn_text(QString piece)
+{
+    return piece.replace(QChar(data_tilde), u'~');
+}
+
 /// What a "Variable" field stores in `vars`: its text evaluated, kept in the held form
 /// so that record values in it stay literal wherever the variable is used.
 QString variable_value(eval_context& ctx, const QString& text);

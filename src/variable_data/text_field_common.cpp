@@ -63,6 +63,20 @@ std::int64_t bounded_count(const field_call& f, double wanted, const QString& wh
     return static_cast<std::int64_t>(wanted);
 }
 
+bool fits_on_card(const field_call& f, std::int64_t characters)
+{
+    text_state& t = f.text;
+    if (!t.card_full && characters <= max_card_characters - t.card_characters) {
+        t.card_characters += characters;
+        return true;
+    }
+    if (!t.card_full)
+        f.log_row(QStringLiteral("The card would hold more than ") + QString::number(max_card_characters) +
+                  QStringLiteral(" repeated characters; this field and the rest of its repeats are not drawn"));
+    t.card_full = true;
+    return false;
+}
+
 std::mt19937_64 field_random(field_call& f)
 {
     return std::mt19937_64(static_cast<std::uint64_t>(f.ctx.rng.in_range(0, std::numeric_limits<std::int64_t>::max())));
@@ -104,6 +118,11 @@ QString running_number(const field_call& f)
 QString field_text(const field_call& f)
 {
     return f.cell(7).isEmpty() ? running_number(f) : f.evaluated_text(f.cell(7));
+}
+
+QString field_code_text(const field_call& f)
+{
+    return f.cell(7).isEmpty() ? running_number(f) : f.evaluated_code_text(f.cell(7));
 }
 
 } // namespace vd

@@ -46,6 +46,10 @@ bool usable_size(const field_call& f, double size, const QString& what = QString
 /// max_count is logged and cut to max_count.
 std::int64_t bounded_count(const field_call& f, double wanted, const QString& what);
 
+/// Takes `characters` more from the card's bound; when they do not fit, logs the field
+/// once per card and returns false (the field draws nothing, and nor do later repeats).
+bool fits_on_card(const field_call& f, std::int64_t characters);
+
 /// The field's own generator for random colours and swings, drawn from the run's source.
 std::mt19937_64 field_random(field_call& f);
 
@@ -61,6 +65,8 @@ void random_letter_colours(field_call& f, const colour_items& c, std::mt19937_64
 /// The field's text: the Text cell with markers and functions evaluated, or the running
 /// number when the cell is empty.
 QString field_text(const field_call& f);
+/// field_text for a writer that reads inline codes (see evaluated_code_text).
+QString field_code_text(const field_call& f);
 /// The running number as the field's markers write it.
 QString running_number(const field_call& f);
 

@@ -1,5 +1,6 @@
 #include "variable_data/text_measure.h"
 
+#include "variable_data/template_eval.h"
 #include "variable_data/text_number.h"
 
 #include <QHash>
@@ -97,7 +98,7 @@ string_width get_string_width(const font_choice& start, const font_choice& defau
                 result.font_selected = true;
                 pending = false;
             }
-            result.width += width_of(result.last_font, part);
+            result.width += width_of(result.last_font, drawn_text(part));
             qsizetype characters = part.size();
         for (qsizetype i = 0; i + 1 < part.size(); ++i)
             if (part[i].isHighSurrogate() && part[i + 1].isLowSurrogate())

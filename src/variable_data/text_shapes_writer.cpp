@@ -28,14 +28,16 @@ void write_text_circle(field_call& f)
     std::mt19937_64 rng = field_random(f);
     for (const QString& line : text.split(u'|')) {
         const double x = field_anchor(f, f.cell(1), f.pw, far_edge::either);
-        f.pdf.set_font(to_utf8(font.value(0)), style, size);
         const font_choice start{font.value(0), style, size};
         const font_choice defaults{f.text.default_font, f.text.default_type, f.text.default_size};
+        // The field starts at its own size: no shrink another field was given applies.
+        double scale = 1;
         const double width =
-            get_string_width(start, defaults, f.text.fscale, line, [&](const font_choice& c, const QString& piece) {
+            get_string_width(start, defaults, scale, line, [&](const font_choice& c, const QString& piece) {
                 f.pdf.set_font(to_utf8(c.family), c.style, c.size);
                 return f.pdf.text_width(to_utf8(piece));
             }).width;
+        f.pdf.set_font(to_utf8(font.value(0)), style, size);
         // A circle with no radius has no arc to set characters on.
         if (std::abs(radius) < 0.01) {
             radius -= 1.2 * size;

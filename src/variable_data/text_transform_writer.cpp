@@ -4,6 +4,7 @@
 // "Text Repeat" (a band of lines of the text repeated).
 #include "variable_data/gradient_chain.h"
 #include "variable_data/text_field_common.h"
+#include "variable_data/template_eval.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
 
@@ -76,7 +77,7 @@ void transform_field::draw()
     }
 
     const bool skip_empty = f_.cell(7).startsWith(QLatin1String("-|"));
-    QString text = field_text(f_);
+    QString text = field_code_text(f_);
     if (!f_.cell(7).isEmpty() && !(f_.ctx.records->count() == 0)) {
         // Empty record fields leave no empty line at the start or between two lines.
         while (text.startsWith(u'|'))
@@ -118,11 +119,11 @@ void transform_field::draw()
             if (max_width > 0 && width_ > max_width) {
                 size_ *= max_width / width_;
                 select(size_);
-                width_ = f_.pdf.text_width(to_utf8(line));
+                width_ = f_.pdf.text_width(to_utf8(drawn_text(line)));
             }
         } else {
             width_ = 0;
-            for (const QString& ch : text_characters(line)) {
+            for (const QString& ch : text_characters(drawn_text(line))) {
                 width_ += f_.pdf.text_width(to_utf8(ch));
                 if (size_ + step_ > 0)
                     size_ += step_;
@@ -142,12 +143,13 @@ void transform_field::draw()
             f_.pdf.translate(-width_ / 2, 0);
         else if (align == u'R')
             f_.pdf.translate(-width_, 0);
+        // Only the runs read inline codes; a value's "~" is a "~" on every path.
         if (gradient)
-            draw_gradient(line, x, y);
+            draw_gradient(drawn_text(line), x, y);
         else if (!by_letter)
             draw_inline(line);
         else
-            draw_letters(line);
+            draw_letters(drawn_text(line));
         f_.pdf.restore_state();
         y -= spacing;
     }
@@ -181,7 +183,7 @@ void transform_field::draw_inline(const QString& line)
             if (!std::isfinite(font.size) || font.size <= 0)
                 continue; // a "$fs0" run has nothing to show
             f_.pdf.set_font(to_utf8(font.family), font.style, font.size);
-            const std::string run = to_utf8(piece);
+            const std::string run = to_utf8(drawn_text(piece));
             with_matrix([&] { f_.pdf.write_text(pen, 0, run); });
             pen += f_.pdf.text_width(run);
         }
@@ -301,6 +303,10 @@ void write_text_fill(field_call& f)
     const std::int64_t copies =
         tw > 0 ? bounded_count(f, std::ceil(w / tw), QStringLiteral("Repeat count")) : 0;
     const std::int64_t rows = copies_per_row(f, bounded_count(f, std::ceil(h / size), QStringLiteral("Row count")), copies);
+    if (!fits_on_card(f, rows * copies * text.size())) {
+        f.pdf.restore_state();
+        return;
+    }
     const std::string repeated = to_utf8(text.repeated(copies));
     const QString align = f.cell(3);
     const QChar across = align.isEmpty() ? QChar() : align.front().toUpper();
@@ -343,6 +349,10 @@ void write_text_repeat(field_call& f)
     const std::int64_t copies =
         tw > 0 ? bounded_count(f, std::ceil(w / tw), QStringLiteral("Repeat count")) : 0;
     lines = copies_per_row(f, lines, copies);
+    if (!fits_on_card(f, lines * copies * text.size())) {
+        f.pdf.restore_state();
+        return;
+    }
     const std::string repeated = to_utf8(text.repeated(copies));
     const QChar across = f.cell(3).isEmpty() ? QChar() : f.cell(3).front().toUpper();
     const double x0 = across == u'C' ? -w / 2 : across == u'R' ? -w : 0;

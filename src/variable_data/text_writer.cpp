@@ -3,6 +3,7 @@
 // written in runs that follow the inline codes ("~$fs12~"), or character by character
 // (Kern, Fit, a size step, random colours).
 #include "variable_data/field_writers.h"
+#include "variable_data/gradient_chain.h"
 #include "variable_data/graphic_writers.h"
 #include "variable_data/template_eval.h"
 #include "variable_data/text_measure.h"
@@ -55,7 +56,8 @@ public:
     void draw();
 
 private:
-    void select(double size) { f_.pdf.set_font(utf8(font_name_), font_type_, size); }
+    void select(double size) { font_id_ = f_.pdf.set_font(utf8(font_name_), font_type_, size); }
+    void log_missing_glyphs(engine::font_id font, const QString& family, const QString& text);
     double string_width(const QString& line, double size, double scale = 1);
     void prepare_text();
     void measure_line(const QString& line);
@@ -69,6 +71,7 @@ private:
     text_kind kind_ = text_kind::text;
     QStringList lines_;
     QString font_name_;
+    engine::font_id font_id_ = -1; // the font selected last
     std::int64_t font_type_ = 0;
     double font_size_ = 0;
     double size_step_ = 0;
@@ -79,9 +82,28 @@ private:
     double x_ = 0, y_ = 0;
     colour_items colours_;
     QString default_colour_; // the field's CMYK fill, which "$dc" returns to
-    // Gradient geometry, kept from one line of the field to the next.
-    double sx_ = 0, sy_ = 0, ex_ = 0, ey_ = 0;
 };
+
+// Characters the font lacks are not drawn: each is logged once per run.
+void text_field::log_missing_glyphs(engine::font_id font, const QString& family, const QString& text)
+{
+    if (font < 0)
+        return;
+    const std::u32string points = text.toStdU32String();
+    std::size_t done = 0;
+    while (done < points.size()) {
+        const int r = f_.pdf.first_missing_glyph(font, utf8(QString::fromStdU32String(points.substr(done))));
+        if (r < 0)
+            return;
+        const auto code = static_cast<std::uint32_t>(points[done + static_cast<std::size_t>(r)]);
+        const QString key = family + u'\n' + QString::number(code);
+        if (!f_.text.missing_glyphs.contains(key)) {
+            f_.text.missing_glyphs.insert(key);
+            f_.log_row(QStringLiteral("ASCII ") + QString::number(code) + QStringLiteral(" Glyph missing in ") + family);
+        }
+        done += static_cast<std::size_t>(r) + 1;
+    }
+}
 
 double text_field::string_width(const QString& line, double size, double scale)
 {
@@ -127,7 +149,7 @@ void text_field::draw()
         lines_ = {plain_text(
             get_text(f_.ctx, QStringLiteral("[$number]").replace(u'[', f_.ctx.v_start).replace(u']', f_.ctx.v_end)))};
     else
-        lines_ = f_.evaluated_text(f_.cell(7)).split(f_.text.new_line);
+        lines_ = f_.evaluated_code_text(f_.cell(7)).split(f_.text.new_line);
 
     const QString y_cell = f_.cell(2);
     y_ = y_cell.isEmpty() ? f_.ph / 2 : f_.length(y_cell);
@@ -166,18 +188,22 @@ void text_field::draw()
 
         f_.text.fscale = 1;
         f_.pdf.save_state();
+        // Only the runs read inline codes; the other paths draw every character, and a
+        // value's "~" is a "~" on all of them.
         if (colours_.fill.startsWith(QLatin1String("Linear"), Qt::CaseInsensitive)) {
-            draw_gradient(line);
+            draw_gradient(drawn_text(line));
         } else {
             set_up_line(line, plain);
             if (plain)
                 draw_runs(line);
             else
-                draw_characters(line);
+                draw_characters(drawn_text(line));
         }
         f_.pdf.restore_state();
         y_ -= leading_;
     }
+    // The shrink of this field's last line is not the next field's.
+    f_.text.fscale = 1;
 }
 
 // Fits a Text field to its maximum width: one line with a leading wraps at blanks,
@@ -230,7 +256,7 @@ void text_field::measure_line(const QString& line)
     decimal_offset_ = 0;
     if (kind_ == text_kind::kern) {
         const double pitch = f_.length(f_.cell(5), false);
-        text_width_ = pitch * static_cast<double>(characters(line).size() - 1);
+        text_width_ = pitch * static_cast<double>(characters(drawn_text(line)).size() - 1);
         return;
     }
     if (kind_ == text_kind::fit) {
@@ -247,7 +273,7 @@ void text_field::measure_line(const QString& line)
         if (max_width > 0 && text_width_ > max_width) {
             font_size_ = max_width / text_width_ * font_size_;
             select(font_size_);
-            text_width_ = f_.pdf.text_width(utf8(line));
+            text_width_ = f_.pdf.text_width(utf8(drawn_text(line)));
         }
         select(font_size_);
         return;
@@ -256,7 +282,7 @@ void text_field::measure_line(const QString& line)
     const double base = number_value(f_.cell(9).split(u'+').value(0));
     double size = base;
     text_width_ = 0;
-    for (const QString& ch : characters(line)) {
+    for (const QString& ch : characters(drawn_text(line))) {
         select(size);
         text_width_ += f_.pdf.text_width(utf8(ch));
         if (size + size_step_ > 0)
@@ -315,6 +341,7 @@ void text_field::draw_runs(const QString& line)
     bool colour_changed = false;
     double pen = 0;
     const double scale = f_.text.fscale;
+    engine::font_id current = -1;
     for (const QString& piece : line.split(u'~')) {
         if (piece.isEmpty())
             continue;
@@ -328,7 +355,7 @@ void text_field::draw_runs(const QString& line)
             colour_changed = true;
         } else {
             if (font_changed) {
-                f_.pdf.set_font(utf8(font.family), font.style, font.size * scale);
+                current = f_.pdf.set_font(utf8(font.family), font.style, font.size * scale);
                 font_changed = false;
             }
             if (colour_changed) {
@@ -337,7 +364,9 @@ void text_field::draw_runs(const QString& line)
                                        number_value(parts.value(2)), number_value(parts.value(3))});
                 colour_changed = false;
             }
-            const std::string run = utf8(piece);
+            const QString shown = drawn_text(piece);
+            log_missing_glyphs(current, font.family, shown);
+            const std::string run = utf8(shown);
             f_.pdf.write_text(pen, 0, run);
             pen += f_.pdf.text_width(run);
         }
@@ -354,6 +383,7 @@ void text_field::draw_characters(const QString& line)
 // size step, or one after the other; random colours when `rng` is given and asked for.
 void text_field::write_characters(const QString& line, std::mt19937_64* rng)
 {
+    log_missing_glyphs(font_id_, font_name_, line);
     const QStringList chars = characters(line);
     const double line_width = f_.pdf.text_width(utf8(line));
     const QChar place = last_char(f_.cell(3));
@@ -395,99 +425,16 @@ void text_field::write_characters(const QString& line, std::mt19937_64* rng)
 }
 
 // A line filled with a gradient: the line is written as a clip (outlined in the stroke
-// colour, or clip only) and the shadings are painted through it. The gradient text is
-// "%"-separated items "key@value": 0 linear, 3 angle (or radius factor), 4 the stops
-// "c m y k*location" joined by "$", 6 outline colour, 8 and 9 opacities.
+// colour, or clip only) and the shadings are painted through it, laid out by the one
+// rule every text writer's gradient follows (text_line_shadings).
 void text_field::draw_gradient(const QString& line)
 {
-    const QStringList items = colours_.fill.split(u'%');
-    const auto value = [&](int i) { return items.value(i).section(u'@', 1, 1); };
-    const double a = number_value(f_.cell(4));
-    const double ca = rounded_cos(a), sa = rounded_sin(a);
-    const double w = text_width_, s = font_size_;
-    const QChar letter = first_char(f_.cell(3));
-    const QString selector = value(3).trimmed();
-    double dx, dy;
-    if (selector == QLatin1String("0") || selector == QLatin1String("180")) {
-        if (letter == u'L') {
-            sx_ = x_, sy_ = y_, ex_ = x_ + ca * w, ey_ = y_ + sa * w;
-        } else if (letter == u'C') {
-            sx_ = x_ - ca * w / 2, sy_ = y_ - sa * w / 2, ex_ = x_ + ca * w / 2, ey_ = y_ + sa * w / 2;
-        } else if (letter == u'R') {
-            sx_ = x_ - ca * w, sy_ = y_ - sa * w, ex_ = x_, ey_ = y_;
-        }
-        dx = ca * w;
-        dy = sa * w;
-    } else {
-        const double d = f_.pdf.descent();
-        sx_ = x_ + d * sa;
-        sy_ = y_ - d * ca;
-        ex_ = sx_ - sa * s;
-        ey_ = sy_ + ca * s;
-        dx = sa * s;
-        dy = ca * s;
-    }
-
-    // The stops as (colour, location).
-    QList<std::pair<QString, double>> stops;
-    for (const QString& stop : value(4).split(u'$', Qt::SkipEmptyParts))
-        stops << std::make_pair(stop.section(u'*', 0, 0), number_value(stop.section(u'*', 1, 1)));
-
-    // The shadings are made in the coordinates the line is written in: origin at the
-    // line's start, turned by the field's angle, so they fall on the letters.
-    const double shift = letter == u'C' ? w / 2 : letter == u'R' ? w : 0;
-    const auto local = [&](double px, double py) {
-        const double qx = px - x_, qy = py - y_;
-        return std::make_pair(ca * qx + sa * qy + shift, -sa * qx + ca * qy);
-    };
-    QList<engine::shading_id> shadings;
-    if (value(0).trimmed() == QLatin1String("1")) {
-        const bool reversed = selector == QLatin1String("180") || selector == QLatin1String("270");
-        const bool across = selector == QLatin1String("90") || selector == QLatin1String("270");
-        if (reversed) {
-            // The field's own stops turned end for end.
-            QList<std::pair<QString, double>> back;
-            const double last = stops.isEmpty() ? 0 : stops.last().second;
-            for (qsizetype j = stops.size() - 1; j >= 0; --j)
-                back << std::make_pair(stops[j].first, last - stops[j].second);
-            stops = back;
-        }
-        const bool known = selector == QLatin1String("0") || selector == QLatin1String("90") || reversed;
-        double px = sx_, py = sy_;
-        for (qsizetype i = 0; known && i + 1 < stops.size(); ++i) {
-            const double delta = stops[i + 1].second - stops[i].second;
-            const double qx = across ? px - delta * dx : px + delta * dx, qy = py + delta * dy;
-            const auto [ax, ay] = local(px, py);
-            const auto [bx, by] = local(qx, qy);
-            const bool extend = selector == QLatin1String("0") && i == 0;
-            shadings << f_.pdf.create_axial_shading(ax, ay, bx, by, shading_colour(stops[i].first),
-                                                    shading_colour(stops[i + 1].first), extend, extend);
-            px = qx;
-            py = qy;
-        }
-    } else {
-        double cx = sx_, cy = sy_;
-        if (letter == u'L')
-            cx = x_ + ca * w / 2, cy = y_ + sa * w / 2;
-        else if (letter == u'C')
-            cx = x_, cy = y_;
-        else if (letter == u'R')
-            cx = x_ - ca * w / 2, cy = y_ - sa * w / 2;
-        const auto [lx, ly] = local(cx, cy);
-        double r0 = w / 2;
-        for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
-            const double r1 = r0 - (stops[i + 1].second - stops[i].second) * w / 2;
-            shadings << f_.pdf.create_radial_shading(lx, ly, r0, lx, ly, r1, shading_colour(stops[i].first),
-                                                     shading_colour(stops[i + 1].first), false, false);
-            r0 = r1;
-        }
-    }
-
-    f_.pdf.translate(x_, y_);
-    f_.pdf.rotate(a);
-    if (shift != 0)
-        f_.pdf.translate(-shift, 0);
-    const QString outline = value(6);
+    const gradient_items g(colours_.fill);
+    const text_line_geometry geometry{x_, y_, text_width_, font_size_, -f_.pdf.descent(), number_value(f_.cell(4)),
+                                      first_char(f_.cell(3))};
+    const std::vector<engine::shading_id> shadings = text_line_shadings(f_.pdf, g, geometry);
+    text_line_frame(geometry).apply(f_.pdf);
+    const QString outline = g.value(6);
     if (!is_none(outline)) {
         const QStringList p = outline.split(u' ');
         f_.pdf.set_stroke_color(
@@ -496,15 +443,10 @@ void text_field::draw_gradient(const QString& line)
     } else {
         f_.pdf.set_text_render(engine::text_render::clip);
     }
-    colour_items c = colours_;
-    const auto opacity = [&](int i) { return value(i).trimmed().isEmpty() ? 1.0 : number_value(value(i)) / 100; };
-    c.fill_alpha = opacity(8);
-    c.stroke_alpha = opacity(9);
-    c.overprint = false;
-    engine::ext_gstate g;
-    g.fill_alpha = c.fill_alpha;
-    g.stroke_alpha = c.stroke_alpha;
-    f_.pdf.set_ext_gstate(f_.pdf.create_ext_gstate(g));
+    engine::ext_gstate state;
+    state.fill_alpha = g.opacity(8);
+    state.stroke_alpha = g.opacity(9);
+    f_.pdf.set_ext_gstate(f_.pdf.create_ext_gstate(state));
     write_characters(line, nullptr);
     for (const engine::shading_id id : shadings)
         f_.pdf.apply_shading(id);

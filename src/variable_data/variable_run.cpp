@@ -66,8 +66,9 @@ private:
 
 class variable_run {
 public:
-    variable_run(const run_job& job, engine::pdf_engine& pdf, ui::run_channel& ch, const field_writer_table& writers)
-        : job_(job), pdf_(pdf), ch_(ch), writers_(writers), log_(ch)
+    variable_run(const run_job& job, engine::pdf_engine& pdf, ui::run_channel& ch, const field_writer_table& writers,
+                 run_outcome* written)
+        : job_(job), pdf_(pdf), ch_(ch), writers_(writers), log_(ch), written_(written)
     {
     }
     ~variable_run() { discard(); }
@@ -88,8 +89,39 @@ private:
 
     bool fail(const QString& message)
     {
+        // A run that stops before it logged anything leaves no empty log behind.
+        if (log_open_ && ch_.error_count == 0) {
+            log_.close();
+            QFile::remove(files_.error_log);
+            log_open_ = false;
+        }
         ch_.fail(message.toStdString());
         return false;
+    }
+    // Why the engine could not write `target`: the system's refusal ("the disk is full."),
+    // else what the engine met in the pages it was copying.
+    QString write_failure(const QString& target) const
+    {
+        const std::error_code refused = pdf_.last_write_error();
+        const QString name = QFileInfo(target).fileName();
+        if (refused)
+            return QStringLiteral("Unable to write ") + name + QStringLiteral(": ") + toolkit::write_refused(refused);
+        const QString why = engine_cause();
+        if (!QFileInfo(target).dir().exists())
+            return QStringLiteral("Unable to write ") + name + QStringLiteral(": the folder ") +
+                   QDir::toNativeSeparators(QFileInfo(target).path()) + QStringLiteral(" does not exist.");
+        return QStringLiteral("Unable to write ") + name + QStringLiteral(": the template ") +
+               QFileInfo(job_.input_file).fileName() + QStringLiteral(" could not be copied") +
+               (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (") + why + QStringLiteral(")."));
+    }
+    // The engine's last error without the "cannot open <path>: " it begins with.
+    QString engine_cause() const
+    {
+        QString why = QString::fromStdString(pdf_.last_error());
+        const qsizetype colon = why.indexOf(QLatin1String(": "));
+        if (why.startsWith(QLatin1String("cannot open ")) && colon > 0)
+            why = why.mid(colon + 2);
+        return why;
     }
     bool cancelled()
     {
@@ -136,6 +168,7 @@ private:
     ui::run_channel& ch_;
     const field_writer_table& writers_;
     error_log log_;
+    run_outcome* written_;
     eval_context ctx_;
     text_state text_;
     std::function<void(const QString&)> log_line_ = [this](const QString& line) { log_.write(line); };
@@ -163,6 +196,7 @@ private:
     std::int64_t per_file_count_ = 0;
     std::int64_t file_no_ = 1;
     bool output_open_ = false;
+    bool log_open_ = false;
     QList<output_file_entry> outputs_;
     run_files files_;
     QString pg_qty_, pg_set_;
@@ -186,6 +220,7 @@ private:
     std::int64_t template_index_ = 0;
     bool page_open_ = false;
     QSet<QString> reported_types_;
+    QSet<QString> missing_fields_;
 };
 
 void variable_run::discard()
@@ -214,6 +249,9 @@ bool variable_run::set_up()
         for (const field_row& row : fields_)
             if (same(row[0], "Next Page"))
                 return fail(QStringLiteral("Next Page type not allowed in Layout Generation"));
+    if (!job_.data_file.isEmpty() && job_.records->count() == 0)
+        return fail(QStringLiteral("The data file ") + QFileInfo(job_.data_file).fileName() +
+                    QStringLiteral(" holds no records."));
     if (job_.use_as_template && number_value(job_.pg_qty) < 1)
         return fail(QStringLiteral("Quantity not specified."));
     for (const field_row& row : fields_)
@@ -232,6 +270,7 @@ bool variable_run::set_up()
             return fail(QStringLiteral("Constant field ") + name + QStringLiteral(" clashes with variable data."));
     if (!log_.open(files_.error_log))
         return fail(QStringLiteral("Unable to create ") + QDir::toNativeSeparators(files_.error_log));
+    log_open_ = true;
 
     // The evaluation state of the run.
     ctx_.v_start = job_.var_start;
@@ -242,6 +281,14 @@ bool variable_run::set_up()
     ctx_.data_file = job_.data_file;
     ctx_.pdf_out = files_.first_output;
     ctx_.rng.seed(job_.seed);
+    // A marker naming a column the data file does not have prints nothing: logged once.
+    ctx_.missing_field = [this](const QString& name) {
+        if (missing_fields_.contains(name.toCaseFolded()))
+            return;
+        missing_fields_.insert(name.toCaseFolded());
+        log_card(QStringLiteral(" : Data field ") + name + QStringLiteral(" not found in ") +
+                 QFileInfo(job_.data_file).fileName());
+    };
     pg_qty_ = job_.pg_qty;
     pg_set_ = job_.pg_set;
     cols_value_ = number_value(job_.cols);
@@ -315,10 +362,12 @@ bool variable_run::begin_document()
     const bool numbered = per_file_count_ != 0;
     const QString target = output_file(job_, numbered, file_no_);
     if (!QFileInfo(target).dir().exists())
-        return fail(QStringLiteral("Unable to write ") + QDir::toNativeSeparators(target));
+        return fail(QStringLiteral("Unable to write ") + QFileInfo(target).fileName() + QStringLiteral(": the folder ") +
+                    QDir::toNativeSeparators(QFileInfo(target).path()) + QStringLiteral(" does not exist."));
     output_file_entry entry{target, target + QStringLiteral(".vexa-part")};
     if (!pdf_.create_document(fs_path(entry.temporary)))
-        return fail(QStringLiteral("Unable to write ") + QDir::toNativeSeparators(target));
+        return fail(QStringLiteral("Unable to write ") + QFileInfo(target).fileName() + QStringLiteral(": ") +
+                    engine_cause());
     outputs_ << entry;
     output_open_ = true;
     spots_.clear();
@@ -361,8 +410,8 @@ bool variable_run::open_input()
 {
     template_file_ = pdf_.open_import_file(fs_path(job_.input_file));
     if (template_file_ < 0)
-        return fail(QStringLiteral("Unable to read ") + QFileInfo(job_.input_file).fileName() + u'\r' +
-                    QString::fromStdString(pdf_.last_error()));
+        return fail(QStringLiteral("Unable to read ") + QFileInfo(job_.input_file).fileName() + QStringLiteral(": ") +
+                    engine_cause() + QStringLiteral("."));
     input_page_count_ = pdf_.in_page_count();
     template_pages_.clear();
     selected_pages_.clear();
@@ -560,6 +609,8 @@ void variable_run::header_pass()
     ph_ = lp_.sheet_h;
     ctx_.vars.clear();
     ++ctx_.sheet_no;
+    text_.card_characters = 0;
+    text_.card_full = false;
     field_loop(true);
     pw_ = keep_w;
     ph_ = keep_h;
@@ -570,6 +621,8 @@ void variable_run::card_start()
 {
     pdf_.save_state();
     ctx_.reset_unique();
+    text_.card_characters = 0;
+    text_.card_full = false;
     if (!job_.layout)
         return;
     const double x = lp_.margin_l + static_cast<double>(ctx_.shc - 1) * (lp_.gutter_x + pw_);
@@ -612,7 +665,8 @@ void variable_run::place_and_draw()
 void variable_run::field_loop(bool header)
 {
     int open_clips = 0; // "Start Clip" brackets of this pass still open
-    for (std::int64_t cr = 0; cr < fields_.size(); ++cr) {
+    // A cancel is seen inside a card too: one card may ask for a great deal of work.
+    for (std::int64_t cr = 0; cr < fields_.size() && !ch_.cancelled(); ++cr) {
         field_row& row = fields_[cr];
         const row_kind& kind = kinds_[cr];
         if (kind.header != header)
@@ -643,6 +697,9 @@ void variable_run::field_loop(bool header)
             step_y = number_value(parts.value(2));
         }
         for (std::int64_t k = 0; static_cast<double>(k) <= repeat; ++k) {
+            // The card's bound reached, or the run cancelled: the repeats end here.
+            if (k > 0 && (text_.card_full || ch_.cancelled()))
+                break;
             if (kind.page_row) {
                 page_field(kind.type, row);
                 if (same(kind.type, "Add Pages"))
@@ -886,8 +943,18 @@ bool variable_run::write_output()
     const output_file_entry& o = outputs_.last();
     output_open_ = false;
     page_open_ = false;
-    if (!pdf_.close_document() || pdf_.read_back_page_count(fs_path(o.temporary)) < 0)
-        return fail(QStringLiteral("Unable to write ") + QDir::toNativeSeparators(o.target));
+    if (pdf_.page_count() == 0) {
+        // Every item of this file was filtered out: a file without pages is no PDF.
+        pdf_.free_document();
+        QFile::remove(o.temporary);
+        outputs_.removeLast();
+        return true;
+    }
+    if (!pdf_.close_document())
+        return fail(write_failure(o.target));
+    if (pdf_.read_back_page_count(fs_path(o.temporary)) < 0)
+        return fail(QStringLiteral("Unable to write ") + QFileInfo(o.target).fileName() +
+                    QStringLiteral(": the written file does not read back as a PDF."));
     return true;
 }
 
@@ -914,20 +981,30 @@ run_outcome variable_run::run()
         if (cancelled() || !item())
             return out;
     }
+    // A cancel during the last card: the user asked for no output.
+    if (cancelled())
+        return out;
     log_.close();
     if (output_open_ && !write_output())
         return out;
+    if (outputs_.isEmpty()) {
+        fail(QStringLiteral("No record was selected: no file was written."));
+        return out;
+    }
     for (const output_file_entry& o : outputs_) {
         std::error_code ec;
         std::filesystem::rename(fs_path(o.temporary), fs_path(o.target), ec);
         if (ec) {
-            fail(QStringLiteral("Unable to write ") + QDir::toNativeSeparators(o.target));
+            fail(QStringLiteral("Unable to write ") + QFileInfo(o.target).fileName() + QStringLiteral(": ") +
+                 toolkit::write_refused(ec));
             return out;
         }
         out.outputs << o.target;
     }
     outputs_.clear();
     out.error_count = ch_.error_count;
+    if (written_)
+        *written_ = out;
     ch_.finish();
     return out;
 }
@@ -935,16 +1012,16 @@ run_outcome variable_run::run()
 } // namespace
 
 run_outcome run_variable_data(const run_job& job, engine::pdf_engine& pdf, ui::run_channel& channel,
-                              const field_writer_table& writers)
+                              const field_writer_table& writers, run_outcome* written)
 {
-    return variable_run(job, pdf, channel, writers).run();
+    return variable_run(job, pdf, channel, writers, written).run();
 }
 
-void create_variable(const run_job& job, ui::run_channel& channel)
+void create_variable(const run_job& job, ui::run_channel& channel, run_outcome* written)
 {
     try {
         engine::pdf_engine pdf;
-        run_variable_data(job, pdf, channel);
+        run_variable_data(job, pdf, channel, default_field_writers(), written);
     } catch (const std::exception& e) {
         channel.fail(std::string("The run stopped: ") + e.what());
     } catch (...) {

@@ -24,13 +24,15 @@ struct run_outcome {
 };
 
 /// Runs the job on `pdf` with the given writer table. The caller owns the engine; it
-/// holds no document afterwards.
+/// holds no document afterwards. `written`, when given, receives the outcome before the
+/// status turns "END", so that whoever sees "END" finds the files the run wrote there.
 run_outcome run_variable_data(const run_job& job, engine::pdf_engine& pdf, ui::run_channel& channel,
-                              const field_writer_table& writers = default_field_writers());
+                              const field_writer_table& writers = default_field_writers(),
+                              run_outcome* written = nullptr);
 
 /// The worker of a window's background run: its own engine, the default writers, and a
 /// failure of any kind turned into "ERROR" with a message.
-void create_variable(const run_job& job, ui::run_channel& channel);
+void create_variable(const run_job& job, ui::run_channel& channel, run_outcome* written = nullptr);
 
 /// What the window's one-second timer shows for the channel's state.
 struct relay_step {

@@ -701,7 +701,7 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     const QString type = w.popup("variable_type")->text();
     if (type.isEmpty())
         return;
-    const QString unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+    const QString unit = w.unit();
     const QString v_start = w.text_field("var_start")->text(), v_end = w.text_field("var_end")->text();
     const new_field_editor e = editor_for_new_field(type, unit, v_start, v_end);
     if (e.headings.isEmpty())
@@ -934,7 +934,7 @@ void wire_field_editor(variable_data_window& w)
     };
     // The text hint names the data markers in use.
     w.text_field("var_end")->on_text_change = [&w] {
-        const QString unit = core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+        const QString unit = w.unit();
         const field_row row = has_current_row(w) ? w.field_rows().value(w.crow) : field_row{QStringLiteral("Text")};
         w.label("text_label")
             ->set_text(

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpressionValidator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -188,7 +189,18 @@ variable_data_window::~variable_data_window() = default;
 
 QString variable_data_window::unit() const
 {
+    if (!unit_.isEmpty())
+        return unit_;
     return core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
+}
+
+void variable_data_window::set_unit(const QString& unit)
+{
+    unit_ = unit;
+    label("unit_label")->set_text(QStringLiteral("Units : ") + this->unit());
+    for (const char* name : {"lunits1", "lunits2", "lunits3"})
+        label(QLatin1String(name))->set_text(this->unit());
+    list_box("variable_box")->set_headings(new_headings(this->unit()).join(u'\t'));
 }
 
 void variable_data_window::wire()
@@ -223,7 +235,7 @@ void variable_data_window::wire()
         crow = -1;
         next_page_ = 2;
         reset_field_editor(*this);
-        list_box("variable_box")->set_headings(new_headings(unit()).join(u'\t'));
+        set_unit(QString()); // a new job is in the preferred unit again
         popup("variable_type")->setCurrentText(QStringLiteral("Text"));
         text_field("qty_per_file")->set_text(QString());
         check_box("use_as_template")->set_value(true);
@@ -284,6 +296,10 @@ void variable_data_window::wire()
         template_file = files.first();
         start_run();
     };
+    // The start number takes digits only, at most 13 of them, as typed (code may still
+    // put "Data" there from a settings line).
+    text_field("num_start")->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,13}")), text_field("num_start")));
     // The least digit count follows the start number; a one-letter page choice is
     // written out.
     text_field("num_start")->on_text_change = [this] {
@@ -434,10 +450,7 @@ void variable_data_window::Event_Open()
         popup("font_type")->add_row(QLatin1String(style));
     popup("font_type")->set_list_index(0);
     open_field_editor(*this);
-    label("unit_label")->set_text(QStringLiteral("Units : ") + unit());
-    for (const char* name : {"lunits1", "lunits2", "lunits3"})
-        label(QLatin1String(name))->set_text(unit());
-    list_box("variable_box")->set_headings(new_headings(unit()).join(u'\t'));
+    set_unit(QString());
     // The database export window exists: the SQL button opens it.
     push_button("PushButton12")->setEnabled(true);
     layout_->init_defaults();
@@ -483,6 +496,10 @@ settings_data variable_data_window::current_settings() const
             s.set(key, unit());
             continue;
         }
+        if (key == QLatin1String("data_heading")) {
+            s.set(key, heading_answer_ ? QStringLiteral("1") : QStringLiteral("0"));
+            continue;
+        }
         ui::control* c = find(key);
         if (auto* t = dynamic_cast<ui::text_field*>(c))
             s.set(key, t->text());
@@ -510,7 +527,14 @@ void variable_data_window::apply_settings(const QString& line)
     no_disp = true;
     QString qty_per_file;
     bool has_qty_per_file = false;
-    for (const settings_item& item : parse_parameter_line(line)) {
+    const QList<settings_item> items = parse_parameter_line(line);
+    // The lengths are in the unit the job was written in: the window takes it first, so
+    // that every handler below works in it.
+    for (const settings_item& item : items)
+        if (item.key.compare(QLatin1String("pref_unit"), Qt::CaseInsensitive) == 0 &&
+            core::is_unit_word(item.value.trimmed()))
+            set_unit(item.value.trimmed().toLower());
+    for (const settings_item& item : items) {
         const QString key = item.key.toLower();
         if (!is_settings_key(key))
             continue;
@@ -531,7 +555,9 @@ void variable_data_window::apply_settings(const QString& line)
             for (qsizetype j = 0; j < angles.size(); ++j)
                 box->add_row(QStringList{QString::number(j + 1), angles[j]});
         } else if (key == QLatin1String("pref_unit")) {
-            continue; // the line's lengths are taken in the unit in force
+            continue; // taken above
+        } else if (key == QLatin1String("data_heading")) {
+            heading_answer_ = stored_check(item.value);
         } else if (key == QLatin1String("qty_per_file")) {
             qty_per_file = item.value;
             has_qty_per_file = true;
@@ -544,7 +570,7 @@ void variable_data_window::apply_settings(const QString& line)
             // saved again reads as it was; the pickers' handlers write nothing meanwhile
             // and the colour itself comes from "text_col" and "stroke_col".
             if (auto* t = dynamic_cast<ui::text_field*>(c))
-                t->set_text(item.value);
+                t->set_text(setting_text(item));
             else if (auto* b = dynamic_cast<ui::check_box*>(c))
                 b->set_value(stored_check(item.value));
             else if (auto* m = dynamic_cast<ui::popup_menu*>(c))
@@ -663,20 +689,27 @@ bool variable_data_window::start_checked(bool replay)
         return false;
     }
     if (replay) {
-        // No dialog during a replay: a refusal fails the step, and a job without a data
-        // file goes on as the question's Yes would.
+        // No dialog during a replay: a refusal fails the step, and so does a job whose
+        // fields take data from a data file that the step was not given.
         QStringList texts;
         for (const field_row& row : job.fields)
             texts << row.value(7);
-        if (!check_data(texts, job.var_start, job.var_end, job.konstant).error.isEmpty())
+        const data_check_result data = check_data(texts, job.var_start, job.var_end, job.konstant);
+        if (!data.error.isEmpty()) {
+            ui::message(data.error);
             return false;
+        }
+        if (data.refers_to_data && job.data_file.isEmpty()) {
+            ui::message(QLatin1String(no_data_file_message));
+            return false;
+        }
     } else if (!confirm_data(job, ui::current_services())) {
         return false;
     }
     view_->run_requested();
     files_ = run_file_names(job);
-    last_job_ = job;
-    if (!start_variable_run(run_, std::move(job)))
+    outcome_ = std::make_shared<run_outcome>();
+    if (!start_variable_run(run_, std::move(job), outcome_))
         return false;
     replay_ = replay;
     ui::progress_bar* bar = progress_bar("progress");
@@ -705,6 +738,7 @@ void variable_data_window::script_button_Action()
     if (!data.isEmpty()) {
         const QString error = select_data(data, false);
         if (!error.isEmpty()) {
+            ui::message(error);
             replay_failed();
             return;
         }
@@ -730,6 +764,9 @@ void variable_data_window::thread_timer_Action()
         return;
     if (channel.status().empty())
         return;
+    // The message names the first file the run wrote.
+    if (channel.status() == "END" && outcome_ && !outcome_->outputs.isEmpty())
+        files_.first_output = outcome_->outputs.first();
     // A replayed step shows nothing: its window closes at END or ERROR.
     const relay_step step = replay_ ? relay_status(channel, files_)
                                     : relay_tick(channel, files_, ui::current_services());
@@ -747,17 +784,16 @@ void variable_data_window::thread_timer_Action()
         return;
     replay_ = false;
     if (!ended) {
+        // The step fails with the reason, as every tool's step does.
+        if (!step.message.isEmpty())
+            ui::message(step.message);
         replay_failed();
         return;
     }
     if (step.delete_log)
         QFile::remove(files_.error_log);
-    // The outputs are the next step's inputs.
-    const bool numbered = QFileInfo::exists(output_file(last_job_, true, 1));
-    QStringList outputs;
-    for (std::int64_t k = 1; numbered ? QFileInfo::exists(output_file(last_job_, true, k)) : k == 1; ++k)
-        outputs << output_file(last_job_, numbered, k);
-    core::input_files = outputs;
+    // The files this run wrote, and only those, are the next step's inputs.
+    core::input_files = outcome_ ? outcome_->outputs : QStringList();
     close();
 }
 
@@ -860,14 +896,20 @@ QString variable_data_window::select_data(const QString& path, bool ask)
     o.field_sep = text_field("field_sep")->text();
     o.text_sep = text_field("text_sep")->text();
     o.group = text_field("group")->text();
+    o.checked = !ask;
     const QString group_error = check_group_text(o.group);
     if (!group_error.isEmpty())
         return group_error;
-    // A replayed step takes the first line as the heading without asking.
-    const data_read_result r = read_records(
-        path, o, [ask](const QString& question) { return !ask || ui::ask_yes_no(question); });
+    // A replayed step answers the heading question as the job was saved with.
+    bool answer = heading_answer_;
+    const data_read_result r = read_records(path, o, [ask, &answer](const QString& question) {
+        if (ask)
+            answer = ui::ask_yes_no(question);
+        return answer;
+    });
     if (!r.error.isEmpty())
         return r.error;
+    heading_answer_ = answer;
     if (!r.message.isEmpty() && ask)
         ui::message(r.message);
     data_path_ = path;

@@ -11,6 +11,7 @@
 
 #include "engine/pdf_engine.h"
 #include "variable_data/settings_job.h"
+#include "variable_data/variable_run.h"
 
 #include <QImage>
 #include <QPointF>
@@ -72,9 +73,12 @@ public:
     template_viewer& viewer() { return *view_; }
 
     // ---- data tab ----------------------------------------------------------------
-    /// Reads a data file; `ask`: the heading question is asked (a replay takes the first
-    /// line as the heading).
+    /// Reads a data file; `ask`: the heading question is asked. A replay (`ask` false)
+    /// answers it as the job stored, lets a byte-order mark decide the encoding and
+    /// refuses a file that is not valid text in its encoding.
     QString select_data(const QString& path, bool ask = true);
+    /// The last answer to "Is this a heading ?" (stored with the job).
+    bool first_line_is_heading() const { return heading_answer_; }
     void view_data();
     void sort_data();
     void update_record();
@@ -87,8 +91,11 @@ public:
     void maximum_grid();
     vd::print_layout& print_layout() { return *layout_; }
 
-    /// The preferred unit the window's lengths are in ("mm" when none is set).
+    /// The unit the window's lengths are in: the preferred unit ("mm" when none is set),
+    /// or the unit a loaded or replayed job was written in.
     QString unit() const;
+    /// The window's lengths are in `unit` from now on (labels and headings follow).
+    void set_unit(const QString& unit);
 
     bool var_add = false; // filling the editor from a row: its handlers write nothing back
     bool no_disp = false; // applying settings: no dialog opens
@@ -110,8 +117,10 @@ private:
 
     ui::background_run run_{*this};
     bool replay_ = false; // this run was started by a replayed step
-    run_job last_job_;
     run_files files_;
+    std::shared_ptr<run_outcome> outcome_; // what the run wrote, filled before "END"
+    QString unit_;                         // empty: the preferred unit
+    bool heading_answer_ = true;
     // The template view renders on an engine object of its own: the run and the
     // Template button never touch it.
     std::unique_ptr<template_viewer> view_;

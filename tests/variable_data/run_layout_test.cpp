@@ -154,10 +154,13 @@ TEST_F(RunLayout, CopiesFromTheQuantityFieldRoundUpToMultiples)
     EXPECT_NE(vexa_test::run_command({"pdfinfo", r.outcome.outputs.value(0).toStdString()})
                   .output.find("Pages:           20"),
               std::string::npos);
+    // No copies at all: no file (a PDF without pages is no PDF), and the run says so.
+    QFile::remove(r.outcome.outputs.value(0));
     job.multiples = "";
-    ASSERT_EQ(run(job).status, "END");
-    const auto empty = vexa_test::run_command({"qpdf", "--show-npages", r.outcome.outputs.value(0).toStdString()});
-    EXPECT_EQ(empty.output, "0\n");
+    const run_result none = run(job);
+    EXPECT_EQ(none.status, "ERROR");
+    EXPECT_EQ(none.message, "No record was selected: no file was written.");
+    EXPECT_FALSE(QFile::exists(r.outcome.outputs.value(0)));
 }
 
 TEST_F(RunLayout, RepetitionSuffixDrawsTheFieldAgainAndKeepsTheCell)

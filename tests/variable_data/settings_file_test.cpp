@@ -72,7 +72,9 @@ TEST(SettingsFile, LineForEmptyListsAndItemOrder)
     s.set("of_pages", "1");
     const QString line = vd::settings_parameter_line(s).line;
     EXPECT_TRUE(line.startsWith("variable_box~|num_start~|digits~|skip~|of_pages~1|"));
-    EXPECT_TRUE(line.endsWith("|ignore_linebreak~|pref_unit~|orientation~|konstants~|"));
+    // The Parts' keys, the appended ones (unit and data-tab settings), the two lists last.
+    EXPECT_TRUE(line.endsWith("|ignore_linebreak~|pref_unit~|in_file_encoding~|field_sep~|text_sep~|"
+                              "data_heading~|filter~|number_selected~|save_number~|orientation~|konstants~|"));
     EXPECT_TRUE(line.contains("|reg_mark~5|"));
     EXPECT_FALSE(line.contains("stroke_opacity"));
     EXPECT_EQ(vd::parse_parameter_line(line).size(), vd::settings_keys().size());

@@ -1,4 +1,5 @@
-// The gradient of a Text Transform field, drawn in full-block letters (solid ink wherever
+// The gradient of a Text Transform field and of a Text field (one rule for both), drawn in
+// full-block letters (solid ink wherever
 // a letter is) on a 300 x 200 pt page and checked by the inks of the rendered page: which
 // end of the line or of its height takes which stop, for each gradient angle, field
 // angle and alignment, and for the rings of a radial gradient.
@@ -26,7 +27,7 @@ std::string gradient(const char* linear, const char* angle_or_radius, const char
            "fill_opacity@100%stroke_opacity@100%over_print@0";
 }
 
-enum class expect { cyan, yellow, blank };
+enum class expect { cyan, yellow, blank, inked };
 
 // A point of the line: a fraction of its width from its start, and points above its
 // baseline.
@@ -51,6 +52,11 @@ void PrintTo(const gradient_case& c, std::ostream* os)
     *os << c.name;
 }
 
+void PrintTo(const std::tuple<gradient_case, const char*>& p, std::ostream* os)
+{
+    *os << std::get<1>(p) << ", " << std::get<0>(p).name;
+}
+
 double line_width()
 {
     engine::pdf_engine pdf;
@@ -59,11 +65,14 @@ double line_width()
     return pdf.text_width(blocks);
 }
 
-class TransformGradient : public ::testing::TestWithParam<gradient_case> {};
+class TransformGradient : public ::testing::TestWithParam<std::tuple<gradient_case, const char*>> {};
 
 TEST_P(TransformGradient, StopsLandWhereTheAngleAndAlignmentPutThem)
 {
-    const gradient_case& c = GetParam();
+    const gradient_case& c = std::get<0>(GetParam());
+    const char* type = std::get<1>(GetParam());
+    // The Transform writer's matrix "0,0,1" is no transform; a Text field has no matrix.
+    const char* sixth = std::string(type) == "Text Transform" ? "0,0,1" : "";
     vexa_test::temp_dir dir;
     vd::run_job job;
     one_page_job(job, dir.path(), 300, 200);
@@ -72,7 +81,7 @@ TEST_P(TransformGradient, StopsLandWhereTheAngleAndAlignmentPutThem)
     const std::string x = std::to_string(c.x), y = std::to_string(c.y), angle = std::to_string(c.angle);
     const QString out =
         run_checked(job,
-                    {row({"Text Transform", x.c_str(), y.c_str(), c.align, angle.c_str(), "", "0,0,1", blocks,
+                    {row({type, x.c_str(), y.c_str(), c.align, angle.c_str(), "", sixth, blocks,
                           "DejaVu Sans", "40", colour.c_str(), ""})},
                     result);
     ASSERT_EQ(result.status, "END");
@@ -90,7 +99,7 @@ TEST_P(TransformGradient, StopsLandWhereTheAngleAndAlignmentPutThem)
         const double lx = p.along * w + shift, ly = p.up;
         const int px = static_cast<int>(c.x + ca * lx - sa * ly);
         const int py = static_cast<int>(200 - (c.y + sa * lx + ca * ly));
-        SCOPED_TRACE(testing::Message() << c.name << ": " << p.along << " along, " << p.up << " up, pixel " << px
+        SCOPED_TRACE(testing::Message() << type << ", " << c.name << ": " << p.along << " along, " << p.up << " up, pixel " << px
                                         << "," << py);
         ASSERT_TRUE(px >= 0 && py >= 0 && px < pic->width && py < pic->height);
         const auto ink = pic->at(px, py);
@@ -106,6 +115,9 @@ TEST_P(TransformGradient, StopsLandWhereTheAngleAndAlignmentPutThem)
             break;
         case expect::blank:
             EXPECT_EQ(cyan + ink[1] + yellow + ink[3], 0);
+            break;
+        case expect::inked:
+            EXPECT_GT(cyan + yellow, 200);
             break;
         }
     }
@@ -130,6 +142,13 @@ const gradient_case cases[] = {
     {"0, field turned 30", "1", "0", "C", 30, 150, 90, {{0.04, 10, expect::cyan}, {0.96, 10, expect::yellow}}},
     {"90", "1", "90", "L", 0, 40, 60, {{0.5, -6, expect::cyan}, {0.5, 27, expect::yellow}}},
     {"270", "1", "270", "L", 0, 40, 60, {{0.5, -6, expect::yellow}, {0.5, 27, expect::cyan}}},
+    // The letters' feet are inside the gradient: no row of a letter goes unpainted.
+    {"90, every row inked", "1", "90", "L", 0, 40, 60,
+     {{0.5, -8, expect::cyan}, {0.5, 1, expect::inked}, {0.5, 4, expect::inked}, {0.5, 7, expect::inked},
+      {0.5, 20, expect::inked}}},
+    {"270, every row inked", "1", "270", "L", 0, 40, 60,
+     {{0.5, -8, expect::yellow}, {0.5, 1, expect::inked}, {0.5, 4, expect::inked}, {0.5, 7, expect::inked},
+      {0.5, 20, expect::inked}}},
     {"90, field turned 180", "1", "90", "C", 180, 150, 120, {{0.5, -6, expect::cyan}, {0.5, 27, expect::yellow}}},
     // Only the four angles make a linear gradient: other letters are clipped, unfilled.
     {"45", "1", "45", "L", 0, 40, 60, {{0.1, 10, expect::blank}, {0.5, 10, expect::blank}, {0.9, 10, expect::blank}}},
@@ -140,6 +159,7 @@ const gradient_case cases[] = {
      {{0.5, 1, expect::yellow}, {0.04, 1, expect::cyan}, {0.96, 1, expect::cyan}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, TransformGradient, ::testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Cases, TransformGradient,
+                         ::testing::Combine(::testing::ValuesIn(cases), ::testing::Values("Text Transform", "Text")));
 
 } // namespace

@@ -199,6 +199,32 @@ TEST_F(TextWriters, CircleSetsCharactersAroundTheCentre)
     EXPECT_EQ(pdf_text(out).find("zero"), std::string::npos); // no circle without a radius
 }
 
+TEST_F(TextWriters, EachFieldStartsAtItsOwnSizeWhateverAFieldBeforeItShrunk)
+{
+    // The Text field is shrunk to a quarter of its size to fit 50 pt; the circle after it
+    // is still set at 12 pt.
+    draw({row({"Text", "10", "150", "", "0", "50", "", "a rather long line of words to fit", "DejaVu Sans", "12",
+               black, ""}),
+          row({"Text Circle", "150", "80", "", "0", "60", "C,0", "ABCDEFGH", "DejaVu Sans", "12", black, ""}),
+          row({"Text Transform", "10", "20", "", "0", "", "0,0,1", "after", "DejaVu Sans", "12", black, ""})});
+    const std::string content = page_content(out);
+    const QRegularExpression size(R"re(([\d.]+) Tf)re");
+    QStringList sizes;
+    for (auto it = size.globalMatch(QString::fromStdString(content)); it.hasNext();)
+        sizes << it.next().captured(1);
+    ASSERT_GE(sizes.size(), 3) << content;
+    EXPECT_LT(sizes.first().toDouble(), 6); // the shrunk line
+    // Every size set after the shrunk line's is 12 again.
+    const qsizetype first_twelve = sizes.indexOf("12");
+    ASSERT_GT(first_twelve, 0) << sizes.join(' ').toStdString();
+    for (qsizetype i = first_twelve; i < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i], "12") << sizes.join(' ').toStdString();
+    const std::vector<word_box> all = words(out);
+    const word_box* circle = find(all, "ABCD");
+    ASSERT_NE(circle, nullptr);
+    EXPECT_GT(circle->top - circle->bottom, 10);
+}
+
 struct random_grid_case {
     const char* grid;
     const char* size;
@@ -235,3 +261,50 @@ INSTANTIATE_TEST_SUITE_P(
                       random_grid_case{"0,1.5x2.5,R", "10", "AB", ""},
                       random_grid_case{"0,1.5x2.5,R", "10", "ABC", "Card 1 Line 1 : Text length exceeds 2\n"},
                       random_grid_case{"0,,", "0", "A", "Card 1 Line 1 : Text length exceeds 0\n"}));
+
+// A record's text is data: its "~" is drawn, and no value changes a size, font or colour.
+// Only the field's own text carries inline codes.
+struct data_code_case {
+    const char* name;
+    const char* type;
+    const char* value;         // the record's Name
+    const char* text;          // the field's Text
+    const char* words;         // what the page shows
+    double biggest_to_small;   // tallest word over the height of "x" (codes of the field only)
+};
+
+class RecordValuesAreData : public TextWriters, public ::testing::WithParamInterface<data_code_case> {};
+
+TEST_P(RecordValuesAreData, NeverActAsInlineCodes)
+{
+    const data_code_case& c = GetParam();
+    job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{QString::fromUtf8(c.value)});
+    // A Transform field's matrix "0,0,1" is no transform.
+    const char* sixth = std::string(c.type) == "Text Transform" ? "0,0,1" : "";
+    draw({row({c.type, "10", "100", "", "0", "", sixth, c.text, "DejaVu Sans", "10", black, ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.words) << text;
+    // Every word stays within the page, at the field's size unless the field's own code
+    // made it larger.
+    double tallest = 0;
+    for (const word_box& b : words(out)) {
+        EXPECT_LE(b.right, 300.5) << b.word;
+        tallest = std::max(tallest, b.top - b.bottom);
+    }
+    const double x_height = word_extent(out, "x").height;
+    ASSERT_GT(x_height, 0);
+    EXPECT_NEAR(tallest / x_height, c.biggest_to_small, 0.35) << text;
+    EXPECT_EQ(page_content(out).find("1 0 0 0 k"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, RecordValuesAreData,
+    ::testing::Values(
+        data_code_case{"size_code", "Text", "A~$fs40~HUGE", "x [Name]", "x A~$fs40~HUGE", 1},
+        data_code_case{"lone_tilde", "Text", "Tilde~Only", "x [Name]", "x Tilde~Only", 1},
+        data_code_case{"colour_code", "Text", "~$cc1 0 0 0~cyan", "x [Name]", "x ~$cc1 0 0 0~cyan", 1},
+        data_code_case{"font_code", "Text", "~$fnCourier~$fs30~B", "x [Name]", "x ~$fnCourier~$fs30~B", 1},
+        data_code_case{"transform", "Text Transform", "A~$fs40~HUGE", "x [Name]", "x A~$fs40~HUGE", 1},
+        // The field's own code still works on the value that follows it.
+        data_code_case{"field_code", "Text", "Big~Value", "x ~$fs20~[Name]", "x Big~Value", 2}),
+    [](const ::testing::TestParamInfo<data_code_case>& info) { return std::string(info.param.name); });

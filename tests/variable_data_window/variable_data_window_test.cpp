@@ -394,6 +394,24 @@ TEST_F(variable_data_window_test, TypingTheStartNumberAndThePagesKeepsTheirField
     EXPECT_EQ(w->text_field("pg_no")->text(), "All");
 }
 
+TEST_F(variable_data_window_test, TheStartNumberTakesAtMostThirteenDigitsAsTyped)
+{
+    vd::variable_data_window* w = open_window();
+    ui::text_field* start = w->text_field("num_start");
+    const std::pair<const char*, const char*> typed[] = {
+        {"12a3-4.5 6", "123456"}, {"12345678901234567", "1234567890123"}, {"abc", ""}, {"007", "007"}};
+    for (const auto& [keys, shown] : typed) {
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClick(start, Qt::Key_Delete);
+        QTest::keyClicks(start, keys);
+        EXPECT_EQ(start->text(), shown) << keys;
+    }
+    // Code may still put a text there, as a settings line does.
+    start->set_text("Data");
+    EXPECT_EQ(start->text(), "Data");
+}
+
 TEST_F(variable_data_window_test, NewEmptiesTheJobAndReturnsThePagesToTheirDefaults)
 {
     vd::variable_data_window* w = open_window();

@@ -1,0 +1,199 @@
+// What a run does with jobs that cannot give what they ask for: a filter that selects no
+// record writes no file, and blanks that would otherwise pass unseen (a column the data
+// file lacks, a character the font lacks) are logged once each in error.txt.
+#include "run_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <functional>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace vd_test;
+
+namespace {
+
+const char* black = "0 0 0 1,None,.25,100,100,0";
+
+class RunFaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        job = single_card_job(dir.path());
+        job.records = std::make_shared<vd::record_store>(QStringList{"Name", "City"},
+                                                         QStringList{"Ann\tPune", "Bob\tDelhi", "Cid\tPune"});
+        job.data_file = QString::fromStdString((dir / "list.txt").string());
+        job.pg_qty = "3";
+    }
+    std::string log() const { return vexa_test::read_file(dir / "error.txt"); }
+    QString in(const char* name) const { return QString::fromStdString((dir / name).string()); }
+
+    vexa_test::temp_dir dir;
+    vd::run_job job;
+};
+
+TEST_F(RunFaults, AFilterThatSelectsNoRecordWritesNoFile)
+{
+    job.filter = "[City]=Mumbai";
+    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    const run_result r = run(job);
+    EXPECT_EQ(r.status, "ERROR");
+    EXPECT_EQ(r.message, "No record was selected: no file was written.");
+    EXPECT_TRUE(r.outcome.outputs.isEmpty());
+    EXPECT_FALSE(QFile::exists(in("page_list_variable.pdf")));
+    EXPECT_FALSE(QFile::exists(in("error.txt")));
+    EXPECT_TRUE(QDir(QString::fromStdString(dir.path().string())).entryList({"*.pdf*"}, QDir::Files | QDir::Hidden) ==
+                QStringList{"page.pdf"});
+}
+
+TEST_F(RunFaults, AFileOfASplitThatWouldHoldNoPageIsNotWritten)
+{
+    // Two records per file: the third record, the only one left for file 2, is filtered
+    // out, so file 2 would be empty.
+    job.qty_per_file = "2";
+    job.filter = "[Name]<>Cid";
+    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(r.outcome.outputs, QStringList{in("page_list_variable_1.pdf")});
+    EXPECT_FALSE(QFile::exists(in("page_list_variable_2.pdf")));
+    for (const QString& out : r.outcome.outputs)
+        EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", out.toStdString()}).exit_code, 0);
+}
+
+struct blank_case {
+    const char* name;
+    const char* type;
+    const char* text;
+    const char* font;
+    const char* log; // error.txt, whole
+};
+
+class SilentBlanks : public RunFaults, public ::testing::WithParamInterface<blank_case> {};
+
+TEST_P(SilentBlanks, AreLoggedOnceEach)
+{
+    const blank_case& c = GetParam();
+    job.fields = {row({c.type, "10", "10", "", "0", "", "", c.text, c.font, "10", black, ""}),
+                  row({c.type, "10", "40", "", "0", "", "", c.text, c.font, "10", black, ""})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(log(), c.log);
+    EXPECT_EQ(r.errors, std::count(c.log, c.log + std::strlen(c.log), '\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, SilentBlanks,
+    ::testing::Values(
+        blank_case{"missing_column", "Text", "[Name] [phone]", "DejaVu Sans",
+                   "Card 1 : Data field phone not found in list.txt\n"},
+        blank_case{"two_missing_columns", "Text", "[phone] [Phone] [fax]", "DejaVu Sans",
+                   "Card 1 : Data field phone not found in list.txt\nCard 1 : Data field fax not found in list.txt\n"},
+        blank_case{"missing_character", "Text", "[Name] \xE4\xB8\x80", "DejaVu Sans",
+                   "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n"},
+        blank_case{"missing_character_kern", "Text Kern", "A\xE4\xB8\x80", "DejaVu Sans",
+                   "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n"},
+        blank_case{"nothing_missing", "Text", "[Name] [City]", "DejaVu Sans", ""}),
+    [](const ::testing::TestParamInfo<blank_case>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct message_case {
+    const char* name;
+    std::function<void(vd::run_job&, const std::filesystem::path&)> change;
+    const char* message; // "%DIR%" stands for the test's folder
+};
+
+class RunMessages : public RunFaults, public ::testing::WithParamInterface<message_case> {};
+
+TEST_P(RunMessages, NameTheCause)
+{
+    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    GetParam().change(job, dir.path());
+    const run_result r = run(job);
+    EXPECT_EQ(r.status, "ERROR");
+    EXPECT_EQ(r.message, QString::fromUtf8(GetParam().message)
+                             .replace("%DIR%", QString::fromStdString(dir.path().string()))
+                             .toStdString());
+    EXPECT_TRUE(r.outcome.outputs.isEmpty());
+    // Nothing was logged, so no empty log is left behind.
+    EXPECT_FALSE(QFile::exists(in("error.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, RunMessages,
+    ::testing::Values(
+        message_case{"missing_template",
+                     [](vd::run_job& j, const auto& d) { j.input_file = QString::fromStdString((d / "t.pdf").string()); },
+                     "Unable to read t.pdf: the file does not exist."},
+        message_case{"template_not_a_pdf",
+                     [](vd::run_job& j, const auto& d) {
+    const QString t = QString::fromStdString((d / "t.pdf").string());
+    QFile f(t);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Name\r\nAnn\r\n");
+    j.input_file = t;
+                     },
+                     "Unable to read t.pdf: the file is not a PDF file."},
+        message_case{"empty_data_file",
+                     [](vd::run_job& j, const auto&) { j.records = std::make_shared<vd::record_store>(); },
+                     "The data file list.txt holds no records."},
+        message_case{"heading_only_data_file",
+                     [](vd::run_job& j, const auto&) {
+    j.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{});
+                     },
+                     "The data file list.txt holds no records."},
+        message_case{"no_output_folder",
+                     [](vd::run_job& j, const auto& d) {
+    j.data_file = QString::fromStdString((d / "gone" / "list.txt").string());
+                     },
+                     "Unable to write page_list_variable.pdf: the folder %DIR%/gone does not exist."}),
+    [](const ::testing::TestParamInfo<message_case>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST_F(RunFaults, ADegenerateRepeatIsBoundedPerCardAndRefusedOnce)
+{
+    // Each repeat of this Text Fill field asks for 10,000 copies; 10,000 repeats of it on
+    // one card would be 100 million: the card stops at its bound and says so once.
+    job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{"Ann"});
+    job.pg_qty = "1";
+    job.fields = {row({"Text Fill", "10+10000,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1", black, ""})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const QStringList lines = QString::fromStdString(log()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter("repeated characters").size(), 1) << log().substr(0, 2000);
+    EXPECT_LT(lines.size(), 1000);
+    EXPECT_TRUE(lines.last().contains("The card would hold more than 1000000 repeated characters"))
+        << lines.last().toStdString();
+}
+
+TEST_F(RunFaults, ACancelIsSeenInsideACard)
+{
+    // A writer that cancels the run the first time it draws: the field's other 9,999
+    // repeats on that card are not drawn.
+    int calls = 0;
+    ui::run_channel channel;
+    channel.restart();
+    vd::field_writer_table writers;
+    writers.add("Rectangle", [&](vd::field_call&) {
+        ++calls;
+        channel.cancel();
+    });
+    job.pg_qty = "1";
+    job.fields = {row({"Rectangle", "10+9999,0,0", "10", "", "0", "5", "5", "", "", "", black, ""})};
+    engine::pdf_engine pdf;
+    const vd::run_outcome out = vd::run_variable_data(job, pdf, channel, writers);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(channel.status(), "ERROR");
+    EXPECT_EQ(channel.message(), "Job Aborted by user.");
+    EXPECT_TRUE(out.outputs.isEmpty());
+}
+
+} // namespace

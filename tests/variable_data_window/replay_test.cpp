@@ -1,0 +1,287 @@
+// A replayed "variable_data" step: the files it hands on are the files its run wrote,
+// the job's stored unit and data-tab settings hold, and the data file is read as the
+// job says or refused.
+#include "variable_data_window/variable_data_window.h"
+
+#include "common/test_support.h"
+#include "core/program_state.h"
+#include "engine/pdf_engine.h"
+#include "run_fixtures.h"
+#include "toolkit/page_sizes.h"
+#include "toolkit/tool_window.h"
+#include "window_fixture.h"
+
+#include <QFile>
+#include <QPointer>
+#include <cmath>
+
+namespace {
+
+using vd_window::in;
+using vd_window::write_bytes;
+
+const char* const colour = "0 0 0 1,None,.25,100,100,0";
+
+/// One Text field row of the settings line ("Text", x, y, text, 10 pt DejaVu Sans).
+QString text_row(const char* x, const char* y, const char* text)
+{
+    return QStringLiteral("Text\t%1\t%2\t*\t0\t*\t*\t%3\tDejaVu Sans*Regular\t10\t%4\t*").arg(x, y, text, colour);
+}
+
+struct replay_result {
+    bool failed = false;
+    QStringList handed_on; // core::input_files after the step
+};
+
+class variable_data_replay_test : public vd_window::fixture {
+protected:
+    void TearDown() override
+    {
+        core::script_mode.clear();
+        core::fin.reset();
+        core::input_files.clear();
+        toolkit::last_step_failure() = {};
+        vd_window::fixture::TearDown();
+    }
+
+    /// Replays one step whose parameter line is `line` on `inputs`, as the script runner
+    /// does: the window opens, runs and closes by itself.
+    replay_result replay(const vexa_test::temp_dir& dir, const QString& line, const QStringList& inputs)
+    {
+        replay_result r;
+        const QString script = in(dir, "step.sts");
+        QFile::remove(script);
+        write_bytes(script, ("variable_data\r\n" + line + "\r\n").toUtf8());
+        core::fin = core::text_file_stream::open_read(script);
+        EXPECT_TRUE(core::fin);
+        if (!core::fin)
+            return r;
+        core::fin->read_line();
+        core::script_mode = "r";
+        core::input_files = inputs;
+        toolkit::last_step_failure() = {};
+        ui::timer::time_scale = 0.02;
+        QPointer<vd::variable_data_window> w = open_window();
+        EXPECT_TRUE(wait_until([&] { return !w || w->is_closed(); }, 60000));
+        r.failed = toolkit::last_step_failure().failed;
+        r.handed_on = core::input_files;
+        core::script_mode.clear();
+        core::fin.reset();
+        return r;
+    }
+};
+
+QString items(std::initializer_list<QString> list)
+{
+    QString line;
+    for (const QString& item : list)
+        line += item + u'|';
+    return line;
+}
+
+std::pair<double, double> first_page_size(const QString& pdf_path)
+{
+    engine::pdf_engine pdf;
+    if (pdf.open_import_file(std::filesystem::path(pdf_path.toStdString())) < 0)
+        return {0, 0};
+    const toolkit::page_size s = toolkit::read_page_size(pdf, 1);
+    return {s.width, s.height};
+}
+
+TEST_F(variable_data_replay_test, HandsOnExactlyTheFilesThisRunWrote)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    const QString data = in(dir, "people.txt");
+    write_bytes(data, "Name\r\nAnn\r\nBob\r\nCid\r\n");
+    const QString fields = "variable_box~" + text_row("10", "10", "[Name]");
+
+    // A first run in three files, then a run of two records in two files: the third file
+    // of the first run is no output of the second.
+    replay_result first = replay(dir, items({fields, "qty_per_file~1", "data_heading~1"}), {card, data});
+    ASSERT_FALSE(first.failed);
+    EXPECT_EQ(first.handed_on, (QStringList{in(dir, "card_people_variable_1.pdf"), in(dir, "card_people_variable_2.pdf"),
+                                            in(dir, "card_people_variable_3.pdf")}));
+    write_bytes(data, "Name\r\nDee\r\nEve\r\n");
+    replay_result second = replay(dir, items({fields, "qty_per_file~1", "data_heading~1"}), {card, data});
+    ASSERT_FALSE(second.failed);
+    EXPECT_EQ(second.handed_on,
+              (QStringList{in(dir, "card_people_variable_1.pdf"), in(dir, "card_people_variable_2.pdf")}));
+
+    // One file this time: the older numbered files are not this run's.
+    replay_result third = replay(dir, items({fields, "qty_per_file~", "data_heading~1"}), {card, data});
+    ASSERT_FALSE(third.failed);
+    EXPECT_EQ(third.handed_on, QStringList{in(dir, "card_people_variable.pdf")});
+}
+
+TEST_F(variable_data_replay_test, TheStoredUnitWinsOverThePreferredUnit)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    // A job saved in inches, replayed while the preference is millimetres.
+    const QString line = items({"variable_box~" + text_row("1", "1", "Hello"), "layout~1", "sheetx~8.5", "sheety~11",
+                                "cols~1", "rows~1", "cardx~3.5", "cardy~2", "gutterx~0", "guttery~0", "marginl~0.5",
+                                "marginb~0.5", "qty_per_file~", "pref_unit~in"});
+    core::pref_unit = "mm";
+    replay_result r = replay(dir, line, {card});
+    ASSERT_FALSE(r.failed);
+    ASSERT_EQ(r.handed_on.size(), 1);
+    const auto [w, h] = first_page_size(r.handed_on.first());
+    EXPECT_NEAR(w, 612, 0.01);
+    EXPECT_NEAR(h, 792, 0.01);
+    // The text stands one inch in from the card's corner, which is half an inch in.
+    const std::vector<vd_test::word_box> words = vd_test::words(r.handed_on.first());
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_NEAR(words[0].left, 108, 1.5);
+}
+
+TEST_F(variable_data_replay_test, LoadingAJobSavedInInchesKeepsItsLengthsInInches)
+{
+    vexa_test::temp_dir dir;
+    const QString settings = in(dir, "job.txt");
+    write_bytes(settings, "variable_data\r\nvariable_box~" + text_row("1", "1", "Hello").toUtf8() +
+                              "|layout~1|sheetx~8.5|sheety~11|cardx~3.5|cardy~2|qty_per_file~|pref_unit~in|\r\n");
+    core::pref_unit = "mm";
+    vd::variable_data_window* w = open_window();
+    ASSERT_EQ(w->load_settings_file(settings), "");
+    EXPECT_EQ(w->unit(), "in");
+    EXPECT_EQ(w->label("unit_label")->text(), "Units : in");
+    w->template_file = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    const vd::run_job job = vd::job_from_settings(w->current_settings(), w->inputs());
+    EXPECT_EQ(job.pref_unit, "in");
+    // Saved again, the job still says inches.
+    EXPECT_EQ(w->current_settings().value("pref_unit"), "in");
+    EXPECT_EQ(core::pref_unit, "mm"); // the program's preference is not touched
+}
+
+TEST_F(variable_data_replay_test, TheDataTabSettingsAreStoredAndReplayed)
+{
+    vexa_test::temp_dir dir;
+    std::filesystem::create_directories(dir / "window");
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    // Windows-1252, ";" between fields, no heading line.
+    const QString data = in(dir, "people.txt");
+    write_bytes(data, "M\xFCller;Pune\r\nZo\xEB;Delhi\r\nAnn;Pune\r\n");
+
+    // The job as the window saves it after reading that file.
+    vd::variable_data_window* w = open_window();
+    w->no_disp = true; // the menu's change reads the data file again; none is chosen yet
+    w->popup("in_file_encoding")->set_list_index(4); // WindowsLatin1
+    w->no_disp = false;
+    w->text_field("field_sep")->set_text(";");
+    answers.yes_no_answers.push_back(false); // "Is this a heading ?"
+    ASSERT_EQ(w->select_data(data), "");
+    ASSERT_EQ(w->records().size(), 3);
+    w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "[$number] [1] [2]",
+                                                       "DejaVu Sans*Regular", "10", colour, ""}));
+    w->text_field("filter")->set_text("[2]=Pune");
+    w->check_box("number_selected")->set_value(true);
+    const QString saved = in(dir, "window/job.txt");
+    ASSERT_EQ(w->save_settings_file(saved), "");
+    const vd::settings_file_text file = vd::read_settings_file(saved);
+    for (const char* item : {"in_file_encoding~4|", "field_sep~;|", "data_heading~0|", "filter~[2]=Pune|",
+                             "number_selected~1|", "save_number~0|"})
+        EXPECT_TRUE(file.parameter_line.contains(QLatin1String(item))) << item;
+    w->close();
+
+    // Replayed: three records, not two; the filter keeps the two in Pune, numbered 1 and 2.
+    replay_result r = replay(dir, file.parameter_line, {card, data});
+    ASSERT_FALSE(r.failed);
+    ASSERT_EQ(r.handed_on.size(), 1);
+    const std::string text = vd_test::pdf_text(r.handed_on.first());
+    EXPECT_NE(text.find("1 Müller Pune"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 Ann Pune"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Zo"), std::string::npos) << text;
+}
+
+TEST_F(variable_data_replay_test, AFieldSeparatorOfABarIsStoredEscaped)
+{
+    vd::settings_data s;
+    s.set("field_sep", "|");
+    s.set("filter", "[a]~x");
+    const vd::parameter_line p = vd::settings_parameter_line(s);
+    ASSERT_EQ(p.error, "");
+    const vd::settings_data back = vd::settings_from_line(p.line);
+    EXPECT_EQ(back.value("field_sep"), "|");
+    EXPECT_EQ(back.value("filter"), "[a]~x");
+}
+
+TEST_F(variable_data_replay_test, AStepWhoseFieldsUseDataRefusesToRunWithoutADataFile)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    replay_result r = replay(dir, items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~"}), {card});
+    EXPECT_TRUE(r.failed);
+    EXPECT_FALSE(QFile::exists(in(dir, "card_variable.pdf")));
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_TRUE(answers.messages().first().startsWith("Data file not selected")) << answers.messages().first().toStdString();
+}
+
+struct data_case {
+    const char* name;
+    QByteArray bytes;
+    const char* encoding_index; // the job's encoding
+    const char* expected;       // the text the card shows, or the start of the refusal
+    bool refused;
+};
+
+class data_encoding_replay : public variable_data_replay_test, public ::testing::WithParamInterface<data_case> {};
+
+QByteArray utf16(const QString& text, bool big_endian, bool bom)
+{
+    QByteArray out;
+    if (bom)
+        out += big_endian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out += big_endian ? QByteArray{&hi, 1} + QByteArray{&lo, 1} : QByteArray{&lo, 1} + QByteArray{&hi, 1};
+    }
+    return out;
+}
+
+TEST_P(data_encoding_replay, IsReadRightOrRefusedNamingTheLine)
+{
+    const data_case& c = GetParam();
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    const QString data = in(dir, "people.txt");
+    write_bytes(data, c.bytes);
+    const QString line = items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~",
+                                QStringLiteral("in_file_encoding~") + c.encoding_index, "data_heading~1"});
+    replay_result r = replay(dir, line, {card, data});
+    if (c.refused) {
+        EXPECT_TRUE(r.failed);
+        EXPECT_FALSE(QFile::exists(in(dir, "card_people_variable.pdf")));
+        ASSERT_EQ(answers.messages().size(), 1);
+        EXPECT_EQ(answers.messages().first(), QString::fromUtf8(c.expected));
+        return;
+    }
+    ASSERT_FALSE(r.failed) << answers.messages().join('\n').toStdString();
+    ASSERT_EQ(r.handed_on.size(), 1);
+    EXPECT_EQ(vd_test::pdf_text(r.handed_on.first()), std::string(c.expected));
+}
+
+const QString names = QStringLiteral("Name\r\nJosé Müller\r\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, data_encoding_replay,
+    ::testing::Values(
+        data_case{"utf16_le_bom", utf16(names, false, true), "0", "José Müller\n\f", false},
+        data_case{"utf16_be_bom", utf16(names, true, true), "0", "José Müller\n\f", false},
+        data_case{"utf16_le_no_bom", utf16(names, false, false), "1", "José Müller\n\f", false},
+        data_case{"utf16_be_no_bom", utf16(names, true, false), "1", "José Müller\n\f", false},
+        data_case{"utf8_bom_under_latin1", "\xEF\xBB\xBF" + names.toUtf8(), "4", "José Müller\n\f", false},
+        data_case{"latin1", "Name\r\nJos\xE9 M\xFCller\r\n", "4", "José Müller\n\f", false},
+        data_case{"latin1_read_as_utf8", "Name\r\nAnn\r\nJos\xE9 M\xFCller\r\n", "0",
+                  "Data file people.txt is not valid UTF8 text (line 3).", true},
+        data_case{"utf16_read_as_utf8", utf16(names, false, false), "0",
+                  "Data file people.txt is not valid UTF8 text (line 1).", true},
+        data_case{"binary", QByteArray("Name\nok\n\x00\x01\x02\xFF\xFE\x80", 14), "0",
+                  "Data file people.txt is not valid UTF8 text (line 3).", true},
+        data_case{"ascii_with_latin1", "Name\r\nJos\xE9\r\n", "2", "Data file people.txt is not valid ASCII text (line 2).",
+                  true},
+        data_case{"latin1_undefined_byte", "Name\r\nA\x81\r\n", "4",
+                  "Data file people.txt is not valid WindowsLatin1 text (line 2).", true}),
+    [](const ::testing::TestParamInfo<data_case>& info) { return std::string(info.param.name); });
+
+} // namespace
