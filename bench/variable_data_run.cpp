@@ -8,7 +8,7 @@
 // photo per record (50 distinct 600 x 400 JPEGs named by the data file, cycled).
 #include "engine/pdf_engine.h"
 #include "engine/picture.h"
-#include "ui/run_channel.h"
+#include "variable_data/run_report.h"
 #include "variable_data/data_file.h"
 #include "variable_data/variable_run.h"
 
@@ -160,11 +160,10 @@ void run_cards(benchmark::State& state, int count, const QList<vd::field_row>& e
         job.records = std::make_shared<vd::record_store>(read.head, read.filedata);
         job.pg_qty = QString::number(read.filedata.size());
         engine::pdf_engine pdf;
-        ui::run_channel channel;
-        channel.restart();
-        const vd::run_outcome out = vd::run_variable_data(job, pdf, channel);
-        if (channel.status() != "END" || out.outputs.size() != 1) {
-            state.SkipWithError(channel.message().c_str());
+        vd::kept_report report;
+        const vd::run_outcome out = vd::run_variable_data(job, pdf, report);
+        if (report.status != vd::kept_report::state::finished || out.outputs.size() != 1) {
+            state.SkipWithError(report.message.toStdString().c_str());
             return;
         }
         output = out.outputs.first();

@@ -4,7 +4,9 @@
 #   - a writer (*_writer*.h/.cpp) includes a header of the desktop layer (ui/) or a
 #     window (*_window.h): writers never touch widgets;
 #   - a file outside src/engine includes a header of the libraries the engine wraps
-#     (qpdf, MuPDF, FreeType, HarfBuzz, GraphicsMagick, Zint, Ghostscript).
+#     (qpdf, MuPDF, FreeType, HarfBuzz, GraphicsMagick, Zint, Ghostscript);
+#   - a file of a headless run (src/variable_data) includes a header of the desktop layer
+#     (ui/) or a window: the run reports through an interface of its own.
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "layer_check: give -DSOURCE_DIR=<the src folder>")
 endif()
@@ -25,6 +27,10 @@ foreach(file IN LISTS files)
     set(in_engine TRUE)
   endif()
   get_filename_component(name "${file}" NAME)
+  set(headless FALSE)
+  if(file MATCHES "^variable_data/")
+    set(headless TRUE)
+  endif()
   set(is_writer FALSE)
   if(name MATCHES "_writer[^/]*\\.(h|cpp)$")
     set(is_writer TRUE)
@@ -40,6 +46,9 @@ foreach(file IN LISTS files)
     endif()
     if(is_writer AND header MATCHES "${writer_forbidden}")
       list(APPEND violations "src/${file}: a writer includes a window or desktop-layer header: ${header}")
+    endif()
+    if(headless AND header MATCHES "${writer_forbidden}")
+      list(APPEND violations "src/${file}: a headless run includes a window or desktop-layer header: ${header}")
     endif()
     if(NOT in_engine AND header MATCHES "${engine_only}")
       list(APPEND violations "src/${file}: only src/engine includes this library's header: ${header}")

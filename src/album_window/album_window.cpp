@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTableWidgetItem>
 
+#include <algorithm>
 #include <cmath>
 
 namespace album_ui {
@@ -813,7 +814,8 @@ void album_window::script_button_pressed()
         if (image_rows().empty()) {
             // Nothing to make an album of: the step fails on its first input, and nothing
             // goes on to the next step.
-            file_failed(inputs.first());
+            const auto named = std::find_if(inputs.begin(), inputs.end(), [](const QString& f) { return !f.isEmpty(); });
+            file_failed(named == inputs.end() ? QString() : *named);
             ui::message("No image could be read for the album; nothing was made.");
             core::input_files.clear();
             close();

@@ -508,12 +508,45 @@ colorspace_id pdf_engine::create_spot_color(std::string_view name, std::array<do
     if (auto it = st.doc->spot_names.find(key); it != st.doc->spot_names.end())
         return it->second;
     return detail::guarded(st, "create_spot_color", -1, [&] {
+        // A DeviceN space of the one colorant, its tint turned into CMYK by a calculator
+        // function (t times each component), with a Separation of the same colorant
+        // attached as that colorant's description: the plate is the colorant's either way.
+        const std::array<double, 4> v = {clamp01(cmyk[0]), clamp01(cmyk[1]), clamp01(cmyk[2]), clamp01(cmyk[3])};
+        std::string code = "{";
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const std::string depth = std::to_string(i) + " index";
+            code += v[i] == 0 ? std::string("0") : v[i] == 1 ? depth : depth + " " + num(v[i]) + " mul";
+            code += ' ';
+        }
+        code += "5 4 roll pop}";
+        QPDFObjectHandle tint = QPDFObjectHandle::newStream(st.doc->pdf.get(), code);
+        QPDFObjectHandle tint_dict = tint.getDict();
+        tint_dict.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(4));
+        tint_dict.replaceKey("/Domain", number_array({0, 1}));
+        tint_dict.replaceKey("/Range", number_array({0, 1, 0, 1, 0, 1, 0, 1}));
+
+        const QPDFObjectHandle colorant = QPDFObjectHandle::newName("/" + key);
+        QPDFObjectHandle separation = QPDFObjectHandle::newArray();
+        separation.appendItem(QPDFObjectHandle::newName("/Separation"));
+        separation.appendItem(colorant);
+        separation.appendItem(QPDFObjectHandle::newName("/DeviceCMYK"));
+        // The description's alternate colour in 8-bit components, cut toward zero.
+        auto eighth = [](double c) { return std::trunc(c * 255) / 255; };
+        separation.appendItem(blend_function(number_array({0, 0, 0, 0}),
+                                             number_array({eighth(v[0]), eighth(v[1]), eighth(v[2]), eighth(v[3])})));
+        QPDFObjectHandle colorants = QPDFObjectHandle::newDictionary();
+        colorants.replaceKey("/" + key, separation);
+        QPDFObjectHandle attributes = QPDFObjectHandle::newDictionary();
+        attributes.replaceKey("/Colorants", colorants);
+
+        QPDFObjectHandle names = QPDFObjectHandle::newArray();
+        names.appendItem(colorant);
         QPDFObjectHandle cs = QPDFObjectHandle::newArray();
-        cs.appendItem(QPDFObjectHandle::newName("/Separation"));
-        cs.appendItem(QPDFObjectHandle::newName("/" + key));
+        cs.appendItem(QPDFObjectHandle::newName("/DeviceN"));
+        cs.appendItem(names);
         cs.appendItem(QPDFObjectHandle::newName("/DeviceCMYK"));
-        cs.appendItem(blend_function(number_array({0, 0, 0, 0}), number_array({clamp01(cmyk[0]), clamp01(cmyk[1]),
-                                                                               clamp01(cmyk[2]), clamp01(cmyk[3])})));
+        cs.appendItem(st.doc->pdf->makeIndirectObject(tint));
+        cs.appendItem(attributes);
         return keep_once(st, st.doc->spots, st.doc->spot_names, key, cs);
     });
 }

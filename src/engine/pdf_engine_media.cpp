@@ -5,6 +5,8 @@
 #include "engine/render.h"
 #include "engine/zlib_codec.h"
 
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <jpeglib.h>
@@ -560,6 +562,193 @@ bool pdf_engine::render_page_to_jpeg(int page, const std::filesystem::path& file
     return true;
 }
 
+namespace {
+
+// Ghostscript rewrites the pages, and what it makes of annotations is not what the
+// document had: form fields lose their field (the form is gone) and other kinds may be
+// dropped. The optimised pages get the annotations and the form of the document as it
+// was before (with flattening asked for, there are none left by then).
+//
+// Annotations point at pages (their page, a link's destination); copied as they are they
+// would bring the old pages along. Those references are taken out of the old document,
+// which is given up afterwards, as page numbers, and put back as the new pages.
+void keep_annotations(QPDF& before, QPDF& after)
+{
+    std::vector<QPDFObjectHandle> old_pages = before.getAllPages();
+    std::vector<QPDFObjectHandle> new_pages = after.getAllPages();
+    if (old_pages.size() != new_pages.size())
+        return;
+    QPDFObjectHandle old_form = before.getRoot().getKey("/AcroForm");
+    bool any = false;
+    std::map<QPDFObjGen, int> page_number;
+    for (std::size_t i = 0; i < old_pages.size(); ++i) {
+        page_number[old_pages[i].getObjGen()] = static_cast<int>(i);
+        QPDFObjectHandle annots = old_pages[i].getKey("/Annots");
+        any = any || (annots.isArray() && annots.getArrayNItems() > 0);
+    }
+    if (!any && !old_form.isDictionary())
+        return;
+    // A destination's page becomes its number: [page /Fit] -> [n /Fit].
+    const auto unpage = [&](QPDFObjectHandle dest) {
+        if (!dest.isArray() || dest.getArrayNItems() < 1)
+            return;
+        QPDFObjectHandle page = dest.getArrayItem(0);
+        if (page.isIndirect())
+            if (auto it = page_number.find(page.getObjGen()); it != page_number.end())
+                dest.setArrayItem(0, QPDFObjectHandle::newInteger(it->second));
+    };
+    const auto repage = [&](QPDFObjectHandle dest) {
+        if (dest.isArray() && dest.getArrayNItems() > 0 && dest.getArrayItem(0).isInteger()) {
+            const long long n = dest.getArrayItem(0).getIntValue();
+            if (n >= 0 && n < static_cast<long long>(new_pages.size()))
+                dest.setArrayItem(0, new_pages[static_cast<std::size_t>(n)]);
+        }
+    };
+    for (QPDFObjectHandle page : old_pages) {
+        QPDFObjectHandle annots = page.getKey("/Annots");
+        if (!annots.isArray())
+            continue;
+        for (QPDFObjectHandle annot : annots.aitems()) {
+            if (!annot.isDictionary())
+                continue;
+            annot.removeKey("/P");
+            unpage(annot.getKey("/Dest"));
+            if (QPDFObjectHandle action = annot.getKey("/A"); action.isDictionary())
+                unpage(action.getKey("/D"));
+        }
+    }
+    QPDFObjectHandle root = after.getRoot();
+    root.removeKey("/AcroForm");
+    for (QPDFObjectHandle page : new_pages)
+        page.removeKey("/Annots");
+    QPDFAcroFormDocumentHelper from(before);
+    QPDFAcroFormDocumentHelper to(after);
+    for (std::size_t i = 0; i < old_pages.size(); ++i) {
+        if (!old_pages[i].getKey("/Annots").isArray())
+            continue;
+        QPDFObjectHandle new_page = new_pages[i];
+        to.fixCopiedAnnotations(new_page, old_pages[i], from);
+        QPDFObjectHandle annots = new_page.getKey("/Annots");
+        if (!annots.isArray())
+            continue;
+        for (QPDFObjectHandle annot : annots.aitems()) {
+            if (!annot.isDictionary())
+                continue;
+            annot.replaceKey("/P", new_page);
+            repage(annot.getKey("/Dest"));
+            if (QPDFObjectHandle action = annot.getKey("/A"); action.isDictionary())
+                repage(action.getKey("/D"));
+        }
+    }
+    // The form's own entries (default appearance and resources, flags) go with its fields.
+    if (old_form.isDictionary()) {
+        QPDFObjectHandle form = root.getKey("/AcroForm");
+        if (!form.isDictionary()) {
+            form = after.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            form.replaceKey("/Fields", QPDFObjectHandle::newArray());
+            root.replaceKey("/AcroForm", form);
+        }
+        for (const std::string& key : old_form.getKeys()) {
+            if (key == "/Fields" || form.hasKey(key))
+                continue;
+            QPDFObjectHandle value = old_form.getKey(key);
+            form.replaceKey(key, value.isIndirect() || value.isDictionary() || value.isArray()
+                                     ? after.copyForeignObject(value.isIndirect() ? value : before.makeIndirectObject(value))
+                                     : value);
+        }
+    }
+}
+
+// The quality a JPEG was made at, read back from its luminance quantisation table by the
+// IJG scaling rule; 90 when it has none that can be read.
+int jpeg_quality_of(const std::string& jpeg)
+{
+    // The base luminance table (any order: only its sum is compared).
+    static constexpr int base[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                     14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                     18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                     49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(jpeg[i]); };
+    for (std::size_t i = 2; i + 4 < jpeg.size();) {
+        if (byte(i) != 0xFF)
+            break;
+        const int marker = byte(i + 1);
+        const std::size_t length = static_cast<std::size_t>(byte(i + 2)) << 8 | byte(i + 3);
+        if (marker == 0xDA || length < 2)
+            break;
+        if (marker == 0xDB && i + 4 + 65 <= jpeg.size() && (byte(i + 4) & 0xF0) == 0 && (byte(i + 4) & 0x0F) == 0) {
+            double sum = 0, base_sum = 0;
+            for (int k = 0; k < 64; ++k) {
+                sum += byte(i + 5 + static_cast<std::size_t>(k));
+                base_sum += base[k];
+            }
+            const double scale = sum * 100.0 / base_sum;
+            const double quality = scale <= 100 ? (200.0 - scale) / 2.0 : 5000.0 / scale;
+            return std::clamp(static_cast<int>(std::lround(quality)), 1, 100);
+        }
+        i += 2 + length;
+    }
+    return 90;
+}
+
+// Ghostscript turns a JPEG picture it converts to grey into a lossless one, much larger
+// than the JPEG was. A grey picture of the output that stands where the page had a JPEG of
+// the same size is encoded as a JPEG again, at the quality the JPEG had.
+void keep_jpegs(QPDF& before, QPDF& after)
+{
+    std::vector<QPDFObjectHandle> old_pages = before.getAllPages();
+    std::vector<QPDFObjectHandle> new_pages = after.getAllPages();
+    if (old_pages.size() != new_pages.size())
+        return;
+    for (std::size_t i = 0; i < old_pages.size(); ++i) {
+        std::map<std::pair<long long, long long>, int> jpegs; // size -> quality
+        QPDFPageObjectHelper(old_pages[i]).forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&,
+                                                                  std::string const&) {
+            QPDFObjectHandle dict = image.getDict();
+            QPDFObjectHandle filter = dict.getKey("/Filter");
+            const bool dct = (filter.isName() && filter.getName() == "/DCTDecode") ||
+                             (filter.isArray() && filter.getArrayNItems() == 1 &&
+                              filter.getArrayItem(0).isName() && filter.getArrayItem(0).getName() == "/DCTDecode");
+            if (!dct || !dict.getKey("/Width").isInteger() || !dict.getKey("/Height").isInteger())
+                return;
+            const std::shared_ptr<Buffer> raw = image.getRawStreamData();
+            const std::string bytes(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+            jpegs[{dict.getKey("/Width").getIntValue(), dict.getKey("/Height").getIntValue()}] = jpeg_quality_of(bytes);
+        });
+        if (jpegs.empty())
+            continue;
+        QPDFPageObjectHelper(new_pages[i]).forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&,
+                                                                  std::string const&) {
+            QPDFObjectHandle dict = image.getDict();
+            if (!dict.getKey("/Width").isInteger() || !dict.getKey("/Height").isInteger())
+                return;
+            const auto found = jpegs.find({dict.getKey("/Width").getIntValue(), dict.getKey("/Height").getIntValue()});
+            QPDFObjectHandle filter = dict.getKey("/Filter");
+            if (found == jpegs.end() || !filter.isName() || filter.getName() != "/FlateDecode" ||
+                !dict.getKey("/ColorSpace").isName() || dict.getKey("/ColorSpace").getName() != "/DeviceGray" ||
+                !dict.getKey("/BitsPerComponent").isInteger() || dict.getKey("/BitsPerComponent").getIntValue() != 8 ||
+                dict.hasKey("/Decode") || dict.hasKey("/ImageMask"))
+                return;
+            raster grey;
+            grey.width = static_cast<int>(found->first.first);
+            grey.height = static_cast<int>(found->first.second);
+            grey.channels = 1;
+            const std::shared_ptr<Buffer> data = image.getStreamData(qpdf_dl_generalized);
+            if (data->getSize() < static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height))
+                return;
+            grey.pixels.assign(data->getBuffer(),
+                               data->getBuffer() + static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height));
+            std::string error;
+            const auto jpeg = encode_jpeg(grey, found->second, &error);
+            if (!jpeg)
+                return;
+            image.replaceStreamData(*jpeg, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+        });
+    }
+}
+
+} // namespace
+
 bool pdf_engine::optimize(const optimize_options& options)
 {
     auto& st = *state_;
@@ -585,7 +774,16 @@ bool pdf_engine::optimize(const optimize_options& options)
         std::string bytes;
         if (!read_whole_file(output, bytes))
             return st.fail("optimize: cannot read the optimised file");
-        return st.replace_output(std::move(bytes));
+        const std::shared_ptr<QPDF> before = st.doc->pdf;
+        if (!st.replace_output(std::move(bytes)))
+            return false;
+        keep_annotations(*before, *st.doc->pdf);
+        if (settings.to_gray && !settings.downsample)
+            keep_jpegs(*before, *st.doc->pdf);
+        // What was copied from the document as it was is read from it when the output is
+        // written: it stays until then.
+        st.doc->sources.push_back(before);
+        return true;
     });
     std::error_code ignored;
     std::filesystem::remove(input, ignored);

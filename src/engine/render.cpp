@@ -106,6 +106,24 @@ int count_pages(fz_context* ctx, fz_document* doc)
     return count;
 }
 
+// A crop box under 1 point wide is no page to show: the page is taken by its media box,
+// as the page's size everywhere else in the program is. The change stays in this
+// renderer's copy of the document.
+void widen_narrow_crop(fz_context* ctx, fz_document* doc, int index)
+{
+    pdf_document* pdf = pdf_specifics(ctx, doc);
+    if (!pdf)
+        return;
+    pdf_obj* page = pdf_lookup_page_obj(ctx, pdf, index);
+    pdf_obj* crop = pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox));
+    pdf_obj* media = pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox));
+    if (!pdf_is_array(ctx, crop) || !pdf_is_array(ctx, media))
+        return;
+    const fz_rect r = pdf_to_rect(ctx, crop);
+    if (r.x1 - r.x0 < 1)
+        pdf_dict_put(ctx, page, PDF_NAME(CropBox), media);
+}
+
 int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char* error)
 {
     fz_page* page = nullptr;
@@ -113,6 +131,7 @@ int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char*
     fz_var(page);
     fz_try(ctx)
     {
+        widen_narrow_crop(ctx, doc, index);
         page = fz_load_page(ctx, doc, index);
         *box = fz_bound_page(ctx, page);
     }
@@ -182,6 +201,7 @@ int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* spa
     fz_var(pixmap);
     fz_try(ctx)
     {
+        widen_narrow_crop(ctx, doc, index);
         page = fz_load_page(ctx, doc, index);
         const fz_rect box = fz_bound_page(ctx, page);
         const fz_matrix ctm = fz_concat(fz_translate(-box.x0, -box.y0), fz_scale(sx, sy));

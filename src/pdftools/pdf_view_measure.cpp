@@ -620,6 +620,12 @@ bool pdf_view::margin_box_CellClick(int row, int column)
     return false;
 }
 
+void pdf_view::copied_color_MouseDown()
+{
+    copied_color()->set_fill(Qt::white);
+    core::copied_color = Qt::white;
+}
+
 void pdf_view::range_field_MouseDown(int side, bool maximum)
 {
     const QString wanted = (maximum ? max_field(side) : min_field(side))->text();

@@ -211,6 +211,7 @@ void pdf_view::wire()
     save_data()->on_action = [this] { save_data_Action(); };
     load_data()->on_action = [this] { load_data_Action(); };
     timer("Timer1")->on_action = [this] { Timer1_Action(); };
+    new ui::press_filter(copied_color(), [this] { dispatch([this] { copied_color_MouseDown(); }); });
     for (int side = 0; side < 4; ++side)
         for (bool maximum : {false, true}) {
             ui::text_field* field = maximum ? max_field(side) : min_field(side);

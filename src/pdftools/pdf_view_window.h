@@ -112,6 +112,8 @@ public:
     void PushButton1_Action();
     bool margin_box_CellClick(int row, int column);
     void range_field_MouseDown(int side, bool maximum);
+    /// A press on the colour swatch: the picked colour is white again, here and program-wide.
+    void copied_color_MouseDown();
     void get_range_Action();
     void o_e_Action(int index);
     void save_data_Action();

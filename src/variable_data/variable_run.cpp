@@ -42,10 +42,10 @@ struct output_file_entry {
     QString temporary;
 };
 
-// The error log: one line per problem, each counted on the channel.
+// The error log: one line per problem, each counted and reported.
 class error_log {
 public:
-    explicit error_log(ui::run_channel& ch) : ch_(ch) {}
+    explicit error_log(run_report& report) : report_(report) {}
     bool open(const QString& path)
     {
         file_.setFileName(path);
@@ -55,20 +55,21 @@ public:
     {
         file_.write(line.toUtf8());
         file_.write("\n");
-        ++ch_.error_count;
+        report_.logged(++count_);
     }
     void close() { file_.close(); }
+    std::int64_t count() const { return count_; }
 
 private:
-    ui::run_channel& ch_;
+    run_report& report_;
     QFile file_;
+    std::int64_t count_ = 0;
 };
 
 class variable_run {
 public:
-    variable_run(const run_job& job, engine::pdf_engine& pdf, ui::run_channel& ch, const field_writer_table& writers,
-                 run_outcome* written)
-        : job_(job), pdf_(pdf), ch_(ch), writers_(writers), log_(ch), written_(written)
+    variable_run(const run_job& job, engine::pdf_engine& pdf, run_report& report, const field_writer_table& writers)
+        : job_(job), pdf_(pdf), report_(report), writers_(writers), log_(report)
     {
     }
     ~variable_run() { discard(); }
@@ -90,12 +91,12 @@ private:
     bool fail(const QString& message)
     {
         // A run that stops before it logged anything leaves no empty log behind.
-        if (log_open_ && ch_.error_count == 0) {
+        if (log_open_ && log_.count() == 0) {
             log_.close();
             QFile::remove(files_.error_log);
             log_open_ = false;
         }
-        ch_.fail(message.toStdString());
+        report_.failed(message);
         return false;
     }
     // Why the engine could not write `target`: the system's refusal ("the disk is full."),
@@ -125,7 +126,7 @@ private:
     }
     bool cancelled()
     {
-        if (ch_.cancelled()) {
+        if (report_.cancelled()) {
             fail(aborted_message);
             return true;
         }
@@ -165,10 +166,9 @@ private:
 
     const run_job& job_;
     engine::pdf_engine& pdf_;
-    ui::run_channel& ch_;
+    run_report& report_;
     const field_writer_table& writers_;
     error_log log_;
-    run_outcome* written_;
     eval_context ctx_;
     text_state text_;
     std::function<void(const QString&)> log_line_ = [this](const QString& line) { log_.write(line); };
@@ -666,7 +666,7 @@ void variable_run::field_loop(bool header)
 {
     int open_clips = 0; // "Start Clip" brackets of this pass still open
     // A cancel is seen inside a card too: one card may ask for a great deal of work.
-    for (std::int64_t cr = 0; cr < fields_.size() && !ch_.cancelled(); ++cr) {
+    for (std::int64_t cr = 0; cr < fields_.size() && !report_.cancelled(); ++cr) {
         field_row& row = fields_[cr];
         const row_kind& kind = kinds_[cr];
         if (kind.header != header)
@@ -698,7 +698,7 @@ void variable_run::field_loop(bool header)
         }
         for (std::int64_t k = 0; static_cast<double>(k) <= repeat; ++k) {
             // The card's bound reached, or the run cancelled: the repeats end here.
-            if (k > 0 && (text_.card_full || ch_.cancelled()))
+            if (k > 0 && (text_.card_full || report_.cancelled()))
                 break;
             if (kind.page_row) {
                 page_field(kind.type, row);
@@ -952,17 +952,19 @@ bool variable_run::write_output()
     }
     if (!pdf_.close_document())
         return fail(write_failure(o.target));
+    // What the run draws itself always reads back: a copy that does not came from the
+    // template's own objects (a resource name with a stray "#", for one).
     if (pdf_.read_back_page_count(fs_path(o.temporary)) < 0)
-        return fail(QStringLiteral("Unable to write ") + QFileInfo(o.target).fileName() +
-                    QStringLiteral(": the written file does not read back as a PDF."));
+        return fail(QStringLiteral("Unable to write ") + QFileInfo(o.target).fileName() + QStringLiteral(": the template ") +
+                    QFileInfo(job_.input_file).fileName() +
+                    QStringLiteral(" could not be copied: the copy does not read back as a clean PDF (the template "
+                                   "holds names or objects that are not valid PDF)."));
     return true;
 }
 
 run_outcome variable_run::run()
 {
     run_outcome out;
-    ch_.progress = 0;
-    ch_.error_count = 0;
     if (!set_up())
         return out;
     out.error_log = files_.error_log;
@@ -977,7 +979,7 @@ run_outcome variable_run::run()
     if (!plan())
         return out;
     for (ctx_.cv = 1; ctx_.cv <= sides_; ++ctx_.cv) {
-        ch_.progress = ctx_.cv;
+        report_.item(ctx_.cv);
         if (cancelled() || !item())
             return out;
     }
@@ -1002,50 +1004,29 @@ run_outcome variable_run::run()
         out.outputs << o.target;
     }
     outputs_.clear();
-    out.error_count = ch_.error_count;
-    if (written_)
-        *written_ = out;
-    ch_.finish();
+    out.error_count = log_.count();
+    report_.finished(out);
     return out;
 }
 
 } // namespace
 
-run_outcome run_variable_data(const run_job& job, engine::pdf_engine& pdf, ui::run_channel& channel,
-                              const field_writer_table& writers, run_outcome* written)
+run_outcome run_variable_data(const run_job& job, engine::pdf_engine& pdf, run_report& report,
+                              const field_writer_table& writers)
 {
-    return variable_run(job, pdf, channel, writers, written).run();
+    return variable_run(job, pdf, report, writers).run();
 }
 
-void create_variable(const run_job& job, ui::run_channel& channel, run_outcome* written)
+void create_variable(const run_job& job, run_report& report)
 {
     try {
         engine::pdf_engine pdf;
-        run_variable_data(job, pdf, channel, default_field_writers(), written);
+        run_variable_data(job, pdf, report);
     } catch (const std::exception& e) {
-        channel.fail(std::string("The run stopped: ") + e.what());
+        report.failed(QStringLiteral("The run stopped: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        channel.fail("The run stopped.");
+        report.failed(QStringLiteral("The run stopped."));
     }
-}
-
-relay_step relay_status(const ui::run_channel& channel, const run_files& files)
-{
-    relay_step step;
-    const QString status = QString::fromStdString(channel.status());
-    if (same(status, "START")) {
-        step.running = true;
-        step.progress = channel.progress;
-    } else if (same(status, "ERROR")) {
-        step.finished = true;
-        step.message = QString::fromStdString(channel.message());
-    } else if (same(status, "END")) {
-        step.finished = true;
-        step.progress = channel.progress;
-        step.delete_log = channel.error_count == 0;
-        step.message = finished_message(files.first_output, channel.error_count);
-    }
-    return step;
 }
 
 } // namespace vd

@@ -12,6 +12,7 @@
 #include "variable_data/data_file.h"
 #include "variable_data/field_model.h"
 #include "variable_data/run_start.h"
+#include "variable_data_window/run_relay.h"
 #include "variable_data_window/field_editor.h"
 #include "variable_data_window/insert_menus.h"
 #include "variable_data_window/print_layout.h"

@@ -11,7 +11,7 @@
 
 #include "engine/pdf_engine.h"
 #include "variable_data/settings_job.h"
-#include "variable_data/variable_run.h"
+#include "variable_data/run_report.h"
 
 #include <QImage>
 #include <QPointF>

@@ -196,9 +196,12 @@ TEST(EngineDraw, SpotColourIsOneSeparationPerNamePerDocument)
     EXPECT_TRUE(engine_test::qpdf_check(out).ok);
 
     const std::string json = engine_test::qpdf_json(out);
+    // One DeviceN space per name, with its Separation attached: the name stands in the
+    // space's colorants, as the key of its description and in the Separation.
     EXPECT_EQ(count(json, "\"/Separation\""), 2u) << json.substr(0, 2000);
-    EXPECT_EQ(count(json, "\"/Vexa Orange\""), 1u);
-    EXPECT_EQ(count(json, "\"/Vexa Green\""), 1u);
+    EXPECT_EQ(count(json, "\"/DeviceN\""), 2u);
+    EXPECT_EQ(count(json, "\"/Vexa Orange\""), 3u);
+    EXPECT_EQ(count(json, "\"/Vexa Green\""), 3u);
     EXPECT_NE(json.find("\"/DeviceCMYK\""), std::string::npos);
 
     auto img = engine_test::render(out, 3, 72);

@@ -72,6 +72,29 @@ TEST(MediaRender, SizeFollowsResolutionTruncated)
     EXPECT_EQ(page->pixels.size(), 1240u * 1753u);
 }
 
+// A crop box under 1 point wide is no page: the page is shown by its media box. A crop
+// box of 1 point or more is the page.
+TEST(MediaRender, ACropBoxUnderOnePointGivesWayToTheMediaBox)
+{
+    const struct {
+        const char* crop;
+        double width, height;
+    } cases[] = {{"[0 0 0.5 100]", 200, 100}, {"[10 10 10.2 90]", 200, 100}, {"[0 0 1 100]", 1, 100},
+                 {"[20 10 120 60]", 100, 50}};
+    for (const auto& c : cases) {
+        media_test::fixture_page page{200, 100, "0 g 0 0 200 100 re f"};
+        page.crop = c.crop;
+        auto renderer = open_fixture({page});
+        const auto size = renderer.page_size(1);
+        ASSERT_TRUE(size) << renderer.last_error();
+        EXPECT_NEAR(size->width, c.width, 0.01) << c.crop;
+        EXPECT_NEAR(size->height, c.height, 0.01) << c.crop;
+        const auto picture = renderer.render(1, 72, pixel_format::gray);
+        ASSERT_TRUE(picture) << c.crop << ": " << renderer.last_error();
+        EXPECT_EQ(picture->width, static_cast<int>(c.width)) << c.crop;
+    }
+}
+
 TEST(MediaRender, APictureOverThePixelLimitIsRenderedAtALowerResolution)
 {
     auto renderer = open_fixture({{1000, 500, "0 g 0 0 500 500 re f"}});

@@ -21,6 +21,7 @@ struct fixture_page {
     std::string content; // page content stream
     std::string resources = "<< >>";
     int rotate = 0;
+    std::string crop = {}; // a /CropBox array, when not empty
 };
 
 // Builds a PDF whose pages hold the given content streams.
@@ -36,6 +37,8 @@ inline std::string make_pdf(const std::vector<fixture_page>& pages)
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, p.content));
         if (p.rotate)
             page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(p.rotate));
+        if (!p.crop.empty())
+            page.replaceKey("/CropBox", QPDFObjectHandle::parse(p.crop));
         helper.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
     }
     QPDFWriter writer(pdf);

@@ -10,11 +10,13 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
+#include "engine/picture.h"
 #include "engine/render.h"
 #include "pagetools/optimize/optimize_window.h"
 #include "page_tool_fixtures.h"
@@ -194,6 +196,137 @@ TEST_F(Optimize, EveryOptionAtOnceKeepsWhatThePressNeeds)
     EXPECT_LE(colour_at(page, 350, 450)[0], 5) << "100 % K stays solid black";
     EXPECT_LT(colour_at(page, 500, 650)[0], 230) << "the ticked field's appearance shows";
     EXPECT_LT(QFileInfo(r.output).size(), QFileInfo(input).size());
+}
+
+// The form field and the link of page 1 as the output has them.
+struct kept_annotations {
+    int links = 0;
+    int fields = 0;           // entries of the form's /Fields
+    QStringList widget_names; // /T of the widgets on page 1
+    bool widget_is_field = false; // a widget of page 1 is one of the form's fields
+    bool link_to_page_2 = false;  // the link leads to the output's own page 2
+};
+
+kept_annotations read_annotations(const QString& file)
+{
+    kept_annotations k;
+    QPDF pdf;
+    pdf.processFile(file.toStdString().c_str());
+    QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+    std::set<QPDFObjGen> fields;
+    if (form.isDictionary() && form.getKey("/Fields").isArray())
+        for (auto& f : form.getKey("/Fields").aitems())
+            fields.insert(f.getObjGen());
+    k.fields = static_cast<int>(fields.size());
+    auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    if (pages.empty())
+        return k;
+    for (auto& a : pages[0].getAnnotations()) {
+        QPDFObjectHandle annot = a.getObjectHandle();
+        if (a.getSubtype() == "/Link") {
+            ++k.links;
+            QPDFObjectHandle dest = annot.getKey("/Dest");
+            k.link_to_page_2 = pages.size() > 1 && dest.isArray() && dest.getArrayNItems() > 0 &&
+                               dest.getArrayItem(0).getObjGen() == pages[1].getObjectHandle().getObjGen();
+        }
+        if (a.getSubtype() == "/Widget") {
+            QPDFObjectHandle field = annot.getKey("/Parent").isDictionary() ? annot.getKey("/Parent") : annot;
+            k.widget_names << QString::fromStdString(field.getKey("/T").getUTF8Value());
+            k.widget_is_field = k.widget_is_field || fields.count(field.getObjGen()) > 0;
+        }
+    }
+    return k;
+}
+
+// Each option alone changes what it is for and keeps the rest: the form field stays a
+// field (with its value), the link stays a link. Only "Flatten" draws them into the page.
+TEST_F(Optimize, EachOptionAloneKeepsTheFormFieldAndTheLink)
+{
+    const QString input = press_fixture(path("form.pdf"));
+    const struct {
+        const char* what;
+        bool flatten, gray, outlines, low_res;
+    } cases[] = {
+        {"grey", false, true, false, false},
+        {"outlines", false, false, true, false},
+        {"low resolution", false, false, false, true},
+        {"flatten", true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        optimize_settings s;
+        s.flatten = c.flatten;
+        s.convert_gray = c.gray;
+        s.text_outline = c.outlines;
+        s.low_res = c.low_res;
+        s.image_res = 150;
+        s.jpeg_quality = 80;
+        const auto r = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.error.toStdString();
+        ASSERT_EQ(r.output, path("form_Optimized.pdf")) << c.what;
+        EXPECT_TRUE(pagetools_test::qpdf_clean(r.output)) << c.what;
+        const kept_annotations k = read_annotations(r.output);
+        if (c.flatten) {
+            EXPECT_TRUE(k.widget_names.isEmpty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(k.widget_names, QStringList{"tick"}) << c.what;
+        EXPECT_TRUE(k.widget_is_field) << c.what << ": the widget is the form's field";
+        EXPECT_EQ(k.fields, 1) << c.what;
+        EXPECT_EQ(k.links, 1) << c.what;
+        EXPECT_TRUE(k.link_to_page_2) << c.what << ": the link leads to a page of the output";
+        EXPECT_LT(colour_at(render_page(r.output, 1), 500, 650)[0], 230) << c.what << ": the field shows";
+    }
+}
+
+// Grey alone keeps a JPEG picture a JPEG (re-encoded in grey), not a lossless one.
+TEST_F(Optimize, GreyKeepsJpegPicturesAsJpeg)
+{
+    engine::raster photo;
+    photo.width = 400;
+    photo.height = 300;
+    photo.channels = 3;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            for (int c = 0; c < 3; ++c)
+                photo.pixels.push_back(static_cast<std::uint8_t>((x * (c + 3) + y * (5 - c) + (x * y) % 97) % 256));
+    std::string error;
+    const auto jpeg = engine::encode_jpeg(photo, 85, &error);
+    ASSERT_TRUE(jpeg) << error;
+    const std::vector<pdf_object> objects = {
+        {"<< /Type /Catalog /Pages 2 0 R >>"},
+        {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R "
+         ">> >> >>"},
+        {"<< >>", "q 400 0 0 300 0 0 cm /Im1 Do Q"},
+        {"<< /Type /XObject /Subtype /Image /Width 400 /Height 300 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+         "/Filter /DCTDecode >>",
+         *jpeg},
+    };
+    const QString input = path("photo.pdf");
+    {
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(build_pdf(objects));
+    }
+    optimize_settings s;
+    s.convert_gray = true;
+    const auto r = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    QPDF pdf;
+    pdf.processFile(r.output.toStdString().c_str());
+    auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    ASSERT_EQ(pages.size(), 1u);
+    int images = 0;
+    for (auto& [name, image] : pages[0].getImages()) {
+        ++images;
+        QPDFObjectHandle dict = image.getDict();
+        QPDFObjectHandle filter = dict.getKey("/Filter");
+        const std::string first = filter.isArray() ? filter.getArrayItem(0).unparse() : filter.unparse();
+        EXPECT_EQ(first, "/DCTDecode");
+        EXPECT_EQ(dict.getKey("/ColorSpace").unparse(), "/DeviceGray");
+    }
+    EXPECT_EQ(images, 1);
+    EXPECT_LT(QFileInfo(r.output).size(), QFileInfo(input).size() * 3 / 2) << "not a lossless copy";
 }
 
 TEST_F(Optimize, AFileThatWouldNotGetSmallerIsLeftAsItWas)

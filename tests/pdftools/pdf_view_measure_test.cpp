@@ -2,6 +2,7 @@
 // zooms; successive parts for the split and scale tools' "Memory"; the colour pick that
 // the CMYK dialog's COPY takes over; each page's margins measured, saved as
 // "<name>_m.txt", read back; and the resize tool cropping by the table it leaves.
+#include <QTest>
 #include <QFile>
 #include <QTimer>
 #include <cmath>
@@ -145,6 +146,13 @@ TEST_F(PdfViewMeasure, APickedColourReachesTheCmykDialogsCopy)
     EXPECT_EQ(dialog->magenta()->text(), "100");
     EXPECT_EQ(dialog->yellow()->text(), "100");
     EXPECT_EQ(dialog->black()->text(), "0");
+    dialog->close();
+
+    // A press on the swatch makes the picked colour white again.
+    QTest::mouseClick(w->copied_color(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->copied_color()->fill(), QColor(Qt::white));
+    EXPECT_EQ(core::copied_color, QColor(Qt::white));
 }
 
 // Three pages with their content at known places: margins left, right, top, bottom in pt.

@@ -119,12 +119,7 @@ TEST_F(BusinessCards, AGridThatHoldsTheCityEndsWithoutErrors)
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(r.errors, 0);
-    ui::run_channel ch;
-    ch.set_status("END");
-    const vd::relay_step step = vd::relay_status(ch, vd::run_file_names(job));
-    EXPECT_TRUE(step.finished);
-    EXPECT_TRUE(step.delete_log);
-    EXPECT_EQ(step.message, "card_people_variable.pdf created.");
+    EXPECT_EQ(vd::finished_message(r.outcome.outputs.value(0), r.errors), "card_people_variable.pdf created.");
 }
 
 TEST_F(BusinessCards, QuantityPerFileSplitsAndTheNextFileStartsAFreshSheet)

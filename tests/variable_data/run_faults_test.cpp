@@ -147,6 +147,39 @@ INSTANTIATE_TEST_SUITE_P(
     j.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{});
                      },
                      "The data file list.txt holds no records."},
+        message_case{"template_with_a_stray_hash",
+                     [](vd::run_job& j, const auto& d) {
+    // A page whose font and picture are named "/F#zz" and "/Im#1": not valid names.
+    const QByteArray content = "q /Im#1 Do Q BT /F#zz 12 Tf 10 10 Td (Hi) Tj ET";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F#zz 5 0 R >> "
+        "/XObject << /Im#1 6 0 R >> >> /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+        "/Length 1 >>\nstream\n\x80\nendstream"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype o : offsets)
+        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    const QString t = QString::fromStdString((d / "t.pdf").string());
+    QFile f(t);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    j.input_file = t;
+    j.place_template = true;
+                     },
+                     "Unable to write t_list_variable.pdf: the template t.pdf could not be copied: the copy does not "
+                     "read back as a clean PDF (the template holds names or objects that are not valid PDF)."},
         message_case{"no_output_folder",
                      [](vd::run_job& j, const auto& d) {
     j.data_file = QString::fromStdString((d / "gone" / "list.txt").string());
@@ -179,20 +212,19 @@ TEST_F(RunFaults, ACancelIsSeenInsideACard)
     // A writer that cancels the run the first time it draws: the field's other 9,999
     // repeats on that card are not drawn.
     int calls = 0;
-    ui::run_channel channel;
-    channel.restart();
+    vd::kept_report report;
     vd::field_writer_table writers;
     writers.add("Rectangle", [&](vd::field_call&) {
         ++calls;
-        channel.cancel();
+        report.cancel();
     });
     job.pg_qty = "1";
     job.fields = {row({"Rectangle", "10+9999,0,0", "10", "", "0", "5", "5", "", "", "", black, ""})};
     engine::pdf_engine pdf;
-    const vd::run_outcome out = vd::run_variable_data(job, pdf, channel, writers);
+    const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(channel.status(), "ERROR");
-    EXPECT_EQ(channel.message(), "Job Aborted by user.");
+    EXPECT_EQ(status_word(report), "ERROR");
+    EXPECT_EQ(report.message, "Job Aborted by user.");
     EXPECT_TRUE(out.outputs.isEmpty());
 }
 

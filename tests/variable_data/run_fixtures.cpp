@@ -134,16 +134,25 @@ QString run_checked(const vd::run_job& job, run_result& result)
     return out;
 }
 
+std::string status_word(const vd::kept_report& report)
+{
+    switch (report.status) {
+    case vd::kept_report::state::finished: return "END";
+    case vd::kept_report::state::failed: return "ERROR";
+    case vd::kept_report::state::running: break;
+    }
+    return "START";
+}
+
 run_result run(const vd::run_job& job)
 {
     engine::pdf_engine pdf;
-    ui::run_channel channel;
-    channel.restart();
+    vd::kept_report report;
     run_result r;
-    r.outcome = vd::run_variable_data(job, pdf, channel);
-    r.status = channel.status();
-    r.message = channel.message();
-    r.errors = channel.error_count;
+    r.outcome = vd::run_variable_data(job, pdf, report);
+    r.status = status_word(report);
+    r.message = report.message.toStdString();
+    r.errors = report.errors;
     EXPECT_FALSE(pdf.has_document());
     return r;
 }

@@ -2,7 +2,6 @@
 // What the variable-data run tests share: a template card, the business-card job of the
 // acceptance walk-through, and ways to read back what a run wrote.
 #include "common/test_support.h"
-#include "ui/run_channel.h"
 #include "variable_data/variable_run.h"
 
 #include <QString>
@@ -31,6 +30,9 @@ vd::run_job acceptance_job(const QString& card_pdf, const QString& data_file,
 /// A job that draws its fields once on one w x h pt page of page.pdf in `dir`, unit
 /// "pt", the page not placed under them.
 void one_page_job(vd::run_job& job, const std::filesystem::path& dir, double w, double h);
+
+/// "END" for a finished run, "ERROR" for a failed one (the window's words for them).
+std::string status_word(const vd::kept_report& report);
 
 struct run_result {
     vd::run_outcome outcome;

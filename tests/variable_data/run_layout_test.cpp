@@ -441,14 +441,14 @@ TEST_F(RunLayout, ANewFieldKindIsARowOfTheWriterTable)
         f.pdf.place_template(f.pdf_sources->value(0).tpl, 5, 5, 40, 30);
     });
     engine::pdf_engine pdf;
-    ui::run_channel channel;
-    const vd::run_outcome out = vd::run_variable_data(job, pdf, channel, table);
-    ASSERT_EQ(channel.status(), "END") << channel.message();
+    vd::kept_report report;
+    const vd::run_outcome out = vd::run_variable_data(job, pdf, report, table);
+    ASSERT_EQ(status_word(report), "END") << report.message.toStdString();
     EXPECT_EQ(s.calls, 4);   // two rows on two cards
     EXPECT_EQ(s.sources, 1); // the same Text in another case is one source
     EXPECT_EQ(s.page, 2);
     EXPECT_EQ(s.width, 40);
     EXPECT_EQ(s.pw, 100);
-    EXPECT_EQ(channel.error_count, 0);
+    EXPECT_EQ(report.errors, 0);
     EXPECT_EQ(count(page_content(out.outputs.value(0)), "/Subtype /Form"), 2); // card and logo, once each
 }

@@ -1,7 +1,9 @@
 // "spot.txt": its lines as the run reads them, and the spot colours reaching the output as
-// Separation spaces that render as their CMYK alternate.
+// DeviceN spaces of one colorant, with a Separation of it attached, that render as their
+// CMYK alternate.
 #include "run_fixtures.h"
 
+#include "engine/render.h"
 #include "variable_data/spot_file.h"
 
 #include <QFile>
@@ -77,6 +79,38 @@ TEST(SpotFile, EveryOutputDocumentHasItsOwnSeparations)
         const std::string json =
             vexa_test::run_command({"qpdf", "--json", "--json-key=qpdf", out.toStdString()}).output;
         EXPECT_EQ(count(json, "\"/Separation\""), 1) << out.toStdString();
-        EXPECT_EQ(count(json, "\"/Gold\""), 1);
+        EXPECT_EQ(count(json, "\"/DeviceN\""), 1);
     }
+}
+
+TEST(SpotFile, ASpotColourIsADeviceNWithItsSeparationAttached)
+{
+    vexa_test::temp_dir dir;
+    vd::run_job job;
+    one_page_job(job, dir.path(), 200, 100);
+    job.spots = {{"Gold", {0, 0.5, 1, 0}}};
+    run_result result;
+    const QString out = run_checked(
+        job, {row({"Rectangle", "0", "0", "LB", "0", "50", "50", "", "", "", "S-Gold,None,1,100,100,0", ""})}, result);
+    const std::string json = vexa_test::run_command({"qpdf", "--json", "--json-key=qpdf", out.toStdString()}).output;
+    // [/DeviceN [/Gold] /DeviceCMYK <tint> << /Colorants << /Gold [/Separation /Gold ...] >> >>]
+    EXPECT_NE(json.find("\"/DeviceN\",\n"), std::string::npos) << json.substr(0, 3000);
+    EXPECT_NE(json.find("\"/Colorants\": {\n"), std::string::npos);
+    EXPECT_NE(json.find("\"/Gold\": [\n"), std::string::npos);
+    EXPECT_EQ(count(json, "\"/Separation\""), 1);
+    // The tint transform: t times each component, as a calculator function.
+    const std::string content = page_content(out);
+    EXPECT_NE(content.find("{0 1 index 0.5 mul 2 index 0 5 4 roll pop}"), std::string::npos);
+    EXPECT_NE(content.find("/FunctionType 4"), std::string::npos);
+    // The page shows the colour's CMYK alternate at full tint.
+    engine::page_renderer r;
+    ASSERT_TRUE(r.open(out.toStdString()));
+    r.set_colour_management(false);
+    auto pic = r.render(1, 72, engine::pixel_format::cmyk);
+    ASSERT_TRUE(pic);
+    const auto ink = pic->at(25, 75);
+    EXPECT_NEAR(ink[0], 0, 3);
+    EXPECT_NEAR(ink[1], 128, 3);
+    EXPECT_NEAR(ink[2], 255, 3);
+    EXPECT_NEAR(ink[3], 0, 3);
 }

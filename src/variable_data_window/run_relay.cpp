@@ -1,0 +1,78 @@
+#include "variable_data_window/run_relay.h"
+
+#include "core/program_state.h"
+#include "variable_data/data_check.h"
+#include "variable_data/spot_file.h"
+#include "variable_data/variable_run.h"
+
+#include <QFile>
+
+namespace vd {
+
+bool confirm_data(const run_job& job, ui::services& services)
+{
+    QStringList texts;
+    for (const field_row& row : job.fields)
+        texts << row.value(7);
+    const data_check_result check = check_data(texts, job.var_start, job.var_end, job.konstant);
+    if (!check.error.isEmpty()) {
+        services.message(check.error);
+        return false;
+    }
+    if (check.refers_to_data && job.data_file.isEmpty())
+        return services.ask_yes_no(QLatin1String(data_question));
+    return true;
+}
+
+void channel_report::finished(const run_outcome& outcome)
+{
+    // The outcome is in place before the window can see "END".
+    if (written_)
+        *written_ = outcome;
+    channel_.error_count = outcome.error_count;
+    channel_.finish();
+}
+
+bool start_variable_run(ui::background_run& run, run_job job, std::shared_ptr<run_outcome> written)
+{
+    if (run.running())
+        return false;
+    // The spot colours are read once, as the run starts.
+    if (job.spots.isEmpty())
+        job.spots = read_spot_file(core::spot_file);
+    return run.start([job = std::move(job), written = std::move(written)](ui::run_channel& channel) {
+        channel_report report(channel, written);
+        create_variable(job, report);
+    });
+}
+
+relay_step relay_status(const ui::run_channel& channel, const run_files& files)
+{
+    relay_step step;
+    const QString status = QString::fromStdString(channel.status());
+    if (status.compare(QLatin1String("START"), Qt::CaseInsensitive) == 0) {
+        step.running = true;
+        step.progress = channel.progress;
+    } else if (status.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0) {
+        step.finished = true;
+        step.message = QString::fromStdString(channel.message());
+    } else if (status.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0) {
+        step.finished = true;
+        step.progress = channel.progress;
+        step.delete_log = channel.error_count == 0;
+        step.message = finished_message(files.first_output, channel.error_count);
+    }
+    return step;
+}
+
+relay_step relay_tick(const ui::run_channel& channel, const run_files& files, ui::services& services)
+{
+    const relay_step step = relay_status(channel, files);
+    if (step.delete_log)
+        QFile::remove(files.error_log);
+    if (!step.message.isEmpty())
+        services.message(step.message);
+    return step;
+}
+
+} // namespace vd

@@ -1,0 +1,94 @@
+// What the window does around a run: the data question, the start on a worker (a second
+// start refused while one runs) and the timer's relay of what the run reported.
+#include "run_fixtures.h"
+
+#include "ui/scripted_services.h"
+#include "ui/window.h"
+#include "variable_data_window/run_relay.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace vd_test;
+
+TEST(StartRun, TheDataQuestionIsAskedOnlyWhenFieldsNeedData)
+{
+    ui::scripted_services answers;
+    vd::run_job job;
+    job.fields = {row({"Text", "", "", "", "", "", "", "[$page] [$counter+2]"})};
+    EXPECT_TRUE(vd::confirm_data(job, answers));
+    EXPECT_TRUE(answers.texts("yes_no").isEmpty());
+
+    job.fields << row({"Text", "", "", "", "", "", "", "[NAME]"});
+    answers.yes_no_answers.push_back(false);
+    EXPECT_FALSE(vd::confirm_data(job, answers));
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Data file not selected. Proceed ?"});
+
+    job.data_file = "/data/list.txt";
+    EXPECT_TRUE(vd::confirm_data(job, answers));
+
+    job.var_start.clear();
+    EXPECT_FALSE(vd::confirm_data(job, answers));
+    EXPECT_EQ(answers.messages(), QStringList{"Variable markers cannot be empty."});
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+namespace {
+
+// `quantity` pages, each numbered.
+vd::run_job numbered_job(const vexa_test::temp_dir& dir, const char* quantity)
+{
+    vd::run_job job;
+    job.input_file = make_card_pdf(dir / "cards.pdf");
+    job.use_as_template = true;
+    job.pg_no = "1";
+    job.pg_qty = quantity;
+    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[$number]", "DejaVu Sans", "10", "0 0 0 1", ""})};
+    return job;
+}
+
+} // namespace
+
+TEST(StartRun, OneRunAtATimeAndTheRelayShowsTheEnd)
+{
+    vexa_test::temp_dir dir;
+    const vd::run_job job = numbered_job(dir, "2000");
+
+    ui::window owner;
+    ui::background_run run(owner);
+    ASSERT_TRUE(vd::start_variable_run(run, job));
+    EXPECT_FALSE(vd::start_variable_run(run, job)); // the first is still going
+    while (run.running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    ui::scripted_services answers;
+    const vd::run_files files = vd::run_file_names(job);
+    ASSERT_TRUE(QFile::exists(files.error_log));
+    const vd::relay_step step = vd::relay_tick(run.channel(), files, answers);
+    EXPECT_TRUE(step.finished);
+    EXPECT_EQ(step.progress, 2000);
+    EXPECT_EQ(answers.messages(), QStringList{"cards_variable.pdf created."});
+    EXPECT_FALSE(QFile::exists(files.error_log)); // no error: the log goes
+    EXPECT_TRUE(QFile::exists(files.first_output));
+}
+
+TEST(StartRun, ACancelledRunLeavesNoFile)
+{
+    vexa_test::temp_dir dir;
+    const vd::run_job job = numbered_job(dir, "100000");
+    ui::window owner;
+    ui::background_run run(owner);
+    ASSERT_TRUE(vd::start_variable_run(run, job));
+    while (run.channel().progress < 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    run.stop_and_wait();
+    EXPECT_EQ(run.channel().status(), "ERROR");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "cards.pdf" || name == "error.txt") << name;
+    }
+}
+
