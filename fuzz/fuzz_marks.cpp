@@ -1,7 +1,8 @@
 // Whole files through the OPA and CNC marks writer: the last byte also picks
-// the kind of marks, the colour, the barcodes and the pages marked. A
-// marked file must analyse again with the same pages and every in-use entry of
-// its table must point inside it.
+// the kind of marks, the colour, the barcodes and the pages marked. A write
+// that succeeds must have kept the page count: the marked file must analyse
+// again with the input's pages, and every in-use entry of its table must point
+// inside it.
 #include <cstdint>
 #include <cstdlib>
 
@@ -29,16 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     if (!pdf_reader::analyze_for_marks(doc, input, &error))
         return 0;
-    if (input.cxstream.size() != doc.pages.size())
+    if (input.cxstream.size() != input.pages.size() || doc.pages.size() != input.pages.size())
         std::abort();
-    const pdf_reader::marked_bytes out = pdf_reader::marked_pdf_bytes(doc, input, settings);
+    const pdf_reader::marked_bytes out = pdf_reader::checked_marked_pdf_bytes(doc, input, settings);
     if (!out.ok)
         return 0;
     pdf_reader::document again(fuzz_limits());
     again.set_bytes(out.pdf);
     pdf_reader::marks_input found;
-    if (!pdf_reader::analyze_for_marks(again, found, &error) || again.pages.size() != doc.pages.size())
-        std::abort(); // the writer wrote a file its own reader cannot take
+    if (!pdf_reader::analyze_for_marks(again, found, &error) || found.pages.size() != input.pages.size())
+        std::abort(); // a write reported as done that lost or gained pages
     reader_exercise::check_model(again);
     for (std::size_t i = 0; i < again.object_loc.size(); ++i)
         if (again.object_free[i] == "n" && again.object_loc[i] >= static_cast<int64_t>(out.pdf.size()))

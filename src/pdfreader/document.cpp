@@ -226,6 +226,26 @@ std::string document::inflate_counted(std::string_view data)
 
 bool document::analyze()
 {
+    if (!read_cross_references())
+        return false;
+    const std::string_view root = get_object(leading_int(field(get_dict_value(trailer_object, "Root"), 1)));
+    if (root.empty()) {
+        messages_.push_back(text::root_missing);
+        return false;
+    }
+    root_object.assign(root);
+    pages_object.assign(get_object(leading_int(field(get_dict_value(root_object, "Pages"), 1))));
+    pages.clear();
+    page_dim.clear();
+    get_pages(pages_object);
+    encrypted = contains_ci(trailer_object, "Encrypt");
+    if (encrypted)
+        messages_.push_back(text::encrypted_notice);
+    return true;
+}
+
+bool document::read_cross_references()
+{
     current_object_ = {};
     decoded_total_ = 0;
     if (mb.size() < 4 || mb.compare(0, 4, "%PDF") != 0) {
@@ -259,19 +279,6 @@ bool document::analyze()
             return false;
     }
     object_end.assign(object_loc.size(), 0);
-    const std::string_view root = get_object(leading_int(field(get_dict_value(trailer_object, "Root"), 1)));
-    if (root.empty()) {
-        messages_.push_back(text::root_missing);
-        return false;
-    }
-    root_object.assign(root);
-    pages_object.assign(get_object(leading_int(field(get_dict_value(root_object, "Pages"), 1))));
-    pages.clear();
-    page_dim.clear();
-    get_pages(pages_object);
-    encrypted = contains_ci(trailer_object, "Encrypt");
-    if (encrypted)
-        messages_.push_back(text::encrypted_notice);
     return true;
 }
 

@@ -70,6 +70,9 @@ public:
     /// Header test, startxref, cross-reference data, catalog, page-tree root,
     /// page walk. False after a refusal (its message is queued).
     bool analyze();
+    /// The first part of analyze(): header test, startxref and the
+    /// cross-reference data, without the catalog and the page walk.
+    bool read_cross_references();
     /// The raw object: its bytes from the header through "endobj", or the
     /// wrapped text of an object from an object stream; empty for 0, missing
     /// and free objects (those are noted for the command's message). The view

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "pdfreader/code128.h"
 #include "pdfreader/content_ops.h"
 #include "pdfreader/filters.h"
+#include "pdfreader/object_reader.h"
+#include "pdfreader/pdf_syntax.h"
 #include "pdfreader/raw_object.h"
 #include "pdfreader/rewrite.h"
 #include "pdfreader/text_helpers.h"
@@ -43,189 +48,78 @@ double value_of(const std::string& text)
     return leading_double(text);
 }
 
-/// The filters the marks writer decodes; anything else is refused rather than
-/// copied into a form as undecodable bytes.
-bool decodable_filter(std::string_view name)
-{
-    return name == "FlateDecode" || name == "ASCIIHexDecode" || name == "ASCII85Decode";
-}
-
-/// "-0.00"-style text with as many decimals as `model` has after its point.
-std::string with_decimals_of(double value, std::string_view model)
-{
-    const std::size_t point = model.find('.');
-    int decimals = 0;
-    if (point != std::string_view::npos) {
-        const std::size_t next = model.find('.', point + 1);
-        decimals = static_cast<int>((next == std::string_view::npos ? model.size() : next) - point - 1);
-    }
-    std::string out = fixed(value, std::min(decimals, 12));
-    if (out.find_first_not_of("-0.") == std::string::npos && out[0] == '-')
-        out.erase(0, 1);
-    return out;
-}
-
-struct page_box {
-    std::string text;
-    double left = 0, bottom = 0, width = 0, height = 0;
-};
-
-page_box read_box(const std::string& text)
-{
-    page_box box;
-    box.text = text;
-    box.left = leading_double(field(text, 1));
-    box.bottom = leading_double(field(text, 2));
-    box.width = leading_double(field(text, 3)) - box.left;
-    box.height = leading_double(field(text, 4)) - box.bottom;
-    return box;
-}
-
-/// The writer's object log: every object is appended whole and its offset kept.
-struct object_log {
-    std::string out;
-    std::map<int64_t, std::pair<int64_t, int64_t>> entries; // number -> offset, generation
-
-    void write(int64_t number, int64_t generation, const std::string& text)
-    {
-        entries[number] = {static_cast<int64_t>(out.size()), generation};
-        out += text;
-        out.push_back(cr);
-    }
-};
-
 /// Rotate of a page as a whole number of degrees in 0..359.
 int64_t normal_rotation(int64_t raw)
 {
     return ((raw % 360) + 360) % 360;
 }
 
-/// A page's value of an inheritable key (Rotate, Resources): its own or its
-/// nearest ancestor's. Every node's answer is kept, so the pages under one
-/// node do not each read that node again.
-class inherited_values {
-public:
-    inherited_values(document& doc, std::string key) : doc_(doc), key_(std::move(key)) {}
-
-    std::string of(int64_t number)
-    {
-        std::vector<int64_t> chain;
-        std::unordered_set<int64_t> visited;
-        std::string value;
-        while (number != 0 && visited.insert(number).second && !doc_.out_of_work()) {
-            if (const auto known = memo_.find(number); known != memo_.end()) {
-                value = known->second;
-                break;
-            }
-            chain.push_back(number);
-            const std::string_view node = doc_.get_object(number);
-            value = get_dict_value(node, key_);
-            if (!value.empty())
-                break;
-            number = leading_int(field(squeeze_spaces(get_dict_value(node, "Parent")), 1));
-        }
-        for (const int64_t n : chain)
-            memo_.emplace(n, value);
-        return value;
-    }
-
-private:
-    document& doc_;
-    std::string key_;
-    std::unordered_map<int64_t, std::string> memo_;
+struct rectangle {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double width() const { return x2 - x1; }
+    double height() const { return y2 - y1; }
 };
 
-/// The value itself, or the value of the object an indirect value names.
-std::string resolved(document& doc, const std::string& value)
+/// A page box value: an array of four numbers, corners in any order.
+std::optional<rectangle> box_of(object_reader& objects, const pdf_value& value)
 {
-    if (value.empty() || value[0] == '<' || value[0] == '[' || value.find(" R") == std::string::npos)
-        return value;
-    return get_dict_value(doc.get_object(leading_int(field(value, 1))), "obj");
+    const pdf_value& array = objects.resolve(value);
+    if (!array.is_array() || array.items.size() < 4)
+        return std::nullopt;
+    double n[4];
+    for (int k = 0; k < 4; ++k) {
+        const pdf_value& item = objects.resolve(array.items[static_cast<std::size_t>(k)]);
+        if (!item.is_number())
+            return std::nullopt;
+        n[k] = item.as_number();
+    }
+    return rectangle{std::min(n[0], n[2]), std::min(n[1], n[3]), std::max(n[0], n[2]), std::max(n[1], n[3])};
 }
 
-struct form_result {
-    std::string text;
-    std::string error;
-};
-
-/// The page's content as a form object under the page's number.
-form_result page_form(document& doc, int64_t number, int64_t generation, const page_box& box,
-                      const std::string& cxstream, int64_t raw_rotation, const std::string& page_resources)
+/// `a` cut to `b`; `a` unchanged when they do not overlap.
+rectangle cut_to(const rectangle& a, const std::optional<rectangle>& b)
 {
-    form_result result;
-    const std::string head = std::to_string(number) + " " + std::to_string(generation) + " obj" + cr;
-    const std::string frame = "<</Type /XObject /Subtype /Form /FormType 1 /BBox [" + box.text + "] /Matrix [1 0 0 1 " +
-                              with_decimals_of(-box.left, field(box.text, 1)) + " " +
-                              with_decimals_of(-box.bottom, field(box.text, 2)) + "] ";
-    if (cxstream.empty()) {
-        result.text = head + frame + " /Length 0>>" + cr + "stream\r\n" + "endstream" + cr + "endobj";
-        return result;
-    }
-    std::string content;
-    // References are "n g R" triples joined by ","; the object number leads each.
-    std::size_t start = 0;
-    while (start <= cxstream.size()) {
-        std::size_t end = cxstream.find(',', start);
-        if (end == std::string::npos)
-            end = cxstream.size();
-        const int64_t m = leading_int(std::string_view(cxstream).substr(start, end - start));
-        start = end + 1;
-        const std::string obj(doc.get_object(m));
-        if (obj.empty())
-            continue;
-        const std::string filter_value = remove_chars(get_dict_value(obj, "Filter"), "[] \t\r\n");
-        std::vector<std::string> names;
-        for (std::size_t at = filter_value.find('/'); at != std::string::npos;) {
-            const std::size_t next = filter_value.find('/', at + 1);
-            names.push_back(filter_value.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
-            at = next;
-        }
-        for (const std::string& name : names)
-            if (!decodable_filter(name)) {
-                result.error = name + marks_text::unsupported_filter;
-                return result;
-            }
-        // A predictor changes the bytes after inflation; decoding without it
-        // would put garbage into the form.
-        if (!names.empty() && leading_int(get_dict_value(get_dict_value(obj, "DecodeParms"), "Predictor")) > 1) {
-            result.error = "FlateDecode with a predictor" + std::string(marks_text::unsupported_filter);
-            return result;
-        }
-        const split_object parts = split_pdf_object(obj);
-        if (!parts.found || parts.stream.empty())
-            continue;
-        std::string data = parts.stream;
-        for (const std::string& name : names) {
-            auto decoded = decode_stream_filter(data, name, nullptr, doc.limit().max_stream_output);
-            data = decoded ? std::move(*decoded) : std::string();
-        }
-        if (!data.empty()) {
-            content += data;
-            content.push_back(cr);
-        }
-    }
-    const int64_t r = normal_rotation(raw_rotation);
-    if (r == 90)
-        content.insert(0,
-                       "1 0 0 1 0 " + mark_number(box.bottom + box.height + box.bottom) + " cm 0 -1 1 0 0 0 cm" + cr);
-    else if (r == 270)
-        content.insert(0, "1 0 0 1 " + mark_number(box.width + box.left + box.left) + " 0  cm 0 1 -1 0 0 0 cm" + cr);
-    else if (r == 180)
-        content.insert(0, "1 0 0 1 " + mark_number(box.width + box.left + box.left) + " " +
-                              mark_number(box.height + box.bottom + box.bottom) + " cm -1 0 0 -1 0 0 cm" + cr);
-    const std::string packed = deflate_stream(content);
-    const std::string resources = page_resources.empty() ? std::string() : "/Resources" + page_resources;
-    result.text = head + frame + resources + "/Filter /FlateDecode /Length " + std::to_string(packed.size()) + ">>" +
-                  cr + "stream\r\n" + packed + cr + "endstream" + cr + "endobj";
-    return result;
+    if (!b)
+        return a;
+    const rectangle c{std::max(a.x1, b->x1), std::max(a.y1, b->y1), std::min(a.x2, b->x2), std::min(a.y2, b->y2)};
+    return c.width() > 0 && c.height() > 0 ? c : a;
 }
 
-/// The catalog pointing at the new Pages node, without outlines and structure tree.
-std::string new_root(std::string_view catalog, int64_t pages_node)
+/// The entries a page takes from its ancestors when it has none of its own.
+constexpr std::array<std::string_view, 4> inheritable{"Resources", "MediaBox", "CropBox", "Rotate"};
+
+/// The content stream references of a page's /Contents (a stream, an array of
+/// streams, or a reference to such an array), in order.
+std::vector<int64_t> content_streams(object_reader& objects, const pdf_value& contents)
 {
-    std::string s = set_dict_value(catalog, "Pages", " " + std::to_string(pages_node) + " 0 R");
-    s = remove_dict_key(s, "Outlines");
-    return remove_dict_key(s, "StructTreeRoot");
+    std::vector<int64_t> out;
+    std::unordered_set<int64_t> arrays_entered;
+    std::vector<std::pair<const pdf_value*, std::size_t>> stack;
+    const auto take = [&](const pdf_value& v) {
+        if (v.is_array()) {
+            stack.emplace_back(&v, 0);
+            return;
+        }
+        if (!v.is_reference())
+            return;
+        const pdf_object* object = objects.get(v.number);
+        if (!object)
+            return;
+        if (object->is_stream)
+            out.push_back(v.number);
+        else if (object->value.is_array() && arrays_entered.insert(v.number).second)
+            stack.emplace_back(&object->value, 0);
+    };
+    take(contents);
+    while (!stack.empty()) {
+        auto& [array, next] = stack.back();
+        if (next >= array->items.size()) {
+            stack.pop_back();
+            continue;
+        }
+        take(array->items[next++]);
+    }
+    return out;
 }
 
 std::string separation(const std::string& opa_value)
@@ -256,7 +150,8 @@ std::string cnc_marks(const marks_settings& s, const std::string& side, const st
     return out;
 }
 
-std::string opa_circles(const marks_settings& s, const std::string& side, const std::string& top, double W, double H)
+std::string opa_circles(const marks_settings& s, const std::string& side, const std::string& top, double W, double H,
+                        const std::string& space)
 {
     const double side_pt = mm_points(value_of(side)), top_pt = mm_points(value_of(top));
     const double dia_pt = mm_points(value_of(s.opa_dia)), white_pt = mm_points(value_of(s.white));
@@ -272,7 +167,7 @@ std::string opa_circles(const marks_settings& s, const std::string& side, const 
         out += std::string("0 0 0 0 k") + cr;
         blocks(dia_pt + 2 * white_pt);
     }
-    out += s.opa_color == "Black" ? std::string("0 0 0 1 k") + cr : std::string("/OPA cs 1  scn") + cr;
+    out += s.opa_color == "Black" ? std::string("0 0 0 1 k") + cr : "/" + space + " cs 1  scn" + cr;
     blocks(dia_pt);
     return out;
 }
@@ -353,44 +248,300 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error)
     doc.begin_command();
     doc.blank();
     input = {};
+    doc.page_dim.clear();
     if (doc.mb.size() < 4 || doc.mb.compare(0, 4, "%PDF") != 0)
         return fail(text::not_pdf);
-    const bool read = doc.analyze();
+    const bool read = doc.read_cross_references();
     auto messages = doc.take_messages();
     if (!read)
         return fail(messages.empty() ? std::string(text::not_standard) : messages.front());
-    if (doc.encrypted)
+    input.objects = std::make_shared<object_reader>(doc);
+    object_reader& objects = *input.objects;
+    input.trailer = objects.trailer();
+    if (!input.trailer.is_dictionary())
+        return fail(text::not_standard);
+    if (input.trailer.get("Encrypt"))
         return fail(marks_text::encrypted);
-    if (doc.out_of_work())
-        return fail(text::work_exhausted);
-    if (doc.pages.empty())
-        return fail(marks_text::no_pages);
-    for (std::size_t i = 0; i < doc.object_nos.size(); ++i)
-        if (doc.object_free[i] != "f")
-            input.highest = std::max(input.highest, doc.object_nos[i]);
-    for (const std::string& page : doc.pages) {
-        const std::string object(doc.get_object(leading_int(field(page, 1))));
-        std::string c = squeeze_spaces(remove_chars(doc.get_contents(object), "[]"));
-        if (c.empty()) {
-            input.cxstream.emplace_back();
+    const pdf_value* root = input.trailer.get("Root");
+    const pdf_object* catalog = root && root->is_reference() ? objects.get(root->number) : nullptr;
+    if (!catalog || !catalog->value.is_dictionary())
+        return fail(doc.out_of_work() ? text::work_exhausted : text::root_missing);
+    input.root = root->number;
+
+    // The page tree, depth first, each node entered once. A page takes the
+    // inheritable entries of the nodes above it on the way down.
+    struct level {
+        const pdf_value* kids;
+        std::size_t next;
+        std::array<const pdf_value*, inheritable.size()> inherited;
+    };
+    std::vector<level> stack;
+    std::unordered_set<int64_t> entered;
+    const auto enter = [&](const pdf_value& node, const std::array<const pdf_value*, inheritable.size()>& above) {
+        level l{nullptr, 0, above};
+        for (std::size_t k = 0; k < inheritable.size(); ++k)
+            if (const pdf_value* own = node.get(inheritable[k]))
+                l.inherited[k] = own;
+        const pdf_value& kids = objects.value_of(node, "Kids");
+        if (kids.is_array()) {
+            l.kids = &kids;
+            stack.push_back(l);
+        }
+    };
+    const pdf_value* pages_root = catalog->value.get("Pages");
+    if (pages_root && pages_root->is_reference()) {
+        entered.insert(pages_root->number);
+        const pdf_value& node = objects.resolve(*pages_root);
+        if (node.is_dictionary())
+            enter(node, {});
+    }
+    int64_t listed = 0;
+    while (!stack.empty() && !doc.out_of_work()) {
+        level& top = stack.back();
+        if (top.next >= top.kids->items.size()) {
+            stack.pop_back();
             continue;
         }
-        input.cxstream.push_back(replace_all(c, "R ", "R,"));
-        std::size_t start = 0;
-        while (start < c.size()) {
-            std::size_t end = c.find('R', start);
-            if (end == std::string::npos)
-                end = c.size();
-            const std::string piece = squeeze_spaces(std::string_view(c).substr(start, end - start));
-            if (!piece.empty())
-                input.cstream.push_back(leading_int(field(piece, 1)));
-            start = end + 1;
+        const pdf_value& kid = top.kids->items[top.next++];
+        if (++listed > doc.limit().max_entries)
+            return fail(text::too_many_entries);
+        if (!kid.is_reference())
+            continue;
+        const pdf_object* object = objects.get(kid.number);
+        if (!object || !object->value.is_dictionary())
+            continue;
+        const pdf_value& node = object->value;
+        if (node.get("Kids") || objects.value_of(node, "Type").is_name("Pages")) {
+            if (entered.insert(kid.number).second)
+                enter(node, std::array<const pdf_value*, inheritable.size()>(top.inherited));
+            continue;
         }
+        marks_page page;
+        page.number = kid.number;
+        page.dictionary = node;
+        page.dictionary.erase("Parent");
+        for (std::size_t k = 0; k < inheritable.size(); ++k)
+            if (!node.get(inheritable[k]) && top.inherited[k])
+                page.dictionary.set(inheritable[k], *top.inherited[k]);
+        input.pages.push_back(std::move(page));
+    }
+    if (doc.out_of_work())
+        return fail(text::work_exhausted);
+    if (input.pages.empty())
+        return fail(marks_text::no_pages);
+
+    for (marks_page& page : input.pages) {
+        const pdf_value& d = page.dictionary;
+        // The page's shown area as the marks see it: the media box cut to the
+        // crop box and the bleed box.
+        rectangle box = box_of(objects, d.get("MediaBox") ? *d.get("MediaBox") : pdf_value{})
+                            .value_or(rectangle{0, 0, 612, 792});
+        if (const pdf_value* crop = d.get("CropBox"))
+            box = cut_to(box, box_of(objects, *crop));
+        if (const pdf_value* bleed = d.get("BleedBox"))
+            box = cut_to(box, box_of(objects, *bleed));
+        page.x1 = box.x1;
+        page.y1 = box.y1;
+        page.x2 = box.x2;
+        page.y2 = box.y2;
+        const pdf_value* rotate = d.get("Rotate");
+        const double turn = rotate ? objects.resolve(*rotate).as_number() : 0;
+        const int64_t r = std::isfinite(turn) && std::fabs(turn) < 1e9 ? normal_rotation(static_cast<int64_t>(turn)) : 0;
+        page.rotation = r % 90 == 0 ? static_cast<int>(r) : 0;
+        const bool turned = page.rotation == 90 || page.rotation == 270;
+        doc.pages.push_back(std::to_string(page.number) + " 0 R");
+        doc.page_dim.push_back(pdf_number_text(0) + " " + pdf_number_text(0) + " " +
+                               pdf_number_text(turned ? box.height() : box.width()) + " " +
+                               pdf_number_text(turned ? box.width() : box.height()));
+        const pdf_value* contents = d.get("Contents");
+        const std::vector<int64_t> streams = contents ? content_streams(objects, *contents) : std::vector<int64_t>{};
+        std::string refs;
+        for (const int64_t n : streams) {
+            refs += (refs.empty() ? "" : ",") + std::to_string(n) + " 0 R";
+            input.cstream.push_back(n);
+        }
+        input.cxstream.push_back(std::move(refs));
     }
     if (doc.out_of_work())
         return fail(text::work_exhausted);
     return true;
 }
+
+namespace {
+
+/// The marked file as it is built: object k of the output is slot k - 1.
+/// Objects of the input get dense numbers from 1 in the order they are first
+/// met, whatever their numbers in the input; only what the marked file
+/// reaches from its catalog, its pages and its trailer is written.
+class output_objects {
+public:
+    explicit output_objects(object_reader& objects) : in_(objects) {}
+
+    struct slot {
+        pdf_value value;
+        std::string raw; // the object's text when it is written as given
+        bool is_stream = false;
+        std::string stream;
+        int64_t source = 0; // the input object copied into this slot, 0 for new ones
+    };
+
+    int64_t add(slot s)
+    {
+        slots_.push_back(std::move(s));
+        return static_cast<int64_t>(slots_.size());
+    }
+    slot& at(int64_t number) { return slots_[static_cast<std::size_t>(number - 1)]; }
+    int64_t count() const { return static_cast<int64_t>(slots_.size()); }
+
+    /// The output number of input object `number` (a slot reserved on first
+    /// use), 0 when the input does not hold it.
+    int64_t number_of(int64_t number)
+    {
+        if (const auto known = numbers_.find(number); known != numbers_.end())
+            return known->second;
+        if (!in_.get(number))
+            return 0;
+        slot s;
+        s.source = number;
+        const int64_t out = add(std::move(s));
+        numbers_.emplace(number, out);
+        pending_.push_back(out);
+        return out;
+    }
+    /// Gives input object `number` the output number `out`, filled by the caller.
+    void reserve(int64_t number, int64_t out) { numbers_.emplace(number, out); }
+    bool reserved(int64_t number) const { return numbers_.count(number) != 0; }
+
+    /// Turns the input's references in `value` into the output's; a reference
+    /// to an object the input does not hold becomes null.
+    void renumber(pdf_value& value)
+    {
+        switch (value.type) {
+        case pdf_value::kind::reference:
+            if (value.output_number) {
+                value.output_number = false;
+            } else if (const int64_t out = number_of(value.number); out != 0) {
+                value.number = out;
+            } else {
+                value = pdf_value{};
+                return;
+            }
+            value.generation = 0;
+            return;
+        case pdf_value::kind::array:
+            for (pdf_value& item : value.items)
+                renumber(item);
+            return;
+        case pdf_value::kind::dictionary:
+            for (pdf_entry& e : value.entries)
+                renumber(e.value);
+            return;
+        default:
+            return;
+        }
+    }
+
+    /// Copies every input object reached so far, and what they reach in turn.
+    bool copy_reached()
+    {
+        while (!pending_.empty()) {
+            const int64_t out = pending_.front();
+            pending_.pop_front();
+            if (in_.doc().out_of_work())
+                return false;
+            const pdf_object* source = in_.get(at(out).source);
+            pdf_value value = source ? source->value : pdf_value{};
+            const bool is_stream = source && source->is_stream;
+            if (is_stream)
+                value.set("Length", pdf_value::make_integer(static_cast<int64_t>(source->stream.size())));
+            renumber(value);
+            slot& s = at(out);
+            s.value = std::move(value);
+            s.is_stream = is_stream;
+            if (is_stream)
+                s.stream = source->stream;
+        }
+        return true;
+    }
+
+    /// The whole file: header, objects, one cross-reference table, trailer.
+    std::string write(const std::string& version, const pdf_value& trailer) const
+    {
+        std::string out = "%PDF-" + version + cr + "%\xE2\xE3\xCF\xD3" + cr;
+        std::vector<int64_t> offsets;
+        offsets.reserve(slots_.size());
+        for (std::size_t k = 0; k < slots_.size(); ++k) {
+            const slot& s = slots_[k];
+            offsets.push_back(static_cast<int64_t>(out.size()));
+            out += std::to_string(k + 1) + " 0 obj" + cr;
+            out += s.raw.empty() ? write_value(s.value) : s.raw;
+            if (s.is_stream) {
+                out += cr;
+                out += "stream\r\n";
+                out += s.stream;
+                out += cr;
+                out += "endstream";
+            }
+            out += cr;
+            out += "endobj";
+            out += cr;
+        }
+        const int64_t xref = static_cast<int64_t>(out.size());
+        out += std::string("xref") + cr + "0 " + std::to_string(slots_.size() + 1) + "\n";
+        out += std::string("0000000000 65535 f ") + cr;
+        for (const int64_t offset : offsets)
+            out += zero_padded(offset, 10) + " 00000 n " + cr;
+        out += std::string("trailer") + cr + write_value(trailer) + cr;
+        out += std::string("startxref") + cr + std::to_string(xref) + cr + "%%EOF";
+        return out;
+    }
+
+private:
+    object_reader& in_;
+    std::vector<slot> slots_;
+    std::unordered_map<int64_t, int64_t> numbers_;
+    std::deque<int64_t> pending_;
+};
+
+output_objects::slot stream_slot(std::string data)
+{
+    output_objects::slot s;
+    s.value = pdf_value::make_dictionary();
+    s.value.set("Length", pdf_value::make_integer(static_cast<int64_t>(data.size())));
+    s.is_stream = true;
+    s.stream = std::move(data);
+    return s;
+}
+
+/// The marks' content as seen on the shown page, placed into the page's own
+/// space: the box's corner is the origin and the page's turn is undone.
+std::string shown_to_page(const marks_page& page)
+{
+    switch (page.rotation) {
+    case 90:
+        return "0 1 -1 0 " + mark_number(page.x2) + " " + mark_number(page.y1) + " cm";
+    case 180:
+        return "-1 0 0 -1 " + mark_number(page.x2) + " " + mark_number(page.y2) + " cm";
+    case 270:
+        return "0 -1 1 0 " + mark_number(page.x1) + " " + mark_number(page.y2) + " cm";
+    default:
+        if (page.x1 == 0 && page.y1 == 0)
+            return {};
+        return "1 0 0 1 " + mark_number(page.x1) + " " + mark_number(page.y1) + " cm";
+    }
+}
+
+/// A name for the mark colour in the page's colour spaces that none of its
+/// own colour spaces uses.
+std::string free_colour_space_name(const pdf_value& colour_spaces)
+{
+    std::string name = "OPA";
+    for (int k = 1; colour_spaces.get(name); ++k)
+        name = "OPA" + std::to_string(k);
+    return name;
+}
+
+} // namespace
 
 marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const marks_settings& s)
 {
@@ -401,6 +552,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         result.error = std::move(text);
         return result;
     };
+    if (!input.objects || input.pages.empty())
+        return fail(marks_text::no_pages);
     if (barcodes && !batch_text_usable(s.batch_string))
         return fail(marks_text::batch_characters);
     if (!opa) {
@@ -412,9 +565,13 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         if (!numeric)
             return fail(marks_text::cnc_colour);
     }
+    const auto shown_size = [](const marks_page& p) {
+        const bool turned = p.rotation == 90 || p.rotation == 270;
+        return std::pair{turned ? p.y2 - p.y1 : p.x2 - p.x1, turned ? p.x2 - p.x1 : p.y2 - p.y1};
+    };
     if (barcodes) {
-        const page_box first = read_box(doc.page_dim.front());
-        const double w = points_mm(first.width), h = points_mm(first.height);
+        const auto [width, height] = shown_size(input.pages.front());
+        const double w = points_mm(width), h = points_mm(height);
         if ((w != value_of(s.sheet_width) || h != value_of(s.sheet_height)) && s.proceed &&
             !s.proceed("PDF page size is " + mark_number(w) + "x" + mark_number(h) + "\nSpecified size is " +
                        s.sheet_width + "x" + s.sheet_height + "\nProceed ?")) {
@@ -423,104 +580,56 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         }
     }
 
-    const int64_t page_count = static_cast<int64_t>(doc.pages.size());
-    const int64_t l0 = input.highest + page_count;
-    // The table lists every number up to the highest one written.
-    if (l0 + 2 + 2 * page_count > doc.limit().max_standard_object_number)
-        return fail("The object numbers of this file are too large for the marked file.");
-    const bool scodix = s.opa_color == "Scodix";
-    const int64_t separation_no = l0 + 1;
-    const int64_t pages_node = scodix ? l0 + 2 : l0 + 1;
-
-    std::unordered_set<int64_t> page_numbers, content_numbers(input.cstream.begin(), input.cstream.end());
-    std::map<int64_t, std::size_t> page_index;
-    for (std::size_t i = 0; i < doc.pages.size(); ++i) {
-        const int64_t n = leading_int(field(doc.pages[i], 1));
-        page_numbers.insert(n);
-        page_index.emplace(n, i);
-    }
-    const int64_t root_no = leading_int(field(squeeze_spaces(get_dict_value(doc.trailer_object, "Root")), 1));
-
-    // Page boxes as displayed: the reader swaps the box of a page turned by 90,
-    // -90 or 270; any other quarter turn (450, -270) is swapped here so that the
-    // box and the turn of the form agree.
-    std::vector<page_box> boxes;
-    std::vector<int64_t> rotations;
-    std::vector<std::string> resources;
-    inherited_values rotate(doc, "Rotate"), resource(doc, "Resources");
+    object_reader& objects = *input.objects;
     doc.begin_command(); // writing is a command of its own, with its own work budget
-    for (std::size_t i = 0; i < doc.pages.size(); ++i) {
-        const int64_t n = leading_int(field(doc.pages[i], 1));
-        resources.push_back(resolved(doc, resource.of(n)));
-        const int64_t raw = static_cast<int64_t>(std::trunc(leading_double(resolved(doc, rotate.of(n)))));
-        const int64_t r = normal_rotation(raw);
-        std::string text = doc.page_dim[i];
-        if ((r == 90 || r == 270) && raw != 90 && raw != -90 && raw != 270)
-            text = std::string(field(text, 2)) + " " + std::string(field(text, 1)) + " " + std::string(field(text, 4)) +
-                   " " + std::string(field(text, 3));
-        boxes.push_back(read_box(text));
-        rotations.push_back(raw);
-    }
-
-    if (s.stage)
-        s.stage("Writing Objects");
-    object_log log;
-    log.out = std::string("%PDF-1.4") + cr;
-    std::unordered_set<int64_t> taken;
-    for (std::size_t i = 0; i < doc.object_nos.size(); ++i) {
-        const int64_t n = doc.object_nos[i];
-        if (n == 0 || doc.object_free[i] == "f" || !taken.insert(n).second || content_numbers.count(n))
-            continue;
-        const std::string object(doc.get_object(n));
-        int64_t header_number = 0, generation = 0;
-        if (doc.out_of_work())
-            return fail(text::work_exhausted);
-        if (object.empty() || !object_header(object, header_number, generation) || header_number != n ||
-            generation > 65535)
-            continue; // not where the table says: its number stays free
-        if (n == root_no) {
-            log.write(n, generation, new_root(object, pages_node));
-        } else if (page_numbers.count(n)) {
-            const std::size_t i = page_index[n];
-            form_result form = page_form(doc, n, generation, boxes[i], input.cxstream[i], rotations[i], resources[i]);
-            if (!form.error.empty())
-                return fail(form.error);
-            log.write(n, generation, form.text);
-        } else {
-            // The input's own cross-reference streams, object streams (their
-            // objects are carried one by one) and linearisation data do not
-            // belong in a file with one classic table.
-            const std::string type = get_dict_value(object, "Type");
-            if (type == "/XRef" || type == "/ObjStm" || !get_dict_value(object, "Linearized").empty())
-                continue;
-            log.write(n, generation, object);
-        }
-        if (doc.out_of_work())
-            return fail(text::work_exhausted);
-    }
-    if (doc.out_of_work())
-        return fail(text::work_exhausted);
-    if (!log.entries.count(root_no))
-        return fail(text::root_missing);
-
-    if (scodix)
-        log.write(separation_no, 0,
-                  std::to_string(separation_no) + " 0 obj" + cr + separation(s.opa_value) + cr + "endobj");
-    std::string kids;
-    for (int64_t i = 0; i < page_count; ++i)
-        kids += (i ? " " : "") + std::to_string(pages_node + 1 + 2 * i) + " 0 R";
-    log.write(pages_node, 0,
-              std::to_string(pages_node) + " 0 obj" + cr + "<</Type /Pages /Count " + std::to_string(page_count) +
-                  " /Kids [" + cr + kids + "]>>" + cr + "endobj");
-
+    const int64_t page_count = static_cast<int64_t>(input.pages.size());
     std::vector<char> selected(static_cast<std::size_t>(page_count) + 1, s.selected_pages ? 0 : 1);
     if (s.selected_pages)
         for (const int64_t p : s.selected_pages(page_count))
             if (p >= 1 && p <= page_count)
                 selected[static_cast<std::size_t>(p)] = 1;
+    bool any_marked = false, any_spot = false;
+    for (int64_t i = 1; i <= page_count; ++i) {
+        any_marked = any_marked || selected[static_cast<std::size_t>(i)];
+        any_spot = any_spot || (selected[static_cast<std::size_t>(i)] && opa && s.opa_color != "Black");
+    }
+
+    if (s.stage)
+        s.stage("Writing Objects");
+    output_objects out(objects);
+    const pdf_object* catalog = objects.get(input.root);
+    if (!catalog)
+        return fail(text::root_missing);
+    const int64_t catalog_no = out.add({});
+    out.reserve(input.root, catalog_no);
+    const int64_t pages_node = out.add({});
+    // The first time a page object is met it keeps its place (outlines, links
+    // and annotations name it); a page listed again in the tree is a copy.
+    std::vector<int64_t> page_numbers;
+    for (const marks_page& page : input.pages) {
+        if (!out.reserved(page.number)) {
+            const int64_t n = out.add({});
+            out.reserve(page.number, n);
+            page_numbers.push_back(n);
+        } else {
+            page_numbers.push_back(out.add({}));
+        }
+    }
+    // Each page's own content runs inside q ... Q, so the marks after it start
+    // from the initial graphics state.
+    const int64_t save_no = any_marked ? out.add(stream_slot("q")) : 0;
+    const int64_t restore_no = any_marked ? out.add(stream_slot("Q")) : 0;
+    int64_t separation_no = 0;
+    if (any_spot) {
+        output_objects::slot spot;
+        spot.raw = separation(s.opa_value);
+        separation_no = out.add(std::move(spot));
+    }
+
     const int64_t batch_start = leading_int(s.batch_no);
     std::string csv = barcodes ? std::string(marks_text::csv_header) + "\r\n" : std::string();
     bool first_row = true;
+    pdf_value kids = pdf_value::make_array({});
     if (s.stage)
         s.stage("Adding Registration Marks");
     for (int64_t i = 0; i < page_count; ++i) {
@@ -530,25 +639,60 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         }
         if (s.progress)
             s.progress(i, page_count);
-        const page_box& box = boxes[static_cast<std::size_t>(i)];
-        const std::string n(field(doc.pages[static_cast<std::size_t>(i)], 1));
-        const int64_t page_no = pages_node + 1 + 2 * i;
-        const bool wider = points_mm(box.height) < points_mm(box.width);
-        const std::string& top = wider ? s.side_margin : s.top_margin;
-        const std::string& side = wider ? s.top_margin : s.side_margin;
-        std::string dict = "<</Type /Page /Parent " + std::to_string(pages_node) + " 0 R /MediaBox [0 0 " +
-                           fixed(box.width, 3) + " " + fixed(box.height, 3) + "] /Resources <</XObject <<";
-        if (leading_int(n) != 0)
-            dict += "/P" + n + " " + n + " " + std::to_string(log.entries[leading_int(n)].second) + " R ";
-        dict += scodix ? ">>/ColorSpace <</OPA " + std::to_string(separation_no) + " 0 R>>>> /Contents ["
-                       : ">>>> /Contents [";
-        dict += std::to_string(page_no + 1) + " 0 R ]>>";
-        log.write(page_no, 0, std::to_string(page_no) + " 0 obj" + cr + dict + cr + "endobj");
+        if (doc.out_of_work())
+            return fail(text::work_exhausted);
+        const marks_page& page = input.pages[static_cast<std::size_t>(i)];
+        const int64_t page_no = page_numbers[static_cast<std::size_t>(i)];
+        kids.items.push_back(pdf_value::make_reference(page_no, true));
+        pdf_value dict = page.dictionary;
+        dict.set("Parent", pdf_value::make_reference(pages_node, true));
+        // The shown area stays what it was; a bleed box inside the crop box
+        // narrows it, as the marks are placed from its corners.
+        const rectangle shown{page.x1, page.y1, page.x2, page.y2};
+        const std::optional<rectangle> media = dict.get("MediaBox") ? box_of(objects, *dict.get("MediaBox"))
+                                                                    : std::nullopt;
+        const std::optional<rectangle> crop = dict.get("CropBox") ? box_of(objects, *dict.get("CropBox"))
+                                                                  : std::nullopt;
+        const auto same = [&](const std::optional<rectangle>& r) {
+            return r && r->x1 == shown.x1 && r->y1 == shown.y1 && r->x2 == shown.x2 && r->y2 == shown.y2;
+        };
+        if (!media)
+            dict.set("MediaBox", pdf_value::make_array({pdf_value::make_number(0), pdf_value::make_number(0),
+                                                        pdf_value::make_number(612), pdf_value::make_number(792)}));
+        if (!same(crop) && !(same(media) && !crop))
+            dict.set("CropBox",
+                     pdf_value::make_array({pdf_value::make_number(shown.x1), pdf_value::make_number(shown.y1),
+                                            pdf_value::make_number(shown.x2), pdf_value::make_number(shown.y2)}));
+        if (page.rotation == 0)
+            dict.erase("Rotate");
+        else
+            dict.set("Rotate", pdf_value::make_integer(page.rotation));
 
-        std::string content = "/P" + n + " Do" + cr;
         if (selected[static_cast<std::size_t>(i + 1)]) {
-            content += opa ? opa_circles(s, side, top, box.width, box.height)
-                           : cnc_marks(s, side, top, box.width, box.height);
+            const auto [width, height] = shown_size(page);
+            const bool wider = points_mm(height) < points_mm(width);
+            const std::string& top = wider ? s.side_margin : s.top_margin;
+            const std::string& side = wider ? s.top_margin : s.side_margin;
+            std::string space = "OPA";
+            if (opa && separation_no != 0) {
+                // The mark colour joins the page's own colour spaces, in a
+                // resource dictionary of the page's own.
+                pdf_value resources = objects.resolve(dict.get("Resources") ? *dict.get("Resources") : pdf_value{});
+                if (!resources.is_dictionary())
+                    resources = pdf_value::make_dictionary();
+                pdf_value spaces = objects.value_of(resources, "ColorSpace");
+                if (!spaces.is_dictionary())
+                    spaces = pdf_value::make_dictionary();
+                space = free_colour_space_name(spaces);
+                spaces.set(space, pdf_value::make_reference(separation_no, true));
+                resources.set("ColorSpace", std::move(spaces));
+                dict.set("Resources", std::move(resources));
+            }
+            std::string content = std::string("q") + cr;
+            if (const std::string place = shown_to_page(page); !place.empty())
+                content += place + cr;
+            content += opa ? opa_circles(s, side, top, width, height, space)
+                           : cnc_marks(s, side, top, width, height);
             if (barcodes) {
                 // Landscape pages place their barcodes from the turned margins;
                 // the others use the table as it stood when the run began.
@@ -559,39 +703,82 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
                 first_row = false;
                 content += one_barcode(table[0], text) + one_barcode(table[1], text);
             }
+            content += std::string("Q") + cr;
+            output_objects::slot marks = stream_slot(deflate_stream(content));
+            marks.value.set("Filter", pdf_value::make_name("FlateDecode"));
+            const int64_t marks_no = out.add(std::move(marks));
+            // The page's own content streams stay as they are, byte for byte.
+            pdf_value contents = pdf_value::make_array({pdf_value::make_reference(save_no, true)});
+            const pdf_value* own = dict.get("Contents");
+            for (const int64_t n : own ? content_streams(objects, *own) : std::vector<int64_t>{})
+                contents.items.push_back(pdf_value::make_reference(n));
+            contents.items.push_back(pdf_value::make_reference(restore_no, true));
+            contents.items.push_back(pdf_value::make_reference(marks_no, true));
+            dict.set("Contents", std::move(contents));
         }
-        const std::string packed = deflate_stream(content);
-        log.write(page_no + 1, 0,
-                  std::to_string(page_no + 1) + " 0 obj" + cr + "<</Length " + std::to_string(packed.size()) +
-                      " /Filter /FlateDecode>>" + cr + "stream\r\n" + packed + cr + "endstream" + cr + "endobj");
+        out.renumber(dict);
+        out.at(page_no).value = std::move(dict);
     }
+
+    pdf_value pages = pdf_value::make_dictionary();
+    pages.set("Type", pdf_value::make_name("Pages"));
+    pages.set("Count", pdf_value::make_integer(page_count));
+    out.renumber(kids);
+    pages.set("Kids", std::move(kids));
+    out.at(pages_node).value = std::move(pages);
+
+    // The catalog keeps everything (outlines, output intents, metadata, forms,
+    // names, structure) but its page tree, which is the new Pages node.
+    pdf_value root = catalog->value;
+    root.set("Pages", pdf_value::make_reference(pages_node, true));
+    out.renumber(root);
+    out.at(catalog_no).value = std::move(root);
+
+    pdf_value trailer = pdf_value::make_dictionary();
+    trailer.set("Root", pdf_value::make_reference(catalog_no, true));
+    if (const pdf_value* info = input.trailer.get("Info")) {
+        pdf_value kept = *info;
+        out.renumber(kept);
+        if (kept.is_reference() || kept.is_dictionary())
+            trailer.set("Info", std::move(kept));
+    }
+    if (const pdf_value* id = input.trailer.get("ID"); id && id->is_array())
+        trailer.set("ID", *id);
+    if (!out.copy_reached())
+        return fail(text::work_exhausted);
+    trailer.entries.insert(trailer.entries.begin(), pdf_entry{"Size", pdf_value::make_integer(out.count() + 1)});
 
     if (s.stage)
         s.stage("Writing Cross Reference Table");
-    const int64_t size = log.entries.rbegin()->first + 1;
-    const int64_t xref = static_cast<int64_t>(log.out.size());
-    std::string& out = log.out;
-    out += std::string("xref") + cr + "0 " + std::to_string(size) + "\n";
-    out += std::string("0000000000 65535 f ") + cr;
-    for (int64_t j = 1; j < size; ++j) {
-        const auto found = log.entries.find(j);
-        if (found == log.entries.end())
-            out += std::string("0000000000 00000 f ") + cr;
-        else
-            out += zero_padded(found->second.first, 10) + " " + zero_padded(found->second.second, 5) + " n " + cr;
-    }
-    const std::size_t root_key = doc.trailer_object.find("/Root");
-    std::size_t stop = root_key + 5;
-    while (stop < doc.trailer_object.size() && doc.trailer_object[stop] != '/' && doc.trailer_object[stop] != '>')
-        ++stop;
-    const std::string root =
-        squeeze_spaces(std::string_view(doc.trailer_object).substr(root_key + 5, stop - root_key - 5));
-    out += std::string("trailer") + cr + "<</Size " + std::to_string(size) + " /Root " + root + ">>" + cr;
-    out += std::string("startxref") + cr + std::to_string(xref) + cr + "%%EOF";
-    result.pdf = std::move(out);
+    const std::string version = objects.header_version();
+    result.pdf = out.write(version < "1.4" ? "1.4" : version, trailer);
     result.csv = std::move(csv);
     result.ok = true;
     return result;
+}
+
+marked_bytes checked_marked_pdf_bytes(document& doc, const marks_input& input, const marks_settings& settings)
+{
+    marked_bytes bytes = marked_pdf_bytes(doc, input, settings);
+    if (!bytes.ok)
+        return bytes;
+    // Read back with the reader itself: the marked file must hold the input's pages.
+    document copy(doc.limit());
+    copy.set_bytes(bytes.pdf);
+    marks_input again;
+    std::string problem;
+    const bool read = analyze_for_marks(copy, again, &problem);
+    const std::string name = doc.pdf_in.empty() ? std::string("This file") : doc.pdf_in.filename().string();
+    if (!read || again.pages.size() != input.pages.size()) {
+        marked_bytes refused;
+        refused.error = name + " could not be marked: " +
+                        (read ? "the marked file read back with " + std::to_string(again.pages.size()) +
+                                    (again.pages.size() == 1 ? " page" : " pages") + " instead of " +
+                                    std::to_string(input.pages.size()) + "."
+                              : "the marked file did not read back (" + problem + ").");
+        return refused;
+    }
+    return bytes;
 }
 
 std::filesystem::path marked_name(const std::filesystem::path& input, int opa)
@@ -616,28 +803,19 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
     marks_input found;
     if (!analyze_for_marks(doc, found, &result.error))
         return result;
-    marked_bytes bytes = marked_pdf_bytes(doc, found, settings);
+    result.pdf_out = marked_name(input, settings.opa);
+    const std::filesystem::path csv = batch_name(input);
+    const bool writes_csv = settings.opa == 0 && settings.bar_code;
+    marked_bytes bytes = checked_marked_pdf_bytes(doc, found, settings);
     if (!bytes.ok) {
         result.declined = bytes.declined;
         result.cancelled = bytes.cancelled;
         result.error = bytes.error;
         return result;
     }
-    result.pdf_out = marked_name(input, settings.opa);
-    // The marked file must read back with every page before it replaces anything.
-    document copy(l);
-    copy.set_bytes(bytes.pdf);
-    marks_input again;
-    std::string problem;
-    if (!analyze_for_marks(copy, again, &problem) || copy.pages.size() != doc.pages.size()) {
-        result.error = "The marked file " + result.pdf_out.filename().string() + " did not read back as a sound PDF (" +
-                       problem + "); it was not written.";
-        return result;
-    }
     if (!write_file_atomically(result.pdf_out, bytes.pdf, &result.error))
         return result;
-    if (settings.opa == 0 && settings.bar_code) {
-        const std::filesystem::path csv = batch_name(input);
+    if (writes_csv) {
         if (!write_file_atomically(csv, bytes.csv, &result.error))
             return result;
         result.csv_out = csv;

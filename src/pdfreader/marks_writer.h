@@ -1,10 +1,14 @@
 #pragma once
 // The OPA and CNC marks writer: reads its input with the program's own reader
-// and writes a new PDF 1.4 file byte by byte. Every object of the input is
-// carried over under its own number and generation, every page becomes a form
-// object under the page's number, and a new page of the same size paints that
-// form and draws the marks (OPA circles or CNC corner lines) and, in OPA mode,
-// two Code 128 barcodes whose texts go into a batch file.
+// and writes a new PDF file (1.4 or the input's later version) byte by byte.
+// Every object the marked file needs is parsed and written again under a new,
+// dense number; stream data is copied as stored, so the pages' content streams
+// stay byte for byte what they were. Each page keeps its dictionary (boxes,
+// turn, transparency group, annotations, resources) and gets the marks (OPA
+// circles or CNC corner lines and, in OPA mode, two Code 128 barcodes whose
+// texts go into a batch file) in a content stream of their own after its own
+// content, which runs inside q ... Q. The catalog keeps its outlines, output
+// intents, metadata and the rest; the trailer keeps /Info and /ID.
 //
 // No Qt and no PDF engine: the tool's window copies its controls into
 // `marks_settings`, and the writer answers with bytes or a message.
@@ -12,10 +16,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pdfreader/document.h"
+#include "pdfreader/pdf_syntax.h"
 
 namespace pdf_reader {
 
@@ -69,15 +75,33 @@ struct marks_settings {
     std::function<void(const std::string& stage)> stage;
 };
 
+class object_reader;
+
+/// One page as the page tree lists it.
+struct marks_page {
+    int64_t number = 0;   // the page object's number in the input
+    pdf_value dictionary; // the page with the entries it inherits made its own, without /Parent
+    // The shown area in the page's own space: the media box cut to the crop
+    // and bleed boxes.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int rotation = 0; // 0, 90, 180 or 270
+};
+
 /// What the reader found that the writer needs, per page in page order.
 struct marks_input {
     std::vector<std::string> cxstream; // content references "n g R" joined by ","
     std::vector<int64_t> cstream;      // content stream numbers of all pages
-    int64_t highest = 0;               // highest object number of the input
+    std::vector<marks_page> pages;
+    pdf_value trailer;
+    int64_t root = 0;
+    std::shared_ptr<object_reader> objects; // the input's objects, parsed as they are needed
 };
 
-/// Analyses the loaded bytes of `doc` for the marks writer. False with `error`
-/// set when the file is not a PDF, cannot be read, is encrypted or has no page.
+/// Analyses the loaded bytes of `doc` for the marks writer: the cross-reference
+/// data, the trailer and the page tree, every object read with the PDF syntax
+/// parser. Sets `doc.pages` and `doc.page_dim` (the shown size) as well. False
+/// with `error` set when the file is not a PDF, cannot be read, is encrypted or
+/// has no page.
 bool analyze_for_marks(document& doc, marks_input& input, std::string* error);
 
 struct marked_bytes {
@@ -91,6 +115,10 @@ struct marked_bytes {
 
 /// The marked file and batch file of an analysed document.
 marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const marks_settings& settings);
+
+/// marked_pdf_bytes, read back with the reader: a marked file that does not
+/// hold the input's pages is refused ("... could not be marked: ...").
+marked_bytes checked_marked_pdf_bytes(document& doc, const marks_input& input, const marks_settings& settings);
 
 /// "<stem>_opa.pdf" or "<stem>_cnc.pdf" and "<stem>_csv.csv" beside the input,
 /// the stem being the name up to its first ".pdf".
@@ -108,6 +136,7 @@ struct marks_result {
 
 /// Reads `input`, writes the marked file (and the batch file) beside it through
 /// temporary files, only when the marked bytes read back with the same pages.
+/// The caller makes sure neither output is an input of its run.
 marks_result write_marked(const std::filesystem::path& input, const marks_settings& settings, limits l = {});
 
 /// Mark-writer number text: rounded to four decimals, no exponent, no trailing zeros.

@@ -93,15 +93,60 @@ int64_t find_token_back(std::string_view data, std::string_view pattern, int64_t
 
 namespace {
 
-// The dictionary text: everything before the first "stream" in any case.
-std::string_view dictionary_text(std::string_view object)
+// An object's text as the searches below see it: comments are blanks, and with
+// `hide_strings` the bytes inside literal strings are "x" as well, so that a
+// "%", "/", ">" or "stream" inside a comment or a string neither is found nor
+// ends a value. Offsets stay those of the text itself.
+std::string searchable(std::string_view text, bool hide_strings)
+{
+    std::string out(text);
+    const std::size_t n = out.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = out[i];
+        if (c == '%') {
+            for (; i < n && out[i] != '\r' && out[i] != '\n'; ++i)
+                out[i] = ' ';
+        } else if (c == '(') {
+            int depth = 1;
+            std::size_t j = i + 1;
+            for (; j < n; ++j) {
+                if (text[j] == '\\') {
+                    if (hide_strings) {
+                        out[j] = 'x';
+                        if (j + 1 < n)
+                            out[j + 1] = 'x';
+                    }
+                    ++j;
+                    continue;
+                }
+                if (text[j] == '(')
+                    ++depth;
+                else if (text[j] == ')' && --depth == 0)
+                    break;
+                if (hide_strings)
+                    out[j] = 'x';
+            }
+            i = j;
+        } else if (c == '<' && i + 1 < n && out[i + 1] != '<') {
+            while (i + 1 < n && out[i + 1] != '>')
+                ++i; // a hex string holds no comment
+        } else if (c == '<') {
+            ++i; // "<<"
+        }
+    }
+    return out;
+}
+
+// The length of the dictionary text: everything before the first "stream" in
+// any case that stands outside comments and strings.
+std::size_t dictionary_length(std::string_view masked)
 {
     static constexpr std::string_view keyword = "stream";
-    for (std::size_t i = 0; i + keyword.size() <= object.size(); ++i) {
-        if (equals_ci(object.substr(i, keyword.size()), keyword))
-            return object.substr(0, i);
+    for (std::size_t i = 0; i + keyword.size() <= masked.size(); ++i) {
+        if (equals_ci(masked.substr(i, keyword.size()), keyword))
+            return i;
     }
-    return object;
+    return masked.size();
 }
 
 struct located_value {
@@ -157,12 +202,14 @@ std::string key_search(std::string_view key)
 
 std::string get_dict_value(std::string_view object, std::string_view key)
 {
-    const std::string_view dict = dictionary_text(object);
+    const std::string masked = searchable(object, true);
+    const std::string_view dict = std::string_view(masked).substr(0, dictionary_length(masked));
     const bool whole = equals_ci(key, "obj");
     const located_value v = locate(dict, whole ? std::string("obj") : key_search(key));
     if (!v.found)
         return {};
-    std::string value(dict.substr(v.value_begin, v.value_end - v.value_begin));
+    // The value as written, its comments turned into blanks.
+    std::string value = searchable(object.substr(v.value_begin, v.value_end - v.value_begin), false);
     if (!whole)
         for (char& c : value)
             if (c == '\r' || c == '\n')
@@ -172,7 +219,8 @@ std::string get_dict_value(std::string_view object, std::string_view key)
 
 std::string set_dict_value(std::string_view object, std::string_view key, std::string_view value)
 {
-    const located_value v = locate(dictionary_text(object), key_search(key));
+    const std::string masked = searchable(object, true);
+    const located_value v = locate(std::string_view(masked).substr(0, dictionary_length(masked)), key_search(key));
     if (!v.found)
         return add_dict_key(object, key, value);
     std::string out(object.substr(0, v.key_end));
@@ -184,7 +232,8 @@ std::string set_dict_value(std::string_view object, std::string_view key, std::s
 std::string remove_dict_key(std::string_view object, std::string_view key)
 {
     const std::string search = key_search(key);
-    const located_value v = locate(dictionary_text(object), search);
+    const std::string masked = searchable(object, true);
+    const located_value v = locate(std::string_view(masked).substr(0, dictionary_length(masked)), search);
     if (!v.found)
         return std::string(object);
     std::string out(object.substr(0, v.key_end - search.size()));

@@ -6,7 +6,11 @@
 // These work by plain searching, not by parsing: a key is wherever its text
 // first occurs, and a value ends by simple rules (a bracketed value at its
 // matching bracket, any other value at the next "/" or ">"). Callers rely on
-// these exact answers, also where a full parser would answer differently.
+// these exact answers, also where a full parser would answer differently. The
+// dictionary routines do skip what PDF itself skips: nothing inside a comment
+// or a literal string is found as a key, a bracket or the end of a value, and a
+// value comes back with its comments blanked. (What has to understand an
+// object fully reads it with pdf_syntax.h instead.)
 //
 // No routine reads outside its buffer: starts below 0 count as 0, starts past
 // the end find nothing, and unbalanced brackets end at the end of the text.

@@ -125,10 +125,12 @@ public:
     /// tell; set by finish.
     const QStringList& warnings() const { return warnings_; }
 
-private:
-    // The output's refusal ("it is an input file of this run"...), empty when it may be
-    // written; `own_inputs` are the files this frame reads.
+    /// The output's refusal ("it is an input file of this run"...), empty when it may be
+    /// written; `own_inputs` are the files the writer reads. Writers that do not write
+    /// through the frame (the marks tool's own writer) use it too.
     static QString output_refused(const QString& output, const QStringList& own_inputs, const QStringList& run_inputs);
+
+private:
     // "Unable to delete existing ..." when an existing output cannot be replaced.
     static QString output_not_replaceable(const QString& output);
     // Removes what a killed run left for this output and names (and holds) a new

@@ -205,8 +205,8 @@ std::vector<tool_case> tool_cases()
         return write_combined(combine_settings{}, pdf, {in}, r, inputs);
          }},
         {"opa_marks", "_opa.pdf",
-         [](engine::pdf_engine&, const toolkit::reporter& r, const QString& in, const QStringList&) {
-        return write_opa_marks({}, "", in, r);
+         [](engine::pdf_engine&, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {
+        return write_opa_marks({}, "", in, r, inputs);
          }},
         {"combine_join", "_Join_Hor.pdf",
          [](engine::pdf_engine& pdf, const toolkit::reporter& r, const QString& in, const QStringList& inputs) {

@@ -54,10 +54,41 @@ TEST(reader_helpers, dictionary_values_read_by_plain_search)
     EXPECT_EQ(get_dict_value("5 0 obj 1234 endobj", "obj"), "1234 endobj");
     EXPECT_EQ(get_dict_value("<< /A << /B 1 >> >>", "A"), "<< /B 1 >>");
     EXPECT_EQ(get_dict_value("<< /K [[1 2]\r\n[3 4]] >>", "K"), "[[1 2] [3 4]]");
-    EXPECT_EQ(get_dict_value("<< /Title (a/b) >>", "Title"), "(a");
+    EXPECT_EQ(get_dict_value("<< /Title (a/b) >>", "Title"), "(a/b)"); // a string ends at its own parenthesis
     EXPECT_EQ(get_dict_value("<< /K [1 2 3", "K"), "[1 2 3"); // unbalanced: to the end
     EXPECT_EQ(get_dict_value("<< /K    ", "K"), "");
     EXPECT_EQ(get_dict_value("<< /L 1 >>\nstream\n/Hidden 5", "Hidden"), "");
+}
+
+// What PDF skips, the search skips: nothing in a comment or a literal string is
+// a key, a bracket or the end of a value, and values come back without comments.
+TEST(reader_helpers, dictionary_values_skip_comments_and_strings)
+{
+    struct value_case {
+        const char* object;
+        const char* key;
+        const char* value;
+    };
+    const value_case cases[] = {
+        {"<< /Kids [3 0 R % 9 0 R ]\n 4 0 R] >>", "Kids", "[3 0 R 4 0 R]"},
+        {"<< /Kids [3 0 R]% /Kids [9 0 R]\n>>", "Kids", "[3 0 R]"},
+        {"<< /A 1 % /B 2\r /B 3 >>", "B", "3"},
+        {"<< /Font % >> /Font\n << /F1 5 0 R >> >>", "Font", "<< /F1 5 0 R >>"},
+        {"<< /Contents % 4 0 R\n 7 0 R >>", "Contents", "7 0 R"},
+        {"<< /T (a >> /Kids [1 0 R]) /Kids [2 0 R] >>", "Kids", "[2 0 R]"},
+        {"<< /T (50% \\) (/B 9)) /B 4 >>", "B", "4"},
+        {"<< /T (50% off) >>", "T", "(50% off)"},
+        {"<< /Title (stream) /B 4 >>", "B", "4"},
+        {"<< /ID [<2541> <3e3e>] /B 5 >>", "ID", "[<2541> <3e3e>]"},
+    };
+    for (const value_case& c : cases) {
+        SCOPED_TRACE(c.object);
+        EXPECT_EQ(get_dict_value(c.object, c.key), c.value);
+    }
+    EXPECT_EQ(set_dict_value("<< /T (/Pages 9 0 R) /Pages 2 0 R >>", "Pages", " 7 0 R"),
+              "<< /T (/Pages 9 0 R) /Pages 7 0 R>>");
+    EXPECT_EQ(remove_dict_key("<< % /Outlines 9 0 R\n/Outlines 3 0 R /Pages 2 0 R >>", "Outlines"),
+              "<< % /Outlines 9 0 R\n/Pages 2 0 R >>");
 }
 
 TEST(reader_helpers, dictionary_edits_keep_every_other_byte)

@@ -12,24 +12,17 @@
 #include "pdfreader/code128.h"
 #include "pdfreader/filters.h"
 #include "pdfreader/marks_writer.h"
+#include "pdfreader/object_reader.h"
 #include "pdfreader/raw_object.h"
 #include "pdfreader/text_helpers.h"
+#include "marks_test_support.h"
 #include "reader_fixture.h"
 
 using namespace pdf_reader;
 namespace fs = std::filesystem;
+using namespace marks_test;
 
 namespace {
-
-void write_bytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string stream_body(const std::string& data, const std::string& extra = "")
-{
-    return "<< /Length " + std::to_string(data.size()) + extra + " >>\nstream\n" + data + "\nendstream";
-}
 
 // Three pages (A4 unless told), each with a red square in its middle; page
 // content 4 is compressed, page content 5 is split over two streams.
@@ -82,33 +75,6 @@ marks_settings opa_with_barcodes()
     return s;
 }
 
-// The gray value (0 black, 255 white) at a point given in PDF points, rendered
-// at 72 dpi, so one pixel is one point.
-struct gray_page {
-    int width = 0, height = 0;
-    std::string pixels;
-    int at(double x, double y_from_bottom) const
-    {
-        const int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y_from_bottom);
-        return static_cast<unsigned char>(pixels[static_cast<std::size_t>(py * width + px)]);
-    }
-};
-
-gray_page render_gray(const fs::path& pdf, int page, const fs::path& folder)
-{
-    const fs::path stem = folder / ("gray" + std::to_string(page));
-    vexa_test::run_command({"pdftoppm", "-r", "72", "-gray", "-singlefile", "-f", std::to_string(page), "-l",
-                            std::to_string(page), pdf.string(), stem.string()});
-    std::istringstream in(vexa_test::read_file(stem.string() + ".pgm"));
-    std::string magic;
-    int maxval = 0;
-    gray_page g;
-    in >> magic >> g.width >> g.height >> maxval;
-    in.get();
-    g.pixels.assign(std::istreambuf_iterator<char>(in), {});
-    return g;
-}
-
 // The symbols a scanner reads in a region of a page (PDF points, from the
 // lower left), rendered at 300 dpi.
 std::vector<std::string> scan_region(const fs::path& pdf, int page, const fs::path& folder, double x1, double y1,
@@ -146,17 +112,26 @@ std::vector<std::string> scan_barcodes(const fs::path& pdf, int page, const fs::
     return symbols;
 }
 
-// The decoded content of the page objects the marked file adds, in page order.
+// The decoded content of each page's last content stream: the marks' own
+// stream on a marked page, the page's own last stream on an unmarked one.
 std::vector<std::string> page_contents(const std::string& bytes)
 {
     document doc;
     doc.set_bytes(bytes);
-    EXPECT_TRUE(doc.analyze());
+    marks_input input;
+    std::string error;
+    EXPECT_TRUE(analyze_for_marks(doc, input, &error)) << error;
     std::vector<std::string> out;
-    for (const std::string& page : doc.pages) {
-        const std::string object(doc.get_object(leading_int(page)));
-        const int64_t content = leading_int(squeeze_spaces(remove_chars(get_dict_value(object, "Contents"), "[]")));
-        out.push_back(inflate_stream(split_pdf_object(doc.get_object(content)).stream));
+    for (const std::string& refs : input.cxstream) {
+        const std::size_t comma = refs.rfind(',');
+        const int64_t last = leading_int(comma == std::string::npos ? refs : refs.substr(comma + 1));
+        const pdf_object* object = input.objects->get(last);
+        if (!object) {
+            out.emplace_back();
+            continue;
+        }
+        const pdf_value* filter = object->value.get("Filter");
+        out.push_back(filter && filter->is_name("FlateDecode") ? inflate_stream(object->stream) : object->stream);
     }
     return out;
 }
@@ -206,14 +181,16 @@ TEST(reader_marks_writer, opa_marks_and_barcodes_on_every_kind_of_input)
         EXPECT_EQ(result.csv_out, dir / (std::string(c.name) + "_csv.csv"));
         expect_clean(result.pdf_out);
         const std::string bytes = vexa_test::read_file(result.pdf_out);
-        EXPECT_TRUE(bytes.starts_with("%PDF-1.4\r"));
+        EXPECT_TRUE(bytes.starts_with("%PDF-1.")) << bytes.substr(0, 10);
         EXPECT_TRUE(bytes.ends_with("\r%%EOF"));
         EXPECT_EQ(bytes.find("/Linearized"), std::string::npos);
         EXPECT_EQ(bytes.find("/ObjStm"), std::string::npos);
-        EXPECT_EQ(bytes.find("/Outlines 9 0 R"), std::string::npos) << "the catalog's outlines are dropped";
-        EXPECT_NE(bytes.find("/PageMode /UseNone"), std::string::npos);
+        EXPECT_NE(bytes.find("/Outlines "), std::string::npos) << "the catalog keeps its outlines";
+        EXPECT_NE(bytes.find("/PageMode/UseNone"), std::string::npos);
         EXPECT_EQ(vexa_test::run_command({"qpdf", "--show-npages", result.pdf_out.string()}).output, "3\n");
-        EXPECT_NE(bytes.find("/MediaBox [0 0 595.276 841.890]"), std::string::npos);
+        const auto boxes = vexa_test::run_command({"pdfinfo", "-box", "-f", "3", "-l", "3", result.pdf_out.string()});
+        EXPECT_NE(boxes.output.find("Page    3 MediaBox:      0.00     0.00   595.28   841.89"), std::string::npos)
+            << "each page keeps its box: " << boxes.output;
         EXPECT_EQ(vexa_test::read_file(result.csv_out), "ScodixPage,ScodixBarcode\r\n1,01-1\r\n2,01-2\r\n3,01-3");
 
         for (int page = 1; page <= 3; ++page) {
@@ -234,7 +211,9 @@ TEST(reader_marks_writer, opa_marks_and_barcodes_on_every_kind_of_input)
 
 TEST(reader_marks_writer, exact_objects_of_a_small_file)
 {
-    // Objects 1 to 5, one page, highest number 5: the marks start at 5 + 1 pages.
+    // Objects 1 to 5, one page. The marked file numbers what it writes densely
+    // from 1: catalog, Pages node, page, the q and Q streams, the separation
+    // (Scodix only), the marks, then the input's objects as they are reached.
     const std::string file = reader_test::classic_file({
         {1, "<< /Type /Catalog /Pages 2 0 R /StructTreeRoot 5 0 R >>"},
         {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
@@ -256,35 +235,35 @@ TEST(reader_marks_writer, exact_objects_of_a_small_file)
         const marked_bytes out = marked_pdf_bytes(doc, input, s);
         ASSERT_TRUE(out.ok) << out.error;
         const std::string& b = out.pdf;
-        const int64_t pages_node = scodix ? 8 : 7;
-        EXPECT_NE(b.find("\r1 0 obj"), std::string::npos);
-        EXPECT_EQ(b.find("\r4 0 obj"), std::string::npos) << "the page's content lives in its form now";
-        EXPECT_NE(
-            b.find("3 0 obj\r<</Type /XObject /Subtype /Form /FormType 1 /BBox [0 0 612 792] /Matrix [1 0 0 1 0 0] "
-                   "/Resources<< /Font << >> >>/Filter /FlateDecode /Length "),
-            std::string::npos);
-        EXPECT_NE(b.find("/Pages " + std::to_string(pages_node) + " 0 R"), std::string::npos);
-        EXPECT_EQ(b.find("StructTreeRoot 5"), std::string::npos);
-        EXPECT_NE(b.find("xref\r0 " + std::to_string(pages_node + 3) + "\n"), std::string::npos);
-        EXPECT_NE(b.find("trailer\r<</Size " + std::to_string(pages_node + 3) + " /Root 1 0 R>>\r"), std::string::npos);
-        EXPECT_NE(b.find(std::to_string(pages_node) + " 0 obj\r<</Type /Pages /Count 1 /Kids [\r" +
-                         std::to_string(pages_node + 1) + " 0 R]>>\rendobj\r"),
+        const int k = scodix ? 1 : 0;
+        const auto n = [&](int number) { return std::to_string(number + k); };
+        EXPECT_TRUE(b.starts_with("%PDF-1.4\r%\xE2\xE3\xCF\xD3\r1 0 obj\r")) << b.substr(0, 40);
+        EXPECT_NE(b.find("\r1 0 obj\r<</Type/Catalog/Pages 2 0 R/StructTreeRoot " + n(8) + " 0 R>>\rendobj\r"),
+                  std::string::npos)
+            << "the catalog keeps its structure tree";
+        EXPECT_NE(b.find("\r2 0 obj\r<</Type/Pages/Count 1/Kids[3 0 R]>>\rendobj\r"), std::string::npos);
+        const std::string colour_space = scodix ? "/ColorSpace<</OPA 6 0 R>>" : "";
+        EXPECT_NE(b.find("\r3 0 obj\r<</Type/Page/MediaBox[0 0 612 792]/Contents[4 0 R " + n(7) + " 0 R 5 0 R " + n(6) +
+                         " 0 R]/Resources<</Font<<>>" + colour_space + ">>/Parent 2 0 R>>\rendobj\r"),
                   std::string::npos);
-        const std::string colour_space = scodix ? "/ColorSpace <</OPA 7 0 R>>" : "";
-        EXPECT_NE(
-            b.find(std::to_string(pages_node + 1) + " 0 obj\r<</Type /Page /Parent " + std::to_string(pages_node) +
-                   " 0 R /MediaBox [0 0 612.000 792.000] /Resources <</XObject <</P3 3 0 R >>" + colour_space +
-                   ">> /Contents [" + std::to_string(pages_node + 2) + " 0 R ]>>"),
-            std::string::npos);
+        EXPECT_NE(b.find("\r4 0 obj\r<</Length 1>>\rstream\r\nq\rendstream\rendobj\r5 0 obj\r<</Length 1>>\rstream\r\nQ"
+                         "\rendstream\rendobj\r"),
+                  std::string::npos);
+        EXPECT_NE(b.find("\r" + n(7) + " 0 obj\r<</Length 25>>\rstream\r\n0 0 1 rg 10 10 50 50 re f\rendstream\rendobj\r"),
+                  std::string::npos)
+            << "the page's own content, byte for byte";
         if (scodix) {
-            EXPECT_NE(b.find("7 0 obj\r[/Separation/Scodix/DeviceCMYK<</C0[0.0 0.0 0.0 0.0]/C1[0.0 0.0 0.0 1.0]/"
+            EXPECT_NE(b.find("\r6 0 obj\r[/Separation/Scodix/DeviceCMYK<</C0[0.0 0.0 0.0 0.0]/C1[0.0 0.0 0.0 1.0]/"
                              "FunctionType 2/N 1.0/Domain[0 1]/Range[0.0 1.0 0.0 1.0 0.0 1.0 0.0 1.0]>>]\rendobj\r"),
                       std::string::npos);
         }
+        EXPECT_NE(b.find("xref\r0 " + n(9) + "\n0000000000 65535 f \r"), std::string::npos);
+        EXPECT_NE(b.find("trailer\r<</Size " + n(9) + "/Root 1 0 R>>\rstartxref\r"), std::string::npos);
         const std::string content = page_contents(b).front();
-        EXPECT_TRUE(content.starts_with("/P3 Do\r0 0 0 0 k\rq 1 0 0 1 14.170 43.940 cm  1 0 0 1 -11.340 -11.340 cm\r"
+        EXPECT_TRUE(content.starts_with("q\r0 0 0 0 k\rq 1 0 0 1 14.170 43.940 cm  1 0 0 1 -11.340 -11.340 cm\r"
                                         "0 11.340 m\r0 17.603 5.077 22.680 11.340 22.680 c\r"))
             << content.substr(0, 200);
+        EXPECT_TRUE(content.ends_with(" f Q\rQ\r")) << "the marks run inside q ... Q";
         EXPECT_NE(content.find(scodix ? "\r/OPA cs 1  scn\r" : "\r0 0 0 1 k\r"), std::string::npos);
         EXPECT_EQ(content.find("Q\rq 0 0 0 1 k"), std::string::npos) << "no barcodes unless asked";
     }
@@ -327,38 +306,35 @@ TEST(reader_marks_writer, cnc_marks_rotation_and_generations)
     EXPECT_FALSE(fs::exists(dir / "job_csv.csv"));
     expect_clean(result.pdf_out);
     const std::string bytes = vexa_test::read_file(result.pdf_out);
-    EXPECT_NE(bytes.find("4 2 obj\r<</Type /XObject"), std::string::npos) << "the form keeps the page's generation";
-    EXPECT_NE(bytes.find(" 00002 n \r"), std::string::npos);
-    EXPECT_NE(bytes.find("/P4 4 2 R"), std::string::npos);
+    EXPECT_EQ(bytes.find(" 00002 n \r"), std::string::npos) << "renumbered objects have generation 0";
+    EXPECT_NE(bytes.find("/Rotate 90"), std::string::npos) << "the turned page keeps its turn";
 
     const auto contents = page_contents(bytes);
     ASSERT_EQ(contents.size(), 2u);
-    EXPECT_EQ(contents[0], "/P3 Do\r0 0 0 1 K\r"
+    EXPECT_EQ(contents[0], "q\r0 0 0 1 K\r"
                            "28.35 35.43 m\r14.17 35.43 l\r14.17 49.61 l S\r"
                            "28.35 756.57 m\r14.17 756.57 l\r14.17 742.4 l S\r"
                            "583.65 35.43 m\r597.83 35.43 l\r597.83 49.61 l S\r"
-                           "583.65 756.57 m\r597.83 756.57 l\r597.83 742.39 l S\r");
-    // The turned page is 792 wide and 612 high: the margins swap.
-    EXPECT_TRUE(contents[1].starts_with("/P4 Do\r0 0 0 1 K\r49.61 35.43 m\r35.43 35.43 l\r"))
+                           "583.65 756.57 m\r597.83 756.57 l\r597.83 742.39 l S\rQ\r");
+    // The turned page shows 792 wide and 612 high: the margins swap, and the
+    // marks are turned into the page's own space.
+    EXPECT_TRUE(contents[1].starts_with("q\r0 1 -1 0 612 0 cm\r0 0 0 1 K\r49.61 35.43 m\r35.43 35.43 l\r"))
         << "side 12.5 and top 5 mm: " << contents[1];
-    EXPECT_NE(bytes.find("/MediaBox [0 0 792.000 612.000]"), std::string::npos);
     const gray_page g = render_gray(result.pdf_out, 2, dir.path());
     EXPECT_EQ(g.width, 792);
     // The square at (100, 500) of the unturned page shows at (500, 612 - 100) turned.
     EXPECT_LT(g.at(525, 612 - 125), 200);
+    // The corner marks stand where the shown page has them: the lower left one
+    // runs from (49.61, 35.43) to (35.43, 35.43), the upper right one ends at
+    // (792 - 35.43, 612 - 14.17).
+    EXPECT_LT(g.at(42, 35.43), 200);
+    EXPECT_LT(g.at(792 - 42, 612 - 14.17), 200);
+    EXPECT_GT(g.at(42, 612 - 35.43), 200);
 }
 
 TEST(reader_marks_writer, refusals_leave_no_file_behind)
 {
     const std::string good = three_pages();
-    std::string run_length = reader_test::classic_file({
-        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
-        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>"},
-        {4, stream_body("\x02"
-                        "abc\x80",
-                        " /Filter /RunLengthDecode")},
-    });
     struct refusal {
         const char* name;
         std::string bytes;
@@ -375,7 +351,6 @@ TEST(reader_marks_writer, refusals_leave_no_file_behind)
     std::vector<refusal> cases = {
         {"not_pdf", " %PDF-1.4\n" + good.substr(9), {}, "Not a valid pdfo."},
         {"lower", "%pdf" + good.substr(4), {}, "Not a valid pdfo."},
-        {"run_length", run_length, {}, "RunLengthDecode is an unsupported Fitler"},
         {"accented", good, accented, marks_text::batch_characters},
         {"comma", good, comma, marks_text::batch_characters},
         {"none_colour", good, none_colour, marks_text::cnc_colour},
@@ -442,7 +417,7 @@ TEST(reader_marks_writer, size_question_selection_and_batch_numbers)
     EXPECT_EQ(vexa_test::read_file(result.csv_out), "ScodixPage,ScodixBarcode\r\n1,01-7\r\n3,01-9");
     const auto contents = page_contents(vexa_test::read_file(result.pdf_out));
     ASSERT_EQ(contents.size(), 3u);
-    EXPECT_EQ(contents[1], "/P6 Do\r") << "an unselected page is painted without marks";
+    EXPECT_EQ(contents[1], "1 0 0 rg 200 300 200 200 re f") << "an unselected page keeps its own content only";
     EXPECT_EQ(scan_barcodes(result.pdf_out, 3, dir.path()),
               (std::vector<std::string>{"CODE-128:01-9", "CODE-128:01-9"}));
 }

@@ -77,3 +77,36 @@ TEST(opa_marks_replay, recorded_step_marks_the_files_and_keeps_them_as_inputs)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/data/Vexa PDF PRO/opa_defaults.txt")))
         << "the defaults file is made empty on first opening";
 }
+
+// Inputs "a_opa.pdf" and "a.pdf" in one run: marking "a.pdf" would replace the
+// other input. The step refuses that file, names it, and keeps the input.
+TEST(opa_marks_replay, no_marked_file_replaces_another_input_of_the_run)
+{
+    vexa_test::temp_dir dir;
+    const std::string folder = dir.path().string();
+    const std::string a = folder + "/a.pdf", a_opa = folder + "/a_opa.pdf";
+    const std::string own = two_pages() + "% the user's own file, not an output\n";
+    for (const auto& [path, bytes] : {std::pair{a, two_pages()}, std::pair{a_opa, own}}) {
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(bytes));
+    }
+    const std::string script = folder + "/marks.sts";
+    {
+        QFile f(QString::fromStdString(script));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("opa_marks\r\nopa_cnc~1|opa_dia~4|top_margin~13.5|side_margin~3|white~2|opa_color~0|"
+                "opa_value~0 0 0 1|bar_code~0|\r\n");
+    }
+    const QByteArray data_home = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder + "/data"));
+    qputenv("HOME", QByteArray::fromStdString(folder + "/home"));
+    const auto run = vexa_test::run_command({RUN_SCRIPT, script, a_opa, a});
+    qputenv("XDG_DATA_HOME", data_home);
+    qputenv("HOME", home);
+    EXPECT_NE(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("Unable to write a_opa.pdf: it is an input file of this run."), std::string::npos)
+        << run.output;
+    EXPECT_EQ(vexa_test::read_file(a_opa), own);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/a_opa_opa.pdf"))) << "the other input is marked";
+}

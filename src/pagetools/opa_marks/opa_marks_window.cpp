@@ -361,9 +361,9 @@ void opa_marks::do_action()
     toolkit::run_context context = program_run_context();
     run_files(
         context,
-        [&](const toolkit::reporter& report, const QStringList&) {
+        [&](const toolkit::reporter& report, const QStringList& run_inputs) {
         show_stage("Reading PDF");
-        return write_opa_marks(marks, pages, pdf_in, report);
+        return write_opa_marks(marks, pages, pdf_in, report, run_inputs);
         },
         [](int files, const QString& output) {
         return files == 1 ? output + " file created." : QString::number(files) + " files marked.";

@@ -3,14 +3,24 @@
 #include <QFileInfo>
 
 #include "core/page_selection.h"
+#include "toolkit/writer_frame.h"
 
 namespace pagetools {
 
 toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const QString& ex_pages,
-                                      const QString& input, const toolkit::reporter& report)
+                                      const QString& input, const toolkit::reporter& report,
+                                      const QStringList& run_inputs)
 {
     toolkit::write_result result;
     result.output = QString::fromStdString(pdf_reader::marked_name(input.toStdString(), settings.opa).string());
+    QStringList outputs{result.output};
+    if (settings.opa == 0 && settings.bar_code)
+        outputs << QString::fromStdString(pdf_reader::batch_name(input.toStdString()).string());
+    for (const QString& output : outputs) {
+        result.error = toolkit::writer_frame::output_refused(output, {input}, run_inputs);
+        if (!result.error.isEmpty())
+            return result;
+    }
     if (!ex_pages.trimmed().isEmpty())
         settings.selected_pages = [ex_pages](int64_t count) {
             std::vector<int64_t> pages;

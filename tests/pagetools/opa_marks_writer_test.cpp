@@ -1,0 +1,62 @@
+// The marks tool's step of a run: no output of it is ever written over an
+// input of the same run, as with every other tool.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+#include "page_tool_fixtures.h"
+#include "pagetools/opa_marks/opa_marks_writer.h"
+
+namespace {
+
+QByteArray contents_of(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(OpaMarksWriter, NeverWritesOverAnInputOfTheRun)
+{
+    vexa_test::temp_dir dir;
+    const auto path = [&](const char* name) { return QString::fromStdString((dir / name).string()); };
+    const QString a = pagetools_test::make_pdf(path("a.pdf"), 1);
+    const QString a_opa = pagetools_test::make_pdf(path("a_opa.pdf"), 5);
+    const QString a_csv = path("a_csv.csv");
+    QFile csv(a_csv);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("the user's own list\n");
+    csv.close();
+    const QByteArray kept_pdf = contents_of(a_opa), kept_csv = contents_of(a_csv);
+
+    struct collision {
+        const char* what;
+        bool bar_code;
+        QStringList run_inputs;
+        QString message;
+    };
+    const collision cases[] = {
+        {"the marked file is another input", false, {a, a_opa},
+         "Unable to write a_opa.pdf: it is an input file of this run."},
+        {"the batch file is another input", true, {a, a_csv},
+         "Unable to write a_csv.csv: it is an input file of this run."},
+    };
+    for (const collision& c : cases) {
+        SCOPED_TRACE(c.what);
+        pdf_reader::marks_settings settings;
+        settings.bar_code = c.bar_code;
+        toolkit::reporter report;
+        const toolkit::write_result r = pagetools::write_opa_marks(settings, "", a, report, c.run_inputs);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(contents_of(a_opa), kept_pdf);
+        EXPECT_EQ(contents_of(a_csv), kept_csv);
+    }
+    // With the run's inputs elsewhere, the file is marked as before.
+    toolkit::reporter report;
+    const toolkit::write_result r = pagetools::write_opa_marks({}, "", a, report, {a});
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_NE(contents_of(a_opa), kept_pdf);
+}

@@ -1,0 +1,346 @@
+// The marks writer reads objects as PDF defines them (comments, strings and
+// escaped names change nothing), keeps what a press needs of its input (the
+// page transparency group, printable annotations, page boxes, output intents,
+// XMP, Info, outlines, the page content streams byte for byte), numbers its
+// objects densely, and refuses rather than writing a file with other pages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/test_support.h"
+#include "pdfreader/filters.h"
+#include "pdfreader/marks_writer.h"
+#include "pdfreader/object_reader.h"
+#include "pdfreader/pdf_syntax.h"
+#include "pdfreader/text_helpers.h"
+#include "marks_test_support.h"
+#include "reader_fixture.h"
+
+using namespace pdf_reader;
+namespace fs = std::filesystem;
+using namespace marks_test;
+
+namespace {
+
+std::string text_content(const std::string& words)
+{
+    return "BT /F1 24 Tf 100 700 Td (" + words + ") Tj ET";
+}
+
+std::string qpdf_check(const fs::path& pdf)
+{
+    const auto r = vexa_test::run_command({"qpdf", "--check", pdf.string()});
+    return r.exit_code == 0 && r.output.find("WARNING") == std::string::npos ? std::string() : r.output;
+}
+
+int page_count(const fs::path& pdf)
+{
+    return std::stoi("0" + vexa_test::run_command({"qpdf", "--show-npages", pdf.string()}).output);
+}
+
+std::string page_text(const fs::path& pdf, int page)
+{
+    const std::string p = std::to_string(page);
+    // pdftotext ends each page with a form feed.
+    return squeeze_spaces(
+        remove_chars(vexa_test::run_command({"pdftotext", "-f", p, "-l", p, pdf.string(), "-"}).output, "\f"));
+}
+
+/// A marked file read with the reader: its pages and their objects.
+struct marked_file {
+    document doc;
+    marks_input input;
+    explicit marked_file(const fs::path& pdf)
+    {
+        doc.set_bytes(vexa_test::read_file(pdf));
+        std::string error;
+        EXPECT_TRUE(analyze_for_marks(doc, input, &error)) << error;
+    }
+    object_reader& objects() { return *input.objects; }
+    const pdf_value& page(std::size_t i) { return objects().get(input.pages.at(i).number)->value; }
+    const pdf_value& catalog() { return objects().get(input.root)->value; }
+};
+
+/// The gray value at a point in the page's own coordinates (pdftoppm
+/// renders the media box), annotations included.
+int gray_at(const fs::path& pdf, int page, double x, double y, const fs::path& folder)
+{
+    return render_gray(pdf, page, folder).at(x, y);
+}
+
+} // namespace
+
+// Valid files whose objects hold comments, strings with "%" and names written
+// with "#" escapes: the marked file has the input's three pages with their
+// text, reads back clean, and the reader finds the same pages in it.
+TEST(reader_marks_syntax, comments_strings_and_escaped_names_are_read_as_pdf_defines_them)
+{
+    struct syntax_case {
+        const char* name;
+        std::string kids = "[3 0 R 6 0 R 8 0 R]";
+        std::string page1 = "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>";
+        std::string page2 = "<< /Type /Page /Parent 2 0 R /Contents 7 0 R /Resources << /Font << /F1 5 0 R >> >> >>";
+        std::string page3 = "<< /Type /Page /Parent 2 0 R /Contents [9 0 R] /Resources << /Font << /F1 5 0 R >> >> >>";
+        std::string pages_extra = " /MediaBox [0 0 595 842]";
+        std::string words1 = "Page one";
+    };
+    std::vector<syntax_case> cases(6);
+    cases[0].name = "comments after the references of Kids";
+    cases[0].kids = "[3 0 R % 9999999999 9999999999 R\n 6 0 R %1 1 R ]\n 8 0 R % 7 0 R\n]";
+    cases[1].name = "a comment in a resource dictionary";
+    cases[1].page1 = "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font % the fonts >> /Font\n"
+                     "<< /F1 5 0 R >> >> >>";
+    cases[2].name = "comments in arrays";
+    cases[2].page3 = "<< /Type /Page /Parent 2 0 R /Contents [ % [ 7 0 R ]\n 9 0 R ] /Resources << /Font << /F1 5 0 R "
+                     ">> >> >>";
+    cases[2].pages_extra = " /MediaBox [0 % 9999\n 0 595 842]";
+    cases[3].name = "a comment between a key and its value";
+    cases[3].page2 = "<< /Type /Page /Parent 2 0 R /Contents % 4 0 R\n 7 0 R /Resources % << /Font << >> >>\n"
+                     "<< /Font << /F1 5 0 R >> >> >>";
+    cases[4].name = "strings holding %, >> and a page tree's keys";
+    cases[4].page2 = "<< /Type /Page /Parent 2 0 R /PieceInfo << /Vexa << /Private (50% off >> /Kids [3 0 R 3 0 R] "
+                     "\\) % not a comment) /Hex <25203E3E> >> >> /Contents 7 0 R /Resources << /Font << /F1 5 0 R >> "
+                     ">> >>";
+    cases[4].words1 = "Page one 100%";
+    cases[5].name = "names with # escapes";
+    cases[5].page1 = "<< /Type /P#61ge /Parent 2 0 R /Contents 4 0 R /Resources << /F#6fnt << /F#31 5 0 R >> >> >>";
+    cases[5].page3 = "<< /Type /Page /Parent 2 0 R /Cont#65nts [9 0 R] /Resources << /Font << /F1 5 0 R >> >> "
+                     "/Vexa#20Note (kept) >>";
+    for (const syntax_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const fs::path input = dir / "job.pdf";
+        write_bytes(input, reader_test::classic_file({
+                               {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                               {2, "<< /Type /Pages /Kids " + c.kids + " /Count 3" + c.pages_extra + " >>"},
+                               {3, c.page1},
+                               {4, stream_body(text_content(c.words1))},
+                               {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+                               {6, c.page2},
+                               {7, stream_body(text_content("Page two"))},
+                               {8, c.page3},
+                               {9, stream_body(text_content("Page three"))},
+                           }));
+        ASSERT_EQ(qpdf_check(input), "") << "a valid input";
+        ASSERT_EQ(page_count(input), 3);
+        for (const bool opa : {true, false}) {
+            SCOPED_TRACE(opa ? "OPA" : "CNC");
+            marks_settings s;
+            s.opa = opa ? 0 : 1;
+            const marks_result result = write_marked(input, s);
+            ASSERT_TRUE(result.ok) << result.error;
+            EXPECT_EQ(qpdf_check(result.pdf_out), "");
+            EXPECT_EQ(page_count(result.pdf_out), 3);
+            EXPECT_EQ(page_text(result.pdf_out, 1), c.words1);
+            EXPECT_EQ(page_text(result.pdf_out, 2), "Page two");
+            EXPECT_EQ(page_text(result.pdf_out, 3), "Page three");
+            marked_file back(result.pdf_out);
+            EXPECT_EQ(back.input.pages.size(), 3u);
+        }
+    }
+}
+
+// A damaged file naming objects by numbers far beyond what it holds: the
+// marked file numbers its objects from 1 without gaps, so its table stays as
+// small as the file; references to objects the file does not hold become null.
+TEST(reader_marks_syntax, object_numbers_are_dense_whatever_the_input_numbers)
+{
+    vexa_test::temp_dir dir;
+    const fs::path input = dir / "huge.pdf";
+    std::string file = reader_test::classic_file({
+        {1, "<< /Type /Catalog /Pages 2 0 R /Vexa 9223372036854775807 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 31010180432 0 R] /Count 2 /MediaBox [0 0 200 200] >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>"},
+        {4, stream_body("0 0 1 rg 10 10 50 50 re f")},
+    });
+    // Object 31010180432 is a second page, listed in a subsection of its own.
+    const std::size_t xref = file.find("xref\n");
+    const std::string far_page = "31010180432 0 obj\n<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>\nendobj\n";
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", xref);
+    file.insert(xref, far_page);
+    const std::size_t trailer = file.find("trailer\n");
+    file.insert(trailer, "31010180432 1\n" + std::string(entry));
+    const std::size_t startxref = file.rfind("startxref\n") + 10;
+    file.replace(startxref, file.find('\n', startxref) - startxref, std::to_string(xref + far_page.size()));
+    write_bytes(input, file);
+
+    const marks_result result = write_marked(input, {});
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::string bytes = vexa_test::read_file(result.pdf_out);
+    EXPECT_LT(bytes.size(), 8000u);
+    const std::size_t table = bytes.find("xref\r0 ");
+    ASSERT_NE(table, std::string::npos);
+    EXPECT_LT(leading_int(bytes.substr(table + 7)), 20);
+    EXPECT_EQ(qpdf_check(result.pdf_out), "");
+    EXPECT_EQ(page_count(result.pdf_out), 2);
+    marked_file back(result.pdf_out);
+    const pdf_value* vexa = back.catalog().get("Vexa");
+    ASSERT_NE(vexa, nullptr);
+    EXPECT_TRUE(vexa->is_null()) << "a reference to an object the file does not hold";
+}
+
+// A written file that would not hold the input's pages is refused, never
+// reported as marked.
+TEST(reader_marks_syntax, a_page_count_that_changes_is_a_refusal)
+{
+    // The same page listed twice: the marked file must list it twice too.
+    vexa_test::temp_dir dir;
+    const fs::path input = dir / "twice.pdf";
+    write_bytes(input, reader_test::classic_file({
+                           {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                           {2, "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 /MediaBox [0 0 200 200] >>"},
+                           {3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>"},
+                           {4, stream_body("0 0 1 rg 10 10 50 50 re f")},
+                       }));
+    const marks_result twice = write_marked(input, {});
+    ASSERT_TRUE(twice.ok) << twice.error;
+    EXPECT_EQ(page_count(twice.pdf_out), 2);
+    EXPECT_EQ(qpdf_check(twice.pdf_out), "");
+
+    // Bytes that would not read back with the input's pages are refused: here
+    // the second page is written with a /Kids entry, which makes it a node.
+    document doc;
+    doc.set_bytes(vexa_test::read_file(input));
+    doc.pdf_in = input;
+    marks_input found;
+    std::string error;
+    ASSERT_TRUE(analyze_for_marks(doc, found, &error)) << error;
+    found.pages[1].dictionary.set("Kids", pdf_value::make_array({}));
+    const marked_bytes checked = checked_marked_pdf_bytes(doc, found, {});
+    EXPECT_FALSE(checked.ok);
+    EXPECT_TRUE(checked.pdf.empty());
+    EXPECT_EQ(checked.error, "twice.pdf could not be marked: the marked file read back with 1 page instead of 2.");
+}
+
+// What a press needs of the input stays in the marked file.
+TEST(reader_marks_fidelity, the_marked_pages_keep_what_a_press_needs)
+{
+    vexa_test::temp_dir dir;
+    const fs::path input = dir / "press.pdf";
+    const std::string square_ap = stream_body("0 0 1 rg 0 0 40 40 re f",
+                                              " /Type /XObject /Subtype /Form /BBox [0 0 40 40] /Resources << >>");
+    const std::string field_ap = stream_body("1 0 0 rg 0 0 60 20 re f",
+                                             " /Type /XObject /Subtype /Form /BBox [0 0 60 20] /Resources << >>");
+    const std::string xmp = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+                            "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                            "rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:format>application/pdf"
+                            "</dc:format></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+    // Page content 4 is run-length encoded and page content 13 compressed with
+    // a predictor: both must reach the marked file as stored.
+    const std::string square = "0 0 0 1 k 100 100 200 200 re f";
+    const std::string run_length = std::string(1, static_cast<char>(square.size() - 1)) + square + "\x80";
+    std::string flate = deflate_stream(text_content("Second page"));
+    write_bytes(input,
+                reader_test::classic_file(
+                    {
+                        {1, "<< /Type /Catalog /Pages 2 0 R /Outlines 10 0 R /OutputIntents [11 0 R] /Metadata 12 0 R "
+                            "/AcroForm << /Fields [8 0 R] >> >>"},
+                        {2, "<< /Type /Pages /Kids [3 0 R 14 0 R] /Count 2 /MediaBox [0 0 600 800] >>"},
+                        {3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /TrimBox [20 20 580 780] /BleedBox [10 10 "
+                            "590 790] /Group << /S /Transparency /CS /DeviceCMYK /I true >> /Annots [6 0 R 8 0 R] "
+                            "/Resources << >> >>"},
+                        {4, stream_body(run_length, " /Filter /RunLengthDecode")},
+                        {5, square_ap},
+                        {6, "<< /Type /Annot /Subtype /Square /Rect [300 600 340 640] /F 4 /AP << /N 5 0 R >> >>"},
+                        {7, field_ap},
+                        {8, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Vexa) /Rect [300 500 360 520] /F 4 "
+                            "/P 3 0 R /AP << /N 7 0 R >> >>"},
+                        {9, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+                        {10, "<< /Type /Outlines /First 15 0 R /Last 15 0 R /Count 1 >>"},
+                        {11, "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (FOGRA39) >>"},
+                        {12, stream_body(xmp, " /Type /Metadata /Subtype /XML")},
+                        {13, stream_body(flate, " /Filter /FlateDecode")},
+                        {14, "<< /Type /Page /Parent 2 0 R /Contents 13 0 R /Resources << /Font << /F1 9 0 R >> >> >>"},
+                        {15, "<< /Title (Second page) /Parent 10 0 R /Dest [14 0 R /Fit] >>"},
+                        {16, "<< /Title (Press job) /Creator (Vexa test) >>"},
+                    },
+                    " /Info 16 0 R"));
+    ASSERT_EQ(qpdf_check(input), "") << "a valid input";
+
+    marks_settings s;
+    s.white = "0";
+    const marks_result result = write_marked(input, s);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(qpdf_check(result.pdf_out), "");
+    marked_file in(input), out(result.pdf_out);
+    ASSERT_EQ(out.input.pages.size(), 2u);
+
+    {
+        SCOPED_TRACE("the page transparency group");
+        const pdf_value* group = out.page(0).get("Group");
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(write_value(out.objects().resolve(*group)), "<</S/Transparency/CS/DeviceCMYK/I true>>");
+    }
+    {
+        SCOPED_TRACE("printable annotations");
+        const pdf_value& annots = out.objects().value_of(out.page(0), "Annots");
+        ASSERT_TRUE(annots.is_array());
+        EXPECT_EQ(annots.items.size(), 2u);
+        // The square (blue) and the filled field (red) are printed.
+        EXPECT_LT(gray_at(result.pdf_out, 1, 320, 620, dir.path()), 120);
+        EXPECT_LT(gray_at(result.pdf_out, 1, 330, 510, dir.path()), 160);
+        const pdf_value& fields = out.objects().value_of(out.objects().value_of(out.catalog(), "AcroForm"), "Fields");
+        ASSERT_TRUE(fields.is_array());
+        ASSERT_EQ(fields.items.size(), 1u);
+        EXPECT_EQ(fields.items[0].number, annots.items[1].number) << "the form's field is the page's widget";
+    }
+    {
+        SCOPED_TRACE("page boxes");
+        const auto info = vexa_test::run_command({"pdfinfo", "-box", "-f", "1", "-l", "1", result.pdf_out.string()});
+        EXPECT_NE(info.output.find("Page    1 MediaBox:      0.00     0.00   600.00   800.00"), std::string::npos)
+            << info.output;
+        EXPECT_NE(info.output.find("Page    1 BleedBox:     10.00    10.00   590.00   790.00"), std::string::npos)
+            << info.output;
+        EXPECT_NE(info.output.find("Page    1 TrimBox:      20.00    20.00   580.00   780.00"), std::string::npos)
+            << info.output;
+        // The marks are placed from the corners of the bleed box, which the
+        // page now shows: the lower left disc is centred at 10 + 14.17.
+        EXPECT_NE(info.output.find("Page    1 CropBox:      10.00    10.00   590.00   790.00"), std::string::npos)
+            << info.output;
+    }
+    {
+        SCOPED_TRACE("output intents, XMP, Info and outlines");
+        const pdf_value& intents = out.objects().value_of(out.catalog(), "OutputIntents");
+        ASSERT_TRUE(intents.is_array());
+        ASSERT_EQ(intents.items.size(), 1u);
+        EXPECT_EQ(write_value(out.objects().resolve(intents.items[0])),
+                  "<</Type/OutputIntent/S/GTS_PDFX/OutputConditionIdentifier(FOGRA39)>>");
+        const auto meta = vexa_test::run_command({"pdfinfo", "-meta", result.pdf_out.string()});
+        EXPECT_NE(meta.output.find("<dc:format>application/pdf</dc:format>"), std::string::npos) << meta.output;
+        const auto info = vexa_test::run_command({"pdfinfo", result.pdf_out.string()});
+        EXPECT_NE(info.output.find("Title:           Press job"), std::string::npos) << info.output;
+        EXPECT_NE(info.output.find("Creator:         Vexa test"), std::string::npos) << info.output;
+        const auto outline = vexa_test::run_command({"mutool", "show", result.pdf_out.string(), "outline"});
+        EXPECT_NE(outline.output.find("Second page"), std::string::npos) << outline.output;
+        EXPECT_NE(outline.output.find("#page=2"), std::string::npos) << outline.output;
+    }
+    {
+        SCOPED_TRACE("page content streams byte for byte, the marks after them in q ... Q");
+        for (std::size_t page = 0; page < 2; ++page) {
+            const std::string own = in.input.cxstream[page];
+            const std::string refs = out.input.cxstream[page];
+            const std::string listed = replace_all(replace_all(refs, " 0 R", ""), ",", " ");
+            const auto numbers = split_blanks(listed);
+            ASSERT_EQ(numbers.size(), 4u) << refs;
+            EXPECT_EQ(out.objects().get(leading_int(numbers[0]))->stream, "q");
+            EXPECT_EQ(out.objects().get(leading_int(numbers[1]))->stream,
+                      in.objects().get(leading_int(own))->stream);
+            const pdf_value& copied = out.objects().get(leading_int(numbers[1]))->value;
+            EXPECT_EQ(write_value(*copied.get("Filter")), page == 0 ? "/RunLengthDecode" : "/FlateDecode");
+            EXPECT_EQ(out.objects().get(leading_int(numbers[2]))->stream, "Q");
+            const std::string marks = inflate_stream(out.objects().get(leading_int(numbers[3]))->stream);
+            EXPECT_TRUE(marks.starts_with("q\r")) << marks;
+            EXPECT_TRUE(marks.ends_with("Q\r")) << marks;
+        }
+        EXPECT_EQ(page_text(result.pdf_out, 2), "Second page");
+        // The run-length content draws its black square; the lower left disc
+        // of the first page is placed from the bleed box's corner (pdftoppm
+        // renders the media box, so these are the page's own coordinates).
+        EXPECT_LT(gray_at(result.pdf_out, 1, 190, 190, dir.path()), 60);
+        EXPECT_LT(gray_at(result.pdf_out, 1, 10 + 14.17, 10 + 43.94, dir.path()), 60);
+        EXPECT_GT(gray_at(result.pdf_out, 1, 14.17, 43.94, dir.path()), 200);
+    }
+}
