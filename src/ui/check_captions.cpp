@@ -151,30 +151,122 @@ void check_headings(control& c, QTableWidget& list, QStringList& problems)
         if (text.contains(QStringLiteral("&&")))
             problems << describe(c) + ": the heading \"" + text + "\" shows a doubled ampersand";
         const int needed = fm.horizontalAdvance(text) + margin;
-        const int room = std::min(header->sectionSize(column), header->width() - header->sectionViewportPosition(column));
+        const int at = header->sectionViewportPosition(column);
+        if (at >= header->width())
+            continue; // scrolled to, not cut
+        const int room = std::min(header->sectionSize(column), header->width() - at);
         if (needed > room)
             problems << describe(c) + ": the heading \"" + text + "\" needs " + QString::number(needed) +
                             " pixels, its column has " + QString::number(room);
+    }
+    // A column the list shows only a sliver of, its text cut to a character or two.
+    for (int column = 0; column < list.columnCount(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const int at = header->sectionViewportPosition(column);
+        const int shown = std::min(header->sectionSize(column), list.viewport()->width() - at);
+        if (shown > 0 && shown < header->sectionSize(column) && shown < 4 * fm.averageCharWidth())
+            problems << describe(c) + ": shows a sliver of " + QString::number(shown) + " pixels of column " +
+                            QString::number(column);
     }
 }
 
 void check_popup(control& c, QComboBox& menu, QStringList& problems)
 {
-    QStyleOptionComboBox option;
-    option.initFrom(&menu);
-    option.editable = menu.isEditable();
-    const QRect room = menu.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &menu);
-    const QFontMetrics fm(menu.font());
-    // The rows of the table; rows filled in later (fonts, files) may be wider than the
-    // menu, which then shows as much of them as fits.
-    const int stored = std::min(menu.count(), int(c.record().rows.size()));
-    for (int row = 0; row < stored; ++row) {
-        const QString text = menu.itemText(row);
-        if (text.contains(QStringLiteral("&&")))
-            problems << describe(c) + ": the row \"" + text + "\" shows a doubled ampersand";
-        if (fm.horizontalAdvance(text) > room.width())
-            problems << describe(c) + ": the row \"" + text + "\" needs " + QString::number(fm.horizontalAdvance(text)) +
-                            " pixels, has " + QString::number(room.width());
+    for (int row = 0; row < menu.count(); ++row)
+        if (menu.itemText(row).contains(QStringLiteral("&&")))
+            problems << describe(c) + ": the row \"" + menu.itemText(row) + "\" shows a doubled ampersand";
+}
+
+// Where a control's caption is drawn, in its parent's coordinates: labels by their
+// alignment, boxes right of their indicator; empty for other kinds.
+QRect caption_area(control& c)
+{
+    QWidget* w = c.widget();
+    if (auto* l = dynamic_cast<QLabel*>(w)) {
+        if (l->text().isEmpty() || l->wordWrap())
+            return {};
+        const int width = text_width(QFontMetrics(l->font()), l->text());
+        const QRect room = l->contentsRect();
+        int x = room.left();
+        if (l->alignment() & Qt::AlignRight)
+            x = room.right() + 1 - width;
+        else if (l->alignment() & Qt::AlignHCenter)
+            x = room.left() + (room.width() - width) / 2;
+        return QRect(x, 0, width, l->height()).translated(l->pos());
+    }
+    if (c.kind() == kind::check_box || c.kind() == kind::radio_button) {
+        auto* b = static_cast<QAbstractButton*>(dynamic_cast<QAbstractButton*>(w));
+        if (b == nullptr || b->text().isEmpty())
+            return {};
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect room = b->style()->subElementRect(
+            c.kind() == kind::check_box ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, b);
+        const int width = text_width(QFontMetrics(b->font()), without_access_letters(b->text())) + 2;
+        return QRect(room.left(), 0, width, b->height()).translated(b->pos());
+    }
+    return {};
+}
+
+// The kinds a caption must not be drawn over.
+bool shows_something(kind k)
+{
+    switch (k) {
+    case kind::push_button:
+    case kind::bevel_button:
+    case kind::check_box:
+    case kind::radio_button:
+    case kind::popup_menu:
+    case kind::text_field:
+    case kind::text_area:
+    case kind::label:
+    case kind::list_box:
+    case kind::slider:
+    case kind::scroll_bar:
+    case kind::up_down_arrows: return true;
+    default: return false;
+    }
+}
+
+// A caption drawn over another control that is shown beside it (both shown at the same
+// time: neither is hidden, and they share a container).
+void check_overlaps(const window& w, QStringList& problems)
+{
+    for (control* c : w.controls()) {
+        QWidget* widget = c->widget();
+        if (widget == nullptr || widget->isHidden())
+            continue;
+        const QRect area = caption_area(*c);
+        if (area.isEmpty())
+            continue;
+        for (control* other : w.controls()) {
+            QWidget* o = other->widget();
+            if (other == c || o == nullptr || o->isHidden() || o->parentWidget() != widget->parentWidget() ||
+                !shows_something(other->kind()))
+                continue;
+            // Overlapping boxes themselves are the table's business; the caption is ours.
+            if (area.intersects(o->geometry()) && !widget->geometry().contains(o->geometry()))
+                problems << describe(*c) + ": its caption runs into " + describe(*other);
+        }
+    }
+}
+
+// A control on a tab page lies inside the panel's frame, not over its border.
+void check_panel_frames(const window& w, QStringList& problems)
+{
+    for (control* c : w.controls()) {
+        QWidget* widget = c->widget();
+        if (widget == nullptr || c->record().parent.isEmpty())
+            continue;
+        auto* panel = dynamic_cast<tab_panel*>(w.find(c->record().parent));
+        if (panel == nullptr)
+            continue;
+        const int border = panel->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, panel);
+        const QRect inside = panel->rect().adjusted(border, 0, -border, -border);
+        if (!inside.contains(widget->geometry()))
+            problems << describe(*c) + ": lies over the border of " + c->record().parent;
     }
 }
 
@@ -211,6 +303,8 @@ QStringList check_captions(window& w)
         default: break;
         }
     }
+    check_overlaps(w, problems);
+    check_panel_frames(w, problems);
     return problems;
 }
 

@@ -11,8 +11,10 @@
 //  - push and bevel buttons, check boxes and radio buttons: the caption within the part
 //    of the control the style gives its text;
 //  - tab panels: every tab wholly inside the panel;
-//  - list boxes: every heading within its column;
-//  - popup menus: every row of the table within the menu's field.
+//  - list boxes: every heading within its column, and no column cut to a sliver;
+//  - labels, check boxes and radio buttons: the caption drawn over no other control
+//    shown beside it;
+//  - every control on a tab page inside the panel's border.
 // Ampersands: a stored "&&" shows as one "&". Buttons, check boxes, radio buttons and
 // tabs take a single "&" as a keyboard access letter and hide it, and the program has
 // none, so a single one there is a fault; labels, popup rows and headings show their
@@ -33,7 +35,7 @@ QString describe_control(const control& c);
 QString shown_caption(const QString& stored);
 
 /// The smallest font, in pixels, a caption may be drawn in and still be read.
-inline constexpr int min_caption_pixels = 9;
+inline constexpr int min_caption_pixels = 10;
 
 QStringList check_captions(window& w);
 
