@@ -1,6 +1,7 @@
 #include "core/length_fields.h"
 
 #include "core/attached_behaviour.h"
+#include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "ui/controls.h"
@@ -28,6 +29,29 @@ bool begins_like_a_number(const QString& text)
 
 } // namespace
 
+QString convert_typed_length(const QString& text, int decimals)
+{
+    if (script_mode != QLatin1String("r"))
+        return convert_measure_text_decimals(text, decimals);
+    // Recorded in the window's own unit: the number as it was recorded.
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() > 2 && trimmed.right(2).compare(pref_unit, Qt::CaseInsensitive) == 0) {
+        bool number = false;
+        trimmed.left(trimmed.size() - 2).trimmed().toDouble(&number);
+        if (number)
+            return trimmed.left(trimmed.size() - 2).trimmed();
+    }
+    // Twelve decimals keep a length far below a thousandth of a point; the zeros at the
+    // end go, down to the usual decimals ("210.00mm" in "mm" stays "210.00").
+    constexpr int replayed_decimals = 12;
+    QString exact = convert_measure_text_decimals(text, replayed_decimals);
+    const qsizetype point = exact.indexOf(u'.');
+    if (point >= 0)
+        while (exact.size() > point + 1 + decimals && exact.endsWith(u'0'))
+            exact.chop(1);
+    return exact;
+}
+
 QString measure_typed_text(const QString& text)
 {
     if (is_max_or_min(text))
@@ -37,7 +61,7 @@ QString measure_typed_text(const QString& text)
     const QString trimmed = text.trimmed();
     if (!is_unit_word(trimmed) && !begins_like_a_number(trimmed))
         return text; // a word, a letter code ("W5mm") or a marker text
-    return convert_measure_text(text);
+    return convert_typed_length(text);
 }
 
 QString measure_lost_focus_text(const QString& text)

@@ -25,6 +25,13 @@ class text_field;
 
 namespace core {
 
+/// A length typed with a unit word ("210mm", "10pt") converted into the preferred unit
+/// as convert_measure_text_decimals does: `decimals` decimals by hand; while a script
+/// replays (a recorded "210.00mm" set into the field), with every decimal that counts,
+/// so the run reads the recorded length itself whatever the unit and nothing is rounded
+/// a second time. Every handler that converts a typed length goes through it.
+QString convert_typed_length(const QString& text, int decimals = 2);
+
 /// The text a length field shows after its text changed to `text` (unchanged when
 /// nothing is to be converted).
 QString measure_typed_text(const QString& text);

@@ -6,10 +6,25 @@
 #include <ghostscript/gserrors.h>
 #include <ghostscript/iapi.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
+
+extern char** environ;
 
 namespace engine {
 
@@ -123,13 +138,13 @@ std::vector<std::string> arguments(const std::filesystem::path& input, const std
     return args;
 }
 
-int run_ghostscript(std::vector<std::string>& args, std::string& messages)
+/// Runs Ghostscript in this process; its result code, its error output in `messages`.
+int run_ghostscript_here(std::vector<std::string>& args, std::string& messages)
 {
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     run_log log;
-    const std::lock_guard<std::mutex> lock(ghostscript_mutex);
     void* instance = nullptr;
     int code = gsapi_new_instance(&instance, &log);
     if (code < 0) {
@@ -147,7 +162,187 @@ int run_ghostscript(std::vector<std::string>& args, std::string& messages)
     return code;
 }
 
+bool write_all(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool read_all(int fd, std::string& into)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        into.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// A Ghostscript worker is this program started again with the descriptor it talks
+// through named in its environment; it reads the argument vector (each argument ended by
+// a zero byte), runs Ghostscript, writes back the result code and the error output, and
+// ends, before main() and before anything else of the program runs. A fresh process
+// holds none of the locks that the program's other threads may hold.
+constexpr const char* worker_variable = "VEXA_GHOSTSCRIPT_WORKER";
+constexpr int worker_descriptor = 3;
+
+[[maybe_unused]] const bool worker_done = [] {
+    const char* descriptor = std::getenv(worker_variable);
+    if (descriptor == nullptr)
+        return false;
+    const int fd = std::atoi(descriptor);
+    std::string request;
+    if (!read_all(fd, request))
+        ::_exit(2);
+    std::vector<std::string> args;
+    for (std::size_t at = 0; at < request.size();) {
+        const std::size_t zero = request.find('\0', at);
+        if (zero == std::string::npos)
+            break;
+        args.push_back(request.substr(at, zero - at));
+        at = zero + 1;
+    }
+    std::string errors;
+    const std::int32_t code = run_ghostscript_here(args, errors);
+    write_all(fd, reinterpret_cast<const char*>(&code), sizeof code);
+    write_all(fd, errors.data(), errors.size());
+    ::_exit(0);
+}();
+
+/// Starts a Ghostscript worker; its process id, or -1. `channel` is this side of the
+/// connection to it.
+pid_t start_worker(int& channel)
+{
+    int sockets[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+        return -1;
+    // The worker's end goes to its descriptor 3; a copy above it keeps dup2 from being a no-op.
+    const int worker_end = ::fcntl(sockets[1], F_DUPFD_CLOEXEC, 10);
+    ::close(sockets[1]);
+    if (worker_end < 0) {
+        ::close(sockets[0]);
+        return -1;
+    }
+    std::vector<std::string> environment;
+    const std::string prefix = std::string(worker_variable) + "=";
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0)
+            environment.emplace_back(*e);
+    environment.push_back(prefix + std::to_string(worker_descriptor));
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char name[] = "vexa-ghostscript";
+    char* argv[] = {name, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, worker_end, worker_descriptor);
+    pid_t child = -1;
+    const int failed = ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(worker_end);
+    if (failed != 0) {
+        ::close(sockets[0]);
+        return -1;
+    }
+    channel = sockets[0];
+    return child;
+}
+
+enum class run_end { finished, stopped, out_of_time };
+
+/// Runs Ghostscript in a worker process, so that it can be ended whatever it does: by
+/// `stop` (asked about 30 times a second) or when `limit` has passed. Where no worker can
+/// be started it runs here, to its end.
+int run_ghostscript(std::vector<std::string>& args, std::string& messages, const std::function<bool()>& stop,
+                    std::chrono::milliseconds limit, run_end& end)
+{
+    end = run_end::finished;
+    const std::lock_guard<std::mutex> lock(ghostscript_mutex);
+    int channel = -1;
+    const pid_t child = start_worker(channel);
+    if (child < 0)
+        return run_ghostscript_here(args, messages);
+    std::string request;
+    for (const std::string& a : args)
+        request.append(a).push_back('\0');
+    // A worker that ended at once must not end this program with SIGPIPE.
+    for (std::size_t sent = 0; sent < request.size();) {
+        const ssize_t n = ::send(channel, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+    ::shutdown(channel, SHUT_WR);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string reply;
+    for (;;) {
+        if (stop && stop()) {
+            end = run_end::stopped;
+            break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            end = run_end::out_of_time;
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        pollfd ready{channel, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, 33)));
+        if (polled < 0 && errno != EINTR)
+            break;
+        if (polled <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(channel, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // the child has ended
+        if (reply.size() < 65536)
+            reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(channel);
+    if (end != run_end::finished)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (end != run_end::finished)
+        return gs_error_Fatal;
+    std::int32_t code = gs_error_Fatal;
+    if (reply.size() >= sizeof code) {
+        std::memcpy(&code, reply.data(), sizeof code);
+        messages = reply.substr(sizeof code);
+    } else {
+        messages = WIFSIGNALED(status) ? "Ghostscript ended abnormally (signal " + std::to_string(WTERMSIG(status)) + ")"
+                                       : std::string("Ghostscript ended abnormally");
+    }
+    return code;
+}
+
 } // namespace
+
+double default_time_limit(int pages)
+{
+    return 60.0 + 2.0 * std::max(pages, 0);
+}
+
+double optimiser_time_scale = 1.0;
 
 bool optimise_file(const std::filesystem::path& input, const std::filesystem::path& output,
                    const optimiser_settings& settings, std::string* error)
@@ -176,7 +371,22 @@ bool optimise_file(const std::filesystem::path& input, const std::filesystem::pa
         const auto temporary = temporary_beside(target);
         auto args = arguments(source, temporary, settings);
         std::string messages;
-        const int result = run_ghostscript(args, messages);
+        const double seconds =
+            (settings.time_limit_seconds > 0 ? settings.time_limit_seconds : default_time_limit(pages)) *
+            optimiser_time_scale;
+        run_end end = run_end::finished;
+        const int result = run_ghostscript(
+            args, messages, settings.stop,
+            std::chrono::milliseconds(static_cast<long long>(std::max(seconds, 0.0) * 1000.0)), end);
+        if (end != run_end::finished) {
+            std::filesystem::remove(temporary, code);
+            if (end == run_end::stopped)
+                return fail("cannot optimise " + input.string() + ": cancelled");
+            char limit_text[32];
+            std::snprintf(limit_text, sizeof limit_text, "%.0f", seconds);
+            return fail("cannot optimise " + input.string() + ": Ghostscript did not finish within " + limit_text +
+                        " seconds and was stopped");
+        }
         const bool written = std::filesystem::file_size(temporary, code) > 0 && !code;
         if (result < 0 || !written) {
             std::filesystem::remove(temporary, code);

@@ -1,8 +1,12 @@
 #pragma once
-// PDF optimising through Ghostscript's library (pdfwrite), called in-process with an
-// argument vector, never through a shell. One Ghostscript instance runs at a time in the
-// process; concurrent calls wait for each other.
+// PDF optimising through Ghostscript's library (pdfwrite), called with an argument
+// vector, never through a shell. Ghostscript works in a worker process: this program
+// started again, which runs the library and ends before main() (see optimiser.cpp). A
+// file that keeps Ghostscript busy for ever (Type 3 glyphs that draw each other) is
+// stopped at a time limit or by a cancel, and the caller's thread is free meanwhile. One
+// Ghostscript run at a time; concurrent calls wait for each other.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -14,10 +18,19 @@ struct optimiser_settings {
     int image_dpi = 150;           // with downsample: the resolution images are brought to
     int min_image_dpi = 0;         // with downsample: only images above this are lowered
     int jpeg_quality = 85;         // with downsample: JPEG quality 1 to 100
+    std::function<bool()> stop{};  // asked about 30 times a second while Ghostscript works: true stops it
+    double time_limit_seconds = 0; // the longest Ghostscript may work; 0: a minute plus two seconds a page
 };
 
+/// The time limit for a file of `pages` pages when none is given, in seconds.
+double default_time_limit(int pages);
+
+/// Every time limit is multiplied by this (tests shrink it; 1 in the program).
+extern double optimiser_time_scale;
+
 /// Rewrites `input` into `output` (written under a temporary name in the output's folder,
-/// then renamed; `output` may be `input`). False with a message in `error` on failure.
+/// then renamed; `output` may be `input`). False with a message in `error` on failure,
+/// also when it was stopped or ran out of time (nothing is written then).
 bool optimise_file(const std::filesystem::path& input, const std::filesystem::path& output,
                    const optimiser_settings& settings, std::string* error);
 

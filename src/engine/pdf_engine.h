@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -100,6 +101,10 @@ struct optimize_options {
     int res_color_images = 0;
     int jpeg_quality = 0;
     int jp2k_quality = 0;
+    // Called about 30 times a second while Ghostscript works; true stops it (a cancel).
+    std::function<bool()> stop;
+    // The longest Ghostscript may work, in seconds; 0: a minute plus two seconds a page.
+    double time_limit_seconds = 0;
 };
 
 class pdf_engine {

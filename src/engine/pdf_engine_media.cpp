@@ -762,6 +762,8 @@ bool pdf_engine::optimize(const optimize_options& options)
     settings.image_dpi = options.res_color_images;
     settings.min_image_dpi = options.min_color_res;
     settings.jpeg_quality = options.jpeg_quality > 0 ? std::min(options.jpeg_quality, 100) : 85;
+    settings.stop = options.stop;
+    settings.time_limit_seconds = options.time_limit_seconds;
 
     const auto input = scratch_file("optimise-in");
     const auto output = scratch_file("optimise-out");

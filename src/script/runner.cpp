@@ -28,6 +28,12 @@ QString step_name(int step, const QString& word)
 // The files of core::script_run_inputs, each once, for finding one in constant time.
 QSet<QString> protected_set;
 
+// The run in progress: how deep execute() is, whether it was asked to stop, and the
+// window of the tool step at work.
+int execute_depth = 0;
+bool stop_asked = false;
+QPointer<toolkit::tool_window> step_at_work;
+
 /// Adds files to the inputs of the script run that no output may replace.
 void protect(const QStringList& files)
 {
@@ -94,7 +100,21 @@ bool has_record_line(const QString& tool, int step, run_outcome& out)
     return false;
 }
 
-void tool_step(const QString& word, int step, run_outcome& out)
+/// Unattended: true, with the run noted as ended, when the opened step window would wait
+/// for someone, who is not there.
+bool waits_for_person(ui::window* w, const QString& tool, int step, run_outcome& out)
+{
+    auto* tool_w = dynamic_cast<toolkit::tool_window*>(w);
+    const bool needs_files = tool_w == nullptr || tool_w->tool().needs_input_files;
+    if (!needs_files || !core::input_files.isEmpty())
+        return false;
+    out.notes << step_name(step, tool) +
+                     " has no file to work on and would wait for someone to choose one; the run was stopped there.";
+    out.waits_for_person = true;
+    return true;
+}
+
+void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
 {
     const QString tool = word.toLower();
     if (!has_record_line(tool, step, out))
@@ -109,28 +129,48 @@ void tool_step(const QString& word, int step, run_outcome& out)
         return;
     }
     toolkit::last_step_failure() = {};
+    toolkit::step_warnings().clear();
+    const QStringList step_inputs = core::input_files;
     protect(core::input_files);
     core::open_windows << tool;
     QPointer<ui::window> w = toolkit::open_step_window(tool);
     auto* tool_w = dynamic_cast<toolkit::tool_window*>(w.data());
+    if (unattended && w && !w->is_closed() && waits_for_person(w, tool, step, out)) {
+        w->close();
+        return;
+    }
     if (tool_w && !tool_w->is_closed() && tool_step_opened)
         tool_step_opened(*tool_w);
-    if (w && !w->is_closed())
+    step_at_work = tool_w;
+    if (w && !w->is_closed() && !stop_asked)
         w->show_blocking();
+    step_at_work = nullptr;
     if (!w)
         core::open_windows.removeAll(tool);
+    for (const toolkit::step_warning& warning : toolkit::step_warnings()) {
+        const QString about = warning.file.isEmpty() ? QString() : ", " + QFileInfo(warning.file).fileName();
+        out.warnings.append({warning.text, step_name(step, tool) + about + ": " + warning.text});
+    }
+    toolkit::step_warnings().clear();
     const toolkit::step_failure failure = toolkit::last_step_failure();
     if (failure.failed) {
         out.failed = true;
         out.failed_step = step;
         out.failed_word = tool;
         out.failed_file = failure.file;
+        out.failed_files = failure.files.isEmpty() ? QStringList{failure.file} : failure.files;
+        // A tool that could not process one file may have gone on with the others: what
+        // it wrote is kept and listed, though the later steps do not run on it.
+        for (const QString& file : core::input_files)
+            if (!file.isEmpty() && !step_inputs.contains(file) && !out.failed_files.contains(file) &&
+                !out.written.contains(file) && QFileInfo(file).isFile())
+                out.written << file;
     }
 }
 
 } // namespace
 
-run_outcome replay(const QString& path)
+run_outcome replay(const QString& path, bool unattended)
 {
     run_outcome out;
     if (!core::script_mode.isEmpty()) {
@@ -150,7 +190,11 @@ run_outcome replay(const QString& path)
     const QString file_name = QFileInfo(path).fileName();
     int step = 0;
     int passed_over = 0;
-    while (core::fin && !core::fin->at_end() && !out.failed) {
+    while (core::fin && !core::fin->at_end() && !out.failed && !out.waits_for_person) {
+        if (stop_asked) {
+            out.stopped = true;
+            break;
+        }
         const QString word = core::fin->read_line();
         if (!is_step_word(word)) {
             if (!word.trimmed().isEmpty() && !is_description_line(word) && ++passed_over <= told_passed_lines)
@@ -164,8 +208,13 @@ run_outcome replay(const QString& path)
             const QString message = core::fin->read_line();
             if (!message.isEmpty())
                 ui::message(line_to_text(message));
-            if (w == "wait")
+            if (w == "wait" && unattended) {
+                out.notes << step_name(step, w) +
+                                 " would wait for someone to press RESUME; the run was stopped there.";
+                out.waits_for_person = true;
+            } else if (w == "wait") {
                 core::wait_flag = true;
+            }
         } else if (w == "continue") {
             const QString next = core::fin->read_line();
             if (out.has_continue)
@@ -178,9 +227,11 @@ run_outcome replay(const QString& path)
         } else if (is_bare_step(w)) {
             bare_step(w, step, out);
         } else {
-            tool_step(w, step, out);
+            tool_step(w, step, out, unattended);
         }
     }
+    if (stop_asked)
+        out.stopped = true;
     if (passed_over > told_passed_lines)
         out.notes << QString::number(passed_over - told_passed_lines) + " more lines of " + file_name +
                          " are not steps and were passed over.";
@@ -192,10 +243,33 @@ run_outcome replay(const QString& path)
     return out;
 }
 
+namespace {
+
+/// "a.pdf", "a.pdf and b.pdf", "a.pdf, b.pdf and c.pdf"; past `named` names, "and N more".
+QString file_names(const QStringList& files)
+{
+    constexpr int named = 5;
+    QStringList names;
+    for (qsizetype i = 0; i < files.size() && i < named; ++i)
+        names << QFileInfo(files[i]).fileName();
+    if (files.size() > named)
+        names << QString::number(files.size() - named) + " more";
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(", ") + " and " + names.last();
+}
+
+} // namespace
+
 QString failure_text(const run_outcome& outcome)
 {
-    return step_name(outcome.failed_step, outcome.failed_word) + " could not process " +
-           QFileInfo(outcome.failed_file).fileName() + "; the rest of that run was stopped.";
+    const QString failed =
+        file_names(outcome.failed_files.isEmpty() ? QStringList{outcome.failed_file} : outcome.failed_files);
+    const QString head = step_name(outcome.failed_step, outcome.failed_word) + " could not process " + failed;
+    if (outcome.written.isEmpty())
+        return head + "; the rest of that run was stopped.";
+    return head + "; it wrote " + file_names(outcome.written) +
+           " from its other files, and the steps after it were not done in that run.";
 }
 
 namespace {
@@ -283,19 +357,34 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
         core::input_files = present.mid(b.first, b.count);
         core::saved_files.clear();
         core::wait_flag = false;
-        const run_outcome outcome = replay(path);
+        const run_outcome outcome = replay(path, request.unattended);
         ++result.runs;
         for (const QString& note : outcome.notes)
             tell(told, note);
+        if (outcome.stopped) {
+            result.ok = false;
+            result.stopped = true;
+            return std::nullopt;
+        }
+        if (outcome.waits_for_person) {
+            result.ok = false;
+            continue;
+        }
         if (!outcome.opened) {
             result.ok = false;
             return std::nullopt;
         }
         if (outcome.damaged)
             result.ok = false;
+        for (const replay_warning& warning : outcome.warnings) {
+            if (!told.seen.contains(warning.line))
+                result.warnings << warning.text;
+            tell(told, warning.line);
+        }
         if (outcome.failed) {
             result.ok = false;
             tell(told, failure_text(outcome));
+            result.outputs << outcome.written;
             continue;
         }
         result.outputs << core::input_files;
@@ -309,6 +398,7 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
 
     execute_request chained{
         .script = next.section('|', 0, 0), .files = continue_files, .per_run = next.section('|', 1, 1)};
+    chained.unattended = request.unattended;
     const QString chained_path = script_path(chained.script);
     if (script_name_problem(chained.script).isEmpty()) {
         if (const auto text = read_script(chained_path)) {
@@ -327,6 +417,8 @@ execute_result execute(const execute_request& request, const chain_hook& on_chai
     execute_result result;
     told_texts told{result, {}};
     forget_protected();
+    if (execute_depth++ == 0)
+        stop_asked = false;
     // Script names are compared ignoring letter case, as where the names began; but
     // "x" and "X" are two scripts where the file system holds two files for them.
     struct visit {
@@ -357,9 +449,28 @@ execute_result execute(const execute_request& request, const chain_hook& on_chai
         current = run_one(*current, told);
     }
     forget_protected();
+    --execute_depth;
     for (const QString& text : result.messages)
         ui::message(text);
     return result;
+}
+
+void stop_script_run()
+{
+    if (execute_depth == 0)
+        return;
+    stop_asked = true;
+    if (step_at_work) {
+        if (step_at_work->running())
+            step_at_work->cancel_run();
+        else
+            step_at_work->close(); // a step that waits for the user
+    }
+}
+
+bool script_run_in_progress()
+{
+    return execute_depth > 0;
 }
 
 } // namespace script

@@ -19,6 +19,12 @@ namespace script {
 /// close (the run_script test driver acts as the user on windows that wait).
 extern std::function<void(toolkit::tool_window&)> tool_step_opened;
 
+/// A warning a tool step gave during a replay (see toolkit::reporter::warning).
+struct replay_warning {
+    QString text; // as the tool gave it
+    QString line; // as Execute tells it: "Step 2 (signature), book.pdf: TEXT"
+};
+
 /// What one run of a script did.
 struct run_outcome {
     bool opened = true;  // false: the script file could not be read, nothing ran
@@ -26,11 +32,16 @@ struct run_outcome {
     int failed_step = 0; // that step, counted from 1
     QString failed_word;
     QString failed_file;
+    QStringList failed_files; // every input that step could not process
+    QStringList written;      // the files that step wrote all the same, from its other inputs
+    QList<replay_warning> warnings; // of every tool step, in order
     QStringList notes;    // lines passed over, tools not built, steps with nothing to act on
     bool damaged = false; // a tool step without a whole record line was skipped
     bool has_continue = false;
     QString next_script;        // the further line of the last "continue" step
     QStringList continue_files; // input_files as they were at that step
+    bool stopped = false;       // stop_script_run() ended it before its end
+    bool waits_for_person = false; // unattended: a step would have waited for someone
 };
 
 /// Runs the script file once over core::input_files: reads it line by line as
@@ -38,9 +49,12 @@ struct run_outcome {
 /// closed, acts on the other steps. A tool step that reports a failed file ends
 /// the run there. A tool step without a whole record line is skipped and noted
 /// (`damaged`); lines that are not steps are noted, the first few one by one and
-/// the rest as a count. script_mode is "r" and view_imposed off while it runs.
-/// Shows the "info" and "wait" messages, nothing else.
-run_outcome replay(const QString& path);
+/// the rest as a count. The tool steps' warnings are collected, not shown. script_mode
+/// is "r" and view_imposed off while it runs. Shows the "info" and "wait" messages,
+/// nothing else. `unattended`: nobody watches (a hot folder), so a step that would wait
+/// for a person (a "wait" step, a tool step left with no file to work on) ends the run
+/// there, noted, instead of waiting.
+run_outcome replay(const QString& path, bool unattended = false);
 
 /// The text that tells the user about a failed run.
 QString failure_text(const run_outcome& outcome);
@@ -52,13 +66,18 @@ struct execute_request {
     QString per_run{};     // files at a time; empty: all in one run
     QStringList var_names{};
     QStringList var_values{}; // as typed ("repeat(A4,3)" is expanded here)
+    bool unattended = false;  // nobody watches the runs (see replay())
 };
 
 struct execute_result {
     bool ok = true; // every run of every script succeeded
     int runs = 0;
-    QStringList outputs;  // core::input_files after each run of the last script, in order
+    QStringList outputs;  // core::input_files after each run of the last script, in order;
+                          // for a run that failed, the files its failed step wrote all the same
     QStringList messages; // what was told to the user, each once
+    QStringList warnings; // the tools' warnings as they gave them, in order, each once
+                          // per step and file (told as messages too: replay_warning::line)
+    bool stopped = false; // stop_script_run() ended it
 };
 
 /// A "continue" step is about to start the next script on `request.files`.
@@ -71,7 +90,15 @@ using chain_hook = std::function<void(const execute_request& request)>;
 /// Execute, in every batch, step and chained script, is kept in
 /// core::script_run_inputs while it runs, so that no output replaces one. A script
 /// that holds no step (empty, only a description, UTF-16 text) fails without a run.
-/// Failures and notes are shown once each, after the runs.
+/// Failures, notes and the tools' warnings are shown once each, after the runs (in a hot
+/// folder's cycle they go to its log).
 execute_result execute(const execute_request& request, const chain_hook& on_chain = {});
+
+/// Asks the script run in progress to end: the tool step at work cancels its run (what
+/// it began is removed), the step that waits for the user is closed, and no further
+/// step, batch or chained script starts. Does nothing when no script runs.
+void stop_script_run();
+/// True while execute() runs.
+bool script_run_in_progress();
 
 } // namespace script

@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QSaveFile>
 #include <QShortcut>
+#include <QTimer>
 
 #include "core/file_types.h"
 #include "core/program_state.h"
@@ -492,8 +493,7 @@ execute_result script_window::do_script()
     running_ = true;
     update_execute();
     const execute_result result = execute(request, [this](const execute_request& next) { chain_to(next); });
-    running_ = false;
-    update_execute();
+    run_ended();
     return result;
 }
 
@@ -546,11 +546,45 @@ void script_window::hot_action()
     hot.tick([&](const QString& file) {
         request.files = {file};
         request.per_run.clear(); // the one file in one run
+        request.unattended = true;
         const execute_result result = execute(request);
-        return hot_run_result{result.ok, result.outputs};
+        return hot_run_result{result.ok, result.outputs, result.stopped};
     });
+    run_ended();
+}
+
+void script_window::run_ended()
+{
     running_ = false;
     update_execute();
+    if (close_pending_)
+        QTimer::singleShot(0, this, [this] { close_when_idle(); });
+}
+
+void script_window::close_when_idle(const std::function<void()>& then)
+{
+    if (then)
+        after_close_.push_back(then);
+    check_input()->set_mode(ui::timer_mode::off);
+    PushButton(10)->setText("Enable Hot Folders");
+    if (running_) {
+        close_pending_ = true;
+        return;
+    }
+    close_pending_ = false;
+    const auto calls = std::move(after_close_);
+    after_close_.clear();
+    close();
+    for (const auto& call : calls)
+        call();
+}
+
+bool script_window::Event_CancelClose()
+{
+    if (!running_)
+        return false;
+    close_when_idle();
+    return true;
 }
 
 // ---- the library ---------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "script/hot_folders.h"
 #include "script/runner.h"
@@ -114,11 +115,17 @@ public:
 
     /// True while Execute or a hot-folder cycle runs.
     bool running() const { return running_; }
+    /// Switches the hot folders off and closes the window once the run at work
+    /// (Execute or a hot-folder cycle) has ended with its file, then calls `then`; at
+    /// once when nothing runs.
+    void close_when_idle(const std::function<void()>& then = {});
 
 protected:
     void wire() override;
     void Event_Open() override;
     void Event_Close() override;
+    /// The close box during a run: the window closes when the run has ended.
+    bool Event_CancelClose() override;
 
 private:
     void update_execute();
@@ -128,7 +135,11 @@ private:
     QList<script_step> editor_steps() const;
     void select_script(const QString& name);
 
+    void run_ended();
+
     bool running_ = false;
+    bool close_pending_ = false;
+    std::vector<std::function<void()>> after_close_;
     bool loading_ = false;
     bool runs_without_files_ = false;
     int shown_step_ = -1; // the step whose items the parameter list holds

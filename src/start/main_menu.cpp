@@ -16,12 +16,12 @@
 #include "dialogs/defaults_window.h"
 #include "dialogs/input_dialogs.h"
 #include "engine/pdf_engine.h"
+#include "script/script_window.h"
 #include "start/menu_bar.h"
 #include "start/preferences.h"
 #include "start/script_code.h"
 #include "start/start_files.h"
 #include "start/tool_grid.h"
-#include "toolkit/tool_registry.h"
 #include "toolkit/tool_registry.h"
 
 namespace start {
@@ -156,38 +156,25 @@ void main_menu::Event_Open()
     frame()->setWindowTitle(title);
     set_tab_caption(menu_panel(), 0, title);
 
-    if (!set_up_data_folder(data_folder())) {
+    // The program-wide values first (the font families follow when the engine has
+    // started: engine_started), then this window's controls.
+    if (!set_up_program(data_folder())) {
         ui::message("Unable to install application.");
         close();
         return;
     }
-    core::open_windows.clear();
-    dialogs::load_defaults_file();
+    if (!hold_data_folder(data_folder())) {
+        ui::message(already_running_message());
+        close();
+        return;
+    }
     start_engine();
-    read_preferences();
-
-    core::unit_names = {"mm", "in", "cm", "pt"};
+    show_preferences();
     unit_menu()->delete_all_rows();
     for (const QString& u : core::unit_names)
         unit_menu()->add_row(u);
     unit_menu()->set_list_index(int(core::unit_names.indexOf(core::pref_unit)));
-
-    core::filter_names = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
     do_variant();
-    core::script_mode.clear();
-    // The font families follow when the engine has started (engine_started).
-    core::font_names.clear();
-    core::style_names = {"Normal", "Bold", "Italic", "BoldItalic"};
-    core::view_margins_1.clear();
-    core::view_margins_2.clear();
-    core::view_margins_3.clear();
-    core::view_margins_4.clear();
-    core::view_file.clear();
-    core::positions = {"TOP LEFT",     "TOP CENTRE",  "TOP RIGHT",     "CENTRE LEFT",  "CENTRE CENTRE",
-                       "CENTRE RIGHT", "BOTTOM LEFT", "BOTTOM CENTRE", "BOTTOM RIGHT", "NONE"};
-    core::measured_parts_1.clear();
-    core::measured_parts_2.clear();
-    read_opa_pref();
 }
 
 void main_menu::start_engine()
@@ -223,11 +210,7 @@ void main_menu::engine_started(std::shared_ptr<engine::pdf_engine> engine, std::
 {
     join_engine_thread();
     core::shared_pdf = std::move(engine);
-    core::sys_fonts.clear();
-    for (const std::string& f : families)
-        core::sys_fonts << QString::fromStdString(f);
-    core::font_names = font_family_list(families);
-    core::default_font = choose_default_font(core::font_names);
+    take_font_families(families);
     engine_ready_ = true;
     for (const tool_button& b : tool_buttons())
         menu(b.index)->setEnabled(has_tool_button(b.tool));
@@ -269,28 +252,14 @@ void main_menu::show_recorder_buttons(bool shown)
 
 // ---- preferences -----------------------------------------------------------------------
 
-void main_menu::read_preferences()
+void main_menu::show_preferences()
 {
+    // The tolerance as typed in the file (set_up_program took its value).
     const std::optional<preferences> p = start::read_preferences(core::pref_file);
-    if (p) {
-        core::pref_unit = p->unit;
+    if (p)
         tolerance()->set_text(p->tolerance_text);
-        core::tolerance = p->tolerance;
-        view_imposed_pdf()->set_value(p->view_imposed);
-        core::view_imposed = p->view_imposed;
-        core::saved_pref_unit = core::pref_unit;
-        core::saved_view_imposed = core::view_imposed;
-    } else {
-        view_imposed_pdf()->set_value(false);
-        core::view_imposed = false;
-        core::saved_view_imposed = false;
-        // Nothing stored yet: the defaults count as stored, so a first start that
-        // changes nothing is not asked to save them.
-        core::pref_unit = "mm";
-        core::saved_pref_unit = core::pref_unit;
-        core::tolerance = 0;
-    }
-    core::saved_tolerance = core::tolerance;
+    core::tolerance = core::saved_tolerance;
+    view_imposed_pdf()->set_value(core::view_imposed);
 }
 
 void main_menu::unit_menu_Change()
@@ -321,8 +290,20 @@ bool main_menu::close_app()
 {
     if (core::open_windows.isEmpty())
         return false;
-    if (!core::ask_yes_no("There are Open Windows. Do you wish to close them and logout?"))
+    if (!quitting_ && !core::ask_yes_no("There are Open Windows. Do you wish to close them and logout?"))
         return true;
+    if (auto* scripts = ui::existing_instance<script::script_window>(); scripts != nullptr && scripts->running()) {
+        // A script is at work on a file (Execute, or a hot-folder cycle): it ends that
+        // file first, then everything closes as answered.
+        quitting_ = true;
+        QPointer<main_menu> self(this);
+        scripts->close_when_idle([self] {
+            if (self && self->alive())
+                self->PushButton1_Action();
+        });
+        return true;
+    }
+    quitting_ = false;
     for (qsizetype i = core::open_windows.size() - 1; i >= 0; --i) {
         if (i >= core::open_windows.size())
             continue;
@@ -339,6 +320,21 @@ bool main_menu::close_app()
     return !core::open_windows.isEmpty();
 }
 
+void main_menu::end_program()
+{
+    ending_unasked_ = true;
+    for (qsizetype i = core::open_windows.size() - 1; i >= 0; --i) {
+        if (i >= core::open_windows.size())
+            continue;
+        ui::window* w = tool_window_of(core::open_windows[i]);
+        if (w == nullptr || w->is_closed())
+            core::open_windows.removeAt(i);
+        else
+            w->close();
+    }
+    close();
+}
+
 void main_menu::PushButton1_Action()
 {
     if (!close_app())
@@ -352,9 +348,9 @@ bool main_menu::Event_CancelClose()
 
 void main_menu::Event_Close()
 {
-    const bool changed = core::pref_unit != core::saved_pref_unit ||
+    const bool changed = !ending_unasked_ && (core::pref_unit != core::saved_pref_unit ||
                          view_imposed_pdf()->value() != core::saved_view_imposed ||
-                         core::tolerance != core::saved_tolerance;
+                         core::tolerance != core::saved_tolerance);
     if (changed && core::ask_yes_no("Save Preferences ?")) {
         preferences p;
         p.unit = core::pref_unit;
@@ -365,6 +361,7 @@ void main_menu::Event_Close()
             ui::message("Unable to save " + QFileInfo(core::pref_file).fileName());
     }
     join_engine_thread();
+    release_data_folders();
 }
 
 // ---- tool buttons -------------------------------------------------------------------------

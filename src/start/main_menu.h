@@ -63,6 +63,9 @@ public:
 
     /// True when the user kept the open tools (the close is cancelled).
     bool close_app();
+    /// Ends the program without asking anyone (the system asked it to end): every
+    /// window closes, the preferences are left as they are on disk.
+    void end_program();
     /// Arranges the tool grid and hides the recorder buttons.
     void do_variant();
     /// Shows or hides the six script-recorder buttons (the script window shows
@@ -81,7 +84,8 @@ protected:
 private:
     void start_engine();
     void engine_started(std::shared_ptr<engine::pdf_engine> engine, std::vector<std::string> families);
-    void read_preferences();
+    /// The preferences set_up_program took, in this window's controls.
+    void show_preferences();
     void record_message(const QString& word);
     void ask_for_wait();
     void write_script_text(bool load);
@@ -90,6 +94,8 @@ private:
     QMenuBar* menu_bar_ = nullptr;
     std::thread thread1_;
     bool engine_ready_ = false;
+    bool quitting_ = false;
+    bool ending_unasked_ = false; // QUIT was answered Yes while a script ran: it closes when the run ends
 };
 
 /// The start window: the open one, or a new one made and opened.

@@ -3,12 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include "core/font_menu.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
+#include "dialogs/defaults_file.h"
+#include "start/preferences.h"
+
+#include <map>
+#include <memory>
 
 namespace start {
 
@@ -16,6 +22,43 @@ QString data_folder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(core::product_name.isEmpty() ? QString("Vexa PDF PRO") : core::product_name);
+}
+
+namespace {
+
+std::map<QString, std::unique_ptr<QLockFile>>& held_folders()
+{
+    static std::map<QString, std::unique_ptr<QLockFile>> held;
+    return held;
+}
+
+} // namespace
+
+void release_data_folders()
+{
+    auto& held = held_folders();
+    held.clear(); // each lock lets go as it goes
+}
+
+bool hold_data_folder(const QString& folder)
+{
+    auto& held = held_folders();
+    const QString key = QFileInfo(folder).absoluteFilePath();
+    if (held.count(key) != 0)
+        return true;
+    auto lock = std::make_unique<QLockFile>(QDir(key).filePath(QStringLiteral("program.lock")));
+    lock->setStaleLockTime(0); // a lock counts as left behind only when its program has ended
+    if (!lock->tryLock(0))
+        return lock->error() != QLockFile::LockFailedError;
+    held[key] = std::move(lock);
+    return true;
+}
+
+QString already_running_message()
+{
+    const QString name = core::product_name.isEmpty() ? QStringLiteral("Vexa PDF PRO") : core::product_name;
+    return name + QStringLiteral(" is already running. Only one copy of the program can work with its data "
+                                 "folder at a time.");
 }
 
 namespace {
@@ -97,6 +140,61 @@ void read_opa_pref()
     core::opa_pref_1 = lines.value(0);
     core::opa_pref_2 = lines.value(1);
     core::opa_pref_3 = lines.value(2);
+}
+
+bool set_up_program(const QString& folder)
+{
+    if (!set_up_data_folder(folder))
+        return false;
+    core::open_windows.clear();
+    dialogs::load_defaults_file();
+    apply_preferences(read_preferences(core::pref_file));
+    core::unit_names = {"mm", "in", "cm", "pt"};
+    core::filter_names = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    core::script_mode.clear();
+    // The font families follow when the engine has started (take_font_families).
+    core::font_names.clear();
+    core::style_names = {"Normal", "Bold", "Italic", "BoldItalic"};
+    core::view_margins_1.clear();
+    core::view_margins_2.clear();
+    core::view_margins_3.clear();
+    core::view_margins_4.clear();
+    core::view_file.clear();
+    core::positions = {"TOP LEFT",     "TOP CENTRE",  "TOP RIGHT",     "CENTRE LEFT",  "CENTRE CENTRE",
+                       "CENTRE RIGHT", "BOTTOM LEFT", "BOTTOM CENTRE", "BOTTOM RIGHT", "NONE"};
+    core::measured_parts_1.clear();
+    core::measured_parts_2.clear();
+    read_opa_pref();
+    return true;
+}
+
+void apply_preferences(const std::optional<preferences>& p)
+{
+    if (p) {
+        core::pref_unit = p->unit;
+        core::tolerance = p->tolerance;
+        core::view_imposed = p->view_imposed;
+        core::saved_pref_unit = core::pref_unit;
+        core::saved_view_imposed = core::view_imposed;
+    } else {
+        core::view_imposed = false;
+        core::saved_view_imposed = false;
+        // Nothing stored yet: the defaults count as stored, so a first start that
+        // changes nothing is not asked to save them.
+        core::pref_unit = "mm";
+        core::saved_pref_unit = core::pref_unit;
+        core::tolerance = 0;
+    }
+    core::saved_tolerance = core::tolerance;
+}
+
+void take_font_families(const std::vector<std::string>& families)
+{
+    core::sys_fonts.clear();
+    for (const std::string& f : families)
+        core::sys_fonts << QString::fromStdString(f);
+    core::font_names = font_family_list(families);
+    core::default_font = choose_default_font(core::font_names);
 }
 
 } // namespace start

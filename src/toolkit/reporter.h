@@ -17,7 +17,18 @@ struct reporter {
     /// Progress: `value` of `maximum` (a maximum of -1 when the total is not known);
     /// `visible` false hides the bar.
     std::function<void(qint64 value, qint64 maximum, bool visible)> progress;
-    /// A note that does not stop the run.
+    /// A note that does not stop the run: the output is written, but the user must know
+    /// (pages left out, content off the sheet). A warning is never silent, and takes one
+    /// path whoever runs the tool:
+    ///   writer: reporter::warn(text), or text added to write_result::warnings
+    ///   -> run loop (run_loop.h) -> the tool window's run_view::warn
+    ///   -> by hand: a message box;
+    ///      in a replay: toolkit::step_warnings() (tool_window.h), which the script
+    ///      runner collects after the step (script::run_outcome::warnings) and Execute
+    ///      tells after its runs as "Step N (word), FILE: TEXT" (a message box by
+    ///      hand, a line of "hot_log.txt" in a hot folder), and run_script prints as
+    ///      "warning: TEXT".
+    /// A window that warns outside the run loop calls tool_window::warn the same way.
     std::function<void(const QString& text)> warning;
     /// A yes/no question (a carriage return in the text breaks the line); true for Yes.
     std::function<bool(const QString& question)> ask_yes_no;

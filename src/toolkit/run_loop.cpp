@@ -12,10 +12,8 @@ run_loop::run_loop(run_view& view, run_context& context) : view_(view), context_
     report_.stage = [this](const QString& caption) { stage(caption); };
     report_.progress = [this](qint64 value, qint64 maximum, bool visible) { progress(value, maximum, visible); };
     report_.warning = [this](const QString& text) {
-        if (context_.replaying())
-            return;
         flush();
-        view_.tell(text);
+        view_.warn(text, current_input_);
     };
     report_.ask_yes_no = [this](const QString& question) {
         flush();
@@ -36,6 +34,7 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
     QString last_output;
     for (qsizetype i = 0; i < context_.files.size(); ++i) {
         const QString input = context_.files[i];
+        current_input_ = input;
         view_.file_started(input);
         view_.show_current_file({});
         // A name that is not valid UTF-8 reached us with stand-in characters: no path we

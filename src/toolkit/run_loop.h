@@ -64,6 +64,14 @@ public:
     /// A message box, and a yes/no question.
     virtual void tell(const QString& text) = 0;
     virtual bool ask(const QString& question) = 0;
+    /// A note that did not stop the run (a writer's reporter::warn, or one of its
+    /// write_result::warnings), about `input`. By hand it is told like any message; a
+    /// tool window in a replay hands it to the script runner instead (tool_window::warn).
+    virtual void warn(const QString& text, const QString& input)
+    {
+        (void)input;
+        tell(text);
+    }
     /// The input could not be processed (a replay stops its batch after this step).
     virtual void file_failed(const QString& input) = 0;
     /// By hand, after each file that did not end the run: the resting state again.
@@ -122,6 +130,7 @@ private:
     run_context& context_;
     reporter report_;
     bool cancelled_ = false;
+    QString current_input_; // the input being written, which a warning is about
 
     // What the writer reported and the window has not shown yet.
     bool progress_pending_ = false;

@@ -134,6 +134,46 @@ QString length_text(double points, const QString& unit)
     return core::to_pref_unit_text(points, unit);
 }
 
+namespace {
+passed_over_rows* current_passed_over = nullptr;
+} // namespace
+
+passed_over_rows::passed_over_rows() : outer_(current_passed_over)
+{
+    current_passed_over = this;
+}
+
+passed_over_rows::~passed_over_rows()
+{
+    current_passed_over = outer_;
+}
+
+QStringList passed_over_rows::items() const
+{
+    QStringList out;
+    for (const QString& key : order_)
+        if (pending_.contains(key))
+            out << pending_.value(key);
+    return out;
+}
+
+void passed_over_rows::note(const QString& control, int index, const QString& value, bool passed_over)
+{
+    passed_over_rows* rows = current_passed_over;
+    // The sheet and plate preset menus: their rows are the presets of "defaults.txt". A
+    // row another menu lacks is a choice of an older program and keeps the default.
+    if (rows == nullptr || (control != QLatin1String("set_names") && control != QLatin1String("plate_names")))
+        return;
+    const QString key = index == ui::no_index ? control : control + "(" + QString::number(index) + ")";
+    if (!passed_over) {
+        rows->pending_.remove(key);
+        return;
+    }
+    if (!rows->order_.contains(key))
+        rows->order_ << key;
+    rows->pending_.insert(key, key + "~" + value);
+}
+
 namespace detail {
 
 value_text control_text(const ui::window& w, const char* control, int index, setting_kind kind)
@@ -202,8 +242,11 @@ void set_control(ui::window& w, const char* control, int index, setting_kind kin
     case setting_kind::menu_text:
         if (auto* menu = dynamic_cast<ui::popup_menu*>(c)) {
             const int row = parse_row(value);
-            if (row >= -1 && row < menu->row_count()) // a row that no longer exists is passed over
+            // A row that no longer exists is passed over (and noted for a replay).
+            const bool exists = row >= -1 && row < menu->row_count();
+            if (exists)
                 menu->set_list_index(row);
+            passed_over_rows::note(name, index, value, !exists);
         }
         break;
     default:

@@ -69,6 +69,7 @@
 // writer choosing by another setting): it is read from the controls and from a record,
 // but never written to a record nor applied to a control a second time.
 #include <QString>
+#include <QMap>
 #include <QStringList>
 
 #include <cstdint>
@@ -191,6 +192,29 @@ QString length_text(double points, const QString& unit);
 int parse_row(const QString& text);
 /// True for the kinds whose record holds the text with the unit after a plain number.
 bool recorded_with_unit(setting_kind kind);
+
+/// While one lives, each sheet or plate preset menu ("set_names", "plate_names") that
+/// set_control could not set because the menu has no such row (a preset a record names
+/// that "defaults.txt" does not hold) is kept, until a later item sets that menu after
+/// all. A replay reports them
+/// (tool_window::load_script) rather than run with a choice nobody made.
+class passed_over_rows {
+public:
+    passed_over_rows();
+    ~passed_over_rows();
+    passed_over_rows(const passed_over_rows&) = delete;
+    passed_over_rows& operator=(const passed_over_rows&) = delete;
+    /// "control~value" of each, in the order first passed over.
+    QStringList items() const;
+
+    /// set_control's side: the menu `control` was set, or (`value` given) passed over.
+    static void note(const QString& control, int index, const QString& value, bool passed_over);
+
+private:
+    QStringList order_;               // control keys, first passed over first
+    QMap<QString, QString> pending_;  // control key -> "control~value"
+    passed_over_rows* outer_;
+};
 
 // ---- the three copies, driven by the table ----------------------------------------------
 

@@ -56,6 +56,15 @@ ui::window* open_step_window(const QString& word)
     return w;
 }
 
+QStringList step_words()
+{
+    QStringList words;
+    for (const tool_entry& entry : std::as_const(entries()))
+        if (entry.script_step)
+            words << entry.word;
+    return words;
+}
+
 void clear_tools()
 {
     entries().clear();

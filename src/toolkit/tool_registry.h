@@ -11,6 +11,7 @@
 //       toolkit::register_tool_window<rotate>("rotate", "ROTATE / FLIP");
 //   }
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "ui/window.h"
@@ -51,6 +52,8 @@ tool_window* open_tool_window(const QString& word);
 /// background thread is no tool_window), or nullptr when no tool of that word takes
 /// script steps.
 ui::window* open_step_window(const QString& word);
+/// The words of the registered tools that take script steps, in alphabetical order.
+QStringList step_words();
 /// Forgets every registered tool (tests start from an empty registry).
 void clear_tools();
 

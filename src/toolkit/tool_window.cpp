@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/program_state.h"
 #include "core/script_values.h"
 #include "dialogs/help_window.h"
+#include "toolkit/settings_table.h"
 
 namespace toolkit {
 
@@ -144,7 +146,13 @@ void tool_window::load_script()
             decoded.add(item.key, core::decode_desc(item.value));
         record = decoded;
     }
+    const passed_over_rows passed;
     read_record(record);
+    const QStringList rows = passed.items();
+    replay_problem_ = rows.isEmpty() ? QString()
+                                     : "The step names a menu row that does not exist: " + rows.join(", ") +
+                                           " (a sheet or plate preset missing from defaults.txt, say). Nothing was "
+                                           "written.";
 }
 
 void tool_window::write_script()
@@ -190,6 +198,14 @@ void tool_window::run()
     if (running())
         return;
     run_failed_ = false;
+    if (replaying() && !replay_problem_.isEmpty()) {
+        tell(replay_problem_);
+        if (core::input_files.isEmpty())
+            file_failed({});
+        for (const QString& file : core::input_files)
+            file_failed(file);
+        return;
+    }
     do_action();
 }
 
@@ -249,6 +265,16 @@ void tool_window::run_files(run_context& context, const run_loop::file_writer& w
     loop.run(write, summary, rules);
     busy.reset();
     active_run_ = nullptr;
+    deliver_held_input();
+}
+
+void tool_window::deliver_held_input()
+{
+    auto held = std::move(held_input_);
+    held_input_.clear();
+    for (auto& [target, event] : held)
+        if (target)
+            QCoreApplication::postEvent(target, event.release());
 }
 
 void tool_window::cancel_run()
@@ -263,33 +289,40 @@ namespace {
 // updates are handled (timers, painting), but the user's input is held back: Escape, or
 // a press on the action button, cancels the run; every other key, click, drop or close
 // waits for no one and is dropped, so nothing starts or closes under the run.
+//
+// A run nobody watches (a hot-folder step, `held` given) is not the user's to cancel:
+// their clicks, keys and closes on other windows wait for the run's end in `held`
+// instead of being lost, and input for the run's own window is dropped.
 class run_guard : public QObject {
 public:
-    run_guard(QObject* button, std::function<void()> cancel) : button_(button), cancel_(std::move(cancel)) {}
+    using held_events = std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>>;
+    run_guard(QWidget* own_frame, QObject* button, std::function<void()> cancel, held_events* held)
+        : own_frame_(own_frame), button_(button), cancel_(std::move(cancel)), held_(held)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-                cancel_();
-            return true;
-        case QEvent::MouseButtonPress:
-            if (target == button_)
-                cancel_();
-            return true;
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::Close:
+            if (held_ != nullptr && !is_own(target))
+                held_->emplace_back(QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone()));
+            else if (held_ == nullptr && cancels(target, event))
+                cancel_();
+            return true;
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
         case QEvent::Wheel:
         case QEvent::ContextMenu:
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:
-        case QEvent::Close:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
@@ -299,8 +332,25 @@ protected:
     }
 
 private:
+    bool cancels(QObject* target, QEvent* event) const
+    {
+        if (event->type() == QEvent::KeyPress)
+            return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        return event->type() == QEvent::MouseButtonPress && target == button_;
+    }
+    bool is_own(QObject* target) const
+    {
+        if (own_frame_ == nullptr)
+            return false;
+        if (auto* widget = qobject_cast<QWidget*>(target))
+            return widget == own_frame_ || own_frame_->isAncestorOf(widget);
+        return target == own_frame_->windowHandle();
+    }
+
+    QWidget* own_frame_;
     QObject* button_;
     std::function<void()> cancel_;
+    held_events* held_;
 };
 
 } // namespace
@@ -309,7 +359,8 @@ void tool_window::keep_responsive()
 {
     if (!running())
         return;
-    run_guard guard(find<ui::bevel_button>("action_button"), [this] { cancel_run(); });
+    run_guard guard(frame(), find<ui::bevel_button>("action_button"), [this] { cancel_run(); },
+                    unattended() ? &held_input_ : nullptr);
     QCoreApplication::instance()->installEventFilter(&guard);
     QCoreApplication::processEvents();
     QCoreApplication::instance()->removeEventFilter(&guard);
@@ -317,11 +368,11 @@ void tool_window::keep_responsive()
 
 void tool_window::file_failed(const QString& file)
 {
-    if (!run_failed_) {
-        step_failure& f = last_step_failure();
-        if (!f.failed)
-            f = {true, tool_.word, file};
-    }
+    step_failure& f = last_step_failure();
+    if (!run_failed_ && !f.failed)
+        f = {true, tool_.word, file};
+    if (f.failed && f.word == tool_.word && !f.files.contains(file))
+        f.files << file;
     run_failed_ = true;
 }
 
@@ -397,10 +448,27 @@ bool tool_window::ask(const QString& question)
     return ui::ask_yes_no(question);
 }
 
+void tool_window::warn(const QString& text, const QString& file)
+{
+    if (text.isEmpty())
+        return;
+    // A replay runs unattended: the runner tells the step's warnings after the run.
+    if (replaying() && tool_.script_step)
+        step_warnings().append({tool_.word, file, text});
+    else
+        tell(text);
+}
+
 step_failure& last_step_failure()
 {
     static step_failure failure;
     return failure;
+}
+
+QList<step_warning>& step_warnings()
+{
+    static QList<step_warning> warnings;
+    return warnings;
 }
 
 QString no_viewer_message(const QString& output)

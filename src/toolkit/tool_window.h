@@ -27,8 +27,11 @@
 //       }, [](int files, const QString& output) { return ...; });
 //       hand_back(context);
 //   }
+#include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "toolkit/run_loop.h"
 #include "toolkit/script_record.h"
@@ -73,6 +76,11 @@ public:
 
     /// True when the last run of this window reported a file it could not process.
     bool last_run_failed() const { return run_failed_; }
+
+    /// A note about `file` (empty: the run as a whole) that did not stop the run (see
+    /// reporter::warning): by hand a message box; in a replay it is kept for the script
+    /// runner in step_warnings(), which tells it after the runs.
+    void warn(const QString& text, const QString& file) override;
 
     /// True while run_files() runs.
     bool running() const { return active_run_ != nullptr; }
@@ -138,12 +146,20 @@ protected:
     void run_stopped() override { show_ready(); }
     void keep_responsive() override;
 
-    /// Starts a run: clears the failure of the previous one, then do_action().
+    /// Starts a run: clears the failure of the previous one, then do_action(). A replay
+    /// whose record names a menu row the window does not have (load_script) is refused:
+    /// told, and each input reported as failed.
     void run();
 
 private:
+    /// Hands the user's input held back during an unattended run to its windows.
+    void deliver_held_input();
 
     tool_settings tool_;
+    QString replay_problem_; // why the replayed record cannot run (load_script); empty: none
+    // The user's input that arrived for other windows while this window's run worked
+    // unattended: it waits for the run's end instead of being lost.
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_input_;
     bool run_failed_ = false;
     run_loop* active_run_ = nullptr;
     QString resting_caption_;
@@ -156,7 +172,18 @@ struct step_failure {
     bool failed = false;
     QString word; // the tool's script word
     QString file; // the first input it could not process
+    QStringList files{}; // every input it could not process, in order
 };
 step_failure& last_step_failure();
+
+/// A warning a tool step gave while a script replayed (tool_window::warn).
+struct step_warning {
+    QString word; // the tool's script word
+    QString file; // the input it is about; empty: the run as a whole
+    QString text; // as the tool gave it
+};
+/// The warnings of the tool step that runs, in order, kept apart from the window for
+/// the runner as last_step_failure() is. The runner clears it before each tool step.
+QList<step_warning>& step_warnings();
 
 } // namespace toolkit

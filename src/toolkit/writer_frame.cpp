@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <set>
@@ -60,6 +61,27 @@ thread_local const open_waiter* current_waiter = nullptr;
 constexpr std::chrono::milliseconds wait_interval{33};
 
 constexpr int temporary_id_length = 12;
+
+/// Runs `work` on a worker thread while `wait` (the open_waiter's, empty when this thread
+/// has none) keeps the window answering: writing and reading back a large output takes
+/// seconds. Without a waiter, or without a thread to be had, it runs here. The engine is
+/// not used by this thread meanwhile; a cancel asked meanwhile is seen by the writer once
+/// the work has ended.
+template <class T>
+T off_this_thread(const std::function<bool()>& wait, const std::function<T()>& work)
+{
+    if (!wait)
+        return work();
+    std::future<T> running;
+    try {
+        running = std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return work();
+    }
+    while (running.wait_for(wait_interval) != std::future_status::ready)
+        wait();
+    return running.get();
+}
 
 /// The frame's temporary file for the output named `output_name` (".NAME.<id>.tmp"),
 /// hidden beside it; the engine writes it through "<that>.part" and rewrites it through
@@ -319,7 +341,8 @@ bool writer_frame::write_checked(const QString& temporary, const QString& output
                                  const written_step& after_write)
 {
     const QString name = file_name_of(output);
-    const bool written = pdf_.close_document();
+    const std::function<bool()> wait = current_waiter != nullptr ? current_waiter->wait_ : std::function<bool()>{};
+    const bool written = off_this_thread<bool>(wait, [this] { return pdf_.close_document(); });
     const std::string why = pdf_.last_error();
     take_engine_warnings();
     pdf_.free_document();
@@ -341,7 +364,8 @@ bool writer_frame::write_checked(const QString& temporary, const QString& output
         }
     }
     // The written file opens as a PDF and holds the pages it should.
-    if (pdf_.read_back_page_count(native(temporary)) != expected_pages) {
+    const auto file = native(temporary);
+    if (off_this_thread<int>(wait, [this, &file] { return pdf_.read_back_page_count(file); }) != expected_pages) {
         error = QStringLiteral("Unable to write ") + name +
                 QStringLiteral(": the written file does not read back as a PDF.");
         return false;

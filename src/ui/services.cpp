@@ -18,6 +18,9 @@ namespace ui {
 namespace {
 
 services* installed = nullptr;
+// While an unattended_scope lives: the services of the person at the screen.
+services* attended = nullptr;
+bool in_unattended_run = false;
 
 qt_services& default_services()
 {
@@ -88,7 +91,37 @@ int asked(const QString& question, const QStringList& buttons)
 
 services& current_services()
 {
+    if (attended != nullptr && !in_unattended_run)
+        return *attended;
     return installed != nullptr ? *installed : default_services();
+}
+
+bool unattended_now()
+{
+    return in_unattended_run;
+}
+
+unattended_context::unattended_context(bool unattended) : previous_(in_unattended_run)
+{
+    in_unattended_run = unattended;
+}
+
+unattended_context::~unattended_context()
+{
+    in_unattended_run = previous_;
+}
+
+unattended_scope::unattended_scope() : previous_installed_(installed), previous_attended_(attended)
+{
+    if (attended == nullptr)
+        attended = installed != nullptr ? installed : &default_services();
+    installed = &services_;
+}
+
+unattended_scope::~unattended_scope()
+{
+    installed = previous_installed_;
+    attended = previous_attended_;
 }
 
 void set_services(services* s)

@@ -105,15 +105,41 @@ private:
     QSet<QString> kept_; // the texts of told_, for finding one in constant time
 };
 
-/// Unattended services in use for a scope, the previous ones back after it.
+/// Whether the code running now belongs to a run that nobody watches: true inside an
+/// unattended_scope and in the handlers of the windows made there (the run's own tool
+/// windows and dialogs); false in the handlers of every other window. So what the person
+/// at the screen does meanwhile (QUIT, closing a window, a tool opened by hand) is asked
+/// and told as ever, while the run's own questions are kept.
+bool unattended_now();
+
+/// Sets unattended_now() for a scope; window::dispatch() sets it for each handler.
+class unattended_context {
+public:
+    explicit unattended_context(bool unattended);
+    ~unattended_context();
+    unattended_context(const unattended_context&) = delete;
+    unattended_context& operator=(const unattended_context&) = delete;
+
+private:
+    bool previous_;
+};
+
+/// Unattended services in use for a scope, the previous ones back after it. Only the
+/// code of the unattended run uses them (unattended_now()); everything else gets the
+/// services that were in use before.
 class unattended_scope {
 public:
-    unattended_scope() : scope_(services_) {}
+    unattended_scope();
+    ~unattended_scope();
+    unattended_scope(const unattended_scope&) = delete;
+    unattended_scope& operator=(const unattended_scope&) = delete;
     const QStringList& told() const { return services_.told(); }
 
 private:
     unattended_services services_;
-    services_scope scope_;
+    services* previous_installed_;
+    services* previous_attended_;
+    unattended_context context_{true};
 };
 
 /// The services of Qt: QMessageBox, QFileDialog, QDesktopServices.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "ui/run_channel.h"
+#include "ui/services.h"
 
 namespace ui {
 
@@ -30,7 +31,7 @@ private:
     ui::window* owner_;
 };
 
-window::window() : frame_(new window_frame(this)) {}
+window::window() : frame_(new window_frame(this)), unattended_(unattended_now()) {}
 
 window::~window()
 {
@@ -209,7 +210,10 @@ void window::dispatch(const std::function<void()>& handler)
     if (!alive_)
         return;
     ++busy_;
-    handler();
+    {
+        const unattended_context context(unattended_);
+        handler();
+    }
     if (--busy_ == 0 && dispose_pending_) {
         dispose_pending_ = false;
         deleteLater();

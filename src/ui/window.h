@@ -119,8 +119,12 @@ public:
     ui::timer* timer(const QString& n, int i = no_index) const { return get<ui::timer>(n, i); }
 
     /// Runs a handler of this window: not at all once the window is closing,
-    /// else counted so that the window outlives it.
+    /// else counted so that the window outlives it. A window made during an unattended
+    /// run (ui::unattended_now()) runs its handlers as part of it, every other window
+    /// as the user's.
     void dispatch(const std::function<void()>& handler);
+    /// True when the window was made during an unattended run.
+    bool unattended() const { return unattended_; }
 
 signals:
     void closed();
@@ -164,6 +168,7 @@ private:
     bool closing_frame_ = false;
     int busy_ = 0;
     bool dispose_pending_ = false;
+    bool unattended_ = false;
 };
 
 /// The program's menu bar for a window's frame: the start-up code, which owns the

@@ -296,7 +296,9 @@ TEST_F(album_step_test, a_pdf_in_an_album_hot_folder_is_logged_and_the_cycle_goe
         QDir().mkpath(folder);
     const fs::path script = dir.path() / "album.sts";
     photo_test::write(script, "Description~album\r\njpeg_pdf\r\ncombine_jpegs~1|split_jpeg~0\r\n");
-    script::hot_folder_cycle cycle(paths);
+    // A clock of the test's own: each tick is past the quiet period a file must be still for.
+    qint64 now = 0;
+    script::hot_folder_cycle cycle(paths, [&now] { return now += script::hot_folder_cycle::quiet_period_ms + 1; });
     const auto run = [&](const QString& file) {
         const script::execute_result r =
             script::execute({.script = "album", .script_file = q(script), .files = {file}});
@@ -343,7 +345,7 @@ struct replay_case {
     std::vector<std::string> inputs;
     std::string line;              // the step's record line
     int exit_code;
-    std::vector<std::string> outputs; // handed on, in the inputs' folder
+    std::vector<std::string> outputs; // handed on (a failed step: listed as written), in the inputs' folder
     std::vector<std::string> told;    // texts the run must tell
     int pages = -1;                   // pages of the first output (-1: not checked)
     std::vector<std::string> on_disk = {}; // files the run leaves besides its outputs
@@ -365,10 +367,9 @@ const replay_case cases[] = {
     {"a_damaged_photo_fails_the_step_by_its_name_and_reason", {"p01.jpg", "broken.jpg", "p03.jpg"}, plain, 1, {},
      {"broken.jpg: the picture is damaged", "could not process broken.jpg"}},
     {"without_combine_the_good_sheets_are_written_and_the_damaged_one_named",
-     {"p01.jpg", "broken.jpg", "p03.jpg"}, "combine_jpegs~0|split_jpeg~0", 1, {},
+     {"p01.jpg", "broken.jpg", "p03.jpg"}, "combine_jpegs~0|split_jpeg~0", 1, {"p01.pdf", "p03.pdf"},
      {"2 PDFs created.", "broken.jpg: the picture is damaged", "Its sheet was not written.",
-      "could not process broken.jpg"},
-     -1, {"p01.pdf", "p03.pdf"}},
+      "could not process broken.jpg", "it wrote p01.pdf and p03.pdf"}},
     {"a_declined_question_hands_on_nothing", {"p01.jpg", "p02.jpg"}, plain + "|alb_wd~100|alb_ht~100", 1, {},
      {"not in Proportion", "Proceed ? No"}},
 };

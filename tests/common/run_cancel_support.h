@@ -12,6 +12,7 @@ namespace vexa_test {
 // What a run showed and told.
 struct recording_view : toolkit::run_view {
     QStringList told, failed, summaries, stages;
+    QStringList warned_about; // the input of each warning (told too)
     int stopped = 0;
     QList<qint64> values; // every value the bar showed
     bool bar_visible = false;
@@ -24,6 +25,11 @@ struct recording_view : toolkit::run_view {
         bar_visible = visible;
     }
     void tell(const QString& text) override { told << text; }
+    void warn(const QString& text, const QString& input) override
+    {
+        warned_about << input;
+        tell(text);
+    }
     bool ask(const QString&) override { return false; }
     void file_failed(const QString& input) override { failed << input; }
     void file_done() override {}

@@ -75,6 +75,42 @@ struct fields : ::testing::Test {
     }
 };
 
+// A replay sets the recorded text ("210.00mm") into the field: it is converted with
+// every decimal that counts, so the run reads the recorded length whatever the unit;
+// by hand the field shows two decimals as ever.
+TEST(length_field_texts, a_replayed_length_is_not_rounded_a_second_time)
+{
+    core::reset_program_state();
+    const struct {
+        const char* unit;
+        const char* recorded;
+        const char* by_hand;
+        const char* replayed;
+    } cases[] = {
+        {"in", "210.00mm", "8.27", "8.267716535433"},
+        {"mm", "10.00pt", "3.53", "3.527777777778"},
+        {"pt", "5.00mm", "14.17", "14.173228346457"},
+        {"mm", "210.00mm", "210.00", "210.00"},
+        {"in", "1in", "1.00", "1"}, // as recorded
+    };
+    for (const auto& c : cases) {
+        core::pref_unit = c.unit;
+        core::script_mode.clear();
+        EXPECT_EQ(core::measure_typed_text(c.recorded), c.by_hand) << c.recorded << " in " << c.unit;
+        core::script_mode = "r";
+        EXPECT_EQ(core::measure_typed_text(c.recorded), c.replayed) << c.recorded << " in " << c.unit;
+    }
+    core::script_mode = "r";
+    core::pref_unit = "in";
+    EXPECT_EQ(core::measure_typed_text("max"), "max");
+    EXPECT_EQ(core::convert_typed_length("0.1mm", 3), "0.003937007874");
+    core::pref_unit = "mm";
+    EXPECT_EQ(core::convert_typed_length("0.1mm", 3), "0.1");
+    core::script_mode = "n"; // recording is by hand
+    EXPECT_EQ(core::convert_typed_length("0.1mm", 3), "0.100");
+    core::reset_program_state();
+}
+
 TEST(length_field_texts, typing_and_leaving)
 {
     core::reset_program_state();

@@ -184,3 +184,50 @@ TEST(MediaOptimiser, ConcurrentCallsTakeTurns)
     EXPECT_EQ(font_count(dir / "out0.pdf"), 0);
     EXPECT_EQ(font_count(dir / "out1.pdf"), 1);
 }
+
+// Ghostscript works in a child process: a cancel or the time limit ends it wherever it
+// is, and nothing is written. A time limit of nothing stands in for a file that keeps it
+// busy for ever.
+TEST(MediaOptimiser, ACancelOrTheTimeLimitStopsGhostscriptAndWritesNothing)
+{
+    vexa_test::temp_dir dir;
+    const auto input = dir / "job.pdf";
+    media_test::write_bytes(input, media_test::text_and_image_pdf());
+    struct stop_case {
+        const char* name;
+        double limit;
+        bool cancel;
+        const char* told;
+    };
+    for (const stop_case& c : {stop_case{"limit", 1e-9, false, "Ghostscript did not finish within 0 seconds and was "
+                                                                "stopped"},
+                               stop_case{"cancel", 0, true, ": cancelled"}}) {
+        engine::optimiser_settings settings;
+        settings.time_limit_seconds = c.limit;
+        int asked = 0;
+        settings.stop = [&] {
+            ++asked;
+            return c.cancel;
+        };
+        std::string error;
+        EXPECT_FALSE(engine::optimise_file(input, dir / "out.pdf", settings, &error)) << c.name;
+        EXPECT_NE(error.find(c.told), std::string::npos) << c.name << ": " << error;
+        EXPECT_GE(asked, 1) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.pdf")) << c.name;
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            ++files;
+        EXPECT_EQ(files, 1u) << c.name << ": no temporary file is left";
+    }
+    // Asked and not stopped, it finishes as ever.
+    engine::optimiser_settings settings;
+    int asked = 0;
+    settings.stop = [&] {
+        ++asked;
+        return false;
+    };
+    std::string error;
+    ASSERT_TRUE(engine::optimise_file(input, dir / "out.pdf", settings, &error)) << error;
+    EXPECT_TRUE(qpdf_check(dir / "out.pdf"));
+    EXPECT_GE(asked, 1);
+}

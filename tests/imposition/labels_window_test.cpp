@@ -321,10 +321,11 @@ TEST_F(labels_window_test, the_script_step_records_and_reads_back_the_rows)
     core::script_mode = "r";
     labels* other = open_labels();
     core::script_mode.clear();
-    EXPECT_EQ(other->sh_wd()->text(), "12.60");
+    // The recorded 320 mm itself, not rounded to two decimals of an inch.
+    EXPECT_EQ(other->sh_wd()->text(), "12.59842519685");
     EXPECT_EQ(other->row_align()->currentText(), "Centre");
     EXPECT_EQ(other->reg_mark()->currentText(), "Rectangle");
-    EXPECT_EQ(other->rm_width()->text(), "0.16");
+    EXPECT_EQ(other->rm_width()->text(), "0.157480314961");
     ASSERT_EQ(other->file_list()->row_count(), 2);
     EXPECT_EQ(other->file_list()->cell(0, labels::repeat_column), "2");
     EXPECT_EQ(other->file_list()->cell(1, labels::rotate_column), "90");

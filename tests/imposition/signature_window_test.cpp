@@ -251,6 +251,7 @@ TEST_F(signature_window_test, a_recorded_step_replays_to_the_same_pixels)
     const auto r = vexa_test::run_command(
         {"env", data_env, home_env, RUN_SCRIPT, path("signature.sts").toStdString(), in.string()});
     EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("warning: Warning : 2 pages in Section number 2\n"), std::string::npos) << r.output;
     const auto replayed = files / "book_signature.pdf";
     ASSERT_TRUE(std::filesystem::exists(replayed)) << r.output;
     EXPECT_TRUE(qpdf_clean(replayed));

@@ -101,14 +101,14 @@ TEST_F(ups_record_test, a_replayed_unit_converts_once_and_lengths_keep_their_siz
 
     core::pref_unit = "in";
     ups* again = replay(recorded);
-    EXPECT_EQ(again->sh_wd()->text(), "11.81");
+    EXPECT_EQ(again->sh_wd()->text(), "11.811023622047") << "300 mm itself, not rounded to 0.01 in";
     again->close();
     flush();
 
     core::pref_unit = "mm";
     ups* converted = replay("sh_wd~100|unit~2|");
     EXPECT_EQ(core::pref_unit, "in");
-    EXPECT_EQ(converted->sh_wd()->text(), "3.94");
+    EXPECT_EQ(converted->sh_wd()->text(), "3.937007874016");
     EXPECT_EQ(converted->unit()->list_index(), 0);
 }
 
@@ -133,7 +133,7 @@ TEST_F(ups_record_test, items_are_matched_by_key_and_odd_values_are_safe)
     flush();
 
     ups* second = replay("set_names~2.7|");
-    EXPECT_EQ(second->sh_wd()->text(), "250.00");
+    EXPECT_EQ(second->sh_wd()->text(), "250"); // the preset's "250mm" as it stands
 }
 
 TEST(nup_script, lengths_take_their_unit_and_rows_read_as_whole_numbers)

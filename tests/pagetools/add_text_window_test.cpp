@@ -18,6 +18,7 @@ using namespace pagetools_test;
 
 class probe : public pagetools::add_text {
 public:
+    using add_text::read_record;
     using add_text::write_record;
 };
 
@@ -213,6 +214,56 @@ TEST_F(AddTextWindow, ADataFileChoosesItsPages)
         w->close();
         flush();
     }
+}
+
+// The style and the data file's records go with the step (appended to the older
+// record), and the lengths with their unit: a replay stamps the same fields in the
+// same style at the same place.
+TEST_F(AddTextWindow, TheStyleTheDataAndTheUnitGoWithTheStep)
+{
+    const QString data = path("data.txt");
+    {
+        QFile f(data);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a|1\t2\nb~\t4\nc\t6\n");
+    }
+    auto* w = open<probe>();
+    w->d_page()->set_text("2");
+    answers.open_answers.push_back({data});
+    w->data_file_Action();
+    w->popup("font_type")->set_list_index(1);
+    w->text_field("p_x")->set_text("20");
+    w->text_field("p_y")->set_text("-15.5");
+    toolkit::script_record record;
+    w->write_record(record);
+    EXPECT_EQ(record.value("font_type").value_or(""), "Bold");
+    EXPECT_EQ(record.value("filedata").value_or(""), "a|1\t2\nb~\t4\nc\t6");
+    EXPECT_EQ(record.value("p_x").value_or(""), "20mm");
+    EXPECT_EQ(record.value("p_y").value_or(""), "-15.5mm");
+    const QStringList keys = [&] {
+        QStringList k;
+        for (const auto& item : record.items())
+            k << item.key;
+        return k;
+    }();
+    EXPECT_EQ(keys.mid(34), (QStringList{"font_type", "filedata"})) << "appended after the older record's items";
+    const pagetools::add_text_settings by_hand = w->settings();
+    w->close();
+    flush();
+
+    core::pref_unit = "in";
+    core::script_mode = "r";
+    auto* again = open<probe>();
+    again->read_record(toolkit::script_record::parse(record.line()));
+    const pagetools::add_text_settings replayed = again->settings();
+    core::script_mode.clear();
+    EXPECT_EQ(replayed.font_type, "Bold");
+    EXPECT_EQ(replayed.records, by_hand.records);
+    EXPECT_EQ(replayed.record_pages, (std::vector<std::int64_t>{2, 4, 6}));
+    ASSERT_TRUE(replayed.p_x && replayed.p_y);
+    EXPECT_NEAR(*replayed.p_x, *by_hand.p_x, 0.005);
+    EXPECT_NEAR(*replayed.p_y, *by_hand.p_y, 0.005);
+    EXPECT_EQ(replayed.field, by_hand.field);
 }
 
 TEST_F(AddTextWindow, OpacitySlidersFollowTheirFieldsAndTheColours)

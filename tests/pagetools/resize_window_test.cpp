@@ -197,10 +197,10 @@ TEST_F(ResizeWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
     QPointer<resize> w = open<resize>();
     EXPECT_TRUE(w->set_size()->value());
     EXPECT_EQ(w->leftm()->text(), "max");
-    EXPECT_EQ(w->rightm()->text(), "11.81");
+    EXPECT_EQ(w->rightm()->text(), "11.811023622047") << "the recorded 300 mm itself";
     ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
     EXPECT_EQ(core::input_files, QStringList{path("b_resized.pdf")});
-    const std::pair<QString, double> outputs[] = {{path("a_resized.pdf"), 850.39}, {path("b_resized.pdf"), 850.32}};
+    const std::pair<QString, double> outputs[] = {{path("a_resized.pdf"), 850.39}, {path("b_resized.pdf"), 850.39}};
     for (const auto& [file, height] : outputs) {
         const auto sizes = split_test::page_sizes(file);
         ASSERT_EQ(sizes.size(), 2u);

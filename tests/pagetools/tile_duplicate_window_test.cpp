@@ -245,7 +245,7 @@ TEST_F(TileWindow, RecordsLengthsWithTheirUnitSoAReplayUnderInchesGivesTheSameSh
     core::input_files = {poster};
     ui::timer::time_scale = 0.1;
     QPointer<pagetools::tile> r = open<pagetools::tile>();
-    EXPECT_EQ(r->sh_wd()->text(), "8.27");
+    EXPECT_EQ(r->sh_wd()->text(), "8.267716535433") << "the recorded 210 mm itself";
     ASSERT_TRUE(wait_until([&] { return r.isNull() || r->is_closed(); }));
     EXPECT_EQ(core::input_files, QStringList{path("poster_tile.pdf")});
     const auto recorded = read_pages(path("recorded.pdf")), replayed = read_pages(path("poster_tile.pdf"));

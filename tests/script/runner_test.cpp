@@ -108,18 +108,61 @@ TEST_F(Runner, BadLinesUnknownToolsAndMissingInputsAreReportedAndNothingIsLost)
                                                "A script name cannot hold the character \"/\"."}));
 }
 
-TEST_F(Runner, AFailedStepStopsItsBatchOnlyAndNamesTheFile)
+// The failed step went on with the other file of its batch: the runner says so and
+// lists what it wrote among the outputs, though the later step never ran on it.
+TEST_F(Runner, AFailedStepStopsItsBatchOnlyNamesTheFileAndListsWhatItWrote)
 {
     write_script("f", {"add_text", "tag~1|", "add_text", "tag~2|"});
     const QStringList files = inputs({"a.pdf", "bad.pdf", "c.pdf"});
     const auto result = script::execute({.script = "f", .files = files, .per_run = "2"});
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(answers.messages(),
-              QStringList{"Step 1 (add_text) could not process bad.pdf; the rest of that run was stopped."});
+    EXPECT_EQ(answers.messages(), QStringList{"Step 1 (add_text) could not process bad.pdf; it wrote a_1.pdf from its "
+                                              "other files, and the steps after it were not done in that run."});
     ASSERT_EQ(tag_tool::runs().size(), 3) << "step 2 of the first batch never ran";
     EXPECT_EQ(tag_tool::runs()[1], files.mid(2, 1));
-    EXPECT_EQ(result.outputs, QStringList{file("c_1_2.pdf")});
+    EXPECT_EQ(result.outputs, (QStringList{file("a_1.pdf"), file("c_1_2.pdf")}));
+    EXPECT_TRUE(QFile::exists(file("a_1.pdf")));
     EXPECT_FALSE(QFile::exists(file("a_1_2.pdf")));
+}
+
+// A failed step that wrote nothing stops its run with the old words, naming every
+// file it could not process.
+TEST_F(Runner, AStepThatWroteNothingNamesEveryFileItCouldNotProcess)
+{
+    write_script("f", {"add_text", "tag~1|"});
+    const auto result = script::execute({.script = "f", .files = inputs({"bad1.pdf", "bad2.pdf"})});
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(answers.messages(), QStringList{"Step 1 (add_text) could not process bad1.pdf and bad2.pdf; the rest of "
+                                              "that run was stopped."});
+    EXPECT_TRUE(result.outputs.isEmpty());
+}
+
+// A warning given while replaying is never dropped: Execute tells it after the runs
+// with its step and file, and hands it over as the tool gave it; the run succeeds.
+TEST_F(Runner, AWarningOfAReplayedStepIsToldWithItsStepAndFile)
+{
+    write_script("w", {"add_text", "tag~1|", "add_text", "tag~2|"});
+    const auto result = script::execute({.script = "w", .files = inputs({"a.pdf", "warn.pdf"})});
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.outputs, (QStringList{file("a_1_2.pdf"), file("warn_1_2.pdf")}));
+    EXPECT_EQ(answers.messages(), (QStringList{"Step 1 (add_text), warn.pdf: warn.pdf was tagged with a warning.",
+                                               "Step 2 (add_text), warn_1.pdf: warn_1.pdf was tagged with a warning."}));
+    EXPECT_EQ(result.warnings,
+              (QStringList{"warn.pdf was tagged with a warning.", "warn_1.pdf was tagged with a warning."}));
+    EXPECT_TRUE(toolkit::step_warnings().isEmpty());
+}
+
+// By hand the same warning is a message box at once.
+TEST_F(Runner, AWarningByHandIsAMessageBox)
+{
+    auto* w = ui::instance<tag_tool>();
+    w->open();
+    w->text_field("tag")->set_text("h");
+    core::input_files = inputs({"warn.pdf"});
+    w->do_action();
+    EXPECT_EQ(answers.messages(), (QStringList{"warn.pdf was tagged with a warning.", "1 files tagged."}));
+    EXPECT_TRUE(toolkit::step_warnings().isEmpty());
+    w->close();
 }
 
 TEST_F(Runner, AToolTheUserHasOpenIsSkippedWithItsLine)

@@ -1,13 +1,22 @@
 // The SCRIPTS window offscreen: the library, the editor, recording, Execute with
 // batches and variables, import and export, and the hot folders.
+#include <QApplication>
 #include <QDateTime>
 #include <QShortcut>
 #include <fstream>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/all_tools.h"
 #include "common/screenshots.h"
+#include "engine/optimiser.h"
 #include "dialogs/help_window.h"
 #include "dialogs/input_dialogs.h"
 #include "script/script_window.h"
+#include "start/main_menu.h"
+#include "toolkit/tool_window.h"
 #include "script_fixture.h"
 
 namespace {
@@ -329,14 +338,47 @@ protected:
             QDir().mkpath(f);
         paths = p;
     }
-    static void put(const QString& path, const QByteArray& bytes = "%PDF-1.4\n")
+    static constexpr qint64 quiet = script::hot_folder_cycle::quiet_period_ms;
+    /// A PDF as far as the cycle looks: its header and its end-of-file marker.
+    static constexpr const char* whole_pdf = "%PDF-1.4\n%%EOF\n";
+    static void put(const QString& path, const QByteArray& bytes = whole_pdf)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    static void append(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(bytes);
+    }
     static QStringList entries(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+    static QStringList everything(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    static QByteArray bytes_of(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    /// A cycle on the test's clock, which only moves when the test moves it.
+    script::hot_folder_cycle cycle_on_test_clock()
+    {
+        return script::hot_folder_cycle(paths, [this] { return now; });
+    }
+    /// The window's cycle on a clock that moves a second at each tick.
+    void tick_by_seconds(script::script_window* w)
+    {
+        w->hot = script::hot_folder_cycle(paths, [this] { return now += 1000; });
+    }
+    QStringList log_lines(const script::hot_folder_cycle& cycle) const
+    {
+        return read_text(cycle.log_path()).split("\r\n", Qt::SkipEmptyParts);
+    }
     script::hot_folder_paths paths;
+    qint64 now = 0;
 };
 
 TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
@@ -345,6 +387,7 @@ TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
     EXPECT_TRUE(paths.in.startsWith(root() + "/home/Desktop/hot folders/")) << paths.in.toStdString();
     auto* w = open_window();
     choose(w, "hot");
+    tick_by_seconds(w);
     put(paths.in + "/job.pdf");
     put(paths.out + "/job_done.pdf", "older result");
     w->PushButton(10)->push();
@@ -355,7 +398,7 @@ TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
     EXPECT_EQ(entries(paths.ok), QStringList{"job.pdf"});
     EXPECT_EQ(entries(paths.out), (QStringList{"job_done (2).pdf", "job_done.pdf"})) << "the older result is kept";
     EXPECT_EQ(read_text(paths.out + "/job_done.pdf"), "older result");
-    EXPECT_TRUE(entries(paths.temp).isEmpty());
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
     EXPECT_TRUE(w->file_list()->row_count() == 0) << "the user's file list is not used";
     w->PushButton(10)->push();
     EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
@@ -364,7 +407,7 @@ TEST_F(HotFolders, AFileDroppedInComesOutProcessedWithItsOriginalKept)
 
 TEST_F(HotFolders, AFailedRunKeepsTheOriginalAndLeavesNoResult)
 {
-    script::hot_folder_cycle cycle(paths);
+    auto cycle = cycle_on_test_clock();
     put(paths.temp + "/.keep");
     put(paths.in + "/bad.pdf");
     auto run = [&](const QString& f) {
@@ -372,38 +415,46 @@ TEST_F(HotFolders, AFailedRunKeepsTheOriginalAndLeavesNoResult)
         return script::hot_run_result{false, {f + ".part"}};
     };
     cycle.tick(run);
+    now += quiet;
     EXPECT_TRUE(cycle.tick(run));
     EXPECT_EQ(entries(paths.ok), QStringList{"bad.pdf"});
     EXPECT_TRUE(entries(paths.out).isEmpty());
-    EXPECT_EQ(QDir(paths.temp).entryList(QDir::Files | QDir::Hidden), QStringList{".keep"})
-        << "only what the cycle put there is removed";
+    EXPECT_EQ(everything(paths.temp), QStringList{".keep"}) << "only what the cycle put there is removed";
+    now += quiet;
     EXPECT_FALSE(cycle.tick(run)) << "nothing is taken twice";
 }
 
 TEST_F(HotFolders, AGrowingFileWaitsAndAMissingFolderIsToldOnce)
 {
-    script::hot_folder_cycle cycle(paths);
+    auto cycle = cycle_on_test_clock();
     int runs = 0;
     auto run = [&](const QString& f) {
         ++runs;
         return script::hot_run_result{true, {f}};
     };
-    put(paths.in + "/a.pdf", "1");
+    put(paths.in + "/a.pdf", "%PDF-1.4\n1\n%%EOF\n");
     EXPECT_FALSE(cycle.tick(run)) << "first seen";
-    put(paths.in + "/a.pdf", "12");
+    now += quiet - 1;
+    put(paths.in + "/a.pdf", "%PDF-1.4\n12\n%%EOF\n");
     EXPECT_FALSE(cycle.tick(run)) << "still growing";
+    now += quiet - 1;
+    EXPECT_FALSE(cycle.tick(run)) << "not yet still for the quiet period";
+    now += 1;
     EXPECT_TRUE(cycle.tick(run));
     EXPECT_EQ(entries(paths.out), QStringList{"a.pdf"}) << "a script with no output passes the file itself";
 
     QDir(paths.ok).removeRecursively(); // copies cannot be made now
     put(paths.in + "/b.pdf");
     cycle.tick(run);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        now += quiet;
         EXPECT_FALSE(cycle.tick(run));
+    }
     EXPECT_EQ(answers.messages(), QStringList{"Hot folder not found: " + paths.ok});
     EXPECT_EQ(runs, 1);
     QDir().mkpath(paths.ok);
     cycle.tick(run);
+    now += quiet;
     cycle.tick(run);
     EXPECT_EQ(runs, 2) << "taken once the folder is back";
     EXPECT_EQ(entries(paths.ok), QStringList{"b.pdf"});
@@ -463,7 +514,7 @@ TEST_F(ScriptWindow, ExportOffersTextFilesAndAllFiles)
 // taken on the next tick.
 TEST_F(HotFolders, AFailedRunIsLoggedWithoutAMessageBoxAndTheCycleGoesOn)
 {
-    script::hot_folder_cycle cycle(paths);
+    auto cycle = cycle_on_test_clock();
     put(paths.in + "/bad.pdf");
     put(paths.ok + "/bad.pdf", "an older copy");
     int runs = 0;
@@ -478,9 +529,11 @@ TEST_F(HotFolders, AFailedRunIsLoggedWithoutAMessageBoxAndTheCycleGoesOn)
         return script::hot_run_result{true, {f}};
     };
     cycle.tick(run);
+    now += quiet;
     EXPECT_TRUE(cycle.tick(run));
     put(paths.in + "/good.pdf");
     cycle.tick(run);
+    now += quiet;
     EXPECT_TRUE(cycle.tick(run)) << "the cycle goes on after a failure";
     EXPECT_EQ(runs, 2);
     EXPECT_TRUE(answers.calls().empty()) << "nothing modal was shown";
@@ -509,6 +562,7 @@ TEST_F(HotFolders, TheWindowsCycleShowsNoMessageBoxForAFailedFile)
     write_script("hot", {"add_text", "tag~done|"});
     auto* w = open_window();
     choose(w, "hot");
+    tick_by_seconds(w);
     put(paths.in + "/bad.pdf");
     w->PushButton(10)->push();
     ui::timer::time_scale = 0.02;
@@ -523,10 +577,31 @@ TEST_F(HotFolders, TheWindowsCycleShowsNoMessageBoxForAFailedFile)
     w->PushButton(10)->push();
 }
 
+// A warning of a step in a hot folder's cycle is written to the log, with no box; the
+// file is processed.
+TEST_F(HotFolders, AWarningOfAStepIsLoggedAndTheFileProcessed)
+{
+    write_script("hot", {"add_text", "tag~done|"});
+    auto* w = open_window();
+    choose(w, "hot");
+    tick_by_seconds(w);
+    put(paths.in + "/warn.pdf");
+    w->PushButton(10)->push();
+    ui::timer::time_scale = 0.02;
+    ASSERT_TRUE(wait_until([&] { return entries(paths.out) == QStringList{"warn_done.pdf"} && !w->running(); }));
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    const QString log = script::hot_folder_cycle(paths).log_path();
+    EXPECT_NE(read_text(log).indexOf("\twarn.pdf\tProcessed. Step 1 (add_text), warn.pdf: warn.pdf was tagged with a "
+                                     "warning.\r\n"),
+              -1)
+        << read_text(log).toStdString();
+    w->PushButton(10)->push();
+}
+
 // A file whose name is not valid UTF-8 cannot be taken; the log says why, once.
 TEST_F(HotFolders, AFileNameThatIsNotUtf8IsLoggedOnce)
 {
-    script::hot_folder_cycle cycle(paths);
+    auto cycle = cycle_on_test_clock();
     const QByteArray raw = QFile::encodeName(paths.in) + "/caf\xe9.pdf";
     {
         std::ofstream(raw.toStdString(), std::ios::binary) << "%PDF-1.4\n";
@@ -537,6 +612,395 @@ TEST_F(HotFolders, AFileNameThatIsNotUtf8IsLoggedOnce)
     const QStringList lines = read_text(cycle.log_path()).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("\tcaf\uFFFD.pdf\tThe name is not valid UTF-8 text")) << lines[0].toStdString();
+    EXPECT_TRUE(answers.calls().empty());
+}
+
+
+// A file copied in with pauses longer than a tick is left alone while the writer holds
+// it open and until it has been still for the quiet period; what is processed is the
+// whole file.
+TEST_F(HotFolders, AFileStillBeingWrittenIsTakenOnlyWhenClosedAndQuiet)
+{
+    auto cycle = cycle_on_test_clock();
+    QByteArray processed;
+    auto run = [&](const QString& f) {
+        processed = bytes_of(f);
+        return script::hot_run_result{true, {f}};
+    };
+    QByteArray whole = "%PDF-1.4\n";
+    for (int i = 0; i < 2000; ++i)
+        whole += "1 0 obj << /Length 0 >> stream\nendstream endobj\n";
+    whole += "%%EOF\n";
+    const QString path = paths.in + "/copying.pdf";
+    {
+        QFile writer(path);
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+        const qint64 chunk = whole.size() / 4;
+        for (qint64 at = 0; at < whole.size(); at += chunk) {
+            writer.write(whole.mid(at, chunk));
+            writer.flush();
+            for (int t = 0; t < 3; ++t) { // a stall of three quiet periods
+                EXPECT_FALSE(cycle.tick(run)) << "taken while open for writing, at " << at;
+                now += quiet;
+            }
+        }
+        EXPECT_EQ(QFileInfo(path).size(), whole.size());
+        EXPECT_TRUE(script::held_open_for_writing({path}).contains(path));
+    }
+    EXPECT_TRUE(script::held_open_for_writing({path}).isEmpty());
+    EXPECT_FALSE(cycle.tick(run)) << "closed just now: the quiet period starts again";
+    now += quiet;
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(processed, whole);
+    EXPECT_EQ(bytes_of(paths.ok + "/copying.pdf"), whole);
+    EXPECT_EQ(bytes_of(paths.out + "/copying.pdf"), whole);
+}
+
+// A file opened only for reading is not being written.
+TEST_F(HotFolders, AFileOpenForReadingIsNotHeld)
+{
+    const QString path = paths.in + "/read.pdf";
+    put(path);
+    QFile reader(path);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script::held_open_for_writing({path}).isEmpty());
+    QFile writer(path);
+    ASSERT_TRUE(writer.open(QIODevice::ReadWrite));
+    EXPECT_EQ(script::held_open_for_writing({path, paths.in + "/none.pdf"}), QSet<QString>{path});
+}
+
+// A PDF whose writer closed it between two parts (an incremental update after a
+// pause) waits for its end; one that never ends as a PDF is taken after a bound, with a
+// log line.
+TEST_F(HotFolders, APdfThatDoesNotEndAsAPdfWaitsForItsEnd)
+{
+    auto cycle = cycle_on_test_clock();
+    QStringList taken;
+    auto run = [&](const QString& f) {
+        taken << QString::fromLatin1(bytes_of(f));
+        return script::hot_run_result{true, {f}};
+    };
+    put(paths.in + "/update.pdf", "%PDF-1.4\nfirst revision\n%%EOF\n");
+    cycle.tick(run);
+    now += 3500;
+    append(paths.in + "/update.pdf", "the update, ");
+    EXPECT_FALSE(cycle.tick(run)) << "changed within the quiet period";
+    now += quiet;
+    EXPECT_FALSE(cycle.tick(run)) << "the update has not ended yet";
+    now += quiet;
+    append(paths.in + "/update.pdf", "ended\n%%EOF\n");
+    EXPECT_FALSE(cycle.tick(run));
+    now += quiet;
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(taken, QStringList{"%PDF-1.4\nfirst revision\n%%EOF\nthe update, ended\n%%EOF\n"});
+    EXPECT_FALSE(QFile::exists(cycle.log_path()));
+
+    put(paths.in + "/cut.pdf", "%PDF-1.4\ncut short");
+    cycle.tick(run);
+    now += script::hot_folder_cycle::incomplete_wait_ms - 1;
+    EXPECT_FALSE(cycle.tick(run));
+    now += 1;
+    EXPECT_TRUE(cycle.tick(run)) << "taken as it is after the bound";
+    const QStringList lines = log_lines(cycle);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith("\tcut.pdf\tThe file does not end as a PDF does and has not changed for 2 "
+                                  "minutes; it is taken as it is."))
+        << lines[0].toStdString();
+}
+
+// A run whose result is gone when it ends has processed nothing: no result, no copy
+// counted as done, and a log line.
+TEST_F(HotFolders, ARunWhoseResultIsMissingIsNotCountedAsProcessed)
+{
+    auto cycle = cycle_on_test_clock();
+    put(paths.in + "/job.pdf");
+    auto run = [&](const QString& f) { return script::hot_run_result{true, {f + "_gone.pdf"}}; };
+    cycle.tick(run);
+    now += quiet;
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_TRUE(entries(paths.out).isEmpty());
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    const QStringList lines = log_lines(cycle);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith("\tjob.pdf\tThe result job.pdf_gone.pdf no longer exists; the file was not "
+                                  "processed. It is kept in hot1_ok as job.pdf."))
+        << lines[0].toStdString();
+}
+
+// A run stopped before its end (the program is ending) puts the file back to wait.
+TEST_F(HotFolders, AStoppedRunPutsTheFileBack)
+{
+    auto cycle = cycle_on_test_clock();
+    put(paths.in + "/big.pdf");
+    auto run = [&](const QString& f) {
+        put(f + "_rotated.pdf", "half made");
+        return script::hot_run_result{false, {}, true};
+    };
+    cycle.tick(run);
+    now += quiet;
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(entries(paths.in), QStringList{"big.pdf"});
+    EXPECT_TRUE(entries(paths.ok).isEmpty()) << "it was not taken after all";
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    const QStringList lines = log_lines(cycle);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith("\tbig.pdf\tProcessing was stopped before its end; the file was put back in "
+                                  "hot1_in."))
+        << lines[0].toStdString();
+}
+
+// A program killed during a run leaves the file in hot_temp; the next cycle finds it
+// and runs it again, before any new file, without what the killed run had begun. A
+// file during whose run the program was killed twice is not started again.
+TEST_F(HotFolders, ARunKilledMidwayIsTakenUpAgain)
+{
+    put(paths.in + "/big.pdf", "%PDF-1.4\nthe whole job\n%%EOF\n");
+    auto killed_run = [&](const QString& f) {
+        put(QFileInfo(f).absolutePath() + "/big_rotated.pdf", "half made");
+        ::kill(::getpid(), SIGKILL);
+        return script::hot_run_result{};
+    };
+    auto die_in_a_child = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            auto cycle = cycle_on_test_clock();
+            cycle.tick(killed_run);
+            now += quiet;
+            cycle.tick(killed_run);
+            ::_exit(0); // not reached
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    };
+    ASSERT_TRUE(die_in_a_child());
+    EXPECT_TRUE(entries(paths.in).isEmpty());
+    EXPECT_EQ(entries(paths.ok), QStringList{"big.pdf"});
+    ASSERT_EQ(everything(paths.temp), QStringList{"big.pdf.work"});
+
+    auto cycle = cycle_on_test_clock();
+    QStringList beside;
+    put(paths.in + "/new.pdf");
+    now += quiet;
+    auto run = [&](const QString& f) {
+        beside = everything(QFileInfo(f).absolutePath());
+        QFile::copy(f, f.chopped(4) + "_rotated.pdf");
+        return script::hot_run_result{true, {f.chopped(4) + "_rotated.pdf"}};
+    };
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(beside, (QStringList{".hot_cycle", "big.pdf"})) << "what the killed run began is gone";
+    EXPECT_EQ(entries(paths.out), QStringList{"big_rotated.pdf"}) << "the left file goes first";
+    EXPECT_EQ(bytes_of(paths.out + "/big_rotated.pdf"), "%PDF-1.4\nthe whole job\n%%EOF\n");
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_EQ(entries(paths.ok), QStringList{"big.pdf"}) << "its copy is not made twice";
+    QStringList lines = log_lines(cycle);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith("\tbig.pdf\tThe program ended while it processed big.pdf; it is processed again."))
+        << lines[0].toStdString();
+    EXPECT_FALSE(cycle.tick(run)) << "the new file is seen for the first time";
+    now += quiet;
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(entries(paths.out), (QStringList{"big_rotated.pdf", "new_rotated.pdf"}));
+
+    // Killed twice: the file is not started a third time.
+    QFile::remove(paths.ok + "/big.pdf");
+    put(paths.in + "/big.pdf");
+    ASSERT_TRUE(die_in_a_child());
+    ASSERT_TRUE(die_in_a_child()) << "taken up again, and killed again";
+    ASSERT_EQ(everything(paths.temp), QStringList{"big.pdf.work"});
+    auto last = cycle_on_test_clock();
+    int runs = 0;
+    EXPECT_FALSE(last.tick([&](const QString&) {
+        ++runs;
+        return script::hot_run_result{};
+    }));
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_EQ(entries(paths.ok), (QStringList{"big.pdf", "new.pdf"}));
+    lines = log_lines(last);
+    EXPECT_TRUE(lines.last().endsWith("\tbig.pdf\tThe program ended 2 times while it processed big.pdf; it is not "
+                                      "started again. No result was made; the file is kept in hot1_ok as big.pdf."))
+        << lines.last().toStdString();
+    EXPECT_EQ(runs, 0);
+}
+
+
+// Nobody is there to press RESUME or to choose a file: in a hot folder such a step
+// ends the file's run with a log line, and the next file is taken.
+TEST_F(HotFolders, AStepThatWouldWaitForAPersonEndsTheFilesRunAndTheCycleGoesOn)
+{
+    struct waiting_case {
+        QString script;
+        QStringList lines;
+        QString logged;
+    };
+    const std::vector<waiting_case> cases = {
+        {"pause", {"wait", "check it", "add_text", "tag~done|"},
+         "check it / Step 1 (wait) would wait for someone to press RESUME; the run was stopped there."},
+        {"empty", {"save", "add_text", "tag~done|"},
+         "Step 2 (add_text) has no file to work on and would wait for someone to choose one; the run was stopped "
+         "there."},
+    };
+    for (const waiting_case& c : cases)
+        write_script(c.script, c.lines);
+    auto* w = open_window();
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    const QString log = w->hot.log_path();
+    for (const waiting_case& c : cases) {
+        choose(w, c.script);
+        if (w->check_input()->mode() == ui::timer_mode::off)
+            w->PushButton(10)->push();
+        const QString name = c.script + ".pdf";
+        put(paths.in + "/" + name);
+        ASSERT_TRUE(wait_until([&] { return read_text(log).contains("\t" + name + "\t") && !w->running(); }))
+            << c.script.toStdString();
+        EXPECT_NE(read_text(log).indexOf("\t" + name + "\t" + c.logged + " No result was made; the file is kept in "
+                                         "hot1_ok as " + name + "."),
+                  -1)
+            << read_text(log).toStdString();
+    }
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    EXPECT_TRUE(entries(paths.out).isEmpty());
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_TRUE(core::open_windows.filter("add_text").isEmpty()) << "no step window is left waiting";
+    w->PushButton(10)->push();
+}
+
+
+// Ghostscript that does not finish in time (a time limit of nothing stands in for a file
+// that keeps it busy for ever) is stopped: the file is logged and the next one is taken.
+TEST_F(HotFolders, OptimizingThatDoesNotEndInTimeIsStoppedAndTheCycleGoesOn)
+{
+    register_all_tools();
+    struct limit_guard {
+        limit_guard() { engine::optimiser_time_scale = 0; }
+        ~limit_guard() { engine::optimiser_time_scale = 1; }
+    } no_time;
+    write_script("slim", {"optimize_pdf", "convert_gray~1|"});
+    auto* w = open_window();
+    choose(w, "slim");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    w->PushButton(10)->push();
+    const QString log = w->hot.log_path();
+    for (const QString name : {"first.pdf", "second.pdf"}) {
+        put(paths.in + "/" + name, core::start_pdf_bytes());
+        ASSERT_TRUE(wait_until([&] { return read_text(log).contains("\t" + name + "\t") && !w->running(); }))
+            << name.toStdString();
+    }
+    const QStringList lines = read_text(log).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << read_text(log).toStdString();
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.contains("Ghostscript did not finish within 0 seconds and was stopped")) << line.toStdString();
+        EXPECT_TRUE(line.contains("No result was made")) << line.toStdString();
+    }
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
+    EXPECT_TRUE(entries(paths.out).isEmpty());
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    w->PushButton(10)->push();
+}
+
+
+// The person at the screen is asked as ever while a cycle runs: QUIT pressed during a
+// file's run asks its question of the user (never of the unattended run); the file is
+// finished, then everything closes.
+TEST_F(HotFolders, QuitDuringACycleAsksTheUserAndClosesWhenTheFileIsDone)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Preferences as saved: closing asks nothing about them.
+    QDir().mkpath(root() + "/data/Vexa PDF PRO");
+    put(root() + "/data/Vexa PDF PRO/pref.txt", "");
+    QPointer<start::main_menu> start_window = start::main_menu_instance();
+    ASSERT_TRUE(start_window && start_window->is_open());
+    ASSERT_TRUE(wait_until([&] { return start_window->engine_ready(); }));
+    write_script("hot", {"add_text", "tag~done|"});
+    auto* w = script::script_instance(); // as the start window opens it
+    keep(w);
+    core::open_windows << "script";
+    choose(w, "hot");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    int pressed = 0;
+    script::tool_step_opened = [&](toolkit::tool_window&) {
+        QTimer::singleShot(0, [&] {
+            ++pressed;
+            answers.yes_no_answers.push_back(true);
+            start_window->PushButton1()->push(); // QUIT
+        });
+    };
+    QPointer<script::script_window> scripts = w;
+    const QString log = w->hot.log_path();
+    put(paths.in + "/job.pdf");
+    put(paths.in + "/next.pdf");
+    w->PushButton(10)->push();
+    const bool closed = wait_until([&] { return !start_window || start_window->is_closed(); });
+    script::tool_step_opened = {};
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"There are Open Windows. Do you wish to close them and logout?"});
+    EXPECT_TRUE(!scripts || scripts->is_closed());
+    EXPECT_EQ(entries(paths.out), QStringList{"job_done.pdf"}) << "the file at work was finished";
+    EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"}) << "no file was taken after QUIT";
+    EXPECT_FALSE(QFile::exists(log)) << read_text(log).toStdString();
+}
+
+// Closing the SCRIPTS window during a cycle: the file at work is finished, polling stops
+// and the window closes.
+TEST_F(HotFolders, ClosingTheWindowDuringACycleClosesItWhenTheFileIsDone)
+{
+    write_script("hot", {"add_text", "tag~done|"});
+    auto* w = open_window();
+    choose(w, "hot");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    bool open_after_close_box = false;
+    script::tool_step_opened = [&](toolkit::tool_window&) {
+        QTimer::singleShot(0, [&] {
+            w->frame()->close(); // the close box
+            open_after_close_box = w->is_open();
+        });
+    };
+    QPointer<script::script_window> scripts = w;
+    const QString log = w->hot.log_path();
+    put(paths.in + "/job.pdf");
+    put(paths.in + "/next.pdf");
+    w->PushButton(10)->push();
+    const bool closed = wait_until([&] { return !scripts || scripts->is_closed(); });
+    script::tool_step_opened = {};
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(open_after_close_box) << "it stays until the file is done";
+    EXPECT_EQ(entries(paths.out), QStringList{"job_done.pdf"});
+    EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"});
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_TRUE(answers.calls().empty());
+    EXPECT_FALSE(QFile::exists(log));
+}
+
+// A run asked to stop (the system ends the program) ends the tool at work; the file goes
+// back to wait, and nothing of its run is kept.
+TEST_F(HotFolders, AStoppedCyclePutsTheFileBackToWait)
+{
+    write_script("hot", {"add_text", "tag~done|", "add_text", "tag~again|"});
+    auto* w = open_window();
+    choose(w, "hot");
+    tick_by_seconds(w);
+    ui::timer::time_scale = 0.02;
+    script::tool_step_opened = [&](toolkit::tool_window&) { QTimer::singleShot(0, [] { script::stop_script_run(); }); };
+    const QString log = w->hot.log_path();
+    put(paths.in + "/job.pdf");
+    w->PushButton(10)->push();
+    const bool logged = wait_until([&] { return QFile::exists(log) && !w->running(); });
+    script::tool_step_opened = {};
+    w->PushButton(10)->push();
+    ASSERT_TRUE(logged);
+    EXPECT_EQ(entries(paths.in), QStringList{"job.pdf"});
+    EXPECT_TRUE(entries(paths.ok).isEmpty());
+    EXPECT_TRUE(entries(paths.out).isEmpty());
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_TRUE(read_text(log).contains("\tjob.pdf\tProcessing was stopped before its end; the file was put back in "
+                                        "hot1_in."))
+        << read_text(log).toStdString();
     EXPECT_TRUE(answers.calls().empty());
 }
 

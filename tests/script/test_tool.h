@@ -1,7 +1,8 @@
 #pragma once
 // A small tool for script tests, registered under a real tool word: it copies
 // each input "<name>.pdf" to "<name>_<tag>.pdf" beside it and records its tag. An
-// input that is missing, or whose name holds "bad", is reported as failed.
+// input that is missing, or whose name holds "bad", is reported as failed; one whose
+// name holds "warn" is tagged with a warning ("<name> was tagged with a warning.").
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -54,6 +55,8 @@ public:
                 file_failed(input);
                 continue;
             }
+            if (info.fileName().contains("warn"))
+                warn(info.fileName() + " was tagged with a warning.", input);
             output_written(i, output);
             ++written;
         }

@@ -13,6 +13,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "toolkit/tool_registry.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -344,6 +348,37 @@ TEST_F(StartWindow, MissingDataFolderEndsTheProgram)
     keep(w);
     EXPECT_EQ(answers.messages(), QStringList{"Unable to install application."});
     EXPECT_TRUE(w->is_closed());
+}
+
+// Two copies of the program on one data folder would overwrite each other's work: a
+// second start says the program is running and ends; once the first has ended, its
+// lock is taken over.
+TEST_F(StartWindow, ASecondCopyOnTheSameDataFolderSaysSoAndEnds)
+{
+    QDir().mkpath(folder());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t first = ::fork();
+    if (first == 0) {
+        const char held = start::hold_data_folder(folder()) ? '1' : '0';
+        (void)!::write(ready[1], &held, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(held, '1');
+    start::main_menu* w = start::main_menu_instance();
+    keep(w);
+    EXPECT_EQ(answers.messages(), QStringList{"Vexa PDF PRO is already running. Only one copy of the program can "
+                                              "work with its data folder at a time."});
+    EXPECT_TRUE(w->is_closed());
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    EXPECT_TRUE(start::hold_data_folder(folder())) << "the lock of a program that has ended is taken over";
+    EXPECT_TRUE(start::hold_data_folder(folder())) << "held already by this process";
 }
 
 TEST_F(StartWindow, SetDefaultsOpensTheDefaultsWindowOnce)

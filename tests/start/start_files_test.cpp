@@ -56,6 +56,39 @@ TEST_F(StartFiles, LaterStartKeepsAReplacedWarmUpFile)
     EXPECT_EQ(pdf.readAll(), QByteArray("not a pdf"));
 }
 
+// The program-wide values start-up sets before any window opens: the presets of
+// "defaults.txt", the preferences and the fixed lists (what the test drivers use too).
+TEST_F(StartFiles, SetUpProgramReadsDefaultsPreferencesAndTheLists)
+{
+    const QString folder = qpath(dir.path());
+    QDir().mkpath(folder);
+    QFile defaults(folder + "/defaults.txt");
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write("default_font~Courier,Bold,12\r\nA3:type:sheet\rA3:pref_unit:mm\rA3:sh_wd:297\r\n"
+                   "SM52:type:plate\rSM52:pref_unit:mm\rSM52:pl_wd:1030\r\n");
+    defaults.close();
+    QFile prefs(folder + "/pref.txt");
+    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write("pref_unit~in|tolerance~2|view_imposed~1\r\n");
+    prefs.close();
+    core::open_windows = {"ups"};
+    ASSERT_TRUE(start::set_up_program(folder));
+    EXPECT_EQ(core::sheet_names, QStringList{"A3"});
+    EXPECT_EQ(core::plate_names, QStringList{"SM52"});
+    EXPECT_EQ(core::default_font_style, "Bold");
+    EXPECT_EQ(core::pref_unit, "in");
+    EXPECT_EQ(core::tolerance, 2);
+    EXPECT_TRUE(core::view_imposed);
+    EXPECT_EQ(core::unit_names, (QStringList{"mm", "in", "cm", "pt"}));
+    EXPECT_EQ(core::style_names, (QStringList{"Normal", "Bold", "Italic", "BoldItalic"}));
+    EXPECT_EQ(core::positions.size(), 10);
+    EXPECT_TRUE(core::open_windows.isEmpty());
+    EXPECT_TRUE(core::font_names.isEmpty()) << "the families come with the engine";
+    start::take_font_families({"Courier", ".Hidden", "Helvetica", "Courier"});
+    EXPECT_EQ(core::font_names, (QStringList{"Courier", "Helvetica"}));
+    EXPECT_EQ(core::default_font, "Helvetica");
+}
+
 TEST_F(StartFiles, FailsWhenTheFolderCannotBeMade)
 {
     // A plain file stands where the folder should be.

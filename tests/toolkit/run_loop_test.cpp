@@ -1,5 +1,5 @@
 // The kit's run loop without a window: what reaches the view, how often, and the rules
-// of a run (entries that end it, outputs handed on, summaries, warnings in a replay).
+// of a run (entries that end it, outputs handed on, summaries, warnings).
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -147,7 +147,9 @@ TEST_F(RunLoop, RulesOfARun)
     }
 }
 
-TEST_F(RunLoop, WarningsAreToldExceptInAReplay)
+// A warning reaches the view in every mode: a replay no longer drops it (the tool
+// window hands it to the script runner there).
+TEST_F(RunLoop, WarningsReachTheViewInEveryModeWithTheirInput)
 {
     for (const QString mode : {"", "n", "r"}) {
         vexa_test::recording_view view;
@@ -159,6 +161,7 @@ TEST_F(RunLoop, WarningsAreToldExceptInAReplay)
             return written(input);
             },
             count_summary);
-        EXPECT_EQ(view.told.size(), mode == "r" ? 0 : 1) << mode.toStdString();
+        EXPECT_EQ(view.told, QStringList{"Warning : Split value covers only 90 %"}) << mode.toStdString();
+        EXPECT_EQ(view.warned_about, QStringList{file("a.pdf")}) << mode.toStdString();
     }
 }

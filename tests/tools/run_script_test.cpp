@@ -274,6 +274,63 @@ TEST_F(RunScript, ABrokenInputStopsAPageToolStep)
     EXPECT_FALSE(QFile::exists(dir() + "/bad_blank.pdf"));
 }
 
+// A tool that cannot process one file of a run goes on with the others: the story
+// says so, and every file the step wrote is listed, though the later steps never ran.
+TEST_F(RunScript, AStepThatGoesOnPastABadFileListsWhatItWrote)
+{
+    const QString script = write("two.sts",
+                                 "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n"
+                                 "blank_page\r\nfblanks~1|\r\n");
+    const QString a = write("a.pdf", marked_pdf());
+    const QString bad = write("bad.pdf", "not a PDF at all");
+    const QString c = write("c.pdf", marked_pdf());
+    const auto r = run({script, a, bad, c});
+    EXPECT_EQ(r.exit_code, 1) << r.output;
+    const std::string story = "message: Step 1 (rotate) could not process bad.pdf; it wrote a_rotated.pdf and "
+                              "c_rotated.pdf from its other files, and the steps after it were not done in that run.\n";
+    EXPECT_NE(r.output.find(story), std::string::npos) << r.output;
+    const std::string listed = "output: " + (dir() + "/a_rotated.pdf").toStdString() + "\noutput: " +
+                               (dir() + "/c_rotated.pdf").toStdString() + "\n";
+    EXPECT_TRUE(r.output.ends_with(listed)) << r.output;
+    EXPECT_FALSE(QFile::exists(dir() + "/a_rotated_blank.pdf"));
+}
+
+// run_script sets the data folder up as the program does, "defaults.txt" included: a
+// step that names a plate preset gets it; without the preset the step is refused and
+// says why, rather than imposing with no plate.
+TEST_F(RunScript, APlatePresetComesFromDefaultsAndAMissingOneIsReported)
+{
+    const QString record =
+        "plate_names~1|set_names~0|unit~0|auto~0|sh_wd~320.00mm|sh_ht~475.00mm|prt_wd~310.00mm|"
+        "prt_ht~450.00mm|flexible_height~0|bleed~0.00mm|fold_h~0|fold_v~0|bleed_length~1.00mm|"
+        "bleed_offset~1.00mm|spine~|cut_color_picker~1|cut_mark_color~0 0 0 1|job_color_picker~0|"
+        "job_color~0 0 0 1|rows~1|columns~1|fit_page~0|c_hor~0|c_ver~0|equal_margins~0|scale_x~|scale_y~|"
+        "percent~0|xg~|yg~|left_margin~|bottom_margin~|r_mark~0|r_offset~3.00mm|top_strip~0|plate_desc~|"
+        "plate_desc_size~36|job_desc~|job_location~0|job_desc_size~10|mixed~0|flip_back~0|auto_rotate~1|"
+        "head~0|rotate_alternate~0|turn~0|tumble~0|duplex~1|fill_blanks~0|cg~|cut_marks~1|inner~0|rect~0|"
+        "circle~0|lmark~0|toyo~0|opa_dia~4.00mm|s_margin~3.00mm|t_margin~12.50mm|w_margin~2.00mm|"
+        "place_template~1|sheet_outline~0|side_lay~0|sheet_centre~0|align_gripper~0|";
+    const QString script = write("plate.sts", ("ups\r\n" + record + "\r\n").toUtf8());
+    const QString a = write("a.pdf", marked_pdf());
+
+    const auto missing = run({script, a});
+    EXPECT_EQ(missing.exit_code, 1) << missing.output;
+    EXPECT_NE(missing.output.find("message: The step names a menu row that does not exist: plate_names~1"),
+              std::string::npos)
+        << missing.output;
+    EXPECT_FALSE(QFile::exists(dir() + "/a_ups.pdf"));
+
+    QDir().mkpath(dir() + "/data/Vexa PDF PRO");
+    write("data/Vexa PDF PRO/defaults.txt",
+          "default_font~Helvetica,Normal,10\r\nSM52:type:plate\rSM52:pref_unit:mm\rSM52:pl_wd:1030\rSM52:pl_ht:790\r"
+          "SM52:pl_o:20\rSM52:pl_g:10\r\n");
+    const auto r = run({script, a});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    const std::string out = r.output.substr(r.output.rfind("output: ") + 8);
+    const std::string info = vexa_test::run_command({"pdfinfo", out.substr(0, out.size() - 1)}).output;
+    EXPECT_NE(info.find("Page size:       2919.69 x 2239.37 pts"), std::string::npos) << info;
+}
+
 // No output of a script run replaces one of its inputs, whichever batch or step
 // meets it: the run is refused with the two files named, and the input is kept.
 TEST_F(RunScript, NoOutputReplacesAnInputOfTheScriptRun)

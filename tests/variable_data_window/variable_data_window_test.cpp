@@ -191,9 +191,11 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"action_button", "Variable Data", 252, 449, 396, 78},
         {"progress", nullptr, 263, 502, 374, 20},
         // Kept inside the tab panel: three pixels higher than first drawn.
-        {"Label11", "Drop pdf files into the above button or Click the button to select pdf files", 252, 527, 396, 20},
+        // The two drop notes are 24 pixels wider than drawn, about the same centre, so
+        // that their whole text shows.
+        {"Label11", "Drop pdf files into the above button or Click the button to select pdf files", 240, 527, 420, 20},
         {"pdf_view_button", "Select PDF", 434, 143, 396, 78},
-        {"Label28", "Drop pdf files into the above button or Click the button to select pdf files", 434, 225, 396, 20},
+        {"Label28", "Drop pdf files into the above button or Click the button to select pdf files", 422, 225, 420, 20},
         {"Label2", "PDF Filename", 477, 119, 100, 20},
         {"pdf_file1", nullptr, 589, 118, 170, 22},
         {"first_button", "<<", 591, 258, 40, 20},

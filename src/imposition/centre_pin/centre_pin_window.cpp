@@ -313,7 +313,7 @@ void centre_pin::bleed_TextChange()
     ui::text_field* bleed = field("bleed");
     const QString unit = bleed->text().right(2).toLower();
     if (unit == "in" || unit == "mm" || unit == "cm") {
-        bleed->set_text(core::convert_measure_text(bleed->text())); // runs this handler again
+        bleed->set_text(core::convert_typed_length(bleed->text())); // runs this handler again
         return;
     }
     const bool some = core::number_value(bleed->text()) > 0;
@@ -326,7 +326,7 @@ void centre_pin::thick_TextChange()
     ui::text_field* thick = field("thick");
     const QString unit = thick->text().right(2).toLower();
     if (unit == "in" || unit == "mm" || unit == "cm") {
-        thick->set_text(core::convert_measure_text_decimals(thick->text(), 3));
+        thick->set_text(core::convert_typed_length(thick->text(), 3));
         return;
     }
     // "Scale" is the user's to tick; a creep only makes it available.

@@ -291,7 +291,7 @@ void labels::load_defaults(const QString& name)
             if (item.key == QLatin1String("pref_unit"))
                 unit = item.value;
             else if (item.key == QLatin1String("sh_wd") || item.key == QLatin1String("sh_ht"))
-                text_field(item.key)->set_text(core::convert_measure_text(item.value + unit));
+                text_field(item.key)->set_text(core::convert_typed_length(item.value + unit));
         }
     }
     sh_wd()->focus_and_select();

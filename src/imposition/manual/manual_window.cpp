@@ -3,6 +3,7 @@
 #include "imposition/manual/manual_window.h"
 
 #include "core/file_types.h"
+#include "core/length_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
@@ -294,7 +295,7 @@ void manual::load_defaults(const QString& set_name)
     model_.top_m = core::fixed_decimal_text((manual_layout::value(model_.sh_ht) - manual_layout::value(model_.prt_ht)) / 2, 2);
     // The sizes become plain millimetres.
     for (QString* size : {&model_.sh_wd, &model_.sh_ht, &model_.prt_wd, &model_.prt_ht})
-        *size = core::convert_measure_text(*size + unit);
+        *size = core::convert_typed_length(*size + unit);
     model_.derive_right_margin();
     model_.derive_bottom_margin();
     show_fields();

@@ -1,6 +1,7 @@
 #include "imposition/nup/nup_presets.h"
 
 #include "core/color_pickers.h"
+#include "core/length_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
@@ -19,7 +20,7 @@ bool same(const QString& a, const QString& b)
 // gives "320.00"; a value with no unit before it is taken as it stands.
 QString preset_length(const QString& value, const QString& unit)
 {
-    return core::convert_measure_text(value + unit);
+    return core::convert_typed_length(value + unit);
 }
 
 } // namespace

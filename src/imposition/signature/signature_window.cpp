@@ -189,7 +189,7 @@ void signature::gap_TextChange(ui::text_field* gap)
     const QString text = gap->text();
     const QString tail = text.right(2).toLower();
     if (tail.contains("in") || tail.contains("mm") || tail.contains("cm")) {
-        gap->set_text(core::convert_measure_text(text));
+        gap->set_text(core::convert_typed_length(text));
         return; // the change of text runs this handler again with the converted length
     }
     const double g = core::number_value(text);
@@ -389,11 +389,33 @@ signature_settings signature::settings() const
     return s;
 }
 
+namespace {
+
+// The section-mark sizes ("3.00,12.00,F") with their unit, so that a replay under any
+// unit reads the same sizes. The field reads "in", "mm" and "cm" only, so a size in
+// points goes as millimetres.
+QString recorded_section_marks(const QString& text, const QString& unit)
+{
+    QStringList items = text.split(u',');
+    for (qsizetype i = 0; i < items.size() && i < 2; ++i) {
+        if (unit.compare(QLatin1String("pt"), Qt::CaseInsensitive) != 0) {
+            items[i] = toolkit::recorded_length(items[i], unit);
+        } else if (const auto points = toolkit::parse_number(items[i]);
+                   points && toolkit::recorded_length(items[i], unit) != items[i]) {
+            items[i] = core::fixed_decimal_text(*points / 72.0 * 25.4, 6) + "mm";
+        }
+    }
+    return items.join(u',');
+}
+
+} // namespace
+
 void signature::write_record(toolkit::script_record& record) const
 {
     const toolkit::script_record items = toolkit::record_from_controls(*this, signature_table(), core::pref_unit);
     for (const toolkit::record_item& item : items.items())
-        record.add(item.key, item.value);
+        record.add(item.key, item.key == QLatin1String("sec_width") ? recorded_section_marks(item.value, core::pref_unit)
+                                                                     : item.value);
 }
 
 // The items in the line's order, each running its control's handler as a user's change

@@ -1,4 +1,5 @@
 // The script step of the Add Text tool: "add_text" and its items.
+#include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "pagetools/add_text/add_text_window.h"
 #include "ui/controls.h"
@@ -7,7 +8,16 @@ namespace pagetools {
 
 void add_text::write_record(toolkit::script_record& record) const
 {
-    toolkit::add_control_texts(*this, add_text_table(), record);
+    // Lengths with their unit ("20.00mm"), so a replay under any unit reads the same.
+    record = toolkit::record_from_controls(*this, add_text_table(), core::pref_unit);
+    // The data file's records go with the step (one line each, fields split at tabs), so
+    // a replay stamps the same fields; the items after them are the older record's.
+    if (!filedata.empty()) {
+        QStringList lines;
+        for (const QStringList& fields : filedata)
+            lines << fields.join(u'\t');
+        record.add("filedata", lines.join(u'\n'));
+    }
 }
 
 void add_text::read_record(const toolkit::script_record& record)
@@ -15,12 +25,23 @@ void add_text::read_record(const toolkit::script_record& record)
     // Items apply in the order they stand, each control's handler running as for a
     // user's change, so a later item overrides what an earlier one's handler wrote.
     for (const toolkit::record_item& item : record.items()) {
-        if (item.key.compare("font_name", Qt::CaseInsensitive) == 0 && !toolkit::parse_number(item.value)) {
-            // The family is recorded by its name, so a replay on a machine whose font
-            // list differs still finds it; a row number (older steps) is applied as a row.
-            const int row = font_name()->findText(item.value, Qt::MatchFixedString);
+        const bool font = item.key.compare("font_name", Qt::CaseInsensitive) == 0;
+        if ((font || item.key.compare("font_type", Qt::CaseInsensitive) == 0) && !toolkit::parse_number(item.value)) {
+            // The family and the style are recorded by their names, so a replay on a
+            // machine whose font list differs still finds them; a row number (older
+            // steps) is applied as a row.
+            ui::popup_menu* menu = font ? font_name() : font_type();
+            const int row = menu->findText(item.value, Qt::MatchFixedString);
             if (row >= 0)
-                font_name()->set_list_index(row);
+                menu->set_list_index(row);
+            continue;
+        }
+        if (item.key.compare("filedata", Qt::CaseInsensitive) == 0) {
+            std::vector<QStringList> records;
+            if (!item.value.isEmpty())
+                for (const QString& line : item.value.split(u'\n'))
+                    records.push_back(line.split(u'\t'));
+            take_records(std::move(records));
             continue;
         }
         toolkit::apply_item(*this, add_text_table(), item);

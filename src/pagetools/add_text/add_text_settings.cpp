@@ -74,6 +74,8 @@ const toolkit::settings_table<add_text_settings>& add_text_table()
         {"first_page", "first_page", k::text, &s::first_page},
         {"pg_no", "pg_no", k::text, &s::pg_no},
         {"pg_qty", "pg_qty", k::count, &s::pg_qty},
+        // Appended to the older record: the font style.
+        {"font_type", "font_type", k::menu_text, &s::font_type},
     };
     return table;
 }

@@ -56,7 +56,7 @@ struct add_text_settings {
     std::optional<double> p_kern{}; // points between kern points; nullopt: none
     stamp_align kern_align = stamp_align::left;
     QString font_name = QStringLiteral("DejaVu Sans");
-    QString font_type = QStringLiteral("Normal"); // not recorded
+    QString font_type = QStringLiteral("Normal"); // the style menu's text, recorded by its name
     std::optional<double> text_size = 10.0;
     std::optional<double> increase_by = 0.0;
 

@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include "core/color_pickers.h"
+#include "core/length_fields.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
@@ -238,7 +239,7 @@ void add_text::length_TextChange(ui::text_field* field)
     // unit; one typed in "pt" stays as typed.
     const QString tail = field->text().right(2).toLower();
     if (tail == QLatin1String("in") || tail == QLatin1String("mm") || tail == QLatin1String("cm"))
-        field->set_text(core::convert_measure_text(field->text()));
+        field->set_text(core::convert_typed_length(field->text()));
 }
 
 void add_text::num_start_TextChange()
@@ -302,8 +303,10 @@ void add_text::data_file_Action()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream in(&file);
+    std::vector<QStringList> records;
     while (!in.atEnd())
-        filedata.push_back(in.readLine().split(u'\t'));
+        records.push_back(in.readLine().split(u'\t'));
+    take_records(std::move(records));
     label("Label8")->setVisible(false);
     field()->setVisible(false);
     field()->set_text("");
@@ -321,10 +324,8 @@ void add_text::data_file_Action()
     } else {
         const auto k = std::max<std::int64_t>(1, toolkit::parse_count(by_page).value_or(1));
         QStringList pages;
-        for (const QStringList& record : filedata) {
-            filepage.push_back(std::int64_t(core::number_value(record.value(qsizetype(k - 1)))));
+        for (const QStringList& record : filedata)
             pages << record.value(qsizetype(k - 1));
-        }
         // Empty page texts leave no comma in front of the first one.
         while (!pages.isEmpty() && pages.front().isEmpty())
             pages.removeFirst();
@@ -334,6 +335,18 @@ void add_text::data_file_Action()
     odd_even(3)->set_value(true);
     odd_even_Action(3);
     text_field("prefix_text")->focus_and_select();
+}
+
+void add_text::take_records(std::vector<QStringList> records)
+{
+    filedata = std::move(records);
+    filepage.clear();
+    const QString by_page = d_page()->text();
+    if (by_page.isEmpty())
+        return;
+    const auto k = std::max<std::int64_t>(1, toolkit::parse_count(by_page).value_or(1));
+    for (const QStringList& record : filedata)
+        filepage.push_back(std::int64_t(core::number_value(record.value(qsizetype(k - 1)))));
 }
 
 void add_text::clear_data_Action()

@@ -64,6 +64,9 @@ protected:
 
 private:
     void show_gradient();
+    /// The data file's records (one line each, fields split at tabs) and, with `d_page`
+    /// filled in, the page number each names.
+    void take_records(std::vector<QStringList> records);
     std::unique_ptr<gradient_editor> gradient_;
 };
 

@@ -1,11 +1,13 @@
 // The script step of the Join Pages tool: "join" and its nineteen items.
+#include "core/program_state.h"
 #include "pagetools/join/join_window.h"
 
 namespace pagetools {
 
 void join::write_record(toolkit::script_record& record) const
 {
-    toolkit::add_control_texts(*this, join_table(), record);
+    // Lengths with their unit ("5.00mm"), so a replay under any unit reads the same.
+    record = toolkit::record_from_controls(*this, join_table(), core::pref_unit);
 }
 
 void join::read_record(const toolkit::script_record& record)

@@ -324,7 +324,9 @@ void opa_marks::apply_settings_record(const toolkit::script_record& record)
 
 void opa_marks::write_record(toolkit::script_record& record) const
 {
-    for (const toolkit::record_item& item : settings_record().items())
+    // Kept whole while it is read: the items belong to it.
+    const toolkit::script_record settings = settings_record();
+    for (const toolkit::record_item& item : settings.items())
         record.add(item.key, item.value);
 }
 

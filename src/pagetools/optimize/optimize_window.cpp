@@ -78,7 +78,12 @@ void optimize_pdf::do_action()
     // Each file's outcome is told as it is written, never in a replay; no summary.
     run_files(
         [this, s](const toolkit::reporter& report, const QStringList& run_inputs) {
-        return write_optimized(s, core::shared_pdf_engine(), pdf_in, report, run_inputs);
+        toolkit::write_result r = write_optimized(s, core::shared_pdf_engine(), pdf_in, report, run_inputs);
+        // "optimized and saved as" tells how the file went, not a warning: a replay,
+        // which tells no outcome, leaves it out (a file left as it was is still told).
+        if (replaying() && r.ok && r.warnings.value(0) == optimized_message(pdf_in, r.output))
+            r.warnings.removeFirst();
+        return r;
         },
         [](int, const QString&) { return QString(); }, {.missing_files_fail = true});
 }

@@ -59,7 +59,11 @@ toolkit::write_result write_optimized(const optimize_settings& s, engine::pdf_en
             o.min_color_res = o.res_color_images = whole(s.image_res);
             o.jpeg_quality = o.jp2k_quality = whole(s.jpeg_quality);
         }
+        // Ghostscript works off this thread; the window answers meanwhile and a cancel stops it.
+        o.stop = [&report] { return report.cancelled(); };
         if (!pdf.optimize(o)) {
+            if (toolkit::cancelled(report, out))
+                return false;
             out.error = QString::fromStdString(pdf.last_error());
             return false;
         }

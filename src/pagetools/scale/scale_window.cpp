@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/color_pickers.h"
+#include "core/length_fields.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
 #include "core/script_values.h"
@@ -154,7 +155,7 @@ void scale::size_field_TextChange(ui::text_field* field)
 {
     const QString unit = field->text().right(2).toLower();
     if (values()->value() && (unit == "in" || unit == "mm" || unit == "cm"))
-        field->set_text(core::convert_measure_text(field->text()));
+        field->set_text(core::convert_typed_length(field->text()));
     field_refresh(s_width(), s_height(), field == s_height());
 }
 
@@ -367,7 +368,8 @@ void scale::do_action()
 
 void scale::write_record(toolkit::script_record& r) const
 {
-    toolkit::add_control_texts(*this, scale_table(), r);
+    // Lengths with their unit ("210.00mm"), so a replay under any unit reads the same.
+    r = toolkit::record_from_controls(*this, scale_table(), core::pref_unit);
 }
 
 void scale::read_record(const toolkit::script_record& r)

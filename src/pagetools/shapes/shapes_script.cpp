@@ -1,11 +1,13 @@
 // The script step of the Add Shapes tool: "shapes" and its items.
+#include "core/program_state.h"
 #include "pagetools/shapes/shapes_window.h"
 
 namespace pagetools {
 
 void shapes::write_record(toolkit::script_record& record) const
 {
-    toolkit::add_control_texts(*this, shapes_table(), record);
+    // Lengths with their unit ("5.00mm"), so a replay under any unit reads the same.
+    record = toolkit::record_from_controls(*this, shapes_table(), core::pref_unit);
 }
 
 void shapes::read_record(const toolkit::script_record& record)

@@ -400,7 +400,7 @@ void split::do_action()
             const QString text = parts()->cell(r, 0);
             const QString unit = text.right(2).toLower();
             if (unit == "in" || unit == "mm" || unit == "cm")
-                parts()->set_cell(r, 0, core::convert_measure_text(text));
+                parts()->set_cell(r, 0, core::convert_typed_length(text));
         }
     }
     run_files(
@@ -417,12 +417,16 @@ void split::do_action()
 
 void split::write_record(toolkit::script_record& r) const
 {
-    // The parts list, which the table cannot hold, goes before "cover".
-    toolkit::script_record table_items;
-    toolkit::add_control_texts(*this, split_table(), table_items);
+    // The parts list, which the table cannot hold, goes before "cover". Lengths go
+    // with their unit ("50.00mm"), so a replay under any unit reads the same.
+    const toolkit::script_record table_items = toolkit::record_from_controls(*this, split_table(), core::pref_unit);
+    QStringList rows = part_texts();
+    if (val_type_button(2)->value())
+        for (QString& row : rows)
+            row = toolkit::recorded_length(row, core::pref_unit);
     for (const toolkit::record_item& item : table_items.items()) {
         if (item.key == "cover")
-            r.add("parts", part_texts().join(","));
+            r.add("parts", rows.join(","));
         r.add(item.key, item.value);
     }
 }

@@ -1,20 +1,33 @@
 // program_run SCRIPT.sts INPUT...
+// program_run --hot-then-term SCRIPT.sts INPUT
 //
 // The program as main() runs it (app::run_program) on the offscreen platform, with a
 // driver as the user: once the start window's engine is ready it runs the script
 // over the inputs through the real runner and tool windows, then presses QUIT.
 // Prints each message box as "message: " and each output as "output: "; questions
 // are answered No. The exit code is the program's own.
+//
+// With --hot-then-term the script goes into the scripts folder and the input into the
+// Desktop's "hot folders" (made here), the SCRIPTS window runs the hot folders (ticks
+// shortened, each a second of the cycle's clock), and the program gets SIGTERM as the
+// first tool step of the cycle opens; it must end by itself.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
+#include <signal.h>
 
 #include "app/program.h"
 #include "common/offscreen_messages.h"
 #include "core/program_state.h"
 #include "script/runner.h"
+#include "script/script_file.h"
+#include "script/script_window.h"
 #include "start/main_menu.h"
+#include "toolkit/tool_window.h"
 #include "ui/ui.h"
 
 namespace {
@@ -35,6 +48,32 @@ public:
     }
 };
 
+/// Puts the script and the input in place and starts the SCRIPTS window's hot folders;
+/// the first tool step of the cycle brings SIGTERM.
+void run_hot_folders(const QFileInfo& script, const QString& input)
+{
+    const QString name = script.completeBaseName();
+    QFile::copy(script.absoluteFilePath(), script::script_path(name));
+    const auto paths = script::hot_folder_paths::on_desktop();
+    for (const QString& folder : {paths.in, paths.temp, paths.out, paths.ok})
+        QDir().mkpath(folder);
+    QFile::copy(input, QDir(paths.in).filePath(QFileInfo(input).fileName()));
+    script::tool_step_opened = [](toolkit::tool_window&) { ::raise(SIGTERM); };
+    ui::timer::time_scale = 0.05;
+    auto* w = script::script_instance();
+    core::open_windows << "script";
+    const int row = int(w->script_array.indexOf(name)) + 1;
+    if (row < 1) {
+        print("message: ", "program_run: the script is not listed");
+        QCoreApplication::exit(4);
+        return;
+    }
+    w->scripts()->set_list_index(row);
+    auto seconds = std::make_shared<qint64>(0);
+    w->hot = script::hot_folder_cycle(paths, [seconds] { return *seconds += 1000; });
+    w->PushButton(10)->push();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,6 +84,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName("Vexa PDF PRO");
     QStringList args = QCoreApplication::arguments().mid(1);
+    const bool hot = !args.isEmpty() && args.first() == "--hot-then-term";
+    if (hot)
+        args.removeFirst();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: program_run SCRIPT.sts INPUT...\n");
         return 2;
@@ -59,6 +101,10 @@ int main(int argc, char** argv)
             if (!core::shared_pdf)
                 return; // the start window's engine is still starting
             poll->stop();
+            if (hot) {
+                run_hot_folders(script, args.first());
+                return;
+            }
             const script::execute_result result = script::execute(
                 {.script = script.completeBaseName(), .script_file = script.absoluteFilePath(), .files = args});
             for (const QString& output : result.outputs)

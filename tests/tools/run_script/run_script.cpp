@@ -3,10 +3,11 @@
 // Runs a script file through the real runner and tool windows on the offscreen
 // platform and prints what a user would have seen: each message box as a line
 // "message: " (line breaks written as "\n"), each question as "question: " with
-// the answer given ("No", or "Yes" with --yes), and at the end each output file
-// as "output: ". A tool that waits with "RESUME" is resumed; a tool that waits
-// for files it was not given is closed after two seconds. Exit code 0 when every
-// step succeeded, 1 when one failed, 2 on bad arguments. The data folder (its
+// the answer given ("No", or "Yes" with --yes), and at the end each warning a tool
+// step gave as "warning: " and each output file as "output: ". A tool that waits
+// with "RESUME" is resumed; a tool that waits for files it was not given is closed
+// after two seconds. Exit code 0 when every step succeeded (warnings or not), 1
+// when one failed, 2 on bad arguments. The data folder (its
 // preferences, and the scripts named by "continue") is under $XDG_DATA_HOME, the
 // Desktop under $HOME.
 #include <QApplication>
@@ -19,8 +20,8 @@
 #include "app/all_tools.h"
 #include "common/offscreen_messages.h"
 #include "core/program_state.h"
+#include "engine/pdf_engine.h"
 #include "script/runner.h"
-#include "start/preferences.h"
 #include "start/start_files.h"
 #include "script/script_file.h"
 #include "toolkit/tool_window.h"
@@ -134,19 +135,20 @@ int main(int argc, char** argv)
     if (positional.isEmpty())
         return usage();
 
-    // Start-up as the program makes it: the data folder and the preferences in it.
+    // Start-up as the program makes it: the data folder with its presets
+    // ("defaults.txt") and preferences, the program's lists, and the font families
+    // the engine gives once it has started.
     core::start_program();
     core::product_name = "Vexa PDF PRO";
-    if (!start::set_up_data_folder(start::data_folder())) {
-        std::fprintf(stderr, "run_script: the data folder cannot be set up\n");
-        return 1;
-    }
-    const auto prefs = start::read_preferences(core::pref_file);
-    core::pref_unit = prefs ? prefs->unit : QString("mm");
-    core::tolerance = prefs ? prefs->tolerance : 0;
-    core::scripts_folder = script::scripts_folder_path();
     driver_services services(yes);
     ui::set_services(&services);
+    if (!start::set_up_program(start::data_folder())) {
+        std::fprintf(stderr, "run_script: the data folder cannot be set up\n");
+        ui::set_services(nullptr);
+        return 1;
+    }
+    start::take_font_families(engine::pdf_engine::system_font_families());
+    core::scripts_folder = script::scripts_folder_path();
     register_all_tools();
     script::tool_step_opened = watch;
 
@@ -158,6 +160,8 @@ int main(int argc, char** argv)
                                                            .script_file = script_file.absoluteFilePath(),
                                                            .files = inputs,
                                                            .per_run = batch});
+    for (const QString& warning : result.warnings)
+        print("warning: ", warning);
     for (const QString& output : result.outputs)
         print("output: ", output);
     core::release_engines();

@@ -1,0 +1,79 @@
+// What the placement check says reaches a replay: run_script prints a warning of a step
+// that wrote its file and exits with 0, and a refusal as a message with exit 1.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "common/test_support.h"
+#include "engine/pdf_engine.h"
+
+namespace {
+
+// `pages` A4 pages, each filled in grey.
+QString make_a4(const QString& file, int pages)
+{
+    engine::pdf_engine pdf;
+    pdf.create_document(file.toStdString());
+    for (int p = 0; p < pages; ++p) {
+        pdf.append_page();
+        pdf.set_page_width(595.28);
+        pdf.set_page_height(841.89);
+        pdf.set_fill_color({0.5, 0.5, 0.5});
+        pdf.rectangle(0, 0, 595.28, 841.89, engine::paint::fill);
+    }
+    pdf.close_document();
+    return file;
+}
+
+struct replay_case {
+    const char* name;
+    const char* script;  // the step's two lines
+    int exit_code;
+    const char* line;    // a whole line run_script prints
+    const char* output;  // the file written, empty for none
+};
+
+} // namespace
+
+TEST(PlacementReplay, AWarningIsPrintedAndARefusalFailsTheStep)
+{
+    const replay_case cases[] = {
+        // Two by two on an automatic sheet: the side-lay gauges lie over the bottom
+        // row's two copies on each of the two sheets.
+        {"copies under the side-lay marks", "ups\r\nauto~1|columns~2|rows~2|side_lay~1|\r\n", 0,
+         "warning: The side-lay marks lie over 4 copies", "a4_ups.pdf"},
+        // Margins typed past the sheet: the copies are placed and counted.
+        {"copies pushed off the sheet",
+         "single_copy\r\nsh_wd~220mm|sh_ht~310mm|prt_wd~215mm|prt_ht~305mm|left_margin~150mm|\r\n", 0,
+         "warning: 2 copies lie partly outside the sheet", "a4_single.pdf"},
+        // An A4 page wider than a 250 pt print area: nothing is written.
+        {"a page wider than the print area", "gang\r\nsh_wd~300pt|sh_ht~2000pt|prt_wd~250pt|prt_ht~1900pt|\r\n", 1,
+         "message: Page 1 (595.28 x 841.89 pt) does not fit on the sheet: it is wider than the print area. Give a "
+         "larger sheet or print area, or smaller gutters.",
+         ""},
+    };
+    for (const replay_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir tmp;
+        const QString dir = QString::fromStdString(tmp.path().string());
+        QDir().mkpath(dir + "/data");
+        QDir().mkpath(dir + "/home");
+        const QString input = make_a4(dir + "/a4.pdf", 2);
+        QFile script(dir + "/s.sts");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(c.script);
+        script.close();
+        const QByteArray data = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
+        qputenv("XDG_DATA_HOME", (dir + "/data").toUtf8());
+        qputenv("HOME", (dir + "/home").toUtf8());
+        const auto r = vexa_test::run_command({RUN_SCRIPT, (dir + "/s.sts").toStdString(), input.toStdString()});
+        qputenv("XDG_DATA_HOME", data);
+        qputenv("HOME", home);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.output;
+        EXPECT_NE(r.output.find(std::string(c.line) + "\n"), std::string::npos) << r.output;
+        if (*c.output != '\0')
+            EXPECT_TRUE(QFile::exists(dir + "/" + c.output)) << r.output;
+        else
+            EXPECT_EQ(QDir(dir).entryList(QDir::Files), (QStringList{"a4.pdf", "s.sts"}));
+    }
+}
