@@ -36,7 +36,7 @@ void gang::do_action()
         toolkit::write_result r = write_gang(s, pdf, input, report, run_inputs);
         // With several files the user is told which one was refused.
         const QString name = QFileInfo(input).fileName();
-        if (run_inputs.size() > 1 && !r.ok && !r.cancelled && !r.error.isEmpty() && !r.error.contains(name))
+        if (context.files.size() > 1 && !r.ok && !r.cancelled && !r.error.isEmpty() && !r.error.contains(name))
             r.error += "\rUnable to impose " + name + ".";
         return r;
         },
