@@ -11,6 +11,13 @@
 // Desktop's "hot folders" (made here), the SCRIPTS window runs the hot folders (ticks
 // shortened, each a second of the cycle's clock), and the program gets SIGTERM as the
 // first tool step of the cycle opens; it must end by itself.
+//
+// program_run --hot-folders SCRIPT.sts
+//
+// The script goes into the scripts folder, the Desktop's "hot folders" are made, and the
+// SCRIPTS window runs the hot folders on the real clock until the program is ended
+// (SIGTERM); "message: hot folders running" is printed once they run. The soak benchmark
+// (bench/hot_folder_soak.py) feeds them.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -48,30 +55,54 @@ public:
     }
 };
 
-/// Puts the script and the input in place and starts the SCRIPTS window's hot folders;
-/// the first tool step of the cycle brings SIGTERM.
-void run_hot_folders(const QFileInfo& script, const QString& input)
+/// Puts the script in the scripts folder, makes the Desktop's "hot folders" and opens the
+/// SCRIPTS window with the script chosen; nullptr (the run ends with code 4) when the
+/// script is not listed.
+script::script_window* scripts_window_for(const QFileInfo& script)
 {
     const QString name = script.completeBaseName();
     QFile::copy(script.absoluteFilePath(), script::script_path(name));
     const auto paths = script::hot_folder_paths::on_desktop();
     for (const QString& folder : {paths.in, paths.temp, paths.out, paths.ok})
         QDir().mkpath(folder);
-    QFile::copy(input, QDir(paths.in).filePath(QFileInfo(input).fileName()));
-    script::tool_step_opened = [](toolkit::tool_window&) { ::raise(SIGTERM); };
-    ui::timer::time_scale = 0.05;
     auto* w = script::script_instance();
     core::open_windows << "script";
     const int row = int(w->script_array.indexOf(name)) + 1;
     if (row < 1) {
         print("message: ", "program_run: the script is not listed");
         QCoreApplication::exit(4);
-        return;
+        return nullptr;
     }
     w->scripts()->set_list_index(row);
+    return w;
+}
+
+/// Puts the script and the input in place and starts the SCRIPTS window's hot folders;
+/// the first tool step of the cycle brings SIGTERM.
+void run_hot_folders(const QFileInfo& script, const QString& input)
+{
+    const auto paths = script::hot_folder_paths::on_desktop();
+    QDir().mkpath(paths.in);
+    QFile::copy(input, QDir(paths.in).filePath(QFileInfo(input).fileName()));
+    script::tool_step_opened = [](toolkit::tool_window&) { ::raise(SIGTERM); };
+    ui::timer::time_scale = 0.05;
+    auto* w = scripts_window_for(script);
+    if (w == nullptr)
+        return;
     auto seconds = std::make_shared<qint64>(0);
     w->hot = script::hot_folder_cycle(paths, [seconds] { return *seconds += 1000; });
     w->PushButton(10)->push();
+}
+
+/// Starts the SCRIPTS window's hot folders on the real clock; they run until the program
+/// is ended.
+void run_hot_folders_until_ended(const QFileInfo& script)
+{
+    auto* w = scripts_window_for(script);
+    if (w == nullptr)
+        return;
+    w->PushButton(10)->push();
+    print("message: ", "hot folders running");
 }
 
 } // namespace
@@ -85,9 +116,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Vexa PDF PRO");
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool hot = !args.isEmpty() && args.first() == "--hot-then-term";
-    if (hot)
+    const bool hot_until_ended = !args.isEmpty() && args.first() == "--hot-folders";
+    if (hot || hot_until_ended)
         args.removeFirst();
-    if (args.size() < 2) {
+    if (args.size() < (hot_until_ended ? 1 : 2)) {
         std::fprintf(stderr, "usage: program_run SCRIPT.sts INPUT...\n");
         return 2;
     }
@@ -105,6 +137,10 @@ int main(int argc, char** argv)
                 run_hot_folders(script, args.first());
                 return;
             }
+            if (hot_until_ended) {
+                run_hot_folders_until_ended(script);
+                return;
+            }
             const script::execute_result result = script::execute(
                 {.script = script.completeBaseName(), .script_file = script.absoluteFilePath(), .files = args});
             for (const QString& output : result.outputs)
@@ -115,6 +151,8 @@ int main(int argc, char** argv)
         poll->start(20);
         // A start-up that never ends fails the run instead of hanging it.
         QTimer::singleShot(120'000, &application, [] {
+            if (core::shared_pdf)
+                return;
             print("message: ", "program_run: the engine did not start within two minutes");
             QCoreApplication::exit(3);
         });
