@@ -5,13 +5,15 @@
 namespace album_ui {
 
 bool start_album_run(ui::background_run& run, const album::album_job& job, std::shared_ptr<album::album_result> result,
-                     const album::run_options& options)
+                     const album::run_options& options, std::function<void()> ended)
 {
     if (run.running())
         return false;
-    return run.start([job, result = std::move(result), options](ui::run_channel& channel) {
+    return run.start([job, result = std::move(result), options, ended = std::move(ended)](ui::run_channel& channel) {
         channel_report report(channel);
         album::run_album(job, report, *result, options);
+        if (ended)
+            ended();
     });
 }
 

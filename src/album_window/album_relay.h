@@ -7,6 +7,7 @@
 #include "album/album_run.h"
 #include "ui/run_channel.h"
 
+#include <functional>
 #include <memory>
 
 namespace album_ui {
@@ -26,10 +27,11 @@ private:
 };
 
 /// Starts the job on the window's background run; `result` is complete once the channel
-/// says "END" or "ERROR". False, and nothing starts, while the window's previous run is
-/// still going.
+/// says "END" or "ERROR". `ended` (optional) is called on the run's thread right after
+/// that, so the window can show the end at once instead of at its timer's next tick.
+/// False, and nothing starts, while the window's previous run is still going.
 bool start_album_run(ui::background_run& run, const album::album_job& job, std::shared_ptr<album::album_result> result,
-                     const album::run_options& options = {});
+                     const album::run_options& options = {}, std::function<void()> ended = {});
 
 // One tick of the window's timer.
 struct tick {

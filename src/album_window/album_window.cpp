@@ -698,7 +698,19 @@ bool album_window::start_album()
     bar->set_maximum(static_cast<int>(std::max<long long>(1, bar_maximum_)));
     bar->set_value(0);
     bar->show();
-    if (!start_album_run(*run_, job_, result_)) {
+    // The end is shown as soon as the run has it; the timer's ticks show the progress.
+    const auto ended = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                dispatch([this] {
+                    if (timer("thread_timer")->mode() != ui::timer_mode::off)
+                        thread_timer_Action();
+                });
+            },
+            Qt::QueuedConnection);
+    };
+    if (!start_album_run(*run_, job_, result_, {}, ended)) {
         bar->hide();
         ui::message(run_going_on);
         return false;

@@ -349,6 +349,20 @@ TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
     EXPECT_EQ(files_in(out.path()), QStringList{"Smith Wedding_All.pdf"});
 }
 
+TEST_F(album_window_test, the_end_of_a_run_is_shown_without_waiting_for_the_timer)
+{
+    ui::timer::time_scale = 1000; // the timer's next tick would come after many minutes
+    auto* w = open<image_pdf>();
+    set_album(w);
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_TRUE(answers.messages()[0].contains("Smith Wedding_All.pdf")) << answers.messages()[0].toStdString();
+    EXPECT_TRUE(w->progress_bar("progress")->isHidden());
+    EXPECT_FALSE(w->album_running());
+}
+
 TEST_F(album_window_test, cancel_in_the_album_name_starts_nothing)
 {
     auto* w = open<image_pdf>();
