@@ -787,6 +787,9 @@ void variable_data_window::thread_timer_Action()
     }
     if (step.delete_log)
         QFile::remove(files_.error_log);
+    else if (!step.message.isEmpty())
+        // What could not be drawn is in error.txt: the runner tells it as the step's warning.
+        toolkit::step_warnings().append({QStringLiteral("variable_data"), template_file, step.message});
     // The files this run wrote, and only those, are the next step's inputs.
     core::input_files = outcome_ ? outcome_->outputs : QStringList();
     close();
