@@ -1,7 +1,6 @@
 #pragma once
-// What several benchmarks share: a scratch folder removed afterwards, running a peer
-// program (mutool, qpdf) with an argument vector, its output discarded, and running a whole
-// program as a timed child process.
+// What several benchmarks share: a scratch folder removed afterwards, and running a
+// peer program (mutool, qpdf) with an argument vector, its output discarded.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -62,18 +61,18 @@ inline int run_program(const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-/// What a child process took: wall and CPU time (user + system), peak memory (maxrss).
+/// A whole program run as a child process: whether it exited with 0, its wall time, its
+/// user and system time, and its peak resident memory (maxrss).
 struct child_run {
-    bool ok = false; // it ended with exit code 0
+    bool ok = false;
     double wall_ms = 0;
     double cpu_ms = 0;
     long peak_kib = 0;
 };
 
-/// Runs `args` (no shell) with its output thrown away and XDG_DATA_HOME and HOME under
-/// `home` ("data", "home"), so the program starts with fresh preferences, on the
-/// offscreen platform.
-inline child_run run_child(const std::vector<std::string>& args, const std::filesystem::path& home)
+/// Runs `argv` with its standard output thrown away and XDG_DATA_HOME and HOME under
+/// `home` ("data", "home"), so the program starts with fresh preferences.
+inline child_run run_child(const std::vector<std::string>& argv, const std::filesystem::path& home)
 {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -83,11 +82,11 @@ inline child_run run_child(const std::vector<std::string>& args, const std::file
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         if (std::FILE* null = std::freopen("/dev/null", "w", stdout))
             (void)null;
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
         _exit(127);
     }
     int status = 0;
@@ -95,8 +94,8 @@ inline child_run run_child(const std::vector<std::string>& args, const std::file
     wait4(child, &status, 0, &usage);
     child_run r;
     r.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    r.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
+    r.cpu_ms = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     r.peak_kib = usage.ru_maxrss;
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;

@@ -16,6 +16,8 @@
 #include "engine_impose.cpp"
 #undef BENCHMARK_MAIN
 
+#include "bench_support.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +26,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-
-#include "bench_support.h"
 
 namespace {
 
