@@ -8,6 +8,8 @@
 //
 // VEXA_RUN_SCRIPT names another run_script to measure (an older build, for a before/after
 // comparison in one run).
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 // Take the engine benchmark's input maker, not its benchmark or main().
@@ -16,10 +18,6 @@
 #include "engine_impose.cpp"
 #undef BENCHMARK_MAIN
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -27,40 +25,8 @@
 
 namespace {
 
-struct child_run {
-    bool ok = false;
-    double wall_ms = 0;
-    long peak_kib = 0;
-};
-
-// Runs `argv` with its output thrown away and XDG_DATA_HOME and HOME under `home`, so the
-// program starts with fresh preferences.
-child_run run_child(const std::vector<std::string>& argv, const fs::path& home)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("HOME", (home / "home").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        if (std::FILE* null = std::freopen("/dev/null", "w", stdout))
-            (void)null;
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    child_run r;
-    r.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    r.peak_kib = usage.ru_maxrss;
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return r;
-}
+using bench_support::child_run;
+using bench_support::run_child;
 
 std::string run_script_program()
 {
