@@ -351,7 +351,7 @@ bool engine_state::flush_page()
             data += "ET\n";
         if (p->content.path_open())
             data += "n\n";
-        for (int i = 0; i < p->open_saves; ++i)
+        for (int i = 0; i < p->open_saves + (p->own_open ? 1 : 0); ++i)
             data += "Q\n";
         if (p->editing)
             data.insert(0, "Q\n");
@@ -562,11 +562,13 @@ bool engine_state::replace_output(std::string data)
                     origins[new_pages[i].getObjGen()] = it->second;
         doc->page.reset();
         doc->templates.clear();
+        doc->stream_forms.clear();
         doc->template_cache.clear();
         doc->form_boxes.clear();
         doc->spots.clear();
         doc->spot_names.clear();
         doc->ext_gstates.clear();
+        doc->ext_gstate_values.clear();
         doc->ext_gstate_keys.clear();
         doc->shadings.clear();
         doc->shading_keys.clear();

@@ -75,6 +75,9 @@ struct graphics_state {
     std::vector<double> fill{0.0};          // the last fill colour set (components)
     std::vector<double> stroke{0.0};
     double line_width = 1;
+    std::vector<double> dash; // empty = solid
+    double dash_phase = 0;
+    ext_gstate ext; // what the extended graphics states set so far have set (the last of each)
     // text
     font_id font = -1;
     double font_size = 0;
@@ -144,6 +147,40 @@ struct page_state {
     rect media;
     // The path being built when it is one rectangle (page space), so a clip to it is known.
     std::optional<rect> path_rect;
+    // The caller's own drawing at the top level of the page (colours, widths, text) goes
+    // inside a q ... Q of the engine's own, opened by the first state it sets and closed
+    // before a page is placed or the coordinates change at the top level, so nothing of it
+    // reaches a placed page. A clip set inside it keeps it open to the end of the page.
+    bool own_open = false;
+    bool own_kept = false;
+    // At each q level (back() is the one in force): which parts of the graphics state the
+    // content stream has changed from the initial state (state_change bits), and whether
+    // the stream's colours, width, dash and extended state are the tracked ones (they are
+    // not after the engine's own q closed, or on a new page when a selection was made
+    // before it; they are written again before the next drawing).
+    struct state_level {
+        std::uint32_t changed = 0;
+        bool synced = true;
+    };
+    std::vector<state_level> levels{state_level{}};
+};
+
+// Parts of the graphics state a placed page must find as the initial state.
+enum state_change : std::uint32_t {
+    changed_fill = 1u << 0,
+    changed_stroke = 1u << 1,
+    changed_width = 1u << 2,
+    changed_dash = 1u << 3,
+    changed_fill_alpha = 1u << 4,
+    changed_stroke_alpha = 1u << 5,
+    changed_overprint_fill = 1u << 6,
+    changed_overprint_stroke = 1u << 7,
+    changed_overprint_mode = 1u << 8,
+    changed_intent = 1u << 9,
+    changed_render = 1u << 10,
+    changed_spacing = 1u << 11,
+    changed_scale = 1u << 12,
+    changed_text = changed_render | changed_spacing | changed_scale,
 };
 
 // Where a page of an input file shows on an output page: copied whole, or placed as a
@@ -214,9 +251,13 @@ struct document_state {
     std::vector<template_entry> templates;
     std::map<std::tuple<const QPDF*, int, bool>, template_id> template_cache; // (file, page index, whole page)
     std::map<std::array<double, 4>, QPDFObjectHandle> form_boxes;             // shared /BBox arrays
+    // Forms made of one input content stream, by what makes them (file, stream, box,
+    // resources, group): pages that draw the same stream the same way share one form.
+    std::map<std::string, QPDFObjectHandle> stream_forms;
     std::vector<QPDFObjectHandle> spots;
     std::map<std::string, colorspace_id> spot_names;
     std::vector<QPDFObjectHandle> ext_gstates;
+    std::vector<ext_gstate> ext_gstate_values; // as asked for, by id
     std::map<std::string, gstate_id> ext_gstate_keys;
     std::vector<QPDFObjectHandle> shadings;
     std::map<std::string, shading_id> shading_keys;
@@ -324,9 +365,28 @@ matrix multiply(const matrix& m1, const matrix& m2);
 // The bounding box of r after m.
 rect transform(const rect& r, const matrix& m);
 
-// Writes the tracked colours and line width into a freshly opened page, so a selection made
-// before append_page or edit_page holds on the new page.
-void reemit_state(engine_state& st);
+// Before the caller's own drawing: at the top level of the page, opens the engine's own
+// q (when `setting` names state about to be set, or the tracked state must be written for
+// what is drawn next) and writes the tracked state there except the parts `setting` names,
+// so a selection made before append_page, edit_page or a placed page holds afterwards.
+void own_drawing(engine_state& st, std::uint32_t setting);
+// The document's extended graphics state of g's members (identical ones shared).
+gstate_id create_ext_gstate(engine_state& st, const ext_gstate& g);
+// True when colour v (the tracked fill or stroke) is the initial one, black in DeviceGray.
+bool initial_color(const graphics_state& g, const std::vector<double>& v);
+// A new page's stream is in the initial state, the tracked state may not be.
+void start_page_state(engine_state& st);
+// Notes that the content stream now has `part` changed from the initial state (or back at it).
+void note_change(engine_state& st, std::uint32_t part, bool changed);
+// Closes the engine's own q at the top level (before a placed page or a change of the
+// coordinates there); the tracked state stays as it is, written again when drawn with.
+void close_own_drawing(engine_state& st);
+// Operators that set back what the content stream changed in force now (for a placed page,
+// inside its q); empty when nothing is changed.
+std::string initial_state_operators(engine_state& st);
+// The q and Q of save_state and restore_state as the change tracking follows them.
+void note_save(engine_state& st);
+void note_restore(engine_state& st);
 // Writes the fill (or stroke) colour of the tracked state into the open page.
 void emit_color(engine_state& st, bool fill);
 

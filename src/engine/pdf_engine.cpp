@@ -456,7 +456,7 @@ int pdf_engine::append_page()
         st.doc->page = std::move(ps);
         st.gs.ctm = {};
         st.gs.clip.reset();
-        detail::reemit_state(st);
+        detail::start_page_state(st);
         return st.doc->page->number;
     });
 }
@@ -508,7 +508,7 @@ bool pdf_engine::edit_page(int page)
         st.doc->page = std::move(ps);
         st.gs.ctm = {};
         st.gs.clip.reset();
-        detail::reemit_state(st);
+        detail::start_page_state(st);
         return true;
     });
 }

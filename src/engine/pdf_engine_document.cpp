@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <set>
 
 namespace engine {
@@ -350,14 +351,36 @@ void carry_page_boxes(document_state& doc)
         auto it = doc.origins.find(page.getObjGen());
         if (it == doc.origins.end() || it->second.empty())
             continue;
-        const auto& origins = it->second;
+        // A page drawn over the whole output page (others placed on it or behind it) is the
+        // page the output page stands for; otherwise every placed page must be the same one.
+        auto origins = it->second;
+        const auto media = rect_of(QPDFPageObjectHelper(page).getAttribute("/MediaBox", false));
+        if (!media)
+            continue;
+        const auto fills_page = [&](const page_origin& o) {
+            if (o.whole)
+                return false;
+            QPDFPageObjectHelper input(o.source->getAllPages()[static_cast<std::size_t>(o.index)]);
+            for (const char* key : {"/CropBox", "/MediaBox"}) {
+                const auto box = rect_of(input.getAttribute(key, false));
+                if (!box)
+                    continue;
+                const rect r = detail::transform(*box, o.placed);
+                const double e = 0.01;
+                if (std::fabs(r.left - media->left) < e && std::fabs(r.bottom - media->bottom) < e &&
+                    std::fabs(r.right - media->right) < e && std::fabs(r.top - media->top) < e)
+                    return true;
+            }
+            return false;
+        };
+        std::vector<page_origin> filling;
+        std::copy_if(origins.begin(), origins.end(), std::back_inserter(filling), fills_page);
+        if (!filling.empty() && filling.size() < origins.size())
+            origins = filling;
         const page_origin& first = origins.front();
         if (first.whole || std::any_of(origins.begin(), origins.end(), [&](const page_origin& o) {
                 return o.whole || o.source != first.source || o.index != first.index;
             }))
-            continue;
-        const auto media = rect_of(QPDFPageObjectHelper(page).getAttribute("/MediaBox", false));
-        if (!media)
             continue;
         QPDFObjectHandle input = first.source->getAllPages()[static_cast<std::size_t>(first.index)];
         for (const char* key : {"/TrimBox", "/BleedBox", "/ArtBox"}) {
@@ -524,6 +547,8 @@ void carry_document_parts(engine_state& st)
     carry_part(st, "metadata", [&] {
         if (QPDFObjectHandle metadata = root.getKey("/Metadata"); metadata.isStream())
             out.getRoot().replaceKey("/Metadata", copy_in(out, source, metadata));
+        if (QPDFObjectHandle info = source.getTrailer().getKey("/Info"); info.isDictionary())
+            out.getTrailer().replaceKey("/Info", copy_in(out, source, info));
     });
     carry_part(st, "outlines", [&] { carry_outlines(pages, out, source); });
     carry_part(st, "named destinations", [&] { carry_named_destinations(pages, out, source); });

@@ -35,8 +35,11 @@ void emit(detail::engine_state& st, std::string_view line)
 
 void emit_path(detail::engine_state& st, std::string_view line)
 {
-    if (auto* c = st.content("drawing"))
+    if (auto* c = st.content("drawing")) {
+        if (!c->path_open())
+            detail::own_drawing(st, 0);
         c->path_op(line);
+    }
 }
 
 void emit_paint(detail::engine_state& st, std::string_view line)
@@ -193,6 +196,7 @@ void emit_color(engine_state& st, bool fill)
     if (!st.page())
         return;
     const auto& v = fill ? st.gs.fill : st.gs.stroke;
+    note_change(st, fill ? changed_fill : changed_stroke, !initial_color(st.gs, v));
     std::string line;
     switch (v.size()) {
     case 1:
@@ -220,15 +224,228 @@ void emit_color(engine_state& st, bool fill)
     emit(st, line);
 }
 
-void reemit_state(engine_state& st)
+gstate_id create_ext_gstate(engine_state& st, const ext_gstate& g)
 {
-    const graphics_state defaults;
-    if (st.gs.fill != defaults.fill || st.gs.spot >= 0)
+    if (!st.doc) {
+        st.fail("create_ext_gstate: no output document");
+        return -1;
+    }
+    return guarded(st, "create_ext_gstate", -1, [&] {
+        static const char* intents[] = {"/AbsoluteColorimetric", "/Perceptual", "/RelativeColorimetric",
+                                        "/Saturation"};
+        // The key first: a state the document has is found without building it again.
+        std::string key;
+        if (g.fill_alpha)
+            key += "ca" + num(clamp01(*g.fill_alpha));
+        if (g.stroke_alpha)
+            key += "CA" + num(clamp01(*g.stroke_alpha));
+        if (g.overprint_fill)
+            key += *g.overprint_fill ? "op1" : "op0";
+        if (g.overprint_stroke)
+            key += *g.overprint_stroke ? "OP1" : "OP0";
+        if (g.overprint_mode)
+            key += "OPM" + std::to_string(*g.overprint_mode ? 1 : 0);
+        if (g.rendering_intent)
+            key += "RI" + std::to_string(std::clamp(*g.rendering_intent, 0, 3));
+        if (auto it = st.doc->ext_gstate_keys.find(key); it != st.doc->ext_gstate_keys.end())
+            return it->second;
+        QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+        d.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+        if (g.fill_alpha)
+            d.replaceKey("/ca", QPDFObjectHandle::newReal(clamp01(*g.fill_alpha), 4, true));
+        if (g.stroke_alpha)
+            d.replaceKey("/CA", QPDFObjectHandle::newReal(clamp01(*g.stroke_alpha), 4, true));
+        if (g.overprint_fill)
+            d.replaceKey("/op", QPDFObjectHandle::newBool(*g.overprint_fill));
+        if (g.overprint_stroke)
+            d.replaceKey("/OP", QPDFObjectHandle::newBool(*g.overprint_stroke));
+        if (g.overprint_mode)
+            d.replaceKey("/OPM", QPDFObjectHandle::newInteger(*g.overprint_mode ? 1 : 0));
+        if (g.rendering_intent)
+            d.replaceKey("/RI", QPDFObjectHandle::newName(intents[std::clamp(*g.rendering_intent, 0, 3)]));
+        const gstate_id id = keep_once(st, st.doc->ext_gstates, st.doc->ext_gstate_keys, key, d);
+        if (st.doc->ext_gstate_values.size() < st.doc->ext_gstates.size())
+            st.doc->ext_gstate_values.push_back(g);
+        return id;
+    });
+}
+
+namespace {
+
+// The members of an extended graphics state that differ from the initial state.
+std::uint32_t ext_changes(const ext_gstate& g)
+{
+    std::uint32_t bits = 0;
+    if (g.fill_alpha && clamp01(*g.fill_alpha) != 1)
+        bits |= changed_fill_alpha;
+    if (g.stroke_alpha && clamp01(*g.stroke_alpha) != 1)
+        bits |= changed_stroke_alpha;
+    if (g.overprint_fill && *g.overprint_fill)
+        bits |= changed_overprint_fill;
+    if (g.overprint_stroke && *g.overprint_stroke)
+        bits |= changed_overprint_stroke;
+    if (g.overprint_mode && *g.overprint_mode)
+        bits |= changed_overprint_mode;
+    if (g.rendering_intent && std::clamp(*g.rendering_intent, 0, 3) != 2)
+        bits |= changed_intent;
+    return bits;
+}
+
+// The members of an extended graphics state it sets.
+std::uint32_t ext_members(const ext_gstate& g)
+{
+    return (g.fill_alpha ? changed_fill_alpha : 0u) | (g.stroke_alpha ? changed_stroke_alpha : 0u) |
+           (g.overprint_fill ? changed_overprint_fill : 0u) | (g.overprint_stroke ? changed_overprint_stroke : 0u) |
+           (g.overprint_mode ? changed_overprint_mode : 0u) | (g.rendering_intent ? changed_intent : 0u);
+}
+
+constexpr std::uint32_t ext_bits = changed_fill_alpha | changed_stroke_alpha | changed_overprint_fill |
+                                   changed_overprint_stroke | changed_overprint_mode | changed_intent;
+
+bool tracked_is_initial(const engine_state& st)
+{
+    const graphics_state& g = st.gs;
+    return initial_color(g, g.fill) && initial_color(g, g.stroke) && g.line_width == 1 && g.dash.empty() &&
+           ext_changes(g.ext) == 0;
+}
+
+std::string dash_operator(const std::vector<double>& values, double phase)
+{
+    return numbers(values) + " " + num(values.empty() ? 0 : phase) + " d";
+}
+
+// Applies extended graphics state g: its name in the page's resources and "gs".
+bool apply_ext_gstate(engine_state& st, gstate_id g)
+{
+    if (!use_resource(st, "set_ext_gstate", st.doc ? st.doc->ext_gstates : no_objects, g, resource_kind::ext_gstate,
+                      "gs"))
+        return false;
+    const ext_gstate& values = st.doc->ext_gstate_values[static_cast<std::size_t>(g)];
+    const std::uint32_t members = ext_members(values), changes = ext_changes(values);
+    for (std::uint32_t bit = changed_fill_alpha; bit <= changed_intent; bit <<= 1)
+        if (members & bit)
+            note_change(st, bit, (changes & bit) != 0);
+    return true;
+}
+
+// Writes the tracked state that differs from the initial state, except the parts in skip,
+// into the content stream (whose state is the initial one, or already the tracked one).
+void write_tracked_state(engine_state& st, std::uint32_t skip)
+{
+    const graphics_state& g = st.gs;
+    if (!(skip & changed_fill) && !initial_color(g, g.fill))
         emit_color(st, true);
-    if (st.gs.stroke != defaults.stroke || st.gs.spot >= 0)
+    if (!(skip & changed_stroke) && !initial_color(g, g.stroke))
         emit_color(st, false);
-    if (st.gs.line_width != defaults.line_width)
-        emit(st, num(st.gs.line_width) + " w");
+    if (!(skip & changed_width) && g.line_width != 1) {
+        emit(st, num(g.line_width) + " w");
+        note_change(st, changed_width, true);
+    }
+    if (!(skip & changed_dash) && !g.dash.empty()) {
+        emit(st, dash_operator(g.dash, g.dash_phase));
+        note_change(st, changed_dash, true);
+    }
+    if (!(skip & ext_bits) && ext_changes(g.ext) != 0)
+        apply_ext_gstate(st, create_ext_gstate(st, g.ext));
+}
+
+} // namespace
+
+bool initial_color(const graphics_state& g, const std::vector<double>& v)
+{
+    return g.spot < 0 && v.size() == 1 && clamp01(v[0]) == 0;
+}
+
+void note_change(engine_state& st, std::uint32_t part, bool changed)
+{
+    if (auto* p = st.page()) {
+        auto& now = p->levels.back().changed;
+        now = changed ? (now | part) : (now & ~part);
+    }
+}
+
+void own_drawing(engine_state& st, std::uint32_t setting)
+{
+    auto* p = st.page();
+    if (!p)
+        return;
+    const bool synced = p->levels.back().synced;
+    if (p->open_saves == 0 && !p->own_open && (setting != 0 || !synced)) {
+        p->content.op("q");
+        p->own_open = true;
+        p->levels.push_back(p->levels.back());
+    }
+    if (!synced) {
+        p->levels.back().synced = true;
+        write_tracked_state(st, setting);
+    }
+}
+
+void close_own_drawing(engine_state& st)
+{
+    auto* p = st.page();
+    if (!p || !p->own_open || p->own_kept || p->open_saves != 0)
+        return;
+    p->content.op("Q");
+    p->own_open = false;
+    if (p->levels.size() > 1)
+        p->levels.pop_back();
+    // The stream is back at the initial state; the tracked state is written again when drawn with.
+    p->levels.back() = {0, tracked_is_initial(st)};
+}
+
+std::string initial_state_operators(engine_state& st)
+{
+    auto* p = st.page();
+    // An opacity set around a placed page is asked for the page as a whole (a faded page):
+    // it stays; everything else is set back.
+    const std::uint32_t changed = p ? p->levels.back().changed & ~(changed_fill_alpha | changed_stroke_alpha) : 0;
+    if (!changed)
+        return {};
+    // The operators that set each part back, in the order they are written.
+    static constexpr std::pair<std::uint32_t, const char*> operators[] = {
+        {changed_fill, "0 g "},    {changed_stroke, "0 G "},   {changed_width, "1 w "},
+        {changed_dash, "[] 0 d "}, {changed_render, "0 Tr "}, {changed_spacing, "0 Tc "},
+        {changed_scale, "100 Tz "},
+    };
+    std::string ops;
+    for (const auto& [part, op] : operators)
+        if (changed & part)
+            ops += op;
+    if (changed & ext_bits) {
+        ext_gstate initial;
+        if (changed & changed_overprint_fill)
+            initial.overprint_fill = false;
+        if (changed & changed_overprint_stroke)
+            initial.overprint_stroke = false;
+        if (changed & changed_overprint_mode)
+            initial.overprint_mode = 0;
+        if (changed & changed_intent)
+            initial.rendering_intent = 2;
+        const gstate_id id = create_ext_gstate(st, initial);
+        if (id >= 0)
+            ops += st.add_resource(resource_kind::ext_gstate, st.doc->ext_gstates[static_cast<std::size_t>(id)]) +
+                   " gs ";
+    }
+    return ops;
+}
+
+void note_save(engine_state& st)
+{
+    if (auto* p = st.page())
+        p->levels.push_back(p->levels.back());
+}
+
+void note_restore(engine_state& st)
+{
+    if (auto* p = st.page(); p && p->levels.size() > 1)
+        p->levels.pop_back();
+}
+
+void start_page_state(engine_state& st)
+{
+    if (auto* p = st.page())
+        p->levels = {{0, tracked_is_initial(st)}};
 }
 
 } // namespace detail
@@ -241,8 +458,11 @@ void pdf_engine::save_state()
     auto* p = st.page();
     if (!p)
         return;
+    // A selection not yet written is written where it is next drawn with, inside this q
+    // or after it.
     p->content.op("q");
     st.saved.push_back(st.gs);
+    detail::note_save(st);
     ++p->open_saves;
 }
 
@@ -255,6 +475,7 @@ void pdf_engine::restore_state()
     p->content.op("Q");
     st.gs = st.saved.back();
     st.saved.pop_back();
+    detail::note_restore(st);
     --p->open_saves;
 }
 
@@ -271,8 +492,12 @@ void pdf_engine::rotate(double degrees, double origin_x, double origin_y)
 
 void pdf_engine::concat(const matrix& m)
 {
-    if (state_->page())
+    if (state_->page()) {
+        // The coordinates change for what follows at the top level, the caller's own state
+        // does not: the engine's own q closes first.
+        detail::close_own_drawing(*state_);
         state_->gs.ctm = detail::multiply(m, state_->gs.ctm);
+    }
     detail::number_line line;
     for (double v : {m.a, m.b, m.c, m.d, m.e, m.f})
         line.add(v);
@@ -404,6 +629,9 @@ void pdf_engine::clip(clip_rule rule, paint also)
         clip = {std::max(clip.left, r.left), std::max(clip.bottom, r.bottom), std::min(clip.right, r.right),
                 std::min(clip.top, r.top)};
     }
+    // A clip inside the engine's own q holds to the end of the page: that q stays open.
+    if (auto* p = st.page(); p && p->own_open && p->open_saves == 0)
+        p->own_kept = true;
     const bool eo = rule == clip_rule::even_odd;
     std::string line = eo ? "W* " : "W ";
     switch (also) {
@@ -418,8 +646,10 @@ void pdf_engine::clip(clip_rule rule, paint also)
 void pdf_engine::set_line_width(double pt)
 {
     auto& st = *state_;
+    detail::own_drawing(st, detail::changed_width);
     st.gs.line_width = std::isfinite(pt) ? std::fabs(pt) : 1;
     emit(st, num(st.gs.line_width) + " w");
+    detail::note_change(st, detail::changed_width, st.gs.line_width != 1);
 }
 
 void pdf_engine::set_dash(std::span<const double> pattern, double phase)
@@ -432,7 +662,12 @@ void pdf_engine::set_dash(std::span<const double> pattern, double phase)
     }
     if (!any) // an all-zero pattern is not allowed in PDF: solid
         values.clear();
-    emit(*state_, numbers(values) + " " + num(values.empty() ? 0 : phase) + " d");
+    auto& st = *state_;
+    detail::own_drawing(st, detail::changed_dash);
+    st.gs.dash = values;
+    st.gs.dash_phase = std::isfinite(phase) ? phase : 0;
+    emit(st, detail::dash_operator(values, st.gs.dash_phase));
+    detail::note_change(st, detail::changed_dash, !values.empty());
 }
 
 void pdf_engine::set_dash(std::string_view pattern, double phase)
@@ -473,12 +708,14 @@ device_space pdf_engine::color_space() const
 
 void pdf_engine::set_fill_color(std::span<const double> values)
 {
+    detail::own_drawing(*state_, detail::changed_fill);
     state_->gs.fill.assign(values.begin(), values.end());
     detail::emit_color(*state_, true);
 }
 
 void pdf_engine::set_stroke_color(std::span<const double> values)
 {
+    detail::own_drawing(*state_, detail::changed_stroke);
     state_->gs.stroke.assign(values.begin(), values.end());
     detail::emit_color(*state_, false);
 }
@@ -571,53 +808,33 @@ void pdf_engine::set_stroke_tint(double tint)
 
 gstate_id pdf_engine::create_ext_gstate(const ext_gstate& g)
 {
-    auto& st = *state_;
-    if (!st.doc) {
-        st.fail("create_ext_gstate: no output document");
-        return -1;
-    }
-    return detail::guarded(st, "create_ext_gstate", -1, [&] {
-        static const char* intents[] = {"/AbsoluteColorimetric", "/Perceptual", "/RelativeColorimetric",
-                                        "/Saturation"};
-        // The key first: a state the document has is found without building it again.
-        std::string key;
-        if (g.fill_alpha)
-            key += "ca" + num(clamp01(*g.fill_alpha));
-        if (g.stroke_alpha)
-            key += "CA" + num(clamp01(*g.stroke_alpha));
-        if (g.overprint_fill)
-            key += *g.overprint_fill ? "op1" : "op0";
-        if (g.overprint_stroke)
-            key += *g.overprint_stroke ? "OP1" : "OP0";
-        if (g.overprint_mode)
-            key += "OPM" + std::to_string(*g.overprint_mode ? 1 : 0);
-        if (g.rendering_intent)
-            key += "RI" + std::to_string(std::clamp(*g.rendering_intent, 0, 3));
-        if (auto it = st.doc->ext_gstate_keys.find(key); it != st.doc->ext_gstate_keys.end())
-            return it->second;
-        QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
-        d.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
-        if (g.fill_alpha)
-            d.replaceKey("/ca", QPDFObjectHandle::newReal(clamp01(*g.fill_alpha), 4, true));
-        if (g.stroke_alpha)
-            d.replaceKey("/CA", QPDFObjectHandle::newReal(clamp01(*g.stroke_alpha), 4, true));
-        if (g.overprint_fill)
-            d.replaceKey("/op", QPDFObjectHandle::newBool(*g.overprint_fill));
-        if (g.overprint_stroke)
-            d.replaceKey("/OP", QPDFObjectHandle::newBool(*g.overprint_stroke));
-        if (g.overprint_mode)
-            d.replaceKey("/OPM", QPDFObjectHandle::newInteger(*g.overprint_mode ? 1 : 0));
-        if (g.rendering_intent)
-            d.replaceKey("/RI", QPDFObjectHandle::newName(intents[std::clamp(*g.rendering_intent, 0, 3)]));
-        return keep_once(st, st.doc->ext_gstates, st.doc->ext_gstate_keys, key, d);
-    });
+    return detail::create_ext_gstate(*state_, g);
 }
 
 bool pdf_engine::set_ext_gstate(gstate_id g)
 {
     auto& st = *state_;
-    return use_resource(st, "set_ext_gstate", st.doc ? st.doc->ext_gstates : no_objects, g,
-                        detail::resource_kind::ext_gstate, "gs");
+    if (!st.doc || g < 0 || g >= static_cast<int>(st.doc->ext_gstates.size()))
+        return use_resource(st, "set_ext_gstate", st.doc ? st.doc->ext_gstates : no_objects, g,
+                            detail::resource_kind::ext_gstate, "gs");
+    const ext_gstate& values = st.doc->ext_gstate_values[static_cast<std::size_t>(g)];
+    detail::own_drawing(st, detail::ext_members(values));
+    if (!detail::apply_ext_gstate(st, g))
+        return false;
+    ext_gstate& now = st.gs.ext;
+    if (values.fill_alpha)
+        now.fill_alpha = values.fill_alpha;
+    if (values.stroke_alpha)
+        now.stroke_alpha = values.stroke_alpha;
+    if (values.overprint_fill)
+        now.overprint_fill = values.overprint_fill;
+    if (values.overprint_stroke)
+        now.overprint_stroke = values.overprint_stroke;
+    if (values.overprint_mode)
+        now.overprint_mode = values.overprint_mode;
+    if (values.rendering_intent)
+        now.rendering_intent = values.rendering_intent;
+    return true;
 }
 
 namespace {
@@ -656,6 +873,7 @@ shading_id pdf_engine::create_radial_shading(double sx, double sy, double r0, do
 bool pdf_engine::apply_shading(shading_id s)
 {
     auto& st = *state_;
+    detail::own_drawing(st, 0);
     return use_resource(st, "apply_shading", st.doc ? st.doc->shadings : no_objects, s, detail::resource_kind::shading,
                         "sh");
 }

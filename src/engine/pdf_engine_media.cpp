@@ -318,6 +318,7 @@ bool place_image(detail::engine_state& st, const QPDFObjectHandle& image, double
     auto* content = st.content(what);
     if (!content)
         return false;
+    detail::own_drawing(st, 0);
     std::string line = "q ";
     for (double v : {w, 0.0, 0.0, h, x, y})
         detail::put(line, v);

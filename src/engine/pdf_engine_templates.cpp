@@ -7,6 +7,7 @@
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <set>
 
@@ -179,7 +180,6 @@ QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObject
     QPDFObjectHandle contents = oh.getKey("/Contents");
     QPDFObjectHandle bbox = shared_box(doc, box);
     QPDFObjectHandle page_res = page.getAttribute("/Resources", false);
-    QPDFObjectHandle res = page_res.isDictionary() ? copy_in(out, in, page_res) : QPDFObjectHandle::newDictionary();
 
     std::vector<QPDFObjectHandle> streams;
     if (contents.isStream())
@@ -201,6 +201,21 @@ QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObject
             }
         }
     }
+
+    // A page of one stream and no printable annotation whose stream another page already
+    // drew with the same box, resources and group is that page's form.
+    const auto name_of = [](QPDFObjectHandle h) {
+        return h.isIndirect() ? std::to_string(h.getObjectID()) + " " + std::to_string(h.getGeneration()) + " R"
+                              : h.unparse();
+    };
+    std::string key;
+    if (streams.size() == 1 && appearances.empty()) {
+        key = std::to_string(reinterpret_cast<std::uintptr_t>(&in)) + " " + name_of(streams.front()) + " " +
+              name_of(bbox) + " " + name_of(page_res) + " " + name_of(oh.getKey("/Group"));
+        if (auto it = doc.stream_forms.find(key); it != doc.stream_forms.end())
+            return it->second;
+    }
+    QPDFObjectHandle res = page_res.isDictionary() ? copy_in(out, in, page_res) : QPDFObjectHandle::newDictionary();
 
     std::vector<QPDFObjectHandle> pieces;
     if (streams.size() == 1 || (streams.size() > 1 && placeable_one_by_one(streams))) {
@@ -240,6 +255,8 @@ QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObject
     }
     if (QPDFObjectHandle group = oh.getKey("/Group"); group.isDictionary())
         form.getDict().replaceKey("/Group", copy_in(out, in, group));
+    if (!key.empty())
+        doc.stream_forms.emplace(key, form.isIndirect() ? form : (form = out.makeIndirectObject(form)));
     return form;
 }
 
@@ -371,7 +388,10 @@ bool pdf_engine::place_template(template_id t, double x, double y, double w, dou
     const std::string name = st.add_resource(detail::resource_kind::xobject, tpl.form);
     if (name.empty())
         return false;
-    std::string line = "q ";
+    // The page starts from the initial graphics state: the caller's own drawing at the top
+    // level ends before it, and what the stream still has changed is set back inside its q.
+    detail::close_own_drawing(st);
+    std::string line = "q " + detail::initial_state_operators(st);
     for (double v : {a * sx, b * sy, cc * sx, d * sy, e * sx + x, f * sy + y})
         detail::put(line, v);
     line += "cm " + name + " Do Q";

@@ -215,6 +215,8 @@ bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_
         return false;
     const detail::graphics_state& gs = st.gs;
     const bool fresh = !c->text_open();
+    if (fresh)
+        detail::own_drawing(st, detail::changed_text);
     c->begin_text();
     if (fresh || c->text_font != gs.font || c->text_size != gs.font_size) {
         c->text_op(name + " " + detail::num(gs.font_size) + " Tf");
@@ -224,6 +226,7 @@ bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_
     if (c->text_render_mode != static_cast<int>(gs.render)) {
         c->text_op(std::to_string(static_cast<int>(gs.render)) + " Tr");
         c->text_render_mode = static_cast<int>(gs.render);
+        detail::note_change(st, detail::changed_render, gs.render != text_render::fill);
     }
     text_document& td = document_text(st);
     if (gs.char_spacing != 0 || gs.horizontal_scaling != 100)
@@ -231,6 +234,8 @@ bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_
     if (td.spacing_used &&
         (fresh || td.written_spacing != gs.char_spacing || td.written_scale != gs.horizontal_scaling)) {
         c->text_op(detail::num(gs.char_spacing) + " Tc " + detail::num(gs.horizontal_scaling) + " Tz");
+        detail::note_change(st, detail::changed_spacing, gs.char_spacing != 0);
+        detail::note_change(st, detail::changed_scale, gs.horizontal_scaling != 100);
         td.written_spacing = gs.char_spacing;
         td.written_scale = gs.horizontal_scaling;
     }
@@ -372,7 +377,7 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
         // The paragraph's own font, colour and spacing changes end with it.
         const detail::graphics_state outer = st.gs;
         auto* c = st.content("write_paragraph");
-        c->op("q");
+        save_state();
         std::vector<double> fill_in_force;
         double line_width_in_force = -1;
         for (const paragraph_run& run : layout.runs) {
@@ -399,13 +404,14 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
                 line_width_in_force = run.style.line_width;
                 st.gs.line_width = line_width_in_force >= 0 ? line_width_in_force : outer.line_width;
                 c->op(detail::num(st.gs.line_width) + " w");
+                detail::note_change(st, detail::changed_width, st.gs.line_width != 1);
             }
             if (run.text.find_first_not_of(U' ') == std::u32string::npos && !run.style.underline)
                 continue; // blanks between justified words: nothing to draw
             if (!draw_text(st, *font, run.text, run.x, run.baseline, run.style.underline, run.style.strikeout))
                 break;
         }
-        c->op("Q");
+        restore_state();
         st.gs = outer;
         if (!layout.complete)
             return st.fail("write_paragraph: the text does not fit into the height");

@@ -4,9 +4,11 @@
 
 namespace toolkit {
 
-write_result write_output(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
-                          const QStringList& run_inputs, const page_builder& build,
-                          const writer_frame::written_step& after_write)
+namespace {
+
+write_result write_through_frame(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
+                                 const QStringList& run_inputs, const page_builder& build,
+                                 const writer_frame::written_step& after_write, bool pages_kept)
 {
     write_result result;
     result.output = output_file_name(input, suffix);
@@ -14,7 +16,8 @@ write_result write_output(engine::pdf_engine& pdf, const QString& input, const Q
     const int pages = frame.open(run_inputs, result.error);
     if (pages < 1)
         return result;
-    frame.keep_input_pages();
+    if (pages_kept)
+        frame.keep_input_pages();
     build_result built;
     if (!build(pdf, pages, built)) {
         result.error = built.error;
@@ -25,6 +28,22 @@ write_result write_output(engine::pdf_engine& pdf, const QString& input, const Q
     result.ok = frame.finish(built.pages, result.error, after_write);
     result.warnings = built.warnings + frame.warnings();
     return result;
+}
+
+} // namespace
+
+write_result write_output(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
+                          const QStringList& run_inputs, const page_builder& build,
+                          const writer_frame::written_step& after_write)
+{
+    return write_through_frame(pdf, input, suffix, run_inputs, build, after_write, true);
+}
+
+write_result write_sheets(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
+                          const QStringList& run_inputs, const page_builder& build,
+                          const writer_frame::written_step& after_write)
+{
+    return write_through_frame(pdf, input, suffix, run_inputs, build, after_write, false);
 }
 
 } // namespace toolkit

@@ -63,4 +63,11 @@ write_result write_output(engine::pdf_engine& pdf, const QString& input, const Q
                           const QStringList& run_inputs, const page_builder& build,
                           const writer_frame::written_step& after_write = {});
 
+/// As write_output, for a writer that builds sheets of its own (imposition): the output's
+/// pages do not stand for the input's, so they take none of its page boxes, links or
+/// document outline; each sheet carries its own boxes or none.
+write_result write_sheets(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
+                          const QStringList& run_inputs, const page_builder& build,
+                          const writer_frame::written_step& after_write = {});
+
 } // namespace toolkit

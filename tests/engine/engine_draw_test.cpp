@@ -100,9 +100,10 @@ TEST(EngineDraw, GraphicsStateStackFollowsSaveAndRestore)
         pdf.save_state();
         pdf.set_fill_color({0.0, 0.0, 1.0});
     });
+    // The caller's three saves, and the engine's own around what it draws at the top level.
     const std::string content = engine_test::page_content(dir / "out.pdf", 1);
-    EXPECT_EQ(count_ops(content, "q"), 3u);
-    EXPECT_EQ(count_ops(content, "Q"), 3u);
+    EXPECT_EQ(count_ops(content, "q"), 4u);
+    EXPECT_EQ(count_ops(content, "Q"), 4u);
     EXPECT_TRUE(is_red(engine_test::render(dir / "out.pdf", 1, 72).at(50, 50)));
 }
 

@@ -187,7 +187,7 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
                                    const toolkit::reporter& report, const QStringList& run_inputs)
 {
     centre_pin_result result;
-    const toolkit::write_result written = toolkit::write_output(
+    const toolkit::write_result written = toolkit::write_sheets(
         pdf, input, imposed_suffix, run_inputs, [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         report.show_stage("Checking page sizes.");
         toolkit::page_size first;

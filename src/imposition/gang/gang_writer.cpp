@@ -246,7 +246,7 @@ toolkit::write_result write_gang(const gang_settings& s, engine::pdf_engine& pdf
         r.stop_run = true;
         return r;
     }
-    return toolkit::write_output(pdf, input, gang_suffix(s), run_inputs,
+    return toolkit::write_sheets(pdf, input, gang_suffix(s), run_inputs,
                                  [&](engine::pdf_engine& engine, int pages, toolkit::build_result& out) {
         gang_emitter emitter(s, engine, report, input);
         return emitter.build(pages, out);

@@ -323,7 +323,7 @@ toolkit::write_result write_single_copy(const single_copy_settings& s, engine::p
                                         const toolkit::reporter& report, const QStringList& run_inputs,
                                         std::optional<int>* fit_percent)
 {
-    return toolkit::write_output(pdf, input, single_copy_suffix(), run_inputs,
+    return toolkit::write_sheets(pdf, input, single_copy_suffix(), run_inputs,
                                  [&](engine::pdf_engine& engine, int page_count, toolkit::build_result& out) {
         single_copy_job job;
         if (!plan_job(s, engine, page_count, report, job, out))

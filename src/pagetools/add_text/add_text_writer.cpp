@@ -204,10 +204,7 @@ void stamper::place(double width)
 
 void stamper::set_opacity_and_width()
 {
-    engine::ext_gstate g;
-    g.fill_alpha = s_.fill_opacity.value_or(0) / 100;
-    g.stroke_alpha = s_.stroke_opacity.value_or(0) / 100;
-    pdf_.set_ext_gstate(pdf_.create_ext_gstate(g));
+    set_paint_opacity(pdf_, s_.text_col.painted(), s_.fill_opacity, s_.stroke_col.painted(), s_.stroke_opacity);
     pdf_.set_line_width(s_.stroke_width.value_or(0));
 }
 

@@ -43,6 +43,9 @@ toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& 
     for (int k = 0; k < outputs.size(); ++k) {
         if (!frame.begin_output(k, error))
             return failed(error);
+        // Each output keeps the document data, outlines and named destinations of the first
+        // file it takes pages from, and the links and boxes of the pages it shows.
+        frame.keep_input_pages();
         out.pages = pages[size_t(k)];
         if (!build(pdf, frame, k, out))
             return failed(out.error);

@@ -116,4 +116,16 @@ void paint_radial(engine::pdf_engine& pdf, const gradient_stops& stops, double c
     }
 }
 
+void set_paint_opacity(engine::pdf_engine& pdf, bool fill, std::optional<double> fill_opacity, bool stroke,
+                       std::optional<double> stroke_opacity)
+{
+    engine::ext_gstate g;
+    if (fill && fill_opacity.value_or(100) < 100)
+        g.fill_alpha = std::max(0.0, *fill_opacity) / 100;
+    if (stroke && stroke_opacity.value_or(100) < 100)
+        g.stroke_alpha = std::max(0.0, *stroke_opacity) / 100;
+    if (g.fill_alpha || g.stroke_alpha)
+        pdf.set_ext_gstate(pdf.create_ext_gstate(g));
+}
+
 } // namespace pagetools

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -71,5 +72,11 @@ void paint_axial(engine::pdf_engine& pdf, const gradient_stops& stops, double sx
 /// nearer the centre by its place difference times r. The first ring is extended both
 /// ways, so the colours fill the clip.
 void paint_radial(engine::pdf_engine& pdf, const gradient_stops& stops, double cx, double cy, double r);
+
+/// The opacities of a stamp (percentages; empty counts as 100): an extended graphics state
+/// is set only when a part that is painted (its fill, its outline) is to be less than fully
+/// opaque, and holds only those parts, so an opaque stamp adds no transparency to its page.
+void set_paint_opacity(engine::pdf_engine& pdf, bool fill, std::optional<double> fill_opacity, bool stroke,
+                       std::optional<double> stroke_opacity);
 
 } // namespace pagetools

@@ -237,6 +237,9 @@ toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& p
     const int pages = frame.open(run_inputs, result.error);
     if (pages < 1)
         return result;
+    // The joined pages keep the input's document data, outlines, named destinations and
+    // links, pointing at the joined page that shows their page.
+    frame.keep_input_pages();
 
     report.show_stage(QStringLiteral("Reading PDF page sizes"));
     join_run run(s, pdf, pages);

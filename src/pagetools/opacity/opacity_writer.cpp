@@ -28,14 +28,16 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
         engine::ext_gstate fade;
         fade.fill_alpha = opacity_alpha(s.fill_opacity_value);
         fade.stroke_alpha = opacity_alpha(s.stroke_opacity_value);
-        const engine::gstate_id gstate = pdf.create_ext_gstate(fade);
-        if (gstate < 0)
+        // At 100 % nothing fades: the pages are copied without a graphics state or a group.
+        const bool fades = *fade.fill_alpha < 1 || *fade.stroke_alpha < 1;
+        const engine::gstate_id gstate = fades ? pdf.create_ext_gstate(fade) : -1;
+        if (fades && gstate < 0)
             return copy_failed(pdf, out);
         for (int page = 1; page <= n; ++page) {
             report.show_progress(page, n);
             if (toolkit::cancelled(report, out))
                 return false;
-            const bool chosen = chosen_pages(page);
+            const bool chosen = fades && chosen_pages(page);
             toolkit::page_size shown;
             const engine::template_id t = begin_whole_page(pdf, page, shown);
             if (t < 0)
@@ -57,6 +59,8 @@ toolkit::write_result write_opacity(const opacity_settings& s, engine::pdf_engin
     // around them applies to each page as a whole.
     auto groups = [&](const QString& written, QString& error) {
         const std::vector<int> pages(faded.begin(), faded.end());
+        if (pages.empty())
+            return true;
         if (pdf.group_page_forms(std::filesystem::path(written.toStdU16String()), pages))
             return true;
         error = QString::fromStdString(pdf.last_error());

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "core/program_state.h"
 #include "engine/pdf_engine.h"
@@ -308,13 +309,50 @@ margins bleed_margins(const resize_settings& s, int n, bool rendered)
     return m;
 }
 
-// A bleed page W x H with the page at (L, B): its trim box is the page (as far as it shows),
-// its bleed box the whole page, so a RIP finds both.
-void set_bleed_boxes(engine::pdf_engine& pdf, const margins& m, double w, double h, double W, double H)
+// Input page n's trim box as its page is shown (its /Rotate applied), relative to the
+// lower-left corner of what shows of it (the crop box, else the media box), cut to what
+// shows; nullopt when the page has none.
+std::optional<engine::rect> shown_trim_box(const engine::pdf_engine& pdf, int n)
+{
+    const auto trim = pdf.in_box(n, engine::box_kind::trim);
+    auto shown = pdf.in_box(n, engine::box_kind::crop);
+    if (!shown || shown->width() < 1)
+        shown = pdf.in_box(n, engine::box_kind::media);
+    if (!trim || !shown)
+        return std::nullopt;
+    const double bw = shown->width(), bh = shown->height();
+    const int turn = ((pdf.in_rotation(n) % 360) + 360) % 360;
+    // A point of the page, from the shown box's corner, turned clockwise like /Rotate.
+    const auto turned = [&](double x, double y) {
+        const double u = x - shown->left, v = y - shown->bottom;
+        switch (turn) {
+        case 90: return std::pair{v, bw - u};
+        case 180: return std::pair{bw - u, bh - v};
+        case 270: return std::pair{bh - v, u};
+        default: return std::pair{u, v};
+        }
+    };
+    const auto [x0, y0] = turned(trim->left, trim->bottom);
+    const auto [x1, y1] = turned(trim->right, trim->top);
+    const double w = turn % 180 ? bh : bw, h = turn % 180 ? bw : bh;
+    const engine::rect r{std::clamp(std::min(x0, x1), 0.0, w), std::clamp(std::min(y0, y1), 0.0, h),
+                         std::clamp(std::max(x0, x1), 0.0, w), std::clamp(std::max(y0, y1), 0.0, h)};
+    if (!(r.width() > 0) || !(r.height() > 0))
+        return std::nullopt;
+    return r;
+}
+
+// A bleed page W x H with input page n (w x h as shown) at (L, B): its bleed box is the
+// whole page; its trim box is the input's trim box moved with the page, or, for a page
+// without one, the page's own edge (as far as it shows), so a RIP finds both.
+void set_bleed_boxes(engine::pdf_engine& pdf, int n, const margins& m, double w, double h, double W, double H)
 {
     pdf.set_page_box(engine::box_kind::bleed, {0, 0, W, H});
-    pdf.set_page_box(engine::box_kind::trim, {std::max(m.left, 0.0), std::max(m.bottom, 0.0), std::min(m.left + w, W),
-                                              std::min(m.bottom + h, H)});
+    engine::rect trim{m.left, m.bottom, m.left + w, m.bottom + h};
+    if (const auto kept = shown_trim_box(pdf, n))
+        trim = {m.left + kept->left, m.bottom + kept->bottom, m.left + kept->right, m.bottom + kept->top};
+    pdf.set_page_box(engine::box_kind::trim, {std::max(trim.left, 0.0), std::max(trim.bottom, 0.0),
+                                              std::min(trim.right, W), std::min(trim.top, H)});
 }
 
 // One mirrored strip of the bleed: the part of the bleed page it covers and the matrix
@@ -468,7 +506,7 @@ bool build_bleed(const resize_settings& s, bool rendered, engine::pdf_engine& pd
                 return false;
             }
         }
-        set_bleed_boxes(pdf, m, page.w, page.h, W, H);
+        set_bleed_boxes(pdf, n, m, page.w, page.h, W, H);
         return true;
     });
     if (built)

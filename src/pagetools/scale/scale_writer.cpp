@@ -162,11 +162,11 @@ scale_result write_scale(const scale_settings& s, engine::pdf_engine& pdf, const
                     continue;
                 }
                 if (s.Percentage) {
-                    // The share of the page, rounded in the preferred unit as a typed size is.
+                    // The share of the page, exactly: 50 % of 594 pt is 297 pt.
                     const auto share = [&](const percent_field& percent, double extent) -> std::optional<double> {
                         if (!percent.value)
                             return std::nullopt;
-                        return unit_points(core::to_pref_unit(*percent.value * extent / 100, s.pref_unit), s.pref_unit);
+                        return *percent.value * extent / 100;
                     };
                     width = share(s.p_width, W);
                     height = share(s.p_height, H);

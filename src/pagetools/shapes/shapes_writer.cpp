@@ -138,10 +138,7 @@ void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& rand
                    code[1] == u'C'   ? -h / 2
                    : code[1] == u'T' ? -h
                                      : 0);
-    engine::ext_gstate g;
-    g.fill_alpha = s_.fill_opacity.value_or(0) / 100;
-    g.stroke_alpha = s_.stroke_opacity.value_or(0) / 100;
-    pdf_.set_ext_gstate(pdf_.create_ext_gstate(g));
+    set_paint_opacity(pdf_, fill || gradient, s_.fill_opacity, stroke && !gradient, s_.stroke_opacity);
     pdf_.set_line_width(s_.p_t.value_or(0));
     if (gradient) {
         // The gradient is laid out in the shape's own coordinates and painted through its

@@ -227,12 +227,14 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
     result.error = tile_settings_problem(s);
     if (!result.error.isEmpty())
         return result;
-    // The output's sheets stand for parts of pages, not for the pages: nothing that
-    // points at an input page (outlines, links, labels) is carried over.
+    // Each tile shows a part of one page: the output keeps the input's document data, its
+    // outlines and named destinations pointing at the first tile of their page, its links
+    // and page boxes where they fall on a tile.
     toolkit::writer_frame frame(pdf, input, result.output);
     const int n = frame.open(run_inputs, result.error);
     if (n < 1)
         return result;
+    frame.keep_input_pages();
     const QString name = QFileInfo(input).fileName();
     if (s.duplex && n % 2 != 0) {
         result.error = QStringLiteral("Page count is not even.");
