@@ -75,6 +75,15 @@ inline double mutool_draw_ms(const std::filesystem::path& pdf, const std::filesy
     return code == 0 ? ms : -1;
 }
 
+/// The run_script to measure: the one named by VEXA_RUN_SCRIPT (an older build, for a
+/// before/after comparison in one run), else `built`.
+inline std::string run_script_program(const char* built)
+{
+    if (const char* other = std::getenv("VEXA_RUN_SCRIPT"); other != nullptr && *other != '\0')
+        return other;
+    return built;
+}
+
 /// What a child process took: wall time, CPU time (user + system) and peak resident memory.
 struct child_run {
     bool ok = false; // exited with 0

@@ -28,13 +28,6 @@ namespace {
 using bench_support::child_run;
 using bench_support::run_child;
 
-std::string run_script_program()
-{
-    if (const char* other = std::getenv("VEXA_RUN_SCRIPT"); other != nullptr && *other != '\0')
-        return other;
-    return RUN_SCRIPT;
-}
-
 // The recorded step: A2 sheet and print area, 2 columns and 2 rows without gaps or
 // margins, pages at their size, no marks.
 const char* const ups_step = "ups\r\n"
@@ -57,7 +50,7 @@ void BM_nup_replay_vs_mutool(benchmark::State& state)
     std::ofstream(script, std::ios::binary) << ups_step;
     const fs::path vexa_out = work / "pages_ups.pdf";
     const fs::path mutool_out = work / "mutool.pdf";
-    const std::string program = run_script_program();
+    const std::string program = bench_support::run_script_program(RUN_SCRIPT);
 
     child_run best_vexa{true, 1e300, 0}, best_mutool{true, 1e300, 0};
     long vexa_peak = 0, mutool_peak = 0;

@@ -30,13 +30,6 @@ namespace {
 using bench_support::child_run;
 using bench_support::run_child;
 
-std::string run_script_program()
-{
-    if (const char* other = std::getenv("VEXA_RUN_SCRIPT"); other != nullptr && *other != '\0')
-        return other;
-    return RUN_SCRIPT;
-}
-
 // The step as the window records it: the field rows (cells by tabs, rows by '#') and the
 // layout of bench_variable_data_run's business cards.
 QString recorded_step(bool barcodes)
@@ -80,7 +73,7 @@ void replay(benchmark::State& state, bool barcodes)
         f.write(recorded_step(barcodes).toUtf8());
     }
     const QString output = dir.filePath(QStringLiteral("card_people_%1_variable.pdf").arg(count));
-    const std::string program = run_script_program();
+    const std::string program = bench_support::run_script_program(RUN_SCRIPT);
 
     double best_ms = 1e300, best_cpu_ms = 1e300;
     long peak_kib = 0;
