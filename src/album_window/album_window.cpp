@@ -60,6 +60,12 @@ album_window::album_window(bool jpeg)
 {
     build({.title = jpeg ? "JPEG to PDF" : "IMAGE to PDF", .width = 900, .height = 600}, layout(jpeg));
     run_ = std::make_unique<ui::background_run>(*this);
+    // The tick shows progress; the album's end is taken as soon as the worker returns
+    // (unless a tick has taken it already and stopped the timer).
+    run_->on_end = [this] {
+        if (timer("thread_timer")->mode() != ui::timer_mode::off)
+            thread_timer_Action();
+    };
 }
 
 void album_window::wire()
@@ -73,12 +79,6 @@ void album_window::wire()
     push_button("PushButton19")->on_action = [this] { PushButton19_Action(); };
     push_button("PushButton23")->on_action = [this] { PushButton23_Action(); };
     timer("thread_timer")->on_action = [this] { thread_timer_Action(); };
-    // The tick shows progress; the album's end is taken as soon as the worker returns
-    // (unless a tick has taken it already and stopped the timer).
-    run_->on_end = [this] {
-        if (timer("thread_timer")->mode() != ui::timer_mode::off)
-            thread_timer_Action();
-    };
     push_button("PushButton1")->on_action = [this] { PushButton1_Action(); };
     up_down("UpDownArrows1")->on_up = [this] { move_row(-1); };
     up_down("UpDownArrows1")->on_down = [this] { move_row(1); };
