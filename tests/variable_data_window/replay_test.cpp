@@ -31,6 +31,7 @@ QString text_row(const char* x, const char* y, const char* text)
 struct replay_result {
     bool failed = false;
     QStringList handed_on; // core::input_files after the step
+    QStringList warnings;  // what the step left for the runner to tell
 };
 
 class variable_data_replay_test : public vd_window::fixture {
@@ -60,11 +61,15 @@ protected:
         core::script_mode = "r";
         core::input_files = inputs;
         toolkit::last_step_failure() = {};
+        toolkit::step_warnings().clear();
         ui::timer::time_scale = 0.02;
         QPointer<vd::variable_data_window> w = open_window();
         EXPECT_TRUE(wait_until([&] { return !w || w->is_closed(); }, 60000));
         r.failed = toolkit::last_step_failure().failed;
         r.handed_on = core::input_files;
+        for (const toolkit::step_warning& warning : toolkit::step_warnings())
+            r.warnings << warning.text;
+        toolkit::step_warnings().clear();
         core::script_mode.clear();
         core::fin.reset();
         return r;
@@ -139,6 +144,28 @@ TEST_F(variable_data_replay_test, TheStepEndsWhenItsRunEndsNotOnTheNextTick)
     EXPECT_FALSE(toolkit::last_step_failure().failed);
     EXPECT_EQ(core::input_files, QStringList{in(dir, "card_people_variable.pdf")});
     EXPECT_NE(vd_test::pdf_text(in(dir, "card_people_variable.pdf")).find("Ann"), std::string::npos);
+}
+
+// Faults the run logged in error.txt are the step's warning: the runner tells it, and
+// error.txt stays. A clean run leaves neither.
+TEST_F(variable_data_replay_test, LoggedFaultsAreTheStepsWarning)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    const QString data = in(dir, "people.txt");
+    write_bytes(data, "Name\r\nAnn\r\n");
+    const replay_result clean =
+        replay(dir, items({"variable_box~" + text_row("10", "10", "[Name]"), "data_heading~1"}), {card, data});
+    ASSERT_FALSE(clean.failed);
+    EXPECT_TRUE(clean.warnings.isEmpty()) << clean.warnings.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(in(dir, "error.txt")));
+
+    const replay_result faulty =
+        replay(dir, items({"variable_box~" + text_row("10", "10", "[phone]"), "data_heading~1"}), {card, data});
+    ASSERT_FALSE(faulty.failed);
+    ASSERT_EQ(faulty.warnings.size(), 1);
+    EXPECT_TRUE(faulty.warnings.first().contains("Please check error.txt")) << faulty.warnings.first().toStdString();
+    EXPECT_TRUE(QFile::exists(in(dir, "error.txt")));
 }
 
 TEST_F(variable_data_replay_test, TheStoredUnitWinsOverThePreferredUnit)
