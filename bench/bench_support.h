@@ -1,7 +1,6 @@
 #pragma once
-// What several benchmarks share: a scratch folder removed afterwards, running a peer
-// program (mutool, qpdf) with an argument vector, its output discarded, and running the
-// whole program as a child measured from outside.
+// What several benchmarks share: a scratch folder removed afterwards, and running a
+// peer program (mutool, qpdf) with an argument vector, its output discarded.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -62,19 +61,8 @@ inline int run_program(const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-/// `mutool draw` of every page of `pdf` at `dpi` into `folder` as "page_<n>.<format>"
-/// (png or pnm): its wall time in milliseconds, -1 when it failed.
-inline double mutool_draw_ms(const std::filesystem::path& pdf, const std::filesystem::path& folder,
-                             const std::string& format, int dpi)
-{
-    std::filesystem::create_directories(folder);
-    const auto start = std::chrono::steady_clock::now();
-    const int code = run_program({"mutool", "draw", "-q", "-r", std::to_string(dpi), "-c", "rgb", "-o",
-                                  (folder / ("page_%d." + format)).string(), pdf.string()});
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return code == 0 ? ms : -1;
-}
-
+/// A whole program run as a child process: whether it exited with 0, its wall time, its
+/// user and system time, and its peak resident memory (maxrss).
 /// The run_script to measure: the one named by VEXA_RUN_SCRIPT (an older build, for a
 /// before/after comparison in one run), else `built`.
 inline std::string run_script_program(const char* built)
@@ -84,17 +72,15 @@ inline std::string run_script_program(const char* built)
     return built;
 }
 
-/// What a child process took: wall time, CPU time (user + system) and peak resident memory.
 struct child_run {
-    bool ok = false; // exited with 0
+    bool ok = false;
     double wall_ms = 0;
     double cpu_ms = 0;
-    long peak_kib = 0; // maxrss
+    long peak_kib = 0;
 };
 
 /// Runs `argv` with its standard output thrown away and XDG_DATA_HOME and HOME under
-/// `home` ("data" and "home", made by the caller), so the program starts with fresh
-/// preferences.
+/// `home` ("data", "home"), so the program starts with fresh preferences.
 inline child_run run_child(const std::vector<std::string>& argv, const std::filesystem::path& home)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -117,11 +103,24 @@ inline child_run run_child(const std::vector<std::string>& argv, const std::file
     wait4(child, &status, 0, &usage);
     child_run r;
     r.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    r.cpu_ms = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    r.cpu_ms = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     r.peak_kib = usage.ru_maxrss;
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
+}
+
+/// `mutool draw` of every page of `pdf` at `dpi` into `folder` as "page_<n>.<format>"
+/// (png or pnm): its wall time in milliseconds, -1 when it failed.
+inline double mutool_draw_ms(const std::filesystem::path& pdf, const std::filesystem::path& folder,
+                             const std::string& format, int dpi)
+{
+    std::filesystem::create_directories(folder);
+    const auto start = std::chrono::steady_clock::now();
+    const int code = run_program({"mutool", "draw", "-q", "-r", std::to_string(dpi), "-c", "rgb", "-o",
+                                  (folder / ("page_%d." + format)).string(), pdf.string()});
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return code == 0 ? ms : -1;
 }
 
 } // namespace bench_support

@@ -8,8 +8,6 @@
 //
 // VEXA_RUN_SCRIPT names another run_script to measure (an older build, for a before/after
 // comparison in one run).
-#include "bench_support.h"
-
 #include <benchmark/benchmark.h>
 
 // Take the engine benchmark's input maker, not its benchmark or main().
@@ -17,6 +15,12 @@
 #define BENCHMARK_MAIN() static_assert(true)
 #include "engine_impose.cpp"
 #undef BENCHMARK_MAIN
+
+#include "bench_support.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +31,13 @@ namespace {
 
 using bench_support::child_run;
 using bench_support::run_child;
+
+std::string run_script_program()
+{
+    if (const char* other = std::getenv("VEXA_RUN_SCRIPT"); other != nullptr && *other != '\0')
+        return other;
+    return RUN_SCRIPT;
+}
 
 // The recorded step: A2 sheet and print area, 2 columns and 2 rows without gaps or
 // margins, pages at their size, no marks.
@@ -50,7 +61,7 @@ void BM_nup_replay_vs_mutool(benchmark::State& state)
     std::ofstream(script, std::ios::binary) << ups_step;
     const fs::path vexa_out = work / "pages_ups.pdf";
     const fs::path mutool_out = work / "mutool.pdf";
-    const std::string program = bench_support::run_script_program(RUN_SCRIPT);
+    const std::string program = run_script_program();
 
     child_run best_vexa{true, 1e300, 0}, best_mutool{true, 1e300, 0};
     long vexa_peak = 0, mutool_peak = 0;
