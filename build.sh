@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Vexa PDF PRO: set up, build, and either start the program or run the tests.
-#   ./build.sh run    install packages, build (release) and start the program
-#   ./build.sh test   install packages, build (with sanitizers) and run every test
-#   ./build.sh build  install packages and build only
+#   ./build.sh run    install packages, build the program and its uninstaller (release,
+#                     into build/) and start the program
+#   ./build.sh build  the same without starting it
+#   ./build.sh test   install packages, build everything (with sanitizers, into
+#                     build-test/) and run every test
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mode="${1:-run}"
@@ -28,15 +30,22 @@ configure_and_build() {
   cmake --build "$dir" -j"$(nproc)"
 }
 
+# Only what running needs: no tests, benchmarks or fuzz targets.
+build_program() {
+  cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_BENCH=OFF
+  cmake --build "$here/build" -j"$(nproc)" --target vexapdfpro vexapdfpro-uninstall
+}
+
 case "$mode" in
   run)
     install_packages
-    configure_and_build "$here/build" -DCMAKE_BUILD_TYPE=Release
+    build_program
     exec "$here/build/src/app/vexapdfpro"
     ;;
   build)
     install_packages
-    configure_and_build "$here/build" -DCMAKE_BUILD_TYPE=Release
+    build_program
     ;;
   test)
     install_packages

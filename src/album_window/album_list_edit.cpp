@@ -108,6 +108,11 @@ void album_window::wire_list_editing()
         return false; // the clicked row is selected as usual
     };
     list->on_cell_text_change = [this](int row, int column) { file_list_CellTextChange(row, column); };
+    // A row chosen with the keyboard is the current row as a clicked one is.
+    list->on_change = [this, list] {
+        if (list->list_index() >= 0)
+            crow_ = list->list_index();
+    };
     // The single-page list lies under the image list and takes no file type: a drop
     // that reaches it anyway is handled as the list's own.
     list_box("file_list_single")->on_drop_object = [this](const QStringList& files) {
@@ -301,7 +306,7 @@ void album_window::PushButton17_Action()
         list->add_row(rows[static_cast<std::size_t>(at)]);
     else
         list->insert_row(at, rows[static_cast<std::size_t>(at)]);
-    crow_ = at;
+    set_current_row(at);
     show_pages(); // also one entry of the input files per row, empty for a blank page
 }
 

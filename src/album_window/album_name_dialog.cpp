@@ -18,7 +18,8 @@ get_album_name::get_album_name(const QString& rows, const QString& columns) : ro
 const std::vector<ui::control_record>& get_album_name::layout()
 {
     const auto heading = [](const QString& name, int l, int t, int w, const QString& text, align a) {
-        return record(kind::label, name, l, t, w, 20).caption(text).font(14, true).align(a);
+        // The form's 14 points, in proportion to the system font as every note is drawn.
+        return record(kind::label, name, l, t, w, 20).caption(text).font(14, true).form_font(14).align(a);
     };
     static const std::vector<ui::control_record> rows = {
         record(kind::push_button, "PushButton1", 203, 240, 80, 20).caption("OK"),
@@ -29,9 +30,9 @@ const std::vector<ui::control_record>& get_album_name::layout()
         heading("Label2", 0, 80, 394, "Order Number", align::centre),
         record(kind::text_field, "cust_name", 111, 165, 169, 22),
         heading("Label3", 137, 140, 120, "Customer Name", align::centre),
-        record(kind::text_field, "nrows", 131, 200, 44, 22).locked().font(14, true).align(align::right),
+        record(kind::text_field, "nrows", 131, 200, 44, 22).locked().font(14, true).form_font(14).align(align::right),
         heading("Label4", 69, 200, 55, "Rows", align::right),
-        record(kind::text_field, "ncols", 261, 200, 44, 22).locked().font(14, true).align(align::right),
+        record(kind::text_field, "ncols", 261, 200, 44, 22).locked().font(14, true).form_font(14).align(align::right),
         heading("Label5", 183, 200, 70, "Columns", align::right),
     };
     return rows;

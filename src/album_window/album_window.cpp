@@ -270,9 +270,8 @@ void album_window::finish_intake(std::vector<QStringList>& rows, size_warnings& 
                 font.setBold(true);
                 item->setFont(font);
             }
-    if (!rows.empty())
-        list->set_list_index(std::max(0, warnings.first_flagged));
-    crow_ = static_cast<int>(rows.size()) - 1; // the row added last
+    // The first row with a warning, else the row added last, is the one shown and acted on.
+    set_current_row(warnings.first_flagged >= 0 ? warnings.first_flagged : static_cast<int>(rows.size()) - 1);
     // Two rows that make one spread tell how the pages lie.
     if (const int direction = spread_direction(rows); split && direction >= 0)
         popup("hor_ver")->set_list_index(direction);
@@ -412,12 +411,23 @@ QStringList album_window::laminations() const
 
 // ---- small handlers -------------------------------------------------------------------
 
+void album_window::set_current_row(int row)
+{
+    crow_ = row;
+    auto* list = list_box("file_list");
+    list->set_list_index(row);
+    if (row >= 0 && row < list->row_count())
+        list->scrollTo(list->model()->index(row, 0));
+}
+
 void album_window::PushButton1_Action()
 {
     auto* list = list_box("file_list");
     if (crow_ < 0 || crow_ > list->row_count() - 1)
         return;
     list->remove_row(crow_);
+    // The row that took its place is the current one (the last, when it was the last).
+    set_current_row(std::min(crow_, list->row_count() - 1));
     show_pages();
 }
 
@@ -434,8 +444,7 @@ void album_window::move_row(int step)
         list->setItem(crow_, c, b);
         list->setItem(other, c, a);
     }
-    crow_ = other;
-    list->set_list_index(crow_);
+    set_current_row(other);
     show_pages();
 }
 

@@ -36,9 +36,10 @@ public:
     /// "x": removes the current row. The arrows move it up (-1) or down (1).
     void PushButton1_Action();
     void move_row(int step);
-    /// The row the row buttons act on (clicked last, or added last by an intake).
+    /// The row the row buttons act on (clicked last, or added last by an intake), which
+    /// the list shows selected and scrolled into view.
     int current_row() const { return crow_; }
-    void set_current_row(int row) { crow_ = row; }
+    void set_current_row(int row);
     /// "Clear Saved": forgets the pages printed before; the page selection "All".
     void PushButton9_Action();
     void select_pages_TextChange();

@@ -32,9 +32,11 @@
 #include "pagetools/split/split_window.h"
 #include "pagetools/ss_perfect/ss_perfect_window.h"
 #include "pagetools/tile/tile_window.h"
+#include "pdftools/pdf_view_window.h"
 #include "pdftools/pdftools_tools.h"
 #include "script/script_window.h"
 #include "start/main_menu.h"
+#include "toolkit/output_viewer.h"
 #include "toolkit/tool_registry.h"
 #include "variable_data_window/variable_data_window.h"
 
@@ -70,6 +72,8 @@ void register_all_tools()
     pdftools::register_pdftools_tools();
     vd::register_variable_data_tool();
     album_ui::register_album_tools();
+    // An output the desktop has no application for opens in PDF VIEW.
+    toolkit::own_pdf_viewer() = [](const QString& pdf) { return pdftools::pdf_view_instance()->load(pdf, true); };
 
     // The SCRIPTS window; starting a recording turns the start window's SCRIPT
     // button into a red "STOP SCRIPT" and shows the six recorder buttons.

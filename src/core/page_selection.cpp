@@ -32,12 +32,18 @@ public:
     {
         if (page >= 1 && page <= count_)
             items_.append(QString::number(page));
+        else if (page > count_)
+            beyond_ = true;
     }
+    void note_beyond() { beyond_ = true; }
+    bool beyond() const { return beyond_; }
     void add_item(const QString& item) { items_.append(item); }
 
     // Pages from..to in steps of +1 or -1, only the part inside 1..count.
     void add_range(std::int64_t from, std::int64_t to)
     {
+        if (std::max(from, to) > count_)
+            beyond_ = true;
         if (from <= to) {
             for (std::int64_t p = std::max<std::int64_t>(from, 1); p <= std::min(to, count_); ++p)
                 add_page(p);
@@ -61,6 +67,7 @@ private:
     std::int64_t count_;
     bool framed_;
     QStringList items_;
+    bool beyond_ = false; // a page above the count was asked for and left out
 };
 
 bool equals(const QString& a, const char* b)
@@ -92,6 +99,8 @@ void add_progression(page_sink& sink, std::int64_t first, std::int64_t step, std
     }
     // Downwards the run stops as soon as it falls below the page count, so the only
     // page it can reach inside the document is the page count itself.
+    if (first > count)
+        sink.note_beyond();
     if (first >= count && (first - count) % (-step) == 0)
         sink.add_page(count);
 }
@@ -111,24 +120,25 @@ bool is_whole_number_item(const QString& item)
 
 } // namespace
 
-QString expand_pages(const QString& selection, std::int64_t count, page_expander kind)
+namespace {
+
+void expand_into(page_sink& sink, const QString& selection, std::int64_t count, page_expander kind)
 {
     const bool fields = kind != page_expander::selection;
-    page_sink sink(std::max<std::int64_t>(count, 0), fields);
     QString text = selection;
     text.remove(u' ');
 
     if (text.isEmpty() && kind != page_expander::page_list)
-        return {};
+        return;
     if (equals(text, "Odd")) {
         for (std::int64_t p = 1; p <= count; p += 2)
             sink.add_page(p);
-        return sink.text();
+        return;
     }
     if (equals(text, "Even")) {
         for (std::int64_t p = 2; p <= count; p += 2)
             sink.add_page(p);
-        return sink.text();
+        return;
     }
     if (kind != page_expander::page_list_only && text.contains(QLatin1String("..."))) {
         const QStringList fields_of = text.split(u',');
@@ -137,14 +147,14 @@ QString expand_pages(const QString& selection, std::int64_t count, page_expander
         const std::int64_t step = static_cast<std::int64_t>(
             std::clamp(std::trunc(second - number_value(fields_of.value(0))), -9.0e18, 9.0e18));
         add_progression(sink, first, step, count);
-        return sink.text();
+        return;
     }
     const bool all_pages = equals(text, "All") || equals(text, "Right,Left") || equals(text, "Bottom,Top") ||
                            (kind == page_expander::page_list && text.isEmpty()) ||
                            (kind == page_expander::page_list_only && equals(text, "Others"));
     if (all_pages) {
         sink.add_range(1, count);
-        return sink.text();
+        return;
     }
     if (fields) {
         const qsizetype at = text.indexOf(QLatin1String("L-1"), 0, Qt::CaseInsensitive);
@@ -165,11 +175,30 @@ QString expand_pages(const QString& selection, std::int64_t count, page_expander
             const std::int64_t page = whole_number(item);
             if (page >= 1 && page <= count)
                 sink.add_item(item); // copied as typed ("007" stays "007")
+            else if (page > count)
+                sink.note_beyond();
         } else {
             sink.add_item(item);
         }
     }
+}
+
+} // namespace
+
+QString expand_pages(const QString& selection, std::int64_t count, page_expander kind)
+{
+    if (kind != page_expander::page_list && QString(selection).remove(u' ').isEmpty())
+        return {};
+    page_sink sink(std::max<std::int64_t>(count, 0), kind != page_expander::selection);
+    expand_into(sink, selection, count, kind);
     return sink.text();
+}
+
+bool selection_goes_beyond(const QString& text, std::int64_t page_count)
+{
+    page_sink sink(std::max<std::int64_t>(page_count, 0), false);
+    expand_into(sink, text, page_count, page_expander::selection);
+    return sink.beyond();
 }
 
 QString page_selection(const QString& text, std::int64_t page_count)

@@ -28,6 +28,11 @@ QString expand_pages(const QString& text, std::int64_t page_count, page_expander
 /// The plain list of pages selected by `text` in a document of `page_count` pages.
 QString page_selection(const QString& text, std::int64_t page_count);
 
+/// True when `text`, read as page_selection reads it, asks for a page above
+/// `page_count` ("2,7" or "3-8" on five pages, "10,7..." on four), which
+/// page_selection leaves out.
+bool selection_goes_beyond(const QString& text, std::int64_t page_count);
+
 /// The framed list of a page-list field holding `text`.
 QString page_list_pages(const QString& text, std::int64_t page_count);
 

@@ -1,11 +1,16 @@
 #include "toolkit/tool_window.h"
 
-#include <QCoreApplication>
+#include "toolkit/output_viewer.h"
+
+#include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
+#include <vector>
 
 #include "core/file_types.h"
 #include "core/program_state.h"
@@ -204,12 +209,61 @@ void tool_window::run()
     do_action();
 }
 
+namespace {
+
+// While a run holds the program, its windows show it: the busy cursor over them, every
+// other window greyed, and in the running window every control but the action button
+// (which cancels, as Escape does). Everything greyed here is enabled again at the end.
+class busy_look {
+public:
+    busy_look(ui::window& running, QWidget* cancel)
+    {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != running.frame() && top->isVisible() && top->isEnabled())
+                greyed_.emplace_back(top);
+        for (ui::control* c : running.controls()) {
+            QWidget* w = c->widget();
+            const bool container = c->kind() == ui::kind::tab_panel || c->kind() == ui::kind::group_box ||
+                                   c->kind() == ui::kind::placard;
+            // The control with the keyboard focus keeps it (greying it would move the
+            // focus, and a field that loses it tidies its text); the run takes no input.
+            if (w == nullptr || container || !w->isEnabled() || w == QApplication::focusWidget() ||
+                (cancel != nullptr && (w == cancel || cancel->isAncestorOf(w))))
+                continue;
+            greyed_.emplace_back(w);
+        }
+        for (const QPointer<QWidget>& w : greyed_)
+            w->setEnabled(false);
+    }
+    ~busy_look()
+    {
+        for (const QPointer<QWidget>& w : greyed_)
+            if (w)
+                w->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+    busy_look(const busy_look&) = delete;
+    busy_look& operator=(const busy_look&) = delete;
+
+private:
+    std::vector<QPointer<QWidget>> greyed_;
+};
+
+// The look of the run in progress; one run holds the program at a time.
+std::unique_ptr<busy_look> busy;
+
+} // namespace
+
 void tool_window::run_files(run_context& context, const run_loop::file_writer& write,
                             const run_loop::summary_text& summary, run_rules rules)
 {
     run_loop loop(*this, context);
     active_run_ = &loop;
+    if (!busy)
+        busy = std::make_unique<busy_look>(*this, find<ui::bevel_button>("action_button"));
     loop.run(write, summary, rules);
+    busy.reset();
     active_run_ = nullptr;
     deliver_held_input();
 }
@@ -324,13 +378,14 @@ void tool_window::file_failed(const QString& file)
 
 void tool_window::run_finished(const QString& message, const QString& output_to_view)
 {
+    busy.reset(); // the run has ended: what it tells is read with the program usable
     show_ready();
     // A replay runs unattended: its steps tell nothing. A tool that is no step tells the
     // user who opened it.
     if ((!replaying() || !tool_.script_step) && !message.isEmpty())
         ui::message(message);
-    if (core::view_imposed && !output_to_view.isEmpty() && !ui::open_in_viewer(output_to_view))
-        ui::message(no_viewer_message(output_to_view));
+    if (core::view_imposed && !output_to_view.isEmpty())
+        show_output(output_to_view);
     if (tool_.script_step && recording())
         write_script();
     if (replaying() && core::wait_flag) {
@@ -418,7 +473,23 @@ QList<step_warning>& step_warnings()
 
 QString no_viewer_message(const QString& output)
 {
-    return "No PDF viewer is set up on this computer, so " + QFileInfo(output).fileName() + " could not be shown.";
+    return "No viewer is set up on this computer for " + QFileInfo(output).fileName() + ", so it could not be shown.";
+}
+
+std::function<bool(const QString& pdf)>& own_pdf_viewer()
+{
+    static std::function<bool(const QString&)> viewer;
+    return viewer;
+}
+
+void show_output(const QString& output)
+{
+    if (ui::open_in_viewer(output))
+        return;
+    const bool pdf = QFileInfo(output).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    if (pdf && own_pdf_viewer() && own_pdf_viewer()(output))
+        return;
+    ui::message(no_viewer_message(output));
 }
 
 } // namespace toolkit

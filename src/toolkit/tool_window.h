@@ -186,7 +186,4 @@ struct step_warning {
 /// the runner as last_step_failure() is. The runner clears it before each tool step.
 QList<step_warning>& step_warnings();
 
-/// What the user is told when "View Imposed PDF" finds no viewer for an output.
-QString no_viewer_message(const QString& output);
-
 } // namespace toolkit

@@ -1,17 +1,24 @@
 #include "ui/check_layout.h"
 
+#include "ui/check_captions.h"
+
 #include <QApplication>
 
 #include "ui/window.h"
 
 namespace ui {
 
+QString describe_control(const control& c)
+{
+    const QString name = c.index() == no_index ? c.name() : QString("%1(%2)").arg(c.name()).arg(c.index());
+    return QString("%1 (%2)").arg(name, kind_name(c.kind()));
+}
+
 namespace {
 
 QString describe(const control& c)
 {
-    const QString name = c.index() == no_index ? c.name() : QString("%1(%2)").arg(c.name()).arg(c.index());
-    return QString("%1 (%2)").arg(name, kind_name(c.kind()));
+    return describe_control(c);
 }
 
 QString rect_text(const QRect& r)

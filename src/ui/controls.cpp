@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include "ui/check_captions.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDragEnterEvent>
@@ -81,6 +83,13 @@ Qt::Alignment qt_alignment(align a, Qt::Alignment standard)
 }
 
 } // namespace
+
+QString shown_caption(const QString& stored)
+{
+    QString shown = stored;
+    shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return shown;
+}
 
 int form_font_pixels(int points)
 {
@@ -329,8 +338,9 @@ void popup_menu::delete_all_rows()
 void popup_menu::apply(const control_record& r)
 {
     control::apply(r);
+    // A menu shows its rows as they stand: the table's "&&" is one "&".
     for (const QString& row : r.rows)
-        add_row(row);
+        add_row(shown_caption(row));
     quiet_ = true;
     setCurrentIndex(r.rows.isEmpty() ? -1 : r.value);
     quiet_ = false;
@@ -433,7 +443,8 @@ void label::mousePressEvent(QMouseEvent* e)
 void label::apply(const control_record& r)
 {
     control::apply(r);
-    setText(r.text);
+    // A label shows its text as it stands: the table's "&&" is one "&".
+    setText(shown_caption(r.text));
     setAlignment(qt_alignment(r.alignment, Qt::AlignLeft | Qt::AlignVCenter));
 }
 

@@ -1,6 +1,8 @@
 // The list box over QTableWidget. Qt reports every change of an item, also the
 // ones made by code; the program's cell-text change is for the user's in-place
 // edits only, so it is raised from the delegate that commits an editor.
+#include "ui/check_captions.h"
+
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QPainter>
@@ -131,7 +133,7 @@ void list_box::set_headings(const QString& tab_separated)
         horizontalHeader()->hide();
         return;
     }
-    const QStringList headings = tab_separated.split('\t');
+    const QStringList headings = shown_caption(tab_separated).split('\t');
     if (headings.size() > columnCount())
         setColumnCount(int(headings.size()));
     setHorizontalHeaderLabels(headings);

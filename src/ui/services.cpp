@@ -30,12 +30,15 @@ qt_services& default_services()
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 // The desktop opens a file through xdg-open, which starts even when no program is
-// set up for the file's type and then fails where nobody sees it: ask first.
+// set up for the file's type and then fails where nobody sees it: ask first. A desktop
+// that cannot be asked (no xdg-mime) is left to QDesktopServices to answer.
 bool viewer_set_up(const QString& path)
 {
     const QString type = QMimeDatabase().mimeTypeForFile(path).name();
     QProcess query;
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForStarted(5000))
+        return true;
     if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit)
         return false;
     return !query.readAllStandardOutput().trimmed().isEmpty();

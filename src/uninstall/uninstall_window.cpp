@@ -30,6 +30,12 @@ bool exists_as_item(const QString& path)
 
 } // namespace
 
+const QPixmap& product_logo()
+{
+    static const QPixmap logo(QStringLiteral(":/vexapdfpro.png"));
+    return logo;
+}
+
 QString data_folder(const QString& product_name)
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(product_name);
@@ -74,9 +80,11 @@ uninstall::uninstall(message_box show_message) : show_message_(std::move(show_me
     QFont bold = font();
     bold.setBold(true);
 
-    Canvas1 = new QWidget(this);
+    Canvas1 = new QLabel(this);
     Canvas1->setGeometry(275, 22, 50, 50);
     Canvas1->setFocusPolicy(Qt::NoFocus);
+    Canvas1->setScaledContents(true);
+    Canvas1->setAttribute(Qt::WA_TranslucentBackground);
 
     PushButton1 = new QPushButton("YES", this);
     PushButton1->setGeometry(314, 221, 80, 44);
@@ -104,6 +112,7 @@ void uninstall::Event_Open()
 {
     actual_product_name = "Vexa PDF PRO";
     uninstall_app->setText("Uninstall " + actual_product_name);
+    Canvas1->setPixmap(product_logo());
     setWindowTitle(actual_product_name + " Unistaller");
 }
 

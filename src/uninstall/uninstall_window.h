@@ -3,6 +3,8 @@
 // This program shares no code with the main program; it only has to agree with
 // it on the data folder's place and the names of the files it removes.
 #include <QCheckBox>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -13,6 +15,9 @@ namespace uninstaller {
 /// The main program's data folder: the generic application-data location plus
 /// the product name.
 QString data_folder(const QString& product_name);
+
+/// The product's logo, loaded the first time it is asked for and kept.
+const QPixmap& product_logo();
 
 /// Removes the settings files and scripts from `folder`, then the folder itself
 /// when it has become empty. Nothing is removed recursively; a failed delete is
@@ -29,7 +34,7 @@ public:
 
     QString actual_product_name;
 
-    QWidget* Canvas1 = nullptr;
+    QLabel* Canvas1 = nullptr; // the logo, drawn over the window's own background
     QPushButton* PushButton1 = nullptr; // YES
     QPushButton* PushButton2 = nullptr; // QUIT
     QCheckBox* uninstall_app = nullptr;

@@ -128,7 +128,7 @@ const std::vector<ui::control_record>& template_view_records()
                    .caption("Select PDF")
                    .accepts({"pdf"})
                    .no_focus()),
-            on(record(kind::label, "Label28", 434, 225, 396, 20)
+            on(record(kind::label, "Label28", 422, 225, 420, 20)
                    .caption("Drop pdf files into the above button or Click the button to select pdf files")
                    .align(centre)
                    .form_font(11)),

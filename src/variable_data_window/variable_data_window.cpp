@@ -121,7 +121,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::bevel_button, "action_button", 252, 449, 396, 78).caption("Variable Data").accepts({"pdf"}), 1),
         record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button").hidden(),
         // Three pixels higher than it was drawn, so that it stays inside the tab panel.
-        on(record(kind::label, "Label11", 252, 527, 396, 20)
+        on(record(kind::label, "Label11", 240, 527, 420, 20)
                   .caption("Drop pdf files into the above button or Click the button to select pdf files")
                   .align(ui::align::centre)
                   .form_font(11), 1),
@@ -683,6 +683,12 @@ bool variable_data_window::start_checked(bool replay)
         return false;
     }
     run_job job = job_from_settings(current_settings(), inputs());
+    if (job.fields.isEmpty() && !check_box("layout")->value()) {
+        // Without a field or a print layout a run would only copy the template.
+        if (!replay)
+            ui::message(QStringLiteral("There are no fields to print: add a field to the list first."));
+        return false;
+    }
     if (replay) {
         // No dialog during a replay: a refusal fails the step, and so does a job whose
         // fields take data from a data file that the step was not given.

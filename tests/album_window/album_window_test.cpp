@@ -130,7 +130,8 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
         EXPECT_EQ(w->find("PushButton22") != nullptr, jpeg);
         EXPECT_EQ(w->text_field("desc")->isHidden(), !jpeg);
     }
-    // A few places of the drawing, in window coordinates.
+    // A few places of the drawing, in window coordinates (the page count and the
+    // PLUS-MARK button a little larger than drawn, so that their text shows whole).
     struct place {
         const char* name;
         int index;
@@ -139,9 +140,9 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
     const place places[] = {
         {"help_button", ui::no_index, 785, 19, 50, 20},     {"TabPanel1", ui::no_index, 46, 23, 800, 525},
         {"action_button", ui::no_index, 249, 435, 396, 78}, {"file_list", ui::no_index, 221, 201, 457, 141},
-        {"total", ui::no_index, 723, 316, 100, 33},         {"GroupBox1", ui::no_index, 66, 75, 320, 362},
+        {"total", ui::no_index, 723, 316, 100, 40},         {"GroupBox1", ui::no_index, 66, 75, 320, 362},
         {"GroupBox3", ui::no_index, 402, 324, 427, 113},    {"var_list", ui::no_index, 66, 142, 762, 396},
-        {"opa_cnc", 3, 525, 116, 85, 20},                   {"output", 2, 283, 444, 121, 20},
+        {"opa_cnc", 3, 525, 116, 95, 20},                   {"output", 2, 283, 444, 121, 20},
         {"bc_s", ui::no_index, 484, 499, 40, 22},           {"unit_label", 12, 311, 499, 30, 20},
     };
     const auto& rows = album_window::layout(false);
@@ -267,6 +268,46 @@ TEST_F(album_window_test, size_check_fits_the_rows_and_warns)
     EXPECT_FALSE(w->start_album());
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"There are 2 warnings. Proceed ?"});
     EXPECT_FALSE(w->album_running());
+}
+
+TEST_F(album_window_test, the_row_the_buttons_act_on_is_the_row_shown_selected_and_in_view)
+{
+    // Forty photographs: the last rows lie below the list's visible part.
+    for (int i = 10; i < 45; ++i)
+        write_photo(in.path() / ("q" + std::to_string(i) + ".jpg"), 60, 40, 150, 90);
+    auto* w = open<image_pdf>();
+    w->frame()->show();
+    answers.folder_answers.push_back(QString::fromStdString(in.path().string()));
+    w->PushButton19_Action();
+    auto* list = w->list_box("file_list");
+    const auto shown = [&] {
+        const int row = list->list_index();
+        return row == w->current_row() &&
+               list->viewport()->rect().intersects(list->visualRect(list->model()->index(row, 0)));
+    };
+    ASSERT_GE(w->current_row(), 0);
+    EXPECT_TRUE(shown()) << "after the intake: row " << w->current_row() << ", selected " << list->list_index();
+    // "x" takes the row shown selected, and the row after it is shown next.
+    const QString doomed = list->cell(list->list_index(), 0);
+    const int rows = list->row_count();
+    w->PushButton1_Action();
+    EXPECT_EQ(list->row_count(), rows - 1);
+    for (const QStringList& row : w->image_rows())
+        EXPECT_NE(row[0], doomed);
+    EXPECT_TRUE(shown());
+    // A row chosen in the list, by click or keyboard, is the current one; the arrows and
+    // "+Blank" keep the row they moved or made shown.
+    list->set_list_index(3);
+    EXPECT_EQ(w->current_row(), 3);
+    w->move_row(1);
+    EXPECT_EQ(w->current_row(), 4);
+    EXPECT_TRUE(shown());
+    w->text_field("alb_wd")->set_text("100");
+    w->text_field("alb_ht")->set_text("68");
+    w->PushButton17_Action();
+    EXPECT_EQ(w->current_row(), 4);
+    EXPECT_EQ(w->image_rows()[4][0], "");
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(album_window_test, row_buttons_move_and_remove_the_current_row)

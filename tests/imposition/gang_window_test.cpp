@@ -96,6 +96,97 @@ TEST_F(gang_window_test, the_packing_boxes_exclude_each_other_and_a_plate_ticks_
     EXPECT_FALSE(w->box("side_lay")->value());
 }
 
+TEST_F(gang_window_test, the_layout_options_keep_each_other_consistent)
+{
+    gang* w = open_gang();
+    // The manual layout field, under its caption.
+    ASSERT_NE(w->find<ui::text_field>("layout"), nullptr);
+    EXPECT_TRUE(w->field("layout")->isVisibleTo(w->frame()));
+    EXPECT_EQ(w->label("Label36")->text(), "Manual Layout");
+
+    // Fit to page, fit to a number of sheets and the sheet count.
+    w->field("rows")->set_text("2");
+    w->field("columns")->set_text("3");
+    w->box("auto")->set_value(true);
+    for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht"}) {
+        EXPECT_EQ(w->field(name)->text(), "Auto") << name;
+        EXPECT_FALSE(w->field(name)->isEnabled()) << name;
+    }
+    w->box("fit_to_page")->set_value(true);
+    EXPECT_FALSE(w->box("auto")->value());
+    for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht"})
+        EXPECT_TRUE(w->field(name)->isEnabled()) << name;
+    w->box("fit_page")->set_value(true);
+    EXPECT_EQ(w->field("no_pg")->text(), "") << "rows and columns are set";
+    w->field("rows")->set_text("");
+    w->field("columns")->set_text("");
+    w->box("fit_page")->set_value(false);
+    w->box("duplex")->set_value(true);
+    w->box("cut_stack")->set_value(true);
+    w->box("fit_page")->set_value(true);
+    EXPECT_EQ(w->field("no_pg")->text(), "1");
+    EXPECT_FALSE(w->box("duplex")->value());
+    EXPECT_FALSE(w->box("cut_stack")->value());
+    EXPECT_EQ(w->label("Label45")->text(), "sheet");
+    for (const auto& [count, sheets] : std::vector<std::pair<const char*, const char*>>{
+             {"3", "sheets"}, {"3.9", "sheets"}, {"2", "sheets"}, {"-3", "sheets"}, {"1", "sheet"}}) {
+        w->box("duplex")->set_value(true);
+        w->field("no_pg")->set_text(count);
+        const bool odd = QString(count) == "3" || QString(count) == "3.9" || QString(count) == "1";
+        EXPECT_EQ(w->box("duplex")->value(), !odd) << count;
+        EXPECT_EQ(w->label("Label45")->text(), sheets) << count;
+    }
+    w->box("fit_page")->set_value(false);
+    EXPECT_EQ(w->field("no_pg")->text(), "");
+
+    // Equal margins and centred pages empty and lock the gutters and margins.
+    for (const char* name : {"xg", "yg", "left_margin", "bottom_margin"})
+        w->field(name)->set_text("5");
+    w->box("equal_margins")->set_value(true);
+    for (const char* name : {"xg", "yg", "left_margin", "bottom_margin"}) {
+        EXPECT_EQ(w->field(name)->text(), "") << name;
+        EXPECT_FALSE(w->field(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(w->box("inner")->value());
+    w->box("centre_page")->set_value(true);
+    EXPECT_FALSE(w->box("equal_margins")->value());
+    EXPECT_TRUE(w->box("inner")->value());
+    EXPECT_TRUE(w->box("sheet_centre")->value());
+    w->box("centre_page")->set_value(false);
+    EXPECT_FALSE(w->box("inner")->value());
+    EXPECT_FALSE(w->box("sheet_centre")->value());
+    EXPECT_TRUE(w->box("sheet_centre")->isVisibleTo(w->frame()));
+    for (const char* name : {"xg", "yg", "left_margin", "bottom_margin"})
+        EXPECT_TRUE(w->field(name)->isEnabled()) << name;
+    w->field("left_margin")->set_text("4");
+    w->box("equal_margins")->set_value(true);
+    w->box("equal_margins")->set_value(false);
+    EXPECT_FALSE(w->box("inner")->value());
+    EXPECT_TRUE(w->field("xg")->isEnabled());
+
+    // A manual layout ticks and locks the inner cut marks while there are cut marks.
+    w->box("cut_marks")->set_value(true);
+    w->field("layout")->set_text("2x3");
+    EXPECT_TRUE(w->box("inner")->value());
+    EXPECT_FALSE(w->box("inner")->isEnabled());
+    w->field("layout")->set_text("");
+    EXPECT_FALSE(w->box("inner")->value());
+    EXPECT_TRUE(w->box("inner")->isEnabled());
+    w->box("cut_marks")->set_value(false);
+    w->field("layout")->set_text("2x3");
+    EXPECT_FALSE(w->box("inner")->value());
+    EXPECT_FALSE(w->box("inner")->isEnabled());
+    w->box("cut_marks")->set_value(true);
+    EXPECT_TRUE(w->box("inner")->value()) << "the cut marks' own rule";
+    EXPECT_FALSE(w->box("inner")->isEnabled());
+
+    // The scale is a percentage or a length.
+    w->box("percent")->set_value(true);
+    EXPECT_EQ(w->unit_label(10)->text(), "%");
+    w->box("percent")->set_value(false);
+    EXPECT_EQ(w->unit_label(10)->text(), core::pref_unit);
+}
+
 TEST_F(gang_window_test, a_run_gangs_each_file_and_tells_what_it_made_or_refused)
 {
     using nup_test::make_input;
@@ -109,6 +200,9 @@ TEST_F(gang_window_test, a_run_gangs_each_file_and_tells_what_it_made_or_refused
     core::input_files = {input("b.pdf"), input("a.pdf")};
     w->do_action();
     EXPECT_FALSE(QFile::exists(input("b_gang_ht.pdf")));
+    core::input_files = {input("a.pdf"), input("b.pdf")};
+    w->do_action();
+    EXPECT_FALSE(QFile::exists(input("b_gang_ht.pdf")));
     // Without rows and columns the automatic sheet size cannot even be ticked; with them
     // a gang run still refuses it.
     w->box("auto")->set_value(true);
@@ -118,7 +212,8 @@ TEST_F(gang_window_test, a_run_gangs_each_file_and_tells_what_it_made_or_refused
     w->box("auto")->set_value(true);
     w->do_action();
     EXPECT_EQ(answers.messages(),
-              (QStringList{"Imposed PDF a_gang_ht.pdf created.", "Page count is not even.",
+              (QStringList{"Imposed PDF a_gang_ht.pdf created.", "Page count is not even.\rUnable to impose b.pdf.",
+                           "Imposed PDF a_gang_ht.pdf created.", "Page count is not even.\rUnable to impose b.pdf.",
                            "Imposed PDF a_gang_ht.pdf created.", "Rows and Columns should be more than 0",
                            "Auto Sheet Size cannot be used for gang printing. Please untick it and specify Sheet size "
                            "and Print area"}));

@@ -3,6 +3,7 @@
 // recorded step with constant files and its replay, HELP and the start button.
 #include <QFile>
 #include <QPointer>
+#include <QTableWidgetItem>
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -173,6 +174,54 @@ TEST_F(CombineWindow, ARunCombinesTheListTellsOnceAndEmptiesTheList)
         EXPECT_EQ(w->file_list()->row_count(), 0);
     }
     EXPECT_TRUE(core::input_files.isEmpty() || QFile::exists(core::input_files.first()));
+}
+
+// Services that note, at each message, which rows of the combine window's list are bold.
+class watching_services : public ui::scripted_services {
+public:
+    combine* window = nullptr;
+    std::vector<QStringList> bold_at_message;
+    void message(const QString& text) override
+    {
+        QStringList bold;
+        for (int r = 0; window != nullptr && r < window->file_list()->row_count(); ++r)
+            if (const QTableWidgetItem* cell = window->file_list()->item(r, 0); cell && cell->font().bold())
+                bold << window->file_list()->cell(r, 0);
+        bold_at_message.push_back(bold);
+        scripted_services::message(text);
+    }
+};
+
+TEST_F(CombineWindow, EachRowTurnsBoldOnceItsFileIsWorkedOn)
+{
+    watching_services watching;
+    ui::services_scope use(watching);
+    auto* w = open<combine>();
+    watching.window = w;
+    struct run_case {
+        const char* option; // none: combine
+        QStringList files;
+        QStringList bold;
+    };
+    const std::vector<run_case> cases = {
+        {nullptr, {pdf("a.pdf", 3), pdf("b.pdf", 2), pdf("c.pdf", 1)}, {"a.pdf", "b.pdf", "c.pdf"}},
+        {"last_pdf", {path("a.pdf"), path("b.pdf"), path("c.pdf")}, {"a.pdf", "b.pdf", "c.pdf"}},
+        // Refused before any page is read: no row is worked on.
+        {"left_side", {path("a.pdf"), path("b.pdf")}, {}},
+    };
+    for (const run_case& c : cases) {
+        w->file_list_DropObject(c.files);
+        if (c.option != nullptr)
+            w->option(c.option)->set_value(true);
+        EXPECT_TRUE(names(w).size() == c.files.size());
+        const size_t told = watching.bold_at_message.size();
+        w->action_button()->push();
+        ASSERT_EQ(watching.bold_at_message.size(), told + 1) << (c.option ? c.option : "combine");
+        QStringList bold = watching.bold_at_message.back();
+        bold.sort();
+        EXPECT_EQ(bold, c.bold) << (c.option ? c.option : "combine");
+        EXPECT_EQ(w->file_list()->row_count(), 0) << "the list is emptied after the run";
+    }
 }
 
 TEST_F(CombineWindow, RecordingKeepsConstantFilesByNameAndPath)

@@ -45,6 +45,7 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
     EXPECT_EQ(ui::check_layout(*w).join('\n').toStdString(), "");
     EXPECT_EQ(w->frame()->windowTitle(), "OPA & CNC Registration Marks");
     EXPECT_EQ(w->action_button()->text(), "Add OPA Marks");
+    EXPECT_FALSE(w->push_button("script_button")->isVisible()) << "only a replay presses it";
     EXPECT_EQ(core::pref_unit, "mm") << "the window works in millimetres";
     EXPECT_EQ(w->opa_dia()->text(), "4");
     EXPECT_FALSE(w->bar_code()->value());

@@ -76,11 +76,9 @@ TEST_F(PageWriter, WritesTheInputPagesInTheOperationsOrder)
     const std::vector<order_case> cases = {
         {"a list, repeats kept", selecting({.ex_pages = "3,1,3"}), "book_Selected.pdf", {3, 1, 3}},
         {"a range backwards", selecting({.ex_pages = "4-2"}), "book_Selected.pdf", {4, 3, 2}},
-        {"pages beyond the document left out", selecting({.ex_pages = "2,7"}), "book_Selected.pdf", {2}},
         {"a front brings its back", selecting({.ex_pages = "3", .back = true}), "book_Selected.pdf", {3, 4}},
         {"a back brings its front first", selecting({.ex_pages = "4", .back = true}), "book_Selected.pdf", {3, 4}},
         {"sheets taken once", selecting({.ex_pages = "1,4", .back = true}), "book_Selected.pdf", {1, 2, 3, 4}},
-        {"a one-sided last page", selecting({.ex_pages = "5", .back = true}), "book_Selected.pdf", {5}},
         {"reverse", reversing(), "book_Reverse.pdf", {5, 4, 3, 2, 1}},
         {"odd", odd_pages(), "book_Odd.pdf", {1, 3, 5}},
         {"even", even_pages(), "book_Even.pdf", {2, 4}},
@@ -136,7 +134,12 @@ TEST_F(PageWriter, RefusesAnInputOfWhichNoPageWouldBeWrittenAndWritesNothing)
     const QString input = make_pdf(path("leaf.pdf"), 1);
     const std::vector<refusal_case> cases = {
         {"a list of no page", selecting({.ex_pages = "abc"}), "leaf_Selected.pdf", "selects no page of leaf.pdf"},
-        {"a range beyond the end", selecting({.ex_pages = "12-14"}), "leaf_Selected.pdf", "selects no page"},
+        {"a range beyond the end", selecting({.ex_pages = "12-14"}), "leaf_Selected.pdf", "Invalid page numbers."},
+        {"a page beyond the end", selecting({.ex_pages = "1,7"}), "leaf_Selected.pdf", "Invalid page numbers."},
+        {"the back of the last page", selecting({.ex_pages = "1", .back = true}), "leaf_Selected.pdf",
+         "Invalid page numbers."},
+        {"a backward range from beyond the end", selecting({.ex_pages = "3-1"}), "leaf_Selected.pdf",
+         "Invalid page numbers."},
         {"an empty list", selecting({}), "leaf_Selected.pdf", "Type the pages to keep"},
         {"no even page", even_pages(), "leaf_Even.pdf", "no even page"},
     };

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QPointer>
 
 #include "common/screenshots.h"
@@ -291,6 +293,26 @@ TEST_F(PdfJpeg, ACancelledRunLeavesNoFile)
     EXPECT_EQ(files_in(path("")), QStringList{"brochure.pdf"});
 }
 
+TEST_F(PdfJpeg, ACancelInTheWindowSaysSoResetsItAndLeavesNoEmptyFolder)
+{
+    const QString input = brochure(60);
+    auto* w = open<pdf_jpeg>();
+    w->jpeg_res()->set_text("300");
+    ASSERT_EQ(w->fc, 1) << "each PDF into a folder of its own";
+    // Escape arrives while the pages render.
+    QTimer::singleShot(30, [w] {
+        QCoreApplication::postEvent(w->frame(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    w->action_button_DropObject({input});
+    EXPECT_EQ(answers.messages(), QStringList{"Process aborted."});
+    EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_EQ(w->progress()->value(), 0);
+    EXPECT_EQ(w->pdf_file()->text(), "");
+    EXPECT_EQ(w->action_button()->text(), "Convert Pages to JPEG");
+    EXPECT_FALSE(QFileInfo::exists(own_jpeg_folder(input))) << "the folder made for the run is gone";
+    EXPECT_EQ(files_in(path("")), QStringList{"brochure.pdf"});
+}
+
 TEST_F(PdfJpeg, TheWindowOpensWithItsDefaultsAndConvertsDroppedFiles)
 {
     auto* w = open<pdf_jpeg>();
@@ -318,7 +340,7 @@ TEST_F(PdfJpeg, TheWindowOpensWithItsDefaultsAndConvertsDroppedFiles)
 
     // Two good inputs: one message, after the last.
     w->action_button_DropObject({a, b});
-    EXPECT_EQ(answers.messages().mid(1), QStringList{"PDF converted to JPEGS"});
+    EXPECT_EQ(answers.messages().mid(1), QStringList{"2 PDFs converted to JPEGS in " + QDir::toNativeSeparators(QFileInfo(a).absolutePath())});
 
     // "Select Folder": the dialog first; a cancel converts nothing and says nothing.
     w->folder_choice(2)->set_value(true);
@@ -341,7 +363,7 @@ TEST_F(PdfJpeg, TheStepIsRecordedAndReplayedWithItsOutputsHandedOn)
         w->jpeg_res()->set_text("30");
         answers.open_answers.push_back({a});
         w->action_button()->push();
-        EXPECT_EQ(answers.messages(), QStringList{"PDF converted to JPEGS"});
+        EXPECT_EQ(answers.messages(), QStringList{"PDF converted to JPEGS in " + QDir::toNativeSeparators(path("JPEGS from a"))});
         EXPECT_EQ(core::input_files, QStringList{path("JPEGS from a/a_2.jpg")});
         w->close();
         flush();
@@ -367,7 +389,7 @@ TEST_F(PdfJpeg, TheStepIsRecordedAndReplayedWithItsOutputsHandedOn)
     ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
     EXPECT_EQ(core::input_files, (QStringList{path("JPEGS from a/a_2.jpg"), path("JPEGS from b/b_3.jpg")}));
     EXPECT_EQ(files_in(path("JPEGS from a")), QStringList{"a_2.jpg"});
-    EXPECT_EQ(answers.messages(), QStringList{"PDF converted to JPEGS"}) << "no message during a replay";
+    EXPECT_EQ(answers.messages().size(), 1) << "no message during a replay";
     EXPECT_EQ(read_header(path("JPEGS from b/b_3.jpg")).width, 55);
 
     pdf_jpeg_settings s;

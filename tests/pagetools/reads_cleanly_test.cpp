@@ -20,6 +20,7 @@
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/split/split_window.h"
 #include "start/menu_bar.h"
+#include "toolkit/output_viewer.h"
 
 namespace {
 
@@ -102,7 +103,37 @@ TEST_F(ReadsCleanly, ViewImposedPdfSaysWhenNoViewerIsSetUp)
     EXPECT_EQ(answers.texts("viewer"), QStringList{path("a_blank.pdf")});
     EXPECT_EQ(answers.messages(), (QStringList{"a_blank.pdf file created with blank pages.",
                                                toolkit::no_viewer_message(path("a_blank.pdf"))}));
-    EXPECT_TRUE(answers.messages().last().contains("No PDF viewer is set up"));
+    EXPECT_EQ(answers.messages().last(), "No viewer is set up on this computer for a_blank.pdf, so it could not be shown.");
+}
+
+TEST_F(ReadsCleanly, ViewImposedPdfOpensThePdfInTheProgramsOwnViewerWhenTheDesktopHasNone)
+{
+    const QString a = make_pdf(path("a.pdf"), 1);
+    auto* w = open<pagetools::blank_page>();
+    w->lblanks()->set_text("1");
+    QStringList shown_here;
+    toolkit::own_pdf_viewer() = [&](const QString& pdf) {
+        shown_here << pdf;
+        return true;
+    };
+    core::view_imposed = true;
+    // The desktop's default application first; the own viewer only when none answers.
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.texts("viewer"), QStringList{path("a_blank.pdf")});
+    EXPECT_TRUE(shown_here.isEmpty());
+    QFile::remove(path("a_blank.pdf"));
+    answers.viewer_result = false;
+    w->action_button_DropObject({a});
+    core::view_imposed = false;
+    toolkit::own_pdf_viewer() = nullptr;
+    EXPECT_EQ(shown_here, QStringList{path("a_blank.pdf")});
+    EXPECT_EQ(answers.messages(), (QStringList{"a_blank.pdf file created with blank pages.",
+                                               "a_blank.pdf file created with blank pages."}));
+
+    // What is no PDF is never called one, and goes to no PDF viewer.
+    answers.viewer_result = false;
+    toolkit::show_output(path("a_1.jpg"));
+    EXPECT_EQ(answers.messages().last(), "No viewer is set up on this computer for a_1.jpg, so it could not be shown.");
 }
 
 TEST_F(ReadsCleanly, ToolWindowsCarryTheEditMenu)

@@ -32,6 +32,7 @@ TEST_F(ScaleWindow, OpensInValueModeWithASoundLayout)
     auto* w = open<scale>();
     EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
     EXPECT_EQ(w->frame()->windowTitle(), "Scale Pages");
+    EXPECT_FALSE(w->push_button("script_button")->isVisible()) << "only a replay presses it";
     EXPECT_TRUE(w->values()->value());
     EXPECT_FALSE(w->Percentage()->value());
     EXPECT_FALSE(w->p_width()->isVisible());
@@ -115,6 +116,27 @@ TEST_F(ScaleWindow, ARunWritesTheSizeAskedAndTellsOnce)
     EXPECT_NEAR(sizes[0].width, 297.64, 0.02);
     EXPECT_EQ(w->action_button()->text(), "Scale Pages");
     EXPECT_FALSE(w->progress()->isVisible());
+}
+
+TEST_F(ScaleWindow, NoSizeToScaleToIsRefusedAndWritesNothing)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{595.28, 841.89}});
+    auto* w = open<scale>();
+    for (bool percentage : {false, true}) {
+        (percentage ? w->Percentage() : w->values())->set_value(true);
+        w->s_width()->set_text("");
+        w->s_height()->set_text("");
+        w->p_width()->set_text("");
+        w->p_height()->set_text("");
+        answers.open_answers.push_back({path("a.pdf")});
+        const qsizetype told = answers.messages().size();
+        w->action_button()->push();
+        EXPECT_EQ(answers.messages().mid(told),
+                  QStringList{"There is no size to scale to: enter a width or a height, or choose Max or Min."})
+            << percentage;
+        EXPECT_FALSE(QFile::exists(path("a_scaled.pdf"))) << percentage;
+        answers.open_answers.clear();
+    }
 }
 
 TEST_F(ScaleWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)

@@ -177,6 +177,25 @@ TEST_F(ShapesWindow, RecordingWritesTheStepThenResetsTheFields)
     EXPECT_EQ(w->action_button()->text(), "Add Lines, Boxes or Circles");
 }
 
+TEST_F(ShapesWindow, ALineAtAnAngleRunsBackFromItsOriginForANegativeEndX)
+{
+    // A white A4 page; a thick black line from 100 mm, 100 mm at 0 degrees, End X -40 mm.
+    const QString a = make_pdf(path("a.pdf"), 1, {.width = 595, .height = 842, .content = [](auto&, double, double) {}});
+    auto* w = open<probe>();
+    for (const auto& [name, text] : std::vector<std::pair<const char*, const char*>>{
+             {"p_x1", "100"}, {"p_y1", "100"}, {"p_a", "0"}, {"p_x2", "-40"}, {"p_t", "10"}})
+        w->text_field(name)->set_text(text);
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages(), QStringList{"a_shapes.pdf file created."});
+    // 10 dpi: a pixel is 2.54 mm; y is measured up from the page's foot (297 mm high).
+    const QImage page = render(path("a_shapes.pdf"), 1, 10);
+    const auto at_mm = [&](double x, double y_from_bottom) {
+        return page.pixelColor(int(x / 2.54), int((297 - y_from_bottom) / 2.54));
+    };
+    EXPECT_FALSE(is_white(at_mm(80, 100))) << "drawn to the left of the origin";
+    EXPECT_TRUE(is_white(at_mm(120, 100))) << "nothing to the right";
+}
+
 class ShapesWindowRecord : public record_round_trip_test {};
 
 TEST_F(ShapesWindowRecord, TheRecordGivesBackTheSettings)

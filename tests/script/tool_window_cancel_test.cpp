@@ -1,5 +1,6 @@
 // Cancelling a tool window's run while it works: Escape, or a press on the action button,
 // stops it at the writer's next page; closing the window is held back until it ends.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -44,7 +45,9 @@ public:
             result.output = input + ".out";
             for (pages = 1; pages <= 400; ++pages) {
                 report.show_progress(pages, 400);
-                if (pages == 20)
+                if (pages == 20 && watch)
+                    watch();
+                if (pages == 20 && target)
                     QCoreApplication::postEvent(target(), event());
                 if (report.cancelled()) {
                     result.cancelled = true;
@@ -61,6 +64,7 @@ public:
 
     std::function<QObject*()> target;
     std::function<QEvent*()> event;
+    std::function<void()> watch; // looks at the program while the run works
     int pages = 0;
 };
 
@@ -135,4 +139,30 @@ TEST_F(ToolWindowCancel, ClosingTheWindowWhileItRunsWaits)
     EXPECT_EQ(answers.messages(), QStringList{"1 files done."});
     EXPECT_FALSE(w->last_run_failed());
     EXPECT_FALSE(w->is_closed());
+}
+
+TEST_F(ToolWindowCancel, WhileItRunsTheProgramLooksBusyAndOnlyCancelIsLive)
+{
+    auto* other = open<slow_tool>(); // another window of the program
+    auto* w = open<slow_tool>();
+    w->frame()->show();
+    other->frame()->show();
+    bool watched = false;
+    w->watch = [&] {
+        watched = true;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        EXPECT_FALSE(other->frame()->isEnabled()) << "the other window is greyed";
+        EXPECT_FALSE(w->push_button("help_button")->isEnabled()) << "what cannot be used is greyed";
+        EXPECT_TRUE(w->action_button()->isEnabled()) << "the action button cancels";
+        EXPECT_TRUE(w->frame()->isEnabled());
+    };
+    core::input_files = {input_};
+    w->do_action();
+    EXPECT_TRUE(watched);
+    EXPECT_EQ(answers.messages(), QStringList{"1 files done."});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is back";
+    EXPECT_TRUE(other->frame()->isEnabled());
+    EXPECT_TRUE(w->push_button("help_button")->isEnabled());
+    EXPECT_TRUE(w->progress_bar("bar")->isEnabled());
 }

@@ -192,12 +192,28 @@ TEST_F(StartWindow, FirstStartSetsEverythingUp)
          {w->info_button(), w->wait_button(), w->save_button(), w->recall_button(), w->base_button(), w->new_button()})
         EXPECT_FALSE(b->isVisibleTo(w->frame()));
 
-    // No pref.txt: the first close asks even without a change.
-    answers.yes_no_answers.push_back(true);
+    // No pref.txt and nothing changed: the first close asks nothing and writes nothing.
     w->PushButton1()->push();
     EXPECT_TRUE(w->is_closed());
-    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Save Preferences ?"});
-    EXPECT_EQ(vexa_test::read_file(dir / "Vexa PDF PRO" / "pref.txt"), "pref_unit~mm|tolerance~0|view_imposed~0\r\n");
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{});
+    EXPECT_FALSE(std::filesystem::exists(dir / "Vexa PDF PRO" / "pref.txt"));
+}
+
+TEST_F(StartWindow, AFirstStartAsksToSaveOnlyWhatDiffersFromTheDefaults)
+{
+    for (const int unit_row : {0, 1}) { // "mm" is the default, "in" a change
+        QDir(folder()).removeRecursively();
+        start::main_menu* w = start_window();
+        w->unit_menu()->set_list_index(unit_row);
+        answers.yes_no_answers.push_back(true);
+        const qsizetype asked = answers.texts("yes_no").size();
+        w->PushButton1()->push();
+        EXPECT_TRUE(w->is_closed());
+        EXPECT_EQ(answers.texts("yes_no").size() - asked, unit_row) << unit_row;
+        EXPECT_EQ(std::filesystem::exists(dir / "Vexa PDF PRO" / "pref.txt"), unit_row == 1) << unit_row;
+        answers.yes_no_answers.clear();
+        flush();
+    }
 }
 
 TEST_F(StartWindow, EachToolOpensAtMostOnce)

@@ -61,6 +61,22 @@ TEST_F(Uninstall, WindowOpensWithProductNameAndUntickedBox)
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
+TEST_F(Uninstall, TheLogoIsTheCanvassBackdrop)
+{
+    uninstaller::uninstall window([](QWidget*, const QString&) { ADD_FAILURE(); });
+    window.show();
+    ASSERT_FALSE(uninstaller::product_logo().isNull()) << "the logo is built into the program";
+    EXPECT_EQ(window.Canvas1->geometry(), QRect(275, 22, 50, 50));
+    // The canvas shows the logo: its middle is the white sheet, its corner the logo's blue
+    // frame, drawn over the window's own background.
+    const QImage shown = window.grab(QRect(275, 22, 50, 50)).toImage();
+    ASSERT_EQ(shown.size(), QSize(50, 50));
+    const QColor middle = shown.pixelColor(25, 12), edge = shown.pixelColor(4, 25);
+    EXPECT_GT(middle.lightness(), 200) << middle.name().toStdString();
+    EXPECT_LT(edge.red(), 80) << edge.name().toStdString();
+    EXPECT_GT(edge.blue(), 90) << edge.name().toStdString();
+}
+
 TEST_F(Uninstall, QuitAndUntickedYesTouchNothing)
 {
     QDir().mkpath(folder_);

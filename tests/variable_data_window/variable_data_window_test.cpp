@@ -191,9 +191,11 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"action_button", "Variable Data", 252, 449, 396, 78},
         {"progress", nullptr, 263, 502, 374, 20},
         // Kept inside the tab panel: three pixels higher than first drawn.
-        {"Label11", "Drop pdf files into the above button or Click the button to select pdf files", 252, 527, 396, 20},
+        // The two drop notes are 24 pixels wider than drawn, about the same centre, so
+        // that their whole text shows.
+        {"Label11", "Drop pdf files into the above button or Click the button to select pdf files", 240, 527, 420, 20},
         {"pdf_view_button", "Select PDF", 434, 143, 396, 78},
-        {"Label28", "Drop pdf files into the above button or Click the button to select pdf files", 434, 225, 396, 20},
+        {"Label28", "Drop pdf files into the above button or Click the button to select pdf files", 422, 225, 420, 20},
         {"Label2", "PDF Filename", 477, 119, 100, 20},
         {"pdf_file1", nullptr, 589, 118, 170, 22},
         {"first_button", "<<", 591, 258, 40, 20},
@@ -593,6 +595,18 @@ TEST_F(variable_data_window_test, RunGivesTheSamePdfAsTheHeadlessRunOfItsSetting
     EXPECT_EQ(vd_test::pdf_text(window_out), vd_test::pdf_text(r.outcome.outputs.first()));
     EXPECT_EQ(content_without_id(window_out), content_without_id(r.outcome.outputs.first()));
     EXPECT_NE(vd_test::pdf_text(window_out).find("Bob [VIP]"), std::string::npos);
+}
+
+TEST_F(variable_data_window_test, ARunWithNoFieldAndNoLayoutIsRefusedAndWritesNothing)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    vd::variable_data_window* w = open_window();
+    w->template_file = card;
+    EXPECT_FALSE(w->start_run());
+    EXPECT_EQ(answers.messages(), QStringList{"There are no fields to print: add a field to the list first."});
+    EXPECT_FALSE(QFile::exists(in(dir, "card_variable.pdf")));
+    EXPECT_FALSE(w->progress_bar("progress")->isVisible());
 }
 
 TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHeadlessPdf)

@@ -33,7 +33,12 @@ void gang::do_action()
     run_files(
         context,
         [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
-        return write_gang(s, pdf, input, report, run_inputs);
+        toolkit::write_result r = write_gang(s, pdf, input, report, run_inputs);
+        // With several files the user is told which one was refused.
+        const QString name = QFileInfo(input).fileName();
+        if (context.files.size() > 1 && !r.ok && !r.cancelled && !r.error.isEmpty() && !r.error.contains(name))
+            r.error += "\rUnable to impose " + name + ".";
+        return r;
         },
         [](int files, const QString& output_name) {
         return files == 1 ? "Imposed PDF " + output_name + " created."

@@ -1,6 +1,8 @@
 // The gang window's construction, opening, handlers and script record.
 #include "imposition/gang/gang_window.h"
 
+#include <cmath>
+
 #include "core/color_pickers.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
@@ -39,6 +41,12 @@ void gang::wire()
     box("cut_marks")->on_action = [this] { cut_marks_Action(); };
     box("opa")->on_action = [this] { opa_Action(); };
     box("lmark")->on_action = [this] { lmark_Action(); };
+    box("fit_to_page")->on_action = [this] { fit_to_page_Action(); };
+    box("fit_page")->on_action = [this] { fit_page_Action(); };
+    field("no_pg")->on_text_change = [this] { no_pg_TextChange(); };
+    box("equal_margins")->on_action = [this] { equal_margins_Action(); };
+    field("layout")->on_text_change = [this] { layout_TextChange(); };
+    box("percent")->on_action = [this] { percent_Action(); };
     set_names()->on_change = [this] { set_names_Change(); };
     plate_names()->on_change = [this] { plate_names_Change(); };
     menu("unit")->on_change = [this] { unit_Change(); };
@@ -90,12 +98,88 @@ void gang::width_wise_Action()
         box("height_wise")->set_value(false);
 }
 
+namespace {
+
+constexpr const char* gutters_and_margins[] = {"xg", "yg", "left_margin", "bottom_margin"};
+constexpr const char* sheet_fields[] = {"sh_wd", "sh_ht", "prt_wd", "prt_ht"};
+
+} // namespace
+
+// Centring each page and equal margins leave no room for typed gutters and margins, and
+// exclude each other; each step may run the other box's handler before the next.
 void gang::centre_page_Action()
 {
     const bool on = box("centre_page")->value();
-    box("sheet_centre")->set_value(on);
+    lock_gutters_and_margins(on);
     if (on)
-        box("sheet_centre")->setVisible(true);
+        box("equal_margins")->set_value(false);
+    box("sheet_centre")->set_value(on);
+    box("sheet_centre")->setVisible(true);
+    if (on)
+        box("inner")->set_value(true);
+}
+
+void gang::equal_margins_Action()
+{
+    const bool on = box("equal_margins")->value();
+    lock_gutters_and_margins(on);
+    if (on)
+        box("centre_page")->set_value(false);
+}
+
+// Ticked: the gutters and margins emptied and locked, inner cut marks on. Cleared: the
+// gutters emptied (the margins keep their text), all four open again, no inner marks.
+void gang::lock_gutters_and_margins(bool lock)
+{
+    for (const char* name : gutters_and_margins)
+        if (lock || QLatin1String(name) == QLatin1String("xg") || QLatin1String(name) == QLatin1String("yg"))
+            field(name)->set_text(QString());
+    for (const char* name : gutters_and_margins)
+        field(name)->setEnabled(!lock);
+    box("inner")->set_value(lock);
+}
+
+void gang::fit_to_page_Action()
+{
+    if (box("fit_to_page")->value())
+        box("auto")->set_value(false);
+}
+
+void gang::fit_page_Action()
+{
+    if (box("fit_page")->value()) {
+        box("auto")->set_value(false);
+        if (field("rows")->text().isEmpty() && field("columns")->text().isEmpty())
+            field("no_pg")->set_text("1");
+    } else {
+        field("no_pg")->set_text(QString());
+    }
+}
+
+// An odd sheet count prints one side: no duplex, no cut and stack.
+void gang::no_pg_TextChange()
+{
+    const double count = std::trunc(core::number_value(field("no_pg")->text()));
+    if (std::fmod(count, 2.0) != 1.0)
+        return;
+    box("duplex")->set_value(false);
+    box("cut_stack")->set_value(false);
+    label("Label45")->set_text(field("no_pg")->text() == QLatin1String("1") ? "sheet" : "sheets");
+}
+
+// A manual layout marks the inner cuts, as long as there are cut marks at all.
+void gang::layout_TextChange()
+{
+    const bool cuts = box("cut_marks")->value();
+    const bool manual = !field("layout")->text().isEmpty();
+    box("inner")->set_value(cuts && manual);
+    box("inner")->setEnabled(cuts && !manual);
+}
+
+// The scale is a percentage or a length: the label between its two fields says which.
+void gang::percent_Action()
+{
+    unit_label(10)->set_text(box("percent")->value() ? QStringLiteral("%") : core::pref_unit);
 }
 
 // The automatic sheet size needs rows and columns, which only a replay can give this
@@ -115,13 +199,25 @@ void gang::rows_TextChange()
 
 void gang::auto_Action()
 {
-    if (!box("auto")->value())
+    if (box("auto")->value()) {
+        if (core::number_value(field("rows")->text()) <= 0 || core::number_value(field("columns")->text()) <= 0) {
+            if (!applying_record_)
+                ui::message("Rows and Columns should be more than 0");
+            box("auto")->set_value(false);
+            return;
+        }
+        for (const char* name : sheet_fields)
+            field(name)->set_text("Auto");
+        for (const char* name : sheet_fields)
+            field(name)->setEnabled(false);
+        box("fit_page")->set_value(false);
         return;
-    if (core::number_value(field("rows")->text()) <= 0 || core::number_value(field("columns")->text()) <= 0) {
-        if (!applying_record_)
-            ui::message("Rows and Columns should be more than 0");
-        box("auto")->set_value(false);
     }
+    // Cleared: a sheet preset puts real sizes back in place of "Auto".
+    if (set_names()->text().compare("Custom", Qt::CaseInsensitive) == 0)
+        set_names()->set_list_index(set_names()->row_count() > 1 ? 1 : 0);
+    for (const char* name : sheet_fields)
+        field(name)->setEnabled(true);
 }
 
 void gang::BevelButton1_Action()
@@ -132,8 +228,16 @@ void gang::BevelButton1_Action()
 void gang::cut_marks_Action()
 {
     // Gang cut marks always mark every side of a page; "Inner" is kept for the record.
-    box("inner")->set_value(box("cut_marks")->value() && box("inner")->value());
-    box("inner")->setEnabled(box("cut_marks")->value());
+    // A manual layout always gets inner cut marks.
+    if (!box("cut_marks")->value()) {
+        box("inner")->set_value(false);
+        box("inner")->setEnabled(false);
+    } else if (!field("layout")->text().isEmpty()) {
+        box("inner")->set_value(true);
+        box("inner")->setEnabled(false);
+    } else {
+        box("inner")->setEnabled(true);
+    }
 }
 
 // OPA dots and L marks exclude each other; the L marks' length is the dot diameter's field.

@@ -34,8 +34,14 @@ public:
     void height_wise_Action();
     void width_wise_Action();
     void centre_page_Action();
+    void equal_margins_Action();
     void rows_TextChange(); // also for `columns`
     void auto_Action();
+    void fit_to_page_Action();
+    void fit_page_Action();
+    void no_pg_TextChange();
+    void layout_TextChange();
+    void percent_Action();
     void BevelButton1_Action();
     void cut_marks_Action();
     void opa_Action();
@@ -63,6 +69,7 @@ protected:
 
 private:
     void init_defaults();
+    void lock_gutters_and_margins(bool lock);
     void load_defaults(const QString& set_name);
     void load_plate(const QString& name);
     void load_units();

@@ -116,6 +116,7 @@ const std::vector<ui::control_record>& gang::layout()
         row_unit_label(10, 590, 175).hidden(),
         row_field("scale_y", 625, 175, 40, 22).hidden(),
         row_box("percent", 670, 175, 40, 20, "%").hidden(),
+        row_box("cut_stack", 665, 88, 120, 20, "Cut && Stack").hidden(),
 
         // Sheet marks.
         row_box("sheet_outline", 480, 275, 130, 20, "Sheet Outline"),
@@ -144,6 +145,8 @@ const std::vector<ui::control_record>& gang::layout()
         row_box("reverse", 690, 390, 80, 20, "Reverse"),
         row_box("duplex", 660, 416, 70, 20, "Duplex"),
         row_box("cut_marks", 740, 416, 95, 20, "Cut Marks", true),
+        row_label("Label36", 723, 452, 97, 20, "Manual Layout", align::left),
+        row_field("layout", 723, 476, 109, 22, {}, align::left),
         row_box("back", 480, 60, 60, 20, "Back").hidden(),
         row_box("inner", 545, 60, 60, 20, "Inner").hidden(),
         row_box("auto_rotate", 610, 60, 100, 20, "Auto Rotate").hidden(),

@@ -39,7 +39,7 @@ const std::vector<ui::control_record>& single_copy::layout()
         record(kind::progress_bar, "progress", 259, 497, 374, 20).range(0, 100, 0).inside("action_button"),
         row_label("Label1", 233, 418, 100, 20, "PDF Filename"),
         row_field("pdf_file", 345, 417, 299, 22, {}, align::left).disabled(),
-        row_label("Label11", 248, 524, 396, 20,
+        row_label("Label11", 236, 524, 420, 20,
                   "Drop pdf files into the above button or Click the button to select pdf files", align::centre)
             .form_font(drop_note_size),
 
@@ -102,7 +102,7 @@ const std::vector<ui::control_record>& single_copy::layout()
         row_field("left_margin", 585, 229, 60, 22),
         unit_at(5, 649, 229),
         row_field("bottom_margin", 684, 229, 60, 22),
-        row_label("Label13", 752, 229, 43, 20, "Bottom", align::left),
+        row_label("Label13", 752, 229, 48, 20, "Bottom", align::left),
         row_label("Label12", 588, 248, 157, 20, "Leave blank to centre", align::centre).form_font(note_size),
         row_label("Label37", 342, 177, 54, 20, "Folds H", align::left),
         row_field("fold_h", 395, 176, 40, 22, "0"),
@@ -119,7 +119,7 @@ const std::vector<ui::control_record>& single_copy::layout()
         row_box("cut_marks", 517, 395, 92, 20, "Cut Marks", true),
         row_box("inner", 611, 395, 62, 20, "Inner"),
         row_box("sheet_centre", 273, 272, 169, 20, "Sheet Centre Mark"),
-        row_box("sheet_outline", 60, 330, 100, 20, "Sheet Outline"),
+        row_box("sheet_outline", 60, 330, 106, 20, "Sheet Outline"),
         row_box("side_lay", 171, 330, 118, 20, "Side Lay Marks"),
         row_box("align_gripper", 60, 355, 127, 20, "Align to Gripper"),
         row_box("r_mark", 487, 275, 160, 20, "Side Reg. Mark Offset"),
@@ -152,7 +152,7 @@ const std::vector<ui::control_record>& single_copy::layout()
         row_label("Label39", 446, 324, 37, 20, "Plate").color(plate_green),
         row_field("plate_desc", 487, 324, 315, 22, {}, align::left),
         row_field("plate_desc_size", 805, 324, 40, 22, "36"),
-        row_label("Label42", 501, 350, 292, 20, "[filename], [page], [pagefb], [pageof], [date] for substitution",
+        row_label("Label42", 501, 350, 310, 20, "[filename], [page], [pagefb], [pageof], [date] for substitution",
                   align::left)
             .form_font(note_size),
         on_tab(record(kind::push_button, "PushButton6", 765, 372, 80, 20).caption("Save Desc.").hidden()),

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "pagetools/combine/combine_writer.h"
 #include "toolkit/write_result.h"
 
 namespace pagetools {
@@ -17,6 +18,9 @@ using outputs_plan = std::function<bool(engine::pdf_engine&, const toolkit::writ
 /// Adds the pages of output `k` (its document begun; out.pages is its planned count).
 using output_build =
     std::function<bool(engine::pdf_engine&, const toolkit::writer_frame&, int k, toolkit::build_result& out)>;
+
+/// Makes listed file `file` the import file the next pages come from, telling `turned`.
+void turn_to(engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int file, const file_turn& turned);
 
 /// Opens `files`, plans, then writes `outputs` in turn under the stage `caption`; none is
 /// put in place unless all are written. `result.output` is the last output.

@@ -52,7 +52,8 @@ QString join_side_suffix(const combine_settings& s)
 }
 
 toolkit::write_result write_each_with_last(engine::pdf_engine& pdf, const QStringList& files,
-                                           const toolkit::reporter& report, const QStringList& run_inputs)
+                                           const toolkit::reporter& report, const QStringList& run_inputs,
+                                           const file_turn& turned)
 {
     if (files.size() < 2)
         return refused(two_files);
@@ -67,7 +68,7 @@ toolkit::write_result write_each_with_last(engine::pdf_engine& pdf, const QStrin
                            toolkit::build_result& out) {
         qint64 done = 0;
         for (int file : {k, last}) {
-            pdf.reopen_import_file(frame.input_file(file));
+            turn_to(pdf, frame, file, turned);
             for (int p = 1; p <= frame.input_pages(file); ++p)
                 if (!copy_input_page(pdf, p, ++done, out.pages, report, out))
                     return false;
@@ -79,7 +80,8 @@ toolkit::write_result write_each_with_last(engine::pdf_engine& pdf, const QStrin
 }
 
 toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                        const toolkit::reporter& report, const QStringList& run_inputs)
+                                        const toolkit::reporter& report, const QStringList& run_inputs,
+                                        const file_turn& turned)
 {
     if (files.size() < 2)
         return refused(two_files);
@@ -101,10 +103,10 @@ toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_e
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int k,
                            toolkit::build_result& out) {
         shown_page side;
-        pdf.reopen_import_file(frame.input_file(side_file));
+        turn_to(pdf, frame, side_file, turned);
         if (!import_shown_page(pdf, 1, side, out))
             return false;
-        pdf.reopen_import_file(frame.input_file(k));
+        turn_to(pdf, frame, k, turned);
         for (int p = 1; p <= out.pages; ++p) {
             report.show_progress(p, out.pages);
             if (toolkit::cancelled(report, out))
@@ -140,7 +142,8 @@ toolkit::write_result write_joined_side(const combine_settings& s, engine::pdf_e
 }
 
 toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                         const toolkit::reporter& report, const QStringList& run_inputs)
+                                         const toolkit::reporter& report, const QStringList& run_inputs,
+                                         const file_turn& turned)
 {
     if (files.isEmpty())
         return refused("No PDF files to combine.");
@@ -155,7 +158,7 @@ toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_
                           toolkit::build_result&) {
         // Every file's slot is its first page's shown size, read from its boxes.
         for (int k = 0; k < n; ++k) {
-            pdf.reopen_import_file(frame.input_file(k));
+            turn_to(pdf, frame, k, turned);
             const toolkit::page_size size = toolkit::read_page_size(pdf, 1);
             slot_w[size_t(k)] = size.width;
             slot_h[size_t(k)] = size.height;
@@ -188,7 +191,7 @@ toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_
                 const int k = ascending ? i : n - 1 - i;
                 const double w = slot_w[size_t(k)], h = slot_h[size_t(k)];
                 if (j <= frame.input_pages(k)) {
-                    pdf.reopen_import_file(frame.input_file(k));
+                    turn_to(pdf, frame, k, turned);
                     shown_page page;
                     if (!import_shown_page(pdf, j, page, out))
                         return false;
@@ -213,7 +216,8 @@ toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_
 }
 
 toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                   const toolkit::reporter& report, const QStringList& run_inputs)
+                                   const toolkit::reporter& report, const QStringList& run_inputs,
+                                   const file_turn& turned)
 {
     if (files.size() < 2)
         return refused(two_files);
@@ -247,12 +251,12 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
                 return false;
             // The same page of a file placed again is the same form in the output.
             shown_page target, placed;
-            pdf.reopen_import_file(frame.input_file(k));
+            turn_to(pdf, frame, k, turned);
             if (!import_shown_page(pdf, (p - 1) % n + 1, target, out))
                 return false;
             const bool selected = every_page || core::framed_list_has(chosen, p);
             if (selected) {
-                pdf.reopen_import_file(frame.input_file(placed_file));
+                turn_to(pdf, frame, placed_file, turned);
                 if (!import_shown_page(pdf, q, placed, out))
                     return false;
                 q = q % m + 1;
@@ -279,23 +283,24 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
 
 toolkit::write_result write_combine_operation(const combine_settings& s, engine::pdf_engine& pdf,
                                               const QStringList& files, const toolkit::reporter& report,
-                                              const QStringList& run_inputs)
+                                              const QStringList& run_inputs,
+                                              const file_turn& turned)
 {
     if (s.odd_even)
-        return write_interleaved(pdf, files, report, run_inputs);
+        return write_interleaved(pdf, files, report, run_inputs, turned);
     if (s.last_pdf)
-        return write_each_with_last(pdf, files, report, run_inputs);
+        return write_each_with_last(pdf, files, report, run_inputs, turned);
     if (s.left_side || s.right_side || s.top_side || s.bottom_side)
-        return write_joined_side(s, pdf, files, report, run_inputs);
+        return write_joined_side(s, pdf, files, report, run_inputs, turned);
     if (s.join_hor || s.join_ver)
-        return write_joined_files(s, pdf, files, report, run_inputs);
+        return write_joined_files(s, pdf, files, report, run_inputs, turned);
     if (s.last_insert)
-        return write_inserted(s, pdf, files, report, run_inputs);
+        return write_inserted(s, pdf, files, report, run_inputs, turned);
     if (s.last_replace)
-        return write_replaced(s, pdf, files, report, run_inputs);
+        return write_replaced(s, pdf, files, report, run_inputs, turned);
     if (s.place)
-        return write_placed(s, pdf, files, report, run_inputs);
-    return write_combined(s, pdf, files, report, run_inputs);
+        return write_placed(s, pdf, files, report, run_inputs, turned);
+    return write_combined(s, pdf, files, report, run_inputs, turned);
 }
 
 } // namespace pagetools

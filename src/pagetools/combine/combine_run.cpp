@@ -1,5 +1,6 @@
 // The run of the Combine PDF tool: the chosen operation over the listed files at once.
 #include <QFileInfo>
+#include <QTableWidgetItem>
 
 #include "core/program_state.h"
 #include "pagetools/combine/combine_window.h"
@@ -57,6 +58,15 @@ void combine::do_action()
 
     context.files = QStringList{files.value(0)};
     bool written = false;
+    // Each listed file's row turns bold once the operation works on it.
+    const auto turned = [this](int file) {
+        QTableWidgetItem* cell = file_list()->item(file, 0);
+        if (cell == nullptr || cell->font().bold())
+            return;
+        QFont font = cell->font();
+        font.setBold(true);
+        cell->setFont(font);
+    };
     if (files.isEmpty()) {
         file_failed({});
         tell("No PDF files to combine.\r" + combine_failure(s));
@@ -65,7 +75,8 @@ void combine::do_action()
         run_files(
             context,
             [&](const toolkit::reporter& report, const QStringList& run_inputs) {
-            toolkit::write_result r = write_combine_operation(s, core::shared_pdf_engine(), files, report, run_inputs);
+            toolkit::write_result r =
+                write_combine_operation(s, core::shared_pdf_engine(), files, report, run_inputs, turned);
             written = r.ok;
             // The operation's own reason, then what the run could not do (once).
             if (!r.ok && !r.cancelled && r.error != combine_failure(s))

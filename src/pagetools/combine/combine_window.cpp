@@ -39,7 +39,7 @@ const std::vector<ui::control_record>& combine::layout()
         record(kind::tab_panel, tab, 50, 29, 800, 525).items({"COMBINE PDF"}),
         record(kind::list_box, "file_list", 70, 90, 500, 150)
             .caption("Files to combine\t")
-            .columns(2, "482")
+            .columns(2, "*")
             .accepts({"pdf"})
             .inside(tab),
         record(kind::push_button, "PushButton1", 580, 90, 30, 22).caption("-").inside(tab),
@@ -109,6 +109,8 @@ void combine::wire()
     file_list()->on_drop_object = [this](const QStringList& files) { file_list_DropObject(files); };
     file_list()->on_cell_click = [this](int row, int column, int, int) { return file_list_CellClick(row, column); };
     file_list()->show_thin_grid();
+    // The names take the whole list; each one's path is kept, not shown.
+    file_list()->setColumnHidden(1, true);
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton2()->on_action = [this] { PushButton2_Action(); };
     PushButton3()->on_action = [this] { PushButton3_Action(); };

@@ -14,6 +14,13 @@
 
 namespace pagetools {
 
+void turn_to(engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int file, const file_turn& turned)
+{
+    if (turned)
+        turned(file);
+    pdf.reopen_import_file(frame.input_file(file));
+}
+
 toolkit::write_result write_outputs(engine::pdf_engine& pdf, const QStringList& files, const QStringList& outputs,
                                     const QString& caption, const toolkit::reporter& report,
                                     const QStringList& run_inputs, const outputs_plan& plan,
@@ -89,11 +96,11 @@ toolkit::write_result write_one_output(engine::pdf_engine& pdf, const QStringLis
     });
 }
 
-// Copies pages `first` to `last` of import file `file`, one output page each.
-bool copy_pages(engine::pdf_engine& pdf, engine::import_id file, int first, int last, int& done,
-                const toolkit::reporter& report, toolkit::build_result& out)
+// Copies pages `first` to `last` of listed file `file`, one output page each.
+bool copy_pages(engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int file, const file_turn& turned,
+                int first, int last, int& done, const toolkit::reporter& report, toolkit::build_result& out)
 {
-    pdf.reopen_import_file(file);
+    turn_to(pdf, frame, file, turned);
     for (int p = first; p <= last; ++p)
         if (!copy_input_page(pdf, p, ++done, out.pages, report, out))
             return false;
@@ -104,7 +111,8 @@ bool copy_pages(engine::pdf_engine& pdf, engine::import_id file, int first, int 
 // the page numbers are read from `field` once the first file's count is known.
 toolkit::write_result insert_or_replace(bool insert, const QString& field, engine::pdf_engine& pdf,
                                         const QStringList& files, const toolkit::reporter& report,
-                                        const QStringList& run_inputs)
+                                        const QStringList& run_inputs,
+                                        const file_turn& turned)
 {
     if (files.size() < 2) {
         toolkit::write_result refused;
@@ -133,9 +141,9 @@ toolkit::write_result insert_or_replace(bool insert, const QString& field, engin
     };
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, toolkit::build_result& out) {
         int done = 0;
-        return copy_pages(pdf, frame.input_file(0), 1, before, done, report, out) &&
-               copy_pages(pdf, frame.input_file(1), 1, frame.input_pages(1), done, report, out) &&
-               copy_pages(pdf, frame.input_file(0), resume, frame.input_pages(0), done, report, out);
+        return copy_pages(pdf, frame, 0, turned, 1, before, done, report, out) &&
+               copy_pages(pdf, frame, 1, turned, 1, frame.input_pages(1), done, report, out) &&
+               copy_pages(pdf, frame, 0, turned, resume, frame.input_pages(0), done, report, out);
     };
     return write_one_output(pdf, files.mid(0, 2), insert ? inserted_suffix : replaced_suffix,
                             insert ? "Inserting PDFs" : "Replacing PDFs", report, run_inputs, plan, build);
@@ -144,7 +152,8 @@ toolkit::write_result insert_or_replace(bool insert, const QString& field, engin
 } // namespace
 
 toolkit::write_result write_combined(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                     const toolkit::reporter& report, const QStringList& run_inputs)
+                                     const toolkit::reporter& report, const QStringList& run_inputs,
+                                     const file_turn& turned)
 {
     const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, toolkit::build_result& out) {
         qint64 pages = 0;
@@ -157,7 +166,7 @@ toolkit::write_result write_combined(const combine_settings& s, engine::pdf_engi
         int done = 0;
         for (int k = 0; k < files.size(); ++k) {
             const int n = frame.input_pages(k);
-            if (!copy_pages(pdf, frame.input_file(k), 1, n, done, report, out))
+            if (!copy_pages(pdf, frame, k, turned, 1, n, done, report, out))
                 return false;
             // The blanks take the shown size of the file's last page, not the next file's.
             if (const int blanks = fill_up_blanks(s, n); blanks > 0) {
@@ -173,7 +182,8 @@ toolkit::write_result write_combined(const combine_settings& s, engine::pdf_engi
 }
 
 toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringList& files,
-                                        const toolkit::reporter& report, const QStringList& run_inputs)
+                                        const toolkit::reporter& report, const QStringList& run_inputs,
+                                        const file_turn& turned)
 {
     int passes = 0;
     const auto plan = [&](engine::pdf_engine&, const toolkit::writer_frame& frame, toolkit::build_result& out) {
@@ -195,7 +205,7 @@ toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringLi
             for (int k = 0; k < files.size(); ++k) {
                 // A file that has run out starts again at its first page.
                 const int page = pass % frame.input_pages(k) + 1;
-                if (!copy_pages(pdf, frame.input_file(k), page, page, done, report, out))
+                if (!copy_pages(pdf, frame, k, turned, page, page, done, report, out))
                     return false;
             }
         }
@@ -205,15 +215,17 @@ toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringLi
 }
 
 toolkit::write_result write_inserted(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                     const toolkit::reporter& report, const QStringList& run_inputs)
+                                     const toolkit::reporter& report, const QStringList& run_inputs,
+                                     const file_turn& turned)
 {
-    return insert_or_replace(true, s.after, pdf, files, report, run_inputs);
+    return insert_or_replace(true, s.after, pdf, files, report, run_inputs, turned);
 }
 
 toolkit::write_result write_replaced(const combine_settings& s, engine::pdf_engine& pdf, const QStringList& files,
-                                     const toolkit::reporter& report, const QStringList& run_inputs)
+                                     const toolkit::reporter& report, const QStringList& run_inputs,
+                                     const file_turn& turned)
 {
-    return insert_or_replace(false, s.replace_page, pdf, files, report, run_inputs);
+    return insert_or_replace(false, s.replace_page, pdf, files, report, run_inputs, turned);
 }
 
 } // namespace pagetools

@@ -24,11 +24,16 @@
 // Pages are copied or placed whole (content streams as they are, never re-encoded).
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "pagetools/combine/combine_settings.h"
 #include "toolkit/write_result.h"
 
 namespace pagetools {
+
+/// Told the list index of a listed file each time a writer turns to it for pages (the
+/// window shows that file's row in bold). May be empty.
+using file_turn = std::function<void(int file)>;
 
 inline const QString combined_suffix = QStringLiteral("_Combined.pdf");
 inline const QString inserted_suffix = QStringLiteral("_Inserted.pdf");
@@ -42,40 +47,42 @@ QString join_side_suffix(const combine_settings& settings);
 
 toolkit::write_result write_combined(const combine_settings& settings, engine::pdf_engine& pdf,
                                      const QStringList& files, const toolkit::reporter& report = {},
-                                     const QStringList& run_inputs = {});
+                                     const QStringList& run_inputs = {}, const file_turn& turned = {});
 toolkit::write_result write_interleaved(engine::pdf_engine& pdf, const QStringList& files,
-                                        const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+                                        const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
+                                        const file_turn& turned = {});
 
 /// The second file after page `after` of the first (0: before its first page).
 toolkit::write_result write_inserted(const combine_settings& settings, engine::pdf_engine& pdf,
                                      const QStringList& files, const toolkit::reporter& report = {},
-                                     const QStringList& run_inputs = {});
+                                     const QStringList& run_inputs = {}, const file_turn& turned = {});
 /// The second file in the place of page `replace_page` ("5") or pages "10-15" of the first.
 toolkit::write_result write_replaced(const combine_settings& settings, engine::pdf_engine& pdf,
                                      const QStringList& files, const toolkit::reporter& report = {},
-                                     const QStringList& run_inputs = {});
+                                     const QStringList& run_inputs = {}, const file_turn& turned = {});
 
 /// Every file but the last, each followed by every page of the last.
 toolkit::write_result write_each_with_last(engine::pdf_engine& pdf, const QStringList& files,
-                                           const toolkit::reporter& report = {}, const QStringList& run_inputs = {});
+                                           const toolkit::reporter& report = {}, const QStringList& run_inputs = {},
+                                           const file_turn& turned = {});
 /// The last file's one page joined on a side of every page of each other file.
 toolkit::write_result write_joined_side(const combine_settings& settings, engine::pdf_engine& pdf,
                                         const QStringList& files, const toolkit::reporter& report = {},
-                                        const QStringList& run_inputs = {});
+                                        const QStringList& run_inputs = {}, const file_turn& turned = {});
 /// Page j of every file in a row (join_hor) or a column, `gx` apart. Every file has the
 /// slot of its first page; a later page of another size is fitted into it, centred.
 toolkit::write_result write_joined_files(const combine_settings& settings, engine::pdf_engine& pdf,
                                          const QStringList& files, const toolkit::reporter& report = {},
-                                         const QStringList& run_inputs = {});
+                                         const QStringList& run_inputs = {}, const file_turn& turned = {});
 /// The last file's pages placed on the chosen pages of each other file.
 toolkit::write_result write_placed(const combine_settings& settings, engine::pdf_engine& pdf,
                                    const QStringList& files, const toolkit::reporter& report = {},
-                                   const QStringList& run_inputs = {});
+                                   const QStringList& run_inputs = {}, const file_turn& turned = {});
 
 /// The writer of the operation the settings choose: interleave, each with the last,
 /// join on a side, join in a row or column, insert, replace, place, else combine.
 toolkit::write_result write_combine_operation(const combine_settings& settings, engine::pdf_engine& pdf,
                                               const QStringList& files, const toolkit::reporter& report = {},
-                                              const QStringList& run_inputs = {});
+                                              const QStringList& run_inputs = {}, const file_turn& turned = {});
 
 } // namespace pagetools

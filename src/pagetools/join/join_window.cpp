@@ -40,7 +40,7 @@ const std::vector<ui::control_record>& join::layout()
             .caption("e.g 3 for every 3 pages or 1,3,4 for joining pages 1,3 & 4 or 1,2,3;4,5,6 for joining "
                      "pages 1,2 & 3 and 4,5 & 6 or blank for joining all pages")
             .align(align::centre)
-            .form_font(9)
+            .form_font(10)
             .inside(tab),
         record(kind::text_field, "g_x", 252, 300, 60, 22).caption("0").align(align::right).inside(tab),
         record(kind::label, "Label23", 140, 300, 105, 20).caption("Gutter X,Y").align(align::right).inside(tab),
@@ -70,7 +70,7 @@ const std::vector<ui::control_record>& join::layout()
             .caption("You can specifiy rotation of 90,180 or 270 for a page. e.g. To rotate page 3 by 90, "
                      "specifying the page as 3R90")
             .align(align::centre)
-            .form_font(9)
+            .form_font(10)
             .inside(tab),
         record(kind::radio_button, "hor_ver", 570, 66, 90, 20).member(2).caption("Merge").hidden().inside(tab),
         record(kind::label, "Label26", 252, 276, 250, 20).caption("or 1,5-10,20").hidden().form_font(10).inside(tab),

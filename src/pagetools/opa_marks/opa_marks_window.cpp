@@ -41,8 +41,8 @@ const std::vector<ui::control_record>& opa_marks::layout()
         help_row(),
         copyright_row(),
         timer_row(),
-        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT"),
-        record(kind::tab_panel, tab, 50, 29, 796, 525).items({"OPA & CNC MARKS"}),
+        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT").hidden(),
+        record(kind::tab_panel, tab, 50, 29, 796, 525).items({"OPA && CNC REGISTRATION MARKS"}),
         record(kind::radio_button, "opa_cnc", 90, 66, 60, 20).member(0).caption("OPA").selected(1).inside(tab),
         record(kind::radio_button, "opa_cnc", 160, 66, 60, 20).member(1).caption("CNC").inside(tab),
         record(kind::push_button, "PushButton18", 240, 64, 110, 22).caption("Load Default").inside(tab),
@@ -68,7 +68,7 @@ const std::vector<ui::control_record>& opa_marks::layout()
         record(kind::text_field, "batch_string", 500, 96, 80, 22).caption("01-").inside(tab),
         record(kind::label, "Label19", 590, 96, 40, 20).caption("Start").inside(tab),
         record(kind::text_field, "batch_no", 630, 96, 60, 22).caption("1").inside(tab),
-        record(kind::list_box, "bar_box", 450, 126, 240, 130)
+        record(kind::list_box, "bar_box", 450, 126, 244, 130)
             .columns(3, "80,80,80")
             .caption("Parameter\tBarcode 1\tBarcode 2")
             .inside(tab),

@@ -16,7 +16,6 @@ namespace pagetools {
 namespace {
 
 const QString insufficient = QStringLiteral("Insufficient number of pages.");
-const QString invalid_pages = QStringLiteral("Invalid page numbers.");
 
 std::vector<split_file> by_ranges(const QString& list, int pages, QString& error)
 {
@@ -27,7 +26,7 @@ std::vector<split_file> by_ranges(const QString& list, int pages, QString& error
         const double first = core::number_value(item.section('-', 0, 0));
         const double last = core::number_value(item.section('-', 1, 1));
         if (!range_item.match(item).hasMatch() || first < 1 || first > last || last > pages) {
-            error = invalid_pages;
+            error = invalid_page_numbers;
             return {};
         }
         split_file file{item, {}};

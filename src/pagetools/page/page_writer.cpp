@@ -106,6 +106,18 @@ std::vector<int> selected_pages(const page_settings& s, int pages)
     return sheets;
 }
 
+bool asks_for_missing_pages(const page_settings& s, int pages)
+{
+    if (core::selection_goes_beyond(s.ex_pages, pages))
+        return true;
+    if (!s.back)
+        return false;
+    page_settings listed = s;
+    listed.back = false;
+    const std::vector<int> sheets = with_backs(selected_pages(listed, pages));
+    return std::any_of(sheets.begin(), sheets.end(), [pages](int p) { return p > pages; });
+}
+
 toolkit::write_result write_selected(const page_settings& s, engine::pdf_engine& pdf, const QString& input,
                                      const toolkit::reporter& report, const QStringList& run_inputs)
 {
@@ -120,6 +132,11 @@ toolkit::write_result write_selected(const page_settings& s, engine::pdf_engine&
                            run_inputs);
     }
     const auto order = [&](int n, toolkit::build_result& out) {
+        // A job missing pages is worse than none: nothing is written.
+        if (asks_for_missing_pages(s, n)) {
+            out.error = invalid_page_numbers;
+            return std::vector<int>{};
+        }
         std::vector<int> pages = selected_pages(s, n);
         // An empty field chooses every page elsewhere in the kit but nothing here.
         if (pages.empty() && !page_choice(false, s.ex_pages, n).refuses(input, out))
@@ -169,6 +186,10 @@ toolkit::write_result write_deleted(const page_settings& s, engine::pdf_engine& 
                                     const toolkit::reporter& report, const QStringList& run_inputs)
 {
     const auto order = [&](int n, toolkit::build_result& out) {
+        if (asks_for_missing_pages(s, n)) {
+            out.error = invalid_page_numbers;
+            return std::vector<int>{};
+        }
         std::vector<int> left = pages_left_after_delete(s, n);
         if (left.empty())
             out.error = "No page of " + QFileInfo(input).fileName() + " would be left.";

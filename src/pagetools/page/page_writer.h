@@ -28,6 +28,7 @@ inline const QString even_suffix = QStringLiteral("_Even.pdf");
 inline const QString deleted_suffix = QStringLiteral("_Deleted.pdf");
 inline const QString interleave_suffix = QStringLiteral("_Interleave.pdf");
 inline const QString calendar_suffix = QStringLiteral("_Calendar.pdf");
+inline const QString invalid_page_numbers = QStringLiteral("Invalid page numbers.");
 inline const QString black_suffix = QStringLiteral("_Black.pdf");
 inline const QString colour_suffix = QStringLiteral("_Color.pdf");
 
@@ -46,6 +47,11 @@ std::vector<int> with_backs(const std::vector<int>& pages);
 /// `pages` pages, in the list's order, repeats kept; pages the document lacks are left
 /// out.
 std::vector<int> selected_pages(const page_settings& settings, int pages);
+
+/// True when the page list, or the back of a listed page with "Include Back", names a
+/// page above `pages`: selecting and deleting then refuse the input with
+/// "Invalid page numbers." and write nothing.
+bool asks_for_missing_pages(const page_settings& settings, int pages);
 
 /// The pages deleting the listed ones (and their sheets' other sides with "Include
 /// Back") leaves, in input order; a page listed twice is deleted once.

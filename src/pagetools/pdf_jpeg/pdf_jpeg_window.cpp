@@ -1,5 +1,6 @@
 #include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "core/page_list_fields.h"
@@ -92,6 +93,15 @@ pdf_jpeg_settings pdf_jpeg::settings() const
     return s;
 }
 
+QString jpeg_summary(int files, const QStringList& folders)
+{
+    const QString converted = files == 1 ? QStringLiteral("PDF converted to JPEGS")
+                                         : QString::number(files) + QStringLiteral(" PDFs converted to JPEGS");
+    if (folders.size() == 1)
+        return converted + QStringLiteral(" in ") + QDir::toNativeSeparators(folders.first());
+    return converted + QStringLiteral(", each in the folder \"JPEGS from\" and its name beside it");
+}
+
 void pdf_jpeg::do_action()
 {
     if (fc == 2) {
@@ -104,10 +114,27 @@ void pdf_jpeg::do_action()
             return;
     }
     const pdf_jpeg_settings s = settings();
-    run_files([this, s](const toolkit::reporter& report,
-                        const QStringList&) { return write_page_jpegs(s, pdf_in, nf, report); },
-              [](int, const QString&) { return QStringLiteral("PDF converted to JPEGS"); },
-              {.summary_needs_last_file = true, .tell_empty_errors = false});
+    QStringList folders; // where the JPEGs went, once each
+    bool aborted = false;
+    run_files(
+        [this, s, &folders, &aborted](const toolkit::reporter& report, const QStringList&) {
+        toolkit::write_result r = write_page_jpegs(s, pdf_in, nf, report);
+        if (r.ok && !r.output.isEmpty() && !folders.contains(QFileInfo(r.output).absolutePath()))
+            folders << QFileInfo(r.output).absolutePath();
+        aborted = r.cancelled;
+        return r;
+        },
+        [&folders](int files, const QString&) { return jpeg_summary(files, folders); },
+        {.summary_needs_last_file = true, .tell_empty_errors = false});
+    if (aborted) {
+        // Stopped by the user: the window is ready for the next run, and says why not
+        // every page was converted (a replay shows nothing).
+        progress()->set_value(0);
+        progress()->setVisible(false);
+        pdf_file()->set_text(QString());
+        if (core::script_mode != QLatin1String("r"))
+            ui::message(QStringLiteral("Process aborted."));
+    }
 }
 
 void pdf_jpeg::write_record(toolkit::script_record& record) const

@@ -74,7 +74,7 @@ const std::vector<ui::control_record>& scale::layout()
         record(kind::text_field, "p_height", 351, 196, 80, 22).align(align::right).inside(page),
         record(kind::push_button, "scale_load", 545, 134, 80, 20).caption("Memory").inside(page),
         record(kind::text_field, "p_width", 351, 165, 80, 22).align(align::right).inside(page),
-        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT"),
+        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT").hidden(),
         timer_row(),
     };
     return rows;
@@ -338,6 +338,13 @@ scale_settings scale::settings() const
 
 void scale::do_action()
 {
+    if (!has_scale_target(settings())) {
+        // Nothing would change: no copy is written, and a script run stops here.
+        ui::message("There is no size to scale to: enter a width or a height, or choose Max or Min.");
+        if (!core::input_files.isEmpty())
+            file_failed(core::input_files.first());
+        return;
+    }
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) -> toolkit::write_result {
             const scale_result result = write_scale(settings(), core::shared_pdf_engine(), report, inputs);

@@ -100,6 +100,15 @@ std::array<double, 4> fill_colour(const border_colour& fill, core::random_source
 
 } // namespace
 
+bool has_scale_target(const scale_settings& s)
+{
+    if (s.max || s.min)
+        return true;
+    if (s.Percentage)
+        return s.p_width.value || s.p_height.value;
+    return s.s_width || s.s_height;
+}
+
 QString scale_output_path(const QString& input)
 {
     return toolkit::output_file_name(input, "_scaled.pdf");

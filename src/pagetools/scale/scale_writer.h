@@ -28,6 +28,10 @@ struct scale_result : toolkit::write_result {
     double max_wd = 0, max_ht = 0, min_wd = 0, min_ht = 0;
 };
 
+/// False when the settings give no size to scale to (no width or height, typed or as a
+/// percentage, and neither Max nor Min): a run would only copy its inputs.
+bool has_scale_target(const scale_settings& settings);
+
 /// The output of an input: its folder, its name without extension, "_scaled.pdf".
 QString scale_output_path(const QString& input);
 

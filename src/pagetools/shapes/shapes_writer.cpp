@@ -37,7 +37,7 @@ shape_frame shape_geometry(const shapes_settings& s, double page_w, double page_
     switch (s.line_box) {
     case shape_kind::line:
         if (s.p_a) {
-            f.w = std::abs(x2);
+            f.w = x2; // signed: a negative length runs back from the origin
             f.angle = *s.p_a;
         } else {
             const double dx = edge_place(s.p_x2, page_w) - f.x, dy = edge_place(s.p_y2, page_h) - f.y;
