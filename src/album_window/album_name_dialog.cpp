@@ -29,7 +29,7 @@ const std::vector<ui::control_record>& get_album_name::layout()
         record(kind::text_field, "order_no", 111, 105, 169, 22),
         heading("Label2", 0, 80, 394, "Order Number", align::centre),
         record(kind::text_field, "cust_name", 111, 165, 169, 22),
-        heading("Label3", 137, 140, 120, "Customer Name", align::centre),
+        heading("Label3", 132, 140, 130, "Customer Name", align::centre),
         record(kind::text_field, "nrows", 131, 200, 44, 22).locked().font(14, true).form_font(14).align(align::right),
         heading("Label4", 69, 200, 55, "Rows", align::right),
         record(kind::text_field, "ncols", 261, 200, 44, 22).locked().font(14, true).form_font(14).align(align::right),

@@ -28,7 +28,9 @@ std::vector<ui::control_record> help_window::layout_for(const help_entry& entry)
     using ui::kind;
     using ui::record;
     return {
-        record(kind::text_area, "TextArea1", 20, entry.text_top, 560, 366).caption(entry.text).locked(),
+        // The text ends where the notice line begins (380) whatever its top, so that it
+        // never runs over the notice.
+        record(kind::text_area, "TextArea1", 20, entry.text_top, 560, 380 - entry.text_top).caption(entry.text).locked(),
         record(kind::label, "copyright_label", 439, 380, 141, 20).align(ui::align::right),
     };
 }

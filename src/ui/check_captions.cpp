@@ -19,6 +19,12 @@ QString describe(const control& c)
     return describe_control(c);
 }
 
+// "left,top width x height", as the problems name a place.
+QString rect_text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3 x %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+}
+
 // True when a caption Qt reads for an access letter holds a single "&".
 bool has_access_letter(const QString& text)
 {
@@ -178,8 +184,19 @@ void check_popup(control& c, QComboBox& menu, QStringList& problems)
             problems << describe(c) + ": the row \"" + menu.itemText(row) + "\" shows a doubled ampersand";
 }
 
+// The top of a text `height` high set in `room` by its vertical alignment.
+int text_top(Qt::Alignment alignment, const QRect& room, int height)
+{
+    if (alignment & Qt::AlignTop)
+        return room.top();
+    if (alignment & Qt::AlignBottom)
+        return room.bottom() + 1 - height;
+    return room.top() + (room.height() - height) / 2;
+}
+
 // Where a control's caption is drawn, in its parent's coordinates: labels by their
-// alignment, boxes right of their indicator; empty for other kinds.
+// alignment, boxes right of their indicator and centred in their height; empty for
+// other kinds.
 QRect caption_area(control& c)
 {
     QWidget* w = c.widget();
@@ -193,7 +210,8 @@ QRect caption_area(control& c)
             x = room.right() + 1 - width;
         else if (l->alignment() & Qt::AlignHCenter)
             x = room.left() + (room.width() - width) / 2;
-        return QRect(x, 0, width, l->height()).translated(l->pos());
+        const int height = QFontMetrics(l->font()).height() * line_count(l->text());
+        return QRect(x, text_top(l->alignment(), room, height), width, height).translated(l->pos());
     }
     if (c.kind() == kind::check_box || c.kind() == kind::radio_button) {
         auto* b = static_cast<QAbstractButton*>(dynamic_cast<QAbstractButton*>(w));
@@ -205,7 +223,8 @@ QRect caption_area(control& c)
         const QRect room = b->style()->subElementRect(
             c.kind() == kind::check_box ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, b);
         const int width = text_width(QFontMetrics(b->font()), without_access_letters(b->text())) + 2;
-        return QRect(room.left(), 0, width, b->height()).translated(b->pos());
+        const int height = QFontMetrics(b->font()).height() * line_count(without_access_letters(b->text()));
+        return QRect(room.left(), text_top(Qt::AlignVCenter, b->rect(), height), width, height).translated(b->pos());
     }
     return {};
 }
@@ -247,8 +266,17 @@ void check_overlaps(const window& w, QStringList& problems)
                 !shows_something(other->kind()))
                 continue;
             // Overlapping boxes themselves are the table's business; the caption is ours.
-            if (area.intersects(o->geometry()) && !widget->geometry().contains(o->geometry()))
-                problems << describe(*c) + ": its caption runs into " + describe(*other);
+            // Another label shows only its text: two captions clash where their texts do.
+            QRect shown = o->geometry();
+            if (auto* l = dynamic_cast<QLabel*>(o)) {
+                if (l->text().isEmpty())
+                    continue;
+                if (!l->wordWrap())
+                    shown = caption_area(*other);
+            }
+            if (area.intersects(shown) && !widget->geometry().contains(o->geometry()))
+                problems << describe(*c) + ": its caption (" + rect_text(area) + ") runs into " + describe(*other) +
+                                " (" + rect_text(shown) + ")";
         }
     }
 }
@@ -266,7 +294,8 @@ void check_panel_frames(const window& w, QStringList& problems)
         const int border = panel->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, panel);
         const QRect inside = panel->rect().adjusted(border, 0, -border, -border);
         if (!inside.contains(widget->geometry()))
-            problems << describe(*c) + ": lies over the border of " + c->record().parent;
+            problems << describe(*c) + ": lies over the border of " + c->record().parent + " (" +
+                            rect_text(widget->geometry()) + " outside " + rect_text(inside) + ")";
     }
 }
 

@@ -41,7 +41,7 @@ const std::vector<ui::control_record>& gang::layout()
         record(kind::progress_bar, "progress", 263, 504, 374, 20).range(0, 100, 0).inside("action_button"),
         row_label("Label1", 237, 422, 100, 20, "PDF Filename"),
         row_field("pdf_file", 349, 422, 299, 22, {}, align::left).disabled(),
-        row_label("Label11", 240, 528, 420, 20,
+        row_label("Label11", 240, 528, 420, 19,
                   "Drop pdf files into the above button or Click the button to select pdf files", align::centre)
             .form_font(drop_note_size),
 

@@ -143,7 +143,7 @@ const std::vector<ui::control_record>& ups::layout()
         // Side registration mark and top strip.
         row_box("r_mark", 485, 260, 160, 20, "Side Reg. Mark Offset"),
         row_field("r_offset", 646, 260, 37, 22, {}, align::left),
-        row_box("top_strip", 729, 260, 121, 20, "Top Color Strip"),
+        row_box("top_strip", 729, 260, 119, 20, "Top Color Strip"),
 
         // Job and plate descriptions.
         row_label("Label38", 443, 285, 37, 20, "Job").color(dark_green),
