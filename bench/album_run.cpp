@@ -7,8 +7,9 @@
 // Environment: VEXA_ALBUM_PHOTOS (default 500), VEXA_ALBUM_WORKERS (default: cores less one),
 // VEXA_ALBUM_SINGLE (photos for the one-thread run; default the same N, 0 skips it).
 #include "album/album_job.h"
+#include "album/album_photos.h"
 #include "album/album_run.h"
-#include "engine/picture.h"
+#include "album_bench_photos.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,57 +41,11 @@ int env_int(const char* name, int fallback)
 const int photo_count = env_int("VEXA_ALBUM_PHOTOS", 500);
 const fs::path photo_folder = fs::temp_directory_path() / ("vexa-album-bench-" + std::to_string(getpid()));
 
-// A photograph: a colour gradient under fine grain, different for every seed, so each file
-// costs what a camera's does to decode.
-void make_photo(const fs::path& file, unsigned seed)
-{
-    engine::raster r;
-    r.width = 6000;
-    r.height = 4000;
-    r.channels = 3;
-    r.pixels.resize(static_cast<std::size_t>(r.width) * r.height * 3);
-    std::minstd_rand grain(seed);
-    const int shift = static_cast<int>(seed % 97);
-    for (int y = 0; y < r.height; ++y) {
-        auto* row = &r.pixels[static_cast<std::size_t>(y) * r.width * 3];
-        for (int x = 0; x < r.width; ++x) {
-            const int g = static_cast<int>(grain() % 41) - 20;
-            row[x * 3] = static_cast<std::uint8_t>(std::clamp((x + shift * 40) * 255 / 6000 % 256 + g, 0, 255));
-            row[x * 3 + 1] = static_cast<std::uint8_t>(std::clamp(y * 255 / 4000 + g, 0, 255));
-            row[x * 3 + 2] = static_cast<std::uint8_t>(std::clamp(128 + ((x / 50 + y / 50) % 2) * 60 + g, 0, 255));
-        }
-    }
-    std::string error;
-    if (!engine::write_jpeg(r, file, 90, &error, 508))
-        std::fprintf(stderr, "cannot make %s: %s\n", file.c_str(), error.c_str());
-}
-
-// Made in a child process, so none of its memory counts against the runs.
-void make_photos()
-{
-    fs::create_directories(photo_folder);
-    const pid_t child = fork();
-    if (child == 0) {
-        std::atomic<int> next{0};
-        std::vector<std::thread> makers;
-        for (int t = 0; t < 8; ++t)
-            makers.emplace_back([&] {
-                for (int i = next++; i < photo_count; i = next++)
-                    make_photo(photo_folder / ("IMG_" + std::to_string(10000 + i) + ".jpg"), static_cast<unsigned>(i + 1));
-            });
-        for (auto& m : makers)
-            m.join();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-}
-
 album::album_job make_job(int photos, const fs::path& out)
 {
     album::album_job job;
     for (int i = 0; i < photos; ++i)
-        job.images.push_back({QString::fromStdString((photo_folder / ("IMG_" + std::to_string(10000 + i) + ".jpg")).string()),
+        job.images.push_back({QString::fromStdString(album_bench::photo_name(photo_folder, i).string()),
                               300, 200, 508, 1, {}});
     const auto pages = job.total_pages();
     job.pages.resize(static_cast<std::size_t>(pages));
@@ -145,15 +100,14 @@ child_result run_child(int photos, int workers)
     if (child == 0) {
         close(pipe_fd[0]);
         const auto job = make_job(photos, out);
-        ui::run_channel channel;
-        channel.restart();
+        album::kept_report report;
         album::album_result result;
         album::run_options options;
         options.threads = workers;
-        album::run_album(job, channel, result, options);
-        const char ok = channel.status() == "END" ? 1 : 0;
+        album::run_album(job, report, result, options);
+        const char ok = report.status() == album::kept_report::state::finished ? 1 : 0;
         if (!ok)
-            std::fprintf(stderr, "album run: %s\n", channel.message().c_str());
+            std::fprintf(stderr, "album run: %s\n", qPrintable(report.message()));
         (void)!write(pipe_fd[1], &ok, 1);
         _exit(0);
     }
@@ -203,12 +157,12 @@ void BM_album(benchmark::State& state)
 int main(int argc, char** argv)
 {
     std::fprintf(stderr, "making %d photos of 6000 x 4000 in %s\n", photo_count, photo_folder.c_str());
-    make_photos();
+    album_bench::make_photos(photo_folder, photo_count);
     std::uintmax_t bytes = 0;
     for (const auto& e : fs::directory_iterator(photo_folder))
         bytes += e.file_size();
     std::fprintf(stderr, "%.0f MB of photos\n", static_cast<double>(bytes) / 1e6);
-    const int workers = env_int("VEXA_ALBUM_WORKERS", std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1));
+    const int workers = env_int("VEXA_ALBUM_WORKERS", album::photo_pipeline::default_threads());
     const int single = env_int("VEXA_ALBUM_SINGLE", photo_count);
     benchmark::RegisterBenchmark("BM_album", BM_album)
         ->Args({workers, photo_count})

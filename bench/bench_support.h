@@ -3,10 +3,13 @@
 // peer program (mutool, qpdf) with an argument vector, its output discarded.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -56,6 +59,46 @@ inline int run_program(const std::vector<std::string>& args)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// A whole program run as a child process: whether it exited with 0, its wall time, its
+/// user and system time, and its peak resident memory (maxrss).
+struct child_run {
+    bool ok = false;
+    double wall_ms = 0;
+    double cpu_ms = 0;
+    long peak_kib = 0;
+};
+
+/// Runs `argv` with its standard output thrown away and XDG_DATA_HOME and HOME under
+/// `home` ("data", "home"), so the program starts with fresh preferences.
+inline child_run run_child(const std::vector<std::string>& argv, const std::filesystem::path& home)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("HOME", (home / "home").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (std::FILE* null = std::freopen("/dev/null", "w", stdout))
+            (void)null;
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    child_run r;
+    r.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.cpu_ms = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    r.peak_kib = usage.ru_maxrss;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
 }
 
 /// `mutool draw` of every page of `pdf` at `dpi` into `folder` as "page_<n>.<format>"

@@ -24,8 +24,8 @@
 
 namespace {
 
-using replay_support::child_run;
-using replay_support::run_child;
+using bench_support::child_run;
+using bench_support::run_child;
 using replay_support::run_script_program;
 
 // The recorded step: A2 sheet and print area, 2 columns and 2 rows without gaps or

@@ -41,8 +41,8 @@
 
 namespace {
 
-using replay_support::child_run;
-using replay_support::run_child;
+using bench_support::child_run;
+using bench_support::run_child;
 
 struct tool_row {
     const char* name;

@@ -1,10 +1,9 @@
 #pragma once
-// What the whole-program replay benchmarks share: running `run_script` (or a peer program)
-// as a child process with fresh preferences, its wall time, CPU time and peak memory, and
-// the median of a series of runs. Include after <benchmark/benchmark.h>.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// What the whole-program replay benchmarks share beside bench_support.h's child runs: the
+// run_script to measure, the median of a series of runs and the pairs of ours and a peer's
+// runs, and a main() that runs only the program's own benchmarks. Include after
+// <benchmark/benchmark.h>.
+#include "bench_support.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,44 +15,6 @@
 #include <vector>
 
 namespace replay_support {
-
-struct child_run {
-    bool ok = false;
-    double wall_ms = 0;
-    double cpu_ms = 0; // user + system
-    long peak_kib = 0;
-};
-
-/// Runs `argv` with its output thrown away and XDG_DATA_HOME and HOME under `home`, so the
-/// program starts with fresh preferences.
-inline child_run run_child(const std::vector<std::string>& argv, const std::filesystem::path& home)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("HOME", (home / "home").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        if (std::FILE* null = std::freopen("/dev/null", "w", stdout))
-            (void)null;
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    child_run r;
-    r.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    r.cpu_ms = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    r.peak_kib = usage.ru_maxrss;
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return r;
-}
 
 /// The run_script to measure: $VEXA_RUN_SCRIPT (another build, for a before/after
 /// comparison in one run) or the one built with this benchmark.
@@ -78,6 +39,8 @@ inline double median(std::vector<double> values)
 /// of the pairs' ratios (steadier than the ratio of medians on a loaded machine) and the
 /// peak memory of each.
 struct paired_runs {
+    using child_run = bench_support::child_run;
+
     std::vector<double> ours_ms, peer_ms, ratios, ours_cpu_ms, peer_cpu_ms;
     long ours_peak_kib = 0, peer_peak_kib = 0;
 

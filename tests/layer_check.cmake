@@ -5,8 +5,8 @@
 #     window (*_window.h): writers never touch widgets;
 #   - a file outside src/engine includes a header of the libraries the engine wraps
 #     (qpdf, MuPDF, FreeType, HarfBuzz, GraphicsMagick, Zint, Ghostscript);
-#   - a file of a headless run (src/variable_data) includes a header of the desktop layer
-#     (ui/) or a window: the run reports through an interface of its own.
+#   - a file of a headless run (src/variable_data, src/album) includes a header of the
+#     desktop layer (ui/) or a window: the run reports through an interface of its own.
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "layer_check: give -DSOURCE_DIR=<the src folder>")
 endif()
@@ -28,7 +28,7 @@ foreach(file IN LISTS files)
   endif()
   get_filename_component(name "${file}" NAME)
   set(headless FALSE)
-  if(file MATCHES "^variable_data/")
+  if(file MATCHES "^(variable_data|album)/")
     set(headless TRUE)
   endif()
   set(is_writer FALSE)

@@ -104,6 +104,10 @@ struct album_job {
     QString print_folder;    // finished outputs are copied here; empty: none
     QString date_text;       // "[date]": dd-mm-yyyy of the job's day
 
+    // ---- the answers to the run's questions, asked before it starts (ask_before_run)
+    int declined_group = -1;         // the group whose "already printed" question had No: the run stops there
+    bool clear_split_folder = false; // "Over write <Split_Jpegs> ?" had Yes: its old files may go
+
     /// The number of album pages (the parts of every image).
     std::int64_t total_pages() const;
 };

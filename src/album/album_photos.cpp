@@ -1,5 +1,7 @@
 #include "album/album_photos.h"
 
+#include "engine/cores.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -44,8 +46,7 @@ photo_pipeline::~photo_pipeline()
 
 int photo_pipeline::default_threads()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::max(1, static_cast<int>(cores) - 1);
+    return std::max(1, engine::usable_cores() - 1);
 }
 
 void photo_pipeline::work()

@@ -32,7 +32,7 @@ public:
     /// The next photo in plan order; waits for it. After a cancel: a failed photo.
     engine::prepared_photo next();
 
-    /// Workers a machine gives a run: the cores less the drawing thread, at least 1.
+    /// Workers a run gets: the cores the process may use less the drawing thread, at least 1.
     static int default_threads();
 
 private:

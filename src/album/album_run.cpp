@@ -68,10 +68,19 @@ engine::rect box(double x, double y, double w, double h)
     return {x, y, x + w, y + h};
 }
 
+// The report of a run that only asks its questions: nothing is shown, nothing cancels.
+class no_report : public run_report {
+public:
+    void progress(std::int64_t) override {}
+    void failed(const QString&) override {}
+    void finished() override {}
+    bool cancelled() const override { return false; }
+};
+
 class album_run {
 public:
-    album_run(const album_job& job, ui::run_channel& ch, album_result& result, const run_options& options)
-        : job_(job), ch_(ch), result_(result), options_(options), l_(initial_layout(job)),
+    album_run(const album_job& job, run_report& report, album_result& result, const run_options& options)
+        : job_(job), report_(report), result_(result), options_(options), l_(initial_layout(job)),
           sources_(page_sources(job))
     {
         sides_ = job.sides;
@@ -83,19 +92,30 @@ public:
     void run()
     {
         for (int g = 0; g < job_.groups.size(); ++g) {
-            if (ch_.cancelled())
+            if (report_.cancelled())
                 break;
             if (job_.groups[g].trimmed().isEmpty())
                 continue; // a substrate no page uses
             run_group(g);
         }
-        if (ch_.cancelled()) {
-            ch_.fail("Process aborted.");
+        if (asking())
+            return;
+        if (report_.cancelled()) {
+            report_.failed(QStringLiteral("Process aborted."));
             return;
         }
         copy_to_print_folder();
         result_.album = names_.album;
-        ch_.finish();
+        report_.finished();
+    }
+
+    /// Goes through the groups as run() does, as far as their questions, without writing
+    /// anything: `ask` is asked each question and `answers` receives what it said.
+    void ask_questions(const std::function<bool(const QString&)>& ask, album_job& answers)
+    {
+        ask_ = &ask;
+        answers_ = &answers;
+        run();
     }
 
 private:
@@ -105,8 +125,28 @@ private:
 
     [[noreturn]] void stop(const QString& message)
     {
-        ch_.fail((message + written_before(result_)).toStdString());
+        report_.failed(message + written_before(result_));
         throw run_stopped{};
+    }
+
+    bool asking() const { return ask_ != nullptr; }
+
+    // A question of the run: asked while asking, the recorded answer in the run itself.
+    bool continue_printed(int group, const QString& pages)
+    {
+        if (!asking())
+            return group != job_.declined_group;
+        if ((*ask_)(pages + QStringLiteral(" already printed. Continue with the Job ?")))
+            return true;
+        answers_->declined_group = group;
+        return false;
+    }
+    bool clear_split_folder(const QString& shown)
+    {
+        if (!asking())
+            return job_.clear_split_folder;
+        answers_->clear_split_folder = (*ask_)(QStringLiteral("Over write ") + shown + QStringLiteral(" ?"));
+        return answers_->clear_split_folder;
     }
 
     // ---- group set-up and planning
@@ -134,9 +174,7 @@ private:
             if (!lay_out_grid(job_, l_, &why))
                 stop(why);
             const auto chosen = select_pages(selection, job_.select_pages_actual, job_.printed + result_.printed_added);
-            if (!chosen.already_printed.isEmpty() &&
-                !ch_.ask((chosen.already_printed + QStringLiteral(" already printed. Continue with the Job ?"))
-                             .toStdString()))
+            if (!chosen.already_printed.isEmpty() && !continue_printed(g, chosen.already_printed))
                 stop(QStringLiteral("Job Aborted by user."));
             registered = chosen.registered;
             pages_ = chosen.pages;
@@ -150,7 +188,7 @@ private:
         if (job_.combine_jpegs)
             group_file_ = unique_output(parent_ / to_path(group_output_name(job_, names_.album, substrate_)));
         write_sheets(plan);
-        if (ch_.cancelled())
+        if (report_.cancelled())
             return;
         // Pages count as printed once their output is written.
         result_.printed_added += registered;
@@ -173,13 +211,16 @@ private:
             split_folder_ = parent_ / "Split_Jpegs";
             const QString shown = from_path(split_folder_);
             if (fs::exists(fs::symlink_status(split_folder_, code))) {
-                if (!ch_.ask((QStringLiteral("Over write ") + shown + QStringLiteral(" ?")).toStdString()))
+                if (!clear_split_folder(shown))
                     stop(QStringLiteral("Job aborted by user"));
-                fs::remove_all(split_folder_, code); // a link is removed, never followed
-                if (code)
-                    stop(QStringLiteral("Unable to delete ") + shown);
+                if (!asking()) {
+                    fs::remove_all(split_folder_, code); // a link is removed, never followed
+                    if (code)
+                        stop(QStringLiteral("Unable to delete ") + shown);
+                }
             }
-            fs::create_directories(split_folder_, code);
+            if (!asking())
+                fs::create_directories(split_folder_, code);
             split_ready_ = true;
         }
     }
@@ -360,6 +401,14 @@ private:
 
     void write_sheets(const QStringList& plan)
     {
+        if (asking()) {
+            // Nothing is drawn; the sheet sizes the drawing leaves are what the next
+            // group starts from.
+            for (const auto& entry : plan)
+                if (const auto cells = cells_of(entry); !cells.empty() && cells.front() >= 1)
+                    size_sheet_from_image(l_, cells.front());
+            return;
+        }
         // The photographs in drawing order, with the sheet sizes each sheet will have.
         std::vector<engine::photo_request> requests;
         {
@@ -374,7 +423,7 @@ private:
                         requests.push_back(request_for(l, cells[i]));
             }
         }
-        photo_pipeline photos(std::move(requests), threads_, [this] { return ch_.cancelled(); });
+        photo_pipeline photos(std::move(requests), threads_, [this] { return report_.cancelled(); });
 
         engine::pdf_engine pdf;
         engine::image_policy policy;
@@ -402,10 +451,10 @@ private:
         try {
             if (job_.combine_jpegs)
                 open_output(group_file_);
-            ch_.progress = 0;
+            report_.progress(0);
             std::int64_t pv = 0;
             for (int ip = 0; ip < plan.size(); ++ip) {
-                if (ch_.cancelled())
+                if (report_.cancelled())
                     break;
                 const auto cells = cells_of(plan[ip]);
                 const std::int64_t first = cells.empty() ? 0 : cells.front();
@@ -422,7 +471,7 @@ private:
                 }
                 sheet_failed_ = false;
                 draw_sheet(pdf, photos, plan, ip, cells, pv);
-                if (ch_.cancelled())
+                if (report_.cancelled())
                     break;
                 if (!job_.combine_jpegs) {
                     if (sheet_failed_)
@@ -431,7 +480,7 @@ private:
                         finish_output(pdf, temporary, target);
                 }
             }
-            if (ch_.cancelled()) {
+            if (report_.cancelled()) {
                 drop_output();
                 return;
             }
@@ -501,9 +550,9 @@ private:
         const auto cell_count = static_cast<std::int64_t>(std::trunc(leading_number(l_.rows) * leading_number(l_.columns)));
         furniture_context ctx = context(ip, plan.size());
         for (std::int64_t ips = 1; ips <= cell_count; ++ips) {
-            if (ch_.cancelled())
+            if (report_.cancelled())
                 break;
-            ch_.progress = ++pv;
+            report_.progress(++pv);
             const std::int64_t page = ips <= static_cast<std::int64_t>(cells.size()) ? cells[ips - 1] : 0;
             if (known(page)) // a page number the album does not have leaves its cell empty
                 draw_cell(pdf, photos, ctx, page, ip, row, col, cell_x, cell_y);
@@ -519,7 +568,7 @@ private:
         }
         if (intent)
             pdf.restore_state();
-        if (ch_.cancelled())
+        if (report_.cancelled())
             return;
         draw_sheet_furniture(pdf, ctx);
     }
@@ -598,7 +647,7 @@ private:
             const placement p = place(l_, page);
             engine::prepared_photo photo = photos.next();
             if (!photo.ok) {
-                if (ch_.cancelled())
+                if (report_.cancelled())
                     return;
                 result_.failed_photos << image.file;
                 const QString why = QStringLiteral("The photo ") + QString::fromStdString(photo.error);
@@ -715,7 +764,9 @@ private:
     }
 
     const album_job& job_;
-    ui::run_channel& ch_;
+    run_report& report_;
+    const std::function<bool(const QString&)>* ask_ = nullptr; // set while only asking
+    album_job* answers_ = nullptr;
     album_result& result_;
     run_options options_;
     layout l_;
@@ -738,17 +789,33 @@ private:
 
 } // namespace
 
-void run_album(const album_job& job, ui::run_channel& channel, album_result& result, const run_options& options)
+void ask_before_run(album_job& job, const std::function<bool(const QString& question)>& ask)
+{
+    job.declined_group = -1;
+    job.clear_split_folder = false;
+    const album_job asked = job;
+    no_report quiet;
+    album_result scratch;
+    try {
+        album_run run(asked, quiet, scratch, {});
+        run.ask_questions(ask, job);
+    } catch (...) {
+        // The run would stop here: no further question.
+    }
+}
+
+void run_album(const album_job& job, run_report& report, album_result& result, const run_options& options)
 {
     try {
-        album_run run(job, channel, result, options);
+        album_run run(job, report, result, options);
         run.run();
     } catch (const run_stopped&) {
-        // The channel holds the message.
+        // The report has the message.
     } catch (const std::exception& e) {
-        channel.fail(std::string("The album could not be made: ") + e.what() + written_before(result).toStdString());
+        report.failed(QStringLiteral("The album could not be made: ") + QString::fromStdString(e.what()) +
+                      written_before(result));
     } catch (...) {
-        channel.fail("The album could not be made." + written_before(result).toStdString());
+        report.failed(QStringLiteral("The album could not be made.") + written_before(result));
     }
 }
 

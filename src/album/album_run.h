@@ -1,22 +1,32 @@
 #pragma once
 // The album run: lays the album pages out on sheets, prepares the photographs and draws
 // every sheet with its furniture, one output per page group (Combine Images) or per sheet.
-// Runs on a worker thread with its own engine; it reaches the user only through the run
-// channel (its one question, the progress count, the final status and message).
+// Runs on a worker thread with its own engine; it reaches the user only through its
+// run_report (the progress count, the end or the message that stopped it). Its questions
+// are asked before it starts, and the job carries the answers.
 #include "album/album_job.h"
-#include "ui/run_channel.h"
+#include "album/album_report.h"
 
 #include <QString>
+
+#include <functional>
 
 namespace album {
 
 struct run_options {
-    int threads = -1; // photo workers; -1: the machine's cores less one; 0: none (one thread)
+    int threads = -1; // photo workers; -1: the cores the process may use less one; 0: none (one thread)
 };
 
-/// The whole run, horizontal ("Hor") or vertical. `result` is complete when the channel's
-/// status turns "END" or "ERROR"; the window reads it then, never before.
-void run_album(const album_job& job, ui::run_channel& channel, album_result& result, const run_options& options = {});
+/// Asks, through `ask`, the questions a run of `job` meets, in the order it meets them, and
+/// puts the answers into the job: "<pages> already printed. Continue with the Job ?" for a
+/// group with pages printed before, and "Over write <folder> ?" for an old Split_Jpegs
+/// folder. Asking stops at the first No, or where the run would stop before any further
+/// question. Nothing is written or removed.
+void ask_before_run(album_job& job, const std::function<bool(const QString& question)>& ask);
+
+/// The whole run, horizontal ("Hor") or vertical. `result` is complete when the report is
+/// told the run finished or failed; the window reads it then, never before.
+void run_album(const album_job& job, run_report& report, album_result& result, const run_options& options = {});
 
 /// The message the window shows when a run ends with "END".
 QString completion_report(const album_job& job, const album_result& result);

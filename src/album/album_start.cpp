@@ -93,25 +93,4 @@ void make_groups(album_job& job, const QList<page_row>& rows, const QStringList&
     }
 }
 
-tick timer_tick(ui::run_channel& channel, long long maximum)
-{
-    tick t;
-    if (channel.answer_pending()) {
-        t.what = tick::asked;
-        return t;
-    }
-    const std::string status = channel.status();
-    // Empty and padding cells count too: the bar never runs past its end.
-    t.value = std::clamp<long long>(channel.progress.load(), 0, std::max(0LL, maximum));
-    if (status == "START") {
-        t.what = tick::progress;
-    } else if (status == "ERROR") {
-        t.what = tick::error;
-        t.text = QString::fromStdString(channel.message());
-    } else if (status == "END") {
-        t.what = tick::end;
-    }
-    return t;
-}
-
 } // namespace album

@@ -1,10 +1,8 @@
 // The window's side of an album job, as functions the album window calls: the checks of
-// its action button, the questions before a job, the page groups of the job copy, and what
-// each tick of its one-second timer does with the run channel.
+// its action button, the questions before a job and the page groups of the job copy.
 #pragma once
 
 #include "album/album_job.h"
-#include "ui/run_channel.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,14 +48,5 @@ struct page_row {
 };
 void make_groups(album_job& job, const QList<page_row>& rows, const QStringList& paper,
                  const QStringList& lamination);
-
-// One tick of the window's timer.
-struct tick {
-    enum kind { asked, progress, error, end, idle } what = idle;
-    long long value = 0; // progress, within 0 and the bar's maximum
-    QString text;        // the message of "ERROR"
-};
-/// Answers a waiting question first (nothing else that tick); then reads the status.
-tick timer_tick(ui::run_channel& channel, long long maximum);
 
 } // namespace album

@@ -3,6 +3,7 @@
 #include "album/album_run.h"
 #include "album/album_start.h"
 #include "album_window/album_intake.h"
+#include "album_window/album_relay.h"
 #include "album_window/album_defaults.h"
 #include "album_window/album_list_edit.h"
 #include "album_window/album_name_dialog.h"
@@ -698,15 +699,27 @@ bool album_window::start_album()
 
     job_ = job_from_controls();
     job_.user_text = core::user_text;
+    // The run asks nothing: its questions are asked now, and the job carries the answers.
+    album::ask_before_run(job_, [](const QString& question) { return ui::ask_yes_no(question); });
     result_ = std::make_shared<album::album_result>();
     bar_maximum_ = job_.total_pages();
     auto* bar = progress_bar("progress");
     bar->set_maximum(static_cast<int>(std::max<long long>(1, bar_maximum_)));
     bar->set_value(0);
     bar->show();
-    const album::album_job job = job_;
-    const std::shared_ptr<album::album_result> result = result_;
-    if (!run_->start([job, result](ui::run_channel& channel) { album::run_album(job, channel, *result); })) {
+    // The end is shown as soon as the run has it; the timer's ticks show the progress.
+    const auto ended = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                dispatch([this] {
+                    if (timer("thread_timer")->mode() != ui::timer_mode::off)
+                        thread_timer_Action();
+                });
+            },
+            Qt::QueuedConnection);
+    };
+    if (!start_album_run(*run_, job_, result_, {}, ended)) {
         bar->hide();
         ui::message(run_going_on);
         return false;
@@ -719,15 +732,14 @@ bool album_window::start_album()
 
 void album_window::thread_timer_Action()
 {
-    const album::tick t = album::timer_tick(run_->channel(), bar_maximum_);
+    const tick t = timer_tick(run_->channel(), bar_maximum_);
     switch (t.what) {
-    case album::tick::asked:
-    case album::tick::idle:
+    case tick::idle:
         return;
-    case album::tick::progress:
+    case tick::progress:
         progress_bar("progress")->set_value(static_cast<int>(t.value));
         return;
-    case album::tick::error:
+    case tick::error:
         timer("thread_timer")->set_mode(ui::timer_mode::off);
         progress_bar("progress")->set_value(0);
         progress_bar("progress")->hide();
@@ -740,7 +752,7 @@ void album_window::thread_timer_Action()
         ui::message(t.text);
         finish_run();
         return;
-    case album::tick::end:
+    case tick::end:
         timer("thread_timer")->set_mode(ui::timer_mode::off);
         progress_bar("progress")->set_value(0);
         progress_bar("progress")->hide();
@@ -850,8 +862,8 @@ QString album_window::first_job_image() const
 
 void album_window::album_warning(const QString& text, const QString& file)
 {
-    (void)file;
-    ui::message(text);
+    // One path for every tool's warnings: told by hand, handed to the runner in a replay.
+    warn(text, file);
 }
 
 void register_album_tools()

@@ -239,6 +239,14 @@ decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w,
             std::memcpy(out.pixels.data() + stride * (y - part.y), row.data() + static_cast<std::size_t>(part.x) * channels,
                         stride);
     }
+    // Every row of the part is read, or the picture counts as failed: the buffer may hold
+    // another photo's rows.
+    if (static_cast<int>(r->info.output_scanline) < part.y + part.height) {
+        std::snprintf(r->message, sizeof r->message, "it ended after %u of %d rows", r->info.output_scanline,
+                      part.y + part.height);
+        jpeg_destroy_decompress(&r->info);
+        return decoded::failed;
+    }
     // The rows below the part are not needed; a whole picture is read to its end, so a cut
     // file shows.
     if (static_cast<int>(r->info.output_scanline) >= dec_h)
@@ -269,15 +277,15 @@ struct scaler_context {
     scaler_context& operator=(const scaler_context&) = delete;
 };
 
-// Scales `source` (width x height x channels, no padding) to `target` (its own size, no
-// padding) with MuPDF's scaler: a downscale is filtered over all the source pixels each
-// target pixel covers. 1 on success.
-int scale_samples(fz_context* ctx, unsigned char* source, int width, int height, int channels, unsigned char* target,
-                  int target_w, int target_h, char* error, std::size_t error_size)
+// Scales `source` (width x height x channels, no padding) to target_w x target_h with
+// MuPDF's scaler: a downscale is filtered over all the source pixels each target pixel
+// covers. The scaled pixmap (its rows padded as MuPDF likes), for the caller to drop; null
+// with `error` set when it cannot be made.
+fz_pixmap* scale_samples(fz_context* ctx, unsigned char* source, int width, int height, int channels, int target_w,
+                         int target_h, char* error, std::size_t error_size)
 {
     fz_pixmap* from = nullptr;
     fz_pixmap* to = nullptr;
-    volatile int ok = 1;
     fz_var(from);
     fz_var(to);
     fz_try(ctx)
@@ -288,47 +296,90 @@ int scale_samples(fz_context* ctx, unsigned char* source, int width, int height,
         if (!to || fz_pixmap_width(ctx, to) != target_w || fz_pixmap_height(ctx, to) != target_h ||
             fz_pixmap_components(ctx, to) != channels)
             fz_throw(ctx, FZ_ERROR_GENERIC, "the picture cannot be scaled to %d x %d", target_w, target_h);
-        const std::size_t row = static_cast<std::size_t>(target_w) * channels;
-        const unsigned char* samples = fz_pixmap_samples(ctx, to);
-        const auto stride = static_cast<std::size_t>(fz_pixmap_stride(ctx, to));
-        for (int y = 0; y < target_h; ++y)
-            std::memcpy(target + row * y, samples + stride * y, row);
     }
     fz_always(ctx)
     {
-        fz_drop_pixmap(ctx, to);
         fz_drop_pixmap(ctx, from);
     }
     fz_catch(ctx)
     {
         std::snprintf(error, error_size, "%s", fz_caught_message(ctx));
-        ok = 0;
+        fz_drop_pixmap(ctx, to);
+        to = nullptr;
     }
-    return ok;
+    return to;
 }
 
-// Scales `pixels` to exactly width x height; false with `error` set when it cannot.
-bool scale_raster(raster& pixels, int width, int height, std::string& error)
-{
-    thread_local scaler_context scaler;
-    if (!scaler.ctx) {
-        error = "the scaler cannot be started";
-        return false;
+// A scaled picture: MuPDF's pixmap, encoded straight from its rows (no copy of its own).
+class scaled_picture {
+public:
+    scaled_picture() = default;
+    ~scaled_picture()
+    {
+        if (pixmap_)
+            fz_drop_pixmap(ctx_, pixmap_);
     }
-    raster scaled;
-    scaled.width = width;
-    scaled.height = height;
-    scaled.channels = pixels.channels;
-    scaled.pixels.resize(static_cast<std::size_t>(width) * height * pixels.channels);
-    char message[256] = {};
-    if (!scale_samples(scaler.ctx, pixels.pixels.data(), pixels.width, pixels.height, pixels.channels,
-                       scaled.pixels.data(), width, height, message, sizeof message)) {
-        error = message;
-        return false;
+    scaled_picture(const scaled_picture&) = delete;
+    scaled_picture& operator=(const scaled_picture&) = delete;
+
+    /// Scales `pixels` to exactly width x height; false with `error` set when it cannot.
+    bool make(raster& pixels, int width, int height, std::string& error)
+    {
+        thread_local scaler_context scaler;
+        if (!scaler.ctx) {
+            error = "the scaler cannot be started";
+            return false;
+        }
+        ctx_ = scaler.ctx;
+        char message[256] = {};
+        pixmap_ = scale_samples(ctx_, pixels.pixels.data(), pixels.width, pixels.height, pixels.channels, width, height,
+                                message, sizeof message);
+        if (!pixmap_)
+            error = message;
+        return pixmap_ != nullptr;
     }
-    pixels = std::move(scaled);
-    return true;
-}
+    const unsigned char* rows() const { return fz_pixmap_samples(ctx_, pixmap_); }
+    std::size_t stride() const { return static_cast<std::size_t>(fz_pixmap_stride(ctx_, pixmap_)); }
+
+private:
+    fz_context* ctx_ = nullptr;
+    fz_pixmap* pixmap_ = nullptr;
+};
+
+// The decoding buffers of a worker, kept from photo to photo: fresh ones of many megabytes
+// cost a page fault per 4 KiB and their zeroing, every photo. Buffers larger than a 24
+// megapixel photo decoded at half its size are given back after their photo, so a worker
+// that waits holds little that its memory budget does not count.
+class kept_buffers {
+public:
+    static constexpr std::size_t kept_limit = std::size_t{32} << 20;
+
+    class lease {
+    public:
+        lease() = default;
+        ~lease()
+        {
+            auto& k = mine();
+            if (k.pixels_.pixels.capacity() > kept_limit)
+                std::vector<std::uint8_t>().swap(k.pixels_.pixels);
+            if (k.row_.capacity() > kept_limit)
+                std::vector<unsigned char>().swap(k.row_);
+        }
+        lease(const lease&) = delete;
+        lease& operator=(const lease&) = delete;
+        raster& pixels() const { return mine().pixels_; }
+        std::vector<unsigned char>& row() const { return mine().row_; }
+    };
+
+private:
+    static kept_buffers& mine()
+    {
+        thread_local kept_buffers buffers;
+        return buffers;
+    }
+    raster pixels_;
+    std::vector<unsigned char> row_;
+};
 
 // `out` marked as failed, with the file's name before the reason.
 prepared_photo failure(prepared_photo& out, const photo_request& request, const std::string& why)
@@ -386,12 +437,11 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     std::vector<JOCTET> buffer(std::size_t{256} << 10);
     reader->buffer = buffer.data();
     reader->buffer_size = buffer.size();
-    raster pixels;
+    const kept_buffers::lease kept;
+    raster& pixels = kept.pixels();
     std::string icc;
-    std::vector<unsigned char> row;
-    const decoded how = decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, pixels, icc, row);
+    const decoded how = decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, pixels, icc, kept.row());
     file.reset();
-    std::vector<unsigned char>().swap(row);
     if (how == decoded::other_path)
         return std::nullopt;
     if (how == decoded::failed)
@@ -401,24 +451,28 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
         return failed(std::string("the picture is damaged (") + reader->warning + ")");
     const int w = request.target_width > 0 ? std::min(request.target_width, pixels.width) : pixels.width;
     const int h = request.target_height > 0 ? std::min(request.target_height, pixels.height) : pixels.height;
+    const unsigned char* rows = pixels.pixels.data();
+    std::size_t stride = static_cast<std::size_t>(pixels.width) * pixels.channels;
+    scaled_picture scaled;
     if (w != pixels.width || h != pixels.height) {
         std::string error;
-        if (!scale_raster(pixels, w, h, error))
+        if (!scaled.make(pixels, w, h, error))
             return failed("the picture could not be scaled (" + error + ")");
+        rows = scaled.rows();
+        stride = scaled.stride();
     }
     jpeg_settings settings;
     settings.quality = request.quality;
     settings.icc = icc;
     settings.full_chroma = request.quality >= 90; // fine colour detail is worth keeping at high quality
     std::string error;
-    auto encoded = encode_jpeg_rows(pixels.pixels.data(), pixels.width, pixels.height, pixels.channels,
-                                    static_cast<std::size_t>(pixels.width) * pixels.channels, settings, &error);
+    auto encoded = encode_jpeg_rows(rows, w, h, pixels.channels, stride, settings, &error);
     if (!encoded)
         return failed("the picture could not be encoded (" + error + ")");
     out.ok = true;
     out.jpeg = std::move(*encoded);
-    out.width = pixels.width;
-    out.height = pixels.height;
+    out.width = w;
+    out.height = h;
     return out;
 }
 

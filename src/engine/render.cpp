@@ -1,5 +1,6 @@
 #include "engine/render.h"
 
+#include "engine/cores.h"
 #include "engine/picture.h"
 
 #include <mupdf/fitz.h>
@@ -446,7 +447,7 @@ void for_pages_in_parallel(std::size_t count, int workers,
     if (count == 0)
         return;
     if (workers <= 0)
-        workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        workers = usable_cores();
     workers = std::min<int>(workers, static_cast<int>(count));
     std::atomic<std::size_t> next{0};
     auto work = [&] {

@@ -76,7 +76,7 @@ struct jpeg_page_result {
 };
 
 /// Renders pages of a PDF file to JPEG files in parallel: `workers` threads (0: one per
-/// core), each with its own renderer. `page_done` (optional) is called after each page with
+/// core the process may use), each with its own renderer. `page_done` (optional) is called after each page with
 /// its index in `pages`, from the worker threads but never two at a time; it must not throw.
 /// `stop` (optional) is asked before each page, from the worker threads: once it answers
 /// true no further page is begun, and the pages not begun are left with ok false and an
@@ -92,7 +92,7 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
 /// and is black when no pixel carries more than `tolerance` (of 255) of cyan, magenta or
 /// yellow. So black text, grey images and neutral RGB are black; a tinted near-black, a
 /// rich black or any colour is not. Pages (from 1) are rendered in parallel by `workers`
-/// threads (0: one per core). A page that could not be rendered has no value; `error`
+/// threads (0: one per core the process may use). A page that could not be rendered has no value; `error`
 /// then holds a reason.
 std::vector<std::optional<bool>> black_pages(const std::filesystem::path& pdf_file, const std::vector<int>& pages,
                                              double dpi, int tolerance, std::string& error, int workers = 0);

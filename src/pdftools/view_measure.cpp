@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/text_helpers.h"
+#include "engine/cores.h"
 #include "core/units.h"
 #include "engine/render.h"
 #include "pdftools/page_view_queue.h"
@@ -85,7 +86,7 @@ std::vector<page_scan> scan_page_margins(const std::filesystem::path& pdf, int f
     if (last < first)
         return scans;
     scans.resize(static_cast<std::size_t>(last - first + 1));
-    const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+    const int workers = std::clamp(engine::usable_cores(), 1,
                                    std::min(8, static_cast<int>(scans.size())));
     std::atomic<std::size_t> next{0};
     auto work = [&] {

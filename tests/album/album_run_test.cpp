@@ -222,9 +222,9 @@ TEST_F(AlbumAcceptance, HorizontalAlbumOfTheScenario)
     EXPECT_EQ(vexa_test::read_file(pdf), before);
 
     // CANCEL during the run: "Process aborted.", no partial file, the earlier one intact.
-    const auto cancelled = run(again, {true}, [](ui::run_channel& ch) {
-        if (ch.progress.load() >= 3)
-            ch.cancel();
+    const auto cancelled = run(again, {true}, [](album::kept_report& report) {
+        if (report.cells() >= 3)
+            report.cancel();
     });
     EXPECT_EQ(cancelled.status, "ERROR");
     EXPECT_EQ(cancelled.message, "Process aborted.");
@@ -457,6 +457,56 @@ TEST_F(AlbumAcceptance, OneOutputPerSubstrate)
     EXPECT_EQ(page_sizes(out / "Smith Wedding_Gloss.pdf").size(), 4u);
     EXPECT_FALSE(fs::exists(out / "Smith Wedding_Unused.pdf"));
     EXPECT_EQ(r.result.printed_added.size(), 12);
+}
+
+// The run asks nothing: its questions are asked before it starts, in the order it meets
+// them, and asking writes and removes nothing. A No stops the run where its question
+// stood: the groups before it are written.
+TEST_F(AlbumAcceptance, QuestionsAreAskedBeforeTheRunInTheOrderItMeetsThem)
+{
+    job.separate_substrate = true;
+    job.groups = {QStringLiteral("1 2 3 4 "), QStringLiteral(""), QStringLiteral("5 6 7 8 9 10 11 12 ")};
+    job.group_names = {QStringLiteral("Matt"), QStringLiteral("Unused"), QStringLiteral("Gloss")};
+    job.printed = {QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("7")};
+    job.save_split = true;
+    fs::create_directories(out / "Split_Jpegs");
+    photo_test::write(out / "Split_Jpegs" / "keep.jpg", "x");
+    QStringList asked;
+    std::deque<bool> answers = {true, true, false};
+    album::ask_before_run(job, [&](const QString& question) {
+        asked << question;
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    });
+    EXPECT_EQ(asked, QStringList({QStringLiteral("2 already printed. Continue with the Job ?"),
+                                  QStringLiteral("Over write ") + QString::fromStdString((out / "Split_Jpegs").string()) +
+                                      QStringLiteral(" ?"),
+                                  QStringLiteral("6,7 already printed. Continue with the Job ?")}));
+    EXPECT_EQ(job.declined_group, 2);
+    EXPECT_TRUE(job.clear_split_folder);
+    EXPECT_TRUE(fs::exists(out / "Split_Jpegs" / "keep.jpg")) << "asking removes nothing";
+    EXPECT_FALSE(fs::exists(out / "Smith Wedding_Matt.pdf")) << "asking writes nothing";
+
+    album::kept_report report;
+    album::album_result result;
+    album::run_album(job, report, result);
+    EXPECT_EQ(report.status(), album::kept_report::state::failed);
+    EXPECT_EQ(report.message(),
+              QStringLiteral("Job Aborted by user.\nWritten before the album stopped: Smith Wedding_Matt.pdf."));
+    EXPECT_TRUE(fs::exists(out / "Smith Wedding_Matt.pdf"));
+    EXPECT_FALSE(fs::exists(out / "Smith Wedding_Gloss.pdf"));
+    EXPECT_FALSE(fs::exists(out / "Split_Jpegs" / "keep.jpg")) << "the folder was emptied, as answered";
+
+    // Asked again, a No to the first question stops the asking there.
+    asked.clear();
+    album::ask_before_run(job, [&](const QString& question) {
+        asked << question;
+        return false;
+    });
+    EXPECT_EQ(asked, QStringList{QStringLiteral("2 already printed. Continue with the Job ?")});
+    EXPECT_EQ(job.declined_group, 0);
+    EXPECT_FALSE(job.clear_split_folder);
 }
 
 // Without an album size every album page gets a sheet of its own image's size.

@@ -1,13 +1,8 @@
 // The window's side of an album job: the action button's checks, the questions before a
-// job, the page groups, and the timer's ticks against a running worker.
+// job and the page groups.
 #include "album/album_start.h"
-#include "ui/scripted_services.h"
-#include "ui/services.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -114,46 +109,6 @@ TEST(AlbumStart, PageGroups)
     EXPECT_EQ(job.group_names, QStringList({"Silk", "Matt", "Gloss"}));
     album::make_groups(job, {{"1", "Matt", ""}}, {"Silk", "Matt", "Gloss"}, {});
     EXPECT_EQ(job.groups, QStringList({"", "1 ", ""}));
-}
-
-TEST(AlbumStart, TimerTicksAskReportAndClampTheBar)
-{
-    ui::scripted_services services;
-    services.yes_no_answers = {true};
-    ui::services* previous = &ui::current_services();
-    ui::set_services(&services);
-    ui::run_channel channel;
-    channel.restart();
-    std::atomic<bool> answer{false};
-    std::thread worker([&] {
-        channel.progress = 40; // more cells than pages
-        answer = channel.ask("5,6 already printed. Continue with the Job ?");
-        channel.finish();
-    });
-    std::vector<album::tick::kind> seen;
-    for (int i = 0; i < 2000; ++i) {
-        const auto t = album::timer_tick(channel, 12);
-        seen.push_back(t.what);
-        if (t.what == album::tick::progress) {
-            EXPECT_LE(t.value, 12);
-        }
-        if (t.what == album::tick::end)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    worker.join();
-    ui::set_services(previous);
-    EXPECT_TRUE(answer.load());
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), album::tick::asked), 1);
-    EXPECT_EQ(seen.back(), album::tick::end);
-    EXPECT_EQ(services.texts(QStringLiteral("yes_no")),
-              QStringList({QStringLiteral("5,6 already printed. Continue with the Job ?")}));
-
-    channel.restart();
-    channel.fail("Job Aborted by user.");
-    const auto t = album::timer_tick(channel, 12);
-    EXPECT_EQ(t.what, album::tick::error);
-    EXPECT_EQ(t.text, QStringLiteral("Job Aborted by user."));
 }
 
 } // namespace

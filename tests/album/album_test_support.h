@@ -1,14 +1,11 @@
 #pragma once
 // A folder of photographs as a customer hands them in, the album job made of it, and a
-// headless driver that runs the album on a worker and answers its questions as the
-// window's timer would.
+// headless driver that asks the album's questions and runs it on a worker, as the window
+// does.
 #include "album/album_job.h"
 #include "album/album_run.h"
 #include "common/test_support.h"
 #include "engine/photo_fixtures.h"
-#include "ui/run_channel.h"
-#include "ui/scripted_services.h"
-#include "ui/services.h"
 
 #include <QCoreApplication>
 
@@ -123,32 +120,33 @@ struct outcome {
     QStringList questions;
 };
 
-// Runs the album on a worker; the questions are answered from `answers` through the
-// channel as the window's timer does. `meanwhile` is called on every turn of the wait.
-inline outcome run(const album::album_job& job, std::deque<bool> answers = {},
-                   const std::function<void(ui::run_channel&)>& meanwhile = {}, int threads = 2)
+// Runs the album on a worker as the window does: its questions are asked first and
+// answered from `answers` (No once they run out). `meanwhile` is called on every turn of
+// the wait.
+inline outcome run(album::album_job job, std::deque<bool> answers = {},
+                   const std::function<void(album::kept_report&)>& meanwhile = {}, int threads = 2)
 {
-    ui::scripted_services services;
-    services.yes_no_answers = std::move(answers);
-    ui::services* previous = &ui::current_services();
-    ui::set_services(&services);
-    ui::run_channel channel;
-    channel.restart();
     outcome out;
+    album::ask_before_run(job, [&](const QString& question) {
+        out.questions << question;
+        if (answers.empty())
+            return false;
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    });
+    album::kept_report report;
     album::run_options options;
     options.threads = threads;
-    std::thread worker([&] { album::run_album(job, channel, out.result, options); });
-    while (channel.status() == "START") {
-        channel.answer_pending();
+    std::thread worker([&] { album::run_album(job, report, out.result, options); });
+    while (report.status() == album::kept_report::state::running) {
         if (meanwhile)
-            meanwhile(channel);
+            meanwhile(report);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     worker.join();
-    ui::set_services(previous);
-    out.status = channel.status();
-    out.message = channel.message();
-    out.questions = services.texts(QStringLiteral("yes_no"));
+    out.status = report.status() == album::kept_report::state::finished ? "END" : "ERROR";
+    out.message = report.message().toStdString();
     return out;
 }
 

@@ -189,6 +189,7 @@ TEST_F(album_step_test, a_batch_without_an_image_ends_the_step_and_names_the_fil
 {
     ui::timer::time_scale = 0.02;
     toolkit::last_step_failure() = {};
+    toolkit::step_warnings().clear();
     {
         std::ofstream(dir.path() / "notes.pdf") << "%PDF-1.4\n";
     }
@@ -198,9 +199,13 @@ TEST_F(album_step_test, a_batch_without_an_image_ends_the_step_and_names_the_fil
     EXPECT_TRUE(toolkit::last_step_failure().failed);
     EXPECT_EQ(toolkit::last_step_failure().file, q(dir.path() / "notes.pdf"));
     EXPECT_TRUE(core::input_files.isEmpty()) << "nothing is handed on as the album";
-    EXPECT_NE(answers.messages().join('|').indexOf("notes.pdf is not a JPEG, PNG or TIFF image"), -1)
-        << answers.messages().join('|').toStdString();
+    // The file left out is a warning of the step, which the runner tells after the run.
+    ASSERT_EQ(toolkit::step_warnings().size(), 1);
+    EXPECT_EQ(toolkit::step_warnings()[0].file, q(dir.path() / "notes.pdf"));
+    EXPECT_EQ(toolkit::step_warnings()[0].text, "notes.pdf is not a JPEG, PNG or TIFF image; the album leaves it out.");
+    EXPECT_EQ(answers.messages(), QStringList{"No image could be read for the album; nothing was made."});
     toolkit::last_step_failure() = {};
+    toolkit::step_warnings().clear();
 }
 
 TEST_F(album_step_test, a_waiting_replay_lists_its_images_and_reads_resume)
@@ -325,7 +330,7 @@ TEST_F(album_step_test, a_pdf_in_an_album_hot_folder_is_logged_and_the_cycle_goe
 namespace replays {
 
 // The files a case may take, made in `folder`: photographs (JPEG, PNG, TIFF) of 600 x 400
-// pixels at 150 dpi, a JPEG cut off halfway, and a PDF.
+// pixels at 150 dpi, a JPEG cut off halfway, a PDF, and a text file named as a JPEG.
 void make_inputs(const fs::path& folder)
 {
     make_photos(folder);
@@ -338,6 +343,7 @@ void make_inputs(const fs::path& folder)
     const std::string whole = photo_test::jpeg(photo_test::solid(600, 400, {200, 30, 30}), 95);
     photo_test::write(folder / "broken.jpg", whole.substr(0, whole.size() / 2));
     photo_test::write(folder / "notes.pdf", "%PDF-1.4\n%%EOF\n");
+    photo_test::write(folder / "text.jpg", "a text file under a photo's name\n");
 }
 
 struct replay_case {
@@ -358,7 +364,9 @@ const replay_case cases[] = {
     {"a_pdf_alone_ends_the_step_and_is_named", {"notes.pdf"}, plain, 1, {},
      {"notes.pdf is not a JPEG, PNG or TIFF image", "could not process notes.pdf"}},
     {"a_pdf_among_photos_is_told_and_the_album_made_of_the_rest", {"p01.jpg", "notes.pdf", "p02.jpg"}, plain, 0,
-     {"p01_All.pdf"}, {"notes.pdf is not a JPEG, PNG or TIFF image"}, 2},
+     {"p01_All.pdf"}, {"\nwarning: notes.pdf is not a JPEG, PNG or TIFF image; the album leaves it out.\n"}, 2},
+    {"a_file_that_is_no_picture_is_warned_about_and_left_out", {"p01.jpg", "text.jpg", "p02.jpg"}, plain, 0,
+     {"p01_All.pdf"}, {"\nwarning: Unable to read the image text.jpg. It is left out.\n"}, 2},
     {"the_step_names_the_album_order_and_customer",
      {"p01.jpg", "p02.jpg"}, plain + "|album_name~Smith Wedding|order_no~12|cust_name~Jones", 0,
      {"Smith Wedding_All.pdf"}, {}, 2},
@@ -415,7 +423,8 @@ TEST_P(album_replay_test, replays_through_the_runner)
     std::set<std::string> made;
     for (const auto& entry : fs::directory_iterator(in))
         made.insert(entry.path().filename().string());
-    for (const char* name : {"p01.jpg", "p02.jpg", "p03.jpg", "p04.jpg", "p05.png", "p06.tif", "broken.jpg", "notes.pdf"})
+    for (const char* name :
+         {"p01.jpg", "p02.jpg", "p03.jpg", "p04.jpg", "p05.png", "p06.tif", "broken.jpg", "notes.pdf", "text.jpg"})
         made.erase(name);
     std::set<std::string> wanted(c.outputs.begin(), c.outputs.end());
     wanted.insert(c.on_disk.begin(), c.on_disk.end());

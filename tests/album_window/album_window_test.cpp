@@ -370,12 +370,38 @@ TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
     temp_dir again;
     album::album_job job = w->job();
     job.output_folder = QString::fromStdString(again.path().string());
-    ui::run_channel channel;
-    channel.restart();
+    album::kept_report report;
     album::album_result result;
-    album::run_album(job, channel, result);
-    ASSERT_EQ(channel.status(), "END") << channel.message();
+    album::run_album(job, report, result);
+    ASSERT_EQ(report.status(), album::kept_report::state::finished) << report.message().toStdString();
     EXPECT_EQ(read_pdf_without_id(made), read_pdf_without_id(again.path() / "Smith Wedding_All.pdf"));
+
+    // The same pages again: the window asks about the pages printed before as it starts,
+    // before the run does anything; No stops the run there, and the album stays as it was.
+    const std::string before = read_file(made);
+    name_album("Smith Wedding", "1234", "Smith");
+    answers.yes_no_answers.push_back(false);
+    ASSERT_TRUE(w->start_album());
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"1,2,3,4,5 already printed. Continue with the Job ?"});
+    ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
+                           60000));
+    EXPECT_EQ(answers.messages().last(), "Job Aborted by user.");
+    EXPECT_EQ(read_file(made), before);
+    EXPECT_EQ(files_in(out.path()), QStringList{"Smith Wedding_All.pdf"});
+}
+
+TEST_F(album_window_test, the_end_of_a_run_is_shown_without_waiting_for_the_timer)
+{
+    ui::timer::time_scale = 1000; // the timer's next tick would come after many minutes
+    auto* w = open<image_pdf>();
+    set_album(w);
+    name_album("Smith Wedding", "1234", "Smith");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_TRUE(answers.messages()[0].contains("Smith Wedding_All.pdf")) << answers.messages()[0].toStdString();
+    EXPECT_TRUE(w->progress_bar("progress")->isHidden());
+    EXPECT_FALSE(w->album_running());
 }
 
 TEST_F(album_window_test, cancel_in_the_album_name_starts_nothing)
@@ -456,7 +482,7 @@ TEST_F(album_window_test, closing_mid_run_cancels_and_leaves_nothing)
     EXPECT_TRUE(answers.messages().isEmpty());
 }
 
-TEST_F(album_window_test, closing_while_the_run_asks_stops_it_and_keeps_the_old_album)
+TEST_F(album_window_test, the_question_comes_before_the_run_and_a_close_after_no_keeps_the_old_album)
 {
     ui::timer::time_scale = 0.02;
     auto* w = open<image_pdf>();
@@ -468,17 +494,19 @@ TEST_F(album_window_test, closing_while_the_run_asks_stops_it_and_keeps_the_old_
     const std::string first = read_file(made);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(w->printed().size(), 5);
-    // The second run asks about the pages printed before; the timer would ask the user
-    // only at its next tick, so the close finds the worker on its way to the question or
-    // waiting for the answer, and stops it there.
+    // The second run's question about the pages printed before is asked as it starts, not
+    // at a later tick of the timer (which does not come here); its No stops the run before
+    // it writes anything, and the close finds nothing to show.
     ui::timer::time_scale = 1000;
     name_album("Smith Wedding", "1234", "Smith");
+    answers.yes_no_answers.push_back(false);
     ASSERT_TRUE(w->start_album());
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"1,2,3,4,5 already printed. Continue with the Job ?"});
     w->close();
     flush();
     EXPECT_EQ(read_file(made), first);
     EXPECT_EQ(files_in(out.path()), QStringList{"Smith Wedding_All.pdf"});
-    EXPECT_TRUE(answers.texts("yes_no").isEmpty());
+    EXPECT_EQ(answers.messages().size(), 1) << "only the first album's report";
 }
 
 TEST_F(album_window_test, a_new_album_or_a_template_waits_for_the_run_to_end)
@@ -490,9 +518,11 @@ TEST_F(album_window_test, a_new_album_or_a_template_waits_for_the_run_to_end)
     name_album("Smith Wedding", "1234", "Smith");
     ASSERT_TRUE(w->start_album());
     ASSERT_TRUE(wait_until([&] { return w->timer("thread_timer")->mode() == ui::timer_mode::off; }, 60000));
-    // The second run waits for its question at the timer's next tick, which does not come.
+    // The second run makes the album again (its question had Yes); the timer that would
+    // show its end does not tick here.
     ui::timer::time_scale = 1000;
     name_album("Smith Wedding", "1234", "Smith");
+    answers.yes_no_answers.push_back(true);
     ASSERT_TRUE(w->start_album());
     ASSERT_TRUE(w->album_running());
     const std::vector<QStringList> rows = w->image_rows();

@@ -1,5 +1,7 @@
 #include "common/test_support.h"
 
+#include <sched.h>
+
 #include <QProcess>
 #include <QStringList>
 #include <cstdio>
@@ -102,6 +104,49 @@ std::string lined_pdf(int pages, int lines, pdf_damage damage)
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
            std::to_string(damage == pdf_damage::startxref ? xref + 3 : xref) + "\n%%EOF\n";
     return pdf;
+}
+
+namespace {
+
+std::vector<int> allowed_cpus()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &mask))
+                cpus.push_back(cpu);
+    return cpus;
+}
+
+} // namespace
+
+int cpu_limit::allowed()
+{
+    return static_cast<int>(allowed_cpus().size());
+}
+
+cpu_limit::cpu_limit(int count)
+{
+    const std::vector<int> cpus = allowed_cpus();
+    if (count < 1 || count > static_cast<int>(cpus.size()))
+        return;
+    before_.resize(sizeof(cpu_set_t));
+    auto* before = reinterpret_cast<cpu_set_t*>(before_.data());
+    if (sched_getaffinity(0, sizeof(cpu_set_t), before) != 0)
+        return;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int i = 0; i < count; ++i)
+        CPU_SET(cpus[static_cast<std::size_t>(i)], &some);
+    ok_ = sched_setaffinity(0, sizeof some, &some) == 0;
+}
+
+cpu_limit::~cpu_limit()
+{
+    if (ok_)
+        sched_setaffinity(0, sizeof(cpu_set_t), reinterpret_cast<const cpu_set_t*>(before_.data()));
 }
 
 } // namespace vexa_test

@@ -47,4 +47,22 @@ enum class pdf_damage { none, startxref, object_offsets };
 /// it line by line, so many lines make a repair that takes long.
 std::string lined_pdf(int pages, int lines, pdf_damage damage);
 
+/// Keeps the calling thread to the first `count` of the CPUs it may use while it lives (its
+/// affinity mask, as taskset gives one), and gives the whole mask back after. `ok()` is
+/// false, and nothing changes, when the thread may not use that many.
+class cpu_limit {
+public:
+    explicit cpu_limit(int count);
+    ~cpu_limit();
+    cpu_limit(const cpu_limit&) = delete;
+    cpu_limit& operator=(const cpu_limit&) = delete;
+    bool ok() const { return ok_; }
+    /// How many CPUs the thread may use without a limit.
+    static int allowed();
+
+private:
+    std::vector<unsigned char> before_; // the mask as it was (a cpu_set_t)
+    bool ok_ = false;
+};
+
 } // namespace vexa_test

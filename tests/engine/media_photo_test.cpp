@@ -83,6 +83,52 @@ TEST(PreparePhoto, LargeJpegIsBroughtToTheTargetAndNeverEnlarged)
     EXPECT_EQ(small.height, 1200);
 }
 
+// One worker prepares photo after photo: each is its own picture, whatever the one before
+// it left behind (a larger one, another colour, a part), and preparing one again gives the
+// same bytes.
+TEST(PreparePhoto, EachPhotoOfAWorkerIsItsOwn)
+{
+    vexa_test::temp_dir dir;
+    photo_test::write(dir / "red.jpg", photo_test::jpeg(solid(1200, 800, {230, 20, 20})));
+    photo_test::write(dir / "blue.jpg", photo_test::jpeg(solid(600, 900, {20, 20, 230})));
+    photo_test::write(dir / "grey.jpg", photo_test::jpeg(solid(900, 600, {128})));
+    const auto right_half = [](int w, int h) { return engine::photo_box{w / 2, 0, w - w / 2, h}; };
+    const struct {
+        const char* file;
+        int target_w, target_h;
+        std::function<engine::photo_box(int, int)> part;
+        int width, height;
+        std::vector<int> colour;
+    } steps[] = {
+        {"red.jpg", 500, 333, {}, 500, 333, {230, 20, 20}},
+        {"blue.jpg", 200, 300, {}, 200, 300, {20, 20, 230}},
+        {"red.jpg", 200, 400, right_half, 200, 400, {230, 20, 20}},
+        {"grey.jpg", 300, 200, {}, 300, 200, {128}},
+        {"blue.jpg", 200, 300, {}, 200, 300, {20, 20, 230}},
+    };
+    std::string first_blue;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.file);
+        const auto photo = engine::prepare_photo(request(dir / step.file, step.target_w, step.target_h, 90, {}, step.part));
+        ASSERT_TRUE(photo.ok) << photo.error;
+        EXPECT_EQ(photo.width, step.width);
+        EXPECT_EQ(photo.height, step.height);
+        auto p = decode(photo.jpeg);
+        for (const auto& [x, y] : {std::pair{0, 0}, {step.width - 1, step.height - 1}, {step.width / 2, step.height / 2}}) {
+            const auto got = pixel(p, x, y);
+            ASSERT_EQ(got.size(), step.colour.size());
+            for (std::size_t c = 0; c < got.size(); ++c)
+                EXPECT_NEAR(got[c], step.colour[c], 6) << x << "," << y;
+        }
+        if (std::string(step.file) == "blue.jpg") {
+            if (first_blue.empty())
+                first_blue = photo.jpeg;
+            else
+                EXPECT_EQ(photo.jpeg, first_blue);
+        }
+    }
+}
+
 // A photo brought down to its target: each quarter keeps its colour and place, whether the
 // decoder's scale alone reaches the target or the scaler goes the rest of the way.
 TEST(PreparePhoto, DownscaledJpegKeepsColoursInPlace)

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/cores.h"
 #include "engine/render.h"
 #include "pagetools/common/page_choice.h"
 
@@ -184,7 +185,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
 
     report.show_stage(QStringLiteral("Converting Pages to JPEG"));
     report.show_progress(0, static_cast<qint64>(pages.size()));
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = engine::usable_cores();
     const int workers = std::clamp(static_cast<int>(worker_pixel_budget / std::max(largest, 1.0)), 1,
                                    std::min(cores, 64));
     std::atomic<std::size_t> done{0};
