@@ -63,6 +63,15 @@ inline int run_program(const std::vector<std::string>& args)
 
 /// A whole program run as a child process: whether it exited with 0, its wall time, its
 /// user and system time, and its peak resident memory (maxrss).
+/// The run_script to measure: the one named by VEXA_RUN_SCRIPT (an older build, for a
+/// before/after comparison in one run), else `built`.
+inline std::string run_script_program(const char* built)
+{
+    if (const char* other = std::getenv("VEXA_RUN_SCRIPT"); other != nullptr && *other != '\0')
+        return other;
+    return built;
+}
+
 struct child_run {
     bool ok = false;
     double wall_ms = 0;

@@ -3,8 +3,9 @@
 // of each page on a sheet of its own, from a recorded step. Beside it, in the same run,
 // MuPDF's `mutool run` makes the same sheets with nup_replay_mutool.js (each page copied raw
 // as one form XObject, placed four times). Each iteration runs both, one after the other.
-// Counters: wall time of each (best of the iterations), their ratio, and the peak resident
-// memory of each child (maxrss).
+// Counters: wall time of each (best of the iterations) and their ratio, the medians of the
+// iterations and the median of each pair's ratio (the steadier figure on a loaded machine),
+// and the peak resident memory of each child (maxrss).
 //
 // VEXA_RUN_SCRIPT names another run_script to measure (an older build, for a before/after
 // comparison in one run).
@@ -16,28 +17,16 @@
 #include "engine_impose.cpp"
 #undef BENCHMARK_MAIN
 
-#include "bench_support.h"
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "replay_support.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
 
 namespace {
 
 using bench_support::child_run;
 using bench_support::run_child;
-
-std::string run_script_program()
-{
-    if (const char* other = std::getenv("VEXA_RUN_SCRIPT"); other != nullptr && *other != '\0')
-        return other;
-    return RUN_SCRIPT;
-}
+using replay_support::run_script_program;
 
 // The recorded step: A2 sheet and print area, 2 columns and 2 rows without gaps or
 // margins, pages at their size, no marks.
@@ -63,8 +52,8 @@ void BM_nup_replay_vs_mutool(benchmark::State& state)
     const fs::path mutool_out = work / "mutool.pdf";
     const std::string program = run_script_program();
 
-    child_run best_vexa{true, 1e300, 0}, best_mutool{true, 1e300, 0};
-    long vexa_peak = 0, mutool_peak = 0;
+    child_run best_vexa{true, 1e300}, best_mutool{true, 1e300};
+    replay_support::paired_runs pairs;
     for (auto _ : state) {
         const child_run v = run_child({program, script.string(), input.string()}, work);
         const child_run m = run_child(
@@ -76,14 +65,16 @@ void BM_nup_replay_vs_mutool(benchmark::State& state)
         }
         best_vexa.wall_ms = std::min(best_vexa.wall_ms, v.wall_ms);
         best_mutool.wall_ms = std::min(best_mutool.wall_ms, m.wall_ms);
-        vexa_peak = std::max(vexa_peak, v.peak_kib);
-        mutool_peak = std::max(mutool_peak, m.peak_kib);
+        pairs.add(v, m);
     }
     state.counters["vexa_ms"] = best_vexa.wall_ms;
     state.counters["mutool_ms"] = best_mutool.wall_ms;
     state.counters["vexa_vs_mutool"] = best_vexa.wall_ms / best_mutool.wall_ms;
-    state.counters["vexa_peak_MiB"] = static_cast<double>(vexa_peak) / 1024.0;
-    state.counters["mutool_peak_MiB"] = static_cast<double>(mutool_peak) / 1024.0;
+    state.counters["vexa_median_ms"] = replay_support::median(pairs.ours_ms);
+    state.counters["mutool_median_ms"] = replay_support::median(pairs.peer_ms);
+    state.counters["median_ratio"] = replay_support::median(pairs.ratios);
+    state.counters["vexa_peak_MiB"] = static_cast<double>(pairs.ours_peak_kib) / 1024.0;
+    state.counters["mutool_peak_MiB"] = static_cast<double>(pairs.peer_peak_kib) / 1024.0;
     state.counters["vexa_out_KiB"] = static_cast<double>(fs::file_size(vexa_out)) / 1024.0;
     state.counters["mutool_out_KiB"] = static_cast<double>(fs::file_size(mutool_out)) / 1024.0;
     state.counters["input_KiB"] = static_cast<double>(fs::file_size(input)) / 1024.0;
@@ -97,18 +88,5 @@ BENCHMARK(BM_nup_replay_vs_mutool)->Arg(18)->Arg(2000)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    // Only this program's benchmark unless a filter is given (the engine benchmark it takes
-    // its input maker from is registered too).
-    std::vector<char*> args(argv, argv + argc);
-    std::string filter = "--benchmark_filter=BM_nup_replay";
-    if (std::none_of(args.begin() + 1, args.end(),
-                     [](const char* a) { return std::string_view(a).starts_with("--benchmark_filter"); }))
-        args.push_back(filter.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return replay_support::run_own_benchmarks(argc, argv, "BM_nup_replay");
 }

@@ -55,10 +55,10 @@ void write_input(const fs::path& file)
 const char* const rotate_step = "rotate\r\n"
                                 "rotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n";
 
-std::string from_environment(const char* name, const std::string& otherwise)
+std::string from_environment(const char* name)
 {
     const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : otherwise;
+    return value != nullptr ? value : "";
 }
 
 double median(std::vector<double> values)
@@ -93,8 +93,8 @@ void BM_step_replay_vs_qpdf(benchmark::State& state)
     const fs::path four = dir / "four.sts";
     std::ofstream(one, std::ios::binary) << rotate_step;
     std::ofstream(four, std::ios::binary) << rotate_step << rotate_step << rotate_step << rotate_step;
-    const std::string program = from_environment("VEXA_RUN_SCRIPT", RUN_SCRIPT);
-    const std::string before = from_environment("VEXA_RUN_SCRIPT_BEFORE", "");
+    const std::string program = bench_support::run_script_program(RUN_SCRIPT);
+    const std::string before = from_environment("VEXA_RUN_SCRIPT_BEFORE");
     const std::string qpdf_out = (dir / "qpdf.pdf").string();
 
     samples one_step, four_steps, qpdf, before_one, before_four;

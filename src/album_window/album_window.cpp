@@ -61,6 +61,12 @@ album_window::album_window(bool jpeg)
 {
     build({.title = jpeg ? "JPEG to PDF" : "IMAGE to PDF", .width = 900, .height = 600}, layout(jpeg));
     run_ = std::make_unique<ui::background_run>(*this);
+    // The tick shows progress; the album's end is taken as soon as the worker returns
+    // (unless a tick has taken it already and stopped the timer).
+    run_->on_end = [this] {
+        if (timer("thread_timer")->mode() != ui::timer_mode::off)
+            thread_timer_Action();
+    };
 }
 
 void album_window::wire()

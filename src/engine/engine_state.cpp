@@ -336,6 +336,106 @@ struct background_worker {
     }
 };
 
+// The releaser: documents and input files are destroyed in the order they came. A
+// document handed over while another is still waiting makes the caller wait for it, so
+// no more than two documents (the one being made and one being freed) are held at once.
+struct releaser {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::unique_ptr<document_state>> documents;
+    std::deque<std::unique_ptr<import_file>> files;
+    bool freeing_document = false;
+    bool stopping = false;
+    std::thread thread{[this] { run(); }};
+
+    ~releaser()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+    void add(std::unique_ptr<document_state> document)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return documents.empty() && !freeing_document; });
+        documents.push_back(std::move(document));
+        lock.unlock();
+        changed.notify_all();
+    }
+    void add(std::unique_ptr<import_file> file)
+    {
+        {
+            std::lock_guard lock(mutex);
+            files.push_back(std::move(file));
+        }
+        changed.notify_all();
+    }
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || !documents.empty() || !files.empty(); });
+            if (documents.empty() && files.empty())
+                return; // stopping, and everything handed over is freed
+            std::unique_ptr<document_state> document;
+            std::unique_ptr<import_file> file;
+            if (!documents.empty()) {
+                document = std::move(documents.front());
+                documents.pop_front();
+                freeing_document = true;
+            } else {
+                file = std::move(files.front());
+                files.pop_front();
+            }
+            lock.unlock();
+            document.reset();
+            file.reset();
+            lock.lock();
+            freeing_document = false;
+            changed.notify_all();
+        }
+    }
+};
+
+namespace {
+// The releaser of `st`, started when first wanted; null when no thread can be had.
+releaser* releaser_of(engine_state& st)
+{
+    if (!st.released) {
+        try {
+            st.released = std::make_unique<releaser>();
+        } catch (const std::system_error&) {
+            return nullptr;
+        }
+    }
+    return st.released.get();
+}
+} // namespace
+
+engine_state::engine_state() = default;
+engine_state::~engine_state() = default;
+
+void engine_state::release_later(std::unique_ptr<document_state> document)
+{
+    if (!document)
+        return;
+    document->text_data.reset();
+    document->media_data.reset();
+    if (releaser* r = releaser_of(*this))
+        r->add(std::move(document));
+}
+
+void engine_state::release_later(std::unique_ptr<import_file> file)
+{
+    if (!file)
+        return;
+    if (releaser* r = releaser_of(*this))
+        r->add(std::move(file));
+}
+
 document_state::document_state() = default;
 document_state::~document_state() = default;
 
@@ -353,8 +453,19 @@ bool engine_state::flush_page()
             data += "n\n";
         for (int i = 0; i < p->open_saves + (p->own_open ? 1 : 0); ++i)
             data += "Q\n";
-        if (p->editing)
+        if (p->editing) {
+            // Nothing drawn on a page reopened with edit_page: its content stays as it is.
+            if (data.empty() && !p->wrapped)
+                return true;
+            if (!p->wrapped) {
+                QPDF& pdf = *doc->pdf;
+                p->page.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
+                p->stream = QPDFObjectHandle::newStream(&pdf, "Q\n");
+                p->page.addPageContents(p->stream, false);
+                p->wrapped = true;
+            }
             data.insert(0, "Q\n");
+        }
         p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         if (background_compression && doc->writing.compress && !doc->writing.recompress) {
             // The writer's own compression (zlib's default level), done now on a worker.

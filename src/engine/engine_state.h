@@ -138,6 +138,9 @@ struct page_state {
     QPDFObjectHandle stream; // the content stream this engine writes on the page
     content_builder content;
     bool editing = false; // reopened with edit_page: content goes on top
+    // An edited page's content is wrapped between a "q" stream before the page's own and
+    // `stream` ("Q" and what is drawn) after it when something is first drawn on it.
+    bool wrapped = false;
     int open_saves = 0;   // q without Q on this page
     std::map<std::pair<int, QPDFObjGen>, std::string> resource_names;
     int next_resource = 1;
@@ -234,6 +237,8 @@ struct write_settings {
 
 // A thread that runs tasks one after another (engine_state.cpp).
 struct background_worker;
+// A thread that frees the documents and input files an engine let go of (engine_state.cpp).
+struct releaser;
 
 // The output document.
 struct document_state {
@@ -290,6 +295,11 @@ struct document_state {
 };
 
 struct engine_state {
+    engine_state();
+    ~engine_state(); // waits for the releaser to free what it holds
+    engine_state(const engine_state&) = delete;
+    engine_state& operator=(const engine_state&) = delete;
+
     std::string last_error;
     std::vector<std::string> warnings;                             // notes that did not stop the work
     std::error_code write_error;                                   // the system's reason the last file write failed
@@ -305,9 +315,20 @@ struct engine_state {
     std::unique_ptr<extension> text_engine_data;
     std::unique_ptr<extension> media_engine_data;
     bool background_compression = false; // finished pages' content compressed on a worker thread
+    // Frees what release_later hands it on a thread of its own, started with the first;
+    // declared last, so what it still holds is freed (and its thread ended) first when the
+    // engine goes.
+    std::unique_ptr<releaser> released;
 
     // Sets last_error and returns false.
     bool fail(std::string message);
+    // Frees an output document or an input file the engine no longer uses on the releaser's
+    // thread, while this one goes on: a document of thousands of pages takes as long to
+    // free as a good part of writing it. The document's text and media data are freed
+    // here first (they share fonts and renderers with the engine). At most one document
+    // waits to be freed; another waits here until it is.
+    void release_later(std::unique_ptr<document_state> document);
+    void release_later(std::unique_ptr<import_file> file);
     // The open page's content builder; nullptr (and last_error set) when no page is open.
     content_builder* content(std::string_view what);
     page_state* page() { return doc && doc->page ? &*doc->page : nullptr; }

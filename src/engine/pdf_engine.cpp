@@ -164,7 +164,7 @@ bool pdf_engine::save_to_memory(std::string& bytes)
 void pdf_engine::free_document()
 {
     auto& st = *state_;
-    st.doc.reset();
+    st.release_later(std::move(st.doc));
     st.saved.clear();
 }
 
@@ -292,7 +292,7 @@ void pdf_engine::close_import_file(import_id id)
     if (!st.import(id))
         return;
     // The QPDF itself lives on in every output document that copied from it.
-    st.imports[static_cast<std::size_t>(id)].reset();
+    st.release_later(std::move(st.imports[static_cast<std::size_t>(id)]));
     if (st.current_import == id)
         st.current_import = -1;
 }
@@ -496,14 +496,12 @@ bool pdf_engine::edit_page(int page)
             return st.fail("edit_page: page " + std::to_string(page) + " is not in the document");
         QPDFObjectHandle oh = all[static_cast<std::size_t>(page - 1)];
         localize_resources(QPDFPageObjectHelper(oh));
-        // The page's own content is wrapped in q ... Q so its state does not leak into ours.
-        oh.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, "Q\n");
-        oh.addPageContents(stream, false);
+        // The page's own content is wrapped in q ... Q so its state does not leak into ours,
+        // once something is drawn on it (flush_page): a page only turned or given boxes
+        // keeps its content as it is.
         detail::page_state ps;
         ps.number = page;
         ps.page = oh;
-        ps.stream = stream;
         ps.editing = true;
         st.doc->page = std::move(ps);
         st.gs.ctm = {};

@@ -9,6 +9,8 @@
 #include "ui/services.h"
 #include "ui/window.h"
 
+#include <QMetaObject>
+
 namespace ui {
 
 void run_channel::set_status(const std::string& status)
@@ -119,6 +121,7 @@ background_run::background_run(window& owner) : owner_(&owner)
 background_run::~background_run()
 {
     stop_and_wait();
+    *self_ = nullptr;
     auto& runs = owner_->runs_;
     runs.erase(std::remove(runs.begin(), runs.end(), this), runs.end());
 }
@@ -131,9 +134,23 @@ bool background_run::start(std::function<void(run_channel&)> work)
         thread_.join();
     channel_->restart();
     running_.store(true);
-    thread_ = std::thread([this, channel = channel_, work = std::move(work)] {
+    thread_ = std::thread([this, channel = channel_, work = std::move(work), self = std::weak_ptr(self_)] {
         work(*channel);
         running_.store(false);
+        // The end is told to the window's thread rather than left for its next tick.
+        QMetaObject::invokeMethod(
+            owner_,
+            [self] {
+                const auto run = self.lock();
+                if (!run || !*run || !(*run)->on_end)
+                    return;
+                background_run& r = **run;
+                r.owner_->dispatch([&r] {
+                    if (r.on_end)
+                        r.on_end();
+                });
+            },
+            Qt::QueuedConnection);
     });
     return true;
 }

@@ -2,7 +2,9 @@
 // Background runs of a window (variable-data and album runs): the worker never
 // touches a widget and never shows anything; it reports through a run_channel,
 // and the window's repeating `thread_timer` (1 second) turns the channel into
-// what the user sees.
+// what the user sees. The end of a run is not left to that tick: when the worker
+// returns, background_run::on_end runs on the window's thread at once (the window
+// hands it the same handler), so a short run ends as soon as its work is done.
 //
 // Worker side                          Window side (thread_timer handler)
 //   ch.progress = n                      if (ch.answer_pending()) return;  // asked this tick
@@ -91,6 +93,9 @@ public:
     /// Refused (false) while a run is still going.
     bool start(std::function<void(run_channel&)> work);
     bool running() const { return running_.load(); }
+    /// Run on the window's thread (as one of its handlers) as soon as the worker of a
+    /// run has returned: the channel then holds the run's last status.
+    std::function<void()> on_end;
     run_channel& channel() { return *channel_; }
     /// Cancels the run and waits for the worker to return.
     void stop_and_wait();
@@ -100,6 +105,9 @@ private:
     std::shared_ptr<run_channel> channel_ = std::make_shared<run_channel>();
     std::thread thread_;
     std::atomic<bool> running_{false};
+    // What a worker's end is posted to; emptied when this run goes, so an end still
+    // queued then calls nothing.
+    std::shared_ptr<background_run*> self_ = std::make_shared<background_run*>(this);
 };
 
 } // namespace ui

@@ -432,6 +432,8 @@ void variable_data_window::wire()
     layout_ = std::make_unique<vd::print_layout>(*this);
     layout_->wire();
     timer("thread_timer")->on_action = [this] { thread_timer_Action(); };
+    // The tick shows progress; the run's end is taken as soon as the worker returns.
+    run_.on_end = [this] { thread_timer_Action(); };
     timer("Timer1")->on_action = [this] {
         if (core::script_mode == QLatin1String("r"))
             push_button("script_button")->push();
@@ -759,6 +761,17 @@ void variable_data_window::replay_failed()
 }
 
 void variable_data_window::thread_timer_Action()
+{
+    // A message shown here runs a nested event loop: neither the next tick nor the run's
+    // end may come in meanwhile and report the same end again.
+    if (relaying_)
+        return;
+    relaying_ = true;
+    relay_channel();
+    relaying_ = false;
+}
+
+void variable_data_window::relay_channel()
 {
     ui::run_channel& channel = run_.channel();
     if (channel.answer_pending())

@@ -108,6 +108,7 @@ protected:
 
 private:
     void thread_timer_Action();
+    void relay_channel();
     static QStringList choose_template();
     void editor_to_row();
     void set_check(const QString& name, bool ticked);
@@ -116,7 +117,8 @@ private:
     void replay_failed();
 
     ui::background_run run_{*this};
-    bool replay_ = false; // this run was started by a replayed step
+    bool replay_ = false;   // this run was started by a replayed step
+    bool relaying_ = false; // thread_timer_Action is on the stack
     run_files files_;
     std::shared_ptr<run_outcome> outcome_; // what the run wrote, filled before "END"
     QString unit_;                         // empty: the preferred unit

@@ -139,6 +139,27 @@ TEST_F(run_test, worker_question_answered_yes_while_the_worker_waits)
     EXPECT_FALSE(w->run.running());
 }
 
+TEST_F(run_test, the_end_of_a_run_is_taken_as_soon_as_the_worker_returns)
+{
+    // The 1-second tick is stretched past the test's life: only the run's own end can
+    // report it, and it does so once.
+    ui::timer::time_scale = 1000;
+    auto* w = open<run_window>();
+    w->ask_at_page = 0;
+    int ends = 0;
+    w->run.on_end = [w, &ends] {
+        ++ends;
+        w->thread_timer()->on_action();
+    };
+    w->bevel_button("action_button")->push();
+    QTRY_COMPARE_WITH_TIMEOUT(watching.messages(), QStringList{"10 PDFs created."}, 30000);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(w->thread_timer()->mode(), ui::timer_mode::off);
+    EXPECT_TRUE(w->progress()->isHidden());
+    flush();
+    EXPECT_EQ(watching.messages(), QStringList{"10 PDFs created."});
+}
+
 TEST_F(run_test, worker_question_answered_no_ends_the_run)
 {
     auto* w = open<run_window>();
