@@ -2,9 +2,62 @@
 
 #include <zint.h>
 
+#include <atomic>
 #include <climits>
 
 namespace engine::barcode {
+
+namespace {
+std::atomic<std::size_t> made{0};
+
+// What a symbol holds, roughly, in bytes.
+std::size_t held_bytes(const symbol& s)
+{
+    std::size_t n = sizeof(symbol) + s.error_text.capacity() + s.bars.capacity() * sizeof(bar) +
+                    s.hexagons.capacity() * sizeof(hexagon) + s.circles.capacity() * sizeof(circle);
+    for (const text& t : s.texts)
+        n += sizeof(text) + t.utf8.capacity();
+    return n;
+}
+
+void put_option(std::string& key, const std::optional<int>& option)
+{
+    key += option ? std::to_string(*option) : std::string("-");
+    key += ',';
+}
+} // namespace
+
+std::size_t encodings()
+{
+    return made.load();
+}
+
+const symbol& symbol_cache::encode(int symbology, std::string_view data, const options& settings)
+{
+    std::string key = std::to_string(symbology) + ',';
+    put_option(key, settings.option1);
+    put_option(key, settings.option2);
+    put_option(key, settings.option3);
+    key += data;
+    if (const auto found = index_.find(key); found != index_.end()) {
+        entries_.splice(entries_.begin(), entries_, found->second);
+        return entries_.front().value;
+    }
+    entry e;
+    e.value = barcode::encode(symbology, data, settings);
+    e.bytes = held_bytes(e.value) + 2 * key.size() + 64;
+    e.key = std::move(key);
+    entries_.push_front(std::move(e));
+    index_.emplace(entries_.front().key, entries_.begin());
+    held_ += entries_.front().bytes;
+    // The one just made stays, whatever its size.
+    while (held_ > budget_ && entries_.size() > 1) {
+        held_ -= entries_.back().bytes;
+        index_.erase(entries_.back().key);
+        entries_.pop_back();
+    }
+    return entries_.front().value;
+}
 
 symbol encode(int symbology, std::string_view data, const options& settings)
 {
@@ -19,6 +72,7 @@ symbol encode(int symbology, std::string_view data, const options& settings)
         out.error_text = "Input too long";
         return out;
     }
+    ++made;
     zint_symbol* generator = ZBarcode_Create();
     if (!generator) {
         out.error = ZINT_ERROR_MEMORY;

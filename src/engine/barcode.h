@@ -5,9 +5,12 @@
 // bottom edge of the symbol's box (Zint's own y runs downwards; it is turned here, once),
 // so a caller draws each bar at (x, y) with PDF's coordinates and nothing comes out
 // mirrored.
+#include <cstddef>
+#include <list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::barcode {
@@ -65,5 +68,32 @@ struct symbol {
 /// Encodes UTF-8 data. Bad data gives a symbol with error >= 5, Zint's message in
 /// error_text and no shapes.
 symbol encode(int symbology, std::string_view data, const options& settings = {});
+
+/// How many symbols encode() has made in this process (for tests of the caches).
+std::size_t encodings();
+
+/// The symbols a run has encoded, by symbology, options and data, so that a value met again
+/// is not encoded again. Holds at most `budget` bytes of symbols; past that, those used
+/// least lately go first.
+class symbol_cache {
+public:
+    explicit symbol_cache(std::size_t budget = std::size_t{16} << 20) : budget_(budget) {}
+    symbol_cache(const symbol_cache&) = delete;
+    symbol_cache& operator=(const symbol_cache&) = delete;
+
+    /// As encode(); the symbol stays valid until the next call.
+    const symbol& encode(int symbology, std::string_view data, const options& settings = {});
+
+private:
+    struct entry {
+        std::string key;
+        symbol value;
+        std::size_t bytes = 0;
+    };
+    std::size_t budget_;
+    std::size_t held_ = 0;
+    std::list<entry> entries_; // the latest used first
+    std::unordered_map<std::string_view, std::list<entry>::iterator> index_; // views of the keys
+};
 
 } // namespace engine::barcode

@@ -7,9 +7,17 @@
 #include "engine/checked_file.h"
 #include "engine/name_repair.h"
 
+#include <qpdf/Pipeline.hh>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -296,7 +304,7 @@ constexpr std::size_t max_compressing = 4; // pages compressed in the background
 struct background_worker {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::packaged_task<zlib_codec::result()>> tasks;
+    std::deque<std::packaged_task<packed_content()>> tasks;
     bool stopping = false;
     std::thread thread{[this] { run(); }};
 
@@ -309,7 +317,7 @@ struct background_worker {
         wake.notify_one();
         thread.join();
     }
-    std::future<zlib_codec::result> add(std::packaged_task<zlib_codec::result()> task)
+    std::future<packed_content> add(std::packaged_task<packed_content()> task)
     {
         auto done = task.get_future();
         {
@@ -322,7 +330,7 @@ struct background_worker {
     void run()
     {
         for (;;) {
-            std::packaged_task<zlib_codec::result()> task;
+            std::packaged_task<packed_content()> task;
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [this] { return stopping || !tasks.empty(); });
@@ -436,6 +444,70 @@ void engine_state::release_later(std::unique_ptr<import_file> file)
         r->add(std::move(file));
 }
 
+// An unnamed file (gone when closed, also after a crash) that finished pages' compressed
+// content is appended to by the worker thread and read back, range by range, when the
+// document is written.
+struct content_spool {
+    int fd = -1;
+    std::uint64_t end = 0; // the worker's alone
+
+    ~content_spool()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // In the output's folder (its disk takes the output anyway), else the system's
+    // temporary folder; nullptr when neither can have one.
+    static std::shared_ptr<content_spool> make(const std::optional<std::filesystem::path>& output)
+    {
+        auto spool = std::make_shared<content_spool>();
+        if (output) {
+            const std::filesystem::path folder = output->has_parent_path() ? output->parent_path() : ".";
+            spool->fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        }
+        if (spool->fd < 0)
+            if (std::FILE* f = std::tmpfile()) {
+                spool->fd = ::dup(fileno(f));
+                std::fclose(f);
+            }
+        return spool->fd >= 0 ? spool : nullptr;
+    }
+    // Appends bytes; false when they could not all be written.
+    bool append(std::string_view bytes, std::uint64_t& offset)
+    {
+        offset = end;
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(end + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        end += done;
+        return true;
+    }
+    // Sends `size` bytes from `offset` down the pipeline and finishes it.
+    void copy(std::uint64_t offset, std::uint64_t size, Pipeline& to) const
+    {
+        std::array<unsigned char, 64 * 1024> buffer;
+        while (size > 0) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, buffer.size()));
+            const ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw std::runtime_error(std::string("reading back page content: ") +
+                                         (n < 0 ? std::strerror(errno) : "the spool file is short"));
+            to.write(buffer.data(), static_cast<std::size_t>(n));
+            offset += static_cast<std::uint64_t>(n);
+            size -= static_cast<std::uint64_t>(n);
+        }
+        to.finish();
+    }
+};
+
 document_state::document_state() = default;
 document_state::~document_state() = default;
 
@@ -468,37 +540,75 @@ bool engine_state::flush_page()
         }
         p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         if (background_compression && doc->writing.compress && !doc->writing.recompress) {
+            // Pages compressed meanwhile are put in place now: only their compressed content
+            // stays, in the spool, not in memory. A worker that falls behind holds the run
+            // up rather than piling pages up.
+            const QPDFObjGen open_id = p->stream.getObjGen();
+            auto& order = doc->compressing_order;
+            while (!order.empty()) {
+                const QPDFObjGen id = order.front();
+                auto it = doc->compressing.find(id);
+                if (it == doc->compressing.end() || id == open_id) { // the open page may change yet
+                    order.pop_front();
+                    continue;
+                }
+                if (order.size() < max_compressing &&
+                    it->second.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                    break;
+                settle(it->second);
+                doc->compressing.erase(it);
+                order.pop_front();
+            }
             // The writer's own compression (zlib's default level), done now on a worker.
+            if (!doc->spool_tried) {
+                doc->spool_tried = true;
+                doc->spool = content_spool::make(doc->path);
+            }
             document_state::background_content job;
             job.stream = p->stream;
             job.length = data.size();
             job.hash = std::hash<std::string_view>{}(data);
             if (!doc->compressor)
                 doc->compressor = std::make_unique<background_worker>();
-            job.packed = doc->compressor->add(std::packaged_task<zlib_codec::result()>(
-                [content = std::move(data)] {
-                    zlib_codec::result packed = zlib_codec::compress(content, Z_DEFAULT_COMPRESSION);
-                    packed.data.shrink_to_fit(); // kept until the document is written
-                    return packed;
+            job.packed = doc->compressor->add(std::packaged_task<packed_content()>(
+                [content = std::move(data), spool = doc->spool]() mutable {
+                    packed_content out;
+                    out.packed = zlib_codec::compress(content, Z_DEFAULT_COMPRESSION);
+                    std::string().swap(content); // the task lives as long as its result
+                    if (out.packed.ok && spool && spool->append(out.packed.data, out.offset)) {
+                        out.spooled = true;
+                        out.size = out.packed.data.size();
+                        std::string().swap(out.packed.data);
+                    } else {
+                        out.packed.data.shrink_to_fit(); // kept until it is put in place
+                    }
+                    return out;
                 }));
-            // A few pages under way at most: a worker that falls behind holds the run up
-            // rather than piling up pages.
-            auto& order = doc->compressing_order;
-            while (!order.empty()) {
-                auto it = doc->compressing.find(order.front());
-                if (it != doc->compressing.end() && order.size() >= max_compressing &&
-                    it->second.packed.valid())
-                    it->second.packed.wait();
-                if (it != doc->compressing.end() && it->second.packed.valid() &&
-                    it->second.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-                    break;
-                order.pop_front();
-            }
-            order.push_back(p->stream.getObjGen());
-            doc->compressing[p->stream.getObjGen()] = std::move(job);
+            order.push_back(open_id);
+            doc->compressing[open_id] = std::move(job);
         }
         return true;
     });
+}
+
+void engine_state::settle(document_state::background_content& job)
+{
+    packed_content done = job.packed.get();
+    if (!done.packed.ok || !job.stream.getKey("/Filter").isNull() || !doc->writing.compress)
+        return;
+    const auto raw = job.stream.getRawStreamData();
+    const std::string_view now(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+    if (now.size() != job.length || std::hash<std::string_view>{}(now) != job.hash)
+        return;
+    if (done.spooled)
+        job.stream.replaceStreamData(
+            [spool = doc->spool, offset = done.offset, size = done.size](Pipeline* to) {
+                spool->copy(offset, size, *to);
+            },
+            QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    else
+        job.stream.replaceStreamData(done.packed.data, QPDFObjectHandle::newName("/FlateDecode"),
+                                     QPDFObjectHandle::newNull());
 }
 
 void engine_state::settle_background_content()
@@ -508,17 +618,8 @@ void engine_state::settle_background_content()
     auto jobs = std::move(doc->compressing);
     doc->compressing.clear();
     doc->compressing_order.clear();
-    for (auto& [id, job] : jobs) {
-        zlib_codec::result packed = job.packed.get();
-        if (!packed.ok || !job.stream.getKey("/Filter").isNull() || !doc->writing.compress)
-            continue;
-        const auto raw = job.stream.getRawStreamData();
-        const std::string_view now(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
-        if (now.size() != job.length || std::hash<std::string_view>{}(now) != job.hash)
-            continue;
-        job.stream.replaceStreamData(packed.data, QPDFObjectHandle::newName("/FlateDecode"),
-                                     QPDFObjectHandle::newNull());
-    }
+    for (auto& [id, job] : jobs)
+        settle(job);
 }
 
 namespace {

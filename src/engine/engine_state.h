@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
@@ -235,8 +236,19 @@ struct write_settings {
     bool recompress = false; // decode and recompress Flate streams too
 };
 
-// A thread that runs tasks one after another (engine_state.cpp).
+// A finished page's content compressed on the worker thread: in `packed.data`, or, once
+// written to the document's spool, at `offset` there (`packed.data` then empty).
+struct packed_content {
+    zlib_codec::result packed;
+    bool spooled = false;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+// A thread that runs tasks one after another, and the file the finished pages' compressed
+// content goes to, so that it is not held in memory (engine_state.cpp).
 struct background_worker;
+struct content_spool;
 // A thread that frees the documents and input files an engine let go of (engine_state.cpp).
 struct releaser;
 
@@ -278,14 +290,18 @@ struct document_state {
     // Per-document data of the text and media code; released with the document.
     std::unique_ptr<extension> text_data;
     std::unique_ptr<extension> media_data;
+    // Where the compressed content of finished pages waits for the write (an unnamed file
+    // beside the output); its streams read it back when the document is written.
+    std::shared_ptr<content_spool> spool;
+    bool spool_tried = false; // no spool could be made: content stays in memory
     // Page content being compressed on a worker thread (compress_pages_in_background), by
-    // content stream; put in place before the document is written. Declared last: the
-    // work is waited for before the rest of the document goes.
+    // content stream; put in place as soon as it is done, and before the document is
+    // written. Declared last: the work is waited for before the rest of the document goes.
     struct background_content {
         QPDFObjectHandle stream;
         std::size_t length = 0;
         std::size_t hash = 0; // of the content the compression started from
-        std::future<zlib_codec::result> packed;
+        std::future<packed_content> packed;
     };
     std::map<QPDFObjGen, background_content> compressing;
     std::deque<QPDFObjGen> compressing_order; // as started, for keeping few under way
@@ -357,6 +373,8 @@ struct engine_state {
     // Puts the content compressed in the background in place of what it was made from
     // (content changed since is left for the writer to compress).
     void settle_background_content();
+    // The same for one page's content, waiting for it when it is not done.
+    void settle(document_state::background_content& job);
     // The qpdf side of optimising: drops resources no page uses and has every Flate stream
     // recompressed when the document is written (object streams are always on).
     bool optimize_structure();

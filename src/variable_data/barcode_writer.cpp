@@ -102,7 +102,11 @@ void write_barcode(field_call& f)
         options.option3 = 100;
     if (s->number == bc::qr_code && second >= 1 && second <= 4)
         options.option1 = static_cast<int>(whole_number(f.cell(6).section(u',', 0, 0)));
-    const bc::symbol sym = bc::encode(s->number, data.toStdString(), options);
+    // A value met before in the run is not encoded again.
+    bc::symbol own;
+    const std::string bytes = data.toStdString();
+    const bc::symbol& sym =
+        f.cache ? f.cache->barcodes.encode(s->number, bytes, options) : (own = bc::encode(s->number, bytes, options));
     // Warnings (such as data beyond Latin-1 given an ECI) still make a valid symbol.
     if (!sym.ok()) {
         f.log_row(QString::fromStdString(sym.error_text));

@@ -8,6 +8,7 @@
 // A new field kind is one writer function and one row in default_field_writers(); the
 // run itself does not change. A type with no row is drawn by nothing and reported once
 // per run in the error log.
+#include "engine/barcode.h"
 #include "engine/pdf_engine.h"
 #include "variable_data/eval_context.h"
 #include "variable_data/run_job.h"
@@ -60,6 +61,7 @@ struct writer_cache {
     // pixel sizes of pictures the run has read (0 x 0: not readable).
     QHash<QString, std::tuple<engine::template_id, double, double>> pdf_pages;
     QHash<QString, std::pair<int, int>> picture_sizes;
+    engine::barcode::symbol_cache barcodes; // the symbols of the run's barcode fields
 };
 
 /// A page that "PDF Function" fields place: imported once per output document, keyed by

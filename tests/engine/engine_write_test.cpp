@@ -147,12 +147,12 @@ std::vector<std::string> page_contents(const std::filesystem::path& file)
 
 // A document written part-way and drawn on again, a page edited after later pages, with or
 // without compressing finished pages in the background.
-std::filesystem::path draw_and_write(const std::filesystem::path& out, bool background)
+std::filesystem::path draw_and_write(const std::filesystem::path& out, bool background, int pages = 4)
 {
     engine::pdf_engine pdf;
     pdf.compress_pages_in_background(background);
     EXPECT_TRUE(pdf.create_document(out));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < pages; ++i) {
         pdf.append_page();
         EXPECT_GE(pdf.set_font("DejaVu Sans", 0, 12), 0) << pdf.last_error();
         for (int j = 0; j < 40; ++j) {
@@ -187,4 +187,38 @@ TEST(EngineWrite, PagesCompressedInTheBackgroundWriteTheSameContent)
     EXPECT_NE(expected[1].find(" c\n"), std::string::npos); // the circle drawn after the save
     EXPECT_NE(expected[0].find("200 200 50 50 re"), std::string::npos);
     EXPECT_EQ(page_contents(background), expected);
+}
+
+TEST(EngineWrite, PagesPutAsideAsTheyAreFinishedWriteTheSameFileAndLeaveNothingBehind)
+{
+    // Enough pages that finished ones go to the spool while later ones are drawn; the
+    // spool is a file of no name, so the folder holds the output alone.
+    vexa_test::temp_dir dir;
+    std::filesystem::create_directories(dir / "plain");
+    std::filesystem::create_directories(dir / "background");
+    const auto plain = draw_and_write(dir / "plain" / "out.pdf", false, 30);
+    const auto background = draw_and_write(dir / "background" / "out.pdf", true, 30);
+    EXPECT_TRUE(engine_test::qpdf_check(background).ok);
+    EXPECT_EQ(vexa_test::read_file(background).size(), vexa_test::read_file(plain).size());
+    const auto expected = page_contents(plain);
+    ASSERT_EQ(expected.size(), 30u);
+    EXPECT_EQ(page_contents(background), expected);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "background"))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out.pdf"});
+
+    // A document dropped unwritten leaves nothing either.
+    std::filesystem::create_directories(dir / "dropped");
+    {
+        engine::pdf_engine pdf;
+        pdf.compress_pages_in_background();
+        ASSERT_TRUE(pdf.create_document(dir / "dropped" / "out.pdf"));
+        for (int i = 0; i < 10; ++i) {
+            pdf.append_page();
+            pdf.rectangle(i, i, 10, 10, engine::paint::fill);
+        }
+        pdf.append_page();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "dropped"));
 }

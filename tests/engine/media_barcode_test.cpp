@@ -227,3 +227,36 @@ TEST(MediaBarcode, HexagonsAndCirclesLieInsideTheBox)
         EXPECT_NEAR(c.y, maxicode.height / 2, maxicode.height * 0.05);
     }
 }
+
+TEST(MediaBarcode, ACacheEncodesEachValueOnce)
+{
+    bc::symbol_cache cache;
+    const std::size_t before = bc::encodings();
+    const bc::symbol direct = bc::encode(bc::qr_code, "Card 7");
+    const bc::symbol& first = cache.encode(bc::qr_code, "Card 7");
+    EXPECT_EQ(first.bars.size(), direct.bars.size());
+    EXPECT_EQ(first.width, direct.width);
+    cache.encode(bc::code128, "Card 7");        // another symbology
+    cache.encode(bc::qr_code, "Card 7", {4});   // other options
+    cache.encode(bc::qr_code, "Card 8");        // another value
+    const bc::symbol& again = cache.encode(bc::qr_code, "Card 7");
+    EXPECT_EQ(again.bars.size(), direct.bars.size());
+    cache.encode(bc::code128, "Card 7");
+    EXPECT_EQ(bc::encodings() - before, 5u); // the direct one and four distinct ones
+    // Data a symbology cannot hold is remembered as such too.
+    EXPECT_FALSE(cache.encode(bc::ean13, "not digits").ok());
+    EXPECT_FALSE(cache.encode(bc::ean13, "not digits").ok());
+    EXPECT_EQ(bc::encodings() - before, 6u);
+}
+
+TEST(MediaBarcode, ACacheKeepsToItsBudget)
+{
+    bc::symbol_cache cache(1); // room for the latest symbol only
+    const std::size_t before = bc::encodings();
+    cache.encode(bc::code128, "A");
+    cache.encode(bc::code128, "A");
+    cache.encode(bc::code128, "B");
+    const bc::symbol& a = cache.encode(bc::code128, "A"); // "A" had to go for "B"
+    EXPECT_EQ(bc::encodings() - before, 3u);
+    EXPECT_EQ(a.bars.size(), bc::encode(bc::code128, "A").bars.size());
+}

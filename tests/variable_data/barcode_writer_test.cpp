@@ -129,3 +129,21 @@ TEST_F(BarcodeWriter, UpcOrdinaryBarsReachTheFieldsHeightAndGuardsHangBelow)
     EXPECT_LT(low, 99);
     EXPECT_GT(low, 90);
 }
+
+TEST_F(BarcodeWriter, AValueMetAgainInTheRunIsNotEncodedAgain)
+{
+    // Four pages of the same two symbols (one of them twice) and one of the page number:
+    // two encodings for the same symbols and four for the page numbers.
+    job.pg_qty = "4";
+    job.fields = {row({"Code 128", "100", "100", "", "0", "200", "40", "SAME", "", "0", bars, ""}),
+                  row({"QR Code", "100", "160", "", "0", "60", "", "SAME", "", "0", bars, ""}),
+                  row({"QR Code", "200", "160", "", "0", "60", "", "[$number]", "", "0", bars, ""}),
+                  row({"Code 128", "100", "40", "", "0", "200", "40", "SAME", "", "0", bars, ""})};
+    const std::size_t before = engine::barcode::encodings();
+    result = run(job);
+    ASSERT_EQ(result.status, "END") << result.message;
+    EXPECT_EQ(engine::barcode::encodings() - before, 2u + 4u);
+    EXPECT_EQ(log(), "");
+    const std::string first = page_content(result.outcome.outputs.value(0));
+    EXPECT_GT(count(first, " re"), 40);
+}
