@@ -19,6 +19,8 @@
 #include "variable_data_run.cpp"
 #undef BENCHMARK_MAIN
 
+#include "replay_support.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -121,16 +123,5 @@ int main(int argc, char** argv)
 {
     // Only this program's benchmarks unless a filter is given (the run benchmark it takes
     // its makers from is registered too).
-    std::vector<char*> args(argv, argv + argc);
-    std::string filter = "--benchmark_filter=variable_data_replay";
-    if (std::none_of(args.begin() + 1, args.end(),
-                     [](const char* a) { return std::string_view(a).starts_with("--benchmark_filter"); }))
-        args.push_back(filter.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return replay_support::run_own_benchmarks(argc, argv, "variable_data_replay");
 }
