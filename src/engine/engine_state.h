@@ -380,6 +380,12 @@ struct engine_state {
     bool optimize_structure();
 };
 
+// A real number object, the same as QPDFObjectHandle::newReal(v) makes (six decimals, no
+// trailing zeros) without the locale-bound stream qpdf formats it through.
+QPDFObjectHandle real(double v);
+// A box as an array of four real numbers (left, bottom, right, top).
+QPDFObjectHandle rect_array(const rect& r);
+
 // An object of an input file copied into the output (indirect objects inside it too).
 QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj);
 // A box array as a rect (corners in either order); nullopt when it is not a rectangle.
