@@ -294,6 +294,18 @@ struct document_state {
     // beside the output); its streams read it back when the document is written.
     std::shared_ptr<content_spool> spool;
     bool spool_tried = false; // no spool could be made: content stays in memory
+    // The media box and resources of the last page appended and finished, as they read
+    // (share_finished_page_parts): a later page whose own are the same takes these objects.
+    struct finished_part {
+        QPDFObjectHandle object;
+        std::string text;
+    };
+    finished_part last_media_box, last_resources;
+    bool parts_shared = false; // some pages share a direct media box or resources
+    // Names that every appended page and every finished content stream carry, made once
+    // (a name never changes in place).
+    QPDFObjectHandle page_type = QPDFObjectHandle::newName("/Page");
+    QPDFObjectHandle flate_decode = QPDFObjectHandle::newName("/FlateDecode");
     // Page content being compressed on a worker thread (compress_pages_in_background), by
     // content stream; put in place as soon as it is done, and before the document is
     // written. Declared last: the work is waited for before the rest of the document goes.
@@ -370,6 +382,15 @@ struct engine_state {
     bool replace_output(std::string bytes);
     // Flushes the open page's content into its page object without closing it.
     bool flush_page();
+    // A page appended and now finished takes the last finished page's media box and
+    // resources when its own read the same. They are direct objects, so every page still
+    // writes its own copy and the file is the same, but the document holds them once:
+    // about 2 KiB a page less on a run of thousands of like pages.
+    void share_finished_page_parts();
+    // Pages that share a direct media box or resources get their own again, before
+    // something changes the pages' resources in place (dropping those a page does not
+    // use); later pages share nothing made before.
+    void unshare_page_parts();
     // Puts the content compressed in the background in place of what it was made from
     // (content changed since is left for the writer to compress).
     void settle_background_content();

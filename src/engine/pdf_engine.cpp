@@ -440,7 +440,7 @@ int pdf_engine::append_page()
     return guarded(st, "append_page", -1, [&] {
         QPDF& pdf = *st.doc->pdf;
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
-        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        page.replaceKey("/Type", st.doc->page_type);
         page.replaceKey("/MediaBox", rect_array({0, 0, a4_width, a4_height}));
         page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, "");
@@ -495,7 +495,7 @@ bool pdf_engine::edit_page(int page)
         if (page < 1 || page > static_cast<int>(all.size()))
             return st.fail("edit_page: page " + std::to_string(page) + " is not in the document");
         QPDFObjectHandle oh = all[static_cast<std::size_t>(page - 1)];
-        localize_resources(QPDFPageObjectHelper(oh));
+        localize_resources(QPDFPageObjectHelper(oh)); // its own copy, shared or not
         // The page's own content is wrapped in q ... Q so its state does not leak into ours,
         // once something is drawn on it (flush_page): a page only turned or given boxes
         // keeps its content as it is.
@@ -518,6 +518,8 @@ bool pdf_engine::end_page()
     if (!p)
         return true;
     bool ok = st.flush_page();
+    if (ok)
+        st.share_finished_page_parts();
     if (!st.saved.empty()) {
         st.gs = st.saved.front();
         st.saved.clear();
