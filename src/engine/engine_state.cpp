@@ -672,14 +672,20 @@ void engine_state::settle_background_content()
 }
 
 namespace {
-void configure(QPDFWriter& w, const write_settings& s)
+void configure(QPDFWriter& w, const document_state& doc)
 {
+    const write_settings& s = doc.writing;
     w.setObjectStreamMode(s.object_streams ? qpdf_o_generate : qpdf_o_disable);
     w.setCompressStreams(s.compress);
     // Streams are copied as they are unless recompression is asked for.
     w.setDecodeLevel(s.recompress ? qpdf_dl_generalized : qpdf_dl_none);
     w.setRecompressFlate(s.recompress);
-    w.setMinimumPDFVersion("1.6");
+    // A document the engine made starts at the lowest version and is raised to this one;
+    // an input's own document says the version it was read with, which is not the output's.
+    if (doc.adopted)
+        w.forcePDFVersion("1.6");
+    else
+        w.setMinimumPDFVersion("1.6");
 }
 } // namespace
 
@@ -691,7 +697,7 @@ QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj)
         return QPDFObjectHandle::parse(obj.unparse());
     if (!obj.isIndirect())
         obj = in.makeIndirectObject(obj);
-    return out.copyForeignObject(obj);
+    return &out == &in ? obj : out.copyForeignObject(obj);
 }
 
 std::optional<rect> rect_of(QPDFObjectHandle box)
@@ -720,11 +726,12 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             if (!step(*this))
                 return false;
         carry_document_parts(*this);
+        drop_pages_left_out(*doc);
         const hash_names_escaped names(*doc->pdf);
         if (bytes) {
             QPDFWriter w(*doc->pdf);
             w.setOutputMemory();
-            configure(w, doc->writing);
+            configure(w, *doc);
             w.write();
             auto buffer = w.getBufferSharedPointer();
             bytes->assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
@@ -737,7 +744,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             std::error_code ec;
             try {
                 QPDFWriter w(*doc->pdf);
-                configure(w, doc->writing);
+                configure(w, *doc);
                 write_checked(w, tmp);
             } catch (const std::system_error& e) {
                 std::filesystem::remove(tmp, ec);
