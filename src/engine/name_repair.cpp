@@ -104,11 +104,17 @@ bool writer_leaves_hash_unescaped()
 
 namespace {
 
-int escape_all(QPDF& pdf, bool escape)
+int escape_all(QPDF& pdf, const std::optional<std::vector<QPDFObjectHandle>>& objects, bool escape)
 {
     int changed = escape_in(pdf.getTrailer(), escape);
-    for (QPDFObjectHandle& obj : pdf.getAllObjects())
-        changed += escape_in(obj, escape);
+    const auto escape_each = [&](const std::vector<QPDFObjectHandle>& all) {
+        for (const QPDFObjectHandle& obj : all)
+            changed += escape_in(obj, escape);
+    };
+    if (objects)
+        escape_each(*objects);
+    else
+        escape_each(pdf.getAllObjects());
     return changed;
 }
 
@@ -117,14 +123,21 @@ int escape_all(QPDF& pdf, bool escape)
 hash_names_escaped::hash_names_escaped(QPDF& pdf) : pdf_(pdf)
 {
     if (writer_leaves_hash_unescaped())
-        count_ = escape_all(pdf_, true);
+        count_ = escape_all(pdf_, objects_, true);
+}
+
+hash_names_escaped::hash_names_escaped(QPDF& pdf, std::vector<QPDFObjectHandle> objects)
+    : pdf_(pdf), objects_(std::move(objects))
+{
+    if (writer_leaves_hash_unescaped())
+        count_ = escape_all(pdf_, objects_, true);
 }
 
 hash_names_escaped::~hash_names_escaped()
 {
     if (count_ > 0) {
         try {
-            escape_all(pdf_, false);
+            escape_all(pdf_, objects_, false);
         } catch (...) {
             // The document is being dropped after a failure; nothing to put back for.
         }

@@ -10,6 +10,9 @@
 // bytes. A qpdf that escapes "#" itself needs nothing, and the step does nothing.
 #include <qpdf/QPDF.hh>
 
+#include <optional>
+#include <vector>
+
 namespace engine::detail {
 
 /// True when the linked qpdf writes a "#" in a name without escaping it.
@@ -22,6 +25,8 @@ bool writer_leaves_hash_unescaped();
 class hash_names_escaped {
 public:
     explicit hash_names_escaped(QPDF& pdf);
+    /// The same for the trailer and these indirect objects only (those a write takes).
+    hash_names_escaped(QPDF& pdf, std::vector<QPDFObjectHandle> objects);
     ~hash_names_escaped();
     hash_names_escaped(const hash_names_escaped&) = delete;
     hash_names_escaped& operator=(const hash_names_escaped&) = delete;
@@ -31,6 +36,7 @@ public:
 
 private:
     QPDF& pdf_;
+    std::optional<std::vector<QPDFObjectHandle>> objects_; // every object when not set
     int count_ = 0;
 };
 
