@@ -10,7 +10,6 @@
 // bytes. A qpdf that escapes "#" itself needs nothing, and the step does nothing.
 #include <qpdf/QPDF.hh>
 
-#include <optional>
 #include <vector>
 
 namespace engine::detail {
@@ -35,9 +34,9 @@ public:
     int count() const { return count_; }
 
 private:
-    QPDF& pdf_;
-    std::optional<std::vector<QPDFObjectHandle>> objects_; // every object when not set
+    void escape(std::vector<QPDFObjectHandle> objects);
     int count_ = 0;
+    std::vector<QPDFObjectHandle> escaped_; // the objects whose names were escaped
 };
 
 } // namespace engine::detail
