@@ -612,6 +612,38 @@ std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state&
     return written;
 }
 
+// Which layers show is the catalog's: without it every layer shows, those the inputs hide
+// too. The output takes the first input's layer settings, and the layers of the others
+// join them, hidden as their inputs hide them.
+void carry_optional_content(document_state& doc)
+{
+    QPDFObjectHandle kept;
+    for (auto& source : doc.sources) {
+        QPDFObjectHandle layers = input_root(doc, *source).getKey("/OCProperties");
+        if (!layers.isDictionary())
+            continue;
+        layers = copy_in(*doc.pdf, *source, layers);
+        if (!kept.isInitialized()) {
+            kept = layers;
+            continue;
+        }
+        const auto join = [](QPDFObjectHandle into, const char* key, QPDFObjectHandle from) {
+            if (!from.isDictionary() || !from.getKey(key).isArray() || !into.isDictionary())
+                return;
+            if (!into.getKey(key).isArray())
+                into.replaceKey(key, QPDFObjectHandle::newArray());
+            for (const QPDFObjectHandle& item : from.getKey(key).getArrayAsVector())
+                into.getKey(key).appendItem(item);
+        };
+        join(kept, "/OCGs", layers);
+        if (!kept.getKey("/D").isDictionary())
+            kept.replaceKey("/D", QPDFObjectHandle::newDictionary());
+        join(kept.getKey("/D"), "/OFF", layers.getKey("/D"));
+    }
+    if (kept.isInitialized())
+        doc.pdf->getRoot().replaceKey("/OCProperties", kept);
+}
+
 void carry_document_parts(engine_state& st)
 {
     document_state& doc = *st.doc;
@@ -623,6 +655,7 @@ void carry_document_parts(engine_state& st)
         for (auto& target : doc.targets)
             point_again(pages, target.out, target.in, *target.source);
     });
+    carry_part(st, "optional content", [&] { carry_optional_content(doc); });
     if (!doc.pages_kept)
         return;
     QPDF& out = *doc.pdf;
@@ -633,11 +666,6 @@ void carry_document_parts(engine_state& st)
             out.getRoot().replaceKey("/Metadata", copy_in(out, source, metadata));
         if (QPDFObjectHandle info = detail::input_info(doc, source); info.isDictionary())
             out.getTrailer().replaceKey("/Info", copy_in(out, source, info));
-    });
-    // Which layers show is the catalog's: without it a layer hidden in the input shows.
-    carry_part(st, "optional content", [&] {
-        if (QPDFObjectHandle layers = root.getKey("/OCProperties"); layers.isDictionary())
-            out.getRoot().replaceKey("/OCProperties", copy_in(out, source, layers));
     });
     carry_part(st, "outlines", [&] { carry_outlines(pages, out, source, root); });
     carry_part(st, "named destinations", [&] { carry_named_destinations(pages, out, source, root); });
