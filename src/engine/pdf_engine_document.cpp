@@ -655,7 +655,7 @@ void carry_document_parts(engine_state& st)
         for (auto& target : doc.targets)
             point_again(pages, target.out, target.in, *target.source);
     });
-    carry_part(st, "optional content", [&] { carry_optional_content(doc); });
+    carry_part(st, "layers", [&] { carry_optional_content(doc); });
     if (!doc.pages_kept)
         return;
     QPDF& out = *doc.pdf;
