@@ -634,6 +634,11 @@ void carry_document_parts(engine_state& st)
         if (QPDFObjectHandle info = detail::input_info(doc, source); info.isDictionary())
             out.getTrailer().replaceKey("/Info", copy_in(out, source, info));
     });
+    // Which layers show is the catalog's: without it a layer hidden in the input shows.
+    carry_part(st, "optional content", [&] {
+        if (QPDFObjectHandle layers = root.getKey("/OCProperties"); layers.isDictionary())
+            out.getRoot().replaceKey("/OCProperties", copy_in(out, source, layers));
+    });
     carry_part(st, "outlines", [&] { carry_outlines(pages, out, source, root); });
     carry_part(st, "named destinations", [&] { carry_named_destinations(pages, out, source, root); });
     carry_part(st, "page labels", [&] {
