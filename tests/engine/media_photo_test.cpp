@@ -223,6 +223,62 @@ TEST(PreparePhoto, DownscaleFiltersDetailFinerThanThePixels)
     }
 }
 
+// Each target pixel is the mean of what it covers: a grey ramp across (or down) comes out as
+// the same ramp at the target's pixels, to its last column and row, and a sharp edge stays
+// where it was, whatever the factor (the decoder's scale alone, the scaler alone, or both;
+// factors that leave ragged ends; one axis only).
+TEST(PreparePhoto, DownscaleIsTheMeanOfWhatEachPixelCovers)
+{
+    vexa_test::temp_dir dir;
+    struct row {
+        bool down; // the ramp runs down instead of across
+        int target_w, target_h;
+    };
+    const int size = 960;
+    for (const row r : {row{false, 480, 480}, row{false, 700, 700}, row{false, 333, 333}, row{true, 333, 333},
+                        row{false, 101, 960}, row{true, 960, 77}, row{true, 419, 613}}) {
+        SCOPED_TRACE(std::string(r.down ? "down" : "across") + " to " + std::to_string(r.target_w) + " x " +
+                     std::to_string(r.target_h));
+        auto ramp = solid(size, size, {0});
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const int at = r.down ? y : x;
+                // A ramp over the first three quarters, then a sharp edge to white.
+                ramp.pixels[static_cast<std::size_t>(y) * size + x] =
+                    static_cast<std::uint8_t>(at < size * 3 / 4 ? at * 200 / (size * 3 / 4) : 255);
+            }
+        const fs::path file = dir / "ramp.jpg";
+        photo_test::write(file, photo_test::jpeg(ramp, 100));
+        const auto photo = engine::prepare_photo(request(file, r.target_w, r.target_h, 100));
+        ASSERT_TRUE(photo.ok) << photo.error;
+        auto p = decode(photo.jpeg);
+        auto pixels = p.pixels();
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(pixels->width, r.target_w);
+        ASSERT_EQ(pixels->height, r.target_h);
+        const int target = r.down ? r.target_h : r.target_w;
+        const double step = static_cast<double>(size) / target; // source pixels under a target pixel
+        int worst = 0;
+        for (int y = 0; y < r.target_h; ++y)
+            for (int x = 0; x < r.target_w; ++x) {
+                const int k = r.down ? y : x;
+                // The mean of the source over [k * step, (k + 1) * step).
+                const double from = k * step, to = (k + 1) * step;
+                double sum = 0;
+                for (int i = static_cast<int>(from); i < size && i < to; ++i) {
+                    const double cover = std::min<double>(i + 1, to) - std::max<double>(i, from);
+                    sum += cover * (i < size * 3 / 4 ? i * 200 / (size * 3 / 4) : 255);
+                }
+                const int expected = static_cast<int>(std::lround(sum / (to - from)));
+                const int got = pixels->pixels[(static_cast<std::size_t>(y) * r.target_w + x) * pixels->channels];
+                worst = std::max(worst, std::abs(got - expected));
+                if (worst > 6)
+                    FAIL() << "pixel " << x << "," << y << " is " << got << ", the mean it covers " << expected;
+            }
+        EXPECT_LE(worst, 6);
+    }
+}
+
 // Each orientation tag turns the stored picture upright: a red mark stored in the corner
 // that the tag brings to the top left must end up there.
 TEST(PreparePhoto, OrientationTagTurnsThePictureUprightAndIsReset)
