@@ -1,5 +1,6 @@
 // The writer frame's guards: the most pages one output may have, what a failed write
-// says, and temporary files a killed run left beside the output.
+// says, temporary files a killed run left beside the output, and the read-back check of an
+// output written from its input's own document.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,6 +20,7 @@
 
 #include "common/test_support.h"
 #include "engine/pdf_engine.h"
+#include "toolkit/write_result.h"
 #include "toolkit/writer_frame.h"
 
 namespace {
@@ -296,6 +298,48 @@ TEST(WriterFrame, AFrameOpenForTheSameOutputKeepsItsTemporary)
     second.abandon();
     EXPECT_TRUE(first.finish(2, error)) << error.toStdString();
     EXPECT_EQ(files_in(dir.path()).join(' ').toStdString(), "in.pdf out.pdf");
+}
+
+TEST(WriterFrame, TheReadBackCheckRefusesABadOutputOfTheInputsOwnDocument)
+{
+    vexa_test::temp_dir dir;
+    const fs::path input = make_input(dir / "in.pdf", 3);
+    const struct {
+        const char* name;
+        int pages_claimed;
+        bool cut_short; // the written file loses its second half
+        bool ok;
+    } cases[] = {
+        {"a good output", 3, false, true},
+        {"cut short after it was written", 3, true, false},
+        {"other than the pages it should have", 4, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::pdf_engine pdf;
+        bool adopted = false;
+        const toolkit::write_result r = toolkit::write_output(
+            pdf, q(input), "_out.pdf", {},
+            [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+                adopted = pdf.adopt_import_file();
+                out.pages = c.pages_claimed;
+                return pdf.import_file_pages(1) == n;
+            },
+            [&](const QString& written, QString&) {
+                if (c.cut_short)
+                    fs::resize_file(written.toStdString(), fs::file_size(written.toStdString()) / 2);
+                return true;
+            });
+        EXPECT_TRUE(adopted);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(QFile::exists(r.output), c.ok);
+        if (!c.ok)
+            EXPECT_EQ(r.error, "Unable to write in_out.pdf: the written file does not read back as a PDF.");
+        EXPECT_EQ(files_in(dir.path()), c.ok ? QStringList({"in.pdf", "in_out.pdf"}) : QStringList({"in.pdf"}))
+            << "no temporary file is left";
+        EXPECT_FALSE(pdf.has_document());
+        QFile::remove(r.output);
+    }
 }
 
 } // namespace
