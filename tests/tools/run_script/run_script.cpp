@@ -182,11 +182,11 @@ int main(int argc, char** argv)
         ui::set_services(nullptr);
         return 1;
     }
-    font_reader.join();
-    start::take_font_families(families);
     core::scripts_folder = script::scripts_folder_path();
     register_all_tools();
     script::tool_step_opened = watch;
+    font_reader.join();
+    start::take_font_families(families);
 
     const QFileInfo script_file(positional.takeFirst());
     QStringList inputs;
