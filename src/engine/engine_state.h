@@ -415,6 +415,12 @@ struct engine_state {
     bool optimize_structure();
 };
 
+// A real number object, the same as QPDFObjectHandle::newReal(v) makes (six decimals, no
+// trailing zeros) without the locale-bound stream qpdf formats it through.
+QPDFObjectHandle real(double v);
+// A box as an array of four real numbers (left, bottom, right, top).
+QPDFObjectHandle rect_array(const rect& r);
+
 // An object of an input file copied into the output (indirect objects inside it too); an
 // output that is the input's own document takes the object itself (made indirect).
 QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj);

@@ -10,6 +10,8 @@
 // bytes. A qpdf that escapes "#" itself needs nothing, and the step does nothing.
 #include <qpdf/QPDF.hh>
 
+#include <vector>
+
 namespace engine::detail {
 
 /// True when the linked qpdf writes a "#" in a name without escaping it.
@@ -30,8 +32,8 @@ public:
     int count() const { return count_; }
 
 private:
-    QPDF& pdf_;
     int count_ = 0;
+    std::vector<QPDFObjectHandle> escaped_; // the objects whose names were escaped
 };
 
 } // namespace engine::detail

@@ -58,6 +58,7 @@ using detail::document_state;
 using detail::engine_state;
 using detail::page_origin;
 using detail::rect_of;
+using detail::rect_array;
 
 std::optional<rect> overlap(const rect& a, const rect& b)
 {
@@ -65,11 +66,6 @@ std::optional<rect> overlap(const rect& a, const rect& b)
     if (!(r.width() > 0) || !(r.height() > 0))
         return std::nullopt;
     return r;
-}
-
-QPDFObjectHandle rect_array(const rect& r)
-{
-    return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
 }
 
 bool is_go_to(QPDFObjectHandle action)
@@ -361,9 +357,23 @@ void carry_named_destinations(page_map& pages, QPDF& out, QPDF& source, QPDFObje
 // it, on an output page that shows that one input page only (once or more).
 void carry_page_boxes(document_state& doc)
 {
+    // Whether an input page has a box to carry, read once per input page: most have none,
+    // and then its output pages need nothing worked out.
+    std::map<std::pair<const QPDF*, int>, bool> has_boxes;
+    const auto carries = [&](const page_origin& o) {
+        auto [at, added] = has_boxes.try_emplace({o.source.get(), o.index});
+        if (added) {
+            QPDFObjectHandle input = detail::input_pages(doc, *o.source)[static_cast<std::size_t>(o.index)];
+            at->second = input.hasKey("/TrimBox") || input.hasKey("/BleedBox") || input.hasKey("/ArtBox");
+        }
+        return at->second;
+    };
     for (QPDFObjectHandle page : doc.pdf->getAllPages()) {
         auto it = doc.origins.find(page.getObjGen());
         if (it == doc.origins.end() || it->second.empty())
+            continue;
+        if (std::none_of(it->second.begin(), it->second.end(),
+                         [&](const page_origin& o) { return !o.whole && carries(o); }))
             continue;
         // A page drawn over the whole output page (others placed on it or behind it) is the
         // page the output page stands for; otherwise every placed page must be the same one.

@@ -281,6 +281,40 @@ TEST(WriterFrame, TheNextRunRemovesOnlyTheTemporariesThisProgramMakesForItsOutpu
     EXPECT_TRUE(fs::is_directory(dir / ".out.pdf.00000000000a.tmp")) << "a folder is not a left-over file";
 }
 
+TEST(WriterFrame, LeftOverTemporariesAreFoundWhateverTheOutputIsNamedAndHoweverFullItsFolderIs)
+{
+    // Names that are no plain ASCII, or that a pattern would read as wildcards, among many
+    // other files (an output folder of a hot folder).
+    for (const QString& output : {QStringLiteral("Prüfdruck ½.pdf"), QStringLiteral("[a]*?.pdf"), QStringLiteral("a.b.pdf")}) {
+        SCOPED_TRACE(output.toStdString());
+        vexa_test::temp_dir dir;
+        const fs::path input = make_input(dir / "in.pdf", 2);
+        const QString folder = q(dir.path());
+        const QStringList left_over = {"." + output + ".0123456789ab.tmp", "." + output + ".0123456789ab.tmp.part"};
+        const QStringList not_ours = {"." + output + ".0123456789ab.tmpx", "x." + output + ".0123456789ab.tmp",
+                                      output + ".0123456789ab.tmp"};
+        QStringList others;
+        for (int i = 0; i < 2000; ++i)
+            others << QStringLiteral("result %1.pdf").arg(i);
+        for (const QString& name : left_over + not_ours + others) {
+            QFile f(folder + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        }
+        engine::pdf_engine pdf;
+        toolkit::writer_frame frame(pdf, q(input), folder + "/" + output);
+        QString error;
+        const int pages = frame.open({}, error);
+        ASSERT_EQ(pages, 2) << error.toStdString();
+        ASSERT_GT(pdf.import_file_pages(), 0);
+        ASSERT_TRUE(frame.finish(pages, error)) << error.toStdString();
+        QStringList expected = not_ours + others + QStringList{"in.pdf", output};
+        expected.sort();
+        QStringList files = files_in(dir.path());
+        files.sort();
+        EXPECT_EQ(files, expected);
+    }
+}
+
 TEST(WriterFrame, AFrameOpenForTheSameOutputKeepsItsTemporary)
 {
     vexa_test::temp_dir dir;
