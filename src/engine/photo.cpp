@@ -77,8 +77,9 @@ std::string encode_jpeg_blob(magick::image& image, int quality, bool keep_exif)
 
 // ---- JPEG photographs straight through libjpeg: decoded in the DCT domain at the smallest
 // scale that covers the target, at 8 bits a sample, brought to the target by an area
-// average and encoded once, row by row as the average makes them. Grey and RGB files without an orientation to undo and without a copy to
-// write come this way; the rest goes through the picture library below.
+// average and encoded once, row by row as the average makes them. Grey and RGB files
+// without a copy to write come this way (a picture stored turned is turned upright after
+// the decoding); the rest goes through the picture library below.
 
 // libjpeg reports errors by longjmp from error_exit; everything the decoder changes lives in
 // this structure, which the caller owns.
@@ -408,11 +409,14 @@ public:
                 std::vector<std::uint8_t>().swap(k.pixels_.pixels);
             if (k.row_.capacity() > kept_limit)
                 std::vector<unsigned char>().swap(k.row_);
+            if (k.stored_.pixels.capacity() > kept_limit)
+                std::vector<std::uint8_t>().swap(k.stored_.pixels);
         }
         lease(const lease&) = delete;
         lease& operator=(const lease&) = delete;
         raster& pixels() const { return mine().pixels_; }
         std::vector<unsigned char>& row() const { return mine().row_; }
+        raster& stored() const { return mine().stored_; } // a picture as stored, before its turn
     };
 
 private:
@@ -423,7 +427,51 @@ private:
     }
     raster pixels_;
     std::vector<unsigned char> row_;
+    raster stored_;
 };
+
+// The part `box` (full-size upright pixels of an up_w x up_h picture) of `stored`, a picture
+// decoded as it is stored under orientation tag 2 to 8 at a DCT scale, turned upright into
+// `out` at that scale.
+void turn_part_upright(const raster& stored, int orientation, int up_w, int up_h, photo_box box, raster& out)
+{
+    const int w = stored.width, h = stored.height, channels = stored.channels;
+    const bool quarter = quarter_turned(orientation);
+    const int dec_w = quarter ? h : w, dec_h = quarter ? w : h;
+    const double sx = static_cast<double>(dec_w) / up_w, sy = static_cast<double>(dec_h) / up_h;
+    const photo_box part = clamp_box({static_cast<int>(std::floor(box.x * sx)), static_cast<int>(std::floor(box.y * sy)),
+                                      static_cast<int>(std::lround(box.width * sx)),
+                                      static_cast<int>(std::lround(box.height * sy))},
+                                     dec_w, dec_h);
+    // Where the upright pixel (X, Y) is stored: x = x0 + xx X + xy Y, y = y0 + yx X + yy Y.
+    struct turn {
+        int x0, xx, xy, y0, yx, yy;
+    };
+    turn t{0, 1, 0, 0, 0, 1};
+    switch (orientation) {
+    case 2: t = {w - 1, -1, 0, 0, 0, 1}; break;      // mirrored left to right
+    case 3: t = {w - 1, -1, 0, h - 1, 0, -1}; break; // a half turn
+    case 4: t = {0, 1, 0, h - 1, 0, -1}; break;      // mirrored top to bottom
+    case 5: t = {0, 0, 1, 0, 1, 0}; break;           // mirrored along the diagonal
+    case 6: t = {0, 0, 1, h - 1, -1, 0}; break;      // stored a quarter turn anticlockwise
+    case 7: t = {w - 1, 0, -1, h - 1, -1, 0}; break; // mirrored along the other diagonal
+    case 8: t = {w - 1, 0, -1, 0, 1, 0}; break;      // stored a quarter turn clockwise
+    default: break;
+    }
+    out.width = part.width;
+    out.height = part.height;
+    out.channels = channels;
+    out.pixels.resize(static_cast<std::size_t>(part.width) * part.height * channels);
+    const std::ptrdiff_t step = (static_cast<std::ptrdiff_t>(t.yx) * w + t.xx) * channels; // one pixel to the right
+    std::uint8_t* to = out.pixels.data();
+    for (int y = part.y; y < part.y + part.height; ++y) {
+        const int sx0 = t.x0 + t.xx * part.x + t.xy * y, sy0 = t.y0 + t.yx * part.x + t.yy * y;
+        const std::uint8_t* from = stored.pixels.data() + (static_cast<std::ptrdiff_t>(sy0) * w + sx0) * channels;
+        for (int x = 0; x < part.width; ++x, from += step)
+            for (int c = 0; c < channels; ++c)
+                *to++ = from[c];
+    }
+}
 
 // `out` marked as failed, with the file's name before the reason.
 prepared_photo failure(prepared_photo& out, const photo_request& request, const std::string& why)
@@ -456,20 +504,22 @@ struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// A JPEG of `file_w` x `file_h` (stored upright) brought to the request's target through
-// libjpeg; `out` holds the source size already. Nothing when the file is for the
-// other path.
+// A JPEG of `file_w` x `file_h` as stored, under its orientation tag, brought upright to the
+// request's target through libjpeg; `out` holds the source size already. Nothing when the
+// file is for the other path.
 std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request, const photo_box& box, double factor,
-                                                    int file_w, int file_h, prepared_photo out)
+                                                    int file_w, int file_h, int orientation, prepared_photo out)
 {
     const auto failed = [&](const std::string& why) { return failure(out, request, why); };
     const int eighths = eighths_for(factor);
     const auto decoded_side = [&](int side) { return static_cast<std::size_t>((static_cast<long long>(side) * eighths + 7) / 8); };
     const int most_w = request.target_width > 0 ? std::min(request.target_width, box.width) : box.width;
     const int most_h = request.target_height > 0 ? std::min(request.target_height, box.height) : box.height;
-    // At its peak: the decoded part (at most the whole picture) and the encoded result (well
-    // under the scaled picture, which is never held whole), three samples a pixel.
-    const std::size_t memory = (decoded_side(file_w) * decoded_side(file_h) +
+    // At its peak: the decoded part (at most the whole picture; a picture stored turned is
+    // held whole as stored and its part upright) and the encoded result (well under the
+    // scaled picture, which is never held whole), three samples a pixel.
+    const bool turned = orientation > 1;
+    const std::size_t memory = (decoded_side(file_w) * decoded_side(file_h) * (turned ? 2 : 1) +
                                 static_cast<std::size_t>(most_w) * static_cast<std::size_t>(most_h)) * 3;
     const budget_hold hold(request, memory);
 
@@ -484,7 +534,9 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     const kept_buffers::lease kept;
     raster& pixels = kept.pixels();
     std::string icc;
-    const decoded how = decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, pixels, icc, kept.row());
+    const decoded how = turned ? decode_jpeg_part(reader.get(), eighths, photo_box{0, 0, file_w, file_h}, file_w, file_h,
+                                                  kept.stored(), icc, kept.row())
+                               : decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, pixels, icc, kept.row());
     file.reset();
     if (how == decoded::other_path)
         return std::nullopt;
@@ -493,6 +545,10 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     // A truncated or corrupt file decodes partly; a page must never show half a photo.
     if (reader->warned)
         return failed(std::string("the picture is damaged (") + reader->warning + ")");
+    if (turned) {
+        const bool quarter = quarter_turned(orientation);
+        turn_part_upright(kept.stored(), orientation, quarter ? file_h : file_w, quarter ? file_w : file_h, box, pixels);
+    }
     const int w = request.target_width > 0 ? std::min(request.target_width, pixels.width) : pixels.width;
     const int h = request.target_height > 0 ? std::min(request.target_height, pixels.height) : pixels.height;
     jpeg_settings settings;
@@ -570,8 +626,8 @@ prepared_photo prepare_photo(const photo_request& request)
                                             static_cast<double>(request.target_height) / box.height));
         const bool hinted = jpeg && factor < 1 && request.copy_to.empty();
         const bool original = jpeg && orientation <= 1 && whole && fits && request.copy_to.empty();
-        if (jpeg && !original && request.copy_to.empty() && orientation <= 1)
-            if (auto direct = prepare_jpeg_directly(request, box, factor, file_w, file_h, out))
+        if (jpeg && !original && request.copy_to.empty())
+            if (auto direct = prepare_jpeg_directly(request, box, factor, file_w, file_h, orientation, out))
                 return *std::move(direct);
         double step = 1;
         if (original)
