@@ -2,7 +2,9 @@
 // batches and variables, import and export, and the hot folders.
 #include <QApplication>
 #include <QDateTime>
+#include <QMouseEvent>
 #include <QShortcut>
+#include <QThread>
 #include <fstream>
 
 #include <signal.h>
@@ -376,6 +378,30 @@ protected:
     QStringList log_lines(const script::hot_folder_cycle& cycle) const
     {
         return read_text(cycle.log_path()).split("\r\n", Qt::SkipEmptyParts);
+    }
+    /// The start window as the program opens it, its engine started, the preferences as
+    /// saved (closing asks nothing about them); null when it did not start.
+    QPointer<start::main_menu> started_program()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        QDir().mkpath(root() + "/data/Vexa PDF PRO");
+        put(root() + "/data/Vexa PDF PRO/pref.txt", "");
+        QPointer<start::main_menu> start_window = start::main_menu_instance();
+        if (!start_window || !start_window->is_open() || !wait_until([&] { return start_window->engine_ready(); }))
+            return nullptr;
+        return start_window;
+    }
+    /// The SCRIPTS window as the start window opens it, `script` chosen, its cycle's clock
+    /// a second on at each tick and the ticks shortened.
+    script_window* scripts_window_on(const QString& script)
+    {
+        auto* w = script::script_instance();
+        keep(w);
+        core::open_windows << "script";
+        choose(w, script);
+        tick_by_seconds(w);
+        ui::timer::time_scale = 0.02;
+        return w;
     }
     script::hot_folder_paths paths;
     qint64 now = 0;
@@ -907,20 +933,10 @@ TEST_F(HotFolders, OptimizingThatDoesNotEndInTimeIsStoppedAndTheCycleGoesOn)
 // finished, then everything closes.
 TEST_F(HotFolders, QuitDuringACycleAsksTheUserAndClosesWhenTheFileIsDone)
 {
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Preferences as saved: closing asks nothing about them.
-    QDir().mkpath(root() + "/data/Vexa PDF PRO");
-    put(root() + "/data/Vexa PDF PRO/pref.txt", "");
-    QPointer<start::main_menu> start_window = start::main_menu_instance();
-    ASSERT_TRUE(start_window && start_window->is_open());
-    ASSERT_TRUE(wait_until([&] { return start_window->engine_ready(); }));
+    QPointer<start::main_menu> start_window = started_program();
+    ASSERT_TRUE(start_window);
     write_script("hot", {"add_text", "tag~done|"});
-    auto* w = script::script_instance(); // as the start window opens it
-    keep(w);
-    core::open_windows << "script";
-    choose(w, "hot");
-    tick_by_seconds(w);
-    ui::timer::time_scale = 0.02;
+    auto* w = scripts_window_on("hot");
     int pressed = 0;
     script::tool_step_opened = [&](toolkit::tool_window&) {
         QTimer::singleShot(0, [&] {
@@ -1002,6 +1018,172 @@ TEST_F(HotFolders, AStoppedCyclePutsTheFileBackToWait)
                                         "hot1_in."))
         << read_text(log).toStdString();
     EXPECT_TRUE(answers.calls().empty());
+}
+
+// Two copies of the program on one Desktop: a work folder whose run belongs to a copy
+// that still runs is not taken from it, not emptied and not removed; once that copy has
+// ended, the next start takes the file up again.
+TEST_F(HotFolders, AWorkFolderOfAnotherCopyStillRunningIsLeftToIt)
+{
+    put(paths.in + "/theirs.pdf", "%PDF-1.4\ntheir job\n%%EOF\n");
+    int at_work[2];
+    ASSERT_EQ(::pipe(at_work), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        auto cycle = cycle_on_test_clock();
+        auto working = [&](const QString& f) {
+            put(QFileInfo(f).absolutePath() + "/theirs_done.pdf", "half made");
+            (void)!::write(at_work[1], "1", 1);
+            for (;;)
+                ::pause();
+            return script::hot_run_result{};
+        };
+        cycle.tick(working);
+        now += quiet;
+        cycle.tick(working);
+        ::_exit(1); // not reached
+    }
+    char ready = 0;
+    ASSERT_EQ(::read(at_work[0], &ready, 1), 1);
+    ::close(at_work[0]);
+    ::close(at_work[1]);
+    const QStringList theirs = {".hot_cycle", "theirs.pdf", "theirs_done.pdf"};
+    ASSERT_EQ(everything(paths.temp + "/theirs.pdf.work"), theirs);
+
+    auto cycle = cycle_on_test_clock();
+    QStringList ran;
+    auto run = [&](const QString& f) {
+        ran << QFileInfo(f).fileName();
+        QFile::copy(f, f.chopped(4) + "_done.pdf");
+        return script::hot_run_result{true, {f.chopped(4) + "_done.pdf"}};
+    };
+    put(paths.in + "/mine.pdf");
+    cycle.tick(run);
+    now += quiet;
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(ran, QStringList{"mine.pdf"});
+    EXPECT_EQ(entries(paths.out), QStringList{"mine_done.pdf"});
+    EXPECT_EQ(everything(paths.temp), QStringList{"theirs.pdf.work"}) << "only this copy's work folder went";
+    EXPECT_EQ(everything(paths.temp + "/theirs.pdf.work"), theirs) << "nothing of the other copy's run was touched";
+    EXPECT_FALSE(QFile::exists(cycle.log_path())) << read_text(cycle.log_path()).toStdString();
+
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    auto restarted = cycle_on_test_clock();
+    ran.clear();
+    EXPECT_TRUE(restarted.tick(run));
+    EXPECT_EQ(ran, QStringList{"theirs.pdf"});
+    EXPECT_EQ(bytes_of(paths.out + "/theirs_done.pdf"), "%PDF-1.4\ntheir job\n%%EOF\n");
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_EQ(entries(paths.ok), (QStringList{"mine.pdf", "theirs.pdf"}));
+}
+
+// A tool step whose writer works through 200 "pages" while the hot folder's cycle runs
+// it; at page 20 `at_page_20` is called with the input (the user's input arrives), and
+// at each page after it `while_working`.
+class slow_step : public toolkit::tool_window {
+public:
+    slow_step() : tool_window({.word = "rotate", .open_dialog_title = "Select", .progress_bar = "bar"})
+    {
+        build({.title = "Slow step", .width = 500, .height = 300}, layout());
+    }
+    static const std::vector<ui::control_record>& layout()
+    {
+        using ui::kind;
+        using ui::record;
+        static const std::vector<ui::control_record> rows = {
+            record(kind::bevel_button, "action_button", 20, 20, 200, 80).caption("Work"),
+            record(kind::push_button, "help_button", 420, 10, 60, 20).caption("HELP"),
+            record(kind::push_button, "script_button", 420, 260, 60, 20).caption("OK").hidden(),
+            record(kind::progress_bar, "bar", 20, 120, 300, 20),
+            record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
+        };
+        return rows;
+    }
+    void do_action() override
+    {
+        toolkit::run_context context = program_run_context();
+        run_files(
+            context,
+            [](const toolkit::reporter& report, const QString& input, const QStringList&) {
+                toolkit::write_result result;
+                result.output = input.chopped(4) + "_slow.pdf";
+                for (int page = 1; page <= 200; ++page) {
+                    report.show_progress(page, 200);
+                    if (page == 20 && at_page_20)
+                        at_page_20(input);
+                    else if (page > 20 && while_working)
+                        while_working(input);
+                    QThread::msleep(1);
+                }
+                result.ok = QFile::copy(input, result.output);
+                return result;
+            },
+            [](int files, const QString&) { return QString::number(files) + " files done."; });
+        hand_back(context);
+    }
+    static inline std::function<void(const QString& input)> at_page_20;
+    static inline std::function<void(const QString& input)> while_working;
+
+protected:
+    void write_record(toolkit::script_record&) const override {}
+    void read_record(const toolkit::script_record&) override {}
+};
+
+// QUIT clicked while a step of the cycle works: the click waits for the step's end and is
+// then asked of the user (never of the unattended run); the file is finished and no other
+// is taken.
+TEST_F(HotFolders, QuitClickedWhileAStepWorksIsAskedOfTheUserWhenTheStepEnds)
+{
+    QPointer<start::main_menu> start_window = started_program();
+    ASSERT_TRUE(start_window);
+    toolkit::register_tool_window<slow_step>("rotate", "ROTATE / FLIP");
+    toolkit::register_tool({"script", "SCRIPT", [] { return script::script_instance(); }});
+    write_script("hot", {"rotate", "rot~1|"});
+    auto* w = scripts_window_on("hot");
+    QWidget* quit = start_window->PushButton1();
+    QStringList asked_during_the_step;
+    bool start_window_greyed = false;
+    int clicks = 0;
+    slow_step::at_page_20 = [&](const QString& input) {
+        if (QFileInfo(input).fileName() != "job.pdf" || clicks++ > 0)
+            return;
+        const QPointF at = QRectF(quit->rect()).center();
+        QCoreApplication::postEvent(quit, new QMouseEvent(QEvent::MouseButtonPress, at, quit->mapToGlobal(at),
+                                                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(quit, new QMouseEvent(QEvent::MouseButtonRelease, at, quit->mapToGlobal(at),
+                                                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        answers.yes_no_answers.push_back(true);
+    };
+    slow_step::while_working = [&](const QString& input) {
+        if (QFileInfo(input).fileName() != "job.pdf")
+            return;
+        asked_during_the_step << answers.texts("yes_no");
+        start_window_greyed = start_window_greyed || (start_window && !start_window->frame()->isEnabled());
+    };
+    struct hooks_cleared {
+        ~hooks_cleared()
+        {
+            slow_step::at_page_20 = {};
+            slow_step::while_working = {};
+        }
+    } clear_hooks;
+    QPointer<script::script_window> scripts = w;
+    const QString log = w->hot.log_path();
+    put(paths.in + "/job.pdf");
+    put(paths.in + "/next.pdf");
+    w->PushButton(10)->push();
+    ASSERT_TRUE(wait_until([&] { return !start_window || start_window->is_closed(); }));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(asked_during_the_step.isEmpty()) << "asked while the step worked: "
+                                                 << asked_during_the_step.join(" / ").toStdString();
+    EXPECT_TRUE(start_window_greyed) << "the program shows that it is busy";
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"There are Open Windows. Do you wish to close them and logout?"});
+    EXPECT_TRUE(!scripts || scripts->is_closed());
+    EXPECT_EQ(entries(paths.out), QStringList{"job_slow.pdf"}) << "the file at work was finished";
+    EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"}) << "no file was taken after QUIT";
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_FALSE(QFile::exists(log)) << read_text(log).toStdString();
 }
 
 } // namespace
