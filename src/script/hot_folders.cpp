@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +53,13 @@ bool other_copy_alive(qint64 pid)
 }
 
 } // namespace
+
+void give_back_free_memory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 hot_folder_paths hot_folder_paths::on_desktop()
 {
@@ -425,6 +433,8 @@ bool hot_folder_cycle::tick(const run_function& run)
         busy_ = true;
         process(recovered_.takeFirst(), run);
         busy_ = false;
+        if (file_done)
+            file_done();
         return true;
     }
     for (const QString& name : core::undecodable_names(paths_.in))
@@ -443,6 +453,8 @@ bool hot_folder_cycle::tick(const run_function& run)
     seen_.remove(taken);
     process(w, run);
     busy_ = false;
+    if (file_done)
+        file_done();
     return true;
 }
 

@@ -51,6 +51,13 @@ struct hot_run_result {
     bool stopped = false; // the run was stopped before its end: the file goes back to wait
 };
 
+/// Hands the heap's free memory back to the system. A file's run frees what it used, but
+/// the allocator keeps freed memory in the arena of each thread that used it (the engine's
+/// workers, those that open and write files), and files of very different sizes leave it
+/// spread over many arenas: hot folders left running overnight would hold hundreds of
+/// megabytes they no longer use. Each cycle calls it when its file is done.
+void give_back_free_memory();
+
 class hot_folder_cycle {
 public:
     /// Milliseconds on a steady clock.
@@ -76,6 +83,9 @@ public:
     /// The log of failures: "hot_log.txt" in the folder that holds "hot1_in".
     QString log_path() const;
     const hot_folder_paths& paths() const { return paths_; }
+
+    /// Called after each file's run, whatever its end.
+    std::function<void()> file_done = give_back_free_memory;
 
 private:
     struct seen_file {

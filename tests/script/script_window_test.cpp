@@ -682,6 +682,28 @@ TEST_F(HotFolders, AFileStillBeingWrittenIsTakenOnlyWhenClosedAndQuiet)
     EXPECT_EQ(bytes_of(paths.out + "/copying.pdf"), whole);
 }
 
+// The memory a file's run freed is handed back when the file is done, whatever the run's
+// end; a tick that takes nothing does not.
+TEST_F(HotFolders, EachFileDoneHandsTheFreedMemoryBack)
+{
+    auto cycle = cycle_on_test_clock();
+    int handed_back = 0;
+    ASSERT_TRUE(cycle.file_done) << "the program's cycle hands it back";
+    cycle.file_done = [&] { ++handed_back; };
+    auto run = [](const QString& f) { return script::hot_run_result{!f.contains("bad"), {f}}; };
+    put(paths.in + "/good.pdf");
+    put(paths.in + "/bad.pdf");
+    EXPECT_FALSE(cycle.tick(run));
+    EXPECT_EQ(handed_back, 0);
+    now += quiet;
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(handed_back, 2);
+    EXPECT_FALSE(cycle.tick(run));
+    EXPECT_EQ(handed_back, 2);
+    EXPECT_EQ(entries(paths.out), QStringList{"good.pdf"});
+}
+
 // A file opened only for reading is not being written.
 TEST_F(HotFolders, AFileOpenForReadingIsNotHeld)
 {
