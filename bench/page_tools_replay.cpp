@@ -24,8 +24,9 @@
 // and the goal it is held to, the medians of the CPU times, the peak memory of each (maxrss)
 // and the output sizes.
 //
-// VEXA_RUN_SCRIPT names another run_script to measure (an older build, for a before/after
-// comparison in one run).
+// VEXA_RUN_SCRIPT names another run_script to measure; VEXA_RUN_SCRIPT_BEFORE names a second
+// one (an older build) that runs in the same iterations, each of its runs paired with the
+// same peer run, for a before/after comparison at the same load (counters "before_...").
 #include <benchmark/benchmark.h>
 
 // Take the engine benchmark's input maker, not its benchmark or main().
@@ -36,6 +37,7 @@
 
 #include "replay_support.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -137,17 +139,38 @@ void BM_page_tool_replay_vs_qpdf(benchmark::State& state)
     ours.insert(ours.end(), inputs.begin(), inputs.end());
     const std::vector<std::string> peer = row.peer(inputs.front(), inputs.back(), peer_out.string());
 
-    replay_support::paired_runs pairs;
+    const char* before_program = std::getenv("VEXA_RUN_SCRIPT_BEFORE");
+    std::vector<std::string> before = ours;
+    if (before_program != nullptr && *before_program != '\0')
+        before.front() = before_program;
+    else
+        before.clear();
+
+    replay_support::paired_runs pairs, before_pairs;
     for (auto _ : state) {
+        child_run b;
+        if (!before.empty()) {
+            fs::remove(ours_out);
+            b = run_child(before, work);
+            b.ok = b.ok && fs::exists(ours_out);
+        }
         fs::remove(ours_out);
         const child_run v = run_child(ours, work);
         const child_run q = run_child(peer, work);
-        if (!v.ok || !q.ok || !fs::exists(ours_out)) {
-            state.SkipWithError(v.ok && fs::exists(ours_out) ? "qpdf failed" : "the replay failed");
+        if (!v.ok || !q.ok || !fs::exists(ours_out) || (!before.empty() && !b.ok)) {
+            state.SkipWithError(!q.ok ? "qpdf failed" : "the replay failed");
             fs::remove_all(work);
             return;
         }
         pairs.add(v, q);
+        if (!before.empty())
+            before_pairs.add(b, q);
+    }
+    if (!before.empty()) {
+        state.counters["before_ms"] = replay_support::median(before_pairs.ours_ms);
+        state.counters["before_ratio"] = replay_support::median(before_pairs.ratios);
+        state.counters["before_cpu_ms"] = replay_support::median(before_pairs.ours_cpu_ms);
+        state.counters["before_peak_MiB"] = static_cast<double>(before_pairs.ours_peak_kib) / 1024.0;
     }
     state.counters["vexa_ms"] = replay_support::median(pairs.ours_ms);
     state.counters["qpdf_ms"] = replay_support::median(pairs.peer_ms);

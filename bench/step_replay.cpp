@@ -2,6 +2,9 @@
 // runner, the ROTATE / FLIP window and its writer, as a child process) replays one rotate step,
 // and four rotate steps, on a small file (four A4 pages); `qpdf --rotate=+90` rotates the same
 // file. The three run one after another in each iteration, so all see the same load.
+// The argument is how many other files the folder of the input and outputs holds (0, and
+// 10,000 as in the output folder of a hot folder that has run for a while): a step must
+// not pay for every file beside its own.
 // Counters: the median wall time and CPU time (user + system) of each, the fixed cost of one
 // more step (the four-step run less the one-step run, over three) and the one-step run against
 // qpdf. A hot folder pays the one-step run for every file it takes.
@@ -89,6 +92,8 @@ void BM_step_replay_vs_qpdf(benchmark::State& state)
     fs::create_directories(dir / "home");
     const fs::path input = dir / "pages.pdf";
     write_input(input);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        std::ofstream(dir / ("result " + std::to_string(i) + ".pdf"), std::ios::binary);
     const fs::path one = dir / "one.sts";
     const fs::path four = dir / "four.sts";
     std::ofstream(one, std::ios::binary) << rotate_step;
@@ -127,7 +132,7 @@ void BM_step_replay_vs_qpdf(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_step_replay_vs_qpdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
+BENCHMARK(BM_step_replay_vs_qpdf)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
 
 } // namespace
 

@@ -5,10 +5,14 @@
 // cards per A4 sheet (2 x 5) with cut marks; `variable_data_replay_barcodes` adds a Code 128
 // of the card number and a QR Code of the name and number to every card.
 //
-// Counters: wall time of the whole process (best of the iterations), `cards_per_s`, the
-// child's peak resident memory (maxrss, the largest of the iterations) and its CPU time,
-// and the output's size. `VEXA_RUN_SCRIPT` names another run_script to measure (an older
-// build, for a before/after comparison in one run).
+// `variable_data_replay` runs rounds of 1, 10,000, 50,000 and 100,000 cards
+// (`VEXA_VD_ROUNDS`, 6) and reports the fixed cost, the cost per card and how level it
+// stays (see there);
+// `variable_data_replay_large` replays 300,000 and 1,000,000 cards once each, to show how
+// far memory grows; the barcode case runs 10,000 and 100,000 cards. Wall and CPU time of
+// the whole process, the child's peak resident memory (maxrss) and the output's size.
+// `VEXA_RUN_SCRIPT` names another run_script to measure (an older build, for a
+// before/after comparison in one run).
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -59,6 +63,119 @@ QString recorded_step(bool barcodes)
     return QStringLiteral("variable_data\r\n") + items.join(u'|') + QStringLiteral("|\r\n");
 }
 
+// One replayed job in a folder: the template, a data file of `count` records and the
+// recorded step; `output` is the file the step writes.
+struct replay_job {
+    std::string script, card, data;
+    QString output;
+};
+
+replay_job make_job(const QDir& dir, int count, bool barcodes)
+{
+    replay_job job;
+    job.card = make_template(dir).toStdString();
+    job.data = make_data(dir, count).toStdString();
+    const QString script = dir.filePath(QStringLiteral("cards_%1.sts").arg(barcodes ? "barcodes" : "plain"));
+    {
+        QFile f(script);
+        f.open(QIODevice::WriteOnly);
+        f.write(recorded_step(barcodes).toUtf8());
+    }
+    job.script = script.toStdString();
+    job.output = dir.filePath(QStringLiteral("card_people_%1_variable.pdf").arg(count));
+    return job;
+}
+
+// The whole program replaying the job once, from a fresh start; ok only when the step
+// succeeded and wrote its output.
+child_run replay_once(const replay_job& job, const QTemporaryDir& home)
+{
+    QFile::remove(job.output);
+    child_run r = run_child({bench_support::run_script_program(RUN_SCRIPT), job.script, job.card, job.data},
+                            home.path().toStdString());
+    r.ok = r.ok && QFileInfo::exists(job.output);
+    return r;
+}
+
+double mib(long kib)
+{
+    return static_cast<double>(kib) / 1024.0;
+}
+
+// The program's fixed cost, its cost per card and how level that stays: each round replays
+// 1, 10,000, 50,000 and 100,000 cards one after the other, the next round in the opposite
+// order (so a load that rises or falls on the shared machine falls on all counts alike). The cost per card is the slope between two counts, (t(b) - t(a)) / (b - a),
+// from 10,000 to 50,000 and from 50,000 to 100,000; `linear` is the median of the rounds'
+// ratios of the second slope to the first (1.0 = linear, the goal is within 10 %), on wall
+// time and on CPU time (`linear_cpu`, steadier on a loaded machine). A slope leaves out
+// what a run pays once whatever its count: `fixed_ms` is the line's intercept through the
+// 10,000 and 100,000 points, and `startup_ms` a 1-card run (start-up, the window, the
+// template, writing and checking a file, exit). Medians of the rounds; peaks are the
+// largest.
+void variable_data_replay(benchmark::State& state)
+{
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    dir.mkpath(QStringLiteral("data"));
+    dir.mkpath(QStringLiteral("home"));
+    const std::vector<int> counts{1, 10000, 50000, 100000};
+    std::vector<replay_job> jobs;
+    for (int count : counts)
+        jobs.push_back(make_job(dir, count, false));
+    std::vector<std::vector<double>> wall(counts.size()), cpu(counts.size());
+    std::vector<long> peak(counts.size(), 0);
+    std::vector<double> low, high, linear, low_cpu, high_cpu, linear_cpu, fixed;
+    bool rising = true;
+    for (auto _ : state) {
+        std::vector<double> w(counts.size()), c(counts.size());
+        for (std::size_t k = 0; k < counts.size(); ++k) {
+            const std::size_t i = rising ? k : counts.size() - 1 - k;
+            const child_run r = replay_once(jobs[i], temp);
+            if (!r.ok) {
+                state.SkipWithError("the replayed step failed");
+                return;
+            }
+            wall[i].push_back(r.wall_ms);
+            cpu[i].push_back(r.cpu_ms);
+            peak[i] = std::max(peak[i], r.peak_kib);
+            w[i] = r.wall_ms;
+            c[i] = r.cpu_ms;
+        }
+        rising = !rising;
+        const auto slope_us = [&](const std::vector<double>& t, std::size_t a, std::size_t b) {
+            return (t[b] - t[a]) * 1000.0 / (counts[b] - counts[a]);
+        };
+        low.push_back(slope_us(w, 1, 2));
+        high.push_back(slope_us(w, 2, 3));
+        linear.push_back(high.back() / low.back());
+        low_cpu.push_back(slope_us(c, 1, 2));
+        high_cpu.push_back(slope_us(c, 2, 3));
+        linear_cpu.push_back(high_cpu.back() / low_cpu.back());
+        fixed.push_back(w[1] - counts[1] * slope_us(w, 1, 3) / 1000.0);
+    }
+    using replay_support::median;
+    state.counters["startup_ms"] = median(wall[0]);
+    state.counters["startup_cpu_ms"] = median(cpu[0]);
+    state.counters["fixed_ms"] = median(fixed);
+    state.counters["wall_ms_10k"] = median(wall[1]);
+    state.counters["cpu_ms_10k"] = median(cpu[1]);
+    state.counters["wall_ms_100k"] = median(wall[3]);
+    state.counters["cpu_ms_100k"] = median(cpu[3]);
+    state.counters["us_per_card_10k_50k"] = median(low);
+    state.counters["us_per_card_50k_100k"] = median(high);
+    state.counters["linear"] = median(linear);
+    state.counters["cpu_us_per_card_10k_50k"] = median(low_cpu);
+    state.counters["cpu_us_per_card_50k_100k"] = median(high_cpu);
+    state.counters["linear_cpu"] = median(linear_cpu);
+    state.counters["peak_MiB_1"] = mib(peak[0]);
+    state.counters["peak_MiB_10k"] = mib(peak[1]);
+    state.counters["peak_MiB_50k"] = mib(peak[2]);
+    state.counters["peak_MiB_100k"] = mib(peak[3]);
+    state.counters["output_MiB_100k"] = static_cast<double>(QFileInfo(jobs[3].output).size()) / (1024.0 * 1024.0);
+}
+
+// One job of `count` cards (with the barcodes or not), best wall time of the iterations,
+// the child's CPU time and peak memory (the largest of the iterations).
 void replay(benchmark::State& state, bool barcodes)
 {
     const int count = static_cast<int>(state.range(0));
@@ -66,24 +183,12 @@ void replay(benchmark::State& state, bool barcodes)
     const QDir dir(temp.path());
     dir.mkpath(QStringLiteral("data"));
     dir.mkpath(QStringLiteral("home"));
-    const QString card = make_template(dir);
-    const QString data = make_data(dir, count);
-    const QString script = dir.filePath(QStringLiteral("cards.sts"));
-    {
-        QFile f(script);
-        f.open(QIODevice::WriteOnly);
-        f.write(recorded_step(barcodes).toUtf8());
-    }
-    const QString output = dir.filePath(QStringLiteral("card_people_%1_variable.pdf").arg(count));
-    const std::string program = bench_support::run_script_program(RUN_SCRIPT);
-
+    const replay_job job = make_job(dir, count, barcodes);
     double best_ms = 1e300, best_cpu_ms = 1e300;
     long peak_kib = 0;
     for (auto _ : state) {
-        QFile::remove(output);
-        const child_run r = run_child({program, script.toStdString(), card.toStdString(), data.toStdString()},
-                                      temp.path().toStdString());
-        if (!r.ok || !QFileInfo::exists(output)) {
+        const child_run r = replay_once(job, temp);
+        if (!r.ok) {
             state.SkipWithError("the replayed step failed");
             return;
         }
@@ -95,11 +200,12 @@ void replay(benchmark::State& state, bool barcodes)
     state.counters["wall_ms"] = best_ms;
     state.counters["cpu_ms"] = best_cpu_ms;
     state.counters["cards_per_s"] = count / (best_ms / 1000.0);
-    state.counters["peak_MiB"] = static_cast<double>(peak_kib) / 1024.0;
-    state.counters["output_MiB"] = static_cast<double>(QFileInfo(output).size()) / (1024.0 * 1024.0);
+    state.counters["peak_MiB"] = mib(peak_kib);
+    state.counters["output_MiB"] = static_cast<double>(QFileInfo(job.output).size()) / (1024.0 * 1024.0);
 }
 
-void variable_data_replay(benchmark::State& state)
+// Counts past the rounds' 100,000 (one run each): how far memory still grows.
+void variable_data_replay_large(benchmark::State& state)
 {
     replay(state, false);
 }
@@ -109,7 +215,19 @@ void variable_data_replay_barcodes(benchmark::State& state)
     replay(state, true);
 }
 
-BENCHMARK(variable_data_replay)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+int rounds()
+{
+    const char* n = std::getenv("VEXA_VD_ROUNDS");
+    return n != nullptr && std::atoi(n) > 0 ? std::atoi(n) : 6;
+}
+
+BENCHMARK(variable_data_replay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(rounds());
+BENCHMARK(variable_data_replay_large)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(variable_data_replay_barcodes)
     ->Arg(10000)
     ->Arg(100000)

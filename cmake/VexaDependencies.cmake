@@ -12,6 +12,21 @@ pkg_check_modules(VEXA_MARIADB REQUIRED IMPORTED_TARGET libmariadb)
 # MuPDF ships only static archives on Debian; link them with their companions.
 pkg_check_modules(VEXA_MUPDF REQUIRED mupdf)
 
+# The name a shared library's users ask the dynamic loader for (its SONAME), for a
+# library the program opens only when it first needs it.
+function(vexa_soname variable library)
+  get_filename_component(file "${library}" REALPATH)
+  get_filename_component(name "${file}" NAME)
+  find_program(VEXA_OBJDUMP objdump)
+  if(VEXA_OBJDUMP)
+    execute_process(COMMAND "${VEXA_OBJDUMP}" -p "${file}" OUTPUT_VARIABLE dump ERROR_QUIET)
+    if(dump MATCHES "SONAME +([^ \t\r\n]+)")
+      set(name "${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  set(${variable} "${name}" PARENT_SCOPE)
+endfunction()
+
 find_library(VEXA_ZINT_LIBRARY NAMES zint REQUIRED)
 find_path(VEXA_ZINT_INCLUDE NAMES zint.h REQUIRED)
 add_library(vexa_zint INTERFACE)
@@ -23,6 +38,12 @@ find_path(VEXA_GS_INCLUDE NAMES ghostscript/iapi.h REQUIRED)
 add_library(vexa_gs INTERFACE)
 target_link_libraries(vexa_gs INTERFACE ${VEXA_GS_LIBRARY})
 target_include_directories(vexa_gs INTERFACE ${VEXA_GS_INCLUDE})
+# The engine opens Ghostscript only when it first runs it, by the name the library's
+# users ask the dynamic loader for (its SONAME).
+add_library(vexa_gs_headers INTERFACE)
+target_include_directories(vexa_gs_headers INTERFACE ${VEXA_GS_INCLUDE})
+vexa_soname(VEXA_GS_SONAME "${VEXA_GS_LIBRARY}")
+target_compile_definitions(vexa_gs_headers INTERFACE VEXA_GHOSTSCRIPT_LIBRARY="${VEXA_GS_SONAME}")
 
 add_library(vexa_mupdf INTERFACE)
 target_include_directories(vexa_mupdf INTERFACE ${VEXA_MUPDF_STATIC_INCLUDE_DIRS})
@@ -36,6 +57,12 @@ add_library(vexa_gm INTERFACE)
 target_link_libraries(vexa_gm INTERFACE PkgConfig::VEXA_GM)
 add_library(vexa_mariadb INTERFACE)
 target_link_libraries(vexa_mariadb INTERFACE PkgConfig::VEXA_MARIADB)
+# The SQL export opens the client library when it first connects.
+add_library(vexa_mariadb_headers INTERFACE)
+target_include_directories(vexa_mariadb_headers INTERFACE ${VEXA_MARIADB_INCLUDE_DIRS})
+find_library(VEXA_MARIADB_LIBRARY NAMES mariadb HINTS ${VEXA_MARIADB_LIBRARY_DIRS} REQUIRED)
+vexa_soname(VEXA_MARIADB_SONAME "${VEXA_MARIADB_LIBRARY}")
+target_compile_definitions(vexa_mariadb_headers INTERFACE VEXA_MARIADB_LIBRARY="${VEXA_MARIADB_SONAME}")
 
 if(VEXA_BUILD_TESTS)
   find_package(GTest REQUIRED)

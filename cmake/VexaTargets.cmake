@@ -1,8 +1,9 @@
 # Helpers that keep one CMakeLists.txt per folder short.
 #
 # vexa_library(NAME folder [PUBLIC deps...] [PRIVATE deps...])
-#   A static library from every .cpp under the folder (recursively). A folder with
-#   no sources yet becomes an interface library, so dependants can name it already.
+#   A static library from every .cpp under the folder (recursively; a subfolder named
+#   "module" holds the sources of modules opened at run time and is left out). A folder
+#   with no sources yet becomes an interface library, so dependants can name it already.
 # vexa_tests(NAME name [LIBS libs...])
 #   A GoogleTest program from every .cpp in the current test folder, with the shared
 #   test main (one QApplication), each test registered with CTest.
@@ -18,6 +19,7 @@ function(vexa_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  list(FILTER sources EXCLUDE REGEX "/module/[^/]*$")
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(cpp)

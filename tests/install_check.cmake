@@ -1,7 +1,8 @@
 # The install check (run by CTest: cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder>
 # -P install_check.cmake). Installs the build into PREFIX and fails unless exactly the
-# program, the uninstaller, the desktop entry and its icon were installed, the two
-# programs can be run, and desktop-file-validate finds nothing wrong in the entry.
+# program, its picture module, the uninstaller, the desktop entry and its icon were
+# installed, the two programs can be run, the program finds its module from where it was
+# installed, and desktop-file-validate finds nothing wrong in the entry.
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)
 if(NOT BUILD_DIR OR NOT PREFIX)
   message(FATAL_ERROR "install_check: give -DBUILD_DIR=<build folder> -DPREFIX=<folder>")
@@ -18,6 +19,7 @@ list(SORT installed)
 set(expected
     bin/vexapdfpro
     bin/vexapdfpro-uninstall
+    lib/vexapdfpro/vexapdfpro-magick.so
     share/applications/vexapdfpro.desktop
     share/icons/hicolor/256x256/apps/vexapdfpro.png)
 if(NOT installed STREQUAL expected)
@@ -31,6 +33,13 @@ foreach(program vexapdfpro vexapdfpro-uninstall)
     message(FATAL_ERROR "${program} was installed but cannot be run")
   endif()
 endforeach()
+
+# The program opens its picture module through its run path, which must lead from the
+# installed program to the installed module.
+file(READ_ELF "${PREFIX}/bin/vexapdfpro" RUNPATH runpath)
+if(NOT runpath STREQUAL "$ORIGIN/../lib/vexapdfpro")
+  message(FATAL_ERROR "the installed program's run path is \"${runpath}\", not \"$ORIGIN/../lib/vexapdfpro\"")
+endif()
 
 find_program(validator desktop-file-validate)
 if(NOT validator)
@@ -49,4 +58,4 @@ foreach(wanted "Exec=vexapdfpro" "Icon=vexapdfpro")
   endif()
 endforeach()
 file(REMOVE_RECURSE "${PREFIX}")
-message(STATUS "install check: ${PREFIX} held exactly the four files")
+message(STATUS "install check: ${PREFIX} held exactly the five files")

@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QPointer>
 
+#include <algorithm>
+
 #include "core/program_state.h"
 
 namespace dialogs {
@@ -61,6 +63,11 @@ void show_help(const QString& tool)
 
 void close_help(const QString& tool)
 {
+    // Only an open help window can be closed; with none open (every replayed step) the
+    // catalogue of help texts is not built.
+    const auto& windows = open_windows_by_name();
+    if (std::none_of(windows.begin(), windows.end(), [](const QPointer<help_window>& w) { return w && !w->is_closed(); }))
+        return;
     for (const help_entry& entry : help_catalogue()) {
         if (!entry.closed_by.contains(tool))
             continue;

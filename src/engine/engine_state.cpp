@@ -594,7 +594,7 @@ bool engine_state::flush_page()
 void engine_state::settle(document_state::background_content& job)
 {
     packed_content done = job.packed.get();
-    if (!done.packed.ok || !job.stream.getKey("/Filter").isNull() || !doc->writing.compress)
+    if (!done.packed.ok || !job.stream.getDict().getKey("/Filter").isNull() || !doc->writing.compress)
         return;
     const auto raw = job.stream.getRawStreamData();
     const std::string_view now(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
@@ -605,10 +605,59 @@ void engine_state::settle(document_state::background_content& job)
             [spool = doc->spool, offset = done.offset, size = done.size](Pipeline* to) {
                 spool->copy(offset, size, *to);
             },
-            QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+            doc->flate_decode, QPDFObjectHandle::newNull());
     else
-        job.stream.replaceStreamData(done.packed.data, QPDFObjectHandle::newName("/FlateDecode"),
-                                     QPDFObjectHandle::newNull());
+        job.stream.replaceStreamData(done.packed.data, doc->flate_decode, QPDFObjectHandle::newNull());
+}
+
+void engine_state::share_finished_page_parts()
+{
+    page_state* p = page();
+    if (!p || p->editing || !p->media_box.isInitialized())
+        return;
+    guarded(*this, "finishing the page", false, [&] {
+        const auto share = [&](const std::string& key, document_state::finished_part& last) {
+            QPDFObjectHandle own = p->page.getKey(key);
+            if (own.isIndirect() || !(own.isDictionary() || own.isArray()))
+                return;
+            std::string text = own.unparse();
+            // A "#" is escaped in place before every write, once per object it is met in:
+            // a part with one stays the page's own.
+            if (text.find('#') != std::string::npos)
+                return;
+            if (last.object.isInitialized() && text == last.text) {
+                p->page.replaceKey(key, last.object);
+                doc->parts_shared = true;
+            } else {
+                last = {own, std::move(text)};
+            }
+        };
+        share("/MediaBox", doc->last_media_box);
+        share("/Resources", doc->last_resources);
+        return true;
+    });
+}
+
+void engine_state::unshare_page_parts()
+{
+    if (!doc)
+        return;
+    doc->last_media_box = {};
+    doc->last_resources = {};
+    if (!std::exchange(doc->parts_shared, false))
+        return;
+    for (QPDFObjectHandle page : doc->pdf->getAllPages()) {
+        if (QPDFObjectHandle box = page.getKey("/MediaBox"); box.isArray() && !box.isIndirect())
+            page.replaceKey("/MediaBox", box.shallowCopy());
+        QPDFObjectHandle res = page.getKey("/Resources");
+        if (!res.isDictionary() || res.isIndirect())
+            continue;
+        QPDFObjectHandle own = res.shallowCopy();
+        for (const std::string& key : own.getKeys())
+            if (QPDFObjectHandle sub = own.getKey(key); sub.isDictionary() && !sub.isIndirect())
+                own.replaceKey(key, sub.shallowCopy());
+        page.replaceKey("/Resources", own);
+    }
 }
 
 void engine_state::settle_background_content()
@@ -623,14 +672,20 @@ void engine_state::settle_background_content()
 }
 
 namespace {
-void configure(QPDFWriter& w, const write_settings& s)
+void configure(QPDFWriter& w, const document_state& doc)
 {
+    const write_settings& s = doc.writing;
     w.setObjectStreamMode(s.object_streams ? qpdf_o_generate : qpdf_o_disable);
     w.setCompressStreams(s.compress);
     // Streams are copied as they are unless recompression is asked for.
     w.setDecodeLevel(s.recompress ? qpdf_dl_generalized : qpdf_dl_none);
     w.setRecompressFlate(s.recompress);
-    w.setMinimumPDFVersion("1.6");
+    // A document the engine made starts at the lowest version and is raised to this one;
+    // an input's own document says the version it was read with, which is not the output's.
+    if (doc.adopted)
+        w.forcePDFVersion("1.6");
+    else
+        w.setMinimumPDFVersion("1.6");
 }
 } // namespace
 
@@ -642,7 +697,7 @@ QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj)
         return QPDFObjectHandle::parse(obj.unparse());
     if (!obj.isIndirect())
         obj = in.makeIndirectObject(obj);
-    return out.copyForeignObject(obj);
+    return &out == &in ? obj : out.copyForeignObject(obj);
 }
 
 std::optional<rect> rect_of(QPDFObjectHandle box)
@@ -671,11 +726,12 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             if (!step(*this))
                 return false;
         carry_document_parts(*this);
+        drop_pages_left_out(*doc);
         const hash_names_escaped names(*doc->pdf);
         if (bytes) {
             QPDFWriter w(*doc->pdf);
             w.setOutputMemory();
-            configure(w, doc->writing);
+            configure(w, *doc);
             w.write();
             auto buffer = w.getBufferSharedPointer();
             bytes->assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
@@ -688,7 +744,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             std::error_code ec;
             try {
                 QPDFWriter w(*doc->pdf);
-                configure(w, doc->writing);
+                configure(w, *doc);
                 write_checked(w, tmp);
             } catch (const std::system_error& e) {
                 std::filesystem::remove(tmp, ec);
@@ -714,6 +770,7 @@ bool engine_state::optimize_structure()
         return fail("optimize: no output document");
     return guarded(*this, "optimize", false, [&] {
         flush_page();
+        unshare_page_parts();
         QPDFPageDocumentHelper(*doc->pdf).removeUnreferencedResources();
         if (auto* p = page())
             p->resource_names.clear(); // names may have been dropped from the page
@@ -784,6 +841,9 @@ bool engine_state::replace_output(std::string data)
         doc->ext_gstate_keys.clear();
         doc->shadings.clear();
         doc->shading_keys.clear();
+        doc->last_media_box = {};
+        doc->last_resources = {};
+        doc->parts_shared = false;
         doc->origins = std::move(origins);
         doc->targets.clear();
         // Fonts and images were written into the old document by the before-write steps.

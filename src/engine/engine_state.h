@@ -21,6 +21,7 @@
 #include <tuple>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -252,6 +253,17 @@ struct content_spool;
 // A thread that frees the documents and input files an engine let go of (engine_state.cpp).
 struct releaser;
 
+// What an output document made of its input's own document (adopt_import_file) keeps of
+// that input as it was opened: its catalog and Info (the output gets a catalog of its own,
+// and carries from these what every page tool's output carries), its pages in their order,
+// and which of them the output shows already (one shown again is a copy of it).
+struct adopted_input {
+    QPDFObjectHandle root;
+    QPDFObjectHandle info;
+    std::vector<QPDFObjectHandle> pages;
+    std::set<QPDFObjGen> shown;
+};
+
 // The output document.
 struct document_state {
     document_state();
@@ -284,6 +296,8 @@ struct document_state {
     std::map<QPDFObjGen, std::vector<page_origin>> origins; // by output page object
     std::vector<pending_target> targets;
     bool intents_told = false; // differing intents warned of
+    // Set when the output is its input's own document; its pages are then the input's.
+    std::optional<adopted_input> adopted;
     // Steps run by close_document / save_to_memory before writing, in order (font subsetting).
     // A step returning false stops the write; it sets last_error itself.
     std::vector<std::function<bool(struct engine_state&)>> before_write;
@@ -294,6 +308,18 @@ struct document_state {
     // beside the output); its streams read it back when the document is written.
     std::shared_ptr<content_spool> spool;
     bool spool_tried = false; // no spool could be made: content stays in memory
+    // The media box and resources of the last page appended and finished, as they read
+    // (share_finished_page_parts): a later page whose own are the same takes these objects.
+    struct finished_part {
+        QPDFObjectHandle object;
+        std::string text;
+    };
+    finished_part last_media_box, last_resources;
+    bool parts_shared = false; // some pages share a direct media box or resources
+    // Names that every appended page and every finished content stream carry, made once
+    // (a name never changes in place).
+    QPDFObjectHandle page_type = QPDFObjectHandle::newName("/Page");
+    QPDFObjectHandle flate_decode = QPDFObjectHandle::newName("/FlateDecode");
     // Page content being compressed on a worker thread (compress_pages_in_background), by
     // content stream; put in place as soon as it is done, and before the document is
     // written. Declared last: the work is waited for before the rest of the document goes.
@@ -370,6 +396,15 @@ struct engine_state {
     bool replace_output(std::string bytes);
     // Flushes the open page's content into its page object without closing it.
     bool flush_page();
+    // A page appended and now finished takes the last finished page's media box and
+    // resources when its own read the same. They are direct objects, so every page still
+    // writes its own copy and the file is the same, but the document holds them once:
+    // about 2 KiB a page less on a run of thousands of like pages.
+    void share_finished_page_parts();
+    // Pages that share a direct media box or resources get their own again, before
+    // something changes the pages' resources in place (dropping those a page does not
+    // use); later pages share nothing made before.
+    void unshare_page_parts();
     // Puts the content compressed in the background in place of what it was made from
     // (content changed since is left for the writer to compress).
     void settle_background_content();
@@ -380,8 +415,18 @@ struct engine_state {
     bool optimize_structure();
 };
 
-// An object of an input file copied into the output (indirect objects inside it too).
+// An object of an input file copied into the output (indirect objects inside it too); an
+// output that is the input's own document takes the object itself (made indirect).
 QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj);
+// The catalog, Info and pages of `source` as it was opened: an adopted input's own,
+// since its document is the output now.
+QPDFObjectHandle input_root(const document_state& doc, QPDF& source);
+QPDFObjectHandle input_info(const document_state& doc, QPDF& source);
+const std::vector<QPDFObjectHandle>& input_pages(const document_state& doc, QPDF& source);
+// In an output made of its input's own document that leaves some of the input's pages
+// out: every reference the written file would hold to a page left out is made null, as
+// a copy of the pages shown would have it, so nothing of those pages is written.
+void drop_pages_left_out(document_state& doc);
 // A box array as a rect (corners in either order); nullopt when it is not a rectangle.
 std::optional<rect> rect_of(QPDFObjectHandle box);
 

@@ -2,6 +2,7 @@
 
 #include "engine/picture.h"
 #include "engine/render.h"
+#include "engine/shared_library.h"
 
 #include <ghostscript/gserrors.h>
 #include <ghostscript/iapi.h>
@@ -138,26 +139,61 @@ std::vector<std::string> arguments(const std::filesystem::path& input, const std
     return args;
 }
 
+// Ghostscript's library, opened the first time it runs: it brings the printing system's
+// libraries (CUPS, Kerberos, GnuTLS ...) with it, which every start of the program paid
+// for when it was linked. Never closed.
+struct ghostscript_library {
+    decltype(&gsapi_new_instance) new_instance = nullptr;
+    decltype(&gsapi_set_stdio) set_stdio = nullptr;
+    decltype(&gsapi_set_arg_encoding) set_arg_encoding = nullptr;
+    decltype(&gsapi_init_with_args) init_with_args = nullptr;
+    decltype(&gsapi_exit) exit = nullptr;
+    decltype(&gsapi_delete_instance) delete_instance = nullptr;
+    std::string error; // why it could not be opened
+};
+
+const ghostscript_library& ghostscript()
+{
+    static const ghostscript_library opened = [] {
+        ghostscript_library gs;
+        shared_library library(VEXA_GHOSTSCRIPT_LIBRARY);
+        library.find("gsapi_new_instance", gs.new_instance);
+        library.find("gsapi_set_stdio", gs.set_stdio);
+        library.find("gsapi_set_arg_encoding", gs.set_arg_encoding);
+        library.find("gsapi_init_with_args", gs.init_with_args);
+        library.find("gsapi_exit", gs.exit);
+        library.find("gsapi_delete_instance", gs.delete_instance);
+        gs.error = library.error();
+        return gs;
+    }();
+    return opened;
+}
+
 /// Runs Ghostscript in this process; its result code, its error output in `messages`.
 int run_ghostscript_here(std::vector<std::string>& args, std::string& messages)
 {
+    const ghostscript_library& gs = ghostscript();
+    if (!gs.error.empty()) {
+        messages = "cannot start Ghostscript (" + gs.error + ")";
+        return gs_error_Fatal;
+    }
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     run_log log;
     void* instance = nullptr;
-    int code = gsapi_new_instance(&instance, &log);
+    int code = gs.new_instance(&instance, &log);
     if (code < 0) {
         messages = "cannot start Ghostscript (" + std::to_string(code) + ")";
         return code;
     }
-    gsapi_set_stdio(instance, no_input, drop_output, keep_errors);
-    gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
-    code = gsapi_init_with_args(instance, static_cast<int>(argv.size()), argv.data());
-    const int exit_code = gsapi_exit(instance);
+    gs.set_stdio(instance, no_input, drop_output, keep_errors);
+    gs.set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
+    code = gs.init_with_args(instance, static_cast<int>(argv.size()), argv.data());
+    const int exit_code = gs.exit(instance);
     if (code == 0 || code == gs_error_Quit)
         code = exit_code;
-    gsapi_delete_instance(instance);
+    gs.delete_instance(instance);
     messages = log.errors;
     return code;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <mutex>
 
 #if defined(__GLIBC__)
@@ -164,6 +165,12 @@ bool pdf_engine::save_to_memory(std::string& bytes)
 void pdf_engine::free_document()
 {
     auto& st = *state_;
+    // An input whose own document was the output is not the file it was any more: it goes
+    // with the output.
+    if (st.doc && st.doc->adopted)
+        for (std::size_t id = 0; id < st.imports.size(); ++id)
+            if (st.imports[id] && st.imports[id]->pdf == st.doc->pdf)
+                close_import_file(static_cast<import_id>(id));
     st.release_later(std::move(st.doc));
     st.saved.clear();
 }
@@ -336,8 +343,19 @@ namespace {
 QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, std::size_t index,
                            QPDFObjectHandle before)
 {
-    QPDFPageDocumentHelper pages(*doc.pdf);
     QPDFObjectHandle src = f.pages[index].getObjectHandle();
+    if (doc.adopted && doc.pdf == f.pdf) {
+        // The output is the input's own document: the page itself goes in, or a copy of it
+        // when the output shows it already.
+        QPDFObjectHandle page = src;
+        if (!doc.adopted->shown.insert(src.getObjGen()).second)
+            page = doc.pdf->makeIndirectObject(src.shallowCopy());
+        if (before.isNull())
+            doc.pdf->addPage(page, false);
+        else
+            doc.pdf->addPageAt(page, true, before);
+        return page;
+    }
     if (before.isNull())
         doc.pdf->addPage(src, false);
     else
@@ -407,6 +425,64 @@ int pdf_engine::import_file_page(int page, double, double)
     });
 }
 
+bool pdf_engine::adopt_import_file()
+{
+    auto& st = *state_;
+    auto* f = st.current_import_file();
+    if (!st.doc || !f)
+        return false;
+    detail::document_state& doc = *st.doc;
+    if (doc.adopted || doc.page || !doc.sources.empty() || !doc.templates.empty() || doc.text_data || doc.media_data)
+        return false;
+    QPDF& pdf = *f->pdf;
+    std::map<std::string, QPDFObjectHandle> trailer_keys; // as the input had them, put back on a failure
+    try {
+        // Nothing else may hold the input: an output it was copied into, still being freed,
+        // reads it meanwhile.
+        if (f->pdf.use_count() != 1 || !doc.pdf->getAllPages().empty())
+            return false;
+        // Protected files are written unprotected and form fields are merged when copied:
+        // those stay with the copy.
+        if (pdf.isEncrypted() || pdf.getRoot().hasKey("/AcroForm"))
+            return false;
+        // The pages carry what they inherit from the page tree, as copied pages do.
+        pdf.pushInheritedAttributesToPage();
+        detail::adopted_input kept;
+        kept.root = pdf.getRoot();
+        kept.info = pdf.getTrailer().getKey("/Info");
+        kept.pages.reserve(f->pages.size());
+        for (auto& page : f->pages)
+            kept.pages.push_back(page.getObjectHandle());
+        // The output's own catalog and page tree, empty as a new document's; of the trailer
+        // only the root stays (a new file identifier is made when it is written).
+        QPDFObjectHandle tree = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Kids [] /Count 0 >>"));
+        QPDFObjectHandle root = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Catalog >>"));
+        root.replaceKey("/Pages", tree);
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        for (const std::string& key : trailer.getKeys())
+            if (key != "/Size")
+                trailer_keys.emplace(key, trailer.getKey(key));
+        for (const auto& [key, value] : trailer_keys)
+            if (key != "/Root")
+                trailer.removeKey(key);
+        trailer.replaceKey("/Root", root);
+        pdf.updateAllPagesCache();
+        doc.pdf = f->pdf;
+        doc.sources.push_back(f->pdf);
+        doc.adopted = std::move(kept);
+        return true;
+    } catch (const std::exception& e) {
+        try {
+            for (const auto& [key, value] : trailer_keys)
+                pdf.getTrailer().replaceKey(key, value);
+            if (!trailer_keys.empty())
+                pdf.updateAllPagesCache();
+        } catch (...) {
+        }
+        return st.fail(std::string("adopt_import_file: ") + e.what());
+    }
+}
+
 // ---- output pages
 
 namespace {
@@ -440,7 +516,7 @@ int pdf_engine::append_page()
     return guarded(st, "append_page", -1, [&] {
         QPDF& pdf = *st.doc->pdf;
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
-        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        page.replaceKey("/Type", st.doc->page_type);
         page.replaceKey("/MediaBox", rect_array({0, 0, a4_width, a4_height}));
         page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, "");
@@ -495,7 +571,7 @@ bool pdf_engine::edit_page(int page)
         if (page < 1 || page > static_cast<int>(all.size()))
             return st.fail("edit_page: page " + std::to_string(page) + " is not in the document");
         QPDFObjectHandle oh = all[static_cast<std::size_t>(page - 1)];
-        localize_resources(QPDFPageObjectHelper(oh));
+        localize_resources(QPDFPageObjectHelper(oh)); // its own copy, shared or not
         // The page's own content is wrapped in q ... Q so its state does not leak into ours,
         // once something is drawn on it (flush_page): a page only turned or given boxes
         // keeps its content as it is.
@@ -518,6 +594,8 @@ bool pdf_engine::end_page()
     if (!p)
         return true;
     bool ok = st.flush_page();
+    if (ok)
+        st.share_finished_page_parts();
     if (!st.saved.empty()) {
         st.gs = st.saved.front();
         st.saved.clear();

@@ -188,6 +188,17 @@ public:
     // Appends one page of the current import file as the output's next page; returns its
     // number, < 0 on failure.
     int import_file_page(int page, double sx = 1, double sy = 1);
+    // Makes the current import file's own document the output document, for a tool whose
+    // output pages are its input's pages (turned, reordered, left out, with blanks
+    // between): import_file_page(s) then put the input's own page objects in the output
+    // (a page shown again as a copy of it) instead of copying them, and what the output
+    // keeps of its input is as a copy would keep it. Only with an output document that
+    // has no pages and has copied nothing yet, and an input that is not protected, has no
+    // form fields and is used by nothing else; false otherwise, and nothing changes (the
+    // pages are copied). Afterwards the input's pages are the output's: a caller reads a
+    // page before it changes it, and makes no template of that file. The import file is
+    // closed with the output document (free_document).
+    bool adopt_import_file();
 
     // ---- templates (pages of the current import file as form XObjects)
     // Box = crop box (media box when the crop box is absent or under 1 pt wide); content is

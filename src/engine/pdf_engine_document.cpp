@@ -15,6 +15,21 @@ namespace engine {
 
 namespace detail {
 
+QPDFObjectHandle input_root(const document_state& doc, QPDF& source)
+{
+    return doc.adopted && doc.pdf.get() == &source ? doc.adopted->root : source.getRoot();
+}
+
+QPDFObjectHandle input_info(const document_state& doc, QPDF& source)
+{
+    return doc.adopted && doc.pdf.get() == &source ? doc.adopted->info : source.getTrailer().getKey("/Info");
+}
+
+const std::vector<QPDFObjectHandle>& input_pages(const document_state& doc, QPDF& source)
+{
+    return doc.adopted && doc.pdf.get() == &source ? doc.adopted->pages : source.getAllPages();
+}
+
 matrix multiply(const matrix& m1, const matrix& m2)
 {
     return {m1.a * m2.a + m1.b * m2.c, m1.a * m2.b + m1.b * m2.d,        m1.c * m2.a + m1.d * m2.c,
@@ -144,7 +159,7 @@ public:
     bool one_to_one(QPDF& source)
     {
         const auto& out = doc_.pdf->getAllPages();
-        if (out.size() != source.getAllPages().size())
+        if (out.size() != detail::input_pages(doc_, source).size())
             return false;
         for (std::size_t i = 0; i < out.size(); ++i) {
             auto it = doc_.origins.find(out[i].getObjGen());
@@ -164,7 +179,7 @@ private:
             return -1;
         auto [it, added] = indices_.try_emplace(&source);
         if (added) {
-            const auto& pages = source.getAllPages();
+            const auto& pages = detail::input_pages(doc_, source);
             for (std::size_t i = 0; i < pages.size(); ++i)
                 it->second.emplace(pages[i].getObjGen(), static_cast<int>(i));
         }
@@ -212,7 +227,7 @@ void carry_output_intents(engine_state& st)
     QPDFObjectHandle kept;
     std::string kept_key;
     for (auto& source : doc.sources) {
-        QPDFObjectHandle intents = source->getRoot().getKey("/OutputIntents");
+        QPDFObjectHandle intents = detail::input_root(doc, *source).getKey("/OutputIntents");
         if (!intents.isArray() || intents.getArrayNItems() == 0)
             continue;
         if (kept.isInitialized()) {
@@ -291,9 +306,9 @@ std::pair<QPDFObjectHandle, QPDFObjectHandle> copy_outline_items(page_map& pages
     return {head, previous};
 }
 
-void carry_outlines(page_map& pages, QPDF& out, QPDF& source)
+void carry_outlines(page_map& pages, QPDF& out, QPDF& source, QPDFObjectHandle source_root)
 {
-    QPDFObjectHandle outlines = source.getRoot().getKey("/Outlines");
+    QPDFObjectHandle outlines = source_root.getKey("/Outlines");
     if (!outlines.isDictionary())
         return;
     QPDFObjectHandle root = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
@@ -311,9 +326,8 @@ void carry_outlines(page_map& pages, QPDF& out, QPDF& source)
 
 // Named destinations (the name tree and the older /Dests dictionary) pointing at the output's
 // pages; a name whose page the output lacks is left out.
-void carry_named_destinations(page_map& pages, QPDF& out, QPDF& source)
+void carry_named_destinations(page_map& pages, QPDF& out, QPDF& source, QPDFObjectHandle root)
 {
-    QPDFObjectHandle root = source.getRoot();
     QPDFObjectHandle tree = root.getKey("/Names").getKey("/Dests");
     if (tree.isDictionary()) {
         std::vector<QPDFObjectHandle> names;
@@ -360,7 +374,7 @@ void carry_page_boxes(document_state& doc)
         const auto fills_page = [&](const page_origin& o) {
             if (o.whole)
                 return false;
-            QPDFPageObjectHelper input(o.source->getAllPages()[static_cast<std::size_t>(o.index)]);
+            QPDFPageObjectHelper input(detail::input_pages(doc, *o.source)[static_cast<std::size_t>(o.index)]);
             for (const char* key : {"/CropBox", "/MediaBox"}) {
                 const auto box = rect_of(input.getAttribute(key, false));
                 if (!box)
@@ -382,7 +396,7 @@ void carry_page_boxes(document_state& doc)
                 return o.whole || o.source != first.source || o.index != first.index;
             }))
             continue;
-        QPDFObjectHandle input = first.source->getAllPages()[static_cast<std::size_t>(first.index)];
+        QPDFObjectHandle input = detail::input_pages(doc, *first.source)[static_cast<std::size_t>(first.index)];
         for (const char* key : {"/TrimBox", "/BleedBox", "/ArtBox"}) {
             const auto box = rect_of(input.getKey(key));
             if (!box || page.hasKey(key))
@@ -425,7 +439,7 @@ void carry_annotations(engine_state& st, const detail::template_entry& t, const 
 {
     QPDF& out = *st.doc->pdf;
     QPDF& in = *t.source;
-    QPDFObjectHandle input = in.getAllPages()[static_cast<std::size_t>(t.index)];
+    QPDFObjectHandle input = detail::input_pages(*st.doc, in)[static_cast<std::size_t>(t.index)];
     if (!input.getKey("/Annots").isArray())
         return;
     const int rotation = rotation_of(input);
@@ -528,6 +542,52 @@ void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFOb
     });
 }
 
+void drop_pages_left_out(document_state& doc)
+{
+    if (!doc.adopted)
+        return;
+    std::set<QPDFObjGen> left_out;
+    for (const QPDFObjectHandle& page : doc.adopted->pages)
+        if (!doc.adopted->shown.count(page.getObjGen()))
+            left_out.insert(page.getObjGen());
+    if (left_out.empty())
+        return;
+    // What the written file holds is what its trailer reaches.
+    const auto is_left_out = [&](QPDFObjectHandle v) { return v.isIndirect() && left_out.count(v.getObjGen()) > 0; };
+    std::set<QPDFObjGen> seen;
+    std::vector<QPDFObjectHandle> todo{doc.pdf->getTrailer()};
+    const auto visit = [&](QPDFObjectHandle v) {
+        if (v.isIndirect() && !seen.insert(v.getObjGen()).second)
+            return;
+        if (v.isArray() || v.isDictionary() || v.isStream())
+            todo.push_back(v);
+    };
+    while (!todo.empty()) {
+        QPDFObjectHandle obj = todo.back();
+        todo.pop_back();
+        if (obj.isStream())
+            obj = obj.getDict();
+        if (obj.isArray()) {
+            const int n = obj.getArrayNItems();
+            for (int i = 0; i < n; ++i) {
+                QPDFObjectHandle item = obj.getArrayItem(i);
+                if (is_left_out(item))
+                    obj.setArrayItem(i, QPDFObjectHandle::newNull());
+                else
+                    visit(item);
+            }
+        } else if (obj.isDictionary()) {
+            for (const std::string& key : obj.getKeys()) {
+                QPDFObjectHandle value = obj.getKey(key);
+                if (is_left_out(value))
+                    obj.removeKey(key);
+                else
+                    visit(value);
+            }
+        }
+    }
+}
+
 void carry_document_parts(engine_state& st)
 {
     document_state& doc = *st.doc;
@@ -543,15 +603,15 @@ void carry_document_parts(engine_state& st)
         return;
     QPDF& out = *doc.pdf;
     QPDF& source = *doc.sources.front();
-    QPDFObjectHandle root = source.getRoot();
+    QPDFObjectHandle root = detail::input_root(doc, source);
     carry_part(st, "metadata", [&] {
         if (QPDFObjectHandle metadata = root.getKey("/Metadata"); metadata.isStream())
             out.getRoot().replaceKey("/Metadata", copy_in(out, source, metadata));
-        if (QPDFObjectHandle info = source.getTrailer().getKey("/Info"); info.isDictionary())
+        if (QPDFObjectHandle info = detail::input_info(doc, source); info.isDictionary())
             out.getTrailer().replaceKey("/Info", copy_in(out, source, info));
     });
-    carry_part(st, "outlines", [&] { carry_outlines(pages, out, source); });
-    carry_part(st, "named destinations", [&] { carry_named_destinations(pages, out, source); });
+    carry_part(st, "outlines", [&] { carry_outlines(pages, out, source, root); });
+    carry_part(st, "named destinations", [&] { carry_named_destinations(pages, out, source, root); });
     carry_part(st, "page labels", [&] {
         if (QPDFObjectHandle labels = root.getKey("/PageLabels"); labels.isDictionary() && pages.one_to_one(source))
             out.getRoot().replaceKey("/PageLabels", copy_in(out, source, labels));

@@ -294,6 +294,10 @@ template_id pdf_engine::import_page(int page, bool whole)
     if (!p)
         return -1;
     auto* f = st.current_import_file();
+    if (st.doc->adopted && st.doc->pdf == f->pdf) {
+        st.fail("import_page: the input's pages are the output's own");
+        return -1;
+    }
     const auto key = std::make_tuple(static_cast<const QPDF*>(f->pdf.get()), page - 1, whole);
     if (auto it = st.doc->template_cache.find(key); it != st.doc->template_cache.end())
         return it->second;

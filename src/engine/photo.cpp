@@ -1,8 +1,8 @@
 #include "engine/photo.h"
 
+#include "engine/magick.h"
 #include "engine/picture.h"
 
-#include <Magick++.h>
 #include <jpeglib.h>
 #include <jerror.h>
 #include <mupdf/fitz.h>
@@ -19,7 +19,7 @@ extern "C" fz_pixmap* fz_scale_pixmap(fz_context* ctx, fz_pixmap* src, float x, 
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <stdexcept>
 #include <optional>
 #include <vector>
 
@@ -27,10 +27,16 @@ namespace engine {
 
 namespace {
 
-void initialise_magick()
+// A picture operation that did not end cleanly (a warning included) ends the preparation
+// with the library's message.
+struct picture_failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void must(magick::result r)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+    if (!r.ok())
+        throw picture_failure(r.message);
 }
 
 // Orientation tags 5 to 8 store the picture turned a quarter.
@@ -40,21 +46,21 @@ bool quarter_turned(int orientation)
 }
 
 // Turns a picture upright by its orientation tag and records it as upright.
-void turn_upright(Magick::Image& image, int orientation)
+void turn_upright(magick::image& image, int orientation)
 {
     switch (orientation) {
-    case 2: image.flop(); break;
-    case 3: image.rotate(180); break;
-    case 4: image.flip(); break;
-    case 5: image.flip(); image.rotate(90); break;
-    case 6: image.rotate(90); break;
-    case 7: image.flip(); image.rotate(-90); break;
-    case 8: image.rotate(-90); break;
+    case 2: must(image.flop()); break;
+    case 3: must(image.rotate(180)); break;
+    case 4: must(image.flip()); break;
+    case 5: must(image.flip()); must(image.rotate(90)); break;
+    case 6: must(image.rotate(90)); break;
+    case 7: must(image.flip()); must(image.rotate(-90)); break;
+    case 8: must(image.rotate(-90)); break;
     default: break;
     }
     // Also rewrites the tag inside the EXIF block, so a viewer does not turn it again.
     if (orientation > 1)
-        image.orientation(Magick::TopLeftOrientation);
+        must(image.set_upright());
 }
 
 photo_box clamp_box(photo_box box, int width, int height)
@@ -66,19 +72,11 @@ photo_box clamp_box(photo_box box, int width, int height)
     return box;
 }
 
-std::string encode_jpeg_blob(Magick::Image image, int quality, bool keep_exif)
+std::string encode_jpeg_blob(magick::image& image, int quality, bool keep_exif)
 {
-    image.magick("JPEG");
-    image.quality(static_cast<unsigned>(std::clamp(quality, 1, 100)));
-    image.interlaceType(Magick::NoInterlace);
-    if (!keep_exif) {
-        image.profile("EXIF", Magick::Blob());
-        image.profile("IPTC", Magick::Blob());
-        image.profile("XMP", Magick::Blob());
-    }
-    Magick::Blob blob;
-    image.write(&blob);
-    return std::string(static_cast<const char*>(blob.data()), blob.length());
+    std::string bytes;
+    must(image.encode_jpeg(quality, keep_exif, bytes));
+    return bytes;
 }
 
 // ---- JPEG photographs straight through libjpeg: decoded in the DCT domain at the smallest
@@ -480,15 +478,18 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
 
 void set_picture_threads(int threads)
 {
-    initialise_magick();
-    MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, static_cast<unsigned long>(std::max(1, threads)));
+    if (magick::library* library = magick::get())
+        library->set_threads(threads);
 }
 
 prepared_photo prepare_photo(const photo_request& request)
 {
-    initialise_magick();
     prepared_photo out;
     const auto failed = [&](const std::string& why) { return failure(out, request, why); };
+    std::string unloaded;
+    magick::library* library = magick::get(&unloaded);
+    if (library == nullptr)
+        return failed(unloaded);
     std::error_code code;
     const auto file_size = std::filesystem::file_size(request.file, code);
     if (code)
@@ -496,18 +497,18 @@ prepared_photo prepare_photo(const photo_request& request)
     if (file_size == 0)
         return failed("the file is empty");
     try {
-        Magick::Image probe;
-        probe.ping(request.file.string()); // the header only
-        const int file_w = static_cast<int>(probe.columns()), file_h = static_cast<int>(probe.rows());
+        const auto probe = library->make_image();
+        must(probe->ping_file(request.file.string())); // the header only
+        const int file_w = probe->columns(), file_h = probe->rows();
         if (file_w < 1 || file_h < 1)
             return failed("no picture could be read from it");
         // A ping leaves the orientation unset; the EXIF block it read holds the tag.
-        int orientation = static_cast<int>(probe.orientation());
+        int orientation = probe->orientation();
         if (orientation == 0)
-            orientation = std::atoi(probe.attribute("EXIF:Orientation").c_str());
+            orientation = std::atoi(probe->attribute("EXIF:Orientation").c_str());
         if (orientation < 0 || orientation > 8)
             orientation = 0;
-        const bool jpeg = probe.magick() == "JPEG";
+        const bool jpeg = probe->format() == "JPEG";
         const bool quarter = quarter_turned(orientation);
         const int up_w = quarter ? file_h : file_w;
         const int up_h = quarter ? file_w : file_h;
@@ -544,19 +545,20 @@ prepared_photo prepare_photo(const photo_request& request)
         std::string bytes;
         if (!read_whole_file(request.file, bytes))
             return failed("the file cannot be read");
-        Magick::Image image;
-        if (original || hinted)
-            image.size(Magick::Geometry(static_cast<unsigned>(std::max(1.0, std::ceil(file_w * (original ? step : factor)))),
-                                        static_cast<unsigned>(std::max(1.0, std::ceil(file_h * (original ? step : factor))))));
-        try {
-            Magick::Blob blob(bytes.data(), bytes.size());
-            if (!original)
-                std::string().swap(bytes); // the blob holds the data now
-            image.read(blob);
-        } catch (const Magick::Warning& e) {
-            // A truncated or corrupt file decodes partly; a page must never show half a photo.
-            return failed(std::string("the picture is damaged (") + e.what() + ")");
+        const auto decoded = library->make_image();
+        magick::image& image = *decoded;
+        int hint_w = 0, hint_h = 0;
+        if (original || hinted) {
+            hint_w = static_cast<int>(std::max(1.0, std::ceil(file_w * (original ? step : factor))));
+            hint_h = static_cast<int>(std::max(1.0, std::ceil(file_h * (original ? step : factor))));
         }
+        // Kept only when the file's own bytes are the result.
+        const magick::result read =
+            image.read_blob(bytes.data(), bytes.size(), 0, hint_w, hint_h, original ? nullptr : &bytes);
+        // A truncated or corrupt file decodes partly; a page must never show half a photo.
+        if (read.how == magick::outcome::warned)
+            return failed("the picture is damaged (" + read.message + ")");
+        must(read);
         if (image.columns() == 0 || image.rows() == 0)
             return failed("no picture could be decoded");
 
@@ -578,16 +580,14 @@ prepared_photo prepare_photo(const photo_request& request)
         // An area-averaging scale: what a downscale needs, in a fraction of the time and
         // memory of a windowed filter (the decoder has already made the coarse step).
         const auto scale_to = [&](int w, int h) {
-            if (w == static_cast<int>(image.columns()) && h == static_cast<int>(image.rows()))
+            if (w == image.columns() && h == image.rows())
                 return;
-            Magick::Geometry size(static_cast<unsigned>(w), static_cast<unsigned>(h));
-            size.aspect(true);
-            image.scale(size);
+            must(image.resize(w, h, false));
         };
         if (whole && request.copy_to.empty()) {
             // Scaled before it is turned: the turn then moves the fewest pixels.
-            const int dec_up_w = static_cast<int>(quarter ? image.rows() : image.columns());
-            const int dec_up_h = static_cast<int>(quarter ? image.columns() : image.rows());
+            const int dec_up_w = quarter ? image.rows() : image.columns();
+            const int dec_up_h = quarter ? image.columns() : image.rows();
             const auto [w, h] = target(dec_up_w, dec_up_h);
             scale_to(quarter ? h : w, quarter ? w : h);
             turn_upright(image, orientation);
@@ -599,13 +599,9 @@ prepared_photo prepare_photo(const photo_request& request)
             const photo_box part = clamp_box({static_cast<int>(std::floor(box.x * sx)), static_cast<int>(std::floor(box.y * sy)),
                                               static_cast<int>(std::lround(box.width * sx)),
                                               static_cast<int>(std::lround(box.height * sy))},
-                                             static_cast<int>(image.columns()), static_cast<int>(image.rows()));
-            if (part.x != 0 || part.y != 0 || part.width != static_cast<int>(image.columns()) ||
-                part.height != static_cast<int>(image.rows())) {
-                image.crop(Magick::Geometry(static_cast<unsigned>(part.width), static_cast<unsigned>(part.height),
-                                            static_cast<unsigned>(part.x), static_cast<unsigned>(part.y)));
-                image.page(Magick::Geometry(0, 0, 0, 0));
-            }
+                                             image.columns(), image.rows());
+            if (part.x != 0 || part.y != 0 || part.width != image.columns() || part.height != image.rows())
+                must(image.crop(part.width, part.height, part.x, part.y));
             if (!request.copy_to.empty()) {
                 try {
                     const std::string copy = encode_jpeg_blob(image, request.quality, true);
@@ -616,20 +612,14 @@ prepared_photo prepare_photo(const photo_request& request)
                     out.copy_error = e.what();
                 }
             }
-            const auto [w, h] = target(static_cast<int>(image.columns()), static_cast<int>(image.rows()));
+            const auto [w, h] = target(image.columns(), image.rows());
             scale_to(w, h);
         }
-        if (image.matte()) {
-            Magick::Image paper(Magick::Geometry(image.columns(), image.rows()), Magick::Color("white"));
-            paper.composite(image, 0, 0, Magick::OverCompositeOp);
-            paper.matte(false);
-            // The paper takes the picture's profile along.
-            paper.iccColorProfile(image.iccColorProfile());
-            image = paper;
-        }
+        if (image.has_alpha())
+            must(image.flatten_on_white()); // the paper takes the picture's profile along
         out.jpeg = encode_jpeg_blob(image, request.quality, false);
-        out.width = static_cast<int>(image.columns());
-        out.height = static_cast<int>(image.rows());
+        out.width = image.columns();
+        out.height = image.rows();
         out.ok = !out.jpeg.empty();
         if (!out.ok)
             return failed("the picture could not be encoded");

@@ -1,6 +1,6 @@
 #include "engine/picture.h"
 
-#include <Magick++.h>
+#include "engine/magick.h"
 
 #include <jpeglib.h>
 
@@ -10,19 +10,13 @@
 #include <cstddef>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace engine {
 
 namespace {
-
-void initialise_magick()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
-}
 
 std::string upper(std::string text)
 {
@@ -31,36 +25,16 @@ std::string upper(std::string text)
     return text;
 }
 
-// Runs a GraphicsMagick operation. Warnings (a recoverable oddity in the data) keep the
-// result; errors give false with the library's message.
-template <typename F>
-bool guarded(std::string& error, F&& operation)
+// A picture operation's outcome as the picture keeps it: a warning (a recoverable oddity
+// in the data) keeps the result; an error gives false with the library's message.
+bool kept(std::string& error, magick::result r)
 {
-    try {
-        operation();
-        error.clear();
-        return true;
-    } catch (const Magick::Warning&) {
-        error.clear();
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-    } catch (...) {
-        error = "unknown image library error";
+    if (r.how == magick::outcome::failed) {
+        error = std::move(r.message);
+        return false;
     }
-    return false;
-}
-
-image_space space_of(const Magick::Image& image)
-{
-    const MagickLib::Image* raw = image.constImage();
-    if (!raw || raw->columns == 0)
-        return image_space::unknown;
-    if (raw->colorspace == MagickLib::CMYKColorspace)
-        return image_space::cmyk;
-    if (raw->colorspace == MagickLib::GRAYColorspace || raw->is_grayscale)
-        return image_space::gray;
-    return image_space::rgb;
+    error.clear();
+    return true;
 }
 
 const char* map_of(image_space space)
@@ -72,16 +46,29 @@ const char* map_of(image_space space)
     }
 }
 
+// Room for `samples` bytes; false when there is not enough memory.
+bool make_room(std::vector<std::uint8_t>& bytes, std::size_t samples, std::string& error)
+{
+    try {
+        bytes.resize(samples);
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+// A new image of the picture library, or nullptr with the reason in `error`.
+std::unique_ptr<magick::image> new_image(std::string& error)
+{
+    magick::library* library = magick::get(&error);
+    return library ? library->make_image() : nullptr;
+}
+
 } // namespace
 
-struct magick_ready {
-    magick_ready() { initialise_magick(); }
-};
-
 struct picture::impl {
-    magick_ready ready; // the library is set up before the first image object exists
-    Magick::Image image;
-    bool loaded = false;
+    std::unique_ptr<magick::image> image; // set once a picture is loaded
     std::string error;
 };
 
@@ -100,9 +87,8 @@ picture& picture::operator=(const picture& other)
     if (this != &other) {
         if (!d_)
             d_ = std::make_unique<impl>();
-        // Magick::Image shares pixels until one side changes them; the copy is independent.
-        d_->image = other.d_->image;
-        d_->loaded = other.d_->loaded;
+        // Images share pixels until one side changes them; the copy is independent.
+        d_->image = other.d_->image ? other.d_->image->copy() : nullptr;
         d_->error.clear();
     }
     return *this;
@@ -110,38 +96,30 @@ picture& picture::operator=(const picture& other)
 
 bool picture::read(const std::filesystem::path& file)
 {
-    Magick::Image image;
-    const bool ok = guarded(d_->error, [&] { image.read(file.string()); });
-    if (!ok || image.columns() == 0 || image.rows() == 0) {
+    auto image = new_image(d_->error);
+    const bool ok = image && kept(d_->error, image->read_file(file.string()));
+    if (!ok || image->columns() == 0 || image->rows() == 0) {
         if (d_->error.empty())
             d_->error = "no picture could be decoded";
         d_->error = "cannot decode " + file.string() + ": " + d_->error;
         return false;
     }
-    d_->image = image;
-    d_->loaded = true;
+    d_->image = std::move(image);
     return true;
 }
 
 bool picture::read_memory(std::string_view encoded, int frame)
 {
-    Magick::Image image;
-    const bool ok = !encoded.empty() && frame >= 0 && guarded(d_->error, [&] {
-        Magick::Blob blob(encoded.data(), encoded.size());
-        if (frame > 0) {
-            image.subImage(static_cast<unsigned>(frame));
-            image.subRange(1);
-        }
-        image.read(blob);
-    });
-    if (!ok || image.columns() == 0 || image.rows() == 0) {
+    std::unique_ptr<magick::image> image;
+    const bool ok = !encoded.empty() && frame >= 0 && (image = new_image(d_->error)) &&
+                    kept(d_->error, image->read_blob(encoded.data(), encoded.size(), frame, 0, 0));
+    if (!ok || image->columns() == 0 || image->rows() == 0) {
         if (d_->error.empty())
             d_->error = "no picture could be decoded";
         d_->error = "cannot decode the picture data: " + d_->error;
         return false;
     }
-    d_->image = image;
-    d_->loaded = true;
+    d_->image = std::move(image);
     return true;
 }
 
@@ -155,151 +133,117 @@ bool picture::from_raster(const raster& pixels)
     const image_space space = pixels.channels == 1   ? image_space::gray
                               : pixels.channels == 4 ? image_space::cmyk
                                                      : image_space::rgb;
-    Magick::Image image;
-    const bool ok = guarded(d_->error, [&] {
-        image.read(pixels.width, pixels.height, map_of(space), Magick::CharPixel, pixels.pixels.data());
-        if (space == image_space::gray)
-            image.type(Magick::GrayscaleType);
-    });
-    if (!ok)
+    auto image = new_image(d_->error);
+    if (!image || !kept(d_->error, image->read_pixels(pixels.width, pixels.height, map_of(space), pixels.pixels.data(),
+                                                       space == image_space::gray)))
         return false;
-    d_->image = image;
-    d_->loaded = true;
+    d_->image = std::move(image);
     return true;
 }
 
 bool picture::empty() const
 {
-    return !d_->loaded;
+    return !d_->image;
 }
 int picture::width() const
 {
-    return d_->loaded ? static_cast<int>(d_->image.columns()) : 0;
+    return d_->image ? d_->image->columns() : 0;
 }
 int picture::height() const
 {
-    return d_->loaded ? static_cast<int>(d_->image.rows()) : 0;
+    return d_->image ? d_->image->rows() : 0;
 }
-
-namespace {
-// A resolution as pixels per inch, whatever unit the file stored it in.
-double per_inch(const MagickLib::Image* image, double value)
-{
-    return image->units == MagickLib::PixelsPerCentimeterResolution ? value * 2.54 : value;
-}
-} // namespace
 
 double picture::x_resolution() const
 {
-    return d_->loaded ? per_inch(d_->image.constImage(), d_->image.constImage()->x_resolution) : 0;
+    return d_->image ? d_->image->x_resolution() : 0;
 }
 
 double picture::y_resolution() const
 {
-    return d_->loaded ? per_inch(d_->image.constImage(), d_->image.constImage()->y_resolution) : 0;
+    return d_->image ? d_->image->y_resolution() : 0;
 }
 
 void picture::set_resolution(double x, double y)
 {
-    if (!d_->loaded)
-        return;
-    guarded(d_->error, [&] {
-        d_->image.resolutionUnits(Magick::PixelsPerInchResolution);
-        d_->image.xResolution(x);
-        d_->image.yResolution(y);
-    });
+    if (d_->image)
+        kept(d_->error, d_->image->set_resolution(x, y));
 }
 
 int picture::orientation() const
 {
-    return d_->loaded ? static_cast<int>(d_->image.orientation()) : 0;
+    return d_->image ? d_->image->orientation() : 0;
 }
 
 image_space picture::color_space() const
 {
-    return d_->loaded ? space_of(d_->image) : image_space::unknown;
+    return d_->image ? d_->image->color_space() : image_space::unknown;
 }
 
 bool picture::has_alpha() const
 {
-    return d_->loaded && d_->image.matte();
+    return d_->image && d_->image->has_alpha();
 }
 std::string picture::format() const
 {
-    return d_->loaded ? d_->image.magick() : std::string();
+    return d_->image ? d_->image->format() : std::string();
 }
 
 void picture::flip()
 {
-    if (d_->loaded)
-        guarded(d_->error, [&] { d_->image.flip(); });
+    if (d_->image)
+        kept(d_->error, d_->image->flip());
 }
 
 void picture::rotate(double degrees)
 {
-    if (d_->loaded)
-        guarded(d_->error, [&] { d_->image.rotate(degrees); });
+    if (d_->image)
+        kept(d_->error, d_->image->rotate(degrees));
 }
 
 bool picture::crop(int width, int height, int x, int y)
 {
-    if (!d_->loaded || width < 1 || height < 1 || x < 0 || y < 0 || x >= this->width() || y >= this->height()) {
+    if (!d_->image || width < 1 || height < 1 || x < 0 || y < 0 || x >= this->width() || y >= this->height()) {
         d_->error = "the crop rectangle lies outside the picture";
         return false;
     }
-    return guarded(d_->error, [&] {
-        d_->image.crop(Magick::Geometry(static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                        static_cast<unsigned>(x), static_cast<unsigned>(y)));
-        d_->image.page(Magick::Geometry(0, 0, 0, 0)); // no canvas offset left behind
-    });
+    return kept(d_->error, d_->image->crop(width, height, x, y));
 }
 
 bool picture::scale(int width, int height)
 {
-    if (!d_->loaded || width < 1 || height < 1) {
+    if (!d_->image || width < 1 || height < 1) {
         d_->error = "the size to scale to must be at least one pixel";
         return false;
     }
-    return guarded(d_->error, [&] {
-        Magick::Geometry size(static_cast<unsigned>(width), static_cast<unsigned>(height));
-        size.aspect(true); // exactly this size
-        d_->image.resize(size);
-    });
+    return kept(d_->error, d_->image->resize(width, height, true));
 }
 
 void picture::set_quality(int quality)
 {
-    if (d_->loaded)
-        guarded(d_->error, [&] { d_->image.quality(static_cast<unsigned>(std::clamp(quality, 1, 100))); });
+    if (d_->image)
+        kept(d_->error, d_->image->set_quality(quality));
 }
 
 int picture::quality() const
 {
-    return d_->loaded ? static_cast<int>(d_->image.quality()) : 0;
+    return d_->image ? d_->image->quality() : 0;
 }
 
 std::optional<std::string> picture::encode(std::string_view format)
 {
-    if (!d_->loaded) {
+    if (!d_->image) {
         d_->error = "there is no picture to encode";
         return std::nullopt;
     }
-    Magick::Blob blob;
-    const bool ok = guarded(d_->error, [&] {
-        if (format.empty()) {
-            d_->image.write(&blob);
-        } else {
-            Magick::Image copy = d_->image; // the picture keeps its own format
-            copy.magick(upper(std::string(format)));
-            copy.write(&blob);
-        }
-    });
-    if (!ok || blob.length() == 0) {
+    std::string bytes;
+    const bool ok = kept(d_->error, d_->image->encode(upper(std::string(format)), bytes));
+    if (!ok || bytes.empty()) {
         if (d_->error.empty())
             d_->error = "the picture could not be encoded";
         return std::nullopt;
     }
-    return std::string(static_cast<const char*>(blob.data()), blob.length());
+    return bytes;
 }
 
 bool picture::write(const std::filesystem::path& file)
@@ -319,7 +263,7 @@ bool picture::write(const std::filesystem::path& file)
 
 std::optional<raster> picture::pixels()
 {
-    if (!d_->loaded) {
+    if (!d_->image) {
         d_->error = "there is no picture";
         return std::nullopt;
     }
@@ -328,28 +272,22 @@ std::optional<raster> picture::pixels()
     out.width = width();
     out.height = height();
     out.channels = space == image_space::gray ? 1 : space == image_space::cmyk ? 4 : 3;
-    const bool ok = guarded(d_->error, [&] {
-        out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * out.channels);
-        d_->image.write(0, 0, out.width, out.height, map_of(space), Magick::CharPixel, out.pixels.data());
-    });
-    if (!ok)
+    if (!make_room(out.pixels, static_cast<std::size_t>(out.width) * out.height * out.channels, d_->error) ||
+        !kept(d_->error, d_->image->export_pixels(out.width, out.height, map_of(space), out.pixels.data())))
         return std::nullopt;
     return out;
 }
 
 std::optional<raster> picture::alpha()
 {
-    if (!d_->loaded || !d_->image.matte())
+    if (!d_->image || !d_->image->has_alpha())
         return std::nullopt;
     raster out;
     out.width = width();
     out.height = height();
     out.channels = 1;
-    const bool ok = guarded(d_->error, [&] {
-        out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-        d_->image.write(0, 0, out.width, out.height, "A", Magick::CharPixel, out.pixels.data());
-    });
-    if (!ok)
+    if (!make_room(out.pixels, static_cast<std::size_t>(out.width) * out.height, d_->error) ||
+        !kept(d_->error, d_->image->export_pixels(out.width, out.height, "A", out.pixels.data())))
         return std::nullopt;
     return out;
 }
@@ -383,21 +321,19 @@ picture_info read_picture_info(const std::filesystem::path& file)
         info.error = "it is not a JPEG, PNG or TIFF picture";
         return info;
     }
-    initialise_magick();
-    Magick::Image image;
-    if (!guarded(info.error, [&] { image.ping(file.string()); }) || image.columns() == 0 || image.rows() == 0) {
+    auto image = new_image(info.error);
+    if (!image || !kept(info.error, image->ping_file(file.string())) || image->columns() == 0 || image->rows() == 0) {
         if (info.error.empty())
             info.error = "no picture could be read from it";
         return info;
     }
     // A ping leaves the orientation unset; the EXIF block it read holds the tag.
-    int orientation = static_cast<int>(image.orientation());
+    int orientation = image->orientation();
     if (orientation == 0)
-        orientation = std::atoi(image.attribute("EXIF:Orientation").c_str());
+        orientation = std::atoi(image->attribute("EXIF:Orientation").c_str());
     info.orientation = orientation >= 1 && orientation <= 8 ? orientation : 0;
-    const MagickLib::Image* raw = image.constImage();
-    double x = per_inch(raw, raw->x_resolution), y = per_inch(raw, raw->y_resolution);
-    int w = static_cast<int>(image.columns()), h = static_cast<int>(image.rows());
+    double x = image->x_resolution(), y = image->y_resolution();
+    int w = image->columns(), h = image->rows();
     if (info.orientation >= 5) {
         std::swap(w, h);
         std::swap(x, y);
@@ -407,26 +343,25 @@ picture_info read_picture_info(const std::filesystem::path& file)
     info.height = h;
     info.x_resolution = x;
     info.y_resolution = y;
-    info.format = image.magick();
+    info.format = image->format();
     return info;
 }
 
 image_space probe_color_space(const std::filesystem::path& file)
 {
-    initialise_magick();
-    Magick::Image image;
     std::string error;
-    if (!guarded(error, [&] { image.ping(file.string()); }) || image.columns() == 0)
+    auto image = new_image(error);
+    if (!image || !kept(error, image->ping_file(file.string())) || image->columns() == 0)
         return image_space::unknown;
-    if (image.magick() == "JPEG") {
+    if (image->format() == "JPEG") {
         // The JPEG header names its colour space (libjpeg's numbering).
-        const std::string space = image.attribute("JPEG-Colorspace");
+        const std::string space = image->attribute("JPEG-Colorspace");
         return space == "1" ? image_space::gray : (space == "4" || space == "5") ? image_space::cmyk : image_space::rgb;
     }
     // Other formats tell grey from colour reliably only once decoded.
-    if (!guarded(error, [&] { image.read(file.string()); }) || image.columns() == 0)
+    if (!kept(error, image->read_file(file.string())) || image->columns() == 0)
         return image_space::unknown;
-    return space_of(image);
+    return image->color_space();
 }
 
 namespace {

@@ -7,7 +7,12 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -102,7 +107,27 @@ void remove_left_over_temporaries(const QFileInfo& output)
         QStringLiteral("^(\\.") + QRegularExpression::escape(output.fileName()) +
         QStringLiteral("\\.[0-9a-f]{%1}\\.tmp)(\\.part|\\.group)?$").arg(temporary_id_length));
     const QDir folder = output.dir();
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    // An output folder may hold thousands of files, and a hot folder writes into it once for
+    // every file it takes: the folder is read as it is stored (no sorted listing, no file
+    // information for each entry), and only names that begin as this output's temporaries
+    // are looked at further.
+    const QByteArray prefix = QFile::encodeName(QStringLiteral(".") + output.fileName() + QStringLiteral("."));
+    const QByteArray where = QFile::encodeName(folder.path());
+    QStringList names;
+    if (DIR* listing = ::opendir(where.constData())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            if (std::strncmp(entry->d_name, prefix.constData(), static_cast<std::size_t>(prefix.size())) != 0)
+                continue;
+            bool regular = entry->d_type == DT_REG;
+            if (entry->d_type == DT_UNKNOWN) { // a file system that does not say
+                struct stat info {};
+                regular = ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+            }
+            if (regular)
+                names << QFile::decodeName(entry->d_name);
+        }
+        ::closedir(listing);
+    }
     const std::lock_guard lock(live_mutex);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = made_here.match(name);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vd {
 
@@ -83,7 +84,9 @@ struct eval_context {
     int64_t cv = 0;
     int64_t shr = 0;
     int64_t shc = 0;
-    QStringList auto_number;
+    /// The run's card numbers in order; [$stack] shows card cv's with the numbering's
+    /// digits, prefix and suffix.
+    std::vector<int64_t> auto_number;
 
     numbering_settings numbering;
 

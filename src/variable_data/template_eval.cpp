@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cmath>
+#include <utility>
 
 namespace vd {
 
@@ -179,7 +180,11 @@ QString system_value(eval_context& ctx, system_variable var, double step)
     case system_variable::plus_one: ctx.page_no = saturating_add(ctx.page_no, 1); return {};
     case system_variable::minus_one: ctx.page_no = saturating_add(ctx.page_no, -1); return {};
     case system_variable::stack:
-        return (ctx.cv >= 1 && ctx.cv <= ctx.auto_number.size()) ? ctx.auto_number[ctx.cv - 1] : QString();
+        if (ctx.cv < 1 || std::cmp_greater(ctx.cv, ctx.auto_number.size()))
+            return {};
+        return m.prefix_text +
+               number_with_mask(ctx.auto_number[static_cast<std::size_t>(ctx.cv - 1)], whole_number(m.digits)) +
+               m.suffix_text;
     case system_variable::save: ctx.saved_page_number = ctx.page_no; return {};
     case system_variable::restore: ctx.page_no = ctx.saved_page_number; return {};
     case system_variable::prefix: return m.prefix_text;

@@ -1,6 +1,8 @@
 #include "variable_data/text_number.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace vd {
@@ -74,6 +76,13 @@ int64_t saturating_add(int64_t a, int64_t b)
     if (__builtin_add_overflow(a, b, &r))
         return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     return r;
+}
+
+QString number_with_mask(int64_t n, int64_t digits)
+{
+    const QString text = QString::number(std::llabs(n))
+                             .rightJustified(static_cast<int>(std::clamp<int64_t>(digits, 0, max_count)), u'0');
+    return n < 0 ? u'-' + text : text;
 }
 
 } // namespace vd

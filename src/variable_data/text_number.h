@@ -25,6 +25,9 @@ QString number_text(double value);
 /// a minus sign only when the pattern begins with "-" and the rounded value is not 0.
 QString format_number(double value, const QString& pattern);
 
+/// n with at least `digits` digits (zeros in front, up to max_count), "-" before a negative.
+QString number_with_mask(int64_t n, int64_t digits);
+
 /// Saturating 64-bit arithmetic.
 int64_t saturating_add(int64_t a, int64_t b);
 

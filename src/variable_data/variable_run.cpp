@@ -16,6 +16,8 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace vd {
 
@@ -430,22 +432,15 @@ bool variable_run::open_input()
     return true;
 }
 
-QString number_with_mask(std::int64_t n, std::int64_t digits)
-{
-    const QString text = QString::number(std::llabs(n))
-                             .rightJustified(static_cast<int>(std::clamp<std::int64_t>(digits, 0, max_count)), u'0');
-    return n < 0 ? u'-' + text : text;
-}
-
 bool variable_run::plan()
 {
     if (!job_.use_as_template)
         pg_qty_ = QString::number(input_page_count_);
-    const std::int64_t digits = whole_number(job_.digits);
     const QString& prefix = job_.prefix_text;
     const QString& suffix = job_.suffix_text;
     const double start = number_value(job_.num_start);
-    QStringList& numbers = ctx_.auto_number;
+    // The cards' numbers for [$stack], written as it shows them (numbering_settings).
+    std::vector<std::int64_t>& numbers = ctx_.auto_number;
     numbers.clear();
     if (!job_.cut_stack) {
         sides_ = whole_number(pg_qty_);
@@ -453,9 +448,9 @@ bool variable_run::plan()
             return fail(QStringLiteral("Quantity is too large."));
         double n = static_cast<double>(whole_number(start));
         const double skip = number_value(job_.skip);
-        numbers.reserve(sides_);
+        numbers.reserve(static_cast<std::size_t>(sides_));
         for (std::int64_t k = 1; k <= sides_; ++k) {
-            numbers << prefix + number_with_mask(whole_number(n), digits) + suffix;
+            numbers.push_back(whole_number(n));
             n = static_cast<double>(whole_number(n + skip));
         }
     } else {
@@ -477,11 +472,11 @@ bool variable_run::plan()
         if (last == 0)
             last = whole_p;
         const std::int64_t total = sheets * per_page;
-        for (std::int64_t set = 1; set <= sets && numbers.size() < total; ++set)
-            for (std::int64_t s = 0; s <= whole_p - 1 && numbers.size() < total; ++s) {
+        for (std::int64_t set = 1; set <= sets && std::cmp_less(numbers.size(), total); ++set)
+            for (std::int64_t s = 0; s <= whole_p - 1 && std::cmp_less(numbers.size(), total); ++s) {
                 std::int64_t n = whole_number(start + static_cast<double>((set - 1) * per_set + s));
-                for (std::int64_t c = 1; c <= per_page && numbers.size() < total; ++c) {
-                    numbers << prefix + number_with_mask(n, digits) + suffix;
+                for (std::int64_t c = 1; c <= per_page && std::cmp_less(numbers.size(), total); ++c) {
+                    numbers.push_back(n);
                     data_sequence_ << whole_number(static_cast<double>(n) - start);
                     n = set < sets ? whole_number(static_cast<double>(n) + p) : n + last;
                 }

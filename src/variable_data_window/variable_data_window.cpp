@@ -464,8 +464,13 @@ void variable_data_window::Event_Open()
     text_field("stroke_col")->set_text(QStringLiteral("None"));
     check_box("use_as_template")->set_value(true);
     text_field("num_start")->focus_and_select();
-    if (core::script_mode == QLatin1String("r") && core::fin)
-        apply_settings(core::fin->read_line());
+    if (core::script_mode == QLatin1String("r")) {
+        if (core::fin)
+            apply_settings(core::fin->read_line());
+        // A replayed step starts as soon as the window is ready: the timer presses OK on
+        // the event loop's first pass after the opening instead of after its period.
+        timer("Timer1")->fire_when_open();
+    }
     if (!core::open_windows.contains(QStringLiteral("variable_data")))
         core::open_windows << QStringLiteral("variable_data");
 }

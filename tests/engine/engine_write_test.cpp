@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -222,3 +223,116 @@ TEST(EngineWrite, PagesPutAsideAsTheyAreFinishedWriteTheSameFileAndLeaveNothingB
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir / "dropped"));
 }
+
+namespace {
+
+QPDFObjectHandle page_key(engine::pdf_engine& pdf, int page, const char* key)
+{
+    QPDFObjectHandle oh = pdf.state().doc->pdf->getAllPages().at(static_cast<std::size_t>(page - 1));
+    return oh.getKey(key);
+}
+
+std::set<std::string> font_names(QPDFObjectHandle page)
+{
+    QPDFObjectHandle res = page.getKey("/Resources");
+    QPDFObjectHandle fonts = res.isDictionary() ? res.getKey("/Font") : res;
+    return fonts.isDictionary() ? fonts.getKeys() : std::set<std::string>{};
+}
+
+// Finished pages whose box and resources read the same as the page before them hold them
+// once; each page still writes them as its own, and a change made later to one page (an
+// edit, a size, an optimisation that drops what a page does not use) stays on that page.
+TEST(EngineWrite, LikeFinishedPagesHoldTheirBoxAndResourcesOnceAndEachWritesItsOwn)
+{
+    vexa_test::temp_dir dir;
+    const auto out = dir / "out.pdf";
+    engine::pdf_engine pdf;
+    pdf.compress_pages_in_background();
+    ASSERT_TRUE(pdf.create_document(out));
+    // page: 1-3 alike, 4 wider, 5 with a second font, 6 like 5 but for its font
+    for (int i = 1; i <= 6; ++i) {
+        pdf.append_page();
+        if (i == 4)
+            pdf.set_page_width(300);
+        ASSERT_GE(pdf.set_font("DejaVu Sans", 0, 12), 0) << pdf.last_error();
+        pdf.write_text(20, 20, "Page " + std::to_string(i));
+        if (i == 5) {
+            ASSERT_GE(pdf.set_font("DejaVu Sans", 1, 12), 0) << pdf.last_error();
+            pdf.write_text(20, 40, "Bold");
+        }
+    }
+    pdf.append_page();
+    const auto same = [&](int a, int b, const char* key) {
+        return page_key(pdf, a, key).isSameObjectAs(page_key(pdf, b, key));
+    };
+    EXPECT_TRUE(same(1, 2, "/Resources") && same(2, 3, "/Resources") && same(3, 4, "/Resources"));
+    EXPECT_FALSE(same(4, 5, "/Resources"));
+    EXPECT_FALSE(same(5, 6, "/Resources"));
+    EXPECT_TRUE(same(1, 2, "/MediaBox") && same(2, 3, "/MediaBox"));
+    EXPECT_FALSE(same(3, 4, "/MediaBox"));
+    EXPECT_FALSE(same(4, 5, "/MediaBox"));
+    EXPECT_TRUE(same(5, 6, "/MediaBox"));
+
+    // Page 2 edited: a second font and a new width, on page 2 alone.
+    ASSERT_TRUE(pdf.edit_page(2)) << pdf.last_error();
+    ASSERT_GE(pdf.set_font("DejaVu Sans", 1, 12), 0) << pdf.last_error();
+    pdf.write_text(20, 60, "Edited");
+    pdf.set_page_width(200);
+    // Later pages alike to those before the edit hold their own.
+    pdf.append_page();
+    ASSERT_GE(pdf.set_font("DejaVu Sans", 0, 12), 0);
+    pdf.write_text(20, 20, "Page 8");
+    pdf.append_page();
+    EXPECT_FALSE(same(1, 8, "/Resources"));
+    // Content compressed in the background is put in place without a word from qpdf
+    // (its warnings are kept in the document, one a page would add up).
+    pdf.state().settle_background_content();
+    EXPECT_FALSE(pdf.state().doc->pdf->anyWarnings());
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(out).ok);
+
+    QPDF q;
+    q.processFile(out.string().c_str());
+    std::vector<QPDFObjectHandle> pages = q.getAllPages();
+    ASSERT_EQ(pages.size(), 9u);
+    for (QPDFObjectHandle& page : pages) {
+        EXPECT_FALSE(page.getKey("/Resources").isIndirect());
+        EXPECT_FALSE(page.getKey("/MediaBox").isIndirect());
+    }
+    const std::vector<double> widths{595.28, 200, 595.28, 300, 595.28, 595.28, 595.28, 595.28, 595.28};
+    const std::vector<std::size_t> fonts{1, 2, 1, 1, 2, 1, 0, 1, 0};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_NEAR(pages[i].getKey("/MediaBox").getArrayItem(2).getNumericValue(), widths[i], 0.01) << "page " << i + 1;
+        EXPECT_EQ(font_names(pages[i]).size(), fonts[i]) << "page " << i + 1;
+    }
+}
+
+TEST(EngineWrite, OptimisingDropsWhatOnePageDoesNotUseFromThatPageAloneWhenPagesHoldTheirResourcesOnce)
+{
+    vexa_test::temp_dir dir;
+    const auto out = dir / "out.pdf";
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(out));
+    pdf.append_page();
+    ASSERT_GE(pdf.set_font("DejaVu Sans", 0, 12), 0) << pdf.last_error();
+    pdf.write_text(20, 20, "Used");
+    pdf.append_page();
+    // The same font registered on page 2 and never drawn with: page 2's resources read
+    // as page 1's, so the two hold them once.
+    QPDFObjectHandle font = page_key(pdf, 1, "/Resources").getKey("/Font").getKey("/F1");
+    ASSERT_TRUE(font.isIndirect());
+    ASSERT_EQ(pdf.state().add_resource(engine::detail::resource_kind::font, font), "/F1");
+    pdf.append_page();
+    ASSERT_TRUE(page_key(pdf, 1, "/Resources").isSameObjectAs(page_key(pdf, 2, "/Resources")));
+    ASSERT_TRUE(pdf.state().optimize_structure()) << pdf.last_error();
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(out).ok);
+    QPDF q;
+    q.processFile(out.string().c_str());
+    std::vector<QPDFObjectHandle> pages = q.getAllPages();
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(font_names(pages[0]), std::set<std::string>{"/F1"});
+    EXPECT_TRUE(font_names(pages[1]).empty());
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // The writer frame's guards: the most pages one output may have, what a failed write
-// says, and temporary files a killed run left beside the output.
+// says, temporary files a killed run left beside the output, and the read-back check of an
+// output written from its input's own document.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,6 +20,7 @@
 
 #include "common/test_support.h"
 #include "engine/pdf_engine.h"
+#include "toolkit/write_result.h"
 #include "toolkit/writer_frame.h"
 
 namespace {
@@ -279,6 +281,40 @@ TEST(WriterFrame, TheNextRunRemovesOnlyTheTemporariesThisProgramMakesForItsOutpu
     EXPECT_TRUE(fs::is_directory(dir / ".out.pdf.00000000000a.tmp")) << "a folder is not a left-over file";
 }
 
+TEST(WriterFrame, LeftOverTemporariesAreFoundWhateverTheOutputIsNamedAndHoweverFullItsFolderIs)
+{
+    // Names that are no plain ASCII, or that a pattern would read as wildcards, among many
+    // other files (an output folder of a hot folder).
+    for (const QString& output : {QStringLiteral("Prüfdruck ½.pdf"), QStringLiteral("[a]*?.pdf"), QStringLiteral("a.b.pdf")}) {
+        SCOPED_TRACE(output.toStdString());
+        vexa_test::temp_dir dir;
+        const fs::path input = make_input(dir / "in.pdf", 2);
+        const QString folder = q(dir.path());
+        const QStringList left_over = {"." + output + ".0123456789ab.tmp", "." + output + ".0123456789ab.tmp.part"};
+        const QStringList not_ours = {"." + output + ".0123456789ab.tmpx", "x." + output + ".0123456789ab.tmp",
+                                      output + ".0123456789ab.tmp"};
+        QStringList others;
+        for (int i = 0; i < 2000; ++i)
+            others << QStringLiteral("result %1.pdf").arg(i);
+        for (const QString& name : left_over + not_ours + others) {
+            QFile f(folder + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        }
+        engine::pdf_engine pdf;
+        toolkit::writer_frame frame(pdf, q(input), folder + "/" + output);
+        QString error;
+        const int pages = frame.open({}, error);
+        ASSERT_EQ(pages, 2) << error.toStdString();
+        ASSERT_GT(pdf.import_file_pages(), 0);
+        ASSERT_TRUE(frame.finish(pages, error)) << error.toStdString();
+        QStringList expected = not_ours + others + QStringList{"in.pdf", output};
+        expected.sort();
+        QStringList files = files_in(dir.path());
+        files.sort();
+        EXPECT_EQ(files, expected);
+    }
+}
+
 TEST(WriterFrame, AFrameOpenForTheSameOutputKeepsItsTemporary)
 {
     vexa_test::temp_dir dir;
@@ -296,6 +332,48 @@ TEST(WriterFrame, AFrameOpenForTheSameOutputKeepsItsTemporary)
     second.abandon();
     EXPECT_TRUE(first.finish(2, error)) << error.toStdString();
     EXPECT_EQ(files_in(dir.path()).join(' ').toStdString(), "in.pdf out.pdf");
+}
+
+TEST(WriterFrame, TheReadBackCheckRefusesABadOutputOfTheInputsOwnDocument)
+{
+    vexa_test::temp_dir dir;
+    const fs::path input = make_input(dir / "in.pdf", 3);
+    const struct {
+        const char* name;
+        int pages_claimed;
+        bool cut_short; // the written file loses its second half
+        bool ok;
+    } cases[] = {
+        {"a good output", 3, false, true},
+        {"cut short after it was written", 3, true, false},
+        {"other than the pages it should have", 4, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::pdf_engine pdf;
+        bool adopted = false;
+        const toolkit::write_result r = toolkit::write_output(
+            pdf, q(input), "_out.pdf", {},
+            [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+                adopted = pdf.adopt_import_file();
+                out.pages = c.pages_claimed;
+                return pdf.import_file_pages(1) == n;
+            },
+            [&](const QString& written, QString&) {
+                if (c.cut_short)
+                    fs::resize_file(written.toStdString(), fs::file_size(written.toStdString()) / 2);
+                return true;
+            });
+        EXPECT_TRUE(adopted);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(QFile::exists(r.output), c.ok);
+        if (!c.ok)
+            EXPECT_EQ(r.error, "Unable to write in_out.pdf: the written file does not read back as a PDF.");
+        EXPECT_EQ(files_in(dir.path()), c.ok ? QStringList({"in.pdf", "in_out.pdf"}) : QStringList({"in.pdf"}))
+            << "no temporary file is left";
+        EXPECT_FALSE(pdf.has_document());
+        QFile::remove(r.output);
+    }
 }
 
 } // namespace

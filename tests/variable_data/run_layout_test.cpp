@@ -108,6 +108,30 @@ TEST_F(RunLayout, CutAndStackInSetsOfTwoSheets)
         EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, sheet), expected[sheet - 1]) << sheet;
 }
 
+// The stack's number is the card's own number as the job writes numbers: its digits,
+// prefix and suffix, from the start and skip; with Cut & Stack, in the stack's order.
+TEST_F(RunLayout, TheStackNumberIsWrittenWithTheJobsDigitsPrefixAndSuffix)
+{
+    grid(2, 1, "BL");
+    job.num_start = "7";
+    job.skip = "2";
+    job.digits = "3";
+    job.prefix_text = "N";
+    job.suffix_text = "x";
+    job.pg_qty = "4";
+    job.fields[0][7] = "[$stack]";
+    ASSERT_EQ(run(job).status, "END");
+    EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 1), (std::vector<std::string>{"N007x", "N009x"}));
+    EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 2), (std::vector<std::string>{"N011x", "N013x"}));
+
+    job.cut_stack = true;
+    job.skip = "1";
+    job.pg_set = "2";
+    ASSERT_EQ(run(job).status, "END");
+    EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 1), (std::vector<std::string>{"N007x", "N009x"}));
+    EXPECT_EQ(numbers_by_cell({{1, 1}, {2, 1}}, 2), (std::vector<std::string>{"N008x", "N010x"}));
+}
+
 struct order_case {
     const char* start;
     const char* order;

@@ -140,8 +140,11 @@ TEST_F(SubstitutionTest, PagesSetsRowsAndColumns)
     EXPECT_EQ(eval("[$row],[$col]"), "3,4");
 
     ctx.cv = 2;
-    ctx.auto_number = {"001", "005"};
-    EXPECT_EQ(eval("[$stack]"), "005");
+    ctx.auto_number = {1, 5};
+    ctx.numbering.digits = "3";
+    ctx.numbering.prefix_text = "No. ";
+    ctx.numbering.suffix_text = "/A";
+    EXPECT_EQ(eval("[$stack]"), "No. 005/A");
     ctx.cv = 9;
     EXPECT_EQ(eval("[$stack]"), "");
 

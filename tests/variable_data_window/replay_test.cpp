@@ -119,7 +119,11 @@ TEST_F(variable_data_replay_test, HandsOnExactlyTheFilesThisRunWrote)
     EXPECT_EQ(third.handed_on, QStringList{in(dir, "card_people_variable.pdf")});
 }
 
-TEST_F(variable_data_replay_test, TheStepEndsWhenItsRunEndsNotOnTheNextTick)
+// A replayed step waits for none of the window's timers: every timer is stretched past the
+// test's life (the run's 1-second status tick included), so only the timer's press on the
+// event loop's first pass after the opening (the record read first) can start the run, and
+// only the run's own end can close the window.
+TEST_F(variable_data_replay_test, TheStepStartsOnTheFirstPassAfterTheOpeningAndEndsWhenItsRunEnds)
 {
     vexa_test::temp_dir dir;
     const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
@@ -127,23 +131,26 @@ TEST_F(variable_data_replay_test, TheStepEndsWhenItsRunEndsNotOnTheNextTick)
     write_bytes(data, "Name\r\nAnn\r\nBob\r\n");
     const QString script = in(dir, "step.sts");
     write_bytes(script, ("variable_data\r\n" + items({"variable_box~" + text_row("10", "10", "[Name]"),
-                                                        "qty_per_file~", "data_heading~1"}) + "\r\n")
+                                                        "num_start~7", "qty_per_file~", "data_heading~1"}) +
+                         "\r\n")
                             .toUtf8());
     core::fin = core::text_file_stream::open_read(script);
     ASSERT_TRUE(core::fin);
     core::fin->read_line();
     core::script_mode = "r";
     core::input_files = {card, data};
-    // Every timer of the window is stretched past the test's life (the run's 1-second
-    // status tick included): the step is started by hand, and only the run's own end can
-    // close the window.
     ui::timer::time_scale = 1000;
+    const QString output = in(dir, "card_people_variable.pdf");
     QPointer<vd::variable_data_window> w = open_window();
-    w->push_button("script_button")->push();
-    ASSERT_TRUE(wait_until([&] { return !w || w->is_closed(); }, 60000));
+    ASSERT_TRUE(w && w->is_open());
+    EXPECT_EQ(w->text_field("num_start")->text(), "7") << "the record was read first";
+    EXPECT_FALSE(QFile::exists(output)) << "nothing runs inside the opening";
+    ASSERT_TRUE(wait_until([&] { return !w || w->is_closed(); }, 30000));
     EXPECT_FALSE(toolkit::last_step_failure().failed);
-    EXPECT_EQ(core::input_files, QStringList{in(dir, "card_people_variable.pdf")});
-    EXPECT_NE(vd_test::pdf_text(in(dir, "card_people_variable.pdf")).find("Ann"), std::string::npos);
+    EXPECT_EQ(core::input_files, QStringList{output});
+    const std::string text = vd_test::pdf_text(output);
+    EXPECT_NE(text.find("Ann"), std::string::npos);
+    EXPECT_NE(text.find("Bob"), std::string::npos);
 }
 
 // Faults the run logged in error.txt are the step's warning: the runner tells it, and

@@ -71,6 +71,8 @@ toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_eng
         if (after > 0 && page_choice(false, s.pg_after, n).refuses(input, out))
             return false;
 
+        // The input's pages with blanks between them, in the input's own document when it can be.
+        pdf.adopt_import_file();
         add_blanks(pdf, first, size);
         pages += first;
         // False as well when the run was cancelled (out says so).

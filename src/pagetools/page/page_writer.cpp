@@ -42,6 +42,8 @@ toolkit::write_result write_order(engine::pdf_engine& pdf, const QString& input,
             return false;
         report.show_stage(stage);
         out.pages = static_cast<int>(pages.size());
+        // The listed pages are the input's own, in the input's own document when it can be.
+        pdf.adopt_import_file();
         return copy_listed_pages(pdf, pages, report, out);
     });
 }

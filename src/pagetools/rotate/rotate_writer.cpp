@@ -26,6 +26,8 @@ toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine
             return false;
         report.show_progress(0, n);
         report.show_stage("Rotating PDF pages");
+        // The pages are turned where they are, in the input's own document when it can be.
+        pdf.adopt_import_file();
         if (pdf.import_file_pages(1) != n)
             return copy_failed(pdf, out);
         for (int i = 1; i <= n; ++i) {

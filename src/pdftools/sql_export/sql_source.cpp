@@ -1,5 +1,7 @@
 #include "pdftools/sql_export/sql_source.h"
 
+#include "engine/shared_library.h"
+
 #include <QSaveFile>
 
 #include <mysql.h>
@@ -15,14 +17,63 @@ namespace {
 // not freeze the window.
 constexpr unsigned int wait_seconds = 10;
 
+// The MariaDB client library is opened the first time a connection is made: it brings
+// OpenSSL with it, which every start of the program paid for when it was linked, and only
+// the SQL export speaks to a server. Never closed.
+#define VEXA_CLIENT_CALLS(X) \
+    X(mysql_close) \
+    X(mysql_errno) \
+    X(mysql_error) \
+    X(mysql_fetch_fields) \
+    X(mysql_fetch_lengths) \
+    X(mysql_fetch_row) \
+    X(mysql_free_result) \
+    X(mysql_init) \
+    X(mysql_num_fields) \
+    X(mysql_options) \
+    X(mysql_query) \
+    X(mysql_real_connect) \
+    X(mysql_real_query) \
+    X(mysql_stmt_bind_param) \
+    X(mysql_stmt_bind_result) \
+    X(mysql_stmt_close) \
+    X(mysql_stmt_error) \
+    X(mysql_stmt_execute) \
+    X(mysql_stmt_fetch) \
+    X(mysql_stmt_init) \
+    X(mysql_stmt_prepare) \
+    X(mysql_store_result) \
+    X(mysql_use_result)
+
+struct client_library {
+#define VEXA_CLIENT_ENTRY(name) decltype(&::name) name = nullptr;
+    VEXA_CLIENT_CALLS(VEXA_CLIENT_ENTRY)
+#undef VEXA_CLIENT_ENTRY
+    QString error; // why it could not be opened
+};
+
+const client_library& client()
+{
+    static const client_library opened = [] {
+        client_library c;
+        engine::shared_library library(VEXA_MARIADB_LIBRARY);
+#define VEXA_CLIENT_FIND(name) library.find(#name, c.name);
+        VEXA_CLIENT_CALLS(VEXA_CLIENT_FIND)
+#undef VEXA_CLIENT_FIND
+        c.error = QString::fromStdString(library.error());
+        return c;
+    }();
+    return opened;
+}
+
 QString error_of(MYSQL* db)
 {
-    return QString::fromUtf8(mysql_error(db));
+    return QString::fromUtf8(client().mysql_error(db));
 }
 
 QString error_of(MYSQL_STMT* statement)
 {
-    return QString::fromUtf8(mysql_stmt_error(statement));
+    return QString::fromUtf8(client().mysql_stmt_error(statement));
 }
 
 // A column of bytes: BINARY, VARBINARY, the BLOBs, BIT and GEOMETRY. Numbers and dates
@@ -75,7 +126,7 @@ bool sql_connection::is_open() const
 void sql_connection::close()
 {
     if (d_->db != nullptr) {
-        mysql_close(d_->db);
+        client().mysql_close(d_->db);
         d_->db = nullptr;
     }
 }
@@ -83,29 +134,33 @@ void sql_connection::close()
 bool sql_connection::connect(const sql_login& login, QString& error)
 {
     close();
-    MYSQL* db = mysql_init(nullptr);
+    if (!client().error.isEmpty()) {
+        error = QStringLiteral("the MariaDB client library cannot be loaded: ") + client().error;
+        return false;
+    }
+    MYSQL* db = client().mysql_init(nullptr);
     if (db == nullptr) {
         error = QStringLiteral("out of memory");
         return false;
     }
-    mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &wait_seconds);
-    mysql_options(db, MYSQL_OPT_READ_TIMEOUT, &wait_seconds);
-    mysql_options(db, MYSQL_OPT_WRITE_TIMEOUT, &wait_seconds);
-    mysql_options(db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    client().mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &wait_seconds);
+    client().mysql_options(db, MYSQL_OPT_READ_TIMEOUT, &wait_seconds);
+    client().mysql_options(db, MYSQL_OPT_WRITE_TIMEOUT, &wait_seconds);
+    client().mysql_options(db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     const QByteArray host = login.host.toUtf8(), user = login.user.toUtf8(), password = login.password.toUtf8(),
                      database = login.database.toUtf8();
     if (login.port < 0 || login.port > 65535) {
         error = QStringLiteral("the port must be a number from 0 to 65535.");
-        mysql_close(db);
+        client().mysql_close(db);
         return false;
     }
-    if (mysql_real_connect(db, host.constData(), user.constData(), password.constData(), database.constData(),
+    if (client().mysql_real_connect(db, host.constData(), user.constData(), password.constData(), database.constData(),
                            static_cast<unsigned int>(login.port), nullptr, 0) == nullptr) {
         error = error_of(db);
         // The server's text never holds the password; never let it through if it did.
         if (!login.password.isEmpty())
             error.replace(login.password, QStringLiteral("*****"));
-        mysql_close(db);
+        client().mysql_close(db);
         return false;
     }
     d_->db = db;
@@ -118,21 +173,21 @@ std::optional<QStringList> sql_connection::tables(QString& error)
         error = QStringLiteral("not connected.");
         return std::nullopt;
     }
-    if (mysql_query(d_->db, "SHOW FULL TABLES") != 0) {
+    if (client().mysql_query(d_->db, "SHOW FULL TABLES") != 0) {
         error = error_of(d_->db);
         return std::nullopt;
     }
-    MYSQL_RES* result = mysql_store_result(d_->db);
+    MYSQL_RES* result = client().mysql_store_result(d_->db);
     if (result == nullptr) {
         error = error_of(d_->db);
         return std::nullopt;
     }
     QStringList names;
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        const unsigned long* lengths = mysql_fetch_lengths(result);
+    while (MYSQL_ROW row = client().mysql_fetch_row(result)) {
+        const unsigned long* lengths = client().mysql_fetch_lengths(result);
         names << QString::fromUtf8(row[0], static_cast<qsizetype>(lengths[0]));
     }
-    mysql_free_result(result);
+    client().mysql_free_result(result);
     return names;
 }
 
@@ -145,7 +200,7 @@ std::optional<QStringList> sql_connection::columns(const QString& table, QString
     // The table's name is a bound value here, never part of the statement's text.
     static const char query[] = "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                                 "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION";
-    MYSQL_STMT* statement = mysql_stmt_init(d_->db);
+    MYSQL_STMT* statement = client().mysql_stmt_init(d_->db);
     if (statement == nullptr) {
         error = error_of(d_->db);
         return std::nullopt;
@@ -169,11 +224,11 @@ std::optional<QStringList> sql_connection::columns(const QString& table, QString
     column.is_null = &is_null;
 
     QStringList names;
-    bool ok = mysql_stmt_prepare(statement, query, sizeof query - 1) == 0 &&
-              mysql_stmt_bind_param(statement, &parameter) == 0 && mysql_stmt_execute(statement) == 0 &&
-              mysql_stmt_bind_result(statement, &column) == 0;
+    bool ok = client().mysql_stmt_prepare(statement, query, sizeof query - 1) == 0 &&
+              client().mysql_stmt_bind_param(statement, &parameter) == 0 && client().mysql_stmt_execute(statement) == 0 &&
+              client().mysql_stmt_bind_result(statement, &column) == 0;
     while (ok) {
-        const int fetched = mysql_stmt_fetch(statement);
+        const int fetched = client().mysql_stmt_fetch(statement);
         if (fetched == MYSQL_NO_DATA)
             break;
         if (fetched == 1) {
@@ -186,7 +241,7 @@ std::optional<QStringList> sql_connection::columns(const QString& table, QString
     }
     if (!ok)
         error = error_of(statement);
-    mysql_stmt_close(statement);
+    client().mysql_stmt_close(statement);
     if (!ok)
         return std::nullopt;
     if (names.isEmpty()) {
@@ -214,27 +269,27 @@ bool sql_connection::read_rows(const QString& table, const QStringList& columns,
     const QByteArray query =
         (QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table_name)
             .toUtf8();
-    if (mysql_real_query(d_->db, query.constData(), static_cast<unsigned long>(query.size())) != 0) {
+    if (client().mysql_real_query(d_->db, query.constData(), static_cast<unsigned long>(query.size())) != 0) {
         error = error_of(d_->db);
         return false;
     }
     // Rows come from the server one at a time: a large table does not fill the memory.
-    MYSQL_RES* result = mysql_use_result(d_->db);
+    MYSQL_RES* result = client().mysql_use_result(d_->db);
     if (result == nullptr) {
         error = error_of(d_->db);
         return false;
     }
-    const unsigned int fields = mysql_num_fields(result);
+    const unsigned int fields = client().mysql_num_fields(result);
     // Binary columns hold bytes, not text: they are written as hexadecimal ("0x00FF"), so a
     // NUL or a byte that is no UTF-8 never reaches the file.
     std::vector<bool> binary(fields, false);
-    if (const MYSQL_FIELD* described = mysql_fetch_fields(result))
+    if (const MYSQL_FIELD* described = client().mysql_fetch_fields(result))
         for (unsigned int i = 0; i < fields; ++i)
             binary[i] = is_binary(described[i]);
     bool ok = true;
     QStringList values;
-    while (MYSQL_ROW r = mysql_fetch_row(result)) {
-        const unsigned long* lengths = mysql_fetch_lengths(result);
+    while (MYSQL_ROW r = client().mysql_fetch_row(result)) {
+        const unsigned long* lengths = client().mysql_fetch_lengths(result);
         values.clear();
         for (unsigned int i = 0; i < fields; ++i) {
             if (r[i] == nullptr || (binary[i] && lengths[i] == 0))
@@ -250,11 +305,11 @@ bool sql_connection::read_rows(const QString& table, const QStringList& columns,
             break;
         }
     }
-    if (ok && mysql_errno(d_->db) != 0) {
+    if (ok && client().mysql_errno(d_->db) != 0) {
         error = error_of(d_->db);
         ok = false;
     }
-    mysql_free_result(result);
+    client().mysql_free_result(result);
     return ok;
 }
 

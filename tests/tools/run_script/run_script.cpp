@@ -16,6 +16,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "app/all_tools.h"
 #include "common/offscreen_messages.h"
@@ -103,15 +107,46 @@ int usage()
     return 2;
 }
 
+/// Called once the script has run: a release build ends the process here with `code`.
+/// Every output is written, checked and in place and what the run printed is out, so
+/// nothing is left but tearing down documents, windows and libraries that the system
+/// takes back at once. Other builds return, and main() tears everything down, so that
+/// the sanitizer's leak check sees a clean end.
+void end_here_in_release(int code)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+    std::_Exit(code);
+#else
+    (void)code;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The engine's font families (fontconfig reads its configuration and the system's
+    // font list) are read while Qt starts, as the program reads them on the engine's
+    // start-up thread; they are taken once the data folder is set up.
+    std::vector<std::string> families;
+    std::thread font_reader([&families] { families = engine::pdf_engine::system_font_families(); });
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(vexa_test::quiet_offscreen_messages);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vexa PDF PRO");
+    // Whatever way main() ends, the reader is done before Qt lets go of fontconfig.
+    struct joined {
+        std::thread& reader;
+        ~joined()
+        {
+            if (reader.joinable())
+                reader.join();
+        }
+    } join_font_reader{font_reader};
 
     QString batch;
     bool yes = false;
@@ -147,10 +182,11 @@ int main(int argc, char** argv)
         ui::set_services(nullptr);
         return 1;
     }
-    start::take_font_families(engine::pdf_engine::system_font_families());
     core::scripts_folder = script::scripts_folder_path();
     register_all_tools();
     script::tool_step_opened = watch;
+    font_reader.join();
+    start::take_font_families(families);
 
     const QFileInfo script_file(positional.takeFirst());
     QStringList inputs;
@@ -164,7 +200,9 @@ int main(int argc, char** argv)
         print("warning: ", warning);
     for (const QString& output : result.outputs)
         print("output: ", output);
+    const int code = result.ok ? 0 : 1;
+    end_here_in_release(code);
     core::release_engines();
     ui::set_services(nullptr);
-    return result.ok ? 0 : 1;
+    return code;
 }

@@ -1,0 +1,45 @@
+# The deferred-libraries check (run by CTest: cmake -DPROGRAM=<program> -DMODULE=<picture
+# module> -P deferred_libraries_check.cmake). The picture library (GraphicsMagick),
+# Ghostscript and the MariaDB client are opened when first needed, so that a start of the
+# program does not load them and the thirty-odd libraries they bring: fails when the
+# program names one of them among the libraries it needs at start, or when the picture
+# module does not bring GraphicsMagick itself.
+if(NOT PROGRAM OR NOT MODULE)
+  message(FATAL_ERROR "deferred_libraries_check: give -DPROGRAM=<program> -DMODULE=<module>")
+endif()
+find_program(objdump objdump)
+if(NOT objdump)
+  message(FATAL_ERROR "objdump is missing (package binutils)")
+endif()
+
+function(needed_libraries file variable)
+  execute_process(COMMAND "${objdump}" -p "${file}" RESULT_VARIABLE result OUTPUT_VARIABLE dump ERROR_VARIABLE dump)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "objdump -p ${file}:\n${dump}")
+  endif()
+  string(REGEX MATCHALL "NEEDED +[^ \t\r\n]+" lines "${dump}")
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "NEEDED +" "" name "${line}")
+    list(APPEND names "${name}")
+  endforeach()
+  set(${variable} "${names}" PARENT_SCOPE)
+endfunction()
+
+needed_libraries("${PROGRAM}" program_needs)
+set(deferred "")
+foreach(name IN LISTS program_needs)
+  if(name MATCHES "GraphicsMagick|^libgs\\.|mariadb|mysqlclient")
+    list(APPEND deferred "${name}")
+  endif()
+endforeach()
+if(deferred)
+  string(REPLACE ";" ", " deferred "${deferred}")
+  message(FATAL_ERROR "${PROGRAM} is linked with ${deferred}, which it should open only when first needed")
+endif()
+
+needed_libraries("${MODULE}" module_needs)
+if(NOT module_needs MATCHES "GraphicsMagick")
+  message(FATAL_ERROR "${MODULE} does not bring GraphicsMagick: ${module_needs}")
+endif()
+message(STATUS "deferred libraries check: ${PROGRAM} links none of the libraries opened on first use")
