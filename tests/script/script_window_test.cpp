@@ -20,10 +20,14 @@
 #include "start/main_menu.h"
 #include "toolkit/tool_window.h"
 #include "script_fixture.h"
+#include "slow_tool.h"
 
 namespace {
 
 using script::script_window;
+using script_test::press_at;
+using script_test::release_at;
+using script_test::slow_tool;
 using script_test::tag_tool;
 
 class ScriptWindow : public script_fixture {
@@ -1100,58 +1104,6 @@ TEST_F(HotFolders, AWorkFolderOfAnotherCopyStillRunningIsLeftToIt)
     EXPECT_EQ(entries(paths.ok), (QStringList{"mine.pdf", "theirs.pdf"}));
 }
 
-// A tool step whose writer works through 200 "pages" while the hot folder's cycle runs
-// it; at page 20 `at_page_20` is called with the input (the user's input arrives), and
-// at each page after it `while_working`.
-class slow_step : public toolkit::tool_window {
-public:
-    slow_step() : tool_window({.word = "rotate", .open_dialog_title = "Select", .progress_bar = "bar"})
-    {
-        build({.title = "Slow step", .width = 500, .height = 300}, layout());
-    }
-    static const std::vector<ui::control_record>& layout()
-    {
-        using ui::kind;
-        using ui::record;
-        static const std::vector<ui::control_record> rows = {
-            record(kind::bevel_button, "action_button", 20, 20, 200, 80).caption("Work"),
-            record(kind::push_button, "help_button", 420, 10, 60, 20).caption("HELP"),
-            record(kind::push_button, "script_button", 420, 260, 60, 20).caption("OK").hidden(),
-            record(kind::progress_bar, "bar", 20, 120, 300, 20),
-            record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
-        };
-        return rows;
-    }
-    void do_action() override
-    {
-        toolkit::run_context context = program_run_context();
-        run_files(
-            context,
-            [](const toolkit::reporter& report, const QString& input, const QStringList&) {
-                toolkit::write_result result;
-                result.output = input.chopped(4) + "_slow.pdf";
-                for (int page = 1; page <= 200; ++page) {
-                    report.show_progress(page, 200);
-                    if (page == 20 && at_page_20)
-                        at_page_20(input);
-                    else if (page > 20 && while_working)
-                        while_working(input);
-                    QThread::msleep(1);
-                }
-                result.ok = QFile::copy(input, result.output);
-                return result;
-            },
-            [](int files, const QString&) { return QString::number(files) + " files done."; });
-        hand_back(context);
-    }
-    static inline std::function<void(const QString& input)> at_page_20;
-    static inline std::function<void(const QString& input)> while_working;
-
-protected:
-    void write_record(toolkit::script_record&) const override {}
-    void read_record(const toolkit::script_record&) override {}
-};
-
 // QUIT clicked while a step of the cycle works: the click waits for the step's end and is
 // then asked of the user (never of the unattended run); the file is finished and no other
 // is taken.
@@ -1159,50 +1111,44 @@ TEST_F(HotFolders, QuitClickedWhileAStepWorksIsAskedOfTheUserWhenTheStepEnds)
 {
     QPointer<start::main_menu> start_window = started_program();
     ASSERT_TRUE(start_window);
-    toolkit::register_tool_window<slow_step>("rotate", "ROTATE / FLIP");
+    toolkit::register_tool_window<slow_tool>("blank_page", "BLANK PAGES");
     toolkit::register_tool({"script", "SCRIPT", [] { return script::script_instance(); }});
-    write_script("hot", {"rotate", "rot~1|"});
+    write_script("hot", {"blank_page", "pages~1|"});
     auto* w = scripts_window_on("hot");
     QWidget* quit = start_window->PushButton1();
+    int steps = 0;
     QStringList asked_during_the_step;
     bool start_window_greyed = false;
-    int clicks = 0;
-    slow_step::at_page_20 = [&](const QString& input) {
-        if (QFileInfo(input).fileName() != "job.pdf" || clicks++ > 0)
+    script::tool_step_opened = [&](toolkit::tool_window& step) {
+        auto* slow = dynamic_cast<slow_tool*>(&step);
+        ASSERT_NE(slow, nullptr);
+        if (steps++ > 0)
             return;
-        const QPointF at = QRectF(quit->rect()).center();
-        QCoreApplication::postEvent(quit, new QMouseEvent(QEvent::MouseButtonPress, at, quit->mapToGlobal(at),
-                                                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(quit, new QMouseEvent(QEvent::MouseButtonRelease, at, quit->mapToGlobal(at),
-                                                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-        answers.yes_no_answers.push_back(true);
+        slow->target = [quit] { return quit; };
+        slow->event = [quit] { return press_at(quit); };
+        slow->also_at_20 = [&, quit] {
+            QCoreApplication::postEvent(quit, release_at(quit));
+            answers.yes_no_answers.push_back(true);
+        };
+        slow->at_last_page = [&] {
+            asked_during_the_step = answers.texts("yes_no");
+            start_window_greyed = start_window && !start_window->frame()->isEnabled();
+        };
     };
-    slow_step::while_working = [&](const QString& input) {
-        if (QFileInfo(input).fileName() != "job.pdf")
-            return;
-        asked_during_the_step << answers.texts("yes_no");
-        start_window_greyed = start_window_greyed || (start_window && !start_window->frame()->isEnabled());
-    };
-    struct hooks_cleared {
-        ~hooks_cleared()
-        {
-            slow_step::at_page_20 = {};
-            slow_step::while_working = {};
-        }
-    } clear_hooks;
     QPointer<script::script_window> scripts = w;
     const QString log = w->hot.log_path();
     put(paths.in + "/job.pdf");
     put(paths.in + "/next.pdf");
     w->PushButton(10)->push();
-    ASSERT_TRUE(wait_until([&] { return !start_window || start_window->is_closed(); }));
-    EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(asked_during_the_step.isEmpty()) << "asked while the step worked: "
-                                                 << asked_during_the_step.join(" / ").toStdString();
+    const bool closed = wait_until([&] { return !start_window || start_window->is_closed(); });
+    script::tool_step_opened = {};
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(asked_during_the_step.isEmpty()) << asked_during_the_step.join(" / ").toStdString();
     EXPECT_TRUE(start_window_greyed) << "the program shows that it is busy";
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"There are Open Windows. Do you wish to close them and logout?"});
     EXPECT_TRUE(!scripts || scripts->is_closed());
-    EXPECT_EQ(entries(paths.out), QStringList{"job_slow.pdf"}) << "the file at work was finished";
+    EXPECT_EQ(entries(paths.out), QStringList{"job.pdf.out"}) << "the file at work was finished";
     EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"}) << "no file was taken after QUIT";
     EXPECT_TRUE(everything(paths.temp).isEmpty());
     EXPECT_FALSE(QFile::exists(log)) << read_text(log).toStdString();
