@@ -433,8 +433,7 @@ bool hot_folder_cycle::tick(const run_function& run)
         busy_ = true;
         process(recovered_.takeFirst(), run);
         busy_ = false;
-        if (file_done)
-            file_done();
+        files_done();
         return true;
     }
     for (const QString& name : core::undecodable_names(paths_.in))
@@ -442,8 +441,13 @@ bool hot_folder_cycle::tick(const run_function& run)
             "The name is not valid UTF-8 text, so the file cannot be taken; it was left in "
             "hot1_in. Rename it to have it processed.");
     const QString taken = ready_file();
-    if (taken.isEmpty())
+    if (taken.isEmpty()) {
+        // What the event loop freed after the last run (its step windows go then) is
+        // handed back too, once the folders have fallen idle.
+        if (std::exchange(memory_to_hand_back_, false) && hand_back_memory)
+            hand_back_memory();
         return false;
+    }
     busy_ = true;
     work w;
     if (!take(taken, w)) {
@@ -453,9 +457,15 @@ bool hot_folder_cycle::tick(const run_function& run)
     seen_.remove(taken);
     process(w, run);
     busy_ = false;
-    if (file_done)
-        file_done();
+    files_done();
     return true;
+}
+
+void hot_folder_cycle::files_done()
+{
+    if (hand_back_memory)
+        hand_back_memory();
+    memory_to_hand_back_ = true;
 }
 
 } // namespace script

@@ -84,8 +84,9 @@ public:
     QString log_path() const;
     const hot_folder_paths& paths() const { return paths_; }
 
-    /// Called after each file's run, whatever its end.
-    std::function<void()> file_done = give_back_free_memory;
+    /// Called after each file's run, whatever its end, and again at the first tick after
+    /// it that finds nothing to take.
+    std::function<void()> hand_back_memory = give_back_free_memory;
 
 private:
     struct seen_file {
@@ -109,6 +110,8 @@ private:
     bool write_journal(const work& w) const;
     /// Where `name` is now, for a log line: "it was left in hot1_in", ...
     QString where_is(const QString& original, const QString& name) const;
+    /// After a file's run: hands the freed memory back, and again once the folders are idle.
+    void files_done();
     void report(const QString& key, const QString& text);
     /// Appends a line to the log: once per key, every time with an empty key.
     void log(const QString& key, const QString& file, const QString& reason);
@@ -121,6 +124,7 @@ private:
     QList<work> recovered_;
     bool looked_for_left_work_ = false;
     bool busy_ = false;
+    bool memory_to_hand_back_ = false;
 };
 
 /// `folder`/`name`, or with " (2)", " (3)" ... before the extension when that is taken.

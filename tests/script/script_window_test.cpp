@@ -687,13 +687,14 @@ TEST_F(HotFolders, AFileStillBeingWrittenIsTakenOnlyWhenClosedAndQuiet)
 }
 
 // The memory a file's run freed is handed back when the file is done, whatever the run's
-// end; a tick that takes nothing does not.
+// end, and once more at the first tick after it that finds nothing to take; a tick that
+// takes nothing otherwise does not.
 TEST_F(HotFolders, EachFileDoneHandsTheFreedMemoryBack)
 {
     auto cycle = cycle_on_test_clock();
     int handed_back = 0;
-    ASSERT_TRUE(cycle.file_done) << "the program's cycle hands it back";
-    cycle.file_done = [&] { ++handed_back; };
+    ASSERT_TRUE(cycle.hand_back_memory) << "the program's cycle hands it back";
+    cycle.hand_back_memory = [&] { ++handed_back; };
     auto run = [](const QString& f) { return script::hot_run_result{!f.contains("bad"), {f}}; };
     put(paths.in + "/good.pdf");
     put(paths.in + "/bad.pdf");
@@ -704,7 +705,9 @@ TEST_F(HotFolders, EachFileDoneHandsTheFreedMemoryBack)
     EXPECT_TRUE(cycle.tick(run));
     EXPECT_EQ(handed_back, 2);
     EXPECT_FALSE(cycle.tick(run));
-    EXPECT_EQ(handed_back, 2);
+    EXPECT_EQ(handed_back, 3) << "the folders fell idle";
+    EXPECT_FALSE(cycle.tick(run));
+    EXPECT_EQ(handed_back, 3);
     EXPECT_EQ(entries(paths.out), QStringList{"good.pdf"});
 }
 
