@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 class QPDF;
+class InputSource;
 
 namespace engine::detail {
 
@@ -35,5 +36,9 @@ struct open_cancelled : std::runtime_error {
 std::shared_ptr<QPDF> open_pdf(const std::filesystem::path& file, const char* password,
                                std::chrono::milliseconds repair_limit, const std::function<void(QPDF&)>& read,
                                const std::atomic<bool>* cancel = nullptr);
+
+// The file as qpdf reads it here: through a few blocks read with pread, so that qpdf's many
+// small reads at scattered offsets cost a copy instead of system calls.
+std::shared_ptr<InputSource> file_source(const std::filesystem::path& file);
 
 } // namespace engine::detail

@@ -689,12 +689,33 @@ void configure(QPDFWriter& w, const document_state& doc)
 }
 } // namespace
 
+QPDFObjectHandle real(double v)
+{
+    // QUtil::double_to_string with its default of six decimals: a fixed-point conversion
+    // ("%.6f" is what the stream's conversion comes to), then trailing zeros and a trailing
+    // point dropped.
+    char text[400];
+    int n = std::snprintf(text, sizeof text, "%.6f", v);
+    if (n <= 0 || n >= static_cast<int>(sizeof text))
+        return QPDFObjectHandle::newReal(v);
+    while (n > 1 && text[n - 1] == '0')
+        --n;
+    if (n > 1 && text[n - 1] == '.')
+        --n;
+    return QPDFObjectHandle::newReal(std::string(text, static_cast<std::size_t>(n)));
+}
+
+QPDFObjectHandle rect_array(const rect& r)
+{
+    return QPDFObjectHandle::newArray({real(r.left), real(r.bottom), real(r.right), real(r.top)});
+}
+
 QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj)
 {
     if (obj.isNull())
         return QPDFObjectHandle::newNull();
     if (!obj.isIndirect() && obj.isScalar())
-        return QPDFObjectHandle::parse(obj.unparse());
+        return obj.shallowCopy(); // a value of its own, as the file has it
     if (!obj.isIndirect())
         obj = in.makeIndirectObject(obj);
     return &out == &in ? obj : out.copyForeignObject(obj);
@@ -726,8 +747,13 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             if (!step(*this))
                 return false;
         carry_document_parts(*this);
-        drop_pages_left_out(*doc);
-        const hash_names_escaped names(*doc->pdf);
+        // An input's own document that leaves pages out holds more than is written: only
+        // what is written is looked at.
+        std::optional<hash_names_escaped> names;
+        if (auto written = drop_pages_left_out(*doc))
+            names.emplace(*doc->pdf, std::move(*written));
+        else
+            names.emplace(*doc->pdf);
         if (bytes) {
             QPDFWriter w(*doc->pdf);
             w.setOutputMemory();

@@ -104,27 +104,59 @@ bool writer_leaves_hash_unescaped()
 
 namespace {
 
-int escape_all(QPDF& pdf, bool escape)
+// Whether an object (a stream: its dictionary) may hold a name with a "#": its text shows
+// one, since this qpdf writes a name's "#" as it stands. Writing an object as text is
+// cheaper than walking its dictionaries, and almost no object has one.
+bool may_hold_hash(QPDFObjectHandle obj)
 {
-    int changed = escape_in(pdf.getTrailer(), escape);
-    for (QPDFObjectHandle& obj : pdf.getAllObjects())
-        changed += escape_in(obj, escape);
-    return changed;
+    try {
+        if (obj.isStream())
+            obj = obj.getDict();
+        if (!obj.isDictionary() && !obj.isArray())
+            return false;
+        return obj.unparseResolved().find('#') != std::string::npos;
+    } catch (...) {
+        return true; // walked, to be sure
+    }
 }
 
 } // namespace
 
-hash_names_escaped::hash_names_escaped(QPDF& pdf) : pdf_(pdf)
+hash_names_escaped::hash_names_escaped(QPDF& pdf)
 {
-    if (writer_leaves_hash_unescaped())
-        count_ = escape_all(pdf_, true);
+    if (!writer_leaves_hash_unescaped())
+        return;
+    std::vector<QPDFObjectHandle> objects = pdf.getAllObjects();
+    objects.push_back(pdf.getTrailer());
+    escape(std::move(objects));
+}
+
+hash_names_escaped::hash_names_escaped(QPDF& pdf, std::vector<QPDFObjectHandle> objects)
+{
+    if (!writer_leaves_hash_unescaped())
+        return;
+    objects.push_back(pdf.getTrailer());
+    escape(std::move(objects));
+}
+
+void hash_names_escaped::escape(std::vector<QPDFObjectHandle> objects)
+{
+    for (QPDFObjectHandle& obj : objects) {
+        if (!may_hold_hash(obj))
+            continue;
+        if (const int changed = escape_in(obj, true); changed > 0) {
+            count_ += changed;
+            escaped_.push_back(obj);
+        }
+    }
 }
 
 hash_names_escaped::~hash_names_escaped()
 {
-    if (count_ > 0) {
+    // Only the objects given escapes are walked back: every "#" in them is one of ours.
+    for (QPDFObjectHandle& obj : escaped_) {
         try {
-            escape_all(pdf_, false);
+            escape_in(obj, false);
         } catch (...) {
             // The document is being dropped after a failure; nothing to put back for.
         }

@@ -19,6 +19,7 @@
 namespace engine {
 
 using detail::guarded;
+using detail::rect_array;
 
 namespace {
 
@@ -35,11 +36,6 @@ const char* box_key(box_kind kind)
     case box_kind::media: return "/MediaBox";
     }
     return "/MediaBox";
-}
-
-QPDFObjectHandle rect_array(const rect& r)
-{
-    return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(r.left, r.bottom, r.right, r.top));
 }
 
 // A box of a page as stored; the media and crop boxes are inherited from the page tree.
@@ -432,7 +428,9 @@ bool pdf_engine::adopt_import_file()
     if (!st.doc || !f)
         return false;
     detail::document_state& doc = *st.doc;
-    if (doc.adopted || doc.page || !doc.sources.empty() || !doc.templates.empty() || doc.text_data || doc.media_data)
+    // Nothing may be made in the document given up yet.
+    if (doc.adopted || doc.page || !doc.sources.empty() || !doc.templates.empty() || !doc.form_boxes.empty() ||
+        !doc.spots.empty() || !doc.ext_gstates.empty() || !doc.shadings.empty() || doc.text_data || doc.media_data)
         return false;
     QPDF& pdf = *f->pdf;
     std::map<std::string, QPDFObjectHandle> trailer_keys; // as the input had them, put back on a failure
@@ -659,11 +657,11 @@ void set_media_size(detail::engine_state& st, std::optional<double> w, std::opti
         guarded(st, "set_page_width/height", false, [&] {
             if (w) {
                 p->media.right = p->media.left + *w;
-                p->media_box.setArrayItem(2, QPDFObjectHandle::newReal(p->media.right));
+                p->media_box.setArrayItem(2, detail::real(p->media.right));
             }
             if (h) {
                 p->media.top = p->media.bottom + *h;
-                p->media_box.setArrayItem(3, QPDFObjectHandle::newReal(p->media.top));
+                p->media_box.setArrayItem(3, detail::real(p->media.top));
             }
             return true;
         });

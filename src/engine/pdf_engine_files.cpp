@@ -1,6 +1,7 @@
 // Steps on a file the engine has written, before it takes the place of a writer's output:
 // the read-back check and the transparency groups of placed pages.
 #include "engine/engine_state.h"
+#include "engine/bounded_open.h"
 #include "engine/checked_file.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -40,7 +41,7 @@ int pdf_engine::read_back_page_count(const std::filesystem::path& file)
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(name.c_str());
+        pdf.processInputSource(detail::file_source(file));
         int pages = flat_page_count(pdf);
         if (pages < 0)
             pages = static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
@@ -66,7 +67,7 @@ bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<c
     st.write_error.clear();
     try {
         QPDF pdf;
-        pdf.processFile(path.c_str());
+        pdf.processInputSource(detail::file_source(file));
         const auto all = QPDFPageDocumentHelper(pdf).getAllPages();
         for (int page : pages) {
             if (page < 1 || page > static_cast<int>(all.size()))

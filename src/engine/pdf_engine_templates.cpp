@@ -51,8 +51,7 @@ QPDFObjectHandle shared_box(detail::document_state& doc, const rect& box)
     const std::array<double, 4> key{box.left, box.bottom, box.right, box.top};
     auto [it, added] = doc.form_boxes.try_emplace(key);
     if (added)
-        it->second = doc.pdf->makeIndirectObject(
-            QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(box.left, box.bottom, box.right, box.top)));
+        it->second = doc.pdf->makeIndirectObject(detail::rect_array(box));
     return it->second;
 }
 
