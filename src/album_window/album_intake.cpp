@@ -80,6 +80,15 @@ measured measure_picture(const QString& file, const QString& unit)
     return m;
 }
 
+QString unreadable_message(const QString& file)
+{
+    QString told = "Unable to read the image " + QFileInfo(file).fileName() + ". It is left out.";
+    // A picture library that cannot be loaded is no fault of the image.
+    if (const std::string why = engine::picture_library_error(); !why.empty())
+        told += "\r" + QString::fromStdString(why);
+    return told;
+}
+
 QString two_decimals(double value)
 {
     return QString::number(value, 'f', 2);

@@ -56,6 +56,10 @@ struct intake_rows {
     QStringList unreadable;        // files that are not pictures (left out)
 };
 
+/// What the user is told of an image an intake left out, with the reason when no
+/// picture can be read at all.
+QString unreadable_message(const QString& file);
+
 /// The row of a default page: italic in the list, tagged "Defaultf" or "Defaultb".
 /// Empty when the picture cannot be read.
 QStringList default_row(const QString& file, const QString& unit, const QString& split, const QString& tag);

@@ -163,7 +163,7 @@ void album_window::file_list_single_DropObject(const QStringList& files)
     in.page_height = cor_ht_;
     const intake_rows made = single_page_rows(in);
     for (const QString& file : made.unreadable)
-        ui::message("Unable to read the image " + QFileInfo(file).fileName() + ". It is left out.");
+        ui::message(unreadable_message(file));
     std::vector<QStringList> rows = image_rows();
     const std::vector<int> bold_before = bold_rows();
     rows.insert(rows.end(), made.rows.begin(), made.rows.end());

@@ -230,7 +230,7 @@ void album_window::take_images(const QStringList& files, bool append)
     const intake_rows made = make_rows(in);
     default_folder_ = made.default_folder;
     for (const QString& file : made.unreadable)
-        album_warning("Unable to read the image " + QFileInfo(file).fileName() + ". It is left out.", file);
+        album_warning(unreadable_message(file), file);
     // A drop adds its rows after the list's; the size check then goes over them all,
     // and rows warned about before stay bold.
     std::vector<QStringList> rows = append ? image_rows() : std::vector<QStringList>{};

@@ -819,8 +819,13 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             if (!step(*this))
                 return false;
         carry_document_parts(*this);
-        drop_pages_left_out(*doc);
-        const hash_names_escaped names(*doc->pdf);
+        // An input's own document that leaves pages out holds more than is written: only
+        // what is written is looked at.
+        std::optional<hash_names_escaped> names;
+        if (auto written = drop_pages_left_out(*doc))
+            names.emplace(*doc->pdf, std::move(*written));
+        else
+            names.emplace(*doc->pdf);
         if (bytes) {
             QPDFWriter w(*doc->pdf);
             w.setOutputMemory();

@@ -128,6 +128,19 @@ hash_names_escaped::hash_names_escaped(QPDF& pdf)
         return;
     std::vector<QPDFObjectHandle> objects = pdf.getAllObjects();
     objects.push_back(pdf.getTrailer());
+    escape(std::move(objects));
+}
+
+hash_names_escaped::hash_names_escaped(QPDF& pdf, std::vector<QPDFObjectHandle> objects)
+{
+    if (!writer_leaves_hash_unescaped())
+        return;
+    objects.push_back(pdf.getTrailer());
+    escape(std::move(objects));
+}
+
+void hash_names_escaped::escape(std::vector<QPDFObjectHandle> objects)
+{
     for (QPDFObjectHandle& obj : objects) {
         if (!may_hold_hash(obj))
             continue;

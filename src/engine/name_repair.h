@@ -24,6 +24,8 @@ bool writer_leaves_hash_unescaped();
 class hash_names_escaped {
 public:
     explicit hash_names_escaped(QPDF& pdf);
+    /// The same for the trailer and these indirect objects only (those a write takes).
+    hash_names_escaped(QPDF& pdf, std::vector<QPDFObjectHandle> objects);
     ~hash_names_escaped();
     hash_names_escaped(const hash_names_escaped&) = delete;
     hash_names_escaped& operator=(const hash_names_escaped&) = delete;
@@ -32,6 +34,7 @@ public:
     int count() const { return count_; }
 
 private:
+    void escape(std::vector<QPDFObjectHandle> objects);
     int count_ = 0;
     std::vector<QPDFObjectHandle> escaped_; // the objects whose names were escaped
 };

@@ -433,7 +433,9 @@ bool pdf_engine::adopt_import_file()
     if (!st.doc || !f)
         return false;
     detail::document_state& doc = *st.doc;
-    if (doc.adopted || doc.page || !doc.sources.empty() || !doc.templates.empty() || doc.text_data || doc.media_data)
+    // Nothing may be made in the document given up yet.
+    if (doc.adopted || doc.page || !doc.sources.empty() || !doc.templates.empty() || !doc.form_boxes.empty() ||
+        !doc.spots.empty() || !doc.ext_gstates.empty() || !doc.shadings.empty() || doc.text_data || doc.media_data)
         return false;
     QPDF& pdf = *f->pdf;
     std::map<std::string, QPDFObjectHandle> trailer_keys; // as the input had them, put back on a failure

@@ -552,25 +552,38 @@ void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFOb
     });
 }
 
-void drop_pages_left_out(document_state& doc)
+std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state& doc)
 {
-    if (!doc.adopted)
-        return;
-    std::set<QPDFObjGen> left_out;
+    if (!doc.adopted || doc.adopted->shown.size() == doc.adopted->pages.size())
+        return std::nullopt;
+    // Flags by object number: 1 an input page the output leaves out, 2 met on the walk.
+    std::vector<unsigned char> flags;
+    const auto flag = [&flags](const QPDFObjGen& og) -> unsigned char& {
+        const auto at = static_cast<std::size_t>(og.getObj());
+        if (at >= flags.size())
+            flags.resize(std::max(at + 1, flags.size() * 2), 0);
+        return flags[at];
+    };
     for (const QPDFObjectHandle& page : doc.adopted->pages)
         if (!doc.adopted->shown.count(page.getObjGen()))
-            left_out.insert(page.getObjGen());
-    if (left_out.empty())
-        return;
-    // What the written file holds is what its trailer reaches.
-    const auto is_left_out = [&](QPDFObjectHandle v) { return v.isIndirect() && left_out.count(v.getObjGen()) > 0; };
-    std::set<QPDFObjGen> seen;
+            flag(page.getObjGen()) = 1;
+    std::vector<QPDFObjectHandle> written;
     std::vector<QPDFObjectHandle> todo{doc.pdf->getTrailer()};
-    const auto visit = [&](QPDFObjectHandle v) {
-        if (v.isIndirect() && !seen.insert(v.getObjGen()).second)
-            return;
+    // A value met: true when it refers to a page left out; containers are walked later.
+    const auto meet = [&](QPDFObjectHandle& v) {
+        if (v.isIndirect()) {
+            unsigned char& f = flag(v.getObjGen());
+            if (f == 1)
+                return true;
+            if (f == 2)
+                return false;
+            f = 2;
+            if (!v.isNull())
+                written.push_back(v);
+        }
         if (v.isArray() || v.isDictionary() || v.isStream())
             todo.push_back(v);
+        return false;
     };
     while (!todo.empty()) {
         QPDFObjectHandle obj = todo.back();
@@ -578,24 +591,25 @@ void drop_pages_left_out(document_state& doc)
         if (obj.isStream())
             obj = obj.getDict();
         if (obj.isArray()) {
-            const int n = obj.getArrayNItems();
-            for (int i = 0; i < n; ++i) {
-                QPDFObjectHandle item = obj.getArrayItem(i);
-                if (is_left_out(item))
-                    obj.setArrayItem(i, QPDFObjectHandle::newNull());
-                else
-                    visit(item);
+            std::vector<int> dropped;
+            int i = 0;
+            for (QPDFObjectHandle item : obj.aitems()) {
+                if (meet(item))
+                    dropped.push_back(i);
+                ++i;
             }
+            for (int at : dropped)
+                obj.setArrayItem(at, QPDFObjectHandle::newNull());
         } else if (obj.isDictionary()) {
-            for (const std::string& key : obj.getKeys()) {
-                QPDFObjectHandle value = obj.getKey(key);
-                if (is_left_out(value))
-                    obj.removeKey(key);
-                else
-                    visit(value);
-            }
+            std::vector<std::string> dropped;
+            for (auto item : obj.ditems())
+                if (meet(item.second))
+                    dropped.push_back(item.first);
+            for (const std::string& key : dropped)
+                obj.removeKey(key);
         }
     }
+    return written;
 }
 
 void carry_document_parts(engine_state& st)
@@ -619,6 +633,11 @@ void carry_document_parts(engine_state& st)
             out.getRoot().replaceKey("/Metadata", copy_in(out, source, metadata));
         if (QPDFObjectHandle info = detail::input_info(doc, source); info.isDictionary())
             out.getTrailer().replaceKey("/Info", copy_in(out, source, info));
+    });
+    // Which layers show is the catalog's: without it a layer hidden in the input shows.
+    carry_part(st, "optional content", [&] {
+        if (QPDFObjectHandle layers = root.getKey("/OCProperties"); layers.isDictionary())
+            out.getRoot().replaceKey("/OCProperties", copy_in(out, source, layers));
     });
     carry_part(st, "outlines", [&] { carry_outlines(pages, out, source, root); });
     carry_part(st, "named destinations", [&] { carry_named_destinations(pages, out, source, root); });

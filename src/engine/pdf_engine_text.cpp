@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -36,6 +37,9 @@ struct text_engine final : detail::extension {
 // Per document: the embedded fonts, one per face.
 struct text_document final : detail::extension {
     std::map<const font_face*, std::unique_ptr<embedded_font>> fonts;
+    // The same fonts in the order the document first used them: they are finished (their
+    // objects made) in this order, so a file does not depend on where the faces were loaded.
+    std::vector<embedded_font*> first_used;
     // Character spacing and scaling are graphics state that q/Q restores: once any text of the
     // document used them, each new text object states them.
     bool spacing_used = false;
@@ -115,7 +119,7 @@ text_document& document_text(detail::engine_state& st)
             if (!s.doc || !s.doc->text_data)
                 return true;
             auto& td = static_cast<text_document&>(*s.doc->text_data);
-            for (auto& [face, font] : td.fonts) {
+            for (embedded_font* font : td.first_used) {
                 std::string error;
                 if (!font->finish(&error))
                     return s.fail(error);
@@ -128,9 +132,12 @@ text_document& document_text(detail::engine_state& st)
 
 embedded_font& document_font(detail::engine_state& st, const std::shared_ptr<font_face>& face)
 {
-    auto& slot = document_text(st).fonts[face.get()];
-    if (!slot)
+    text_document& td = document_text(st);
+    auto& slot = td.fonts[face.get()];
+    if (!slot) {
         slot = std::make_unique<embedded_font>(*st.doc->pdf, face);
+        td.first_used.push_back(slot.get());
+    }
     return *slot;
 }
 

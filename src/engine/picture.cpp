@@ -297,6 +297,12 @@ const std::string& picture::last_error() const
     return d_->error;
 }
 
+std::string picture_library_error()
+{
+    std::string error;
+    return magick::get(&error) ? std::string() : error;
+}
+
 picture_info read_picture_info(const std::filesystem::path& file)
 {
     picture_info info;

@@ -82,6 +82,10 @@ struct picture_info {
 };
 picture_info read_picture_info(const std::filesystem::path& file);
 
+/// Why no picture can be read or written at all (the picture library cannot be loaded);
+/// empty when pictures can be.
+std::string picture_library_error();
+
 /// Colour space of an image file from its header, without decoding the pixels.
 image_space probe_color_space(const std::filesystem::path& file);
 

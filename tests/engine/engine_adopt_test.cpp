@@ -345,6 +345,14 @@ TEST(EngineAdopt, ProtectedFilesFormFieldsAndInputsInUseAreCopied)
          },
          5},
         {"a blank page first", plain, [](engine::pdf_engine& pdf) { pdf.append_blank_pages(1, blank_box); }, 5},
+        {"a graphics state made first",
+         plain,
+         [](engine::pdf_engine& pdf) {
+             engine::ext_gstate half;
+             half.fill_alpha = 0.5;
+             pdf.create_ext_gstate(half);
+         },
+         4},
     };
     for (const fallback_case& c : cases) {
         SCOPED_TRACE(c.name);

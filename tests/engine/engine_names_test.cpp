@@ -14,17 +14,18 @@
 
 namespace {
 
-// One page whose graphics state is named "#Sqt1" (written "/#23Sqt1", as some producers
-// do) and a page entry whose value is the name "a#41" (written "/a#2341").
+// A page whose graphics state is named "#Sqt1" (written "/#23Sqt1", as some producers do)
+// and a page entry whose value is the name "a#41" (written "/a#2341"), and a second page.
 std::filesystem::path make_hash_names_pdf(const std::filesystem::path& file)
 {
     const std::string content = "q /#23Sqt1 gs 1 0 0 rg 10 10 80 80 re f Q";
     const std::string objects[] = {
         "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /VexaMark /a#2341 "
         "/Resources << /ExtGState << /#23Sqt1 << /ca 0.5 >> >> >> >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << >> >>",
     };
     std::string out = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
@@ -33,13 +34,13 @@ std::filesystem::path make_hash_names_pdf(const std::filesystem::path& file)
         out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     const std::size_t xref = out.size();
-    out += "xref\n0 5\n0000000000 65535 f \n";
+    out += "xref\n0 6\n0000000000 65535 f \n";
     for (std::size_t o : offsets) {
         char line[32];
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
         out += line;
     }
-    out += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     std::ofstream(file, std::ios::binary) << out;
     return file;
 }
@@ -50,18 +51,22 @@ TEST(EngineNames, HashInNamesSurvivesCopiedPagesAndTemplates)
     const auto in = make_hash_names_pdf(dir / "in.pdf");
     ASSERT_TRUE(engine_test::qpdf_check(in).ok);
 
-    // Whole pages copied (rotate, blank pages) and pages placed as templates (n-up).
-    for (const bool as_template : {false, true}) {
-        SCOPED_TRACE(as_template ? "template" : "copied page");
+    // The first page copied whole (select) and placed as a template (n-up), into a new
+    // document, and whole in the input's own document.
+    const std::pair<bool, bool> cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& [as_template, own] : cases) {
+        SCOPED_TRACE(std::string(as_template ? "template" : "copied page") + (own ? ", input's own document" : ""));
         const auto out = dir / (as_template ? "placed.pdf" : "copied.pdf");
         engine::pdf_engine pdf;
         ASSERT_TRUE(pdf.create_document(out));
         ASSERT_GE(pdf.open_import_file(in), 0) << pdf.last_error();
+        if (own)
+            ASSERT_TRUE(pdf.adopt_import_file());
         if (as_template) {
             pdf.append_page();
             ASSERT_TRUE(pdf.place_template(pdf.import_page(1), 0, 0, 100, 100)) << pdf.last_error();
         } else {
-            ASSERT_EQ(pdf.import_file_pages(1), 1) << pdf.last_error();
+            ASSERT_EQ(pdf.import_file_page(1), 1) << pdf.last_error();
         }
         // Written twice: the names are escaped once each time.
         std::string first;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <fstream>
 #include <string>
@@ -333,6 +334,46 @@ TEST(EngineWrite, OptimisingDropsWhatOnePageDoesNotUseFromThatPageAloneWhenPages
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(font_names(pages[0]), std::set<std::string>{"/F1"});
     EXPECT_TRUE(font_names(pages[1]).empty());
+}
+
+} // namespace
+
+namespace {
+
+// The object number of the descendant font of each font the page uses, by resource name.
+std::map<std::string, int> descendant_numbers(const std::filesystem::path& file)
+{
+    QPDF q;
+    q.processFile(file.string().c_str());
+    std::map<std::string, int> out;
+    QPDFObjectHandle page = q.getAllPages().at(0);
+    for (auto& [name, font] : page.getKey("/Resources").getKey("/Font").ditems())
+        out[name] = font.getKey("/DescendantFonts").getArrayItem(0).getObjectID();
+    return out;
+}
+
+// Fonts are finished in the order the document first used them, so a file is the same
+// from run to run, wherever the program happened to load the faces. The same engine writes
+// two documents using two faces in opposite orders: in each, the font used first is
+// finished first.
+TEST(EngineWrite, FontsAreFinishedInTheOrderTheDocumentFirstUsedThem)
+{
+    vexa_test::temp_dir dir;
+    engine::pdf_engine pdf;
+    for (const int first_style : {0, 1}) {
+        const auto out = dir / ("out" + std::to_string(first_style) + ".pdf");
+        ASSERT_TRUE(pdf.create_document(out));
+        pdf.append_page();
+        ASSERT_GE(pdf.set_font("DejaVu Sans", first_style, 12), 0) << pdf.last_error();
+        pdf.write_text(20, 20, "first");
+        ASSERT_GE(pdf.set_font("DejaVu Sans", 1 - first_style, 12), 0) << pdf.last_error();
+        pdf.write_text(20, 40, "second");
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+        const std::map<std::string, int> numbers = descendant_numbers(out);
+        ASSERT_EQ(numbers.size(), 2u);
+        // The page names its fonts in the order it met them.
+        EXPECT_LT(numbers.begin()->second, std::next(numbers.begin())->second) << "first style " << first_style;
+    }
 }
 
 } // namespace
