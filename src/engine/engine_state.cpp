@@ -233,6 +233,21 @@ const char* prefix(resource_kind kind)
 }
 } // namespace
 
+namespace {
+// Gives an edited page resources of its own, so names added to it touch no other page.
+void localize_resources(QPDFPageObjectHelper page)
+{
+    QPDFObjectHandle res = page.getAttribute("/Resources", false);
+    QPDFObjectHandle local = res.isDictionary() ? res.shallowCopy() : QPDFObjectHandle::newDictionary();
+    for (const auto& key : local.getKeys()) {
+        QPDFObjectHandle sub = local.getKey(key);
+        if (sub.isDictionary())
+            local.replaceKey(key, sub.shallowCopy());
+    }
+    page.getObjectHandle().replaceKey("/Resources", local);
+}
+} // namespace
+
 std::string engine_state::add_resource(resource_kind kind, QPDFObjectHandle obj)
 {
     page_state* p = page();
@@ -246,6 +261,10 @@ std::string engine_state::add_resource(resource_kind kind, QPDFObjectHandle obj)
         auto key = std::make_pair(static_cast<int>(kind), obj.getObjGen());
         if (auto it = p->resource_names.find(key); it != p->resource_names.end())
             return it->second;
+        if (!p->own_resources) {
+            localize_resources(QPDFPageObjectHelper(p->page));
+            p->own_resources = true;
+        }
         QPDFObjectHandle res = p->page.getKey("/Resources");
         if (!res.isDictionary()) {
             res = QPDFObjectHandle::newDictionary();

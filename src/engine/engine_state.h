@@ -143,6 +143,9 @@ struct page_state {
     // An edited page's content is wrapped between a "q" stream before the page's own and
     // `stream` ("Q" and what is drawn) after it when something is first drawn on it.
     bool wrapped = false;
+    // False on a page reopened with edit_page until its resources are made its own (a
+    // shallow copy), when a resource is first added to it: they may be shared.
+    bool own_resources = true;
     int open_saves = 0;   // q without Q on this page
     std::map<std::pair<int, QPDFObjGen>, std::string> resource_names;
     int next_resource = 1;

@@ -489,18 +489,6 @@ bool pdf_engine::adopt_import_file()
 // ---- output pages
 
 namespace {
-// Gives an edited page resources of its own, so names added to it touch no other page.
-void localize_resources(QPDFPageObjectHelper page)
-{
-    QPDFObjectHandle res = page.getAttribute("/Resources", false);
-    QPDFObjectHandle local = res.isDictionary() ? res.shallowCopy() : QPDFObjectHandle::newDictionary();
-    for (const auto& key : local.getKeys()) {
-        QPDFObjectHandle sub = local.getKey(key);
-        if (sub.isDictionary())
-            local.replaceKey(key, sub.shallowCopy());
-    }
-    page.getObjectHandle().replaceKey("/Resources", local);
-}
 // Ends the open page before new pages are added; false (last_error set) when there is no
 // output document or the page could not be ended.
 bool ready_for_new_pages(pdf_engine& engine, detail::engine_state& st, const std::string& what)
@@ -574,14 +562,15 @@ bool pdf_engine::edit_page(int page)
         if (page < 1 || page > static_cast<int>(all.size()))
             return st.fail("edit_page: page " + std::to_string(page) + " is not in the document");
         QPDFObjectHandle oh = all[static_cast<std::size_t>(page - 1)];
-        localize_resources(QPDFPageObjectHelper(oh)); // its own copy, shared or not
         // The page's own content is wrapped in q ... Q so its state does not leak into ours,
-        // once something is drawn on it (flush_page): a page only turned or given boxes
-        // keeps its content as it is.
+        // and it is given resources of its own, once something is drawn on it (flush_page,
+        // add_resource): a page only turned or given boxes keeps its content and resources
+        // as they are.
         detail::page_state ps;
         ps.number = page;
         ps.page = oh;
         ps.editing = true;
+        ps.own_resources = false;
         st.doc->page = std::move(ps);
         st.gs.ctm = {};
         st.gs.clip.reset();

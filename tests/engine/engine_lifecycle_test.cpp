@@ -331,20 +331,32 @@ TEST(EngineImport, EditingACopiedPageLeavesPagesSharingItsResourcesAlone)
         const std::string name = (dir / "in.pdf").string();
         QPDFWriter(src, name.c_str()).write();
     }
-    engine::pdf_engine pdf;
-    ASSERT_GE(pdf.open_import_file(dir / "in.pdf"), 0);
-    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
-    ASSERT_EQ(pdf.import_file_pages(1), 2);
-    ASSERT_TRUE(pdf.edit_page(1));
-    engine::ext_gstate half;
-    half.fill_alpha = 0.5;
-    ASSERT_TRUE(pdf.set_ext_gstate(pdf.create_ext_gstate(half)));
-    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
-    QPDF q;
-    q.processFile((dir / "out.pdf").string().c_str());
-    auto pages = QPDFPageDocumentHelper(q).getAllPages();
-    EXPECT_TRUE(pages[0].getAttribute("/Resources", false).hasKey("/ExtGState"));
-    EXPECT_FALSE(pages[1].getAttribute("/Resources", false).hasKey("/ExtGState"));
+    // Page 1 drawn on with a resource of its own, page 2 only turned: copied, and in the
+    // input's own document.
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "the input's own document" : "copied");
+        engine::pdf_engine pdf;
+        ASSERT_GE(pdf.open_import_file(dir / "in.pdf"), 0);
+        ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+        if (own)
+            ASSERT_TRUE(pdf.adopt_import_file());
+        ASSERT_EQ(pdf.import_file_pages(1), 2);
+        ASSERT_TRUE(pdf.edit_page(1));
+        engine::ext_gstate half;
+        half.fill_alpha = 0.5;
+        ASSERT_TRUE(pdf.set_ext_gstate(pdf.create_ext_gstate(half)));
+        ASSERT_TRUE(pdf.edit_page(2));
+        ASSERT_TRUE(pdf.set_page_rotation(90));
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+        QPDF q;
+        q.processFile((dir / "out.pdf").string().c_str());
+        auto pages = QPDFPageDocumentHelper(q).getAllPages();
+        EXPECT_TRUE(pages[0].getAttribute("/Resources", false).hasKey("/ExtGState"));
+        EXPECT_FALSE(pages[1].getAttribute("/Resources", false).hasKey("/ExtGState"));
+        EXPECT_TRUE(pages[1].getObjectHandle().getKey("/Resources").isIndirect())
+            << "a page only turned keeps the resources it shares";
+        EXPECT_EQ(pages[1].getAttribute("/Rotate", false).getIntValue(), 90);
+    }
 }
 
 } // namespace
