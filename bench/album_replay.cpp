@@ -9,12 +9,15 @@
 // resident memory (maxrss) of each child, output sizes.
 //
 // Environment: VEXA_ALBUM_PHOTOS (default 100), VEXA_ALBUM_PAIRS (runs of each, default 5),
-// VEXA_RUN_SCRIPT (another run_script to measure: an older build), VEXA_ALBUM_FOLDER (a
-// folder that keeps the photos from run to run: made there when missing, never deleted).
+// VEXA_RUN_SCRIPT (another run_script to measure), VEXA_RUN_SCRIPT_BEFORE (a second one, an
+// older build, that runs in the same iterations, each of its runs paired with the same
+// img2pdf run: counters "before_..."), VEXA_ALBUM_FOLDER (a folder that keeps the photos
+// from run to run: made there when missing, never deleted).
 #include "album_bench_photos.h"
-#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
+
+#include "replay_support.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,22 +33,6 @@ int env_int(const char* name, int fallback)
 {
     const char* v = std::getenv(name);
     return v && *v ? std::atoi(v) : fallback;
-}
-
-std::string run_script_program()
-{
-    if (const char* other = std::getenv("VEXA_RUN_SCRIPT"); other != nullptr && *other != '\0')
-        return other;
-    return RUN_SCRIPT;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The recorded step: the album and sheet sizes, one combined album named by the step.
@@ -70,48 +57,69 @@ void BM_album_replay_vs_img2pdf(benchmark::State& state)
     const fs::path album = folder / "Bench_All.pdf";
     const fs::path wrapped = peer / "img2pdf.pdf";
 
-    std::vector<std::string> replay = {run_script_program(), script.string()};
+    std::vector<std::string> replay = {replay_support::run_script_program(), script.string()};
     std::vector<std::string> img2pdf = {"img2pdf", "-o", wrapped.string()};
     for (int i = 0; i < photos; ++i) {
         replay.push_back(album_bench::photo_name(folder, i).string());
         img2pdf.push_back(album_bench::photo_name(folder, i).string());
     }
-    std::vector<double> vexa_ms, peer_ms, ratios, vexa_cpu;
-    long vexa_peak = 0, peer_peak = 0;
+    std::vector<std::string> before;
+    if (const char* older = std::getenv("VEXA_RUN_SCRIPT_BEFORE"); older != nullptr && *older != '\0') {
+        before = replay;
+        before.front() = older;
+    }
+    // One replay: its run, and whether it made the album (removed again, its size kept).
     double album_mib = 0, wrapped_mib = 0;
-    for (auto _ : state) {
-        const bench_support::child_run v = bench_support::run_child(replay, work.path());
-        const bool made = fs::exists(album);
-        if (made)
+    const auto replayed = [&](const std::vector<std::string>& program) {
+        bench_support::child_run run = bench_support::run_child(program, work.path());
+        run.ok = run.ok && fs::exists(album);
+        if (run.ok)
             album_mib = static_cast<double>(fs::file_size(album)) / (1024.0 * 1024.0);
         std::error_code code;
         fs::remove(album, code);
+        return run;
+    };
+    replay_support::paired_runs pairs, before_pairs;
+    for (auto _ : state) {
+        bench_support::child_run b;
+        if (!before.empty())
+            b = replayed(before);
+        const bench_support::child_run v = replayed(replay);
         const bench_support::child_run p = bench_support::run_child(img2pdf, work.path());
         const bool wrapped_made = fs::exists(wrapped);
         if (wrapped_made)
             wrapped_mib = static_cast<double>(fs::file_size(wrapped)) / (1024.0 * 1024.0);
+        std::error_code code;
         fs::remove(wrapped, code);
-        if (!v.ok || !made || !p.ok || !wrapped_made) {
-            state.SkipWithError(!v.ok || !made ? "the replay failed" : "img2pdf failed (is it installed?)");
+        if (!v.ok || (!before.empty() && !b.ok) || !p.ok || !wrapped_made) {
+            state.SkipWithError(!p.ok || !wrapped_made ? "img2pdf failed (is it installed?)" : "the replay failed");
             return;
         }
         state.SetIterationTime(v.wall_ms / 1000);
-        vexa_ms.push_back(v.wall_ms);
-        vexa_cpu.push_back(v.cpu_ms);
-        peer_ms.push_back(p.wall_ms);
-        ratios.push_back(v.wall_ms / p.wall_ms);
-        vexa_peak = std::max(vexa_peak, v.peak_kib);
-        peer_peak = std::max(peer_peak, p.peak_kib);
+        pairs.add(v, p);
+        if (!before.empty())
+            before_pairs.add(b, p);
+    }
+    const auto best_worst = [](const std::vector<double>& ratios) {
+        return ratios.empty() ? std::pair<double, double>{0, 0}
+                              : std::pair<double, double>{*std::min_element(ratios.begin(), ratios.end()),
+                                                          *std::max_element(ratios.begin(), ratios.end())};
+    };
+    if (!before.empty()) {
+        state.counters["before_s"] = replay_support::median(before_pairs.ours_ms) / 1000;
+        state.counters["before_vs_img2pdf"] = replay_support::median(before_pairs.ratios);
+        state.counters["before_cpu_s"] = replay_support::median(before_pairs.ours_cpu_ms) / 1000;
+        state.counters["before_peak_MiB"] = static_cast<double>(before_pairs.ours_peak_kib) / 1024.0;
     }
     state.counters["photos"] = photos;
-    state.counters["vexa_s"] = median(vexa_ms) / 1000;
-    state.counters["img2pdf_s"] = median(peer_ms) / 1000;
-    state.counters["vexa_vs_img2pdf"] = median(ratios);
-    state.counters["best_ratio"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
-    state.counters["worst_ratio"] = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
-    state.counters["vexa_cpu_s"] = median(vexa_cpu) / 1000;
-    state.counters["vexa_peak_MiB"] = static_cast<double>(vexa_peak) / 1024.0;
-    state.counters["img2pdf_peak_MiB"] = static_cast<double>(peer_peak) / 1024.0;
+    state.counters["vexa_s"] = replay_support::median(pairs.ours_ms) / 1000;
+    state.counters["img2pdf_s"] = replay_support::median(pairs.peer_ms) / 1000;
+    state.counters["vexa_vs_img2pdf"] = replay_support::median(pairs.ratios);
+    state.counters["best_ratio"] = best_worst(pairs.ratios).first;
+    state.counters["worst_ratio"] = best_worst(pairs.ratios).second;
+    state.counters["vexa_cpu_s"] = replay_support::median(pairs.ours_cpu_ms) / 1000;
+    state.counters["vexa_peak_MiB"] = static_cast<double>(pairs.ours_peak_kib) / 1024.0;
+    state.counters["img2pdf_peak_MiB"] = static_cast<double>(pairs.peer_peak_kib) / 1024.0;
     state.counters["album_MiB"] = album_mib;
     state.counters["img2pdf_MiB"] = wrapped_mib;
 }

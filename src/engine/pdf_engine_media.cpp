@@ -117,23 +117,23 @@ public:
             return -1;
         return at;
     }
+    // The writer gathers a stream's data before it writes it (its length comes first), so
+    // the data is handed over in one piece: given in small pieces, the writer's buffer grows
+    // by reallocation, each time into fresh memory. The read buffer is kept from image to
+    // image for the same reason.
     void copy(long offset, std::size_t length, Pipeline* pipeline)
     {
-        std::vector<unsigned char> buffer(std::min<std::size_t>(length, 1 << 16));
-        if (std::fseek(file_, offset, SEEK_SET) != 0)
+        if (buffer_.size() < length)
+            buffer_.resize(length);
+        if (std::fseek(file_, offset, SEEK_SET) != 0 || std::fread(buffer_.data(), 1, length, file_) != length)
             throw std::runtime_error("the image spool file cannot be read");
-        while (length > 0) {
-            const std::size_t part = std::min(length, buffer.size());
-            if (std::fread(buffer.data(), 1, part, file_) != part)
-                throw std::runtime_error("the image spool file cannot be read");
-            pipeline->write(buffer.data(), part);
-            length -= part;
-        }
+        pipeline->write(buffer_.data(), length);
         pipeline->finish();
     }
 
 private:
     std::FILE* file_;
+    std::vector<unsigned char> buffer_;
 };
 
 // Gives one image stream its bytes from the spool when the document is written.

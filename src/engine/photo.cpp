@@ -5,15 +5,11 @@
 
 #include <jpeglib.h>
 #include <jerror.h>
-#include <mupdf/fitz.h>
-
-// MuPDF's image scaler: exported by the library, though its header does not declare it.
-extern "C" fz_pixmap* fz_scale_pixmap(fz_context* ctx, fz_pixmap* src, float x, float y, float w, float h,
-                                      const fz_irect* clip);
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
@@ -80,9 +76,10 @@ std::string encode_jpeg_blob(magick::image& image, int quality, bool keep_exif)
 }
 
 // ---- JPEG photographs straight through libjpeg: decoded in the DCT domain at the smallest
-// scale that covers the target, at 8 bits a sample, scaled by MuPDF's filtered scaler and
-// encoded once. Grey and RGB files without an orientation to undo and without a copy to
-// write come this way; the rest goes through the picture library below.
+// scale that covers the target, at 8 bits a sample, brought to the target by an area
+// average and encoded once, row by row as the average makes them. Grey and RGB files
+// without a copy to write come this way (a picture stored turned is turned upright after
+// the decoding); the rest goes through the picture library below.
 
 // libjpeg reports errors by longjmp from error_exit; everything the decoder changes lives in
 // this structure, which the caller owns.
@@ -253,97 +250,147 @@ decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w,
     return decoded::done;
 }
 
-// MuPDF throws with longjmp: its calls are made in these functions, with plain C locals only.
-void ignore_message(void*, const char*) {}
+// ---- the scale to the target: an area average. Each target pixel is the mean of the
+// source pixels it covers, each weighed by how much of it is covered, so detail finer than
+// the target's pixels is averaged away. Fixed point throughout (weights in 1/16384); the
+// scaled rows are made one at a time, as the encoder asks for them.
 
-struct scaler_context {
-    fz_context* ctx = nullptr;
-    scaler_context()
-    {
-        ctx = fz_new_context(nullptr, nullptr, 0);
-        if (ctx) {
-            fz_set_warning_callback(ctx, ignore_message, nullptr);
-            fz_set_error_callback(ctx, ignore_message, nullptr);
-                    }
-    }
-    ~scaler_context()
-    {
-        if (ctx)
-            fz_drop_context(ctx);
-    }
-    scaler_context(const scaler_context&) = delete;
-    scaler_context& operator=(const scaler_context&) = delete;
+constexpr int weight_bits = 14;
+constexpr std::uint32_t weight_one = 1u << weight_bits;
+
+// The weights of one axis, from `source` pixels down to `target` (at most `source`).
+struct axis_weights {
+    int taps = 1;                       // weights per target pixel (the most any needs)
+    std::vector<int> first;             // source pixel of each target pixel's first weight
+    std::vector<std::uint16_t> weight;  // `taps` a target pixel, summing to weight_one
 };
 
-// Scales `source` (width x height x channels, no padding) to target_w x target_h with
-// MuPDF's scaler: a downscale is filtered over all the source pixels each target pixel
-// covers. The scaled pixmap (its rows padded as MuPDF likes), for the caller to drop; null
-// with `error` set when it cannot be made.
-fz_pixmap* scale_samples(fz_context* ctx, unsigned char* source, int width, int height, int channels, int target_w,
-                         int target_h, char* error, std::size_t error_size)
+axis_weights area_weights(int source, int target)
 {
-    fz_pixmap* from = nullptr;
-    fz_pixmap* to = nullptr;
-    fz_var(from);
-    fz_var(to);
-    fz_try(ctx)
-    {
-        fz_colorspace* space = channels == 1 ? fz_device_gray(ctx) : fz_device_rgb(ctx);
-        from = fz_new_pixmap_with_data(ctx, space, width, height, nullptr, 0, width * channels, source);
-        to = fz_scale_pixmap(ctx, from, 0, 0, static_cast<float>(target_w), static_cast<float>(target_h), nullptr);
-        if (!to || fz_pixmap_width(ctx, to) != target_w || fz_pixmap_height(ctx, to) != target_h ||
-            fz_pixmap_components(ctx, to) != channels)
-            fz_throw(ctx, FZ_ERROR_GENERIC, "the picture cannot be scaled to %d x %d", target_w, target_h);
+    axis_weights a;
+    // In units where a source pixel is `target` long and a target pixel `source` long, every
+    // overlap is a whole number.
+    const long long s = source, t = target;
+    const auto span = [&](int k) {
+        const long long from = k * s, to = (k + 1) * s;
+        return std::pair<int, int>{static_cast<int>(from / t), static_cast<int>((to - 1) / t)};
+    };
+    for (int k = 0; k < target; ++k) {
+        const auto [i0, i1] = span(k);
+        a.taps = std::max(a.taps, i1 - i0 + 1);
     }
-    fz_always(ctx)
-    {
-        fz_drop_pixmap(ctx, from);
+    a.first.resize(static_cast<std::size_t>(target));
+    a.weight.assign(static_cast<std::size_t>(target) * a.taps, 0);
+    for (int k = 0; k < target; ++k) {
+        const auto [i0, i1] = span(k);
+        // Near the end the taps start earlier, so none reads past the last pixel; the
+        // weights are placed where their pixels are.
+        const int start = std::min(i0, source - a.taps);
+        a.first[static_cast<std::size_t>(k)] = start;
+        const long long from = k * s, to = (k + 1) * s;
+        long long covered = 0;
+        std::uint32_t given = 0;
+        for (int i = i0; i <= i1; ++i) {
+            covered += std::min((i + 1) * t, to) - std::max(i * t, from);
+            // Rounded on the running sum, so the weights add up to exactly weight_one.
+            const auto sum = static_cast<std::uint32_t>((covered * weight_one + s / 2) / s);
+            a.weight[static_cast<std::size_t>(k) * a.taps + static_cast<std::size_t>(i - start)] =
+                static_cast<std::uint16_t>(sum - given);
+            given = sum;
+        }
     }
-    fz_catch(ctx)
-    {
-        std::snprintf(error, error_size, "%s", fz_caught_message(ctx));
-        fz_drop_pixmap(ctx, to);
-        to = nullptr;
-    }
-    return to;
+    return a;
 }
 
-// A scaled picture: MuPDF's pixmap, encoded straight from its rows (no copy of its own).
-class scaled_picture {
+// `source` (width x height x channels, rows packed) brought down to target_w x target_h:
+// the rows first (8 bits in, 8.8 fixed point out), then across.
+class area_scaler {
 public:
-    scaled_picture() = default;
-    ~scaled_picture()
+    area_scaler(const raster& source, int target_w, int target_h)
+        : source_(source), across_(area_weights(source.width, target_w)),
+          down_(area_weights(source.height, target_h)), target_w_(target_w)
     {
-        if (pixmap_)
-            fz_drop_pixmap(ctx_, pixmap_);
+        const std::size_t samples = static_cast<std::size_t>(source.width) * source.channels;
+        sum_.resize(samples);
+        column_.resize(samples);
+        out_.resize(static_cast<std::size_t>(target_w) * source.channels);
     }
-    scaled_picture(const scaled_picture&) = delete;
-    scaled_picture& operator=(const scaled_picture&) = delete;
 
-    /// Scales `pixels` to exactly width x height; false with `error` set when it cannot.
-    bool make(raster& pixels, int width, int height, std::string& error)
+    /// Target row `y`; valid until the next call.
+    const std::uint8_t* row(int y)
     {
-        thread_local scaler_context scaler;
-        if (!scaler.ctx) {
-            error = "the scaler cannot be started";
-            return false;
+        const std::size_t samples = sum_.size();
+        const int first = down_.first[static_cast<std::size_t>(y)];
+        const std::uint16_t* w = &down_.weight[static_cast<std::size_t>(y) * down_.taps];
+        std::fill(sum_.begin(), sum_.end(), 0u);
+        for (int t = 0; t < down_.taps; ++t) {
+            const std::uint32_t weight = w[t];
+            if (weight == 0)
+                continue;
+            const std::uint8_t* in = source_.pixels.data() + static_cast<std::size_t>(first + t) * samples;
+            std::uint32_t* sum = sum_.data();
+            for (std::size_t i = 0; i < samples; ++i)
+                sum[i] += weight * in[i];
         }
-        ctx_ = scaler.ctx;
-        char message[256] = {};
-        pixmap_ = scale_samples(ctx_, pixels.pixels.data(), pixels.width, pixels.height, pixels.channels, width, height,
-                                message, sizeof message);
-        if (!pixmap_)
-            error = message;
-        return pixmap_ != nullptr;
+        // 8 bits of fraction kept for the second pass: at most 255 x 256.
+        for (std::size_t i = 0; i < samples; ++i)
+            column_[i] = static_cast<std::uint16_t>((sum_[i] + (1u << (weight_bits - 9))) >> (weight_bits - 8));
+        // The usual cases with their loops unrolled: at most two or three source pixels
+        // under each target pixel (down to a half or a third).
+        const int taps = across_.taps;
+        if (source_.channels == 3 && taps == 2)
+            across<3, 2>();
+        else if (source_.channels == 3 && taps == 3)
+            across<3, 3>();
+        else if (source_.channels == 1 && taps == 2)
+            across<1, 2>();
+        else if (source_.channels == 1 && taps == 3)
+            across<1, 3>();
+        else
+            across_any();
+        return out_.data();
     }
-    const unsigned char* rows() const { return fz_pixmap_samples(ctx_, pixmap_); }
-    std::size_t stride() const { return static_cast<std::size_t>(fz_pixmap_stride(ctx_, pixmap_)); }
 
 private:
-    fz_context* ctx_ = nullptr;
-    fz_pixmap* pixmap_ = nullptr;
-};
+    static constexpr int shift = weight_bits + 8;
 
+    template <int channels, int taps>
+    void across()
+    {
+        for (int x = 0; x < target_w_; ++x) {
+            const std::uint16_t* in = column_.data() + static_cast<std::size_t>(across_.first[static_cast<std::size_t>(x)]) * channels;
+            const std::uint16_t* w = &across_.weight[static_cast<std::size_t>(x) * taps];
+            std::uint32_t sum[channels] = {};
+            for (int t = 0; t < taps; ++t)
+                for (int c = 0; c < channels; ++c)
+                    sum[c] += static_cast<std::uint32_t>(w[t]) * in[t * channels + c];
+            for (int c = 0; c < channels; ++c)
+                out_[static_cast<std::size_t>(x) * channels + c] = static_cast<std::uint8_t>((sum[c] + (1u << (shift - 1))) >> shift);
+        }
+    }
+
+    void across_any()
+    {
+        const int channels = source_.channels, taps = across_.taps;
+        for (int x = 0; x < target_w_; ++x) {
+            const std::uint16_t* in = column_.data() + static_cast<std::size_t>(across_.first[static_cast<std::size_t>(x)]) * channels;
+            const std::uint16_t* w = &across_.weight[static_cast<std::size_t>(x) * taps];
+            for (int c = 0; c < channels; ++c) {
+                std::uint32_t sum = 0;
+                for (int t = 0; t < taps; ++t)
+                    sum += static_cast<std::uint32_t>(w[t]) * in[t * channels + c];
+                out_[static_cast<std::size_t>(x) * channels + c] = static_cast<std::uint8_t>((sum + (1u << (shift - 1))) >> shift);
+            }
+        }
+    }
+
+    const raster& source_;
+    axis_weights across_, down_;
+    int target_w_;
+    std::vector<std::uint32_t> sum_;
+    std::vector<std::uint16_t> column_;
+    std::vector<std::uint8_t> out_;
+};
 // The decoding buffers of a worker, kept from photo to photo: fresh ones of many megabytes
 // cost a page fault per 4 KiB and their zeroing, every photo. Buffers larger than a 24
 // megapixel photo decoded at half its size are given back after their photo, so a worker
@@ -362,11 +409,14 @@ public:
                 std::vector<std::uint8_t>().swap(k.pixels_.pixels);
             if (k.row_.capacity() > kept_limit)
                 std::vector<unsigned char>().swap(k.row_);
+            if (k.stored_.pixels.capacity() > kept_limit)
+                std::vector<std::uint8_t>().swap(k.stored_.pixels);
         }
         lease(const lease&) = delete;
         lease& operator=(const lease&) = delete;
         raster& pixels() const { return mine().pixels_; }
         std::vector<unsigned char>& row() const { return mine().row_; }
+        raster& stored() const { return mine().stored_; } // a picture as stored, before its turn
     };
 
 private:
@@ -377,7 +427,51 @@ private:
     }
     raster pixels_;
     std::vector<unsigned char> row_;
+    raster stored_;
 };
+
+// The part `box` (full-size upright pixels of an up_w x up_h picture) of `stored`, a picture
+// decoded as it is stored under orientation tag 2 to 8 at a DCT scale, turned upright into
+// `out` at that scale.
+void turn_part_upright(const raster& stored, int orientation, int up_w, int up_h, photo_box box, raster& out)
+{
+    const int w = stored.width, h = stored.height, channels = stored.channels;
+    const bool quarter = quarter_turned(orientation);
+    const int dec_w = quarter ? h : w, dec_h = quarter ? w : h;
+    const double sx = static_cast<double>(dec_w) / up_w, sy = static_cast<double>(dec_h) / up_h;
+    const photo_box part = clamp_box({static_cast<int>(std::floor(box.x * sx)), static_cast<int>(std::floor(box.y * sy)),
+                                      static_cast<int>(std::lround(box.width * sx)),
+                                      static_cast<int>(std::lround(box.height * sy))},
+                                     dec_w, dec_h);
+    // Where the upright pixel (X, Y) is stored: x = x0 + xx X + xy Y, y = y0 + yx X + yy Y.
+    struct turn {
+        int x0, xx, xy, y0, yx, yy;
+    };
+    turn t{0, 1, 0, 0, 0, 1};
+    switch (orientation) {
+    case 2: t = {w - 1, -1, 0, 0, 0, 1}; break;      // mirrored left to right
+    case 3: t = {w - 1, -1, 0, h - 1, 0, -1}; break; // a half turn
+    case 4: t = {0, 1, 0, h - 1, 0, -1}; break;      // mirrored top to bottom
+    case 5: t = {0, 0, 1, 0, 1, 0}; break;           // mirrored along the diagonal
+    case 6: t = {0, 0, 1, h - 1, -1, 0}; break;      // stored a quarter turn anticlockwise
+    case 7: t = {w - 1, 0, -1, h - 1, -1, 0}; break; // mirrored along the other diagonal
+    case 8: t = {w - 1, 0, -1, 0, 1, 0}; break;      // stored a quarter turn clockwise
+    default: break;
+    }
+    out.width = part.width;
+    out.height = part.height;
+    out.channels = channels;
+    out.pixels.resize(static_cast<std::size_t>(part.width) * part.height * channels);
+    const std::ptrdiff_t step = (static_cast<std::ptrdiff_t>(t.yx) * w + t.xx) * channels; // one pixel to the right
+    std::uint8_t* to = out.pixels.data();
+    for (int y = part.y; y < part.y + part.height; ++y) {
+        const int sx0 = t.x0 + t.xx * part.x + t.xy * y, sy0 = t.y0 + t.yx * part.x + t.yy * y;
+        const std::uint8_t* from = stored.pixels.data() + (static_cast<std::ptrdiff_t>(sy0) * w + sx0) * channels;
+        for (int x = 0; x < part.width; ++x, from += step)
+            for (int c = 0; c < channels; ++c)
+                *to++ = from[c];
+    }
+}
 
 // `out` marked as failed, with the file's name before the reason.
 prepared_photo failure(prepared_photo& out, const photo_request& request, const std::string& why)
@@ -410,21 +504,23 @@ struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// A JPEG of `file_w` x `file_h` (stored upright) brought to the request's target through
-// libjpeg and MuPDF; `out` holds the source size already. Nothing when the file is for the
-// other path.
+// A JPEG of `file_w` x `file_h` as stored, under its orientation tag, brought upright to the
+// request's target through libjpeg; `out` holds the source size already. Nothing when the
+// file is for the other path.
 std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request, const photo_box& box, double factor,
-                                                    int file_w, int file_h, prepared_photo out)
+                                                    int file_w, int file_h, int orientation, prepared_photo out)
 {
     const auto failed = [&](const std::string& why) { return failure(out, request, why); };
     const int eighths = eighths_for(factor);
     const auto decoded_side = [&](int side) { return static_cast<std::size_t>((static_cast<long long>(side) * eighths + 7) / 8); };
     const int most_w = request.target_width > 0 ? std::min(request.target_width, box.width) : box.width;
     const int most_h = request.target_height > 0 ? std::min(request.target_height, box.height) : box.height;
-    // At its peak: the decoded part (at most the whole picture), its scaled copy and the
-    // encoded result (well under the scaled copy), three samples a pixel.
-    const std::size_t memory = (decoded_side(file_w) * decoded_side(file_h) +
-                                2 * static_cast<std::size_t>(most_w) * static_cast<std::size_t>(most_h)) * 3;
+    // At its peak: the decoded part (at most the whole picture; a picture stored turned is
+    // held whole as stored and its part upright) and the encoded result (well under the
+    // scaled picture, which is never held whole), three samples a pixel.
+    const bool turned = orientation > 1;
+    const std::size_t memory = (decoded_side(file_w) * decoded_side(file_h) * (turned ? 2 : 1) +
+                                static_cast<std::size_t>(most_w) * static_cast<std::size_t>(most_h)) * 3;
     const budget_hold hold(request, memory);
 
     std::unique_ptr<std::FILE, file_closer> file(std::fopen(request.file.c_str(), "rb"));
@@ -438,7 +534,9 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     const kept_buffers::lease kept;
     raster& pixels = kept.pixels();
     std::string icc;
-    const decoded how = decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, pixels, icc, kept.row());
+    const decoded how = turned ? decode_jpeg_part(reader.get(), eighths, photo_box{0, 0, file_w, file_h}, file_w, file_h,
+                                                  kept.stored(), icc, kept.row())
+                               : decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, pixels, icc, kept.row());
     file.reset();
     if (how == decoded::other_path)
         return std::nullopt;
@@ -447,24 +545,25 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     // A truncated or corrupt file decodes partly; a page must never show half a photo.
     if (reader->warned)
         return failed(std::string("the picture is damaged (") + reader->warning + ")");
+    if (turned) {
+        const bool quarter = quarter_turned(orientation);
+        turn_part_upright(kept.stored(), orientation, quarter ? file_h : file_w, quarter ? file_w : file_h, box, pixels);
+    }
     const int w = request.target_width > 0 ? std::min(request.target_width, pixels.width) : pixels.width;
     const int h = request.target_height > 0 ? std::min(request.target_height, pixels.height) : pixels.height;
-    const unsigned char* rows = pixels.pixels.data();
-    std::size_t stride = static_cast<std::size_t>(pixels.width) * pixels.channels;
-    scaled_picture scaled;
-    if (w != pixels.width || h != pixels.height) {
-        std::string error;
-        if (!scaled.make(pixels, w, h, error))
-            return failed("the picture could not be scaled (" + error + ")");
-        rows = scaled.rows();
-        stride = scaled.stride();
-    }
     jpeg_settings settings;
     settings.quality = request.quality;
     settings.icc = icc;
     settings.full_chroma = request.quality >= 90; // fine colour detail is worth keeping at high quality
     std::string error;
-    auto encoded = encode_jpeg_rows(rows, w, h, pixels.channels, stride, settings, &error);
+    std::optional<std::string> encoded;
+    if (w == pixels.width && h == pixels.height) {
+        encoded = encode_jpeg_rows(pixels.pixels.data(), w, h, pixels.channels,
+                                   static_cast<std::size_t>(pixels.width) * pixels.channels, settings, &error);
+    } else {
+        area_scaler scaler(pixels, w, h);
+        encoded = encode_jpeg_rows(w, h, pixels.channels, [&scaler](int y) { return scaler.row(y); }, settings, &error);
+    }
     if (!encoded)
         return failed("the picture could not be encoded (" + error + ")");
     out.ok = true;
@@ -527,8 +626,8 @@ prepared_photo prepare_photo(const photo_request& request)
                                             static_cast<double>(request.target_height) / box.height));
         const bool hinted = jpeg && factor < 1 && request.copy_to.empty();
         const bool original = jpeg && orientation <= 1 && whole && fits && request.copy_to.empty();
-        if (jpeg && !original && request.copy_to.empty() && orientation <= 1)
-            if (auto direct = prepare_jpeg_directly(request, box, factor, file_w, file_h, out))
+        if (jpeg && !original && request.copy_to.empty())
+            if (auto direct = prepare_jpeg_directly(request, box, factor, file_w, file_h, orientation, out))
                 return *std::move(direct);
         double step = 1;
         if (original)

@@ -391,9 +391,9 @@ struct jpeg_job {
     std::longjmp(job->jump, 1);
 }
 
-// Compresses `height` rows of `width` x `channels` samples, `stride` bytes apart; `row` is
-// room for one row.
-bool compress_jpeg(jpeg_job* job, const unsigned char* pixels, int width, int height, int channels, std::size_t stride,
+// Compresses `height` rows of `width` x `channels` samples, each given by `rows` in order
+// from the top; `row` is room for one row.
+bool compress_jpeg(jpeg_job* job, const jpeg_row_source& rows, int width, int height, int channels,
                    const jpeg_settings& settings, unsigned char* row)
 {
     job->info.err = jpeg_std_error(&job->manager);
@@ -425,7 +425,7 @@ bool compress_jpeg(jpeg_job* job, const unsigned char* pixels, int width, int he
                                static_cast<unsigned int>(settings.icc.size()));
     const std::size_t samples = static_cast<std::size_t>(width) * channels;
     while (job->info.next_scanline < job->info.image_height) {
-        const unsigned char* source = pixels + stride * job->info.next_scanline;
+        const unsigned char* source = rows(static_cast<int>(job->info.next_scanline));
         JSAMPROW line = const_cast<JSAMPROW>(source);
         if (channels == 4) { // Adobe CMYK JPEGs hold inverted samples
             for (std::size_t i = 0; i < samples; ++i)
@@ -444,8 +444,21 @@ bool compress_jpeg(jpeg_job* job, const unsigned char* pixels, int width, int he
 std::optional<std::string> encode_jpeg_rows(const std::uint8_t* pixels, int width, int height, int channels,
                                             std::size_t stride, const jpeg_settings& settings, std::string* error)
 {
-    if (!pixels || width <= 0 || height <= 0 || (channels != 1 && channels != 3 && channels != 4) ||
-        stride < static_cast<std::size_t>(width) * channels || width > 65500 || height > 65500) {
+    if (!pixels || stride < static_cast<std::size_t>(std::max(width, 0)) * std::max(channels, 0)) {
+        if (error)
+            *error = "the picture cannot be written as JPEG (empty, malformed or too large)";
+        return std::nullopt;
+    }
+    return encode_jpeg_rows(
+        width, height, channels, [pixels, stride](int y) { return pixels + stride * static_cast<std::size_t>(y); },
+        settings, error);
+}
+
+std::optional<std::string> encode_jpeg_rows(int width, int height, int channels, const jpeg_row_source& rows,
+                                            const jpeg_settings& settings, std::string* error)
+{
+    if (!rows || width <= 0 || height <= 0 || (channels != 1 && channels != 3 && channels != 4) || width > 65500 ||
+        height > 65500) {
         if (error)
             *error = "the picture cannot be written as JPEG (empty, malformed or too large)";
         return std::nullopt;
@@ -453,7 +466,7 @@ std::optional<std::string> encode_jpeg_rows(const std::uint8_t* pixels, int widt
     try {
         auto job = std::make_unique<jpeg_job>();
         std::vector<unsigned char> row(channels == 4 ? static_cast<std::size_t>(width) * channels : 0);
-        const bool ok = compress_jpeg(job.get(), pixels, width, height, channels, stride, settings, row.data());
+        const bool ok = compress_jpeg(job.get(), rows, width, height, channels, settings, row.data());
         std::optional<std::string> out;
         if (ok && job->buffer)
             out.emplace(reinterpret_cast<const char*>(job->buffer), job->size);

@@ -7,6 +7,7 @@
 #include "engine/raster.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,6 +105,12 @@ struct jpeg_settings {
 /// `encode_jpeg`), each row `stride` bytes after the one before.
 std::optional<std::string> encode_jpeg_rows(const std::uint8_t* pixels, int width, int height, int channels,
                                             std::size_t stride, const jpeg_settings& settings, std::string* error);
+/// The row `y` of a picture being encoded, asked for once each, in order from the top; it
+/// stays valid until the next is asked for.
+using jpeg_row_source = std::function<const std::uint8_t*(int y)>;
+/// Encodes `height` rows of `width` x `channels` samples that `rows` makes as they are needed.
+std::optional<std::string> encode_jpeg_rows(int width, int height, int channels, const jpeg_row_source& rows,
+                                            const jpeg_settings& settings, std::string* error);
 /// Writes a raster as a JPEG file (temporary name, then renamed).
 bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality, std::string* error, int dpi = 0);
 

@@ -223,21 +223,79 @@ TEST(PreparePhoto, DownscaleFiltersDetailFinerThanThePixels)
     }
 }
 
+// Each target pixel is the mean of what it covers: a grey ramp across (or down) comes out as
+// the same ramp at the target's pixels, to its last column and row, and a sharp edge stays
+// where it was, whatever the factor (the decoder's scale alone, the scaler alone, or both;
+// factors that leave ragged ends; one axis only).
+TEST(PreparePhoto, DownscaleIsTheMeanOfWhatEachPixelCovers)
+{
+    vexa_test::temp_dir dir;
+    struct row {
+        bool down; // the ramp runs down instead of across
+        int target_w, target_h;
+    };
+    const int size = 960;
+    for (const row r : {row{false, 480, 480}, row{false, 700, 700}, row{false, 333, 333}, row{true, 333, 333},
+                        row{false, 101, 960}, row{true, 960, 77}, row{true, 419, 613}}) {
+        SCOPED_TRACE(std::string(r.down ? "down" : "across") + " to " + std::to_string(r.target_w) + " x " +
+                     std::to_string(r.target_h));
+        auto ramp = solid(size, size, {0});
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const int at = r.down ? y : x;
+                // A ramp over the first three quarters, then a sharp edge to white.
+                ramp.pixels[static_cast<std::size_t>(y) * size + x] =
+                    static_cast<std::uint8_t>(at < size * 3 / 4 ? at * 200 / (size * 3 / 4) : 255);
+            }
+        const fs::path file = dir / "ramp.jpg";
+        photo_test::write(file, photo_test::jpeg(ramp, 100));
+        const auto photo = engine::prepare_photo(request(file, r.target_w, r.target_h, 100));
+        ASSERT_TRUE(photo.ok) << photo.error;
+        auto p = decode(photo.jpeg);
+        auto pixels = p.pixels();
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(pixels->width, r.target_w);
+        ASSERT_EQ(pixels->height, r.target_h);
+        const int target = r.down ? r.target_h : r.target_w;
+        const double step = static_cast<double>(size) / target; // source pixels under a target pixel
+        int worst = 0;
+        for (int y = 0; y < r.target_h; ++y)
+            for (int x = 0; x < r.target_w; ++x) {
+                const int k = r.down ? y : x;
+                // The mean of the source over [k * step, (k + 1) * step).
+                const double from = k * step, to = (k + 1) * step;
+                double sum = 0;
+                for (int i = static_cast<int>(from); i < size && i < to; ++i) {
+                    const double cover = std::min<double>(i + 1, to) - std::max<double>(i, from);
+                    sum += cover * (i < size * 3 / 4 ? i * 200 / (size * 3 / 4) : 255);
+                }
+                const int expected = static_cast<int>(std::lround(sum / (to - from)));
+                const int got = pixels->pixels[(static_cast<std::size_t>(y) * r.target_w + x) * pixels->channels];
+                worst = std::max(worst, std::abs(got - expected));
+                if (worst > 6)
+                    FAIL() << "pixel " << x << "," << y << " is " << got << ", the mean it covers " << expected;
+            }
+        EXPECT_LE(worst, 6);
+    }
+}
+
+// For each orientation tag, the stored corner that the tag brings to the top left.
+struct stored_corner {
+    int orientation;
+    bool stored_at_right;
+    bool stored_at_bottom;
+    bool quarter; // width and height swap
+};
+const stored_corner stored_corners[] = {{1, false, false, false}, {2, true, false, false}, {3, true, true, false},
+                                        {4, false, true, false},  {5, false, false, true}, {6, false, true, true},
+                                        {7, true, true, true},    {8, true, false, true}};
+
 // Each orientation tag turns the stored picture upright: a red mark stored in the corner
 // that the tag brings to the top left must end up there.
 TEST(PreparePhoto, OrientationTagTurnsThePictureUprightAndIsReset)
 {
-    struct row {
-        int orientation;
-        bool stored_at_right; // the mark's stored corner
-        bool stored_at_bottom;
-        bool quarter;         // width and height swap
-    };
-    const row rows[] = {{1, false, false, false}, {2, true, false, false},  {3, true, true, false},
-                        {4, false, true, false},  {5, false, false, true},  {6, false, true, true},
-                        {7, true, true, true},    {8, true, false, true}};
     vexa_test::temp_dir dir;
-    for (const auto& r : rows) {
+    for (const auto& r : stored_corners) {
         SCOPED_TRACE(r.orientation);
         // 60 x 40 stored, the red mark in the chosen corner.
         auto pixels = solid(60, 40, {255, 255, 255});
@@ -264,6 +322,61 @@ TEST(PreparePhoto, OrientationTagTurnsThePictureUprightAndIsReset)
         EXPECT_LE(written.orientation(), 1);
         EXPECT_GT(pixel(written, 2, 2).at(0), 200);
         EXPECT_LT(pixel(written, 2, 2).at(1), 60);
+    }
+}
+
+// A photo stored turned is turned upright when it is brought down to its target, and a part
+// of it is cut from the upright picture: a red mark that the tag brings to the top left and
+// a blue one it brings to the bottom right end up there, in the whole and in the right half.
+TEST(PreparePhoto, AScaledPhotoStoredTurnedComesUpright)
+{
+    vexa_test::temp_dir dir;
+    for (const auto& r : stored_corners) {
+        SCOPED_TRACE(r.orientation);
+        // The red mark in the stored corner the tag brings to the top left, the blue one opposite.
+        const int w = 240, h = 160, mark = 40;
+        auto pixels = solid(w, h, {255, 255, 255});
+        for (int y = 0; y < mark; ++y)
+            for (int x = 0; x < mark; ++x) {
+                const int rx = r.stored_at_right ? w - 1 - x : x, ry = r.stored_at_bottom ? h - 1 - y : y;
+                auto* red = &pixels.pixels[(static_cast<std::size_t>(ry) * w + rx) * 3];
+                red[1] = red[2] = 0;
+                auto* blue = &pixels.pixels[(static_cast<std::size_t>(h - 1 - ry) * w + (w - 1 - rx)) * 3];
+                blue[0] = blue[1] = 0;
+            }
+        const fs::path file = dir / ("turned" + std::to_string(r.orientation) + ".jpg");
+        photo_test::write(file, photo_test::with_orientation(photo_test::jpeg(pixels, 95), r.orientation));
+        const int up_w = r.quarter ? h : w, up_h = r.quarter ? w : h;
+        const auto is = [](std::vector<int> got, std::vector<int> colour) {
+            if (got.size() != colour.size())
+                return false;
+            for (std::size_t c = 0; c < got.size(); ++c)
+                if (std::abs(got[c] - colour[c]) > 40)
+                    return false;
+            return true;
+        };
+        const std::vector<int> red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255};
+
+        const auto whole = engine::prepare_photo(request(file, up_w / 2, up_h / 2, 95));
+        ASSERT_TRUE(whole.ok) << whole.error;
+        EXPECT_EQ(whole.source_width, up_w);
+        ASSERT_EQ(whole.width, up_w / 2);
+        ASSERT_EQ(whole.height, up_h / 2);
+        auto p = decode(whole.jpeg);
+        EXPECT_TRUE(is(pixel(p, 3, 3), red));
+        EXPECT_TRUE(is(pixel(p, whole.width - 4, whole.height - 4), blue));
+        EXPECT_TRUE(is(pixel(p, whole.width - 4, 3), white));
+        EXPECT_TRUE(is(pixel(p, 3, whole.height - 4), white));
+
+        const auto half = engine::prepare_photo(request(file, up_w / 4, up_h / 2, 95, {}, [](int pw, int ph) {
+            return engine::photo_box{pw / 2, 0, pw / 2, ph};
+        }));
+        ASSERT_TRUE(half.ok) << half.error;
+        ASSERT_EQ(half.width, up_w / 4);
+        ASSERT_EQ(half.height, up_h / 2);
+        auto q = decode(half.jpeg);
+        EXPECT_TRUE(is(pixel(q, 3, 3), white));
+        EXPECT_TRUE(is(pixel(q, half.width - 4, half.height - 4), blue));
     }
 }
 
