@@ -4,11 +4,16 @@
 The program runs as main() runs it (tests/app/program_run --hot-folders, the offscreen
 platform) with a two-step hot-folder script (rotate every page, then number the pages
 "n of N"), its data folder and Desktop in a folder of its own. The soak drops bursts of
-files into "hot1_in": PDFs of 1 to 400 pages, some damaged (nothing readable between a
-PDF's first and last lines),
-some under a name that an earlier burst used, and one file per burst written in three
-chunks with pauses longer than the program's one-second tick. Between bursts it waits
+files into "hot1_in": PDFs of 1 to 400 pages (--page-counts), one in twenty damaged
+(nothing readable between a PDF's first and last lines), some under a name that an
+earlier burst used (--repeat-every), and one file per burst written in three chunks with
+pauses longer than the program's one-second tick (--pause). Between bursts it waits
 until the program is idle (nothing left in "hot1_in" or "hot_temp").
+
+Before the bursts, one file of the largest page count is processed alone (the probe):
+its time from drop to result, and the event loop's longest stall meanwhile. The program
+prints each time its event loop did not answer for more than 100 ms; the longest of the
+whole soak is reported too.
 
 It reports the program's resident memory (VmRSS), open file descriptors and threads at
 start, when idle after each burst and at the end, and checks that every file is accounted
@@ -20,7 +25,8 @@ and must end by itself. Exit code 0 when everything is accounted for.
 Not part of CI: it runs for minutes on the real clock.
 
     bench/hot_folder_soak.py [--program build/tests/app/program_run] [--bursts 6]
-                             [--per-burst 20] [--interval 30]
+                             [--per-burst 20] [--interval 30] [--page-counts 1,4,20,100,400]
+                             [--repeat-every 6] [--pause 1.6]
 """
 import argparse
 import os
@@ -40,23 +46,22 @@ PAGE_NUMBERS = (
     "stroke_color_picker~0|stroke_col~|stroke_opacity~100|stroke_width~0|linear~1|radial~0|"
     "ang_menu~0|ang_rad~0|gradient_box~|odd_even~1,0,0,0|first_page~0|pg_no~All|pg_qty~|\r\n"
 )
-PAGE_COUNTS = [1, 4, 20, 100, 400]
 
 
 def run(args, **kw):
     return subprocess.run(args, check=True, capture_output=True, text=True, **kw).stdout
 
 
-def make_inputs(folder):
+def make_inputs(folder, page_counts):
     """PDFs of each page count, A4, text on every page; returns {pages: path}."""
     page = os.path.join(folder, "page.txt")
     with open(page, "w") as f:
         f.write("%%MediaBox 0 0 595 842\nBT /F1 24 Tf 72 720 Td (A page of the soak) Tj ET\n"
                 "0 0 1 RG 20 20 555 802 re S\n")
     master = os.path.join(folder, "master.pdf")
-    run(["mutool", "create", "-o", master] + [page] * max(PAGE_COUNTS))
+    run(["mutool", "create", "-o", master] + [page] * max(page_counts))
     made = {}
-    for n in PAGE_COUNTS:
+    for n in page_counts:
         path = os.path.join(folder, "pages_%d.pdf" % n)
         run(["qpdf", master, "--pages", ".", "1-%d" % n, "--", path])
         made[n] = path
@@ -124,7 +129,14 @@ def main():
     parser.add_argument("--per-burst", type=int, default=20)
     parser.add_argument("--interval", type=float, default=30.0, help="seconds from one burst's start to the next")
     parser.add_argument("--idle-timeout", type=float, default=300.0)
+    parser.add_argument("--page-counts", default="1,4,20,100,400",
+                        help="page counts of the good files, taken in turn")
+    parser.add_argument("--repeat-every", type=int, default=6,
+                        help="after the first burst, every n-th file takes a name an earlier burst used")
+    parser.add_argument("--pause", type=float, default=1.6, help="seconds of each pause of the slow writer")
+    parser.add_argument("--keep", action="store_true", help="keep the soak's folder (printed) even when all is well")
     args = parser.parse_args()
+    page_counts = [int(n) for n in args.page_counts.split(",")]
     program = os.path.abspath(args.program)
     if not os.access(program, os.X_OK):
         sys.exit("no program_run at %s (build the tests, or give --program)" % program)
@@ -138,10 +150,10 @@ def main():
     for d in [home, data, os.path.join(work, "inputs"), os.path.join(work, "runtime")]:
         os.makedirs(d, exist_ok=True)
     os.chmod(os.path.join(work, "runtime"), 0o700)
-    inputs = make_inputs(os.path.join(work, "inputs"))
+    inputs = make_inputs(os.path.join(work, "inputs"), page_counts)
     # Damaged: begins and ends as a PDF does, with nothing readable between.
     garbled = os.path.join(work, "inputs", "broken.pdf")
-    with open(inputs[100], "rb") as f:
+    with open(inputs[sorted(page_counts)[len(page_counts) // 2]], "rb") as f:
         whole = f.read()
     with open(garbled, "wb") as f:
         f.write(whole[:16] + b"\x00garbage" * 4000 + b"\n%%EOF\n")
@@ -160,11 +172,14 @@ def main():
     proc = subprocess.Popen([program, "--hot-folders", script], env=env, stdout=subprocess.PIPE,
                             stderr=output, text=True)
     running = threading.Event()
+    stalls = []  # (monotonic time at the report, ms)
 
     def read_output():
         for line in proc.stdout:
             output.write(line)
             output.flush()
+            if line.startswith("stall: "):
+                stalls.append((time.monotonic(), int(line.split()[1])))
             if line.strip() == "message: hot folders running":
                 running.set()
 
@@ -187,6 +202,28 @@ def main():
     damaged_names = []
     fed = 0
     used_names = []
+
+    def idle():
+        return not entries(folders["in"]) and not everything(folders["temp"]) and len(entries(folders["ok"])) == fed
+
+    # The probe: the largest file alone, from its drop to its result.
+    biggest = max(page_counts)
+    probe_start = time.monotonic()
+    shutil.copyfile(inputs[biggest], os.path.join(folders["in"], "probe.pdf"))
+    fed += 1
+    expected_good.append(biggest)
+    used_names.append("probe.pdf")
+    while not idle() and time.monotonic() - probe_start < args.idle_timeout:
+        peak_rss = max(peak_rss, sample(proc.pid)[0])
+        time.sleep(0.1)
+    probe_s = time.monotonic() - probe_start
+    time.sleep(0.5)
+    probe_stalls = [ms for at, ms in stalls if at >= probe_start]
+    print("probe: %d pages in %.1f s from drop to result (the quiet period of the program included); "
+          "longest stall %s ms, %d stalls over 100 ms %s"
+          % (biggest, probe_s, max(probe_stalls) if probe_stalls else "<= 100", len(probe_stalls),
+             sorted(probe_stalls, reverse=True)[:8]), flush=True)
+    take("probe", fed)
     started = time.monotonic()
     for burst in range(args.bursts):
         burst_start = time.monotonic()
@@ -198,19 +235,19 @@ def main():
                 name = "damaged_%03d.pdf" % n
                 damaged_names.append(name)
             else:
-                pages = PAGE_COUNTS[n % len(PAGE_COUNTS)]
+                pages = page_counts[n % len(page_counts)]
                 source = inputs[pages]
                 expected_good.append(pages)
-                # Every sixth good file takes a name an earlier burst used.
+                # Every n-th good file takes a name an earlier burst used.
                 name = "job_%03d.pdf" % n
-                if burst > 0 and n % 6 == 0:
+                if burst > 0 and n % args.repeat_every == 0:
                     name = used_names[(n * 7) % len(used_names)]
                 used_names.append(name)
             target = os.path.join(folders["in"], name)
             while os.path.exists(target):  # the earlier file of that name is still waiting
                 time.sleep(0.5)
             if i == args.per_burst // 2 and source not in (garbled, zeroed):
-                slow = threading.Thread(target=write_slowly, args=(source, target))
+                slow = threading.Thread(target=write_slowly, args=(source, target, 2, args.pause))
                 slow.start()
             else:
                 shutil.copyfile(source, target)
@@ -221,7 +258,7 @@ def main():
         deadline = time.monotonic() + args.idle_timeout
         while time.monotonic() < deadline:
             peak_rss = max(peak_rss, sample(proc.pid)[0])
-            if not entries(folders["in"]) and not everything(folders["temp"]) and len(entries(folders["ok"])) == fed:
+            if idle():
                 break
             time.sleep(0.5)
         else:
@@ -278,17 +315,31 @@ def main():
           % (fed, elapsed, args.bursts, args.per_burst, len(expected_good), len(damaged_names), repeated))
     print("hot1_ok %d, hot1_out %d, log lines %d (%d about damaged files), peak rss %.1f MiB, exit %s"
           % (len(ok_copies), len(results), len(log_lines), len(log_lines) - len(other_lines), peak_rss, code))
-    idle = [s for s in samples if s[0].startswith("idle")]
-    if len(idle) >= 2 and idle[-1][1] > idle[0][1]:
-        per100 = 100.0 / (idle[-1][1] - idle[0][1])
+    idles = [s for s in samples if s[0].startswith("idle")]
+    if len(idles) >= 2 and idles[-1][1] > idles[0][1]:
+        per100 = 100.0 / (idles[-1][1] - idles[0][1])
         print("from the first idle to the last: rss %+.2f MiB, fds %+.2f, threads %+.2f per 100 files"
-              % ((idle[-1][2] - idle[0][2]) * per100, (idle[-1][3] - idle[0][3]) * per100,
-                 (idle[-1][4] - idle[0][4]) * per100))
+              % ((idles[-1][2] - idles[0][2]) * per100, (idles[-1][3] - idles[0][3]) * per100,
+                 (idles[-1][4] - idles[0][4]) * per100))
+        # A least-squares slope over every idle sample, less sensitive to one sample's noise.
+        xs = [s[1] for s in idles]
+        mean_x = sum(xs) / len(xs)
+        sxx = sum((x - mean_x) ** 2 for x in xs)
+        fit = []
+        for k in (2, 3, 4):
+            ys = [s[k] for s in idles]
+            mean_y = sum(ys) / len(ys)
+            fit.append(100.0 * sum((x - mean_x) * (y - mean_y) for x, y in zip(xs, ys)) / sxx)
+        print("fitted over the %d idle samples: rss %+.2f MiB, fds %+.2f, threads %+.2f per 100 files"
+              % (len(idles), fit[0], fit[1], fit[2]))
+    all_stalls = [ms for _, ms in stalls]
+    print("event loop: %d stalls over 100 ms, the longest %s ms"
+          % (len(all_stalls), max(all_stalls) if all_stalls else "<= 100"))
     for line in other_lines:
         print("log: " + line)
     for p in problems:
         print("PROBLEM: " + p)
-    if not problems:
+    if not problems and not args.keep:
         shutil.rmtree(work, ignore_errors=True)
     else:
         print("kept for a look: " + work)

@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +53,13 @@ bool other_copy_alive(qint64 pid)
 }
 
 } // namespace
+
+void give_back_free_memory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 hot_folder_paths hot_folder_paths::on_desktop()
 {
@@ -425,6 +433,7 @@ bool hot_folder_cycle::tick(const run_function& run)
         busy_ = true;
         process(recovered_.takeFirst(), run);
         busy_ = false;
+        files_done();
         return true;
     }
     for (const QString& name : core::undecodable_names(paths_.in))
@@ -432,8 +441,13 @@ bool hot_folder_cycle::tick(const run_function& run)
             "The name is not valid UTF-8 text, so the file cannot be taken; it was left in "
             "hot1_in. Rename it to have it processed.");
     const QString taken = ready_file();
-    if (taken.isEmpty())
+    if (taken.isEmpty()) {
+        // What the event loop freed after the last run (its step windows go then) is
+        // handed back too, once the folders have fallen idle.
+        if (std::exchange(memory_to_hand_back_, false) && hand_back_memory)
+            hand_back_memory();
         return false;
+    }
     busy_ = true;
     work w;
     if (!take(taken, w)) {
@@ -443,7 +457,15 @@ bool hot_folder_cycle::tick(const run_function& run)
     seen_.remove(taken);
     process(w, run);
     busy_ = false;
+    files_done();
     return true;
+}
+
+void hot_folder_cycle::files_done()
+{
+    if (hand_back_memory)
+        hand_back_memory();
+    memory_to_hand_back_ = true;
 }
 
 } // namespace script

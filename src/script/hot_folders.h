@@ -51,6 +51,13 @@ struct hot_run_result {
     bool stopped = false; // the run was stopped before its end: the file goes back to wait
 };
 
+/// Hands the heap's free memory back to the system. A file's run frees what it used, but
+/// the allocator keeps freed memory in the arena of each thread that used it (the engine's
+/// workers, those that open and write files), and files of very different sizes leave it
+/// spread over many arenas: hot folders left running overnight would hold hundreds of
+/// megabytes they no longer use. Each cycle calls it when its file is done.
+void give_back_free_memory();
+
 class hot_folder_cycle {
 public:
     /// Milliseconds on a steady clock.
@@ -77,6 +84,10 @@ public:
     QString log_path() const;
     const hot_folder_paths& paths() const { return paths_; }
 
+    /// Called after each file's run, whatever its end, and again at the first tick after
+    /// it that finds nothing to take.
+    std::function<void()> hand_back_memory = give_back_free_memory;
+
 private:
     struct seen_file {
         qint64 size = -1;
@@ -99,6 +110,8 @@ private:
     bool write_journal(const work& w) const;
     /// Where `name` is now, for a log line: "it was left in hot1_in", ...
     QString where_is(const QString& original, const QString& name) const;
+    /// After a file's run: hands the freed memory back, and again once the folders are idle.
+    void files_done();
     void report(const QString& key, const QString& text);
     /// Appends a line to the log: once per key, every time with an empty key.
     void log(const QString& key, const QString& file, const QString& reason);
@@ -111,6 +124,7 @@ private:
     QList<work> recovered_;
     bool looked_for_left_work_ = false;
     bool busy_ = false;
+    bool memory_to_hand_back_ = false;
 };
 
 /// `folder`/`name`, or with " (2)", " (3)" ... before the extension when that is taken.

@@ -2,7 +2,9 @@
 // batches and variables, import and export, and the hot folders.
 #include <QApplication>
 #include <QDateTime>
+#include <QMouseEvent>
 #include <QShortcut>
+#include <QThread>
 #include <fstream>
 
 #include <signal.h>
@@ -18,10 +20,14 @@
 #include "start/main_menu.h"
 #include "toolkit/tool_window.h"
 #include "script_fixture.h"
+#include "slow_tool.h"
 
 namespace {
 
 using script::script_window;
+using script_test::press_at;
+using script_test::release_at;
+using script_test::slow_tool;
 using script_test::tag_tool;
 
 class ScriptWindow : public script_fixture {
@@ -377,6 +383,30 @@ protected:
     {
         return read_text(cycle.log_path()).split("\r\n", Qt::SkipEmptyParts);
     }
+    /// The start window as the program opens it, its engine started, the preferences as
+    /// saved (closing asks nothing about them); null when it did not start.
+    QPointer<start::main_menu> started_program()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        QDir().mkpath(root() + "/data/Vexa PDF PRO");
+        put(root() + "/data/Vexa PDF PRO/pref.txt", "");
+        QPointer<start::main_menu> start_window = start::main_menu_instance();
+        if (!start_window || !start_window->is_open() || !wait_until([&] { return start_window->engine_ready(); }))
+            return nullptr;
+        return start_window;
+    }
+    /// The SCRIPTS window as the start window opens it, `script` chosen, its cycle's clock
+    /// a second on at each tick and the ticks shortened.
+    script_window* scripts_window_on(const QString& script)
+    {
+        auto* w = script::script_instance();
+        keep(w);
+        core::open_windows << "script";
+        choose(w, script);
+        tick_by_seconds(w);
+        ui::timer::time_scale = 0.02;
+        return w;
+    }
     script::hot_folder_paths paths;
     qint64 now = 0;
 };
@@ -656,6 +686,31 @@ TEST_F(HotFolders, AFileStillBeingWrittenIsTakenOnlyWhenClosedAndQuiet)
     EXPECT_EQ(bytes_of(paths.out + "/copying.pdf"), whole);
 }
 
+// The memory a file's run freed is handed back when the file is done, whatever the run's
+// end, and once more at the first tick after it that finds nothing to take; a tick that
+// takes nothing otherwise does not.
+TEST_F(HotFolders, EachFileDoneHandsTheFreedMemoryBack)
+{
+    auto cycle = cycle_on_test_clock();
+    int handed_back = 0;
+    ASSERT_TRUE(cycle.hand_back_memory) << "the program's cycle hands it back";
+    cycle.hand_back_memory = [&] { ++handed_back; };
+    auto run = [](const QString& f) { return script::hot_run_result{!f.contains("bad"), {f}}; };
+    put(paths.in + "/good.pdf");
+    put(paths.in + "/bad.pdf");
+    EXPECT_FALSE(cycle.tick(run));
+    EXPECT_EQ(handed_back, 0);
+    now += quiet;
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(handed_back, 2);
+    EXPECT_FALSE(cycle.tick(run));
+    EXPECT_EQ(handed_back, 3) << "the folders fell idle";
+    EXPECT_FALSE(cycle.tick(run));
+    EXPECT_EQ(handed_back, 3);
+    EXPECT_EQ(entries(paths.out), QStringList{"good.pdf"});
+}
+
 // A file opened only for reading is not being written.
 TEST_F(HotFolders, AFileOpenForReadingIsNotHeld)
 {
@@ -907,20 +962,10 @@ TEST_F(HotFolders, OptimizingThatDoesNotEndInTimeIsStoppedAndTheCycleGoesOn)
 // finished, then everything closes.
 TEST_F(HotFolders, QuitDuringACycleAsksTheUserAndClosesWhenTheFileIsDone)
 {
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Preferences as saved: closing asks nothing about them.
-    QDir().mkpath(root() + "/data/Vexa PDF PRO");
-    put(root() + "/data/Vexa PDF PRO/pref.txt", "");
-    QPointer<start::main_menu> start_window = start::main_menu_instance();
-    ASSERT_TRUE(start_window && start_window->is_open());
-    ASSERT_TRUE(wait_until([&] { return start_window->engine_ready(); }));
+    QPointer<start::main_menu> start_window = started_program();
+    ASSERT_TRUE(start_window);
     write_script("hot", {"add_text", "tag~done|"});
-    auto* w = script::script_instance(); // as the start window opens it
-    keep(w);
-    core::open_windows << "script";
-    choose(w, "hot");
-    tick_by_seconds(w);
-    ui::timer::time_scale = 0.02;
+    auto* w = scripts_window_on("hot");
     int pressed = 0;
     script::tool_step_opened = [&](toolkit::tool_window&) {
         QTimer::singleShot(0, [&] {
@@ -1002,6 +1047,114 @@ TEST_F(HotFolders, AStoppedCyclePutsTheFileBackToWait)
                                         "hot1_in."))
         << read_text(log).toStdString();
     EXPECT_TRUE(answers.calls().empty());
+}
+
+// Two copies of the program on one Desktop: a work folder whose run belongs to a copy
+// that still runs is not taken from it, not emptied and not removed; once that copy has
+// ended, the next start takes the file up again.
+TEST_F(HotFolders, AWorkFolderOfAnotherCopyStillRunningIsLeftToIt)
+{
+    put(paths.in + "/theirs.pdf", "%PDF-1.4\ntheir job\n%%EOF\n");
+    int at_work[2];
+    ASSERT_EQ(::pipe(at_work), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        auto cycle = cycle_on_test_clock();
+        auto working = [&](const QString& f) {
+            put(QFileInfo(f).absolutePath() + "/theirs_done.pdf", "half made");
+            (void)!::write(at_work[1], "1", 1);
+            for (;;)
+                ::pause();
+            return script::hot_run_result{};
+        };
+        cycle.tick(working);
+        now += quiet;
+        cycle.tick(working);
+        ::_exit(1); // not reached
+    }
+    char ready = 0;
+    ASSERT_EQ(::read(at_work[0], &ready, 1), 1);
+    ::close(at_work[0]);
+    ::close(at_work[1]);
+    const QStringList theirs = {".hot_cycle", "theirs.pdf", "theirs_done.pdf"};
+    ASSERT_EQ(everything(paths.temp + "/theirs.pdf.work"), theirs);
+
+    auto cycle = cycle_on_test_clock();
+    QStringList ran;
+    auto run = [&](const QString& f) {
+        ran << QFileInfo(f).fileName();
+        QFile::copy(f, f.chopped(4) + "_done.pdf");
+        return script::hot_run_result{true, {f.chopped(4) + "_done.pdf"}};
+    };
+    put(paths.in + "/mine.pdf");
+    cycle.tick(run);
+    now += quiet;
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_EQ(ran, QStringList{"mine.pdf"});
+    EXPECT_EQ(entries(paths.out), QStringList{"mine_done.pdf"});
+    EXPECT_EQ(everything(paths.temp), QStringList{"theirs.pdf.work"}) << "only this copy's work folder went";
+    EXPECT_EQ(everything(paths.temp + "/theirs.pdf.work"), theirs) << "nothing of the other copy's run was touched";
+    EXPECT_FALSE(QFile::exists(cycle.log_path())) << read_text(cycle.log_path()).toStdString();
+
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    auto restarted = cycle_on_test_clock();
+    ran.clear();
+    EXPECT_TRUE(restarted.tick(run));
+    EXPECT_EQ(ran, QStringList{"theirs.pdf"});
+    EXPECT_EQ(bytes_of(paths.out + "/theirs_done.pdf"), "%PDF-1.4\ntheir job\n%%EOF\n");
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_EQ(entries(paths.ok), (QStringList{"mine.pdf", "theirs.pdf"}));
+}
+
+// QUIT clicked while a step of the cycle works: the click waits for the step's end and is
+// then asked of the user (never of the unattended run); the file is finished and no other
+// is taken.
+TEST_F(HotFolders, QuitClickedWhileAStepWorksIsAskedOfTheUserWhenTheStepEnds)
+{
+    QPointer<start::main_menu> start_window = started_program();
+    ASSERT_TRUE(start_window);
+    toolkit::register_tool_window<slow_tool>("blank_page", "BLANK PAGES");
+    toolkit::register_tool({"script", "SCRIPT", [] { return script::script_instance(); }});
+    write_script("hot", {"blank_page", "pages~1|"});
+    auto* w = scripts_window_on("hot");
+    QWidget* quit = start_window->PushButton1();
+    int steps = 0;
+    QStringList asked_during_the_step;
+    bool start_window_greyed = false;
+    script::tool_step_opened = [&](toolkit::tool_window& step) {
+        auto* slow = dynamic_cast<slow_tool*>(&step);
+        ASSERT_NE(slow, nullptr);
+        if (steps++ > 0)
+            return;
+        slow->target = [quit] { return quit; };
+        slow->event = [quit] { return press_at(quit); };
+        slow->also_at_20 = [&, quit] {
+            QCoreApplication::postEvent(quit, release_at(quit));
+            answers.yes_no_answers.push_back(true);
+        };
+        slow->at_last_page = [&] {
+            asked_during_the_step = answers.texts("yes_no");
+            start_window_greyed = start_window && !start_window->frame()->isEnabled();
+        };
+    };
+    QPointer<script::script_window> scripts = w;
+    const QString log = w->hot.log_path();
+    put(paths.in + "/job.pdf");
+    put(paths.in + "/next.pdf");
+    w->PushButton(10)->push();
+    const bool closed = wait_until([&] { return !start_window || start_window->is_closed(); });
+    script::tool_step_opened = {};
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(asked_during_the_step.isEmpty()) << asked_during_the_step.join(" / ").toStdString();
+    EXPECT_TRUE(start_window_greyed) << "the program shows that it is busy";
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"There are Open Windows. Do you wish to close them and logout?"});
+    EXPECT_TRUE(!scripts || scripts->is_closed());
+    EXPECT_EQ(entries(paths.out), QStringList{"job.pdf.out"}) << "the file at work was finished";
+    EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"}) << "no file was taken after QUIT";
+    EXPECT_TRUE(everything(paths.temp).isEmpty());
+    EXPECT_FALSE(QFile::exists(log)) << read_text(log).toStdString();
 }
 
 } // namespace

@@ -10,67 +10,12 @@
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
+#include "slow_tool.h"
 #include "toolkit/tool_window.h"
 
 namespace {
 
-// A tool whose writer works through 400 "pages" of 1 ms each and, at page 20, has the
-// user's input `event` arrive at `target`.
-class slow_tool : public toolkit::tool_window {
-public:
-    slow_tool() : tool_window({.word = "blank_page", .open_dialog_title = "Select", .progress_bar = "bar"})
-    {
-        build({.title = "Slow", .width = 500, .height = 300}, layout());
-    }
-
-    static const std::vector<ui::control_record>& layout()
-    {
-        using ui::kind;
-        using ui::record;
-        static const std::vector<ui::control_record> rows = {
-            record(kind::bevel_button, "action_button", 20, 20, 200, 80).caption("Work"),
-            record(kind::push_button, "help_button", 420, 10, 60, 20).caption("HELP"),
-            record(kind::progress_bar, "bar", 20, 120, 300, 20),
-        };
-        return rows;
-    }
-
-    void do_action() override
-    {
-        toolkit::run_context context = program_run_context();
-        run_files(
-            context,
-            [this](const toolkit::reporter& report, const QString& input, const QStringList&) {
-            toolkit::write_result result;
-            result.output = input + ".out";
-            for (pages = 1; pages <= 400; ++pages) {
-                report.show_progress(pages, 400);
-                if (pages == 20 && watch)
-                    watch();
-                if (pages == 20 && target) {
-                    QCoreApplication::postEvent(target(), event());
-                    if (also_at_20)
-                        also_at_20();
-                }
-                if (report.cancelled()) {
-                    result.cancelled = true;
-                    return result;
-                }
-                QThread::msleep(1);
-            }
-            result.ok = true;
-            return result;
-            },
-            [](int files, const QString&) { return QString::number(files) + " files done."; });
-        hand_back(context);
-    }
-
-    std::function<QObject*()> target;
-    std::function<QEvent*()> event;
-    std::function<void()> also_at_20; // more of the user's input at page 20
-    std::function<void()> watch;      // looks at the program while the run works
-    int pages = 0;
-};
+using script_test::slow_tool;
 
 class ToolWindowCancel : public window_test {
 protected:
@@ -92,19 +37,8 @@ protected:
     QString input_;
 };
 
-QEvent* press_at(QWidget* w)
-{
-    const QPointF at = QRectF(w->rect()).center();
-    return new QMouseEvent(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                           Qt::NoModifier);
-}
-
-QEvent* release_at(QWidget* w)
-{
-    const QPointF at = QRectF(w->rect()).center();
-    return new QMouseEvent(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                           Qt::NoModifier);
-}
+using script_test::press_at;
+using script_test::release_at;
 
 /// A window the user works in by hand: its button tells that it was pressed, and by
 /// which services (the user's, or the unattended run's).

@@ -17,11 +17,15 @@
 // The script goes into the scripts folder, the Desktop's "hot folders" are made, and the
 // SCRIPTS window runs the hot folders on the real clock until the program is ended
 // (SIGTERM); "message: hot folders running" is printed once they run. The soak benchmark
-// (bench/hot_folder_soak.py) feeds them.
+// (bench/hot_folder_soak.py) feeds them. Meanwhile a 10 ms timer watches the event loop:
+// each time it comes more than 100 ms late, "stall: N ms, until HH:MM:SS.ZZZ" (how long
+// the loop did not answer, and when it answered again) is printed.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTime>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -94,6 +98,25 @@ void run_hot_folders(const QFileInfo& script, const QString& input)
     w->PushButton(10)->push();
 }
 
+/// Prints each time the event loop has not answered for more than 100 ms: a 10 ms timer
+/// that came late by that much.
+void watch_event_loop()
+{
+    auto* watch = new QTimer(QCoreApplication::instance());
+    watch->setTimerType(Qt::PreciseTimer);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(watch, &QTimer::timeout, [since] {
+        const qint64 gap = since->restart();
+        if (gap > 100) {
+            std::printf("stall: %lld ms, until %s\n", static_cast<long long>(gap),
+                        qPrintable(QTime::currentTime().toString("HH:mm:ss.zzz")));
+            std::fflush(stdout);
+        }
+    });
+    watch->start(10);
+}
+
 /// Starts the SCRIPTS window's hot folders on the real clock; they run until the program
 /// is ended.
 void run_hot_folders_until_ended(const QFileInfo& script)
@@ -102,6 +125,7 @@ void run_hot_folders_until_ended(const QFileInfo& script)
     if (w == nullptr)
         return;
     w->PushButton(10)->push();
+    watch_event_loop();
     print("message: ", "hot folders running");
 }
 
