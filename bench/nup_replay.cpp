@@ -8,7 +8,8 @@
 // and the peak resident memory of each child (maxrss).
 //
 // VEXA_RUN_SCRIPT names another run_script to measure (an older build, for a before/after
-// comparison in one run).
+// comparison in one run); VEXA_RUN_SCRIPT_BEFORE names a second one that runs in the same
+// iterations, before ours, against the same mutool run (counters "before_...").
 #include <benchmark/benchmark.h>
 
 // Take the engine benchmark's input maker, not its benchmark or main().
@@ -20,6 +21,7 @@
 #include "replay_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -52,13 +54,23 @@ void BM_nup_replay_vs_mutool(benchmark::State& state)
     const fs::path mutool_out = work / "mutool.pdf";
     const std::string program = run_script_program();
 
+    const char* before_program = std::getenv("VEXA_RUN_SCRIPT_BEFORE");
+    const bool with_before = before_program != nullptr && *before_program != '\0';
+
     child_run best_vexa{true, 1e300}, best_mutool{true, 1e300};
-    replay_support::paired_runs pairs;
+    replay_support::paired_runs pairs, before_pairs;
     for (auto _ : state) {
+        child_run b;
+        if (with_before) {
+            fs::remove(vexa_out);
+            b = run_child({before_program, script.string(), input.string()}, work);
+            b.ok = b.ok && fs::exists(vexa_out);
+        }
+        fs::remove(vexa_out);
         const child_run v = run_child({program, script.string(), input.string()}, work);
         const child_run m = run_child(
             {"mutool", "run", BENCH_DIR "/nup_replay_mutool.js", input.string(), mutool_out.string()}, work);
-        if (!v.ok || !m.ok || !fs::exists(vexa_out)) {
+        if (!v.ok || !m.ok || !fs::exists(vexa_out) || (with_before && !b.ok)) {
             state.SkipWithError(v.ok ? "mutool run failed" : "the replay failed");
             fs::remove_all(work);
             return;
@@ -66,6 +78,13 @@ void BM_nup_replay_vs_mutool(benchmark::State& state)
         best_vexa.wall_ms = std::min(best_vexa.wall_ms, v.wall_ms);
         best_mutool.wall_ms = std::min(best_mutool.wall_ms, m.wall_ms);
         pairs.add(v, m);
+        if (with_before)
+            before_pairs.add(b, m);
+    }
+    if (with_before) {
+        state.counters["before_median_ms"] = replay_support::median(before_pairs.ours_ms);
+        state.counters["before_median_ratio"] = replay_support::median(before_pairs.ratios);
+        state.counters["before_peak_MiB"] = static_cast<double>(before_pairs.ours_peak_kib) / 1024.0;
     }
     state.counters["vexa_ms"] = best_vexa.wall_ms;
     state.counters["mutool_ms"] = best_mutool.wall_ms;

@@ -150,6 +150,9 @@ void release_engines()
 {
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The program ends: what the engine let go of is not freed piece by piece first.
+    if (shared_pdf)
+        shared_pdf->leave_to_process_end();
     shared_pdf.reset();
 }
 

@@ -116,7 +116,8 @@ extern std::shared_ptr<engine::pdf_engine> shared_pdf;
 /// `shared_pdf`, created first when it holds no object.
 engine::pdf_engine& shared_pdf_engine();
 /// Deletes the windows whose deletion is pending (with the engines they hold) and
-/// releases `shared_pdf`. main() calls it before it returns: an engine left to the
+/// releases `shared_pdf`, leaving what its engine let go of and has not freed yet to the
+/// process's end. main() calls it before it returns: an engine left to the
 /// exit handlers would be destroyed after the PDF library's own statics.
 void release_engines();
 

@@ -18,9 +18,12 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <cmath>
@@ -363,20 +366,52 @@ struct background_worker {
     }
 };
 
-// The releaser: documents and input files are destroyed in the order they came. A
-// document handed over while another is still waiting makes the caller wait for it, so
-// no more than two documents (the one being made and one being freed) are held at once.
+// The releaser: documents and input files are destroyed in the order they came, on a
+// thread of its own, a moment after they were let go of (`grace`) or as soon as another
+// document comes. Until then a process that ends (leave_to_process_end) need not free
+// them at all. A document handed over while two are still held (one waiting, one being
+// freed) makes the caller wait, so at most two documents let go of are held at once
+// besides the one being made.
+struct released_item {
+    std::unique_ptr<document_state> document; // or
+    std::unique_ptr<import_file> file;
+    std::chrono::steady_clock::time_point due;
+};
+
+namespace {
+// What engines left to the process's end: held to the end (so a leak check finds it still
+// reachable), never freed.
+std::vector<released_item>& left_to_process_end()
+{
+    static auto* kept = new std::vector<released_item>;
+    return *kept;
+}
+
+// Set by the exit handlers: an engine destroyed after it (a static one) may outlive the
+// PDF library's own statics, so what it let go of is not freed then.
+std::atomic<bool> process_exiting{false};
+void note_process_exit()
+{
+    process_exiting = true;
+}
+} // namespace
+
 struct releaser {
+    using clock = std::chrono::steady_clock;
+    using held = released_item;
+    static constexpr std::chrono::milliseconds grace{500};
+
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::unique_ptr<document_state>> documents;
-    std::deque<std::unique_ptr<import_file>> files;
-    bool freeing_document = false;
+    std::deque<held> waiting;
+    int documents = 0; // waiting or being freed
     bool stopping = false;
     std::thread thread{[this] { run(); }};
 
     ~releaser()
     {
+        if (process_exiting)
+            leave(left_to_process_end());
         {
             std::lock_guard lock(mutex);
             stopping = true;
@@ -387,8 +422,14 @@ struct releaser {
     void add(std::unique_ptr<document_state> document)
     {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return documents.empty() && !freeing_document; });
-        documents.push_back(std::move(document));
+        // What waits is due now: the new document takes its place as the one held back.
+        const clock::time_point now = clock::now();
+        for (held& h : waiting)
+            h.due = std::min(h.due, now);
+        changed.notify_all();
+        changed.wait(lock, [this] { return documents < 2; });
+        ++documents;
+        waiting.push_back({std::move(document), nullptr, now + grace});
         lock.unlock();
         changed.notify_all();
     }
@@ -396,32 +437,45 @@ struct releaser {
     {
         {
             std::lock_guard lock(mutex);
-            files.push_back(std::move(file));
+            waiting.push_back({nullptr, std::move(file), clock::now() + grace});
         }
         changed.notify_all();
+    }
+    // Hands what still waits to `kept`; the one being freed is finished when the releaser
+    // goes.
+    void leave(std::vector<held>& kept)
+    {
+        std::lock_guard lock(mutex);
+        for (held& h : waiting) {
+            if (h.document)
+                --documents;
+            kept.push_back(std::move(h));
+        }
+        waiting.clear();
     }
     void run()
     {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [this] { return stopping || !documents.empty() || !files.empty(); });
-            if (documents.empty() && files.empty())
-                return; // stopping, and everything handed over is freed
-            std::unique_ptr<document_state> document;
-            std::unique_ptr<import_file> file;
-            if (!documents.empty()) {
-                document = std::move(documents.front());
-                documents.pop_front();
-                freeing_document = true;
-            } else {
-                file = std::move(files.front());
-                files.pop_front();
+            if (waiting.empty()) {
+                if (stopping)
+                    return; // everything handed over is freed (or left to the process's end)
+                changed.wait(lock);
+                continue;
             }
+            if (!stopping && clock::now() < waiting.front().due) {
+                changed.wait_until(lock, waiting.front().due);
+                continue;
+            }
+            held h = std::move(waiting.front());
+            waiting.pop_front();
             lock.unlock();
-            document.reset();
-            file.reset();
+            const bool document = h.document != nullptr;
+            h.document.reset();
+            h.file.reset();
             lock.lock();
-            freeing_document = false;
+            if (document)
+                --documents;
             changed.notify_all();
         }
     }
@@ -431,6 +485,8 @@ namespace {
 // The releaser of `st`, started when first wanted; null when no thread can be had.
 releaser* releaser_of(engine_state& st)
 {
+    static std::once_flag exit_noted;
+    std::call_once(exit_noted, [] { std::atexit(note_process_exit); });
     if (!st.released) {
         try {
             st.released = std::make_unique<releaser>();
@@ -461,6 +517,22 @@ void engine_state::release_later(std::unique_ptr<import_file> file)
         return;
     if (releaser* r = releaser_of(*this))
         r->add(std::move(file));
+}
+
+void engine_state::leave_to_process_end()
+{
+    if (!released)
+        return;
+    std::vector<released_item>& kept = left_to_process_end();
+    const std::size_t from = kept.size();
+    released->leave(kept);
+    // A document's compressing thread is idle once it is written; it is ended, the rest left.
+    for (std::size_t i = from; i < kept.size(); ++i)
+        if (kept[i].document) {
+            kept[i].document->compressing.clear();
+            kept[i].document->compressing_order.clear();
+            kept[i].document->compressor.reset();
+        }
 }
 
 // An unnamed file (gone when closed, also after a crash) that finished pages' compressed

@@ -368,12 +368,16 @@ struct engine_state {
     // Sets last_error and returns false.
     bool fail(std::string message);
     // Frees an output document or an input file the engine no longer uses on the releaser's
-    // thread, while this one goes on: a document of thousands of pages takes as long to
-    // free as a good part of writing it. The document's text and media data are freed
-    // here first (they share fonts and renderers with the engine). At most one document
-    // waits to be freed; another waits here until it is.
+    // thread, while this one goes on, a moment later (a process that ends before then need
+    // not free it at all): a document of thousands of pages takes as long to free as a
+    // good part of writing it. The document's text and media data are freed here first
+    // (they share fonts and renderers with the engine). At most two documents wait or are
+    // being freed; another waits here until one is gone.
     void release_later(std::unique_ptr<document_state> document);
     void release_later(std::unique_ptr<import_file> file);
+    // The process ends next: what was let go of and is not being freed yet is left as it
+    // is, for the system to take back with the process.
+    void leave_to_process_end();
     // The open page's content builder; nullptr (and last_error set) when no page is open.
     content_builder* content(std::string_view what);
     page_state* page() { return doc && doc->page ? &*doc->page : nullptr; }

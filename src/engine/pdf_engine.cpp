@@ -178,6 +178,11 @@ void pdf_engine::free_document()
     st.saved.clear();
 }
 
+void pdf_engine::leave_to_process_end()
+{
+    state_->leave_to_process_end();
+}
+
 bool pdf_engine::has_document() const
 {
     return state_->doc != nullptr;

@@ -124,6 +124,10 @@ public:
     bool save_to_memory(std::string& bytes);
     // Releases the output document. Import files stay open.
     void free_document();
+    // The process ends next (everything written is complete and closed): documents and
+    // input files let go of that are not being freed yet are left for the system to take
+    // back with the process, instead of freed object by object.
+    void leave_to_process_end();
     bool has_document() const;
     int page_count() const;
     const std::string& last_error() const;
