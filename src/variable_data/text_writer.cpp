@@ -184,13 +184,17 @@ void text_field::draw()
         font_name_ = f_.text.default_font;
         font_type_ = f_.text.default_type;
         select(font_size_);
-        measure_line(line);
+        // A plain line drawn in runs is measured again at the field's own size when it is
+        // set up; of this measure it takes only a decimal alignment's offset.
+        const bool gradient = colours_.fill.startsWith(QLatin1String("Linear"), Qt::CaseInsensitive);
+        if (!plain || gradient || first_char(f_.cell(3)) == u'D')
+            measure_line(line);
 
         f_.text.fscale = 1;
         f_.pdf.save_state();
         // Only the runs read inline codes; the other paths draw every character, and a
         // value's "~" is a "~" on all of them.
-        if (colours_.fill.startsWith(QLatin1String("Linear"), Qt::CaseInsensitive)) {
+        if (gradient) {
             draw_gradient(drawn_text(line));
         } else {
             set_up_line(line, plain);
