@@ -890,12 +890,14 @@ void configure(QPDFWriter& w, const document_state& doc)
 QPDFObjectHandle real(double v)
 {
     // QUtil::double_to_string with its default of six decimals: a fixed-point conversion
-    // ("%.6f" is what the stream's conversion comes to), then trailing zeros and a trailing
+    // ("%.6f" is what the stream's conversion comes to, and to_chars with a precision is
+    // exactly that conversion, without printf's cost), then trailing zeros and a trailing
     // point dropped.
     char text[400];
-    int n = std::snprintf(text, sizeof text, "%.6f", v);
-    if (n <= 0 || n >= static_cast<int>(sizeof text))
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6);
+    if (ec != std::errc() || !std::isfinite(v))
         return QPDFObjectHandle::newReal(v);
+    int n = static_cast<int>(end - text);
     while (n > 1 && text[n - 1] == '0')
         --n;
     if (n > 1 && text[n - 1] == '.')
