@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -796,6 +797,21 @@ QPDFObjectHandle real(double v)
     if (n > 1 && text[n - 1] == '.')
         --n;
     return QPDFObjectHandle::newReal(std::string(text, static_cast<std::size_t>(n)));
+}
+
+QPDFObjectHandle document_state::box_number(double v)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    for (const auto& [known, number] : box_numbers)
+        if (known == bits)
+            return number;
+    QPDFObjectHandle number = real(v);
+    constexpr std::size_t kept = 8;
+    if (box_numbers.size() < kept)
+        box_numbers.emplace_back(bits, number);
+    else
+        box_numbers[next_box_number++ % kept] = {bits, number};
+    return number;
 }
 
 QPDFObjectHandle rect_array(const rect& r)

@@ -515,7 +515,9 @@ int pdf_engine::append_page()
         QPDF& pdf = *st.doc->pdf;
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", st.doc->page_type);
-        page.replaceKey("/MediaBox", rect_array({0, 0, a4_width, a4_height}));
+        detail::document_state& doc = *st.doc;
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray({doc.box_number(0), doc.box_number(0),
+                                                                  doc.box_number(a4_width), doc.box_number(a4_height)}));
         page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, "");
         page.replaceKey("/Contents", stream);
@@ -658,11 +660,11 @@ void set_media_size(detail::engine_state& st, std::optional<double> w, std::opti
         guarded(st, "set_page_width/height", false, [&] {
             if (w) {
                 p->media.right = p->media.left + *w;
-                p->media_box.setArrayItem(2, detail::real(p->media.right));
+                p->media_box.setArrayItem(2, st.doc->box_number(p->media.right));
             }
             if (h) {
                 p->media.top = p->media.bottom + *h;
-                p->media_box.setArrayItem(3, detail::real(p->media.top));
+                p->media_box.setArrayItem(3, st.doc->box_number(p->media.top));
             }
             return true;
         });
