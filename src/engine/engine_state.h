@@ -253,6 +253,8 @@ struct packed_content {
 // content goes to, so that it is not held in memory (engine_state.cpp).
 struct background_worker;
 struct content_spool;
+// The file of a document whose pages are written as they are finished (page_stream.h).
+class page_stream;
 // A thread that frees the documents and input files an engine let go of (engine_state.cpp).
 struct releaser;
 
@@ -340,6 +342,15 @@ struct document_state {
     };
     std::map<QPDFObjGen, background_content> compressing;
     std::deque<QPDFObjGen> compressing_order; // as started, for keeping few under way
+    // Set when each page goes to the file as it is finished (write_pages_as_they_finish):
+    // the file being written, and the content of finished pages being compressed for it,
+    // in page order, under the object numbers the file gave them.
+    std::unique_ptr<page_stream> streamed;
+    struct streamed_content {
+        int number = 0;
+        std::future<packed_content> packed;
+    };
+    std::deque<streamed_content> streaming;
     // The one thread that compresses them, started with the first; declared after the work
     // it serves, so it stops (and drops what it has not begun) first.
     std::unique_ptr<struct background_worker> compressor;
@@ -409,6 +420,17 @@ struct engine_state {
     bool replace_output(std::string bytes);
     // Flushes the open page's content into its page object without closing it.
     bool flush_page();
+    // True (and last_error set) when the document's pages go to its file as they are
+    // finished: `what` needs the pages in the document.
+    bool refuses_streamed(std::string_view what);
+    // The open page, finished, to the file of a document written as its pages are: its
+    // dictionary now, its content once compressed.
+    bool stream_page();
+    // Writes the content compressed for finished pages to the file: all of it, or what
+    // is done and what must be so that fewer than `pending` pages wait.
+    void write_streamed_content(std::size_t pending);
+    // Finishes the file of a document written as its pages were and puts it in place.
+    bool close_streamed();
     // A page appended and now finished takes the last finished page's media box and
     // resources when its own read the same. They are direct objects, so every page still
     // writes its own copy and the file is the same, but the document holds them once:
