@@ -319,6 +319,23 @@ const QPDFPageObjectHelper* engine_state::input_page(int page, std::string_view 
     return &f->pages[static_cast<std::size_t>(page - 1)];
 }
 
+QPDFObjectHandle import_file::attribute(std::size_t index, inherited_key key)
+{
+    static constexpr std::array<const char*, 4> names = {"/MediaBox", "/CropBox", "/Rotate", "/Resources"};
+    const auto k = static_cast<std::size_t>(key);
+    if (adopted || index >= pages.size())
+        return pages.at(index).getAttribute(names[k], false);
+    if (inherited.size() != pages.size())
+        inherited.resize(pages.size());
+    inherited_attributes& a = inherited[index];
+    const auto bit = static_cast<std::uint8_t>(1u << k);
+    if (!(a.known & bit)) {
+        a.values[k] = pages[index].getAttribute(names[k], false);
+        a.known |= bit;
+    }
+    return a.values[k];
+}
+
 namespace {
 constexpr std::size_t max_compressing = 4; // pages compressed in the background at once
 } // namespace
@@ -783,12 +800,13 @@ void configure(QPDFWriter& w, const document_state& doc)
 QPDFObjectHandle real(double v)
 {
     // QUtil::double_to_string with its default of six decimals: a fixed-point conversion
-    // ("%.6f" is what the stream's conversion comes to), then trailing zeros and a trailing
-    // point dropped.
+    // ("%.6f" is what the stream's conversion comes to, and what to_chars gives without
+    // printf's format parsing and locale), then trailing zeros and a trailing point dropped.
     char text[400];
-    int n = std::snprintf(text, sizeof text, "%.6f", v);
-    if (n <= 0 || n >= static_cast<int>(sizeof text))
+    const auto [end, failed] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6);
+    if (failed != std::errc{})
         return QPDFObjectHandle::newReal(v);
+    int n = static_cast<int>(end - text);
     while (n > 1 && text[n - 1] == '0')
         --n;
     if (n > 1 && text[n - 1] == '.')

@@ -223,6 +223,16 @@ struct template_entry {
 
 // An open input file. The QPDF is shared with every output that copied from it, so its data
 // stays readable until those outputs are written, even after close_import_file.
+// What an input page inherits from its page tree (or holds itself), looked up once: a
+// writer asks for a page's boxes, turn and resources several times while it places it, and
+// each lookup walks up the tree.
+enum class inherited_key : std::uint8_t { media_box, crop_box, rotate, resources };
+
+struct inherited_attributes {
+    std::uint8_t known = 0; // a bit per inherited_key looked up
+    std::array<QPDFObjectHandle, 4> values;
+};
+
 struct import_file {
     std::shared_ptr<QPDF> pdf;
     std::filesystem::path path;
@@ -230,6 +240,13 @@ struct import_file {
     std::vector<QPDFPageObjectHelper> pages;
     bool open = true;
     bool appearances_made = false; // form fields' missing appearances generated
+    // By page, as they were looked up. Not kept once an output has taken the file's own
+    // document: its pages are then the output's, and change.
+    std::vector<inherited_attributes> inherited;
+    bool adopted = false;
+
+    /// The page's attribute, inherited as qpdf's getAttribute finds it (null when none).
+    QPDFObjectHandle attribute(std::size_t index, inherited_key key);
 };
 
 // How the output document is written. The defaults are what every output gets; the
