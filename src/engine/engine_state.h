@@ -270,6 +270,11 @@ struct packed_content {
 // content goes to, so that it is not held in memory (engine_state.cpp).
 struct background_worker;
 struct content_spool;
+// A finished page's content, compressed on the worker thread into the bytes the writer's
+// own compression makes of it, and what the worker and the content's readers share
+// (engine_state.cpp).
+struct packed_page;
+struct page_packer;
 // A thread that frees the documents and input files an engine let go of (engine_state.cpp).
 struct releaser;
 
@@ -351,6 +356,11 @@ struct document_state {
     };
     std::map<QPDFObjGen, background_content> compressing;
     std::deque<QPDFObjGen> compressing_order; // as started, for keeping few under way
+    // Every other document's finished page content, compressed on the worker thread as the
+    // writer would compress it, handed over a few pages at a time (these wait their turn).
+    std::shared_ptr<page_packer> packer;
+    std::vector<std::shared_ptr<packed_page>> to_pack;
+    std::size_t to_pack_bytes = 0;
     // The one thread that compresses them, started with the first; declared after the work
     // it serves, so it stops (and drops what it has not begun) first.
     std::unique_ptr<struct background_worker> compressor;
@@ -377,6 +387,9 @@ struct engine_state {
     std::unique_ptr<extension> text_engine_data;
     std::unique_ptr<extension> media_engine_data;
     bool background_compression = false; // finished pages' content compressed on a worker thread
+    // Finished pages' content compressed on a worker thread into the writer's own bytes
+    // (when background_compression is off); off only to compare with the writer's.
+    bool pack_finished_pages = true;
     // Frees what release_later hands it on a thread of its own, started with the first;
     // declared last, so what it still holds is freed (and its thread ended) first when the
     // engine goes.
@@ -432,6 +445,8 @@ struct engine_state {
     // Puts the content compressed in the background in place of what it was made from
     // (content changed since is left for the writer to compress).
     void settle_background_content();
+    // Gives the worker thread the finished pages that wait to be compressed.
+    void hand_over_packing();
     // The same for one page's content, waiting for it when it is not done.
     void settle(document_state::background_content& job);
     // The qpdf side of optimising: drops resources no page uses and has every Flate stream
