@@ -872,12 +872,4 @@ void album_window::album_warning(const QString& text, const QString& file)
     warn(text, file);
 }
 
-void register_album_tools()
-{
-    // The start grid's IMAGE TO PDF. Both windows record their step as "jpeg_pdf", which
-    // a replay opens in the JPEG-only window.
-    toolkit::register_tool({"image_pdf", "IMAGE TO PDF", [] { return ui::instance<image_pdf>(); }, false});
-    toolkit::register_tool_window<jpeg_pdf>("jpeg_pdf", "JPEG to PDF");
-}
-
 } // namespace album_ui

@@ -8,6 +8,7 @@
 //
 // The JPEG-only window is the same window with JPEG captions and intake (jpeg_pdf).
 #include "album/album_job.h"
+#include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 #include "ui/run_channel.h"
 
@@ -245,6 +246,12 @@ inline constexpr const char* run_going_on = "An album is being made. Wait for it
 inline constexpr const char* default_description =
     "[r]Order No. [order]   Date - [date]^Substrate-[substrate]     Lamination-[lamination]^[r]PAGE [page]";
 
-void register_album_tools();
+inline void register_album_tools()
+{
+    // The start grid's IMAGE TO PDF. Both windows record their step as "jpeg_pdf", which
+    // a replay opens in the JPEG-only window.
+    toolkit::register_tool({"image_pdf", "IMAGE TO PDF", [] { return ui::instance<image_pdf>(); }, false});
+    toolkit::register_tool_window<jpeg_pdf>("jpeg_pdf", "JPEG to PDF");
+}
 
 } // namespace album_ui

@@ -40,6 +40,9 @@
 #include "toolkit/tool_registry.h"
 #include "variable_data_window/variable_data_window.h"
 
+// Every tool's register function is inline in its header, so all of them run here, from
+// this file's own code: a start (every script run, every hot-folder file) does not page in
+// a stretch of each tool's code just to list the tool.
 void register_all_tools()
 {
     start::register_start_tools();

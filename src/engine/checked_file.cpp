@@ -42,17 +42,18 @@ void checked_file::write(unsigned char const* data, size_t len)
         error_ = errno ? errno : EIO;
 }
 
-void checked_file::finish()
-{
-    // What is still buffered reaches the system here: the last block of a file that no
-    // longer fits fails in this flush. QPDFWriter may finish more than once.
-    if (!error_ && std::fflush(file_) != 0)
-        error_ = errno ? errno : EIO;
-}
+// QPDFWriter finishes its pipeline stack each time it has written a stream (thousands of
+// times a file), and a flush each time would cut every write into a system call of about
+// a kilobyte. The buffer is flushed when the file is closed instead; the writer's last
+// finish comes before that, and nothing reads the file meanwhile.
+void checked_file::finish() {}
 
 void checked_file::close()
 {
-    finish();
+    // What is still buffered reaches the system here: the last block of a file that no
+    // longer fits fails in this flush.
+    if (!error_ && std::fflush(file_) != 0)
+        error_ = errno ? errno : EIO;
     // Some file systems tell a refused write only when the file is closed.
     if (std::fclose(std::exchange(file_, nullptr)) != 0 && !error_)
         error_ = errno ? errno : EIO;

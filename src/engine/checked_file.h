@@ -23,7 +23,7 @@ public:
     checked_file& operator=(const checked_file&) = delete;
 
     void write(unsigned char const* data, size_t len) override;
-    void finish() override; // flushes
+    void finish() override; // nothing: the buffer goes out at close()
     void close();           // flushes and closes; throws the first refusal
 
 private:

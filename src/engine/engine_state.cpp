@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -961,11 +962,12 @@ void configure(QPDFWriter& w, const document_state& doc)
 QPDFObjectHandle real(double v)
 {
     // QUtil::double_to_string with its default of six decimals: a fixed-point conversion
-    // ("%.6f" is what the stream's conversion comes to, and what to_chars gives without
-    // printf's format parsing and locale), then trailing zeros and a trailing point dropped.
+    // ("%.6f" is what the stream's conversion comes to, and to_chars with a precision is
+    // exactly that conversion, without printf's cost), then trailing zeros and a trailing
+    // point dropped.
     char text[400];
-    const auto [end, failed] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6);
-    if (failed != std::errc{})
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6);
+    if (ec != std::errc() || !std::isfinite(v))
         return QPDFObjectHandle::newReal(v);
     int n = static_cast<int>(end - text);
     while (n > 1 && text[n - 1] == '0')
@@ -973,6 +975,21 @@ QPDFObjectHandle real(double v)
     if (n > 1 && text[n - 1] == '.')
         --n;
     return QPDFObjectHandle::newReal(std::string(text, static_cast<std::size_t>(n)));
+}
+
+QPDFObjectHandle document_state::box_number(double v)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    for (const auto& [known, number] : box_numbers)
+        if (known == bits)
+            return number;
+    QPDFObjectHandle number = real(v);
+    constexpr std::size_t kept = 8;
+    if (box_numbers.size() < kept)
+        box_numbers.emplace_back(bits, number);
+    else
+        box_numbers[next_box_number++ % kept] = {bits, number};
+    return number;
 }
 
 QPDFObjectHandle rect_array(const rect& r)

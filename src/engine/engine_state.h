@@ -345,6 +345,12 @@ struct document_state {
     // (a name never changes in place).
     QPDFObjectHandle page_type = QPDFObjectHandle::newName("/Page");
     QPDFObjectHandle flate_decode = QPDFObjectHandle::newName("/FlateDecode");
+    // Numbers of page boxes, made once for the document (a number never changes in place
+    // either): each appended page's box array is its own, its numbers are shared, and a run
+    // of pages of a few sizes makes each width and height once (box_number).
+    std::vector<std::pair<std::uint64_t, QPDFObjectHandle>> box_numbers; // by the double's bits
+    std::size_t next_box_number = 0;
+    QPDFObjectHandle box_number(double v);
     // Page content being compressed on a worker thread (compress_pages_in_background), by
     // content stream; put in place as soon as it is done, and before the document is
     // written. Declared last: the work is waited for before the rest of the document goes.

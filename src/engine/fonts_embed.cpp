@@ -14,10 +14,9 @@ const char hex_digits[] = "0123456789ABCDEF";
 
 void append_hex4(std::string& out, unsigned v)
 {
-    out += hex_digits[(v >> 12) & 15];
-    out += hex_digits[(v >> 8) & 15];
-    out += hex_digits[(v >> 4) & 15];
-    out += hex_digits[v & 15];
+    const char digits[4] = {hex_digits[(v >> 12) & 15], hex_digits[(v >> 8) & 15], hex_digits[(v >> 4) & 15],
+                            hex_digits[v & 15]};
+    out.append(digits, 4);
 }
 
 // The UTF-16BE hex of a code point, as a ToUnicode CMap writes it.

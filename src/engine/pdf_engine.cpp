@@ -1,6 +1,7 @@
 // The engine object: output document lifecycle, import files and output pages.
 #include "engine/engine_state.h"
 #include "engine/bounded_open.h"
+#include "engine/heap.h"
 
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
@@ -10,11 +11,6 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <mutex>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace engine {
 
@@ -99,31 +95,11 @@ std::string describe(const std::exception& e)
     return e.what();
 }
 
-// Writing compresses each page's content through zlib, whose working memory (about 270 KB
-// a stream) is allocated and freed again stream after stream. With glibc's default the
-// freed top of the heap goes back to the system every time and returns as fresh pages,
-// one page fault per 4 KB: on a 2000-sheet imposition that was as much time as the rest
-// of the run. Free heap is kept up to 32 MiB instead; what stays in use is the same.
-// Setting that also ends glibc's own raising of the size from which a block gets a mapping
-// of its own (128 KiB), so blocks of a few megabytes (a photo's JPEG, the writer's buffer of
-// each image stream) came as fresh pages each time and were unmapped again, stopping every
-// thread of the process for the unmapping; they come from the kept heap as well.
-void keep_freed_heap()
-{
-#if defined(__GLIBC__)
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-    });
-#endif
-}
-
 } // namespace
 
 pdf_engine::pdf_engine() : state_(std::make_unique<detail::engine_state>())
 {
-    keep_freed_heap();
+    set_heap_policy();
 }
 pdf_engine::~pdf_engine() = default;
 
@@ -525,7 +501,9 @@ int pdf_engine::append_page()
         QPDF& pdf = *st.doc->pdf;
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", st.doc->page_type);
-        page.replaceKey("/MediaBox", rect_array({0, 0, a4_width, a4_height}));
+        detail::document_state& doc = *st.doc;
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray({doc.box_number(0), doc.box_number(0),
+                                                                  doc.box_number(a4_width), doc.box_number(a4_height)}));
         page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, "");
         page.replaceKey("/Contents", stream);
@@ -668,11 +646,11 @@ void set_media_size(detail::engine_state& st, std::optional<double> w, std::opti
         guarded(st, "set_page_width/height", false, [&] {
             if (w) {
                 p->media.right = p->media.left + *w;
-                p->media_box.setArrayItem(2, detail::real(p->media.right));
+                p->media_box.setArrayItem(2, st.doc->box_number(p->media.right));
             }
             if (h) {
                 p->media.top = p->media.bottom + *h;
-                p->media_box.setArrayItem(3, detail::real(p->media.top));
+                p->media_box.setArrayItem(3, st.doc->box_number(p->media.top));
             }
             return true;
         });

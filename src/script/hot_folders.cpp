@@ -9,7 +9,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <utility>
 
 #include "core/file_types.h"
+#include "engine/heap.h"
 #include "ui/ui.h"
 
 namespace script {
@@ -56,9 +56,7 @@ bool other_copy_alive(qint64 pid)
 
 void give_back_free_memory()
 {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    engine::hand_back_free_heap();
 }
 
 hot_folder_paths hot_folder_paths::on_desktop()

@@ -52,10 +52,11 @@ struct hot_run_result {
 };
 
 /// Hands the heap's free memory back to the system. A file's run frees what it used, but
-/// the allocator keeps freed memory in the arena of each thread that used it (the engine's
-/// workers, those that open and write files), and files of very different sizes leave it
-/// spread over many arenas: hot folders left running overnight would hold hundreds of
-/// megabytes they no longer use. Each cycle calls it when its file is done.
+/// the allocator keeps freed memory in the arenas of the threads that used it (the engine's
+/// workers, those that open and write files) for their next allocations: hot folders left
+/// running overnight would hold hundreds of megabytes they no longer use. Each cycle calls
+/// it when its file is done. What one arena keeps of its free top is bounded by the
+/// engine's heap policy (engine/heap.h), which also keeps the arenas few.
 void give_back_free_memory();
 
 class hot_folder_cycle {

@@ -525,9 +525,4 @@ main_menu* main_menu_instance()
     return ui::instance<main_menu>();
 }
 
-void register_start_tools()
-{
-    toolkit::register_tool({"defaults", "SET DEFAULTS", [] { return dialogs::defaults_instance(); }});
-}
-
 } // namespace start

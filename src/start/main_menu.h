@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ui/ui.h"
+#include "dialogs/defaults_window.h"
+#include "toolkit/tool_registry.h"
 
 class QMenuBar;
 
@@ -102,6 +104,9 @@ private:
 main_menu* main_menu_instance();
 
 /// Registers the windows of the tool buttons this library builds ("SET DEFAULTS").
-void register_start_tools();
+inline void register_start_tools()
+{
+    toolkit::register_tool({"defaults", "SET DEFAULTS", [] { return dialogs::defaults_instance(); }});
+}
 
 } // namespace start

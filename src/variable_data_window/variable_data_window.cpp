@@ -1055,9 +1055,4 @@ variable_data_window* variable_data_instance()
     return ui::instance<variable_data_window>();
 }
 
-void register_variable_data_tool()
-{
-    toolkit::register_tool({"variable_data", "VARIABLE DATA", [] { return variable_data_instance(); }, true});
-}
-
 } // namespace vd

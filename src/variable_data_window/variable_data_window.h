@@ -10,6 +10,7 @@
 #include "ui/ui.h"
 
 #include "engine/pdf_engine.h"
+#include "toolkit/tool_registry.h"
 #include "variable_data/settings_job.h"
 #include "variable_data/run_report.h"
 
@@ -137,6 +138,9 @@ private:
 
 /// Opens (or raises) the one VARIABLE DATA window.
 variable_data_window* variable_data_instance();
-void register_variable_data_tool();
+inline void register_variable_data_tool()
+{
+    toolkit::register_tool({"variable_data", "VARIABLE DATA", [] { return variable_data_instance(); }, true});
+}
 
 } // namespace vd

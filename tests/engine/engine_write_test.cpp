@@ -404,6 +404,47 @@ TEST(EngineWrite, LikeFinishedPagesHoldTheirBoxAndResourcesOnceAndEachWritesItsO
     }
 }
 
+TEST(EngineWrite, PagesOfManySizesEachWriteTheBoxTheyWereGiven)
+{
+    // More sizes than the document keeps made numbers for, in an order that returns to
+    // each; some pages get only a width or only a height, some keep the A4 they start with.
+    vexa_test::temp_dir dir;
+    const auto out = dir / "out.pdf";
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(out));
+    struct size {
+        double width, height;
+    };
+    std::vector<size> given;
+    for (int i = 0; i < 60; ++i) {
+        pdf.append_page();
+        size s{595.28, 841.89};
+        if (i % 5 != 4) {
+            s.width = 100 + (i % 11) * 10.5;
+            pdf.set_page_width(s.width);
+        }
+        if (i % 7 != 6) {
+            s.height = 200 + (i % 13) * 0.125 + 1.0 / 3;
+            pdf.set_page_height(s.height);
+        }
+        pdf.rectangle(10, 10, 20, 20, engine::paint::fill);
+        given.push_back(s);
+    }
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(out).ok);
+
+    QPDF q;
+    q.processFile(out.string().c_str());
+    std::vector<QPDFObjectHandle> pages = q.getAllPages();
+    ASSERT_EQ(pages.size(), given.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const std::string box = pages[i].getKey("/MediaBox").unparse();
+        const std::string expected = "[ 0 0 " + QPDFObjectHandle::newReal(given[i].width).unparse() + " " +
+                                     QPDFObjectHandle::newReal(given[i].height).unparse() + " ]";
+        EXPECT_EQ(box, expected) << "page " << i + 1;
+    }
+}
+
 TEST(EngineWrite, OptimisingDropsWhatOnePageDoesNotUseFromThatPageAloneWhenPagesHoldTheirResourcesOnce)
 {
     vexa_test::temp_dir dir;

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "page_tool_fixtures.h"
 #include "common/test_support.h"
@@ -314,6 +315,24 @@ TEST_F(TileWriter, SheetsCarryCaptionsAndDashedLinesWhereTheNextTileBegins)
     const QImage first = render(r.output, 1, 300), third = render(r.output, 3, 300);
     EXPECT_LT(darkest_along(first, left + tile_w - overlap), 230);
     EXPECT_GT(darkest_along(third, left + tile_w - overlap), 250);
+}
+
+TEST(TileCaption, NamesPageRowAndColumnWithTheSideAfterThem)
+{
+    struct row {
+        int page;
+        std::int64_t row, column;
+        QString side, caption;
+    };
+    const std::vector<row> table = {
+        {3, 1, 2, {}, "PAGE : 3     ROW : 1     COLUMN : 2"},
+        {1, 1, 1, "FRONT", "PAGE : 1     ROW : 1     COLUMN : 1     FRONT"},
+        {2, 4, 2, "BACK", "PAGE : 2     ROW : 4     COLUMN : 2     BACK"},
+        {1999, 10, 1000, "FRONT", "PAGE : 1999     ROW : 10     COLUMN : 1000     FRONT"},
+        {2147483647, 10000, 9999, {}, "PAGE : 2147483647     ROW : 10000     COLUMN : 9999"},
+    };
+    for (const row& r : table)
+        EXPECT_EQ(pagetools::tile_caption(r.page, r.row, r.column, r.side), r.caption);
 }
 
 TEST_F(TileWriter, ABackSheetTurnedOverItsSideBacksUpItsFront)

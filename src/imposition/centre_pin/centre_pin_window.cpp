@@ -357,9 +357,4 @@ void centre_pin::file_done()
     progress()->setVisible(false);
 }
 
-void register_centre_pin_tool()
-{
-    toolkit::register_tool_window<centre_pin>("centre_pin", "CENTRE PIN");
-}
-
 } // namespace imposition

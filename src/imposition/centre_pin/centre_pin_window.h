@@ -7,6 +7,7 @@
 // controls into centre_pin_settings and hands each file to the writer.
 #include "imposition/centre_pin/centre_pin_settings.h"
 #include "imposition/centre_pin/centre_pin_writer.h"
+#include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
 namespace imposition {
@@ -66,6 +67,9 @@ private:
 
 /// Registers the window as the start window's "CENTRE PIN" button and under its script
 /// word "centre_pin".
-void register_centre_pin_tool();
+inline void register_centre_pin_tool()
+{
+    toolkit::register_tool_window<centre_pin>("centre_pin", "CENTRE PIN");
+}
 
 } // namespace imposition

@@ -396,9 +396,4 @@ void gang::read_record(const toolkit::script_record& record)
     applying_record_ = false;
 }
 
-void register_gang_tool()
-{
-    toolkit::register_tool_window<gang>("gang", "GANG");
-}
-
 } // namespace imposition

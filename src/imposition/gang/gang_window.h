@@ -13,6 +13,7 @@
 #include "imposition/common/chosen_plate.h"
 #include "imposition/common/description_panel.h"
 #include "imposition/gang/gang_settings.h"
+#include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
 namespace imposition {
@@ -83,6 +84,9 @@ private:
 
 /// Registers the tool: the start window's GANG button opens it, and the script runner
 /// opens it for a step "gang".
-void register_gang_tool();
+inline void register_gang_tool()
+{
+    toolkit::register_tool_window<gang>("gang", "GANG");
+}
 
 } // namespace imposition

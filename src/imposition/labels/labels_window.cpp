@@ -381,9 +381,4 @@ labels_settings labels::settings() const
     return s;
 }
 
-void register_labels_tool()
-{
-    toolkit::register_tool_window<labels>("labels", "LABELS");
-}
-
 } // namespace imposition

@@ -15,6 +15,7 @@
 #include "engine/pdf_engine.h"
 #include "imposition/labels/labels_plan.h"
 #include "imposition/labels/labels_settings.h"
+#include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
 namespace imposition {
@@ -111,6 +112,9 @@ private:
 
 /// Registers the tool: the start window's LABELS button opens it, and the script runner
 /// opens it for a step "labels".
-void register_labels_tool();
+inline void register_labels_tool()
+{
+    toolkit::register_tool_window<labels>("labels", "LABELS");
+}
 
 } // namespace imposition

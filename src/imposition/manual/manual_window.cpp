@@ -729,9 +729,4 @@ void manual::PushButton3_Action()
 
 // ---- registration ----------------------------------------------------------------------
 
-void register_manual_tool()
-{
-    toolkit::register_tool_window<manual>("manual", "MANUAL");
-}
-
 } // namespace imposition

@@ -10,6 +10,7 @@
 // placed page from a picture rendered once, in the background, and scaled as it paints.
 #include "imposition/manual/manual_layout.h"
 #include "imposition/manual/manual_writer.h"
+#include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
 #include <functional>
@@ -129,6 +130,9 @@ private:
 };
 
 /// Registers the window as the start window's "MANUAL" button.
-void register_manual_tool();
+inline void register_manual_tool()
+{
+    toolkit::register_tool_window<manual>("manual", "MANUAL");
+}
 
 } // namespace imposition

@@ -139,9 +139,4 @@ void ups::read_record(const toolkit::script_record& record)
     applying_record_ = false;
 }
 
-void register_nup_tool()
-{
-    toolkit::register_tool_window<ups>("ups", "MULTIPLE COPIES");
-}
-
 } // namespace imposition

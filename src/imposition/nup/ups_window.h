@@ -18,6 +18,7 @@
 #include "imposition/common/description_panel.h"
 #include "imposition/nup/nup_settings.h"
 #include "imposition/nup/nup_writer.h"
+#include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
 namespace imposition {
@@ -129,6 +130,9 @@ private:
 
 /// Registers the n-up window as the start window's "MULTIPLE COPIES" button
 /// and under its script word "ups".
-void register_nup_tool();
+inline void register_nup_tool()
+{
+    toolkit::register_tool_window<ups>("ups", "MULTIPLE COPIES");
+}
 
 } // namespace imposition

@@ -436,9 +436,4 @@ void signature::read_record(const toolkit::script_record& record)
     toolkit::apply_to_controls(*this, signature_table(), line);
 }
 
-void register_signature_tool()
-{
-    toolkit::register_tool_window<signature>("signature", "SIGNATURE");
-}
-
 } // namespace imposition

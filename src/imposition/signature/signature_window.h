@@ -14,6 +14,7 @@
 #include "imposition/nup/nup_presets.h"
 #include "imposition/signature/signature_settings.h"
 #include "imposition/signature/signature_writer.h"
+#include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
 namespace imposition {
@@ -90,6 +91,9 @@ void store_odd_section(const QString& input, std::optional<std::int64_t> start);
 
 /// Registers the window as the start window's "SIGNATURE" button and its script word
 /// "signature".
-void register_signature_tool();
+inline void register_signature_tool()
+{
+    toolkit::register_tool_window<signature>("signature", "SIGNATURE");
+}
 
 } // namespace imposition

@@ -449,9 +449,4 @@ void single_copy::read_record(const toolkit::script_record& record)
     applying_record_ = false;
 }
 
-void register_single_copy_tool()
-{
-    toolkit::register_tool_window<single_copy>("single_copy", "SINGLE COPY");
-}
-
 } // namespace imposition

@@ -14,6 +14,7 @@
 #include "imposition/common/chosen_plate.h"
 #include "imposition/common/description_panel.h"
 #include "imposition/single_copy/single_copy_settings.h"
+#include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
 namespace imposition {
@@ -83,6 +84,9 @@ private:
 
 /// Registers the tool: the start window's SINGLE COPY button opens it, and the script
 /// runner opens it for a step "single_copy".
-void register_single_copy_tool();
+inline void register_single_copy_tool()
+{
+    toolkit::register_tool_window<single_copy>("single_copy", "SINGLE COPY");
+}
 
 } // namespace imposition

@@ -371,9 +371,4 @@ add_text_settings add_text::settings() const
     return s;
 }
 
-void register_add_text_tool()
-{
-    toolkit::register_tool_window<add_text>("add_text", "ADD TEXT");
-}
-
 } // namespace pagetools

@@ -7,6 +7,7 @@
 #include "pagetools/add_text/add_text_writer.h"
 #include "pagetools/common/gradient_editor.h"
 #include "pagetools/common/page_tool_window.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -72,6 +73,9 @@ private:
 
 /// Registers the tool: the start window's button opens it, and the script runner opens
 /// it for a step "add_text".
-void register_add_text_tool();
+inline void register_add_text_tool()
+{
+    toolkit::register_tool_window<add_text>("add_text", "ADD TEXT");
+}
 
 } // namespace pagetools

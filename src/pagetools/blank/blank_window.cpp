@@ -110,9 +110,4 @@ blank_settings blank_page::settings() const
     return s;
 }
 
-void register_blank_page_tool()
-{
-    toolkit::register_tool_window<blank_page>("blank_page", "BLANKS");
-}
-
 } // namespace pagetools

@@ -3,6 +3,7 @@
 // that takes the PDF files and runs the tool.
 #include "pagetools/blank/blank_writer.h"
 #include "pagetools/common/page_tool_window.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -41,6 +42,9 @@ protected:
 
 /// Registers the tool: the start window\'s button opens it, and the script runner
 /// opens it for a step "blank_page".
-void register_blank_page_tool();
+inline void register_blank_page_tool()
+{
+    toolkit::register_tool_window<blank_page>("blank_page", "BLANKS");
+}
 
 } // namespace pagetools

@@ -116,9 +116,4 @@ void blank_pdf::read_record(const toolkit::script_record& record)
     toolkit::apply_to_controls(*this, blank_pdf_table(), record);
 }
 
-void register_blank_pdf_tool()
-{
-    toolkit::register_tool_window<blank_pdf>("blank_pdf", "BLANK PDF");
-}
-
 } // namespace pagetools

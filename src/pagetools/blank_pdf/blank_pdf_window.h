@@ -3,6 +3,7 @@
 // where the user says.
 #include "pagetools/blank_pdf/blank_pdf_writer.h"
 #include "pagetools/common/page_tool_window.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -30,6 +31,9 @@ protected:
 
 /// Registers the tool: the start window's "BLANK PDF" button opens it, and the script
 /// runner opens it for a step "blank_pdf".
-void register_blank_pdf_tool();
+inline void register_blank_pdf_tool()
+{
+    toolkit::register_tool_window<blank_pdf>("blank_pdf", "BLANK PDF");
+}
 
 } // namespace pagetools

@@ -327,9 +327,4 @@ combine_settings combine::settings() const
     return s;
 }
 
-void register_combine_tool()
-{
-    toolkit::register_tool_window<combine>("combine", "COMBINE");
-}
-
 } // namespace pagetools

@@ -6,6 +6,7 @@
 // button runs the chosen operation over the whole list at once.
 #include "pagetools/combine/combine_writer.h"
 #include "pagetools/common/page_tool_window.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -78,6 +79,9 @@ QString combine_failure(const combine_settings& settings);
 
 /// Registers the tool: the start window's COMBINE button opens it, and the script runner
 /// opens it for a step "combine".
-void register_combine_tool();
+inline void register_combine_tool()
+{
+    toolkit::register_tool_window<combine>("combine", "COMBINE");
+}
 
 } // namespace pagetools

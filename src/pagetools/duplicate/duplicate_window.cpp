@@ -103,9 +103,4 @@ void duplicate::read_record(const toolkit::script_record& record)
         toolkit::apply_item(*this, duplicate_table(), item);
 }
 
-void register_duplicate_tool()
-{
-    toolkit::register_tool_window<duplicate>("duplicate", "DUPLICATE");
-}
-
 } // namespace pagetools

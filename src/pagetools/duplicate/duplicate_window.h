@@ -3,6 +3,7 @@
 // page or as a whole set.
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/duplicate/duplicate_writer.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -34,6 +35,9 @@ protected:
 
 /// Registers the tool: the start window's button opens it, and the script runner
 /// opens it for a step "duplicate".
-void register_duplicate_tool();
+inline void register_duplicate_tool()
+{
+    toolkit::register_tool_window<duplicate>("duplicate", "DUPLICATE");
+}
 
 } // namespace pagetools

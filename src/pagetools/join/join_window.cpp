@@ -247,9 +247,4 @@ join_settings join::settings() const
     return s;
 }
 
-void register_join_tool()
-{
-    toolkit::register_tool_window<join>("join", "JOIN");
-}
-
 } // namespace pagetools

@@ -5,6 +5,7 @@
 // (or another option's handler) sets them.
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/join/join_writer.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -66,6 +67,9 @@ private:
 
 /// Registers the tool: the start window's JOIN button opens it, and the script runner
 /// opens it for a step "join".
-void register_join_tool();
+inline void register_join_tool()
+{
+    toolkit::register_tool_window<join>("join", "JOIN");
+}
 
 } // namespace pagetools

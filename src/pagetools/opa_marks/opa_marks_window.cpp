@@ -373,9 +373,4 @@ void opa_marks::do_action()
         {.tell_empty_errors = false});
 }
 
-void register_opa_marks_tool()
-{
-    toolkit::register_tool_window<opa_marks>("opa_marks", "OPA");
-}
-
 } // namespace pagetools

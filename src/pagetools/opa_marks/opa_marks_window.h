@@ -5,6 +5,7 @@
 // written by the program's own reader and writer (pdfreader/marks_writer.h).
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/opa_marks/opa_marks_settings.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -71,6 +72,9 @@ private:
 
 /// Registers the tool: the start window's OPA button opens it, and the script
 /// runner opens it for a step "opa_marks".
-void register_opa_marks_tool();
+inline void register_opa_marks_tool()
+{
+    toolkit::register_tool_window<opa_marks>("opa_marks", "OPA");
+}
 
 } // namespace pagetools

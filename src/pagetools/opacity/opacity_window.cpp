@@ -146,9 +146,4 @@ opacity_settings opacity::settings() const
     return s;
 }
 
-void register_opacity_tool()
-{
-    toolkit::register_tool_window<opacity>("opacity", "OPACITY");
-}
-
 } // namespace pagetools

@@ -3,6 +3,7 @@
 // pages to change, and the action button that takes the PDF files.
 #include "pagetools/opacity/opacity_writer.h"
 #include "pagetools/common/page_tool_window.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -42,6 +43,9 @@ protected:
 
 /// Registers the tool: the start window\'s button opens it, and the script runner
 /// opens it for a step "opacity".
-void register_opacity_tool();
+inline void register_opacity_tool()
+{
+    toolkit::register_tool_window<opacity>("opacity", "OPACITY");
+}
 
 } // namespace pagetools

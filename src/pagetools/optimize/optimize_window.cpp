@@ -99,9 +99,4 @@ void optimize_pdf::read_record(const toolkit::script_record& record)
     toolkit::apply_to_controls(*this, optimize_table(), record);
 }
 
-void register_optimize_pdf_tool()
-{
-    toolkit::register_tool_window<optimize_pdf>("optimize_pdf", "OPTIMIZE PDF");
-}
-
 } // namespace pagetools

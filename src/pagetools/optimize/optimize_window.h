@@ -4,6 +4,7 @@
 // or with images at a lower resolution.
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/optimize/optimize_writer.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -35,6 +36,9 @@ protected:
 
 /// Registers the tool: the start window's "OPTIMIZE PDF" button opens it, and the script
 /// runner opens it for a step "optimize_pdf".
-void register_optimize_pdf_tool();
+inline void register_optimize_pdf_tool()
+{
+    toolkit::register_tool_window<optimize_pdf>("optimize_pdf", "OPTIMIZE PDF");
+}
 
 } // namespace pagetools

@@ -164,9 +164,4 @@ page_settings page::settings() const
     return s;
 }
 
-void register_page_tool()
-{
-    toolkit::register_tool_window<page>("page", "PAGES");
-}
-
 } // namespace pagetools

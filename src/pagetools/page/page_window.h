@@ -4,6 +4,7 @@
 // sections field it needs, and the run over the dropped or chosen files.
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/page/page_writer.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -59,6 +60,9 @@ QString page_failure(const page_settings& settings, const QString& input);
 
 /// Registers the tool: the start window's PAGES button opens it, and the script runner
 /// opens it for a step "page".
-void register_page_tool();
+inline void register_page_tool()
+{
+    toolkit::register_tool_window<page>("page", "PAGES");
+}
 
 } // namespace pagetools

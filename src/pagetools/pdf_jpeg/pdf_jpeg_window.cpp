@@ -159,9 +159,4 @@ void pdf_jpeg::read_record(const toolkit::script_record& record)
     }
 }
 
-void register_pdf_jpeg_tool()
-{
-    toolkit::register_tool_window<pdf_jpeg>("pdf_jpeg", "PDF TO JPEG");
-}
-
 } // namespace pagetools

@@ -3,6 +3,7 @@
 // CMYK or grey, beside the PDF, in a "JPEGS from <name>" folder or in one chosen folder.
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_writer.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -39,6 +40,9 @@ protected:
 
 /// Registers the tool: the start window's "PDF TO JPEG" button opens it, and the script
 /// runner opens it for a step "pdf_jpeg".
-void register_pdf_jpeg_tool();
+inline void register_pdf_jpeg_tool()
+{
+    toolkit::register_tool_window<pdf_jpeg>("pdf_jpeg", "PDF TO JPEG");
+}
 
 } // namespace pagetools

@@ -343,9 +343,4 @@ resize_settings resize::settings() const
     return s;
 }
 
-void register_resize_tool()
-{
-    toolkit::register_tool_window<resize>("resize", "RESIZE");
-}
-
 } // namespace pagetools

@@ -5,6 +5,7 @@
 // Page", "Rotate Page"). Run by hand or from a script step ("resize").
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/resize/resize_writer.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -80,6 +81,9 @@ private:
 };
 
 /// Registers the tool: the start window's RESIZE button and the script step "resize".
-void register_resize_tool();
+inline void register_resize_tool()
+{
+    toolkit::register_tool_window<resize>("resize", "RESIZE");
+}
 
 } // namespace pagetools

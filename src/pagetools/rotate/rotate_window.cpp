@@ -129,9 +129,4 @@ rotate_settings rotate::settings() const
     return s;
 }
 
-void register_rotate_tool()
-{
-    toolkit::register_tool_window<rotate>("rotate", "ROTATE / FLIP");
-}
-
 } // namespace pagetools

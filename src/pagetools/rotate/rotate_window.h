@@ -3,6 +3,7 @@
 // or mirror them horizontally or vertically.
 #include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/common/page_tool_window.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -47,6 +48,9 @@ protected:
 
 /// Registers the tool: the start window\'s button opens it, and the script runner
 /// opens it for a step "rotate".
-void register_rotate_tool();
+inline void register_rotate_tool()
+{
+    toolkit::register_tool_window<rotate>("rotate", "ROTATE / FLIP");
+}
 
 } // namespace pagetools

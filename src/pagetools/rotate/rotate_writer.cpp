@@ -36,12 +36,13 @@ toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine
                 return false;
             if (!chosen(i))
                 continue;
-            const toolkit::page_size shown = toolkit::read_page_size(pdf, i);
-            // "Landscape" turns the pages shown upright, "Portrait" those shown wide.
-            if (s.sides == page_set::landscape && !(shown.height > shown.width))
-                continue;
-            if (s.sides == page_set::portrait && !(shown.width > shown.height))
-                continue;
+            // "Landscape" turns the pages shown upright, "Portrait" those shown wide; only
+            // they need the page's shown size.
+            if (s.sides == page_set::landscape || s.sides == page_set::portrait) {
+                const toolkit::page_size shown = toolkit::read_page_size(pdf, i);
+                if (s.sides == page_set::landscape ? !(shown.height > shown.width) : !(shown.width > shown.height))
+                    continue;
+            }
             pdf.edit_page(i);
             pdf.set_page_rotation(rotated_angle(turn_degrees(s.rot), pdf.in_rotation(i)));
             pdf.end_page();

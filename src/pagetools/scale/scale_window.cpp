@@ -377,9 +377,4 @@ void scale::read_record(const toolkit::script_record& r)
     toolkit::apply_to_controls(*this, scale_table(), r);
 }
 
-void register_scale_tool()
-{
-    toolkit::register_tool_window<scale>("scale", "SCALE");
-}
-
 } // namespace pagetools

@@ -4,6 +4,7 @@
 // the pages concerned, and runs the tool by hand or from a script step ("scale"). Its
 // "Memory" takes over the percentages the split tool left.
 #include "pagetools/common/page_tool_window.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -75,6 +76,9 @@ private:
 };
 
 /// Registers the tool with the start window's button and the script runner ("scale").
-void register_scale_tool();
+inline void register_scale_tool()
+{
+    toolkit::register_tool_window<scale>("scale", "SCALE");
+}
 
 } // namespace pagetools

@@ -280,9 +280,4 @@ shapes_settings shapes::settings() const
     return s;
 }
 
-void register_shapes_tool()
-{
-    toolkit::register_tool_window<shapes>("shapes", "SHAPES");
-}
-
 } // namespace pagetools

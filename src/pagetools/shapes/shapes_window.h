@@ -7,6 +7,7 @@
 #include "pagetools/common/gradient_editor.h"
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/shapes/shapes_writer.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -66,6 +67,9 @@ private:
 
 /// Registers the tool: the start window's button opens it, and the script runner opens
 /// it for a step "shapes".
-void register_shapes_tool();
+inline void register_shapes_tool()
+{
+    toolkit::register_tool_window<shapes>("shapes", "SHAPES");
+}
 
 } // namespace pagetools

@@ -446,9 +446,4 @@ void split::read_record(const toolkit::script_record& r)
     }
 }
 
-void register_split_tool()
-{
-    toolkit::register_tool_window<split>("split", "SPLIT");
-}
-
 } // namespace pagetools

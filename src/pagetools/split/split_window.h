@@ -3,6 +3,7 @@
 // the parts each page is cut into, the pages concerned and the text stamped on the parts,
 // and starts the run by hand or from a script step ("split").
 #include "pagetools/common/page_tool_window.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -84,6 +85,9 @@ private:
 };
 
 /// Registers the tool with the start window's button and the script runner ("split").
-void register_split_tool();
+inline void register_split_tool()
+{
+    toolkit::register_tool_window<split>("split", "SPLIT");
+}
 
 } // namespace pagetools

@@ -134,9 +134,4 @@ void ss_perfect::read_record(const toolkit::script_record& record)
     toolkit::apply_to_controls(*this, ss_perfect_table(), record);
 }
 
-void register_ss_perfect_tool()
-{
-    toolkit::register_tool_window<ss_perfect>("ss_perfect", "SS - PERFECT");
-}
-
 } // namespace pagetools

@@ -3,6 +3,7 @@
 // sewn sections written again as single pages in reading order, for perfect binding.
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/ss_perfect/ss_perfect_writer.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -36,6 +37,9 @@ protected:
 
 /// Registers the tool: the start window's "SS - PERFECT" button opens it, and the script
 /// runner opens it for a step "ss_perfect".
-void register_ss_perfect_tool();
+inline void register_ss_perfect_tool()
+{
+    toolkit::register_tool_window<ss_perfect>("ss_perfect", "SS - PERFECT");
+}
 
 } // namespace pagetools

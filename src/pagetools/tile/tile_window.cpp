@@ -160,9 +160,4 @@ void tile::read_record(const toolkit::script_record& record)
         toolkit::apply_item(*this, tile_table(), item);
 }
 
-void register_tile_tool()
-{
-    toolkit::register_tool_window<tile>("tile", "TILE");
-}
-
 } // namespace pagetools

@@ -3,6 +3,7 @@
 // sheets, as overlapping tiles.
 #include "pagetools/common/page_tool_window.h"
 #include "pagetools/tile/tile_writer.h"
+#include "toolkit/tool_registry.h"
 
 namespace pagetools {
 
@@ -48,6 +49,9 @@ protected:
 
 /// Registers the tool: the start window's button opens it, and the script runner
 /// opens it for a step "tile".
-void register_tile_tool();
+inline void register_tile_tool()
+{
+    toolkit::register_tool_window<tile>("tile", "TILE");
+}
 
 } // namespace pagetools

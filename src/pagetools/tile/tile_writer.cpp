@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text_helpers.h"
@@ -44,10 +47,35 @@ double points_of_mm(double mm)
     return core::number_value(core::mm_to_points_text(mm));
 }
 
+// The caption's text as tile_caption() words it, in UTF-8, made without a QString: it is
+// made once for every tile.
+void append_number(std::string& out, std::int64_t v)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
+std::string caption_text(int page, std::int64_t row, std::int64_t column, std::string_view side)
+{
+    std::string text = "PAGE : ";
+    append_number(text, page);
+    text += "     ROW : ";
+    append_number(text, row);
+    text += "     COLUMN : ";
+    append_number(text, column);
+    if (!side.empty()) {
+        text += "     ";
+        text += side;
+    }
+    return text;
+}
+
 class tile_run {
 public:
     tile_run(const tile_settings& s, engine::pdf_engine& pdf)
-        : s_(s), pdf_(pdf), overlap_(s.overlap.value_or(0)), info_(s.info_space.value_or(0))
+        : s_(s), pdf_(pdf), overlap_(s.overlap.value_or(0)), info_(s.info_space.value_or(0)),
+          font_(s.font.toStdString())
     {
     }
 
@@ -66,7 +94,7 @@ public:
         // for pasting the tiles up.
         // The width is set before the path: no state may change inside a path.
         pdf_.set_stroke_color({0, 0, 0, .3});
-        pdf_.set_dash("5,5", 0);
+        pdf_.set_dash(dash_, 0);
         pdf_.set_line_width(0.25);
         const bool right = column < t.columns, above = row < t.rows;
         if (right) {
@@ -80,8 +108,7 @@ public:
         if (right || above)
             pdf_.paint_path(engine::paint::stroke);
         pdf_.restore_state();
-        caption(t.left + t.tile_width + points_of_mm(4),
-                tile_caption(page, row, column, s_.duplex ? QStringLiteral("FRONT") : QString()), t);
+        caption(t.left + t.tile_width + caption_gap_, caption_text(page, row, column, s_.duplex ? "FRONT" : ""), t);
     }
 
     // The back page's part behind the front tile: turned over the vertical axis, the
@@ -98,7 +125,7 @@ public:
                             -double(row - 1) * (t.print_height - overlap_), size.width, size.height);
         pdf_.restore_state();
         // Behind the front's caption: in the info space, now at the left.
-        caption(t.left + info_ - points_of_mm(4), tile_caption(page, row, column, QStringLiteral("BACK")), t);
+        caption(t.left + info_ - caption_gap_, caption_text(page, row, column, "BACK"), t);
     }
 
 private:
@@ -117,16 +144,15 @@ private:
     }
 
     // The caption runs upwards from 5 mm above the print area's bottom.
-    void caption(double x, const QString& text, const tile_sheet& t)
+    void caption(double x, const std::string& line, const tile_sheet& t)
     {
         pdf_.save_state();
-        pdf_.translate(x, t.bottom + points_of_mm(5));
+        pdf_.translate(x, t.bottom + caption_rise_);
         pdf_.rotate(90, 0, 0);
-        pdf_.set_font(s_.font.toStdString(), 419430400, caption_size, true, 39);
-        const std::string line = text.toStdString();
+        pdf_.set_font(font_, 419430400, caption_size, true, 39);
         // Turned a quarter, the line runs up from its start and its letters stand to the
         // left of it.
-        check_.add({x - caption_size, t.bottom + points_of_mm(5), 1.25 * caption_size, pdf_.text_width(line)},
+        check_.add({x - caption_size, t.bottom + caption_rise_, 1.25 * caption_size, pdf_.text_width(line)},
                    t.sheet_width, t.sheet_height);
         pdf_.write_text(0, 0, line);
         pdf_.restore_state();
@@ -144,6 +170,10 @@ private:
     engine::pdf_engine& pdf_;
     double overlap_;
     double info_;
+    std::string font_;
+    static constexpr double dash_[] = {5, 5};
+    // A caption stands 4 mm beside its tile and begins 5 mm above the print area's bottom.
+    const double caption_gap_ = points_of_mm(4), caption_rise_ = points_of_mm(5);
 };
 
 } // namespace
@@ -211,11 +241,7 @@ tile_sheet lay_out_tiles(const tile_settings& s, double w, double h, bool& turne
 
 QString tile_caption(int page, std::int64_t row, std::int64_t column, const QString& side)
 {
-    QString text = "PAGE : " + QString::number(page) + "     ROW : " + QString::number(row) +
-                   "     COLUMN : " + QString::number(column);
-    if (!side.isEmpty())
-        text += "     " + side;
-    return text;
+    return QString::fromStdString(caption_text(page, row, column, side.toStdString()));
 }
 
 toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pdf, const QString& input,

@@ -17,7 +17,7 @@ namespace pdftools {
 
 namespace {
 
-constexpr const char* window_name = "list_pdf";
+constexpr const char* window_name = list_pdf_word;
 
 // Column alignments of the job list and the rate table.
 void align_row(ui::list_box* list, int row, const std::vector<Qt::Alignment>& alignments)
@@ -522,11 +522,6 @@ void list_pdf::PushButton11_Action()
         !ui::ask_yes_no("This substrate is in stock. Remove it ?"))
         return;
     stock()->remove_row(stock_current);
-}
-
-void register_list_pdf_tool()
-{
-    toolkit::register_tool({window_name, "LIST PDF", [] { return list_pdf_instance(); }});
 }
 
 } // namespace pdftools

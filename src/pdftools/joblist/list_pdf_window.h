@@ -11,6 +11,7 @@
 
 #include "pdftools/joblist/job_list.h"
 #include "pdftools/joblist/paper_stock.h"
+#include "toolkit/tool_registry.h"
 #include "ui/ui.h"
 
 namespace pdftools {
@@ -86,7 +87,13 @@ private:
 
 list_pdf* list_pdf_instance();
 
+/// The window's tool word and its name in the program's list of open windows.
+inline constexpr const char* list_pdf_word = "list_pdf";
+
 /// Registers LIST PDF on the start grid.
-void register_list_pdf_tool();
+inline void register_list_pdf_tool()
+{
+    toolkit::register_tool({list_pdf_word, "LIST PDF", [] { return list_pdf_instance(); }});
+}
 
 } // namespace pdftools

@@ -1,0 +1,14 @@
+#pragma once
+// The process's heap: how much of what it frees the allocator keeps for the next
+// allocation, and handing the rest back to the system.
+
+namespace engine {
+
+/// Sets the allocator's policy for the whole process; only the first call does anything.
+/// Every engine calls it when it is made, so it is in place before any worker thread.
+void set_heap_policy();
+
+/// Hands the heap's free memory back to the system (what is in use stays as it is).
+void hand_back_free_heap();
+
+} // namespace engine

@@ -1,0 +1,39 @@
+// The engine's heap policy: what worker threads freed is handed back to the system when a
+// hot-folder file is done, in whichever of the allocator's arenas it was. The work is done
+// in a child process built without the sanitizers (their allocator is not glibc's).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// How many MiB the child's resident memory grew over its files; -1 when it did not say.
+long grown_mib(const std::string& arguments)
+{
+    const std::string command = std::string(HEAP_WORKERS) + " " + arguments;
+    std::FILE* child = ::popen(command.c_str(), "r");
+    if (child == nullptr)
+        return -1;
+    long grown = -1;
+    if (std::fscanf(child, "grown: %ld", &grown) != 1)
+        grown = -1;
+    return ::pclose(child) == 0 ? grown : -1;
+}
+
+} // namespace
+
+TEST(EngineHeap, WhatWorkerThreadsFreedIsHandedBackAfterEachFile)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the policy is glibc's allocator's";
+#endif
+    // Eight workers at a time each free 24 MiB: without the limit on arenas each keeps
+    // its own 24 MiB free top, resident, after every hand-back.
+    const long many_arenas = grown_mib("--many-arenas");
+    ASSERT_GE(many_arenas, 0);
+    EXPECT_GT(many_arenas, 120) << "the work no longer shows what the policy is for";
+    const long policy = grown_mib("");
+    ASSERT_GE(policy, 0);
+    EXPECT_LT(policy, 48) << "MiB kept resident after the files were done";
+}

@@ -1,0 +1,82 @@
+// heap_workers [--many-arenas]
+//
+// A process under the engine's heap policy that does to the heap what hot folders
+// running file after file do: for each file, eight worker threads at once each allocate
+// 24 MiB in blocks of 1 to 3 MiB, write them and free them again; when the file is done
+// the free heap is handed back, as the hot folders do. Prints "grown: N", how many MiB
+// the resident memory grew from before the first file to after the last.
+//
+// With --many-arenas the limit on the allocator's arenas is lifted again (to glibc's own
+// eight per core), which shows what the policy keeps from happening.
+//
+// Built without the sanitizers: their allocator is not glibc's and has no arenas.
+#include "engine/heap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int files = 6;
+constexpr int workers = 8;
+constexpr std::size_t mib = 1024 * 1024;
+
+long resident_mib()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE) / long(mib);
+}
+
+// One worker's share of a file: 24 MiB in blocks of 1, 2 and 3 MiB, held until every
+// worker of the file holds its own (so they all allocate at the same time), written, and
+// freed last block first.
+void work(std::latch& all_hold)
+{
+    std::vector<char*> blocks;
+    std::size_t held = 0;
+    for (std::size_t size = 1; held < 24 * mib; size = size % 3 + 1) {
+        char* block = static_cast<char*>(std::malloc(size * mib));
+        if (block == nullptr)
+            std::abort();
+        std::memset(block, int(size), size * mib);
+        blocks.push_back(block);
+        held += size * mib;
+    }
+    all_hold.arrive_and_wait();
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free(*it);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    engine::set_heap_policy();
+    if (argc > 1 && std::strcmp(argv[1], "--many-arenas") == 0)
+        mallopt(M_ARENA_MAX, 8 * int(std::thread::hardware_concurrency()));
+    engine::hand_back_free_heap();
+    const long before = resident_mib();
+    for (int file = 0; file < files; ++file) {
+        std::latch all_hold(workers);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < workers; ++i)
+            threads.emplace_back(work, std::ref(all_hold));
+        for (std::thread& t : threads)
+            t.join();
+        engine::hand_back_free_heap();
+    }
+    std::printf("grown: %ld\n", resident_mib() - before);
+    return 0;
+}
