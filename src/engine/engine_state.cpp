@@ -6,6 +6,7 @@
 
 #include "engine/checked_file.h"
 #include "engine/name_repair.h"
+#include "engine/page_stream.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_Buffer.hh>
@@ -767,20 +768,40 @@ void engine_state::hand_over_packing()
 document_state::document_state() = default;
 document_state::~document_state() = default;
 
+namespace {
+// The open page's content as the file has it: what is open is closed in the copy only, the
+// builder keeps its state.
+std::string closed_content(const page_state& p)
+{
+    std::string data = p.content.data();
+    if (p.content.text_open())
+        data += "ET\n";
+    if (p.content.path_open())
+        data += "n\n";
+    for (int i = 0; i < p.open_saves + (p.own_open ? 1 : 0); ++i)
+        data += "Q\n";
+    return data;
+}
+
+// A finished page's content compressed as the writer compresses it (zlib's default level).
+packed_content compressed_content(std::string& content)
+{
+    packed_content out;
+    out.packed = zlib_codec::compress(content, Z_DEFAULT_COMPRESSION);
+    std::string().swap(content); // the task lives as long as its result
+    return out;
+}
+} // namespace
+
 bool engine_state::flush_page()
 {
     page_state* p = page();
     if (!p)
         return true;
+    if (refuses_streamed("flushing the page"))
+        return false;
     return guarded(*this, "writing the page content", false, [&] {
-        // What is open is closed in the copy only: the builder keeps its state.
-        std::string data = p->content.data();
-        if (p->content.text_open())
-            data += "ET\n";
-        if (p->content.path_open())
-            data += "n\n";
-        for (int i = 0; i < p->open_saves + (p->own_open ? 1 : 0); ++i)
-            data += "Q\n";
+        std::string data = closed_content(*p);
         if (p->editing) {
             // Nothing drawn on a page reopened with edit_page: its content stays as it is.
             if (data.empty() && !p->wrapped)
@@ -842,9 +863,7 @@ bool engine_state::flush_page()
                 doc->compressor = std::make_unique<background_worker>();
             job.packed = doc->compressor->add(std::packaged_task<packed_content()>(
                 [content = std::move(data), spool = doc->spool]() mutable {
-                    packed_content out;
-                    out.packed = zlib_codec::compress(content, Z_DEFAULT_COMPRESSION);
-                    std::string().swap(content); // the task lives as long as its result
+                    packed_content out = compressed_content(content);
                     if (out.packed.ok && spool && spool->append(out.packed.data, out.offset)) {
                         out.spooled = true;
                         out.size = out.packed.data.size();
@@ -856,6 +875,94 @@ bool engine_state::flush_page()
                 }));
             order.push_back(open_id);
             doc->compressing[open_id] = std::move(job);
+        }
+        return true;
+    });
+}
+
+bool engine_state::refuses_streamed(std::string_view what)
+{
+    if (!doc || !doc->streamed)
+        return false;
+    fail(std::string(what) + ": the document's finished pages are in its file already");
+    return true;
+}
+
+bool engine_state::stream_page()
+{
+    page_state* p = page();
+    if (!p)
+        return true;
+    return guarded(*this, "writing the page", false, [&] {
+        std::string data = closed_content(*p);
+        const int number = doc->streamed->add_page(p->page);
+        if (!background_compression) {
+            packed_content done = compressed_content(data);
+            if (!done.packed.ok)
+                return fail("compressing the page content: " + done.packed.error);
+            doc->streamed->write_content(number, done.packed.data);
+            return true;
+        }
+        // Pages compressed meanwhile go to the file now; a worker that falls behind holds
+        // the caller up rather than piling pages up.
+        write_streamed_content(max_compressing);
+        if (!doc->compressor)
+            doc->compressor = std::make_unique<background_worker>();
+        doc->streaming.push_back({number, doc->compressor->add(std::packaged_task<packed_content()>(
+                                              [content = std::move(data)]() mutable {
+                                                  return compressed_content(content);
+                                              }))});
+        return true;
+    });
+}
+
+void engine_state::write_streamed_content(std::size_t pending)
+{
+    auto& queue = doc->streaming;
+    while (!queue.empty()) {
+        auto& front = queue.front();
+        if (pending > 0 && queue.size() < pending &&
+            front.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            break;
+        const packed_content done = front.packed.get();
+        const int number = front.number;
+        queue.pop_front();
+        if (!done.packed.ok)
+            throw std::runtime_error("compressing the page content: " + done.packed.error);
+        doc->streamed->write_content(number, done.packed.data);
+    }
+}
+
+bool engine_state::close_streamed()
+{
+    write_error.clear();
+    page_stream& out = *doc->streamed;
+    if (out.finished())
+        return true;
+    const std::filesystem::path target = *doc->path;
+    return guarded(*this, "writing the PDF", false, [&] {
+        try {
+            write_streamed_content(0);
+            for (auto& step : doc->before_write)
+                if (!step(*this)) {
+                    out.abandon();
+                    return false;
+                }
+            carry_document_parts(*this);
+            out.finish(*doc->pdf);
+        } catch (const std::system_error& e) {
+            out.abandon();
+            return write_failed(target, e.code());
+        } catch (...) {
+            out.abandon();
+            throw;
+        }
+        std::error_code ec;
+        std::filesystem::rename(out.file(), target, ec);
+        if (ec) {
+            const std::error_code why = ec;
+            std::filesystem::remove(out.file(), ec);
+            return write_failed(target, why);
         }
         return true;
     });
@@ -1027,6 +1134,8 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
     write_error.clear();
     if (!doc)
         return fail("no output document");
+    if (refuses_streamed("writing the PDF"))
+        return false;
     return guarded(*this, "writing the PDF", false, [&] {
         flush_page();
         hand_over_packing();
@@ -1082,6 +1191,8 @@ bool engine_state::optimize_structure()
 {
     if (!doc)
         return fail("optimize: no output document");
+    if (refuses_streamed("optimize"))
+        return false;
     return guarded(*this, "optimize", false, [&] {
         flush_page();
         unshare_page_parts();
@@ -1097,6 +1208,8 @@ bool engine_state::page_snapshot(int page_number, std::string& bytes)
 {
     if (!doc)
         return fail("no output document");
+    if (refuses_streamed("copying the page"))
+        return false;
     return guarded(*this, "copying the page", false, [&] {
         flush_page();
         // The page's fonts must be complete in the copy too.

@@ -275,6 +275,8 @@ struct content_spool;
 // (engine_state.cpp).
 struct packed_page;
 struct page_packer;
+// The file of a document whose pages are written as they are finished (page_stream.h).
+class page_stream;
 // A thread that frees the documents and input files an engine let go of (engine_state.cpp).
 struct releaser;
 
@@ -367,6 +369,15 @@ struct document_state {
     std::shared_ptr<page_packer> packer;
     std::vector<std::shared_ptr<packed_page>> to_pack;
     std::size_t to_pack_bytes = 0;
+    // Set when each page goes to the file as it is finished (write_pages_as_they_finish):
+    // the file being written, and the content of finished pages being compressed for it,
+    // in page order, under the object numbers the file gave them.
+    std::unique_ptr<page_stream> streamed;
+    struct streamed_content {
+        int number = 0;
+        std::future<packed_content> packed;
+    };
+    std::deque<streamed_content> streaming;
     // The one thread that compresses them, started with the first; declared after the work
     // it serves, so it stops (and drops what it has not begun) first.
     std::unique_ptr<struct background_worker> compressor;
@@ -439,6 +450,17 @@ struct engine_state {
     bool replace_output(std::string bytes);
     // Flushes the open page's content into its page object without closing it.
     bool flush_page();
+    // True (and last_error set) when the document's pages go to its file as they are
+    // finished: `what` needs the pages in the document.
+    bool refuses_streamed(std::string_view what);
+    // The open page, finished, to the file of a document written as its pages are: its
+    // dictionary now, its content once compressed.
+    bool stream_page();
+    // Writes the content compressed for finished pages to the file: all of it, or what
+    // is done and what must be so that fewer than `pending` pages wait.
+    void write_streamed_content(std::size_t pending);
+    // Finishes the file of a document written as its pages were and puts it in place.
+    bool close_streamed();
     // A page appended and now finished takes the last finished page's media box and
     // resources when its own read the same. They are direct objects, so every page still
     // writes its own copy and the file is the same, but the document holds them once:
