@@ -263,9 +263,10 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
         // What reads the pages is part of the open: a damaged file may be repaired there.
         const auto read_pages = [&](QPDF& pdf) {
             f->pages = QPDFPageDocumentHelper(pdf).getAllPages();
-            pages_readable = std::all_of(f->pages.begin(), f->pages.end(), [](QPDFPageObjectHelper& page) {
-                return page.getAttribute("/MediaBox", false).isRectangle() && readable(page);
-            });
+            pages_readable = true;
+            for (std::size_t i = 0; i < f->pages.size() && pages_readable; ++i)
+                pages_readable = f->attribute(i, detail::inherited_key::media_box).isRectangle() &&
+                                 readable(f->pages[i]);
         };
         f->pdf = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(), st.repair_limit, read_pages,
                                   st.open_cancel);
@@ -337,18 +338,25 @@ std::optional<rect> pdf_engine::in_box(int page, box_kind kind) const
     const QPDFPageObjectHelper* p = st.input_page(page, "in_box");
     if (!p)
         return std::nullopt;
-    return guarded(st, "in_box", std::optional<rect>{},
-                   [&] { return page_box_of(const_cast<QPDFPageObjectHelper&>(*p), kind); });
+    return guarded(st, "in_box", std::optional<rect>{}, [&] {
+        const auto index = static_cast<std::size_t>(page - 1);
+        auto* f = st.current_import_file();
+        if (kind == box_kind::media)
+            return detail::rect_of(f->attribute(index, detail::inherited_key::media_box));
+        if (kind == box_kind::crop)
+            return detail::rect_of(f->attribute(index, detail::inherited_key::crop_box));
+        return page_box_of(const_cast<QPDFPageObjectHelper&>(*p), kind);
+    });
 }
 
 int pdf_engine::in_rotation(int page) const
 {
     auto& st = *state_;
-    const QPDFPageObjectHelper* p = st.input_page(page, "in_rotation");
-    if (!p)
+    if (!st.input_page(page, "in_rotation"))
         return 0;
     return guarded(st, "in_rotation", 0, [&] {
-        QPDFObjectHandle r = const_cast<QPDFPageObjectHelper&>(*p).getAttribute("/Rotate", false);
+        QPDFObjectHandle r =
+            st.current_import_file()->attribute(static_cast<std::size_t>(page - 1), detail::inherited_key::rotate);
         return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
     });
 }
@@ -468,6 +476,8 @@ bool pdf_engine::adopt_import_file()
         if (pdf.isEncrypted() || pdf.getRoot().hasKey("/AcroForm"))
             return false;
         // The pages carry what they inherit from the page tree, as copied pages do.
+        f->adopted = true;
+        f->inherited.clear();
         pdf.pushInheritedAttributesToPage();
         detail::adopted_input kept;
         kept.root = pdf.getRoot();
