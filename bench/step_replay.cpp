@@ -7,7 +7,8 @@
 // not pay for every file beside its own.
 // Counters: the median wall time and CPU time (user + system) of each, the fixed cost of one
 // more step (the four-step run less the one-step run, over three) and the one-step run against
-// qpdf. A hot folder pays the one-step run for every file it takes.
+// qpdf, and the median peak memory of the one-step run and of qpdf (on four pages that is
+// what a start holds). A hot folder pays the one-step run for every file it takes.
 //
 // VEXA_RUN_SCRIPT names another `run_script` to measure; VEXA_RUN_SCRIPT_BEFORE names a second
 // one (an older build) that runs in the same iterations, for a before/after comparison at the
@@ -73,13 +74,14 @@ double median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-// The wall and CPU times of one program's runs.
+// The wall and CPU times and the peak memory (maxrss, MiB) of one program's runs.
 struct samples {
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, peak;
     bool add(const child_run& r)
     {
         wall.push_back(r.wall_ms);
         cpu.push_back(r.cpu_ms);
+        peak.push_back(static_cast<double>(r.peak_kib) / 1024.0);
         return r.ok;
     }
 };
@@ -122,9 +124,11 @@ void BM_step_replay_vs_qpdf(benchmark::State& state)
         state.counters[prefix + "per_step_ms"] = (median(four_runs.wall) - median(one_run.wall)) / 3;
         state.counters[prefix + "one_step_cpu_ms"] = median(one_run.cpu);
         state.counters[prefix + "per_step_cpu_ms"] = (median(four_runs.cpu) - median(one_run.cpu)) / 3;
+        state.counters[prefix + "one_step_peak_MiB"] = median(one_run.peak);
     };
     report("", one_step, four_steps);
     state.counters["qpdf_ms"] = median(qpdf.wall);
+    state.counters["qpdf_peak_MiB"] = median(qpdf.peak);
     state.counters["vexa_vs_qpdf"] = median(one_step.wall) / median(qpdf.wall);
     if (!before.empty()) {
         report("before_", before_one, before_four);

@@ -11,8 +11,9 @@
 // `variable_data_replay_large` replays 300,000 and 1,000,000 cards once each, to show how
 // far memory grows; the barcode case runs 10,000 and 100,000 cards. Wall and CPU time of
 // the whole process, the child's peak resident memory (maxrss) and the output's size.
-// `VEXA_RUN_SCRIPT` names another run_script to measure (an older build, for a
-// before/after comparison in one run).
+// `VEXA_RUN_SCRIPT` names another run_script to measure; `VEXA_RUN_SCRIPT_BEFORE` names a
+// second one (an older build) that replays every job just before it, in the same rounds, so
+// the two alternate on the shared machine: its figures are the `before_` counters.
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -86,12 +87,20 @@ replay_job make_job(const QDir& dir, int count, bool barcodes)
     return job;
 }
 
-// The whole program replaying the job once, from a fresh start; ok only when the step
-// succeeded and wrote its output.
-child_run replay_once(const replay_job& job, const QTemporaryDir& home)
+// The build compared with in the same run (VEXA_RUN_SCRIPT_BEFORE); empty when none.
+std::string before_program()
+{
+    const char* older = std::getenv("VEXA_RUN_SCRIPT_BEFORE");
+    return older != nullptr ? older : "";
+}
+
+// The whole program (the one measured, or `program`) replaying the job once, from a fresh
+// start; ok only when the step succeeded and wrote its output.
+child_run replay_once(const replay_job& job, const QTemporaryDir& home, const std::string& program = {})
 {
     QFile::remove(job.output);
-    child_run r = run_child({bench_support::run_script_program(RUN_SCRIPT), job.script, job.card, job.data},
+    child_run r = run_child({program.empty() ? bench_support::run_script_program(RUN_SCRIPT) : program, job.script,
+                             job.card, job.data},
                             home.path().toStdString());
     r.ok = r.ok && QFileInfo::exists(job.output);
     return r;
@@ -124,12 +133,25 @@ void variable_data_replay(benchmark::State& state)
         jobs.push_back(make_job(dir, count, false));
     std::vector<std::vector<double>> wall(counts.size()), cpu(counts.size());
     std::vector<long> peak(counts.size(), 0);
+    const std::string before = before_program();
+    std::vector<std::vector<double>> before_wall(counts.size()), before_cpu(counts.size());
+    std::vector<long> before_peak(counts.size(), 0);
     std::vector<double> low, high, linear, low_cpu, high_cpu, linear_cpu, fixed;
     bool rising = true;
     for (auto _ : state) {
         std::vector<double> w(counts.size()), c(counts.size());
         for (std::size_t k = 0; k < counts.size(); ++k) {
             const std::size_t i = rising ? k : counts.size() - 1 - k;
+            if (!before.empty()) {
+                const child_run b = replay_once(jobs[i], temp, before);
+                if (!b.ok) {
+                    state.SkipWithError("the older build's replayed step failed");
+                    return;
+                }
+                before_wall[i].push_back(b.wall_ms);
+                before_cpu[i].push_back(b.cpu_ms);
+                before_peak[i] = std::max(before_peak[i], b.peak_kib);
+            }
             const child_run r = replay_once(jobs[i], temp);
             if (!r.ok) {
                 state.SkipWithError("the replayed step failed");
@@ -172,6 +194,15 @@ void variable_data_replay(benchmark::State& state)
     state.counters["peak_MiB_50k"] = mib(peak[2]);
     state.counters["peak_MiB_100k"] = mib(peak[3]);
     state.counters["output_MiB_100k"] = static_cast<double>(QFileInfo(jobs[3].output).size()) / (1024.0 * 1024.0);
+    if (!before.empty()) {
+        state.counters["before_wall_ms_10k"] = median(before_wall[1]);
+        state.counters["before_cpu_ms_10k"] = median(before_cpu[1]);
+        state.counters["before_wall_ms_100k"] = median(before_wall[3]);
+        state.counters["before_cpu_ms_100k"] = median(before_cpu[3]);
+        state.counters["before_peak_MiB_10k"] = mib(before_peak[1]);
+        state.counters["before_peak_MiB_50k"] = mib(before_peak[2]);
+        state.counters["before_peak_MiB_100k"] = mib(before_peak[3]);
+    }
 }
 
 // One job of `count` cards (with the barcodes or not), best wall time of the iterations,
@@ -186,7 +217,20 @@ void replay(benchmark::State& state, bool barcodes)
     const replay_job job = make_job(dir, count, barcodes);
     double best_ms = 1e300, best_cpu_ms = 1e300;
     long peak_kib = 0;
+    const std::string before = before_program();
+    double before_ms = 1e300, before_cpu_ms = 1e300;
+    long before_peak_kib = 0;
     for (auto _ : state) {
+        if (!before.empty()) {
+            const child_run b = replay_once(job, temp, before);
+            if (!b.ok) {
+                state.SkipWithError("the older build's replayed step failed");
+                return;
+            }
+            before_ms = std::min(before_ms, b.wall_ms);
+            before_cpu_ms = std::min(before_cpu_ms, b.cpu_ms);
+            before_peak_kib = std::max(before_peak_kib, b.peak_kib);
+        }
         const child_run r = replay_once(job, temp);
         if (!r.ok) {
             state.SkipWithError("the replayed step failed");
@@ -202,6 +246,11 @@ void replay(benchmark::State& state, bool barcodes)
     state.counters["cards_per_s"] = count / (best_ms / 1000.0);
     state.counters["peak_MiB"] = mib(peak_kib);
     state.counters["output_MiB"] = static_cast<double>(QFileInfo(job.output).size()) / (1024.0 * 1024.0);
+    if (!before.empty()) {
+        state.counters["before_wall_ms"] = before_ms;
+        state.counters["before_cpu_ms"] = before_cpu_ms;
+        state.counters["before_peak_MiB"] = mib(before_peak_kib);
+    }
 }
 
 // Counts past the rounds' 100,000 (one run each): how far memory still grows.

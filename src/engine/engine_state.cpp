@@ -6,8 +6,11 @@
 
 #include "engine/checked_file.h"
 #include "engine/name_repair.h"
+#include "engine/page_stream.h"
 
 #include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -320,6 +323,23 @@ const QPDFPageObjectHelper* engine_state::input_page(int page, std::string_view 
     return &f->pages[static_cast<std::size_t>(page - 1)];
 }
 
+QPDFObjectHandle import_file::attribute(std::size_t index, inherited_key key)
+{
+    static constexpr std::array<const char*, 4> names = {"/MediaBox", "/CropBox", "/Rotate", "/Resources"};
+    const auto k = static_cast<std::size_t>(key);
+    if (adopted || index >= pages.size())
+        return pages.at(index).getAttribute(names[k], false);
+    if (inherited.size() != pages.size())
+        inherited.resize(pages.size());
+    inherited_attributes& a = inherited[index];
+    const auto bit = static_cast<std::uint8_t>(1u << k);
+    if (!(a.known & bit)) {
+        a.values[k] = pages[index].getAttribute(names[k], false);
+        a.known |= bit;
+    }
+    return a.values[k];
+}
+
 namespace {
 constexpr std::size_t max_compressing = 4; // pages compressed in the background at once
 } // namespace
@@ -327,7 +347,7 @@ constexpr std::size_t max_compressing = 4; // pages compressed in the background
 struct background_worker {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::packaged_task<packed_content()>> tasks;
+    std::deque<std::packaged_task<void()>> tasks;
     bool stopping = false;
     std::thread thread{[this] { run(); }};
 
@@ -343,17 +363,21 @@ struct background_worker {
     std::future<packed_content> add(std::packaged_task<packed_content()> task)
     {
         auto done = task.get_future();
+        run_later(std::packaged_task<void()>([task = std::move(task)]() mutable { task(); }));
+        return done;
+    }
+    void run_later(std::packaged_task<void()> task)
+    {
         {
             std::lock_guard lock(mutex);
             tasks.push_back(std::move(task));
         }
         wake.notify_one();
-        return done;
     }
     void run()
     {
         for (;;) {
-            std::packaged_task<packed_content()> task;
+            std::packaged_task<void()> task;
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [this] { return stopping || !tasks.empty(); });
@@ -600,23 +624,184 @@ struct content_spool {
     }
 };
 
+// A finished page's content is compressed on the document's worker thread, as the writer
+// would compress it (zlib's default level, the whole content in one piece), and handed to
+// the writer as the bytes its own compression would have made: the stream keeps no
+// filter, so the writer still writes it as content it compressed itself, and the file is
+// the same. Whoever reads the content otherwise gets it as it was drawn.
+struct packed_page {
+    enum class stage : std::uint8_t { waiting, packing, packed, unpacked };
+    stage at = stage::waiting; // under the packer's mutex
+    // The content as drawn, kept for its other readers: freed on the worker, it would be
+    // handed back to the drawing thread's heap while that thread draws the next pages.
+    std::string raw;
+    std::string packed;
+};
+
+struct page_packer {
+    std::mutex mutex;
+    std::condition_variable changed; // a page left the packing stage
+};
+
+namespace {
+
+// The name qpdf gives the compression it puts in front of a stream's data when the writer
+// compresses the stream.
+constexpr std::string_view writer_compression = "compress stream";
+
+// The pipeline a pipeline hands its data to (null at the end); qpdf lets only pipelines ask.
+struct next_pipeline : Pipeline {
+    static Pipeline* of(Pipeline& p) { return (p.*(&next_pipeline::getNext))(true); }
+};
+
+// Whether content compressed here can stand for the writer's own compression: qpdf's
+// compression of a stream gives what zlib_codec gives at zlib's default level, and adds
+// nothing when it finishes without having been given anything. Looked at once.
+bool packing_gives_the_writers_bytes()
+{
+    static const bool same = [] {
+        try {
+            std::string sample;
+            for (int i = 0; i < 200; ++i)
+                sample += "q 1 0 0 1 " + std::to_string(i * 7 % 613) + " 20 cm /Fx" + std::to_string(i % 9) +
+                          " Do Q BT /F1 12 Tf 72 " + std::to_string(700 - i) + " Td (line " + std::to_string(i) +
+                          ") Tj ET\n";
+            const auto compressed = [&](std::string_view bytes) {
+                Pl_Buffer buffer("compressed");
+                Pl_Flate flate(std::string(writer_compression).c_str(), &buffer, Pl_Flate::a_deflate);
+                flate.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+                flate.finish();
+                std::unique_ptr<Buffer> b(buffer.getBuffer());
+                return std::string(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+            };
+            const zlib_codec::result ours = zlib_codec::compress(sample, Z_DEFAULT_COMPRESSION);
+            return ours.ok && compressed(sample) == ours.data && compressed({}).empty();
+        } catch (...) {
+            return false;
+        }
+    }();
+    return same;
+}
+
+class packed_page_provider : public QPDFObjectHandle::StreamDataProvider {
+public:
+    packed_page_provider(std::shared_ptr<page_packer> packer, std::shared_ptr<packed_page> page,
+                         QPDFObjectHandle dict)
+        : packer_(std::move(packer)), page_(std::move(page)), dict_(std::move(dict))
+    {
+    }
+
+    void provideStreamData(QPDFObjGen const&, Pipeline* to) override
+    {
+        // qpdf notes the length of what was given the first time and holds later calls to
+        // it; the content is given compressed to the writer and as drawn to anyone else.
+        dict_.removeKey("/Length");
+        std::unique_lock lock(packer_->mutex);
+        if (page_->at == packed_page::stage::waiting)
+            page_->at = packed_page::stage::unpacked; // not begun: the content goes as it is
+        packer_->changed.wait(lock, [&] { return page_->at != packed_page::stage::packing; });
+        lock.unlock();
+        Pipeline* compressing = next_pipeline::of(*to);
+        Pipeline* out = compressing ? next_pipeline::of(*compressing) : nullptr;
+        const bool writer_compresses =
+            out && compressing->getIdentifier() == writer_compression && dynamic_cast<Pl_Flate*>(compressing);
+        if (writer_compresses && page_->at == packed_page::stage::packed) {
+            // What the writer's compression would give, past it: it is given nothing, so it
+            // adds nothing when it finishes.
+            out->write(reinterpret_cast<const unsigned char*>(page_->packed.data()), page_->packed.size());
+        } else {
+            to->write(reinterpret_cast<const unsigned char*>(page_->raw.data()), page_->raw.size());
+        }
+        to->finish();
+    }
+
+private:
+
+    std::shared_ptr<page_packer> packer_;
+    std::shared_ptr<packed_page> page_;
+    QPDFObjectHandle dict_; // the stream's own dictionary
+};
+
+// Pages handed over together, so that the worker is woken once for several.
+constexpr std::size_t pack_pages_at_once = 32;
+constexpr std::size_t pack_bytes_at_once = std::size_t{1} << 20;
+
+} // namespace
+
+void engine_state::hand_over_packing()
+{
+    if (!doc || doc->to_pack.empty())
+        return;
+    std::vector<std::shared_ptr<packed_page>> pages = std::move(doc->to_pack);
+    doc->to_pack.clear();
+    doc->to_pack_bytes = 0;
+    try {
+        if (!doc->compressor)
+            doc->compressor = std::make_unique<background_worker>();
+    } catch (const std::system_error&) {
+        return; // no thread to be had: the writer compresses these pages itself
+    }
+    doc->compressor->run_later(std::packaged_task<void()>([packer = doc->packer, pages = std::move(pages)] {
+        zlib_codec::deflater zlib(Z_DEFAULT_COMPRESSION);
+        for (const auto& page : pages) {
+            {
+                std::lock_guard lock(packer->mutex);
+                if (page->at != packed_page::stage::waiting)
+                    continue; // read meanwhile as it was drawn
+                page->at = packed_page::stage::packing;
+            }
+            zlib_codec::result packed = zlib.compress(page->raw);
+            {
+                std::lock_guard lock(packer->mutex);
+                if (packed.ok) {
+                    page->packed = std::move(packed.data);
+                    page->at = packed_page::stage::packed;
+                } else {
+                    page->at = packed_page::stage::unpacked;
+                }
+            }
+            packer->changed.notify_all();
+        }
+    }));
+}
+
 document_state::document_state() = default;
 document_state::~document_state() = default;
+
+namespace {
+// The open page's content as the file has it: what is open is closed in the copy only, the
+// builder keeps its state.
+std::string closed_content(const page_state& p)
+{
+    std::string data = p.content.data();
+    if (p.content.text_open())
+        data += "ET\n";
+    if (p.content.path_open())
+        data += "n\n";
+    for (int i = 0; i < p.open_saves + (p.own_open ? 1 : 0); ++i)
+        data += "Q\n";
+    return data;
+}
+
+// A finished page's content compressed as the writer compresses it (zlib's default level).
+packed_content compressed_content(std::string& content)
+{
+    packed_content out;
+    out.packed = zlib_codec::compress(content, Z_DEFAULT_COMPRESSION);
+    std::string().swap(content); // the task lives as long as its result
+    return out;
+}
+} // namespace
 
 bool engine_state::flush_page()
 {
     page_state* p = page();
     if (!p)
         return true;
+    if (refuses_streamed("flushing the page"))
+        return false;
     return guarded(*this, "writing the page content", false, [&] {
-        // What is open is closed in the copy only: the builder keeps its state.
-        std::string data = p->content.data();
-        if (p->content.text_open())
-            data += "ET\n";
-        if (p->content.path_open())
-            data += "n\n";
-        for (int i = 0; i < p->open_saves + (p->own_open ? 1 : 0); ++i)
-            data += "Q\n";
+        std::string data = closed_content(*p);
         if (p->editing) {
             // Nothing drawn on a page reopened with edit_page: its content stays as it is.
             if (data.empty() && !p->wrapped)
@@ -629,6 +814,20 @@ bool engine_state::flush_page()
                 p->wrapped = true;
             }
             data.insert(0, "Q\n");
+        }
+        if (!background_compression && pack_finished_pages && doc->writing.compress && !doc->writing.recompress &&
+            !data.empty() && packing_gives_the_writers_bytes()) {
+            auto packed = std::make_shared<packed_page>();
+            packed->raw = std::move(data);
+            if (!doc->packer)
+                doc->packer = std::make_shared<page_packer>();
+            doc->to_pack_bytes += packed->raw.size();
+            p->stream.replaceStreamData(std::make_shared<packed_page_provider>(doc->packer, packed, p->stream.getDict()),
+                                        QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            doc->to_pack.push_back(std::move(packed));
+            if (doc->to_pack.size() >= pack_pages_at_once || doc->to_pack_bytes >= pack_bytes_at_once)
+                hand_over_packing();
+            return true;
         }
         p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         if (background_compression && doc->writing.compress && !doc->writing.recompress) {
@@ -664,9 +863,7 @@ bool engine_state::flush_page()
                 doc->compressor = std::make_unique<background_worker>();
             job.packed = doc->compressor->add(std::packaged_task<packed_content()>(
                 [content = std::move(data), spool = doc->spool]() mutable {
-                    packed_content out;
-                    out.packed = zlib_codec::compress(content, Z_DEFAULT_COMPRESSION);
-                    std::string().swap(content); // the task lives as long as its result
+                    packed_content out = compressed_content(content);
                     if (out.packed.ok && spool && spool->append(out.packed.data, out.offset)) {
                         out.spooled = true;
                         out.size = out.packed.data.size();
@@ -678,6 +875,94 @@ bool engine_state::flush_page()
                 }));
             order.push_back(open_id);
             doc->compressing[open_id] = std::move(job);
+        }
+        return true;
+    });
+}
+
+bool engine_state::refuses_streamed(std::string_view what)
+{
+    if (!doc || !doc->streamed)
+        return false;
+    fail(std::string(what) + ": the document's finished pages are in its file already");
+    return true;
+}
+
+bool engine_state::stream_page()
+{
+    page_state* p = page();
+    if (!p)
+        return true;
+    return guarded(*this, "writing the page", false, [&] {
+        std::string data = closed_content(*p);
+        const int number = doc->streamed->add_page(p->page);
+        if (!background_compression) {
+            packed_content done = compressed_content(data);
+            if (!done.packed.ok)
+                return fail("compressing the page content: " + done.packed.error);
+            doc->streamed->write_content(number, done.packed.data);
+            return true;
+        }
+        // Pages compressed meanwhile go to the file now; a worker that falls behind holds
+        // the caller up rather than piling pages up.
+        write_streamed_content(max_compressing);
+        if (!doc->compressor)
+            doc->compressor = std::make_unique<background_worker>();
+        doc->streaming.push_back({number, doc->compressor->add(std::packaged_task<packed_content()>(
+                                              [content = std::move(data)]() mutable {
+                                                  return compressed_content(content);
+                                              }))});
+        return true;
+    });
+}
+
+void engine_state::write_streamed_content(std::size_t pending)
+{
+    auto& queue = doc->streaming;
+    while (!queue.empty()) {
+        auto& front = queue.front();
+        if (pending > 0 && queue.size() < pending &&
+            front.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            break;
+        const packed_content done = front.packed.get();
+        const int number = front.number;
+        queue.pop_front();
+        if (!done.packed.ok)
+            throw std::runtime_error("compressing the page content: " + done.packed.error);
+        doc->streamed->write_content(number, done.packed.data);
+    }
+}
+
+bool engine_state::close_streamed()
+{
+    write_error.clear();
+    page_stream& out = *doc->streamed;
+    if (out.finished())
+        return true;
+    const std::filesystem::path target = *doc->path;
+    return guarded(*this, "writing the PDF", false, [&] {
+        try {
+            write_streamed_content(0);
+            for (auto& step : doc->before_write)
+                if (!step(*this)) {
+                    out.abandon();
+                    return false;
+                }
+            carry_document_parts(*this);
+            out.finish(*doc->pdf);
+        } catch (const std::system_error& e) {
+            out.abandon();
+            return write_failed(target, e.code());
+        } catch (...) {
+            out.abandon();
+            throw;
+        }
+        std::error_code ec;
+        std::filesystem::rename(out.file(), target, ec);
+        if (ec) {
+            const std::error_code why = ec;
+            std::filesystem::remove(out.file(), ec);
+            return write_failed(target, why);
         }
         return true;
     });
@@ -849,8 +1134,11 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
     write_error.clear();
     if (!doc)
         return fail("no output document");
+    if (refuses_streamed("writing the PDF"))
+        return false;
     return guarded(*this, "writing the PDF", false, [&] {
         flush_page();
+        hand_over_packing();
         settle_background_content();
         for (auto& step : doc->before_write)
             if (!step(*this))
@@ -903,6 +1191,8 @@ bool engine_state::optimize_structure()
 {
     if (!doc)
         return fail("optimize: no output document");
+    if (refuses_streamed("optimize"))
+        return false;
     return guarded(*this, "optimize", false, [&] {
         flush_page();
         unshare_page_parts();
@@ -918,6 +1208,8 @@ bool engine_state::page_snapshot(int page_number, std::string& bytes)
 {
     if (!doc)
         return fail("no output document");
+    if (refuses_streamed("copying the page"))
+        return false;
     return guarded(*this, "copying the page", false, [&] {
         flush_page();
         // The page's fonts must be complete in the copy too.
@@ -979,6 +1271,8 @@ bool engine_state::replace_output(std::string data)
         doc->last_media_box = {};
         doc->last_resources = {};
         doc->parts_shared = false;
+        doc->to_pack.clear(); // content of the old document's pages
+        doc->to_pack_bytes = 0;
         doc->origins = std::move(origins);
         doc->targets.clear();
         // Fonts and images were written into the old document by the before-write steps.

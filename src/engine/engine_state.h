@@ -223,6 +223,16 @@ struct template_entry {
 
 // An open input file. The QPDF is shared with every output that copied from it, so its data
 // stays readable until those outputs are written, even after close_import_file.
+// What an input page inherits from its page tree (or holds itself), looked up once: a
+// writer asks for a page's boxes, turn and resources several times while it places it, and
+// each lookup walks up the tree.
+enum class inherited_key : std::uint8_t { media_box, crop_box, rotate, resources };
+
+struct inherited_attributes {
+    std::uint8_t known = 0; // a bit per inherited_key looked up
+    std::array<QPDFObjectHandle, 4> values;
+};
+
 struct import_file {
     std::shared_ptr<QPDF> pdf;
     std::filesystem::path path;
@@ -230,6 +240,13 @@ struct import_file {
     std::vector<QPDFPageObjectHelper> pages;
     bool open = true;
     bool appearances_made = false; // form fields' missing appearances generated
+    // By page, as they were looked up. Not kept once an output has taken the file's own
+    // document: its pages are then the output's, and change.
+    std::vector<inherited_attributes> inherited;
+    bool adopted = false;
+
+    /// The page's attribute, inherited as qpdf's getAttribute finds it (null when none).
+    QPDFObjectHandle attribute(std::size_t index, inherited_key key);
 };
 
 // How the output document is written. The defaults are what every output gets; the
@@ -253,6 +270,13 @@ struct packed_content {
 // content goes to, so that it is not held in memory (engine_state.cpp).
 struct background_worker;
 struct content_spool;
+// A finished page's content, compressed on the worker thread into the bytes the writer's
+// own compression makes of it, and what the worker and the content's readers share
+// (engine_state.cpp).
+struct packed_page;
+struct page_packer;
+// The file of a document whose pages are written as they are finished (page_stream.h).
+class page_stream;
 // A thread that frees the documents and input files an engine let go of (engine_state.cpp).
 struct releaser;
 
@@ -340,6 +364,20 @@ struct document_state {
     };
     std::map<QPDFObjGen, background_content> compressing;
     std::deque<QPDFObjGen> compressing_order; // as started, for keeping few under way
+    // Every other document's finished page content, compressed on the worker thread as the
+    // writer would compress it, handed over a few pages at a time (these wait their turn).
+    std::shared_ptr<page_packer> packer;
+    std::vector<std::shared_ptr<packed_page>> to_pack;
+    std::size_t to_pack_bytes = 0;
+    // Set when each page goes to the file as it is finished (write_pages_as_they_finish):
+    // the file being written, and the content of finished pages being compressed for it,
+    // in page order, under the object numbers the file gave them.
+    std::unique_ptr<page_stream> streamed;
+    struct streamed_content {
+        int number = 0;
+        std::future<packed_content> packed;
+    };
+    std::deque<streamed_content> streaming;
     // The one thread that compresses them, started with the first; declared after the work
     // it serves, so it stops (and drops what it has not begun) first.
     std::unique_ptr<struct background_worker> compressor;
@@ -366,6 +404,9 @@ struct engine_state {
     std::unique_ptr<extension> text_engine_data;
     std::unique_ptr<extension> media_engine_data;
     bool background_compression = false; // finished pages' content compressed on a worker thread
+    // Finished pages' content compressed on a worker thread into the writer's own bytes
+    // (when background_compression is off); off only to compare with the writer's.
+    bool pack_finished_pages = true;
     // Frees what release_later hands it on a thread of its own, started with the first;
     // declared last, so what it still holds is freed (and its thread ended) first when the
     // engine goes.
@@ -409,6 +450,17 @@ struct engine_state {
     bool replace_output(std::string bytes);
     // Flushes the open page's content into its page object without closing it.
     bool flush_page();
+    // True (and last_error set) when the document's pages go to its file as they are
+    // finished: `what` needs the pages in the document.
+    bool refuses_streamed(std::string_view what);
+    // The open page, finished, to the file of a document written as its pages are: its
+    // dictionary now, its content once compressed.
+    bool stream_page();
+    // Writes the content compressed for finished pages to the file: all of it, or what
+    // is done and what must be so that fewer than `pending` pages wait.
+    void write_streamed_content(std::size_t pending);
+    // Finishes the file of a document written as its pages were and puts it in place.
+    bool close_streamed();
     // A page appended and now finished takes the last finished page's media box and
     // resources when its own read the same. They are direct objects, so every page still
     // writes its own copy and the file is the same, but the document holds them once:
@@ -421,6 +473,8 @@ struct engine_state {
     // Puts the content compressed in the background in place of what it was made from
     // (content changed since is left for the writer to compress).
     void settle_background_content();
+    // Gives the worker thread the finished pages that wait to be compressed.
+    void hand_over_packing();
     // The same for one page's content, waiting for it when it is not done.
     void settle(document_state::background_content& job);
     // The qpdf side of optimising: drops resources no page uses and has every Flate stream

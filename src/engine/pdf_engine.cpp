@@ -2,6 +2,7 @@
 #include "engine/engine_state.h"
 #include "engine/bounded_open.h"
 #include "engine/heap.h"
+#include "engine/page_stream.h"
 
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
@@ -133,7 +134,31 @@ bool pdf_engine::close_document()
         return false;
     if (!st.doc->path)
         return true;
+    if (st.doc->streamed)
+        return st.close_streamed();
     return st.write_output(nullptr, &*st.doc->path);
+}
+
+bool pdf_engine::write_pages_as_they_finish()
+{
+    auto& st = *state_;
+    detail::document_state* doc = st.doc.get();
+    if (!doc || !doc->path || doc->page || doc->streamed || doc->adopted || doc->pages_kept)
+        return false;
+    return guarded(st, "write_pages_as_they_finish", false, [&] {
+        if (!doc->pdf->getAllPages().empty())
+            return false;
+        // The file is made beside the output and renamed over it when it is complete, as a
+        // document written at the end is.
+        std::filesystem::path part = *doc->path;
+        part += ".part";
+        try {
+            doc->streamed = std::make_unique<detail::page_stream>(part);
+        } catch (const std::system_error& e) {
+            return st.write_failed(*doc->path, e.code());
+        }
+        return true;
+    });
 }
 
 bool pdf_engine::save_to_memory(std::string& bytes)
@@ -150,6 +175,10 @@ void pdf_engine::free_document()
         for (std::size_t id = 0; id < st.imports.size(); ++id)
             if (st.imports[id] && st.imports[id]->pdf == st.doc->pdf)
                 close_import_file(static_cast<import_id>(id));
+    // A file being written as its pages were finished goes now, not when the document is
+    // freed (which the end of the process may never do).
+    if (st.doc && st.doc->streamed)
+        st.doc->streamed->abandon();
     st.release_later(std::move(st.doc));
     st.saved.clear();
 }
@@ -169,6 +198,8 @@ int pdf_engine::page_count() const
     auto& st = *state_;
     if (!st.doc)
         return 0;
+    if (st.doc->streamed)
+        return st.doc->streamed->pages() + (st.doc->page ? 1 : 0);
     return guarded(st, "page_count", 0, [&] { return static_cast<int>(st.doc->pdf->getAllPages().size()); });
 }
 
@@ -196,7 +227,8 @@ std::vector<std::string> pdf_engine::take_warnings()
 
 void pdf_engine::keep_input_pages(bool on)
 {
-    if (state_->doc)
+    // Pages written as they are finished keep nothing of their inputs but what they show.
+    if (state_->doc && !state_->doc->streamed)
         state_->doc->pages_kept = on;
 }
 
@@ -231,9 +263,10 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
         // What reads the pages is part of the open: a damaged file may be repaired there.
         const auto read_pages = [&](QPDF& pdf) {
             f->pages = QPDFPageDocumentHelper(pdf).getAllPages();
-            pages_readable = std::all_of(f->pages.begin(), f->pages.end(), [](QPDFPageObjectHelper& page) {
-                return page.getAttribute("/MediaBox", false).isRectangle() && readable(page);
-            });
+            pages_readable = true;
+            for (std::size_t i = 0; i < f->pages.size() && pages_readable; ++i)
+                pages_readable = f->attribute(i, detail::inherited_key::media_box).isRectangle() &&
+                                 readable(f->pages[i]);
         };
         f->pdf = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(), st.repair_limit, read_pages,
                                   st.open_cancel);
@@ -305,18 +338,25 @@ std::optional<rect> pdf_engine::in_box(int page, box_kind kind) const
     const QPDFPageObjectHelper* p = st.input_page(page, "in_box");
     if (!p)
         return std::nullopt;
-    return guarded(st, "in_box", std::optional<rect>{},
-                   [&] { return page_box_of(const_cast<QPDFPageObjectHelper&>(*p), kind); });
+    return guarded(st, "in_box", std::optional<rect>{}, [&] {
+        const auto index = static_cast<std::size_t>(page - 1);
+        auto* f = st.current_import_file();
+        if (kind == box_kind::media)
+            return detail::rect_of(f->attribute(index, detail::inherited_key::media_box));
+        if (kind == box_kind::crop)
+            return detail::rect_of(f->attribute(index, detail::inherited_key::crop_box));
+        return page_box_of(const_cast<QPDFPageObjectHelper&>(*p), kind);
+    });
 }
 
 int pdf_engine::in_rotation(int page) const
 {
     auto& st = *state_;
-    const QPDFPageObjectHelper* p = st.input_page(page, "in_rotation");
-    if (!p)
+    if (!st.input_page(page, "in_rotation"))
         return 0;
     return guarded(st, "in_rotation", 0, [&] {
-        QPDFObjectHandle r = const_cast<QPDFPageObjectHelper&>(*p).getAttribute("/Rotate", false);
+        QPDFObjectHandle r =
+            st.current_import_file()->attribute(static_cast<std::size_t>(page - 1), detail::inherited_key::rotate);
         return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
     });
 }
@@ -372,6 +412,8 @@ int pdf_engine::import_file_pages(int first_dest_page, double, double)
         st.fail("import_file_pages: no output document");
         return -1;
     }
+    if (st.refuses_streamed("import_file_pages"))
+        return -1;
     auto* f = st.current_import_file();
     if (!f) {
         st.fail("import_file_pages: no import file is open");
@@ -397,6 +439,8 @@ int pdf_engine::import_file_page(int page, double, double)
         st.fail("import_file_page: no output document");
         return -1;
     }
+    if (st.refuses_streamed("import_file_page"))
+        return -1;
     if (!st.input_page(page, "import_file_page"))
         return -1;
     if (!end_page())
@@ -417,7 +461,7 @@ bool pdf_engine::adopt_import_file()
         return false;
     detail::document_state& doc = *st.doc;
     // Nothing may be made in the document given up yet.
-    if (doc.adopted || doc.page || !doc.sources.empty() || !doc.templates.empty() || !doc.form_boxes.empty() ||
+    if (doc.adopted || doc.streamed || doc.page || !doc.sources.empty() || !doc.templates.empty() || !doc.form_boxes.empty() ||
         !doc.spots.empty() || !doc.ext_gstates.empty() || !doc.shadings.empty() || doc.text_data || doc.media_data)
         return false;
     QPDF& pdf = *f->pdf;
@@ -432,6 +476,8 @@ bool pdf_engine::adopt_import_file()
         if (pdf.isEncrypted() || pdf.getRoot().hasKey("/AcroForm"))
             return false;
         // The pages carry what they inherit from the page tree, as copied pages do.
+        f->adopted = true;
+        f->inherited.clear();
         pdf.pushInheritedAttributesToPage();
         detail::adopted_input kept;
         kept.root = pdf.getRoot();
@@ -480,6 +526,17 @@ bool ready_for_new_pages(pdf_engine& engine, detail::engine_state& st, const std
         return st.fail(what + ": no output document");
     return engine.end_page();
 }
+
+// A new page's dictionary, direct.
+QPDFObjectHandle new_page_dictionary(detail::document_state& doc)
+{
+    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", doc.page_type);
+    page.replaceKey("/MediaBox", QPDFObjectHandle::newArray({doc.box_number(0), doc.box_number(0),
+                                                              doc.box_number(a4_width), doc.box_number(a4_height)}));
+    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    return page;
+}
 } // namespace
 
 int pdf_engine::append_page()
@@ -488,35 +545,35 @@ int pdf_engine::append_page()
     if (!ready_for_new_pages(*this, st, "append_page"))
         return -1;
     return guarded(st, "append_page", -1, [&] {
-        QPDF& pdf = *st.doc->pdf;
-        QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
-        page.replaceKey("/Type", st.doc->page_type);
         detail::document_state& doc = *st.doc;
-        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray({doc.box_number(0), doc.box_number(0),
-                                                                  doc.box_number(a4_width), doc.box_number(a4_height)}));
-        page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, "");
-        page.replaceKey("/Contents", stream);
-        page = pdf.makeIndirectObject(page);
-        pdf.addPage(page, false);
         detail::page_state ps;
-        ps.number = static_cast<int>(pdf.getAllPages().size());
-        ps.page = pdf.getAllPages().back();
-        ps.stream = stream;
+        ps.page = new_page_dictionary(doc);
+        if (doc.streamed) {
+            // The page goes to the file when it ends: held by nothing but the open page,
+            // with no content stream (the file is given the content).
+            ps.number = doc.streamed->pages() + 1;
+        } else {
+            QPDF& pdf = *doc.pdf;
+            ps.stream = QPDFObjectHandle::newStream(&pdf, "");
+            ps.page.replaceKey("/Contents", ps.stream);
+            pdf.addPage(pdf.makeIndirectObject(ps.page), false);
+            ps.number = static_cast<int>(pdf.getAllPages().size());
+            ps.page = pdf.getAllPages().back();
+        }
         ps.media_box = ps.page.getKey("/MediaBox");
         ps.media = {0, 0, a4_width, a4_height};
-        st.doc->page = std::move(ps);
+        doc.page = std::move(ps);
         st.gs.ctm = {};
         st.gs.clip.reset();
         detail::start_page_state(st);
-        return st.doc->page->number;
+        return doc.page->number;
     });
 }
 
 int pdf_engine::append_blank_pages(int count, const rect& box)
 {
     auto& st = *state_;
-    if (!ready_for_new_pages(*this, st, "append_blank_pages"))
+    if (!ready_for_new_pages(*this, st, "append_blank_pages") || st.refuses_streamed("append_blank_pages"))
         return -1;
     return guarded(st, "append_blank_pages", -1, [&] {
         QPDF& pdf = *st.doc->pdf;
@@ -539,7 +596,7 @@ bool pdf_engine::edit_page(int page)
     auto& st = *state_;
     if (!st.doc)
         return st.fail("edit_page: no output document");
-    if (!end_page())
+    if (st.refuses_streamed("edit_page") || !end_page())
         return false;
     return guarded(st, "edit_page", false, [&] {
         QPDF& pdf = *st.doc->pdf;
@@ -570,8 +627,8 @@ bool pdf_engine::end_page()
     detail::page_state* p = st.page();
     if (!p)
         return true;
-    bool ok = st.flush_page();
-    if (ok)
+    bool ok = st.doc->streamed ? st.stream_page() : st.flush_page();
+    if (ok && !st.doc->streamed)
         st.share_finished_page_parts();
     if (!st.saved.empty()) {
         st.gs = st.saved.front();
@@ -586,6 +643,8 @@ bool pdf_engine::delete_page(int page)
     auto& st = *state_;
     if (!st.doc)
         return st.fail("delete_page: no output document");
+    if (st.refuses_streamed("delete_page"))
+        return false;
     return guarded(st, "delete_page", false, [&] {
         QPDF& pdf = *st.doc->pdf;
         const auto& all = pdf.getAllPages();
@@ -735,6 +794,8 @@ bool flatten(detail::engine_state& st, const char* what, bool widgets_only)
 {
     if (!st.doc)
         return st.fail(std::string(what) + ": no output document");
+    if (st.refuses_streamed(what))
+        return false;
     return guarded(st, what, false, [&] {
         QPDF& pdf = *st.doc->pdf;
         std::vector<std::pair<QPDFObjectHandle, std::vector<QPDFObjectHandle>>> set_aside;

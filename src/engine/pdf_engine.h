@@ -147,6 +147,20 @@ public:
     // boxes moved with it. Set after create_document.
     void keep_input_pages(bool on = true);
 
+    // Writes each page to the output file as soon as it is finished, so that nothing of it
+    // stays in memory however many pages the document gets: what pages share (fonts,
+    // placed pages, images, colour and graphics states), the catalog and the page tree are
+    // written by close_document, and the file takes the place given at creation only then
+    // (free_document before it removes it). For a caller that makes pages one after
+    // another and never goes back to one: a finished page cannot be edited, deleted or
+    // rendered any more, nor can pages be copied in, the document saved to memory,
+    // flattened or optimised (those calls fail), and the pages keep nothing of their
+    // inputs but what they show (keep_input_pages has no effect). The file shows what the
+    // document written at the end would show, in other bytes. Set after create_document
+    // with a path, before the first page; false, and nothing changes, otherwise (also when
+    // the file cannot be made: last_write_error() then says why).
+    bool write_pages_as_they_finish();
+
     // Compresses each finished page's content on a worker thread while the caller draws on,
     // instead of all of it when the document is written; the file written is the same.
     // For callers that make many pages of much content. Off unless set.

@@ -7,17 +7,33 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
 namespace {
+
+// The objects the cross-reference table holds, in order. qpdf hands out a copy of its
+// table; only the object numbers are kept of it, and the copy is gone before the page tree
+// is read (on a file of thousands of pages it is as large as the page tree's own objects).
+std::vector<QPDFObjGen> listed_objects(QPDF& pdf)
+{
+    std::vector<QPDFObjGen> listed;
+    const auto xref = pdf.getXRefTable();
+    listed.reserve(xref.size());
+    for (const auto& entry : xref)
+        listed.push_back(entry.first);
+    return listed; // the map's order is QPDFObjGen's
+}
 
 // The page count of a flat page tree (the engine writes one): the root node's /Count
 // equals its number of kids, and every kid is an object the cross-reference table holds.
 // -1 when the tree is not like that.
 int flat_page_count(QPDF& pdf)
 {
+    const std::vector<QPDFObjGen> listed = listed_objects(pdf);
     QPDFObjectHandle pages = pdf.getRoot().getKey("/Pages");
     if (!pages.isDictionary())
         return -1;
@@ -25,9 +41,8 @@ int flat_page_count(QPDF& pdf)
     QPDFObjectHandle count = pages.getKey("/Count");
     if (!kids.isArray() || !count.isInteger() || count.getIntValue() != kids.getArrayNItems())
         return -1;
-    const auto& xref = pdf.getXRefTable();
     for (const QPDFObjectHandle& kid : kids.aitems())
-        if (!kid.isIndirect() || xref.find(kid.getObjGen()) == xref.end())
+        if (!kid.isIndirect() || !std::binary_search(listed.begin(), listed.end(), kid.getObjGen()))
             return -1;
     return kids.getArrayNItems();
 }

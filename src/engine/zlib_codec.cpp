@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace engine::zlib_codec {
 
@@ -37,17 +39,11 @@ void finish(result& out, const z_stream& stream, int code, std::size_t out_pos)
 // zlib counts in uInt; longer inputs are fed in pieces.
 constexpr std::size_t max_piece = UINT_MAX / 2;
 
-} // namespace
-
-result compress(std::string_view bytes, int level)
+// Compresses `bytes` through a stream that deflateInit (or deflateReset) left ready.
+result deflate_all(z_stream& stream, std::string_view bytes)
 {
     result out;
-    z_stream stream{};
-    int code = deflateInit(&stream, level);
-    if (code != Z_OK) {
-        out.error = message_of(stream.msg, code);
-        return out;
-    }
+    int code = Z_OK;
     try {
         out.data.resize(deflateBound(&stream, static_cast<uLong>(std::min(bytes.size(), max_piece))) + 64);
         std::size_t in_pos = 0, out_pos = 0;
@@ -71,8 +67,43 @@ result compress(std::string_view bytes, int level)
     } catch (const std::bad_alloc&) {
         out = result{false, {}, "out of memory"};
     }
-    deflateEnd(&stream);
     return out;
+}
+
+} // namespace
+
+result compress(std::string_view bytes, int level)
+{
+    deflater one(level);
+    return one.compress(bytes);
+}
+
+struct deflater::state {
+    z_stream stream{};
+    int init = Z_OK;
+    bool used = false;
+};
+
+deflater::deflater(int level) : state_(std::make_unique<state>())
+{
+    state_->init = deflateInit(&state_->stream, level);
+}
+
+deflater::~deflater()
+{
+    if (state_->init == Z_OK)
+        deflateEnd(&state_->stream);
+}
+
+result deflater::compress(std::string_view bytes)
+{
+    if (state_->init != Z_OK)
+        return result{false, {}, message_of(state_->stream.msg, state_->init)};
+    // The state as deflateInit left it, without its memory made again (and cleared).
+    if (std::exchange(state_->used, true))
+        if (const int code = deflateReset(&state_->stream); code != Z_OK)
+            return result{false, {}, message_of(state_->stream.msg, code)};
+    return deflate_all(state_->stream, bytes);
 }
 
 result decompress(std::string_view zlib_data, std::size_t max_size)

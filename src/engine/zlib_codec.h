@@ -1,6 +1,7 @@
 #pragma once
 // zlib streams (RFC 1950, the FlateDecode format) of byte strings.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,21 @@ struct result {
 
 /// Compresses at `level` (0 to 9; 9 is the best compression).
 result compress(std::string_view bytes, int level = 9);
+
+/// Compresses one string after another at one level, keeping zlib's working memory from
+/// one to the next; each result is what compress() gives for that string.
+class deflater {
+public:
+    explicit deflater(int level);
+    ~deflater();
+    deflater(const deflater&) = delete;
+    deflater& operator=(const deflater&) = delete;
+    result compress(std::string_view bytes);
+
+private:
+    struct state;
+    std::unique_ptr<state> state_;
+};
 
 /// Decompresses a zlib stream whose decoded size is not known beforehand. Output beyond
 /// `max_size` bytes is refused (ok false, data cut at the limit). Data after the end of

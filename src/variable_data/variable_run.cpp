@@ -370,6 +370,10 @@ bool variable_run::begin_document()
     if (!pdf_.create_document(fs_path(entry.temporary)))
         return fail(QStringLiteral("Unable to write ") + QFileInfo(target).fileName() + QStringLiteral(": ") +
                     engine_cause());
+    // Each finished sheet goes to the file at once, so memory does not grow with the
+    // number of cards; the file is renamed into place when the run is complete. When the
+    // file cannot be made here, the document is written at the end, which says why.
+    pdf_.write_pages_as_they_finish();
     outputs_ << entry;
     output_open_ = true;
     spots_.clear();

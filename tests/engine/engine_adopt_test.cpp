@@ -13,9 +13,11 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 
 namespace {
@@ -374,4 +376,40 @@ TEST(EngineAdopt, ProtectedFilesFormFieldsAndInputsInUseAreCopied)
         EXPECT_EQ(written.getTrailer().getKey("/Info").getKey("/Title").unparse(), "(Own pages)");
         EXPECT_EQ(pdf.in_page_count(), 4) << "the input stays open as it was";
     }
+}
+
+// What an input page inherits is looked up once while the input is only read; once the
+// output is the input's own document its pages change, and they read as they are then.
+TEST(EngineAdopt, AnInputPageReadsAsItIsNowOnceTheOutputHoldsIt)
+{
+    using corners = std::optional<std::array<double, 4>>;
+    const auto box_of = [](std::optional<engine::rect> r) -> corners {
+        if (!r)
+            return std::nullopt;
+        return std::array<double, 4>{r->left, r->bottom, r->right, r->top};
+    };
+    vexa_test::temp_dir dir;
+    const fs::path input = make_input(dir / "in.pdf");
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(input), 0);
+    for (int read = 0; read < 2; ++read) { // looked up, then as looked up before
+        EXPECT_EQ(pdf.in_rotation(3), 90);
+        EXPECT_EQ(pdf.in_rotation(1), 0);
+        EXPECT_EQ(box_of(pdf.in_box(1, engine::box_kind::crop)), (corners{{5, 5, 295, 395}}));
+        EXPECT_EQ(box_of(pdf.in_box(3, engine::box_kind::crop)), std::nullopt);
+        EXPECT_EQ(box_of(pdf.in_box(4, engine::box_kind::media)), (corners{{0, 0, 300, 400}}));
+    }
+    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+    ASSERT_TRUE(pdf.adopt_import_file());
+    ASSERT_EQ(pdf.import_file_pages(1), 4);
+    EXPECT_EQ(pdf.in_rotation(3), 90);
+    EXPECT_EQ(box_of(pdf.in_box(3, engine::box_kind::media)), (corners{{0, 0, 300, 400}}));
+    ASSERT_TRUE(pdf.edit_page(3));
+    ASSERT_TRUE(pdf.set_page_rotation(180));
+    pdf.set_page_width(200);
+    ASSERT_TRUE(pdf.end_page());
+    EXPECT_EQ(pdf.in_rotation(3), 180);
+    EXPECT_EQ(box_of(pdf.in_box(3, engine::box_kind::media)), (corners{{0, 0, 200, 400}}));
+    EXPECT_EQ(box_of(pdf.in_box(1, engine::box_kind::crop)), (corners{{5, 5, 295, 395}}));
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
 }

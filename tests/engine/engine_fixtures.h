@@ -34,6 +34,10 @@ std::string marker_content(const engine::rect& box);
 std::filesystem::path make_pdf(const std::filesystem::path& file, const file_spec& spec);
 std::filesystem::path make_pdf(const std::filesystem::path& file, std::vector<page_spec> pages);
 
+// A page whose graphics state is named "#Sqt1" (written "/#23Sqt1", as some producers do)
+// and a page entry whose value is the name "a#41" (written "/a#2341"), and a second page.
+std::filesystem::path make_hash_names_pdf(const std::filesystem::path& file);
+
 // A rendered page (RGB, top row first).
 struct image {
     int width = 0, height = 0;

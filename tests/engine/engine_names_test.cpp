@@ -14,41 +14,10 @@
 
 namespace {
 
-// A page whose graphics state is named "#Sqt1" (written "/#23Sqt1", as some producers do)
-// and a page entry whose value is the name "a#41" (written "/a#2341"), and a second page.
-std::filesystem::path make_hash_names_pdf(const std::filesystem::path& file)
-{
-    const std::string content = "q /#23Sqt1 gs 1 0 0 rg 10 10 80 80 re f Q";
-    const std::string objects[] = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /VexaMark /a#2341 "
-        "/Resources << /ExtGState << /#23Sqt1 << /ca 0.5 >> >> >> >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << >> >>",
-    };
-    std::string out = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < std::size(objects); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = out.size();
-    out += "xref\n0 6\n0000000000 65535 f \n";
-    for (std::size_t o : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-        out += line;
-    }
-    out += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(file, std::ios::binary) << out;
-    return file;
-}
-
 TEST(EngineNames, HashInNamesSurvivesCopiedPagesAndTemplates)
 {
     vexa_test::temp_dir dir;
-    const auto in = make_hash_names_pdf(dir / "in.pdf");
+    const auto in = engine_test::make_hash_names_pdf(dir / "in.pdf");
     ASSERT_TRUE(engine_test::qpdf_check(in).ok);
 
     // The first page copied whole (select) and placed as a template (n-up), into a new

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <regex>
 #include <map>
 #include <set>
 #include <fstream>
@@ -223,6 +225,100 @@ TEST(EngineWrite, PagesPutAsideAsTheyAreFinishedWriteTheSameFileAndLeaveNothingB
         pdf.append_page();
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir / "dropped"));
+}
+
+namespace {
+
+// Drawing runs for comparing the file written with finished pages' content compressed on
+// the worker thread against the writer compressing all of it itself.
+struct packing_case {
+    const char* name;
+    std::function<void(engine::pdf_engine&)> draw;
+};
+
+void shapes_and_text(engine::pdf_engine& pdf, int pages, int from = 0)
+{
+    for (int i = from; i < from + pages; ++i) {
+        pdf.append_page();
+        ASSERT_GE(pdf.set_font("DejaVu Sans", 0, 9 + i % 4), 0) << pdf.last_error();
+        for (int j = 0; j < 5 + i % 7; ++j) {
+            pdf.rectangle(j * 3, j * 5 + i, 10 + i % 5, 10, engine::paint::fill);
+            pdf.write_text(20, 20 + j * 14, "Page " + std::to_string(i) + ", line " + std::to_string(j));
+        }
+    }
+}
+
+const std::vector<packing_case>& packing_cases()
+{
+    static const std::vector<packing_case> cases = {
+        {"many pages", [](engine::pdf_engine& pdf) { shapes_and_text(pdf, 150); }},
+        {"a page with nothing drawn among others",
+         [](engine::pdf_engine& pdf) {
+             shapes_and_text(pdf, 3);
+             pdf.append_page();
+             shapes_and_text(pdf, 40, 3);
+         }},
+        {"pages edited after later ones were finished",
+         [](engine::pdf_engine& pdf) {
+             shapes_and_text(pdf, 80);
+             for (int page : {1, 40, 80}) {
+                 ASSERT_TRUE(pdf.edit_page(page)) << pdf.last_error();
+                 pdf.circle(100, 100, 30, engine::paint::stroke);
+             }
+         }},
+        {"finished pages rendered, then more drawn",
+         [](engine::pdf_engine& pdf) {
+             shapes_and_text(pdf, 70);
+             for (int page : {2, 69}) {
+                 const auto shown = pdf.render_page(page, 36);
+                 ASSERT_TRUE(shown.has_value()) << pdf.last_error();
+             }
+             shapes_and_text(pdf, 10, 70);
+         }},
+        {"saved to memory part way and drawn on",
+         [](engine::pdf_engine& pdf) {
+             shapes_and_text(pdf, 60);
+             std::string bytes;
+             ASSERT_TRUE(pdf.save_to_memory(bytes)) << pdf.last_error();
+             pdf.circle(100, 100, 30, engine::paint::stroke);
+             shapes_and_text(pdf, 30, 60);
+         }},
+    };
+    return cases;
+}
+
+std::string drawn_with(const packing_case& c, const std::filesystem::path& out, bool packed)
+{
+    engine::pdf_engine pdf;
+    pdf.state().pack_finished_pages = packed;
+    EXPECT_TRUE(pdf.create_document(out));
+    c.draw(pdf);
+    EXPECT_EQ(pdf.state().doc->packer != nullptr, packed) << "the worker compressed pages: " << packed;
+    std::string in_memory;
+    EXPECT_TRUE(pdf.save_to_memory(in_memory)) << pdf.last_error();
+    EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
+    static const std::regex id("/ID \\[<[0-9a-fA-F]*><[0-9a-fA-F]*>\\]");
+    return std::regex_replace(in_memory, id, "/ID []") + "\n--- file\n" + vexa_test::read_pdf_without_id(out);
+}
+
+} // namespace
+
+// Finished pages' content is compressed on the worker thread while later pages are drawn;
+// the writer takes those bytes as its own compression's, so the file is the one the writer
+// makes compressing every page itself, and content read back meanwhile (a render, a page
+// edited again, a save part way) is as it was drawn.
+TEST(EngineWrite, PagesCompressedWhileLaterOnesAreDrawnWriteTheWritersOwnFile)
+{
+    vexa_test::temp_dir dir;
+    for (const packing_case& c : packing_cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string writers = drawn_with(c, dir / "writers.pdf", false);
+        const std::string packed = drawn_with(c, dir / "packed.pdf", true);
+        EXPECT_TRUE(engine_test::qpdf_check(dir / "packed.pdf").ok) << engine_test::qpdf_check(dir / "packed.pdf").output;
+        EXPECT_EQ(packed.size(), writers.size());
+        EXPECT_TRUE(packed == writers) << "the same bytes apart from the file identifier";
+        EXPECT_EQ(page_contents(dir / "packed.pdf"), page_contents(dir / "writers.pdf"));
+    }
 }
 
 namespace {

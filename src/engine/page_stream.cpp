@@ -1,0 +1,399 @@
+#include "engine/page_stream.h"
+
+#include "engine/zlib_codec.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <system_error>
+#include <utility>
+
+namespace engine::detail {
+
+namespace {
+
+// Objects an object stream holds at most (the document writer's own figure).
+constexpr std::size_t objects_per_stream = 100;
+// Larger writes than stdio's default block: fewer system calls.
+constexpr std::size_t buffer_size = 256 * 1024;
+
+std::string flate(std::string_view bytes)
+{
+    zlib_codec::result packed = zlib_codec::compress(bytes, Z_DEFAULT_COMPRESSION);
+    if (!packed.ok)
+        throw std::runtime_error("compressing a stream: " + packed.error);
+    return std::move(packed.data);
+}
+
+bool is_delimiter_or_odd(unsigned char c)
+{
+    if (c < 33 || c > 126)
+        return true;
+    switch (c) {
+    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%': case '#':
+        return true;
+    default: return false;
+    }
+}
+
+void put_number(std::string& out, long long n)
+{
+    char text[24];
+    const int length = std::snprintf(text, sizeof text, "%lld", n);
+    out.append(text, static_cast<std::size_t>(length));
+}
+
+void put_reference(std::string& out, int number)
+{
+    put_number(out, number);
+    out += " 0 R";
+}
+
+} // namespace
+
+page_stream::page_stream(std::filesystem::path file) : file_(std::move(file))
+{
+    out_ = std::fopen(file_.c_str(), "wb");
+    if (!out_)
+        refused(errno ? errno : EIO);
+    made_ = true;
+    std::setvbuf(out_, nullptr, _IOFBF, buffer_size);
+    write("%PDF-1.6\n%\xbf\xf7\xa2\xfe\n");
+    tree_ = new_number();
+}
+
+page_stream::~page_stream()
+{
+    if (!finished_)
+        abandon();
+}
+
+void page_stream::abandon()
+{
+    if (out_)
+        std::fclose(std::exchange(out_, nullptr));
+    if (std::exchange(made_, false) && !finished_) {
+        std::error_code ignored;
+        std::filesystem::remove(file_, ignored);
+    }
+}
+
+void page_stream::refused(int code) const
+{
+    throw std::system_error(code, std::generic_category(), file_.string());
+}
+
+void page_stream::write(std::string_view bytes)
+{
+    if (!error_ && out_ && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size())
+        error_ = errno ? errno : EIO;
+    offset_ += bytes.size();
+}
+
+int page_stream::new_number()
+{
+    xref_.emplace_back();
+    return static_cast<int>(xref_.size());
+}
+
+int page_stream::number_of(QPDFObjectHandle indirect)
+{
+    auto [at, added] = numbers_.try_emplace(indirect.getObjGen(), 0);
+    if (added) {
+        at->second = new_number();
+        queued_.emplace_back(indirect, at->second);
+    }
+    return at->second;
+}
+
+void page_stream::unparse_name(std::string& out, const std::string& name)
+{
+    // qpdf holds a name decoded ("/#Sqt1" for the name "#Sqt1"): everything a name may not
+    // hold as it stands is written as its #xx escape, "#" included.
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '/';
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (is_delimiter_or_odd(c)) {
+            out += '#';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
+void page_stream::unparse(std::string& out, QPDFObjectHandle obj)
+{
+    if (obj.isIndirect()) {
+        put_reference(out, number_of(obj));
+        return;
+    }
+    switch (obj.getTypeCode()) {
+    case ::ot_boolean: out += obj.getBoolValue() ? "true" : "false"; break;
+    case ::ot_integer: put_number(out, obj.getIntValue()); break;
+    case ::ot_real: out += obj.getRealValue(); break;
+    case ::ot_string: out += obj.unparse(); break;
+    case ::ot_name: unparse_name(out, obj.getName()); break;
+    case ::ot_array:
+        out += '[';
+        for (QPDFObjectHandle item : obj.aitems()) {
+            out += ' ';
+            unparse(out, item);
+        }
+        out += " ]";
+        break;
+    case ::ot_dictionary:
+        out += "<<";
+        unparse_dictionary(out, obj);
+        out += " >>";
+        break;
+    default: out += "null"; break;
+    }
+}
+
+void page_stream::unparse_dictionary(std::string& out, QPDFObjectHandle dict, std::string_view skip)
+{
+    // `skip` lists keys left out, each followed by a blank: "/Length /Filter ".
+    for (auto& [key, value] : dict.ditems()) {
+        if (value.isNull())
+            continue; // a key with a null value is no key
+        if (!skip.empty()) {
+            const std::size_t at = skip.find(key);
+            if (at != std::string_view::npos && (at == 0 || skip[at - 1] == ' ') && at + key.size() < skip.size() &&
+                skip[at + key.size()] == ' ')
+                continue;
+        }
+        out += ' ';
+        unparse_name(out, key);
+        out += ' ';
+        unparse(out, value);
+    }
+}
+
+int page_stream::add_page(QPDFObjectHandle page)
+{
+    const int number = new_number();
+    const int content = new_number();
+    kids_.push_back(number);
+    std::string text = "<< /Contents ";
+    put_reference(text, content);
+    text += " /Parent ";
+    put_reference(text, tree_);
+    unparse_dictionary(text, page, "/Contents /Parent ");
+    text += " >>";
+    put_object(number, std::move(text));
+    return content;
+}
+
+void page_stream::write_content(int number, std::string_view flate_data)
+{
+    put_stream(number, " /Filter /FlateDecode", flate_data);
+}
+
+void page_stream::put_object(int number, std::string text)
+{
+    batch_.emplace_back(number, std::move(text));
+    if (batch_.size() >= objects_per_stream)
+        flush_object_stream();
+}
+
+void page_stream::put_stream(int number, std::string_view dict_text, std::string_view data)
+{
+    xref_entry& entry = xref_[static_cast<std::size_t>(number - 1)];
+    entry.type = 1;
+    entry.field = offset_;
+    scratch_.clear();
+    put_number(scratch_, number);
+    scratch_ += " 0 obj\n<<";
+    scratch_ += dict_text;
+    scratch_ += " /Length ";
+    put_number(scratch_, static_cast<long long>(data.size()));
+    scratch_ += " >>\nstream\n";
+    write(scratch_);
+    write(data);
+    write("\nendstream\nendobj\n");
+}
+
+void page_stream::flush_object_stream()
+{
+    if (batch_.empty())
+        return;
+    const int number = new_number();
+    std::string offsets, body;
+    for (std::size_t i = 0; i < batch_.size(); ++i) {
+        auto& [object, text] = batch_[i];
+        put_number(offsets, object);
+        offsets += ' ';
+        put_number(offsets, static_cast<long long>(body.size()));
+        offsets += ' ';
+        body += text;
+        body += '\n';
+        xref_entry& entry = xref_[static_cast<std::size_t>(object - 1)];
+        entry.type = 2;
+        entry.field = static_cast<std::uint64_t>(number);
+        entry.index = static_cast<std::uint16_t>(i);
+    }
+    std::string dict = " /Type /ObjStm /N ";
+    put_number(dict, static_cast<long long>(batch_.size()));
+    dict += " /First ";
+    put_number(dict, static_cast<long long>(offsets.size()));
+    dict += " /Filter /FlateDecode";
+    batch_.clear();
+    put_stream(number, dict, flate(offsets + body));
+}
+
+void page_stream::write_document_object(QPDFObjectHandle obj, int number)
+{
+    std::string text;
+    if (obj.isStream()) {
+        QPDFObjectHandle dict = obj.getDict();
+        const auto raw = obj.getRawStreamData();
+        const std::string_view data(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+        // As the document writer has it: a stream without a filter is compressed, unless it
+        // is metadata, which is left readable.
+        const bool compress = dict.getKey("/Filter").isNull() && !dict.getKey("/Type").isNameAndEquals("/Metadata");
+        if (compress) {
+            text = " /Filter /FlateDecode";
+            unparse_dictionary(text, dict, "/Length /Filter /DecodeParms ");
+            put_stream(number, text, flate(data));
+        } else {
+            unparse_dictionary(text, dict, "/Length ");
+            put_stream(number, text, data);
+        }
+        return;
+    }
+    switch (obj.getTypeCode()) {
+    case ::ot_dictionary:
+        text = "<<";
+        unparse_dictionary(text, obj);
+        text += " >>";
+        break;
+    case ::ot_array:
+        text = '[';
+        for (QPDFObjectHandle item : obj.aitems()) {
+            text += ' ';
+            unparse(text, item);
+        }
+        text += " ]";
+        break;
+    default: {
+        // A scalar held as an indirect object: written by its value.
+        QPDFObjectHandle value = obj.isNull() ? QPDFObjectHandle::newNull() : obj.shallowCopy();
+        unparse(text, value);
+    }
+    }
+    put_object(number, std::move(text));
+}
+
+void page_stream::finish(QPDF& pdf)
+{
+    if (!out_)
+        refused(error_ ? error_ : EIO); // abandoned
+    QPDFObjectHandle root = pdf.getRoot();
+    // The document's own page tree holds none of these pages: the one written here takes
+    // its place.
+    if (QPDFObjectHandle tree = root.getKey("/Pages"); tree.isIndirect())
+        numbers_[tree.getObjGen()] = tree_;
+    const int root_number = number_of(root);
+    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+    const int info_number = info.isDictionary() ? number_of(info.isIndirect() ? info : pdf.makeIndirectObject(info)) : 0;
+    while (!queued_.empty()) {
+        auto [obj, number] = std::move(queued_.front());
+        queued_.pop_front();
+        write_document_object(obj, number);
+    }
+    std::string tree = "<< /Count ";
+    put_number(tree, static_cast<long long>(kids_.size()));
+    tree += " /Kids [";
+    for (int kid : kids_) {
+        tree += ' ';
+        put_reference(tree, kid);
+    }
+    tree += " ] /Type /Pages >>";
+    put_object(tree_, std::move(tree));
+    flush_object_stream();
+    write_xref_and_trailer(root_number, info_number);
+
+    if (!error_ && std::fflush(out_) != 0)
+        error_ = errno ? errno : EIO;
+    // Some file systems tell a refused write only when the file is closed.
+    if (std::fclose(std::exchange(out_, nullptr)) != 0 && !error_)
+        error_ = errno ? errno : EIO;
+    if (error_)
+        refused(error_);
+    finished_ = true;
+}
+
+void page_stream::write_xref_and_trailer(int root, int info)
+{
+    const int number = new_number();
+    const std::uint64_t at = offset_;
+    xref_entry& self = xref_[static_cast<std::size_t>(number - 1)];
+    self.type = 1;
+    self.field = at;
+    std::uint64_t largest = at;
+    for (const xref_entry& e : xref_)
+        largest = std::max(largest, e.field);
+    int field_bytes = 1;
+    while (field_bytes < 8 && (largest >> (8 * field_bytes)) != 0)
+        ++field_bytes;
+    const std::size_t columns = 1 + static_cast<std::size_t>(field_bytes) + 2;
+
+    // Rows of (type, field, index), each stored as its difference from the row above (the
+    // PNG "Up" predictor), which is what makes such a table compress well.
+    std::string rows;
+    rows.reserve((xref_.size() + 1) * (columns + 1));
+    std::vector<unsigned char> previous(columns, 0), row(columns);
+    const auto add_row = [&](const xref_entry& e) {
+        row[0] = e.type;
+        for (int b = 0; b < field_bytes; ++b)
+            row[1 + static_cast<std::size_t>(b)] =
+                static_cast<unsigned char>(e.field >> (8 * (field_bytes - 1 - b)));
+        row[columns - 2] = static_cast<unsigned char>(e.index >> 8);
+        row[columns - 1] = static_cast<unsigned char>(e.index & 0xff);
+        rows += '\x02';
+        for (std::size_t i = 0; i < columns; ++i)
+            rows += static_cast<char>(static_cast<unsigned char>(row[i] - previous[i]));
+        previous.swap(row);
+    };
+    add_row(xref_entry{0, 0xffff, 0});
+    for (const xref_entry& e : xref_)
+        add_row(e);
+
+    std::random_device random;
+    std::string id = "<";
+    static constexpr char hex[] = "0123456789abcdef";
+    const auto stamp = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    for (int i = 0; i < 16; ++i) {
+        const auto byte = static_cast<unsigned>((random() ^ (stamp >> (4 * (i % 16)))) & 0xff);
+        id += hex[byte >> 4];
+        id += hex[byte & 15];
+    }
+    id += '>';
+
+    std::string dict = " /Type /XRef /Size ";
+    put_number(dict, static_cast<long long>(xref_.size() + 1));
+    dict += " /W [ 1 ";
+    put_number(dict, field_bytes);
+    dict += " 2 ] /Root ";
+    put_reference(dict, root);
+    if (info > 0) {
+        dict += " /Info ";
+        put_reference(dict, info);
+    }
+    dict += " /ID [" + id + id + "] /Filter /FlateDecode /DecodeParms << /Columns ";
+    put_number(dict, static_cast<long long>(columns));
+    dict += " /Predictor 12 >>";
+    put_stream(number, dict, flate(rows));
+    std::string tail = "startxref\n";
+    put_number(tail, static_cast<long long>(at));
+    tail += "\n%%EOF\n";
+    write(tail);
+}
+
+} // namespace engine::detail

@@ -1,0 +1,94 @@
+#pragma once
+// A PDF file written while its pages are made: each finished page goes to the file at
+// once, and the output document keeps nothing of it. What the pages share (fonts, placed
+// pages, images, colour spaces, states), the catalog and the page tree are written when
+// the file is finished, then the cross-reference stream. Objects other than streams go
+// into object streams of up to 100, as the document writer puts them, so the file is no
+// larger for being written as it went.
+//
+// Object numbers are this file's own: a page's dictionary and content get theirs when the
+// page is added, and an object of the output document gets one when a written object
+// first refers to it (the page tree's number is taken first, for the pages' /Parent). Each
+// object is written as qpdf holds it, with its references renumbered and every "#" in a
+// name escaped.
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::detail {
+
+class page_stream {
+public:
+    // Creates `file` (or truncates it) and writes the header; throws std::system_error when
+    // the system refuses.
+    explicit page_stream(std::filesystem::path file);
+    ~page_stream(); // a file not finished is removed
+    page_stream(const page_stream&) = delete;
+    page_stream& operator=(const page_stream&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+    // Pages added so far.
+    int pages() const { return static_cast<int>(kids_.size()); }
+    bool finished() const { return finished_; }
+
+    // Writes a finished page: `page` is its dictionary as a direct object, without
+    // /Parent and /Contents, which are written for it. Returns the object number its
+    // content stream must be written under (write_content).
+    int add_page(QPDFObjectHandle page);
+    // A page's content stream, already Flate-compressed.
+    void write_content(int number, std::string_view flate_data);
+    // Writes the objects of `pdf` the pages refer to and those its catalog reaches (its
+    // page tree replaced by the pages added), the page tree, the cross-reference stream
+    // and the trailer, and closes the file. Throws std::system_error with the system's
+    // reason when a write of the file was refused, at any point of it.
+    void finish(QPDF& pdf);
+    // Closes and removes the file.
+    void abandon();
+
+private:
+    struct xref_entry {
+        std::uint64_t field = 0;  // the offset (type 1) or the object stream (type 2)
+        std::uint16_t index = 0;  // within the object stream
+        std::uint8_t type = 0;    // 0 free, 1 in the file, 2 in an object stream
+    };
+    int new_number();
+    // The file's number for an indirect object of the document; a new one is queued to be
+    // written by finish.
+    int number_of(QPDFObjectHandle indirect);
+    void unparse(std::string& out, QPDFObjectHandle obj);
+    void unparse_name(std::string& out, const std::string& name);
+    void unparse_dictionary(std::string& out, QPDFObjectHandle dict, std::string_view skip = {});
+    // A non-stream object, into the object stream being filled.
+    void put_object(int number, std::string text);
+    void put_stream(int number, std::string_view dict_text, std::string_view data);
+    void write_document_object(QPDFObjectHandle obj, int number);
+    void flush_object_stream();
+    void write_xref_and_trailer(int root, int info);
+    void write(std::string_view bytes);
+    [[noreturn]] void refused(int code) const;
+
+    std::filesystem::path file_;
+    std::FILE* out_ = nullptr;
+    int error_ = 0; // the first refusal; nothing more is written after it
+    std::uint64_t offset_ = 0;
+    bool made_ = false; // the file exists and is this one's to remove
+    bool finished_ = false;
+    std::vector<xref_entry> xref_; // by object number - 1
+    int tree_ = 0;                 // the page tree
+    std::vector<int> kids_;        // the pages' dictionaries, in order
+    std::map<QPDFObjGen, int> numbers_;
+    std::deque<std::pair<QPDFObjectHandle, int>> queued_; // numbered, not written yet
+    std::vector<std::pair<int, std::string>> batch_;      // the object stream being filled
+    std::string scratch_;
+};
+
+} // namespace engine::detail

@@ -1,0 +1,352 @@
+// Pages written to the file as they are finished: the file shows what the document
+// written at the end shows, the document keeps nothing of a finished page, and a file
+// not finished never takes the output's place.
+#include "common/test_support.h"
+#include "engine/engine_state.h"
+#include "engine/pdf_engine.h"
+#include "engine_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the pages are drawn from: a card placed on every page, and a page whose resource
+// names hold "#".
+struct inputs {
+    fs::path card, hashed;
+};
+
+inputs make_inputs(const fs::path& dir)
+{
+    engine_test::page_spec card;
+    card.media = {0, 0, 250, 160};
+    card.crop = engine::rect{5, 5, 245, 155};
+    return {engine_test::make_pdf(dir / "card.pdf", {card}), engine_test::make_hash_names_pdf(dir / "hashed.pdf")};
+}
+
+// What the pages use besides their text: placed pages, a spot colour, a graphics state and
+// a shading, made once a document.
+struct page_parts {
+    engine::template_id card = -1, hashed = -1;
+    engine::colorspace_id gold = -1;
+    engine::gstate_id see_through = -1;
+    engine::shading_id shade = -1;
+};
+
+void make_parts(engine::pdf_engine& pdf, const inputs& in, page_parts& parts)
+{
+    ASSERT_GE(pdf.open_import_file(in.card), 0) << pdf.last_error();
+    const engine::template_id card = pdf.import_page_upright(1);
+    ASSERT_GE(pdf.open_import_file(in.hashed), 0) << pdf.last_error();
+    const engine::template_id hashed = pdf.import_page(1);
+    const engine::colorspace_id gold = pdf.create_spot_color("Gold", {0, 0.2, 0.8, 0.1});
+    engine::ext_gstate half;
+    half.fill_alpha = 0.5;
+    const engine::gstate_id see_through = pdf.create_ext_gstate(half);
+    const engine::shading_id shade =
+        pdf.create_axial_shading(0, 0, 100, 0, {255, 0, 0, 0}, {0, 0, 255, 0}, true, true);
+    ASSERT_TRUE(card >= 0 && hashed >= 0 && gold >= 0 && see_through >= 0 && shade >= 0) << pdf.last_error();
+    parts = {card, hashed, gold, see_through, shade};
+}
+
+// Pages of every kind of thing a page may use: the parts, fonts (finished when the file
+// is), text, boxes and turns set on some.
+void draw_pages(engine::pdf_engine& pdf, const page_parts& parts, int pages)
+{
+    const auto [card, hashed, gold, see_through, shade] = parts;
+    const int first = pdf.page_count() + 1;
+    for (int p = first; p < first + pages; ++p) {
+        ASSERT_EQ(pdf.append_page(), p) << pdf.last_error();
+        pdf.set_page_width(300);
+        pdf.set_page_height(200 + p % 3);
+        pdf.set_color_space(engine::device_space::cmyk);
+        pdf.place_template(card, 10, 10, 140, 90);
+        pdf.place_template(hashed, 160, 10, 50, 50);
+        ASSERT_GE(pdf.set_font(p % 2 ? "DejaVu Sans" : "DejaVu Serif", 0, 10 + p % 4), 0) << pdf.last_error();
+        pdf.write_text(20, 150, "Card " + std::to_string(p) + (p % 7 == 0 ? " \xc3\x86r\xc3\xb8" : ""));
+        pdf.use_spot_color_space(gold);
+        pdf.set_fill_tint(0.1 * (p % 10));
+        pdf.rectangle(220, 120, 60, 60, engine::paint::fill);
+        pdf.set_color_space(engine::device_space::cmyk);
+        pdf.save_state();
+        pdf.set_ext_gstate(see_through);
+        pdf.rectangle(20, 110, 100, 20, engine::paint::none);
+        pdf.clip(engine::clip_rule::nonzero);
+        pdf.translate(20, 110);
+        pdf.apply_shading(shade);
+        pdf.restore_state();
+        if (p % 5 == 0)
+            pdf.set_page_box(engine::box_kind::trim, {5, 5, 295, 195});
+        if (p % 4 == 0)
+            pdf.set_page_rotation(90);
+    }
+}
+
+// An engine whose document goes to `out` as its pages finish, its parts made.
+void start_streamed(engine::pdf_engine& pdf, const fs::path& out, const inputs& in, page_parts& parts)
+{
+    pdf.compress_pages_in_background();
+    ASSERT_TRUE(pdf.create_document(out));
+    ASSERT_TRUE(pdf.write_pages_as_they_finish());
+    make_parts(pdf, in, parts);
+}
+
+fs::path write_pages(const fs::path& out, const inputs& in, int pages, bool as_they_finish, bool background)
+{
+    engine::pdf_engine pdf;
+    pdf.compress_pages_in_background(background);
+    EXPECT_TRUE(pdf.create_document(out));
+    if (as_they_finish) {
+        EXPECT_TRUE(pdf.write_pages_as_they_finish()) << pdf.last_error();
+    }
+    page_parts parts;
+    make_parts(pdf, in, parts);
+    draw_pages(pdf, parts, pages);
+    EXPECT_EQ(pdf.page_count(), pages);
+    EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
+    return out;
+}
+
+// Two files compared by what they show, not by their bytes: from the trailer's catalog
+// (and Info) down, the same objects with the same values, streams by their decoded data
+// (the filters and lengths are the writer's own), whatever the object numbers and
+// whichever objects went into object streams.
+class shown_compare {
+public:
+    // The first difference, with the path to it; empty when there is none.
+    std::string difference(QPDF& a, QPDF& b)
+    {
+        for (const char* key : {"/Root", "/Info"})
+            if (std::string why = compare(a.getTrailer().getKey(key), b.getTrailer().getKey(key), key); !why.empty())
+                return why;
+        return {};
+    }
+
+private:
+    std::string compare(QPDFObjectHandle a, QPDFObjectHandle b, const std::string& path)
+    {
+        if (a.isIndirect() && b.isIndirect() && !seen_.insert({a.getObjGen(), b.getObjGen()}).second)
+            return {};
+        if (a.getTypeCode() != b.getTypeCode())
+            return path + ": " + a.getTypeName() + " against " + b.getTypeName();
+        if (a.isStream()) {
+            const auto data = [](QPDFObjectHandle s) {
+                const auto buffer = s.getStreamData(qpdf_dl_generalized);
+                return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+            };
+            if (data(a) != data(b))
+                return path + ": the stream's data";
+            return compare_keys(a.getDict(), b.getDict(), path, {"/Length", "/Filter", "/DecodeParms"});
+        }
+        if (a.isDictionary())
+            return compare_keys(a, b, path, {});
+        if (a.isArray()) {
+            if (a.getArrayNItems() != b.getArrayNItems())
+                return path + ": arrays of " + std::to_string(a.getArrayNItems()) + " and " +
+                       std::to_string(b.getArrayNItems());
+            for (int i = 0; i < a.getArrayNItems(); ++i)
+                if (std::string why = compare(a.getArrayItem(i), b.getArrayItem(i), path + "[" + std::to_string(i) + "]");
+                    !why.empty())
+                    return why;
+            return {};
+        }
+        if (a.isNumber() && b.isNumber())
+            return std::abs(a.getNumericValue() - b.getNumericValue()) < 1e-9 ? std::string()
+                                                                               : path + ": " + a.unparse() + " against " +
+                                                                                     b.unparse();
+        if (a.isName())
+            return a.getName() == b.getName() ? std::string() : path + ": " + a.getName() + " against " + b.getName();
+        if (a.isString())
+            return a.getStringValue() == b.getStringValue() ? std::string() : path + ": a string";
+        return a.unparse() == b.unparse() ? std::string() : path + ": " + a.unparse() + " against " + b.unparse();
+    }
+
+    std::string compare_keys(QPDFObjectHandle a, QPDFObjectHandle b, const std::string& path,
+                             const std::set<std::string>& left_out)
+    {
+        std::set<std::string> keys_a, keys_b;
+        for (const std::string& k : a.getKeys())
+            if (!left_out.count(k))
+                keys_a.insert(k);
+        for (const std::string& k : b.getKeys())
+            if (!left_out.count(k))
+                keys_b.insert(k);
+        if (keys_a != keys_b)
+            return path + ": other keys";
+        for (const std::string& k : keys_a)
+            if (std::string why = compare(a.getKey(k), b.getKey(k), path + k); !why.empty())
+                return why;
+        return {};
+    }
+
+    std::set<std::pair<QPDFObjGen, QPDFObjGen>> seen_;
+};
+
+std::string shown_difference(const fs::path& a, const fs::path& b)
+{
+    QPDF first, second;
+    first.processFile(a.string().c_str());
+    second.processFile(b.string().c_str());
+    return shown_compare().difference(first, second);
+}
+
+struct stream_case {
+    const char* name;
+    int pages;
+    bool background;
+};
+
+// One page; more pages than an object stream holds, some compressed meanwhile; the same
+// without the worker thread.
+const stream_case stream_cases[] = {
+    {"one page", 1, true},
+    {"250 pages compressed meanwhile", 250, true},
+    {"250 pages compressed as each ends", 250, false},
+};
+
+TEST(EngineStream, PagesWrittenAsTheyFinishShowWhatTheDocumentWrittenAtTheEndShows)
+{
+    vexa_test::temp_dir dir;
+    const inputs in = make_inputs(dir.path());
+    for (const stream_case& c : stream_cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path at_end = write_pages(dir / "at_end.pdf", in, c.pages, false, c.background);
+        const fs::path streamed = write_pages(dir / "streamed.pdf", in, c.pages, true, c.background);
+        const auto check = engine_test::qpdf_check(streamed);
+        EXPECT_TRUE(check.ok) << check.output;
+        EXPECT_EQ(shown_difference(at_end, streamed), "");
+        // Object streams and a compressed cross-reference stream: about the size of the
+        // file written at the end.
+        const std::string bytes = vexa_test::read_file(streamed);
+        EXPECT_EQ(bytes.rfind("%PDF-1.6", 0), 0u);
+        EXPECT_NE(bytes.find("/ObjStm"), std::string::npos);
+        EXPECT_NE(bytes.find("/XRef"), std::string::npos);
+        EXPECT_EQ(bytes.find(" re"), std::string::npos); // no content in the clear
+        EXPECT_LT(static_cast<double>(bytes.size()), 1.05 * static_cast<double>(fs::file_size(at_end)) + 512);
+        for (int page : {1, c.pages}) {
+            const engine_test::image expected = engine_test::render(at_end, page, 40);
+            ASSERT_GT(expected.width, 0);
+            EXPECT_EQ(engine_test::render(streamed, page, 40).rgb, expected.rgb) << "page " << page;
+        }
+        // The "#" name reads back as the name the placed content uses.
+        QPDF read;
+        read.processFile(streamed.string().c_str());
+        bool found = false;
+        QPDFObjectHandle first_page = read.getAllPages().at(0);
+        for (auto& [name, form] : first_page.getKey("/Resources").getKey("/XObject").ditems())
+            found = found || form.getDict().getKey("/Resources").getKey("/ExtGState").hasKey("/#Sqt1");
+        EXPECT_TRUE(found);
+        fs::remove(at_end);
+        fs::remove(streamed);
+    }
+}
+
+TEST(EngineStream, TheDocumentKeepsNothingOfAFinishedPage)
+{
+    vexa_test::temp_dir dir;
+    const inputs in = make_inputs(dir.path());
+    engine::pdf_engine pdf;
+    page_parts parts;
+    start_streamed(pdf, dir / "out.pdf", in, parts);
+    draw_pages(pdf, parts, 20);
+    pdf.end_page();
+    QPDF& document = *pdf.state().doc->pdf;
+    const int objects = document.getObjectCount();
+    draw_pages(pdf, parts, 400);
+    pdf.end_page();
+    EXPECT_EQ(document.getObjectCount(), objects);
+    EXPECT_TRUE(document.getAllPages().empty());
+    EXPECT_LE(pdf.state().doc->streaming.size(), 4u); // pages waiting for their compression
+    EXPECT_EQ(pdf.page_count(), 420);
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_EQ(pdf.read_back_page_count(dir / "out.pdf"), 420);
+}
+
+TEST(EngineStream, WhatNeedsTheFinishedPagesIsRefusedAndSaysWhy)
+{
+    vexa_test::temp_dir dir;
+    const inputs in = make_inputs(dir.path());
+    {
+        std::ofstream(dir / "out.pdf") << "old output";
+    }
+    engine::pdf_engine pdf;
+    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+    ASSERT_TRUE(pdf.write_pages_as_they_finish());
+    EXPECT_FALSE(pdf.write_pages_as_they_finish()); // once a document
+    page_parts parts;
+    make_parts(pdf, in, parts);
+    draw_pages(pdf, parts, 3);
+    std::string bytes;
+    const std::vector<std::pair<const char*, std::function<bool()>>> refused = {
+        {"edit_page", [&] { return pdf.edit_page(1); }},
+        {"delete_page", [&] { return pdf.delete_page(1); }},
+        {"save_to_memory", [&] { return pdf.save_to_memory(bytes); }},
+        {"render_page", [&] { return pdf.render_page(1).has_value(); }},
+        {"import_file_page", [&] { return pdf.import_file_page(1) >= 0; }},
+        {"append_blank_pages", [&] { return pdf.append_blank_pages(2, {0, 0, 100, 100}) >= 0; }},
+        {"flatten_annotations", [&] { return pdf.flatten_annotations(); }},
+    };
+    for (const auto& [what, call] : refused) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(call());
+        EXPECT_NE(pdf.last_error().find("finished pages are in its file already"), std::string::npos)
+            << pdf.last_error();
+    }
+    EXPECT_EQ(pdf.page_count(), 3);
+    // Dropped unfinished: the file goes, the old output stays as it was.
+    pdf.free_document();
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"card.pdf", "hashed.pdf", "out.pdf"}));
+    EXPECT_EQ(vexa_test::read_file(dir / "out.pdf"), "old output");
+
+    // Not for a document in memory, nor once it has pages.
+    ASSERT_TRUE(pdf.create_document());
+    EXPECT_FALSE(pdf.write_pages_as_they_finish());
+    ASSERT_TRUE(pdf.create_document(dir / "other.pdf"));
+    pdf.append_page();
+    EXPECT_FALSE(pdf.write_pages_as_they_finish());
+    EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(dir / "other.pdf").ok);
+}
+
+TEST(EngineStream, AFullDiskFailsTheCloseAndPutsNothingInPlace)
+{
+    vexa_test::temp_dir dir;
+    const inputs in = make_inputs(dir.path());
+    {
+        std::ofstream(dir / "out.pdf") << "old output";
+    }
+    // The file is written as "<output>.part"; here every write to it finds the disk full.
+    std::error_code ec;
+    fs::create_symlink("/dev/full", dir / "out.pdf.part", ec);
+    if (ec || !fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    engine::pdf_engine pdf;
+    page_parts parts;
+    start_streamed(pdf, dir / "out.pdf", in, parts);
+    draw_pages(pdf, parts, 200);
+    EXPECT_FALSE(pdf.close_document());
+    EXPECT_EQ(pdf.last_write_error(), std::errc::no_space_on_device);
+    EXPECT_NE(pdf.last_error().find("No space left on device"), std::string::npos) << pdf.last_error();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out.pdf.part")));
+    EXPECT_EQ(vexa_test::read_file(dir / "out.pdf"), "old output");
+    pdf.free_document();
+}
+
+} // namespace
