@@ -1,6 +1,7 @@
 #include "variable_data/data_file.h"
 
 #include "variable_data/eval_context.h"
+#include "variable_data/record_list.h"
 #include "variable_data/text_number.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ qsizetype char_length(const QString& s)
 
 struct opened_file {
     QString error;
-    QStringList lines;
+    record_list lines;
 };
 
 // The first line (from 1) of `text` holding a character that its encoding cannot have
@@ -70,44 +71,27 @@ struct decoded_text {
     qsizetype bad_line = 0;
 };
 
-// A replay's reading: a byte-order mark names the encoding; otherwise the job's encoding,
-// UTF-16 without a mark in the byte order its zero bytes show.
+// A replay's reading of a UTF-16 file (make_byte_decoder takes every other): a byte-order
+// mark names the byte order; without one, the order its zero bytes show.
 decoded_text decode_checked(const QByteArray& bytes, const QString& encoding)
 {
     decoded_text d;
-    d.encoding = encoding;
+    d.encoding = QStringLiteral("UTF16");
     std::optional<QStringDecoder> decoder;
     QByteArray body = bytes;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        d.encoding = QStringLiteral("UTF8");
-        decoder.emplace(QStringDecoder::Utf8);
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        d.encoding = QStringLiteral("UTF16");
+    if (bytes.startsWith("\xFF\xFE")) {
         decoder.emplace(QStringDecoder::Utf16LE);
         body = bytes.mid(2);
     } else if (bytes.startsWith("\xFE\xFF")) {
-        d.encoding = QStringLiteral("UTF16");
         decoder.emplace(QStringDecoder::Utf16BE);
         body = bytes.mid(2);
-    } else if (encoding.compare(QLatin1String("UTF16"), Qt::CaseInsensitive) == 0) {
+    } else {
         qsizetype even_zeros = 0, odd_zeros = 0;
         for (qsizetype i = 0; i < bytes.size(); ++i)
             if (bytes[i] == 0)
                 ++(i % 2 == 0 ? even_zeros : odd_zeros);
         decoder.emplace(even_zeros > odd_zeros ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE);
-    }
-    if (!decoder) {
-        d.text = decode_text(bytes, encoding);
-        // Decoded again only to learn whether the decoder met bytes it could not read.
-        const QString e = encoding.toLower();
-        QStringDecoder check = e == QLatin1String("ascii")           ? QStringDecoder("US-ASCII")
-                               : e == QLatin1String("macroman")      ? QStringDecoder("macintosh")
-                               : e == QLatin1String("windowslatin1") ? QStringDecoder("windows-1252")
-                                                                     : QStringDecoder(QStringDecoder::Utf8);
-        const QString again = check.decode(bytes); // decodes only when made a QString
-        Q_UNUSED(again);
-        d.bad_line = first_bad_line(d.text, d.encoding, check.hasError());
-        return d;
+        d.encoding = encoding;
     }
     d.text = decoder->decode(body);
     const bool failed = decoder->hasError() || (d.encoding == QLatin1String("UTF16") && body.size() % 2 != 0);
@@ -115,6 +99,95 @@ decoded_text decode_checked(const QByteArray& bytes, const QString& encoding)
     if (d.bad_line == 0 && failed)
         d.bad_line = text_lines(d.text).size(); // an odd byte at the very end
     return d;
+}
+
+// The decoder of a file whose lines can be found in its bytes (a CR or LF byte is always
+// a line break in UTF-8 and the one-byte encodings), chosen as decode_text and
+// decode_checked choose it, made in `decoder` (a decoder moved loses track of its
+// errors); none for UTF-16, which is decoded whole. `used` is the encoding a bad line is
+// reported in.
+void make_byte_decoder(const QByteArray& bytes, const QString& encoding, bool checked,
+                       std::optional<QStringDecoder>& decoder, QString& used)
+{
+    used = encoding;
+    if (checked && bytes.startsWith("\xEF\xBB\xBF")) {
+        used = QStringLiteral("UTF8");
+        decoder.emplace(QStringDecoder::Utf8);
+        return;
+    }
+    const QString e = encoding.toLower();
+    if (e == QLatin1String("utf16") || (checked && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))))
+        return;
+    const char* name = e == QLatin1String("ascii")           ? "US-ASCII"
+                       : e == QLatin1String("macroman")      ? "macintosh"
+                       : e == QLatin1String("windowslatin1") ? "windows-1252"
+                                                             : nullptr;
+    if (name) {
+        decoder.emplace(name);
+        if (decoder->isValid())
+            return;
+    }
+    decoder.emplace(QStringDecoder::Utf8);
+}
+
+// The lines of a file in a one-byte encoding or UTF-8, decoded line by line as they are
+// found, so that neither the whole text nor a string per line is held at once: what
+// text_lines(decode_text(...)) gives, held compactly. Checked, the first bad line is found
+// as decode_checked finds it in the whole text.
+record_list byte_lines(const QByteArray& bytes, QStringDecoder& decoder, const QString& encoding, bool checked,
+                       qsizetype& bad_line)
+{
+    record_list lines;
+    lines.reserve(bytes.count('\n') + 1, bytes.size());
+    const bool latin1 = encoding.compare(QLatin1String("WindowsLatin1"), Qt::CaseInsensitive) == 0;
+    qsizetype first_odd = 0, first_replacement = 0; // lines (from 1), 0 = none yet
+    const auto check = [&](const QString& line) {
+        const qsizetype number = lines.size() + 1;
+        for (qsizetype i = 0; i < line.size() && first_odd == 0; ++i) {
+            const char16_t c = line[i].unicode();
+            bool bad = c == 0 || (latin1 && c >= 0x80 && c <= 0x9F);
+            if (QChar::isHighSurrogate(c)) {
+                bad = bad || !(i + 1 < line.size() && QChar::isLowSurrogate(line[i + 1].unicode()));
+                if (!bad)
+                    ++i;
+            } else if (QChar::isLowSurrogate(c)) {
+                bad = true;
+            }
+            if (bad)
+                first_odd = number;
+        }
+        if (first_replacement == 0 && line.contains(QChar(0xFFFD)))
+            first_replacement = number;
+    };
+    const char* data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        qsizetype next = end;
+        if (next < n)
+            next += data[next] == '\r' && next + 1 < n && data[next + 1] == '\n' ? 2 : 1;
+        // Decoded with its line break, so that a sequence the line leaves unfinished is
+        // told in this line, as decoding the whole text tells it.
+        QString line = decoder.decode(QByteArrayView(data + start, next - start));
+        while (!line.isEmpty() && (line.back() == u'\n' || line.back() == u'\r'))
+            line.chop(1);
+        if (end == n && line.isEmpty())
+            break; // nothing decoded after the last line break
+        if (checked)
+            check(line);
+        lines << line;
+        start = next;
+    }
+    if (checked) {
+        // A replacement character marks a bad line only when the decoder met bytes it
+        // could not read (the file may hold the character itself).
+        const qsizetype replaced = decoder.hasError() ? first_replacement : 0;
+        bad_line = first_odd == 0 ? replaced : replaced == 0 ? first_odd : std::min(first_odd, replaced);
+    }
+    return lines;
 }
 
 opened_file open_lines(const QString& path, const QString& encoding, bool checked = false)
@@ -130,17 +203,26 @@ opened_file open_lines(const QString& path, const QString& encoding, bool checke
         f.error = QStringLiteral("Unable to read ") + QFileInfo(path).fileName();
         return f;
     }
-    if (!checked) {
+    QString used;
+    qsizetype bad_line = 0;
+    std::optional<QStringDecoder> decoder;
+    make_byte_decoder(bytes, encoding, checked, decoder, used);
+    if (decoder) {
+        f.lines = byte_lines(bytes, *decoder, used, checked, bad_line);
+    } else if (!checked) {
         f.lines = text_lines(decode_text(bytes, encoding));
-        return f;
+    } else {
+        const decoded_text d = decode_checked(bytes, encoding);
+        used = d.encoding;
+        bad_line = d.bad_line;
+        if (bad_line == 0)
+            f.lines = text_lines(d.text);
     }
-    const decoded_text d = decode_checked(bytes, encoding);
-    if (d.bad_line > 0) {
-        f.error = QStringLiteral("Data file ") + QFileInfo(path).fileName() + QStringLiteral(" is not valid ") +
-                  d.encoding + QStringLiteral(" text (line ") + QString::number(d.bad_line) + QStringLiteral(").");
-        return f;
+    if (bad_line > 0) {
+        f.lines.clear();
+        f.error = QStringLiteral("Data file ") + QFileInfo(path).fileName() + QStringLiteral(" is not valid ") + used +
+                  QStringLiteral(" text (line ") + QString::number(bad_line) + QStringLiteral(").");
     }
-    f.lines = text_lines(d.text);
     return f;
 }
 
@@ -265,7 +347,7 @@ data_read_result read_data_file(const QString& path, const data_read_options& op
         result.error = file.error;
         return result;
     }
-    const QStringList& lines = file.lines;
+    const record_list& lines = file.lines;
     const QString first = convert_line(drop_bom(lines.value(0)), options.field_sep, options.text_sep);
     qsizetype i = 0;
     if (ask(first + u'\r' + heading_prompt)) {
@@ -276,6 +358,8 @@ data_read_result read_data_file(const QString& path, const data_read_options& op
     }
     const int64_t per_record = std::max<int64_t>(whole_number(options.group), 1);
     qsizetype widest = 0;
+    // The records take about the room the lines take: made at once, not grown.
+    result.filedata.reserve(lines.size() / per_record + 1, lines.text_size() + lines.size());
     while (i < lines.size()) {
         QString record;
         for (int64_t j = 0; j < per_record && i < lines.size(); ++j) {
@@ -307,7 +391,7 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
         result.error = file.error;
         return result;
     }
-    const QStringList& lines = file.lines;
+    const record_list& lines = file.lines;
     auto convert = [&](const QString& line) { return convert_line(line, options.field_sep, options.text_sep); };
 
     const QString first = convert(drop_bom(lines.value(0)));
@@ -450,6 +534,14 @@ QString mirror_marker(const QString& start)
             ch = U']';
     }
     return QString::fromStdU32String(c);
+}
+
+void sort_records(QStringList& head, record_list& filedata, const QString& sort_fields)
+{
+    QStringList records = filedata.to_list();
+    filedata.clear();
+    sort_records(head, records, sort_fields);
+    filedata = record_list(records);
 }
 
 std::optional<QString> read_first_line(const QString& path, const QString& encoding)

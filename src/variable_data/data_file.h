@@ -3,6 +3,8 @@
 // comma-separated lines with quotes, an optional heading line, several lines per
 // record and grouping by a key field. Also the sort of the records and the other
 // small text-file readers of the data tab.
+#include "variable_data/record_list.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -50,7 +52,7 @@ struct data_read_result {
     QString error;   // shown to the user; nothing was read
     QString message; // shown after a grouped read ("Maximum Lines : 3")
     QStringList head;
-    QStringList filedata;
+    record_list filedata;
 };
 
 /// "Invalid group info" when a "*" has nothing before or after it, else empty.
@@ -70,6 +72,7 @@ data_read_result read_records(const QString& path, const data_read_options& opti
 /// Sorts records by "field[,pad];field[,pad]…" keys and appends each key as a last field
 /// named "sort_column".
 void sort_records(QStringList& head, QStringList& filedata, const QString& sort_fields);
+void sort_records(QStringList& head, record_list& filedata, const QString& sort_fields);
 
 /// The end marker that goes with a start marker: reversed, with "(", "{", "[" closed.
 QString mirror_marker(const QString& start);

@@ -11,7 +11,7 @@ const QString* name_map::find(const QString& name) const
     return it == map_.constEnd() ? nullptr : &it.value();
 }
 
-record_store::record_store(QStringList head, QStringList filedata)
+record_store::record_store(QStringList head, record_list filedata)
     : head_(std::move(head)), filedata_(std::move(filedata))
 {
     for (qsizetype i = head_.size() - 1; i >= 0; --i)

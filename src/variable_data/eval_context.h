@@ -4,6 +4,7 @@
 // counters and the random source. One context per run (and per thread).
 #include "core/program_state.h"
 #include "core/text_helpers.h"
+#include "variable_data/record_list.h"
 
 #include <QHash>
 #include <QSet>
@@ -35,9 +36,9 @@ private:
 class record_store {
 public:
     record_store() = default;
-    record_store(QStringList head, QStringList filedata);
+    record_store(QStringList head, record_list filedata);
     const QStringList& head() const { return head_; }
-    const QStringList& filedata() const { return filedata_; }
+    const record_list& filedata() const { return filedata_; }
     qsizetype count() const { return filedata_.size(); }
     /// Column number (from 1) of the first heading equal to the name, ignoring case; 0 when none.
     qsizetype column_of(const QString& name) const;
@@ -46,7 +47,7 @@ public:
 
 private:
     QStringList head_;
-    QStringList filedata_;
+    record_list filedata_;
     QHash<QString, qsizetype> columns_;
 };
 

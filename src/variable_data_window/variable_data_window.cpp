@@ -1002,7 +1002,7 @@ void variable_data_window::update_record()
             fields << escape_brackets(cell);
         }
     }
-    filedata_[record] = fields.join(u'\t');
+    filedata_.set(record, fields.join(u'\t'));
 }
 
 QString variable_data_window::save_data(const QString& path)

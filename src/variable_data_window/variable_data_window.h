@@ -85,7 +85,7 @@ public:
     void update_record();
     QString save_data(const QString& path);
     void clear_data();
-    const QStringList& records() const { return filedata_; }
+    const record_list& records() const { return filedata_; }
     const QStringList& heading() const { return head_; }
 
     // ---- print layout ------------------------------------------------------------
@@ -129,7 +129,8 @@ private:
     std::unique_ptr<template_viewer> view_;
     std::unique_ptr<vd::print_layout> layout_;
     QString data_path_;
-    QStringList head_, filedata_;
+    QStringList head_;
+    record_list filedata_;
     std::vector<int> drow_; // the record shown on each row of the data grid
     QString old_pref_unit_;
     int next_page_ = 2;

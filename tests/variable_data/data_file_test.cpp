@@ -323,3 +323,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<checked_case>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Files whose lines are found in their bytes: every kind of line break, a last line with
+// and without one, empty lines, a byte-order mark, bytes the encoding cannot read inside a
+// line, before a break and at the very end.
+struct byte_lines_case {
+    const char* name;
+    QByteArray bytes;
+    const char* encoding;
+};
+
+const byte_lines_case byte_lines_cases[] = {
+    {"lf", "a\tb\nc\td", "UTF8"},
+    {"crlf_and_last_break", "a\r\nb\r\n", "UTF8"},
+    {"lone_cr_and_empty_lines", "a\rb\r\rc\n\nd", "UTF8"},
+    {"breaks_only", "\n\r\n\r", "UTF8"},
+    {"empty", "", "UTF8"},
+    {"bom", "\xEF\xBB\xBF" "bom\tx\nline", "UTF8"},
+    {"multibyte", "caf\xC3\xA9\t\xE6\x97\xA5\xE6\x9C\xAC\n\xF0\x9F\x98\x80 [x]\n", "UTF8"},
+    {"cut_sequence_before_a_break", "bad\xE2\x82\nnext\n", "UTF8"},
+    {"cut_sequence_at_the_end", "one\nend\xE2\x82", "UTF8"},
+    {"latin1_in_utf8", "\xE9t\xE9\r\nok", "UTF8"},
+    {"latin1", "\xE9t\xE9\r\n\x80\x9F\n", "WindowsLatin1"},
+    {"macroman", "\x8E\x8F\r\x80", "MacRoman"},
+    {"high_bytes_in_ascii", "\xE9\nplain", "ASCII"},
+};
+
+class ByteLines : public ::testing::TestWithParam<byte_lines_case> {};
+
+// The records read line by line from the bytes are those the whole decoded text splits into.
+TEST_P(ByteLines, AreTheLinesOfTheWholeDecodedText)
+{
+    const byte_lines_case& c = GetParam();
+    vexa_test::temp_dir dir;
+    heading_answer no{false, {}};
+    vd::data_read_options o;
+    o.encoding = c.encoding;
+    const auto r = vd::read_data_file(write_temp(dir, "d.txt", c.bytes), o, no.fn());
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    QStringList expected;
+    for (QString line : vd::text_lines(vd::decode_text(c.bytes, c.encoding))) {
+        if (line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        expected << vd::escape_brackets(line);
+    }
+    EXPECT_EQ(r.filedata.to_list(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(table, ByteLines, ::testing::ValuesIn(byte_lines_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
