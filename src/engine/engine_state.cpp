@@ -340,6 +340,21 @@ QPDFObjectHandle import_file::attribute(std::size_t index, inherited_key key)
     return a.values[k];
 }
 
+std::optional<rect> import_file::box(std::size_t index, inherited_key key)
+{
+    const auto k = key == inherited_key::crop_box ? 1u : 0u;
+    if (adopted || index >= pages.size())
+        return rect_of(attribute(index, key));
+    QPDFObjectHandle value = attribute(index, key); // sizes the cache too
+    inherited_attributes& a = inherited[index];
+    const auto bit = static_cast<std::uint8_t>(1u << k);
+    if (!(a.boxes_known & bit)) {
+        a.boxes[k] = rect_of(value);
+        a.boxes_known |= bit;
+    }
+    return a.boxes[k];
+}
+
 namespace {
 constexpr std::size_t max_compressing = 4; // pages compressed in the background at once
 } // namespace

@@ -229,8 +229,10 @@ struct template_entry {
 enum class inherited_key : std::uint8_t { media_box, crop_box, rotate, resources };
 
 struct inherited_attributes {
-    std::uint8_t known = 0; // a bit per inherited_key looked up
+    std::uint8_t known = 0;       // a bit per inherited_key looked up
+    std::uint8_t boxes_known = 0; // a bit per box read as a rectangle (media, crop)
     std::array<QPDFObjectHandle, 4> values;
+    std::array<std::optional<rect>, 2> boxes;
 };
 
 struct import_file {
@@ -247,6 +249,8 @@ struct import_file {
 
     /// The page's attribute, inherited as qpdf's getAttribute finds it (null when none).
     QPDFObjectHandle attribute(std::size_t index, inherited_key key);
+    /// The page's media or crop box as rect_of reads it.
+    std::optional<rect> box(std::size_t index, inherited_key key);
 };
 
 // How the output document is written. The defaults are what every output gets; the

@@ -342,9 +342,9 @@ std::optional<rect> pdf_engine::in_box(int page, box_kind kind) const
         const auto index = static_cast<std::size_t>(page - 1);
         auto* f = st.current_import_file();
         if (kind == box_kind::media)
-            return detail::rect_of(f->attribute(index, detail::inherited_key::media_box));
+            return f->box(index, detail::inherited_key::media_box);
         if (kind == box_kind::crop)
-            return detail::rect_of(f->attribute(index, detail::inherited_key::crop_box));
+            return f->box(index, detail::inherited_key::crop_box);
         return page_box_of(const_cast<QPDFPageObjectHelper&>(*p), kind);
     });
 }

@@ -37,10 +37,10 @@ private:
 // under 1 pt wide (a US Letter page when both are missing).
 rect template_box(detail::import_file& f, std::size_t index, bool whole)
 {
-    auto crop = whole ? std::nullopt : rect_of(f.attribute(index, detail::inherited_key::crop_box));
+    auto crop = whole ? std::nullopt : f.box(index, detail::inherited_key::crop_box);
     if (crop && crop->width() >= 1)
         return *crop;
-    return rect_of(f.attribute(index, detail::inherited_key::media_box)).value_or(rect{0, 0, 612, 792});
+    return f.box(index, detail::inherited_key::media_box).value_or(rect{0, 0, 612, 792});
 }
 
 // The form's /BBox: one indirect array per distinct box, shared by every form with that box.

@@ -1,5 +1,5 @@
-// Steps on a written file: the read-back page count and the transparency groups of the forms
-// placed on chosen pages.
+// The written file: a write the system refuses, and the steps on a written file (the read-back
+// page count and the transparency groups of the forms placed on chosen pages).
 #include "common/test_support.h"
 #include "engine/pdf_engine.h"
 #include "engine_fixtures.h"
@@ -10,10 +10,15 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <system_error>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -63,6 +68,46 @@ void patch(const fs::path& file, const std::string& from, const std::string& to)
     ASSERT_NE(at, std::string::npos) << from;
     bytes.replace(at, from.size(), to);
     std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// What the engine writes goes to the system in large blocks, the last of them when the file
+// is closed. A refusal is the write's failure wherever it comes: in the only block, at the
+// close, or after the first blocks went out while the document was still being written.
+TEST(EngineWrittenFile, AWriteTheSystemRefusesFailsWithItsReasonAndLeavesNothing)
+{
+    const struct {
+        const char* name;
+        rlim_t limit; // the largest file the process may write
+    } cases[] = {
+        {"refused in the first block, when the file is closed", 1024},
+        {"refused after the first blocks went out", 600 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+        // Boxes at random places: content that compresses poorly, about 1.5 MB written.
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> at(0, 500);
+        for (int page = 0; page < 150; ++page) {
+            pdf.append_page();
+            for (int box = 0; box < 600; ++box)
+                pdf.rectangle(at(random), at(random), at(random) / 10, at(random) / 10, engine::paint::fill);
+        }
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = pdf.close_document();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, old_handler);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(pdf.last_write_error(), std::errc::file_too_large) << pdf.last_error();
+        EXPECT_TRUE(fs::is_empty(dir.path())) << "the output or its temporary file was left";
+    }
 }
 
 TEST(EngineWrittenFile, ReadBackCountsPagesOnlyOfACleanFile)
