@@ -656,6 +656,8 @@ struct packed_page {
 struct page_packer {
     std::mutex mutex;
     std::condition_variable changed; // a page left the packing stage
+    // The worker's alone: zlib's working memory, kept from page to page.
+    std::unique_ptr<zlib_codec::deflater> zlib;
 };
 
 namespace {
@@ -738,7 +740,7 @@ private:
 };
 
 // Pages handed over together, so that the worker is woken once for several.
-constexpr std::size_t pack_pages_at_once = 32;
+constexpr std::size_t pack_pages_at_once = 64;
 constexpr std::size_t pack_bytes_at_once = std::size_t{1} << 20;
 
 } // namespace
@@ -757,7 +759,8 @@ void engine_state::hand_over_packing()
         return; // no thread to be had: the writer compresses these pages itself
     }
     doc->compressor->run_later(std::packaged_task<void()>([packer = doc->packer, pages = std::move(pages)] {
-        zlib_codec::deflater zlib(Z_DEFAULT_COMPRESSION);
+        if (!packer->zlib)
+            packer->zlib = std::make_unique<zlib_codec::deflater>(Z_DEFAULT_COMPRESSION);
         for (const auto& page : pages) {
             {
                 std::lock_guard lock(packer->mutex);
@@ -765,7 +768,9 @@ void engine_state::hand_over_packing()
                     continue; // read meanwhile as it was drawn
                 page->at = packed_page::stage::packing;
             }
-            zlib_codec::result packed = zlib.compress(page->raw);
+            // Into memory the drawing thread set aside: the worker takes nothing from the
+            // heap that thread uses meanwhile.
+            zlib_codec::result packed = packer->zlib->compress(page->raw, std::move(page->packed));
             {
                 std::lock_guard lock(packer->mutex);
                 if (packed.ok) {
@@ -834,6 +839,7 @@ bool engine_state::flush_page()
             !data.empty() && packing_gives_the_writers_bytes()) {
             auto packed = std::make_shared<packed_page>();
             packed->raw = std::move(data);
+            packed->packed.reserve(zlib_codec::deflater::room_for(packed->raw.size()));
             if (!doc->packer)
                 doc->packer = std::make_shared<page_packer>();
             doc->to_pack_bytes += packed->raw.size();
