@@ -549,6 +549,10 @@ int pdf_engine::append_page()
         detail::page_state ps;
         ps.page = new_page_dictionary(doc);
         if (doc.streamed) {
+            if (doc.streamed->finished()) {
+                st.fail("append_page: the document's file is written already");
+                return -1;
+            }
             // The page goes to the file when it ends: held by nothing but the open page,
             // with no content stream (the file is given the content).
             ps.number = doc.streamed->pages() + 1;

@@ -274,6 +274,10 @@ TEST(EngineStream, TheDocumentKeepsNothingOfAFinishedPage)
     EXPECT_EQ(pdf.page_count(), 420);
     ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
     EXPECT_EQ(pdf.read_back_page_count(dir / "out.pdf"), 420);
+    // The file is complete: nothing more goes into it.
+    EXPECT_LT(pdf.append_page(), 0);
+    EXPECT_TRUE(pdf.close_document());
+    EXPECT_EQ(pdf.read_back_page_count(dir / "out.pdf"), 420);
 }
 
 TEST(EngineStream, WhatNeedsTheFinishedPagesIsRefusedAndSaysWhy)
