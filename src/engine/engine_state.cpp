@@ -647,8 +647,8 @@ struct content_spool {
 struct packed_page {
     enum class stage : std::uint8_t { waiting, packing, packed, unpacked };
     stage at = stage::waiting; // under the packer's mutex
-    // The content as drawn, kept for its other readers: freed on the worker, it would be
-    // handed back to the drawing thread's heap while that thread draws the next pages.
+    // The content as drawn, until it is packed and the drawing thread lets it go (freed on
+    // the worker, it would go back to the drawing thread's heap while that thread draws).
     std::string raw;
     std::string packed;
 };
@@ -725,14 +725,23 @@ public:
         if (writer_compresses && page_->at == packed_page::stage::packed) {
             // What the writer's compression would give, past it: it is given nothing, so it
             // adds nothing when it finishes.
-            out->write(reinterpret_cast<const unsigned char*>(page_->packed.data()), page_->packed.size());
+            write(*out, page_->packed);
+        } else if (!page_->raw.empty()) {
+            write(*to, page_->raw);
         } else {
-            to->write(reinterpret_cast<const unsigned char*>(page_->raw.data()), page_->raw.size());
+            const zlib_codec::result drawn = zlib_codec::decompress(page_->packed);
+            if (!drawn.ok)
+                throw std::runtime_error("reading back page content: " + drawn.error);
+            write(*to, drawn.data);
         }
         to->finish();
     }
 
 private:
+    static void write(Pipeline& to, const std::string& bytes)
+    {
+        to.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    }
 
     std::shared_ptr<page_packer> packer_;
     std::shared_ptr<packed_page> page_;
@@ -749,6 +758,24 @@ void engine_state::hand_over_packing()
 {
     if (!doc || doc->to_pack.empty())
         return;
+    // Pages packed since the last hand-over keep their compressed content alone, in memory
+    // of its size; the worker packs in order, so the first not yet packed ends the look.
+    if (doc->packer) {
+        std::lock_guard lock(doc->packer->mutex);
+        auto& handed = doc->handed_over;
+        auto done = handed.begin();
+        for (; done != handed.end(); ++done) {
+            packed_page& page = **done;
+            if (page.at == packed_page::stage::waiting || page.at == packed_page::stage::packing)
+                break;
+            if (page.at == packed_page::stage::packed) {
+                std::string().swap(page.raw);
+                page.packed.shrink_to_fit();
+            }
+        }
+        handed.erase(handed.begin(), done);
+    }
+    doc->handed_over.insert(doc->handed_over.end(), doc->to_pack.begin(), doc->to_pack.end());
     std::vector<std::shared_ptr<packed_page>> pages = std::move(doc->to_pack);
     doc->to_pack.clear();
     doc->to_pack_bytes = 0;
@@ -1294,6 +1321,7 @@ bool engine_state::replace_output(std::string data)
         doc->parts_shared = false;
         doc->to_pack.clear(); // content of the old document's pages
         doc->to_pack_bytes = 0;
+        doc->handed_over.clear();
         doc->origins = std::move(origins);
         doc->targets.clear();
         // Fonts and images were written into the old document by the before-write steps.

@@ -373,6 +373,7 @@ struct document_state {
     std::shared_ptr<page_packer> packer;
     std::vector<std::shared_ptr<packed_page>> to_pack;
     std::size_t to_pack_bytes = 0;
+    std::deque<std::shared_ptr<packed_page>> handed_over; // until packed; then trimmed
     // Set when each page goes to the file as it is finished (write_pages_as_they_finish):
     // the file being written, and the content of finished pages being compressed for it,
     // in page order, under the object numbers the file gave them.
