@@ -98,7 +98,13 @@ int count_pages(fz_context* ctx, fz_document* doc)
     volatile int count = 0; // set between the jump point and a possible longjmp
     fz_try(ctx)
     {
-        count = fz_count_pages(ctx, doc);
+        int pages = fz_count_pages(ctx, doc);
+        // That is the page tree's own count, taken on trust: a damaged one may claim
+        // millions of pages in a file of a few objects. Each page is an object of the
+        // file, so there are no more pages than the file has objects.
+        if (pdf_document* pdf = pdf_specifics(ctx, doc))
+            pages = std::min(pages, std::max(0, pdf_xref_len(ctx, pdf) - 1));
+        count = pages;
     }
     fz_catch(ctx)
     {

@@ -87,6 +87,11 @@ std::string lined_pdf(int pages, int lines, pdf_damage damage)
                           std::to_string(4 + 2 * p) + " 0 R >>");
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
     }
+    return classic_pdf(objects, damage == pdf_damage::object_offsets ? 7 : 0, damage == pdf_damage::startxref ? 3 : 0);
+}
+
+std::string classic_pdf(const std::vector<std::string>& objects, std::size_t offset_shift, std::size_t startxref_shift)
+{
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t k = 0; k < objects.size(); ++k) {
@@ -95,14 +100,13 @@ std::string lined_pdf(int pages, int lines, pdf_damage damage)
     }
     const std::size_t xref = pdf.size();
     pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    const std::size_t shift = damage == pdf_damage::object_offsets ? 7 : 0;
     for (std::size_t offset : offsets) {
         char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset + shift);
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset + offset_shift);
         pdf += entry;
     }
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(damage == pdf_damage::startxref ? xref + 3 : xref) + "\n%%EOF\n";
+           std::to_string(xref + startxref_shift) + "\n%%EOF\n";
     return pdf;
 }
 

@@ -47,6 +47,12 @@ enum class pdf_damage { none, startxref, object_offsets };
 /// it line by line, so many lines make a repair that takes long.
 std::string lined_pdf(int pages, int lines, pdf_damage damage);
 
+/// A PDF of `objects` (object 1 the catalogue) with one classic cross-reference table;
+/// every offset in it `offset_shift` bytes off and its startxref `startxref_shift` bytes
+/// off when those are not 0.
+std::string classic_pdf(const std::vector<std::string>& objects, std::size_t offset_shift = 0,
+                        std::size_t startxref_shift = 0);
+
 /// Keeps the calling thread to the first `count` of the CPUs it may use while it lives (its
 /// affinity mask, as taskset gives one), and gives the whole mask back after. `ok()` is
 /// false, and nothing changes, when the thread may not use that many.
