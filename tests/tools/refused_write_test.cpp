@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include "common/test_support.h"
+#include "run_script_home.h"
 #include "engine/pdf_engine.h"
 
 namespace {
@@ -139,24 +140,7 @@ std::vector<std::string> entries(const fs::path& folder)
     return names;
 }
 
-class RefusedWrite : public ::testing::TestWithParam<limited_case> {
-protected:
-    void SetUp() override
-    {
-        for (const char* var : {"XDG_DATA_HOME", "HOME"})
-            saved_.push_back({var, qgetenv(var)});
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir_.path() / "data").string()));
-        qputenv("HOME", QByteArray::fromStdString((dir_.path() / "home").string()));
-    }
-    void TearDown() override
-    {
-        for (const auto& [var, value] : saved_)
-            qputenv(var, value);
-    }
-
-    vexa_test::temp_dir dir_;
-    std::vector<std::pair<const char*, QByteArray>> saved_;
-};
+using RefusedWrite = vexa_test::run_script_home<::testing::TestWithParam<limited_case>>;
 
 TEST_P(RefusedWrite, AFileSizeLimitFailsTheStepWithItsReasonAndLeavesNothing)
 {

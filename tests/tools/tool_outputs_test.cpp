@@ -1,0 +1,146 @@
+// Every tool's replayed step writes, byte for byte, the file it wrote before from the same
+// small awkward inputs (tests/data/fidelity: boxes, turns and resources inherited through
+// the page tree, boxes with many decimals, negative, huge and reversed corners, sixty page
+// sizes, object streams). The program is the real run_script, as a child process; the
+// steps are in tool_steps.txt and what each wrote (the SHA-256 of its bytes with the /ID
+// blanked) in tool_outputs.txt. Speed work on the engine, the writers and the formatting
+// of numbers must leave these as they are: the print shop sends the files to press unseen.
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/test_support.h"
+#include "run_script_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path data_folder()
+{
+    return vexa_test::test_data("fidelity");
+}
+
+// The lines of a data file but its comments, each split at its tabs.
+std::vector<QStringList> rows_of(const fs::path& file)
+{
+    QFile f(QString::fromStdString(file.string()));
+    std::vector<QStringList> rows;
+    if (!f.open(QIODevice::ReadOnly))
+        return rows;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#'))
+            rows.push_back(QString::fromUtf8(line).split(u'\t'));
+    return rows;
+}
+
+// A step as the file writes it: \r, \n and \t stand for themselves.
+std::string unescaped(const QString& text)
+{
+    std::string out;
+    const std::string in = text.toStdString();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '\\' && i + 1 < in.size() && (in[i + 1] == 'r' || in[i + 1] == 'n' || in[i + 1] == 't')) {
+            out += in[i + 1] == 'r' ? '\r' : in[i + 1] == 'n' ? '\n' : '\t';
+            ++i;
+        } else {
+            out += in[i];
+        }
+    }
+    return out;
+}
+
+struct output_case {
+    std::string name;   // the step's name, "__", its inputs joined by "+"
+    std::string step;   // the script's text
+    std::vector<std::string> inputs;
+    std::string output; // the file the step writes beside its first input
+    std::string sha256; // of the output with its /ID blanked
+};
+
+void PrintTo(const output_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<output_case> cases()
+{
+    std::map<QString, std::string> steps;
+    for (const QStringList& row : rows_of(data_folder() / "tool_steps.txt"))
+        if (row.size() == 2)
+            steps[row[0]] = unescaped(row[1]);
+    std::vector<output_case> table;
+    for (const QStringList& row : rows_of(data_folder() / "tool_outputs.txt")) {
+        if (row.size() != 3)
+            continue;
+        const QString name = row[0];
+        const qsizetype split = name.indexOf(QStringLiteral("__"));
+        output_case c;
+        c.name = name.toStdString();
+        const auto step = steps.find(name.left(split));
+        c.step = step != steps.end() ? step->second : std::string();
+        for (const QString& input : name.mid(split + 2).split(u'+'))
+            c.inputs.push_back(input.toStdString() + ".pdf");
+        c.output = row[1].toStdString();
+        c.sha256 = row[2].toStdString();
+        table.push_back(std::move(c));
+    }
+    return table;
+}
+
+using ToolOutputs = vexa_test::run_script_home<::testing::TestWithParam<output_case>>;
+
+TEST(ToolOutputsTable, EveryCaseHasItsStepAndInputs)
+{
+    const std::vector<output_case> table = cases();
+    EXPECT_GE(table.size(), 80u);
+    for (const output_case& c : table) {
+        EXPECT_FALSE(c.step.empty()) << c.name;
+        for (const std::string& input : c.inputs)
+            EXPECT_TRUE(fs::exists(data_folder() / input)) << c.name << ": " << input;
+    }
+}
+
+TEST_P(ToolOutputs, TheReplayedStepWritesTheFileItWroteBefore)
+{
+    const output_case& c = GetParam();
+    ASSERT_FALSE(c.step.empty()) << c.name;
+    const fs::path job = dir_.path() / "job";
+    fs::create_directories(job);
+    std::vector<std::string> argv{RUN_SCRIPT, "--yes", (dir_.path() / "step.sts").string()};
+    {
+        QFile script(QString::fromStdString(argv.back()));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(c.step.data(), static_cast<qint64>(c.step.size()));
+    }
+    for (const std::string& input : c.inputs) {
+        fs::copy_file(data_folder() / input, job / input);
+        argv.push_back((job / input).string());
+    }
+    const auto run = vexa_test::run_command(argv);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const fs::path output = job / c.output;
+    ASSERT_TRUE(fs::exists(output)) << run.output;
+    const std::string bytes = vexa_test::read_pdf_without_id(output);
+    const QByteArray sha = QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex();
+    EXPECT_EQ(sha.toStdString(), c.sha256) << c.output << " is no longer the file it was (" << bytes.size() << " bytes)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, ToolOutputs, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<output_case>& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
+
+} // namespace
