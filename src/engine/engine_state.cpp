@@ -323,36 +323,44 @@ const QPDFPageObjectHelper* engine_state::input_page(int page, std::string_view 
     return &f->pages[static_cast<std::size_t>(page - 1)];
 }
 
-QPDFObjectHandle import_file::attribute(std::size_t index, inherited_key key)
+namespace {
+constexpr std::uint8_t read_turn = 4; // page_reading::known's bit for the turn
+
+int turn_of(QPDFPageObjectHelper& page)
 {
-    static constexpr std::array<const char*, 4> names = {"/MediaBox", "/CropBox", "/Rotate", "/Resources"};
-    const auto k = static_cast<std::size_t>(key);
-    if (adopted || index >= pages.size())
-        return pages.at(index).getAttribute(names[k], false);
-    if (inherited.size() != pages.size())
-        inherited.resize(pages.size());
-    inherited_attributes& a = inherited[index];
-    const auto bit = static_cast<std::uint8_t>(1u << k);
-    if (!(a.known & bit)) {
-        a.values[k] = pages[index].getAttribute(names[k], false);
-        a.known |= bit;
+    QPDFObjectHandle r = page.getAttribute("/Rotate", false);
+    return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
+}
+} // namespace
+
+std::optional<rect> import_file::box(std::size_t index, bool crop)
+{
+    const char* key = crop ? "/CropBox" : "/MediaBox";
+    if (adopted)
+        return rect_of(pages.at(index).getAttribute(key, false));
+    if (read.size() != pages.size())
+        read.resize(pages.size());
+    page_reading& r = read.at(index);
+    const auto bit = static_cast<std::uint8_t>(crop ? 2 : 1);
+    if (!(r.known & bit)) {
+        r.boxes[crop ? 1 : 0] = rect_of(pages[index].getAttribute(key, false));
+        r.known |= bit;
     }
-    return a.values[k];
+    return r.boxes[crop ? 1 : 0];
 }
 
-std::optional<rect> import_file::box(std::size_t index, inherited_key key)
+int import_file::turn(std::size_t index)
 {
-    const auto k = key == inherited_key::crop_box ? 1u : 0u;
-    if (adopted || index >= pages.size())
-        return rect_of(attribute(index, key));
-    QPDFObjectHandle value = attribute(index, key); // sizes the cache too
-    inherited_attributes& a = inherited[index];
-    const auto bit = static_cast<std::uint8_t>(1u << k);
-    if (!(a.boxes_known & bit)) {
-        a.boxes[k] = rect_of(value);
-        a.boxes_known |= bit;
+    if (adopted)
+        return turn_of(pages.at(index));
+    if (read.size() != pages.size())
+        read.resize(pages.size());
+    page_reading& r = read.at(index);
+    if (!(r.known & read_turn)) {
+        r.turn = turn_of(pages[index]);
+        r.known |= read_turn;
     }
-    return a.boxes[k];
+    return r.turn;
 }
 
 namespace {
@@ -647,8 +655,8 @@ struct content_spool {
 struct packed_page {
     enum class stage : std::uint8_t { waiting, packing, packed, unpacked };
     stage at = stage::waiting; // under the packer's mutex
-    // The content as drawn, kept for its other readers: freed on the worker, it would be
-    // handed back to the drawing thread's heap while that thread draws the next pages.
+    // The content as drawn, until it is packed and the drawing thread lets it go (freed on
+    // the worker, it would go back to the drawing thread's heap while that thread draws).
     std::string raw;
     std::string packed;
 };
@@ -656,6 +664,8 @@ struct packed_page {
 struct page_packer {
     std::mutex mutex;
     std::condition_variable changed; // a page left the packing stage
+    // The worker's alone: zlib's working memory, kept from page to page.
+    std::unique_ptr<zlib_codec::deflater> zlib;
 };
 
 namespace {
@@ -723,14 +733,23 @@ public:
         if (writer_compresses && page_->at == packed_page::stage::packed) {
             // What the writer's compression would give, past it: it is given nothing, so it
             // adds nothing when it finishes.
-            out->write(reinterpret_cast<const unsigned char*>(page_->packed.data()), page_->packed.size());
+            write(*out, page_->packed);
+        } else if (!page_->raw.empty()) {
+            write(*to, page_->raw);
         } else {
-            to->write(reinterpret_cast<const unsigned char*>(page_->raw.data()), page_->raw.size());
+            const zlib_codec::result drawn = zlib_codec::decompress(page_->packed);
+            if (!drawn.ok)
+                throw std::runtime_error("reading back page content: " + drawn.error);
+            write(*to, drawn.data);
         }
         to->finish();
     }
 
 private:
+    static void write(Pipeline& to, const std::string& bytes)
+    {
+        to.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    }
 
     std::shared_ptr<page_packer> packer_;
     std::shared_ptr<packed_page> page_;
@@ -738,7 +757,7 @@ private:
 };
 
 // Pages handed over together, so that the worker is woken once for several.
-constexpr std::size_t pack_pages_at_once = 32;
+constexpr std::size_t pack_pages_at_once = 64;
 constexpr std::size_t pack_bytes_at_once = std::size_t{1} << 20;
 
 } // namespace
@@ -747,6 +766,24 @@ void engine_state::hand_over_packing()
 {
     if (!doc || doc->to_pack.empty())
         return;
+    // Pages packed since the last hand-over keep their compressed content alone, in memory
+    // of its size; the worker packs in order, so the first not yet packed ends the look.
+    if (doc->packer) {
+        std::lock_guard lock(doc->packer->mutex);
+        auto& handed = doc->handed_over;
+        auto done = handed.begin();
+        for (; done != handed.end(); ++done) {
+            packed_page& page = **done;
+            if (page.at == packed_page::stage::waiting || page.at == packed_page::stage::packing)
+                break;
+            if (page.at == packed_page::stage::packed) {
+                std::string().swap(page.raw);
+                page.packed.shrink_to_fit();
+            }
+        }
+        handed.erase(handed.begin(), done);
+    }
+    doc->handed_over.insert(doc->handed_over.end(), doc->to_pack.begin(), doc->to_pack.end());
     std::vector<std::shared_ptr<packed_page>> pages = std::move(doc->to_pack);
     doc->to_pack.clear();
     doc->to_pack_bytes = 0;
@@ -757,7 +794,8 @@ void engine_state::hand_over_packing()
         return; // no thread to be had: the writer compresses these pages itself
     }
     doc->compressor->run_later(std::packaged_task<void()>([packer = doc->packer, pages = std::move(pages)] {
-        zlib_codec::deflater zlib(Z_DEFAULT_COMPRESSION);
+        if (!packer->zlib)
+            packer->zlib = std::make_unique<zlib_codec::deflater>(Z_DEFAULT_COMPRESSION);
         for (const auto& page : pages) {
             {
                 std::lock_guard lock(packer->mutex);
@@ -765,7 +803,9 @@ void engine_state::hand_over_packing()
                     continue; // read meanwhile as it was drawn
                 page->at = packed_page::stage::packing;
             }
-            zlib_codec::result packed = zlib.compress(page->raw);
+            // Into memory the drawing thread set aside: the worker takes nothing from the
+            // heap that thread uses meanwhile.
+            zlib_codec::result packed = packer->zlib->compress(page->raw, std::move(page->packed));
             {
                 std::lock_guard lock(packer->mutex);
                 if (packed.ok) {
@@ -834,6 +874,7 @@ bool engine_state::flush_page()
             !data.empty() && packing_gives_the_writers_bytes()) {
             auto packed = std::make_shared<packed_page>();
             packed->raw = std::move(data);
+            packed->packed.reserve(zlib_codec::deflater::room_for(packed->raw.size()));
             if (!doc->packer)
                 doc->packer = std::make_shared<page_packer>();
             doc->to_pack_bytes += packed->raw.size();
@@ -1288,6 +1329,7 @@ bool engine_state::replace_output(std::string data)
         doc->parts_shared = false;
         doc->to_pack.clear(); // content of the old document's pages
         doc->to_pack_bytes = 0;
+        doc->handed_over.clear();
         doc->origins = std::move(origins);
         doc->targets.clear();
         // Fonts and images were written into the old document by the before-write steps.

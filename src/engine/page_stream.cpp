@@ -60,7 +60,8 @@ page_stream::page_stream(std::filesystem::path file) : file_(std::move(file))
     if (!out_)
         refused(errno ? errno : EIO);
     made_ = true;
-    std::setvbuf(out_, nullptr, _IOFBF, buffer_size);
+    buffer_ = std::make_unique<char[]>(buffer_size);
+    std::setvbuf(out_, buffer_.get(), _IOFBF, buffer_size);
     write("%PDF-1.6\n%\xbf\xf7\xa2\xfe\n");
     tree_ = new_number();
 }

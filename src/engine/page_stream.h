@@ -20,6 +20,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,7 @@ private:
     [[noreturn]] void refused(int code) const;
 
     std::filesystem::path file_;
+    std::unique_ptr<char[]> buffer_; // the file's, outlives it
     std::FILE* out_ = nullptr;
     int error_ = 0; // the first refusal; nothing more is written after it
     std::uint64_t offset_ = 0;

@@ -39,10 +39,12 @@ void finish(result& out, const z_stream& stream, int code, std::size_t out_pos)
 // zlib counts in uInt; longer inputs are fed in pieces.
 constexpr std::size_t max_piece = UINT_MAX / 2;
 
-// Compresses `bytes` through a stream that deflateInit (or deflateReset) left ready.
-result deflate_all(z_stream& stream, std::string_view bytes)
+// Compresses `bytes` through a stream that deflateInit (or deflateReset) left ready, into
+// `room`'s memory when it is large enough.
+result deflate_all(z_stream& stream, std::string_view bytes, std::string room = {})
 {
     result out;
+    out.data = std::move(room);
     int code = Z_OK;
     try {
         out.data.resize(deflateBound(&stream, static_cast<uLong>(std::min(bytes.size(), max_piece))) + 64);
@@ -95,7 +97,7 @@ deflater::~deflater()
         deflateEnd(&state_->stream);
 }
 
-result deflater::compress(std::string_view bytes)
+result deflater::compress(std::string_view bytes, std::string room)
 {
     if (state_->init != Z_OK)
         return result{false, {}, message_of(state_->stream.msg, state_->init)};
@@ -103,7 +105,7 @@ result deflater::compress(std::string_view bytes)
     if (std::exchange(state_->used, true))
         if (const int code = deflateReset(&state_->stream); code != Z_OK)
             return result{false, {}, message_of(state_->stream.msg, code)};
-    return deflate_all(state_->stream, bytes);
+    return deflate_all(state_->stream, bytes, std::move(room));
 }
 
 result decompress(std::string_view zlib_data, std::size_t max_size)

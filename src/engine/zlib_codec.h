@@ -24,7 +24,10 @@ public:
     ~deflater();
     deflater(const deflater&) = delete;
     deflater& operator=(const deflater&) = delete;
-    result compress(std::string_view bytes);
+    /// The result is made in `room`'s memory when it holds enough (see room_for).
+    result compress(std::string_view bytes, std::string room = {});
+    /// Memory enough for the result of compressing `size` bytes.
+    static std::size_t room_for(std::size_t size) { return size + size / 16 + 128; }
 
 private:
     struct state;

@@ -268,12 +268,12 @@ const std::vector<packing_case>& packing_cases()
          }},
         {"finished pages rendered, then more drawn",
          [](engine::pdf_engine& pdf) {
-             shapes_and_text(pdf, 70);
-             for (int page : {2, 69}) {
+             shapes_and_text(pdf, 140); // the first pages hold their compressed content alone by now
+             for (int page : {2, 69, 139}) {
                  const auto shown = pdf.render_page(page, 36);
                  ASSERT_TRUE(shown.has_value()) << pdf.last_error();
              }
-             shapes_and_text(pdf, 10, 70);
+             shapes_and_text(pdf, 10, 140);
          }},
         {"saved to memory part way and drawn on",
          [](engine::pdf_engine& pdf) {

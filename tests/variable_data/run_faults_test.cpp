@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace vd_test;
@@ -205,6 +206,38 @@ TEST_F(RunFaults, ADegenerateRepeatIsBoundedPerCardAndRefusedOnce)
     EXPECT_LT(lines.size(), 1000);
     EXPECT_TRUE(lines.last().contains("The card would hold more than 1000000 repeated characters"))
         << lines.last().toStdString();
+}
+
+// The sheets finished before a cancel are in the output's temporary file already: the
+// cancel removes it, and nothing takes the output's place.
+TEST_F(RunFaults, ACancelAfterSheetsWereWrittenLeavesNothingOfThem)
+{
+    const auto parts = [&] {
+        QStringList names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().find(".vexa-part") != std::string::npos)
+                names << QString::fromStdString(entry.path().filename().string());
+        return names;
+    };
+    int calls = 0;
+    QStringList while_running;
+    vd::kept_report report;
+    vd::field_writer_table writers;
+    writers.add("Rectangle", [&](vd::field_call&) {
+        if (++calls < 150)
+            return;
+        while_running = parts();
+        report.cancel();
+    });
+    job.pg_qty = "200";
+    job.fields = {row({"Rectangle", "10", "10", "", "0", "5", "5", "", "", "", black, ""})};
+    engine::pdf_engine pdf;
+    const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
+    EXPECT_EQ(report.message, "Job Aborted by user.");
+    EXPECT_EQ(while_running.size(), 1) << "the finished cards go to the file as the run goes";
+    EXPECT_TRUE(out.outputs.isEmpty());
+    EXPECT_EQ(parts(), QStringList{});
+    EXPECT_EQ(QDir(in("")).entryList({"*.pdf"}, QDir::Files), QStringList{"page.pdf"});
 }
 
 TEST_F(RunFaults, ACancelIsSeenInsideACard)
