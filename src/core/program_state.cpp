@@ -6,6 +6,8 @@
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 
+#include <csignal>
+
 namespace core {
 
 // ----- random source --------------------------------------------------------------------
@@ -317,6 +319,10 @@ void reset_program_state()
 
 void start_program()
 {
+    // A file that may grow no further (a file-size limit on the process) is a write the
+    // system refuses: the writer says so and leaves nothing, as on a full disk, instead of
+    // the program ending at once with its output half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     reset_program_state();
     register_file_types();
     App& a = app();

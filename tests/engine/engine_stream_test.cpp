@@ -4,6 +4,7 @@
 #include "common/test_support.h"
 #include "engine/engine_state.h"
 #include "engine/pdf_engine.h"
+#include "engine/picture.h"
 #include "engine_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,17 @@
 #include <vector>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// What the pages are drawn from: a card placed on every page, and a page whose resource
-// names hold "#".
+// What the pages are drawn from: a card placed on every page, a page whose resource
+// names hold "#", and a photograph.
 struct inputs {
-    fs::path card, hashed;
+    fs::path card, hashed, photo;
 };
 
 inputs make_inputs(const fs::path& dir)
@@ -35,12 +37,18 @@ inputs make_inputs(const fs::path& dir)
     engine_test::page_spec card;
     card.media = {0, 0, 250, 160};
     card.crop = engine::rect{5, 5, 245, 155};
-    return {engine_test::make_pdf(dir / "card.pdf", {card}), engine_test::make_hash_names_pdf(dir / "hashed.pdf")};
+    engine::raster photo{48, 32, 3, {}};
+    for (int i = 0; i < 48 * 32 * 3; ++i)
+        photo.pixels.push_back(static_cast<std::uint8_t>(i * 7 % 256));
+    EXPECT_TRUE(engine::write_jpeg(photo, dir / "photo.jpg", 85, nullptr));
+    return {engine_test::make_pdf(dir / "card.pdf", {card}), engine_test::make_hash_names_pdf(dir / "hashed.pdf"),
+            dir / "photo.jpg"};
 }
 
 // What the pages use besides their text: placed pages, a spot colour, a graphics state and
 // a shading, made once a document.
 struct page_parts {
+    fs::path photo;
     engine::template_id card = -1, hashed = -1;
     engine::colorspace_id gold = -1;
     engine::gstate_id see_through = -1;
@@ -60,14 +68,18 @@ void make_parts(engine::pdf_engine& pdf, const inputs& in, page_parts& parts)
     const engine::shading_id shade =
         pdf.create_axial_shading(0, 0, 100, 0, {255, 0, 0, 0}, {0, 0, 255, 0}, true, true);
     ASSERT_TRUE(card >= 0 && hashed >= 0 && gold >= 0 && see_through >= 0 && shade >= 0) << pdf.last_error();
-    parts = {card, hashed, gold, see_through, shade};
+    parts = {in.photo, card, hashed, gold, see_through, shade};
+    // Photographs wait in a file of their own until the document is written.
+    engine::image_policy spooled;
+    spooled.spool = true;
+    pdf.set_image_policy(spooled);
 }
 
 // Pages of every kind of thing a page may use: the parts, fonts (finished when the file
 // is), text, boxes and turns set on some.
 void draw_pages(engine::pdf_engine& pdf, const page_parts& parts, int pages)
 {
-    const auto [card, hashed, gold, see_through, shade] = parts;
+    const auto& [photo, card, hashed, gold, see_through, shade] = parts;
     const int first = pdf.page_count() + 1;
     for (int p = first; p < first + pages; ++p) {
         ASSERT_EQ(pdf.append_page(), p) << pdf.last_error();
@@ -89,6 +101,9 @@ void draw_pages(engine::pdf_engine& pdf, const page_parts& parts, int pages)
         pdf.translate(20, 110);
         pdf.apply_shading(shade);
         pdf.restore_state();
+        if (p % 3 == 0) {
+            ASSERT_GE(pdf.insert_image(240, 20, 48, 32, photo), 0) << pdf.last_error();
+        }
         if (p % 5 == 0)
             pdf.set_page_box(engine::box_kind::trim, {5, 5, 295, 195});
         if (p % 4 == 0)
@@ -144,9 +159,15 @@ private:
         if (a.getTypeCode() != b.getTypeCode())
             return path + ": " + a.getTypeName() + " against " + b.getTypeName();
         if (a.isStream()) {
+            // Decoded where qpdf decodes it in general (not a photograph's JPEG data).
             const auto data = [](QPDFObjectHandle s) {
-                const auto buffer = s.getStreamData(qpdf_dl_generalized);
-                return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+                std::string bytes;
+                Pl_String to("stream data", nullptr, bytes);
+                if (!s.pipeStreamData(&to, 0, qpdf_dl_generalized)) {
+                    const auto raw = s.getRawStreamData();
+                    bytes.assign(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+                }
+                return bytes;
             };
             if (data(a) != data(b))
                 return path + ": the stream's data";
@@ -248,7 +269,9 @@ TEST(EngineStream, PagesWrittenAsTheyFinishShowWhatTheDocumentWrittenAtTheEndSho
         bool found = false;
         QPDFObjectHandle first_page = read.getAllPages().at(0);
         for (auto& [name, form] : first_page.getKey("/Resources").getKey("/XObject").ditems())
-            found = found || form.getDict().getKey("/Resources").getKey("/ExtGState").hasKey("/#Sqt1");
+            if (QPDFObjectHandle res = form.getDict().getKey("/Resources"); res.isDictionary())
+                if (QPDFObjectHandle states = res.getKey("/ExtGState"); states.isDictionary())
+                    found = found || states.hasKey("/#Sqt1");
         EXPECT_TRUE(found);
         fs::remove(at_end);
         fs::remove(streamed);
@@ -316,7 +339,7 @@ TEST(EngineStream, WhatNeedsTheFinishedPagesIsRefusedAndSaysWhy)
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path()))
         names.insert(e.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"card.pdf", "hashed.pdf", "out.pdf"}));
+    EXPECT_EQ(names, (std::set<std::string>{"card.pdf", "hashed.pdf", "out.pdf", "photo.jpg"}));
     EXPECT_EQ(vexa_test::read_file(dir / "out.pdf"), "old output");
 
     // Not for a document in memory, nor once it has pages.
