@@ -323,36 +323,44 @@ const QPDFPageObjectHelper* engine_state::input_page(int page, std::string_view 
     return &f->pages[static_cast<std::size_t>(page - 1)];
 }
 
-QPDFObjectHandle import_file::attribute(std::size_t index, inherited_key key)
+namespace {
+constexpr std::uint8_t read_turn = 4; // page_reading::known's bit for the turn
+
+int turn_of(QPDFPageObjectHelper& page)
 {
-    static constexpr std::array<const char*, 4> names = {"/MediaBox", "/CropBox", "/Rotate", "/Resources"};
-    const auto k = static_cast<std::size_t>(key);
-    if (adopted || index >= pages.size())
-        return pages.at(index).getAttribute(names[k], false);
-    if (inherited.size() != pages.size())
-        inherited.resize(pages.size());
-    inherited_attributes& a = inherited[index];
-    const auto bit = static_cast<std::uint8_t>(1u << k);
-    if (!(a.known & bit)) {
-        a.values[k] = pages[index].getAttribute(names[k], false);
-        a.known |= bit;
+    QPDFObjectHandle r = page.getAttribute("/Rotate", false);
+    return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
+}
+} // namespace
+
+std::optional<rect> import_file::box(std::size_t index, bool crop)
+{
+    const char* key = crop ? "/CropBox" : "/MediaBox";
+    if (adopted)
+        return rect_of(pages.at(index).getAttribute(key, false));
+    if (read.size() != pages.size())
+        read.resize(pages.size());
+    page_reading& r = read.at(index);
+    const auto bit = static_cast<std::uint8_t>(crop ? 2 : 1);
+    if (!(r.known & bit)) {
+        r.boxes[crop ? 1 : 0] = rect_of(pages[index].getAttribute(key, false));
+        r.known |= bit;
     }
-    return a.values[k];
+    return r.boxes[crop ? 1 : 0];
 }
 
-std::optional<rect> import_file::box(std::size_t index, inherited_key key)
+int import_file::turn(std::size_t index)
 {
-    const auto k = key == inherited_key::crop_box ? 1u : 0u;
-    if (adopted || index >= pages.size())
-        return rect_of(attribute(index, key));
-    QPDFObjectHandle value = attribute(index, key); // sizes the cache too
-    inherited_attributes& a = inherited[index];
-    const auto bit = static_cast<std::uint8_t>(1u << k);
-    if (!(a.boxes_known & bit)) {
-        a.boxes[k] = rect_of(value);
-        a.boxes_known |= bit;
+    if (adopted)
+        return turn_of(pages.at(index));
+    if (read.size() != pages.size())
+        read.resize(pages.size());
+    page_reading& r = read.at(index);
+    if (!(r.known & read_turn)) {
+        r.turn = turn_of(pages[index]);
+        r.known |= read_turn;
     }
-    return a.boxes[k];
+    return r.turn;
 }
 
 namespace {

@@ -221,20 +221,17 @@ struct template_entry {
     double height() const { return rotation % 180 ? box.width() : box.height(); }
 };
 
-// An open input file. The QPDF is shared with every output that copied from it, so its data
-// stays readable until those outputs are written, even after close_import_file.
-// What an input page inherits from its page tree (or holds itself), looked up once: a
-// writer asks for a page's boxes, turn and resources several times while it places it, and
-// each lookup walks up the tree.
-enum class inherited_key : std::uint8_t { media_box, crop_box, rotate, resources };
-
-struct inherited_attributes {
-    std::uint8_t known = 0;       // a bit per inherited_key looked up
-    std::uint8_t boxes_known = 0; // a bit per box read as a rectangle (media, crop)
-    std::array<QPDFObjectHandle, 4> values;
-    std::array<std::optional<rect>, 2> boxes;
+// What the engine reads of an input page over and over while it places it (its boxes and
+// turn, inherited from the page tree or its own), read once: each lookup walks up the
+// tree and reads the numbers from their text.
+struct page_reading {
+    std::uint8_t known = 0; // a bit each: media box, crop box, turn
+    int turn = 0;
+    std::array<std::optional<rect>, 2> boxes; // media, crop
 };
 
+// An open input file. The QPDF is shared with every output that copied from it, so its data
+// stays readable until those outputs are written, even after close_import_file.
 struct import_file {
     std::shared_ptr<QPDF> pdf;
     std::filesystem::path path;
@@ -242,15 +239,15 @@ struct import_file {
     std::vector<QPDFPageObjectHelper> pages;
     bool open = true;
     bool appearances_made = false; // form fields' missing appearances generated
-    // By page, as they were looked up. Not kept once an output has taken the file's own
+    // By page, as they were read. Not kept once an output has taken the file's own
     // document: its pages are then the output's, and change.
-    std::vector<inherited_attributes> inherited;
+    std::vector<page_reading> read;
     bool adopted = false;
 
-    /// The page's attribute, inherited as qpdf's getAttribute finds it (null when none).
-    QPDFObjectHandle attribute(std::size_t index, inherited_key key);
-    /// The page's media or crop box as rect_of reads it.
-    std::optional<rect> box(std::size_t index, inherited_key key);
+    /// The page's media box, or its crop box, as it inherits it (rect_of of the attribute).
+    std::optional<rect> box(std::size_t index, bool crop);
+    /// The page's /Rotate as stored, in whole degrees (0 when it has none).
+    int turn(std::size_t index);
 };
 
 // How the output document is written. The defaults are what every output gets; the

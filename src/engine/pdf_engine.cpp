@@ -263,10 +263,9 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
         // What reads the pages is part of the open: a damaged file may be repaired there.
         const auto read_pages = [&](QPDF& pdf) {
             f->pages = QPDFPageDocumentHelper(pdf).getAllPages();
-            pages_readable = true;
-            for (std::size_t i = 0; i < f->pages.size() && pages_readable; ++i)
-                pages_readable = f->attribute(i, detail::inherited_key::media_box).isRectangle() &&
-                                 readable(f->pages[i]);
+            pages_readable = std::all_of(f->pages.begin(), f->pages.end(), [](QPDFPageObjectHelper& page) {
+                return page.getAttribute("/MediaBox", false).isRectangle() && readable(page);
+            });
         };
         f->pdf = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(), st.repair_limit, read_pages,
                                   st.open_cancel);
@@ -342,9 +341,9 @@ std::optional<rect> pdf_engine::in_box(int page, box_kind kind) const
         const auto index = static_cast<std::size_t>(page - 1);
         auto* f = st.current_import_file();
         if (kind == box_kind::media)
-            return f->box(index, detail::inherited_key::media_box);
+            return f->box(index, false);
         if (kind == box_kind::crop)
-            return f->box(index, detail::inherited_key::crop_box);
+            return f->box(index, true);
         return page_box_of(const_cast<QPDFPageObjectHelper&>(*p), kind);
     });
 }
@@ -354,11 +353,8 @@ int pdf_engine::in_rotation(int page) const
     auto& st = *state_;
     if (!st.input_page(page, "in_rotation"))
         return 0;
-    return guarded(st, "in_rotation", 0, [&] {
-        QPDFObjectHandle r =
-            st.current_import_file()->attribute(static_cast<std::size_t>(page - 1), detail::inherited_key::rotate);
-        return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
-    });
+    return guarded(st, "in_rotation", 0,
+                   [&] { return st.current_import_file()->turn(static_cast<std::size_t>(page - 1)); });
 }
 
 namespace {
@@ -477,7 +473,7 @@ bool pdf_engine::adopt_import_file()
             return false;
         // The pages carry what they inherit from the page tree, as copied pages do.
         f->adopted = true;
-        f->inherited.clear();
+        f->read.clear();
         pdf.pushInheritedAttributesToPage();
         detail::adopted_input kept;
         kept.root = pdf.getRoot();

@@ -37,10 +37,10 @@ private:
 // under 1 pt wide (a US Letter page when both are missing).
 rect template_box(detail::import_file& f, std::size_t index, bool whole)
 {
-    auto crop = whole ? std::nullopt : f.box(index, detail::inherited_key::crop_box);
+    auto crop = whole ? std::nullopt : f.box(index, true);
     if (crop && crop->width() >= 1)
         return *crop;
-    return f.box(index, detail::inherited_key::media_box).value_or(rect{0, 0, 612, 792});
+    return f.box(index, false).value_or(rect{0, 0, 612, 792});
 }
 
 // The form's /BBox: one indirect array per distinct box, shared by every form with that box.
@@ -171,13 +171,14 @@ namespace {
 // page's streams (each still as it is when each can stand alone; else joined, decoded, into
 // one the writer compresses) and then the printable annotations' appearances, as a printer
 // prints them.
-QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObjectHelper& page,
-                           QPDFObjectHandle page_res, const rect& box, int rotation)
+QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObjectHelper& page, const rect& box,
+                           int rotation)
 {
     QPDF& out = *doc.pdf;
     QPDFObjectHandle oh = page.getObjectHandle();
     QPDFObjectHandle contents = oh.getKey("/Contents");
     QPDFObjectHandle bbox = shared_box(doc, box);
+    QPDFObjectHandle page_res = page.getAttribute("/Resources", false);
 
     std::vector<QPDFObjectHandle> streams;
     if (contents.isStream())
@@ -305,8 +306,7 @@ template_id pdf_engine::import_page(int page, bool whole)
         detail::template_entry t;
         const auto index = static_cast<std::size_t>(page - 1);
         t.box = template_box(*f, index, whole);
-        t.form = make_form(*st.doc, *f->pdf, helper, f->attribute(index, detail::inherited_key::resources), t.box,
-                           in_rotation(page));
+        t.form = make_form(*st.doc, *f->pdf, helper, t.box, in_rotation(page));
         t.source = f->pdf;
         t.index = page - 1;
         QPDFObjectHandle group = t.form.getDict().getKey("/Group");
