@@ -356,15 +356,19 @@ TEST(EngineStream, WhatNeedsTheFinishedPagesIsRefusedAndSaysWhy)
     EXPECT_TRUE(engine_test::qpdf_check(dir / "other.pdf").ok);
 }
 
+// A new folder holding one file, `name`, of `text`.
+fs::path folder_holding(const fs::path& folder, const std::string& name, const std::string& text)
+{
+    fs::create_directory(folder);
+    std::ofstream(folder / name) << text;
+    return folder;
+}
+
 TEST(EngineStream, AFullDiskFailsTheCloseAndPutsNothingInPlace)
 {
     vexa_test::temp_dir dir;
     const inputs in = make_inputs(dir.path());
-    const fs::path folder = dir / "out";
-    fs::create_directory(folder);
-    {
-        std::ofstream(folder / "out.pdf") << "old output";
-    }
+    const fs::path folder = folder_holding(dir / "out", "out.pdf", "old output");
     engine::pdf_engine pdf;
     page_parts parts;
     start_streamed(pdf, folder / "out.pdf", in, parts);
@@ -395,11 +399,7 @@ TEST(EngineStream, TheFileIsNamedOnlyWhenComplete)
 {
     vexa_test::temp_dir dir;
     const inputs in = make_inputs(dir.path());
-    const fs::path folder = dir / "out";
-    fs::create_directory(folder);
-    {
-        std::ofstream(folder / "out.pdf.part") << "left by a killed run";
-    }
+    const fs::path folder = folder_holding(dir / "out", "out.pdf.part", "left by a killed run");
     engine::pdf_engine pdf;
     page_parts parts;
     start_streamed(pdf, folder / "out.pdf", in, parts);
