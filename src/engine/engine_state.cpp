@@ -1194,7 +1194,10 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
         return false;
     return guarded(*this, "writing the PDF", false, [&] {
         flush_page();
-        hand_over_packing();
+        // A document of fewer pages than are handed over at once has no worker yet: its
+        // few pages are left to the writer rather than a thread started for them.
+        if (doc->compressor)
+            hand_over_packing();
         settle_background_content();
         for (auto& step : doc->before_write)
             if (!step(*this))

@@ -256,7 +256,7 @@ const std::vector<packing_case>& packing_cases()
          [](engine::pdf_engine& pdf) {
              shapes_and_text(pdf, 3);
              pdf.append_page();
-             shapes_and_text(pdf, 40, 3);
+             shapes_and_text(pdf, 100, 3);
          }},
         {"pages edited after later ones were finished",
          [](engine::pdf_engine& pdf) {
