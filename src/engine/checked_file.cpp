@@ -10,7 +10,8 @@ namespace engine::detail {
 
 namespace {
 // QPDFWriter hands over many small pieces; a larger buffer than stdio's default block
-// means fewer system calls.
+// means fewer system calls. stdio takes a size only with a buffer given (without one it
+// makes its default block), so the file has its own.
 constexpr std::size_t buffer_size = 256 * 1024;
 } // namespace
 
@@ -19,7 +20,8 @@ checked_file::checked_file(const std::filesystem::path& file) : Pipeline("checke
     file_ = std::fopen(name_.c_str(), "wb");
     if (!file_)
         fail(errno ? errno : EIO);
-    std::setvbuf(file_, nullptr, _IOFBF, buffer_size);
+    buffer_ = std::make_unique<char[]>(buffer_size);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, buffer_size);
 }
 
 checked_file::~checked_file()

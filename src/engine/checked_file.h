@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 class QPDFWriter;
@@ -30,6 +31,7 @@ private:
     [[noreturn]] void fail(int code) const;
 
     std::string name_;
+    std::unique_ptr<char[]> buffer_; // the file's, outlives it
     std::FILE* file_ = nullptr;
     int error_ = 0; // the first refusal
 };

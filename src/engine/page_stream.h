@@ -29,8 +29,9 @@ namespace engine::detail {
 
 class page_stream {
 public:
-    // Creates `file` (or truncates it) and writes the header; throws std::system_error when
-    // the system refuses.
+    // Starts the file and writes the header; throws std::system_error when the system
+    // refuses. Where the folder's file system allows, the file has no name until finish
+    // gives it `file`'s (a run killed midway leaves nothing); else it is `file` from the start.
     explicit page_stream(std::filesystem::path file);
     ~page_stream(); // a file not finished is removed
     page_stream(const page_stream&) = delete;
@@ -82,7 +83,8 @@ private:
     std::FILE* out_ = nullptr;
     int error_ = 0; // the first refusal; nothing more is written after it
     std::uint64_t offset_ = 0;
-    bool made_ = false; // the file exists and is this one's to remove
+    bool made_ = false; // the file exists under its name and is this one's to remove
+    bool unnamed_ = false; // written without a name until it is complete
     bool finished_ = false;
     std::vector<xref_entry> xref_; // by object number - 1
     int tree_ = 0;                 // the page tree

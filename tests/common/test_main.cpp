@@ -55,9 +55,13 @@ extern "C" __attribute__((no_sanitize("address", "undefined"))) const char* __ls
 }
 #endif
 
-namespace {
-
-} // namespace
+// The program's shared engines, when this test program has them (the program state is
+// linked in): released as the program itself releases them when it ends. Without it, what
+// a shared engine let go of in the last moments of the run may be freed on the engine's
+// releaser thread while the PDF library's own statics are being destroyed.
+namespace core {
+[[gnu::weak]] void release_engines();
+} // namespace core
 
 int main(int argc, char** argv)
 {
@@ -70,5 +74,7 @@ int main(int argc, char** argv)
     vexa_test::install_screenshot_listener();
     const int result = RUN_ALL_TESTS();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (core::release_engines != nullptr)
+        core::release_engines();
     return result;
 }

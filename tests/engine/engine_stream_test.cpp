@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -352,28 +356,68 @@ TEST(EngineStream, WhatNeedsTheFinishedPagesIsRefusedAndSaysWhy)
     EXPECT_TRUE(engine_test::qpdf_check(dir / "other.pdf").ok);
 }
 
+// A new folder holding one file, `name`, of `text`.
+fs::path folder_holding(const fs::path& folder, const std::string& name, const std::string& text)
+{
+    fs::create_directory(folder);
+    std::ofstream(folder / name) << text;
+    return folder;
+}
+
 TEST(EngineStream, AFullDiskFailsTheCloseAndPutsNothingInPlace)
 {
     vexa_test::temp_dir dir;
     const inputs in = make_inputs(dir.path());
-    {
-        std::ofstream(dir / "out.pdf") << "old output";
-    }
-    // The file is written as "<output>.part"; here every write to it finds the disk full.
-    std::error_code ec;
-    fs::create_symlink("/dev/full", dir / "out.pdf.part", ec);
-    if (ec || !fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+    const fs::path folder = folder_holding(dir / "out", "out.pdf", "old output");
     engine::pdf_engine pdf;
     page_parts parts;
-    start_streamed(pdf, dir / "out.pdf", in, parts);
+    start_streamed(pdf, folder / "out.pdf", in, parts);
+    // The disk fills up while the pages go out: no file may grow past 64 KiB.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     draw_pages(pdf, parts, 200);
-    EXPECT_FALSE(pdf.close_document());
-    EXPECT_EQ(pdf.last_write_error(), std::errc::no_space_on_device);
-    EXPECT_NE(pdf.last_error().find("No space left on device"), std::string::npos) << pdf.last_error();
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "out.pdf.part")));
-    EXPECT_EQ(vexa_test::read_file(dir / "out.pdf"), "old output");
+    const bool written = pdf.close_document();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(pdf.last_write_error(), std::errc::file_too_large);
+    EXPECT_NE(pdf.last_error().find("File too large"), std::string::npos) << pdf.last_error();
+    EXPECT_EQ(vexa_test::read_file(folder / "out.pdf"), "old output");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "a part of the refused file was left";
     pdf.free_document();
+}
+
+// Until it is complete the file has no name in its folder, so a run killed midway (which
+// takes the unnamed file with it) leaves nothing there, and a part left under the name by
+// an earlier run is replaced.
+TEST(EngineStream, TheFileIsNamedOnlyWhenComplete)
+{
+    vexa_test::temp_dir dir;
+    const inputs in = make_inputs(dir.path());
+    const fs::path folder = folder_holding(dir / "out", "out.pdf.part", "left by a killed run");
+    engine::pdf_engine pdf;
+    page_parts parts;
+    start_streamed(pdf, folder / "out.pdf", in, parts);
+    draw_pages(pdf, parts, 300);
+    pdf.end_page();
+    ASSERT_GT(pdf.page_count(), 0);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out.pdf.part"}) << "the unfinished file has a name";
+    EXPECT_EQ(vexa_test::read_file(folder / "out.pdf.part"), "left by a killed run");
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    names.clear();
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out.pdf"});
+    EXPECT_EQ(pdf.read_back_page_count(folder / "out.pdf"), 300);
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (folder / "out.pdf").string()}).exit_code, 0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // What a run does with jobs that cannot give what they ask for: a filter that selects no
 // record writes no file, and blanks that would otherwise pass unseen (a column the data
 // file lacks, a character the font lacks) are logged once each in error.txt.
+#include "engine/engine_state.h"
+#include "engine/page_stream.h"
 #include "run_fixtures.h"
 
 #include <QDir>
@@ -219,22 +221,26 @@ TEST_F(RunFaults, ACancelAfterSheetsWereWrittenLeavesNothingOfThem)
                 names << QString::fromStdString(entry.path().filename().string());
         return names;
     };
+    engine::pdf_engine pdf;
     int calls = 0;
-    QStringList while_running;
+    int sheets_in_the_file = 0;
+    std::size_t sheets_held = 0;
     vd::kept_report report;
     vd::field_writer_table writers;
     writers.add("Rectangle", [&](vd::field_call&) {
         if (++calls < 150)
             return;
-        while_running = parts();
+        const engine::detail::document_state& doc = *pdf.state().doc;
+        sheets_in_the_file = doc.streamed ? doc.streamed->pages() : 0;
+        sheets_held = doc.pdf->getAllPages().size();
         report.cancel();
     });
     job.pg_qty = "200";
     job.fields = {row({"Rectangle", "10", "10", "", "0", "5", "5", "", "", "", black, ""})};
-    engine::pdf_engine pdf;
     const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
     EXPECT_EQ(report.message, "Job Aborted by user.");
-    EXPECT_EQ(while_running.size(), 1) << "the finished cards go to the file as the run goes";
+    EXPECT_GT(sheets_in_the_file, 100) << "the finished cards go to the file as the run goes";
+    EXPECT_EQ(sheets_held, 0u);
     EXPECT_TRUE(out.outputs.isEmpty());
     EXPECT_EQ(parts(), QStringList{});
     EXPECT_EQ(QDir(in("")).entryList({"*.pdf"}, QDir::Files), QStringList{"page.pdf"});
