@@ -407,6 +407,28 @@ protected:
         ui::timer::time_scale = 0.02;
         return w;
     }
+    /// Drops job.pdf and next.pdf in the hot folder, starts the SCRIPTS window `w` on it
+    /// and waits for a QUIT answered Yes to close the program. Then checks what that QUIT
+    /// leaves: it was asked of the user once, the windows are closed, `finished` came out
+    /// of the file at work, the next file was not taken and nothing was logged.
+    void expect_quit_closes_after_the_file(script_window* w, const QPointer<start::main_menu>& start_window,
+                                           const QString& finished)
+    {
+        QPointer<script::script_window> scripts = w;
+        const QString log = w->hot.log_path();
+        put(paths.in + "/job.pdf");
+        put(paths.in + "/next.pdf");
+        w->PushButton(10)->push();
+        const bool closed = wait_until([&] { return !start_window || start_window->is_closed(); });
+        script::tool_step_opened = {};
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(answers.texts("yes_no"),
+                  QStringList{"There are Open Windows. Do you wish to close them and logout?"});
+        EXPECT_TRUE(!scripts || scripts->is_closed());
+        EXPECT_EQ(entries(paths.out), QStringList{finished}) << "the file at work was finished";
+        EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"}) << "no file was taken after QUIT";
+        EXPECT_FALSE(QFile::exists(log)) << read_text(log).toStdString();
+    }
     script::hot_folder_paths paths;
     qint64 now = 0;
 };
@@ -974,20 +996,8 @@ TEST_F(HotFolders, QuitDuringACycleAsksTheUserAndClosesWhenTheFileIsDone)
             start_window->PushButton1()->push(); // QUIT
         });
     };
-    QPointer<script::script_window> scripts = w;
-    const QString log = w->hot.log_path();
-    put(paths.in + "/job.pdf");
-    put(paths.in + "/next.pdf");
-    w->PushButton(10)->push();
-    const bool closed = wait_until([&] { return !start_window || start_window->is_closed(); });
-    script::tool_step_opened = {};
-    ASSERT_TRUE(closed);
+    ASSERT_NO_FATAL_FAILURE(expect_quit_closes_after_the_file(w, start_window, "job_done.pdf"));
     EXPECT_EQ(pressed, 1);
-    EXPECT_EQ(answers.texts("yes_no"), QStringList{"There are Open Windows. Do you wish to close them and logout?"});
-    EXPECT_TRUE(!scripts || scripts->is_closed());
-    EXPECT_EQ(entries(paths.out), QStringList{"job_done.pdf"}) << "the file at work was finished";
-    EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"}) << "no file was taken after QUIT";
-    EXPECT_FALSE(QFile::exists(log)) << read_text(log).toStdString();
 }
 
 // Closing the SCRIPTS window during a cycle: the file at work is finished, polling stops
@@ -1138,23 +1148,11 @@ TEST_F(HotFolders, QuitClickedWhileAStepWorksIsAskedOfTheUserWhenTheStepEnds)
             start_window_greyed = start_window && !start_window->frame()->isEnabled();
         };
     };
-    QPointer<script::script_window> scripts = w;
-    const QString log = w->hot.log_path();
-    put(paths.in + "/job.pdf");
-    put(paths.in + "/next.pdf");
-    w->PushButton(10)->push();
-    const bool closed = wait_until([&] { return !start_window || start_window->is_closed(); });
-    script::tool_step_opened = {};
-    ASSERT_TRUE(closed);
+    ASSERT_NO_FATAL_FAILURE(expect_quit_closes_after_the_file(w, start_window, "job.pdf.out"));
     EXPECT_EQ(steps, 1);
     EXPECT_TRUE(asked_during_the_step.isEmpty()) << asked_during_the_step.join(" / ").toStdString();
     EXPECT_TRUE(start_window_greyed) << "the program shows that it is busy";
-    EXPECT_EQ(answers.texts("yes_no"), QStringList{"There are Open Windows. Do you wish to close them and logout?"});
-    EXPECT_TRUE(!scripts || scripts->is_closed());
-    EXPECT_EQ(entries(paths.out), QStringList{"job.pdf.out"}) << "the file at work was finished";
-    EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"}) << "no file was taken after QUIT";
     EXPECT_TRUE(everything(paths.temp).isEmpty());
-    EXPECT_FALSE(QFile::exists(log)) << read_text(log).toStdString();
 }
 
 } // namespace
