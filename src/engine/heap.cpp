@@ -1,6 +1,9 @@
 #include "engine/heap.h"
 
+#include <cstdlib>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -29,6 +32,12 @@ namespace engine {
 // renderers) allocate few and large blocks, or their small ones from their thread's cache,
 // so sharing an arena costs them no time that could be measured. glibc fixes the number of
 // arenas when its ninth is made: this runs first.
+//
+// The heap also grows 16 MiB ahead of what is asked of it. glibc otherwise grows an arena
+// other than the main one a page at a time, one mprotect each (some 2,000 of them while a
+// 2000-page file was opened, copied and written), and the main arena 128 KiB at a time;
+// what is grown into ahead is address space only until it is used. An arena keeps the
+// growth it was made with, so the policy is in place before the program's first thread.
 void set_heap_policy()
 {
 #if defined(__GLIBC__)
@@ -37,9 +46,22 @@ void set_heap_policy()
         mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
         mallopt(M_ARENA_MAX, 2);
+        mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+        try {
+            std::thread([] {
+                void* volatile block = std::malloc(1);
+                std::free(block);
+            }).join();
+        } catch (const std::system_error&) {
+        }
+        mallopt(M_TOP_PAD, 128 * 1024);
     });
 #endif
 }
+
+namespace {
+const bool policy_from_the_start = (set_heap_policy(), true);
+} // namespace
 
 void hand_back_free_heap()
 {
