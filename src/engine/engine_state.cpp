@@ -326,18 +326,24 @@ const QPDFPageObjectHelper* engine_state::input_page(int page, std::string_view 
 namespace {
 constexpr std::uint8_t read_turn = 4; // page_reading::known's bit for the turn
 
+int turn_of(QPDFObjectHandle r)
+{
+    return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
+}
+
 int turn_of(QPDFPageObjectHelper& page)
 {
-    QPDFObjectHandle r = page.getAttribute("/Rotate", false);
-    return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
+    return turn_of(page.getAttribute("/Rotate", false));
 }
 } // namespace
 
 std::optional<rect> import_file::box(std::size_t index, bool crop)
 {
     const char* key = crop ? "/CropBox" : "/MediaBox";
+    // An adopted file's pages hold what they inherited themselves (adopt_import_file), and
+    // the output's page tree gives them nothing: their own keys are what they inherit.
     if (adopted)
-        return rect_of(pages.at(index).getAttribute(key, false));
+        return rect_of(pages.at(index).getObjectHandle().getKey(key));
     if (read.size() != pages.size())
         read.resize(pages.size());
     page_reading& r = read.at(index);
@@ -351,8 +357,11 @@ std::optional<rect> import_file::box(std::size_t index, bool crop)
 
 int import_file::turn(std::size_t index)
 {
-    if (adopted)
-        return turn_of(pages.at(index));
+    if (adopted) {
+        // (A key looked up that is not there costs qpdf a null object made for it.)
+        QPDFObjectHandle page = pages.at(index).getObjectHandle();
+        return page.hasKey("/Rotate") ? turn_of(page.getKey("/Rotate")) : 0;
+    }
     if (read.size() != pages.size())
         read.resize(pages.size());
     page_reading& r = read.at(index);
@@ -1204,7 +1213,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
                 return false;
         carry_document_parts(*this);
         // An input's own document that leaves pages out holds more than is written: only
-        // what is written is looked at.
+        // what is written is looked at, and of that only what has a name with a "#".
         std::optional<hash_names_escaped> names;
         if (auto written = drop_pages_left_out(*doc))
             names.emplace(*doc->pdf, std::move(*written));
