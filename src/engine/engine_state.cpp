@@ -379,8 +379,10 @@ QPDFObjectHandle import_file::attribute(std::size_t index, const std::string& ke
 std::optional<rect> import_file::box(std::size_t index, bool crop)
 {
     const std::string& key = crop ? crop_box_key : media_box_key;
+    // An adopted file's pages hold what they inherited themselves (adopt_import_file), and
+    // the output's page tree gives them nothing: their own keys are what they inherit.
     if (adopted)
-        return rect_of(attribute(index, key));
+        return rect_of(pages.at(index).getObjectHandle().getKey(key));
     if (read.size() != pages.size())
         read.resize(pages.size());
     page_reading& r = read.at(index);
@@ -394,8 +396,11 @@ std::optional<rect> import_file::box(std::size_t index, bool crop)
 
 int import_file::turn(std::size_t index)
 {
-    if (adopted)
-        return turn_of(attribute(index, rotate_key));
+    if (adopted) {
+        // (A key looked up that is not there costs qpdf a null object made for it.)
+        QPDFObjectHandle page = pages.at(index).getObjectHandle();
+        return page.hasKey(rotate_key) ? turn_of(page.getKey(rotate_key)) : 0;
+    }
     if (read.size() != pages.size())
         read.resize(pages.size());
     page_reading& r = read.at(index);
@@ -1247,7 +1252,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
                 return false;
         carry_document_parts(*this);
         // An input's own document that leaves pages out holds more than is written: only
-        // what is written is looked at.
+        // what is written is looked at, and of that only what has a name with a "#".
         std::optional<hash_names_escaped> names;
         if (auto written = drop_pages_left_out(*doc))
             names.emplace(*doc->pdf, std::move(*written));

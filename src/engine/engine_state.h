@@ -515,8 +515,9 @@ const std::vector<QPDFObjectHandle>& input_pages(const document_state& doc, QPDF
 // In an output made of its input's own document that leaves some of the input's pages
 // out: every reference the written file would hold to a page left out is made null, as a
 // copy of the pages shown has it, so nothing of those pages is written; returns the
-// indirect objects the written file holds (what its trailer reaches). Nullopt, and
-// nothing done, for any other output.
+// indirect objects the written file holds (what its trailer reaches) that have a name or
+// key with a "#" in them, for the '#' name step. Nullopt, and nothing done, for any other
+// output.
 std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state& doc);
 // A box array as a rect (corners in either order); nullopt when it is not a rectangle.
 std::optional<rect> rect_of(QPDFObjectHandle box);

@@ -474,10 +474,11 @@ bool pdf_engine::adopt_import_file()
         // those stay with the copy.
         if (pdf.isEncrypted() || pdf.getRoot().hasKey("/AcroForm"))
             return false;
-        // The pages carry what they inherit from the page tree, as copied pages do.
+        // The pages carry what they inherit from the page tree, as copied pages do (and
+        // from then on the file's pages are read by their own keys).
+        pdf.pushInheritedAttributesToPage();
         f->adopted = true;
         f->read.clear();
-        pdf.pushInheritedAttributesToPage();
         detail::adopted_input kept;
         kept.root = pdf.getRoot();
         kept.info = pdf.getTrailer().getKey("/Info");
