@@ -16,7 +16,12 @@
 //   add_text     a page number on each page        qpdf page copy
 //
 // "qpdf page copy" is `qpdf --empty --pages in 1-z -- out`: the least any tool that writes
-// every page anew does. Every --pages peer starts from --empty and runs with
+// every page anew does. For those rows a third program runs in each iteration: qpdf reading
+// our output and writing it again as our writer does (object streams generated, streams left
+// as they are), the least it costs qpdf's writer to write the document the tool made
+// (`rewrite_ms`, and `vs_rewrite`, the median of our run's ratio to it). Split writes two
+// pages for each input page and tile four, so their document is two and four times the
+// page copy's. Every --pages peer starts from --empty and runs with
 // --remove-unreferenced-resources=no, qpdf's fastest way (as our tools, it keeps resources
 // as they are instead of reading every page's content to drop unused ones; with the input
 // as its primary file instead of --empty, qpdf 11 takes several times longer). Counters: the medians of our and the peer's wall times, the median of the
@@ -55,6 +60,12 @@ struct tool_row {
     std::function<std::vector<std::string>(const std::string& a, const std::string& b, const std::string& out)> peer;
     double goal; // the most our median ratio may be
 };
+
+// qpdf writing our output again with our writer's settings.
+std::vector<std::string> qpdf_rewrite(const std::string& ours, const std::string& out)
+{
+    return {"qpdf", "--object-streams=generate", "--decode-level=none", "--min-version=1.6", ours, out};
+}
 
 // qpdf's --pages reads every page's content to drop the resources it does not use unless
 // told not to; our tools keep resources as they are, so the peer does too (its fast way).
@@ -138,6 +149,9 @@ void BM_page_tool_replay_vs_qpdf(benchmark::State& state)
     std::vector<std::string> ours = {replay_support::run_script_program(), script.string()};
     ours.insert(ours.end(), inputs.begin(), inputs.end());
     const std::vector<std::string> peer = row.peer(inputs.front(), inputs.back(), peer_out.string());
+    const bool page_copy_peer = peer == qpdf_page_copy(inputs.front(), inputs.back(), peer_out.string());
+    const fs::path rewrite_out = work / "rewritten.pdf";
+    const std::vector<std::string> rewrite = qpdf_rewrite(ours_out.string(), rewrite_out.string());
 
     const char* before_program = std::getenv("VEXA_RUN_SCRIPT_BEFORE");
     std::vector<std::string> before = ours;
@@ -146,7 +160,7 @@ void BM_page_tool_replay_vs_qpdf(benchmark::State& state)
     else
         before.clear();
 
-    replay_support::paired_runs pairs, before_pairs;
+    replay_support::paired_runs pairs, before_pairs, rewrite_pairs;
     for (auto _ : state) {
         child_run b;
         if (!before.empty()) {
@@ -165,6 +179,15 @@ void BM_page_tool_replay_vs_qpdf(benchmark::State& state)
         pairs.add(v, q);
         if (!before.empty())
             before_pairs.add(b, q);
+        if (page_copy_peer) {
+            const child_run r = run_child(rewrite, work);
+            if (!r.ok) {
+                state.SkipWithError("qpdf could not write our output again");
+                fs::remove_all(work);
+                return;
+            }
+            rewrite_pairs.add(v, r);
+        }
     }
     if (!before.empty()) {
         state.counters["before_ms"] = replay_support::median(before_pairs.ours_ms);
@@ -180,6 +203,11 @@ void BM_page_tool_replay_vs_qpdf(benchmark::State& state)
     state.counters["qpdf_cpu_ms"] = replay_support::median(pairs.peer_cpu_ms);
     state.counters["vexa_peak_MiB"] = static_cast<double>(pairs.ours_peak_kib) / 1024.0;
     state.counters["qpdf_peak_MiB"] = static_cast<double>(pairs.peer_peak_kib) / 1024.0;
+    if (page_copy_peer) {
+        state.counters["rewrite_ms"] = replay_support::median(rewrite_pairs.peer_ms);
+        state.counters["vs_rewrite"] = replay_support::median(rewrite_pairs.ratios);
+        state.counters["rewrite_peak_MiB"] = static_cast<double>(rewrite_pairs.peer_peak_kib) / 1024.0;
+    }
     state.counters["vexa_out_KiB"] = static_cast<double>(fs::file_size(ours_out)) / 1024.0;
     state.counters["qpdf_out_KiB"] = static_cast<double>(fs::file_size(peer_out)) / 1024.0;
     fs::remove_all(work);

@@ -104,23 +104,53 @@ bool writer_leaves_hash_unescaped()
 
 namespace {
 
-// Whether an object (a stream: its dictionary) may hold a name with a "#": its text shows
-// one, since this qpdf writes a name's "#" as it stands. Writing an object as text is
-// cheaper than walking its dictionaries, and almost no object has one.
-bool may_hold_hash(QPDFObjectHandle obj)
+bool holds_hash(QPDFObjectHandle obj);
+
+bool value_holds_hash(QPDFObjectHandle& value)
+{
+    if (value.isIndirect())
+        return false; // an object of its own
+    if (value.isName())
+        return has_hash(value.getName());
+    return (value.isDictionary() || value.isArray()) && holds_hash(value);
+}
+
+// Whether an object (a stream: its dictionary) holds a name or a key with a "#", in it or in
+// the dictionaries and arrays inside it. Almost no object has one; a copy of a dictionary's
+// items is the cheapest look at them qpdf gives (cheaper than its text, and than its keys
+// looked up one by one). A key whose value is null counts too, although it is not written:
+// such an object is only walked for nothing.
+bool holds_hash(QPDFObjectHandle obj)
+{
+    if (obj.isStream())
+        obj = obj.getDict();
+    if (obj.isDictionary()) {
+        for (auto& [key, value] : obj.getDictAsMap())
+            if (has_hash(key) || value_holds_hash(value))
+                return true;
+    } else if (obj.isArray()) {
+        for (QPDFObjectHandle& item : obj.getArrayAsVector())
+            if (value_holds_hash(item))
+                return true;
+    }
+    return false;
+}
+
+bool may_hold_hash(QPDFObjectHandle& obj)
 {
     try {
-        if (obj.isStream())
-            obj = obj.getDict();
-        if (!obj.isDictionary() && !obj.isArray())
-            return false;
-        return obj.unparseResolved().find('#') != std::string::npos;
+        return holds_hash(obj);
     } catch (...) {
         return true; // walked, to be sure
     }
 }
 
 } // namespace
+
+bool name_has_hash(const std::string& name)
+{
+    return has_hash(name);
+}
 
 hash_names_escaped::hash_names_escaped(QPDF& pdf)
 {

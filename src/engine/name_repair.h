@@ -10,12 +10,16 @@
 // bytes. A qpdf that escapes "#" itself needs nothing, and the step does nothing.
 #include <qpdf/QPDF.hh>
 
+#include <string>
 #include <vector>
 
 namespace engine::detail {
 
 /// True when the linked qpdf writes a "#" in a name without escaping it.
 bool writer_leaves_hash_unescaped();
+
+/// True when a name or dictionary key as qpdf gives it ("/" first) holds a "#".
+bool name_has_hash(const std::string& name);
 
 /// Escapes "#" in every name and dictionary key of the document's objects (its
 /// trailer and every indirect object, direct children included) for as long as it
@@ -24,7 +28,8 @@ bool writer_leaves_hash_unescaped();
 class hash_names_escaped {
 public:
     explicit hash_names_escaped(QPDF& pdf);
-    /// The same for the trailer and these indirect objects only (those a write takes).
+    /// The same for the trailer and these indirect objects only (those a write takes that
+    /// may hold such a name).
     hash_names_escaped(QPDF& pdf, std::vector<QPDFObjectHandle> objects);
     ~hash_names_escaped();
     hash_names_escaped(const hash_names_escaped&) = delete;

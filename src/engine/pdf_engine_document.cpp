@@ -2,6 +2,7 @@
 // named destinations, page labels, links, page boxes and transparency groups. A press
 // sends the output straight to its RIP, which needs them as the input had them.
 #include "engine/engine_state.h"
+#include "engine/name_repair.h"
 
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
 
@@ -540,7 +541,12 @@ void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFOb
     // Links to pages copied later lost their page in the copy: they point again when the
     // output is written.
     carry_part(st, "links", [&] {
-        QPDFObjectHandle in = f.pages[index].getObjectHandle().getKey("/Annots");
+        // Most pages have no annotations (and a key looked up that is not there costs qpdf
+        // a null object made for it).
+        QPDFObjectHandle page = f.pages[index].getObjectHandle();
+        if (!page.hasKey("/Annots"))
+            return;
+        QPDFObjectHandle in = page.getKey("/Annots");
         QPDFObjectHandle out = copy.getKey("/Annots");
         if (!in.isArray() || !out.isArray() || in.getArrayNItems() != out.getArrayNItems())
             return;
@@ -556,7 +562,9 @@ std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state&
 {
     if (!doc.adopted || doc.adopted->shown.size() == doc.adopted->pages.size())
         return std::nullopt;
-    // Flags by object number: 1 an input page the output leaves out, 2 met on the walk.
+    // Flags by object number: an input page the output leaves out, met on the walk, and
+    // taken for the '#' name step.
+    constexpr unsigned char left_out = 1, met = 2, hashed = 4;
     std::vector<unsigned char> flags;
     const auto flag = [&flags](const QPDFObjGen& og) -> unsigned char& {
         const auto at = static_cast<std::size_t>(og.getObj());
@@ -566,35 +574,59 @@ std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state&
     };
     for (const QPDFObjectHandle& page : doc.adopted->pages)
         if (!doc.adopted->shown.count(page.getObjGen()))
-            flag(page.getObjGen()) = 1;
-    std::vector<QPDFObjectHandle> written;
-    std::vector<QPDFObjectHandle> todo{doc.pdf->getTrailer()};
+            flag(page.getObjGen()) = left_out;
+    // The walk looks at every name the written file holds on its way, so the '#' name step
+    // need look only at the objects that have one (the trailer it always takes itself).
+    std::vector<QPDFObjectHandle> with_hash;
+    const auto note_hash = [&](QPDFObjectHandle owner) {
+        if (!owner.isInitialized())
+            return; // the trailer
+        unsigned char& f = flag(owner.getObjGen());
+        if (!(f & hashed)) {
+            f |= hashed;
+            with_hash.push_back(owner);
+        }
+    };
+    // A dictionary or array to walk, and the indirect object it is part of (none for the
+    // trailer and what is direct in it).
+    struct pending {
+        QPDFObjectHandle obj;
+        QPDFObjectHandle owner;
+    };
+    std::vector<pending> todo{{doc.pdf->getTrailer(), QPDFObjectHandle()}};
     // A value met: true when it refers to a page left out; containers are walked later.
-    const auto meet = [&](QPDFObjectHandle& v) {
+    const auto meet = [&](QPDFObjectHandle& v, const QPDFObjectHandle& owner) {
         if (v.isIndirect()) {
             unsigned char& f = flag(v.getObjGen());
-            if (f == 1)
+            if (f & left_out)
                 return true;
-            if (f == 2)
+            if (f & met)
                 return false;
-            f = 2;
-            if (!v.isNull())
-                written.push_back(v);
+            f |= met;
+            if (v.isArray() || v.isDictionary() || v.isStream())
+                todo.push_back({v, v});
+            return false;
         }
-        if (v.isArray() || v.isDictionary() || v.isStream())
-            todo.push_back(v);
+        if (v.isName()) {
+            if (name_has_hash(v.getName()))
+                note_hash(owner);
+        } else if (v.isArray() || v.isDictionary()) {
+            todo.push_back({v, owner});
+        }
         return false;
     };
     while (!todo.empty()) {
-        QPDFObjectHandle obj = todo.back();
+        auto [obj, owner] = std::move(todo.back());
         todo.pop_back();
         if (obj.isStream())
             obj = obj.getDict();
+        // A copy of a dictionary's items is the cheapest walk qpdf gives (cheaper than its
+        // keys looked up one by one).
         if (obj.isArray()) {
             std::vector<int> dropped;
             int i = 0;
-            for (QPDFObjectHandle item : obj.aitems()) {
-                if (meet(item))
+            for (QPDFObjectHandle& item : obj.getArrayAsVector()) {
+                if (meet(item, owner))
                     dropped.push_back(i);
                 ++i;
             }
@@ -602,14 +634,17 @@ std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state&
                 obj.setArrayItem(at, QPDFObjectHandle::newNull());
         } else if (obj.isDictionary()) {
             std::vector<std::string> dropped;
-            for (auto item : obj.ditems())
-                if (meet(item.second))
-                    dropped.push_back(item.first);
+            for (auto& [key, value] : obj.getDictAsMap()) {
+                if (name_has_hash(key))
+                    note_hash(owner);
+                if (meet(value, owner))
+                    dropped.push_back(key);
+            }
             for (const std::string& key : dropped)
                 obj.removeKey(key);
         }
     }
-    return written;
+    return with_hash;
 }
 
 // Which layers show is the catalog's: without it every layer shows, those the inputs hide

@@ -179,9 +179,13 @@ std::filesystem::path make_hash_names_pdf(const std::filesystem::path& file)
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /VexaMark /a#2341 "
-        "/Resources << /ExtGState << /#23Sqt1 << /ca 0.5 >> >> >> >>",
+        "/VexaList 6 0 R /VexaNest 7 0 R /Resources << /ExtGState << /#23Sqt1 << /ca 0.5 >> >> >> >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << >> >>",
+        // Objects of the first page whose only "#" is a name in an array, and a key in a
+        // dictionary in an array.
+        "[/b#2342]",
+        "<< /Inner [<< /c#2343 1 >>] >>",
     };
     std::string out = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
@@ -190,13 +194,14 @@ std::filesystem::path make_hash_names_pdf(const std::filesystem::path& file)
         out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     const std::size_t xref = out.size();
-    out += "xref\n0 6\n0000000000 65535 f \n";
+    out += "xref\n0 " + std::to_string(std::size(objects) + 1) + "\n0000000000 65535 f \n";
     for (std::size_t o : offsets) {
         char line[32];
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
         out += line;
     }
-    out += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + std::to_string(std::size(objects) + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     std::ofstream(file, std::ios::binary) << out;
     return file;
 }

@@ -35,7 +35,8 @@ std::filesystem::path make_pdf(const std::filesystem::path& file, const file_spe
 std::filesystem::path make_pdf(const std::filesystem::path& file, std::vector<page_spec> pages);
 
 // A page whose graphics state is named "#Sqt1" (written "/#23Sqt1", as some producers do)
-// and a page entry whose value is the name "a#41" (written "/a#2341"), and a second page.
+// and a page entry whose value is the name "a#41" (written "/a#2341"), an array object of
+// that page holding "b#42" and an object holding a key "c#43" in an array, and a second page.
 std::filesystem::path make_hash_names_pdf(const std::filesystem::path& file);
 
 // A rendered page (RGB, top row first).

@@ -21,10 +21,15 @@ TEST(EngineNames, HashInNamesSurvivesCopiedPagesAndTemplates)
     ASSERT_TRUE(engine_test::qpdf_check(in).ok);
 
     // The first page copied whole (select) and placed as a template (n-up), into a new
-    // document, and whole in the input's own document.
-    const std::pair<bool, bool> cases[] = {{false, false}, {true, false}, {false, true}};
-    for (const auto& [as_template, own] : cases) {
-        SCOPED_TRACE(std::string(as_template ? "template" : "copied page") + (own ? ", input's own document" : ""));
+    // document; in the input's own document the first page alone (the other left out) and
+    // every page (as rotate keeps them).
+    struct way {
+        bool as_template, own, every_page;
+    };
+    const way cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {false, true, true}};
+    for (const auto& [as_template, own, every_page] : cases) {
+        SCOPED_TRACE(std::string(as_template ? "template" : "copied page") + (own ? ", input's own document" : "") +
+                     (every_page ? ", every page" : ""));
         const auto out = dir / (as_template ? "placed.pdf" : "copied.pdf");
         engine::pdf_engine pdf;
         ASSERT_TRUE(pdf.create_document(out));
@@ -34,6 +39,8 @@ TEST(EngineNames, HashInNamesSurvivesCopiedPagesAndTemplates)
         if (as_template) {
             pdf.append_page();
             ASSERT_TRUE(pdf.place_template(pdf.import_page(1), 0, 0, 100, 100)) << pdf.last_error();
+        } else if (every_page) {
+            ASSERT_EQ(pdf.import_file_pages(1), 2) << pdf.last_error();
         } else {
             ASSERT_EQ(pdf.import_file_page(1), 1) << pdf.last_error();
         }
@@ -56,7 +63,13 @@ TEST(EngineNames, HashInNamesSurvivesCopiedPagesAndTemplates)
             ASSERT_TRUE(xobjects.isDictionary());
             resources = xobjects.getKey(xobjects.getKeys().begin()->c_str()).getDict().getKey("/Resources");
         } else {
+            // A name in the page's dictionary, in an array and as a key in a dictionary in
+            // an array (each the only one of its object).
             EXPECT_EQ(page.getKey("/VexaMark").getName(), "/a#41");
+            QPDFObjectHandle list = page.getKey("/VexaList");
+            ASSERT_TRUE(list.isArray());
+            EXPECT_EQ(list.getArrayItem(0).getName(), "/b#42");
+            EXPECT_TRUE(page.getKey("/VexaNest").getKey("/Inner").getArrayItem(0).hasKey("/c#43"));
         }
         EXPECT_TRUE(resources.getKey("/ExtGState").hasKey("/#Sqt1"));
     }
