@@ -331,15 +331,54 @@ int turn_of(QPDFObjectHandle r)
     return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
 }
 
-int turn_of(QPDFPageObjectHelper& page)
-{
-    return turn_of(page.getAttribute("/Rotate", false));
-}
+const std::string media_box_key = "/MediaBox";
+const std::string crop_box_key = "/CropBox";
+const std::string rotate_key = "/Rotate";
 } // namespace
+
+void import_file::take_pages(std::vector<QPDFPageObjectHelper> all)
+{
+    pages = std::move(all);
+    read.clear();
+    above_.clear();
+}
+
+QPDFObjectHandle import_file::attribute(std::size_t index, const std::string& key)
+{
+    QPDFPageObjectHelper& page = pages.at(index);
+    QPDFObjectHandle oh = page.getObjectHandle();
+    if (adopted || !oh.isDictionary())
+        return page.getAttribute(key, false);
+    if (QPDFObjectHandle own = oh.getKey(key); !own.isNull() || !oh.hasKey("/Parent"))
+        return own;
+    QPDFObjectHandle parent = oh.getKey("/Parent");
+    if (!parent.isIndirect())
+        return page.getAttribute(key, false);
+    auto [it, added] = above_.try_emplace({parent.getObjGen(), key});
+    above_pages& above = it->second;
+    if (added) {
+        // As getAttribute walks up from a page, each node met once.
+        QPDFObjectHandle node = parent;
+        above.path.push_back(node.getObjGen());
+        above.value = node.getKey(key);
+        while (above.value.isNull() && node.hasKey("/Parent")) {
+            node = node.getKey("/Parent");
+            const QPDFObjGen id = node.getObjGen();
+            if (std::find(above.path.begin(), above.path.end(), id) != above.path.end())
+                break;
+            above.path.push_back(id);
+            above.value = node.getKey(key);
+        }
+    }
+    // A page that is a node above itself (a damaged tree) ends its own walk earlier.
+    if (std::find(above.path.begin(), above.path.end(), oh.getObjGen()) != above.path.end())
+        return page.getAttribute(key, false);
+    return above.value;
+}
 
 std::optional<rect> import_file::box(std::size_t index, bool crop)
 {
-    const char* key = crop ? "/CropBox" : "/MediaBox";
+    const std::string& key = crop ? crop_box_key : media_box_key;
     // An adopted file's pages hold what they inherited themselves (adopt_import_file), and
     // the output's page tree gives them nothing: their own keys are what they inherit.
     if (adopted)
@@ -349,7 +388,7 @@ std::optional<rect> import_file::box(std::size_t index, bool crop)
     page_reading& r = read.at(index);
     const auto bit = static_cast<std::uint8_t>(crop ? 2 : 1);
     if (!(r.known & bit)) {
-        r.boxes[crop ? 1 : 0] = rect_of(pages[index].getAttribute(key, false));
+        r.boxes[crop ? 1 : 0] = rect_of(attribute(index, key));
         r.known |= bit;
     }
     return r.boxes[crop ? 1 : 0];
@@ -360,13 +399,13 @@ int import_file::turn(std::size_t index)
     if (adopted) {
         // (A key looked up that is not there costs qpdf a null object made for it.)
         QPDFObjectHandle page = pages.at(index).getObjectHandle();
-        return page.hasKey("/Rotate") ? turn_of(page.getKey("/Rotate")) : 0;
+        return page.hasKey(rotate_key) ? turn_of(page.getKey(rotate_key)) : 0;
     }
     if (read.size() != pages.size())
         read.resize(pages.size());
     page_reading& r = read.at(index);
     if (!(r.known & read_turn)) {
-        r.turn = turn_of(pages[index]);
+        r.turn = turn_of(attribute(index, rotate_key));
         r.known |= read_turn;
     }
     return r.turn;

@@ -248,6 +248,20 @@ struct import_file {
     std::optional<rect> box(std::size_t index, bool crop);
     /// The page's /Rotate as stored, in whole degrees (0 when it has none).
     int turn(std::size_t index);
+    /// The file's pages, read anew: what was read of earlier ones is forgotten.
+    void take_pages(std::vector<QPDFPageObjectHelper> all);
+    /// What page `index` has or inherits for an attribute of the page tree (/MediaBox,
+    /// /CropBox, /Rotate, /Resources), as qpdf's getAttribute finds it (no copy made).
+    QPDFObjectHandle attribute(std::size_t index, const std::string& key);
+
+private:
+    // What a node above the pages gives those below it that lack `key`, and the nodes the
+    // walk up from it met: the pages of a file share a few such nodes, each walked once.
+    struct above_pages {
+        QPDFObjectHandle value;
+        std::vector<QPDFObjGen> path;
+    };
+    std::map<std::pair<QPDFObjGen, std::string>, above_pages> above_;
 };
 
 // How the output document is written. The defaults are what every output gets; the

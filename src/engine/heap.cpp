@@ -1,6 +1,9 @@
 #include "engine/heap.h"
 
+#include <cstdlib>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -37,6 +40,33 @@ void set_heap_policy()
         mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
         mallopt(M_ARENA_MAX, 2);
+    });
+#endif
+}
+
+// glibc grows an arena other than the main one a page at a time, one mprotect each: some
+// 2,000 of them while a 2000-page file was opened, its pages copied and the output written,
+// on the threads that open and write. The arena those threads share is made here by a
+// thread of its own, 16 MiB long from the start (address space only, until it is used);
+// then glibc's own growth of 128 KiB ahead is set back, which is also what the arena keeps
+// of its free top when it is trimmed. The policy allows no arena after this one, so the
+// threads that come later share it (or the main one), as before.
+void make_shared_arena()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        set_heap_policy();
+        mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+        try {
+            std::thread([] {
+                void* volatile block = std::malloc(1);
+                std::free(block);
+            }).join();
+        } catch (const std::system_error&) {
+            // No thread to be had: the arena is made by the first worker, as glibc makes it.
+        }
+        mallopt(M_TOP_PAD, 128 * 1024);
     });
 #endif
 }

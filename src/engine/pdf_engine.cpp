@@ -96,6 +96,10 @@ std::string describe(const std::exception& e)
     return e.what();
 }
 
+// Every program with an engine has the heap's policy and its shared arena from its start,
+// before any of its threads allocates.
+const bool heap_from_the_start = (make_shared_arena(), true);
+
 } // namespace
 
 pdf_engine::pdf_engine() : state_(std::make_unique<detail::engine_state>())
@@ -262,10 +266,9 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
         bool pages_readable = true;
         // What reads the pages is part of the open: a damaged file may be repaired there.
         const auto read_pages = [&](QPDF& pdf) {
-            f->pages = QPDFPageDocumentHelper(pdf).getAllPages();
-            pages_readable = std::all_of(f->pages.begin(), f->pages.end(), [](QPDFPageObjectHelper& page) {
-                return page.getAttribute("/MediaBox", false).isRectangle() && readable(page);
-            });
+            f->take_pages(QPDFPageDocumentHelper(pdf).getAllPages());
+            for (std::size_t k = 0; k < f->pages.size() && pages_readable; ++k)
+                pages_readable = f->box(k, false) && readable(f->pages[k]);
         };
         f->pdf = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(), st.repair_limit, read_pages,
                                   st.open_cancel);

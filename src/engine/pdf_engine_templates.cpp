@@ -33,6 +33,8 @@ private:
     QPDFObjectHandle source_;
 };
 
+const std::string resources_key = "/Resources";
+
 // The box a template shows: the crop box, or the media box when the crop box is missing or
 // under 1 pt wide (a US Letter page when both are missing).
 rect template_box(detail::import_file& f, std::size_t index, bool whole)
@@ -171,14 +173,16 @@ namespace {
 // page's streams (each still as it is when each can stand alone; else joined, decoded, into
 // one the writer compresses) and then the printable annotations' appearances, as a printer
 // prints them.
-QPDFObjectHandle make_form(detail::document_state& doc, QPDF& in, QPDFPageObjectHelper& page, const rect& box,
+QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, std::size_t index, const rect& box,
                            int rotation)
 {
     QPDF& out = *doc.pdf;
+    QPDF& in = *f.pdf;
+    QPDFPageObjectHelper& page = f.pages.at(index);
     QPDFObjectHandle oh = page.getObjectHandle();
     QPDFObjectHandle contents = oh.getKey("/Contents");
     QPDFObjectHandle bbox = shared_box(doc, box);
-    QPDFObjectHandle page_res = page.getAttribute("/Resources", false);
+    QPDFObjectHandle page_res = f.attribute(index, resources_key);
 
     std::vector<QPDFObjectHandle> streams;
     if (contents.isStream())
@@ -301,12 +305,11 @@ template_id pdf_engine::import_page(int page, bool whole)
     if (auto it = st.doc->template_cache.find(key); it != st.doc->template_cache.end())
         return it->second;
     return guarded(st, "importing page " + std::to_string(page) + " of " + f->path.string(), -1, [&] {
-        auto& helper = const_cast<QPDFPageObjectHelper&>(*p);
         make_field_appearances(*f);
         detail::template_entry t;
         const auto index = static_cast<std::size_t>(page - 1);
         t.box = template_box(*f, index, whole);
-        t.form = make_form(*st.doc, *f->pdf, helper, t.box, in_rotation(page));
+        t.form = make_form(*st.doc, *f, index, t.box, in_rotation(page));
         t.source = f->pdf;
         t.index = page - 1;
         QPDFObjectHandle group = t.form.getDict().getKey("/Group");

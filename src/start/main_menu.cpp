@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "core/file_types.h"
+#include "core/loader_tables.h"
 #include "core/program_state.h"
 #include "core/script_values.h"
 #include "dialogs/defaults_file.h"
@@ -197,6 +198,9 @@ void main_menu::start_engine()
                 self->engine_started(std::move(engine), std::move(families));
             },
             Qt::QueuedConnection);
+        // The start-up is over: the loader's tables, read while the libraries were
+        // loaded, go back to the system.
+        core::release_loader_tables();
     });
 }
 

@@ -358,3 +358,116 @@ TEST(EngineTemplate, EnginesInSeveralThreadsWorkApart)
 }
 
 } // namespace
+
+namespace {
+
+// A page tree whose pages share their nodes, some taking what a node above gives and some
+// having their own: the root gives a media box and resources, node A a crop box, node B a
+// quarter turn and resources of its own. Pages 1-3 under A (1 turned, 2 its own crop box),
+// 4-5 under B (4 its own media box), 6 under B with its own resources and page 7 a damaged
+// node: its /Parent leads to a node whose /Parent is page 7 itself.
+std::filesystem::path shared_nodes_input(const std::filesystem::path& file)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    const auto parse = [](const std::string& text) { return QPDFObjectHandle::parse(text); };
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    root.replaceKey("/MediaBox", parse("[0 0 300 400]"));
+    root.replaceKey("/Resources", parse("<< /ExtGState << /G1 << /Type /ExtGState /LW 3 >> >> >>"));
+    const auto node = [&](const std::string& text) {
+        QPDFObjectHandle n = pdf.makeIndirectObject(parse(text));
+        n.replaceKey("/Parent", root);
+        return n;
+    };
+    QPDFObjectHandle a = node("<< /Type /Pages /Kids [] /CropBox [10 10 290 390] >>");
+    QPDFObjectHandle b = node("<< /Type /Pages /Kids [] /Rotate 90 /Resources << /ExtGState << /G2 << /LW 5 >> >> >> >>");
+    const std::vector<std::pair<QPDFObjectHandle, std::string>> pages = {
+        {a, "<< /Type /Page /Rotate 180 >>"},
+        {a, "<< /Type /Page /CropBox [20 20 280 380] >>"},
+        {a, "<< /Type /Page >>"},
+        {b, "<< /Type /Page /MediaBox [0 0 200 250] >>"},
+        {b, "<< /Type /Page >>"},
+        {b, "<< /Type /Page /Resources << /ExtGState << /G3 << /LW 7 >> >> >> >>"},
+    };
+    for (auto [parent, text] : pages) {
+        QPDFObjectHandle page = pdf.makeIndirectObject(parse(text));
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 1 rg 30 30 50 50 re f\n"));
+        page.replaceKey("/Parent", parent);
+        parent.getKey("/Kids").appendItem(page);
+    }
+    QPDFObjectHandle loop = pdf.makeIndirectObject(parse("<< /Type /Pages /Kids [] >>"));
+    QPDFObjectHandle seventh = pdf.makeIndirectObject(parse("<< /Type /Page /MediaBox [0 0 100 100] >>"));
+    seventh.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 1 rg 10 10 20 20 re f\n"));
+    seventh.replaceKey("/Parent", loop);
+    loop.replaceKey("/Parent", seventh);
+    a.replaceKey("/Count", QPDFObjectHandle::newInteger(3));
+    b.replaceKey("/Count", QPDFObjectHandle::newInteger(3));
+    root.replaceKey("/Kids", QPDFObjectHandle::newArray({a, b, seventh}));
+    root.replaceKey("/Count", QPDFObjectHandle::newInteger(7));
+    const std::string name = file.string();
+    QPDFWriter w(pdf, name.c_str());
+    w.write();
+    return file;
+}
+
+// A box as the engine reads it: its corners in order, none when it is no rectangle.
+std::optional<rect> box_of(QPDFObjectHandle box)
+{
+    if (!box.isRectangle())
+        return std::nullopt;
+    const auto r = box.getArrayAsRectangle();
+    return rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
+}
+
+} // namespace
+
+// Pages that share their nodes of the page tree read what qpdf reads for each of them (the
+// nodes are read once for all), and a placed page keeps the resources it inherits.
+TEST(EngineTemplate, PagesSharingTreeNodesReadWhatEachInherits)
+{
+    vexa_test::temp_dir dir;
+    const auto in = shared_nodes_input(dir / "in.pdf");
+    QPDF reference;
+    reference.processFile(in.string().c_str());
+    auto expected = QPDFPageDocumentHelper(reference).getAllPages();
+    ASSERT_EQ(expected.size(), 7u);
+
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(in), 0) << pdf.last_error();
+    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+    const auto as_text = [](std::optional<rect> r) {
+        return r ? std::to_string(r->left) + " " + std::to_string(r->bottom) + " " + std::to_string(r->right) + " " +
+                       std::to_string(r->top)
+                 : std::string("none");
+    };
+    for (int read = 0; read < 2; ++read) { // the first reading, then the kept one
+        for (int page = 1; page <= 7; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page) + ", reading " + std::to_string(read + 1));
+            QPDFPageObjectHelper& want = expected[std::size_t(page - 1)];
+            EXPECT_EQ(as_text(pdf.in_box(page, engine::box_kind::media)),
+                      as_text(box_of(want.getAttribute("/MediaBox", false))));
+            EXPECT_EQ(as_text(pdf.in_box(page, engine::box_kind::crop)),
+                      as_text(box_of(want.getAttribute("/CropBox", false))));
+            QPDFObjectHandle turn = want.getAttribute("/Rotate", false);
+            EXPECT_EQ(pdf.in_rotation(page), turn.isInteger() ? turn.getIntValueAsInt() : 0);
+        }
+    }
+    for (int page = 1; page <= 7; ++page) {
+        pdf.append_page();
+        const engine::template_id t = pdf.import_page(page);
+        ASSERT_GE(t, 0) << pdf.last_error();
+        ASSERT_TRUE(pdf.place_template(t, 0, 0, 100, 100));
+    }
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+
+    QPDF out;
+    out.processFile((dir / "out.pdf").string().c_str());
+    for (int page = 1; page <= 7; ++page) {
+        SCOPED_TRACE("placed page " + std::to_string(page));
+        auto forms = placed_forms(out, page);
+        ASSERT_EQ(forms.size(), 1u);
+        QPDFObjectHandle want = expected[std::size_t(page - 1)].getAttribute("/Resources", false);
+        EXPECT_EQ(forms[0].getDict().getKey("/Resources").unparseResolved(),
+                  want.isDictionary() ? want.unparseResolved() : "<< >>"); // none: an empty one
+    }
+}

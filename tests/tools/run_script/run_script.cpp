@@ -23,6 +23,7 @@
 
 #include "app/all_tools.h"
 #include "common/offscreen_messages.h"
+#include "core/loader_tables.h"
 #include "core/program_state.h"
 #include "engine/pdf_engine.h"
 #include "script/runner.h"
@@ -185,6 +186,10 @@ int main(int argc, char** argv)
     core::scripts_folder = script::scripts_folder_path();
     register_all_tools();
     script::tool_step_opened = watch;
+    // The start-up's own work is done: while the families are still being read, the
+    // loader's tables go back to the system, as the program's start-up thread lets go of
+    // them once its engine has started.
+    core::release_loader_tables();
     font_reader.join();
     start::take_font_families(families);
 

@@ -1,0 +1,128 @@
+#include "core/loader_tables.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QImageWriter>
+#include <QRegularExpression>
+
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// The process's resident set in KiB (Rss of /proc/self/smaps_rollup).
+long resident_kib()
+{
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.rfind("Rss:", 0) == 0)
+            return std::stol(line.substr(4));
+    return -1;
+}
+
+// Written data of the program and of a library, set before the tables are let go of.
+int written_here = 0;
+
+QImage test_picture()
+{
+    QImage picture(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 4, y * 5, (x * y) % 256, 255));
+    return picture;
+}
+
+/// Writes and reads back an icon, through a Qt plug-in opened only now (the dynamic
+/// loader then reads the loaded libraries' symbol tables again): true when the pixels
+/// come back as they were.
+bool icon_round_trip()
+{
+    const QImage picture = test_picture();
+    QBuffer icon;
+    icon.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&icon, "ico").write(picture))
+        return false;
+    QImage back;
+    return back.loadFromData(icon.data(), "ico") &&
+           back.convertToFormat(QImage::Format_ARGB32) == picture;
+}
+
+/// Work through code of the program, the C++ library, Qt and a Qt plug-in (the JPEG
+/// writer).
+std::string work()
+{
+    std::vector<int> numbers(5000);
+    std::iota(numbers.begin(), numbers.end(), 1);
+    std::reverse(numbers.begin(), numbers.end());
+    std::sort(numbers.begin(), numbers.end());
+    QString text;
+    for (int n : numbers)
+        if (n % 97 == 0)
+            text += QString::number(n) + ",";
+    text.replace(QRegularExpression("(\\d+)7,"), "<\\1>");
+    const QImage picture = test_picture();
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    QImageWriter writer(&jpeg, "jpeg");
+    writer.setQuality(80);
+    const bool written = writer.write(picture);
+    return text.toStdString() + (written ? " jpeg " : " no jpeg ") +
+           QCryptographicHash::hash(jpeg.data(), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+TEST(loader_tables, the_resident_set_shrinks_and_every_later_use_works_as_before)
+{
+    written_here = 41;
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("tables test");
+    const std::string before = work();
+    const long resident_before = resident_kib();
+    ASSERT_GT(resident_before, 0);
+
+    EXPECT_GT(core::release_loader_tables(), 0);
+    const long resident_after = resident_kib();
+    // The libraries' symbol and relocation tables are several MiB in a process with Qt.
+    EXPECT_LT(resident_after, resident_before - 1024) << resident_before << " KiB before";
+
+    ++written_here;
+    EXPECT_EQ(written_here, 42);
+    EXPECT_EQ(QCoreApplication::applicationName(), "tables test");
+    QCoreApplication::setApplicationName(name);
+    EXPECT_EQ(work(), before);
+    EXPECT_TRUE(icon_round_trip());
+    // Again, after the work has read back what it uses.
+    EXPECT_GT(core::release_loader_tables(), 0);
+    EXPECT_EQ(work(), before);
+}
+
+TEST(loader_tables, nothing_is_let_go_of_while_a_tracer_is_attached)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child is traced by this process, as by a debugger.
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(100);
+        ::_exit(core::release_loader_tables() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 100)
+        GTEST_SKIP() << "this system refuses to trace a child";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
