@@ -274,7 +274,7 @@ std::string engine_state::add_resource(resource_kind kind, QPDFObjectHandle obj)
             res = QPDFObjectHandle::newDictionary();
             p->page.replaceKey("/Resources", res);
         }
-        QPDFObjectHandle sub = res.getKey(category(kind));
+        QPDFObjectHandle sub = key_if_any(res, category(kind));
         if (!sub.isDictionary()) {
             sub = QPDFObjectHandle::newDictionary();
             res.replaceKey(category(kind), sub);
@@ -349,8 +349,10 @@ QPDFObjectHandle import_file::attribute(std::size_t index, const std::string& ke
     QPDFObjectHandle oh = page.getObjectHandle();
     if (adopted || !oh.isDictionary())
         return page.getAttribute(key, false);
-    if (QPDFObjectHandle own = oh.getKey(key); !own.isNull() || !oh.hasKey("/Parent"))
-        return own;
+    if (oh.hasKey(key))
+        return oh.getKey(key);
+    if (!oh.hasKey("/Parent"))
+        return QPDFObjectHandle::newNull();
     QPDFObjectHandle parent = oh.getKey("/Parent");
     if (!parent.isIndirect())
         return page.getAttribute(key, false);
@@ -1217,6 +1219,11 @@ QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj)
     if (!obj.isIndirect())
         obj = in.makeIndirectObject(obj);
     return &out == &in ? obj : out.copyForeignObject(obj);
+}
+
+QPDFObjectHandle key_if_any(QPDFObjectHandle dict, const std::string& key)
+{
+    return dict.hasKey(key) ? dict.getKey(key) : QPDFObjectHandle::newNull();
 }
 
 std::optional<rect> rect_of(QPDFObjectHandle box)

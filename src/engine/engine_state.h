@@ -507,6 +507,10 @@ QPDFObjectHandle rect_array(const rect& r);
 // An object of an input file copied into the output (indirect objects inside it too); an
 // output that is the input's own document takes the object itself (made indirect).
 QPDFObjectHandle copy_in(QPDF& out, QPDF& in, QPDFObjectHandle obj);
+// `dict`'s value for `key`, or a null when it has none. For keys most dictionaries lack:
+// qpdf makes an object of its own, with a description, for each key looked up that is not
+// there.
+QPDFObjectHandle key_if_any(QPDFObjectHandle dict, const std::string& key);
 // The catalog, Info and pages of `source` as it was opened: an adopted input's own,
 // since its document is the output now.
 QPDFObjectHandle input_root(const document_state& doc, QPDF& source);

@@ -451,7 +451,7 @@ void carry_annotations(engine_state& st, const detail::template_entry& t, const 
     QPDF& out = *st.doc->pdf;
     QPDF& in = *t.source;
     QPDFObjectHandle input = detail::input_pages(*st.doc, in)[static_cast<std::size_t>(t.index)];
-    if (!input.getKey("/Annots").isArray())
+    if (!input.hasKey("/Annots") || !input.getKey("/Annots").isArray())
         return;
     const int rotation = rotation_of(input);
     const auto media = rect_of(page.getKey("/MediaBox"));

@@ -129,8 +129,8 @@ QPDFObjectHandle raw_form(QPDF& out, QPDF& in, QPDFObjectHandle contents)
 {
     QPDFObjectHandle dict = contents.getDict();
     QPDFObjectHandle form = QPDFObjectHandle::newStream(&out);
-    QPDFObjectHandle filter = copy_in(out, in, dict.getKey("/Filter"));
-    QPDFObjectHandle parms = copy_in(out, in, dict.getKey("/DecodeParms"));
+    QPDFObjectHandle filter = copy_in(out, in, detail::key_if_any(dict, "/Filter"));
+    QPDFObjectHandle parms = copy_in(out, in, detail::key_if_any(dict, "/DecodeParms"));
     form.replaceStreamData(std::make_shared<raw_copy>(contents), filter, parms);
     if (!filter.isNull())
         form.setFilterOnWrite(false);
@@ -194,7 +194,7 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
 
     std::string printed;
     std::vector<std::pair<std::string, QPDFObjectHandle>> appearances;
-    if (oh.getKey("/Annots").isArray()) {
+    if (oh.hasKey("/Annots") && oh.getKey("/Annots").isArray()) {
         for (auto& annot : page.getAnnotations()) {
             const std::string name = "/Fa" + std::to_string(appearances.size());
             std::string content;
@@ -214,7 +214,7 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
     std::string key;
     if (streams.size() == 1 && appearances.empty()) {
         key = std::to_string(reinterpret_cast<std::uintptr_t>(&in)) + " " + name_of(streams.front()) + " " +
-              name_of(bbox) + " " + name_of(page_res) + " " + name_of(oh.getKey("/Group"));
+              name_of(bbox) + " " + name_of(page_res) + " " + name_of(detail::key_if_any(oh, "/Group"));
         if (auto it = doc.stream_forms.find(key); it != doc.stream_forms.end())
             return it->second;
     }
@@ -256,7 +256,7 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
         form = QPDFObjectHandle::newStream(&out, data);
         as_form(form, bbox, outer_res);
     }
-    if (QPDFObjectHandle group = oh.getKey("/Group"); group.isDictionary())
+    if (QPDFObjectHandle group = detail::key_if_any(oh, "/Group"); group.isDictionary())
         form.getDict().replaceKey("/Group", copy_in(out, in, group));
     if (!key.empty())
         doc.stream_forms.emplace(key, form.isIndirect() ? form : (form = out.makeIndirectObject(form)));
@@ -312,7 +312,7 @@ template_id pdf_engine::import_page(int page, bool whole)
         t.form = make_form(*st.doc, *f, index, t.box, in_rotation(page));
         t.source = f->pdf;
         t.index = page - 1;
-        QPDFObjectHandle group = t.form.getDict().getKey("/Group");
+        QPDFObjectHandle group = detail::key_if_any(t.form.getDict(), "/Group");
         if (group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency"))
             t.group = group;
         auto& doc = *st.doc;

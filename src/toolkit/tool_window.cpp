@@ -417,8 +417,12 @@ void tool_window::show_progress(int value, int maximum)
     if (tool_.progress_bar.isEmpty())
         return;
     if (auto* bar = find<ui::progress_bar>(tool_.progress_bar)) {
+        // A new value repaints the bar by itself when the change shows: it is painted
+        // here once, whether or not the change shows.
+        bar->setUpdatesEnabled(false);
         bar->set_maximum(maximum);
         bar->set_value(value);
+        bar->setUpdatesEnabled(true);
         bar->repaint();
     }
 }

@@ -2,6 +2,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -63,6 +64,9 @@ public:
         }
         run_finished(QString::number(core::input_files.size()) + " files processed.");
     }
+
+    // What the run's loop shows while a writer keeps the thread.
+    void show_bar_now(int value, int maximum) { show_bar(value, maximum, true); }
 
     int runs = 0;
     QStringList stages;
@@ -159,6 +163,35 @@ TEST_F(ToolWindow, TheOpenDialogFillsInputFilesAndTheRunShowsItsStages)
     EXPECT_EQ(w->bars, (QList<int>{1, 2}));
     EXPECT_EQ(w->action_button()->text(), "Add Blank Pages");
     EXPECT_EQ(w->text_field("file_name")->text(), path("a.pdf"));
+}
+
+// A progress update paints the bar once, with its new value, as the run's loop shows it
+// while the writer keeps the thread (a new value would also have repainted the bar itself).
+TEST_F(ToolWindow, AProgressUpdatePaintsTheBarOnceWithItsNewValue)
+{
+    auto* w = open<copy_tool>();
+    QWidget* bar = w->progress_bar("ProgressBar1");
+    ASSERT_TRUE(wait_until([&] { return bar->isVisible(); }));
+    QCoreApplication::processEvents();
+    struct paints : QObject {
+        QList<int> values;
+        bool eventFilter(QObject* target, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                values << static_cast<QProgressBar*>(target)->value();
+            return false;
+        }
+    } painted;
+    bar->installEventFilter(&painted);
+    for (int value : {1, 2, 2, 3, 10}) {
+        w->show_bar_now(value, 10);
+        EXPECT_EQ(painted.values.size(), 1) << "value " << value;
+        EXPECT_EQ(painted.values.value(0), value);
+        painted.values.clear();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(painted.values.isEmpty()) << "nothing left to paint afterwards";
+    bar->removeEventFilter(&painted);
 }
 
 TEST_F(ToolWindow, HelpShowsTheToolsTextAndClosesWithTheTool)
