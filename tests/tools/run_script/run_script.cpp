@@ -23,8 +23,8 @@
 
 #include "app/all_tools.h"
 #include "common/offscreen_messages.h"
-#include "core/loader_tables.h"
 #include "core/program_state.h"
+#include "engine/loader_tables.h"
 #include "engine/pdf_engine.h"
 #include "script/runner.h"
 #include "start/start_files.h"
@@ -192,7 +192,7 @@ int main(int argc, char** argv)
     // the engine has started.
     core::shared_pdf = std::make_shared<engine::pdf_engine>();
     core::shared_pdf->open_import_file(core::start_pdf_file.toStdString(), 0, "");
-    core::release_loader_tables();
+    engine::release_loader_tables();
     font_reader.join();
     start::take_font_families(families);
 
