@@ -186,9 +186,12 @@ int main(int argc, char** argv)
     core::scripts_folder = script::scripts_folder_path();
     register_all_tools();
     script::tool_step_opened = watch;
-    // The start-up's own work is done: while the families are still being read, the
-    // loader's tables go back to the system, as the program's start-up thread lets go of
-    // them once its engine has started.
+    // While the families are still being read, the engine is made and opens the warm-up
+    // file, as the program's start-up thread does; then the start-up's own work is done,
+    // and the loader's tables go back to the system, as that thread lets go of them once
+    // the engine has started.
+    core::shared_pdf = std::make_shared<engine::pdf_engine>();
+    core::shared_pdf->open_import_file(core::start_pdf_file.toStdString(), 0, "");
     core::release_loader_tables();
     font_reader.join();
     start::take_font_families(families);
