@@ -32,6 +32,11 @@ find_path(VEXA_ZINT_INCLUDE NAMES zint.h REQUIRED)
 add_library(vexa_zint INTERFACE)
 target_link_libraries(vexa_zint INTERFACE ${VEXA_ZINT_LIBRARY})
 target_include_directories(vexa_zint INTERFACE ${VEXA_ZINT_INCLUDE})
+# The engine opens Zint the first time it makes a barcode, by its SONAME.
+add_library(vexa_zint_headers INTERFACE)
+target_include_directories(vexa_zint_headers INTERFACE ${VEXA_ZINT_INCLUDE})
+vexa_soname(VEXA_ZINT_SONAME "${VEXA_ZINT_LIBRARY}")
+target_compile_definitions(vexa_zint_headers INTERFACE VEXA_ZINT_LIBRARY="${VEXA_ZINT_SONAME}")
 
 find_library(VEXA_GS_LIBRARY NAMES gs REQUIRED)
 find_path(VEXA_GS_INCLUDE NAMES ghostscript/iapi.h REQUIRED)

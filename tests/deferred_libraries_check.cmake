@@ -1,11 +1,12 @@
 # The deferred-libraries check (run by CTest: cmake -DPROGRAM=<program> -DMODULE=<picture
-# module> -P deferred_libraries_check.cmake). The picture library (GraphicsMagick),
-# Ghostscript and the MariaDB client are opened when first needed, so that a start of the
-# program does not load them and the thirty-odd libraries they bring: fails when the
-# program names one of them among the libraries it needs at start, or when the picture
-# module does not bring GraphicsMagick itself.
-if(NOT PROGRAM OR NOT MODULE)
-  message(FATAL_ERROR "deferred_libraries_check: give -DPROGRAM=<program> -DMODULE=<module>")
+# module> -DRENDERER=<renderer module> -P deferred_libraries_check.cmake). The picture
+# library (GraphicsMagick), MuPDF, Zint, Ghostscript and the MariaDB client are opened when
+# first needed, so that a start of the program does not load them and the libraries they
+# bring: fails when the program names one of them among the libraries it needs at start,
+# or when the picture module does not bring GraphicsMagick itself, or the renderer's module
+# MuPDF's decoders.
+if(NOT PROGRAM OR NOT MODULE OR NOT RENDERER)
+  message(FATAL_ERROR "deferred_libraries_check: give -DPROGRAM=<program> -DMODULE=<module> -DRENDERER=<module>")
 endif()
 find_program(objdump objdump)
 if(NOT objdump)
@@ -29,7 +30,7 @@ endfunction()
 needed_libraries("${PROGRAM}" program_needs)
 set(deferred "")
 foreach(name IN LISTS program_needs)
-  if(name MATCHES "GraphicsMagick|^libgs\\.|mariadb|mysqlclient")
+  if(name MATCHES "GraphicsMagick|^libgs\\.|mariadb|mysqlclient|^libzint\\.|^libmujs\\.|^libgumbo\\.|^libopenjp2\\.|^libjbig2dec\\.")
     list(APPEND deferred "${name}")
   endif()
 endforeach()
@@ -41,5 +42,9 @@ endif()
 needed_libraries("${MODULE}" module_needs)
 if(NOT module_needs MATCHES "GraphicsMagick")
   message(FATAL_ERROR "${MODULE} does not bring GraphicsMagick: ${module_needs}")
+endif()
+needed_libraries("${RENDERER}" renderer_needs)
+if(NOT renderer_needs MATCHES "libopenjp2" OR NOT renderer_needs MATCHES "libjbig2dec")
+  message(FATAL_ERROR "${RENDERER} does not bring MuPDF's decoders: ${renderer_needs}")
 endif()
 message(STATUS "deferred libraries check: ${PROGRAM} links none of the libraries opened on first use")

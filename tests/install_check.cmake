@@ -20,6 +20,7 @@ set(expected
     bin/vexapdfpro
     bin/vexapdfpro-uninstall
     lib/vexapdfpro/vexapdfpro-magick.so
+    lib/vexapdfpro/vexapdfpro-renderer.so
     share/applications/vexapdfpro.desktop
     share/icons/hicolor/256x256/apps/vexapdfpro.png)
 if(NOT installed STREQUAL expected)

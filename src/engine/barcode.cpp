@@ -1,9 +1,12 @@
 #include "engine/barcode.h"
 
+#include "engine/shared_library.h"
+
 #include <zint.h>
 
 #include <atomic>
 #include <climits>
+#include <string>
 
 namespace engine::barcode {
 
@@ -24,6 +27,28 @@ void put_option(std::string& key, const std::optional<int>& option)
 {
     key += option ? std::to_string(*option) : std::string("-");
     key += ',';
+}
+
+// Zint, opened the first time a barcode is made (few runs make one); never closed.
+struct zint_library {
+    decltype(&ZBarcode_Create) create = nullptr;
+    decltype(&ZBarcode_Encode_and_Buffer_Vector) encode_and_buffer_vector = nullptr;
+    decltype(&ZBarcode_Delete) destroy = nullptr;
+    std::string error; // why it cannot be used; empty when it can
+};
+
+const zint_library& zint_functions()
+{
+    static const zint_library opened = [] {
+        zint_library zint;
+        shared_library library(VEXA_ZINT_LIBRARY);
+        library.find("ZBarcode_Create", zint.create);
+        library.find("ZBarcode_Encode_and_Buffer_Vector", zint.encode_and_buffer_vector);
+        library.find("ZBarcode_Delete", zint.destroy);
+        zint.error = library.error();
+        return zint;
+    }();
+    return opened;
 }
 } // namespace
 
@@ -72,8 +97,14 @@ symbol encode(int symbology, std::string_view data, const options& settings)
         out.error_text = "Input too long";
         return out;
     }
+    const zint_library& zint = zint_functions();
+    if (!zint.error.empty()) {
+        out.error = ZINT_ERROR_ENCODING_PROBLEM;
+        out.error_text = "The barcode library cannot be loaded: " + zint.error;
+        return out;
+    }
     ++made;
-    zint_symbol* generator = ZBarcode_Create();
+    zint_symbol* generator = zint.create();
     if (!generator) {
         out.error = ZINT_ERROR_MEMORY;
         out.error_text = "Insufficient memory for the barcode generator";
@@ -88,8 +119,8 @@ symbol encode(int symbology, std::string_view data, const options& settings)
     if (settings.option3)
         generator->option_3 = *settings.option3;
 
-    out.error = ZBarcode_Encode_and_Buffer_Vector(generator, reinterpret_cast<const unsigned char*>(data.data()),
-                                                  static_cast<int>(data.size()), 0);
+    out.error = zint.encode_and_buffer_vector(generator, reinterpret_cast<const unsigned char*>(data.data()),
+                                              static_cast<int>(data.size()), 0);
     out.error_text = generator->errtxt;
     if (out.error < ZINT_ERROR && generator->vector) {
         const zint_vector& vector = *generator->vector;
@@ -109,7 +140,7 @@ symbol encode(int symbology, std::string_view data, const options& settings)
             out.texts.push_back(
                 {s->x, top - s->y, s->fsize, s->width, s->halign, std::string(reinterpret_cast<const char*>(s->text))});
     }
-    ZBarcode_Delete(generator);
+    zint.destroy(generator);
     return out;
 }
 

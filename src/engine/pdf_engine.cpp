@@ -558,7 +558,9 @@ int pdf_engine::append_page()
             ps.number = doc.streamed->pages() + 1;
         } else {
             QPDF& pdf = *doc.pdf;
-            ps.stream = QPDFObjectHandle::newStream(&pdf, "");
+            // The content is given when the page ends (flush_page); until then the stream
+            // reads as empty.
+            ps.stream = QPDFObjectHandle::newStream(&pdf);
             ps.page.replaceKey("/Contents", ps.stream);
             pdf.addPage(pdf.makeIndirectObject(ps.page), false);
             ps.number = static_cast<int>(pdf.getAllPages().size());

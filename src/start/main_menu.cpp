@@ -10,12 +10,12 @@
 #include <filesystem>
 
 #include "core/file_types.h"
-#include "core/loader_tables.h"
 #include "core/program_state.h"
 #include "core/script_values.h"
 #include "dialogs/defaults_file.h"
 #include "dialogs/defaults_window.h"
 #include "dialogs/input_dialogs.h"
+#include "engine/loader_tables.h"
 #include "engine/pdf_engine.h"
 #include "script/script_window.h"
 #include "start/menu_bar.h"
@@ -200,7 +200,7 @@ void main_menu::start_engine()
             Qt::QueuedConnection);
         // The start-up is over: the loader's tables, read while the libraries were
         // loaded, go back to the system.
-        core::release_loader_tables();
+        engine::release_loader_tables();
     });
 }
 

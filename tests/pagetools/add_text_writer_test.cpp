@@ -7,6 +7,7 @@
 #include "page_tool_fixtures.h"
 #include "paint_probes.h"
 #include "core/program_state.h"
+#include "core/text_helpers.h"
 #include "pagetools/add_text/add_text_writer.h"
 
 namespace {
@@ -181,6 +182,35 @@ TEST_F(AddTextWriter, RecordsOfADataFileFollowTheNumber)
         got << pagetools::compose_stamp(s, page, next);
     }
     EXPECT_EQ(got, QStringList({"", "two", "", "four", ""}));
+}
+
+TEST_F(AddTextWriter, PlaceholdersOfTheTextAreReplacedInTheirOrder)
+{
+    struct text_case {
+        QString prefix, input_name, expected;
+    };
+    const QString today = core::date_stamp();
+    const std::vector<text_case> cases = {
+        {"Plain ", "in.pdf", "Plain "},
+        {"[page]/[pageof] ", "in.pdf", "7/7 of 12 "},
+        {"[filename] [outfile] [date] ", "in.pdf", "in.pdf in_text.pdf " + today + " "},
+        {"[page] [page] ", "in.pdf", "7 7 "},
+        // A name that holds a placeholder itself: the ones after it are replaced in it too.
+        {"[filename] ", "[date] [pageof].pdf", today + " 7 of 12.pdf "},
+        {"[PAGE] [pageOf] ", "in.pdf", "[PAGE] [pageOf] "},
+    };
+    for (const text_case& c : cases) {
+        add_text_settings s;
+        s.num_start.reset();
+        s.prefix_text = c.prefix;
+        pagetools::stamp_page page;
+        page.index = 7;
+        page.total = 12;
+        page.input_name = c.input_name;
+        page.output_name = "in_text.pdf";
+        std::size_t next = 0;
+        EXPECT_EQ(pagetools::compose_stamp(s, page, next), c.expected) << c.prefix.toStdString();
+    }
 }
 
 TEST_F(AddTextWriter, ALineOfTheDataFileGoesOnEachPageInAnyScript)

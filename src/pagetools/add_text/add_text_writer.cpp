@@ -33,12 +33,18 @@ namespace {
 
 QString with_placeholders(QString text, const stamp_page& page)
 {
-    text.replace(QLatin1String("[filename]"), page.input_name);
-    text.replace(QLatin1String("[outfile]"), page.output_name);
-    text.replace(QLatin1String("[date]"), core::date_stamp());
-    text.replace(QLatin1String("[pageof]"),
-                 QString::number(page.index) + QLatin1String(" of ") + QString::number(page.total));
-    text.replace(QLatin1String("[page]"), QString::number(page.index));
+    // In this order, each replacement made only where its placeholder is (the text of one
+    // may bring in another: a file named "[page].pdf").
+    const auto put = [&](QLatin1String placeholder, auto replacement) {
+        if (text.contains(placeholder))
+            text.replace(placeholder, replacement());
+    };
+    put(QLatin1String("[filename]"), [&] { return page.input_name; });
+    put(QLatin1String("[outfile]"), [&] { return page.output_name; });
+    put(QLatin1String("[date]"), [] { return core::date_stamp(); });
+    put(QLatin1String("[pageof]"),
+        [&] { return QString::number(page.index) + QLatin1String(" of ") + QString::number(page.total); });
+    put(QLatin1String("[page]"), [&] { return QString::number(page.index); });
     return text;
 }
 

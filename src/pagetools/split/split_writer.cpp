@@ -46,8 +46,10 @@ struct stamp_context {
     double margin = 0;
 };
 
-/// One line of text centred over `basis`, its top 1 mm below the placed page.
-void stamp(engine::pdf_engine& pdf, const stamp_context& c, double basis, const QString& marker)
+/// One line of text centred over `basis`, its top 1 mm below the placed page; `marker()`
+/// gives the page's "[page]" text (made only when there is a line to stamp).
+template <class Marker>
+void stamp(engine::pdf_engine& pdf, const stamp_context& c, double basis, Marker marker)
 {
     if (c.s.desc.isEmpty())
         return;
@@ -55,7 +57,7 @@ void stamp(engine::pdf_engine& pdf, const stamp_context& c, double basis, const 
     QString text = c.s.desc;
     text.replace("[filename]", c.file_name, Qt::CaseInsensitive);
     text.replace("[date]", c.date, Qt::CaseInsensitive);
-    text.replace("[page]", marker, Qt::CaseInsensitive);
+    text.replace("[page]", marker(), Qt::CaseInsensitive);
     const std::string utf8 = text.toStdString();
     const double width = pdf.text_width(utf8);
     const double one_mm = core::number_value(core::mm_to_points_text(1));
@@ -212,7 +214,8 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
             new_page(pdf, size.width / 2, size.height + m);
             place_above_margin(pdf, cover_page, -size.width / 2, m, size.width, size.height, size.width / 2,
                                size.height + m, m);
-            stamp(pdf, context, size.width / 2, QString::number(++n) + "(1-2)");
+            ++n;
+            stamp(pdf, context, size.width / 2, [&] { return QString::number(n) + "(1-2)"; });
             first = 2;
         }
         for (int k = first; k <= count; ++k) {
@@ -230,7 +233,8 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
             if (!selected) {
                 new_page(pdf, W, H + m);
                 pdf.place_template(page, 0, m, W, H);
-                stamp(pdf, context, W, QString::number(++n));
+                ++n;
+                stamp(pdf, context, W, [&] { return QString::number(n); });
                 continue;
             }
             const QList<double> sizes = split_part_sizes(s, horizontal ? W : H);
@@ -261,8 +265,10 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
                     const double page_height = horizontal ? h + m : h + o + m;
                     new_page(pdf, page_width, page_height);
                     place_above_margin(pdf, page, x + sx, y + sy + m, W, H, page_width, page_height, m);
-                    stamp(pdf, context, b,
-                          QString::number(++n) + " (" + QString::number(k) + "-" + QString::number(l) + ")");
+                    ++n;
+                    stamp(pdf, context, b, [&] {
+                        return QString::number(n) + " (" + QString::number(k) + "-" + QString::number(l) + ")";
+                    });
                 }
                 if (from_start) {
                     if (horizontal) {
@@ -279,7 +285,8 @@ toolkit::write_result write_split(const split_settings& s, engine::pdf_engine& p
             const auto size = toolkit::read_page_size(pdf, 1);
             new_page(pdf, size.width / 2, size.height + m);
             place_above_margin(pdf, cover_page, 0, m, size.width, size.height, size.width / 2, size.height + m, m);
-            stamp(pdf, context, size.width / 2, QString::number(++n) + " (1-1)");
+            ++n;
+            stamp(pdf, context, size.width / 2, [&] { return QString::number(n) + " (1-1)"; });
         }
         report.show_stage("Writing split pdfo.");
         // The output must hold every part the input and the settings call for.

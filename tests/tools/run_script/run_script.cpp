@@ -23,8 +23,8 @@
 
 #include "app/all_tools.h"
 #include "common/offscreen_messages.h"
-#include "core/loader_tables.h"
 #include "core/program_state.h"
+#include "engine/loader_tables.h"
 #include "engine/pdf_engine.h"
 #include "script/runner.h"
 #include "start/start_files.h"
@@ -186,10 +186,13 @@ int main(int argc, char** argv)
     core::scripts_folder = script::scripts_folder_path();
     register_all_tools();
     script::tool_step_opened = watch;
-    // The start-up's own work is done: while the families are still being read, the
-    // loader's tables go back to the system, as the program's start-up thread lets go of
-    // them once its engine has started.
-    core::release_loader_tables();
+    // While the families are still being read, the engine is made and opens the warm-up
+    // file, as the program's start-up thread does; then the start-up's own work is done,
+    // and the loader's tables go back to the system, as that thread lets go of them once
+    // the engine has started.
+    core::shared_pdf = std::make_shared<engine::pdf_engine>();
+    core::shared_pdf->open_import_file(core::start_pdf_file.toStdString(), 0, "");
+    engine::release_loader_tables();
     font_reader.join();
     start::take_font_families(families);
 

@@ -1,4 +1,4 @@
-#include "core/loader_tables.h"
+#include "engine/loader_tables.h"
 
 #include <link.h>
 #include <sys/mman.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-namespace core {
+namespace engine {
 
 namespace {
 
@@ -85,4 +85,4 @@ int release_loader_tables()
     return released;
 }
 
-} // namespace core
+} // namespace engine

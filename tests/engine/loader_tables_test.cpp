@@ -1,4 +1,4 @@
-#include "core/loader_tables.h"
+#include "engine/loader_tables.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -91,7 +91,7 @@ TEST(loader_tables, the_resident_set_shrinks_and_every_later_use_works_as_before
     const long resident_before = resident_kib();
     ASSERT_GT(resident_before, 0);
 
-    EXPECT_GT(core::release_loader_tables(), 0);
+    EXPECT_GT(engine::release_loader_tables(), 0);
     const long resident_after = resident_kib();
     // The libraries' symbol and relocation tables are several MiB in a process with Qt.
     EXPECT_LT(resident_after, resident_before - 1024) << resident_before << " KiB before";
@@ -103,7 +103,7 @@ TEST(loader_tables, the_resident_set_shrinks_and_every_later_use_works_as_before
     EXPECT_EQ(work(), before);
     EXPECT_TRUE(icon_round_trip());
     // Again, after the work has read back what it uses.
-    EXPECT_GT(core::release_loader_tables(), 0);
+    EXPECT_GT(engine::release_loader_tables(), 0);
     EXPECT_EQ(work(), before);
 }
 
@@ -115,7 +115,7 @@ TEST(loader_tables, nothing_is_let_go_of_while_a_tracer_is_attached)
         // The child is traced by this process, as by a debugger.
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             ::_exit(100);
-        ::_exit(core::release_loader_tables() == 0 ? 0 : 1);
+        ::_exit(engine::release_loader_tables() == 0 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -1,7 +1,7 @@
 #pragma once
 // The dynamic loader's tables of the program and of its libraries, resident since the start.
 
-namespace core {
+namespace engine {
 
 /// Lets go of the resident pages of the dynamic loader's tables of the program and of
 /// every library it has loaded: each object's first, read-only segment, which holds its
@@ -15,4 +15,4 @@ namespace core {
 /// were let go of.
 int release_loader_tables();
 
-} // namespace core
+} // namespace engine

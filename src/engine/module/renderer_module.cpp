@@ -1,0 +1,323 @@
+// The renderer's module: engine::renderer_module's interface over MuPDF. Built as a module
+// of its own and opened by engine::renderer_module::get() the first time a page is rendered.
+#include "engine/renderer_module.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine::renderer_module {
+
+namespace {
+
+// MuPDF reports failures with setjmp/longjmp (fz_try/fz_catch). Every MuPDF call that can
+// throw is made inside the small functions below, whose locals are plain C values only, so
+// no C++ object with a destructor ever lies between a throw and its catch. Outside them only
+// calls that never throw are made (fz_drop_*, pixmap accessors, the device colour spaces).
+
+constexpr std::size_t message_size = 256;
+// MuPDF's cache of decoded images and fonts, per renderer. Workers each have their own, so
+// it is kept well under MuPDF's default of 256 MiB; a miss only costs decoding again.
+constexpr std::size_t store_bytes = 64u << 20;
+
+void ignore_message(void*, const char*) {}
+
+void keep_message(fz_context* ctx, char* out)
+{
+    std::snprintf(out, message_size, "%s", fz_caught_message(ctx));
+}
+
+fz_context* new_context(char* error)
+{
+    fz_context* ctx = fz_new_context(nullptr, nullptr, store_bytes);
+    if (!ctx) {
+        std::snprintf(error, message_size, "cannot create the renderer");
+        return nullptr;
+    }
+    fz_set_warning_callback(ctx, ignore_message, nullptr);
+    fz_set_error_callback(ctx, ignore_message, nullptr);
+    volatile int failed = 0;
+    fz_try(ctx)
+    {
+        fz_register_document_handlers(ctx);
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        failed = 1;
+    }
+    if (failed) {
+        fz_drop_context(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
+// Opens a PDF from a file (path not null) or from memory (data, size).
+fz_document* open_document(fz_context* ctx, const char* path, const unsigned char* data, std::size_t size, char* error)
+{
+    fz_stream* stream = nullptr;
+    fz_document* doc = nullptr;
+    fz_var(stream);
+    fz_var(doc);
+    fz_try(ctx)
+    {
+        stream = path ? fz_open_file(ctx, path) : fz_open_memory(ctx, data, size);
+        doc = fz_open_document_with_stream(ctx, "application/pdf", stream);
+        if (fz_needs_password(ctx, doc))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "the document is protected by a password");
+        fz_count_pages(ctx, doc); // a file without a readable page tree fails here
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, stream);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_document(ctx, doc);
+        doc = nullptr;
+        keep_message(ctx, error);
+    }
+    return doc;
+}
+
+int count_pages(fz_context* ctx, fz_document* doc)
+{
+    volatile int count = 0; // set between the jump point and a possible longjmp
+    fz_try(ctx)
+    {
+        int pages = fz_count_pages(ctx, doc);
+        // That is the page tree's own count, taken on trust: a damaged one may claim
+        // millions of pages in a file of a few objects. Each page is an object of the
+        // file, so there are no more pages than the file has objects.
+        if (pdf_document* pdf = pdf_specifics(ctx, doc))
+            pages = std::min(pages, std::max(0, pdf_xref_len(ctx, pdf) - 1));
+        count = pages;
+    }
+    fz_catch(ctx)
+    {
+        count = 0;
+    }
+    return count;
+}
+
+// A crop box under 1 point wide is no page to show: the page is taken by its media box,
+// as the page's size everywhere else in the program is. The change stays in this
+// renderer's copy of the document.
+void widen_narrow_crop(fz_context* ctx, fz_document* doc, int index)
+{
+    pdf_document* pdf = pdf_specifics(ctx, doc);
+    if (!pdf)
+        return;
+    pdf_obj* page = pdf_lookup_page_obj(ctx, pdf, index);
+    pdf_obj* crop = pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox));
+    pdf_obj* media = pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox));
+    if (!pdf_is_array(ctx, crop) || !pdf_is_array(ctx, media))
+        return;
+    const fz_rect r = pdf_to_rect(ctx, crop);
+    if (r.x1 - r.x0 < 1)
+        pdf_dict_put(ctx, page, PDF_NAME(CropBox), media);
+}
+
+int bound_page(fz_context* ctx, fz_document* doc, int index, fz_rect* box, char* error)
+{
+    fz_page* page = nullptr;
+    volatile int ok = 1;
+    fz_var(page);
+    fz_try(ctx)
+    {
+        widen_narrow_crop(ctx, doc, index);
+        page = fz_load_page(ctx, doc, index);
+        *box = fz_bound_page(ctx, page);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        ok = 0;
+    }
+    return ok;
+}
+
+// A content stream the page names that is not in the file: the file was cut short or
+// its objects are lost. MuPDF draws such a page blank, as if it were meant to be empty.
+bool missing_stream(fz_context* ctx, pdf_obj* ref)
+{
+    return pdf_is_indirect(ctx, ref) && !pdf_is_stream(ctx, ref);
+}
+
+// 1 when page `index` (from 0) is whole, 0 (with the reason) when the file has lost it or
+// its content.
+int page_whole(fz_context* ctx, fz_document* doc, int index, char* error)
+{
+    volatile int whole = 1;
+    fz_try(ctx)
+    {
+        pdf_document* pdf = pdf_specifics(ctx, doc);
+        if (pdf) {
+            pdf_obj* page = pdf_lookup_page_obj(ctx, pdf, index);
+            if (!pdf_is_dict(ctx, page)) {
+                std::snprintf(error, message_size, "the page is missing from the file");
+                whole = 0;
+            } else {
+                pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+                int lost = missing_stream(ctx, contents);
+                if (pdf_is_array(ctx, contents))
+                    for (int i = 0, n = pdf_array_len(ctx, contents); i < n && !lost; ++i)
+                        lost = missing_stream(ctx, pdf_array_get(ctx, contents, i));
+                if (lost) {
+                    std::snprintf(error, message_size, "the page's content is missing from the file");
+                    whole = 0;
+                }
+            }
+        }
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        whole = 0;
+    }
+    return whole;
+}
+
+// Renders page `index` (from 0) into `samples` (width x height pixels, no padding), the
+// page's box scaled by (sx, sy) with its top-left corner at the origin, over white.
+int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* space, int width, int height, float sx,
+                float sy, unsigned char* samples, char* error)
+{
+    fz_page* page = nullptr;
+    fz_device* device = nullptr;
+    fz_pixmap* pixmap = nullptr;
+    fz_var(page);
+    fz_var(device);
+    fz_var(pixmap);
+    fz_try(ctx)
+    {
+        widen_narrow_crop(ctx, doc, index);
+        page = fz_load_page(ctx, doc, index);
+        const fz_rect box = fz_bound_page(ctx, page);
+        const fz_matrix ctm = fz_concat(fz_translate(-box.x0, -box.y0), fz_scale(sx, sy));
+        pixmap = fz_new_pixmap_with_data(ctx, space, width, height, nullptr, 0, width * fz_colorspace_n(ctx, space),
+                                         samples);
+        fz_clear_pixmap_with_value(ctx, pixmap, 255);
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        fz_run_page(ctx, page, device, ctm, nullptr);
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap); // the samples stay: they belong to the caller
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx)
+    {
+        keep_message(ctx, error);
+        return 0;
+    }
+    return 1;
+}
+
+class mupdf_document final : public document {
+public:
+    explicit mupdf_document(fz_context* ctx) : ctx_(ctx) {}
+    ~mupdf_document() override
+    {
+        close();
+        fz_drop_context(ctx_);
+    }
+
+    bool open(const char* path, const unsigned char* data, std::size_t size, std::string& error) override
+    {
+        close();
+        char message[message_size] = {};
+        doc_ = open_document(ctx_, path, data, size, message);
+        if (!doc_)
+            error = message;
+        return doc_ != nullptr;
+    }
+    void close() override
+    {
+        if (doc_)
+            fz_drop_document(ctx_, doc_); // does not throw
+        doc_ = nullptr;
+    }
+    bool is_open() const override { return doc_ != nullptr; }
+    int page_count() override { return doc_ ? count_pages(ctx_, doc_) : 0; }
+    bool bound(int index, float box[4], std::string& error) override
+    {
+        fz_rect r{};
+        char message[message_size] = {};
+        if (!bound_page(ctx_, doc_, index, &r, message)) {
+            error = message;
+            return false;
+        }
+        box[0] = r.x0;
+        box[1] = r.y0;
+        box[2] = r.x1;
+        box[3] = r.y1;
+        return true;
+    }
+    bool whole(int index, std::string& error) override
+    {
+        char message[message_size] = {};
+        if (!page_whole(ctx_, doc_, index, message)) {
+            error = message;
+            return false;
+        }
+        return true;
+    }
+    bool render(int index, pixel_format format, int width, int height, float sx, float sy, unsigned char* samples,
+                std::string& error) override
+    {
+        fz_colorspace* space = format == pixel_format::gray   ? fz_device_gray(ctx_)
+                               : format == pixel_format::cmyk ? fz_device_cmyk(ctx_)
+                                                              : fz_device_rgb(ctx_);
+        char message[message_size] = {};
+        if (!render_into(ctx_, doc_, index, space, width, height, sx, sy, samples, message)) {
+            error = message;
+            return false;
+        }
+        return true;
+    }
+    void set_colour_management(bool on) override
+    {
+        if (on)
+            fz_enable_icc(ctx_);
+        else
+            fz_disable_icc(ctx_);
+    }
+
+private:
+    fz_context* ctx_;
+    fz_document* doc_ = nullptr;
+};
+
+class mupdf_library final : public library {
+public:
+    std::unique_ptr<document> make_document(std::string& error) override
+    {
+        char message[message_size] = {};
+        fz_context* ctx = new_context(message);
+        if (!ctx) {
+            error = message;
+            return nullptr;
+        }
+        return std::make_unique<mupdf_document>(ctx);
+    }
+};
+
+} // namespace
+
+} // namespace engine::renderer_module
+
+extern "C" __attribute__((visibility("default"))) engine::renderer_module::library* vexa_renderer_library()
+{
+    static engine::renderer_module::mupdf_library library;
+    return &library;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// MuPDF, loaded the first time a page is rendered.
+//
+// MuPDF and the libraries it brings (its JavaScript engine, the HTML parser, the JPEG 2000
+// and JBIG2 decoders) are not linked into the program: loading and relocating them was
+// paid at every start, and most runs render nothing. A module of the engine's own, which
+// alone includes MuPDF, is opened on first use and speaks through the interface below. It
+// is engine-internal: `page_renderer` (render.h) is the API the rest of the program uses.
+#include "engine/raster.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace engine::renderer_module {
+
+/// MuPDF's context with at most one document open on it. A call that fails says why in
+/// `error`, in MuPDF's words.
+class document {
+public:
+    virtual ~document() = default;
+
+    /// Opens a PDF from a file (`path` not null) or from memory (`data`, `size`, kept by the
+    /// caller while the document is open); the one open before is closed.
+    virtual bool open(const char* path, const unsigned char* data, std::size_t size, std::string& error) = 0;
+    virtual void close() = 0;
+    virtual bool is_open() const = 0;
+    /// The page tree's count, at most the number of objects in the file; 0 when unreadable.
+    virtual int page_count() = 0;
+    /// The box of page `index` (from 0) as it is shown: x0, y0, x1, y1 in points.
+    virtual bool bound(int index, float box[4], std::string& error) = 0;
+    /// False when the file has lost page `index` or a content stream it names.
+    virtual bool whole(int index, std::string& error) = 0;
+    /// Renders page `index` into `samples` (`width` x `height` pixels of `format`, no row
+    /// padding), its box scaled by (`sx`, `sy`) with its top-left corner at the origin,
+    /// over white.
+    virtual bool render(int index, pixel_format format, int width, int height, float sx, float sy,
+                        unsigned char* samples, std::string& error) = 0;
+    virtual void set_colour_management(bool on) = 0;
+};
+
+class library {
+public:
+    virtual ~library() = default;
+    /// A document with a context of its own; nullptr, with the reason in `error`, when the
+    /// context cannot be made.
+    virtual std::unique_ptr<document> make_document(std::string& error) = 0;
+};
+
+/// The library, opened on the first call (from any thread); nullptr, with the reason in
+/// `error`, when its module cannot be opened.
+library* get(std::string* error = nullptr);
+
+} // namespace engine::renderer_module
+
+/// The module's one entry point.
+extern "C" engine::renderer_module::library* vexa_renderer_library();
