@@ -4,7 +4,8 @@
 # first needed, so that a start of the program does not load them and the libraries they
 # bring: fails when the program names one of them among the libraries it needs at start,
 # or when the picture module does not bring GraphicsMagick itself, or the renderer's module
-# MuPDF's decoders.
+# MuPDF's decoders; and when the program does not bind its symbols at start (so that no
+# first call reads the loader's tables back in after the start-up has let go of them).
 if(NOT PROGRAM OR NOT MODULE OR NOT RENDERER)
   message(FATAL_ERROR "deferred_libraries_check: give -DPROGRAM=<program> -DMODULE=<module> -DRENDERER=<module>")
 endif()
@@ -28,6 +29,14 @@ function(needed_libraries file variable)
 endfunction()
 
 needed_libraries("${PROGRAM}" program_needs)
+find_program(readelf readelf)
+if(NOT readelf)
+  message(FATAL_ERROR "readelf is missing (package binutils)")
+endif()
+execute_process(COMMAND "${readelf}" -d "${PROGRAM}" OUTPUT_VARIABLE program_dynamic ERROR_QUIET)
+if(NOT program_dynamic MATCHES "BIND_NOW")
+  message(FATAL_ERROR "${PROGRAM} binds its symbols lazily (link it with -z now)")
+endif()
 set(deferred "")
 foreach(name IN LISTS program_needs)
   if(name MATCHES "GraphicsMagick|^libgs\\.|mariadb|mysqlclient|^libzint\\.|^libmujs\\.|^libgumbo\\.|^libopenjp2\\.|^libjbig2dec\\.")
@@ -47,4 +56,4 @@ needed_libraries("${RENDERER}" renderer_needs)
 if(NOT renderer_needs MATCHES "libopenjp2" OR NOT renderer_needs MATCHES "libjbig2dec")
   message(FATAL_ERROR "${RENDERER} does not bring MuPDF's decoders: ${renderer_needs}")
 endif()
-message(STATUS "deferred libraries check: ${PROGRAM} links none of the libraries opened on first use")
+message(STATUS "deferred libraries check: ${PROGRAM} links none of the libraries opened on first use and binds its symbols at start")
