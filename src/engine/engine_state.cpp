@@ -1024,12 +1024,11 @@ bool engine_state::stream_page()
 
 void engine_state::write_streamed_content(std::size_t pending)
 {
+    // Which contents go now depends on the page count alone, never on how far the worker
+    // has got: the file's bytes are the same on every run.
     auto& queue = doc->streaming;
-    while (!queue.empty()) {
+    while (!queue.empty() && (pending == 0 || queue.size() >= pending)) {
         auto& front = queue.front();
-        if (pending > 0 && queue.size() < pending &&
-            front.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            break;
         const packed_content done = front.packed.get();
         const int number = front.number;
         queue.pop_front();

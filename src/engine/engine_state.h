@@ -472,8 +472,8 @@ struct engine_state {
     // The open page, finished, to the file of a document written as its pages are: its
     // dictionary now, its content once compressed.
     bool stream_page();
-    // Writes the content compressed for finished pages to the file: all of it, or what
-    // is done and what must be so that fewer than `pending` pages wait.
+    // Writes the content compressed for finished pages to the file: all of it, or, in
+    // page order, what must go so that fewer than `pending` pages wait (waiting for it).
     void write_streamed_content(std::size_t pending);
     // Finishes the file of a document written as its pages were and puts it in place.
     bool close_streamed();

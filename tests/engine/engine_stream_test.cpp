@@ -282,6 +282,20 @@ TEST(EngineStream, PagesWrittenAsTheyFinishShowWhatTheDocumentWrittenAtTheEndSho
     }
 }
 
+// The same pages written as they finish, with their content compressed on the worker
+// thread, give the same file every time, however fast the worker keeps up.
+TEST(EngineStream, PagesWrittenAsTheyFinishGiveTheSameBytesEveryTime)
+{
+    vexa_test::temp_dir dir;
+    const inputs in = make_inputs(dir.path());
+    const std::string first = vexa_test::read_pdf_without_id(write_pages(dir / "first.pdf", in, 300, true, true));
+    ASSERT_FALSE(first.empty());
+    for (int run = 0; run < 6; ++run) {
+        const fs::path again = write_pages(dir / "again.pdf", in, 300, true, true);
+        EXPECT_TRUE(vexa_test::read_pdf_without_id(again) == first) << "run " << run;
+    }
+}
+
 TEST(EngineStream, TheDocumentKeepsNothingOfAFinishedPage)
 {
     vexa_test::temp_dir dir;
