@@ -3,6 +3,7 @@
 #include "engine/engine_state.h"
 #include "engine/bounded_open.h"
 #include "engine/checked_file.h"
+#include "engine/name_repair.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -103,6 +104,8 @@ bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<c
                 dict.replaceKey("/Group", QPDFObjectHandle::parse("<< /Type /Group /S /Transparency >>"));
             }
         }
+        // Written again: names with a "#" need their escapes this time too.
+        const detail::hash_names_escaped names(pdf);
         QPDFWriter writer(pdf);
         writer.setObjectStreamMode(qpdf_o_preserve);
         detail::write_checked(writer, grouped);

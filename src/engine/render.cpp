@@ -314,17 +314,22 @@ std::vector<std::optional<bool>> black_pages(const std::filesystem::path& pdf_fi
     std::vector<std::optional<bool>> black(pages.size());
     std::mutex report;
     error.clear();
-    const auto fail = [&](const std::string& why) {
+    // The reason kept is that of the first page in the list that fails (a renderer that
+    // does not open counts after every page), whichever thread fails first.
+    std::size_t error_at = pages.size() + 1;
+    const auto fail = [&](std::size_t at, const std::string& why) {
         const std::lock_guard<std::mutex> lock(report);
-        if (error.empty())
+        if (at < error_at) {
+            error_at = at;
             error = why;
+        }
     };
     for_pages_in_parallel(
         pages.size(), workers,
         [&](page_renderer& renderer) {
         renderer.set_colour_management(false);
         if (!renderer.open(pdf_file))
-            fail(renderer.last_error());
+            fail(pages.size(), renderer.last_error());
     },
         [&](page_renderer& renderer, std::size_t i) {
         if (renderer.is_open()) {
@@ -336,7 +341,7 @@ std::vector<std::optional<bool>> black_pages(const std::filesystem::path& pdf_fi
                     only_black = p[0] <= tolerance && p[1] <= tolerance && p[2] <= tolerance;
                 black[i] = only_black;
             } else {
-                fail(renderer.last_error());
+                fail(i, renderer.last_error());
             }
         }
     });

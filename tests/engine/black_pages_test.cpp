@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -104,6 +105,34 @@ TEST(BlackPages, AFileThatCannotBeReadGivesNoAnswerAndAReason)
     ASSERT_EQ(black.size(), 2u);
     EXPECT_FALSE(black[0].has_value());
     EXPECT_FALSE(error.empty());
+}
+
+// A file whose page tree promises more pages than it holds: every lost page fails, many
+// at once on many threads, and the reason given is always the first lost page's (the one
+// the tool names), not that of whichever thread failed first.
+TEST(BlackPages, TheReasonIsThatOfTheFirstPageThatFails)
+{
+    vexa_test::temp_dir dir;
+    const auto file = dir.path() / "short.pdf";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << vexa_test::classic_pdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                       "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 24 >>",
+                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
+                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"});
+    }
+    std::vector<int> pages;
+    for (int p = 1; p <= 24; ++p)
+        pages.push_back(p);
+    for (int run = 0; run < 40; ++run) {
+        std::string error;
+        const auto black = engine::black_pages(file, pages, 36, 8, error, 12);
+        ASSERT_EQ(black.size(), pages.size());
+        EXPECT_TRUE(black[0].has_value() && black[1].has_value());
+        EXPECT_FALSE(black[2].has_value());
+        EXPECT_NE(error.find("page 3"), std::string::npos) << error;
+        EXPECT_EQ(error.find("page 4"), std::string::npos) << error;
+    }
 }
 
 } // namespace

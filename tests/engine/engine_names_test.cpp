@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -73,6 +74,39 @@ TEST(EngineNames, HashInNamesSurvivesCopiedPagesAndTemplates)
         }
         EXPECT_TRUE(resources.getKey("/ExtGState").hasKey("/#Sqt1"));
     }
+}
+
+// A written file whose placed pages are made transparency groups afterwards (opacity does
+// so) is written again: its names with a "#" are escaped that time too, so the file still
+// reads back cleanly and the page keeps its resource.
+TEST(EngineNames, HashInNamesSurvivesGroupingThePlacedPages)
+{
+    vexa_test::temp_dir dir;
+    const auto in = engine_test::make_hash_names_pdf(dir / "in.pdf");
+    const auto out = dir / "placed.pdf";
+    {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(out));
+        ASSERT_GE(pdf.open_import_file(in), 0) << pdf.last_error();
+        pdf.append_page();
+        ASSERT_TRUE(pdf.place_template(pdf.import_page(1), 0, 0, 100, 100)) << pdf.last_error();
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+        pdf.close_import_file();
+    }
+    engine::pdf_engine pdf;
+    const std::vector<int> pages{1};
+    ASSERT_TRUE(pdf.group_page_forms(out, pages)) << pdf.last_error();
+    const auto check = engine_test::qpdf_check(out);
+    EXPECT_TRUE(check.ok) << check.output;
+    EXPECT_EQ(vexa_test::read_file(out).find("#2323"), std::string::npos);
+    QPDF q;
+    q.processFile(out.string().c_str());
+    QPDFObjectHandle xobjects =
+        QPDFPageDocumentHelper(q).getAllPages().at(0).getObjectHandle().getKey("/Resources").getKey("/XObject");
+    ASSERT_TRUE(xobjects.isDictionary());
+    QPDFObjectHandle form = xobjects.getKey(xobjects.getKeys().begin()->c_str()).getDict();
+    EXPECT_TRUE(form.getKey("/Group").isDictionary());
+    EXPECT_TRUE(form.getKey("/Resources").getKey("/ExtGState").hasKey("/#Sqt1"));
 }
 
 } // namespace
