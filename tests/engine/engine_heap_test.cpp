@@ -23,6 +23,24 @@ long grown_mib(const std::string& arguments)
 
 } // namespace
 
+// The arena that every thread but the main one shares is there from the start with room to
+// grow into (glibc grows such an arena a page at a time, a system call each), and the
+// threads' small blocks fit in it.
+TEST(EngineHeap, TheSharedArenaHasRoomFromTheStart)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the policy is glibc's allocator's";
+#endif
+    std::FILE* child = ::popen((std::string(HEAP_WORKERS) + " --shared-arena").c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    long at_start = -1, after = -1;
+    const bool read = std::fscanf(child, "room: %ld %ld", &at_start, &after) == 2;
+    ASSERT_EQ(::pclose(child), 0);
+    ASSERT_TRUE(read);
+    EXPECT_GE(at_start, 16) << "MiB the heap holds before anything is asked of it";
+    EXPECT_LT(after, at_start + 8) << "12 MiB of small blocks grew the heap past the room made for them";
+}
+
 TEST(EngineHeap, WhatWorkerThreadsFreedIsHandedBackAfterEachFile)
 {
 #if !defined(__GLIBC__)

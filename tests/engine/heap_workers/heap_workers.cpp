@@ -1,4 +1,4 @@
-// heap_workers [--many-arenas]
+// heap_workers [--many-arenas | --shared-arena]
 //
 // A process under the engine's heap policy that does to the heap what hot folders
 // running file after file do: for each file, eight worker threads at once each allocate
@@ -8,6 +8,10 @@
 //
 // With --many-arenas the limit on the allocator's arenas is lifted again (to glibc's own
 // eight per core), which shows what the policy keeps from happening.
+//
+// With --shared-arena it makes the arena the threads share as a program's start does and
+// prints "room: N", how many MiB the heap holds (in use or free) before anything is asked of
+// it, and after a worker has filled and freed 12 MiB in small blocks in it.
 //
 // Built without the sanitizers: their allocator is not glibc's and has no arenas.
 #include "engine/heap.h"
@@ -59,10 +63,32 @@ void work(std::latch& all_hold)
         std::free(*it);
 }
 
+// 12 MiB in blocks of a few hundred bytes, as qpdf's objects are, written and freed.
+void small_blocks()
+{
+    std::vector<char*> blocks;
+    for (std::size_t held = 0; held < 12 * mib; held += 384) {
+        char* block = static_cast<char*>(std::malloc(384));
+        if (block == nullptr)
+            std::abort();
+        std::memset(block, 1, 384);
+        blocks.push_back(block);
+    }
+    for (char* block : blocks)
+        std::free(block);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--shared-arena") == 0) {
+        engine::make_shared_arena();
+        const std::size_t at_start = mallinfo2().arena / mib;
+        std::thread(small_blocks).join();
+        std::printf("room: %zu %zu\n", at_start, mallinfo2().arena / mib);
+        return 0;
+    }
     engine::set_heap_policy();
     if (argc > 1 && std::strcmp(argv[1], "--many-arenas") == 0)
         mallopt(M_ARENA_MAX, 8 * int(std::thread::hardware_concurrency()));
