@@ -1,4 +1,7 @@
 #include "engine/loader_tables.h"
+#include "engine/picture.h"
+#include "engine/render.h"
+#include "media_test_fixtures.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -135,6 +138,47 @@ TEST(loader_tables, nothing_is_let_go_of_while_a_tracer_is_attached)
     if (WEXITSTATUS(status) == 100)
         GTEST_SKIP() << "this system refuses to trace a child";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The engine's modules (the renderer, the picture library) opened only after the tables
+// have been let go of: the loader resolves their references against the tables it reads
+// back, each opening lets go of them again, and a module opened after another (and the
+// first used again) works as one opened at the start.
+TEST(loader_tables, modules_opened_after_the_tables_are_let_go_of_work)
+{
+    EXPECT_GT(engine::release_loader_tables(), 0);
+    const std::string pdf = media_test::make_pdf({{200, 100, media_test::colour_page_content()}});
+    const auto render = [&pdf] {
+        engine::page_renderer renderer;
+        EXPECT_TRUE(renderer.open_memory(pdf)) << renderer.last_error();
+        const auto page = renderer.render(1, 72, engine::pixel_format::rgb);
+        EXPECT_TRUE(page.has_value()) << renderer.last_error();
+        return page ? std::vector<std::uint8_t>(page->pixels) : std::vector<std::uint8_t>{};
+    };
+    const std::vector<std::uint8_t> first = render();
+    ASSERT_EQ(first.size(), 200u * 100u * 3u);
+    // Left half red, upper right blue.
+    EXPECT_EQ((std::vector<int>{first[(50 * 200 + 50) * 3], first[(50 * 200 + 50) * 3 + 1], first[(50 * 200 + 50) * 3 + 2]}),
+              (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(first[(25 * 200 + 150) * 3 + 2], 255);
+
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(test_picture().save(&png, "PNG"));
+    engine::picture picture;
+    ASSERT_TRUE(picture.read_memory(std::string_view(png.data().constData(), static_cast<std::size_t>(png.size()))))
+        << picture.last_error();
+    const auto pixels = picture.pixels();
+    ASSERT_TRUE(pixels.has_value());
+    ASSERT_EQ(pixels->width, 64);
+    ASSERT_EQ(pixels->height, 48);
+    const QImage expected = test_picture();
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{17, 29}}) {
+        const std::uint8_t* p = pixels->at(x, y);
+        const QRgb want = expected.pixel(x, y);
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{qRed(want), qGreen(want), qBlue(want)}));
+    }
+    EXPECT_EQ(render(), first);
 }
 
 } // namespace
