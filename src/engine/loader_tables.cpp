@@ -4,11 +4,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -42,36 +44,78 @@ bool has_text_relocations(const dl_phdr_info& info)
     return false;
 }
 
-int release_object(dl_phdr_info* info, size_t, void* data)
+/// Lets go of the pages of the object's segments that are never written: its first one
+/// (the loader's tables) or, with `all`, every one (its code and constants too). A page a
+/// written segment shares is kept. Returns whether anything was let go of.
+bool release_segments(const dl_phdr_info& info, bool all)
 {
     // The kernel's own object has no file to read its pages back from.
-    if (info->dlpi_name != nullptr && std::strncmp(info->dlpi_name, "linux-", 6) == 0)
-        return 0;
-    if (has_text_relocations(*info))
-        return 0;
-    const ElfW(Phdr)* tables = nullptr;
-    for (int i = 0; i < info->dlpi_phnum && tables == nullptr; ++i)
-        if (info->dlpi_phdr[i].p_type == PT_LOAD)
-            tables = &info->dlpi_phdr[i];
-    // Where the loader's tables share a segment with code or data (an older layout),
-    // the object is left as it is.
-    if (tables == nullptr || tables->p_flags != PF_R || tables->p_offset != 0 || tables->p_memsz == 0)
-        return 0;
+    if (info.dlpi_name != nullptr && std::strncmp(info.dlpi_name, "linux-", 6) == 0)
+        return false;
+    if (has_text_relocations(info))
+        return false;
     const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    std::uintptr_t begin = (info->dlpi_addr + tables->p_vaddr) & ~(page - 1);
-    std::uintptr_t end = (info->dlpi_addr + tables->p_vaddr + tables->p_memsz + page - 1) & ~(page - 1);
-    // A page the next segment shares is kept whatever it is.
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& s = info->dlpi_phdr[i];
-        if (s.p_type == PT_LOAD && &s != tables) {
-            const std::uintptr_t other = (info->dlpi_addr + s.p_vaddr) & ~(page - 1);
-            if (other >= begin && other < end)
-                end = other;
+    bool released = false;
+    bool first = true;
+    for (int i = 0; i < info.dlpi_phnum; ++i) {
+        const ElfW(Phdr)& s = info.dlpi_phdr[i];
+        if (s.p_type != PT_LOAD)
+            continue;
+        const bool tables = first;
+        first = false;
+        // Where the loader's tables share a segment with code or data (an older layout),
+        // that segment is left as it is.
+        if (s.p_memsz == 0 || (s.p_flags & PF_W) != 0 || (tables && (s.p_flags != PF_R || s.p_offset != 0)))
+            continue;
+        if (!tables && !all)
+            break;
+        std::uintptr_t begin = (info.dlpi_addr + s.p_vaddr) & ~(page - 1);
+        std::uintptr_t end = (info.dlpi_addr + s.p_vaddr + s.p_memsz + page - 1) & ~(page - 1);
+        for (int j = 0; j < info.dlpi_phnum; ++j) {
+            const ElfW(Phdr)& w = info.dlpi_phdr[j];
+            if (w.p_type != PT_LOAD || (w.p_flags & PF_W) == 0)
+                continue;
+            const std::uintptr_t w_begin = (info.dlpi_addr + w.p_vaddr) & ~(page - 1);
+            const std::uintptr_t w_end = (info.dlpi_addr + w.p_vaddr + w.p_memsz + page - 1) & ~(page - 1);
+            if (begin >= w_begin && begin < w_end)
+                begin = w_end;
+            if (end > w_begin && end <= w_end)
+                end = w_begin;
         }
+        if (end > begin && ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) == 0)
+            released = true;
     }
-    if (end > begin && ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) == 0)
-        ++*static_cast<int*>(data);
-    return 0;
+    return released;
+}
+
+/// The names of the libraries the program itself is linked with (its DT_NEEDED entries).
+std::vector<std::string> linked_libraries()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) -> int {
+        // The program is the first object, the one without a name.
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+            const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+            if (segment.p_type != PT_DYNAMIC)
+                continue;
+            const auto* dynamic = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + segment.p_vaddr);
+            std::uintptr_t strings = 0;
+            for (const auto* d = dynamic; d->d_tag != DT_NULL; ++d)
+                if (d->d_tag == DT_STRTAB)
+                    strings = d->d_un.d_ptr;
+            // The loader makes the table's address absolute; if not, it is the object's.
+            if (strings != 0 && strings < info->dlpi_addr)
+                strings += info->dlpi_addr;
+            for (const auto* d = dynamic; strings != 0 && d->d_tag != DT_NULL; ++d)
+                if (d->d_tag == DT_NEEDED)
+                    static_cast<std::vector<std::string>*>(data)->emplace_back(
+                        reinterpret_cast<const char*>(strings + d->d_un.d_val));
+        }
+        return 1;
+    },
+        &names);
+    return names;
 }
 
 } // namespace
@@ -81,8 +125,40 @@ int release_loader_tables()
     if (traced())
         return 0;
     int released = 0;
-    dl_iterate_phdr(release_object, &released);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) -> int {
+        if (release_segments(*info, false))
+            ++*static_cast<int*>(data);
+        return 0;
+    },
+        &released);
     return released;
+}
+
+int release_start_up_code()
+{
+    if (traced())
+        return 0;
+    struct walk {
+        std::vector<std::string> linked = linked_libraries();
+        int released = 0;
+    } w;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) -> int {
+        auto& w = *static_cast<walk*>(data);
+        const char* path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        const char* slash = std::strrchr(path, '/');
+        const std::string name = slash != nullptr ? slash + 1 : path;
+        // The program, the loader, and the libraries the program is linked with keep their
+        // code; those that only they bring let go of theirs too.
+        const bool brought = !name.empty() && name.rfind("ld-linux", 0) != 0 &&
+                             std::find(w.linked.begin(), w.linked.end(), name) == w.linked.end();
+        if (release_segments(*info, brought))
+            ++w.released;
+        return 0;
+    },
+        &w);
+    return w.released;
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// The dynamic loader's tables of the program and of its libraries, resident since the start.
+// The dynamic loader's tables of the program and of its libraries, and the code of the
+// libraries those bring, resident since the start.
 
 namespace engine {
 
@@ -14,5 +15,12 @@ namespace engine {
 /// Does nothing while a debugger is attached. Returns the number of objects whose tables
 /// were let go of.
 int release_loader_tables();
+
+/// For the end of the start-up: release_loader_tables(), and the code and constants of the
+/// libraries the program is not linked with itself, those its libraries bring (GnuTLS
+/// under qpdf; ICU, GLib, the GL and X libraries and what they bring under Qt): they ran
+/// while the libraries were set up, and what of them runs afterwards is little and is read
+/// back at its first use. Returns the number of objects that let go of pages.
+int release_start_up_code();
 
 } // namespace engine

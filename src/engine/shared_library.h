@@ -42,8 +42,9 @@ std::string module_file(const char* name);
 
 /// The library object of the engine's module `name`, which its entry point `entry` gives:
 /// the module is opened and the entry called on the first call (from any thread), never
-/// closed; then the loader's tables are let go of (release_loader_tables()). nullptr, with the reason in `error` ("<what> cannot be loaded: ..."), when the
-/// module cannot be opened.
+/// closed; then the loader's tables are let go of (release_loader_tables()). nullptr, with
+/// the reason in `error` ("<what> cannot be loaded: ..."), when the module cannot be
+/// opened.
 template <typename Library>
 Library* module_library(const char* name, const char* entry, const char* what, std::string* error)
 {

@@ -199,8 +199,8 @@ void main_menu::start_engine()
             },
             Qt::QueuedConnection);
         // The start-up is over: the loader's tables, read while the libraries were
-        // loaded, go back to the system.
-        engine::release_loader_tables();
+        // loaded, and the code only the start-up ran go back to the system.
+        engine::release_start_up_code();
     });
 }
 

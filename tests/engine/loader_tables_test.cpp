@@ -110,6 +110,18 @@ TEST(loader_tables, the_resident_set_shrinks_and_every_later_use_works_as_before
     EXPECT_EQ(work(), before);
 }
 
+TEST(loader_tables, the_start_up_code_goes_too_and_every_later_use_works_as_before)
+{
+    written_here = 7;
+    const std::string before = work();
+    EXPECT_GT(engine::release_start_up_code(), 0);
+    EXPECT_EQ(written_here, 7);
+    EXPECT_EQ(work(), before);
+    EXPECT_TRUE(icon_round_trip());
+    EXPECT_GT(engine::release_start_up_code(), 0);
+    EXPECT_EQ(work(), before);
+}
+
 TEST(loader_tables, nothing_is_let_go_of_while_a_tracer_is_attached)
 {
     const pid_t child = ::fork();
@@ -118,7 +130,7 @@ TEST(loader_tables, nothing_is_let_go_of_while_a_tracer_is_attached)
         // The child is traced by this process, as by a debugger.
         if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             ::_exit(100);
-        ::_exit(engine::release_loader_tables() == 0 ? 0 : 1);
+        ::_exit(engine::release_loader_tables() == 0 && engine::release_start_up_code() == 0 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -188,11 +188,11 @@ int main(int argc, char** argv)
     script::tool_step_opened = watch;
     // While the families are still being read, the engine is made and opens the warm-up
     // file, as the program's start-up thread does; then the start-up's own work is done,
-    // and the loader's tables go back to the system, as that thread lets go of them once
-    // the engine has started.
+    // and the loader's tables and the code only the start-up ran go back to the system, as
+    // that thread lets go of them once the engine has started.
     core::shared_pdf = std::make_shared<engine::pdf_engine>();
     core::shared_pdf->open_import_file(core::start_pdf_file.toStdString(), 0, "");
-    engine::release_loader_tables();
+    engine::release_start_up_code();
     font_reader.join();
     start::take_font_families(families);
 
