@@ -398,11 +398,8 @@ std::optional<rect> import_file::box(std::size_t index, bool crop)
 
 int import_file::turn(std::size_t index)
 {
-    if (adopted) {
-        // (A key looked up that is not there costs qpdf a null object made for it.)
-        QPDFObjectHandle page = pages.at(index).getObjectHandle();
-        return page.hasKey(rotate_key) ? turn_of(page.getKey(rotate_key)) : 0;
-    }
+    if (adopted)
+        return turn_of(key_if_any(pages.at(index).getObjectHandle(), rotate_key));
     if (read.size() != pages.size())
         read.resize(pages.size());
     page_reading& r = read.at(index);

@@ -451,7 +451,7 @@ void carry_annotations(engine_state& st, const detail::template_entry& t, const 
     QPDF& out = *st.doc->pdf;
     QPDF& in = *t.source;
     QPDFObjectHandle input = detail::input_pages(*st.doc, in)[static_cast<std::size_t>(t.index)];
-    if (!input.hasKey("/Annots") || !input.getKey("/Annots").isArray())
+    if (!detail::key_if_any(input, "/Annots").isArray())
         return;
     const int rotation = rotation_of(input);
     const auto media = rect_of(page.getKey("/MediaBox"));
@@ -541,12 +541,10 @@ void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFOb
     // Links to pages copied later lost their page in the copy: they point again when the
     // output is written.
     carry_part(st, "links", [&] {
-        // Most pages have no annotations (and a key looked up that is not there costs qpdf
-        // a null object made for it).
-        QPDFObjectHandle page = f.pages[index].getObjectHandle();
-        if (!page.hasKey("/Annots"))
+        // Most pages have no annotations.
+        QPDFObjectHandle in = detail::key_if_any(f.pages[index].getObjectHandle(), "/Annots");
+        if (!in.isArray())
             return;
-        QPDFObjectHandle in = page.getKey("/Annots");
         QPDFObjectHandle out = copy.getKey("/Annots");
         if (!in.isArray() || !out.isArray() || in.getArrayNItems() != out.getArrayNItems())
             return;

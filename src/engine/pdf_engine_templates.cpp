@@ -194,7 +194,7 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
 
     std::string printed;
     std::vector<std::pair<std::string, QPDFObjectHandle>> appearances;
-    if (oh.hasKey("/Annots") && oh.getKey("/Annots").isArray()) {
+    if (detail::key_if_any(oh, "/Annots").isArray()) {
         for (auto& annot : page.getAnnotations()) {
             const std::string name = "/Fa" + std::to_string(appearances.size());
             std::string content;
