@@ -376,6 +376,9 @@ bool pdf_engine::place_template(template_id t, double x, double y, double w, dou
     if (!c)
         return false;
     const auto& tpl = st.doc->templates[static_cast<std::size_t>(t)];
+    if (tpl.source && st.doc->inputs_let_go.count(tpl.source.get()))
+        return st.fail("place_template: the input of template " + std::to_string(t) +
+                       " was closed and let go of when the document was written");
     const double bw = tpl.box.width(), bh = tpl.box.height();
     if (!(bw > 0) || !(bh > 0))
         return st.fail("place_template: the template has an empty box");
