@@ -365,6 +365,7 @@ struct document_state {
     // (a name never changes in place).
     QPDFObjectHandle page_type = QPDFObjectHandle::newName("/Page");
     QPDFObjectHandle flate_decode = QPDFObjectHandle::newName("/FlateDecode");
+    QPDFObjectHandle form_subtype = QPDFObjectHandle::newName("/Form"); // of every placed page's form
     // Numbers of page boxes, made once for the document (a number never changes in place
     // either): each appended page's box array is its own, its numbers are shared, and a run
     // of pages of a few sizes makes each width and height once (box_number).
