@@ -5,6 +5,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "engine/checked_file.h"
+#include "engine/content_check.h"
 #include "engine/name_repair.h"
 #include "engine/page_stream.h"
 
@@ -1038,6 +1039,7 @@ void engine_state::write_streamed_content(std::size_t pending)
 bool engine_state::close_streamed()
 {
     write_error.clear();
+    content_refused = false;
     page_stream& out = *doc->streamed;
     if (out.finished())
         return true;
@@ -1045,6 +1047,10 @@ bool engine_state::close_streamed()
     return guarded(*this, "writing the PDF", false, [&] {
         try {
             write_streamed_content(0);
+            if (refuses_damaged_content(*this, false)) {
+                out.abandon();
+                return false;
+            }
             for (auto& step : doc->before_write)
                 if (!step(*this)) {
                     out.abandon();
@@ -1060,6 +1066,10 @@ bool engine_state::close_streamed()
             throw;
         }
         std::error_code ec;
+        if (refuses_damaged_content(*this)) {
+            std::filesystem::remove(out.file(), ec);
+            return false;
+        }
         std::filesystem::rename(out.file(), target, ec);
         if (ec) {
             const std::error_code why = ec;
@@ -1239,6 +1249,7 @@ bool engine_state::write_failed(const std::filesystem::path& file, std::error_co
 bool engine_state::write_output(std::string* bytes, const std::filesystem::path* file, bool closing)
 {
     write_error.clear();
+    content_refused = false;
     if (!doc)
         return fail("no output document");
     if (refuses_streamed("writing the PDF"))
@@ -1277,6 +1288,9 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             std::filesystem::path tmp = *file;
             tmp += ".part";
             std::error_code ec;
+            // An input page's content that does not decode, found already: nothing is written.
+            if (refuses_damaged_content(*this, false))
+                return false;
             try {
                 QPDFWriter w(*doc->pdf);
                 configure(w, *doc);
@@ -1287,6 +1301,12 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             } catch (...) {
                 std::filesystem::remove(tmp, ec);
                 throw;
+            }
+            // The copied content was judged while the file was written: a file that shows a
+            // page whose content does not decode does not take the place of the output.
+            if (refuses_damaged_content(*this)) {
+                std::filesystem::remove(tmp, ec);
+                return false;
             }
             std::filesystem::rename(tmp, *file, ec);
             if (ec) {

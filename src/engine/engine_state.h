@@ -294,6 +294,8 @@ struct page_packer;
 class page_stream;
 // A thread that frees the documents and input files an engine let go of (engine_state.cpp).
 struct releaser;
+// Whether the content of the input pages an output shows decodes (content_check.h).
+class content_check;
 
 // What an output document made of its input's own document (adopt_import_file) keeps of
 // that input as it was opened: its catalog and Info (the output gets a catalog of its own,
@@ -401,6 +403,9 @@ struct document_state {
     // The one thread that compresses them, started with the first; declared after the work
     // it serves, so it stops (and drops what it has not begun) first.
     std::unique_ptr<struct background_worker> compressor;
+    // The input pages' content the output copies as stored, judged while it is made and
+    // written; made with the first page it is given (judged_content).
+    std::unique_ptr<content_check> content;
 };
 
 struct engine_state {
@@ -412,6 +417,7 @@ struct engine_state {
     std::string last_error;
     std::vector<std::string> warnings;                             // notes that did not stop the work
     std::error_code write_error;                                   // the system's reason the last file write failed
+    bool content_refused = false; // the last write refused an input whose page content does not decode
     std::chrono::milliseconds repair_limit = default_repair_limit; // of a damaged input
     const std::atomic<bool>* open_cancel = nullptr;                // stops an open in progress
     std::unique_ptr<document_state> doc;

@@ -1,6 +1,7 @@
 // The engine object: output document lifecycle, import files and output pages.
 #include "engine/engine_state.h"
 #include "engine/bounded_open.h"
+#include "engine/content_check.h"
 #include "engine/heap.h"
 #include "engine/page_stream.h"
 
@@ -216,6 +217,11 @@ std::error_code pdf_engine::last_write_error() const
 {
     return state_->write_error;
 }
+
+bool pdf_engine::refused_damaged_input() const
+{
+    return state_->content_refused;
+}
 void pdf_engine::set_repair_limit(std::chrono::milliseconds limit)
 {
     state_->repair_limit = limit;
@@ -371,6 +377,8 @@ QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, 
                            QPDFObjectHandle before)
 {
     QPDFObjectHandle src = f.pages[index].getObjectHandle();
+    // Its content goes into the output as stored: it is judged while the output is made.
+    detail::judged_content(doc).add_page(*f.pdf, f.path, src, static_cast<int>(index) + 1);
     if (doc.adopted && doc.pdf == f.pdf) {
         // The output is the input's own document: the page itself goes in, or a copy of it
         // when the output shows it already.

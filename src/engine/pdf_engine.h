@@ -171,6 +171,11 @@ public:
     // The system's reason the last file write failed (no space left, a file size limit,
     // no permission); empty when it did not fail for such a reason.
     std::error_code last_write_error() const;
+    // True when the last close_document wrote nothing because the content of an input page
+    // the output copies as stored (a page, or the form of a placed page) does not decode:
+    // its Flate data are not zlib data, damaged or cut short. last_error() is then the
+    // user's message, naming the input and the page.
+    bool refused_damaged_input() const;
 
     // Settings the callers pass; accepted, no effect.
     void set_import_flags(std::uint32_t flags, std::uint32_t flags2 = 0);

@@ -1,5 +1,6 @@
 // Templates: pages of an input file as form XObjects of the output, and placing them.
 #include "engine/engine_state.h"
+#include "engine/content_check.h"
 
 #include <qpdf/Constants.h>
 #include <qpdf/Pipeline.hh>
@@ -21,16 +22,15 @@ namespace {
 
 // Gives a form XObject of the output the raw (still encoded) bytes of an input page's content
 // stream, read from the input file only when the output is written.
+// The bytes are judged as they pass (content_check.h).
 class raw_copy : public QPDFObjectHandle::StreamDataProvider {
 public:
-    explicit raw_copy(QPDFObjectHandle source) : source_(std::move(source)) {}
-    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override
-    {
-        source_.pipeStreamData(pipeline, 0, qpdf_dl_none);
-    }
+    raw_copy(QPDFObjectHandle source, detail::content_tap tap) : source_(std::move(source)), tap_(std::move(tap)) {}
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override { tap_.pipe(source_, pipeline); }
 
 private:
     QPDFObjectHandle source_;
+    detail::content_tap tap_;
 };
 
 const std::string resources_key = "/Resources";
@@ -125,7 +125,8 @@ bool placeable_one_by_one(const std::vector<QPDFObjectHandle>& streams)
 }
 
 // A form of the output with the raw (still encoded) bytes of an input content stream.
-QPDFObjectHandle raw_form(detail::document_state& doc, QPDF& in, QPDFObjectHandle contents)
+QPDFObjectHandle raw_form(detail::document_state& doc, QPDF& in, QPDFObjectHandle contents,
+                          detail::content_tap tap)
 {
     QPDF& out = *doc.pdf;
     QPDFObjectHandle dict = contents.getDict();
@@ -135,7 +136,7 @@ QPDFObjectHandle raw_form(detail::document_state& doc, QPDF& in, QPDFObjectHandl
     filter = filter.isName() && !filter.isIndirect() && filter.getName() == "/FlateDecode" ? doc.flate_decode
                                                                                           : copy_in(out, in, filter);
     QPDFObjectHandle parms = copy_in(out, in, detail::key_if_any(dict, "/DecodeParms"));
-    form.replaceStreamData(std::make_shared<raw_copy>(contents), filter, parms);
+    form.replaceStreamData(std::make_shared<raw_copy>(contents, std::move(tap)), filter, parms);
     if (!filter.isNull())
         form.setFilterOnWrite(false);
     return form;
@@ -225,17 +226,26 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
     }
     QPDFObjectHandle res = page_res.isDictionary() ? copy_in(out, in, page_res) : QPDFObjectHandle::newDictionary();
 
+    // The streams go into the form as stored: they are judged as the output is written.
+    detail::content_check& judged = detail::judged_content(doc);
+    const int page_number = static_cast<int>(index) + 1;
     std::vector<QPDFObjectHandle> pieces;
     if (streams.size() == 1 || (streams.size() > 1 && placeable_one_by_one(streams))) {
         for (auto& s : streams)
-            pieces.push_back(raw_form(doc, in, s));
+            pieces.push_back(raw_form(doc, in, s, judged.tap(in, f.path, page_number)));
     } else {
+        for (auto& s : streams)
+            judged.add(in, f.path, s, page_number);
         // The streams must become one, so they are decoded and joined; the writer compresses
-        // the result.
+        // the result. A stream that does not decode refuses the output when it is written.
         std::string data;
         for (auto& s : streams) {
-            auto buffer = s.getStreamData(qpdf_dl_all);
-            data.append(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+            try {
+                auto buffer = s.getStreamData(qpdf_dl_all);
+                data.append(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+            } catch (const std::exception&) {
+                judged.note_damaged(f.path, page_number);
+            }
             data += '\n';
         }
         pieces.push_back(QPDFObjectHandle::newStream(&out, data));

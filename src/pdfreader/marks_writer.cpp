@@ -607,9 +607,7 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     // Page content is copied as stored: content that does not decode would spoil the
     // marked file, so the input is refused as a file that cannot be read.
     if (const int64_t page = page_with_damaged_content(doc, objects, input.pages); page > 0)
-        return fail("Unable to open " + (doc.pdf_in.empty() ? std::string("the file") : doc.pdf_in.filename().string()) +
-                    ": it is not a readable PDF file (the content of page " + std::to_string(page) +
-                    " is damaged: its compressed data do not decode).");
+        return fail(damaged_content_message(doc.pdf_in.empty() ? std::string() : doc.pdf_in.filename().string(), page));
     const int64_t page_count = static_cast<int64_t>(input.pages.size());
     std::vector<char> selected(static_cast<std::size_t>(page_count) + 1, s.selected_pages ? 0 : 1);
     if (s.selected_pages)

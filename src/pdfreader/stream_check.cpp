@@ -15,25 +15,6 @@ namespace pdf_reader {
 
 namespace {
 
-enum class step { flate, hex, base85, lzw, other };
-
-// Stream filters by their names and the abbreviations readers take for them.
-step step_of(const pdf_value& filter)
-{
-    if (!filter.is_name())
-        return step::other;
-    const std::string& name = filter.text;
-    if (name == "FlateDecode" || name == "Fl")
-        return step::flate;
-    if (name == "ASCIIHexDecode" || name == "AHx")
-        return step::hex;
-    if (name == "ASCII85Decode" || name == "A85")
-        return step::base85;
-    if (name == "LZWDecode" || name == "LZW")
-        return step::lzw;
-    return step::other;
-}
-
 // ASCII85 text as the format allows it: white space anywhere, data up to "~>".
 std::string base85_digits(std::string_view text)
 {
@@ -41,20 +22,6 @@ std::string base85_digits(std::string_view text)
     if (const std::size_t end = digits.find("~>"); end != std::string::npos)
         digits.resize(end + 2);
     return digits;
-}
-
-// Whether the decode parameters of a step are ones the reader's decoders apply as given:
-// no predictor (it would have to be undone before the next step), and for LZW the early
-// change the reader's decoder assumes.
-bool plain_parameters(object_reader& objects, const pdf_value& parameters, step kind)
-{
-    if (!parameters.is_dictionary())
-        return true;
-    const pdf_value& predictor = objects.value_of(parameters, "Predictor");
-    if (predictor.is_number() && predictor.as_number() > 1)
-        return false;
-    const pdf_value& early = objects.value_of(parameters, "EarlyChange");
-    return kind != step::lzw || !early.is_number() || early.as_number() == 1;
 }
 
 bool spend(int64_t& budget, std::size_t bytes)
@@ -65,39 +32,43 @@ bool spend(int64_t& budget, std::size_t bytes)
 
 } // namespace
 
-bool flate_data_decode(object_reader& objects, const pdf_object& stream, int64_t limit, int64_t& budget)
+filter_step filter_step_of(std::string_view name)
 {
-    if (!stream.is_stream || stream.stream.empty() || budget <= 0)
+    if (name == "FlateDecode" || name == "Fl")
+        return filter_step::flate;
+    if (name == "ASCIIHexDecode" || name == "AHx")
+        return filter_step::hex;
+    if (name == "ASCII85Decode" || name == "A85")
+        return filter_step::base85;
+    if (name == "LZWDecode" || name == "LZW")
+        return filter_step::lzw;
+    return filter_step::other;
+}
+
+bool plain_parameters(filter_step kind, double predictor, double early_change)
+{
+    if (predictor > 1)
+        return false;
+    return kind != filter_step::lzw || early_change == 1;
+}
+
+bool flate_chain_decodes(std::string_view data, std::span<const chain_step> steps, int64_t limit, int64_t& budget)
+{
+    if (data.empty() || budget <= 0)
         return true;
-    const pdf_value& filter = objects.value_of(stream.value, "Filter");
-    const pdf_value& parameters = objects.value_of(stream.value, "DecodeParms");
-    std::vector<step> steps;
-    std::vector<const pdf_value*> step_parameters;
-    // The k-th of a filter chain (or of its parameters): an array's item, or the one value.
-    static const pdf_value none;
-    const auto listed = [&](const pdf_value& v, std::size_t k) -> const pdf_value& {
-        if (v.is_array())
-            return k < v.items.size() ? objects.resolve(v.items[k]) : none;
-        return k == 0 ? v : none;
-    };
-    const std::size_t count = filter.is_array() ? filter.items.size() : 1;
-    for (std::size_t k = 0; k < count; ++k) {
-        steps.push_back(step_of(listed(filter, k)));
-        step_parameters.push_back(&listed(parameters, k));
-    }
-    const auto last_flate = std::find(steps.rbegin(), steps.rend(), step::flate);
+    const auto is_flate = [](const chain_step& s) { return s.kind == filter_step::flate; };
+    const auto last_flate = std::find_if(steps.rbegin(), steps.rend(), is_flate);
     if (last_flate == steps.rend())
         return true;
     const std::size_t judged = static_cast<std::size_t>(steps.rend() - last_flate) - 1;
 
     std::string decoded;
-    std::string_view data = stream.stream;
     for (std::size_t k = 0; k < judged; ++k) {
-        if (!plain_parameters(objects, *step_parameters[k], steps[k]))
+        if (!steps[k].plain)
             return true;
         std::string next;
-        switch (steps[k]) {
-        case step::flate: {
+        switch (steps[k].kind) {
+        case filter_step::flate: {
             inflated out = inflate_bounded(data, static_cast<std::size_t>(limit));
             if (out.how == inflated::end::damaged)
                 return false;
@@ -106,21 +77,16 @@ bool flate_data_decode(object_reader& objects, const pdf_object& stream, int64_t
             next = std::move(out.data);
             break;
         }
-        case step::hex:
-            next = hex_decode(data);
-            break;
-        case step::base85:
-            next = ascii85_decode(base85_digits(data), limit);
-            break;
-        case step::lzw: {
+        case filter_step::hex: next = hex_decode(data); break;
+        case filter_step::base85: next = ascii85_decode(base85_digits(data), limit); break;
+        case filter_step::lzw: {
             bool cut = false;
             next = lzw_decode(data, limit, &cut);
             if (cut)
                 return true;
             break;
         }
-        case step::other:
-            return true;
+        case filter_step::other: return true;
         }
         if (!spend(budget, next.size()))
             return true;
@@ -132,6 +98,46 @@ bool flate_data_decode(object_reader& objects, const pdf_object& stream, int64_t
     const inflated last = inflate_check(data, static_cast<std::size_t>(limit));
     spend(budget, last.decoded);
     return last.how != inflated::end::damaged;
+}
+
+bool flate_data_decode(object_reader& objects, const pdf_object& stream, int64_t limit, int64_t& budget)
+{
+    if (!stream.is_stream || stream.stream.empty() || budget <= 0)
+        return true;
+    const pdf_value& filter = objects.value_of(stream.value, "Filter");
+    const pdf_value& parameters = objects.value_of(stream.value, "DecodeParms");
+    // The k-th of a filter chain (or of its parameters): an array's item, or the one value.
+    static const pdf_value none;
+    const auto listed = [&](const pdf_value& v, std::size_t k) -> const pdf_value& {
+        if (v.is_array())
+            return k < v.items.size() ? objects.resolve(v.items[k]) : none;
+        return k == 0 ? v : none;
+    };
+    const auto number = [&](const pdf_value& dict, const char* key, double absent) {
+        if (!dict.is_dictionary())
+            return absent;
+        const pdf_value& v = objects.value_of(dict, key);
+        return v.is_number() ? v.as_number() : absent;
+    };
+    std::vector<chain_step> steps;
+    const std::size_t count = filter.is_array() ? filter.items.size() : 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        const pdf_value& name = listed(filter, k);
+        const pdf_value& step_parameters = listed(parameters, k);
+        chain_step step;
+        step.kind = name.is_name() ? filter_step_of(name.text) : filter_step::other;
+        step.plain = plain_parameters(step.kind, number(step_parameters, "Predictor", 1),
+                                      number(step_parameters, "EarlyChange", 1));
+        steps.push_back(step);
+    }
+    return flate_chain_decodes(stream.stream, steps, limit, budget);
+}
+
+std::string damaged_content_message(const std::string& file_name, int64_t page)
+{
+    return "Unable to open " + (file_name.empty() ? std::string("the file") : file_name) +
+           ": it is not a readable PDF file (the content of page " + std::to_string(page) +
+           " is damaged: its compressed data do not decode).";
 }
 
 } // namespace pdf_reader

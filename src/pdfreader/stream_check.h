@@ -4,12 +4,39 @@
 // marked file as it is and spoil it. zlib judges the data; the reader's own decoders undo
 // the filters that come before the Flate step of a filter chain.
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "pdfreader/pdf_syntax.h"
 
 namespace pdf_reader {
 
 class object_reader;
+
+/// The filters a check undoes, by their names and the abbreviations readers take for them.
+enum class filter_step : unsigned char { flate, hex, base85, lzw, other };
+/// The step a filter's name stands for (no leading "/").
+filter_step filter_step_of(std::string_view name);
+
+/// One filter of a stream's chain as a check sees it: which it is, and whether its decode
+/// parameters are ones the reader's decoders apply as given (no predictor, which would have
+/// to be undone before the next step; for LZW the early change its decoder assumes).
+struct chain_step {
+    filter_step kind = filter_step::other;
+    bool plain = true;
+};
+
+/// Whether a step's /Predictor and /EarlyChange (1 when absent) are plain parameters.
+bool plain_parameters(filter_step kind, double predictor, double early_change);
+
+/// flate_data_decode on data whose filter chain is given as steps, for readers of their own
+/// (the engine's qpdf documents): the same rules, the same limit and budget.
+bool flate_chain_decodes(std::string_view data, std::span<const chain_step> steps, int64_t limit, int64_t& budget);
+
+/// What a tool tells the user when page `page` (from 1) of the input `file_name` has content
+/// whose compressed data do not decode: the input is refused as a file it cannot read.
+std::string damaged_content_message(const std::string& file_name, int64_t page);
 
 /// False when the stream's data, undone filter by filter up to the last FlateDecode of its
 /// filters (or "Fl"), are not zlib data that decode to the end of their stream (damaged, or

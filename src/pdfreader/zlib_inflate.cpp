@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdlib>
 
 namespace pdf_reader {
 
@@ -14,6 +16,36 @@ constexpr std::size_t max_piece = UINT_MAX / 2;
 
 // What a check decodes into, again and again: nothing of it is kept.
 constexpr std::size_t check_buffer = std::size_t{16} << 10;
+
+// What zlib allocates for a check (its state, about 7 KiB, and its 32 KiB window) comes
+// from a block on the stack: a check allocates nothing, so checks on several threads never
+// wait for the allocator's lock. Anything more goes to the heap.
+struct stack_block {
+    static constexpr std::size_t size = std::size_t{48} << 10;
+    alignas(std::max_align_t) unsigned char bytes[size];
+    std::size_t used = 0;
+};
+
+voidpf block_alloc(voidpf opaque, uInt items, uInt size)
+{
+    auto* block = static_cast<stack_block*>(opaque);
+    constexpr std::size_t align = alignof(std::max_align_t);
+    const std::size_t n = (static_cast<std::size_t>(items) * size + align - 1) / align * align;
+    if (n <= stack_block::size - block->used) {
+        void* p = block->bytes + block->used;
+        block->used += n;
+        return p;
+    }
+    return std::malloc(static_cast<std::size_t>(items) * size);
+}
+
+void block_free(voidpf opaque, voidpf address)
+{
+    auto* block = static_cast<stack_block*>(opaque);
+    const auto* p = static_cast<unsigned char*>(address);
+    if (p < block->bytes || p >= block->bytes + stack_block::size)
+        std::free(address);
+}
 
 void note_failure(inflated& out, const z_stream& stream, int code)
 {
@@ -28,6 +60,12 @@ inflated inflate_with(std::string_view data, std::size_t limit, bool keep)
 {
     inflated out;
     z_stream stream{};
+    stack_block block;
+    if (!keep) {
+        stream.zalloc = block_alloc;
+        stream.zfree = block_free;
+        stream.opaque = &block;
+    }
     int code = inflateInit(&stream);
     if (code != Z_OK) {
         note_failure(out, stream, code);

@@ -444,6 +444,11 @@ bool writer_frame::write_checked(const QString& temporary, const QString& output
     take_engine_warnings();
     pdf_.free_document();
     open_ = false;
+    // An input whose page content does not decode is refused as a file that cannot be read.
+    if (!written && pdf_.refused_damaged_input()) {
+        error = QString::fromStdString(why);
+        return false;
+    }
     // A write the system refused (a full disk, a file size limit) is told in its words.
     if (!written) {
         const std::error_code refused = pdf_.last_write_error();

@@ -1,0 +1,470 @@
+#include "engine/content_check.h"
+
+#include "engine/cores.h"
+#include "engine/engine_state.h"
+#include "pdfreader/filters.h"
+#include "pdfreader/stream_check.h"
+
+#include <qpdf/Constants.h>
+#include <qpdf/Pipeline.hh>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <span>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace engine::detail {
+
+namespace {
+
+// The most bytes one filter step of a stream may decode to while it is judged (the reader's
+// own limit); the budget over all of an output's streams is that and 64 times the size of
+// its input files, so that many small streams that decode to a great deal cannot take long.
+constexpr std::int64_t step_limit = pdf_reader::default_stream_limit;
+constexpr std::int64_t budget_per_input_byte = 64;
+
+// The streams read are handed to the workers in batches, when the output starts to be
+// written or when this many bytes wait (so that what waits never grows with the document),
+// split in chunks of a few streams: the threads meet seldom, and a caller on a busy machine
+// never waits for a worker that holds a lock.
+constexpr std::size_t batch_bytes = std::size_t{128} << 10;
+constexpr std::size_t chunk_streams = 16;
+// A batch of fewer streams is judged by the writer itself when it waits, without a thread
+// made for them.
+constexpr std::size_t streams_before_workers = 16;
+// A filter chain of more steps than this is not judged.
+constexpr std::size_t most_steps = 8;
+// At most this many workers: the inflating is a small part of what the writer does.
+constexpr int most_workers = 4;
+// Bytes handed over beyond this are judged by the caller before it goes on.
+constexpr std::size_t most_waiting_bytes = std::size_t{1} << 20;
+
+// Appends what qpdf pipes to it to a batch's bytes, and passes it on to the next pipeline
+// when there is one (the writer's, for bytes it reads anyway).
+class slab_writer : public Pipeline {
+public:
+    slab_writer(std::string& to, Pipeline* next) : Pipeline("content check", next), to_(to) {}
+    void write(unsigned char const* data, size_t len) override
+    {
+        to_.append(reinterpret_cast<const char*>(data), len);
+        if (Pipeline* next = getNext(true))
+            next->write(data, len);
+    }
+    void finish() override
+    {
+        if (Pipeline* next = getNext(true))
+            next->finish();
+    }
+
+private:
+    std::string& to_;
+};
+
+// Whether a step's decode parameters are ones the check applies as given.
+bool plain(pdf_reader::filter_step kind, QPDFObjectHandle parameters)
+{
+    const auto number = [&](const char* key) {
+        if (!parameters.isDictionary())
+            return 1.0;
+        QPDFObjectHandle v = parameters.getKey(key);
+        return v.isNumber() ? v.getNumericValue() : 1.0;
+    };
+    return pdf_reader::plain_parameters(kind, number("/Predictor"), number("/EarlyChange"));
+}
+
+// The steps of a stream's filters into `steps` (at most `room`); their count, or more than
+// `room` when there are more.
+std::size_t chain_of(QPDFObjectHandle dict, pdf_reader::chain_step* steps, std::size_t room)
+{
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    const auto step_of = [](QPDFObjectHandle name) {
+        return name.isName() ? pdf_reader::filter_step_of(std::string_view(name.getName()).substr(1))
+                             : pdf_reader::filter_step::other;
+    };
+    // Most content has one filter and no parameters.
+    if (!filter.isArray()) {
+        if (room == 0)
+            return 1;
+        steps[0].kind = step_of(filter);
+        steps[0].plain = true;
+        if (QPDFObjectHandle parameters = dict.getKey("/DecodeParms"); !parameters.isNull()) {
+            if (parameters.isArray())
+                parameters = parameters.getArrayNItems() > 0 ? parameters.getArrayItem(0) : QPDFObjectHandle::newNull();
+            steps[0].plain = plain(steps[0].kind, parameters);
+        }
+        return 1;
+    }
+    const auto count = static_cast<std::size_t>(filter.getArrayNItems());
+    if (count > room)
+        return count;
+    QPDFObjectHandle parameters = dict.getKey("/DecodeParms");
+    for (std::size_t k = 0; k < count; ++k) {
+        const int at = static_cast<int>(k);
+        // The parameters of the k-th filter: an array's item, or the one value for the first.
+        QPDFObjectHandle own = parameters.isArray() ? (at < parameters.getArrayNItems() ? parameters.getArrayItem(at)
+                                                                                        : QPDFObjectHandle::newNull())
+                                                    : (k == 0 ? parameters : QPDFObjectHandle::newNull());
+        steps[k].kind = step_of(filter.getArrayItem(at));
+        steps[k].plain = plain(steps[k].kind, own);
+    }
+    return count;
+}
+
+} // namespace
+
+// One stream to judge: where its raw bytes are, its filters, and what to tell of it.
+struct content_job {
+    std::size_t offset = 0, size = 0; // in its batch's bytes
+    std::array<pdf_reader::chain_step, most_steps> steps;
+    std::size_t step_count = 0;
+    std::size_t order = 0; // its page's place among those given
+    std::size_t file = 0;
+    int page = 0;
+};
+
+struct content_check::shared {
+    // The raw bytes of a batch's streams, one after the other: one allocation a batch, freed
+    // once its last chunk is judged.
+    using slab = std::shared_ptr<std::string>;
+    using job = content_job;
+    struct chunk {
+        slab bytes;
+        std::vector<job> jobs;
+    };
+
+    // Read and changed on the caller's thread only: by input and object number, the streams
+    // taken already (a document has one generation of an object number), ...
+    std::map<const QPDF*, std::vector<bool>> judged;
+    std::map<const QPDF*, std::size_t> file_of;
+    std::size_t next_order = 0;
+    chunk batch; // read, not handed over yet
+
+    std::mutex mutex;
+    std::condition_variable wake; // a chunk waits, or the workers are to stop
+    std::condition_variable idle; // the last chunk begun has ended
+    std::deque<chunk> chunks;
+    std::size_t waiting_bytes = 0;
+    int running = 0;
+    bool stopping = false;
+    std::vector<std::filesystem::path> files;
+    std::optional<std::size_t> first_damaged; // the order of the first damaged page found
+    damage first;
+    std::atomic<std::int64_t> budget{step_limit};
+    std::vector<std::thread> workers;
+    int most = 0; // workers at most, once known
+
+    void record(std::size_t order, std::size_t file, int page)
+    {
+        if (first_damaged && *first_damaged < order)
+            return;
+        first_damaged = order;
+        first = {files[file], page};
+    }
+
+    static std::size_t bytes_of(const chunk& c)
+    {
+        std::size_t n = 0;
+        for (const job& j : c.jobs)
+            n += j.size;
+        return n;
+    }
+
+    // Judges a chunk taken from the queue (running counted), without the lock held.
+    void judge(chunk& c)
+    {
+        std::optional<std::size_t> damaged;
+        const std::size_t bytes = bytes_of(c);
+        for (std::size_t k = 0; k < c.jobs.size(); ++k) {
+            const job& j = c.jobs[k];
+            std::int64_t left = budget.load(std::memory_order_relaxed);
+            const std::int64_t before = left;
+            const std::string_view data(c.bytes->data() + j.offset, j.size);
+            if (!pdf_reader::flate_chain_decodes(data, std::span(j.steps.data(), j.step_count), step_limit, left) &&
+                !damaged)
+                damaged = k; // a chunk is in the order given: its first is the one to tell
+            budget.fetch_sub(before - left, std::memory_order_relaxed);
+        }
+        c.bytes.reset();
+        std::lock_guard lock(mutex);
+        if (damaged)
+            record(c.jobs[*damaged].order, c.jobs[*damaged].file, c.jobs[*damaged].page);
+        waiting_bytes -= bytes;
+        if (--running == 0 && chunks.empty())
+            idle.notify_all();
+    }
+
+    chunk take()
+    {
+        chunk c = std::move(chunks.front());
+        chunks.pop_front();
+        ++running;
+        return c;
+    }
+
+    void work()
+    {
+        for (;;) {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return stopping || !chunks.empty(); });
+            if (stopping)
+                return;
+            chunk c = take();
+            lock.unlock();
+            judge(c);
+        }
+    }
+
+    // Judges waiting chunks on the calling thread while `more` says so.
+    template <class More>
+    void help(More more)
+    {
+        for (;;) {
+            std::unique_lock lock(mutex);
+            if (chunks.empty() || !more())
+                return;
+            chunk c = take();
+            lock.unlock();
+            judge(c);
+        }
+    }
+
+    // True the first time a stream of `pdf` is met.
+    bool first_time(const QPDF* pdf, QPDFObjGen stream)
+    {
+        std::vector<bool>& met = judged[pdf];
+        const auto id = static_cast<std::size_t>(std::max(stream.getObj(), 0));
+        if (id >= met.size())
+            met.resize(std::max(id + 1, met.size() * 2));
+        if (met[id])
+            return false;
+        met[id] = true;
+        return true;
+    }
+
+    // The index of `file` (read by `pdf`) among the inputs, given a share of the budget the
+    // first time.
+    std::size_t file_index(QPDF& pdf, const std::filesystem::path& file);
+    // The stream's filters into `j`; false when they have no Flate step (or too many steps).
+    bool filters_of(QPDFObjectHandle stream, job& j);
+    // Reads the stream's raw bytes into the batch (passing them on to `also` as well, when
+    // given) and keeps the job.
+    void keep(job j, QPDFObjectHandle stream, Pipeline* also);
+
+    // The batch read so far goes to the workers, in chunks.
+    void hand_over()
+    {
+        if (batch.jobs.empty())
+            return;
+        const std::size_t streams = batch.jobs.size();
+        std::size_t pushed = 0, waiting_now = 0;
+        {
+            std::lock_guard lock(mutex);
+            for (std::size_t k = 0; k < streams; k += chunk_streams, ++pushed) {
+                const auto from = batch.jobs.begin() + static_cast<std::ptrdiff_t>(k);
+                const auto to = batch.jobs.begin() + static_cast<std::ptrdiff_t>(std::min(streams, k + chunk_streams));
+                chunks.push_back({batch.bytes, std::vector<job>(from, to)});
+            }
+            waiting_bytes += batch.bytes->size();
+            waiting_now = waiting_bytes;
+        }
+        batch = {};
+        // One worker to begin with, another each time the ones at work fall behind by more
+        // than two batches, up to the CPUs the process may use beside the writer.
+        const bool more = workers.empty() ? streams >= streams_before_workers : waiting_now > 2 * batch_bytes;
+        if (more && most == 0)
+            most = std::clamp(usable_cores() - 1, 1, most_workers);
+        if (more && static_cast<int>(workers.size()) < most) {
+            try {
+                workers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                // No thread to be had: what waits is judged here, when the writer waits.
+            }
+        }
+        // A worker woken for each chunk, none more.
+        for (std::size_t k = 0; k < pushed; ++k)
+            wake.notify_one();
+        help([this] { return waiting_bytes > most_waiting_bytes; });
+    }
+};
+
+content_check::content_check() : shared_(std::make_shared<shared>()) {}
+
+content_check::~content_check()
+{
+    shared& s = *shared_;
+    {
+        std::lock_guard lock(s.mutex);
+        s.stopping = true;
+    }
+    s.wake.notify_all();
+    for (std::thread& t : s.workers)
+        t.join();
+}
+
+std::size_t content_check::shared::file_index(QPDF& pdf, const std::filesystem::path& file)
+{
+    auto [known, added] = file_of.try_emplace(&pdf, 0);
+    if (added) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        if (!ec)
+            budget.fetch_add(budget_per_input_byte * static_cast<std::int64_t>(size), std::memory_order_relaxed);
+        std::lock_guard lock(mutex);
+        known->second = files.size();
+        files.push_back(file);
+    }
+    return known->second;
+}
+
+bool content_check::shared::filters_of(QPDFObjectHandle stream, job& j)
+{
+    j.step_count = chain_of(stream.getDict(), j.steps.data(), j.steps.size());
+    const auto end = j.steps.begin() + static_cast<std::ptrdiff_t>(std::min(j.step_count, j.steps.size()));
+    return j.step_count <= most_steps && std::any_of(j.steps.begin(), end, [](const pdf_reader::chain_step& step) {
+               return step.kind == pdf_reader::filter_step::flate;
+           });
+}
+
+void content_check::shared::keep(job j, QPDFObjectHandle stream, Pipeline* also)
+{
+    if (!batch.bytes) {
+        batch.bytes = std::make_shared<std::string>();
+        batch.bytes->reserve(batch_bytes);
+    }
+    std::string& bytes = *batch.bytes;
+    const std::size_t offset = bytes.size();
+    try {
+        slab_writer to(bytes, also);
+        stream.pipeStreamData(&to, 0, qpdf_dl_none);
+    } catch (...) {
+        bytes.resize(offset);
+        if (also)
+            throw; // the writer's own failure, as it would have been
+        return;    // what cannot be read at all is the writer's to tell
+    }
+    if (bytes.size() == offset)
+        return;
+    j.offset = offset;
+    j.size = bytes.size() - offset;
+    batch.jobs.push_back(j);
+    if (bytes.size() >= batch_bytes)
+        hand_over();
+}
+
+void content_check::add(QPDF& pdf, const std::filesystem::path& file, QPDFObjectHandle stream, int page)
+{
+    shared& s = *shared_;
+    if (!stream.isStream() || !s.first_time(&pdf, stream.getObjGen()))
+        return;
+    shared::job j;
+    if (!s.filters_of(stream, j))
+        return;
+    j.order = s.next_order++;
+    j.file = s.file_index(pdf, file);
+    j.page = page;
+    s.keep(j, stream, nullptr);
+}
+
+content_tap content_check::tap(QPDF& pdf, const std::filesystem::path& file, int page)
+{
+    content_tap t;
+    t.check_ = shared_;
+    t.pdf_ = &pdf;
+    t.order_ = shared_->next_order++;
+    t.file_ = shared_->file_index(pdf, file);
+    t.page_ = page;
+    return t;
+}
+
+void content_tap::pipe(QPDFObjectHandle stream, Pipeline* to) const
+{
+    const std::shared_ptr<content_check::shared> check = check_.lock();
+    content_check::shared::job j;
+    if (!check || !check->first_time(pdf_, stream.getObjGen()) || !check->filters_of(stream, j)) {
+        stream.pipeStreamData(to, 0, qpdf_dl_none);
+        return;
+    }
+    j.order = order_;
+    j.file = file_;
+    j.page = page_;
+    check->keep(j, stream, to);
+}
+
+void content_check::add_page(QPDF& pdf, const std::filesystem::path& file, QPDFObjectHandle page_object, int page)
+{
+    QPDFObjectHandle contents = page_object.getKey("/Contents");
+    if (contents.isStream()) {
+        add(pdf, file, contents, page);
+    } else if (contents.isArray()) {
+        const int count = contents.getArrayNItems();
+        for (int k = 0; k < count; ++k)
+            add(pdf, file, contents.getArrayItem(k), page);
+    }
+}
+
+void content_check::note_damaged(const std::filesystem::path& file, int page)
+{
+    shared& s = *shared_;
+    std::lock_guard lock(s.mutex);
+    s.files.push_back(file);
+    s.record(s.next_order++, s.files.size() - 1, page);
+}
+
+std::optional<content_check::damage> content_check::found() const
+{
+    shared& s = *shared_;
+    std::lock_guard lock(s.mutex);
+    if (!s.first_damaged)
+        return std::nullopt;
+    return s.first;
+}
+
+void content_check::start()
+{
+    shared_->hand_over();
+}
+
+std::optional<content_check::damage> content_check::wait()
+{
+
+    shared& s = *shared_;
+    s.hand_over();
+    s.help([] { return true; });
+    std::unique_lock lock(s.mutex);
+    s.idle.wait(lock, [&s] { return s.running == 0 && s.chunks.empty(); });
+    if (!s.first_damaged)
+        return std::nullopt;
+    return s.first;
+}
+
+content_check& judged_content(document_state& doc)
+{
+    if (!doc.content)
+        doc.content = std::make_unique<content_check>();
+    return *doc.content;
+}
+
+bool refuses_damaged_content(engine_state& st, bool wait)
+{
+    if (!st.doc || !st.doc->content)
+        return false;
+    content_check& check = *st.doc->content;
+    if (!wait)
+        check.start();
+    const std::optional<content_check::damage> damaged = wait ? check.wait() : check.found();
+    if (!damaged)
+        return false;
+    st.content_refused = true;
+    st.fail(pdf_reader::damaged_content_message(damaged->file.filename().string(), damaged->page));
+    return true;
+}
+
+} // namespace engine::detail

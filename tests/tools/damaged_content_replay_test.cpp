@@ -1,0 +1,317 @@
+// Page content whose Flate data do not decode, through the engine's tools as a replayed
+// step (the real run_script, as a child process): the tools copy page content as stored,
+// so such an input is refused as a file that cannot be read, with its page named, and
+// nothing is written; content that decodes, however it is encoded, is written as before.
+#include <QByteArray>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/test_support.h"
+#include "pdfreader/filters.h"
+#include "run_script_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string drawing = "0 0 1 rg 100 100 300 400 re f\n";
+
+// zlib data of `text` (Qt's compression with its four-byte length taken off).
+std::string flate(const std::string& text)
+{
+    return qCompress(QByteArray::fromStdString(text)).mid(4).toStdString();
+}
+
+std::string hex(const std::string& bytes)
+{
+    return QByteArray::fromStdString(bytes).toHex().toStdString() + ">";
+}
+
+// A content stream as a file holds it: what its dictionary has besides /Length, its data.
+struct stream_spec {
+    std::string keys;
+    std::string data;
+};
+
+const stream_spec good{"/Filter /FlateDecode", flate(drawing)};
+const stream_spec not_zlib{"/Filter /FlateDecode", "these bytes are not zlib data at all"};
+
+// A PDF of A4 pages; page k draws the streams pages[k] names (indices into `streams`), one
+// as its /Contents or several as an array. Written with a classic table.
+std::string pdf_of(const std::vector<stream_spec>& streams, const std::vector<std::vector<int>>& pages)
+{
+    const int first_page = 3, first_stream = first_page + static_cast<int>(pages.size());
+    std::vector<std::string> objects;
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (std::size_t k = 0; k < pages.size(); ++k)
+        kids += std::to_string(first_page + static_cast<int>(k)) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+    for (const std::vector<int>& page : pages) {
+        std::string refs;
+        for (const int s : page)
+            refs += std::to_string(first_stream + s) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " +
+                          (page.size() == 1 ? refs : "[" + refs + "]") + " >>");
+    }
+    for (const stream_spec& s : streams)
+        objects.push_back("<< /Length " + std::to_string(s.data.size()) + " " + s.keys + " >>\nstream\n" + s.data +
+                          "\nendstream");
+    std::string out = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        offsets.push_back(out.size());
+        out += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
+    }
+    const std::size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        const std::string number = std::to_string(offset);
+        out += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    return out + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+}
+
+// Three pages, the second's content `second`.
+std::string three_pages(const stream_spec& second)
+{
+    return pdf_of({good, second, good}, {{0}, {1}, {2}});
+}
+
+void put(const fs::path& path, const std::string& bytes)
+{
+    QFile f(QString::fromStdString(path.string()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(bytes));
+}
+
+std::string message_for(const std::string& file, int page)
+{
+    return "Unable to open " + file + ": it is not a readable PDF file (the content of page " + std::to_string(page) +
+           " is damaged: its compressed data do not decode).";
+}
+
+// The files in `folder` that are not `inputs`.
+std::set<std::string> written_in(const fs::path& folder, const std::vector<std::string>& inputs)
+{
+    std::set<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder))
+        out.insert(entry.path().filename().string());
+    for (const std::string& input : inputs)
+        out.erase(input);
+    return out;
+}
+
+struct tool_case {
+    const char* name;
+    const char* step;
+    bool two_inputs; // a good file first, then the damaged one
+};
+
+void PrintTo(const tool_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const tool_case tools[] = {
+    {"rotate", "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n", false},
+    {"select", "page\r\neven_odd~1,0,0,0,0,0,0,0,0|ex_pages~1-3|back~0|last_page~0|inter_pages~1|\r\n", false},
+    {"reverse", "page\r\neven_odd~0,0,0,1,0,0,0,0,0|ex_pages~|back~0|last_page~0|inter_pages~1|\r\n", false},
+    {"duplicate", "duplicate\r\npg_no~|delete_others~0|times~2|page_wise~0|\r\n", false},
+    {"blanks", "blank_page\r\nfblanks~1|lblanks~|ablanks~|pg_after~|vblanks~|vpage~|mblanks~|\r\n", false},
+    {"opacity", "opacity\r\nx~|\r\n", false},
+    {"combine", "combine\r\nname_sort~0|odd_even~0|\r\n", true},
+    {"interleave", "combine\r\nname_sort~0|odd_even~1|\r\n", true},
+    {"split", "split\r\nhor_ver~1,0|parts~1,1|\r\n", false},
+    {"tile",
+     "tile\r\nset_names~-1|sh_wd~148mm|sh_ht~210mm|prt_wd~138mm|prt_ht~200mm|overlap~10mm|info_space~0mm|"
+     "duplex~0|auto_rotate~1|\r\n",
+     false},
+    {"scale", "scale\r\ns_width~100|s_height~|\r\n", false},
+    {"resize", "resize\r\nx~|\r\n", false},
+    {"add_text", "add_text\r\nfield~1|p_x~20.00mm|p_y~15.00mm|\r\n", false},
+    {"ups", "ups\r\nauto~1|columns~2|rows~2|side_lay~1|\r\n", false},
+    {"single_copy", "single_copy\r\nsh_wd~460.00mm|sh_ht~330.00mm|prt_wd~450.00mm|prt_ht~320.00mm|bleed~2.70mm|\r\n",
+     false},
+    {"centre_pin", "centre_pin\r\nthick~0.13|bleed~3.30mm|\r\n", false},
+    {"join", "join\r\ng_x~6.35mm|bleed~3.00mm|\r\n", false},
+};
+
+const char* step_of(const std::string& name)
+{
+    for (const tool_case& c : tools)
+        if (name == c.name)
+            return c.step;
+    return "";
+}
+
+class replayed_step : public vexa_test::run_script_home<::testing::TestWithParam<tool_case>> {
+protected:
+    // The step run by run_script over `inputs` (names of files in the job folder).
+    vexa_test::command_result replay(const std::string& step, const std::vector<std::string>& inputs)
+    {
+        fs::create_directories(job());
+        const fs::path script = dir_.path() / "step.sts";
+        put(script, step);
+        std::vector<std::string> argv{RUN_SCRIPT, "--yes", script.string()};
+        for (const std::string& input : inputs)
+            argv.push_back((job() / input).string());
+        return vexa_test::run_command(argv);
+    }
+    fs::path job() const { return dir_.path() / "job"; }
+};
+
+using DamagedContent = replayed_step;
+
+TEST_P(DamagedContent, TheStepRefusesTheInputNamingThePageAndWritesNothing)
+{
+    const tool_case& c = GetParam();
+    fs::create_directories(job());
+    put(job() / "good.pdf", three_pages(good));
+    put(job() / "damaged.pdf", three_pages(not_zlib));
+    put(job() / "junk.pdf", "not a PDF file\n");
+    const std::vector<std::string> inputs = c.two_inputs ? std::vector<std::string>{"good.pdf", "damaged.pdf"}
+                                                         : std::vector<std::string>{"damaged.pdf"};
+    const auto run = replay(c.step, inputs);
+    EXPECT_NE(run.output.find(message_for("damaged.pdf", 2)), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("getStreamData"), std::string::npos) << run.output;
+    EXPECT_EQ(written_in(job(), {"good.pdf", "damaged.pdf", "junk.pdf"}), std::set<std::string>{}) << run.output;
+
+    // Exit code as for any input the step cannot read.
+    const std::vector<std::string> junk_inputs = c.two_inputs ? std::vector<std::string>{"good.pdf", "junk.pdf"}
+                                                              : std::vector<std::string>{"junk.pdf"};
+    const auto refused = replay(c.step, junk_inputs);
+    EXPECT_NE(refused.output.find("Unable to open junk.pdf: it is not a readable PDF file."), std::string::npos)
+        << refused.output;
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, refused.exit_code) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, DamagedContent, ::testing::ValuesIn(tools),
+                         [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
+
+// Damaged in other ways, through a tool that keeps the input's pages and one that places
+// them as forms; an older output of the same name stays as it was.
+TEST_F(replayed_step, ContentCutShortOrDamagedUnderAnotherFilterIsRefusedAndTheOldOutputKept)
+{
+    const std::string zlib = flate(drawing + drawing + drawing);
+    std::string broken = zlib;
+    broken[2] = static_cast<char>(broken[2] | 0x06); // the first block of a type there is not
+    const std::vector<std::pair<const char*, stream_spec>> damaged = {
+        {"cut short", {"/Filter /FlateDecode", zlib.substr(0, zlib.size() / 2)}},
+        {"damaged inside", {"/Filter /FlateDecode", broken}},
+        {"not zlib under ASCIIHex", {"/Filter [/ASCIIHexDecode /FlateDecode]", hex("not zlib data")}},
+        {"cut short under ASCIIHex", {"/Filter [/AHx /Fl]", hex(zlib.substr(0, zlib.size() - 9))}},
+    };
+    // Each step and the output it would write.
+    const std::vector<std::pair<const char*, std::string>> steps = {
+        {step_of("rotate"), "damaged_rotated.pdf"},
+        {step_of("scale"), "damaged_scaled.pdf"},
+    };
+    const std::string old_bytes = "an older output, not to be lost\n";
+    for (const auto& [how, spec] : damaged) {
+        for (const auto& [step, output] : steps) {
+            fs::remove_all(job());
+            fs::create_directories(job());
+            put(job() / "damaged.pdf", three_pages(spec));
+            put(job() / output, old_bytes);
+            const auto run = replay(step, {"damaged.pdf"});
+            EXPECT_NE(run.exit_code, 0) << how << ", " << output;
+            EXPECT_NE(run.output.find(message_for("damaged.pdf", 2)), std::string::npos)
+                << how << ", " << output << ": " << run.output;
+            EXPECT_EQ(vexa_test::read_file(job() / output), old_bytes) << how << ", " << output;
+            EXPECT_EQ(written_in(job(), {"damaged.pdf", output}), std::set<std::string>{}) << how << ", " << output;
+        }
+    }
+}
+
+// Pages left out are not judged: the damaged page left out by select is no fault.
+TEST_F(replayed_step, APageLeftOutIsNotJudged)
+{
+    fs::create_directories(job());
+    put(job() / "damaged.pdf", three_pages(not_zlib));
+    const auto run = replay("page\r\neven_odd~1,0,0,0,0,0,0,0,0|ex_pages~1,3|back~0|last_page~0|inter_pages~1|\r\n",
+                            {"damaged.pdf"});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const fs::path output = job() / "damaged_Selected.pdf";
+    ASSERT_TRUE(fs::exists(output)) << run.output;
+    const auto check = vexa_test::run_command({"qpdf", "--check", output.string()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos) << check.output;
+}
+
+// A page of several streams, one of which does not decode, placed as a form: the form
+// tools join such streams, decoded, and tell the damage in the same words, not qpdf's.
+TEST_F(replayed_step, APageOfSeveralStreamsOneDamagedIsRefusedByAFormTool)
+{
+    fs::create_directories(job());
+    put(job() / "several.pdf",
+        pdf_of({good, {"/Filter /FlateDecode", flate("0 1 0 rg\n")}, not_zlib}, {{0}, {0}, {1, 2}}));
+    for (const char* step : {step_of("scale"), step_of("split"), step_of("ups")}) {
+        const auto run = replay(step, {"several.pdf"});
+        EXPECT_NE(run.exit_code, 0) << run.output;
+        EXPECT_NE(run.output.find(message_for("several.pdf", 3)), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("getStreamData"), std::string::npos) << run.output;
+        EXPECT_EQ(written_in(job(), {"several.pdf"}), std::set<std::string>{}) << run.output;
+    }
+}
+
+// Content that decodes, however it is stored, is written: the file reads back whole, and
+// Flate content is copied byte for byte, a wrong check value and all. (That the bytes of
+// every tool's output stay what they were is the tool outputs check's.)
+TEST_F(replayed_step, ContentThatDecodesIsWrittenAsStored)
+{
+    std::string wrong_check = flate(drawing);
+    wrong_check.back() = static_cast<char>(wrong_check.back() ^ 0x5a);
+    struct encoding {
+        const char* name;
+        std::vector<stream_spec> streams;
+        std::vector<std::vector<int>> pages;
+        bool as_stored; // every tool copies the Flate data as they are
+    };
+    const std::vector<encoding> encodings = {
+        {"no filter", {{"", drawing}}, {{0}, {0}}, false},
+        {"Flate", {good}, {{0}}, true},
+        {"ASCII85 and Flate",
+         {{"/Filter [/ASCII85Decode /FlateDecode]", pdf_reader::ascii85_encode(flate(drawing)) + "~>"}},
+         {{0}},
+         false},
+        {"Flate with a wrong check value", {{"/Filter /FlateDecode", wrong_check}}, {{0}}, true},
+        {"empty Flate stream", {{"/Filter /FlateDecode", ""}, good}, {{0}, {1}}, true},
+        // The form tools join these (the first sets a colour for the next), decoded.
+        {"content array", {good, {"/Filter /FlateDecode", flate("0 1 0 rg 50 50 20 20 re f\n")}}, {{0, 1}}, false},
+        {"shared stream", {good}, {{0}, {0}, {0}}, true},
+    };
+    const std::vector<std::pair<const char*, const char*>> steps = {
+        {"job_rotated.pdf", step_of("rotate")},
+        {"job_scaled.pdf", step_of("scale")},
+        {"job_duplicated.pdf", step_of("duplicate")},
+    };
+    for (const encoding& e : encodings) {
+        for (const auto& [output_name, step] : steps) {
+            fs::remove_all(job());
+            fs::create_directories(job());
+            put(job() / "job.pdf", pdf_of(e.streams, e.pages));
+            const auto run = replay(step, {"job.pdf"});
+            ASSERT_EQ(run.exit_code, 0) << e.name << ", " << output_name << ": " << run.output;
+            const fs::path output = job() / output_name;
+            ASSERT_TRUE(fs::exists(output)) << e.name << ": " << run.output;
+            const auto check = vexa_test::run_command({"qpdf", "--check", output.string()});
+            EXPECT_EQ(check.exit_code, 0) << e.name << ", " << output_name << ": " << check.output;
+            const std::string bytes = vexa_test::read_file(output);
+            for (const stream_spec& s : e.streams) {
+                if (e.as_stored && !s.data.empty()) {
+                    EXPECT_NE(bytes.find(s.data), std::string::npos) << e.name << ", " << output_name;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
