@@ -3,27 +3,36 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::detail {
 
 namespace {
 
+// qpdf's reader keeps a "#" that starts no two-digit escape ("/F#1", "/Tag#", as a writer
+// that does not escape "#" leaves them) as a NUL in the name, and its writer puts that out
+// as a bare "#" again: a name other readers take for the "#" it stands for, and one that
+// does not read back cleanly. Such a name is given "#23" like any other "#".
+constexpr char stray_hash = '\0';
+
 bool has_hash(const std::string& name)
 {
     // The leading "/" is qpdf's, never part of the name.
-    return name.find('#', 1) != std::string::npos;
+    return name.find_first_of(std::string_view("#\0", 2), 1) != std::string::npos;
 }
 
-// "#" -> "#23" on the way out; "#23" -> "#" on the way back (every "#" of an escaped
-// name is one this step wrote, so the way back is exact).
+// "#" (a stray one too) -> "#23" on the way out; "#23" -> "#" on the way back (every "#"
+// of an escaped name is one this step wrote, so the way back is exact but for a stray "#",
+// which comes back as the "#" it stands for and is written the same way the next time).
 std::string escaped(const std::string& name, bool escape)
 {
     std::string out;
     out.reserve(name.size() + 8);
     for (std::size_t i = 0; i < name.size(); ++i) {
-        out += name[i];
-        if (name[i] != '#')
+        const bool hash = name[i] == '#' || name[i] == stray_hash;
+        out += hash ? '#' : name[i];
+        if (!hash)
             continue;
         if (escape)
             out += "23";

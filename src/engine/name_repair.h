@@ -7,7 +7,9 @@
 // "/a#41", which reads back as "aA". Page contents, copied as they are, still say
 // "/#23Sqt1", so the page would lose its resource. Before a document is written every
 // such name is given its escape ("#" -> "#23") so that the writer puts out the right
-// bytes. A qpdf that escapes "#" itself needs nothing, and the step does nothing.
+// bytes. So is a name of the input with a "#" that starts no two-digit escape ("/F#1", as
+// such a writer leaves "F#1"): it is read as the "#" it stands for and written "/F#231".
+// A qpdf that escapes "#" itself needs nothing, and the step does nothing.
 #include <qpdf/QPDF.hh>
 
 #include <string>
@@ -18,7 +20,8 @@ namespace engine::detail {
 /// True when the linked qpdf writes a "#" in a name without escaping it.
 bool writer_leaves_hash_unescaped();
 
-/// True when a name or dictionary key as qpdf gives it ("/" first) holds a "#".
+/// True when a name or dictionary key as qpdf gives it ("/" first) holds a "#" (a stray
+/// one included).
 bool name_has_hash(const std::string& name);
 
 /// Escapes "#" in every name and dictionary key of the document's objects (its

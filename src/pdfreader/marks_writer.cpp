@@ -15,6 +15,7 @@
 #include "pdfreader/pdf_syntax.h"
 #include "pdfreader/raw_object.h"
 #include "pdfreader/rewrite.h"
+#include "pdfreader/stream_check.h"
 #include "pdfreader/text_helpers.h"
 
 namespace pdf_reader {
@@ -120,6 +121,27 @@ std::vector<int64_t> content_streams(object_reader& objects, const pdf_value& co
         take(array->items[next++]);
     }
     return out;
+}
+
+/// The first page (from 1) with a content stream whose compressed data do not decode; 0
+/// when every page's content can be read. Pages share streams: each is judged once.
+int64_t page_with_damaged_content(document& doc, object_reader& objects, const std::vector<marks_page>& pages)
+{
+    // Decoding keeps nothing; the budget only keeps a file of small streams that would
+    // each decode to a great deal from taking long.
+    int64_t budget = doc.limit().max_stream_output + 64 * static_cast<int64_t>(doc.mb.size());
+    std::unordered_set<int64_t> judged;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const pdf_value* contents = pages[i].dictionary.get("Contents");
+        for (const int64_t n : contents ? content_streams(objects, *contents) : std::vector<int64_t>{}) {
+            if (!judged.insert(n).second)
+                continue;
+            const pdf_object* object = objects.get(n);
+            if (object && !flate_data_decode(objects, *object, doc.limit().max_stream_output, budget))
+                return static_cast<int64_t>(i) + 1;
+        }
+    }
+    return 0;
 }
 
 std::string separation(const std::string& opa_value)
@@ -582,6 +604,12 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
 
     object_reader& objects = *input.objects;
     doc.begin_command(); // writing is a command of its own, with its own work budget
+    // Page content is copied as stored: content that does not decode would spoil the
+    // marked file, so the input is refused as a file that cannot be read.
+    if (const int64_t page = page_with_damaged_content(doc, objects, input.pages); page > 0)
+        return fail("Unable to open " + (doc.pdf_in.empty() ? std::string("the file") : doc.pdf_in.filename().string()) +
+                    ": it is not a readable PDF file (the content of page " + std::to_string(page) +
+                    " is damaged: its compressed data do not decode).");
     const int64_t page_count = static_cast<int64_t>(input.pages.size());
     std::vector<char> selected(static_cast<std::size_t>(page_count) + 1, s.selected_pages ? 0 : 1);
     if (s.selected_pages)

@@ -3,7 +3,8 @@
 // and writes a new PDF file (1.4 or the input's later version) byte by byte.
 // Every object the marked file needs is parsed and written again under a new,
 // dense number; stream data is copied as stored, so the pages' content streams
-// stay byte for byte what they were. Each page keeps its dictionary (boxes,
+// stay byte for byte what they were (an input whose page content does not decode
+// is refused instead of copied into a damaged file). Each page keeps its dictionary (boxes,
 // turn, transparency group, annotations, resources) and gets the marks (OPA
 // circles or CNC corner lines and, in OPA mode, two Code 128 barcodes whose
 // texts go into a batch file) in a content stream of their own after its own

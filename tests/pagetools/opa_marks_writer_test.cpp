@@ -60,3 +60,27 @@ TEST(OpaMarksWriter, NeverWritesOverAnInputOfTheRun)
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_NE(contents_of(a_opa), kept_pdf);
 }
+
+// Page content that does not decode: the step's result is a refusal naming the file and
+// the page, with nothing written.
+TEST(OpaMarksWriter, ContentThatDoesNotDecodeIsRefused)
+{
+    vexa_test::temp_dir dir;
+    const QString input = QString::fromStdString((dir / "damaged.pdf").string());
+    QFile file(input);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(vexa_test::classic_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] >>",
+        "<< /Type /Page /Parent 2 0 R >>",
+        "<< /Length 10 /Filter /FlateDecode >>\nstream\nnotflate!!\nendstream",
+        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
+    })));
+    file.close();
+    toolkit::reporter report;
+    const toolkit::write_result r = pagetools::write_opa_marks({}, "1", input, report, {input});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Unable to open damaged.pdf: it is not a readable PDF file (the content of page 2 is damaged: "
+                       "its compressed data do not decode).");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString((dir / "damaged_opa.pdf").string())));
+}

@@ -5,9 +5,12 @@
 // objects densely, and refuses rather than writing a file with other pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include "common/test_support.h"
 #include "pdfreader/filters.h"
@@ -342,5 +345,229 @@ TEST(reader_marks_fidelity, the_marked_pages_keep_what_a_press_needs)
         EXPECT_LT(gray_at(result.pdf_out, 1, 190, 190, dir.path()), 60);
         EXPECT_LT(gray_at(result.pdf_out, 1, 10 + 14.17, 10 + 43.94, dir.path()), 60);
         EXPECT_GT(gray_at(result.pdf_out, 1, 14.17, 43.94, dir.path()), 200);
+    }
+}
+
+namespace {
+
+// A black square on a page 400 pt square.
+const std::string square = "0 0 0 1 k 100 100 200 200 re f";
+
+// A file of pages 400 pt square whose /Contents are `contents` (one value per page, pages
+// from object 3 on), with `objects` (from object 10 on) beside them.
+std::string square_pages(const std::vector<std::string>& contents, std::map<int64_t, std::string> objects)
+{
+    objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+    std::string kids;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const int64_t n = 3 + static_cast<int64_t>(i);
+        objects[n] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents " + contents[i] + " >>";
+        kids += std::to_string(n) + " 0 R ";
+    }
+    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>";
+    return reader_test::classic_file(objects);
+}
+
+// LZW codes of 9 bits, each byte a code of its own, between a clear and an end code (fewer
+// than 250 bytes: the codes never grow to 10 bits).
+std::string lzw_literals(const std::string& bytes)
+{
+    std::vector<int> codes{256};
+    for (const char c : bytes)
+        codes.push_back(static_cast<unsigned char>(c));
+    codes.push_back(257);
+    std::string out;
+    uint32_t bits = 0;
+    int held = 0;
+    for (const int code : codes) {
+        bits = (bits << 9) | static_cast<uint32_t>(code);
+        held += 9;
+        while (held >= 8) {
+            out += static_cast<char>((bits >> (held - 8)) & 0xFF);
+            held -= 8;
+        }
+    }
+    if (held > 0)
+        out += static_cast<char>((bits << (8 - held)) & 0xFF);
+    return out;
+}
+
+// RunLength runs of at most 128 bytes, then the end code.
+std::string run_length(const std::string& bytes)
+{
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size(); at += 128) {
+        const std::string run = bytes.substr(at, 128);
+        out += static_cast<char>(run.size() - 1) + run;
+    }
+    return out + "\x80";
+}
+
+std::string hex_text(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        out += digits[(static_cast<unsigned char>(c) >> 4) & 15];
+        out += digits[static_cast<unsigned char>(c) & 15];
+        out += ' ';
+    }
+    return out + ">";
+}
+
+// ASCII85 text with blanks and line breaks among its digits.
+std::string base85_text(const std::string& bytes)
+{
+    const std::string digits = ascii85_encode(bytes);
+    std::string out;
+    for (std::size_t at = 0; at < digits.size(); at += 7)
+        out += digits.substr(at, 7) + (at % 2 ? " " : "\r\n");
+    return out + "~>";
+}
+
+// PNG rows of `columns` bytes, each after its predictor byte 0 (none); the text is padded
+// with blanks to whole rows.
+std::string png_rows(std::string text, std::size_t columns)
+{
+    text.append((columns - text.size() % columns) % columns, ' ');
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); at += columns)
+        out += '\0' + text.substr(at, columns);
+    return out;
+}
+
+// The stored bytes of a page's own content streams in a file the marks writer reads: of a
+// marked file, those between its "q" and "Q" streams.
+std::vector<std::string> own_content(marked_file& file, std::size_t page, bool marked)
+{
+    std::vector<std::string> stored;
+    const std::string listed = replace_all(replace_all(file.input.cxstream.at(page), " 0 R", ""), ",", " ");
+    const auto refs = split_blanks(listed);
+    for (std::size_t k = marked ? 1 : 0; k + (marked ? 2 : 0) < refs.size(); ++k)
+        stored.push_back(file.objects().get(leading_int(refs[k]))->stream);
+    return stored;
+}
+
+} // namespace
+
+// Page content is copied as stored, so content whose Flate data do not decode would reach
+// the marked file as it is: such an input is refused as a file that cannot be read, with
+// the page named, and nothing is written.
+TEST(reader_marks_content, content_whose_compressed_data_do_not_decode_is_refused)
+{
+    const std::string packed = deflate_stream(square + "\n" + square + " 0 0 1 0 k 120 120 20 20 re f");
+    std::string flipped = packed;
+    for (std::size_t k = 4; k < 14; ++k)
+        flipped[k] = static_cast<char>(flipped[k] ^ 0x55);
+    const std::string good = stream_body(deflate_stream(square), " /Filter /FlateDecode");
+    struct refusal {
+        const char* name;
+        std::vector<std::string> contents;
+        std::map<int64_t, std::string> objects;
+        int page;
+        std::vector<int64_t> marked = {}; // the pages marked; empty: all
+    };
+    const std::vector<refusal> cases = {
+        {"not Flate data", {"10 0 R"}, {{10, stream_body("notflate!!", " /Filter /FlateDecode")}}, 1},
+        {"cut short", {"10 0 R"}, {{10, stream_body(packed.substr(0, packed.size() / 2), " /Filter /FlateDecode")}}, 1},
+        {"without its check value", {"10 0 R"},
+         {{10, stream_body(packed.substr(0, packed.size() - 4), " /Filter /FlateDecode")}}, 1},
+        {"damaged inside", {"10 0 R"}, {{10, stream_body(flipped, " /Filter /FlateDecode")}}, 1},
+        {"deflate data without the zlib header", {"10 0 R"},
+         {{10, stream_body(packed.substr(2, packed.size() - 6), " /Filter /FlateDecode")}}, 1},
+        {"the abbreviated name", {"10 0 R"}, {{10, stream_body("notflate!!", " /Filter /Fl")}}, 1},
+        {"after an ASCII85 step", {"10 0 R"},
+         {{10, stream_body(base85_text("notflate!!"), " /Filter [/ASCII85Decode /FlateDecode]")}}, 1},
+        {"after an ASCIIHex step, the filters indirect", {"10 0 R"},
+         {{10, stream_body(hex_text("notflate!!"), " /Filter 11 0 R")}, {11, "[/ASCIIHexDecode /FlateDecode]"}}, 1},
+        {"the second stream of the second page's content", {"10 0 R", "[10 0 R 11 0 R]"},
+         {{10, good}, {11, stream_body("notflate!!", " /Filter /FlateDecode")}}, 2},
+        {"on a page that is not marked", {"10 0 R", "11 0 R"},
+         {{10, good}, {11, stream_body("notflate!!", " /Filter /FlateDecode")}}, 2, {1}},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const fs::path input = dir / "job.pdf";
+        write_bytes(input, square_pages(c.contents, c.objects));
+        const fs::path old = marked_name(input, 0);
+        write_bytes(old, "an older output");
+        marks_settings s;
+        if (!c.marked.empty())
+            s.selected_pages = [&c](int64_t) { return c.marked; };
+        const marks_result result = write_marked(input, s);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, "Unable to open job.pdf: it is not a readable PDF file (the content of page " +
+                                    std::to_string(c.page) + " is damaged: its compressed data do not decode).");
+        EXPECT_EQ(vexa_test::read_file(old), "an older output");
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
+            ++files;
+        EXPECT_EQ(files, 2u) << "no temporary file stays";
+    }
+}
+
+// Content under every other filter, and Flate content that decodes, is marked as before:
+// the marked file reads back clean, draws the content, and holds it byte for byte.
+TEST(reader_marks_content, content_that_decodes_under_any_filter_is_marked_as_stored)
+{
+    const std::string packed = deflate_stream(square);
+    std::string unchecked = packed;
+    std::fill(unchecked.end() - 4, unchecked.end(), '\0');
+    struct valid {
+        const char* name;
+        std::vector<std::string> contents;
+        std::map<int64_t, std::string> objects;
+    };
+    const std::vector<valid> cases = {
+        {"no filter", {"10 0 R"}, {{10, stream_body(square)}}},
+        {"Flate", {"10 0 R"}, {{10, stream_body(packed, " /Filter /FlateDecode")}}},
+        {"Flate, the abbreviated name", {"10 0 R"}, {{10, stream_body(packed, " /Filter /Fl")}}},
+        {"ASCIIHex", {"10 0 R"}, {{10, stream_body(hex_text(square), " /Filter /ASCIIHexDecode")}}},
+        {"ASCII85", {"10 0 R"}, {{10, stream_body(base85_text(square), " /Filter /ASCII85Decode")}}},
+        {"LZW", {"10 0 R"}, {{10, stream_body(lzw_literals(square), " /Filter /LZWDecode")}}},
+        {"RunLength", {"10 0 R"}, {{10, stream_body(run_length(square), " /Filter /RunLengthDecode")}}},
+        {"ASCII85 over Flate", {"10 0 R"},
+         {{10, stream_body(base85_text(packed), " /Filter [/ASCII85Decode /FlateDecode]")}}},
+        {"ASCIIHex over Flate, the filters indirect", {"10 0 R"},
+         {{10, stream_body(hex_text(packed), " /Filter 11 0 R")}, {11, "[/ASCIIHexDecode /FlateDecode]"}}},
+        {"LZW over Flate", {"10 0 R"},
+         {{10, stream_body(lzw_literals(packed), " /Filter [/LZWDecode /FlateDecode]")}}},
+        {"Flate over RunLength", {"10 0 R"},
+         {{10, stream_body(deflate_stream(run_length(square)), " /Filter [/FlateDecode /RunLengthDecode]")}}},
+        {"Flate with a PNG predictor", {"10 0 R"},
+         {{10, stream_body(deflate_stream(png_rows(square, 8)),
+                           " /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 8 >>")}}},
+        {"a length that is an object of its own", {"10 0 R"},
+         {{10, "<< /Length 11 0 R /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream"},
+          {11, std::to_string(packed.size())}}},
+        {"Flate data with bytes after their end", {"10 0 R"},
+         {{10, stream_body(packed + "\r\n  \n", " /Filter /FlateDecode")}}},
+        {"Flate data whose check value is wrong", {"10 0 R"}, {{10, stream_body(unchecked, " /Filter /FlateDecode")}}},
+        {"an empty Flate stream before the square", {"[10 0 R 11 0 R]"},
+         {{10, stream_body("", " /Filter /FlateDecode")}, {11, stream_body(packed, " /Filter /FlateDecode")}}},
+        {"a content array, one stream listed twice", {"[10 0 R 11 0 R 10 0 R]"},
+         {{10, stream_body(deflate_stream(" "), " /Filter /FlateDecode")},
+          {11, stream_body(packed, " /Filter /FlateDecode")}}},
+        {"a content array that is an object of its own", {"12 0 R"},
+         {{10, stream_body(deflate_stream("0 0 0 1 k"), " /Filter /FlateDecode")},
+          {11, stream_body("100 100 200 200 re f")}, {12, "[10 0 R 11 0 R]"}}},
+    };
+    for (const valid& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const fs::path input = dir / "job.pdf";
+        write_bytes(input, square_pages(c.contents, c.objects));
+        ASSERT_EQ(qpdf_check(input), "") << "a valid input";
+        ASSERT_LT(gray_at(input, 1, 200, 200, dir.path()), 60) << "the input draws its square";
+        marks_settings s;
+        s.white = "0";
+        const marks_result result = write_marked(input, s);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(qpdf_check(result.pdf_out), "");
+        EXPECT_LT(gray_at(result.pdf_out, 1, 200, 200, dir.path()), 60) << "the square";
+        EXPECT_LT(gray_at(result.pdf_out, 1, 14.17, 43.94, dir.path()), 60) << "a mark";
+        marked_file in(input), out(result.pdf_out);
+        EXPECT_EQ(own_content(out, 0, true), own_content(in, 0, false));
     }
 }

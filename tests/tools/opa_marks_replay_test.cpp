@@ -14,15 +14,16 @@ std::string stream_object(int number, const std::string& data)
            "\nendstream\nendobj\n";
 }
 
-// Two A4 pages with a little content, written with a classic table.
-std::string two_pages()
+// Two A4 pages with a little content, written with a classic table; the content object
+// given or a red square.
+std::string two_pages(const std::string& content = stream_object(5, "1 0 0 rg 200 300 100 100 re f"))
 {
     std::vector<std::string> objects = {
         "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n",
         "2 0 obj\n<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 595.276 841.89] >>\nendobj\n",
         "3 0 obj\n<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>\nendobj\n",
         "4 0 obj\n<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>\nendobj\n",
-        stream_object(5, "1 0 0 rg 200 300 100 100 re f"),
+        content,
     };
     std::string out = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
@@ -40,6 +41,36 @@ std::string two_pages()
     return out + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 }
 
+// OPA marks without bar codes.
+const char* const plain_step = "opa_marks\r\nopa_cnc~1|opa_dia~4|top_margin~13.5|side_margin~3|white~2|opa_color~0|"
+                               "opa_value~0 0 0 1|bar_code~0|\r\n";
+
+// Writes `bytes` to `path`.
+void put(const std::string& path, const std::string& bytes)
+{
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(bytes));
+}
+
+// The script `step` (the file "marks.sts" in `folder`) run by run_script over `inputs`,
+// with the data folder and the Desktop in `folder`.
+vexa_test::command_result replayed(const std::string& folder, const std::string& step,
+                                   const std::vector<std::string>& inputs)
+{
+    const std::string script = folder + "/marks.sts";
+    put(script, step);
+    const QByteArray data_home = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder + "/data"));
+    qputenv("HOME", QByteArray::fromStdString(folder + "/home"));
+    std::vector<std::string> argv{RUN_SCRIPT, script};
+    argv.insert(argv.end(), inputs.begin(), inputs.end());
+    const auto run = vexa_test::run_command(argv);
+    qputenv("XDG_DATA_HOME", data_home);
+    qputenv("HOME", home);
+    return run;
+}
+
 } // namespace
 
 TEST(opa_marks_replay, recorded_step_marks_the_files_and_keeps_them_as_inputs)
@@ -47,26 +78,14 @@ TEST(opa_marks_replay, recorded_step_marks_the_files_and_keeps_them_as_inputs)
     vexa_test::temp_dir dir;
     const std::string folder = dir.path().string();
     const std::string input = folder + "/job.pdf";
-    {
-        QFile f(QString::fromStdString(input));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(two_pages()));
-    }
-    const std::string script = folder + "/marks.sts";
-    {
-        QFile f(QString::fromStdString(script));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Description~marks\r\nopa_marks\r\n"
-                "opa_cnc~1|opa_dia~4|top_margin~13.5|side_margin~3|white~2|opa_color~0|opa_value~0 0 0 1|bar_code~1|"
-                "sheet_width~210|sheet_height~297|batch_string~B7-|batch_no~41|"
-                "bar_box~X mm^207^200.5^Y mm^20^13.5^Width^15^15^Height^4^4^Align^Left^Right^Rotate^90^0\r\n");
-    }
-    const QByteArray data_home = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder + "/data"));
-    qputenv("HOME", QByteArray::fromStdString(folder + "/home"));
-    const auto run = vexa_test::run_command({RUN_SCRIPT, script, input});
-    qputenv("XDG_DATA_HOME", data_home);
-    qputenv("HOME", home);
+    put(input, two_pages());
+    const auto run = replayed(
+        folder,
+        "Description~marks\r\nopa_marks\r\n"
+        "opa_cnc~1|opa_dia~4|top_margin~13.5|side_margin~3|white~2|opa_color~0|opa_value~0 0 0 1|bar_code~1|"
+        "sheet_width~210|sheet_height~297|batch_string~B7-|batch_no~41|"
+        "bar_box~X mm^207^200.5^Y mm^20^13.5^Width^15^15^Height^4^4^Align^Left^Right^Rotate^90^0\r\n",
+        {input});
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.output, "output: " + input + "\n") << "the marked file does not take the input's place";
 
@@ -86,27 +105,30 @@ TEST(opa_marks_replay, no_marked_file_replaces_another_input_of_the_run)
     const std::string folder = dir.path().string();
     const std::string a = folder + "/a.pdf", a_opa = folder + "/a_opa.pdf";
     const std::string own = two_pages() + "% the user's own file, not an output\n";
-    for (const auto& [path, bytes] : {std::pair{a, two_pages()}, std::pair{a_opa, own}}) {
-        QFile f(QString::fromStdString(path));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(bytes));
-    }
-    const std::string script = folder + "/marks.sts";
-    {
-        QFile f(QString::fromStdString(script));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("opa_marks\r\nopa_cnc~1|opa_dia~4|top_margin~13.5|side_margin~3|white~2|opa_color~0|"
-                "opa_value~0 0 0 1|bar_code~0|\r\n");
-    }
-    const QByteArray data_home = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder + "/data"));
-    qputenv("HOME", QByteArray::fromStdString(folder + "/home"));
-    const auto run = vexa_test::run_command({RUN_SCRIPT, script, a_opa, a});
-    qputenv("XDG_DATA_HOME", data_home);
-    qputenv("HOME", home);
+    put(a, two_pages());
+    put(a_opa, own);
+    const auto run = replayed(folder, plain_step, {a_opa, a});
     EXPECT_NE(run.exit_code, 0) << run.output;
     EXPECT_NE(run.output.find("Unable to write a_opa.pdf: it is an input file of this run."), std::string::npos)
         << run.output;
     EXPECT_EQ(vexa_test::read_file(a_opa), own);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/a_opa_opa.pdf"))) << "the other input is marked";
+}
+
+// A file whose page content says it is Flate data but is not: the step refuses it as a
+// file that cannot be read, names the page, and writes nothing.
+TEST(opa_marks_replay, content_that_does_not_decode_fails_the_step_and_writes_nothing)
+{
+    vexa_test::temp_dir dir;
+    const std::string folder = dir.path().string();
+    const std::string input = folder + "/damaged.pdf";
+    put(input, two_pages("5 0 obj\n<< /Length 10 /Filter /FlateDecode >>\nstream\nnotflate!!\nendstream\nendobj\n"));
+    const auto run = replayed(folder, plain_step, {input});
+    EXPECT_NE(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("Unable to open damaged.pdf: it is not a readable PDF file (the content of page 1 is "
+                              "damaged: its compressed data do not decode)."),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("could not process damaged.pdf"), std::string::npos) << run.output;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/damaged_opa.pdf")));
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -109,25 +110,33 @@ TEST(ToolOutputsTable, EveryCaseHasItsStepAndInputs)
     }
 }
 
+// The step replayed by run_script on copies of the inputs in `folder`/job.
+vexa_test::command_result replayed(const fs::path& folder, const std::string& step,
+                                   const std::vector<std::string>& inputs)
+{
+    const fs::path job = folder / "job";
+    fs::create_directories(job);
+    std::vector<std::string> argv{RUN_SCRIPT, "--yes", (folder / "step.sts").string()};
+    {
+        QFile script(QString::fromStdString(argv.back()));
+        if (!script.open(QIODevice::WriteOnly))
+            return {};
+        script.write(step.data(), static_cast<qint64>(step.size()));
+    }
+    for (const std::string& input : inputs) {
+        fs::copy_file(data_folder() / input, job / input);
+        argv.push_back((job / input).string());
+    }
+    return vexa_test::run_command(argv);
+}
+
 TEST_P(ToolOutputs, TheReplayedStepWritesTheFileItWroteBefore)
 {
     const output_case& c = GetParam();
     ASSERT_FALSE(c.step.empty()) << c.name;
-    const fs::path job = dir_.path() / "job";
-    fs::create_directories(job);
-    std::vector<std::string> argv{RUN_SCRIPT, "--yes", (dir_.path() / "step.sts").string()};
-    {
-        QFile script(QString::fromStdString(argv.back()));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(c.step.data(), static_cast<qint64>(c.step.size()));
-    }
-    for (const std::string& input : c.inputs) {
-        fs::copy_file(data_folder() / input, job / input);
-        argv.push_back((job / input).string());
-    }
-    const auto run = vexa_test::run_command(argv);
+    const auto run = replayed(dir_.path(), c.step, c.inputs);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    const fs::path output = job / c.output;
+    const fs::path output = dir_.path() / "job" / c.output;
     ASSERT_TRUE(fs::exists(output)) << run.output;
     const std::string bytes = vexa_test::read_pdf_without_id(output);
     const QByteArray sha = QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex();
@@ -142,5 +151,59 @@ INSTANTIATE_TEST_SUITE_P(Replayed, ToolOutputs, ::testing::ValuesIn(cases()),
             ch = '_';
     return name;
 });
+
+// Every page of a PDF drawn by mutool at 30 dpi, one page's pixels after the other.
+std::string drawn(const fs::path& pdf)
+{
+    const fs::path pages = pdf.parent_path() / (pdf.stem().string() + "-drawn");
+    fs::create_directories(pages);
+    const auto r = vexa_test::run_command({"mutool", "draw", "-q", "-r", "30", "-o", (pages / "%04d.pnm").string(),
+                                           pdf.string()});
+    if (r.exit_code != 0)
+        return {};
+    std::vector<fs::path> files(fs::directory_iterator(pages), fs::directory_iterator{});
+    std::sort(files.begin(), files.end());
+    std::string all;
+    for (const fs::path& file : files)
+        all += vexa_test::read_file(file);
+    return all;
+}
+
+// hashes_objstm.pdf is hashes.pdf as qpdf rewrote it, its names with a "#" written with a
+// bare "#" ("/F#1" for "F#1"). Through the page tools and the imposition tools it gives a
+// file that reads back cleanly and draws what the same step makes of hashes.pdf.
+using StrayHashNames = vexa_test::run_script_home<::testing::TestWithParam<const char*>>;
+
+TEST_P(StrayHashNames, TheStepWritesWhatItWritesFromTheEscapedNames)
+{
+    std::map<QString, std::string> steps;
+    for (const QStringList& row : rows_of(data_folder() / "tool_steps.txt"))
+        if (row.size() == 2)
+            steps[row[0]] = unescaped(row[1]);
+    const std::string& step = steps[QString::fromLatin1(GetParam())];
+    ASSERT_FALSE(step.empty()) << GetParam();
+    const auto output_of = [](const fs::path& job, const std::string& input) {
+        for (const auto& entry : fs::directory_iterator(job))
+            if (entry.path().extension() == ".pdf" && entry.path().filename() != input)
+                return entry.path();
+        return fs::path();
+    };
+    const auto escaped_run = replayed(dir_.path() / "escaped", step, {"hashes.pdf"});
+    ASSERT_EQ(escaped_run.exit_code, 0) << escaped_run.output;
+    const auto stray_run = replayed(dir_.path() / "stray", step, {"hashes_objstm.pdf"});
+    ASSERT_EQ(stray_run.exit_code, 0) << stray_run.output;
+    const fs::path escaped = output_of(dir_.path() / "escaped" / "job", "hashes.pdf");
+    const fs::path stray = output_of(dir_.path() / "stray" / "job", "hashes_objstm.pdf");
+    ASSERT_FALSE(stray.empty()) << stray_run.output;
+    const auto check = vexa_test::run_command({"qpdf", "--check", stray.string()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    const std::string picture = drawn(escaped);
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(drawn(stray), picture) << stray.filename() << " draws otherwise than " << escaped.filename();
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, StrayHashNames,
+                         ::testing::Values("rotate", "select", "reverse", "duplicate2", "split", "tile", "ups", "gang",
+                                           "centre_pin"));
 
 } // namespace

@@ -9,7 +9,9 @@ depths, some indirect, some pages with their own), hashes.pdf (names with a "#" 
 values, arrays and nested dictionaries, in resources shared by several pages and in
 pages' own) and links_objstm.pdf (links to other pages and to the web on some pages, a
 note, a form field, outlines, named destinations and page labels). The _objstm files keep
-their objects in object streams (made by qpdf). Run from this folder."""
+their objects in object streams (made by qpdf); qpdf writes a "#" in a name as it stands,
+so hashes_objstm.pdf holds names with a stray "#" (one that starts no two-digit escape)
+where hashes.pdf has "#23". Run from this folder."""
 import subprocess, os
 from pdf_bytes import write, stream, content, img
 # 1: inherited boxes/rotate/resources, odd boxes, negative & huge coordinates, own rotate, many sizes
@@ -147,3 +149,4 @@ write("links.pdf", objs)
 for name in ("inherit", "sizes", "uniform8", "deep", "links"):
     subprocess.run(["qpdf", "--static-id", "--object-streams=generate", name + ".pdf", name + "_objstm.pdf"], check=True)
     os.remove(name + ".pdf")
+subprocess.run(["qpdf", "--static-id", "--object-streams=generate", "hashes.pdf", "hashes_objstm.pdf"], check=True)
