@@ -14,6 +14,7 @@
 //   scale        each page to 100 mm wide          qpdf page copy
 //   resize       5 mm margins round each page      qpdf page copy
 //   add_text     a page number on each page        qpdf page copy
+//   opa_marks    OPA circles on each page          qpdf page copy
 //
 // "qpdf page copy" is `qpdf --empty --pages in 1-z -- out`: the least any tool that writes
 // every page anew does. For those rows a third program runs in each iteration: qpdf reading
@@ -124,6 +125,7 @@ const std::vector<tool_row>& rows()
          "anchor~0,0,0,0,1,0,0,0,0|sides~0,0,1,0|pg_no~All\r\n",
          false, "pages_resized.pdf", qpdf_page_copy, 2.0},
         {"add_text", "add_text\r\nfield~1|p_x~20.00mm|p_y~15.00mm|\r\n", false, "pages_text.pdf", qpdf_page_copy, 2.0},
+        {"opa_marks", "opa_marks\r\nx~|\r\n", false, "pages_opa.pdf", qpdf_page_copy, 2.0},
     };
     return table;
 }

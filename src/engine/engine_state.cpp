@@ -1236,7 +1236,7 @@ bool engine_state::write_failed(const std::filesystem::path& file, std::error_co
     return fail("cannot write " + file.string() + ": " + why.message());
 }
 
-bool engine_state::write_output(std::string* bytes, const std::filesystem::path* file)
+bool engine_state::write_output(std::string* bytes, const std::filesystem::path* file, bool closing)
 {
     write_error.clear();
     if (!doc)
@@ -1254,6 +1254,8 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             if (!step(*this))
                 return false;
         carry_document_parts(*this);
+        if (closing)
+            let_go_of_closed_inputs(*this);
         // An input's own document that leaves pages out holds more than is written: only
         // what is written is looked at, and of that only what has a name with a "#".
         std::optional<hash_names_escaped> names;

@@ -385,6 +385,9 @@ struct document_state {
     bool intents_told = false; // differing intents warned of
     // Set when the output is its input's own document; its pages are then the input's.
     std::optional<adopted_input> adopted;
+    // Inputs whose page objects were let go of when the document was written with them
+    // closed (let_go_of_closed_inputs): no page of theirs is placed any more.
+    std::set<const QPDF*> inputs_let_go;
     // Steps run by close_document / save_to_memory before writing, in order (font subsetting).
     // A step returning false stops the write; it sets last_error itself.
     std::vector<std::function<bool(struct engine_state&)>> before_write;
@@ -407,6 +410,7 @@ struct document_state {
     // (a name never changes in place).
     QPDFObjectHandle page_type = QPDFObjectHandle::newName("/Page");
     QPDFObjectHandle flate_decode = QPDFObjectHandle::newName("/FlateDecode");
+    QPDFObjectHandle form_subtype = QPDFObjectHandle::newName("/Form"); // of every placed page's form
     // Numbers of page boxes, made once for the document (a number never changes in place
     // either): each appended page's box array is its own, its numbers are shared, and a run
     // of pages of a few sizes makes each width and height once (box_number).
@@ -500,8 +504,9 @@ struct engine_state {
     const QPDFPageObjectHelper* input_page(int page, std::string_view what);
 
     // Writes the output document (open page included, before-write steps run) to bytes or
-    // to the document's file. The document stays usable.
-    bool write_output(std::string* bytes, const std::filesystem::path* file);
+    // to the document's file. The document stays usable; `closing` (close_document) lets
+    // go of what the closed inputs no longer need first (let_go_of_closed_inputs).
+    bool write_output(std::string* bytes, const std::filesystem::path* file, bool closing = false);
     // Keeps the system's reason a file could not be written; returns false.
     bool write_failed(const std::filesystem::path& file, std::error_code why);
     // A one-page PDF in memory of output page n as it stands now (for rendering).
@@ -583,6 +588,14 @@ std::optional<rect> rect_of(QPDFObjectHandle box);
 // intents; for kept pages the metadata, outlines, named destinations, page labels, links
 // and page boxes (pdf_engine_document.cpp). Run before every write; it may run again.
 void carry_document_parts(engine_state& st);
+// Once what the output keeps of its inputs is carried, the page objects of the inputs it
+// copied from whose import files are closed are read by nothing any more: the output holds
+// copies of what it took, and the writer reads only the streams (content, images, fonts)
+// the copies take their data from, which stay. Each such page object is made a null in
+// its input's document, so what was read of those pages (a few KiB each) is freed before
+// the document is written instead of with it. Not for the input whose own document the
+// output is, nor for an input still open (more may be taken from it).
+void let_go_of_closed_inputs(engine_state& st);
 // Records that the open page shows template t as placed by `placed` (form space -> the
 // current user space) and gives the page the template's transparency group.
 void note_placement(engine_state& st, const template_entry& t, const matrix& placed);

@@ -140,7 +140,7 @@ bool pdf_engine::close_document()
         return true;
     if (st.doc->streamed)
         return st.close_streamed();
-    return st.write_output(nullptr, &*st.doc->path);
+    return st.write_output(nullptr, &*st.doc->path, true);
 }
 
 bool pdf_engine::write_pages_as_they_finish()
@@ -173,17 +173,18 @@ bool pdf_engine::save_to_memory(std::string& bytes)
 void pdf_engine::free_document()
 {
     auto& st = *state_;
+    std::unique_ptr<detail::document_state> doc = std::move(st.doc);
     // An input whose own document was the output is not the file it was any more: it goes
     // with the output.
-    if (st.doc && st.doc->adopted)
+    if (doc && doc->adopted)
         for (std::size_t id = 0; id < st.imports.size(); ++id)
-            if (st.imports[id] && st.imports[id]->pdf == st.doc->pdf)
+            if (st.imports[id] && st.imports[id]->pdf == doc->pdf)
                 close_import_file(static_cast<import_id>(id));
     // A file being written as its pages were finished goes now, not when the document is
     // freed (which the end of the process may never do).
-    if (st.doc && st.doc->streamed)
-        st.doc->streamed->abandon();
-    st.release_later(std::move(st.doc));
+    if (doc && doc->streamed)
+        doc->streamed->abandon();
+    st.release_later(std::move(doc));
     st.saved.clear();
 }
 
@@ -316,6 +317,9 @@ void pdf_engine::close_import_file(import_id id)
 {
     auto& st = *state_;
     if (!st.import(id))
+        return;
+    // An input whose own document is the output goes with the output (free_document).
+    if (st.doc && st.doc->adopted && st.imports[static_cast<std::size_t>(id)]->pdf == st.doc->pdf)
         return;
     // The QPDF itself lives on in every output document that copied from it.
     st.release_later(std::move(st.imports[static_cast<std::size_t>(id)]));

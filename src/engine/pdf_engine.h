@@ -119,6 +119,8 @@ public:
     bool create_document(std::optional<std::filesystem::path> out = {});
     // Ends the open page, runs the before-write steps (font embedding) and writes the file
     // given at creation. An in-memory document is only finished. Import files stay open.
+    // What was read of the pages of an input closed before it (close_import_file) is let go
+    // of before the file is written: templates of that input cannot be placed afterwards.
     bool close_document();
     // Writes the document as it stands (open page included) to memory; it stays open.
     bool save_to_memory(std::string& bytes);

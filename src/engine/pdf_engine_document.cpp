@@ -2,6 +2,7 @@
 // named destinations, page labels, links, page boxes and transparency groups. A press
 // sends the output straight to its RIP, which needs them as the input had them.
 #include "engine/engine_state.h"
+#include "engine/heap.h"
 #include "engine/name_repair.h"
 
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
@@ -668,6 +669,30 @@ void carry_optional_content(document_state& doc)
     }
     if (kept.isInitialized())
         doc.pdf->getRoot().replaceKey("/OCProperties", kept);
+}
+
+void let_go_of_closed_inputs(engine_state& st)
+{
+    document_state& doc = *st.doc;
+    bool released = false;
+    for (const std::shared_ptr<QPDF>& source : doc.sources) {
+        if (source == doc.pdf || doc.inputs_let_go.count(source.get()))
+            continue;
+        if (std::any_of(st.imports.begin(), st.imports.end(),
+                        [&](const std::unique_ptr<import_file>& f) { return f && f->pdf == source; }))
+            continue;
+        doc.inputs_let_go.insert(source.get());
+        // The handles stay (qpdf's list of the pages, the outlines' destinations find their
+        // page by its number); what they show is a null.
+        for (const QPDFObjectHandle& page : source->getAllPages())
+            source->replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
+        released = true;
+    }
+    // The input was read on another thread than the one that writes, in a heap of its own:
+    // what was freed there goes back to the system rather than stay beside what the writer
+    // takes.
+    if (released)
+        hand_back_free_heap();
 }
 
 void carry_document_parts(engine_state& st)

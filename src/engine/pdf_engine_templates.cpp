@@ -125,11 +125,15 @@ bool placeable_one_by_one(const std::vector<QPDFObjectHandle>& streams)
 }
 
 // A form of the output with the raw (still encoded) bytes of an input content stream.
-QPDFObjectHandle raw_form(QPDF& out, QPDF& in, QPDFObjectHandle contents)
+QPDFObjectHandle raw_form(detail::document_state& doc, QPDF& in, QPDFObjectHandle contents)
 {
+    QPDF& out = *doc.pdf;
     QPDFObjectHandle dict = contents.getDict();
     QPDFObjectHandle form = QPDFObjectHandle::newStream(&out);
-    QPDFObjectHandle filter = copy_in(out, in, detail::key_if_any(dict, "/Filter"));
+    // Most content is Flate-compressed: those forms share the document's one name for it.
+    QPDFObjectHandle filter = detail::key_if_any(dict, "/Filter");
+    filter = filter.isName() && !filter.isIndirect() && filter.getName() == "/FlateDecode" ? doc.flate_decode
+                                                                                          : copy_in(out, in, filter);
     QPDFObjectHandle parms = copy_in(out, in, detail::key_if_any(dict, "/DecodeParms"));
     form.replaceStreamData(std::make_shared<raw_copy>(contents), filter, parms);
     if (!filter.isNull())
@@ -137,11 +141,12 @@ QPDFObjectHandle raw_form(QPDF& out, QPDF& in, QPDFObjectHandle contents)
     return form;
 }
 
-QPDFObjectHandle& as_form(QPDFObjectHandle& form, QPDFObjectHandle box, QPDFObjectHandle res)
+QPDFObjectHandle& as_form(const detail::document_state& doc, QPDFObjectHandle& form, QPDFObjectHandle box,
+                          QPDFObjectHandle res)
 {
     QPDFObjectHandle dict = form.getDict();
     // /Type is optional for XObjects and left out: 2000 placed pages would carry 28 KB of it.
-    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/Subtype", doc.form_subtype);
     dict.replaceKey("/BBox", box);
     dict.replaceKey("/Resources", res);
     return form;
@@ -223,7 +228,7 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
     std::vector<QPDFObjectHandle> pieces;
     if (streams.size() == 1 || (streams.size() > 1 && placeable_one_by_one(streams))) {
         for (auto& s : streams)
-            pieces.push_back(raw_form(out, in, s));
+            pieces.push_back(raw_form(doc, in, s));
     } else {
         // The streams must become one, so they are decoded and joined; the writer compresses
         // the result.
@@ -238,14 +243,14 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
 
     QPDFObjectHandle form;
     if (pieces.size() == 1 && appearances.empty()) {
-        form = as_form(pieces.front(), bbox, res);
+        form = as_form(doc, pieces.front(), bbox, res);
     } else {
         // An outer form places the pieces, then the appearances, each in its own state.
         std::string data;
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const std::string name = "/Fp" + std::to_string(i);
-            xobjects.replaceKey(name, out.makeIndirectObject(as_form(pieces[i], bbox, res)));
+            xobjects.replaceKey(name, out.makeIndirectObject(as_form(doc, pieces[i], bbox, res)));
             data += name + " Do\n";
         }
         for (auto& [name, stream] : appearances)
@@ -254,7 +259,7 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
         QPDFObjectHandle outer_res = QPDFObjectHandle::newDictionary();
         outer_res.replaceKey("/XObject", xobjects);
         form = QPDFObjectHandle::newStream(&out, data);
-        as_form(form, bbox, outer_res);
+        as_form(doc, form, bbox, outer_res);
     }
     if (QPDFObjectHandle group = detail::key_if_any(oh, "/Group"); group.isDictionary())
         form.getDict().replaceKey("/Group", copy_in(out, in, group));
@@ -376,6 +381,9 @@ bool pdf_engine::place_template(template_id t, double x, double y, double w, dou
     if (!c)
         return false;
     const auto& tpl = st.doc->templates[static_cast<std::size_t>(t)];
+    if (tpl.source && st.doc->inputs_let_go.count(tpl.source.get()))
+        return st.fail("place_template: the input of template " + std::to_string(t) +
+                       " was closed and let go of when the document was written");
     const double bw = tpl.box.width(), bh = tpl.box.height();
     if (!(bw > 0) || !(bh > 0))
         return st.fail("place_template: the template has an empty box");

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t max_piece = UINT_MAX / 2;
 
 // What a check decodes into, again and again: nothing of it is kept.
-constexpr std::size_t check_buffer = std::size_t{64} << 10;
+constexpr std::size_t check_buffer = std::size_t{16} << 10;
 
 void note_failure(inflated& out, const z_stream& stream, int code)
 {
@@ -41,8 +41,16 @@ inflated inflate_with(std::string_view data, std::size_t limit, bool keep)
     if (!keep)
         inflateValidate(&stream, 0);
 
+    // A check's output goes to a buffer on the stack, never filled in beforehand.
+    char scratch[check_buffer];
+    char* buffer = scratch;
+    std::size_t size = check_buffer;
+    if (keep) {
+        out.data.resize(std::min(limit, std::max<std::size_t>(data.size() * 4, 4096)));
+        buffer = out.data.data();
+        size = out.data.size();
+    }
     std::size_t in_pos = 0, out_pos = 0, decoded = 0;
-    out.data.resize(keep ? std::min(limit, std::max<std::size_t>(data.size() * 4, 4096)) : check_buffer);
     while (code == Z_OK) {
         if (stream.avail_in == 0 && in_pos < data.size()) {
             const std::size_t piece = std::min(data.size() - in_pos, max_piece);
@@ -50,22 +58,23 @@ inflated inflate_with(std::string_view data, std::size_t limit, bool keep)
             stream.avail_in = static_cast<uInt>(piece);
             in_pos += piece;
         }
-        if (out_pos == out.data.size()) {
+        if (out_pos == size) {
             // Full at the limit with the stream not ended: more would come.
             if (decoded >= limit) {
                 out.how = inflated::end::over_limit;
                 out.decoded = decoded;
-                if (!keep)
-                    out.data.clear();
                 return out;
             }
-            if (keep)
+            if (keep) {
                 out.data.resize(std::min(limit, out.data.size() * 2));
-            else
+                buffer = out.data.data();
+                size = out.data.size();
+            } else {
                 out_pos = 0;
+            }
         }
-        const std::size_t room = std::min(out.data.size() - out_pos, max_piece);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data.data() + out_pos);
+        const std::size_t room = std::min(size - out_pos, max_piece);
+        stream.next_out = reinterpret_cast<Bytef*>(buffer + out_pos);
         stream.avail_out = static_cast<uInt>(room);
         code = inflate(&stream, Z_NO_FLUSH);
         out_pos += room - stream.avail_out;
@@ -74,7 +83,8 @@ inflated inflate_with(std::string_view data, std::size_t limit, bool keep)
         if (code == Z_BUF_ERROR && stream.avail_in == 0 && in_pos < data.size())
             code = Z_OK;
     }
-    out.data.resize(keep ? out_pos : 0);
+    if (keep)
+        out.data.resize(out_pos);
     out.decoded = decoded;
     if (code == Z_STREAM_END)
         out.how = inflated::end::complete;

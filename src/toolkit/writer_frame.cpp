@@ -12,13 +12,17 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
+#include <thread>
 
 namespace toolkit {
 
@@ -66,27 +70,6 @@ thread_local const open_waiter* current_waiter = nullptr;
 constexpr std::chrono::milliseconds wait_interval{33};
 
 constexpr int temporary_id_length = 12;
-
-/// Runs `work` on a worker thread while `wait` (the open_waiter's, empty when this thread
-/// has none) keeps the window answering: writing and reading back a large output takes
-/// seconds. Without a waiter, or without a thread to be had, it runs here. The engine is
-/// not used by this thread meanwhile; a cancel asked meanwhile is seen by the writer once
-/// the work has ended.
-template <class T>
-T off_this_thread(const std::function<bool()>& wait, const std::function<T()>& work)
-{
-    if (!wait)
-        return work();
-    std::future<T> running;
-    try {
-        running = std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return work();
-    }
-    while (running.wait_for(wait_interval) != std::future_status::ready)
-        wait();
-    return running.get();
-}
 
 /// The frame's temporary file for the output named `output_name` (".NAME.<id>.tmp"),
 /// hidden beside it; the engine writes it through "<that>.part" and rewrites it through
@@ -174,6 +157,90 @@ open_waiter::~open_waiter()
     current_waiter = outer_;
 }
 
+// The thread the frame's long steps run on while an open_waiter keeps the window answering
+// (opening the input, writing the output and reading it back take seconds on a large
+// file), one step after another. They share one thread because glibc keeps a thread in the
+// heap arena it first took: the input is read into the arena of the thread that opens it,
+// and the engine frees what only the page loop read of it before the write, so the writer
+// takes that memory when it runs on the same thread; on a thread of its own it could be
+// given the other arena and grow that one while the freed memory stayed resident.
+class writer_frame::worker {
+public:
+    worker() : thread_([this] { run(); }) {}
+    ~worker()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    worker(const worker&) = delete;
+    worker& operator=(const worker&) = delete;
+
+    template <class T>
+    std::future<T> add(std::function<T()> work)
+    {
+        std::packaged_task<T()> task(std::move(work));
+        std::future<T> done = task.get_future();
+        {
+            const std::lock_guard lock(mutex_);
+            tasks_.emplace_back([task = std::move(task)]() mutable { task(); });
+        }
+        wake_.notify_one();
+        return done;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::packaged_task<void()> task;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+                if (tasks_.empty())
+                    return;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<void()>> tasks_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+template <class T>
+std::optional<std::future<T>> writer_frame::start_off_this_thread(std::function<T()> work)
+{
+    try {
+        if (!worker_)
+            worker_ = std::make_unique<worker>();
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+    return worker_->add<T>(std::move(work));
+}
+
+template <class T>
+T writer_frame::off_this_thread(const std::function<bool()>& wait, std::function<T()> work)
+{
+    if (!wait)
+        return work();
+    std::optional<std::future<T>> running = start_off_this_thread<T>(work);
+    if (!running)
+        return work();
+    while (running->wait_for(wait_interval) != std::future_status::ready)
+        wait();
+    return running->get();
+}
+
 writer_frame::writer_frame(engine::pdf_engine& pdf, QString input, QString output)
     : pdf_(pdf), input_(std::move(input)), output_(std::move(output))
 {
@@ -246,6 +313,12 @@ bool writer_frame::finish(int expected_pages, QString& error, const written_step
         abandon();
         return false;
     }
+    // Nothing more is taken from the input once its output is written: closed first, it
+    // lets the engine free what only the making of the pages read of it before the write.
+    if (input_open_) {
+        pdf_.close_import_file();
+        input_open_ = false;
+    }
     if (!write_checked(temporary_, output_, expected_pages, error, after_write) ||
         !put_in_place(temporary_, output_, error)) {
         abandon();
@@ -277,20 +350,19 @@ engine::import_id writer_frame::open_input(const QString& input)
     const open_waiter* waiter = current_waiter;
     if (!waiter)
         return pdf_.open_import_file(native(input));
-    std::future<engine::import_id> opening;
     std::atomic<bool> cancel{false};
     pdf_.set_open_cancel(&cancel);
-    try {
-        opening = std::async(std::launch::async, [this, file = native(input)] { return pdf_.open_import_file(file); });
-    } catch (const std::system_error&) {
+    std::optional<std::future<engine::import_id>> opening = start_off_this_thread<engine::import_id>(
+        [this, file = native(input)] { return pdf_.open_import_file(file); });
+    if (!opening) {
         // No thread to be had: the open runs here, as outside a run.
         pdf_.set_open_cancel(nullptr);
         return pdf_.open_import_file(native(input));
     }
-    while (opening.wait_for(wait_interval) != std::future_status::ready)
+    while (opening->wait_for(wait_interval) != std::future_status::ready)
         if (!cancel && waiter->wait_())
             cancel = true;
-    engine::import_id id = opening.get();
+    engine::import_id id = opening->get();
     pdf_.set_open_cancel(nullptr);
     if (cancel) {
         // Cancelled after the worker had read everything: the file is not kept either.

@@ -26,6 +26,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -142,9 +145,19 @@ private:
                        const written_step& after_write);
     static bool put_in_place(const QString& temporary, const QString& output, QString& error);
     void take_engine_warnings();
-    // The engine's open_import_file of `input`, on a worker thread while an open_waiter
+    // The engine's open_import_file of `input`, on the frame's thread while an open_waiter
     // lives on this one; -1 and open_cancelled_ set when its wait cancelled it.
     engine::import_id open_input(const QString& input);
+    // `work` begun on the frame's thread (made the first time); nullopt when no thread is
+    // to be had.
+    template <class T>
+    std::optional<std::future<T>> start_off_this_thread(std::function<T()> work);
+    // Runs `work` on the frame's thread while `wait` (the open_waiter's, empty when this
+    // thread has none) keeps the window answering. Without a waiter, or without a thread
+    // to be had, it runs here. The engine is not used by this thread meanwhile; a cancel
+    // asked meanwhile is seen by the writer once the work has ended.
+    template <class T>
+    T off_this_thread(const std::function<bool()>& wait, std::function<T()> work);
 
     engine::pdf_engine& pdf_;
     QString input_;
@@ -161,6 +174,10 @@ private:
     std::vector<engine::import_id> imports_;
     std::vector<int> pages_;
     QStringList warnings_;
+
+    // Declared last: it is joined before the rest goes (nothing of it runs by then).
+    class worker;
+    std::unique_ptr<worker> worker_;
 };
 
 } // namespace toolkit

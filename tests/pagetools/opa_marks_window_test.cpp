@@ -4,6 +4,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "common/test_support.h"
 #include "core/program_state.h"
 #include "page_tool_fixtures.h"
 #include "pagetools/opa_marks/opa_marks_window.h"
@@ -138,6 +139,31 @@ TEST_F(OpaMarksWindow, ADropMarksTheFilesAndSaysSo)
     EXPECT_TRUE(answers.texts("yes_no").front().startsWith("PDF page size is 70.56x105.83\nSpecified size is 320x475"));
     EXPECT_FALSE(QFile::exists(path("report_opa.pdf")));
     EXPECT_EQ(answers.messages().back().toStdString(), "Not a standard PDF file.") << "the broken file is told";
+}
+
+// A dropped file whose page content does not decode is told by hand, nothing is written for
+// it, and the other file of the drop is marked.
+TEST_F(OpaMarksWindow, ADroppedFileWhoseContentDoesNotDecodeIsToldAndLeftUnmarked)
+{
+    const QString good = make_pdf(path("report.pdf"), 2);
+    const QString bad = path("damaged.pdf");
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(vexa_test::classic_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 300] >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
+        "<< /Length 10 /Filter /FlateDecode >>\nstream\nnotflate!!\nendstream",
+    })));
+    file.close();
+    auto* w = open<pagetools::opa_marks>();
+    w->action_button_DropObject({bad, good});
+    EXPECT_TRUE(answers.messages().contains(
+        "Unable to open damaged.pdf: it is not a readable PDF file (the content of page 1 is damaged: its compressed "
+        "data do not decode)."))
+        << answers.messages().join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(path("damaged_opa.pdf")));
+    EXPECT_TRUE(qpdf_clean(path("report_opa.pdf")));
 }
 
 TEST_F(OpaMarksWindow, TheStartButtonAndTheScriptWordOpenTheTool)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pdfreader/filters.h"
+#include "pdfreader/zlib_inflate.h"
 
 using namespace pdf_reader;
 
@@ -115,6 +116,57 @@ TEST(reader_filters, damaged_zlib_gives_what_came_before_the_damage)
     EXPECT_EQ(inflate_stream(packed.substr(0, packed.size() - 2)), text); // checksum cut
     EXPECT_EQ(inflate_stream("not zlib at all"), "");
     EXPECT_EQ(inflate_stream(""), "");
+}
+
+// A check reads zlib data to the end of their stream and keeps nothing: data that end early
+// or are no zlib data are damaged, a wrong check value or bytes after the end are not.
+TEST(reader_filters, a_check_reads_zlib_data_to_their_end)
+{
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += std::to_string(i * 7919 % 100003) + " 0 m 1 1 l S\n"; // longer than the check's buffer
+    const std::string packed = deflate_stream(text);
+    std::string wrong_check = packed;
+    wrong_check.back() = static_cast<char>(wrong_check.back() ^ 1);
+    std::string flipped = packed;
+    for (std::size_t k = 100; k < 110; ++k)
+        flipped[k] = static_cast<char>(flipped[k] ^ 0x55);
+    struct check_case {
+        const char* name;
+        std::string data;
+        std::size_t limit;
+        inflated::end how;
+        std::size_t decoded; // 0: not compared
+    };
+    const check_case cases[] = {
+        {"whole", packed, std::size_t{1} << 30, inflated::end::complete, text.size()},
+        {"bytes after the end", packed + "\r\nendstream", std::size_t{1} << 30, inflated::end::complete, text.size()},
+        {"a wrong check value", wrong_check, std::size_t{1} << 30, inflated::end::complete, text.size()},
+        {"without the check value", packed.substr(0, packed.size() - 4), std::size_t{1} << 30,
+         inflated::end::damaged, text.size()},
+        {"cut in the middle", packed.substr(0, packed.size() / 2), std::size_t{1} << 30, inflated::end::damaged, 0},
+        {"damaged inside", flipped, std::size_t{1} << 30, inflated::end::damaged, 0},
+        {"not zlib data", "notflate!!", std::size_t{1} << 30, inflated::end::damaged, 0},
+        {"nothing", "", std::size_t{1} << 30, inflated::end::damaged, 0},
+        {"more than the limit", packed, 100000, inflated::end::over_limit, 0},
+    };
+    for (const check_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const inflated out = inflate_check(c.data, c.limit);
+        EXPECT_EQ(out.how, c.how);
+        EXPECT_TRUE(out.data.empty());
+        if (c.decoded > 0) {
+            EXPECT_EQ(out.decoded, c.decoded);
+        }
+        // What keeping the data says of the same bytes, but for the check value.
+        if (c.data != wrong_check) {
+            const inflated kept = inflate_bounded(c.data, c.limit);
+            EXPECT_EQ(kept.how, c.how);
+            EXPECT_EQ(kept.decoded, kept.data.size());
+        }
+    }
+    EXPECT_EQ(inflate_bounded(wrong_check, std::size_t{1} << 30).how, inflated::end::damaged)
+        << "keeping the data, the check value is compared";
 }
 
 TEST(reader_filters, dispatch_by_name_with_one_lzw_warning)
