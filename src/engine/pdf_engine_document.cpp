@@ -688,9 +688,8 @@ void let_go_of_closed_inputs(engine_state& st)
             source->replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
         released = true;
     }
-    // The input was read on another thread than the one that writes, in a heap of its own:
-    // what was freed there goes back to the system rather than stay beside what the writer
-    // takes.
+    // What was freed goes back to the system: the writer takes what it needs of it again,
+    // and the rest is not held beside the written document.
     if (released)
         hand_back_free_heap();
 }
