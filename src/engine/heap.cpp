@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -25,15 +27,11 @@ namespace engine {
 // main one only when it passes those 32 MiB. So each arena the workers of a run had used
 // (the engine's, a run's, the viewer's) kept up to 32 MiB resident, and hot folders left
 // running overnight grew by some 40 MiB every hundred files although what was in use did
-// not. Every thread allocates from the one main arena: what the hand-back releases is all
-// that is free, and what one thread frees the next can use. With a second arena that the
-// other threads shared, a document opened and written on the engine's threads and built
-// on the user-interface thread came from two heaps, neither of which could use what the
-// other had free: a page tool's step on 2000 pages held 1-3 MiB more at its peak. The
-// threads that allocate most (the album's photo workers, the renderers) allocate few and
-// large blocks, or their small ones from their thread's cache, so sharing the arena costs
-// them no time that could be measured. glibc reads the limit when a thread first needs an
-// arena of its own: this runs before any other thread allocates.
+// not. With two arenas (the main one and one that every other thread shares) at most one
+// such top is kept. The threads that allocate most (the album's photo workers, the
+// renderers) allocate few and large blocks, or their small ones from their thread's cache,
+// so sharing an arena costs them no time that could be measured. glibc fixes the number of
+// arenas when its ninth is made: this runs first.
 void set_heap_policy()
 {
 #if defined(__GLIBC__)
@@ -41,7 +39,34 @@ void set_heap_policy()
     std::call_once(once, [] {
         mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-        mallopt(M_ARENA_MAX, 1);
+        mallopt(M_ARENA_MAX, 2);
+    });
+#endif
+}
+
+// glibc grows an arena other than the main one a page at a time, one mprotect each: some
+// 2,000 of them while a 2000-page file was opened, its pages copied and the output written,
+// on the threads that open and write. The arena those threads share is made here by a
+// thread of its own, 16 MiB long from the start (address space only, until it is used);
+// then glibc's own growth of 128 KiB ahead is set back, which is also what the arena keeps
+// of its free top when it is trimmed. The policy allows no arena after this one, so the
+// threads that come later share it (or the main one), as before.
+void make_shared_arena()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        set_heap_policy();
+        mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+        try {
+            std::thread([] {
+                void* volatile block = std::malloc(1);
+                std::free(block);
+            }).join();
+        } catch (const std::system_error&) {
+            // No thread to be had: the arena is made by the first worker, as glibc makes it.
+        }
+        mallopt(M_TOP_PAD, 128 * 1024);
     });
 #endif
 }

@@ -5,10 +5,14 @@
 namespace engine {
 
 /// Sets the allocator's policy for the whole process; only the first call does anything.
-/// A program with an engine sets it when it starts, before any other thread has allocated
-/// (every thread then allocates from the one heap), and every engine calls it when it is
-/// made. After it the policy's limit on arenas can no longer be changed.
+/// Every engine calls it when it is made, so it is in place before any worker thread.
 void set_heap_policy();
+
+/// Sets the policy and makes the arena that every thread but the main one shares, with room
+/// to grow into; only the first call does anything. The engine calls it when the program
+/// starts, before any other thread has allocated (an arena made earlier grows as glibc grows
+/// it). After it the policy's limit on arenas can no longer be changed.
+void make_shared_arena();
 
 /// Hands the heap's free memory back to the system (what is in use stays as it is).
 void hand_back_free_heap();

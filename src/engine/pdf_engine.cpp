@@ -96,9 +96,9 @@ std::string describe(const std::exception& e)
     return e.what();
 }
 
-// Every program with an engine has the heap's policy from its start, before any of its
-// threads allocates.
-const bool heap_from_the_start = (set_heap_policy(), true);
+// Every program with an engine has the heap's policy and its shared arena from its start,
+// before any of its threads allocates.
+const bool heap_from_the_start = (make_shared_arena(), true);
 
 } // namespace
 

@@ -1,5 +1,5 @@
 // The engine's heap policy: what worker threads freed is handed back to the system when a
-// hot-folder file is done, and used by the next thread that allocates. The work is done
+// hot-folder file is done, in whichever of the allocator's arenas it was. The work is done
 // in a child process built without the sanitizers (their allocator is not glibc's).
 #include <gtest/gtest.h>
 
@@ -8,41 +8,37 @@
 
 namespace {
 
-// The figure the child prints in `format` ("grown: %ld"); -1 when it did not say.
-long child_figure(const std::string& arguments, const char* format)
+// How many MiB the child's resident memory grew over its files; -1 when it did not say.
+long grown_mib(const std::string& arguments)
 {
     const std::string command = std::string(HEAP_WORKERS) + " " + arguments;
     std::FILE* child = ::popen(command.c_str(), "r");
     if (child == nullptr)
         return -1;
-    long figure = -1;
-    if (std::fscanf(child, format, &figure) != 1)
-        figure = -1;
-    return ::pclose(child) == 0 ? figure : -1;
-}
-
-// How many MiB the child's resident memory grew over its files.
-long grown_mib(const std::string& arguments)
-{
-    return child_figure(arguments, "grown: %ld");
+    long grown = -1;
+    if (std::fscanf(child, "grown: %ld", &grown) != 1)
+        grown = -1;
+    return ::pclose(child) == 0 ? grown : -1;
 }
 
 } // namespace
 
-// Every thread allocates from the one heap: what a worker thread freed, the next thread
-// that allocates uses, instead of its own heap growing beside the worker's.
-TEST(EngineHeap, WhatAWorkerThreadFreedTheNextThreadUses)
+// The arena that every thread but the main one shares is there from the start with room to
+// grow into (glibc grows such an arena a page at a time, a system call each), and the
+// threads' small blocks fit in it.
+TEST(EngineHeap, TheSharedArenaHasRoomFromTheStart)
 {
 #if !defined(__GLIBC__)
     GTEST_SKIP() << "the policy is glibc's allocator's";
 #endif
-    // A worker and then the main thread each fill 24 MiB and free it again.
-    const long many_arenas = child_figure("--one-heap --many-arenas", "heap: %ld");
-    ASSERT_GE(many_arenas, 0);
-    EXPECT_GE(many_arenas, 44) << "the work no longer shows what the policy is for";
-    const long policy = child_figure("--one-heap", "heap: %ld");
-    ASSERT_GE(policy, 0);
-    EXPECT_LT(policy, 34) << "MiB the heap holds after the two threads' work";
+    std::FILE* child = ::popen((std::string(HEAP_WORKERS) + " --shared-arena").c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    long at_start = -1, after = -1;
+    const bool read = std::fscanf(child, "room: %ld %ld", &at_start, &after) == 2;
+    ASSERT_EQ(::pclose(child), 0);
+    ASSERT_TRUE(read);
+    EXPECT_GE(at_start, 16) << "MiB the heap holds before anything is asked of it";
+    EXPECT_LT(after, at_start + 8) << "12 MiB of small blocks grew the heap past the room made for them";
 }
 
 TEST(EngineHeap, WhatWorkerThreadsFreedIsHandedBackAfterEachFile)

@@ -1,4 +1,4 @@
-// heap_workers [--one-heap] [--many-arenas]
+// heap_workers [--many-arenas | --shared-arena]
 //
 // A process under the engine's heap policy that does to the heap what hot folders
 // running file after file do: for each file, eight worker threads at once each allocate
@@ -9,9 +9,9 @@
 // With --many-arenas the limit on the allocator's arenas is lifted again (to glibc's own
 // eight per core), which shows what the policy keeps from happening.
 //
-// With --one-heap a worker thread fills 24 MiB with small blocks and frees them, then the
-// main thread does the same, and it prints "heap: N", how many MiB the heap holds then (in
-// use or free) beyond what it held at the start.
+// With --shared-arena it makes the arena the threads share as a program's start does and
+// prints "room: N", how many MiB the heap holds (in use or free) before anything is asked of
+// it, and after a worker has filled and freed 12 MiB in small blocks in it.
 //
 // Built without the sanitizers: their allocator is not glibc's and has no arenas.
 #include "engine/heap.h"
@@ -63,11 +63,11 @@ void work(std::latch& all_hold)
         std::free(*it);
 }
 
-// 24 MiB in blocks of a few hundred bytes, as qpdf's objects are, written and freed.
+// 12 MiB in blocks of a few hundred bytes, as qpdf's objects are, written and freed.
 void small_blocks()
 {
     std::vector<char*> blocks;
-    for (std::size_t held = 0; held < 24 * mib; held += 384) {
+    for (std::size_t held = 0; held < 12 * mib; held += 384) {
         char* block = static_cast<char*>(std::malloc(384));
         if (block == nullptr)
             std::abort();
@@ -82,26 +82,16 @@ void small_blocks()
 
 int main(int argc, char** argv)
 {
-    bool one_heap = false, many_arenas = false;
-    for (int i = 1; i < argc; ++i) {
-        one_heap = one_heap || std::strcmp(argv[i], "--one-heap") == 0;
-        many_arenas = many_arenas || std::strcmp(argv[i], "--many-arenas") == 0;
-    }
-    engine::set_heap_policy();
-    if (many_arenas)
-        mallopt(M_ARENA_MAX, 8 * int(std::thread::hardware_concurrency()));
-    if (one_heap) {
-        // What every arena holds from the system, and blocks mapped on their own.
-        const auto held = [] {
-            const struct mallinfo2 m = mallinfo2();
-            return (m.arena + m.hblkhd) / mib;
-        };
-        const std::size_t at_start = held();
+    if (argc > 1 && std::strcmp(argv[1], "--shared-arena") == 0) {
+        engine::make_shared_arena();
+        const std::size_t at_start = mallinfo2().arena / mib;
         std::thread(small_blocks).join();
-        small_blocks();
-        std::printf("heap: %zu\n", held() - at_start);
+        std::printf("room: %zu %zu\n", at_start, mallinfo2().arena / mib);
         return 0;
     }
+    engine::set_heap_policy();
+    if (argc > 1 && std::strcmp(argv[1], "--many-arenas") == 0)
+        mallopt(M_ARENA_MAX, 8 * int(std::thread::hardware_concurrency()));
     engine::hand_back_free_heap();
     const long before = resident_mib();
     for (int file = 0; file < files; ++file) {
