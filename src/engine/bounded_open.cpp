@@ -127,7 +127,10 @@ public:
     }
 
 private:
-    static constexpr std::size_t block_size = 64 * 1024;
+    // Four blocks of 16 KiB: qpdf's reads mostly come one after another, with a look back
+    // now and then (a stream's length, an object a dictionary refers to). A block larger than
+    // that reads no fewer bytes but keeps more of the file in memory, for each open file.
+    static constexpr std::size_t block_size = 16 * 1024;
     static constexpr std::size_t blocks = 4;
 
     struct block {

@@ -10,9 +10,11 @@ namespace engine::detail {
 
 namespace {
 // QPDFWriter hands over many small pieces; a larger buffer than stdio's default block
-// means fewer system calls. stdio takes a size only with a buffer given (without one it
-// makes its default block), so the file has its own.
-constexpr std::size_t buffer_size = 256 * 1024;
+// means fewer system calls (64 KiB: a 3 MB file in about 50 writes, where more buffer
+// saves no time that can be measured and only stays in memory while the writer works).
+// stdio takes a size only with a buffer given (without one it makes its default block),
+// so the file has its own.
+constexpr std::size_t buffer_size = 64 * 1024;
 } // namespace
 
 checked_file::checked_file(const std::filesystem::path& file) : Pipeline("checked file", nullptr), name_(file.string())

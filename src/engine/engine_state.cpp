@@ -1381,13 +1381,13 @@ bool engine_state::replace_output(std::string data)
         // stands for the input pages the old one stood for, so what the output keeps of
         // its inputs (outlines, destinations, labels, metadata) is carried again when
         // it is written.
-        std::map<QPDFObjGen, std::vector<page_origin>> origins;
+        std::multimap<QPDFObjGen, page_origin> origins;
         const auto old_pages = doc->pdf->getAllPages();
         const auto new_pages = pdf->getAllPages();
         if (old_pages.size() == new_pages.size())
             for (std::size_t i = 0; i < old_pages.size(); ++i)
-                if (auto it = doc->origins.find(old_pages[i].getObjGen()); it != doc->origins.end())
-                    origins[new_pages[i].getObjGen()] = it->second;
+                for (const page_origin& o : origins_of(*doc, old_pages[i].getObjGen()))
+                    origins.emplace(new_pages[i].getObjGen(), o);
         doc->page.reset();
         doc->templates.clear();
         doc->stream_forms.clear();

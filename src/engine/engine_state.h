@@ -21,6 +21,7 @@
 #include <tuple>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <string>
 #include <string_view>
@@ -305,7 +306,49 @@ struct adopted_input {
     QPDFObjectHandle root;
     QPDFObjectHandle info;
     std::vector<QPDFObjectHandle> pages;
-    std::set<QPDFObjGen> shown;
+    // The pages shown, a flag by object number (a file holds one object of each number),
+    // where a tree of them took some fifty bytes a page. A number far beyond what a file of
+    // that many pages uses (a damaged file's) goes in a tree, so that it costs no more.
+    class shown_pages {
+    public:
+        // Notes the page as shown; false when it was already.
+        bool add(QPDFObjGen page)
+        {
+            if (!flagged(page)) {
+                if (!far_.insert(page).second)
+                    return false;
+            } else {
+                const auto at = static_cast<std::size_t>(page.getObj());
+                if (at >= flags_.size())
+                    flags_.resize(at + 1);
+                if (flags_[at])
+                    return false;
+                flags_[at] = true;
+            }
+            ++count_;
+            return true;
+        }
+        bool has(QPDFObjGen page) const
+        {
+            if (!flagged(page))
+                return far_.count(page) != 0;
+            const auto at = static_cast<std::size_t>(page.getObj());
+            return at < flags_.size() && flags_[at];
+        }
+        std::size_t size() const { return count_; }
+        // Pages numbered up to `pages` times 64 (and the first million) get flags.
+        void set_page_count(std::size_t pages) { flag_limit_ = std::max<std::size_t>(pages * 64, 1u << 20); }
+
+    private:
+        bool flagged(QPDFObjGen page) const
+        {
+            return page.getObj() >= 0 && static_cast<std::size_t>(page.getObj()) < flag_limit_;
+        }
+        std::vector<bool> flags_;
+        std::set<QPDFObjGen> far_;
+        std::size_t flag_limit_ = 1u << 20;
+        std::size_t count_ = 0;
+    } shown;
 };
 
 // The output document.
@@ -337,7 +380,9 @@ struct document_state {
     // What the output keeps of its inputs (pdf_engine_document.cpp): where each output page's
     // input pages are, and whether the output's pages stand for the input's pages.
     bool pages_kept = false;
-    std::map<QPDFObjGen, std::vector<page_origin>> origins; // by output page object
+    // By output page object, in the order each page's were placed or copied (one node an
+    // input page: a vector of them for each output page took half as much again).
+    std::multimap<QPDFObjGen, page_origin> origins;
     std::vector<pending_target> targets;
     bool intents_told = false; // differing intents warned of
     // Set when the output is its input's own document; its pages are then the input's.
@@ -508,6 +553,14 @@ struct engine_state {
     // recompressed when the document is written (object streams are always on).
     bool optimize_structure();
 };
+
+// The input pages output page `page` shows, as page_origin values, in the order they were
+// placed or copied (empty when it shows none).
+inline auto origins_of(const document_state& doc, QPDFObjGen page)
+{
+    const auto [from, to] = doc.origins.equal_range(page);
+    return std::ranges::subrange(from, to) | std::views::values;
+}
 
 // A real number object, the same as QPDFObjectHandle::newReal(v) makes (six decimals, no
 // trailing zeros) without the locale-bound stream qpdf formats it through.

@@ -383,7 +383,7 @@ QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, 
         // The output is the input's own document: the page itself goes in, or a copy of it
         // when the output shows it already.
         QPDFObjectHandle page = src;
-        if (!doc.adopted->shown.insert(src.getObjGen()).second)
+        if (!doc.adopted->shown.add(src.getObjGen()))
             page = doc.pdf->makeIndirectObject(src.shallowCopy());
         if (before.isNull())
             doc.pdf->addPage(page, false);
@@ -490,11 +490,12 @@ bool pdf_engine::adopt_import_file()
         // from then on the file's pages are read by their own keys).
         pdf.pushInheritedAttributesToPage();
         f->adopted = true;
-        f->read.clear();
+        std::vector<detail::page_reading>().swap(f->read); // its memory too
         detail::adopted_input kept;
         kept.root = pdf.getRoot();
         kept.info = pdf.getTrailer().getKey("/Info");
         kept.pages.reserve(f->pages.size());
+        kept.shown.set_page_count(f->pages.size());
         for (auto& page : f->pages)
             kept.pages.push_back(page.getObjectHandle());
         // The output's own catalog and page tree, empty as a new document's; of the trailer

@@ -88,13 +88,9 @@ class page_map {
 public:
     explicit page_map(document_state& doc) : doc_(doc)
     {
-        for (auto& page : doc.pdf->getAllPages()) {
-            auto it = doc.origins.find(page.getObjGen());
-            if (it == doc.origins.end())
-                continue;
-            for (const page_origin& o : it->second)
+        for (auto& page : doc.pdf->getAllPages())
+            for (const page_origin& o : detail::origins_of(doc, page.getObjGen()))
                 shown_.try_emplace({o.source.get(), o.index}, page, o);
-        }
     }
 
     // The output's destination for an input destination: the page replaced by the output
@@ -160,10 +156,10 @@ public:
         if (out.size() != detail::input_pages(doc_, source).size())
             return false;
         for (std::size_t i = 0; i < out.size(); ++i) {
-            auto it = doc_.origins.find(out[i].getObjGen());
-            if (it == doc_.origins.end())
+            auto shown = detail::origins_of(doc_, out[i].getObjGen());
+            if (shown.empty())
                 return false;
-            for (const page_origin& o : it->second)
+            for (const page_origin& o : shown)
                 if (o.source.get() != &source || o.index != static_cast<int>(i))
                     return false;
         }
@@ -371,15 +367,12 @@ void carry_page_boxes(document_state& doc)
         return at->second;
     };
     for (QPDFObjectHandle page : doc.pdf->getAllPages()) {
-        auto it = doc.origins.find(page.getObjGen());
-        if (it == doc.origins.end() || it->second.empty())
-            continue;
-        if (std::none_of(it->second.begin(), it->second.end(),
-                         [&](const page_origin& o) { return !o.whole && carries(o); }))
+        const auto shown = detail::origins_of(doc, page.getObjGen());
+        if (std::ranges::none_of(shown, [&](const page_origin& o) { return !o.whole && carries(o); }))
             continue;
         // A page drawn over the whole output page (others placed on it or behind it) is the
         // page the output page stands for; otherwise every placed page must be the same one.
-        auto origins = it->second;
+        std::vector<page_origin> origins(shown.begin(), shown.end());
         const auto media = rect_of(QPDFPageObjectHelper(page).getAttribute("/MediaBox", false));
         if (!media)
             continue;
@@ -526,7 +519,7 @@ void note_placement(engine_state& st, const template_entry& t, const matrix& pla
     if (!st.doc->pages_kept)
         return;
     page_origin origin{t.source, t.index, false, multiply(placed, st.gs.ctm), st.gs.clip};
-    st.doc->origins[p->page.getObjGen()].push_back(origin);
+    st.doc->origins.emplace(p->page.getObjGen(), origin);
 
     // The annotations a print does not show (links, notes) come over as annotations, moved
     // with the page; the printable ones are drawn in the template already.
@@ -538,7 +531,7 @@ void note_whole_copy(engine_state& st, import_file& f, std::size_t index, QPDFOb
     if (!copy.isInitialized() || copy.isNull())
         return;
     document_state& doc = *st.doc;
-    doc.origins[copy.getObjGen()].push_back({f.pdf, static_cast<int>(index), true, {}, {}});
+    doc.origins.emplace(copy.getObjGen(), page_origin{f.pdf, static_cast<int>(index), true, {}, {}});
     // Links to pages copied later lost their page in the copy: they point again when the
     // output is written.
     carry_part(st, "links", [&] {
@@ -572,7 +565,7 @@ std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state&
         return flags[at];
     };
     for (const QPDFObjectHandle& page : doc.adopted->pages)
-        if (!doc.adopted->shown.count(page.getObjGen()))
+        if (!doc.adopted->shown.has(page.getObjGen()))
             flag(page.getObjGen()) = left_out;
     // The walk looks at every name the written file holds on its way, so the '#' name step
     // need look only at the objects that have one (the trailer it always takes itself).
@@ -695,9 +688,8 @@ void let_go_of_closed_inputs(engine_state& st)
             source->replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
         released = true;
     }
-    // The input was read on another thread than the one that writes, in a heap of its own:
-    // what was freed there goes back to the system rather than stay beside what the writer
-    // takes.
+    // What was freed goes back to the system: the writer takes what it needs of it again,
+    // and the rest is not held beside the written document.
     if (released)
         hand_back_free_heap();
 }

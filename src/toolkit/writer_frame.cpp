@@ -572,6 +572,14 @@ bool writer_frame::end_output(int k, int expected_pages, QString& error, const w
         abandon();
         return false;
     }
+    // Nothing more is taken from the inputs once the last output is written: closed first,
+    // they let the engine free what only the making of the pages read of them before the
+    // write, as a single output's input is (finish).
+    if (at + 1 == outputs_.size()) {
+        for (const engine::import_id id : imports_)
+            pdf_.close_import_file(id);
+        imports_.clear();
+    }
     if (!write_checked(temporaries_[at], outputs_[at], expected_pages, error, after_write)) {
         abandon();
         return false;

@@ -109,7 +109,8 @@ public:
     /// Creates output `k`'s document, in its temporary file. One output at a time.
     bool begin_output(int k, QString& error);
     /// Writes output `k`, runs `after_write` on it and checks that it reads back with
-    /// `expected_pages` pages. It stays in its temporary file until commit().
+    /// `expected_pages` pages. It stays in its temporary file until commit(). Before the last
+    /// output is written the inputs are closed: no input_file() after it.
     bool end_output(int k, int expected_pages, QString& error, const written_step& after_write = {});
     /// Puts every output in place of its old file. False with `error` set when an output
     /// was not written or could not be put in place (those put in place before stay).

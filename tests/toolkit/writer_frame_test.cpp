@@ -4,6 +4,13 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <string>
+#include <vector>
+
 #include "common/test_support.h"
 #include "toolkit/writer_frame.h"
 
@@ -13,7 +20,7 @@ class WriterFrameLists : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return QString::fromStdString((dir_ / name.toStdString()).string()); }
 
-    // `pages` pages of `width` points wide.
+    // `pages` pages of `width` points wide, page p drawing a square p points further right.
     QString make(const QString& name, int pages, double width)
     {
         engine::pdf_engine pdf;
@@ -22,7 +29,7 @@ protected:
             pdf.append_page();
             pdf.set_page_width(width);
             pdf.set_page_height(400);
-            pdf.rectangle(10, 10, 50, 50, engine::paint::fill);
+            pdf.rectangle(10 + p, 10, 50, 50, engine::paint::fill);
         }
         EXPECT_TRUE(pdf.close_document());
         return path(name);
@@ -36,6 +43,23 @@ protected:
             return {-1, 0};
         const auto box = pdf.in_box(1, engine::box_kind::media);
         return {pdf.in_page_count(), box ? box->width() : 0};
+    }
+
+    // Each page's content as a reader decodes it.
+    static std::vector<std::string> page_contents(const QString& file)
+    {
+        QPDF pdf;
+        pdf.processFile(file.toStdString().c_str());
+        std::vector<std::string> contents;
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            std::string text;
+            for (QPDFObjectHandle& stream : page.getPageContents()) {
+                const auto data = stream.getStreamData();
+                text.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            }
+            contents.push_back(text);
+        }
+        return contents;
     }
 
     QStringList temporaries() const { return QDir(path("")).entryList({".*.tmp"}, QDir::Files | QDir::Hidden); }
@@ -81,6 +105,40 @@ TEST_F(WriterFrameLists, EveryOutputIsPutInPlaceTogether)
     EXPECT_EQ(temporaries(), QStringList{});
     EXPECT_EQ(pdf.current_import_file(), -1) << "the inputs are closed";
     EXPECT_FALSE(pdf.has_document());
+}
+
+// The inputs are closed before the last output is written (the engine lets go of what it
+// read of their pages then); the pages copied from them are whole in every output.
+TEST_F(WriterFrameLists, TheLastOutputIsWrittenWithTheInputsClosedAndHoldsTheirPages)
+{
+    const QString a = make("a.pdf", 3, 200), b = make("b.pdf", 2, 300);
+    engine::pdf_engine pdf;
+    toolkit::writer_frame frame(pdf, {a, b}, {path("joined.pdf"), path("backs.pdf")});
+    QString error;
+    ASSERT_TRUE(frame.open_all({}, error)) << error.toStdString();
+    ASSERT_TRUE(frame.begin_output(0, error));
+    for (int k = 0; k < 2; ++k) {
+        pdf.reopen_import_file(frame.input_file(k));
+        pdf.import_file_pages(1 + (k == 1 ? frame.input_pages(0) : 0));
+    }
+    ASSERT_TRUE(frame.end_output(0, 5, error)) << error.toStdString();
+    EXPECT_TRUE(pdf.reopen_import_file(frame.input_file(1))) << "the inputs stay open for the next output";
+    ASSERT_TRUE(frame.begin_output(1, error));
+    pdf.reopen_import_file(frame.input_file(1));
+    pdf.import_file_pages();
+    pdf.reopen_import_file(frame.input_file(0));
+    pdf.import_file_page(2);
+    ASSERT_TRUE(frame.end_output(1, 3, error)) << error.toStdString();
+    EXPECT_EQ(pdf.current_import_file(), -1) << "closed before the last output was written";
+    ASSERT_TRUE(frame.commit(error)) << error.toStdString();
+    const std::vector<std::string> in_a = page_contents(a), in_b = page_contents(b);
+    ASSERT_EQ(in_a.size(), 3u);
+    ASSERT_EQ(in_b.size(), 2u);
+    EXPECT_EQ(page_contents(path("joined.pdf")),
+              (std::vector<std::string>{in_a[0], in_a[1], in_a[2], in_b[0], in_b[1]}));
+    EXPECT_EQ(page_contents(path("backs.pdf")), (std::vector<std::string>{in_b[0], in_b[1], in_a[1]}));
+    for (const char* name : {"joined.pdf", "backs.pdf"})
+        EXPECT_NE(page_contents(path(name)).front().find(" re"), std::string::npos) << name;
 }
 
 TEST_F(WriterFrameLists, AFailureOrAnAbandonedFrameLeavesNoneOfTheOutputs)
