@@ -35,7 +35,7 @@ constexpr std::int64_t budget_per_input_byte = 64;
 // written or when this many bytes wait (so that what waits never grows with the document),
 // split in chunks of a few streams: the threads meet seldom, and a caller on a busy machine
 // never waits for a worker that holds a lock.
-constexpr std::size_t batch_bytes = std::size_t{128} << 10;
+constexpr std::size_t batch_bytes = std::size_t{64} << 10;
 constexpr std::size_t chunk_streams = 16;
 // A batch of fewer streams is judged by the writer itself when it waits, without a thread
 // made for them.
@@ -45,7 +45,7 @@ constexpr std::size_t most_steps = 8;
 // At most this many workers: the inflating is a small part of what the writer does.
 constexpr int most_workers = 4;
 // Bytes handed over beyond this are judged by the caller before it goes on.
-constexpr std::size_t most_waiting_bytes = std::size_t{1} << 20;
+constexpr std::size_t most_waiting_bytes = std::size_t{256} << 10;
 
 // Appends what qpdf pipes to it to a batch's bytes, and passes it on to the next pipeline
 // when there is one (the writer's, for bytes it reads anyway).
