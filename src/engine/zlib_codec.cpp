@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <memory>
 #include <new>
@@ -84,6 +85,16 @@ struct deflater::state {
     z_stream stream{};
     int init = Z_OK;
     bool used = false;
+    // The last few short strings compressed and what they gave. Each compression begins by
+    // clearing zlib's 64 KiB table of what it has seen, which costs more than compressing
+    // a short string; pages of one run often draw the same short content (a placed page,
+    // the halves of a split page), and the same string gives the same bytes.
+    static constexpr std::size_t short_string = 4096;
+    struct remembered {
+        std::string bytes, compressed;
+    };
+    std::array<remembered, 4> recent;
+    std::size_t next = 0;
 };
 
 deflater::deflater(int level) : state_(std::make_unique<state>())
@@ -101,11 +112,28 @@ result deflater::compress(std::string_view bytes, std::string room)
 {
     if (state_->init != Z_OK)
         return result{false, {}, message_of(state_->stream.msg, state_->init)};
+    const bool short_one = bytes.size() <= state::short_string;
+    if (short_one)
+        for (const state::remembered& r : state_->recent)
+            if (!r.compressed.empty() && r.bytes == bytes) {
+                room.assign(r.compressed);
+                return result{true, std::move(room), {}};
+            }
     // The state as deflateInit left it, without its memory made again (and cleared).
     if (std::exchange(state_->used, true))
         if (const int code = deflateReset(&state_->stream); code != Z_OK)
             return result{false, {}, message_of(state_->stream.msg, code)};
-    return deflate_all(state_->stream, bytes, std::move(room));
+    result out = deflate_all(state_->stream, bytes, std::move(room));
+    if (short_one && out.ok) {
+        state::remembered& r = state_->recent[state_->next++ % state_->recent.size()];
+        try {
+            r.bytes.assign(bytes);
+            r.compressed = out.data;
+        } catch (const std::bad_alloc&) {
+            r = {}; // not remembered
+        }
+    }
+    return out;
 }
 
 result decompress(std::string_view zlib_data, std::size_t max_size)

@@ -26,6 +26,27 @@ TEST(MediaZlib, RoundTripsAndIsAZlibStream)
     EXPECT_FALSE(zc::compress("abc", 12).ok);
 }
 
+TEST(MediaZlib, ADeflaterGivesWhatCompressGivesForEachStringAlsoOnesSeenBefore)
+{
+    // Pages of a run: the same short content again and again, two taking turns, one that
+    // differs by a digit, more than the deflater remembers between two of the same, a long
+    // one twice and the empty one.
+    std::string long_one;
+    for (int i = 0; i < 600; ++i)
+        long_one += "q 1 0 0 1 " + std::to_string(i) + " 0 cm /X1 Do Q\n";
+    const std::string a = "q 0.168 0 0 0.168 0 0 cm /X1 Do Q", b = "q 0 0 297.64 841.89 re W n /X1 Do Q";
+    const std::string sequence[] = {a,        a,        a,   b,   a,   b,   "q 0.169 0 0 0.168 0 0 cm /X1 Do Q",
+                                    "1",      "2",      "3", "4", "5", a,   long_one,
+                                    long_one, a,        "",  "",  b,   b};
+    zc::deflater deflater(6);
+    for (const std::string& s : sequence) {
+        const auto expected = zc::compress(s, 6);
+        const auto got = deflater.compress(s, std::string(3, 'x'));
+        ASSERT_TRUE(got.ok) << got.error;
+        EXPECT_EQ(got.data, expected.data) << s.substr(0, 40);
+    }
+}
+
 TEST(MediaZlib, DamagedDataKeepsWhatWasDecoded)
 {
     const std::string text(100000, 'x');
