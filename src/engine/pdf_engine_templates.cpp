@@ -231,8 +231,16 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
     const int page_number = static_cast<int>(index) + 1;
     std::vector<QPDFObjectHandle> pieces;
     if (streams.size() == 1 || (streams.size() > 1 && placeable_one_by_one(streams))) {
-        for (auto& s : streams)
-            pieces.push_back(raw_form(doc, in, s, judged.tap(in, f.path, page_number)));
+        for (auto& s : streams) {
+            // Forms are written all at once at the end when the pages go to the file as they
+            // finish: their streams are read now instead, and judged while the pages are made.
+            if (doc.streamed) {
+                judged.add(in, f.path, s, page_number);
+                pieces.push_back(raw_form(doc, in, s, {}));
+            } else {
+                pieces.push_back(raw_form(doc, in, s, judged.tap(in, f.path, page_number)));
+            }
+        }
     } else {
         for (auto& s : streams)
             judged.add(in, f.path, s, page_number);
