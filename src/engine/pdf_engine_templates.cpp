@@ -125,8 +125,7 @@ bool placeable_one_by_one(const std::vector<QPDFObjectHandle>& streams)
 }
 
 // A form of the output with the raw (still encoded) bytes of an input content stream.
-QPDFObjectHandle raw_form(detail::document_state& doc, QPDF& in, QPDFObjectHandle contents,
-                          detail::content_tap tap)
+QPDFObjectHandle raw_form(detail::document_state& doc, QPDF& in, QPDFObjectHandle contents, detail::content_tap tap)
 {
     QPDF& out = *doc.pdf;
     QPDFObjectHandle dict = contents.getDict();
@@ -134,7 +133,7 @@ QPDFObjectHandle raw_form(detail::document_state& doc, QPDF& in, QPDFObjectHandl
     // Most content is Flate-compressed: those forms share the document's one name for it.
     QPDFObjectHandle filter = detail::key_if_any(dict, "/Filter");
     filter = filter.isName() && !filter.isIndirect() && filter.getName() == "/FlateDecode" ? doc.flate_decode
-                                                                                          : copy_in(out, in, filter);
+                                                                                           : copy_in(out, in, filter);
     QPDFObjectHandle parms = copy_in(out, in, detail::key_if_any(dict, "/DecodeParms"));
     form.replaceStreamData(std::make_shared<raw_copy>(contents, std::move(tap)), filter, parms);
     if (!filter.isNull())
