@@ -2,7 +2,6 @@
 // named destinations, page labels, links, page boxes and transparency groups. A press
 // sends the output straight to its RIP, which needs them as the input had them.
 #include "engine/engine_state.h"
-#include "engine/heap.h"
 #include "engine/name_repair.h"
 
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
@@ -674,7 +673,6 @@ void carry_optional_content(document_state& doc)
 void let_go_of_closed_inputs(engine_state& st)
 {
     document_state& doc = *st.doc;
-    bool released = false;
     for (const std::shared_ptr<QPDF>& source : doc.sources) {
         if (source == doc.pdf || doc.inputs_let_go.count(source.get()))
             continue;
@@ -686,12 +684,7 @@ void let_go_of_closed_inputs(engine_state& st)
         // page by its number); what they show is a null.
         for (const QPDFObjectHandle& page : source->getAllPages())
             source->replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
-        released = true;
     }
-    // What was freed goes back to the system: the writer takes what it needs of it again,
-    // and the rest is not held beside the written document.
-    if (released)
-        hand_back_free_heap();
 }
 
 void carry_document_parts(engine_state& st)
