@@ -78,10 +78,13 @@ void place_every_page(engine::pdf_engine& pdf, const fs::path& in, const fs::pat
 }
 
 // The file as qpdf writes it with a fixed identifier, so two writes of one document compare.
+// The file's own identifier is dropped first: qpdf keeps the first half of one a file has,
+// and made it from the time of the write, so two writes a second apart would differ there.
 std::string fixed_bytes(const fs::path& file)
 {
     QPDF pdf;
     pdf.processFile(file.string().c_str());
+    pdf.getTrailer().removeKey("/ID");
     QPDFWriter w(pdf);
     w.setOutputMemory();
     w.setQDFMode(true);
