@@ -142,7 +142,7 @@ struct content_check::shared {
 
     // Read and changed on the caller's thread only: by input and object number, the streams
     // taken already (a document has one generation of an object number), ...
-    std::map<const QPDF*, std::vector<bool>> judged;
+    std::map<const QPDF*, object_flags> judged;
     std::map<const QPDF*, std::size_t> file_of;
     std::size_t next_order = 0;
     chunk batch; // read, not handed over yet
@@ -237,17 +237,7 @@ struct content_check::shared {
     }
 
     // True the first time a stream of `pdf` is met.
-    bool first_time(const QPDF* pdf, QPDFObjGen stream)
-    {
-        std::vector<bool>& met = judged[pdf];
-        const auto id = static_cast<std::size_t>(std::max(stream.getObj(), 0));
-        if (id >= met.size())
-            met.resize(std::max(id + 1, met.size() * 2));
-        if (met[id])
-            return false;
-        met[id] = true;
-        return true;
-    }
+    bool first_time(const QPDF* pdf, QPDFObjGen stream) { return judged[pdf].add(stream); }
 
     // The index of `file` (read by `pdf`) among the inputs, given a share of the budget the
     // first time.

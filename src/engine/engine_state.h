@@ -298,6 +298,50 @@ struct releaser;
 // Whether the content of the input pages an output shows decodes (content_check.h).
 class content_check;
 
+// A set of objects of one document, a flag by object number (a file holds one object of
+// each number). A number far beyond what a file of its size uses (a damaged file's) goes in
+// a tree, so that it costs no more than it would there.
+class object_flags {
+public:
+    // Notes the object; false when it was already.
+    bool add(QPDFObjGen object)
+    {
+        if (!flagged(object)) {
+            if (!far_.insert(object).second)
+                return false;
+        } else {
+            const auto at = static_cast<std::size_t>(object.getObj());
+            if (at >= flags_.size())
+                flags_.resize(at + 1);
+            if (flags_[at])
+                return false;
+            flags_[at] = true;
+        }
+        ++count_;
+        return true;
+    }
+    bool has(QPDFObjGen object) const
+    {
+        if (!flagged(object))
+            return far_.count(object) != 0;
+        const auto at = static_cast<std::size_t>(object.getObj());
+        return at < flags_.size() && flags_[at];
+    }
+    std::size_t size() const { return count_; }
+    // Objects numbered up to `pages` times 64 (and the first million) get flags.
+    void set_page_count(std::size_t pages) { flag_limit_ = std::max<std::size_t>(pages * 64, 1u << 20); }
+
+private:
+    bool flagged(QPDFObjGen object) const
+    {
+        return object.getObj() >= 0 && static_cast<std::size_t>(object.getObj()) < flag_limit_;
+    }
+    std::vector<bool> flags_;
+    std::set<QPDFObjGen> far_;
+    std::size_t flag_limit_ = 1u << 20;
+    std::size_t count_ = 0;
+};
+
 // What an output document made of its input's own document (adopt_import_file) keeps of
 // that input as it was opened: its catalog and Info (the output gets a catalog of its own,
 // and carries from these what every page tool's output carries), its pages in their order,
@@ -306,49 +350,8 @@ struct adopted_input {
     QPDFObjectHandle root;
     QPDFObjectHandle info;
     std::vector<QPDFObjectHandle> pages;
-    // The pages shown, a flag by object number (a file holds one object of each number),
-    // where a tree of them took some fifty bytes a page. A number far beyond what a file of
-    // that many pages uses (a damaged file's) goes in a tree, so that it costs no more.
-    class shown_pages {
-    public:
-        // Notes the page as shown; false when it was already.
-        bool add(QPDFObjGen page)
-        {
-            if (!flagged(page)) {
-                if (!far_.insert(page).second)
-                    return false;
-            } else {
-                const auto at = static_cast<std::size_t>(page.getObj());
-                if (at >= flags_.size())
-                    flags_.resize(at + 1);
-                if (flags_[at])
-                    return false;
-                flags_[at] = true;
-            }
-            ++count_;
-            return true;
-        }
-        bool has(QPDFObjGen page) const
-        {
-            if (!flagged(page))
-                return far_.count(page) != 0;
-            const auto at = static_cast<std::size_t>(page.getObj());
-            return at < flags_.size() && flags_[at];
-        }
-        std::size_t size() const { return count_; }
-        // Pages numbered up to `pages` times 64 (and the first million) get flags.
-        void set_page_count(std::size_t pages) { flag_limit_ = std::max<std::size_t>(pages * 64, 1u << 20); }
-
-    private:
-        bool flagged(QPDFObjGen page) const
-        {
-            return page.getObj() >= 0 && static_cast<std::size_t>(page.getObj()) < flag_limit_;
-        }
-        std::vector<bool> flags_;
-        std::set<QPDFObjGen> far_;
-        std::size_t flag_limit_ = 1u << 20;
-        std::size_t count_ = 0;
-    } shown;
+    // The pages shown (a tree of them took some fifty bytes a page).
+    object_flags shown;
 };
 
 // The output document.
