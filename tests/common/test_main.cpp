@@ -11,6 +11,12 @@
 #include "common/screenshots.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 // Leak checks in sanitizer builds use the suppressions kept in .ci/lsan.supp (leaks of
@@ -53,6 +59,35 @@ extern "C" __attribute__((no_sanitize("address", "undefined"))) const char* __ls
         return "";
     return options;
 }
+
+namespace {
+
+// Whether a thread of Qt's global pool is still among this process's threads.
+bool pool_thread_alive()
+{
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "Thread (pooled)")
+            return true;
+    }
+    return false;
+}
+
+// Qt's raster painter fills large areas on the application's global thread pool. The
+// application object ends the pool's threads as it goes, but each thread it has waited for
+// is still ending for a moment after, and the leak check at exit, run in that moment under
+// load, reported the thread's own data as a leak of Qt's. The test program therefore
+// returns only once those threads are gone (or after ten seconds).
+void wait_for_pool_threads_to_end()
+{
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pool_thread_alive() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+} // namespace
 #endif
 
 // The program's shared engines, when this test program has them (the program state is
@@ -68,13 +103,19 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(vexa_test::quiet_offscreen_messages);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Vexa PDF PRO");
-    ::testing::InitGoogleTest(&argc, argv);
-    vexa_test::install_screenshot_listener();
-    const int result = RUN_ALL_TESTS();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (core::release_engines != nullptr)
-        core::release_engines();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName("Vexa PDF PRO");
+        ::testing::InitGoogleTest(&argc, argv);
+        vexa_test::install_screenshot_listener();
+        result = RUN_ALL_TESTS();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (core::release_engines != nullptr)
+            core::release_engines();
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    wait_for_pool_threads_to_end();
+#endif
     return result;
 }
