@@ -68,16 +68,22 @@ private:
     std::string& to_;
 };
 
-// Whether a step's decode parameters are ones the check applies as given.
-bool plain(pdf_reader::filter_step kind, QPDFObjectHandle parameters)
+// The step of `kind` under its decode parameters (a dictionary, or none).
+pdf_reader::chain_step step_with(pdf_reader::filter_step kind, QPDFObjectHandle parameters)
 {
-    const auto number = [&](const char* key) {
-        if (!parameters.isDictionary())
-            return 1.0;
-        QPDFObjectHandle v = parameters.getKey(key);
-        return v.isNumber() ? v.getNumericValue() : 1.0;
-    };
-    return pdf_reader::plain_parameters(kind, number("/Predictor"), number("/EarlyChange"));
+    pdf_reader::step_parameters given;
+    if (parameters.isDictionary()) {
+        const auto number = [&](const char* key, double& to) {
+            if (QPDFObjectHandle v = parameters.getKey(key); v.isNumber())
+                to = v.getNumericValue();
+        };
+        number("/Predictor", given.predictor);
+        number("/Columns", given.columns);
+        number("/Colors", given.colors);
+        number("/BitsPerComponent", given.bits);
+        number("/EarlyChange", given.early_change);
+    }
+    return pdf_reader::chain_step_of(kind, given);
 }
 
 // The steps of a stream's filters into `steps` (at most `room`); their count, or more than
@@ -93,12 +99,11 @@ std::size_t chain_of(QPDFObjectHandle dict, pdf_reader::chain_step* steps, std::
     if (!filter.isArray()) {
         if (room == 0)
             return 1;
-        steps[0].kind = step_of(filter);
-        steps[0].plain = true;
+        steps[0] = {step_of(filter)};
         if (QPDFObjectHandle parameters = dict.getKey("/DecodeParms"); !parameters.isNull()) {
             if (parameters.isArray())
                 parameters = parameters.getArrayNItems() > 0 ? parameters.getArrayItem(0) : QPDFObjectHandle::newNull();
-            steps[0].plain = plain(steps[0].kind, parameters);
+            steps[0] = step_with(steps[0].kind, parameters);
         }
         return 1;
     }
@@ -112,8 +117,7 @@ std::size_t chain_of(QPDFObjectHandle dict, pdf_reader::chain_step* steps, std::
         QPDFObjectHandle own = parameters.isArray() ? (at < parameters.getArrayNItems() ? parameters.getArrayItem(at)
                                                                                         : QPDFObjectHandle::newNull())
                                                     : (k == 0 ? parameters : QPDFObjectHandle::newNull());
-        steps[k].kind = step_of(filter.getArrayItem(at));
-        steps[k].plain = plain(steps[k].kind, own);
+        steps[k] = step_with(step_of(filter.getArrayItem(at)), own);
     }
     return count;
 }

@@ -232,6 +232,37 @@ std::string lzw_decode(std::string_view data, int64_t limit, bool* truncated)
     return out;
 }
 
+std::string run_length_decode(std::string_view data, int64_t limit, bool* truncated)
+{
+    const std::size_t room = static_cast<std::size_t>(std::max<int64_t>(limit, 0));
+    bool cut = false;
+    std::string out;
+    std::size_t i = 0;
+    while (i < data.size()) {
+        const auto length = static_cast<unsigned char>(data[i++]);
+        if (length == 128)
+            break;
+        const bool copy = length < 128;
+        if (!copy && i == data.size())
+            break;
+        const std::size_t n = copy ? std::min<std::size_t>(std::size_t{length} + 1, data.size() - i)
+                                   : 257 - std::size_t{length};
+        if (n > room - out.size()) {
+            cut = true;
+            break;
+        }
+        if (copy) {
+            out.append(data.substr(i, n));
+            i += n;
+        } else {
+            out.append(n, data[i++]);
+        }
+    }
+    if (truncated)
+        *truncated = cut;
+    return out;
+}
+
 const std::vector<std::string>& filter_names()
 {
     static const std::vector<std::string> names{"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};

@@ -1,7 +1,7 @@
 #pragma once
 // The reader's own stream codecs: zlib through the zlib library, ASCII85 in a
 // block form (writes and reads "z") and a text form (frames and line breaks),
-// ASCIIHex, LZW with early change, and a dispatcher by filter name.
+// ASCIIHex, LZW with early change, RunLength, and a dispatcher by filter name.
 //
 // Decoders never grow past `limit` output bytes: a stream that would is cut
 // there and reported through `truncated`, so a small "bomb" cannot exhaust
@@ -46,6 +46,11 @@ std::string hex_decode(std::string_view text);
 /// LZWDecode with early change (9 to 12 bit codes). A code that names no entry
 /// ends the decoding.
 std::string lzw_decode(std::string_view data, int64_t limit = default_stream_limit, bool* truncated = nullptr);
+
+/// RunLengthDecode: a length byte below 128 copies that many bytes and one more, one above
+/// 128 repeats the next byte 257 minus it times, 128 ends the data. A run cut short by the
+/// end of the data gives what it holds.
+std::string run_length_decode(std::string_view data, int64_t limit = default_stream_limit, bool* truncated = nullptr);
 
 /// The four filter names the dispatcher knows, in this order.
 const std::vector<std::string>& filter_names();

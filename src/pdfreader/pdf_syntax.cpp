@@ -226,7 +226,9 @@ std::string pdf_parser::read_name()
         if (c == '#' && pos_ + 2 < data_.size()) {
             const int hi = hex_digit(static_cast<unsigned char>(data_[pos_ + 1]));
             const int lo = hex_digit(static_cast<unsigned char>(data_[pos_ + 2]));
-            if (hi >= 0 && lo >= 0) {
+            // A name holds no NUL, not even escaped: the "#" of a "#00" stands for itself,
+            // as one that starts no escape does (and is written "#23" again).
+            if (hi >= 0 && lo >= 0 && hi + lo > 0) {
                 out.push_back(static_cast<char>(hi * 16 + lo));
                 pos_ += 3;
                 continue;

@@ -42,14 +42,28 @@ filter_step filter_step_of(std::string_view name)
         return filter_step::base85;
     if (name == "LZWDecode" || name == "LZW")
         return filter_step::lzw;
+    if (name == "RunLengthDecode" || name == "RL")
+        return filter_step::run_length;
     return filter_step::other;
 }
 
-bool plain_parameters(filter_step kind, double predictor, double early_change)
+chain_step chain_step_of(filter_step kind, const step_parameters& p)
 {
-    if (predictor > 1)
-        return false;
-    return kind != filter_step::lzw || early_change == 1;
+    chain_step step;
+    step.kind = kind;
+    if (kind != filter_step::flate && kind != filter_step::lzw)
+        return step;
+    step.plain = kind != filter_step::lzw || p.early_change == 1;
+    if (p.predictor == 1)
+        return step;
+    step.plain = false;
+    // 2 (TIFF) and 10 to 15 (PNG) are the predictors there are; their rows need at least
+    // one column of at least one colour, of a bit depth the format has.
+    const auto whole = [](double v) { return v == static_cast<double>(static_cast<int64_t>(v)); };
+    const bool known = p.predictor == 2 || (p.predictor >= 10 && p.predictor <= 15 && whole(p.predictor));
+    const bool bits = p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8 || p.bits == 16;
+    step.sound = known && bits && p.columns >= 1 && whole(p.columns) && p.colors >= 1 && whole(p.colors);
+    return step;
 }
 
 bool flate_chain_decodes(std::string_view data, std::span<const chain_step> steps, int64_t limit, int64_t& budget)
@@ -61,6 +75,9 @@ bool flate_chain_decodes(std::string_view data, std::span<const chain_step> step
     if (last_flate == steps.rend())
         return true;
     const std::size_t judged = static_cast<std::size_t>(steps.rend() - last_flate) - 1;
+    for (std::size_t k = 0; k <= judged; ++k)
+        if (!steps[k].sound)
+            return false;
 
     std::string decoded;
     for (std::size_t k = 0; k < judged; ++k) {
@@ -82,6 +99,13 @@ bool flate_chain_decodes(std::string_view data, std::span<const chain_step> step
         case filter_step::lzw: {
             bool cut = false;
             next = lzw_decode(data, limit, &cut);
+            if (cut)
+                return true;
+            break;
+        }
+        case filter_step::run_length: {
+            bool cut = false;
+            next = run_length_decode(data, limit, &cut);
             if (cut)
                 return true;
             break;
@@ -123,12 +147,14 @@ bool flate_data_decode(object_reader& objects, const pdf_object& stream, int64_t
     const std::size_t count = filter.is_array() ? filter.items.size() : 1;
     for (std::size_t k = 0; k < count; ++k) {
         const pdf_value& name = listed(filter, k);
-        const pdf_value& step_parameters = listed(parameters, k);
-        chain_step step;
-        step.kind = name.is_name() ? filter_step_of(name.text) : filter_step::other;
-        step.plain = plain_parameters(step.kind, number(step_parameters, "Predictor", 1),
-                                      number(step_parameters, "EarlyChange", 1));
-        steps.push_back(step);
+        const pdf_value& own = listed(parameters, k);
+        step_parameters given;
+        given.predictor = number(own, "Predictor", given.predictor);
+        given.columns = number(own, "Columns", given.columns);
+        given.colors = number(own, "Colors", given.colors);
+        given.bits = number(own, "BitsPerComponent", given.bits);
+        given.early_change = number(own, "EarlyChange", given.early_change);
+        steps.push_back(chain_step_of(name.is_name() ? filter_step_of(name.text) : filter_step::other, given));
     }
     return flate_chain_decodes(stream.stream, steps, limit, budget);
 }

@@ -15,20 +15,32 @@ namespace pdf_reader {
 class object_reader;
 
 /// The filters a check undoes, by their names and the abbreviations readers take for them.
-enum class filter_step : unsigned char { flate, hex, base85, lzw, other };
+enum class filter_step : unsigned char { flate, hex, base85, lzw, run_length, other };
 /// The step a filter's name stands for (no leading "/").
 filter_step filter_step_of(std::string_view name);
 
-/// One filter of a stream's chain as a check sees it: which it is, and whether its decode
+/// One filter of a stream's chain as a check sees it: which it is, whether its decode
 /// parameters are ones the reader's decoders apply as given (no predictor, which would have
-/// to be undone before the next step; for LZW the early change its decoder assumes).
+/// to be undone before the next step; for LZW the early change its decoder assumes), and
+/// whether they can be applied at all (a predictor the format does not have, or rows of no
+/// bytes, leave the data undecodable whatever they hold).
 struct chain_step {
     filter_step kind = filter_step::other;
     bool plain = true;
+    bool sound = true;
 };
 
-/// Whether a step's /Predictor and /EarlyChange (1 when absent) are plain parameters.
-bool plain_parameters(filter_step kind, double predictor, double early_change);
+/// A step's decode parameters as read, each at its default when absent or not a number.
+struct step_parameters {
+    double predictor = 1;
+    double columns = 1;
+    double colors = 1;
+    double bits = 8;
+    double early_change = 1;
+};
+
+/// The step of `kind` under `parameters` (which only Flate and LZW steps take).
+chain_step chain_step_of(filter_step kind, const step_parameters& parameters);
 
 /// flate_data_decode on data whose filter chain is given as steps, for readers of their own
 /// (the engine's qpdf documents): the same rules, the same limit and budget.
@@ -40,7 +52,8 @@ std::string damaged_content_message(const std::string& file_name, int64_t page);
 
 /// False when the stream's data, undone filter by filter up to the last FlateDecode of its
 /// filters (or "Fl"), are not zlib data that decode to the end of their stream (damaged, or
-/// cut short). True when there is nothing to judge: no Flate step, empty data, a filter
+/// cut short), or when a Flate or LZW step up to it has parameters that cannot be applied.
+/// True when there is nothing to judge: no Flate step, empty data, a filter
 /// before it the reader does not undo, decode parameters it does not apply (a predictor
 /// before the last Flate step, LZW without its early change), or more than `limit` decoded
 /// bytes at one step. `budget` counts down the bytes decoded; with none left nothing more

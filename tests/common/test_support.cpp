@@ -90,6 +90,39 @@ std::string lined_pdf(int pages, int lines, pdf_damage damage)
     return classic_pdf(objects, damage == pdf_damage::object_offsets ? 7 : 0, damage == pdf_damage::startxref ? 3 : 0);
 }
 
+std::string png_rows(std::string text, std::size_t columns, char type)
+{
+    text.append((columns - text.size() % columns) % columns, ' ');
+    std::string out, above(columns, '\0');
+    for (std::size_t at = 0; at < text.size(); at += columns) {
+        const std::string row = text.substr(at, columns);
+        out += type;
+        for (std::size_t k = 0; k < columns; ++k)
+            out += type == 2 ? static_cast<char>(row[k] - above[k]) : row[k];
+        above = row;
+    }
+    return out;
+}
+
+std::string tiff_rows(std::string text, std::size_t columns)
+{
+    text.append((columns - text.size() % columns) % columns, ' ');
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at)
+        out += at % columns == 0 ? text[at] : static_cast<char>(text[at] - text[at - 1]);
+    return out;
+}
+
+std::string run_length(const std::string& bytes, bool end)
+{
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size(); at += 128) {
+        const std::string run = bytes.substr(at, 128);
+        out += static_cast<char>(run.size() - 1) + run;
+    }
+    return end ? out + "\x80" : out;
+}
+
 std::string classic_pdf(const std::vector<std::string>& objects, std::size_t offset_shift, std::size_t startxref_shift)
 {
     std::string pdf = "%PDF-1.4\n";

@@ -53,6 +53,16 @@ std::string lined_pdf(int pages, int lines, pdf_damage damage);
 std::string classic_pdf(const std::vector<std::string>& objects, std::size_t offset_shift = 0,
                         std::size_t startxref_shift = 0);
 
+/// Predictor rows of `columns` bytes (the text padded with blanks to whole rows), each after
+/// its PNG predictor byte `type`: 2 (Up) stores each byte less the one above it, any other
+/// type the bytes as they are.
+std::string png_rows(std::string text, std::size_t columns, char type = 0);
+/// Rows of `columns` bytes (padded the same way) under the TIFF predictor: each byte less the
+/// one before it in its row.
+std::string tiff_rows(std::string text, std::size_t columns);
+/// RunLength runs of at most 128 bytes, and the end code when `end`.
+std::string run_length(const std::string& bytes, bool end = true);
+
 /// Keeps the calling thread to the first `count` of the CPUs it may use while it lives (its
 /// affinity mask, as taskset gives one), and gives the whole mask back after. `ok()` is
 /// false, and nothing changes, when the thread may not use that many.

@@ -187,3 +187,30 @@ TEST(reader_filters, dispatch_by_name_with_one_lzw_warning)
     decode_stream_filter(lzw, "LZWDecode", &messages);
     EXPECT_EQ(messages.size(), 2u);
 }
+
+TEST(reader_filters, run_length_runs)
+{
+    struct run_case {
+        const char* name;
+        std::string data;
+        std::string decoded;
+        int64_t limit = default_stream_limit;
+        bool truncated = false;
+    };
+    const std::vector<run_case> cases = {
+        {"a literal run and a repeat", std::string("\x02" "abc" "\xfe" "z" "\x80", 7), "abczzz"},
+        {"no end code", std::string("\x01" "ab" "\xff" "c", 5), "abcc"},
+        {"bytes after the end code", std::string("\x00" "a" "\x80" "\x00" "b", 5), "a"},
+        {"a literal run cut short", std::string("\x09" "abc", 4), "abc"},
+        {"a repeat without its byte", std::string("\x00" "a" "\x81", 3), "a"},
+        {"the longest repeat", std::string("\x81" "x", 2), std::string(128, 'x')},
+        {"nothing", "", ""},
+        {"past the limit", std::string("\x81" "x" "\x81" "y", 4), std::string(128, 'x'), 200, true},
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool truncated = !c.truncated;
+        EXPECT_EQ(run_length_decode(c.data, c.limit, &truncated), c.decoded);
+        EXPECT_EQ(truncated, c.truncated);
+    }
+}

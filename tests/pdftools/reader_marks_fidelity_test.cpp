@@ -145,6 +145,38 @@ TEST(reader_marks_syntax, comments_strings_and_escaped_names_are_read_as_pdf_def
     }
 }
 
+// A name holds no NUL, not even as "#00": such a "#" is a "#" of its own, as one that starts
+// no escape is, and the marked file writes it "#23", so that it reads back clean and the
+// same in every reader.
+TEST(reader_marks_syntax, a_name_escaping_a_nul_is_written_with_its_hash_escaped)
+{
+    vexa_test::temp_dir dir;
+    const fs::path input = dir / "job.pdf";
+    write_bytes(input, reader_test::classic_file({
+                           {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                           {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595 842] >>"},
+                           {3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> "
+                               "/ExtGState << /G#00x 6 0 R >> >> /Vexa#00Key /Val#00ue >>"},
+                           {4, stream_body(text_content("Page one"))},
+                           {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Vexa [/Note#00] >>"},
+                           {6, "<< /Type /ExtGState /CA 1 >>"},
+                       }));
+    ASSERT_NE(qpdf_check(input), "") << "qpdf warns of the input's names";
+    for (const bool opa : {true, false}) {
+        SCOPED_TRACE(opa ? "OPA" : "CNC");
+        marks_settings s;
+        s.opa = opa ? 0 : 1;
+        const marks_result result = write_marked(input, s);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(qpdf_check(result.pdf_out), "");
+        EXPECT_EQ(page_text(result.pdf_out, 1), "Page one");
+        const std::string bytes = vexa_test::read_file(result.pdf_out);
+        for (const char* name : {"/G#2300x", "/Vexa#2300Key", "/Val#2300ue", "/Note#2300"})
+            EXPECT_NE(bytes.find(name), std::string::npos) << name;
+        EXPECT_EQ(bytes.find("#00"), std::string::npos);
+    }
+}
+
 // A damaged file naming objects by numbers far beyond what it holds: the
 // marked file numbers its objects from 1 without gaps, so its table stays as
 // small as the file; references to objects the file does not hold become null.
@@ -368,6 +400,10 @@ std::string square_pages(const std::vector<std::string>& contents, std::map<int6
     return reader_test::classic_file(objects);
 }
 
+using vexa_test::png_rows;
+using vexa_test::run_length;
+using vexa_test::tiff_rows;
+
 // LZW codes of 9 bits, each byte a code of its own, between a clear and an end code (fewer
 // than 250 bytes: the codes never grow to 10 bits).
 std::string lzw_literals(const std::string& bytes)
@@ -392,17 +428,6 @@ std::string lzw_literals(const std::string& bytes)
     return out;
 }
 
-// RunLength runs of at most 128 bytes, then the end code.
-std::string run_length(const std::string& bytes)
-{
-    std::string out;
-    for (std::size_t at = 0; at < bytes.size(); at += 128) {
-        const std::string run = bytes.substr(at, 128);
-        out += static_cast<char>(run.size() - 1) + run;
-    }
-    return out + "\x80";
-}
-
 std::string hex_text(const std::string& bytes)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -423,17 +448,6 @@ std::string base85_text(const std::string& bytes)
     for (std::size_t at = 0; at < digits.size(); at += 7)
         out += digits.substr(at, 7) + (at % 2 ? " " : "\r\n");
     return out + "~>";
-}
-
-// PNG rows of `columns` bytes, each after its predictor byte 0 (none); the text is padded
-// with blanks to whole rows.
-std::string png_rows(std::string text, std::size_t columns)
-{
-    text.append((columns - text.size() % columns) % columns, ' ');
-    std::string out;
-    for (std::size_t at = 0; at < text.size(); at += columns)
-        out += '\0' + text.substr(at, columns);
-    return out;
 }
 
 // The stored bytes of a page's own content streams in a file the marks writer reads: of a
@@ -484,6 +498,30 @@ TEST(reader_marks_content, content_whose_compressed_data_do_not_decode_is_refuse
          {{10, good}, {11, stream_body("notflate!!", " /Filter /FlateDecode")}}, 2},
         {"on a page that is not marked", {"10 0 R", "11 0 R"},
          {{10, good}, {11, stream_body("notflate!!", " /Filter /FlateDecode")}}, 2, {1}},
+        {"not Flate data under a PNG predictor", {"10 0 R"},
+         {{10, stream_body("notflate!!", " /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 8 >>")}}, 1},
+        {"cut short under a TIFF predictor", {"10 0 R"},
+         {{10, stream_body(packed.substr(0, packed.size() / 2),
+                           " /Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 8 >>")}}, 1},
+        {"a predictor there is not", {"10 0 R"},
+         {{10, stream_body(packed, " /Filter /FlateDecode /DecodeParms << /Predictor 9 /Columns 8 >>")}}, 1},
+        {"PNG rows of no columns", {"10 0 R"},
+         {{10, stream_body(deflate_stream(png_rows(square, 8)),
+                           " /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 0 >>")}}, 1},
+        {"PNG rows of no colours, the parameters indirect", {"10 0 R"},
+         {{10, stream_body(deflate_stream(png_rows(square, 8)),
+                           " /Filter [/FlateDecode] /DecodeParms [11 0 R]")},
+          {11, "<< /Predictor 12 /Columns 8 /Colors 0 >>"}}, 1},
+        {"PNG rows of 32 bits", {"10 0 R"},
+         {{10, stream_body(deflate_stream(png_rows(square, 8)),
+                           " /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 8 /BitsPerComponent 32 >>")}},
+         1},
+        {"not Flate data under RunLength", {"10 0 R"},
+         {{10, stream_body(run_length("notflate!!"), " /Filter [/RunLengthDecode /FlateDecode]")}}, 1},
+        {"Flate data cut short under RunLength", {"10 0 R"},
+         {{10, stream_body(run_length(packed).substr(0, packed.size() / 2), " /Filter [/RL /FlateDecode]")}}, 1},
+        {"not Flate data over RunLength", {"10 0 R"},
+         {{10, stream_body("notflate!!", " /Filter [/FlateDecode /RunLengthDecode]")}}, 1},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -538,6 +576,21 @@ TEST(reader_marks_content, content_that_decodes_under_any_filter_is_marked_as_st
         {"Flate with a PNG predictor", {"10 0 R"},
          {{10, stream_body(deflate_stream(png_rows(square, 8)),
                            " /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 8 >>")}}},
+        {"Flate with a TIFF predictor", {"10 0 R"},
+         {{10, stream_body(deflate_stream(tiff_rows(square, 8)),
+                           " /Filter [/FlateDecode] /DecodeParms [<< /Predictor 2 /Columns 8 >>]")}}},
+        // Readers take a row of a type there is not as it is stored.
+        {"Flate with PNG rows of a type there is not", {"10 0 R"},
+         {{10, stream_body(deflate_stream(png_rows(square, 8, 9)),
+                           " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 8 >>")}}},
+        {"RunLength over Flate", {"10 0 R"},
+         {{10, stream_body(run_length(packed), " /Filter [/RunLengthDecode /FlateDecode]")}}},
+        {"RunLength without its end code", {"10 0 R"},
+         {{10, stream_body(run_length(square, false), " /Filter /RunLengthDecode")}}},
+        // Readers take what comes before the end of the data.
+        {"RunLength, its last run cut short", {"10 0 R"},
+         {{10, stream_body(run_length(square, false) + "\x20\n",
+                           " /Filter /RunLengthDecode")}}},
         {"a length that is an object of its own", {"10 0 R"},
          {{10, "<< /Length 11 0 R /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream"},
           {11, std::to_string(packed.size())}}},

@@ -32,6 +32,10 @@ std::string hex(const std::string& bytes)
     return QByteArray::fromStdString(bytes).toHex().toStdString() + ">";
 }
 
+using vexa_test::png_rows;
+using vexa_test::run_length;
+using vexa_test::tiff_rows;
+
 // A content stream as a file holds it: what its dictionary has besides /Length, its data.
 struct stream_spec {
     std::string keys;
@@ -208,6 +212,20 @@ TEST_F(replayed_step, ContentCutShortOrDamagedUnderAnotherFilterIsRefusedAndTheO
         {"damaged inside", {"/Filter /FlateDecode", broken}},
         {"not zlib under ASCIIHex", {"/Filter [/ASCIIHexDecode /FlateDecode]", hex("not zlib data")}},
         {"cut short under ASCIIHex", {"/Filter [/AHx /Fl]", hex(zlib.substr(0, zlib.size() - 9))}},
+        {"not zlib under a PNG predictor",
+         {"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 8 >>", "not zlib data at all"}},
+        {"cut short under a TIFF predictor",
+         {"/Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 8 >>",
+          flate(tiff_rows(drawing, 8)).substr(0, 20)}},
+        {"a predictor there is not", {"/Filter /FlateDecode /DecodeParms << /Predictor 3 /Columns 8 >>", zlib}},
+        {"PNG rows of no columns",
+         {"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 0 >>", flate(png_rows(drawing, 8))}},
+        {"TIFF rows of three bits",
+         {"/Filter [/FlateDecode] /DecodeParms [<< /Predictor 2 /Columns 8 /BitsPerComponent 3 >>]",
+          flate(tiff_rows(drawing, 8))}},
+        {"not zlib under RunLength", {"/Filter [/RunLengthDecode /FlateDecode]", run_length("not zlib data")}},
+        {"cut short under RunLength", {"/Filter [/RL /Fl]", run_length(zlib).substr(0, zlib.size() / 2)}},
+        {"not zlib over RunLength", {"/Filter [/FlateDecode /RunLengthDecode]", "not zlib data at all"}},
     };
     // Each step and the output it would write.
     const std::vector<std::pair<const char*, std::string>> steps = {
@@ -283,6 +301,27 @@ TEST_F(replayed_step, ContentThatDecodesIsWrittenAsStored)
          {{0}},
          false},
         {"Flate with a wrong check value", {{"/Filter /FlateDecode", wrong_check}}, {{0}}, true},
+        {"Flate with a PNG predictor",
+         {{"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 8 >>", flate(png_rows(drawing, 8))}},
+         {{0}},
+         true},
+        {"Flate with a TIFF predictor",
+         {{"/Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 8 >>", flate(tiff_rows(drawing, 8))}},
+         {{0}},
+         true},
+        // Readers take a row of a type there is not as it is stored.
+        {"Flate with PNG rows of a type there is not",
+         {{"/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 8 >>", flate(png_rows(drawing, 8, 7))}},
+         {{0}},
+         true},
+        {"RunLength", {{"/Filter /RunLengthDecode", run_length(drawing)}}, {{0}}, false},
+        // Readers take what comes before the end of the data.
+        {"RunLength, its last run cut short",
+         {{"/Filter /RunLengthDecode", run_length(drawing, false) + "\x20\n"}},
+         {{0}},
+         false},
+        {"RunLength over Flate", {{"/Filter [/RunLengthDecode /FlateDecode]", run_length(flate(drawing))}}, {{0}}, false},
+        {"Flate over RunLength", {{"/Filter [/FlateDecode /RunLengthDecode]", flate(run_length(drawing))}}, {{0}}, true},
         {"empty Flate stream", {{"/Filter /FlateDecode", ""}, good}, {{0}, {1}}, true},
         // The form tools join these (the first sets a colour for the next), decoded.
         {"content array", {good, {"/Filter /FlateDecode", flate("0 1 0 rg 50 50 20 20 re f\n")}}, {{0, 1}}, false},
