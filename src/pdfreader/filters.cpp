@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <zlib.h>
 
 #include "pdfreader/text_helpers.h"
@@ -261,6 +262,98 @@ std::string run_length_decode(std::string_view data, int64_t limit, bool* trunca
     if (truncated)
         *truncated = cut;
     return out;
+}
+
+namespace {
+
+// The bytes of one row (at most `most`: a row longer than the data is cut to them).
+std::size_t row_bytes(const predictor_rows& rows, std::size_t most)
+{
+    const uint64_t bits = uint64_t{rows.columns} * rows.colors * rows.bits;
+    return static_cast<std::size_t>(std::min<uint64_t>((bits + 7) / 8, most));
+}
+
+unsigned char paeth(unsigned char left, unsigned char up, unsigned char up_left)
+{
+    const int p = int{left} + int{up} - int{up_left};
+    const int a = std::abs(p - int{left}), b = std::abs(p - int{up}), c = std::abs(p - int{up_left});
+    return a <= b && a <= c ? left : b <= c ? up : up_left;
+}
+
+std::string undo_png(std::string_view data, const predictor_rows& rows)
+{
+    const std::size_t size = row_bytes(rows, data.size());
+    const std::size_t step = std::max<std::size_t>(1, (std::size_t{rows.colors} * rows.bits + 7) / 8);
+    std::string out;
+    out.reserve(data.size());
+    std::string above(size, '\0');
+    for (std::size_t at = 0; at < data.size(); at += size + 1) {
+        const auto type = static_cast<unsigned char>(data[at]);
+        std::string row(data.substr(at + 1, size));
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            const auto left = static_cast<unsigned char>(k >= step ? row[k - step] : 0);
+            const auto up = static_cast<unsigned char>(above[k]);
+            const auto up_left = static_cast<unsigned char>(k >= step ? above[k - step] : 0);
+            unsigned char add = 0;
+            switch (type) {
+            case 1: add = left; break;
+            case 2: add = up; break;
+            case 3: add = static_cast<unsigned char>((int{left} + int{up}) / 2); break;
+            case 4: add = paeth(left, up, up_left); break;
+            default: break;
+            }
+            row[k] = static_cast<char>(static_cast<unsigned char>(row[k]) + add);
+        }
+        out += row;
+        above.replace(0, row.size(), row);
+    }
+    return out;
+}
+
+std::string undo_tiff(std::string_view data, const predictor_rows& rows)
+{
+    const std::size_t size = row_bytes(rows, data.size());
+    const uint32_t bits = rows.bits;
+    const uint32_t mask = bits >= 16 ? 0xFFFF : (1u << bits) - 1;
+    std::string out(data);
+    for (std::size_t at = 0; size > 0 && at < out.size(); at += size) {
+        unsigned char* row = reinterpret_cast<unsigned char*>(out.data() + at);
+        const std::size_t samples = std::min<std::size_t>(std::min(size, out.size() - at) * 8 / bits,
+                                                          std::size_t{rows.columns} * rows.colors);
+        const auto get = [&](std::size_t i) -> uint32_t {
+            if (bits == 16)
+                return (uint32_t{row[2 * i]} << 8) | row[2 * i + 1];
+            const std::size_t bit = i * bits;
+            return (row[bit / 8] >> (8 - bits - bit % 8)) & mask;
+        };
+        const auto set = [&](std::size_t i, uint32_t v) {
+            if (bits == 16) {
+                row[2 * i] = static_cast<unsigned char>(v >> 8);
+                row[2 * i + 1] = static_cast<unsigned char>(v);
+                return;
+            }
+            const std::size_t bit = i * bits;
+            const unsigned shift = 8 - bits - bit % 8;
+            row[bit / 8] = static_cast<unsigned char>((row[bit / 8] & ~(mask << shift)) | ((v & mask) << shift));
+        };
+        for (std::size_t i = rows.colors; i < samples; ++i)
+            set(i, get(i) + get(i - rows.colors));
+    }
+    return out;
+}
+
+} // namespace
+
+std::string undo_predictor(std::string_view data, const predictor_rows& rows)
+{
+    const bool bits = rows.bits == 1 || rows.bits == 2 || rows.bits == 4 || rows.bits == 8 || rows.bits == 16;
+    if (!bits || rows.colors == 0 || rows.columns == 0)
+        return std::string(data);
+    if (rows.predictor >= 10 && rows.predictor <= 15)
+        return undo_png(data, rows);
+    if (rows.predictor == 2)
+        return undo_tiff(data, rows);
+    return std::string(data);
 }
 
 const std::vector<std::string>& filter_names()

@@ -52,6 +52,19 @@ std::string lzw_decode(std::string_view data, int64_t limit = default_stream_lim
 /// end of the data gives what it holds.
 std::string run_length_decode(std::string_view data, int64_t limit = default_stream_limit, bool* truncated = nullptr);
 
+/// What a Flate or LZW step's predictor is applied to: rows of `columns` samples of `colors`
+/// components of `bits` bits (1, 2, 4, 8 or 16) each.
+struct predictor_rows {
+    int predictor = 1; // 2 (TIFF) or 10 to 15 (PNG); any other leaves the data as they are
+    uint32_t colors = 1;
+    uint32_t bits = 8;
+    uint32_t columns = 1;
+};
+
+/// Undoes the predictor. PNG rows each begin with their type byte (a type there is not
+/// leaves its row as stored); a last row cut short is undone as far as it goes.
+std::string undo_predictor(std::string_view data, const predictor_rows& rows);
+
 /// The four filter names the dispatcher knows, in this order.
 const std::vector<std::string>& filter_names();
 

@@ -1,6 +1,9 @@
 #include "pdfreader/stream_check.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,13 +59,16 @@ chain_step chain_step_of(filter_step kind, const step_parameters& p)
     step.plain = kind != filter_step::lzw || p.early_change == 1;
     if (p.predictor == 1)
         return step;
-    step.plain = false;
     // 2 (TIFF) and 10 to 15 (PNG) are the predictors there are; their rows need at least
     // one column of at least one colour, of a bit depth the format has.
-    const auto whole = [](double v) { return v == static_cast<double>(static_cast<int64_t>(v)); };
-    const bool known = p.predictor == 2 || (p.predictor >= 10 && p.predictor <= 15 && whole(p.predictor));
+    const auto count = [](double v) { return v >= 1 && v <= INT32_MAX && std::floor(v) == v; };
+    const bool known = p.predictor == 2 ||
+                       (p.predictor >= 10 && p.predictor <= 15 && std::floor(p.predictor) == p.predictor);
     const bool bits = p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8 || p.bits == 16;
-    step.sound = known && bits && p.columns >= 1 && whole(p.columns) && p.colors >= 1 && whole(p.colors);
+    step.sound = known && bits && count(p.columns) && count(p.colors);
+    if (step.sound)
+        step.rows = {static_cast<int>(p.predictor), static_cast<uint32_t>(p.colors), static_cast<uint32_t>(p.bits),
+                     static_cast<uint32_t>(p.columns)};
     return step;
 }
 
@@ -114,6 +120,8 @@ bool flate_chain_decodes(std::string_view data, std::span<const chain_step> step
         }
         if (!spend(budget, next.size()))
             return true;
+        if (steps[k].rows.predictor != 1)
+            next = undo_predictor(next, steps[k].rows);
         decoded = std::move(next);
         data = decoded;
     }

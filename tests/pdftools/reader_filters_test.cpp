@@ -214,3 +214,39 @@ TEST(reader_filters, run_length_runs)
         EXPECT_EQ(truncated, c.truncated);
     }
 }
+
+TEST(reader_filters, predictor_rows_undone)
+{
+    struct predictor_case {
+        const char* name;
+        predictor_rows rows;
+        std::string data;
+        std::string decoded;
+    };
+    const auto bytes = [](std::initializer_list<int> values) {
+        std::string out;
+        for (const int v : values)
+            out += static_cast<char>(v);
+        return out;
+    };
+    const std::vector<predictor_case> cases = {
+        {"PNG none and sub", {12, 1, 8, 3}, bytes({0, 1, 2, 3, 1, 1, 1, 1}), bytes({1, 2, 3, 1, 2, 3})},
+        {"PNG up", {12, 1, 8, 2}, bytes({0, 5, 6, 2, 1, 255}), bytes({5, 6, 6, 5})},
+        {"PNG average", {13, 1, 8, 2}, bytes({0, 4, 8, 3, 1, 1}), bytes({4, 8, 3, 6})},
+        {"PNG paeth", {14, 1, 8, 2}, bytes({0, 10, 20, 4, 1, 1}), bytes({10, 20, 11, 21})},
+        {"PNG sub over samples of two bytes", {15, 1, 16, 2}, bytes({1, 1, 2, 1, 1}), bytes({1, 2, 2, 3})},
+        {"PNG rows of a type there is not", {12, 1, 8, 2}, bytes({7, 1, 2, 9, 3, 4}), bytes({1, 2, 3, 4})},
+        {"PNG, the last row cut short", {12, 1, 8, 3}, bytes({0, 1, 2, 3, 2, 1}), bytes({1, 2, 3, 2})},
+        {"TIFF, one colour", {2, 1, 8, 3}, bytes({5, 1, 1, 7, 255, 2}), bytes({5, 6, 7, 7, 6, 8})},
+        {"TIFF, two colours", {2, 2, 8, 2}, bytes({1, 2, 1, 1}), bytes({1, 2, 2, 3})},
+        {"TIFF, 16 bits", {2, 1, 16, 2}, bytes({1, 0, 0, 255}), bytes({1, 0, 1, 255})},
+        {"TIFF, 4 bits, the row's last bits left", {2, 1, 4, 3}, bytes({0x11, 0x1F}), bytes({0x12, 0x3F})},
+        {"TIFF, 1 bit", {2, 1, 1, 8}, bytes({0x80}), bytes({0xFF})},
+        {"no predictor there is", {3, 1, 8, 2}, bytes({1, 2}), bytes({1, 2})},
+        {"nothing", {12, 1, 8, 4}, "", ""},
+    };
+    for (const predictor_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(undo_predictor(c.data, c.rows), c.decoded);
+    }
+}

@@ -522,6 +522,10 @@ TEST(reader_marks_content, content_whose_compressed_data_do_not_decode_is_refuse
          {{10, stream_body(run_length(packed).substr(0, packed.size() / 2), " /Filter [/RL /FlateDecode]")}}, 1},
         {"not Flate data over RunLength", {"10 0 R"},
          {{10, stream_body("notflate!!", " /Filter [/FlateDecode /RunLengthDecode]")}}, 1},
+        {"not Flate data under Flate with a TIFF predictor", {"10 0 R"},
+         {{10, stream_body(deflate_stream(tiff_rows("notflate!!", 4)),
+                           " /Filter [/FlateDecode /FlateDecode] /DecodeParms [<< /Predictor 2 /Columns 4 >> null]")}},
+         1},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -585,6 +589,9 @@ TEST(reader_marks_content, content_that_decodes_under_any_filter_is_marked_as_st
                            " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 8 >>")}}},
         {"RunLength over Flate", {"10 0 R"},
          {{10, stream_body(run_length(packed), " /Filter [/RunLengthDecode /FlateDecode]")}}},
+        {"Flate with a TIFF predictor over Flate", {"10 0 R"},
+         {{10, stream_body(deflate_stream(tiff_rows(packed, 4)),
+                           " /Filter [/FlateDecode /FlateDecode] /DecodeParms [<< /Predictor 2 /Columns 4 >> null]")}}},
         {"RunLength without its end code", {"10 0 R"},
          {{10, stream_body(run_length(square, false), " /Filter /RunLengthDecode")}}},
         // Readers take what comes before the end of the data.

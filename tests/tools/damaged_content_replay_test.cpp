@@ -226,6 +226,9 @@ TEST_F(replayed_step, ContentCutShortOrDamagedUnderAnotherFilterIsRefusedAndTheO
         {"not zlib under RunLength", {"/Filter [/RunLengthDecode /FlateDecode]", run_length("not zlib data")}},
         {"cut short under RunLength", {"/Filter [/RL /Fl]", run_length(zlib).substr(0, zlib.size() / 2)}},
         {"not zlib over RunLength", {"/Filter [/FlateDecode /RunLengthDecode]", "not zlib data at all"}},
+        {"not zlib under Flate with a PNG predictor",
+         {"/Filter [/FlateDecode /FlateDecode] /DecodeParms [<< /Predictor 12 /Columns 8 >> null]",
+          flate(png_rows("not zlib data at all", 8))}},
     };
     // Each step and the output it would write.
     const std::vector<std::pair<const char*, std::string>> steps = {
@@ -322,6 +325,11 @@ TEST_F(replayed_step, ContentThatDecodesIsWrittenAsStored)
          false},
         {"RunLength over Flate", {{"/Filter [/RunLengthDecode /FlateDecode]", run_length(flate(drawing))}}, {{0}}, false},
         {"Flate over RunLength", {{"/Filter [/FlateDecode /RunLengthDecode]", flate(run_length(drawing))}}, {{0}}, true},
+        {"Flate under Flate with a PNG predictor",
+         {{"/Filter [/FlateDecode /FlateDecode] /DecodeParms [<< /Predictor 12 /Columns 8 >> null]",
+           flate(png_rows(flate(drawing), 8))}},
+         {{0}},
+         false},
         {"empty Flate stream", {{"/Filter /FlateDecode", ""}, good}, {{0}, {1}}, true},
         // The form tools join these (the first sets a colour for the next), decoded.
         {"content array", {good, {"/Filter /FlateDecode", flate("0 1 0 rg 50 50 20 20 re f\n")}}, {{0, 1}}, false},
