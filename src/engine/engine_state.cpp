@@ -806,8 +806,8 @@ bool packing_gives_the_writers_bytes()
 class packed_page_provider : public QPDFObjectHandle::StreamDataProvider {
 public:
     packed_page_provider(std::shared_ptr<page_packer> packer, std::shared_ptr<packed_page> page,
-                         QPDFObjectHandle dict)
-        : packer_(std::move(packer)), page_(std::move(page)), dict_(std::move(dict))
+                         QPDFObjectHandle dict, std::shared_ptr<noted_lengths> lengths)
+        : packer_(std::move(packer)), page_(std::move(page)), dict_(std::move(dict)), lengths_(std::move(lengths))
     {
     }
 
@@ -815,7 +815,7 @@ public:
     {
         // qpdf notes the length of what was given the first time and holds later calls to
         // it; the content is given compressed to the writer and as drawn to anyone else.
-        dict_.removeKey("/Length");
+        lengths_->providing(dict_);
         std::unique_lock lock(packer_->mutex);
         if (page_->at == packed_page::stage::waiting)
             page_->at = packed_page::stage::unpacked; // not begun: the content goes as it is
@@ -849,6 +849,7 @@ private:
     std::shared_ptr<page_packer> packer_;
     std::shared_ptr<packed_page> page_;
     QPDFObjectHandle dict_; // the stream's own dictionary
+    std::shared_ptr<noted_lengths> lengths_;
 };
 
 // Pages handed over together, so that the worker is woken once for several.
@@ -856,6 +857,14 @@ constexpr std::size_t pack_pages_at_once = 64;
 constexpr std::size_t pack_bytes_at_once = std::size_t{1} << 20;
 
 } // namespace
+
+void noted_lengths::providing(QPDFObjectHandle dict)
+{
+    if (last_.isInitialized() && !last_.isSameObjectAs(dict))
+        last_.removeKey("/Length");
+    dict.removeKey("/Length");
+    last_ = std::move(dict);
+}
 
 void engine_state::hand_over_packing()
 {
@@ -973,7 +982,8 @@ bool engine_state::flush_page()
             if (!doc->packer)
                 doc->packer = std::make_shared<page_packer>();
             doc->to_pack_bytes += packed->raw.size();
-            p->stream.replaceStreamData(std::make_shared<packed_page_provider>(doc->packer, packed, p->stream.getDict()),
+            p->stream.replaceStreamData(std::make_shared<packed_page_provider>(doc->packer, packed, p->stream.getDict(),
+                                                                               doc->lengths),
                                         QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
             doc->to_pack.push_back(std::move(packed));
             if (doc->to_pack.size() >= pack_pages_at_once || doc->to_pack_bytes >= pack_bytes_at_once)

@@ -457,6 +457,45 @@ TEST(EngineWrite, LikeCategoriesOfUnlikeResourcesAreHeldOnceAndEachPageWritesIts
     }
 }
 
+// The engine gives the writer the data of placed pages' forms and of finished pages'
+// content itself; what qpdf notes in such a stream's dictionary when it is written (the
+// length it was given) is taken off as the next stream is given, so the document holds one
+// such note at most, and writing the document again gives the same file.
+TEST(EngineWrite, StreamsTheEngineGivesKeepNoLengthOnceWrittenAndWriteTheSameAgain)
+{
+    vexa_test::temp_dir dir;
+    const auto in = engine_test::make_pdf(dir / "in.pdf", std::vector<engine_test::page_spec>(3));
+    const auto out = dir / "out.pdf";
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(in), 0);
+    ASSERT_TRUE(pdf.create_document(out));
+    for (int i = 1; i <= 3; ++i) {
+        const engine::template_id t = pdf.import_page(i);
+        ASSERT_GE(t, 0) << pdf.last_error();
+        pdf.append_page();
+        ASSERT_TRUE(pdf.place_template(t, 0, 0, 595.28, 841.89)) << pdf.last_error();
+        pdf.rectangle(10, 10 + i, 20, 20, engine::paint::fill);
+    }
+    // The streams the engine gives: each page's content and the form it places.
+    const auto noted = [&] {
+        int count = 0;
+        for (QPDFObjectHandle page : pdf.state().doc->pdf->getAllPages()) {
+            count += page.getKey("/Contents").getDict().hasKey("/Length") ? 1 : 0;
+            for (auto& [name, form] : page.getKey("/Resources").getKey("/XObject").ditems())
+                count += form.getDict().hasKey("/Length") ? 1 : 0;
+        }
+        return count;
+    };
+    std::string bytes;
+    ASSERT_TRUE(pdf.save_to_memory(bytes)) << pdf.last_error();
+    EXPECT_LE(noted(), 1);
+    const auto first = dir / "first.pdf";
+    std::ofstream(first, std::ios::binary) << bytes;
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(out).ok);
+    EXPECT_EQ(vexa_test::read_pdf_without_id(out), vexa_test::read_pdf_without_id(first));
+}
+
 TEST(EngineWrite, PagesOfManySizesEachWriteTheBoxTheyWereGiven)
 {
     // More sizes than the document keeps made numbers for, in an order that returns to
