@@ -342,6 +342,53 @@ void import_file::take_pages(std::vector<QPDFPageObjectHelper> all)
     pages = std::move(all);
     read.clear();
     above_.clear();
+    like_.clear();
+}
+
+void import_file::share_like_parts(std::size_t index)
+{
+    QPDFObjectHandle oh = pages.at(index).getObjectHandle();
+    if (adopted || !oh.isDictionary())
+        return;
+    // `part` (direct) becomes the last one kept under `key` when that reads the same, and is
+    // kept itself otherwise; returns the one to use.
+    const auto like = [&](const std::string& key, QPDFObjectHandle part) -> QPDFObjectHandle {
+        std::string text = part.unparse();
+        auto [at, added] = like_.try_emplace(key);
+        if (!added && at->second.text == text)
+            return at->second.object;
+        at->second = {part, std::move(text)};
+        return part;
+    };
+    static const std::array<std::string, 5> boxes = {"/MediaBox", "/CropBox", "/TrimBox", "/BleedBox", "/ArtBox"};
+    for (const std::string& key : boxes) {
+        QPDFObjectHandle box = key_if_any(oh, key);
+        if (box.isIndirect() || !box.isArray() || box.getArrayNItems() != 4)
+            continue;
+        const std::vector<QPDFObjectHandle> corners = box.getArrayAsVector();
+        if (!std::ranges::all_of(corners, [](QPDFObjectHandle n) { return n.isNumber() && !n.isIndirect(); }))
+            continue;
+        if (QPDFObjectHandle kept = like(key, box); !kept.isSameObjectAs(box))
+            oh.replaceKey(key, kept);
+    }
+    const auto name = [&](QPDFObjectHandle dict, const std::string& key, const std::string& under) {
+        QPDFObjectHandle value = key_if_any(dict, key);
+        if (!value.isName() || value.isIndirect())
+            return;
+        if (QPDFObjectHandle kept = like(under, value); !kept.isSameObjectAs(value))
+            dict.replaceKey(key, kept);
+    };
+    name(oh, "/Type", "/Type");
+    QPDFObjectHandle contents = key_if_any(oh, "/Contents");
+    const auto filter = [&](QPDFObjectHandle stream) {
+        if (stream.isStream())
+            name(stream.getDict(), "/Filter", " /Filter");
+    };
+    if (contents.isArray())
+        for (QPDFObjectHandle stream : contents.aitems())
+            filter(stream);
+    else
+        filter(contents);
 }
 
 QPDFObjectHandle import_file::attribute(std::size_t index, const std::string& key)
@@ -759,8 +806,8 @@ bool packing_gives_the_writers_bytes()
 class packed_page_provider : public QPDFObjectHandle::StreamDataProvider {
 public:
     packed_page_provider(std::shared_ptr<page_packer> packer, std::shared_ptr<packed_page> page,
-                         QPDFObjectHandle dict)
-        : packer_(std::move(packer)), page_(std::move(page)), dict_(std::move(dict))
+                         QPDFObjectHandle dict, std::shared_ptr<noted_lengths> lengths)
+        : packer_(std::move(packer)), page_(std::move(page)), dict_(std::move(dict)), lengths_(std::move(lengths))
     {
     }
 
@@ -768,7 +815,7 @@ public:
     {
         // qpdf notes the length of what was given the first time and holds later calls to
         // it; the content is given compressed to the writer and as drawn to anyone else.
-        dict_.removeKey("/Length");
+        lengths_->providing(dict_);
         std::unique_lock lock(packer_->mutex);
         if (page_->at == packed_page::stage::waiting)
             page_->at = packed_page::stage::unpacked; // not begun: the content goes as it is
@@ -802,6 +849,7 @@ private:
     std::shared_ptr<page_packer> packer_;
     std::shared_ptr<packed_page> page_;
     QPDFObjectHandle dict_; // the stream's own dictionary
+    std::shared_ptr<noted_lengths> lengths_;
 };
 
 // Pages handed over together, so that the worker is woken once for several.
@@ -809,6 +857,14 @@ constexpr std::size_t pack_pages_at_once = 64;
 constexpr std::size_t pack_bytes_at_once = std::size_t{1} << 20;
 
 } // namespace
+
+void noted_lengths::providing(QPDFObjectHandle dict)
+{
+    if (last_.isInitialized() && !last_.isSameObjectAs(dict))
+        last_.removeKey("/Length");
+    dict.removeKey("/Length");
+    last_ = std::move(dict);
+}
 
 void engine_state::hand_over_packing()
 {
@@ -926,7 +982,8 @@ bool engine_state::flush_page()
             if (!doc->packer)
                 doc->packer = std::make_shared<page_packer>();
             doc->to_pack_bytes += packed->raw.size();
-            p->stream.replaceStreamData(std::make_shared<packed_page_provider>(doc->packer, packed, p->stream.getDict()),
+            p->stream.replaceStreamData(std::make_shared<packed_page_provider>(doc->packer, packed, p->stream.getDict(),
+                                                                               doc->lengths),
                                         QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
             doc->to_pack.push_back(std::move(packed));
             if (doc->to_pack.size() >= pack_pages_at_once || doc->to_pack_bytes >= pack_bytes_at_once)
@@ -1105,24 +1162,34 @@ void engine_state::share_finished_page_parts()
     if (!p || p->editing || !p->media_box.isInitialized())
         return;
     guarded(*this, "finishing the page", false, [&] {
-        const auto share = [&](const std::string& key, document_state::finished_part& last) {
-            QPDFObjectHandle own = p->page.getKey(key);
+        // True when `dict`'s `key` is now the last finished page's.
+        const auto share = [&](QPDFObjectHandle dict, const std::string& key, document_state::finished_part& last) {
+            QPDFObjectHandle own = dict.getKey(key);
             if (own.isIndirect() || !(own.isDictionary() || own.isArray()))
-                return;
+                return false;
             std::string text = own.unparse();
             // A "#" is escaped in place before every write, once per object it is met in:
             // a part with one stays the page's own.
             if (text.find('#') != std::string::npos)
-                return;
+                return false;
             if (last.object.isInitialized() && text == last.text) {
-                p->page.replaceKey(key, last.object);
+                dict.replaceKey(key, last.object);
                 doc->parts_shared = true;
-            } else {
-                last = {own, std::move(text)};
+                return true;
             }
+            last = {own, std::move(text)};
+            return false;
         };
-        share("/MediaBox", doc->last_media_box);
-        share("/Resources", doc->last_resources);
+        share(p->page, "/MediaBox", doc->last_media_box);
+        if (share(p->page, "/Resources", doc->last_resources))
+            return true;
+        // Resources of their own (each page its own placed page, say) may still hold
+        // categories that read the same as the last page's (its fonts, its states).
+        QPDFObjectHandle res = p->page.getKey("/Resources");
+        if (!res.isDictionary() || res.isIndirect())
+            return true;
+        for (const std::string& key : res.getKeys())
+            share(res, key, doc->last_resource_parts[key]);
         return true;
     });
 }
@@ -1133,6 +1200,7 @@ void engine_state::unshare_page_parts()
         return;
     doc->last_media_box = {};
     doc->last_resources = {};
+    doc->last_resource_parts.clear();
     if (!std::exchange(doc->parts_shared, false))
         return;
     for (QPDFObjectHandle page : doc->pdf->getAllPages()) {

@@ -254,6 +254,12 @@ struct import_file {
     /// What page `index` has or inherits for an attribute of the page tree (/MediaBox,
     /// /CropBox, /Rotate, /Resources), as qpdf's getAttribute finds it (no copy made).
     QPDFObjectHandle attribute(std::size_t index, const std::string& key);
+    /// Page `index`, just read, takes the previous page's /Type and box arrays where its own
+    /// read the same, and its content streams the previous stream's /Filter name: each page
+    /// of a file holds its own parsed copy of them, about 1.5 KiB a page of a run of like
+    /// pages. They are direct objects, so a file written with these pages is the same, and
+    /// nothing changes them in place (a box is set by giving the page a new array).
+    void share_like_parts(std::size_t index);
 
 private:
     // What a node above the pages gives those below it that lack `key`, and the nodes the
@@ -263,6 +269,12 @@ private:
         std::vector<QPDFObjGen> path;
     };
     std::map<std::pair<QPDFObjGen, std::string>, above_pages> above_;
+    // The parts share_like_parts last kept, by key, and how they read.
+    struct like_part {
+        QPDFObjectHandle object;
+        std::string text;
+    };
+    std::map<std::string, like_part, std::less<>> like_;
 };
 
 // How the output document is written. The defaults are what every output gets; the
@@ -280,6 +292,20 @@ struct packed_content {
     bool spooled = false;
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
+};
+
+// When a stream whose data a provider gives is written, qpdf notes the length it was given
+// in the stream's dictionary: an object in each such dictionary that nothing reads again
+// (the writer writes a length of its own, and qpdf notes one anew in a dictionary without
+// one). Each provider of a document takes it off the stream provided before its own, and
+// off its own, so that the document holds one at a time: some 0.9 MiB less, on the thread
+// that writes, while 2000 placed pages are written.
+class noted_lengths {
+public:
+    void providing(QPDFObjectHandle dict);
+
+private:
+    QPDFObjectHandle last_;
 };
 
 // A thread that runs tasks one after another, and the file the finished pages' compressed
@@ -410,6 +436,7 @@ struct document_state {
         std::string text;
     };
     finished_part last_media_box, last_resources;
+    std::map<std::string, finished_part> last_resource_parts; // by category (/Font ...)
     bool parts_shared = false; // some pages share a direct media box or resources
     // Names that every appended page and every finished content stream carry, made once
     // (a name never changes in place).
@@ -436,6 +463,8 @@ struct document_state {
     // Every other document's finished page content, compressed on the worker thread as the
     // writer would compress it, handed over a few pages at a time (these wait their turn).
     std::shared_ptr<page_packer> packer;
+    // What the providers of the document's streams share (placed pages' forms, packed pages).
+    std::shared_ptr<noted_lengths> lengths = std::make_shared<noted_lengths>();
     std::vector<std::shared_ptr<packed_page>> to_pack;
     std::size_t to_pack_bytes = 0;
     std::deque<std::shared_ptr<packed_page>> handed_over; // until packed; then trimmed

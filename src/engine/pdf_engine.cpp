@@ -275,7 +275,8 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
         const auto read_pages = [&](QPDF& pdf) {
             f->take_pages(QPDFPageDocumentHelper(pdf).getAllPages());
             for (std::size_t k = 0; k < f->pages.size() && pages_readable; ++k)
-                pages_readable = f->box(k, false) && readable(f->pages[k]);
+                if ((pages_readable = f->box(k, false) && readable(f->pages[k])))
+                    f->share_like_parts(k);
         };
         f->pdf = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(), st.repair_limit, read_pages,
                                   st.open_cancel);

@@ -85,12 +85,7 @@ int rotation_of(QPDFObjectHandle page)
 // does, and how the page is placed there.
 class page_map {
 public:
-    explicit page_map(document_state& doc) : doc_(doc)
-    {
-        for (auto& page : doc.pdf->getAllPages())
-            for (const page_origin& o : detail::origins_of(doc, page.getObjGen()))
-                shown_.try_emplace({o.source.get(), o.index}, page, o);
-    }
+    explicit page_map(document_state& doc) : doc_(doc) {}
 
     // The output's destination for an input destination: the page replaced by the output
     // page that shows it and the position moved with it; null when no output page shows
@@ -105,8 +100,9 @@ public:
             return QPDFObjectHandle::newNull();
         auto items = dest.getArrayAsVector();
         const int index = page_index(source, items[0]);
-        auto it = shown_.find({&source, index});
-        if (index < 0 || it == shown_.end())
+        const auto& shown = shown_pages();
+        auto it = shown.find({&source, index});
+        if (index < 0 || it == shown.end())
             return QPDFObjectHandle::newNull();
         const auto& [page, origin] = it->second;
         const matrix m = origin.whole ? matrix{} : origin.placed;
@@ -166,6 +162,20 @@ public:
     }
 
 private:
+    // Where each input page shows in the output, made when a destination is first looked
+    // up (most inputs have none: a node a page is not made for them).
+    using shown_map = std::map<std::pair<const QPDF*, int>, std::pair<QPDFObjectHandle, page_origin>>;
+    const shown_map& shown_pages()
+    {
+        if (!shown_) {
+            shown_.emplace();
+            for (auto& page : doc_.pdf->getAllPages())
+                for (const page_origin& o : detail::origins_of(doc_, page.getObjGen()))
+                    shown_->try_emplace({o.source.get(), o.index}, page, o);
+        }
+        return *shown_;
+    }
+
     int page_index(QPDF& source, QPDFObjectHandle page)
     {
         if (!page.isIndirect())
@@ -181,7 +191,7 @@ private:
     }
 
     document_state& doc_;
-    std::map<std::pair<const QPDF*, int>, std::pair<QPDFObjectHandle, page_origin>> shown_;
+    std::optional<shown_map> shown_;
     std::map<const QPDF*, std::map<QPDFObjGen, int>> indices_;
 };
 
@@ -356,14 +366,18 @@ void carry_page_boxes(document_state& doc)
 {
     // Whether an input page has a box to carry, read once per input page: most have none,
     // and then its output pages need nothing worked out.
-    std::map<std::pair<const QPDF*, int>, bool> has_boxes;
+    // By input page: 0 not read yet, 1 none, 2 a box (a byte a page, not a tree node).
+    std::map<const QPDF*, std::vector<std::uint8_t>> has_boxes;
     const auto carries = [&](const page_origin& o) {
-        auto [at, added] = has_boxes.try_emplace({o.source.get(), o.index});
-        if (added) {
-            QPDFObjectHandle input = detail::input_pages(doc, *o.source)[static_cast<std::size_t>(o.index)];
-            at->second = input.hasKey("/TrimBox") || input.hasKey("/BleedBox") || input.hasKey("/ArtBox");
+        const std::vector<QPDFObjectHandle>& pages = detail::input_pages(doc, *o.source);
+        std::vector<std::uint8_t>& known = has_boxes[o.source.get()];
+        known.resize(pages.size());
+        std::uint8_t& at = known.at(static_cast<std::size_t>(o.index));
+        if (at == 0) {
+            QPDFObjectHandle input = pages[static_cast<std::size_t>(o.index)];
+            at = input.hasKey("/TrimBox") || input.hasKey("/BleedBox") || input.hasKey("/ArtBox") ? 2 : 1;
         }
-        return at->second;
+        return at == 2;
     };
     for (QPDFObjectHandle page : doc.pdf->getAllPages()) {
         const auto shown = detail::origins_of(doc, page.getObjGen());

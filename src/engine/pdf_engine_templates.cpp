@@ -25,12 +25,22 @@ namespace {
 // The bytes are judged as they pass (content_check.h).
 class raw_copy : public QPDFObjectHandle::StreamDataProvider {
 public:
-    raw_copy(QPDFObjectHandle source, detail::content_tap tap) : source_(std::move(source)), tap_(std::move(tap)) {}
-    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override { tap_.pipe(source_, pipeline); }
+    raw_copy(QPDFObjectHandle source, detail::content_tap tap, QPDFObjectHandle dict,
+             std::shared_ptr<detail::noted_lengths> lengths)
+        : source_(std::move(source)), tap_(std::move(tap)), dict_(std::move(dict)), lengths_(std::move(lengths))
+    {
+    }
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override
+    {
+        lengths_->providing(dict_);
+        tap_.pipe(source_, pipeline);
+    }
 
 private:
     QPDFObjectHandle source_;
     detail::content_tap tap_;
+    QPDFObjectHandle dict_; // the form's own dictionary
+    std::shared_ptr<detail::noted_lengths> lengths_;
 };
 
 const std::string resources_key = "/Resources";
@@ -135,7 +145,8 @@ QPDFObjectHandle raw_form(detail::document_state& doc, QPDF& in, QPDFObjectHandl
     filter = filter.isName() && !filter.isIndirect() && filter.getName() == "/FlateDecode" ? doc.flate_decode
                                                                                            : copy_in(out, in, filter);
     QPDFObjectHandle parms = copy_in(out, in, detail::key_if_any(dict, "/DecodeParms"));
-    form.replaceStreamData(std::make_shared<raw_copy>(contents, std::move(tap)), filter, parms);
+    form.replaceStreamData(std::make_shared<raw_copy>(contents, std::move(tap), form.getDict(), doc.lengths), filter,
+                           parms);
     if (!filter.isNull())
         form.setFilterOnWrite(false);
     return form;

@@ -3,6 +3,7 @@
 // nothing of a page left out is written; protected files, files with form fields and
 // inputs something else holds are copied as before.
 #include "engine_fixtures.h"
+#include "engine/engine_state.h"
 
 #include "common/test_support.h"
 
@@ -413,3 +414,79 @@ TEST(EngineAdopt, AnInputPageReadsAsItIsNowOnceTheOutputHoldsIt)
     EXPECT_EQ(box_of(pdf.in_box(1, engine::box_kind::crop)), (corners{{5, 5, 295, 395}}));
     ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
 }
+
+namespace {
+
+// Like pages of an input hold the boxes, type and content filter that read the same as the
+// page before them once, from the open on; copied into a new document or as the adopted
+// input's own pages, each page writes its own, and a box set on one page changes no other.
+TEST(EngineAdopt, LikeInputPagesHoldTheirPartsOnceAndEachWritesItsOwn)
+{
+    vexa_test::temp_dir dir;
+    const engine::rect letter{0, 0, 612, 792}, trim{20, 20, 575.28, 821.89}, other{30, 30, 565.28, 811.89};
+    std::vector<engine_test::page_spec> spec(5);
+    spec[0].trim = spec[1].trim = trim;
+    spec[2].trim = other;
+    spec[3].media = letter;
+    const fs::path input = engine_test::make_pdf(dir / "in.pdf", spec);
+    const engine::rect set{40, 40, 555.28, 801.89};
+    for (const bool adopt : {false, true}) {
+        SCOPED_TRACE(adopt ? "adopted" : "copied");
+        engine::pdf_engine pdf;
+        const engine::import_id id = pdf.open_import_file(input);
+        ASSERT_GE(id, 0) << pdf.last_error();
+        auto& pages = pdf.state().imports.at(static_cast<std::size_t>(id))->pages;
+        const auto part = [&](int page, const char* key) {
+            return pages.at(static_cast<std::size_t>(page - 1)).getObjectHandle().getKey(key);
+        };
+        const auto same = [&](int a, int b, const char* key) { return part(a, key).isSameObjectAs(part(b, key)); };
+        EXPECT_TRUE(same(1, 2, "/MediaBox") && same(2, 3, "/MediaBox"));
+        EXPECT_FALSE(same(3, 4, "/MediaBox"));
+        EXPECT_FALSE(same(4, 5, "/MediaBox")) << "like the page before it only";
+        EXPECT_TRUE(same(1, 2, "/TrimBox"));
+        EXPECT_FALSE(same(2, 3, "/TrimBox"));
+        EXPECT_TRUE(same(1, 5, "/Type"));
+        EXPECT_TRUE(part(1, "/Contents").getDict().getKey("/Filter").isSameObjectAs(
+            part(5, "/Contents").getDict().getKey("/Filter")));
+
+        const fs::path out = dir / (adopt ? "adopted.pdf" : "copied.pdf");
+        ASSERT_TRUE(pdf.create_document(out));
+        if (adopt) {
+            ASSERT_TRUE(pdf.adopt_import_file());
+        }
+        ASSERT_EQ(pdf.import_file_pages(1), 5) << pdf.last_error();
+        ASSERT_TRUE(pdf.edit_page(2));
+        ASSERT_TRUE(pdf.set_page_box(engine::box_kind::trim, set));
+        pdf.set_page_width(500);
+        ASSERT_TRUE(pdf.end_page());
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+        EXPECT_TRUE(engine_test::qpdf_check(out).ok);
+
+        QPDF q;
+        q.processFile(out.string().c_str());
+        std::vector<QPDFObjectHandle> written = q.getAllPages();
+        ASSERT_EQ(written.size(), 5u);
+        const auto corners_of = [](QPDFObjectHandle box) {
+            std::array<double, 4> c{};
+            for (int k = 0; k < 4 && box.isArray(); ++k)
+                c[static_cast<std::size_t>(k)] = box.getArrayItem(k).getNumericValue();
+            return c;
+        };
+        const auto of = [](const engine::rect& r) { return std::array<double, 4>{r.left, r.bottom, r.right, r.top}; };
+        const std::array<engine::rect, 5> media{spec[0].media, engine::rect{0, 0, 500, 841.89}, spec[2].media, letter,
+                                                spec[4].media};
+        const std::array<std::optional<engine::rect>, 5> trims{trim, set, other, std::nullopt, std::nullopt};
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
+            QPDFObjectHandle box = written[i].getKey("/MediaBox");
+            EXPECT_FALSE(box.isIndirect());
+            EXPECT_EQ(corners_of(box), of(media[i]));
+            QPDFObjectHandle t = written[i].getKey("/TrimBox");
+            ASSERT_EQ(t.isArray(), trims[i].has_value());
+            if (trims[i])
+                EXPECT_EQ(corners_of(t), of(*trims[i]));
+        }
+    }
+}
+
+} // namespace

@@ -404,6 +404,98 @@ TEST(EngineWrite, LikeFinishedPagesHoldTheirBoxAndResourcesOnceAndEachWritesItsO
     }
 }
 
+// Pages whose resources differ (each places a page of its own) hold the categories that
+// read the same as the page before them once (their fonts); each page still writes them as
+// its own, and a font added later to one page reaches no other.
+TEST(EngineWrite, LikeCategoriesOfUnlikeResourcesAreHeldOnceAndEachPageWritesItsOwn)
+{
+    vexa_test::temp_dir dir;
+    const auto in = engine_test::make_pdf(dir / "in.pdf", std::vector<engine_test::page_spec>(4));
+    const auto out = dir / "out.pdf";
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(in), 0);
+    ASSERT_TRUE(pdf.create_document(out));
+    // page: 1-3 alike but for the page they place, 4 with a bold font
+    for (int i = 1; i <= 4; ++i) {
+        const engine::template_id t = pdf.import_page(i);
+        ASSERT_GE(t, 0) << pdf.last_error();
+        pdf.append_page();
+        ASSERT_TRUE(pdf.place_template(t, 0, 0, 595.28, 841.89)) << pdf.last_error();
+        ASSERT_GE(pdf.set_font("DejaVu Sans", i == 4 ? 1 : 0, 12), 0) << pdf.last_error();
+        pdf.write_text(20, 20, "Page " + std::to_string(i));
+    }
+    pdf.append_page();
+    const auto res = [&](int page) { return page_key(pdf, page, "/Resources"); };
+    const auto same = [&](int a, int b, const char* key) { return res(a).getKey(key).isSameObjectAs(res(b).getKey(key)); };
+    EXPECT_FALSE(res(1).isSameObjectAs(res(2)));
+    EXPECT_TRUE(same(1, 2, "/Font") && same(2, 3, "/Font"));
+    EXPECT_FALSE(same(3, 4, "/Font"));
+    EXPECT_FALSE(same(1, 2, "/XObject"));
+
+    // Page 2 edited: a second font, on page 2 alone.
+    ASSERT_TRUE(pdf.edit_page(2)) << pdf.last_error();
+    ASSERT_GE(pdf.set_font("DejaVu Sans", 1, 12), 0) << pdf.last_error();
+    pdf.write_text(20, 60, "Edited");
+    ASSERT_TRUE(pdf.end_page());
+    EXPECT_EQ(res(1).getKey("/Font").getKeys().size(), 1u);
+    EXPECT_EQ(res(3).getKey("/Font").getKeys().size(), 1u);
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(out).ok);
+
+    QPDF q;
+    q.processFile(out.string().c_str());
+    std::vector<QPDFObjectHandle> pages = q.getAllPages();
+    ASSERT_EQ(pages.size(), 5u);
+    const std::vector<std::size_t> fonts{1, 2, 1, 1, 0};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(font_names(pages[i]).size(), fonts[i]) << "page " << i + 1;
+        if (i < 4) {
+            QPDFObjectHandle placed = pages[i].getKey("/Resources").getKey("/XObject");
+            ASSERT_TRUE(placed.isDictionary()) << "page " << i + 1;
+            EXPECT_FALSE(pages[i].getKey("/Resources").getKey("/Font").isIndirect());
+        }
+    }
+}
+
+// The engine gives the writer the data of placed pages' forms and of finished pages'
+// content itself; what qpdf notes in such a stream's dictionary when it is written (the
+// length it was given) is taken off as the next stream is given, so the document holds one
+// such note at most, and writing the document again gives the same file.
+TEST(EngineWrite, StreamsTheEngineGivesKeepNoLengthOnceWrittenAndWriteTheSameAgain)
+{
+    vexa_test::temp_dir dir;
+    const auto in = engine_test::make_pdf(dir / "in.pdf", std::vector<engine_test::page_spec>(3));
+    const auto out = dir / "out.pdf";
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(in), 0);
+    ASSERT_TRUE(pdf.create_document(out));
+    for (int i = 1; i <= 3; ++i) {
+        const engine::template_id t = pdf.import_page(i);
+        ASSERT_GE(t, 0) << pdf.last_error();
+        pdf.append_page();
+        ASSERT_TRUE(pdf.place_template(t, 0, 0, 595.28, 841.89)) << pdf.last_error();
+        pdf.rectangle(10, 10 + i, 20, 20, engine::paint::fill);
+    }
+    // The streams the engine gives: each page's content and the form it places.
+    const auto noted = [&] {
+        int count = 0;
+        for (QPDFObjectHandle page : pdf.state().doc->pdf->getAllPages()) {
+            count += page.getKey("/Contents").getDict().hasKey("/Length") ? 1 : 0;
+            for (auto& [name, form] : page.getKey("/Resources").getKey("/XObject").ditems())
+                count += form.getDict().hasKey("/Length") ? 1 : 0;
+        }
+        return count;
+    };
+    std::string bytes;
+    ASSERT_TRUE(pdf.save_to_memory(bytes)) << pdf.last_error();
+    EXPECT_LE(noted(), 1);
+    const auto first = dir / "first.pdf";
+    std::ofstream(first, std::ios::binary) << bytes;
+    ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    EXPECT_TRUE(engine_test::qpdf_check(out).ok);
+    EXPECT_EQ(vexa_test::read_pdf_without_id(out), vexa_test::read_pdf_without_id(first));
+}
+
 TEST(EngineWrite, PagesOfManySizesEachWriteTheBoxTheyWereGiven)
 {
     // More sizes than the document keeps made numbers for, in an order that returns to
