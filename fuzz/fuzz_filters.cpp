@@ -1,4 +1,4 @@
-// Each stream filter; the first byte picks it. Encoders must round-trip.
+// Each stream filter and the predictors; the first byte picks one. Encoders must round-trip.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
     constexpr int64_t limit = 4 << 20;
     using namespace pdf_reader;
-    switch (data[0] % 7) {
+    switch (data[0] % 9) {
     case 0: inflate_stream(input, limit); break;
     case 1: lzw_decode(input, limit); break;
     case 2:
@@ -30,6 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (inflate_stream(deflate_stream(input), limit) != input.substr(0, limit))
             std::abort();
         break;
+    case 6: run_length_decode(input, limit); break;
+    case 7: {
+        // The rows' parameters from the first bytes, some of them such as no reader takes.
+        if (input.size() < 4)
+            break;
+        predictor_rows rows;
+        rows.predictor = static_cast<unsigned char>(input[0]) % 16;
+        rows.colors = static_cast<unsigned char>(input[1]) % 5;
+        rows.bits = 1u << (static_cast<unsigned char>(input[2]) % 6);
+        rows.columns = static_cast<unsigned char>(input[3]) * 97u;
+        if (undo_predictor(input.substr(4), rows).size() > input.size())
+            std::abort();
+        break;
+    }
     default: {
         const std::size_t cut = input.find('\n');
         const std::string name = input.substr(0, cut);
