@@ -36,18 +36,22 @@ using vexa_test::png_rows;
 using vexa_test::run_length;
 using vexa_test::tiff_rows;
 
-// A content stream as a file holds it: what its dictionary has besides /Length, its data.
+// A content stream as a file holds it: what its dictionary has besides /Length, its data,
+// and what its /Length says when that is not the data's size.
 struct stream_spec {
     std::string keys;
     std::string data;
+    std::string length = {};
 };
 
 const stream_spec good{"/Filter /FlateDecode", flate(drawing)};
 const stream_spec not_zlib{"/Filter /FlateDecode", "these bytes are not zlib data at all"};
 
 // A PDF of A4 pages; page k draws the streams pages[k] names (indices into `streams`), one
-// as its /Contents or several as an array. Written with a classic table.
-std::string pdf_of(const std::vector<stream_spec>& streams, const std::vector<std::vector<int>>& pages)
+// as its /Contents or several as an array; the `extra` objects follow the streams. Written
+// with a classic table.
+std::string pdf_of(const std::vector<stream_spec>& streams, const std::vector<std::vector<int>>& pages,
+                   const std::vector<std::string>& extra = {})
 {
     const int first_page = 3, first_stream = first_page + static_cast<int>(pages.size());
     std::vector<std::string> objects;
@@ -64,8 +68,9 @@ std::string pdf_of(const std::vector<stream_spec>& streams, const std::vector<st
                           (page.size() == 1 ? refs : "[" + refs + "]") + " >>");
     }
     for (const stream_spec& s : streams)
-        objects.push_back("<< /Length " + std::to_string(s.data.size()) + " " + s.keys + " >>\nstream\n" + s.data +
-                          "\nendstream");
+        objects.push_back("<< /Length " + (s.length.empty() ? std::to_string(s.data.size()) : s.length) + " " + s.keys +
+                          " >>\nstream\n" + s.data + "\nendstream");
+    objects.insert(objects.end(), extra.begin(), extra.end());
     std::string out = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t k = 0; k < objects.size(); ++k) {
@@ -248,6 +253,74 @@ TEST_F(replayed_step, ContentCutShortOrDamagedUnderAnotherFilterIsRefusedAndTheO
                 << how << ", " << output << ": " << run.output;
             EXPECT_EQ(vexa_test::read_file(job() / output), old_bytes) << how << ", " << output;
             EXPECT_EQ(written_in(job(), {"damaged.pdf", output}), std::set<std::string>{}) << how << ", " << output;
+        }
+    }
+}
+
+// How a damaged copied stream is stored does not hide it: an indirect /Length, white space
+// before the stream's end, a stream two pages share or the second of an array, pages in
+// object streams, an encrypted file. The damage is told, and sound content is written.
+TEST_F(replayed_step, HowADamagedStreamIsStoredDoesNotHideIt)
+{
+    const std::string data = not_zlib.data;
+    const std::string size = std::to_string(data.size());
+    // The first object after the streams of three_pages-like files of three streams.
+    const std::string after_streams = "9";
+    struct input {
+        const char* name;
+        std::string pdf;
+        int damaged_page; // 0: none
+    };
+    std::vector<input> inputs = {
+        {"indirect length", pdf_of({good, {not_zlib.keys, data, after_streams + " 0 R"}, good}, {{0}, {1}, {2}}, {size}),
+         2},
+        {"end of stream after spaces", pdf_of({good, {not_zlib.keys, data + "   \r", size}, good}, {{0}, {1}, {2}}),
+         2},
+        {"shared by two pages", pdf_of({good, not_zlib}, {{0}, {1}, {1}}), 2},
+        {"second of a content array", pdf_of({good, not_zlib}, {{0}, {0}, {0, 1}}), 3},
+    };
+    // The same damaged file with object streams, and encrypted (no password to open it).
+    fs::create_directories(job());
+    put(job() / "plain.pdf", three_pages(not_zlib));
+    for (const auto& [name, options] : std::vector<std::pair<const char*, std::vector<std::string>>>{
+             {"object streams", {"--object-streams=generate"}},
+             {"encrypted", {"--encrypt", "", "owner", "256", "--"}},
+         }) {
+        std::vector<std::string> argv{"qpdf", "--decode-level=none", "--compress-streams=n"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.push_back((job() / "plain.pdf").string());
+        argv.push_back((job() / "rewritten.pdf").string());
+        vexa_test::run_command(argv);
+        inputs.push_back({name, vexa_test::read_file(job() / "rewritten.pdf"), 2});
+    }
+    inputs.push_back({"encrypted, sound", {}, 0});
+    {
+        put(job() / "plain.pdf", three_pages(good));
+        vexa_test::run_command({"qpdf", "--decode-level=none", "--encrypt", "", "owner", "256", "--",
+                                (job() / "plain.pdf").string(), (job() / "rewritten.pdf").string()});
+        inputs.back().pdf = vexa_test::read_file(job() / "rewritten.pdf");
+    }
+    const std::vector<std::pair<const char*, std::string>> steps = {
+        {step_of("rotate"), "job_rotated.pdf"},
+        {step_of("duplicate"), "job_duplicated.pdf"},
+    };
+    for (const input& in : inputs) {
+        ASSERT_FALSE(in.pdf.empty()) << in.name;
+        for (const auto& [step, output] : steps) {
+            fs::remove_all(job());
+            fs::create_directories(job());
+            put(job() / "job.pdf", in.pdf);
+            const auto run = replay(step, {"job.pdf"});
+            if (in.damaged_page != 0) {
+                EXPECT_NE(run.exit_code, 0) << in.name << ", " << output;
+                EXPECT_NE(run.output.find(message_for("job.pdf", in.damaged_page)), std::string::npos)
+                    << in.name << ", " << output << ": " << run.output;
+                EXPECT_EQ(written_in(job(), {"job.pdf"}), std::set<std::string>{}) << in.name << ", " << output;
+            } else {
+                ASSERT_EQ(run.exit_code, 0) << in.name << ", " << output << ": " << run.output;
+                const auto check = vexa_test::run_command({"qpdf", "--check", (job() / output).string()});
+                EXPECT_EQ(check.exit_code, 0) << in.name << ", " << output << ": " << check.output;
+            }
         }
     }
 }
