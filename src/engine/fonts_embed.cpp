@@ -89,8 +89,8 @@ std::string embedded_font::encode(std::u32string_view text)
     out += '<';
     for (char32_t c : text) {
         const bool bmp = c < 0x10000;
-        if (bmp && !seen_.empty() && seen_[c] != 0) {
-            append_hex4(out, seen_[c] - 1);
+        if (const std::uint32_t seen = bmp ? seen_.get(c) : 0; seen != 0) {
+            append_hex4(out, seen - 1);
             continue;
         }
         const unsigned glyph = face_->glyph(c);
@@ -98,11 +98,8 @@ std::string embedded_font::encode(std::u32string_view text)
         auto [it, added] = used_.try_emplace(code, use{glyph, glyph ? c : 0});
         if (!added && it->second.unicode == 0 && glyph != 0)
             it->second.unicode = c;
-        if (bmp) {
-            if (seen_.empty())
-                seen_.assign(0x10000, 0);
-            seen_[c] = code + 1;
-        }
+        if (bmp)
+            seen_.set(c, code + 1);
         append_hex4(out, code);
     }
     out += '>';

@@ -3,6 +3,7 @@
 // before the document is written, embeds them once as a subset: a Type0 font with
 // Identity-H encoding over a CIDFontType2 (TrueType, FontFile2) or CIDFontType0 (CFF,
 // FontFile3 /OpenType) descendant, with /W widths and a ToUnicode CMap.
+#include "engine/char_table.h"
 #include "engine/fonts_face.h"
 
 #include <qpdf/QPDF.hh>
@@ -48,7 +49,7 @@ private:
     std::map<unsigned, use> used_;    // by code
     // Code + 1 of each character of the Basic Multilingual Plane already recorded (0: not
     // yet): a character seen once changes nothing more in used_.
-    std::vector<std::uint32_t> seen_;
+    detail::char_table<std::uint32_t, 0> seen_;
     std::size_t finished_glyphs_ = 0; // used_.size() at the last finish
     int subset_count_ = 0;
     bool finish_ok_ = false;

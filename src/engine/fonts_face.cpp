@@ -1,5 +1,6 @@
 #include "engine/fonts_face.h"
 
+#include "engine/char_table.h"
 #include "engine/fonts.h"
 
 #include <ft2build.h>
@@ -22,10 +23,10 @@ struct font_face::impl {
     int index = 0;
     bool cff = false;
     bool cid_keyed = false;
-    // Glyphs of the Basic Multilingual Plane in a flat table (filled as characters are first
+    // Glyphs of the Basic Multilingual Plane in a table (filled as characters are first
     // asked for), the rest in a map.
     static constexpr unsigned not_read = UINT_MAX;
-    mutable std::vector<unsigned> bmp_glyphs;
+    mutable detail::char_table<unsigned, not_read> bmp_glyphs;
     mutable std::unordered_map<char32_t, unsigned> glyphs;
     mutable std::vector<int> advances; // INT_MIN = not read yet
 
@@ -101,9 +102,7 @@ unsigned font_face::glyph(char32_t c) const
 {
     const bool bmp = c < 0x10000;
     if (bmp) {
-        if (d_->bmp_glyphs.empty())
-            d_->bmp_glyphs.assign(0x10000, impl::not_read);
-        if (const unsigned known = d_->bmp_glyphs[c]; known != impl::not_read)
+        if (const unsigned known = d_->bmp_glyphs.get(c); known != impl::not_read)
             return known;
     } else if (auto it = d_->glyphs.find(c); it != d_->glyphs.end()) {
         return it->second;
@@ -113,7 +112,7 @@ unsigned font_face::glyph(char32_t c) const
     if (g == 0 && d_->face->charmap && d_->face->charmap->encoding == FT_ENCODING_MS_SYMBOL && c < 0x100)
         g = FT_Get_Char_Index(d_->face, 0xF000 + c);
     if (bmp)
-        d_->bmp_glyphs[c] = g;
+        d_->bmp_glyphs.set(c, g);
     else
         d_->glyphs.emplace(c, g);
     return g;

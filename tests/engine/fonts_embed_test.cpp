@@ -147,4 +147,30 @@ TEST(FontsEmbed, MissingCharactersBecomeGlyphZeroWithoutAUnicodeMapping)
     EXPECT_NE(text.find("1 beginbfchar"), std::string::npos) << text;
 }
 
+// Characters of many blocks of the plane (and one beyond it) get the same code whether met
+// first, met again in one text or met alone, and a face gives a character the same glyph
+// each time it is asked.
+TEST(FontsEmbed, CharactersOfManyBlocksEncodeTheSameWhenMetAgain)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    auto face = engine::font_face::open(*engine::match_font("Liberation Sans", 0));
+    ASSERT_TRUE(face);
+    // ASCII, Latin-1, Greek, Cyrillic, a character the face lacks, the plane's last, one
+    // beyond the plane, and ASCII again.
+    const std::u32string text = U"A\u00e9\u03a9\u0416\u4e2d\uffff\U0001F600z";
+    engine::embedded_font font(pdf, face);
+    const std::string first = font.encode(text);
+    ASSERT_EQ(first.size(), 2 + 4 * text.size());
+    EXPECT_EQ(font.encode(text + text), "<" + first.substr(1, 4 * text.size()) + first.substr(1));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        engine::embedded_font alone(pdf, face);
+        EXPECT_EQ(alone.encode(text.substr(i, 1)), "<" + first.substr(1 + 4 * i, 4) + ">") << "character " << i;
+        EXPECT_EQ(face->glyph(text[i]), face->glyph(text[i])) << "character " << i;
+    }
+    EXPECT_NE(face->glyph(U'A'), 0u);
+    EXPECT_EQ(face->glyph(U'\u4e2d'), 0u);
+    EXPECT_EQ(first.substr(17, 4), "0000"); // the character the face lacks
+}
+
 } // namespace
