@@ -99,7 +99,8 @@ std::size_t chain_of(QPDFObjectHandle dict, pdf_reader::chain_step* steps, std::
     if (!filter.isArray()) {
         if (room == 0)
             return 1;
-        steps[0] = {step_of(filter)};
+        steps[0] = pdf_reader::chain_step{};
+        steps[0].kind = step_of(filter);
         if (QPDFObjectHandle parameters = dict.getKey("/DecodeParms"); !parameters.isNull()) {
             if (parameters.isArray())
                 parameters = parameters.getArrayNItems() > 0 ? parameters.getArrayItem(0) : QPDFObjectHandle::newNull();

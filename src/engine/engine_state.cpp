@@ -2,6 +2,7 @@
 #include "engine/engine_state.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "engine/checked_file.h"
@@ -1308,6 +1309,45 @@ std::optional<rect> rect_of(QPDFObjectHandle box)
     return rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
 }
 
+namespace {
+
+// Whether qpdf, reading `pdf`, had to give an entry of a dictionary a key of its own (it does
+// when the entry's key is not a name, as when a name holds a NUL, "#00"). Takes the warnings
+// qpdf kept of it since it was last asked.
+bool gave_keys_of_its_own(QPDF& pdf)
+{
+    bool found = false;
+    for (const QPDFExc& w : pdf.getWarnings())
+        if (w.getMessageDetail().find("inserting key /QPDFFake") != std::string::npos)
+            found = true;
+    return found;
+}
+
+} // namespace
+
+void engine_state::note_damaged_dictionaries()
+{
+    if (!doc)
+        return;
+    for (const std::shared_ptr<QPDF>& source : doc->sources) {
+        if (!source)
+            continue;
+        const auto known = std::ranges::find_if(damaged_dictionaries, [&](const auto& d) { return d.first.lock() == source; });
+        const bool found = gave_keys_of_its_own(*source);
+        if (known == damaged_dictionaries.end() && !found)
+            continue;
+        std::string name = known != damaged_dictionaries.end() ? known->second
+                                                               : std::filesystem::path(source->getFilename()).filename().string();
+        if (known == damaged_dictionaries.end())
+            damaged_dictionaries.emplace_back(source, name);
+        const std::string note = "WARNING : " + name +
+                                 " holds damaged dictionaries: entries whose names could not be read are missing from "
+                                 "the output, and the pages that use them may not print as they should.";
+        if (std::ranges::find(warnings, note) == warnings.end())
+            warnings.push_back(note);
+    }
+}
+
 bool engine_state::write_failed(const std::filesystem::path& file, std::error_code why)
 {
     write_error = why;
@@ -1383,6 +1423,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
                 return write_failed(*file, why);
             }
         }
+        note_damaged_dictionaries();
         return true;
     });
 }

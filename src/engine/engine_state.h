@@ -495,6 +495,11 @@ struct engine_state {
     std::vector<std::string> warnings;                             // notes that did not stop the work
     std::error_code write_error;                                   // the system's reason the last file write failed
     bool content_refused = false; // the last write refused an input whose page content does not decode
+    // Inputs in which qpdf found dictionaries it could not read whole (an entry whose key is
+    // no name, a name holding a NUL): it keeps their values under keys of its own making, so
+    // what the entries named is lost from every output made of them. Each is told of once
+    // per output; by the file's name.
+    std::vector<std::pair<std::weak_ptr<QPDF>, std::string>> damaged_dictionaries;
     std::chrono::milliseconds repair_limit = default_repair_limit; // of a damaged input
     const std::atomic<bool>* open_cancel = nullptr;                // stops an open in progress
     std::unique_ptr<document_state> doc;
@@ -547,6 +552,9 @@ struct engine_state {
     bool write_output(std::string* bytes, const std::filesystem::path* file, bool closing = false);
     // Keeps the system's reason a file could not be written; returns false.
     bool write_failed(const std::filesystem::path& file, std::error_code why);
+    // Tells of each input of the output written whose dictionaries qpdf could not read whole
+    // (damaged_dictionaries), once per output.
+    void note_damaged_dictionaries();
     // A one-page PDF in memory of output page n as it stands now (for rendering).
     bool page_snapshot(int page, std::string& bytes);
     // Replaces the output document with the PDF in bytes (after an external optimiser);

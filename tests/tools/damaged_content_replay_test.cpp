@@ -205,6 +205,58 @@ TEST_P(DamagedContent, TheStepRefusesTheInputNamingThePageAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Replayed, DamagedContent, ::testing::ValuesIn(tools),
                          [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
 
+// A page whose resources name a graphics state by a name holding a NUL ("#00", which a name
+// may not hold): qpdf cannot read that entry's key and keeps the state under a key of its
+// own making, so the page's "gs" finds nothing in the output. The step writes the output
+// and says so, naming the file; the same file with a sound name gets no such word.
+using DamagedDictionaries = replayed_step;
+
+// Three pages drawing one stream; the first page's resources name the state by `name`.
+std::string page_naming_a_state(const std::string& name)
+{
+    const stream_spec content{"", "q /" + name + " gs " + drawing + "Q\n"};
+    std::string pdf = pdf_of({content}, {{0}, {0}, {0}}, {"<< /Type /ExtGState /ca 0.5 >>"});
+    const int objects = 7, state = 7; // catalog, page tree, three pages, the stream, the state
+    const std::string page = "/MediaBox [0 0 595 842] /Contents 6 0 R";
+    const std::size_t at = pdf.find(page);
+    pdf.insert(at + page.size(), " /Resources << /ExtGState << /" + name + " " + std::to_string(state) + " 0 R >> >>");
+    // The table's offsets after the first page are written anew from the objects' places.
+    const std::size_t table = pdf.find("xref\n");
+    const std::string body = pdf.substr(0, table);
+    std::string out = body + "xref\n0 " + std::to_string(objects + 1) + "\n0000000000 65535 f \n";
+    for (int k = 1; k <= objects; ++k) {
+        const std::string number = std::to_string(body.find("\n" + std::to_string(k) + " 0 obj\n") + 1);
+        out += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    return out + "trailer\n<< /Size " + std::to_string(objects + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(table) + "\n%%EOF\n";
+}
+
+TEST_P(DamagedDictionaries, TheStepWritesTheOutputAndWarnsNamingTheFile)
+{
+    const tool_case& c = GetParam();
+    const std::string warning = "warning: WARNING : named.pdf holds damaged dictionaries";
+    for (const bool damaged : {true, false}) {
+        fs::remove_all(job());
+        fs::create_directories(job());
+        put(job() / "good.pdf", three_pages(good));
+        put(job() / "named.pdf", page_naming_a_state(damaged ? "G#00x" : "Gx"));
+        if (!damaged) {
+            const auto check = vexa_test::run_command({"qpdf", "--check", (job() / "named.pdf").string()});
+            ASSERT_EQ(check.exit_code, 0) << "the sound file is sound: " << check.output;
+        }
+        const auto run = replay(c.step, c.two_inputs ? std::vector<std::string>{"good.pdf", "named.pdf"}
+                                                     : std::vector<std::string>{"named.pdf"});
+        EXPECT_EQ(run.exit_code, 0) << damaged << ": " << run.output;
+        EXPECT_NE(run.output.find("output: "), std::string::npos) << damaged << ": " << run.output;
+        EXPECT_EQ(run.output.find(warning) != std::string::npos, damaged) << run.output;
+        EXPECT_EQ(run.output.find("good.pdf holds damaged"), std::string::npos) << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, DamagedDictionaries, ::testing::ValuesIn(tools),
+                         [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
+
 // Damaged in other ways, through a tool that keeps the input's pages and one that places
 // them as forms; an older output of the same name stays as it was.
 TEST_F(replayed_step, ContentCutShortOrDamagedUnderAnotherFilterIsRefusedAndTheOldOutputKept)
