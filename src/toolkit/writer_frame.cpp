@@ -374,6 +374,13 @@ engine::import_id writer_frame::open_input(const QString& input)
     return id;
 }
 
+void writer_frame::close_inputs()
+{
+    for (const engine::import_id id : imports_)
+        pdf_.close_import_file(id);
+    imports_.clear();
+}
+
 void writer_frame::abandon()
 {
     if (open_) {
@@ -389,9 +396,7 @@ void writer_frame::abandon()
         release_temporary(temporary_);
         temporary_.clear();
     }
-    for (const engine::import_id id : imports_)
-        pdf_.close_import_file(id);
-    imports_.clear();
+    close_inputs();
     pages_.clear();
     for (QString& file : temporaries_) {
         if (!file.isEmpty()) {
@@ -575,11 +580,8 @@ bool writer_frame::end_output(int k, int expected_pages, QString& error, const w
     // Nothing more is taken from the inputs once the last output is written: closed first,
     // they let the engine free what only the making of the pages read of them before the
     // write, as a single output's input is (finish).
-    if (at + 1 == outputs_.size()) {
-        for (const engine::import_id id : imports_)
-            pdf_.close_import_file(id);
-        imports_.clear();
-    }
+    if (at + 1 == outputs_.size())
+        close_inputs();
     if (!write_checked(temporaries_[at], outputs_[at], expected_pages, error, after_write)) {
         abandon();
         return false;

@@ -146,6 +146,8 @@ private:
                        const written_step& after_write);
     static bool put_in_place(const QString& temporary, const QString& output, QString& error);
     void take_engine_warnings();
+    // Closes the inputs a frame of several opened (imports_).
+    void close_inputs();
     // The engine's open_import_file of `input`, on the frame's thread while an open_waiter
     // lives on this one; -1 and open_cancelled_ set when its wait cancelled it.
     engine::import_id open_input(const QString& input);

@@ -71,20 +71,7 @@ std::string pdf_of(const std::vector<stream_spec>& streams, const std::vector<st
         objects.push_back("<< /Length " + (s.length.empty() ? std::to_string(s.data.size()) : s.length) + " " + s.keys +
                           " >>\nstream\n" + s.data + "\nendstream");
     objects.insert(objects.end(), extra.begin(), extra.end());
-    std::string out = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t k = 0; k < objects.size(); ++k) {
-        offsets.push_back(out.size());
-        out += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
-    }
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const std::size_t offset : offsets) {
-        const std::string number = std::to_string(offset);
-        out += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-    }
-    return out + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+    return vexa_test::classic_pdf(objects);
 }
 
 // Three pages, the second's content `second`.
@@ -214,22 +201,14 @@ using DamagedDictionaries = replayed_step;
 // Three pages drawing one stream; the first page's resources name the state by `name`.
 std::string page_naming_a_state(const std::string& name)
 {
-    const stream_spec content{"", "q /" + name + " gs " + drawing + "Q\n"};
-    std::string pdf = pdf_of({content}, {{0}, {0}, {0}}, {"<< /Type /ExtGState /ca 0.5 >>"});
-    const int objects = 7, state = 7; // catalog, page tree, three pages, the stream, the state
-    const std::string page = "/MediaBox [0 0 595 842] /Contents 6 0 R";
-    const std::size_t at = pdf.find(page);
-    pdf.insert(at + page.size(), " /Resources << /ExtGState << /" + name + " " + std::to_string(state) + " 0 R >> >>");
-    // The table's offsets after the first page are written anew from the objects' places.
-    const std::size_t table = pdf.find("xref\n");
-    const std::string body = pdf.substr(0, table);
-    std::string out = body + "xref\n0 " + std::to_string(objects + 1) + "\n0000000000 65535 f \n";
-    for (int k = 1; k <= objects; ++k) {
-        const std::string number = std::to_string(body.find("\n" + std::to_string(k) + " 0 obj\n") + 1);
-        out += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-    }
-    return out + "trailer\n<< /Size " + std::to_string(objects + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(table) + "\n%%EOF\n";
+    const std::string data = "q /" + name + " gs " + drawing + "Q\n";
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R";
+    return vexa_test::classic_pdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+                                   page + " /Resources << /ExtGState << /" + name + " 7 0 R >> >> >>", page + " >>",
+                                   page + " >>",
+                                   "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
+                                   "<< /Type /ExtGState /ca 0.5 >>"});
 }
 
 TEST_P(DamagedDictionaries, TheStepWritesTheOutputAndWarnsNamingTheFile)
