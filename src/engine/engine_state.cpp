@@ -1134,6 +1134,7 @@ bool engine_state::close_streamed()
             std::filesystem::remove(out.file(), ec);
             return write_failed(target, why);
         }
+        note_damaged_dictionaries();
         return true;
     });
 }

@@ -434,4 +434,41 @@ TEST(EngineStream, TheFileIsNamedOnlyWhenComplete)
     EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (folder / "out.pdf").string()}).exit_code, 0);
 }
 
+// A one-page PDF whose page resources name a graphics state "G#00x": a name may not hold a
+// NUL, so qpdf cannot read that entry's key and keeps the state under a key of its own.
+fs::path nul_named_state_pdf(const fs::path& file)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /ExtGState << /G#00x 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        "<< /Length 41 >>\nstream\nq /G#00x gs 0 0 1 rg 10 10 100 100 re f Q\nendstream",
+        "<< /Type /ExtGState /ca 0.5 >>"};
+    std::ofstream(file, std::ios::binary) << vexa_test::classic_pdf(objects);
+    return file;
+}
+
+// Whichever way the output is written, a page placed from such an input gives the warning.
+TEST(EngineStream, AnInputWhoseDictionariesCannotBeReadWholeIsToldEitherWayTheOutputIsWritten)
+{
+    vexa_test::temp_dir dir;
+    const fs::path input = nul_named_state_pdf(dir / "named.pdf");
+    for (const bool as_they_finish : {false, true}) {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+        if (as_they_finish) {
+            ASSERT_TRUE(pdf.write_pages_as_they_finish());
+        }
+        ASSERT_GE(pdf.open_import_file(input), 0) << pdf.last_error();
+        const engine::template_id placed = pdf.import_page(1);
+        ASSERT_GE(placed, 0) << pdf.last_error();
+        pdf.append_page();
+        ASSERT_TRUE(pdf.place_template(placed, 0, 0, 200, 200)) << pdf.last_error();
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+        const std::vector<std::string> warnings = pdf.take_warnings();
+        ASSERT_EQ(warnings.size(), 1u) << as_they_finish;
+        EXPECT_EQ(warnings[0].rfind("WARNING : named.pdf holds damaged dictionaries", 0), 0u) << warnings[0];
+    }
+}
+
 } // namespace
