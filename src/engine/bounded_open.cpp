@@ -7,7 +7,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <regex>
 #include <system_error>
 #include <vector>
 
@@ -259,6 +261,18 @@ private:
     bool cancelled_ = false;
 };
 
+// Whether the file's first bytes hold the start of an object ("12 0 obj"): a file with a
+// PDF header and none is no damaged PDF file but none at all.
+bool holds_an_object(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string head(std::size_t{64} << 10, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    static const std::regex object(R"((^|\s)\d+\s+\d+\s+obj\b)");
+    return std::regex_search(head, object);
+}
+
 bool password_refused(const std::exception& e)
 {
     const auto* q = dynamic_cast<const QPDFExc*>(&e);
@@ -331,7 +345,7 @@ opened_pdf open_pdf(const std::filesystem::path& file, const char* password, std
             auto pdf = attempt(true);
             return {pdf, true};
         } catch (const QPDFExc& e) {
-            if (e.getErrorCode() != qpdf_e_damaged_pdf)
+            if (e.getErrorCode() != qpdf_e_damaged_pdf || !holds_an_object(file))
                 throw;
             throw repair_failed(file.string() + ": " + e.getMessageDetail());
         }

@@ -481,6 +481,11 @@ TEST_F(replayed_step, AFileThatCannotBeRepairedIsRefused)
             EXPECT_EQ(written_in(job(), {"job.pdf"}), std::set<std::string>{}) << run.output;
         }
     }
+    // A PDF header and no object after it: no PDF file at all.
+    put(job() / "job.pdf", "%PDF-1.4\nthese bytes are no PDF file's\n");
+    const auto run = replay(step_of("rotate"), {"job.pdf"});
+    EXPECT_NE(run.output.find("Unable to open job.pdf: it is not a readable PDF file."), std::string::npos)
+        << run.output;
 }
 
 // Damaged in other ways, through a tool that keeps the input's pages and one that places
