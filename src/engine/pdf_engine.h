@@ -202,6 +202,11 @@ public:
     // nullopt when the page lacks it.
     std::optional<rect> in_box(int page, box_kind kind) const;
     int in_rotation(int page) const; // /Rotate as stored (may be negative or 360)
+    // The first of `pages` (from 1) of the current import file whose content does not
+    // decode, judged as every output judges the pages it shows, with last_error() then the
+    // refusal every tool gives for it; 0 when all decode (and when there is no import file).
+    // For tools that show pages without writing them.
+    int in_first_damaged_content(const std::vector<int>& pages);
     // True when the page paints in CMYK: its content or a form it draws sets a CMYK colour
     // (k, K), or its resources name DeviceCMYK or a four-component ICC space (also as the
     // alternate of a spot colour). A renderer then renders it in CMYK rather than RGB.

@@ -238,6 +238,35 @@ TEST_P(DamagedDictionaries, TheStepWritesTheOutputAndWarnsNamingTheFile)
 INSTANTIATE_TEST_SUITE_P(Replayed, DamagedDictionaries, ::testing::ValuesIn(tools),
                          [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
 
+// PDF TO JPEG draws the pages instead of copying them, but a page whose content does not
+// decode would come out blank or cut short: the input is refused as every other tool refuses
+// it, and nothing is written. Only the pages asked for are judged.
+using DrawnPages = replayed_step;
+
+TEST_P(DrawnPages, APageWhoseContentDoesNotDecodeIsRefusedWhenItIsAskedFor)
+{
+    const tool_case& c = GetParam();
+    fs::create_directories(job());
+    put(job() / "damaged.pdf", three_pages(not_zlib));
+    const auto run = replay(c.step, {"damaged.pdf"});
+    EXPECT_NE(run.output.find(message_for("damaged.pdf", 2)), std::string::npos) << run.output;
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(written_in(job(), {"damaged.pdf"}), std::set<std::string>{}) << run.output;
+
+    // Pages 1 and 3 decode: they are drawn.
+    std::string odd = c.step;
+    odd.replace(odd.find("pg_no~All"), 9, "pg_no~Odd");
+    const auto drawn = replay(odd, {"damaged.pdf"});
+    EXPECT_EQ(drawn.exit_code, 0) << drawn.output;
+    EXPECT_EQ(written_in(job(), {"damaged.pdf"}), (std::set<std::string>{"damaged_1.jpg", "damaged_3.jpg"}))
+        << drawn.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, DrawnPages,
+                         ::testing::Values(tool_case{"pdf_jpeg", "pdf_jpeg\r\npg_no~All|jpeg_res~20|cspace~2|folder_choice~0|\r\n",
+                                                     false}),
+                         [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
+
 // Inputs whose cross-reference data are broken, which qpdf reads only by rebuilding the
 // table from the objects it finds in the file: the step writes the output and says the
 // file was repaired, naming it. Damage qpdf reads past without rebuilding anything gets

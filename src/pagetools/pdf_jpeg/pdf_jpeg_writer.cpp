@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/cores.h"
+#include "engine/pdf_engine.h"
 #include "engine/render.h"
 #include "pagetools/common/page_choice.h"
 
@@ -134,6 +135,15 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         pages.push_back(page);
     }
     reader.close();
+    // A page whose content does not decode would come out blank or cut short: such an input
+    // is refused, as every tool that writes its pages refuses it. A file that only the
+    // renderer can read is rendered as it reads it.
+    {
+        engine::pdf_engine judge;
+        if (judge.open_import_file(native(input)) >= 0)
+            if (judge.in_first_damaged_content(pages) > 0)
+                return failed({}, QString::fromStdString(judge.last_error()));
+    }
 
     // Where the files go. The own folder is made afresh beside the old one, which stays
     // until the new one is complete.
