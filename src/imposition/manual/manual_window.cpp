@@ -52,12 +52,6 @@ const option_rule option_rules[] = {
     {"above", {"lside", "rside", "below", "auto_fill_pages", "auto_fill_sheet"}, false},
 };
 
-// The sizes a sheet preset gives this window.
-bool is_size_key(const QString& key)
-{
-    return key == u"sh_wd" || key == u"sh_ht" || key == u"prt_wd" || key == u"prt_ht";
-}
-
 // The layout file's type in the save and open dialogs.
 ui::file_type text_files()
 {
