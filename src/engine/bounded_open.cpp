@@ -7,7 +7,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <regex>
 #include <system_error>
 #include <vector>
 
@@ -259,6 +261,18 @@ private:
     bool cancelled_ = false;
 };
 
+// Whether the file's first bytes hold the start of an object ("12 0 obj"): a file with a
+// PDF header and none is no damaged PDF file but none at all.
+bool holds_an_object(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string head(std::size_t{64} << 10, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    static const std::regex object(R"((^|\s)\d+\s+\d+\s+obj\b)");
+    return std::regex_search(head, object);
+}
+
 bool password_refused(const std::exception& e)
 {
     const auto* q = dynamic_cast<const QPDFExc*>(&e);
@@ -272,9 +286,24 @@ std::shared_ptr<InputSource> file_source(const std::filesystem::path& file)
     return std::make_shared<paged_file>(file);
 }
 
-std::shared_ptr<QPDF> open_pdf(const std::filesystem::path& file, const char* password,
-                               std::chrono::milliseconds repair_limit, const std::function<void(QPDF&)>& read,
-                               const std::atomic<bool>* cancel)
+bool tells_of_rebuilt_table(const QPDFExc& warning)
+{
+    return warning.getMessageDetail().find("reconstruct cross-reference table") != std::string::npos;
+}
+
+bool rebuilt_table(QPDF& pdf)
+{
+    if (!pdf.anyWarnings())
+        return false;
+    // Taking qpdf's warnings clears them: they are given back, for whoever asks next.
+    const std::vector<QPDFExc> kept = pdf.getWarnings();
+    for (const QPDFExc& w : kept)
+        pdf.warn(w);
+    return std::ranges::any_of(kept, tells_of_rebuilt_table);
+}
+
+opened_pdf open_pdf(const std::filesystem::path& file, const char* password, std::chrono::milliseconds repair_limit,
+                    const std::function<void(QPDF&)>& read, const std::atomic<bool>* cancel)
 {
     const auto attempt = [&](bool recover) {
         auto source = std::make_shared<deadline_source>(file, cancel);
@@ -299,15 +328,40 @@ std::shared_ptr<QPDF> open_pdf(const std::filesystem::path& file, const char* pa
         pdf->setAttemptRecovery(true);
         return pdf;
     };
+    std::shared_ptr<QPDF> first;
     try {
-        return attempt(false);
+        first = attempt(false);
+        // Read without a word from qpdf: nothing in the file was found amiss.
+        if (!first->anyWarnings())
+            return {first, false};
     } catch (const open_cancelled&) {
         throw;
     } catch (const std::exception& e) {
         if (password_refused(e))
             throw;
     }
-    return attempt(true);
+    if (!first) {
+        try {
+            auto pdf = attempt(true);
+            return {pdf, true};
+        } catch (const QPDFExc& e) {
+            if (e.getErrorCode() != qpdf_e_damaged_pdf || !holds_an_object(file))
+                throw;
+            throw repair_failed(file.string() + ": " + e.getMessageDetail());
+        }
+    }
+    // Read, with warnings. Where qpdf's recovery finds more (an object the table gives
+    // wrong, found by its number), the file is read as repaired; otherwise as it was.
+    try {
+        auto pdf = attempt(true);
+        const bool repaired = rebuilt_table(*pdf);
+        return {pdf, repaired};
+    } catch (const open_cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+    }
+    read(*first);
+    return {first, false};
 }
 
 } // namespace engine::detail

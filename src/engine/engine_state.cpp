@@ -1134,7 +1134,7 @@ bool engine_state::close_streamed()
             std::filesystem::remove(out.file(), ec);
             return write_failed(target, why);
         }
-        note_damaged_dictionaries();
+        note_damaged_inputs();
         return true;
     });
 }
@@ -1321,40 +1321,49 @@ double user_unit_of(QPDFObjectHandle page)
 
 namespace {
 
-// Whether qpdf, reading `pdf`, had to give an entry of a dictionary a key of its own (it does
-// when the entry's key is not a name, as when a name holds a NUL, "#00"). Takes the warnings
-// qpdf kept of it since it was last asked.
-bool gave_keys_of_its_own(QPDF& pdf)
+// Whether qpdf, reading the document, had to give an entry of a dictionary a key of its own
+// (it does when the entry's key is not a name, as when a name holds a NUL, "#00").
+bool gave_key_of_its_own(const QPDFExc& warning)
 {
-    bool found = false;
-    for (const QPDFExc& w : pdf.getWarnings())
-        if (w.getMessageDetail().find("inserting key /QPDFFake") != std::string::npos)
-            found = true;
-    return found;
+    return warning.getMessageDetail().find("inserting key /QPDFFake") != std::string::npos;
 }
 
 } // namespace
 
-void engine_state::note_damaged_dictionaries()
+void engine_state::note_damaged_inputs()
 {
     if (!doc)
         return;
+    std::erase_if(damaged_inputs, [](const damaged_input& d) { return d.pdf.expired(); });
     for (const std::shared_ptr<QPDF>& source : doc->sources) {
         if (!source)
             continue;
-        const auto known = std::ranges::find_if(damaged_dictionaries, [&](const auto& d) { return d.first.lock() == source; });
-        const bool found = gave_keys_of_its_own(*source);
-        if (known == damaged_dictionaries.end() && !found)
-            continue;
-        std::string name = known != damaged_dictionaries.end() ? known->second
-                                                               : std::filesystem::path(source->getFilename()).filename().string();
-        if (known == damaged_dictionaries.end())
-            damaged_dictionaries.emplace_back(source, name);
-        const std::string note = "WARNING : " + name +
-                                 " holds damaged dictionaries: entries whose names could not be read are missing from "
-                                 "the output, and the pages that use them may not print as they should.";
-        if (std::ranges::find(warnings, note) == warnings.end())
-            warnings.push_back(note);
+        auto known = std::ranges::find_if(damaged_inputs, [&](const damaged_input& d) { return d.pdf.lock() == source; });
+        // What qpdf warned of since it was last asked: in the open, or in reading the
+        // objects this output took.
+        const std::vector<QPDFExc> found = source->getWarnings();
+        const bool dictionaries = std::ranges::any_of(found, gave_key_of_its_own);
+        const bool repaired = std::ranges::any_of(found, tells_of_rebuilt_table);
+        if (known == damaged_inputs.end()) {
+            if (!dictionaries && !repaired)
+                continue;
+            known = damaged_inputs.insert(damaged_inputs.end(),
+                                          {source, std::filesystem::path(source->getFilename()).filename().string()});
+        }
+        known->dictionaries = known->dictionaries || dictionaries;
+        known->repaired = known->repaired || repaired;
+        std::vector<std::string> notes;
+        if (known->repaired)
+            notes.push_back("WARNING : " + known->name +
+                            " was damaged and has been repaired: parts of it may be missing from the output; check "
+                            "the output before it goes to press.");
+        if (known->dictionaries)
+            notes.push_back("WARNING : " + known->name +
+                            " holds damaged dictionaries: entries whose names could not be read are missing from "
+                            "the output, and the pages that use them may not print as they should.");
+        for (std::string& note : notes)
+            if (std::ranges::find(warnings, note) == warnings.end())
+                warnings.push_back(std::move(note));
     }
 }
 
@@ -1433,7 +1442,7 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
                 return write_failed(*file, why);
             }
         }
-        note_damaged_dictionaries();
+        note_damaged_inputs();
         return true;
     });
 }

@@ -497,11 +497,19 @@ struct engine_state {
     std::vector<std::string> warnings;                             // notes that did not stop the work
     std::error_code write_error;                                   // the system's reason the last file write failed
     bool content_refused = false; // the last write refused an input whose page content does not decode
-    // Inputs in which qpdf found dictionaries it could not read whole (an entry whose key is
-    // no name, a name holding a NUL): it keeps their values under keys of its own making, so
-    // what the entries named is lost from every output made of them. Each is told of once
-    // per output; by the file's name.
-    std::vector<std::pair<std::weak_ptr<QPDF>, std::string>> damaged_dictionaries;
+    // Inputs that qpdf could not read whole, each told of once per output made of them, by
+    // the file's name: it found dictionaries it could not read whole (an entry whose key is
+    // no name, a name holding a NUL) and keeps their values under keys of its own making,
+    // so what the entries named is lost; or it rebuilt the file's cross-reference table
+    // from the objects it found (at the open, or later when it read an object the table
+    // gives wrong), so objects the table held and the file does not may be missing.
+    struct damaged_input {
+        std::weak_ptr<QPDF> pdf;
+        std::string name;
+        bool dictionaries = false;
+        bool repaired = false;
+    };
+    std::vector<damaged_input> damaged_inputs;
     std::chrono::milliseconds repair_limit = default_repair_limit; // of a damaged input
     const std::atomic<bool>* open_cancel = nullptr;                // stops an open in progress
     std::unique_ptr<document_state> doc;
@@ -554,9 +562,9 @@ struct engine_state {
     bool write_output(std::string* bytes, const std::filesystem::path* file, bool closing = false);
     // Keeps the system's reason a file could not be written; returns false.
     bool write_failed(const std::filesystem::path& file, std::error_code why);
-    // Tells of each input of the output written whose dictionaries qpdf could not read whole
-    // (damaged_dictionaries), once per output.
-    void note_damaged_dictionaries();
+    // Tells of each input of the output written that qpdf could not read whole
+    // (damaged_inputs), once per output.
+    void note_damaged_inputs();
     // A one-page PDF in memory of output page n as it stands now (for rendering).
     bool page_snapshot(int page, std::string& bytes);
     // Replaces the output document with the PDF in bytes (after an external optimiser);

@@ -273,13 +273,15 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
         bool pages_readable = true;
         // What reads the pages is part of the open: a damaged file may be repaired there.
         const auto read_pages = [&](QPDF& pdf) {
+            pages_readable = true;
             f->take_pages(QPDFPageDocumentHelper(pdf).getAllPages());
             for (std::size_t k = 0; k < f->pages.size() && pages_readable; ++k)
                 if ((pages_readable = f->box(k, false) && readable(f->pages[k])))
                     f->share_like_parts(k);
         };
-        f->pdf = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(), st.repair_limit, read_pages,
-                                  st.open_cancel);
+        detail::opened_pdf opened = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(),
+                                                     st.repair_limit, read_pages, st.open_cancel);
+        f->pdf = std::move(opened.pdf);
         f->path = file;
         if (f->pages.empty()) {
             st.fail("cannot open " + name + ": the file has no pages");
@@ -291,10 +293,13 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
             st.fail("cannot open " + name + ": the file is damaged (a page cannot be read)");
             return -1;
         }
+        // Read only as qpdf rebuilt its table: each output made of it says so.
+        if (opened.repaired)
+            st.damaged_inputs.push_back({f->pdf, file.filename().string(), false, true});
         st.imports.push_back(std::move(f));
         st.current_import = static_cast<int>(st.imports.size()) - 1;
         return st.current_import;
-    } catch (const detail::repair_too_long&) {
+    } catch (const detail::repair_failed&) {
         st.fail("cannot open " + name + ": the file is damaged and could not be repaired");
     } catch (const detail::open_cancelled&) {
         st.fail("cannot open " + name + ": the open was cancelled");

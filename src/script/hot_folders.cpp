@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "core/file_types.h"
@@ -266,13 +268,29 @@ bool hot_folder_cycle::write_journal(const work& w) const
     return f.write(text.toUtf8()) > 0 && f.flush();
 }
 
+bool hot_folder_cycle::copy_beside_events(const QString& from, const QString& to) const
+{
+    // The copy ends by syncing it to the disk, which takes seconds while the disk is busy
+    // with other work: the window goes on answering meanwhile. The cycle is busy until the
+    // file is done, so no tick starts another one.
+    QEventLoop loop;
+    bool copied = false;
+    std::thread copier([&] {
+        copied = copy_file(from, to);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    copier.join();
+    return copied;
+}
+
 bool hot_folder_cycle::take(const QString& path, work& w)
 {
     const QString name = QFileInfo(path).fileName();
     const QFileInfo stamp(path);
     auto give_up = [&] { given_up_.insert(path, {stamp.size(), stamp.lastModified(), 0}); };
     const QString copy = unused_path(paths_.ok, name);
-    if (!QFile::copy(path, copy)) {
+    if (!copy_beside_events(path, copy)) {
         give_up();
         log("copy:" + path, name, "Unable to copy " + name + " into hot1_ok; " + where_is(path, name) + ".");
         return false;

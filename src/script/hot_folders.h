@@ -29,6 +29,7 @@
 // tabs), and the next cycle goes on. Only missing folders are
 // told in a message box, once: there is then no folder to keep a log in.
 #include <QDateTime>
+#include <QFile>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -88,6 +89,11 @@ public:
     /// Called after each file's run, whatever its end, and again at the first tick after
     /// it that finds nothing to take.
     std::function<void()> hand_back_memory = give_back_free_memory;
+    /// Copies a file taken into its place in "hot1_ok" (true when it did). It runs on a
+    /// thread of its own while the event loop goes on; tests give one of their own.
+    std::function<bool(const QString& from, const QString& to)> copy_file = [](const QString& from, const QString& to) {
+        return QFile::copy(from, to);
+    };
 
 private:
     struct seen_file {
@@ -107,6 +113,8 @@ private:
     /// Looks for work folders of runs that ended without finishing.
     void recover();
     bool take(const QString& path, work& w);
+    /// copy_file, with the event loop running until it is done.
+    bool copy_beside_events(const QString& from, const QString& to) const;
     void process(const work& w, const run_function& run);
     bool write_journal(const work& w) const;
     /// Where `name` is now, for a log line: "it was left in hot1_in", ...

@@ -340,8 +340,11 @@ void writer_frame::keep_input_pages()
 
 void writer_frame::take_engine_warnings()
 {
+    // Each output tells of a damaged input it was made of; the user hears of it once, however
+    // many of the frame's outputs it fed.
     for (const std::string& note : pdf_.take_warnings())
-        warnings_ << QString::fromStdString(note);
+        if (const QString text = QString::fromStdString(note); !warnings_.contains(text))
+            warnings_ << text;
 }
 
 engine::import_id writer_frame::open_input(const QString& input)

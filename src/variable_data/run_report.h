@@ -15,6 +15,9 @@ struct run_outcome {
     QStringList outputs; // the files written, in order (empty after a failure or a cancel)
     QString error_log;
     std::int64_t error_count = 0;
+    // What the outputs could not keep as the template and the other PDFs had it (damaged
+    // dictionaries, differing output intents ...): each told once, after the run.
+    QStringList warnings;
 };
 
 class run_report {

@@ -200,6 +200,7 @@ private:
     bool output_open_ = false;
     bool log_open_ = false;
     QList<output_file_entry> outputs_;
+    QStringList warnings_;
     run_files files_;
     QString pg_qty_, pg_set_;
     std::int64_t cols_ = 1, rows_ = 1;
@@ -951,6 +952,10 @@ bool variable_run::write_output()
     }
     if (!pdf_.close_document())
         return fail(write_failure(o.target));
+    // Every output of the run is made of the same template: a note is told once.
+    for (const std::string& note : pdf_.take_warnings())
+        if (const QString text = QString::fromStdString(note); !warnings_.contains(text))
+            warnings_ << text;
     // What the run draws itself always reads back: a copy that does not came from the
     // template's own objects (a resource name with a stray "#", for one).
     if (pdf_.read_back_page_count(fs_path(o.temporary)) < 0)
@@ -1004,6 +1009,7 @@ run_outcome variable_run::run()
     }
     outputs_.clear();
     out.error_count = log_.count();
+    out.warnings = warnings_;
     report_.finished(out);
     return out;
 }

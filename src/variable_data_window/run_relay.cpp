@@ -46,7 +46,7 @@ bool start_variable_run(ui::background_run& run, run_job job, std::shared_ptr<ru
     });
 }
 
-relay_step relay_status(const ui::run_channel& channel, const run_files& files)
+relay_step relay_status(const ui::run_channel& channel, const run_files& files, const run_outcome* outcome)
 {
     relay_step step;
     const QString status = QString::fromStdString(channel.status());
@@ -61,15 +61,20 @@ relay_step relay_status(const ui::run_channel& channel, const run_files& files)
         step.progress = channel.progress;
         step.delete_log = channel.error_count == 0;
         step.message = finished_message(files.first_output, channel.error_count);
+        if (outcome)
+            step.warnings = outcome->warnings;
     }
     return step;
 }
 
-relay_step relay_tick(const ui::run_channel& channel, const run_files& files, ui::services& services)
+relay_step relay_tick(const ui::run_channel& channel, const run_files& files, ui::services& services,
+                      const run_outcome* outcome)
 {
-    const relay_step step = relay_status(channel, files);
+    const relay_step step = relay_status(channel, files, outcome);
     if (step.delete_log)
         QFile::remove(files.error_log);
+    for (const QString& warning : step.warnings)
+        services.message(warning);
     if (!step.message.isEmpty())
         services.message(step.message);
     return step;

@@ -48,11 +48,15 @@ struct relay_step {
     QString message;         // the box to show, empty for none
     bool delete_log = false; // "END" with no error: remove error.txt
     long long progress = 0;  // the bar's value
+    QStringList warnings;    // "END": what the outputs could not keep, told before the message
 };
-relay_step relay_status(const ui::run_channel& channel, const run_files& files);
+/// `outcome` is the run's outcome once it has reported "END" (null: none to tell).
+relay_step relay_status(const ui::run_channel& channel, const run_files& files, const run_outcome* outcome = nullptr);
 
-/// One tick of the window's timer: what relay_status says, shown through `services`;
-/// the error log removed when a run ended without errors.
-relay_step relay_tick(const ui::run_channel& channel, const run_files& files, ui::services& services);
+/// One tick of the window's timer: what relay_status says, shown through `services`
+/// (each warning a box of its own, then the message); the error log removed when a run
+/// ended without errors.
+relay_step relay_tick(const ui::run_channel& channel, const run_files& files, ui::services& services,
+                      const run_outcome* outcome = nullptr);
 
 } // namespace vd

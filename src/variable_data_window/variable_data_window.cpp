@@ -787,8 +787,8 @@ void variable_data_window::relay_channel()
     if (channel.status() == "END" && outcome_ && !outcome_->outputs.isEmpty())
         files_.first_output = outcome_->outputs.first();
     // A replayed step shows nothing: its window closes at END or ERROR.
-    const relay_step step = replay_ ? relay_status(channel, files_)
-                                    : relay_tick(channel, files_, ui::current_services());
+    const relay_step step = replay_ ? relay_status(channel, files_, outcome_.get())
+                                    : relay_tick(channel, files_, ui::current_services(), outcome_.get());
     ui::progress_bar* bar = progress_bar("progress");
     if (step.running)
         bar->set_value(int(std::min<long long>(step.progress, bar->maximum())));
@@ -809,10 +809,13 @@ void variable_data_window::relay_channel()
         replay_failed();
         return;
     }
+    // What the outputs could not keep of the template, then what could not be drawn (in
+    // error.txt): the runner tells them as the step's warnings.
+    for (const QString& warning : step.warnings)
+        toolkit::step_warnings().append({QStringLiteral("variable_data"), template_file, warning});
     if (step.delete_log)
         QFile::remove(files_.error_log);
     else if (!step.message.isEmpty())
-        // What could not be drawn is in error.txt: the runner tells it as the step's warning.
         toolkit::step_warnings().append({QStringLiteral("variable_data"), template_file, step.message});
     // The files this run wrote, and only those, are the next step's inputs.
     core::input_files = outcome_ ? outcome_->outputs : QStringList();

@@ -471,4 +471,37 @@ TEST(EngineStream, AnInputWhoseDictionariesCannotBeReadWholeIsToldEitherWayTheOu
     }
 }
 
+// An input qpdf reads only by rebuilding its table (its startxref points a few bytes off):
+// whichever way the output is written, it says so, once; so does the next output made of
+// the same open file.
+TEST(EngineStream, AnInputReadOnlyByRepairIsToldEitherWayTheOutputIsWritten)
+{
+    vexa_test::temp_dir dir;
+    const fs::path input = dir / "repaired.pdf";
+    std::ofstream(input, std::ios::binary) << vexa_test::classic_pdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+         "<< /Length 26 >>\nstream\n0 0 1 rg 10 10 100 100 re f\nendstream"},
+        0, 3);
+    const std::string warning = "WARNING : repaired.pdf was damaged and has been repaired: parts of it may be missing "
+                                "from the output; check the output before it goes to press.";
+    for (const bool as_they_finish : {false, true}) {
+        engine::pdf_engine pdf;
+        ASSERT_GE(pdf.open_import_file(input), 0) << pdf.last_error();
+        for (const char* name : {"one.pdf", "two.pdf"}) {
+            ASSERT_TRUE(pdf.create_document(dir / name));
+            if (as_they_finish) {
+                ASSERT_TRUE(pdf.write_pages_as_they_finish());
+            }
+            const engine::template_id placed = pdf.import_page(1);
+            ASSERT_GE(placed, 0) << pdf.last_error();
+            pdf.append_page();
+            ASSERT_TRUE(pdf.place_template(placed, 0, 0, 200, 200)) << pdf.last_error();
+            ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+            EXPECT_EQ(pdf.take_warnings(), std::vector<std::string>{warning}) << as_they_finish << ", " << name;
+            EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (dir / name).string()}).exit_code, 0) << name;
+        }
+    }
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <fstream>
 
 #include <signal.h>
@@ -731,6 +733,46 @@ TEST_F(HotFolders, EachFileDoneHandsTheFreedMemoryBack)
     EXPECT_FALSE(cycle.tick(run));
     EXPECT_EQ(handed_back, 3);
     EXPECT_EQ(entries(paths.out), QStringList{"good.pdf"});
+}
+
+// Copying a file taken into hot1_ok ends by syncing it to the disk, seconds while the disk
+// is busy: the event loop goes on meanwhile (the window repaints and answers), and no tick
+// starts another file then. A copy that fails still leaves the file where it was.
+TEST_F(HotFolders, TheCopyIntoHot1OkLeavesTheEventLoopRunning)
+{
+    auto cycle = cycle_on_test_clock();
+    auto run = [](const QString& f) { return script::hot_run_result{true, {f}}; };
+    put(paths.in + "/job.pdf");
+    put(paths.in + "/next.pdf");
+    EXPECT_FALSE(cycle.tick(run));
+    now += quiet;
+
+    std::atomic<bool> answered{false};
+    bool off_the_window_thread = false, ticked_meanwhile = true;
+    const auto default_copy = cycle.copy_file;
+    cycle.copy_file = [&](const QString& from, const QString& to) {
+        off_the_window_thread = QThread::currentThread() != qApp->thread();
+        // Waits for the event loop to run the call posted before the tick.
+        for (int i = 0; i < 500 && !answered; ++i)
+            QThread::msleep(10);
+        return answered && default_copy(from, to);
+    };
+    QTimer::singleShot(0, qApp, [&] {
+        ticked_meanwhile = cycle.tick(run);
+        answered = true;
+    });
+    EXPECT_TRUE(cycle.tick(run));
+    EXPECT_TRUE(answered) << "the event loop ran while the file was copied";
+    EXPECT_TRUE(off_the_window_thread);
+    EXPECT_FALSE(ticked_meanwhile) << "no second file is taken while one is at work";
+    EXPECT_EQ(entries(paths.out), QStringList{"job.pdf"});
+    EXPECT_EQ(entries(paths.ok), QStringList{"job.pdf"});
+
+    cycle.copy_file = [](const QString&, const QString&) { return false; };
+    EXPECT_FALSE(cycle.tick(run));
+    EXPECT_EQ(entries(paths.in), QStringList{"next.pdf"}) << "a file that could not be copied stays";
+    EXPECT_EQ(entries(paths.ok), QStringList{"job.pdf"});
+    EXPECT_NE(read_text(cycle.log_path()).indexOf("Unable to copy next.pdf into hot1_ok"), -1);
 }
 
 // A file opened only for reading is not being written.

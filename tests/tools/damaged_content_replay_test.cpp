@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -235,6 +237,256 @@ TEST_P(DamagedDictionaries, TheStepWritesTheOutputAndWarnsNamingTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Replayed, DamagedDictionaries, ::testing::ValuesIn(tools),
                          [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
+
+// Inputs whose cross-reference data are broken, which qpdf reads only by rebuilding the
+// table from the objects it finds in the file: the step writes the output and says the
+// file was repaired, naming it. Damage qpdf reads past without rebuilding anything gets
+// no such word, nor does a sound file.
+using RepairedInputs = replayed_step;
+
+// Three pages, each drawing its own stream with a font of the file's (object 9).
+std::vector<std::string> pages_with_a_font()
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>"};
+    for (int k = 0; k < 3; ++k)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(6 + k) +
+                          " 0 R /Resources << /Font << /F1 9 0 R >> >> >>");
+    for (int k = 0; k < 3; ++k) {
+        const std::string data = flate("BT /F1 24 Tf 100 700 Td (Page " + std::to_string(k + 1) + ") Tj ET\n" + drawing);
+        objects.push_back("<< /Length " + std::to_string(data.size()) + " /Filter /FlateDecode >>\nstream\n" + data +
+                          "\nendstream");
+    }
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    return objects;
+}
+
+// `pdf` (a classic_pdf) with the table's entry of object `number` `by` bytes off.
+std::string entry_moved(std::string pdf, int number, int by)
+{
+    const std::size_t entry = pdf.find("0000000000 65535 f \n") + 20 * static_cast<std::size_t>(number);
+    char text[11];
+    std::snprintf(text, sizeof text, "%010lld", std::stoll(pdf.substr(entry, 10)) + by);
+    return pdf.replace(entry, 10, text);
+}
+
+// `pdf` with the bytes from the first `from` up to the next `to` taken out.
+std::string cut_out(std::string pdf, const std::string& from, const std::string& to)
+{
+    const std::size_t at = pdf.find(from);
+    return pdf.erase(at, pdf.find(to, at) - at);
+}
+
+std::string startxref_to(std::string pdf, const std::string& offset)
+{
+    const std::size_t at = pdf.rfind("startxref\n") + 10;
+    return pdf.replace(at, pdf.find('\n', at) - at, offset);
+}
+
+// `pdf` with a comment line put in after its header: every offset in it is off, the one
+// its startxref gives too unless `startxref_kept`.
+std::string everything_moved(std::string pdf, bool startxref_kept = false)
+{
+    const std::string line = "% a line put in, after the file's offsets were written\n";
+    const std::size_t at = pdf.rfind("startxref\n") + 10;
+    const long long table = std::stoll(pdf.substr(at, pdf.find('\n', at) - at));
+    pdf.insert(pdf.find('\n') + 1, line);
+    return startxref_kept ? startxref_to(pdf, std::to_string(table + static_cast<long long>(line.size()))) : pdf;
+}
+
+// `pdf` rewritten by qpdf with `options`.
+std::string rewritten(const fs::path& folder, const std::string& pdf, std::vector<std::string> options)
+{
+    put(folder / "plain.pdf", pdf);
+    std::vector<std::string> argv{"qpdf"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back((folder / "plain.pdf").string());
+    argv.push_back((folder / "rewritten.pdf").string());
+    vexa_test::run_command(argv);
+    const std::string out = vexa_test::read_file(folder / "rewritten.pdf");
+    fs::remove(folder / "plain.pdf");
+    fs::remove(folder / "rewritten.pdf");
+    return out;
+}
+
+std::string repaired_warning(const std::string& file)
+{
+    return "warning: WARNING : " + file +
+           " was damaged and has been repaired: parts of it may be missing from the output; check the output "
+           "before it goes to press.";
+}
+
+std::size_t times_in(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// Every PDF file a step wrote (in the folder and the folders in it) reads back without a
+// word from qpdf.
+void expect_checked(const fs::path& folder, const std::vector<std::string>& inputs, const std::string& what)
+{
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".pdf" ||
+            std::ranges::find(inputs, entry.path().filename().string()) != inputs.end())
+            continue;
+        ++files;
+        const auto check = vexa_test::run_command({"qpdf", "--check", entry.path().string()});
+        EXPECT_EQ(check.exit_code, 0) << what << ", " << entry.path().filename() << ": " << check.output;
+    }
+    EXPECT_GT(files, 0) << what;
+}
+
+TEST_P(RepairedInputs, TheStepWritesTheOutputAndWarnsNamingTheFile)
+{
+    const tool_case& c = GetParam();
+    const std::string sound = vexa_test::classic_pdf(pages_with_a_font());
+    for (const bool damaged : {true, false}) {
+        fs::remove_all(job());
+        fs::create_directories(job());
+        put(job() / "good.pdf", three_pages(good));
+        put(job() / "repaired.pdf", damaged ? startxref_to(sound, "7") : sound);
+        const std::vector<std::string> inputs = c.two_inputs ? std::vector<std::string>{"good.pdf", "repaired.pdf"}
+                                                             : std::vector<std::string>{"repaired.pdf"};
+        const auto run = replay(c.step, inputs);
+        EXPECT_EQ(run.exit_code, 0) << damaged << ": " << run.output;
+        EXPECT_NE(run.output.find("output: "), std::string::npos) << damaged << ": " << run.output;
+        EXPECT_EQ(times_in(run.output, repaired_warning("repaired.pdf")), damaged ? 1u : 0u) << run.output;
+        EXPECT_EQ(run.output.find("good.pdf was damaged"), std::string::npos) << run.output;
+        expect_checked(job(), inputs, damaged ? "damaged" : "sound");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, RepairedInputs, ::testing::ValuesIn(tools),
+                         [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
+
+// Each kind of damage, through a tool that keeps the input's pages and one that places them
+// as forms.
+TEST_F(replayed_step, EachRepairIsToldAndWhatQpdfReadsPastIsNot)
+{
+    fs::create_directories(job());
+    const std::string sound = vexa_test::classic_pdf(pages_with_a_font());
+    const std::string in_object_streams =
+        rewritten(job(), sound, {"--object-streams=generate", "--decode-level=none"});
+    const std::string linearized = rewritten(job(), sound, {"--linearize", "--decode-level=none"});
+    ASSERT_NE(in_object_streams.find("/ObjStm"), std::string::npos);
+    struct damage {
+        const char* name;
+        std::string pdf;
+        bool repaired; // qpdf rebuilt the table to read it
+    };
+    const std::vector<damage> damages = {
+        {"sound", sound, false},
+        {"a page's offset wrong", entry_moved(sound, 4, 7), true},
+        {"a content stream's offset wrong", entry_moved(sound, 7, 5), true},
+        // Read only as the pages are copied, after the open.
+        {"the font's offset wrong", entry_moved(sound, 9, 7), true},
+        {"every offset wrong", everything_moved(sound), true},
+        // The cross-reference stream is found, and what it gives is wrong.
+        {"every offset of a file with object streams wrong", everything_moved(in_object_streams, true), true},
+        {"no table, its trailer kept", cut_out(sound, "xref\n", "trailer"), true},
+        {"the table cut short", [&] {
+             std::string s = sound;
+             const std::size_t fifth = s.find("0000000000 65535 f \n") + 20 * 5;
+             return s.erase(fifth, s.find("trailer") - fifth);
+         }(),
+         true},
+        {"startxref a few bytes off", vexa_test::classic_pdf(pages_with_a_font(), 0, 3), true},
+        {"startxref past the end", startxref_to(sound, "99999"), true},
+        {"startxref 0", startxref_to(sound, "0"), true},
+        // A linearized file's first trailer is at its start: the file cut before its last one.
+        {"cut short before its trailer", linearized.substr(0, linearized.rfind("xref") - 40), true},
+        // What qpdf reads past quietly with recovery off.
+        {"an offset at the line end before its object", entry_moved(sound, 4, -1), false},
+        {"startxref at the line end before the table", startxref_to(sound, std::to_string(sound.find("xref\n") - 1)),
+         false},
+        {"table entries ending in CR LF", [&] {
+             std::string s = sound;
+             for (std::size_t at = s.find(" n \n"); at != std::string::npos; at = s.find(" n \n", at))
+                 s.replace(at, 4, " n\r\n");
+             return s;
+         }(),
+         false},
+        {"a /Size too small", [&] {
+             std::string s = sound;
+             return s.replace(s.find("/Size 10"), 8, "/Size 5");
+         }(),
+         false},
+        {"no %%EOF", sound.substr(0, sound.rfind("%%EOF")), false},
+        {"bytes after %%EOF", sound + "bytes that are no part of the file\n", false},
+    };
+    const std::vector<std::pair<const char*, const char*>> steps = {
+        {step_of("rotate"), "job_rotated.pdf"},
+        {step_of("scale"), "job_scaled.pdf"},
+    };
+    for (const damage& d : damages) {
+        for (const auto& [step, output] : steps) {
+            fs::remove_all(job());
+            fs::create_directories(job());
+            put(job() / "job.pdf", d.pdf);
+            const auto run = replay(step, {"job.pdf"});
+            const std::string what = std::string(d.name) + ", " + output;
+            ASSERT_EQ(run.exit_code, 0) << what << ": " << run.output;
+            EXPECT_EQ(times_in(run.output, repaired_warning("job.pdf")), d.repaired ? 1u : 0u) << what << ": " << run.output;
+            ASSERT_TRUE(fs::exists(job() / output)) << what;
+            const auto check = vexa_test::run_command({"qpdf", "--check", (job() / output).string()});
+            EXPECT_EQ(check.exit_code, 0) << what << ": " << check.output;
+            EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << what << ": " << check.output;
+            const auto pages = vexa_test::run_command({"qpdf", "--show-npages", (job() / output).string()});
+            EXPECT_EQ(pages.output, "3\n") << what;
+        }
+    }
+}
+
+// One repaired input split into three files in one run: the run tells of it once, and
+// every file is written.
+TEST_F(replayed_step, ARepairedInputOfSeveralOutputsIsToldOnce)
+{
+    fs::create_directories(job());
+    put(job() / "job.pdf", entry_moved(vexa_test::classic_pdf(pages_with_a_font()), 9, 7));
+    const auto run = replay("page\r\neven_odd~0,0,0,0,0,0,1,0,0|ex_pages~1|back~0|last_page~0|inter_pages~1|\r\n",
+                            {"job.pdf"});
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(times_in(run.output, repaired_warning("job.pdf")), 1u) << run.output;
+    for (const char* part : {"job_1-1.pdf", "job_2-2.pdf", "job_3-3.pdf"}) {
+        const fs::path file = job() / "Pages from job" / part;
+        ASSERT_TRUE(fs::exists(file)) << part << ": " << run.output;
+        EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", file.string()}).exit_code, 0) << part;
+    }
+}
+
+// A file qpdf cannot rebuild (no trailer left to say where its catalogue is, or a file
+// with a cross-reference stream that cannot be found) is refused as one that could not be
+// repaired, and nothing is written.
+TEST_F(replayed_step, AFileThatCannotBeRepairedIsRefused)
+{
+    fs::create_directories(job());
+    const std::string sound = vexa_test::classic_pdf(pages_with_a_font());
+    const std::string in_object_streams =
+        rewritten(job(), sound, {"--object-streams=generate", "--decode-level=none"});
+    for (const std::string& pdf : {sound.substr(0, sound.find("trailer")), cut_out(sound, "xref\n", "startxref"),
+                                   everything_moved(in_object_streams)}) {
+        fs::remove_all(job());
+        fs::create_directories(job());
+        put(job() / "job.pdf", pdf);
+        for (const char* step : {step_of("rotate"), step_of("ups")}) {
+            const auto run = replay(step, {"job.pdf"});
+            EXPECT_NE(run.exit_code, 0) << run.output;
+            EXPECT_NE(run.output.find("Unable to open job.pdf: the file is damaged and could not be repaired."),
+                      std::string::npos)
+                << run.output;
+            EXPECT_EQ(written_in(job(), {"job.pdf"}), std::set<std::string>{}) << run.output;
+        }
+    }
+    // A PDF header and no object after it: no PDF file at all.
+    put(job() / "job.pdf", "%PDF-1.4\nthese bytes are no PDF file's\n");
+    const auto run = replay(step_of("rotate"), {"job.pdf"});
+    EXPECT_NE(run.output.find("Unable to open job.pdf: it is not a readable PDF file."), std::string::npos)
+        << run.output;
+}
 
 // Damaged in other ways, through a tool that keeps the input's pages and one that places
 // them as forms; an older output of the same name stays as it was.

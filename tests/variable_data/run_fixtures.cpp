@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace vd_test {
@@ -25,6 +26,19 @@ QString make_card_pdf(const std::filesystem::path& path, double w, double h, int
             pdf.rectangle(10 + 6 * k, 10, 4, 4, engine::paint::fill);
     }
     EXPECT_TRUE(pdf.close_document());
+    return QString::fromStdString(path.string());
+}
+
+QString make_card_naming_a_state(const std::filesystem::path& path, const std::string& state)
+{
+    const std::string data = "q /" + state + " gs 0 0 0 1 k 8 8 234 144 re f Q\n";
+    std::ofstream(path, std::ios::binary) << vexa_test::classic_pdf(
+                                    {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 250 160] /Contents 4 0 R"
+                                     " /Resources << /ExtGState << /" +
+                                         state + " 5 0 R >> >> >>",
+                                     "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
+                                     "<< /Type /ExtGState /ca 0.5 >>"});
     return QString::fromStdString(path.string());
 }
 

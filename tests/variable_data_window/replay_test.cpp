@@ -175,6 +175,29 @@ TEST_F(variable_data_replay_test, LoggedFaultsAreTheStepsWarning)
     EXPECT_TRUE(QFile::exists(in(dir, "error.txt")));
 }
 
+// What the outputs could not keep of the template is the step's warning too (the runner
+// tells it, run_script prints it, a hot folder logs it), once for the three files the run
+// wrote; the files are written and handed on.
+TEST_F(variable_data_replay_test, WhatTheOutputsCouldNotKeepOfTheTemplateIsTheStepsWarning)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_naming_a_state(dir / "card.pdf", "G#00x");
+    const QString data = in(dir, "people.txt");
+    write_bytes(data, "Name\r\nAnn\r\nBob\r\nCid\r\n");
+    const replay_result r =
+        replay(dir, items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~1", "data_heading~1"}),
+               {card, data});
+    ASSERT_FALSE(r.failed);
+    EXPECT_EQ(r.handed_on.size(), 3);
+    EXPECT_EQ(r.warnings, QStringList{"WARNING : card.pdf holds damaged dictionaries: entries whose names could not be "
+                                      "read are missing from the output, and the pages that use them may not print as "
+                                      "they should."});
+    for (const QString& output : r.handed_on) {
+        const auto check = vexa_test::run_command({"qpdf", "--check", output.toStdString()});
+        EXPECT_EQ(check.exit_code, 0) << check.output;
+    }
+}
+
 TEST_F(variable_data_replay_test, TheStoredUnitWinsOverThePreferredUnit)
 {
     vexa_test::temp_dir dir;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -73,6 +74,41 @@ TEST(StartRun, OneRunAtATimeAndTheRelayShowsTheEnd)
     EXPECT_EQ(answers.messages(), QStringList{"cards_variable.pdf created."});
     EXPECT_FALSE(QFile::exists(files.error_log)); // no error: the log goes
     EXPECT_TRUE(QFile::exists(files.first_output));
+}
+
+// What the outputs could not keep of the template reaches the user by hand before the
+// end's message, once for the run however many files it wrote; a sound template gets no
+// such word.
+TEST(StartRun, WhatTheOutputsCouldNotKeepOfTheTemplateIsToldOnceBeforeTheEnd)
+{
+    for (const bool damaged : {true, false}) {
+        vexa_test::temp_dir dir;
+        vd::run_job job = numbered_job(dir, "3");
+        job.input_file = make_card_naming_a_state(dir / "cards.pdf", damaged ? "G#00x" : "Gx");
+        job.qty_per_file = "1";
+        ui::window owner;
+        ui::background_run run(owner);
+        auto outcome = std::make_shared<vd::run_outcome>();
+        ASSERT_TRUE(vd::start_variable_run(run, job, outcome));
+        while (run.running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(run.channel().status(), "END") << run.channel().message();
+        ASSERT_EQ(outcome->outputs.size(), 3);
+
+        ui::scripted_services answers;
+        vd::run_files files = vd::run_file_names(job);
+        files.first_output = outcome->outputs.first();
+        const vd::relay_step step = vd::relay_tick(run.channel(), files, answers, outcome.get());
+        const QString created = QFileInfo(files.first_output).fileName() + " created.";
+        if (damaged)
+            EXPECT_EQ(answers.messages(),
+                      (QStringList{"WARNING : cards.pdf holds damaged dictionaries: entries whose names could not be read "
+                                   "are missing from the output, and the pages that use them may not print as they should.",
+                                   created}));
+        else
+            EXPECT_EQ(answers.messages(), QStringList{created});
+        EXPECT_EQ(step.warnings.size(), damaged ? 1 : 0);
+    }
 }
 
 TEST(StartRun, ACancelledRunLeavesNoFile)
