@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// Defined by a program whose needed libraries name some only to order the loader's symbol
+// search (cmake/VexaSymbolSearch.cmake): their names, each ended by a nul, then an empty one.
+extern "C" __attribute__((weak)) const char vexa_search_order_libraries[];
+
 namespace engine {
 
 namespace {
@@ -88,7 +92,19 @@ bool release_segments(const dl_phdr_info& info, bool all)
     return released;
 }
 
-/// The names of the libraries the program itself is linked with (its DT_NEEDED entries).
+/// The libraries named among the program's needed ones only for the order of the search.
+std::vector<std::string> search_order_libraries()
+{
+    std::vector<std::string> names;
+    if (vexa_search_order_libraries == nullptr)
+        return names;
+    for (const char* name = vexa_search_order_libraries; *name != '\0'; name += std::strlen(name) + 1)
+        names.emplace_back(name);
+    return names;
+}
+
+/// The names of the libraries the program itself is linked with (its DT_NEEDED entries, less
+/// those named only to order the symbol search: they are what its libraries bring).
 std::vector<std::string> linked_libraries()
 {
     std::vector<std::string> names;
@@ -115,6 +131,10 @@ std::vector<std::string> linked_libraries()
         return 1;
     },
         &names);
+    const std::vector<std::string> for_the_order = search_order_libraries();
+    std::erase_if(names, [&for_the_order](const std::string& name) {
+        return std::find(for_the_order.begin(), for_the_order.end(), name) != for_the_order.end();
+    });
     return names;
 }
 

@@ -20,7 +20,9 @@ int release_loader_tables();
 /// libraries the program is not linked with itself, those its libraries bring (GnuTLS
 /// under qpdf; ICU, GLib, the GL and X libraries and what they bring under Qt): they ran
 /// while the libraries were set up, and what of them runs afterwards is little and is read
-/// back at its first use. Returns the number of objects that let go of pages.
+/// back at its first use. A library the program names among its needed ones only to order
+/// the loader's symbol search (cmake/VexaSymbolSearch.cmake) counts as one its libraries
+/// bring. Returns the number of objects that let go of pages.
 int release_start_up_code();
 
 } // namespace engine

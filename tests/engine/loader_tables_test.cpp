@@ -22,7 +22,30 @@
 
 #include <gtest/gtest.h>
 
+// This program is linked with Qt's Gui library for its own use; here it is named as a library
+// a program names among its needed ones only to order the loader's symbol search.
+extern "C" const char vexa_search_order_libraries[] = "libQt6Gui.so.6\0";
+
 namespace {
+
+/// KiB of a library's code resident: the Rss of its executable mapping in /proc/self/smaps
+/// (`library` is its name as loaded, the file's name or the start of it).
+long resident_code_kib(const std::string& library)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool code = false;
+    long kib = 0;
+    while (std::getline(smaps, line)) {
+        const std::size_t space = line.find(' ');
+        const bool head = space != std::string::npos && line.find('-') < space;
+        if (head)
+            code = line.find(" r-xp ") != std::string::npos && line.find("/" + library) != std::string::npos;
+        else if (code && line.rfind("Rss:", 0) == 0)
+            kib += std::stol(line.substr(4));
+    }
+    return kib;
+}
 
 /// The process's resident set in KiB (Rss of /proc/self/smaps_rollup).
 long resident_kib()
@@ -119,6 +142,22 @@ TEST(loader_tables, the_start_up_code_goes_too_and_every_later_use_works_as_befo
     EXPECT_EQ(work(), before);
     EXPECT_TRUE(icon_round_trip());
     EXPECT_GT(engine::release_start_up_code(), 0);
+    EXPECT_EQ(work(), before);
+}
+
+// A library named among the program's needed ones only for the order of the symbol search
+// lets go of its code at the end of the start-up, as one that only its libraries bring; one
+// the program is linked with for its own use keeps its code.
+TEST(loader_tables, a_library_named_only_to_order_the_symbol_search_lets_go_of_its_code)
+{
+    const std::string before = work();
+    const long gui_before = resident_code_kib("libQt6Gui.so.6");
+    const long core_before = resident_code_kib("libQt6Core.so.6");
+    ASSERT_GT(gui_before, 0);
+    ASSERT_GT(core_before, 0);
+    EXPECT_GT(engine::release_start_up_code(), 0);
+    EXPECT_LT(resident_code_kib("libQt6Gui.so.6"), gui_before / 2) << gui_before << " KiB before";
+    EXPECT_GE(resident_code_kib("libQt6Core.so.6"), core_before) << core_before << " KiB before";
     EXPECT_EQ(work(), before);
 }
 
