@@ -1343,6 +1343,13 @@ bool gave_key_of_its_own(const QPDFExc& warning)
 
 } // namespace
 
+std::string repaired_note(const std::string& name)
+{
+    return "WARNING : " + name +
+           " was damaged and has been repaired: parts of it may be missing from the output; check the output before it "
+           "goes to press.";
+}
+
 void engine_state::note_damaged_inputs()
 {
     if (!doc)
@@ -1367,9 +1374,7 @@ void engine_state::note_damaged_inputs()
         known->repaired = known->repaired || repaired;
         std::vector<std::string> notes;
         if (known->repaired)
-            notes.push_back("WARNING : " + known->name +
-                            " was damaged and has been repaired: parts of it may be missing from the output; check "
-                            "the output before it goes to press.");
+            notes.push_back(repaired_note(known->name));
         if (known->dictionaries)
             notes.push_back("WARNING : " + known->name +
                             " holds damaged dictionaries: entries whose names could not be read are missing from "

@@ -645,6 +645,9 @@ std::optional<rect> rect_of(QPDFObjectHandle box);
 // A page's /UserUnit (points per unit of its space; not inherited): 1 when it has none or a
 // value that is not a positive number.
 double user_unit_of(QPDFObjectHandle page);
+// What an output made of the input `name` tells when qpdf read that input only by rebuilding
+// its cross-reference table.
+std::string repaired_note(const std::string& name);
 
 // Carries what the output keeps of its inputs into the output document: their output
 // intents; for kept pages the metadata, outlines, named destinations, page labels, links

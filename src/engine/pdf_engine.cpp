@@ -407,6 +407,16 @@ int pdf_engine::in_first_damaged_content(const std::vector<int>& pages)
     });
 }
 
+std::string pdf_engine::in_repair_note() const
+{
+    const auto& st = *state_;
+    const auto* f = st.current_import_file();
+    if (!f)
+        return {};
+    const auto known = std::ranges::find_if(st.damaged_inputs, [&](const auto& d) { return d.pdf.lock() == f->pdf; });
+    return known != st.damaged_inputs.end() && known->repaired ? detail::repaired_note(known->name) : std::string();
+}
+
 namespace {
 // Copies one input page into the output as a page, before `before` (null = at the end),
 // with its annotations and form fields.

@@ -207,6 +207,10 @@ public:
     // refusal every tool gives for it; 0 when all decode (and when there is no import file).
     // For tools that show pages without writing them.
     int in_first_damaged_content(const std::vector<int>& pages);
+    // The warning an output made of the current import file gives when qpdf could read the
+    // file only by rebuilding its cross-reference table (parts of it may be missing); empty
+    // when it read as the file says. For tools that show pages without writing them.
+    std::string in_repair_note() const;
     // The page's /UserUnit: how many points one unit of its boxes and content is (1 when
     // it has none or a value that is not a positive number). Its boxes (in_box) are in
     // those units; a template of it is measured and placed in points.

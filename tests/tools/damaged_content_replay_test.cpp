@@ -262,10 +262,6 @@ TEST_P(DrawnPages, APageWhoseContentDoesNotDecodeIsRefusedWhenItIsAskedFor)
         << drawn.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Replayed, DrawnPages,
-                         ::testing::Values(tool_case{"pdf_jpeg", "pdf_jpeg\r\npg_no~All|jpeg_res~20|cspace~2|folder_choice~0|\r\n",
-                                                     false}),
-                         [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
 
 // Inputs whose cross-reference data are broken, which qpdf reads only by rebuilding the
 // table from the objects it finds in the file: the step writes the output and says the
@@ -390,6 +386,29 @@ TEST_P(RepairedInputs, TheStepWritesTheOutputAndWarnsNamingTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replayed, RepairedInputs, ::testing::ValuesIn(tools),
+                         [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
+
+// A file read only by repairing it is drawn as the renderer repairs it, and said so once.
+TEST_P(DrawnPages, AnInputReadOnlyByRepairIsDrawnAndSaidSo)
+{
+    const tool_case& c = GetParam();
+    const std::string sound = vexa_test::classic_pdf(pages_with_a_font());
+    for (const bool damaged : {true, false}) {
+        fs::remove_all(job());
+        fs::create_directories(job());
+        put(job() / "repaired.pdf", damaged ? startxref_to(sound, "7") : sound);
+        const auto run = replay(c.step, {"repaired.pdf"});
+        EXPECT_EQ(run.exit_code, 0) << damaged << ": " << run.output;
+        EXPECT_EQ(times_in(run.output, repaired_warning("repaired.pdf")), damaged ? 1u : 0u) << run.output;
+        EXPECT_EQ(written_in(job(), {"repaired.pdf"}),
+                  (std::set<std::string>{"repaired_1.jpg", "repaired_2.jpg", "repaired_3.jpg"}))
+            << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replayed, DrawnPages,
+                         ::testing::Values(tool_case{"pdf_jpeg", "pdf_jpeg\r\npg_no~All|jpeg_res~20|cspace~2|folder_choice~0|\r\n",
+                                                     false}),
                          [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
 
 // Each kind of damage, through a tool that keeps the input's pages and one that places them

@@ -138,11 +138,15 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     // A page whose content does not decode would come out blank or cut short: such an input
     // is refused, as every tool that writes its pages refuses it. A file that only the
     // renderer can read is rendered as it reads it.
+    // A file read only by repairing it is drawn as the renderer repairs it, and said so.
+    QString repaired;
     {
         engine::pdf_engine judge;
-        if (judge.open_import_file(native(input)) >= 0)
+        if (judge.open_import_file(native(input)) >= 0) {
             if (judge.in_first_damaged_content(pages) > 0)
                 return failed({}, QString::fromStdString(judge.last_error()));
+            repaired = QString::fromStdString(judge.in_repair_note());
+        }
     }
 
     // Where the files go. The own folder is made afresh beside the old one, which stays
@@ -224,6 +228,8 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     // Failed pages are told in page order; the others go in place.
     toolkit::write_result result;
     result.output = last_output;
+    if (!repaired.isEmpty())
+        result.warnings << repaired;
     int written = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (!results[i].ok) {
