@@ -345,8 +345,16 @@ void content_check::shared::keep(job j, QPDFObjectHandle stream, Pipeline* also)
             throw; // the writer's own failure, as it would have been
         return;    // what cannot be read at all is the writer's to tell
     }
-    if (bytes.size() == offset)
+    if (bytes.size() == offset) {
+        // No data to inflate: only parameters that cannot be applied even to nothing are
+        // told, at once.
+        std::int64_t left = step_limit;
+        if (!pdf_reader::flate_chain_decodes({}, std::span(j.steps.data(), j.step_count), step_limit, left)) {
+            std::lock_guard lock(mutex);
+            record(j.order, j.file, j.page);
+        }
         return;
+    }
     j.offset = offset;
     j.size = bytes.size() - offset;
     batch.jobs.push_back(j);

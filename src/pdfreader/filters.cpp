@@ -139,8 +139,10 @@ std::string hex_decode(std::string_view text)
     return out;
 }
 
-std::string lzw_decode(std::string_view data, int64_t limit, bool* truncated)
+std::string lzw_decode(std::string_view data, int64_t limit, bool* truncated, bool early_change)
 {
+    // The last index of the table at which codes grow a bit wider (or stop growing).
+    const int early = early_change ? 1 : 0;
     if (truncated)
         *truncated = false;
     std::string out;
@@ -219,13 +221,13 @@ std::string lzw_decode(std::string_view data, int64_t limit, bool* truncated)
         if (growth) {
             table.push_back(table[prev] + first_byte);
             const int new_last = static_cast<int>(table.size()) - 1;
-            if (new_last >= 2046)
+            if (new_last >= 2047 - early)
                 width = 12;
-            else if (new_last >= 1022)
+            else if (new_last >= 1023 - early)
                 width = 11;
-            else if (new_last >= 510)
+            else if (new_last >= 511 - early)
                 width = 10;
-            if (new_last >= 4094)
+            if (new_last >= 4095 - early)
                 growth = false;
         }
         prev = code;

@@ -43,9 +43,10 @@ std::string ascii85_decode(std::string_view text, int64_t limit = default_stream
 /// data, an odd final digit is completed with 0.
 std::string hex_decode(std::string_view text);
 
-/// LZWDecode with early change (9 to 12 bit codes). A code that names no entry
-/// ends the decoding.
-std::string lzw_decode(std::string_view data, int64_t limit = default_stream_limit, bool* truncated = nullptr);
+/// LZWDecode (9 to 12 bit codes), the code width growing one code early unless
+/// `early_change` is false (/EarlyChange 0). A code that names no entry ends the decoding.
+std::string lzw_decode(std::string_view data, int64_t limit = default_stream_limit, bool* truncated = nullptr,
+                       bool early_change = true);
 
 /// RunLengthDecode: a length byte below 128 copies that many bytes and one more, one above
 /// 128 repeats the next byte 257 minus it times, 128 ends the data. A run cut short by the

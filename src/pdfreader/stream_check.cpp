@@ -56,7 +56,8 @@ chain_step chain_step_of(filter_step kind, const step_parameters& p)
     step.kind = kind;
     if (kind != filter_step::flate && kind != filter_step::lzw)
         return step;
-    step.plain = kind != filter_step::lzw || p.early_change == 1;
+    step.plain = kind != filter_step::lzw || p.early_change == 1 || p.early_change == 0;
+    step.early_change = p.early_change != 0;
     if (p.predictor == 1)
         return step;
     // 2 (TIFF) and 10 to 15 (PNG) are the predictors there are; their rows need at least
@@ -65,7 +66,8 @@ chain_step chain_step_of(filter_step kind, const step_parameters& p)
     const bool known = p.predictor == 2 ||
                        (p.predictor >= 10 && p.predictor <= 15 && std::floor(p.predictor) == p.predictor);
     const bool bits = p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8 || p.bits == 16;
-    step.sound = known && bits && count(p.columns) && count(p.colors);
+    step.sound_when_empty = known && count(p.columns) && count(p.colors) && (bits || p.predictor == 2);
+    step.sound = step.sound_when_empty && bits;
     if (step.sound)
         step.rows = {static_cast<int>(p.predictor), static_cast<uint32_t>(p.colors), static_cast<uint32_t>(p.bits),
                      static_cast<uint32_t>(p.columns)};
@@ -74,7 +76,7 @@ chain_step chain_step_of(filter_step kind, const step_parameters& p)
 
 bool flate_chain_decodes(std::string_view data, std::span<const chain_step> steps, int64_t limit, int64_t& budget)
 {
-    if (data.empty() || budget <= 0)
+    if (budget <= 0)
         return true;
     const auto is_flate = [](const chain_step& s) { return s.kind == filter_step::flate; };
     const auto last_flate = std::find_if(steps.rbegin(), steps.rend(), is_flate);
@@ -82,8 +84,10 @@ bool flate_chain_decodes(std::string_view data, std::span<const chain_step> step
         return true;
     const std::size_t judged = static_cast<std::size_t>(steps.rend() - last_flate) - 1;
     for (std::size_t k = 0; k <= judged; ++k)
-        if (!steps[k].sound)
+        if (!(data.empty() ? steps[k].sound_when_empty : steps[k].sound))
             return false;
+    if (data.empty())
+        return true;
 
     std::string decoded;
     for (std::size_t k = 0; k < judged; ++k) {
@@ -104,7 +108,7 @@ bool flate_chain_decodes(std::string_view data, std::span<const chain_step> step
         case filter_step::base85: next = ascii85_decode(base85_digits(data), limit); break;
         case filter_step::lzw: {
             bool cut = false;
-            next = lzw_decode(data, limit, &cut);
+            next = lzw_decode(data, limit, &cut, steps[k].early_change);
             if (cut)
                 return true;
             break;
@@ -134,7 +138,7 @@ bool flate_chain_decodes(std::string_view data, std::span<const chain_step> step
 
 bool flate_data_decode(object_reader& objects, const pdf_object& stream, int64_t limit, int64_t& budget)
 {
-    if (!stream.is_stream || stream.stream.empty() || budget <= 0)
+    if (!stream.is_stream || budget <= 0)
         return true;
     const pdf_value& filter = objects.value_of(stream.value, "Filter");
     const pdf_value& parameters = objects.value_of(stream.value, "DecodeParms");

@@ -21,15 +21,19 @@ enum class filter_step : unsigned char { flate, hex, base85, lzw, run_length, ot
 filter_step filter_step_of(std::string_view name);
 
 /// One filter of a stream's chain as a check sees it: which it is, whether its decode
-/// parameters are ones the reader's decoders apply as given (for LZW the early change its
-/// decoder assumes), whether they can be applied at all (a predictor the format does not
-/// have, or rows of no bytes, leave the data undecodable whatever they hold), and the
-/// predictor to undo after it.
+/// parameters are ones the reader's decoders apply as given (for LZW an early change of 0
+/// or 1), whether they can be applied at all (a predictor the format does not have, or rows
+/// of no bytes, leave the data undecodable whatever they hold) and to no data at all (a
+/// TIFF predictor of a bit depth the format does not have has nothing to undo there, as
+/// readers take it), the predictor to undo after it, and for LZW whether its codes grow
+/// one code early.
 struct chain_step {
     filter_step kind = filter_step::other;
     bool plain = true;
     bool sound = true;
+    bool sound_when_empty = true;
     predictor_rows rows;
+    bool early_change = true;
 };
 
 /// A step's decode parameters as read, each at its default when absent or not a number.
@@ -54,11 +58,11 @@ std::string damaged_content_message(const std::string& file_name, int64_t page);
 
 /// False when the stream's data, undone filter by filter up to the last FlateDecode of its
 /// filters (or "Fl"), are not zlib data that decode to the end of their stream (damaged, or
-/// cut short), or when a Flate or LZW step up to it has parameters that cannot be applied.
-/// True when there is nothing to judge: no Flate step, empty data, a filter before it the
-/// reader does not undo, decode parameters it does not apply (LZW without its early change),
-/// or more than `limit` decoded bytes at one step. `budget` counts down the bytes decoded;
-/// with none left nothing more is judged.
+/// cut short), or when a Flate or LZW step up to it has parameters that cannot be applied
+/// (to no data, when the stream has none). True when there is nothing to judge: no Flate
+/// step, empty data, a filter before it the reader does not undo, decode parameters it does
+/// not apply (an LZW early change other than 0 or 1), or more than `limit` decoded bytes at
+/// one step. `budget` counts down the bytes decoded; with none left nothing more is judged.
 bool flate_data_decode(object_reader& objects, const pdf_object& stream, int64_t limit, int64_t& budget);
 
 } // namespace pdf_reader

@@ -123,6 +123,51 @@ std::string run_length(const std::string& bytes, bool end)
     return end ? out + "\x80" : out;
 }
 
+std::string lzw_literals(const std::string& bytes, bool early_change)
+{
+    const int early = early_change ? 1 : 0;
+    std::string out;
+    std::uint64_t bits = 0;
+    int held = 0;
+    const auto put = [&](int code, int width) {
+        bits = (bits << width) | static_cast<std::uint64_t>(code);
+        held += width;
+        while (held >= 8) {
+            out += static_cast<char>((bits >> (held - 8)) & 0xFF);
+            held -= 8;
+        }
+    };
+    put(256, 9);
+    int width = 9;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        put(static_cast<unsigned char>(bytes[k]), width);
+        // Each code after the first adds an entry; the next is read as wide as that makes it.
+        if (k > 0) {
+            const int last = 257 + static_cast<int>(k);
+            width = last >= 2047 - early ? 12 : last >= 1023 - early ? 11 : last >= 511 - early ? 10 : 9;
+        }
+    }
+    put(257, width);
+    if (held > 0)
+        out += static_cast<char>((bits << (8 - held)) & 0xFF);
+    return out;
+}
+
+std::string digit_comments(int lines)
+{
+    std::string out;
+    std::uint32_t x = 12345;
+    for (int line = 0; line < lines; ++line) {
+        out += "%";
+        for (int k = 0; k < 30; ++k) {
+            x = x * 1103515245u + 12345u;
+            out += static_cast<char>('0' + (x >> 16) % 10);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
 std::string classic_pdf(const std::vector<std::string>& objects, std::size_t offset_shift, std::size_t startxref_shift)
 {
     std::string pdf = "%PDF-1.4\n";

@@ -62,6 +62,13 @@ std::string png_rows(std::string text, std::size_t columns, char type = 0);
 std::string tiff_rows(std::string text, std::size_t columns);
 /// RunLength runs of at most 128 bytes, and the end code when `end`.
 std::string run_length(const std::string& bytes, bool end = true);
+/// LZW data of `bytes`, each byte a code of its own between a clear and an end code, each
+/// code as wide as a decoder's table then makes it: growing a code early, or one code later
+/// without `early_change` (/EarlyChange 0). At most 3000 bytes: the table never fills.
+std::string lzw_literals(const std::string& bytes, bool early_change = true);
+/// `lines` comment lines of content, of digits that follow no pattern: what Flate data
+/// cannot make much shorter.
+std::string digit_comments(int lines);
 
 /// Keeps the calling thread to the first `count` of the CPUs it may use while it lives (its
 /// affinity mask, as taskset gives one), and gives the whole mask back after. `ok()` is

@@ -86,6 +86,26 @@ TEST(reader_filters, lzw_codes)
     EXPECT_EQ(out, "A" + std::string(253, 'B') + "CD");
 }
 
+// Without early change (/EarlyChange 0) the codes grow a bit wider one code later: at the
+// code that makes 511 the last index.
+TEST(reader_filters, lzw_codes_without_early_change)
+{
+    for (const bool early : {true, false}) {
+        SCOPED_TRACE(early ? "early change" : "no early change");
+        std::vector<std::pair<int, int>> codes{{256, 9}, {65, 9}};
+        for (int i = 0; i < 253; ++i)
+            codes.push_back({66, 9}); // entries 258 .. 510
+        codes.push_back({67, early ? 10 : 9}); // entry 511
+        for (int i = 0; i < 1000; ++i)
+            codes.push_back({68, i < (early ? 511 : 512) ? 10 : 11}); // entries 512 ..
+        codes.push_back({257, 11});
+        const std::string out = lzw_decode(pack_codes(codes), default_stream_limit, nullptr, early);
+        EXPECT_EQ(out, "A" + std::string(253, 'B') + "C" + std::string(1000, 'D'));
+        // Read with the other width steps, the codes after the first step name other bytes.
+        EXPECT_NE(lzw_decode(pack_codes(codes), default_stream_limit, nullptr, !early), out);
+    }
+}
+
 TEST(reader_filters, bombs_stop_at_the_limit)
 {
     const std::string zeros(8 << 20, '\0');

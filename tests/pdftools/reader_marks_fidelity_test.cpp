@@ -400,32 +400,16 @@ std::string square_pages(const std::vector<std::string>& contents, std::map<int6
     return reader_test::classic_file(objects);
 }
 
+using vexa_test::lzw_literals;
 using vexa_test::png_rows;
 using vexa_test::run_length;
 using vexa_test::tiff_rows;
 
-// LZW codes of 9 bits, each byte a code of its own, between a clear and an end code (fewer
-// than 250 bytes: the codes never grow to 10 bits).
-std::string lzw_literals(const std::string& bytes)
+// The square, then comment lines of digits: content whose Flate data are long enough for
+// LZW codes of them to grow past 9 bits.
+std::string square_and_noise()
 {
-    std::vector<int> codes{256};
-    for (const char c : bytes)
-        codes.push_back(static_cast<unsigned char>(c));
-    codes.push_back(257);
-    std::string out;
-    uint32_t bits = 0;
-    int held = 0;
-    for (const int code : codes) {
-        bits = (bits << 9) | static_cast<uint32_t>(code);
-        held += 9;
-        while (held >= 8) {
-            out += static_cast<char>((bits >> (held - 8)) & 0xFF);
-            held -= 8;
-        }
-    }
-    if (held > 0)
-        out += static_cast<char>((bits << (8 - held)) & 0xFF);
-    return out;
+    return square + "\n" + vexa_test::digit_comments(40);
 }
 
 std::string hex_text(const std::string& bytes)
@@ -522,6 +506,17 @@ TEST(reader_marks_content, content_whose_compressed_data_do_not_decode_is_refuse
          {{10, stream_body(run_length(packed).substr(0, packed.size() / 2), " /Filter [/RL /FlateDecode]")}}, 1},
         {"not Flate data over RunLength", {"10 0 R"},
          {{10, stream_body("notflate!!", " /Filter [/FlateDecode /RunLengthDecode]")}}, 1},
+        {"not Flate data under LZW without early change", {"10 0 R"},
+         {{10, stream_body(lzw_literals(std::string(700, '!') + "notflate", false),
+                           " /Filter [/LZWDecode /FlateDecode] /DecodeParms [<< /EarlyChange 0 >> null]")}}, 1},
+        {"Flate data cut short under LZW without early change", {"10 0 R"},
+         {{10, stream_body(lzw_literals(deflate_stream(square_and_noise()).substr(0, 400), false),
+                           " /Filter [/LZWDecode /FlateDecode] /DecodeParms [<< /EarlyChange 0 >> null]")}}, 1},
+        {"an empty Flate stream under a predictor there is not", {"[10 0 R 11 0 R]"},
+         {{10, stream_body("", " /Filter /FlateDecode /DecodeParms << /Predictor 3 /Columns 8 >>")},
+          {11, good}}, 1},
+        {"an empty Flate stream of PNG rows of no columns", {"10 0 R"},
+         {{10, stream_body("", " /Filter [/AHx /Fl] /DecodeParms [null << /Predictor 12 /Columns 0 >>]")}}, 1},
         {"not Flate data under Flate with a TIFF predictor", {"10 0 R"},
          {{10, stream_body(deflate_stream(tiff_rows("notflate!!", 4)),
                            " /Filter [/FlateDecode /FlateDecode] /DecodeParms [<< /Predictor 2 /Columns 4 >> null]")}},
@@ -575,6 +570,18 @@ TEST(reader_marks_content, content_that_decodes_under_any_filter_is_marked_as_st
          {{10, stream_body(hex_text(packed), " /Filter 11 0 R")}, {11, "[/ASCIIHexDecode /FlateDecode]"}}},
         {"LZW over Flate", {"10 0 R"},
          {{10, stream_body(lzw_literals(packed), " /Filter [/LZWDecode /FlateDecode]")}}},
+        {"LZW over Flate, its codes past 9 bits", {"10 0 R"},
+         {{10, stream_body(lzw_literals(deflate_stream(square_and_noise())), " /Filter [/LZWDecode /FlateDecode]")}}},
+        {"LZW without early change over Flate", {"10 0 R"},
+         {{10, stream_body(lzw_literals(deflate_stream(square_and_noise()), false),
+                           " /Filter [/LZWDecode /FlateDecode] /DecodeParms [<< /EarlyChange 0 >> null]")}}},
+        {"LZW without early change", {"10 0 R"},
+         {{10, stream_body(lzw_literals(square_and_noise(), false),
+                           " /Filter /LZWDecode /DecodeParms << /EarlyChange 0 >>")}}},
+        // There is nothing to undo: readers take the bit depth as no fault.
+        {"an empty Flate stream under a TIFF predictor of three bits", {"[10 0 R 11 0 R]"},
+         {{10, stream_body("", " /Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 8 /BitsPerComponent 3 >>")},
+          {11, stream_body(packed, " /Filter /FlateDecode")}}},
         {"Flate over RunLength", {"10 0 R"},
          {{10, stream_body(deflate_stream(run_length(square)), " /Filter [/FlateDecode /RunLengthDecode]")}}},
         {"Flate with a PNG predictor", {"10 0 R"},

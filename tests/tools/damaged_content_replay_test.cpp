@@ -517,6 +517,17 @@ TEST_F(replayed_step, ContentCutShortOrDamagedUnderAnotherFilterIsRefusedAndTheO
         {"not zlib under Flate with a PNG predictor",
          {"/Filter [/FlateDecode /FlateDecode] /DecodeParms [<< /Predictor 12 /Columns 8 >> null]",
           flate(png_rows("not zlib data at all", 8))}},
+        {"not zlib under LZW without early change",
+         {"/Filter [/LZWDecode /FlateDecode] /DecodeParms [<< /EarlyChange 0 >> null]",
+          vexa_test::lzw_literals(vexa_test::digit_comments(25), false)}},
+        {"cut short under LZW without early change",
+         {"/Filter [/LZW /Fl] /DecodeParms [<< /EarlyChange 0 >> null]",
+          vexa_test::lzw_literals(flate(drawing + vexa_test::digit_comments(25)).substr(0, 300), false)}},
+        // No data, under parameters that cannot be applied even to none.
+        {"nothing under a predictor there is not",
+         {"/Filter /FlateDecode /DecodeParms << /Predictor 3 /Columns 8 >>", ""}},
+        {"nothing under TIFF rows of no colours",
+         {"/Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 8 /Colors 0 >>", ""}},
     };
     // Each step and the output it would write.
     const std::vector<std::pair<const char*, std::string>> steps = {
@@ -687,6 +698,16 @@ TEST_F(replayed_step, ContentThatDecodesIsWrittenAsStored)
          {{0}},
          false},
         {"empty Flate stream", {{"/Filter /FlateDecode", ""}, good}, {{0}, {1}}, true},
+        // Nothing to undo: readers take the bit depth as no fault.
+        {"empty Flate stream under TIFF rows of three bits",
+         {{"/Filter /FlateDecode /DecodeParms << /Predictor 2 /Columns 8 /BitsPerComponent 3 >>", ""}, good},
+         {{0}, {1}},
+         true},
+        {"LZW without early change over Flate",
+         {{"/Filter [/LZWDecode /FlateDecode] /DecodeParms [<< /EarlyChange 0 >> null]",
+           vexa_test::lzw_literals(flate(drawing + vexa_test::digit_comments(25)), false)}},
+         {{0}},
+         false},
         // The form tools join these (the first sets a colour for the next), decoded.
         {"content array", {good, {"/Filter /FlateDecode", flate("0 1 0 rg 50 50 20 20 re f\n")}}, {{0, 1}}, false},
         {"shared stream", {good}, {{0}, {0}, {0}}, true},
