@@ -1310,6 +1310,15 @@ std::optional<rect> rect_of(QPDFObjectHandle box)
     return rect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
 }
 
+double user_unit_of(QPDFObjectHandle page)
+{
+    QPDFObjectHandle u = page.isDictionary() ? page.getKey("/UserUnit") : QPDFObjectHandle::newNull();
+    double value = 1;
+    if (!u.getValueAsNumber(value) || !(value > 0) || !std::isfinite(value))
+        return 1;
+    return value;
+}
+
 namespace {
 
 // Whether qpdf, reading the document, had to give an entry of a dictionary a key of its own

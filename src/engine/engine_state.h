@@ -218,8 +218,10 @@ struct template_entry {
     std::shared_ptr<QPDF> source; // the input file and page it shows
     int index = 0;
     QPDFObjectHandle group; // the page's transparency group (in the output), or null
-    double width() const { return rotation % 180 ? box.height() : box.width(); }
-    double height() const { return rotation % 180 ? box.width() : box.height(); }
+    double unit = 1;        // the page's /UserUnit: points per unit of its box and content
+    // As placed, in points.
+    double width() const { return (rotation % 180 ? box.height() : box.width()) * unit; }
+    double height() const { return (rotation % 180 ? box.width() : box.height()) * unit; }
 };
 
 // What the engine reads of an input page over and over while it places it (its boxes and
@@ -637,6 +639,9 @@ const std::vector<QPDFObjectHandle>& input_pages(const document_state& doc, QPDF
 std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state& doc);
 // A box array as a rect (corners in either order); nullopt when it is not a rectangle.
 std::optional<rect> rect_of(QPDFObjectHandle box);
+// A page's /UserUnit (points per unit of its space; not inherited): 1 when it has none or a
+// value that is not a positive number.
+double user_unit_of(QPDFObjectHandle page);
 
 // Carries what the output keeps of its inputs into the output document: their output
 // intents; for kept pages the metadata, outlines, named destinations, page labels, links

@@ -367,6 +367,16 @@ std::optional<rect> pdf_engine::in_box(int page, box_kind kind) const
     });
 }
 
+double pdf_engine::in_user_unit(int page) const
+{
+    auto& st = *state_;
+    const QPDFPageObjectHelper* p = st.input_page(page, "in_user_unit");
+    if (!p)
+        return 1;
+    return guarded(st, "in_user_unit", 1.0,
+                   [&] { return detail::user_unit_of(const_cast<QPDFPageObjectHelper&>(*p).getObjectHandle()); });
+}
+
 int pdf_engine::in_rotation(int page) const
 {
     auto& st = *state_;

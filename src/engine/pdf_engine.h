@@ -202,6 +202,10 @@ public:
     // nullopt when the page lacks it.
     std::optional<rect> in_box(int page, box_kind kind) const;
     int in_rotation(int page) const; // /Rotate as stored (may be negative or 360)
+    // The page's /UserUnit: how many points one unit of its boxes and content is (1 when
+    // it has none or a value that is not a positive number). Its boxes (in_box) are in
+    // those units; a template of it is measured and placed in points.
+    double in_user_unit(int page) const;
     // True when the page paints in CMYK: its content or a form it draws sets a CMYK colour
     // (k, K), or its resources name DeviceCMYK or a four-component ICC space (also as the
     // alternate of a spot colour). A renderer then renders it in CMYK rather than RGB.

@@ -342,6 +342,7 @@ template_id pdf_engine::import_page(int page, bool whole)
         detail::template_entry t;
         const auto index = static_cast<std::size_t>(page - 1);
         t.box = template_box(*f, index, whole);
+        t.unit = detail::user_unit_of(f->pages.at(index).getObjectHandle());
         t.form = make_form(*st.doc, *f, index, t.box, in_rotation(page));
         t.source = f->pdf;
         t.index = page - 1;
@@ -426,8 +427,8 @@ bool pdf_engine::place_template(template_id t, double x, double y, double w, dou
     // The box's corner moves to 0,0 first.
     e -= a * tpl.box.left + cc * tpl.box.bottom;
     f -= b * tpl.box.left + d * tpl.box.bottom;
-    // Then stretched to w x h and moved to x, y.
-    const double sx = w / tpl.width(), sy = h / tpl.height();
+    // Then stretched to w x h and moved to x, y (the box's units, not points, are stretched).
+    const double sx = w * tpl.unit / tpl.width(), sy = h * tpl.unit / tpl.height();
     const std::string name = st.add_resource(detail::resource_kind::xobject, tpl.form);
     if (name.empty())
         return false;

@@ -30,6 +30,10 @@ page_size read_page_size(const engine::pdf_engine& pdf, int page)
     }
     if (size.rotation == 90 || size.rotation == 270)
         std::swap(size.width, size.height);
+    // In points, as the page prints (a box of a page with a /UserUnit counts in its units).
+    const double unit = pdf.in_user_unit(page);
+    size.width *= unit;
+    size.height *= unit;
     return size;
 }
 

@@ -58,6 +58,8 @@ std::filesystem::path make_pdf(const std::filesystem::path& file, const file_spe
             page.replaceKey("/BleedBox", rect_array(*p.bleed));
         if (p.art)
             page.replaceKey("/ArtBox", rect_array(*p.art));
+        if (p.user_unit != 1)
+            page.replaceKey("/UserUnit", QPDFObjectHandle::newReal(p.user_unit, 3));
         std::vector<std::string> contents = p.contents;
         if (contents.empty())
             contents.push_back(marker_content(p.crop ? *p.crop : p.media));

@@ -17,6 +17,7 @@ struct page_spec {
     engine::rect media{0, 0, 595.28, 841.89};
     std::optional<engine::rect> crop, trim, bleed, art;
     int rotate = 0;
+    double user_unit = 1; // written as /UserUnit when not 1
     // Each entry becomes one content stream; empty = the marker squares of marker_content().
     std::vector<std::string> contents;
 };

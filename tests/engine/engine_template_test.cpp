@@ -276,6 +276,67 @@ TEST(EngineTemplate, RotatedInputPageImportedUprightLandsUpright)
     }
 }
 
+// A page whose /UserUnit makes each unit of its space more than a point is measured and
+// placed at the size it prints: its template is that size in points, its boxes stay in its
+// units, and placed at that size it shows as a viewer shows the page.
+TEST(EngineTemplate, PageWithAUserUnitIsPlacedAtTheSizeItPrints)
+{
+    struct unit_case {
+        const char* name;
+        double unit;
+        int rotate;
+        double bad_unit_value; // a /UserUnit that counts as none (0 = not written)
+    };
+    const unit_case cases[] = {
+        {"unit 2", 2, 0, 0},
+        {"unit 2.5, turned 90", 2.5, 90, 0},
+        {"unit 0.5, turned 270", 0.5, 270, 0},
+        {"a negative unit counts as none", 1, 0, -2},
+    };
+    vexa_test::temp_dir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page_spec p;
+        p.media = {-30, 40, 170, 340}; // 200 x 300 units, off the origin
+        p.rotate = c.rotate;
+        p.user_unit = c.bad_unit_value != 0 ? c.bad_unit_value : c.unit;
+        auto in = engine_test::make_pdf(dir / "in.pdf", {p});
+        // How a viewer shows the page, read by fractions of its width and height (a renderer
+        // may draw it at its size in units or in points).
+        auto shown = engine_test::render(in, 1, 36);
+        const double shown_w = shown.width * 72.0 / shown.dpi, shown_h = shown.height * 72.0 / shown.dpi;
+        const bool turned = c.rotate % 180 != 0;
+        const double w = (turned ? 300 : 200) * c.unit, h = (turned ? 200 : 300) * c.unit;
+
+        engine::pdf_engine pdf;
+        ASSERT_GE(pdf.open_import_file(in), 0);
+        EXPECT_DOUBLE_EQ(pdf.in_user_unit(1), c.unit);
+        const auto media = pdf.in_box(1, engine::box_kind::media);
+        ASSERT_TRUE(media);
+        EXPECT_DOUBLE_EQ(media->width(), 200); // as stored, in the page's units
+        ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+        const int t = pdf.import_page_upright(1);
+        ASSERT_GE(t, 0) << pdf.last_error();
+        EXPECT_NEAR(pdf.template_width(t), w, 1e-9);
+        EXPECT_NEAR(pdf.template_height(t), h, 1e-9);
+        pdf.append_page();
+        pdf.set_page_width(w + 100);
+        pdf.set_page_height(h + 100);
+        ASSERT_TRUE(pdf.place_template(t, 50, 50, w, h));
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+        auto out = engine_test::render(dir / "out.pdf", 1, 36);
+        int matches = 0;
+        for (double fx : {0.02, 0.5, 0.98})
+            for (double fy : {0.02, 0.5, 0.98}) {
+                auto expected = shown.at(fx * shown_w, fy * shown_h);
+                auto got = out.at(50 + fx * w, 50 + fy * h);
+                EXPECT_EQ(got, expected) << fx << "," << fy;
+                matches += engine_test::is_red(got) || engine_test::is_blue(got);
+            }
+        EXPECT_EQ(matches, 2); // the red and the blue corner were among those compared
+    }
+}
+
 TEST(EngineTemplate, SamePageGivesSameTemplateWithinOneDocument)
 {
     vexa_test::temp_dir dir;
@@ -380,7 +441,8 @@ std::filesystem::path shared_nodes_input(const std::filesystem::path& file)
         return n;
     };
     QPDFObjectHandle a = node("<< /Type /Pages /Kids [] /CropBox [10 10 290 390] >>");
-    QPDFObjectHandle b = node("<< /Type /Pages /Kids [] /Rotate 90 /Resources << /ExtGState << /G2 << /LW 5 >> >> >> >>");
+    QPDFObjectHandle b =
+        node("<< /Type /Pages /Kids [] /Rotate 90 /Resources << /ExtGState << /G2 << /LW 5 >> >> >> >>");
     const std::vector<std::pair<QPDFObjectHandle, std::string>> pages = {
         {a, "<< /Type /Page /Rotate 180 >>"},
         {a, "<< /Type /Page /CropBox [20 20 280 380] >>"},

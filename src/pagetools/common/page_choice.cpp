@@ -55,8 +55,10 @@ int begin_whole_page(engine::pdf_engine& pdf, int page, toolkit::page_size& show
     const engine::rect m = media.value_or(engine::rect{0, 0, 612, 792});
     shown.rotation = toolkit::normalised_rotation(pdf.in_rotation(page));
     const bool quarter = shown.rotation == 90 || shown.rotation == 270;
-    shown.width = quarter ? m.height() : m.width();
-    shown.height = quarter ? m.width() : m.height();
+    // In points, as the page prints (its boxes count in its /UserUnit).
+    const double unit = pdf.in_user_unit(page);
+    shown.width = (quarter ? m.height() : m.width()) * unit;
+    shown.height = (quarter ? m.width() : m.height()) * unit;
     pdf.append_page();
     pdf.set_page_width(shown.width);
     pdf.set_page_height(shown.height);
@@ -76,8 +78,8 @@ int begin_whole_page(engine::pdf_engine& pdf, int page, toolkit::page_size& show
         };
         const auto [ax, ay] = turned(crop->left, crop->bottom);
         const auto [bx, by] = turned(crop->right, crop->top);
-        pdf.set_page_box(engine::box_kind::crop,
-                         {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)});
+        pdf.set_page_box(engine::box_kind::crop, {std::min(ax, bx) * unit, std::min(ay, by) * unit,
+                                                  std::max(ax, bx) * unit, std::max(ay, by) * unit});
     }
     return t;
 }

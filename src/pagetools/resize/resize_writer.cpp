@@ -335,8 +335,9 @@ std::optional<engine::rect> shown_trim_box(const engine::pdf_engine& pdf, int n)
     const auto [x0, y0] = turned(trim->left, trim->bottom);
     const auto [x1, y1] = turned(trim->right, trim->top);
     const double w = turn % 180 ? bh : bw, h = turn % 180 ? bw : bh;
-    const engine::rect r{std::clamp(std::min(x0, x1), 0.0, w), std::clamp(std::min(y0, y1), 0.0, h),
-                         std::clamp(std::max(x0, x1), 0.0, w), std::clamp(std::max(y0, y1), 0.0, h)};
+    const double unit = pdf.in_user_unit(n); // boxes count in the page's units, the result in points
+    const engine::rect r{std::clamp(std::min(x0, x1), 0.0, w) * unit, std::clamp(std::min(y0, y1), 0.0, h) * unit,
+                         std::clamp(std::max(x0, x1), 0.0, w) * unit, std::clamp(std::max(y0, y1), 0.0, h) * unit};
     if (!(r.width() > 0) || !(r.height() > 0))
         return std::nullopt;
     return r;
