@@ -445,6 +445,19 @@ std::optional<rect> import_file::box(std::size_t index, bool crop)
     return r.boxes[crop ? 1 : 0];
 }
 
+std::optional<rect> import_file::shown_crop_box(std::size_t index)
+{
+    auto crop = box(index, true);
+    const auto media = box(index, false);
+    if (!crop || !media)
+        return crop;
+    crop->left = std::max(crop->left, media->left);
+    crop->bottom = std::max(crop->bottom, media->bottom);
+    crop->right = std::max(crop->left, std::min(crop->right, media->right));
+    crop->top = std::max(crop->bottom, std::min(crop->top, media->top));
+    return crop;
+}
+
 int import_file::turn(std::size_t index)
 {
     if (adopted)

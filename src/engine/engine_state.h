@@ -249,6 +249,9 @@ struct import_file {
 
     /// The page's media box, or its crop box, as it inherits it (rect_of of the attribute).
     std::optional<rect> box(std::size_t index, bool crop);
+    /// The page's crop box as a viewer shows it: cut to the media box (an empty rect when
+    /// the two do not meet); nullopt when the page has no crop box.
+    std::optional<rect> shown_crop_box(std::size_t index);
     /// The page's /Rotate as stored, in whole degrees (0 when it has none).
     int turn(std::size_t index);
     /// The file's pages, read anew: what was read of earlier ones is forgotten.

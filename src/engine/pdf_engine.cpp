@@ -362,7 +362,7 @@ std::optional<rect> pdf_engine::in_box(int page, box_kind kind) const
         if (kind == box_kind::media)
             return f->box(index, false);
         if (kind == box_kind::crop)
-            return f->box(index, true);
+            return f->shown_crop_box(index);
         return page_box_of(const_cast<QPDFPageObjectHelper&>(*p), kind);
     });
 }

@@ -198,8 +198,8 @@ public:
     void close_import_file(import_id id);
     import_id current_import_file() const; // < 0 when none
     int in_page_count() const;             // of the current import file; < 0 when none
-    // A page box of the current import file as stored (media and crop boxes inherited);
-    // nullopt when the page lacks it.
+    // A page box of the current import file as stored (media and crop boxes inherited), the
+    // crop box cut to the media box as a viewer shows it; nullopt when the page lacks it.
     std::optional<rect> in_box(int page, box_kind kind) const;
     int in_rotation(int page) const; // /Rotate as stored (may be negative or 360)
     // The page's /UserUnit: how many points one unit of its boxes and content is (1 when

@@ -45,11 +45,12 @@ private:
 
 const std::string resources_key = "/Resources";
 
-// The box a template shows: the crop box, or the media box when the crop box is missing or
-// under 1 pt wide (a US Letter page when both are missing).
+// The box a template shows: the crop box (cut to the media box, as a viewer shows it), or
+// the media box when the crop box is missing or under 1 pt wide (a US Letter page when both
+// are missing).
 rect template_box(detail::import_file& f, std::size_t index, bool whole)
 {
-    auto crop = whole ? std::nullopt : f.box(index, true);
+    auto crop = whole ? std::nullopt : f.shown_crop_box(index);
     if (crop && crop->width() >= 1)
         return *crop;
     return f.box(index, false).value_or(rect{0, 0, 612, 792});

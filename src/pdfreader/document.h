@@ -113,6 +113,9 @@ public:
     /// The command's messages, missing and free objects folded into one.
     std::vector<std::string> take_messages();
     void add_message(std::string message) { messages_.push_back(std::move(message)); }
+    /// Notes an object the command needed that the file does not hold where its
+    /// cross-reference data say (or that they list as free), for take_messages.
+    void note_object_problem(int64_t number, bool is_free);
     /// Counts bytes scanned or copied; false once the budget is spent.
     bool charge(int64_t bytes);
     bool out_of_work() const { return work_left_ < 0; }
@@ -159,7 +162,6 @@ private:
     std::string cut_trailer(int64_t trailer_keyword) const;
     std::string inflate_counted(std::string_view data);
     std::vector<std::string> kids_list(std::string_view value, std::unordered_set<int64_t>& arrays_used);
-    void note_object_problem(int64_t number, bool is_free);
 
     limits limits_;
     // While the page walk runs, inherited values by key and object number, so

@@ -603,6 +603,7 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     }
 
     object_reader& objects = *input.objects;
+    result.notes = doc.take_messages(); // of the reading
     doc.begin_command(); // writing is a command of its own, with its own work budget
     // Page content is copied as stored: content that does not decode would spoil the
     // marked file, so the input is refused as a file that cannot be read.
@@ -779,6 +780,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     const std::string version = objects.header_version();
     result.pdf = out.write(version < "1.4" ? "1.4" : version, trailer);
     result.csv = std::move(csv);
+    for (std::string& note : doc.take_messages())
+        result.notes.push_back(std::move(note));
     result.ok = true;
     return result;
 }
@@ -846,6 +849,7 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
             return result;
         result.csv_out = csv;
     }
+    result.warnings = std::move(bytes.notes);
     result.ok = true;
     return result;
 }

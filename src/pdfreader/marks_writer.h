@@ -112,6 +112,8 @@ struct marked_bytes {
     std::string pdf;
     std::string csv; // empty unless OPA mode with bar codes
     std::string error;
+    // What the reader told of the input while it was read and marked that did not stop it.
+    std::vector<std::string> notes;
 };
 
 /// The marked file and batch file of an analysed document.
@@ -133,6 +135,10 @@ struct marks_result {
     std::filesystem::path pdf_out;
     std::filesystem::path csv_out; // empty when no batch file was written
     std::string error;
+    // What the reader told while the file was marked that did not stop it (objects the
+    // marked pages refer to that the file does not hold where its table says, left out of
+    // the marked file).
+    std::vector<std::string> warnings;
 };
 
 /// Reads `input`, writes the marked file (and the batch file) beside it through

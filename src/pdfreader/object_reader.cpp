@@ -16,6 +16,15 @@ const pdf_object* object_reader::get(int64_t number)
     pdf_object object;
     const bool found = read(number, object);
     reading_.erase(number);
+    // An object the file does not hold where its table says is told (the work budget
+    // spent has its own message).
+    if (!found && !doc_.out_of_work()) {
+        const int64_t index = doc_.index_of(number);
+        const bool is_free = index >= 0 && index < static_cast<int64_t>(doc_.object_free.size()) &&
+                             !doc_.object_free[static_cast<std::size_t>(index)].empty() &&
+                             (doc_.object_free[static_cast<std::size_t>(index)].back() | 0x20) == 'f';
+        doc_.note_object_problem(number, is_free);
+    }
     auto& slot = cache_[number];
     if (found)
         slot = std::move(object);

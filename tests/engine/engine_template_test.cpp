@@ -54,6 +54,9 @@ TEST(EngineTemplate, BoxIsCropBoxElseMediaBoxNeverTrimBox)
         {"no crop box", boxes(media, std::nullopt, rect{40, 50, 560, 750}), {0, 0, 600, 800}},
         {"crop box under 1 pt wide", boxes(media, rect{10, 10, 10.5, 700}), {0, 0, 600, 800}},
         {"media box off origin", boxes(rect{-50, -60, 550, 740}), {-50, -60, 550, 740}},
+        // A viewer shows only where the crop box and the media box meet.
+        {"crop box past the media box", boxes(media, rect{-20, 30, 650, 900}), {0, 30, 600, 800}},
+        {"crop box beside the media box", boxes(media, rect{700, 0, 900, 800}), {0, 0, 600, 800}},
     };
     vexa_test::temp_dir dir;
     for (const auto& c : cases) {
@@ -62,6 +65,11 @@ TEST(EngineTemplate, BoxIsCropBoxElseMediaBoxNeverTrimBox)
         engine::pdf_engine pdf;
         ASSERT_GE(pdf.open_import_file(in), 0) << pdf.last_error();
         ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
+        if (c.page.crop && c.page.crop->width() >= 1) { // the crop box as the layouts measure it
+            const auto crop = pdf.in_box(1, engine::box_kind::crop);
+            ASSERT_TRUE(crop);
+            EXPECT_EQ(crop->width() >= 1 ? crop->width() : media.width(), c.expected.width());
+        }
         const int t = pdf.import_page(1);
         ASSERT_GE(t, 0) << pdf.last_error();
         EXPECT_DOUBLE_EQ(pdf.template_width(t), c.expected.width());

@@ -544,6 +544,51 @@ TEST(reader_marks_content, content_whose_compressed_data_do_not_decode_is_refuse
     }
 }
 
+// Objects the marked pages refer to that the file does not hold where its table says are
+// left out of the marked file, and the reader's words for them come with it; a sound file
+// gets none.
+TEST(reader_marks_content, objects_the_file_does_not_hold_are_told)
+{
+    const std::string good = stream_body(deflate_stream(square), " /Filter /FlateDecode");
+    const std::string sound = square_pages({"10 0 R"}, {{10, good}});
+    const auto entry_of = [](const std::string& pdf, int number) {
+        return pdf.find("0000000000 65535 f \n") + 20 * static_cast<std::size_t>(number);
+    };
+    std::string moved = sound;
+    char moved_offset[11];
+    std::snprintf(moved_offset, sizeof moved_offset, "%010lld", std::stoll(moved.substr(entry_of(moved, 10), 10)) + 3);
+    moved.replace(entry_of(moved, 10), 10, moved_offset);
+    std::string cut_short = sound;
+    cut_short.erase(entry_of(cut_short, 10), cut_short.find("trailer") - entry_of(cut_short, 10));
+    struct told {
+        const char* name;
+        std::string pdf;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<told> cases = {
+        {"sound", sound, {}},
+        {"the content's place wrong", moved, {"10 Object not found"}},
+        {"the table cut short before the content", cut_short, {"10 Object not found"}},
+        // The table lists it as free (at offset 0): the reader keeps no entry of it.
+        {"content the table lists as free", square_pages({"[10 0 R 11 0 R]"}, {{10, good}, {12, good}}),
+         {"11 Object not found"}},
+        {"contents no entry lists", square_pages({"[10 0 R 13 0 R 14 0 R]"}, {{10, good}}),
+         {"Objects not found: 13, 14"}},
+    };
+    for (const told& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const fs::path input = dir / "job.pdf";
+        write_bytes(input, c.pdf);
+        marks_settings s;
+        s.white = "0";
+        const marks_result result = write_marked(input, s);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.warnings, c.warnings);
+        EXPECT_EQ(qpdf_check(result.pdf_out), "");
+    }
+}
+
 // Content under every other filter, and Flate content that decodes, is marked as before:
 // the marked file reads back clean, draws the content, and holds it byte for byte.
 TEST(reader_marks_content, content_that_decodes_under_any_filter_is_marked_as_stored)

@@ -132,3 +132,27 @@ TEST(opa_marks_replay, content_that_does_not_decode_fails_the_step_and_writes_no
     EXPECT_NE(run.output.find("could not process damaged.pdf"), std::string::npos) << run.output;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/damaged_opa.pdf")));
 }
+
+// A file whose table gives the content's place wrong: the pages are marked without it,
+// and the step says so in the reader's words; a sound file gets no such word.
+TEST(opa_marks_replay, an_object_the_file_does_not_hold_where_its_table_says_is_told)
+{
+    vexa_test::temp_dir dir;
+    const std::string folder = dir.path().string();
+    const std::string sound = two_pages();
+    std::string damaged = sound;
+    const std::size_t entry = damaged.find("0000000000 65535 f \n") + 20 * 5;
+    char moved[11];
+    std::snprintf(moved, sizeof moved, "%010lld", std::stoll(damaged.substr(entry, 10)) + 4);
+    damaged.replace(entry, 10, moved);
+    for (const bool broken : {true, false}) {
+        const std::string input = folder + "/job.pdf";
+        put(input, broken ? damaged : sound);
+        const auto run = replayed(folder, plain_step, {input});
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/job_opa.pdf"))) << run.output;
+        EXPECT_EQ(run.output.find("warning: 5 Object not found") != std::string::npos, broken) << run.output;
+        EXPECT_EQ(run.output.find("warning:") != std::string::npos, broken) << run.output;
+        QFile::remove(QString::fromStdString(folder + "/job_opa.pdf"));
+    }
+}

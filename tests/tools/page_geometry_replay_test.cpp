@@ -44,6 +44,7 @@ struct geometry {
     bool turn_on_node;   // the turn given by the page tree's node instead of the page
     double left, bottom; // the media box's lower-left corner, in the page's units
     double unit;         // /UserUnit
+    bool crop_past_media = false; // the media box is what shows, the crop box reaches past it
 };
 
 // The page as shown, in points from its shown lower-left corner: a media box 320 x 440 with
@@ -102,9 +103,12 @@ void write_input(const QString& file, const geometry& g)
     for (int p = 1; p <= 4; ++p) {
         const int page = static_cast<int>(objects.size()) + 1;
         kids += std::to_string(page) + " 0 R ";
+        const std::array<double, 4> media = g.crop_past_media ? crop : std::array<double, 4>{0, 0, shown_w, shown_h};
+        const std::array<double, 4> cropped =
+            g.crop_past_media ? std::array<double, 4>{crop[0] - 30, crop[1] - 40, crop[2] + 25, crop[3] + 35} : crop;
         std::string dict = "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R /MediaBox " +
-                           box(m, {0, 0, shown_w, shown_h}) + " /CropBox " + box(m, crop) + " /BleedBox " +
-                           box(m, bleed) + " /TrimBox " + box(m, trim);
+                           box(m, media) + " /CropBox " + box(m, cropped) + " /BleedBox " + box(m, bleed) +
+                           " /TrimBox " + box(m, trim);
         if (g.turn && !g.turn_on_node)
             dict += " /Rotate " + std::to_string(g.turn);
         if (g.unit != 1)
@@ -129,9 +133,11 @@ const geometry awkward[] = {
     {"boxes off the origin", 0, false, 200, 300, 1},
     {"user unit 2", 0, false, 0, 0, 2},
     {"turned 90 in user unit 2.5, below the origin", 90, false, -40, -70, 2.5},
+    {"a crop box past the media box", 0, false, 0, 0, 1, true},
+    {"a crop box past the media box, turned 90 by its node", 90, true, -15, 25, 1, true},
 };
 
-// A page rendered with pdftoppm at 50 dpi.
+// A page rendered with pdftoppm at 50 dpi, its crop box as a viewer shows it.
 struct picture {
     int width = 0, height = 0;
     std::string rgb;
@@ -144,7 +150,8 @@ struct picture {
 std::vector<picture> render(const QString& pdf, const QString& prefix)
 {
     std::vector<picture> pages;
-    if (vexa_test::run_command({"pdftoppm", "-r", "50", pdf.toStdString(), prefix.toStdString()}).exit_code != 0)
+    if (vexa_test::run_command({"pdftoppm", "-r", "50", "-cropbox", pdf.toStdString(), prefix.toStdString()})
+            .exit_code != 0)
         return pages;
     QDir dir(QFileInfo(prefix).path());
     for (const QString& name : dir.entryList({QFileInfo(prefix).fileName() + "*.ppm"}, QDir::Files, QDir::Name)) {

@@ -35,6 +35,8 @@ toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const
     const pdf_reader::marks_result written = pdf_reader::write_marked(input.toStdString(), settings);
     result.ok = written.ok;
     result.cancelled = written.cancelled;
+    for (const std::string& note : written.warnings)
+        result.warnings << QString::fromStdString(note);
     // Declining the size question leaves the file unmarked with nothing to
     // tell (the run shows no empty message); the run goes on with the next file.
     result.error = QString::fromStdString(written.error);
