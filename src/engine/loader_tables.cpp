@@ -1,7 +1,10 @@
 #include "engine/loader_tables.h"
 
+#include <climits>
 #include <link.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,18 +51,25 @@ bool has_text_relocations(const dl_phdr_info& info)
     return false;
 }
 
-/// Lets go of the pages of the object's segments that are never written: its first one
+/// The stretches of pages to let go of, each with the object it belongs to.
+struct stretches {
+    std::vector<iovec> pages;
+    std::vector<int> object;
+    int objects = 0;
+};
+
+/// Adds to `out` the pages of the object's segments that are never written: its first one
 /// (the loader's tables) or, with `all`, every one (its code and constants too). A page a
-/// written segment shares is kept. Returns whether anything was let go of.
-bool release_segments(const dl_phdr_info& info, bool all)
+/// written segment shares is kept.
+void add_segments(const dl_phdr_info& info, bool all, stretches& out)
 {
     // The kernel's own object has no file to read its pages back from.
     if (info.dlpi_name != nullptr && std::strncmp(info.dlpi_name, "linux-", 6) == 0)
-        return false;
+        return;
     if (has_text_relocations(info))
-        return false;
+        return;
     const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    bool released = false;
+    const int object = out.objects++;
     bool first = true;
     for (int i = 0; i < info.dlpi_phnum; ++i) {
         const ElfW(Phdr)& s = info.dlpi_phdr[i];
@@ -86,10 +96,41 @@ bool release_segments(const dl_phdr_info& info, bool all)
             if (end > w_begin && end <= w_end)
                 end = w_begin;
         }
-        if (end > begin && ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) == 0)
-            released = true;
+        if (end > begin) {
+            out.pages.push_back({reinterpret_cast<void*>(begin), end - begin});
+            out.object.push_back(object);
+        }
     }
-    return released;
+}
+
+/// Lets go of every stretch, and returns how many objects let go of pages. The stretches go
+/// in one call where the system takes a list (process_madvise): it then makes the other
+/// threads' processors forget the pages once, not once a stretch, which interrupts them
+/// hundreds of times while they start up. Where it does not, or refuses the advice, they
+/// go one by one.
+int let_go(const stretches& s)
+{
+    std::vector<bool> released(s.pages.size(), false);
+    const int self = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
+    for (std::size_t from = 0; from < s.pages.size();) {
+        const std::size_t count = std::min<std::size_t>(s.pages.size() - from, IOV_MAX);
+        std::size_t bytes = 0;
+        for (std::size_t i = from; i < from + count; ++i)
+            bytes += s.pages[i].iov_len;
+        const long advised =
+            self >= 0 ? ::syscall(SYS_process_madvise, self, s.pages.data() + from, count, MADV_DONTNEED, 0) : -1;
+        for (std::size_t i = from; i < from + count; ++i)
+            released[i] = advised == static_cast<long>(bytes) ||
+                          ::madvise(s.pages[i].iov_base, s.pages[i].iov_len, MADV_DONTNEED) == 0;
+        from += count;
+    }
+    if (self >= 0)
+        ::close(self);
+    std::vector<bool> object_released(static_cast<std::size_t>(s.objects), false);
+    for (std::size_t i = 0; i < s.pages.size(); ++i)
+        if (released[i])
+            object_released[static_cast<std::size_t>(s.object[i])] = true;
+    return static_cast<int>(std::count(object_released.begin(), object_released.end(), true));
 }
 
 /// The libraries named among the program's needed ones only for the order of the search.
@@ -144,15 +185,14 @@ int release_loader_tables()
 {
     if (traced())
         return 0;
-    int released = 0;
+    stretches s;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) -> int {
-        if (release_segments(*info, false))
-            ++*static_cast<int*>(data);
+        add_segments(*info, false, *static_cast<stretches*>(data));
         return 0;
     },
-        &released);
-    return released;
+        &s);
+    return let_go(s);
 }
 
 int release_start_up_code()
@@ -161,7 +201,7 @@ int release_start_up_code()
         return 0;
     struct walk {
         std::vector<std::string> linked = linked_libraries();
-        int released = 0;
+        stretches s;
     } w;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) -> int {
@@ -173,12 +213,11 @@ int release_start_up_code()
         // code; those that only they bring let go of theirs too.
         const bool brought = !name.empty() && name.rfind("ld-linux", 0) != 0 &&
                              std::find(w.linked.begin(), w.linked.end(), name) == w.linked.end();
-        if (release_segments(*info, brought))
-            ++w.released;
+        add_segments(*info, brought, w.s);
         return 0;
     },
         &w);
-    return w.released;
+    return let_go(w.s);
 }
 
 } // namespace engine

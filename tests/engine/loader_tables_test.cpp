@@ -10,12 +10,18 @@
 #include <QImageWriter>
 #include <QRegularExpression>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -57,6 +63,9 @@ long resident_kib()
             return std::stol(line.substr(4));
     return -1;
 }
+
+// The exit code of a child whose system refused what the test needs.
+constexpr int refused = 100;
 
 // Written data of the program and of a library, set before the tables are let go of.
 int written_here = 0;
@@ -161,22 +170,55 @@ TEST(loader_tables, a_library_named_only_to_order_the_symbol_search_lets_go_of_i
     EXPECT_EQ(work(), before);
 }
 
-TEST(loader_tables, nothing_is_let_go_of_while_a_tracer_is_attached)
+/// Runs `body` in a child process that `prepare` has set up and returns its exit code
+/// (0 when it held); `prepare` returns false where the system refuses what it asks for.
+int in_child(const std::function<bool()>& prepare, const std::function<bool()>& body)
 {
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The child is traced by this process, as by a debugger.
-        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-            ::_exit(100);
-        ::_exit(engine::release_loader_tables() == 0 && engine::release_start_up_code() == 0 ? 0 : 1);
-    }
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        ::_exit(!prepare() ? refused : body() ? 0 : 1);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 100)
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Where the system takes no list of stretches to advise on (process_madvise refused, as
+// before Linux 6.13), the stretches are let go of one by one, with the same result.
+TEST(loader_tables, where_the_system_takes_no_list_the_pages_go_one_by_one)
+{
+    const auto without_lists = [] {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_process_madvise, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    };
+    const int code = in_child(without_lists, [] {
+        const std::string before = work();
+        const long gui_before = resident_code_kib("libQt6Gui.so.6");
+        const bool released = engine::release_start_up_code() > 0;
+        const bool gone = resident_code_kib("libQt6Gui.so.6") < gui_before / 2;
+        return released && gone && work() == before;
+    });
+    if (code == refused)
+        GTEST_SKIP() << "this system refuses a system-call filter";
+    EXPECT_EQ(code, 0);
+}
+
+TEST(loader_tables, nothing_is_let_go_of_while_a_tracer_is_attached)
+{
+    // The child is traced by this process, as by a debugger.
+    const int code = in_child([] { return ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0; },
+                              [] { return engine::release_loader_tables() == 0 && engine::release_start_up_code() == 0; });
+    if (code == refused)
         GTEST_SKIP() << "this system refuses to trace a child";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(code, 0);
 }
 
 // The engine's modules (the renderer, the picture library) opened only after the tables
