@@ -455,6 +455,10 @@ std::optional<rect> import_file::shown_crop_box(std::size_t index)
     crop->bottom = std::max(crop->bottom, media->bottom);
     crop->right = std::max(crop->left, std::min(crop->right, media->right));
     crop->top = std::max(crop->bottom, std::min(crop->top, media->top));
+    // Apart in either direction, nothing shows: no width, so that whoever measures it falls
+    // back on the media box, as for a crop box under a point wide.
+    if (crop->top <= crop->bottom)
+        crop->right = crop->left;
     return crop;
 }
 

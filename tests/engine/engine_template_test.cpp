@@ -57,6 +57,7 @@ TEST(EngineTemplate, BoxIsCropBoxElseMediaBoxNeverTrimBox)
         // A viewer shows only where the crop box and the media box meet.
         {"crop box past the media box", boxes(media, rect{-20, 30, 650, 900}), {0, 30, 600, 800}},
         {"crop box beside the media box", boxes(media, rect{700, 0, 900, 800}), {0, 0, 600, 800}},
+        {"crop box above the media box", boxes(media, rect{0, 900, 600, 1000}), {0, 0, 600, 800}},
     };
     vexa_test::temp_dir dir;
     for (const auto& c : cases) {
