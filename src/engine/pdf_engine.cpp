@@ -2,7 +2,6 @@
 #include "engine/engine_state.h"
 #include "engine/bounded_open.h"
 #include "engine/content_check.h"
-#include "pdfreader/stream_check.h"
 #include "engine/heap.h"
 #include "engine/page_stream.h"
 
@@ -387,23 +386,26 @@ int pdf_engine::in_rotation(int page) const
                    [&] { return st.current_import_file()->turn(static_cast<std::size_t>(page - 1)); });
 }
 
-int pdf_engine::in_first_damaged_content(const std::vector<int>& pages)
+std::vector<int> pdf_engine::in_damaged_content(const std::vector<int>& pages)
 {
     auto& st = *state_;
     auto* f = st.current_import_file();
     if (!f)
-        return 0;
-    return guarded(st, "in_first_damaged_content", 0, [&] {
-        detail::content_check check;
-        for (const int page : pages)
-            if (page >= 1 && page <= static_cast<int>(f->pages.size()))
-                check.add_page(*f->pdf, f->path, f->pages[static_cast<std::size_t>(page - 1)].getObjectHandle(), page);
-        check.start();
-        const auto damaged = check.wait();
-        if (!damaged)
-            return 0;
-        st.fail(pdf_reader::damaged_content_message(f->path.filename().string(), damaged->page));
-        return damaged->page;
+        return {};
+    return guarded(st, "in_damaged_content", std::vector<int>{}, [&] {
+        std::vector<int> damaged;
+        for (const int page : pages) {
+            if (page < 1 || page > static_cast<int>(f->pages.size()))
+                continue;
+            // A check of its own for each page, so that every damaged page is found; one
+            // page's few streams are judged on this thread.
+            detail::content_check check;
+            check.add_page(*f->pdf, f->path, f->pages[static_cast<std::size_t>(page - 1)].getObjectHandle(), page);
+            check.start();
+            if (check.wait())
+                damaged.push_back(page);
+        }
+        return damaged;
     });
 }
 

@@ -202,11 +202,10 @@ public:
     // crop box cut to the media box as a viewer shows it; nullopt when the page lacks it.
     std::optional<rect> in_box(int page, box_kind kind) const;
     int in_rotation(int page) const; // /Rotate as stored (may be negative or 360)
-    // The first of `pages` (from 1) of the current import file whose content does not
-    // decode, judged as every output judges the pages it shows, with last_error() then the
-    // refusal every tool gives for it; 0 when all decode (and when there is no import file).
-    // For tools that show pages without writing them.
-    int in_first_damaged_content(const std::vector<int>& pages);
+    // Those of `pages` (from 1) of the current import file whose content does not decode,
+    // judged as every output judges the pages it shows, in the order given; none when there
+    // is no import file. For tools that show pages without writing them.
+    std::vector<int> in_damaged_content(const std::vector<int>& pages);
     // The warning an output made of the current import file gives when qpdf could read the
     // file only by rebuilding its cross-reference table (parts of it may be missing); empty
     // when it read as the file says. For tools that show pages without writing them.

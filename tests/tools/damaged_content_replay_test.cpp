@@ -238,31 +238,6 @@ TEST_P(DamagedDictionaries, TheStepWritesTheOutputAndWarnsNamingTheFile)
 INSTANTIATE_TEST_SUITE_P(Replayed, DamagedDictionaries, ::testing::ValuesIn(tools),
                          [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
 
-// PDF TO JPEG draws the pages instead of copying them, but a page whose content does not
-// decode would come out blank or cut short: the input is refused as every other tool refuses
-// it, and nothing is written. Only the pages asked for are judged.
-using DrawnPages = replayed_step;
-
-TEST_P(DrawnPages, APageWhoseContentDoesNotDecodeIsRefusedWhenItIsAskedFor)
-{
-    const tool_case& c = GetParam();
-    fs::create_directories(job());
-    put(job() / "damaged.pdf", three_pages(not_zlib));
-    const auto run = replay(c.step, {"damaged.pdf"});
-    EXPECT_NE(run.output.find(message_for("damaged.pdf", 2)), std::string::npos) << run.output;
-    EXPECT_NE(run.exit_code, 0);
-    EXPECT_EQ(written_in(job(), {"damaged.pdf"}), std::set<std::string>{}) << run.output;
-
-    // Pages 1 and 3 decode: they are drawn.
-    std::string odd = c.step;
-    odd.replace(odd.find("pg_no~All"), 9, "pg_no~Odd");
-    const auto drawn = replay(odd, {"damaged.pdf"});
-    EXPECT_EQ(drawn.exit_code, 0) << drawn.output;
-    EXPECT_EQ(written_in(job(), {"damaged.pdf"}), (std::set<std::string>{"damaged_1.jpg", "damaged_3.jpg"}))
-        << drawn.output;
-}
-
-
 // Inputs whose cross-reference data are broken, which qpdf reads only by rebuilding the
 // table from the objects it finds in the file: the step writes the output and says the
 // file was repaired, naming it. Damage qpdf reads past without rebuilding anything gets
@@ -387,6 +362,45 @@ TEST_P(RepairedInputs, TheStepWritesTheOutputAndWarnsNamingTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Replayed, RepairedInputs, ::testing::ValuesIn(tools),
                          [](const ::testing::TestParamInfo<tool_case>& info) { return std::string(info.param.name); });
+
+// PDF TO JPEG draws the pages instead of copying them, but a page whose content does not
+// decode would come out blank or cut short: it fails as a page that cannot be rendered does
+// ("Page N Error", told as the step's warning) and the other pages are drawn; with no page
+// left to draw the input fails. Only the pages asked for are judged.
+using DrawnPages = replayed_step;
+
+TEST_P(DrawnPages, APageWhoseContentDoesNotDecodeIsAPageThatCannotBeRendered)
+{
+    const tool_case& c = GetParam();
+    fs::create_directories(job());
+    put(job() / "damaged.pdf", three_pages(not_zlib));
+    const auto run = replay(c.step, {"damaged.pdf"});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(times_in(run.output, "warning: Page 2 Error"), 1u) << run.output;
+    EXPECT_EQ(written_in(job(), {"damaged.pdf"}), (std::set<std::string>{"damaged_1.jpg", "damaged_3.jpg"}))
+        << run.output;
+
+    // Pages 1 and 3 only: nothing to tell.
+    fs::remove_all(job());
+    fs::create_directories(job());
+    put(job() / "damaged.pdf", three_pages(not_zlib));
+    std::string odd = c.step;
+    odd.replace(odd.find("pg_no~All"), 9, "pg_no~Odd");
+    const auto drawn = replay(odd, {"damaged.pdf"});
+    EXPECT_EQ(drawn.exit_code, 0) << drawn.output;
+    EXPECT_EQ(drawn.output.find("Error"), std::string::npos) << drawn.output;
+    EXPECT_EQ(written_in(job(), {"damaged.pdf"}), (std::set<std::string>{"damaged_1.jpg", "damaged_3.jpg"}))
+        << drawn.output;
+
+    // Every page damaged: nothing is drawn, and the input fails.
+    fs::remove_all(job());
+    fs::create_directories(job());
+    put(job() / "spoilt.pdf", pdf_of({not_zlib}, {{0}, {0}}));
+    const auto none = replay(c.step, {"spoilt.pdf"});
+    EXPECT_NE(none.exit_code, 0) << none.output;
+    EXPECT_NE(none.output.find("No page of spoilt.pdf could be converted to JPEG."), std::string::npos) << none.output;
+    EXPECT_EQ(written_in(job(), {"spoilt.pdf"}), std::set<std::string>{}) << none.output;
+}
 
 // A file read only by repairing it is drawn as the renderer repairs it, and said so once.
 TEST_P(DrawnPages, AnInputReadOnlyByRepairIsDrawnAndSaidSo)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -135,16 +136,17 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         pages.push_back(page);
     }
     reader.close();
-    // A page whose content does not decode would come out blank or cut short: such an input
-    // is refused, as every tool that writes its pages refuses it. A file that only the
-    // renderer can read is rendered as it reads it.
-    // A file read only by repairing it is drawn as the renderer repairs it, and said so.
+    // A page whose content does not decode would come out blank or cut short: it fails as a
+    // page that cannot be rendered does ("Page N Error"), judged as every tool that writes
+    // pages judges them. A file read only by repairing it is drawn as the renderer repairs
+    // it, and said so. A file that only the renderer can read is rendered as it reads it.
+    std::set<int> damaged;
     QString repaired;
     {
         engine::pdf_engine judge;
         if (judge.open_import_file(native(input)) >= 0) {
-            if (judge.in_first_damaged_content(pages) > 0)
-                return failed({}, QString::fromStdString(judge.last_error()));
+            for (const int page : judge.in_damaged_content(pages))
+                damaged.insert(page);
             repaired = QString::fromStdString(judge.in_repair_note());
         }
     }
@@ -215,7 +217,10 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         if (!stop && report.cancelled())
             stop = true;
     }
-    const std::vector<engine::jpeg_page_result> results = rendering.get();
+    std::vector<engine::jpeg_page_result> results = rendering.get();
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (damaged.contains(pages[i]))
+            results[i].ok = false;
     report.show_progress(static_cast<qint64>(done.load()), static_cast<qint64>(pages.size()));
     if (stop) {
         remove_all(temporaries);
