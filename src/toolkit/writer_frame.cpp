@@ -121,6 +121,13 @@ void remove_left_over_temporaries(const QFileInfo& output)
 
 } // namespace
 
+void take_engine_warnings(engine::pdf_engine& pdf, QStringList& warnings)
+{
+    for (const std::string& note : pdf.take_warnings())
+        if (const QString text = QString::fromStdString(note); !warnings.contains(text))
+            warnings << text;
+}
+
 QString write_refused(std::error_code why)
 {
     if (why == std::errc::no_space_on_device)
@@ -338,14 +345,6 @@ void writer_frame::keep_input_pages()
         pdf_.keep_input_pages();
 }
 
-void writer_frame::take_engine_warnings()
-{
-    // Each output tells of a damaged input it was made of; the user hears of it once, however
-    // many of the frame's outputs it fed.
-    for (const std::string& note : pdf_.take_warnings())
-        if (const QString text = QString::fromStdString(note); !warnings_.contains(text))
-            warnings_ << text;
-}
 
 engine::import_id writer_frame::open_input(const QString& input)
 {
@@ -449,7 +448,7 @@ bool writer_frame::write_checked(const QString& temporary, const QString& output
     const std::function<bool()> wait = current_waiter != nullptr ? current_waiter->wait_ : std::function<bool()>{};
     const bool written = off_this_thread<bool>(wait, [this] { return pdf_.close_document(); });
     const std::string why = pdf_.last_error();
-    take_engine_warnings();
+    take_engine_warnings(pdf_, warnings_);
     pdf_.free_document();
     open_ = false;
     // An input whose page content does not decode is refused as a file that cannot be read.

@@ -50,6 +50,11 @@ QString page_limit_error(qint64 pages);
 /// words ("the disk is full."), any other refusal in the system's own.
 QString write_refused(std::error_code why);
 
+/// Takes the engine's notes on the outputs it wrote (engine::pdf_engine::take_warnings)
+/// into `warnings`, those not there already: an output tells of a damaged input it was
+/// made of, and the user hears of it once, however many outputs it fed.
+void take_engine_warnings(engine::pdf_engine& pdf, QStringList& warnings);
+
 /// While one lives, the writer frames on its thread open their inputs on a worker thread
 /// (a damaged input's repair may take seconds) and call `wait` about 30 times a second
 /// until the open ends: the window stays responsive, and `wait` returning true (the
@@ -145,7 +150,6 @@ private:
     bool write_checked(const QString& temporary, const QString& output, int expected_pages, QString& error,
                        const written_step& after_write);
     static bool put_in_place(const QString& temporary, const QString& output, QString& error);
-    void take_engine_warnings();
     // Closes the inputs a frame of several opened (imports_).
     void close_inputs();
     // The engine's open_import_file of `input`, on the frame's thread while an open_waiter

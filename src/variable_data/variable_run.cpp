@@ -953,9 +953,7 @@ bool variable_run::write_output()
     if (!pdf_.close_document())
         return fail(write_failure(o.target));
     // Every output of the run is made of the same template: a note is told once.
-    for (const std::string& note : pdf_.take_warnings())
-        if (const QString text = QString::fromStdString(note); !warnings_.contains(text))
-            warnings_ << text;
+    toolkit::take_engine_warnings(pdf_, warnings_);
     // What the run draws itself always reads back: a copy that does not came from the
     // template's own objects (a resource name with a stray "#", for one).
     if (pdf_.read_back_page_count(fs_path(o.temporary)) < 0)
