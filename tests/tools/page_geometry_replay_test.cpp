@@ -231,7 +231,7 @@ std::vector<picture> replay(const QString& dir, const step& s, const geometry& g
     qputenv("HOME", (dir + "/home").toUtf8());
     std::vector<std::string> argv{RUN_SCRIPT, "--yes", file.toStdString(), (dir + "/job.pdf").toStdString()};
     if (s.by_hand)
-        argv.insert(argv.begin() + 1, "--manual");
+        argv = {RUN_SCRIPT, "--manual", argv[2], "--yes", argv[3]};
     const auto r = vexa_test::run_command(argv);
     qputenv("XDG_DATA_HOME", data);
     qputenv("HOME", home);
