@@ -212,3 +212,32 @@ TEST(ManualWriter, TellsWhichPagesAreDrawnAtTheirRowsSizeNotTheirOwn)
     const double sh = 475 * pt_per_mm;
     EXPECT_TRUE(near(img.at(112 * pt_per_mm, sh - 400 * pt_per_mm), page_rgb(2)));
 }
+
+TEST(ManualWriter, RefusesAPageTurnedByNoQuarterTurnAndKeepsTheOldOutput)
+{
+    vexa_test::temp_dir dir;
+    const QString input = QString::fromStdString((dir / "odd.pdf").string());
+    {
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(vexa_test::classic_pdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Rotate 45 >>"})));
+    }
+    const QString out = manual_output_name(input, false);
+    {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    manual_layout l;
+    l.rows = {{"1", "105.83", "141.11", "1", "", "10", "200", "1"}, {"2", "105.83", "141.11", "1", "", "150", "200", "1"}};
+    engine::pdf_engine pdf;
+    toolkit::write_result result;
+    EXPECT_FALSE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, input, result));
+    EXPECT_EQ(result.error, "Page 2 of odd.pdf is turned by 45 degrees, which is no quarter turn: it cannot be placed.");
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+}

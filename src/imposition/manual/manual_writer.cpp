@@ -23,11 +23,14 @@ QString manual_output_name(const QString& input, bool back_side)
 
 namespace {
 
-// Draws one placement on the open sheet page. Positions keep their sign: a page the
-// operator pushed past an edge is placed past that edge, as the editor shows it.
-void place(engine::pdf_engine& pdf, const manual_write_settings& s, const manual_placement& p)
+// Draws one placement on the open sheet page; false when the page cannot be taken from
+// the input (nothing is drawn). Positions keep their sign: a page the operator pushed past
+// an edge is placed past that edge, as the editor shows it.
+bool place(engine::pdf_engine& pdf, const manual_write_settings& s, const manual_placement& p)
 {
     const engine::template_id t = pdf.import_page_upright(p.page);
+    if (t < 0)
+        return false;
     const double w = mm_points(p.width) * p.scale, h = mm_points(p.height) * p.scale;
     pdf.save_state();
     if (!s.back_side) {
@@ -44,6 +47,19 @@ void place(engine::pdf_engine& pdf, const manual_write_settings& s, const manual
     }
     pdf.place_template(t, 0, 0, w, h);
     pdf.restore_state();
+    return true;
+}
+
+// Why page `page` of `input` cannot be placed.
+QString unplaceable_page(const engine::pdf_engine& pdf, int page, const QString& input)
+{
+    const QString name = QFileInfo(input).fileName();
+    if (const int turn = pdf.in_rotation(page); turn % 90 != 0)
+        return QStringLiteral("Page %1 of %2 is turned by %3 degrees, which is no quarter turn: it cannot be placed.")
+            .arg(page)
+            .arg(name)
+            .arg(turn);
+    return QStringLiteral("Page %1 of %2 cannot be placed: %3").arg(page).arg(name, QString::fromStdString(pdf.last_error()));
 }
 
 // The box a placement covers on the sheet page, in points: its four corners turned as
@@ -193,9 +209,12 @@ bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf
         pdf.append_page();
         pdf.set_page_width(sw);
         pdf.set_page_height(sh);
-        for (const manual_placement& p : settings.placements)
-            if (p.sheet == sheet && has_size(p))
-                place(pdf, settings, p);
+        for (const manual_placement& p : settings.placements) {
+            if (p.sheet == sheet && has_size(p) && !place(pdf, settings, p)) {
+                result.error = unplaceable_page(pdf, p.page, input);
+                return false;
+            }
+        }
         reporter.show_progress(sheet, settings.sheets);
         if (reporter.cancelled()) {
             result.cancelled = true;
