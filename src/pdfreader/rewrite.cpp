@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include "pdfreader/object_reader.h"
-#include "pdfreader/pdf_syntax.h"
 #include "pdfreader/text_helpers.h"
 
 namespace pdf_reader {
@@ -40,47 +39,16 @@ bool object_header(std::string_view object, int64_t& number, int64_t& generation
 namespace {
 
 /// An object stored in the file, `cut` being the reader's text of it, as PDF
-/// reads it: its value, its stream data by their /Length, through the "endobj"
-/// that follows, so that "endobj" in a string, a comment or stream data does not
-/// end it early. The cut itself when the object cannot be read so.
-std::string_view whole_object(document& doc, object_reader& objects, std::string_view cut)
+/// reads it, so that "endobj" in a string, a comment or stream data does not
+/// end it early; the cut itself when the object cannot be read so.
+std::string_view whole_object(document& doc, object_reader& objects, int64_t number, std::string_view cut)
 {
     const std::string_view file(doc.mb);
     if (cut.empty() || cut.data() < file.data() || cut.data() + cut.size() > file.data() + file.size())
         return cut; // not in the file's bytes (an object stream's object)
     const std::size_t start = static_cast<std::size_t>(cut.data() - file.data());
-    pdf_parser parser(file, start);
-    int64_t number = 0, generation = 0;
-    pdf_value value;
-    if (!parser.read_object_header(number, generation) || !parser.read_value(value))
-        return cut;
-    if (parser.peek_keyword() == "stream" && value.is_dictionary()) {
-        parser.take_keyword();
-        std::size_t data = parser.position();
-        if (data < file.size() && file[data] == '\r')
-            ++data;
-        if (data < file.size() && file[data] == '\n')
-            ++data;
-        int64_t length = -1;
-        if (const pdf_value* l = value.get("Length")) {
-            const pdf_value& resolved = objects.resolve(*l);
-            if (resolved.is_number() && resolved.text.find('.') == std::string::npos)
-                length = leading_int(resolved.text);
-        }
-        std::size_t end = 0;
-        if (length < 0 || !stream_extent(file, data, length, end) || end != data + static_cast<std::size_t>(length))
-            return cut;
-        parser.seek(end);
-        if (parser.peek_keyword() != "endstream")
-            return cut;
-        parser.take_keyword();
-    }
-    if (parser.peek_keyword() != "endobj")
-        return cut;
-    parser.take_keyword();
-    if (!doc.charge(static_cast<int64_t>(parser.position() - start)))
-        return cut;
-    return file.substr(start, parser.position() - start);
+    const std::size_t end = objects.stored_end(start, number);
+    return end > start ? file.substr(start, end - start) : cut;
 }
 
 } // namespace
@@ -115,7 +83,7 @@ std::string standard_pdf_bytes(document& doc, std::string* error)
         const std::string& kind = doc.object_free[i];
         if (number == 0 || (!kind.empty() && (kind.back() | 0x20) == 'f') || !taken.insert(number).second)
             continue;
-        const std::string_view object = whole_object(doc, objects, doc.get_object(number));
+        const std::string_view object = whole_object(doc, objects, number, doc.get_object(number));
         if (object.empty())
             continue; // reported once by the document; the number stays free
         // The table gives each object the generation its header has, which the
