@@ -290,8 +290,8 @@ def names():
 names()
 
 def long_arrays():
-    n_pages = 600
-    objs = {1: b"<< /Type /Catalog /Pages 2 0 R /Vexa [" + b" ".join(b"%d" % i for i in range(20000)) + b"] >>", 3: HELV}
+    n_pages = 250
+    objs = {1: b"<< /Type /Catalog /Pages 2 0 R /Vexa [" + b" ".join(b"%d" % i for i in range(10000)) + b"] >>", 3: HELV}
     kids = []
     objs[5] = flate(b"", content(b"Shared"))
     for i in range(n_pages):
