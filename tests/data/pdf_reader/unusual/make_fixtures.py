@@ -592,6 +592,28 @@ def hybrid_updated():
 hybrid_updated()
 
 
+def linearized_updated():
+    for source, name in (("linearized.pdf", "linearized_updated.pdf"), ("linearized_objstm.pdf", "linearized_objstm_updated.pdf")):
+        base = open(source, "rb").read()
+        first = subprocess.run(["qpdf", "--show-pages", source], capture_output=True, text=True, check=True).stdout
+        page = int(first.split(":", 1)[1].split()[0])
+        old = subprocess.run(["qpdf", "--show-object=%d" % page, source], capture_output=True, check=True).stdout.strip()
+        prev = int(base[base.rfind(b"startxref") + 10:].split()[0])
+        upd = bytearray(base); at = len(upd)
+        upd += b"%d 0 obj\n" % page + old[:-2] + b"/CropBox [20 20 280 380] /Rotate 180 >>\nendobj\n"
+        x = len(upd)
+        root = re.search(rb"/Root (\d+) 0 R", base).group(1)
+        size = max(int(m) for m in re.findall(rb"/Size (\d+)", base))
+        if b"/Type /XRef" in base[prev:prev + 400] or base[prev:prev + 4] != b"xref":
+            row = bytes([1]) + at.to_bytes(4, "big") + b"\0\0" + bytes([1]) + x.to_bytes(4, "big") + b"\0\0"
+            upd += b"%d 0 obj\n" % size + flate(b"/Type /XRef /Size %d /Root %s 0 R /W [1 4 2] /Index [%d 1 %d 1] /Prev %d" % (size + 1, root, page, size, prev), row) + b"\nendobj\n"
+        else:
+            upd += b"xref\n%d 1\n%010d 00000 n \ntrailer\n<< /Size %d /Root %s 0 R /Prev %d >>\n" % (page, at, size, root, prev)
+        upd += b"startxref\n%d\n%%%%EOF\n" % x
+        save(name, bytes(upd))
+linearized_updated()
+
+
 # --- what the readers are expected to read ---------------------------------------------------
 # The analysis window reads as its own text reading does: these files it reads otherwise
 # than qpdf, or refuses; the marks writer reads every file as qpdf does unless refused here.
