@@ -399,6 +399,9 @@ struct document_state {
     std::vector<std::shared_ptr<QPDF>> sources; // import files copied from
     std::optional<page_state> page;             // the open page
     std::vector<template_entry> templates;
+    // Why the first input page that this document was to show could not be taken (empty
+    // while every one could): a writer that went on would write a sheet short of a page.
+    std::string page_not_taken;
     std::map<std::tuple<const QPDF*, int, bool>, template_id> template_cache; // (file, page index, whole page)
     std::map<std::array<double, 4>, QPDFObjectHandle> form_boxes;             // shared /BBox arrays
     // Forms made of one input content stream, by what makes them (file, stream, box,

@@ -244,7 +244,14 @@ public:
     // that keeps pages as they are and sets the crop box on its output page itself).
     template_id import_page(int page, bool whole = false);
     // import_page turned by the page's own /Rotate, so it shows as a viewer shows the page.
+    // Fails (-1, last_error() says why) for a page whose /Rotate is no quarter turn.
     template_id import_page_upright(int page, bool whole = false);
+    // What import_page_upright tells of a page turned by `degrees`, no quarter turn.
+    static std::string not_a_quarter_turn(int page, int degrees);
+    // Why the first input page that the output document was to show could not be taken
+    // (import_page, import_page_upright or rotate_template failed): empty while every one
+    // could. The writer frame refuses to write a document short of a page.
+    const std::string& page_not_taken() const;
     // A template turned clockwise like /Rotate (multiples of 90); width and height swap at
     // 90 and 270. A new id; no new PDF object.
     template_id rotate_template(template_id t, int degrees);
@@ -374,6 +381,8 @@ public:
     const detail::engine_state& state() const { return *state_; }
 
 private:
+    template_id import_page_as_stored(int page, bool whole);
+
     std::unique_ptr<detail::engine_state> state_;
 };
 

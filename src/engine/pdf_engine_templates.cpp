@@ -320,7 +320,29 @@ void make_field_appearances(detail::import_file& f)
 
 } // namespace
 
+namespace {
+// Notes the first page the output document could not take, with why.
+template_id not_taken(detail::engine_state& st)
+{
+    if (st.doc && st.doc->page_not_taken.empty())
+        st.doc->page_not_taken = st.last_error.empty() ? std::string("an input page could not be read") : st.last_error;
+    return -1;
+}
+} // namespace
+
+const std::string& pdf_engine::page_not_taken() const
+{
+    static const std::string none;
+    return state_->doc ? state_->doc->page_not_taken : none;
+}
+
 template_id pdf_engine::import_page(int page, bool whole)
+{
+    const template_id t = import_page_as_stored(page, whole);
+    return t < 0 ? not_taken(*state_) : t;
+}
+
+template_id pdf_engine::import_page_as_stored(int page, bool whole)
 {
     auto& st = *state_;
     if (!st.doc) {
@@ -366,19 +388,35 @@ template_id pdf_engine::import_page_upright(int page, bool whole)
     if (t < 0)
         return t;
     const int rotation = normalize_quarter_turns(in_rotation(page));
+    if (rotation % 90 != 0) {
+        // Viewers disagree on how such a page shows (upright, or the nearest quarter
+        // turn): it cannot be placed as the user sees it, so it is not placed at all.
+        state_->fail(not_a_quarter_turn(page, rotation));
+        return not_taken(*state_);
+    }
     return rotation ? rotate_template(t, rotation) : t;
+}
+
+std::string pdf_engine::not_a_quarter_turn(int page, int degrees)
+{
+    return "Page " + std::to_string(page) + " is turned by " + std::to_string(degrees) +
+           " degrees, which is no quarter turn: it cannot be placed.";
 }
 
 template_id pdf_engine::rotate_template(template_id t, int degrees)
 {
     auto& st = *state_;
     if (!st.doc || t < 0 || t >= static_cast<int>(st.doc->templates.size())) {
-        st.fail("rotate_template: no template " + std::to_string(t));
-        return -1;
+        // A template that failed to import was noted then; its message stays the reason.
+        if (t >= 0 || !st.doc || st.doc->page_not_taken.empty())
+            st.fail("rotate_template: no template " + std::to_string(t));
+        return not_taken(st);
     }
     if (degrees % 90 != 0) {
-        st.fail("rotate_template: " + std::to_string(degrees) + " degrees is not a multiple of 90");
-        return -1;
+        const auto& tpl = st.doc->templates[static_cast<std::size_t>(t)];
+        st.fail(tpl.source ? not_a_quarter_turn(tpl.index + 1, degrees)
+                               : "rotate_template: " + std::to_string(degrees) + " degrees is not a multiple of 90");
+        return not_taken(st);
     }
     detail::template_entry turned = st.doc->templates[static_cast<std::size_t>(t)];
     turned.rotation = normalize_quarter_turns(turned.rotation + degrees);

@@ -320,6 +320,13 @@ bool writer_frame::finish(int expected_pages, QString& error, const written_step
         abandon();
         return false;
     }
+    // A page the sheets were to show that could not be taken from the input would leave a
+    // hole where it belongs: the output is not written, whatever the tool did after.
+    if (const std::string& why = pdf_.page_not_taken(); !why.empty()) {
+        error = QStringLiteral("Unable to copy the pages of the input.\r") + QString::fromStdString(why);
+        abandon();
+        return false;
+    }
     // Nothing more is taken from the input once its output is written: closed first, it
     // lets the engine free what only the making of the pages read of it before the write.
     if (input_open_) {

@@ -406,6 +406,8 @@ bool variable_run::open_sources()
             return fail(QStringLiteral("Unable to read ") + s.file);
         }
         s.tpl = pdf_.import_page_upright(s.page);
+        if (s.tpl < 0)
+            return fail(QStringLiteral("Unable to read ") + s.file + QStringLiteral(": ") + engine_cause());
         const toolkit::page_size size = measure(s.page);
         s.width = size.width;
         s.height = size.height;
@@ -434,6 +436,10 @@ bool variable_run::open_input()
         for (const QString& p : pages)
             selected_pages_.insert(p);
     }
+    // A template page that could not be taken would leave every card without it.
+    if (!pdf_.page_not_taken().empty())
+        return fail(QStringLiteral("Unable to read ") + QFileInfo(job_.input_file).fileName() + QStringLiteral(": ") +
+                    QString::fromStdString(pdf_.page_not_taken()));
     return true;
 }
 
@@ -890,6 +896,9 @@ bool variable_run::item()
         pdf_.reopen_import_file(template_file_);
         if (cv <= input_page_count_) {
             template_page_ = pdf_.import_page_upright(static_cast<int>(cv));
+            if (template_page_ < 0)
+                return fail(QStringLiteral("Unable to read ") + QFileInfo(job_.input_file).fileName() +
+                            QStringLiteral(": ") + engine_cause());
             const toolkit::page_size size = measure(static_cast<int>(cv));
             pw_ = size.width;
             ph_ = size.height;

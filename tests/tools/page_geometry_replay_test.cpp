@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/test_support.h"
@@ -292,6 +293,22 @@ TEST_P(page_geometry, ShowsEveryStoredGeometryAsThePlainPage)
         ASSERT_FALSE(got.empty()) << failure;
         EXPECT_EQ(differences(expected, got), "");
     }
+}
+
+// A /Rotate that is no quarter turn, which viewers show upright or at the nearest quarter
+// turn as they please: a tool that places pages cannot show such a page as the user sees it,
+// so it refuses the input and says why, rather than write sheets without the page.
+TEST_P(page_geometry, RefusesAPageTurnedByNoQuarterTurnInsteadOfLeavingItOut)
+{
+    if (std::string_view(GetParam().name) == "pdf_jpeg")
+        GTEST_SKIP() << "the pictures are the renderer's, as the viewer shows the page";
+    vexa_test::temp_dir tmp;
+    std::string failure;
+    const std::vector<picture> got =
+        replay(QString::fromStdString(tmp.path().string()), GetParam(), {"turned 45", 45, false, 0, 0, 1}, failure);
+    EXPECT_TRUE(got.empty()) << "written with " << got.size() << " pages";
+    EXPECT_NE(failure.find("is turned by 45 degrees, which is no quarter turn: it cannot be placed."), std::string::npos)
+        << failure;
 }
 
 // The manual imposition window's layout file: each page at the size its crop box shows,

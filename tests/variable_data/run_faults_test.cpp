@@ -183,6 +183,36 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "Unable to write t_list_variable.pdf: the template t.pdf could not be copied: the copy does not "
                      "read back as a clean PDF (the template holds names or objects that are not valid PDF)."},
+        message_case{"template_turned_by_no_quarter_turn",
+                     [](vd::run_job& j, const auto& d) {
+    // A /Rotate viewers show as they please, upright or a quarter turn on: every card would
+    // lack its template page rather than show it as the user sees it.
+    const QByteArray content = "0 0 1 rg 10 10 100 50 re f";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 45 /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype o : offsets)
+        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    const QString t = QString::fromStdString((d / "t.pdf").string());
+    QFile f(t);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    j.input_file = t;
+    j.place_template = true;
+                     },
+                     "Unable to read t.pdf: Page 1 is turned by 45 degrees, which is no quarter turn: it cannot be "
+                     "placed."},
         message_case{"no_output_folder",
                      [](vd::run_job& j, const auto& d) {
     j.data_file = QString::fromStdString((d / "gone" / "list.txt").string());

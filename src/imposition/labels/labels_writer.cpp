@@ -129,7 +129,7 @@ labels_result write_labels(const labels_settings& s, engine::pdf_engine& pdf, co
         pdf.reopen_import_file(frame.input_file(k));
         const engine::template_id t = pdf.import_page_upright(1);
         if (t < 0)
-            return failed("Unable to read " + inputs[k]);
+            return failed("Unable to read " + inputs[k] + "\r" + QString::fromStdString(pdf.last_error()));
         templates.push_back(t);
     }
     const cut_mark_style cut_style = label_cut_style(plan);
