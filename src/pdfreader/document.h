@@ -155,11 +155,24 @@ public:
     std::vector<int64_t> xobjects;
     bool std_pdf_visible = false;
     bool encrypted = false;
+    /// Classic trailers read as PDF dictionaries (the marks writer): /Prev is
+    /// found after a nested dictionary too, and a hybrid file's /XRefStm adds
+    /// the objects its tables leave out. Unset, the analysis window's reading
+    /// of the trailer text applies.
+    bool trailers_as_pdf = false;
 
 private:
     bool add_entry(int64_t number, std::string kind, int64_t loc, int64_t ver);
     void clear_entries();
     std::string cut_trailer(int64_t trailer_keyword) const;
+    void read_table_sections(std::unordered_set<int64_t>& cobject_set);
+    /// One cross-reference stream's rows into the entry lists; false when its
+    /// /W or its data cannot be used. A hybrid file's stream (`hidden`) adds
+    /// only objects in use that are not listed yet.
+    bool xref_stream_rows(std::string_view object, bool hidden, std::unordered_set<int64_t>& cobject_set,
+                          bool& entries_full);
+    void unpack_object_streams();
+    std::string stream_bytes(std::string_view dictionary, std::string_view raw);
     std::string inflate_counted(std::string_view data);
     std::vector<std::string> kids_list(std::string_view value, std::unordered_set<int64_t>& arrays_used);
 

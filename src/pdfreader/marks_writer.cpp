@@ -273,6 +273,7 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error)
     doc.page_dim.clear();
     if (doc.mb.size() < 4 || doc.mb.compare(0, 4, "%PDF") != 0)
         return fail(text::not_pdf);
+    doc.trailers_as_pdf = true;
     const bool read = doc.read_cross_references();
     auto messages = doc.take_messages();
     if (!read)

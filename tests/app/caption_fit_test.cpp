@@ -3,16 +3,21 @@
 // (ui::check_captions), and each control lies where its table puts it
 // (ui::check_layout); tools that hide the replay's OK button hide it.
 #include <QApplication>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPointer>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "app/all_tools.h"
 #include "app_window_test.h"
+#include "common/screenshots.h"
 #include "album_window/album_defaults_window.h"
 #include "album_window/album_name_dialog.h"
 #include "album_window/page_description_dialog.h"
 #include "core/cmyk_values.h"
+#include "core/length_fields.h"
 #include "dialogs/defaults_window.h"
 #include "dialogs/help_texts.h"
 #include "dialogs/help_window.h"
@@ -52,7 +57,67 @@ protected:
             line.prepend(w.frame()->windowTitle() + ": ");
         return problems;
     }
+
+    // Opens each tool of the start window's grid in turn, hands it to `look` and
+    // closes it again.
+    void for_each_tool(const std::function<void(const QString& tool, ui::window& w)>& look)
+    {
+        for (const start::tool_button& b : start::tool_buttons()) {
+            const toolkit::tool_entry* entry = toolkit::find_tool(b.tool);
+            ASSERT_NE(entry, nullptr) << b.tool.toStdString();
+            QPointer<ui::window> w = entry->open();
+            ASSERT_FALSE(w.isNull()) << b.tool.toStdString();
+            keep(w);
+            look(b.tool, *w);
+            w->close();
+            flush();
+        }
+    }
 };
+
+// Screenshots of a window for people to look at, one of each page of each tab panel,
+// named after the window's title (only when screenshots are on). The pages are turned
+// without running the panels' handlers and turned back afterwards.
+void shoot(ui::window& w)
+{
+    if (vexa_test::screenshot_dir().isEmpty())
+        return;
+    QString name = w.frame()->windowTitle().simplified();
+    name.replace(' ', '_');
+    if (name.isEmpty())
+        name = "untitled";
+    std::vector<ui::tab_panel*> panels;
+    for (ui::control* c : w.controls())
+        if (auto* p = dynamic_cast<ui::tab_panel*>(c))
+            panels.push_back(p);
+    if (panels.empty()) {
+        vexa_test::save_screenshot(w.frame(), "window-" + name);
+        return;
+    }
+    for (ui::tab_panel* panel : panels) {
+        const int shown = panel->value();
+        const auto handler = std::exchange(panel->on_change, nullptr);
+        for (int page = 0; page < panel->page_count(); ++page) {
+            panel->set_value(page);
+            vexa_test::save_screenshot(w.frame(), QString("window-%1-%2-%3").arg(name, panel->name()).arg(page + 1));
+        }
+        panel->set_value(shown);
+        panel->on_change = handler;
+    }
+}
+
+// The width a one-line field has for its text: its contents less the style's frame,
+// its text margins and the two pixels a line edit keeps on either side, less one for
+// the cursor behind the last character.
+int text_room(ui::text_field& field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+    const QMargins margins = field.textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+}
 
 struct dialog_case {
     const char* name;
@@ -67,19 +132,14 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowFitsAndShowsItsAmpersands)
     keep(start_window);
     ASSERT_TRUE(wait_until([&] { return start_window->engine_ready(); }));
     problems << problems_of(*start_window);
-    for (const start::tool_button& b : start::tool_buttons()) {
-        const toolkit::tool_entry* entry = toolkit::find_tool(b.tool);
-        ASSERT_NE(entry, nullptr) << b.tool.toStdString();
-        QPointer<ui::window> w = entry->open();
-        ASSERT_FALSE(w.isNull()) << b.tool.toStdString();
-        keep(w);
-        problems << problems_of(*w);
-        if (auto* ok = w->find<ui::push_button>("script_button"))
+    shoot(*start_window);
+    for_each_tool([&](const QString&, ui::window& w) {
+        problems << problems_of(w);
+        shoot(w);
+        if (auto* ok = w.find<ui::push_button>("script_button"))
             if (ok->isVisible())
-                problems << w->frame()->windowTitle() + ": shows the replay's " + ok->text() + " button";
-        w->close();
-        flush();
-    }
+                problems << w.frame()->windowTitle() + ": shows the replay's " + ok->text() + " button";
+    });
     // The windows the tools open for their questions and settings.
     const std::vector<dialog_case> dialogs = {
         {"album name", [] { return new album_ui::get_album_name("3", "4"); }},
@@ -100,6 +160,7 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowFitsAndShowsItsAmpersands)
         if (!w->is_open())
             w->open();
         problems << problems_of(*w);
+        shoot(*w);
         w->close();
         flush();
     }
@@ -112,6 +173,66 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowFitsAndShowsItsAmpersands)
         flush();
     }
     problems.removeDuplicates();
+    EXPECT_EQ(problems.join('\n').toStdString(), "");
+}
+
+// The longest length each field is to show whole, in the window's unit. Every length
+// field shows two whole digits and its sign if it takes one (a mark, a margin or an
+// offset in points); the sides of a sheet, a plate or a page show four (a metre in
+// millimetres); BLANK PDF takes a side up to 14400 pt, and shows it in points whole.
+struct longest_length {
+    const char* tool; // nullptr: every window
+    const char* field;
+    const char* text;
+};
+
+const std::vector<longest_length>& longest_lengths()
+{
+    static const std::vector<longest_length> table = {
+        {nullptr, "sh_wd", "1000.00"},       {nullptr, "sh_ht", "1000.00"},
+        {nullptr, "prt_wd", "1000.00"},      {nullptr, "prt_ht", "1000.00"},
+        {nullptr, "pl_wd", "1000.00"},       {nullptr, "pl_ht", "1000.00"},
+        {nullptr, "sheetx", "1000.00"},      {nullptr, "sheety", "1000.00"},
+        {nullptr, "printx", "1000.00"},      {nullptr, "printy", "1000.00"},
+        {nullptr, "sheet_width", "1000.00"}, {nullptr, "sheet_height", "1000.00"},
+        {nullptr, "p_width", "1000.00"},     {nullptr, "p_height", "1000.00"},
+        {nullptr, "s_width", "1000.00"},     {nullptr, "s_height", "1000.00"},
+        {"blank_pdf", "page_width", "14400.00"}, {"blank_pdf", "page_height", "14400.00"},
+    };
+    return table;
+}
+
+QString longest_of(const QString& tool, ui::control& c, const core::measure& behaviour)
+{
+    for (const longest_length& l : longest_lengths())
+        if ((l.tool == nullptr || tool == QLatin1String(l.tool)) && c.name() == QLatin1String(l.field))
+            return QString::fromLatin1(l.text);
+    return dynamic_cast<const core::measure_n*>(&behaviour) != nullptr ? QStringLiteral("-99.99")
+                                                                        : QStringLiteral("99.99");
+}
+
+TEST_F(CaptionFit, EveryLengthFieldShowsItsLongestLengthWhole)
+{
+    QStringList problems;
+    int checked = 0;
+    for_each_tool([&](const QString& tool, ui::window& w) {
+        for (ui::control* c : w.controls()) {
+            auto* field = dynamic_cast<ui::text_field*>(c);
+            const core::measure* behaviour = core::measure::of(field);
+            if (behaviour == nullptr || field->isHidden())
+                continue;
+            ++checked;
+            const QString longest = longest_of(tool, *c, *behaviour);
+            const int needed = field->fontMetrics().horizontalAdvance(longest);
+            const int room = text_room(*field);
+            if (needed > room)
+                problems << QString("%1: %2: \"%3\" needs %4 pixels, has %5")
+                                .arg(w.frame()->windowTitle(), ui::describe_control(*c), longest)
+                                .arg(needed)
+                                .arg(room);
+        }
+    });
+    EXPECT_GT(checked, 100);
     EXPECT_EQ(problems.join('\n').toStdString(), "");
 }
 

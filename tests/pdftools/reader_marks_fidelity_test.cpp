@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -65,6 +66,26 @@ struct marked_file {
     const pdf_value& page(std::size_t i) { return objects().get(input.pages.at(i).number)->value; }
     const pdf_value& catalog() { return objects().get(input.root)->value; }
 };
+
+/// Marks the input in OPA and in CNC mode: each marked file reads back clean,
+/// without warnings, with one page per text, each showing its text.
+void expect_marked_with_pages(const fs::path& input, const std::vector<std::string>& texts)
+{
+    for (const bool opa : {true, false}) {
+        SCOPED_TRACE(opa ? "OPA" : "CNC");
+        marks_settings s;
+        s.opa = opa ? 0 : 1;
+        const marks_result result = write_marked(input, s);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_TRUE(result.warnings.empty());
+        EXPECT_EQ(qpdf_check(result.pdf_out), "");
+        EXPECT_EQ(page_count(result.pdf_out), static_cast<int>(texts.size()));
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(page_text(result.pdf_out, static_cast<int>(i) + 1), texts[i]) << "page " << i + 1;
+        marked_file back(result.pdf_out);
+        EXPECT_EQ(back.input.pages.size(), texts.size());
+    }
+}
 
 /// The gray value at a point in the page's own coordinates (pdftoppm
 /// renders the media box), annotations included.
@@ -128,20 +149,7 @@ TEST(reader_marks_syntax, comments_strings_and_escaped_names_are_read_as_pdf_def
                            }));
         ASSERT_EQ(qpdf_check(input), "") << "a valid input";
         ASSERT_EQ(page_count(input), 3);
-        for (const bool opa : {true, false}) {
-            SCOPED_TRACE(opa ? "OPA" : "CNC");
-            marks_settings s;
-            s.opa = opa ? 0 : 1;
-            const marks_result result = write_marked(input, s);
-            ASSERT_TRUE(result.ok) << result.error;
-            EXPECT_EQ(qpdf_check(result.pdf_out), "");
-            EXPECT_EQ(page_count(result.pdf_out), 3);
-            EXPECT_EQ(page_text(result.pdf_out, 1), c.words1);
-            EXPECT_EQ(page_text(result.pdf_out, 2), "Page two");
-            EXPECT_EQ(page_text(result.pdf_out, 3), "Page three");
-            marked_file back(result.pdf_out);
-            EXPECT_EQ(back.input.pages.size(), 3u);
-        }
+        expect_marked_with_pages(input, {c.words1, "Page two", "Page three"});
     }
 }
 
@@ -681,5 +689,66 @@ TEST(reader_marks_content, content_that_decodes_under_any_filter_is_marked_as_st
         EXPECT_LT(gray_at(result.pdf_out, 1, 14.17, 43.94, dir.path()), 60) << "a mark";
         marked_file in(input), out(result.pdf_out);
         EXPECT_EQ(own_content(out, 0, true), own_content(in, 0, false));
+    }
+}
+
+// Valid files whose cross-reference data are unusual: object and cross-reference
+// streams stored without a filter, a hybrid file whose table leaves the packed
+// objects to the stream its trailer names, and an update whose trailer holds a
+// dictionary before /Prev. Each is marked with its pages and their text, and the
+// marked file reads back clean.
+TEST(reader_marks_syntax, unusual_cross_reference_data_are_read_as_pdf_defines_them)
+{
+    const std::map<int64_t, std::string> objects{
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 /MediaBox [0 0 595 842] >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>"},
+        {4, stream_body(text_content("Page one"))},
+        {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Vexa (endstream endobj) >>"},
+        {6, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R /Resources << /Font << /F1 5 0 R >> >> >>"},
+        {7, stream_body(text_content("Page two"))},
+    };
+    const std::set<int64_t> packed{1, 2, 3, 5, 6};
+    const auto layout = [](bool flate_objstm, bool flate_xref, bool hybrid) {
+        reader_test::stream_layout l;
+        l.flate_objstm = flate_objstm;
+        l.flate_xref = flate_xref;
+        l.hybrid = hybrid;
+        return l;
+    };
+    // The second page's text changed by an update whose trailer holds /Info directly.
+    const std::string first = reader_test::classic_file(objects);
+    std::string updated = first;
+    const std::size_t content_at = updated.size();
+    updated += "7 0 obj\n" + stream_body(text_content("Page two again")) + "\nendobj\n";
+    const std::size_t xref_at = updated.size();
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", content_at);
+    updated += "xref\n7 1\n" + std::string(entry) + "trailer\n<< /Size 8 /Info << /Title (Job) >> /Root 1 0 R /Prev " +
+               first.substr(first.rfind("startxref\n") + 10, first.rfind("\n%%EOF") - first.rfind("startxref\n") - 10) +
+               " >>\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
+
+    struct xref_case {
+        const char* name;
+        std::string bytes;
+        std::string page_two = "Page two";
+    };
+    const xref_case cases[] = {
+        {"object stream stored", reader_test::xref_stream_file(objects, packed, layout(false, true, false))},
+        {"cross-reference stream stored", reader_test::xref_stream_file(objects, packed, layout(true, false, false))},
+        {"both stored", reader_test::xref_stream_file(objects, packed, layout(false, false, false))},
+        {"hybrid", reader_test::xref_stream_file(objects, packed, layout(true, true, true))},
+        {"hybrid, streams stored", reader_test::xref_stream_file(objects, packed, layout(false, false, true))},
+        {"a dictionary in the trailer before Prev", updated, "Page two again"},
+    };
+    for (const xref_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const fs::path input = dir / "job.pdf";
+        write_bytes(input, c.bytes);
+        ASSERT_EQ(qpdf_check(input), "") << "a valid input";
+        ASSERT_EQ(page_count(input), 2);
+        ASSERT_EQ(page_text(input, 2), c.page_two);
+        expect_marked_with_pages(input, {"Page one", c.page_two});
     }
 }

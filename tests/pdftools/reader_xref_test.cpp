@@ -2,6 +2,7 @@
 // lookup of the structure reader.
 #include <gtest/gtest.h>
 
+#include "pdfreader/marks_writer.h"
 #include "pdfreader/raw_object.h"
 #include "pdfreader/text_helpers.h"
 #include "reader_fixture.h"
@@ -9,6 +10,8 @@
 using namespace pdf_reader;
 using reader_test::analysed;
 using reader_test::classic_file;
+using reader_test::stream_layout;
+using reader_test::xref_stream_file;
 
 namespace {
 
@@ -222,6 +225,125 @@ TEST(reader_xref, stream_chain_keeps_the_newest_row)
     doc.object_end.assign(doc.object_loc.size(), 0);
     EXPECT_TRUE(doc.get_object(9).empty());
     EXPECT_EQ(doc.take_messages(), std::vector<std::string>{"Object 9. This obect is free."});
+}
+
+namespace {
+
+// Catalog, pages node and one page with its content, all but the content
+// packable into an object stream.
+const std::map<int64_t, std::string> one_page_objects{
+    {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+    {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 400] >>"},
+    {3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Vexa (not endstream, not endobj) >>"},
+    {4, "<< /Length 21 >>\nstream\n0 0 1 rg 0 0 9 9 re f\nendstream"},
+};
+
+/// The page numbers the marks writer's reading finds, or the error it gives.
+std::string marks_pages(const std::string& bytes, bool* trailers_as_pdf = nullptr)
+{
+    document doc;
+    doc.set_bytes(bytes);
+    marks_input input;
+    std::string error;
+    if (!analyze_for_marks(doc, input, &error))
+        return error;
+    if (trailers_as_pdf)
+        *trailers_as_pdf = doc.trailers_as_pdf;
+    std::string out;
+    for (const auto& page : input.pages)
+        out += (out.empty() ? "" : " ") + std::to_string(page.number);
+    return out;
+}
+
+} // namespace
+
+// Object streams and cross-reference streams may be stored without a filter:
+// their data are then read as they stand, in both readings of the file.
+TEST(reader_xref, streams_stored_without_a_filter_are_read_as_stored)
+{
+    struct layout_case {
+        const char* name;
+        bool flate_objstm, flate_xref;
+    };
+    const layout_case cases[] = {
+        {"both compressed", true, true},
+        {"object stream stored", false, true},
+        {"cross-reference stream stored", true, false},
+        {"both stored", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stream_layout layout;
+        layout.flate_objstm = c.flate_objstm;
+        layout.flate_xref = c.flate_xref;
+        const std::string bytes = xref_stream_file(one_page_objects, {1, 2, 3}, layout);
+        messages m;
+        const auto a = analysed(bytes, &m);
+        EXPECT_TRUE(m.empty()) << (m.empty() ? "" : m.front());
+        EXPECT_EQ(a->doc.cob_nos, (std::vector<int64_t>{1, 2, 3}));
+        EXPECT_EQ(a->doc.pages, std::vector<std::string>{"3 0 R"});
+        EXPECT_EQ(a->doc.page_dim, std::vector<std::string>{"0 0 300 400"});
+        // The string holding "endstream" stays whole: a stored stream ends at its /Length.
+        a->doc.begin_command();
+        EXPECT_EQ(a->doc.get_object(3),
+                  "3 0 obj\r<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Vexa (not endstream, not endobj) >>\n\rendobj");
+        EXPECT_EQ(marks_pages(bytes), "3");
+    }
+}
+
+// The marks writer reads a classic trailer as the dictionary it is: its /Prev
+// after a nested dictionary, and the /XRefStm of a hybrid file, whose stream lists
+// the objects its table leaves out. The analysis window keeps its reading of the
+// trailer text, which stops at both.
+TEST(reader_xref, the_marks_reading_follows_the_whole_trailer)
+{
+    stream_layout hybrid;
+    hybrid.hybrid = true;
+    const std::string hybrid_file = xref_stream_file(one_page_objects, {2, 3}, hybrid);
+
+    // An update of the page after a first section with all four objects; its
+    // trailer holds the document information directly, before /Prev.
+    const std::string first = classic_file(one_page_objects);
+    const std::string first_xref = first.substr(first.rfind("startxref\n") + 10);
+    std::string updated = first;
+    const std::size_t page_at = updated.size();
+    updated += "3 0 obj\n<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Rotate 90 >>\nendobj\n";
+    const std::size_t xref_at = updated.size();
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", page_at);
+    updated += "xref\n3 1\n" + std::string(entry) + "trailer\n<< /Size 5 /Info << /Title (a >> b) >> /Root 1 0 R /Prev " +
+               std::to_string(std::stoll(first_xref)) + " >>\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
+
+    struct trailer_case {
+        const char* name;
+        std::string bytes;
+        std::vector<int64_t> window_numbers; // what the analysis window's reading lists
+        std::vector<int64_t> marks_numbers;  // what the marks reading lists
+    };
+    const trailer_case cases[] = {
+        {"hybrid", hybrid_file, {0, 1, 4, 5}, {0, 1, 4, 5, 2, 3, 6}},
+        {"nested dictionary before Prev", updated, {3}, {3, 0, 1, 2, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.bytes.compare(0, 5, "%PDF-"), 0);
+        for (const bool as_pdf : {false, true}) {
+            document doc;
+            doc.set_bytes(c.bytes);
+            doc.trailers_as_pdf = as_pdf;
+            ASSERT_TRUE(doc.read_cross_references());
+            EXPECT_EQ(doc.object_nos, as_pdf ? c.marks_numbers : c.window_numbers) << as_pdf;
+        }
+        bool as_pdf = false;
+        EXPECT_EQ(marks_pages(c.bytes, &as_pdf), "3");
+        EXPECT_TRUE(as_pdf);
+    }
+    // The hybrid stream's objects are read from their object stream.
+    document doc;
+    doc.set_bytes(hybrid_file);
+    doc.trailers_as_pdf = true;
+    ASSERT_TRUE(doc.read_cross_references());
+    EXPECT_EQ(doc.get_object(2), "2 0 obj\r" + one_page_objects.at(2) + "\n\rendobj");
 }
 
 TEST(reader_object, lookup_and_messages)

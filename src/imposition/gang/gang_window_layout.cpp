@@ -89,14 +89,14 @@ const std::vector<ui::control_record>& gang::layout()
         // Gutters and the margins a gang run does not use.
         row_label("Label18", 480, 201, 100, 20, "Gutter X"),
         row_field("xg", 589, 201, 50, 22, "0"),
-        row_unit_label(4, 689, 201),
+        row_unit_label(4, 708, 201),
         row_label("Label16", 641, 201, 12, 20, "Y", align::left),
-        row_field("yg", 655, 201, 32, 22, "0"),
+        row_field("yg", 655, 201, 50, 22, "0"),
         row_label("Label15", 480, 229, 100, 20, "Margin Left"),
         row_field("left_margin", 589, 229, 50, 22),
-        row_unit_label(5, 689, 229),
+        row_unit_label(5, 708, 229),
         row_label("Label13", 641, 229, 12, 20, "B", align::left),
-        row_field("bottom_margin", 655, 229, 32, 22),
+        row_field("bottom_margin", 655, 229, 50, 22),
         row_label("Label12", 560, 251, 160, 20, "Leave blank to centre", align::centre).form_font(note_size),
 
         // Hidden grid controls, kept for the script record.

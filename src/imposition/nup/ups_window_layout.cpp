@@ -85,7 +85,7 @@ const std::vector<ui::control_record>& ups::layout()
         row_field("bleed_offset", 263, 244, 50, 22, "1.00"),
         row_label("Label24", 318, 245, 40, 20, "offset", align::left),
         row_label("Label43", 367, 245, 40, 20, "Spine", align::left),
-        row_field("spine", 407, 246, 40, 22),
+        row_field("spine", 407, 246, 47, 22),
 
         // Grid, scaling, gutters, margins and centring.
         row_label("Label41", 454, 72, 86, 20, "Centre Page"),
@@ -126,7 +126,7 @@ const std::vector<ui::control_record>& ups::layout()
         row_unit_label(8, opa_unit_left, 467, align::left),
         row_unit_label(9, opa_unit_left, 492, align::left),
         row_unit_label(10, opa_unit_left, 417, align::left),
-        row_unit_label(11, 687, 260, align::left),
+        row_unit_label(11, 690, 260, align::left),
 
         // Sheet marks and mark colours.
         row_label("Label23", 52, 275, 102, 20, "Cut Mark Color"),
@@ -142,7 +142,7 @@ const std::vector<ui::control_record>& ups::layout()
 
         // Side registration mark and top strip.
         row_box("r_mark", 485, 260, 160, 20, "Side Reg. Mark Offset"),
-        row_field("r_offset", 646, 260, 37, 22, {}, align::left),
+        row_field("r_offset", 646, 260, 42, 22, {}, align::left),
         row_box("top_strip", 729, 260, 119, 20, "Top Color Strip"),
 
         // Job and plate descriptions.

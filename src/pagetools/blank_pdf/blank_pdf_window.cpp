@@ -29,13 +29,13 @@ const std::vector<ui::control_record>& blank_pdf::layout()
         record(kind::text_field, "pdf_file", 349, 340, 299, 22).disabled().inside(tab),
         record(kind::label, "Label1", 238, 340, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
         record(kind::label, "Label13", 297, 236, 50, 20).caption("Width").align(align::right).inside(tab),
-        record(kind::text_field, "page_width", 350, 236, 50, 22).caption("320").align(align::right).inside(tab),
-        record(kind::label, "Label14", 435, 236, 55, 20).caption("Height").align(align::right).inside(tab),
-        record(kind::text_field, "page_height", 494, 236, 50, 22).caption("475").align(align::right).inside(tab),
+        record(kind::text_field, "page_width", 350, 236, 70, 22).caption("320").align(align::right).inside(tab),
+        record(kind::label, "Label14", 455, 236, 55, 20).caption("Height").align(align::right).inside(tab),
+        record(kind::text_field, "page_height", 514, 236, 70, 22).caption("475").align(align::right).inside(tab),
         record(kind::label, "Label15", 297, 271, 50, 20).caption("Pages").align(align::right).inside(tab),
         record(kind::text_field, "page_nos", 350, 271, 50, 22).caption("1").align(align::right).inside(tab),
-        record(kind::label, "Label16", 403, 236, 30, 20).caption("mm").inside(tab),
-        record(kind::label, "Label17", 547, 236, 47, 20).caption("mm").inside(tab),
+        record(kind::label, "Label16", 423, 236, 30, 20).caption("mm").inside(tab),
+        record(kind::label, "Label17", 587, 236, 47, 20).caption("mm").inside(tab),
         record(kind::bevel_button, "action_button", 252, 372, 396, 78)
             .caption("Create BLANK PDF")
             .no_focus()
