@@ -654,7 +654,10 @@ struct releaser {
                 continue;
             }
             if (!stopping && clock::now() < waiting.front().due) {
-                changed.wait_until(lock, waiting.front().due);
+                // A copy: the wait reads its moment again when it wakes, and what waits may
+                // be handed over to the process's end (leave) meanwhile.
+                const clock::time_point due = waiting.front().due;
+                changed.wait_until(lock, due);
                 continue;
             }
             held h = std::move(waiting.front());
