@@ -155,10 +155,10 @@ public:
     std::vector<int64_t> xobjects;
     bool std_pdf_visible = false;
     bool encrypted = false;
-    /// Classic trailers read as PDF dictionaries (the marks writer): /Prev is
-    /// found after a nested dictionary too, and a hybrid file's /XRefStm adds
-    /// the objects its tables leave out. Unset, the analysis window's reading
-    /// of the trailer text applies.
+    /// Classic trailers read as PDF dictionaries (the marks writer): /Prev and a
+    /// hybrid file's /XRefStm are found after a nested dictionary too. Unset,
+    /// the analysis window's reading of the trailer text applies, which ends at
+    /// the first ">>".
     bool trailers_as_pdf = false;
 
 private:

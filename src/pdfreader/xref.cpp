@@ -45,18 +45,19 @@ void document::read_table_sections(std::unordered_set<int64_t>& cobject_set)
             return;
         const std::string trailer = cut_trailer(t);
         std::string prev = get_dict_value(trailer, "Prev");
-        int64_t hidden = -1;
+        // A hybrid file's cross-reference stream, for the objects its table leaves out.
+        const std::string hidden_text = get_dict_value(trailer, "XRefStm");
+        int64_t hidden = hidden_text.empty() ? -1 : leading_int(hidden_text);
         if (trailers_as_pdf) {
-            // The whole dictionary, wherever its keys stand, and a hybrid file's
-            // cross-reference stream for the objects its table leaves out.
+            // The whole dictionary, wherever its keys stand.
             pdf_parser parser(mb, static_cast<std::size_t>(t + 7));
             pdf_value dictionary;
             if (parser.read_value(dictionary) && dictionary.is_dictionary() &&
                 charge(static_cast<int64_t>(parser.position()) - t)) {
                 const pdf_value* p = dictionary.get("Prev");
                 prev = p && p->is_number() ? p->text : std::string();
-                if (const pdf_value* x = dictionary.get("XRefStm"); x && x->is_number())
-                    hidden = leading_int(x->text);
+                const pdf_value* x = dictionary.get("XRefStm");
+                hidden = x && x->is_number() ? leading_int(x->text) : -1;
             }
         }
 

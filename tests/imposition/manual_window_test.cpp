@@ -708,3 +708,44 @@ TEST_F(manual_window_test, a_page_typed_off_the_sheet_is_written_and_the_user_to
     w->close();
     flush();
 }
+
+TEST_F(manual_window_test, every_stored_geometry_of_a_page_lists_as_the_page_a_viewer_shows)
+{
+    // One page 320 x 440 points as shown (112.89 x 155.22 mm), stored in every way a
+    // viewer shows alike.
+    const char* const pages[] = {
+        "/MediaBox [0 0 320 440]",
+        "/MediaBox [0 0 440 320] /Rotate 90",
+        "/MediaBox [0 0 440 320] /Rotate -270",
+        "/MediaBox [0 0 320 440] /Rotate 540",
+        "/MediaBox [0 0 160 220] /UserUnit 2",
+        "/MediaBox [320 440 0 0]",
+        "/MediaBox [-300 -150.5 20 289.5]",
+        "/MediaBox [0 0 320 440] /CropBox [-30 -40 350 480]",
+        "/MediaBox [0 0 320 440] /CropBox [10 10 10.5 400]",
+        "/MediaBox [0 0 1000 1000] /CropBox [100 50 540 370] /Rotate 270",
+    };
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    for (const char* boxes : pages) {
+        kids += std::to_string(objects.size() + 1) + " 0 R ";
+        objects.push_back(std::string("<< /Type /Page /Parent 2 0 R ") + boxes + " >>");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(std::size(pages)) + " >>";
+    const QString input = QString::fromStdString((data / "shown.pdf").string());
+    QFile f(input);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(vexa_test::classic_pdf(objects)));
+    f.close();
+
+    manual* w = open_loaded(input);
+    ASSERT_EQ(w->page_details()->row_count(), static_cast<int>(std::size(pages)));
+    for (int row = 0; row < w->page_details()->row_count(); ++row) {
+        SCOPED_TRACE(pages[row]);
+        EXPECT_EQ(w->page_details()->cell(row, imposition::col_width), "112.89");
+        EXPECT_EQ(w->page_details()->cell(row, imposition::col_height), "155.22");
+        EXPECT_EQ(w->page_details()->cell(row, imposition::col_r), "");
+    }
+    w->close();
+    flush();
+}

@@ -169,3 +169,75 @@ TEST(ManualWriter, BackOutputLeavesTheFrontOutputInPlace)
     EXPECT_TRUE(near(img.at(200 * pt_per_mm, y), page_rgb(2)));
     EXPECT_TRUE(is_white(img.at(100 * pt_per_mm, y)));
 }
+
+TEST(ManualWriter, DrawsNoPageAtNoSizeOrANegativeOneAndSaysWhich)
+{
+    vexa_test::temp_dir dir;
+    const auto input = make_a5_input(dir / "a5.pdf", 2);
+    manual_layout l;
+    l.load_pages(std::vector<page_size_mm>(2, {148, 210}));
+    l.rows[0] = {"1", "148", "210", "1", "", "10", "300", "0"};
+    l.rows[1] = {"2", "148", "210", "1", "", "200", "300", "-1"}; // would lie turned, left of and below its anchor
+    l.rows.push_back({"1", "", "210", "1", "", "10", "450", "1"});
+    l.rows.push_back({"2", "148", "210", "1", "", "160", "220", "1"});
+    engine::pdf_engine pdf;
+    toolkit::write_result result;
+    ASSERT_TRUE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, qpath(input), result));
+    EXPECT_EQ(result.warnings, QStringList{"3 pages have no size and are not drawn (row 1, row 2, row 3)"});
+    EXPECT_TRUE(qpdf_clean(result.output.toStdString()));
+    const image img = render(result.output.toStdString(), 1);
+    const double sh = 475 * pt_per_mm;
+    EXPECT_TRUE(is_white(img.at(120 * pt_per_mm, sh - 400 * pt_per_mm)));
+    EXPECT_TRUE(near(img.at(230 * pt_per_mm, sh - 115 * pt_per_mm), page_rgb(2)));
+}
+
+TEST(ManualWriter, TellsWhichPagesAreDrawnAtTheirRowsSizeNotTheirOwn)
+{
+    vexa_test::temp_dir dir;
+    const auto input = make_a5_input(dir / "a5.pdf", 3);
+    manual_layout l;
+    l.rows = {
+        {"1", "148", "210", "1", "", "10", "220", "1"},
+        {"2", "210", "297", "1", "", "10", "470", "0.5"}, // the size of another page, scaled
+        {"3", "148.004", "209.996", "2", "90", "10", "10", "1"}, // the page's size, to the table's hundredths
+        {"2", "148", "210", "2", "", "160", "300", "1"},
+    };
+    l.sheet_count = 2;
+    engine::pdf_engine pdf;
+    toolkit::write_result result;
+    ASSERT_TRUE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, qpath(input), result));
+    EXPECT_EQ(result.warnings, QStringList{"1 page is drawn at its row's size, not its own (row 2)"});
+    // As the editor shows it: stretched to 105 x 148.5 mm.
+    const image img = render(result.output.toStdString(), 1);
+    const double sh = 475 * pt_per_mm;
+    EXPECT_TRUE(near(img.at(112 * pt_per_mm, sh - 400 * pt_per_mm), page_rgb(2)));
+}
+
+TEST(ManualWriter, RefusesAPageTurnedByNoQuarterTurnAndKeepsTheOldOutput)
+{
+    vexa_test::temp_dir dir;
+    const QString input = QString::fromStdString((dir / "odd.pdf").string());
+    {
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(vexa_test::classic_pdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Rotate 45 >>"})));
+    }
+    const QString out = manual_output_name(input, false);
+    {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    manual_layout l;
+    l.rows = {{"1", "105.83", "141.11", "1", "", "10", "200", "1"}, {"2", "105.83", "141.11", "1", "", "150", "200", "1"}};
+    engine::pdf_engine pdf;
+    toolkit::write_result result;
+    EXPECT_FALSE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, input, result));
+    EXPECT_EQ(result.error, "Page 2 of odd.pdf is turned by 45 degrees, which is no quarter turn: it cannot be placed.");
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+}

@@ -291,10 +291,10 @@ TEST(reader_xref, streams_stored_without_a_filter_are_read_as_stored)
     }
 }
 
-// The marks writer reads a classic trailer as the dictionary it is: its /Prev
-// after a nested dictionary, and the /XRefStm of a hybrid file, whose stream lists
-// the objects its table leaves out. The analysis window keeps its reading of the
-// trailer text, which stops at both.
+// A hybrid file's /XRefStm names the stream that lists the objects its table
+// leaves out, in both readings. The marks writer reads a classic trailer as the
+// dictionary it is, so its /Prev after a nested dictionary is followed too; the
+// analysis window keeps its reading of the trailer text, which stops there.
 TEST(reader_xref, the_marks_reading_follows_the_whole_trailer)
 {
     stream_layout hybrid;
@@ -321,7 +321,7 @@ TEST(reader_xref, the_marks_reading_follows_the_whole_trailer)
         std::vector<int64_t> marks_numbers;  // what the marks reading lists
     };
     const trailer_case cases[] = {
-        {"hybrid", hybrid_file, {0, 1, 4, 5}, {0, 1, 4, 5, 2, 3, 6}},
+        {"hybrid", hybrid_file, {0, 1, 4, 5, 2, 3, 6}, {0, 1, 4, 5, 2, 3, 6}},
         {"nested dictionary before Prev", updated, {3}, {3, 0, 1, 2, 4}},
     };
     for (const auto& c : cases) {
@@ -338,12 +338,13 @@ TEST(reader_xref, the_marks_reading_follows_the_whole_trailer)
         EXPECT_EQ(marks_pages(c.bytes, &as_pdf), "3");
         EXPECT_TRUE(as_pdf);
     }
-    // The hybrid stream's objects are read from their object stream.
-    document doc;
-    doc.set_bytes(hybrid_file);
-    doc.trailers_as_pdf = true;
-    ASSERT_TRUE(doc.read_cross_references());
-    EXPECT_EQ(doc.get_object(2), "2 0 obj\r" + one_page_objects.at(2) + "\n\rendobj");
+    // The analysis window reads the hybrid file's page from its object stream.
+    messages m;
+    const auto a = analysed(hybrid_file, &m);
+    EXPECT_TRUE(m.empty()) << (m.empty() ? "" : m.front());
+    EXPECT_EQ(a->doc.pages, std::vector<std::string>{"3 0 R"});
+    EXPECT_EQ(a->doc.page_dim, std::vector<std::string>{"0 0 300 400"});
+    EXPECT_EQ(a->doc.get_object(2), "2 0 obj\r" + one_page_objects.at(2) + "\n\rendobj");
 }
 
 TEST(reader_object, lookup_and_messages)

@@ -1,9 +1,10 @@
 // Pages that a viewer shows alike, however their geometry is stored: turned by /Rotate (on
 // the page or on its node of the page tree), with their boxes off the origin or below it, or
-// counted in a /UserUnit. Every tool that places pages or builds new ones, replayed through
-// run_script, must make of each of them the output it makes of the plain page, pixel for
-// pixel (give or take an edge a pixel wide): a page turned the wrong way, shifted by a box's
-// offset, cut by the wrong box or placed at the wrong size shows up as a difference.
+// counted in a /UserUnit. Every tool that places pages or builds new ones (or pictures of
+// them), replayed through run_script, must make of each of them the output it makes of the
+// plain page, pixel for pixel (give or take an edge a pixel wide): a page turned the wrong
+// way, shifted by a box's offset, cut by the wrong box or placed at the wrong size shows up
+// as a difference.
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -137,7 +138,8 @@ const geometry awkward[] = {
     {"a crop box past the media box, turned 90 by its node", 90, true, -15, 25, 1, true},
 };
 
-// A page rendered with pdftoppm at 50 dpi, its crop box as a viewer shows it.
+// A page rendered with pdftoppm at 50 dpi, its crop box as a viewer shows it, or a picture
+// a step wrote, decoded.
 struct picture {
     int width = 0, height = 0;
     std::string rgb;
@@ -147,12 +149,10 @@ struct picture {
     }
 };
 
-std::vector<picture> render(const QString& pdf, const QString& prefix)
+// The pictures "<prefix>*.ppm", in the order of their names.
+std::vector<picture> read_pictures(const QString& prefix)
 {
     std::vector<picture> pages;
-    if (vexa_test::run_command({"pdftoppm", "-r", "50", "-cropbox", pdf.toStdString(), prefix.toStdString()})
-            .exit_code != 0)
-        return pages;
     QDir dir(QFileInfo(prefix).path());
     for (const QString& name : dir.entryList({QFileInfo(prefix).fileName() + "*.ppm"}, QDir::Files, QDir::Name)) {
         std::istringstream in(vexa_test::read_file(dir.filePath(name).toStdString()));
@@ -166,6 +166,25 @@ std::vector<picture> render(const QString& pdf, const QString& prefix)
         pages.push_back(std::move(p));
     }
     return pages;
+}
+
+std::vector<picture> render(const QString& pdf, const QString& prefix)
+{
+    if (vexa_test::run_command({"pdftoppm", "-r", "50", "-cropbox", pdf.toStdString(), prefix.toStdString()})
+            .exit_code != 0)
+        return {};
+    return read_pictures(prefix);
+}
+
+// The JPEG files a step wrote into `dir`, decoded pixel for pixel, in the order of their names.
+std::vector<picture> decode_jpegs(const QString& dir, const QString& prefix)
+{
+    for (const QString& name : QDir(dir).entryList({"*.jpg"}, QDir::Files, QDir::Name))
+        if (vexa_test::run_command({"mutool", "draw", "-q", "-r", "72", "-F", "ppm", "-o",
+                                    (prefix + name + ".ppm").toStdString(), (dir + "/" + name).toStdString()})
+                .exit_code != 0)
+            return {};
+    return read_pictures(prefix);
 }
 
 bool alike(const unsigned char* a, const unsigned char* b)
@@ -209,7 +228,8 @@ std::string differences(const std::vector<picture>& a, const std::vector<picture
 
 struct step {
     const char* name;
-    const char* script;
+    const char* script; // the recorded step; for the manual imposition window its layout file instead
+    bool by_hand = false;
 };
 
 // Runs the step over the four pages of geometry g in a folder of its own; the output's pages rendered,
@@ -219,7 +239,8 @@ std::vector<picture> replay(const QString& dir, const step& s, const geometry& g
     QDir().mkpath(dir + "/data");
     QDir().mkpath(dir + "/home");
     write_input(dir + "/job.pdf", g);
-    QFile script(dir + "/s.sts");
+    const QString file = dir + (s.by_hand ? "/layout.txt" : "/s.sts");
+    QFile script(file);
     if (!script.open(QIODevice::WriteOnly))
         return failure = "cannot write the script", std::vector<picture>();
     script.write(s.script);
@@ -227,14 +248,18 @@ std::vector<picture> replay(const QString& dir, const step& s, const geometry& g
     const QByteArray data = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
     qputenv("XDG_DATA_HOME", (dir + "/data").toUtf8());
     qputenv("HOME", (dir + "/home").toUtf8());
-    const auto r =
-        vexa_test::run_command({RUN_SCRIPT, "--yes", (dir + "/s.sts").toStdString(), (dir + "/job.pdf").toStdString()});
+    std::vector<std::string> argv{RUN_SCRIPT, "--yes", file.toStdString(), (dir + "/job.pdf").toStdString()};
+    if (s.by_hand)
+        argv = {RUN_SCRIPT, "--manual", argv[2], "--yes", argv[3]};
+    const auto r = vexa_test::run_command(argv);
     qputenv("XDG_DATA_HOME", data);
     qputenv("HOME", home);
     const auto at = r.output.find("output: ");
     if (r.exit_code != 0 || at == std::string::npos)
         return failure = r.output, std::vector<picture>();
     const std::string output = r.output.substr(at + 8, r.output.find('\n', at) - at - 8);
+    if (QString::fromStdString(output).endsWith(".jpg"))
+        return decode_jpegs(dir, dir + "/page");
     const auto check = vexa_test::run_command({"qpdf", "--check", output});
     if (check.exit_code != 0)
         return failure = check.output, std::vector<picture>();
@@ -292,5 +317,18 @@ INSTANTIATE_TEST_SUITE_P(
         step{"duplicate", "duplicate\r\npg_no~2|delete_others~1|times~2|page_wise~0|\r\n"},
         step{"opacity", "opacity\r\nstroke_opacity_value~40|fill_opacity_value~40|same_value~1|ex_pages~1,3|\r\n"},
         step{"add_text", "add_text\r\nfield~1|p_x~20.00mm|p_y~15.00mm|\r\n"},
-        step{"combine_hor", "combine\r\nname_sort~0|odd_even~0|join_hor~1|gx~5.00mm|\r\n"}),
+        step{"combine_hor", "combine\r\nname_sort~0|odd_even~0|join_hor~1|gx~5.00mm|\r\n"},
+        // Pictures of the pages, as the viewer shows them.
+        step{"pdf_jpeg", "pdf_jpeg\r\npg_no~|jpeg_res~36|cspace~0|folder_choice~0|\r\n"},
+        // Placed by hand from a layout file, each page at the size its crop box shows:
+        // upright and at the three quarter turns on the first sheet; on the second,
+        // scaled, at a free angle, twice over and partly off the sheet. No edge of a
+        // page falls on a pixel's edge at 50 dpi, where the renderer may draw the pixel
+        // just outside the crop box or not as rounding takes it.
+        step{"manual",
+             "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n2\n"
+             "1~105.83~148.17~1~~10.3~170.3~1^2~105.83~148.17~1~90~140~10.3~1^3~105.83~148.17~1~180~125.3~180.1~1^"
+             "4~105.83~148.17~1~270~300.4~300~1^2~105.83~148.17~2~~20~100.2~0.5^1~105.83~148.17~2~30~150~250~0.8^"
+             "4~105.83~148.17~2~90~60.1~380.1~1.2^3~105.83~148.17~2~~250.1~420.3~1",
+             true}),
     [](const ::testing::TestParamInfo<step>& info) { return std::string(info.param.name); });

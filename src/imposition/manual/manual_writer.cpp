@@ -1,6 +1,7 @@
 #include "imposition/manual/manual_writer.h"
 
 #include "imposition/common/text_values.h"
+#include "toolkit/page_sizes.h"
 #include "toolkit/placement_check.h"
 #include "toolkit/writer_frame.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <QFileInfo>
 
@@ -21,11 +23,14 @@ QString manual_output_name(const QString& input, bool back_side)
 
 namespace {
 
-// Draws one placement on the open sheet page. Positions keep their sign: a page the
-// operator pushed past an edge is placed past that edge, as the editor shows it.
-void place(engine::pdf_engine& pdf, const manual_write_settings& s, const manual_placement& p)
+// Draws one placement on the open sheet page; false when the page cannot be taken from
+// the input (nothing is drawn). Positions keep their sign: a page the operator pushed past
+// an edge is placed past that edge, as the editor shows it.
+bool place(engine::pdf_engine& pdf, const manual_write_settings& s, const manual_placement& p)
 {
     const engine::template_id t = pdf.import_page_upright(p.page);
+    if (t < 0)
+        return false;
     const double w = mm_points(p.width) * p.scale, h = mm_points(p.height) * p.scale;
     pdf.save_state();
     if (!s.back_side) {
@@ -42,6 +47,19 @@ void place(engine::pdf_engine& pdf, const manual_write_settings& s, const manual
     }
     pdf.place_template(t, 0, 0, w, h);
     pdf.restore_state();
+    return true;
+}
+
+// Why page `page` of `input` cannot be placed.
+QString unplaceable_page(const engine::pdf_engine& pdf, int page, const QString& input)
+{
+    const QString name = QFileInfo(input).fileName();
+    if (const int turn = pdf.in_rotation(page); turn % 90 != 0)
+        return QStringLiteral("Page %1 of %2 is turned by %3 degrees, which is no quarter turn: it cannot be placed.")
+            .arg(page)
+            .arg(name)
+            .arg(turn);
+    return QStringLiteral("Page %1 of %2 cannot be placed: %3").arg(page).arg(name, QString::fromStdString(pdf.last_error()));
 }
 
 // The box a placement covers on the sheet page, in points: its four corners turned as
@@ -72,16 +90,77 @@ toolkit::sheet_box footprint(const manual_write_settings& s, const manual_placem
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// A placement drawn at no size, or at a negative one (which would turn or mirror the page
+// about its anchor), shows nothing right: it is not drawn.
+bool has_size(const manual_placement& p)
+{
+    return p.width * p.scale > 0 && p.height * p.scale > 0;
+}
+
+QString row_name(const manual_placement& p)
+{
+    return p.row > 0 ? QStringLiteral("row %1").arg(p.row) : QString();
+}
+
+// "1 page <one> (row 3)", "2 pages <many> (row 3, row 5)", as the sheet's own test names
+// rows; empty for none.
+QString rows_sentence(int count, const QStringList& rows, const QString& one, const QString& many)
+{
+    if (count == 0)
+        return {};
+    QString text = QString::number(count) + (count == 1 ? QStringLiteral(" page ") + one : QStringLiteral(" pages ") + many);
+    if (!rows.isEmpty())
+        text += QStringLiteral(" (") + rows.join(QStringLiteral(", ")) + QStringLiteral(")");
+    return text;
+}
+
 // Positions keep their sign and are not tested as they are typed: what lies off the sheet
-// is counted, and the rows wholly off it named.
-QString placement_warning(const manual_write_settings& s)
+// is counted, and the rows wholly off it named. So are the rows not drawn for want of a
+// size, and those whose page is not the size the row gives (a layout kept for another
+// file, or backs of another size): such a page is stretched to the row's size, as the
+// editor shows it.
+QStringList placement_warnings(const manual_write_settings& s, const engine::pdf_engine& pdf)
 {
     toolkit::placement_check check(QStringLiteral("page"), QStringLiteral("pages"));
     const double sw = mm_points(s.sheet_width), sh = mm_points(s.sheet_height);
-    for (const manual_placement& p : s.placements)
-        if (p.sheet >= 1 && p.sheet <= s.sheets)
-            check.add(footprint(s, p), sw, sh, p.row > 0 ? QStringLiteral("row %1").arg(p.row) : QString());
-    return check.warning();
+    QStringList no_size, other_size;
+    int no_size_count = 0, other_size_count = 0;
+    std::map<int, toolkit::page_size> shown; // by page: measured once
+    for (const manual_placement& p : s.placements) {
+        if (p.sheet < 1 || p.sheet > s.sheets)
+            continue;
+        if (!has_size(p)) {
+            ++no_size_count;
+            if (p.row > 0)
+                no_size << row_name(p);
+            continue;
+        }
+        check.add(footprint(s, p), sw, sh, row_name(p));
+        auto at = shown.find(p.page);
+        if (at == shown.end())
+            at = shown.emplace(p.page, toolkit::read_page_size(pdf, p.page)).first;
+        // The table gives sizes to hundredths of a millimetre.
+        constexpr double tolerance = 0.01;
+        if (std::abs(at->second.width / 72 * 25.4 - p.width) > tolerance ||
+            std::abs(at->second.height / 72 * 25.4 - p.height) > tolerance) {
+            ++other_size_count;
+            if (p.row > 0)
+                other_size << row_name(p);
+        }
+    }
+    QStringList warnings;
+    if (const QString outside = check.warning(); !outside.isEmpty())
+        warnings << outside;
+    if (const QString text = rows_sentence(no_size_count, no_size, QStringLiteral("has no size and is not drawn"),
+                                           QStringLiteral("have no size and are not drawn"));
+        !text.isEmpty())
+        warnings << text;
+    if (const QString text =
+            rows_sentence(other_size_count, other_size, QStringLiteral("is drawn at its row's size, not its own"),
+                          QStringLiteral("are drawn at their rows' size, not their own"));
+        !text.isEmpty())
+        warnings << text;
+    return warnings;
 }
 
 } // namespace
@@ -130,21 +209,25 @@ bool write_manual(const manual_write_settings& settings, engine::pdf_engine& pdf
         pdf.append_page();
         pdf.set_page_width(sw);
         pdf.set_page_height(sh);
-        for (const manual_placement& p : settings.placements)
-            if (p.sheet == sheet)
-                place(pdf, settings, p);
+        for (const manual_placement& p : settings.placements) {
+            if (p.sheet == sheet && has_size(p) && !place(pdf, settings, p)) {
+                result.error = unplaceable_page(pdf, p.page, input);
+                return false;
+            }
+        }
         reporter.show_progress(sheet, settings.sheets);
         if (reporter.cancelled()) {
             result.cancelled = true;
             return false;
         }
     }
+    // Measured while the input is still open.
+    const QStringList warnings = placement_warnings(settings, pdf);
     const bool finished = frame.finish(settings.sheets, result.error);
     for (const QString& note : frame.warnings())
         reporter.warn(note);
     if (finished)
-        if (const QString outside = placement_warning(settings); !outside.isEmpty())
-            result.warnings << outside;
+        result.warnings << warnings;
     result.ok = finished;
     return finished;
 }

@@ -13,7 +13,13 @@ from output that differs from run to run.
 Also copy the 2,000-page benchmark inputs into INPUTS as bench18.pdf and bench2000.pdf
 (bench_engine_impose leaves them in the temporary folder) for the steps run on them too.
 Lines: "same NAME [rc, files, seconds]", "DIFF NAME" with what differs, "CHECK NAME FILE"
-for a written file qpdf finds fault with; the last line counts them."""
+for a written file qpdf finds fault with; the last line counts them.
+
+The manual imposition window takes no script step: its cases ("manual_...") work the window
+by hand (run_script --manual LAYOUT), with a layout file made for each input from its page
+count and sizes (as mutool shows them). A build whose run_script has no --manual (it prints its usage and exits
+with 2) is told as "NEW ONLY NAME", and the new build's output is only checked. JPEG
+files that differ are told with their sizes in pixels and components as well."""
 import argparse, concurrent.futures as cf, hashlib, os, re, shutil, subprocess, sys, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -101,6 +107,8 @@ EXTRA = {
     "pdf_jpeg_odd": "pdf_jpeg" + E + "pg_no~Odd|jpeg_res~20|cspace~2|folder_choice~0|" + E,
     "pdf_jpeg_all": "pdf_jpeg" + E + "pg_no~|jpeg_res~30|cspace~0|folder_choice~1|" + E,
     "pdf_jpeg_cmyk": "pdf_jpeg" + E + "pg_no~1-2|jpeg_res~15|cspace~1|folder_choice~0|" + E,
+    "pdf_jpeg_gray_some": "pdf_jpeg" + E + "pg_no~2,4-5,9-12|jpeg_res~36|cspace~2|folder_choice~0|" + E,
+    "pdf_jpeg_fine": "pdf_jpeg" + E + "pg_no~1|jpeg_res~150|cspace~0|folder_choice~0|" + E,
     "optimize_gray": "optimize_pdf" + E + "flatten~0|convert_gray~1|text_outline~0|low_res~0|image_res~|jpeg_quality~90|" + E,
     "optimize_low": "optimize_pdf" + E + "flatten~1|convert_gray~0|text_outline~0|low_res~1|image_res~150|jpeg_quality~80|" + E,
     "blank_pdf": "blank_pdf" + E + "page_width~100mm|page_height~50mm|page_nos~2|" + E,
@@ -159,6 +167,58 @@ def stem(i):
     return i[:-4]
 
 
+MANUAL_HEAD = "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n%s\n%d\n"
+
+
+BOUNDS_JS = """var doc = new PDFDocument(scriptArgs[0]);
+for (var i = 0; i < doc.countPages() && i < 60; i++) { var b = doc.loadPage(i).bound(); print((b[2] - b[0]) + " " + (b[3] - b[1])); }
+"""
+
+
+def shown_sizes(path):
+    """The first 60 pages' sizes as MuPDF shows them (crop box, turn and unit), in millimetres,
+    up to the first it cannot read; None when it reads none."""
+    script = os.path.join(args.work, "bounds.js")
+    if not os.path.exists(script):
+        open(script, "w").write(BOUNDS_JS)
+    p = subprocess.run(["mutool", "run", script, path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    sizes = []
+    for line in p.stdout.decode("latin-1").split("\n"):
+        m = re.match(r"([\d.e+-]+) ([\d.e+-]+)$", line.strip())
+        if m:
+            sizes.append(("%.2f" % (float(m.group(1)) / 72 * 25.4), "%.2f" % (float(m.group(2)) / 72 * 25.4)))
+    return sizes or None
+
+
+def manual_layout(kind, path):
+    """The layout file of a manual case over the input at `path`."""
+    sizes = shown_sizes(path) or [("210.00", "297.00")]
+    w, h = sizes[0]
+    if kind == "first":  # page 1 at every quarter turn on sheet 1; scaled, at 30 degrees and oversize on 2
+        rows = ["1~%s~%s~1~~10~470~0.4" % (w, h), "1~%s~%s~1~90~170~10~0.4" % (w, h),
+                "1~%s~%s~1~180~150~470~0.4" % (w, h), "1~%s~%s~1~270~310~240~0.4" % (w, h),
+                "1~%s~%s~2~30~60~300~0.3" % (w, h), "1~%s~%s~2~X~10~10~1" % (w, h),
+                "1~%s~%s~2~~-40~500~1" % (w, h)]
+        return MANUAL_HEAD % ("0", 2) + "^".join(rows)
+    if kind == "all":  # every page at its size, four to a sheet, each a quarter turn on from the one before
+        rows = []
+        for i, (pw, ph) in enumerate(sizes):
+            slot = i % 4
+            rows.append("%d~%s~%s~%d~%s~%d~%d~0.35" % (i + 1, pw, ph, i // 4 + 1, ["", "90", "180", "270"][slot],
+                                                     [20, 180, 150, 310][slot], [220, 10, 460, 250][slot]))
+        return MANUAL_HEAD % ("1", (len(sizes) + 3) // 4) + "^".join(rows)
+    if kind == "beyond":  # a page the input does not have: refused
+        return MANUAL_HEAD % ("0", 1) + "1~%s~%s~1~~10~300~1^%d~%s~%s~1~~20~300~1" % (w, h, len(sizes) + 1, w, h)
+    if kind == "no_sheet":  # a row on no sheet, one not placed: one empty sheet
+        return MANUAL_HEAD % ("0", 1) + "1~%s~%s~~~~~1^1~%s~%s~1~~~~1" % (w, h, w, h)
+    if kind == "no_size":  # no scale, a negative one, and no width: nothing drawn, told
+        return MANUAL_HEAD % ("0", 1) + "1~%s~%s~1~~10~300~^1~%s~%s~1~~200~300~-1^1~~%s~1~~10~450~1" % (w, h, w, h, h)
+    return "not a layout"
+
+
+MANUAL = ["first", "all", "beyond", "no_sheet", "no_size", "damaged"]
+
+
 def all_cases(inputs_dir):
     steps = base_steps()
     steps.update(EXTRA)
@@ -192,6 +252,9 @@ def all_cases(inputs_dir):
         cases.append((k + "_then_jpeg__photos", step + SEQ_J, ["photo_rgb.jpg", "photo_gray.jpg"]))
         cases.append((k + "__photos", step, ["photo_rgb.jpg", "photo_gray.jpg"]))
         cases.append((k + "__photo_and_pdf", step, ["photo_rgb.jpg", "deep.pdf"]))
+    for kind in MANUAL:
+        for i in SMALL + DAMAGED + (["bench18.pdf"] if kind == "all" else []):
+            cases.append(("manual_%s__%s" % (kind, stem(i)), kind, [i], "manual"))
     for k, step in VD.items():
         cases.append((k + "_then_jpeg__deep", step + SEQ_J, ["deep.pdf", "people.txt"]))
         cases.append((k + "__rotated_5000", step, ["rotated.pdf", "people5000.txt"]))
@@ -239,14 +302,19 @@ def check(path):
 
 
 def run(build, case, tag):
-    name, step, inputs = case
+    name, step, inputs = case[:3]
+    by_hand = len(case) > 3
     folder = os.path.join(args.work, name, tag)
     shutil.rmtree(folder, ignore_errors=True)
     job = os.path.join(folder, "job")
     os.makedirs(job); os.makedirs(os.path.join(folder, "home")); os.makedirs(os.path.join(folder, "data"))
     script = os.path.join(folder, "step.sts")
-    open(script, "wb").write(step.encode())
-    argv = [build, "--yes", script]
+    if by_hand:
+        open(script, "wb").write(manual_layout(step, os.path.join(args.inputs, inputs[0])).encode())
+        argv = [build, "--manual", script, "--yes"]
+    else:
+        open(script, "wb").write(step.encode())
+        argv = [build, "--yes", script]
     originals = {}
     for i in inputs:
         src = os.path.join(args.inputs, i)
@@ -279,9 +347,28 @@ def run(build, case, tag):
     return {"rc": rc, "out": out, "files": files, "took": took, "folder": folder}
 
 
+def jpeg_size(path):
+    """A JPEG's width, height and components, from its frame header."""
+    data = open(path, "rb").read()
+    i = 2
+    while i + 9 < len(data) and data[i] == 0xFF:
+        marker, length = data[i + 1], int.from_bytes(data[i + 2:i + 4], "big")
+        if marker in (0xC0, 0xC1, 0xC2):
+            return "%dx%d/%d" % (int.from_bytes(data[i + 7:i + 9], "big"), int.from_bytes(data[i + 5:i + 7], "big"), data[i + 9])
+        i += 2 + length
+    return "?"
+
+
 def compare(case):
     old = run(args.old, case, "old")
     new = run(args.new, case, "new")
+    if len(case) > 3 and old["rc"] == 2 and b"usage:" in old["out"]:
+        for f in sorted(new["files"]):
+            if f.endswith(".pdf") and f.startswith("job/"):
+                bad_check = check(os.path.join(new["folder"], f))
+                if bad_check:
+                    print("CHECK %s %s: %s" % (case[0], f, bad_check), flush=True)
+        return case[0], None, "", old, new
     diffs = []
     if old["rc"] != new["rc"]:
         diffs.append("exit %s vs %s" % (old["rc"], new["rc"]))
@@ -291,7 +378,10 @@ def compare(case):
         diffs.append("files differ: old %s new %s" % (sorted(old["files"]), sorted(new["files"])))
     for f in sorted(set(old["files"]) & set(new["files"])):
         if old["files"][f] != new["files"][f]:
-            diffs.append("bytes differ: " + f)
+            sizes = ""
+            if f.lower().endswith(".jpg"):
+                sizes = " (%s vs %s)" % (jpeg_size(os.path.join(old["folder"], f)), jpeg_size(os.path.join(new["folder"], f)))
+            diffs.append("bytes differ: " + f + sizes)
     note = ""
     for f in sorted(new["files"]):
         if f.endswith(".pdf") and f.startswith("job/"):
@@ -309,11 +399,15 @@ def compare(case):
 
 cases = [c for c in all_cases(args.inputs) if re.search(args.filter, c[0])]
 print("%d cases" % len(cases), flush=True)
-bad = 0; same = 0; t0 = time.time()
+bad = 0; same = 0; only = 0; t0 = time.time()
 with cf.ThreadPoolExecutor(args.jobs) as pool:
     for name, diffs, note, old, new in pool.map(compare, cases):
         files = len(new["files"])
-        if diffs:
+        if diffs is None:
+            only += 1
+            last = new["out"].strip().split(b"\n")[-1][:200].decode("utf-8", "replace")
+            print("NEW ONLY %s [rc %s, %d files, %.2fs] %s" % (name, new["rc"], files, new["took"], last), flush=True)
+        elif diffs:
             bad += 1
             print("DIFF %s%s [rc %s/%s, %d files]" % (name, note, old["rc"], new["rc"], files))
             for d in diffs:
@@ -322,4 +416,4 @@ with cf.ThreadPoolExecutor(args.jobs) as pool:
             same += 1
             last = new["out"].strip().split(b"\n")[-1][:200].decode("utf-8", "replace") if new["rc"] else ""
             print("same %s [rc %s, %d files, %.2fs/%.2fs] %s" % (name, new["rc"], files, old["took"], new["took"], last), flush=True)
-print("%d same, %d differ, %.0fs" % (same, bad, time.time() - t0))
+print("%d same, %d differ, %d new only, %.0fs" % (same, bad, only, time.time() - t0))

@@ -1,4 +1,5 @@
 // run_script [--batch N] [--yes] SCRIPT.sts INPUT...
+// run_script --manual LAYOUT.txt [--yes] INPUT
 //
 // Runs a script file through the real runner and tool windows on the offscreen
 // platform and prints what a user would have seen: each message box as a line
@@ -10,6 +11,13 @@
 // when one failed, 2 on bad arguments. The data folder (its
 // preferences, and the scripts named by "continue") is under $XDG_DATA_HOME, the
 // Desktop under $HOME.
+//
+// The manual imposition window takes no script step: with --manual it is worked as a
+// user works it instead. Opened from the tool grid, its action button loads INPUT (the
+// open dialog answered with it), "Load" reads the layout file LAYOUT, and the action
+// button, which then reads "Create PDF", writes the sheets. What it showed is printed
+// as above, then the file written as "output: ". Exit code 0 when the sheets were
+// written, 1 when the input or the layout was refused or the write failed.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -26,9 +34,11 @@
 #include "core/program_state.h"
 #include "engine/loader_tables.h"
 #include "engine/pdf_engine.h"
+#include "imposition/manual/manual_window.h"
 #include "script/runner.h"
 #include "start/start_files.h"
 #include "script/script_file.h"
+#include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 #include "ui/ui.h"
 
@@ -45,7 +55,11 @@ void print(const QString& prefix, const QString& text)
 class driver_services : public ui::services {
 public:
     explicit driver_services(bool yes) : yes_(yes) {}
-    void message(const QString& text) override { print("message: ", text); }
+    void message(const QString& text) override
+    {
+        ++messages;
+        print("message: ", text);
+    }
     bool ask_yes_no(const QString& question) override
     {
         print("question: ", question + (yes_ ? " Yes" : " No"));
@@ -58,7 +72,7 @@ public:
     QStringList open_files(const ui::file_request& r) override
     {
         print("dialog: ", r.title);
-        return {};
+        return open_answers.isEmpty() ? QStringList() : open_answers.takeFirst();
     }
     QString save_file(const ui::file_request& r) override
     {
@@ -77,6 +91,10 @@ public:
             dialog.open();
         dialog.close();
     }
+
+    /// What the next open dialogs answer, in order; none left: cancelled.
+    QList<QStringList> open_answers;
+    int messages = 0; // message boxes shown so far
 
 private:
     bool yes_;
@@ -104,8 +122,36 @@ void watch(toolkit::tool_window& w)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: run_script [--batch N] [--yes] SCRIPT.sts INPUT...\n");
+    std::fprintf(stderr, "usage: run_script [--batch N] [--yes] SCRIPT.sts INPUT...\n"
+                         "       run_script --manual LAYOUT.txt [--yes] INPUT\n");
     return 2;
+}
+
+/// The manual imposition window worked by hand: INPUT loaded, LAYOUT read, the sheets
+/// written. The output written, or empty when a stage was refused or the write failed.
+QString impose_by_hand(driver_services& services, const QString& layout, const QString& input)
+{
+    const toolkit::tool_entry* entry = toolkit::find_tool("manual");
+    auto* w = entry ? dynamic_cast<imposition::manual*>(entry->open()) : nullptr;
+    if (!w)
+        return {};
+    QString written;
+    services.open_answers = {{input}};
+    w->action_button()->push();
+    if (w->action_button()->text() == "Create PDF") {
+        const int before = services.messages;
+        services.open_answers = {{layout}};
+        w->push_button("PushButton3")->push();
+        // Load tells nothing unless it refuses the file.
+        if (services.messages == before) {
+            w->action_button()->push();
+            if (!w->last_run_failed() && !w->pdf_out.isEmpty() && QFileInfo::exists(w->pdf_out))
+                written = w->pdf_out;
+        }
+    }
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return written;
 }
 
 /// Called once the script has run: a release build ends the process here with `code`.
@@ -149,7 +195,7 @@ int main(int argc, char** argv)
         }
     } join_font_reader{font_reader};
 
-    QString batch;
+    QString batch, layout;
     bool yes = false;
     QStringList positional;
     const QStringList args = QCoreApplication::arguments().mid(1);
@@ -162,13 +208,17 @@ int main(int argc, char** argv)
             batch = args[++i];
             if (!script::plan_batches(1, batch))
                 return usage();
+        } else if (args[i] == "--manual") {
+            if (i + 1 >= args.size())
+                return usage();
+            layout = QFileInfo(args[++i]).absoluteFilePath();
         } else if (args[i].startsWith("--")) {
             return usage();
         } else {
             positional << args[i];
         }
     }
-    if (positional.isEmpty())
+    if (positional.isEmpty() || (!layout.isEmpty() && (positional.size() != 1 || !batch.isEmpty())))
         return usage();
 
     // Start-up as the program makes it: the data folder with its presets
@@ -195,6 +245,17 @@ int main(int argc, char** argv)
     engine::release_start_up_code();
     font_reader.join();
     start::take_font_families(families);
+
+    if (!layout.isEmpty()) {
+        const QString output = impose_by_hand(services, layout, QFileInfo(positional.first()).absoluteFilePath());
+        if (!output.isEmpty())
+            print("output: ", output);
+        const int code = output.isEmpty() ? 1 : 0;
+        end_here_in_release(code);
+        core::release_engines();
+        ui::set_services(nullptr);
+        return code;
+    }
 
     const QFileInfo script_file(positional.takeFirst());
     QStringList inputs;
