@@ -9,6 +9,8 @@
 #include <QFontInfo>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QUrl>
 
@@ -350,8 +352,49 @@ void popup_menu::apply(const control_record& r)
 
 text_field::text_field(QWidget* parent) : QLineEdit(parent)
 {
-    QObject::connect(this, &QLineEdit::textChanged, this, [this] { notify(on_text_change); });
+    QObject::connect(this, &QLineEdit::textChanged, this, [this] {
+        update_full_text_tip();
+        notify(on_text_change);
+    });
     QObject::connect(this, &QLineEdit::selectionChanged, this, [this] { notify(on_sel_change); });
+}
+
+int text_field::text_room() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QMargins margins = textMargins();
+    // QLineEdit keeps two pixels free on either side of its text.
+    return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+}
+
+void text_field::update_full_text_tip()
+{
+    const bool locked = !isEnabled() || isReadOnly();
+    if (!locked || fontMetrics().horizontalAdvance(text()) <= text_room()) {
+        if (tip_is_text_)
+            setToolTip(QString());
+        tip_is_text_ = false;
+        return;
+    }
+    if (!tip_is_text_ && !toolTip().isEmpty())
+        return; // a tip of the window's own stays
+    setToolTip(text());
+    tip_is_text_ = true;
+}
+
+void text_field::changeEvent(QEvent* e)
+{
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange || e->type() == QEvent::ReadOnlyChange || e->type() == QEvent::FontChange)
+        update_full_text_tip();
+}
+
+void text_field::resizeEvent(QResizeEvent* e)
+{
+    QLineEdit::resizeEvent(e);
+    update_full_text_tip();
 }
 
 void text_field::set_text(const QString& t)

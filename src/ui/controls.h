@@ -155,13 +155,24 @@ public:
     void set_text(const QString& t);
     /// Moves the keyboard focus here and selects the whole text.
     void focus_and_select();
+    /// The width the field has for its text, in pixels (its inside less the line
+    /// edit's own margins and the cursor's place after the last character).
+    int text_room() const;
     QWidget* widget() override { return this; }
     void apply(const control_record& r) override;
 
 protected:
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // A field the user cannot type in (a file name the window shows) holds a text
+    // longer than it shows in its tooltip as well.
+    void update_full_text_tip();
+    bool tip_is_text_ = false;
 };
 
 class text_area : public QPlainTextEdit, public control {
@@ -220,6 +231,10 @@ public:
     void set_headings(const QString& tab_separated);
     /// Column widths as "75,175".
     void set_column_widths(const QString& widths);
+    /// The whole text of a cell too narrow to show it (its tooltip), or empty when
+    /// the cell shows it whole. Texts too long for their cells are shortened in the
+    /// middle, so that a path keeps its start and its file name.
+    QString full_text_tip(int row, int column) const;
     /// Paints the list's thin grid: the left and top edges of every cell in a
     /// quarter-point black line, under the default background (sets
     /// on_cell_background_paint).

@@ -3,10 +3,13 @@
 // edits only, so it is raised from the delegate that commits an editor.
 #include "ui/check_captions.h"
 
+#include <QAbstractItemView>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include "ui/controls.h"
 
@@ -38,6 +41,21 @@ public:
         QStyledItemDelegate::paint(p, text_only, index);
     }
 
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.isValid() && index.data(Qt::ToolTipRole).toString().isEmpty()) {
+            const QString tip = box_->full_text_tip(index.row(), index.column());
+            if (tip.isEmpty()) {
+                QToolTip::hideText();
+                return true;
+            }
+            QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
 private:
     list_box* box_;
 };
@@ -47,6 +65,10 @@ list_box::list_box(QWidget* parent) : QTableWidget(parent)
     setItemDelegate(new list_delegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // One line a cell: a text too long for its cell keeps its start and its end (a
+    // path its file name) with the middle left out, instead of wrapping out of sight.
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideMiddle);
     setEditTriggers(QAbstractItemView::NoEditTriggers); // cells open by edit_cell()
     verticalHeader()->hide();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // columns fit the box, as the tables give them
@@ -105,6 +127,19 @@ QString list_box::cell(int row, int column) const
 {
     const QTableWidgetItem* it = item(row, column);
     return it ? it->text() : QString();
+}
+
+QString list_box::full_text_tip(int row, int column) const
+{
+    const QString text = cell(row, column);
+    if (text.isEmpty() || isColumnHidden(column))
+        return {};
+    // The item delegate keeps a margin of the focus frame and one pixel on either side.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QTableWidgetItem* it = item(row, column);
+    const QFont font = it != nullptr && it->data(Qt::FontRole).isValid() ? it->font() : this->font();
+    const int needed = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+    return needed > columnWidth(column) ? text : QString();
 }
 
 void list_box::set_cell(int row, int column, const QString& text)

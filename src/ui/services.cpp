@@ -72,7 +72,7 @@ QString start_folder(const file_request& r)
 int asked(const QString& question, const QStringList& buttons)
 {
     on_ui_thread();
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), shown_text(question), QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), box_text(question), QMessageBox::NoButton,
                     dialog_parent());
     std::vector<QAbstractButton*> made;
     const QMessageBox::ButtonRole roles[] = {QMessageBox::YesRole, QMessageBox::NoRole, QMessageBox::RejectRole};
@@ -147,6 +147,48 @@ QString shown_text(const QString& text)
     return t;
 }
 
+namespace {
+
+// A word longer than a line with a place to break after each separator of a path or
+// a file name, and within every longest_unbroken characters that have none.
+QString breakable_word(const QString& word)
+{
+    if (word.size() <= longest_unbroken)
+        return word;
+    QString out;
+    int unbroken = 0;
+    for (const QChar c : word) {
+        if (unbroken == longest_unbroken) {
+            out += QChar(0x200B);
+            unbroken = 0;
+        }
+        out += c;
+        ++unbroken;
+        if (c == u'/' || c == u'\\' || c == u'_' || c == u'-' || c == u'.') {
+            out += QChar(0x200B);
+            unbroken = 0;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString box_text(const QString& text)
+{
+    const QString shown = shown_text(text);
+    QString out, word;
+    for (const QChar c : shown) {
+        if (!c.isSpace()) {
+            word += c;
+            continue;
+        }
+        out += breakable_word(word) + c;
+        word.clear();
+    }
+    return out + breakable_word(word);
+}
+
 QString dialog_filter(const std::vector<file_type>& types)
 {
     QStringList parts;
@@ -164,7 +206,7 @@ QString dialog_filter(const std::vector<file_type>& types)
 void qt_services::message(const QString& text)
 {
     on_ui_thread();
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown_text(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), box_text(text), QMessageBox::Ok,
                     dialog_parent());
     box.exec();
 }

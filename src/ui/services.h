@@ -192,6 +192,13 @@ inline void run_modal(window& dialog)
 /// A message as a box shows it: "\r\n" and a lone "\r" become "\n".
 QString shown_text(const QString& text);
 
+/// The text of a message box: shown_text() with a place to break the line (a zero-width
+/// space) after each "/", "\\", "_", "-" and "." of a word too long for a line (a
+/// path, a long file name), and every `longest_unbroken` characters of such a word
+/// that has none, so that the box breaks it over lines instead of cutting it off.
+QString box_text(const QString& text);
+inline constexpr int longest_unbroken = 40;
+
 /// The filter text of a file dialog: "PDF (*.pdf);;Text (*.txt)".
 QString dialog_filter(const std::vector<file_type>& types);
 

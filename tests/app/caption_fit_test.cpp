@@ -3,8 +3,6 @@
 // (ui::check_captions), and each control lies where its table puts it
 // (ui::check_layout); tools that hide the replay's OK button hide it.
 #include <QApplication>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QPointer>
 #include <functional>
 #include <utility>
@@ -104,19 +102,6 @@ void shoot(ui::window& w)
         panel->set_value(shown);
         panel->on_change = handler;
     }
-}
-
-// The width a one-line field has for its text: its contents less the style's frame,
-// its text margins and the two pixels a line edit keeps on either side, less one for
-// the cursor behind the last character.
-int text_room(ui::text_field& field)
-{
-    QStyleOptionFrame option;
-    option.initFrom(&field);
-    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
-    const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
-    const QMargins margins = field.textMargins();
-    return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
 }
 
 struct dialog_case {
@@ -224,7 +209,7 @@ TEST_F(CaptionFit, EveryLengthFieldShowsItsLongestLengthWhole)
             ++checked;
             const QString longest = longest_of(tool, *c, *behaviour);
             const int needed = field->fontMetrics().horizontalAdvance(longest);
-            const int room = text_room(*field);
+            const int room = field->text_room();
             if (needed > room)
                 problems << QString("%1: %2: \"%3\" needs %4 pixels, has %5")
                                 .arg(w.frame()->windowTitle(), ui::describe_control(*c), longest)

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QUrl>
 
 #include "sample_window.h"
@@ -90,6 +92,43 @@ TEST_F(controls, text_field_raises_for_code_and_typing_never_for_the_same_text)
     EXPECT_EQ(w->count("rows KeyDown x"), 1);
 }
 
+// A field the user cannot type in shows a text too long for it whole in its tooltip;
+// one the user types in scrolls instead, and a tooltip of the window's own stays.
+TEST_F(controls, text_field_too_short_for_a_text_it_shows_has_the_whole_text_in_its_tooltip)
+{
+    auto* w = open<sample_window>();
+    ui::text_field* field = w->rows();
+    const QString long_name = "/home/prepress/Jobs/2026/December/customer with a long name/"
+                              "business cards front and back final approved.pdf";
+    struct tip_case {
+        bool enabled, read_only;
+        QString text;
+        bool tip;
+    };
+    const tip_case cases[] = {
+        {true, false, long_name, false}, {false, false, long_name, true}, {true, true, long_name, true},
+        {false, false, "a.pdf", false},  {true, true, "12", false},
+    };
+    for (const tip_case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + (c.enabled ? " enabled" : " disabled") + (c.read_only ? " read-only" : ""));
+        field->set_text(QString());
+        field->setEnabled(c.enabled);
+        field->setReadOnly(c.read_only);
+        field->set_text(c.text);
+        EXPECT_EQ(field->fontMetrics().horizontalAdvance(c.text) > field->text_room(), c.text == long_name);
+        EXPECT_EQ(field->toolTip(), c.tip ? c.text : QString());
+    }
+    // Enabled again, the field takes no tip for its text; a tip of the window's own stays.
+    field->setReadOnly(false);
+    field->setEnabled(false);
+    field->set_text(long_name);
+    field->setEnabled(true);
+    EXPECT_EQ(field->toolTip(), QString());
+    field->setToolTip("1;2");
+    field->setEnabled(false);
+    EXPECT_EQ(field->toolTip(), "1;2");
+}
+
 // QPlainTextEdit reports setting the same text as a change.
 TEST_F(controls, text_area_raises_for_code_changes_but_not_for_the_same_text)
 {
@@ -169,6 +208,32 @@ TEST_F(controls, list_box_star_widths_fill_the_rest_of_the_box)
     list->set_column_widths("200,100");
     EXPECT_EQ(list->columnWidth(0), 200);
     EXPECT_EQ(list->columnWidth(1), 100);
+}
+
+// A cell too narrow for its text shows its start and its end around an ellipsis and,
+// pointed at, its whole text in a tooltip; a cell that shows its text whole has none.
+TEST_F(controls, list_box_cell_too_narrow_for_its_text_shows_it_whole_in_a_tooltip)
+{
+    auto* w = open<sample_window>();
+    w->TabPanel1()->set_value(1);
+    ui::list_box* list = w->file_list();
+    list->set_column_widths("80,*");
+    const QString path = "/home/prepress/Jobs/2026/December/customer with a long name/cards final.pdf";
+    list->add_row({"cards.pdf", path});
+    list->add_row({"business cards front and back.pdf", "/tmp"});
+    QApplication::processEvents();
+    EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+    EXPECT_FALSE(list->wordWrap());
+    EXPECT_EQ(list->full_text_tip(0, 0), QString());
+    EXPECT_EQ(list->full_text_tip(0, 1), path);
+    EXPECT_EQ(list->full_text_tip(1, 0), "business cards front and back.pdf");
+    EXPECT_EQ(list->full_text_tip(1, 1), QString());
+
+    const QRect cell = list->visualRect(list->model()->index(0, 1));
+    QHelpEvent pointed(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(list->viewport(), &pointed);
+    EXPECT_EQ(QToolTip::text(), path);
+    QToolTip::hideText();
 }
 
 TEST_F(controls, label_mouse_down_reports_the_point)

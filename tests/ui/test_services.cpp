@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/screenshots.h"
 #include "ui_test.h"
 
 using ui::kind;
@@ -162,6 +164,47 @@ TEST_F(services, qt_message_box_breaks_lines_at_carriage_returns)
     answer_next_box("OK", &seen);
     ui::message("Unable to delete existing a.pdf\rI/O Error Code : 13");
     EXPECT_EQ(seen, "Unable to delete existing a.pdf\nI/O Error Code : 13");
+}
+
+// A message naming a file deep in a job folder, or a file name longer than a line: the
+// box stays on the screen and shows the whole text, broken over lines where it does not
+// fit one; the text itself is the message's.
+TEST_F(services, qt_message_box_shows_a_long_path_whole_on_the_screen)
+{
+    ui::set_services(nullptr);
+    const QString folder = "/home/prepress/Hot_Folders/customer_with_a_long_name/2026-12-19_business_cards/";
+    const QString long_name = "front_and_back_final_approved_by_the_customer_on_the_phone_version_12_with_the_new_"
+                              "logo_and_the_corrected_address_of_the_shop.pdf";
+    const QString unbroken = QString(150, u'x') + ".pdf";
+    for (const QString& path : {folder + "cards.pdf", folder + long_name, unbroken}) {
+        SCOPED_TRACE(path.toStdString());
+        QRect box_rect, screen_rect;
+        int label_width = 0, text_width = 0, label_height = 0, text_height = 0;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* label = box != nullptr ? box->findChild<QLabel*>("qt_msgbox_label") : nullptr;
+            if (label == nullptr)
+                return;
+            box_rect = box->frameGeometry();
+            screen_rect = box->screen()->availableGeometry();
+            label_width = label->width();
+            label_height = label->height();
+            const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label_width, 100000),
+                                                                   Qt::TextWordWrap, label->text());
+            text_width = needed.width();
+            text_height = needed.height();
+            shown = label->text();
+            vexa_test::save_screenshot(box, "message_box_" + QString::number(path.size()));
+            box->accept();
+        });
+        ui::message("Unable to open " + path + "\rThe file is damaged.");
+        ASSERT_FALSE(box_rect.isEmpty()) << "no message box was shown";
+        EXPECT_LE(box_rect.width(), screen_rect.width());
+        EXPECT_LE(text_width, label_width);
+        EXPECT_LE(text_height, label_height);
+        EXPECT_EQ(shown.remove(QChar(0x200B)), "Unable to open " + path + "\nThe file is damaged.");
+    }
 }
 
 TEST_F(services, qt_questions_answer_by_the_button_pressed)
