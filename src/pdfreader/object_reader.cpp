@@ -73,7 +73,8 @@ bool object_reader::read(int64_t number, pdf_object& out)
     return read_at(doc_.mb, static_cast<std::size_t>(location), number, out);
 }
 
-bool object_reader::read_at(std::string_view data, std::size_t position, int64_t number, pdf_object& out)
+bool object_reader::read_at(std::string_view data, std::size_t position, int64_t number, pdf_object& out,
+                            std::size_t* after)
 {
     pdf_parser parser(data, position);
     int64_t found_number = 0, generation = 0;
@@ -84,8 +85,11 @@ bool object_reader::read_at(std::string_view data, std::size_t position, int64_t
     const bool charged = doc_.charge(static_cast<int64_t>(parser.position() - position));
     if (!charged)
         return false;
-    if (parser.peek_keyword() != "stream" || !out.value.is_dictionary())
+    if (parser.peek_keyword() != "stream" || !out.value.is_dictionary()) {
+        if (after)
+            *after = parser.position();
         return true;
+    }
     parser.take_keyword();
     std::size_t start = parser.position();
     if (start < data.size() && data[start] == '\r')
@@ -105,7 +109,27 @@ bool object_reader::read_at(std::string_view data, std::size_t position, int64_t
         return false;
     out.is_stream = true;
     out.stream.assign(data.substr(start, end - start));
+    if (after)
+        *after = end;
     return true;
+}
+
+std::size_t object_reader::stored_end(std::size_t position, int64_t number)
+{
+    pdf_object object;
+    std::size_t after = 0;
+    if (!read_at(doc_.mb, position, number, object, &after))
+        return 0;
+    pdf_parser parser(doc_.mb, after);
+    if (object.is_stream) {
+        if (parser.peek_keyword() != "endstream")
+            return 0;
+        parser.take_keyword();
+    }
+    if (parser.peek_keyword() != "endobj")
+        return 0;
+    parser.take_keyword();
+    return parser.position();
 }
 
 pdf_value object_reader::trailer()

@@ -28,6 +28,10 @@ public:
     /// The trailer dictionary of the newest cross-reference section (the
     /// stream's dictionary for a cross-reference stream); null when unreadable.
     pdf_value trailer();
+    /// Where object `number`, stored at `position` of the file, ends as PDF
+    /// reads it: just after the "endobj" that follows its value and stream data,
+    /// whatever a string, a comment or the data hold. 0 when it cannot be read so.
+    std::size_t stored_end(std::size_t position, int64_t number);
     /// The version in the file's header ("1.4"), "1.4" when it has none.
     std::string header_version() const;
 
@@ -35,7 +39,8 @@ public:
 
 private:
     bool read(int64_t number, pdf_object& out);
-    bool read_at(std::string_view data, std::size_t position, int64_t number, pdf_object& out);
+    bool read_at(std::string_view data, std::size_t position, int64_t number, pdf_object& out,
+                 std::size_t* after = nullptr);
 
     document& doc_;
     std::unordered_map<int64_t, std::optional<pdf_object>> cache_;

@@ -5,6 +5,7 @@
 #include <random>
 #include <unordered_set>
 
+#include "pdfreader/object_reader.h"
 #include "pdfreader/text_helpers.h"
 
 namespace pdf_reader {
@@ -35,6 +36,23 @@ bool object_header(std::string_view object, int64_t& number, int64_t& generation
     return whole(number) && blanks() && whole(generation) && blanks() && object.substr(at, 3) == "obj";
 }
 
+namespace {
+
+/// An object stored in the file, `cut` being the reader's text of it, as PDF
+/// reads it, so that "endobj" in a string, a comment or stream data does not
+/// end it early; the cut itself when the object cannot be read so.
+std::string_view whole_object(document& doc, object_reader& objects, int64_t number, std::string_view cut)
+{
+    const std::string_view file(doc.mb);
+    if (cut.empty() || cut.data() < file.data() || cut.data() + cut.size() > file.data() + file.size())
+        return cut; // not in the file's bytes (an object stream's object)
+    const std::size_t start = static_cast<std::size_t>(cut.data() - file.data());
+    const std::size_t end = objects.stored_end(start, number);
+    return end > start ? file.substr(start, end - start) : cut;
+}
+
+} // namespace
+
 std::string standard_pdf_bytes(document& doc, std::string* error)
 {
     int64_t largest = 0;
@@ -58,13 +76,14 @@ std::string standard_pdf_bytes(document& doc, std::string* error)
     // A file with updates lists a number once per revision, the newest first; the
     // object the reader finds for it is the one copied, once.
     std::unordered_set<int64_t> taken;
+    object_reader objects(doc);
     int64_t misplaced = 0;
     for (std::size_t i = 0; i < doc.object_nos.size(); ++i) {
         const int64_t number = doc.object_nos[i];
         const std::string& kind = doc.object_free[i];
         if (number == 0 || (!kind.empty() && (kind.back() | 0x20) == 'f') || !taken.insert(number).second)
             continue;
-        const std::string_view object = doc.get_object(number);
+        const std::string_view object = whole_object(doc, objects, number, doc.get_object(number));
         if (object.empty())
             continue; // reported once by the document; the number stays free
         // The table gives each object the generation its header has, which the

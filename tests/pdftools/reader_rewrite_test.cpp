@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "common/test_support.h"
 #include "pdfreader/rewrite.h"
@@ -265,4 +266,40 @@ TEST(reader_rewrite, a_table_that_disagrees_with_the_headers_does_not_read_back)
     a.doc.pdf_in = "/x/in.pdf";
     EXPECT_EQ(read_back_problem(a.doc, bytes),
               "The standard version in_std.pdf did not read back as a sound PDF; it was not written.");
+}
+
+// An object stored in the file is copied as PDF reads it: "endobj" in a string,
+// in a comment or in stream data does not end it, so the copy is whole and
+// reads back clean.
+TEST(reader_rewrite, endobj_inside_an_object_does_not_cut_its_copy)
+{
+    const std::string content = "% endobj\n0 0 1 rg 10 10 100 100 re f\n";
+    const std::map<int64_t, std::string> objects{
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 200 200] >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /Vexa (a note: endobj follows) /Contents 4 0 R >> % endobj of the page"},
+        {4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream"},
+        {5, "<< /Vexa (endobj) /Kept true >>"},
+    };
+    vexa_test::temp_dir dir;
+    const fs::path input = dir / "notes.pdf";
+    write_bytes(input, reader_test::xref_stream_file(objects, {1, 2}));
+    ASSERT_EQ(vexa_test::run_command({"qpdf", "--check", input.string()}).exit_code, 0);
+
+    analyzer a;
+    a.intake(input);
+    ASSERT_TRUE(a.fields.std_pdf_visible);
+    EXPECT_EQ(a.create_standard_pdf(), std::vector<std::string>{"Standard version notes_std.pdf creaed."});
+    const fs::path output = dir / "notes_std.pdf";
+    const auto check = vexa_test::run_command({"qpdf", "--check", output.string()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+    const std::string bytes = vexa_test::read_file(output);
+    for (const int64_t n : {3, 4, 5}) {
+        const std::string whole = std::to_string(n) + " 0 obj\n" + objects.at(n) + "\nendobj\r";
+        EXPECT_NE(bytes.find(whole), std::string::npos) << n;
+    }
+    const auto before = render(input, dir.path(), "in");
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_TRUE(before == render(output, dir.path(), "out"));
 }

@@ -1,8 +1,8 @@
 // Valid but unusual files (tests/data/pdf_reader/unusual, written by its
 // make_fixtures.py with what qpdf reads of each in expected.txt): the analysis
 // window and the marks writer find qpdf's pages with their boxes and turns, and
-// the marked file reads back clean with the same pages, each showing the text
-// of its input page. Files the window reads otherwise by its own text reading,
+// the window's standard copy and the marked file read back clean with the same
+// pages, each showing the text of its input page. Files the window reads otherwise by its own text reading,
 // or that a reader refuses, are marked so in expected.txt.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "common/test_support.h"
 #include "pdfreader/analyzer.h"
 #include "pdfreader/marks_writer.h"
+#include "pdfreader/rewrite.h"
 #include "pdfreader/text_helpers.h"
 
 using namespace pdf_reader;
@@ -78,6 +79,12 @@ std::vector<std::string> page_texts(const fs::path& pdf)
     return out;
 }
 
+void expect_clean(const fs::path& pdf)
+{
+    const auto check = vexa_test::run_command({"qpdf", "--check", pdf.string()});
+    EXPECT_TRUE(check.exit_code == 0 && check.output.find("WARNING") == std::string::npos) << check.output;
+}
+
 void expect_pages(const marks_input& input, const std::vector<expected_page>& expected)
 {
     ASSERT_EQ(input.pages.size(), expected.size());
@@ -101,9 +108,14 @@ TEST_P(UnusualFile, ReadsAsQpdfAndIsMarkedWithItsPages)
     const fs::path input = vexa_test::test_data("pdf_reader/unusual/" + f.name);
     ASSERT_TRUE(fs::exists(input));
 
-    // The analysis window.
+    vexa_test::temp_dir dir;
+    const fs::path copy = dir / f.name;
+    fs::copy_file(input, copy);
+    const std::vector<std::string> texts = page_texts(input);
+
+    // The analysis window, and its standard copy of the file.
     analyzer a;
-    const messages shown = a.intake(input);
+    const messages shown = a.intake(copy);
     if (const std::string refused = refusal(f.window); !refused.empty()) {
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back(), refused);
@@ -123,6 +135,11 @@ TEST_P(UnusualFile, ReadsAsQpdfAndIsMarkedWithItsPages)
                 EXPECT_NEAR(leading_double(field(a.doc.page_dim[i], k + 1)), want[k], 1e-3)
                     << "page " << i + 1 << ": " << a.doc.page_dim[i];
         }
+        const fs::path standard = standard_name(copy);
+        EXPECT_EQ(a.create_standard_pdf(),
+                  std::vector<std::string>{"Standard version " + standard.filename().string() + " creaed."});
+        expect_clean(standard);
+        EXPECT_EQ(page_texts(standard), texts);
     }
 
     // The marks writer's reading.
@@ -141,11 +158,7 @@ TEST_P(UnusualFile, ReadsAsQpdfAndIsMarkedWithItsPages)
         EXPECT_EQ(read.pages[i].number, f.pages[i].number) << "page " << i + 1;
     expect_pages(read, f.pages);
 
-    // The marked file, in both modes, beside a copy of the input.
-    vexa_test::temp_dir dir;
-    const fs::path copy = dir / f.name;
-    fs::copy_file(input, copy);
-    const std::vector<std::string> texts = page_texts(input);
+    // The marked file, in both modes.
     for (const int mode : {0, 1}) {
         SCOPED_TRACE(mode == 0 ? "OPA" : "CNC");
         marks_settings s;
@@ -153,8 +166,7 @@ TEST_P(UnusualFile, ReadsAsQpdfAndIsMarkedWithItsPages)
         const marks_result result = write_marked(copy, s);
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
-        const auto check = vexa_test::run_command({"qpdf", "--check", result.pdf_out.string()});
-        EXPECT_TRUE(check.exit_code == 0 && check.output.find("WARNING") == std::string::npos) << check.output;
+        expect_clean(result.pdf_out);
         EXPECT_EQ(page_texts(result.pdf_out), texts);
         document back;
         ASSERT_TRUE(back.load_file(result.pdf_out, &error)) << error;

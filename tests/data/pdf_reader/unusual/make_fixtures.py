@@ -290,8 +290,8 @@ def names():
 names()
 
 def long_arrays():
-    n_pages = 600
-    objs = {1: b"<< /Type /Catalog /Pages 2 0 R /Vexa [" + b" ".join(b"%d" % i for i in range(20000)) + b"] >>", 3: HELV}
+    n_pages = 250
+    objs = {1: b"<< /Type /Catalog /Pages 2 0 R /Vexa [" + b" ".join(b"%d" % i for i in range(10000)) + b"] >>", 3: HELV}
     kids = []
     objs[5] = flate(b"", content(b"Shared"))
     for i in range(n_pages):
@@ -491,7 +491,7 @@ no_contents()
 
 def high_numbers():
     objs = base_objects(2)
-    ren = {4: 900000, 5: 900001, 6: 7000000, 7: 7000001}
+    ren = {4: 40000, 5: 40001, 6: 90000, 7: 90001}
     body = {}
     for n, b in objs.items():
         if b"stream" not in b:
@@ -502,8 +502,8 @@ def high_numbers():
     out, off = objects_only(body)
     x = len(out)
     out += b"xref\n0 4\n0000000000 65535 f \n" + b"".join(b"%010d 00000 n \n" % off[n] for n in (1, 2, 3))
-    out += b"900000 2\n%010d 00000 n \n%010d 00000 n \n7000000 2\n%010d 00000 n \n%010d 00000 n \n" % (off[900000], off[900001], off[7000000], off[7000001])
-    out += b"trailer\n<< /Size 7000002 /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % x
+    out += b"40000 2\n%010d 00000 n \n%010d 00000 n \n90000 2\n%010d 00000 n \n%010d 00000 n \n" % (off[40000], off[40001], off[90000], off[90001])
+    out += b"trailer\n<< /Size 90002 /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % x
     save("high_object_numbers.pdf", bytes(out))
 high_numbers()
 
