@@ -555,6 +555,65 @@ def keeps():
 keeps()
 
 
+def tiff_predict(data, columns):
+    out = b""
+    for i in range(0, len(data), columns):
+        row = data[i:i + columns]
+        out += bytes([row[0]]) + bytes((row[k] - row[k - 1]) % 256 for k in range(1, len(row)))
+    return out
+
+def filter_params():
+    import base64
+    objs = base_objects(4)
+    cols = 8
+    c = content(b"A85 Flate PNG"); c += b" " * ((-len(c)) % cols)
+    objs[5] = sdict(b"/Filter [/ASCII85Decode /FlateDecode] /DecodeParms [null << /Predictor 12 /Columns %d >>]" % cols,
+                    base64.a85encode(zlib.compress(png_predict(c, cols))) + b"~>")
+    c = content(b"Flate TIFF"); c += b" " * ((-len(c)) % cols)
+    objs[7] = sdict(b"/Filter /FlateDecode /DecodeParms << /Predictor 2 /Colors 1 /BitsPerComponent 8 /Columns %d >>" % cols,
+                    zlib.compress(tiff_predict(c, cols)))
+    objs[9] = sdict(b"/Filter /LZWDecode /DecodeParms << /EarlyChange 0 >>", lzw_encode((content(b"LZW late change") + b" ") * 4, early=0))
+    c = content(b"Flate of RunLength")
+    rl = b"".join(bytes([len(c[i:i + 100]) - 1]) + c[i:i + 100] for i in range(0, len(c), 100)) + b"\x80"
+    objs[11] = sdict(b"/Filter [/FlateDecode /RunLengthDecode]", zlib.compress(rl))
+    save("filters_params.pdf", classic(objs))
+filter_params()
+
+
+def hybrid_updated():
+    base = open("hybrid_xrefstm.pdf", "rb").read()
+    prev = int(base[base.rfind(b"startxref") + 10:].split()[0])
+    upd = bytearray(base)
+    # the second page, packed in the hybrid file's object stream, redefined by an update
+    o6 = len(upd); upd += b"6 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 320 420] /Rotate 270 /Resources << /Font << /F1 3 0 R >> >> /Contents 7 0 R >>\nendobj\n"
+    x = len(upd)
+    upd += b"xref\n6 1\n%010d 00000 n \ntrailer\n<< /Size 10 /Root 1 0 R /Prev %d >>\nstartxref\n%d\n%%%%EOF\n" % (o6, prev, x)
+    save("hybrid_updated.pdf", bytes(upd))
+hybrid_updated()
+
+
+def linearized_updated():
+    for source, name in (("linearized.pdf", "linearized_updated.pdf"), ("linearized_objstm.pdf", "linearized_objstm_updated.pdf")):
+        base = open(source, "rb").read()
+        first = subprocess.run(["qpdf", "--show-pages", source], capture_output=True, text=True, check=True).stdout
+        page = int(first.split(":", 1)[1].split()[0])
+        old = subprocess.run(["qpdf", "--show-object=%d" % page, source], capture_output=True, check=True).stdout.strip()
+        prev = int(base[base.rfind(b"startxref") + 10:].split()[0])
+        upd = bytearray(base); at = len(upd)
+        upd += b"%d 0 obj\n" % page + old[:-2] + b"/CropBox [20 20 280 380] /Rotate 180 >>\nendobj\n"
+        x = len(upd)
+        root = re.search(rb"/Root (\d+) 0 R", base).group(1)
+        size = max(int(m) for m in re.findall(rb"/Size (\d+)", base))
+        if b"/Type /XRef" in base[prev:prev + 400] or base[prev:prev + 4] != b"xref":
+            row = bytes([1]) + at.to_bytes(4, "big") + b"\0\0" + bytes([1]) + x.to_bytes(4, "big") + b"\0\0"
+            upd += b"%d 0 obj\n" % size + flate(b"/Type /XRef /Size %d /Root %s 0 R /W [1 4 2] /Index [%d 1 %d 1] /Prev %d" % (size + 1, root, page, size, prev), row) + b"\nendobj\n"
+        else:
+            upd += b"xref\n%d 1\n%010d 00000 n \ntrailer\n<< /Size %d /Root %s 0 R /Prev %d >>\n" % (page, at, size, root, prev)
+        upd += b"startxref\n%d\n%%%%EOF\n" % x
+        save(name, bytes(upd))
+linearized_updated()
+
+
 # --- what the readers are expected to read ---------------------------------------------------
 # The analysis window reads as its own text reading does: these files it reads otherwise
 # than qpdf, or refuses; the marks writer reads every file as qpdf does unless refused here.
