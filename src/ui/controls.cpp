@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QUrl>
@@ -287,12 +288,57 @@ void radio_button::apply(const control_record& r)
 
 // ---- popup menu ------------------------------------------------------------
 
+namespace {
+
+// Puts `text` in the widget's tooltip when it is `cut` (shown in part), and takes a
+// tooltip it put there away when it is not; a tooltip of the window's own stays.
+void full_text_in_tip(QWidget& w, bool& tip_is_text, const QString& text, bool cut)
+{
+    if (!cut) {
+        if (tip_is_text)
+            w.setToolTip(QString());
+        tip_is_text = false;
+        return;
+    }
+    if (!tip_is_text && !w.toolTip().isEmpty())
+        return;
+    w.setToolTip(text);
+    tip_is_text = true;
+}
+
+} // namespace
+
 popup_menu::popup_menu(QWidget* parent) : QComboBox(parent)
 {
     QObject::connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        update_full_text_tip();
         if (!quiet_)
             notify(on_change);
     });
+}
+
+int popup_menu::text_room() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The style draws the chosen row one pixel inside the edit field on either side.
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() - 2;
+}
+
+bool popup_menu::shows_whole(int i) const
+{
+    return fontMetrics().horizontalAdvance(itemText(i)) <= text_room();
+}
+
+void popup_menu::update_full_text_tip()
+{
+    full_text_in_tip(*this, tip_is_text_, currentText(), currentIndex() >= 0 && !shows_whole(currentIndex()));
+}
+
+void popup_menu::resizeEvent(QResizeEvent* e)
+{
+    QComboBox::resizeEvent(e);
+    update_full_text_tip();
 }
 
 void popup_menu::set_list_index(int row)
@@ -372,16 +418,7 @@ int text_field::text_room() const
 void text_field::update_full_text_tip()
 {
     const bool locked = !isEnabled() || isReadOnly();
-    if (!locked || fontMetrics().horizontalAdvance(text()) <= text_room()) {
-        if (tip_is_text_)
-            setToolTip(QString());
-        tip_is_text_ = false;
-        return;
-    }
-    if (!tip_is_text_ && !toolTip().isEmpty())
-        return; // a tip of the window's own stays
-    setToolTip(text());
-    tip_is_text_ = true;
+    full_text_in_tip(*this, tip_is_text_, text(), locked && fontMetrics().horizontalAdvance(text()) > text_room());
 }
 
 void text_field::changeEvent(QEvent* e)

@@ -136,11 +136,21 @@ public:
     void insert_row(int at, const QString& text);
     void remove_row(int row); // raises nothing; removing the selected row leaves none selected
     void delete_all_rows();   // raises nothing
+    /// The width the closed menu has for its chosen row's text, in pixels.
+    int text_room() const;
+    /// Whether row `i` shows whole in the closed menu (the open list shows every row whole).
+    bool shows_whole(int i) const;
     QWidget* widget() override { return this; }
     void apply(const control_record& r) override;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    // A chosen row longer than the closed menu shows whole in its tooltip as well.
+    void update_full_text_tip();
     bool quiet_ = false;
+    bool tip_is_text_ = false;
 };
 
 class text_field : public QLineEdit, public control {

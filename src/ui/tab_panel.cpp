@@ -87,7 +87,9 @@ QRect tab_panel::pane() const
 
 void tab_panel::update_mask()
 {
-    QRegion visible(pane());
+    // The pane and the row above it: on a screen scaled by a fraction the frame's top
+    // line falls on a device row that begins above the pane, which the mask would cut.
+    QRegion visible(pane().adjusted(0, -1, 0, 0));
     for (int i = 0; i < bar_->count(); ++i)
         visible += bar_->tabRect(i).translated(bar_->pos());
     setMask(visible);

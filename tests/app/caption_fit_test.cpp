@@ -221,4 +221,88 @@ TEST_F(CaptionFit, EveryLengthFieldShowsItsLongestLengthWhole)
     EXPECT_EQ(problems.join('\n').toStdString(), "");
 }
 
+// Captions a handler puts in place of the table's, as the windows' handlers write
+// them: each fits its label and runs into nothing beside it.
+struct changing_caption {
+    const char* tool;
+    const char* label;
+    QStringList texts;
+};
+
+TEST_F(CaptionFit, EveryCaptionAHandlerShowsFitsItsLabel)
+{
+    const std::vector<changing_caption> table = {
+        {"shapes", "Label1", {"Origin X", "Circle Centre X", "Oval Centre X", "Triangle Centre X"}},
+        {"shapes", "Label3", {"End Point X", "Width", "Circle Radius", "Oval Wd.", "Triangle Base", "Length"}},
+        {"shapes", "Label4", {"Y", "Ht", "mm", "Ht."}},
+        {"centre_pin", "Label13", {"SADDLE STITCH", "SECTION SEWED"}},
+        {"centre_pin", "Label23", {"section before last", "sections before last"}},
+        {"gang", "Label45", {"sheet", "sheets"}},
+        {"gang", "opalabel4", {"OPA Dia", "Mark Length"}},
+        {"single_copy", "Label45", {"sheet", "sheets"}},
+        {"image_pdf", "opalabel6", {"OPA Diameter", "L Mark Length", "PLUS Mark Len"}},
+        {"image_pdf", "opalabel1", {"Side Margin"}},
+        {"image_pdf", "opalabel2", {"Top & Bottom Margin"}},
+        {"image_pdf", "opalabel3", {"White Margin", "Line Thickness"}},
+        {"image_pdf", "Label38", {"Page", "Pages"}},
+        {"script", "no_files_label", {"file at at time", "files at a time"}},
+        {"variable_data", "Label12", {"Background", "Text Color"}},
+        {"variable_data", "stroke_label", {"Barcode Color", "Stroke Color"}},
+        {"variable_data", "ang_rad_label", {"Radius", "Angle"}},
+    };
+    QStringList problems;
+    for_each_tool([&](const QString& tool, ui::window& w) {
+        for (const changing_caption& c : table) {
+            if (tool != QLatin1String(c.tool))
+                continue;
+            auto* label = w.find<ui::label>(c.label);
+            if (label == nullptr) {
+                problems << tool + ": no label " + c.label;
+                continue;
+            }
+            const QString before = label->text();
+            for (const QString& text : c.texts) {
+                label->setText(text);
+                for (const QString& line : ui::check_captions(w))
+                    if (line.startsWith(ui::describe_control(*label)))
+                        problems << w.frame()->windowTitle() + ": " + line;
+            }
+            label->setText(before);
+        }
+    });
+    problems.removeDuplicates();
+    EXPECT_EQ(problems.join('\n').toStdString(), "");
+}
+
+// Every row of every menu shows whole once chosen, but for the menus that insert a
+// formula or a style code into a text: their rows are longer than the menu's place and
+// show whole in the open list and, once chosen, in the menu's tooltip.
+TEST_F(CaptionFit, EveryPopupRowShowsWholeOnceChosen)
+{
+    const QStringList inserting = {"text_styles", "function_names"};
+    QStringList problems;
+    int cut_inserts = 0;
+    for_each_tool([&](const QString&, ui::window& w) {
+        for (ui::control* c : w.controls()) {
+            auto* menu = dynamic_cast<ui::popup_menu*>(c);
+            if (menu == nullptr || menu->isHidden())
+                continue;
+            for (int row = 0; row < menu->row_count(); ++row) {
+                if (menu->shows_whole(row))
+                    continue;
+                if (inserting.contains(c->name())) {
+                    ++cut_inserts;
+                    continue;
+                }
+                problems << QString("%1: %2: \"%3\" needs %4 pixels, has %5")
+                                .arg(w.frame()->windowTitle(), ui::describe_control(*c), menu->row(row))
+                                .arg(menu->fontMetrics().horizontalAdvance(menu->row(row)))
+                                .arg(menu->text_room());
+            }
+        }
+    });
+    EXPECT_GT(cut_inserts, 0) << "the inserting menus are looked at";
+    EXPECT_EQ(problems.join('\n').toStdString(), "");
+}
+
 } // namespace

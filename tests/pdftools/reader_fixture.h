@@ -55,8 +55,8 @@ inline std::string xref_stream_file(const std::map<int64_t, std::string>& object
 {
     const auto stream_object = [](int64_t number, const std::string& dict, const std::string& data, bool flate) {
         const std::string stored = flate ? pdf_reader::deflate_stream(data) : data;
-        return std::to_string(number) + " 0 obj\n<< " + dict + (flate ? " /Filter /FlateDecode" : "") +
-               " /Length " + std::to_string(stored.size()) + " >>\nstream\n" + stored + "\nendstream\nendobj\n";
+        return std::to_string(number) + " 0 obj\n<< " + dict + (flate ? " /Filter /FlateDecode" : "") + " /Length " +
+               std::to_string(stored.size()) + " >>\nstream\n" + stored + "\nendstream\nendobj\n";
     };
     std::string out = "%PDF-1.5\n";
     struct row {
@@ -81,10 +81,10 @@ inline std::string xref_stream_file(const std::map<int64_t, std::string>& object
             rows[number] = {2, objstm, k++};
         }
         rows[objstm] = {1, static_cast<int64_t>(out.size()), 0};
-        out += stream_object(objstm,
-                             "/Type /ObjStm /N " + std::to_string(packed.size()) + " /First " +
-                                 std::to_string(header.size() + 1),
-                             header + "\n" + body, layout.flate_objstm);
+        out += stream_object(
+            objstm,
+            "/Type /ObjStm /N " + std::to_string(packed.size()) + " /First " + std::to_string(header.size() + 1),
+            header + "\n" + body, layout.flate_objstm);
     }
     const int64_t xref = next++;
     const int64_t xref_at = static_cast<int64_t>(out.size());

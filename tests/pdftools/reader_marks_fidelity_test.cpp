@@ -261,8 +261,6 @@ TEST(reader_marks_syntax, a_page_count_that_changes_is_a_refusal)
 // What a press needs of the input stays in the marked file.
 TEST(reader_marks_fidelity, the_marked_pages_keep_what_a_press_needs)
 {
-    vexa_test::temp_dir dir;
-    const fs::path input = dir / "press.pdf";
     const std::string square_ap = stream_body("0 0 1 rg 0 0 40 40 re f",
                                               " /Type /XObject /Subtype /Form /BBox [0 0 40 40] /Resources << >>");
     const std::string field_ap = stream_body("1 0 0 rg 0 0 60 20 re f",
@@ -276,115 +274,130 @@ TEST(reader_marks_fidelity, the_marked_pages_keep_what_a_press_needs)
     const std::string square = "0 0 0 1 k 100 100 200 200 re f";
     const std::string run_length = std::string(1, static_cast<char>(square.size() - 1)) + square + "\x80";
     std::string flate = deflate_stream(text_content("Second page"));
-    write_bytes(input,
-                reader_test::classic_file(
-                    {
-                        {1, "<< /Type /Catalog /Pages 2 0 R /Outlines 10 0 R /OutputIntents [11 0 R] /Metadata 12 0 R "
-                            "/AcroForm << /Fields [8 0 R] >> >>"},
-                        {2, "<< /Type /Pages /Kids [3 0 R 14 0 R] /Count 2 /MediaBox [0 0 600 800] >>"},
-                        {3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /TrimBox [20 20 580 780] /BleedBox [10 10 "
-                            "590 790] /Group << /S /Transparency /CS /DeviceCMYK /I true >> /Annots [6 0 R 8 0 R] "
-                            "/Resources << >> >>"},
-                        {4, stream_body(run_length, " /Filter /RunLengthDecode")},
-                        {5, square_ap},
-                        {6, "<< /Type /Annot /Subtype /Square /Rect [300 600 340 640] /F 4 /AP << /N 5 0 R >> >>"},
-                        {7, field_ap},
-                        {8, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Vexa) /Rect [300 500 360 520] /F 4 "
-                            "/P 3 0 R /AP << /N 7 0 R >> >>"},
-                        {9, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
-                        {10, "<< /Type /Outlines /First 15 0 R /Last 15 0 R /Count 1 >>"},
-                        {11, "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (FOGRA39) >>"},
-                        {12, stream_body(xmp, " /Type /Metadata /Subtype /XML")},
-                        {13, stream_body(flate, " /Filter /FlateDecode")},
-                        {14, "<< /Type /Page /Parent 2 0 R /Contents 13 0 R /Resources << /Font << /F1 9 0 R >> >> >>"},
-                        {15, "<< /Title (Second page) /Parent 10 0 R /Dest [14 0 R /Fit] >>"},
-                        {16, "<< /Title (Press job) /Creator (Vexa test) >>"},
-                    },
-                    " /Info 16 0 R"));
-    ASSERT_EQ(qpdf_check(input), "") << "a valid input";
+    const std::map<int64_t, std::string> objects{
+        {1, "<< /Type /Catalog /Pages 2 0 R /Outlines 10 0 R /OutputIntents [11 0 R] /Metadata 12 0 R "
+            "/AcroForm << /Fields [8 0 R] >> >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 14 0 R] /Count 2 /MediaBox [0 0 600 800] >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /TrimBox [20 20 580 780] /BleedBox [10 10 "
+            "590 790] /Group << /S /Transparency /CS /DeviceCMYK /I true >> /Annots [6 0 R 8 0 R] "
+            "/Resources << >> >>"},
+        {4, stream_body(run_length, " /Filter /RunLengthDecode")},
+        {5, square_ap},
+        {6, "<< /Type /Annot /Subtype /Square /Rect [300 600 340 640] /F 4 /AP << /N 5 0 R >> >>"},
+        {7, field_ap},
+        {8, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Vexa) /Rect [300 500 360 520] /F 4 "
+            "/P 3 0 R /AP << /N 7 0 R >> >>"},
+        {9, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+        {10, "<< /Type /Outlines /First 15 0 R /Last 15 0 R /Count 1 >>"},
+        {11, "<< /Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier (FOGRA39) >>"},
+        {12, stream_body(xmp, " /Type /Metadata /Subtype /XML")},
+        {13, stream_body(flate, " /Filter /FlateDecode")},
+        {14, "<< /Type /Page /Parent 2 0 R /Contents 13 0 R /Resources << /Font << /F1 9 0 R >> >> >>"},
+        {15, "<< /Title (Second page) /Parent 10 0 R /Dest [14 0 R /Fit] >>"},
+        {16, "<< /Title (Press job) /Creator (Vexa test) >>"},
+    };
+    // The same objects with a classic table, packed in an object stream, and in a hybrid file.
+    const std::set<int64_t> packed{1, 2, 3, 6, 8, 9, 10, 11, 14, 15, 16};
+    reader_test::stream_layout streams;
+    streams.trailer_extra = " /Info 16 0 R";
+    reader_test::stream_layout hybrid = streams;
+    hybrid.hybrid = true;
+    const std::pair<const char*, std::string> files[] = {
+        {"classic table", reader_test::classic_file(objects, " /Info 16 0 R")},
+        {"object stream", reader_test::xref_stream_file(objects, packed, streams)},
+        {"hybrid", reader_test::xref_stream_file(objects, packed, hybrid)},
+    };
+    for (const auto& [layout, bytes] : files) {
+        SCOPED_TRACE(layout);
+        vexa_test::temp_dir dir;
+        const fs::path input = dir / "press.pdf";
+        write_bytes(input, bytes);
+        ASSERT_EQ(qpdf_check(input), "") << "a valid input";
 
-    marks_settings s;
-    s.white = "0";
-    const marks_result result = write_marked(input, s);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(qpdf_check(result.pdf_out), "");
-    marked_file in(input), out(result.pdf_out);
-    ASSERT_EQ(out.input.pages.size(), 2u);
+        marks_settings s;
+        s.white = "0";
+        const marks_result result = write_marked(input, s);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(qpdf_check(result.pdf_out), "");
+        marked_file in(input), out(result.pdf_out);
+        ASSERT_EQ(out.input.pages.size(), 2u);
 
-    {
-        SCOPED_TRACE("the page transparency group");
-        const pdf_value* group = out.page(0).get("Group");
-        ASSERT_NE(group, nullptr);
-        EXPECT_EQ(write_value(out.objects().resolve(*group)), "<</S/Transparency/CS/DeviceCMYK/I true>>");
-    }
-    {
-        SCOPED_TRACE("printable annotations");
-        const pdf_value& annots = out.objects().value_of(out.page(0), "Annots");
-        ASSERT_TRUE(annots.is_array());
-        EXPECT_EQ(annots.items.size(), 2u);
-        // The square (blue) and the filled field (red) are printed.
-        EXPECT_LT(gray_at(result.pdf_out, 1, 320, 620, dir.path()), 120);
-        EXPECT_LT(gray_at(result.pdf_out, 1, 330, 510, dir.path()), 160);
-        const pdf_value& fields = out.objects().value_of(out.objects().value_of(out.catalog(), "AcroForm"), "Fields");
-        ASSERT_TRUE(fields.is_array());
-        ASSERT_EQ(fields.items.size(), 1u);
-        EXPECT_EQ(fields.items[0].number, annots.items[1].number) << "the form's field is the page's widget";
-    }
-    {
-        SCOPED_TRACE("page boxes");
-        const auto info = vexa_test::run_command({"pdfinfo", "-box", "-f", "1", "-l", "1", result.pdf_out.string()});
-        EXPECT_NE(info.output.find("Page    1 MediaBox:      0.00     0.00   600.00   800.00"), std::string::npos)
-            << info.output;
-        EXPECT_NE(info.output.find("Page    1 BleedBox:     10.00    10.00   590.00   790.00"), std::string::npos)
-            << info.output;
-        EXPECT_NE(info.output.find("Page    1 TrimBox:      20.00    20.00   580.00   780.00"), std::string::npos)
-            << info.output;
-        // The marks are placed from the corners of the bleed box, which the
-        // page now shows: the lower left disc is centred at 10 + 14.17.
-        EXPECT_NE(info.output.find("Page    1 CropBox:      10.00    10.00   590.00   790.00"), std::string::npos)
-            << info.output;
-    }
-    {
-        SCOPED_TRACE("output intents, XMP, Info and outlines");
-        const pdf_value& intents = out.objects().value_of(out.catalog(), "OutputIntents");
-        ASSERT_TRUE(intents.is_array());
-        ASSERT_EQ(intents.items.size(), 1u);
-        EXPECT_EQ(write_value(out.objects().resolve(intents.items[0])),
-                  "<</Type/OutputIntent/S/GTS_PDFX/OutputConditionIdentifier(FOGRA39)>>");
-        const auto meta = vexa_test::run_command({"pdfinfo", "-meta", result.pdf_out.string()});
-        EXPECT_NE(meta.output.find("<dc:format>application/pdf</dc:format>"), std::string::npos) << meta.output;
-        const auto info = vexa_test::run_command({"pdfinfo", result.pdf_out.string()});
-        EXPECT_NE(info.output.find("Title:           Press job"), std::string::npos) << info.output;
-        EXPECT_NE(info.output.find("Creator:         Vexa test"), std::string::npos) << info.output;
-        const auto outline = vexa_test::run_command({"mutool", "show", result.pdf_out.string(), "outline"});
-        EXPECT_NE(outline.output.find("Second page"), std::string::npos) << outline.output;
-        EXPECT_NE(outline.output.find("#page=2"), std::string::npos) << outline.output;
-    }
-    {
-        SCOPED_TRACE("page content streams byte for byte, the marks after them in q ... Q");
-        for (std::size_t page = 0; page < 2; ++page) {
-            const std::string own = in.input.cxstream[page];
-            const std::string refs = out.input.cxstream[page];
-            const std::string listed = replace_all(replace_all(refs, " 0 R", ""), ",", " ");
-            const auto numbers = split_blanks(listed);
-            ASSERT_EQ(numbers.size(), 4u) << refs;
-            EXPECT_EQ(out.objects().get(leading_int(numbers[0]))->stream, "q");
-            EXPECT_EQ(out.objects().get(leading_int(numbers[1]))->stream,
-                      in.objects().get(leading_int(own))->stream);
-            const pdf_value& copied = out.objects().get(leading_int(numbers[1]))->value;
-            EXPECT_EQ(write_value(*copied.get("Filter")), page == 0 ? "/RunLengthDecode" : "/FlateDecode");
-            EXPECT_EQ(out.objects().get(leading_int(numbers[2]))->stream, "Q");
-            const std::string marks = inflate_stream(out.objects().get(leading_int(numbers[3]))->stream);
-            EXPECT_TRUE(marks.starts_with("q\r")) << marks;
-            EXPECT_TRUE(marks.ends_with("Q\r")) << marks;
+        {
+            SCOPED_TRACE("the page transparency group");
+            const pdf_value* group = out.page(0).get("Group");
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(write_value(out.objects().resolve(*group)), "<</S/Transparency/CS/DeviceCMYK/I true>>");
         }
-        EXPECT_EQ(page_text(result.pdf_out, 2), "Second page");
-        // The run-length content draws its black square; the lower left disc
-        // of the first page is placed from the bleed box's corner (pdftoppm
-        // renders the media box, so these are the page's own coordinates).
-        EXPECT_LT(gray_at(result.pdf_out, 1, 190, 190, dir.path()), 60);
-        EXPECT_LT(gray_at(result.pdf_out, 1, 10 + 14.17, 10 + 43.94, dir.path()), 60);
-        EXPECT_GT(gray_at(result.pdf_out, 1, 14.17, 43.94, dir.path()), 200);
+        {
+            SCOPED_TRACE("printable annotations");
+            const pdf_value& annots = out.objects().value_of(out.page(0), "Annots");
+            ASSERT_TRUE(annots.is_array());
+            EXPECT_EQ(annots.items.size(), 2u);
+            // The square (blue) and the filled field (red) are printed.
+            EXPECT_LT(gray_at(result.pdf_out, 1, 320, 620, dir.path()), 120);
+            EXPECT_LT(gray_at(result.pdf_out, 1, 330, 510, dir.path()), 160);
+            const pdf_value& fields = out.objects().value_of(out.objects().value_of(out.catalog(), "AcroForm"),
+                                                             "Fields");
+            ASSERT_TRUE(fields.is_array());
+            ASSERT_EQ(fields.items.size(), 1u);
+            EXPECT_EQ(fields.items[0].number, annots.items[1].number) << "the form's field is the page's widget";
+        }
+        {
+            SCOPED_TRACE("page boxes");
+            const auto info = vexa_test::run_command({"pdfinfo", "-box", "-f", "1", "-l", "1", result.pdf_out.string()});
+            EXPECT_NE(info.output.find("Page    1 MediaBox:      0.00     0.00   600.00   800.00"), std::string::npos)
+                << info.output;
+            EXPECT_NE(info.output.find("Page    1 BleedBox:     10.00    10.00   590.00   790.00"), std::string::npos)
+                << info.output;
+            EXPECT_NE(info.output.find("Page    1 TrimBox:      20.00    20.00   580.00   780.00"), std::string::npos)
+                << info.output;
+            // The marks are placed from the corners of the bleed box, which the
+            // page now shows: the lower left disc is centred at 10 + 14.17.
+            EXPECT_NE(info.output.find("Page    1 CropBox:      10.00    10.00   590.00   790.00"), std::string::npos)
+                << info.output;
+        }
+        {
+            SCOPED_TRACE("output intents, XMP, Info and outlines");
+            const pdf_value& intents = out.objects().value_of(out.catalog(), "OutputIntents");
+            ASSERT_TRUE(intents.is_array());
+            ASSERT_EQ(intents.items.size(), 1u);
+            EXPECT_EQ(write_value(out.objects().resolve(intents.items[0])),
+                      "<</Type/OutputIntent/S/GTS_PDFX/OutputConditionIdentifier(FOGRA39)>>");
+            const auto meta = vexa_test::run_command({"pdfinfo", "-meta", result.pdf_out.string()});
+            EXPECT_NE(meta.output.find("<dc:format>application/pdf</dc:format>"), std::string::npos) << meta.output;
+            const auto info = vexa_test::run_command({"pdfinfo", result.pdf_out.string()});
+            EXPECT_NE(info.output.find("Title:           Press job"), std::string::npos) << info.output;
+            EXPECT_NE(info.output.find("Creator:         Vexa test"), std::string::npos) << info.output;
+            const auto outline = vexa_test::run_command({"mutool", "show", result.pdf_out.string(), "outline"});
+            EXPECT_NE(outline.output.find("Second page"), std::string::npos) << outline.output;
+            EXPECT_NE(outline.output.find("#page=2"), std::string::npos) << outline.output;
+        }
+        {
+            SCOPED_TRACE("page content streams byte for byte, the marks after them in q ... Q");
+            for (std::size_t page = 0; page < 2; ++page) {
+                const std::string own = in.input.cxstream[page];
+                const std::string refs = out.input.cxstream[page];
+                const std::string listed = replace_all(replace_all(refs, " 0 R", ""), ",", " ");
+                const auto numbers = split_blanks(listed);
+                ASSERT_EQ(numbers.size(), 4u) << refs;
+                EXPECT_EQ(out.objects().get(leading_int(numbers[0]))->stream, "q");
+                EXPECT_EQ(out.objects().get(leading_int(numbers[1]))->stream,
+                          in.objects().get(leading_int(own))->stream);
+                const pdf_value& copied = out.objects().get(leading_int(numbers[1]))->value;
+                EXPECT_EQ(write_value(*copied.get("Filter")), page == 0 ? "/RunLengthDecode" : "/FlateDecode");
+                EXPECT_EQ(out.objects().get(leading_int(numbers[2]))->stream, "Q");
+                const std::string marks = inflate_stream(out.objects().get(leading_int(numbers[3]))->stream);
+                EXPECT_TRUE(marks.starts_with("q\r")) << marks;
+                EXPECT_TRUE(marks.ends_with("Q\r")) << marks;
+            }
+            EXPECT_EQ(page_text(result.pdf_out, 2), "Second page");
+            // The run-length content draws its black square; the lower left disc
+            // of the first page is placed from the bleed box's corner (pdftoppm
+            // renders the media box, so these are the page's own coordinates).
+            EXPECT_LT(gray_at(result.pdf_out, 1, 190, 190, dir.path()), 60);
+            EXPECT_LT(gray_at(result.pdf_out, 1, 10 + 14.17, 10 + 43.94, dir.path()), 60);
+            EXPECT_GT(gray_at(result.pdf_out, 1, 14.17, 43.94, dir.path()), 200);
+        }
     }
 }
 

@@ -178,11 +178,11 @@ TEST_P(UnusualFile, ReadsAsQpdfAndIsMarkedWithItsPages)
 
 INSTANTIATE_TEST_SUITE_P(Reader, UnusualFile, ::testing::ValuesIn(unusual_files()),
                          [](const ::testing::TestParamInfo<unusual_file>& info) {
-                             std::string name = info.param.name.substr(0, info.param.name.size() - 4);
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+    std::string name = info.param.name.substr(0, info.param.name.size() - 4);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
 
 } // namespace

@@ -285,8 +285,9 @@ TEST(reader_xref, streams_stored_without_a_filter_are_read_as_stored)
         EXPECT_EQ(a->doc.page_dim, std::vector<std::string>{"0 0 300 400"});
         // The string holding "endstream" stays whole: a stored stream ends at its /Length.
         a->doc.begin_command();
-        EXPECT_EQ(a->doc.get_object(3),
-                  "3 0 obj\r<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Vexa (not endstream, not endobj) >>\n\rendobj");
+        EXPECT_EQ(
+            a->doc.get_object(3),
+            "3 0 obj\r<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Vexa (not endstream, not endobj) >>\n\rendobj");
         EXPECT_EQ(marks_pages(bytes), "3");
     }
 }
@@ -311,7 +312,8 @@ TEST(reader_xref, the_marks_reading_follows_the_whole_trailer)
     const std::size_t xref_at = updated.size();
     char entry[32];
     std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", page_at);
-    updated += "xref\n3 1\n" + std::string(entry) + "trailer\n<< /Size 5 /Info << /Title (a >> b) >> /Root 1 0 R /Prev " +
+    updated += "xref\n3 1\n" + std::string(entry) +
+               "trailer\n<< /Size 5 /Info << /Title (a >> b) >> /Root 1 0 R /Prev " +
                std::to_string(std::stoll(first_xref)) + " >>\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
 
     struct trailer_case {

@@ -53,6 +53,26 @@ TEST_F(controls, popup_menu_filling_and_clearing_select_and_raise_nothing)
     EXPECT_EQ(menu->row_count(), 0);
 }
 
+// A chosen row longer than the closed menu shows whole in the menu's tooltip; a row
+// that fits leaves the tooltip empty, and a tooltip of the window's own stays.
+TEST_F(controls, popup_menu_row_too_long_for_the_closed_menu_shows_whole_in_its_tooltip)
+{
+    auto* w = open<sample_window>();
+    ui::popup_menu* menu = w->units();
+    const QString formula = "@@count_all{c~tp~ti~ts} of the fields in the record";
+    menu->add_row(formula);
+    const int long_row = menu->row_count() - 1;
+    EXPECT_FALSE(menu->shows_whole(long_row));
+    EXPECT_TRUE(menu->shows_whole(0));
+    menu->set_list_index(long_row);
+    EXPECT_EQ(menu->toolTip(), formula);
+    menu->set_list_index(0);
+    EXPECT_EQ(menu->toolTip(), QString());
+    menu->setToolTip("Change Units to");
+    menu->set_list_index(long_row);
+    EXPECT_EQ(menu->toolTip(), "Change Units to");
+}
+
 TEST_F(controls, popup_menu_user_choice_raises_change)
 {
     auto* w = open<sample_window>();

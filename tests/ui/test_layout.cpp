@@ -1,5 +1,7 @@
 // Building windows from tables: order, parents, window coordinates, the
 // registry, and the generic layout check.
+#include <QImage>
+#include <QTabBar>
 #include <QTest>
 
 #include "common/screenshots.h"
@@ -206,4 +208,32 @@ TEST_F(layout, rows_may_make_controls_of_shared_classes)
     EXPECT_EQ(w->text_field("sh_wd")->text(), "320.00");
     EXPECT_EQ(w->find("sh_ht"), nullptr);
     EXPECT_EQ(w->build_problems(), QStringList{"sh_ht: its maker does not make a text field"});
+}
+
+// The pane's frame is drawn whole beside the tabs also on a screen scaled by a fraction
+// (125 %, 150 %, 175 %): its top line is not cut away with the empty tab strip.
+TEST_F(layout, tab_panel_frame_top_shows_beside_the_tabs_at_every_scale)
+{
+    auto* w = open<sample_window>();
+    ui::tab_panel* panel = w->TabPanel1();
+    auto* bar = panel->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (const qreal scale : {1.0, 1.25, 1.5, 1.75}) {
+        SCOPED_TRACE(scale);
+        QImage image(panel->size() * scale, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::white);
+        panel->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // Columns between the last tab and the panel's right end, rows around the pane's top.
+        const int left = int((bar->x() + bar->width() + 10) * scale), right = int((panel->width() - 10) * scale);
+        const int top = bar->y() + bar->height();
+        bool line = false;
+        for (int y = int((top - 1) * scale); y <= int((top + 1) * scale) && !line; ++y) {
+            int dark = 0;
+            for (int x = left; x < right; ++x)
+                dark += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+            line = dark == right - left;
+        }
+        EXPECT_TRUE(line) << "no frame line along the top of the pane";
+    }
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/screenshots.h"
 #include "common/test_support.h"
 #include "uninstall_window.h"
 
@@ -59,6 +60,7 @@ TEST_F(Uninstall, WindowOpensWithProductNameAndUntickedBox)
     EXPECT_EQ(window.PushButton1->geometry(), QRect(314, 221, 80, 44));
     EXPECT_EQ(window.minimumSize(), QSize(64, 64));
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    vexa_test::save_screenshot(&window, "uninstall_window");
 }
 
 TEST_F(Uninstall, TheLogoIsTheCanvassBackdrop)

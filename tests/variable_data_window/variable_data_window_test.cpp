@@ -227,7 +227,7 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"px_3", nullptr, 665, 450, 60, 22},
         {"py_3", nullptr, 740, 450, 60, 22},
         {"clear_button", "C", 807, 450, 35, 20},
-        {"measure_mode", nullptr, 410, 449, 120, 20},
+        {"measure_mode", nullptr, 410, 449, 164, 20},
         {"enter_x", "Enter X", 410, 475, 120, 20},
         {"enter_y", "Enter Y", 410, 495, 120, 20},
         {"enter_a", "Enter Angle", 410, 515, 120, 20},
