@@ -129,6 +129,12 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
         EXPECT_EQ(w->find("Label47") == nullptr, jpeg);
         EXPECT_EQ(w->find("PushButton22") != nullptr, jpeg);
         EXPECT_EQ(w->text_field("desc")->isHidden(), !jpeg);
+        // The single-page list under the image list shows nothing of itself beside it.
+        QWidget* single = w->list_box("file_list_single");
+        QWidget* images = w->list_box("file_list");
+        const QRect covered(images->mapTo(w->frame(), QPoint(0, 0)), images->size());
+        const QRect under(single->mapTo(w->frame(), QPoint(0, 0)), single->size());
+        EXPECT_TRUE(jpeg ? under == covered : covered.contains(under)) << "the single-page list peeks out";
     }
     // A few places of the drawing, in window coordinates (the page count and the
     // PLUS-MARK button a little larger than drawn, so that their text shows whole).

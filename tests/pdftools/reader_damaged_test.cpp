@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,25 +166,53 @@ TEST(reader_damaged, many_pages_under_a_deep_chain)
     EXPECT_EQ(a->fields.display, "Page size : 215.90 x 279.40 mm     Pages : 3000");
 }
 
+namespace {
+
+// A /proc/self/status field in kilobytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
+long status_kib(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string key = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::strtol(line.c_str() + key.size(), nullptr, 10);
+    return -1;
+}
+
+} // namespace
+
 TEST(reader_damaged, each_fixture_in_its_own_process_stays_within_512_mb)
 {
-    // Every command over every damaged fixture, one child process each, so
-    // that its peak memory can be read; the sanitizers' own overhead counts.
+    // Every command over every damaged fixture, one child process each, so that the memory
+    // its work takes can be read; the sanitizers' own overhead counts. A forked child
+    // starts with what the test program already holds resident (more when earlier tests
+    // ran in the same process), so what counts is how far its peak rises above that.
     for (const auto& entry : std::filesystem::directory_iterator(vexa_test::test_data("pdf_reader/damaged"))) {
         SCOPED_TRACE(entry.path().filename().string());
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(report[0]);
+            const long at_start = status_kib("VmRSS");
             analyzer a;
             a.intake(entry.path());
             reader_exercise::run_every_command(a);
-            _exit(0);
+            const long kib[2] = {at_start, status_kib("VmHWM")};
+            const bool told = write(report[1], kib, sizeof kib) == static_cast<ssize_t>(sizeof kib);
+            _exit(told ? 0 : 1);
         }
+        close(report[1]);
+        long kib[2] = {-1, -1};
+        const bool read_back = read(report[0], kib, sizeof kib) == static_cast<ssize_t>(sizeof kib);
+        close(report[0]);
         int status = 0;
         rusage usage{};
         ASSERT_EQ(wait4(child, &status, 0, &usage), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_LT(usage.ru_maxrss, 512 * 1024);                       // kilobytes
+        ASSERT_TRUE(read_back && kib[0] >= 0 && kib[1] >= 0);
+        EXPECT_LT(kib[1] - kib[0], 512 * 1024);                         // kilobytes
         EXPECT_LT(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec, 20); // a generous guard only
     }
 }
