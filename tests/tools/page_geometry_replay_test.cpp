@@ -230,6 +230,7 @@ struct step {
     const char* name;
     const char* script; // the recorded step; for the manual imposition window its layout file instead
     bool by_hand = false;
+    bool backs = false; // by hand: the backs written
 };
 
 // Runs the step over the four pages of geometry g in a folder of its own; the output's pages rendered,
@@ -251,6 +252,8 @@ std::vector<picture> replay(const QString& dir, const step& s, const geometry& g
     std::vector<std::string> argv{RUN_SCRIPT, "--yes", file.toStdString(), (dir + "/job.pdf").toStdString()};
     if (s.by_hand)
         argv = {RUN_SCRIPT, "--manual", argv[2], "--yes", argv[3]};
+    if (s.backs)
+        argv.insert(argv.begin() + 3, "--back");
     const auto r = vexa_test::run_command(argv);
     qputenv("XDG_DATA_HOME", data);
     qputenv("HOME", home);
@@ -291,6 +294,17 @@ TEST_P(page_geometry, ShowsEveryStoredGeometryAsThePlainPage)
     }
 }
 
+// The manual imposition window's layout file: each page at the size its crop box shows,
+// upright and at the three quarter turns on the first sheet; on the second, scaled, at a
+// free angle, twice over and partly off the sheet. No edge of a page falls on a pixel's
+// edge at 50 dpi, on the front or mirrored on the back, where the renderer may draw the
+// pixel just outside the crop box or not as rounding takes it.
+constexpr const char* manual_layout =
+    "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n2\n"
+    "1~105.83~148.17~1~~10.3~170.3~1^2~105.83~148.17~1~90~140~10.3~1^3~105.83~148.17~1~180~125.3~180.1~1^"
+    "4~105.83~148.17~1~270~300.4~300~1^2~105.83~148.17~2~~20~100.2~0.5^1~105.83~148.17~2~30~150~250~0.8^"
+    "4~105.83~148.17~2~90~60.1~380.1~1.2^3~105.83~148.17~2~~250.1~420.3~1";
+
 // Tools that place pages on sheets or build new pages of them, each with settings that turn,
 // cut or move what it places.
 INSTANTIATE_TEST_SUITE_P(
@@ -320,15 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
         step{"combine_hor", "combine\r\nname_sort~0|odd_even~0|join_hor~1|gx~5.00mm|\r\n"},
         // Pictures of the pages, as the viewer shows them.
         step{"pdf_jpeg", "pdf_jpeg\r\npg_no~|jpeg_res~36|cspace~0|folder_choice~0|\r\n"},
-        // Placed by hand from a layout file, each page at the size its crop box shows:
-        // upright and at the three quarter turns on the first sheet; on the second,
-        // scaled, at a free angle, twice over and partly off the sheet. No edge of a
-        // page falls on a pixel's edge at 50 dpi, where the renderer may draw the pixel
-        // just outside the crop box or not as rounding takes it.
-        step{"manual",
-             "320.00\n475.00\n315.00\n450.00\n2.50\n12.50\n0\n0\n0.00\n1.00mm\n0\n2\n"
-             "1~105.83~148.17~1~~10.3~170.3~1^2~105.83~148.17~1~90~140~10.3~1^3~105.83~148.17~1~180~125.3~180.1~1^"
-             "4~105.83~148.17~1~270~300.4~300~1^2~105.83~148.17~2~~20~100.2~0.5^1~105.83~148.17~2~30~150~250~0.8^"
-             "4~105.83~148.17~2~90~60.1~380.1~1.2^3~105.83~148.17~2~~250.1~420.3~1",
-             true}),
+        // Placed by hand from a layout file.
+        step{"manual", manual_layout, true},
+        // The same layout's backs: each page at the mirror image of its place.
+        step{"manual_back", manual_layout, true, true}),
     [](const ::testing::TestParamInfo<step>& info) { return std::string(info.param.name); });

@@ -16,10 +16,11 @@ Lines: "same NAME [rc, files, seconds]", "DIFF NAME" with what differs, "CHECK N
 for a written file qpdf finds fault with; the last line counts them.
 
 The manual imposition window takes no script step: its cases ("manual_...") work the window
-by hand (run_script --manual LAYOUT), with a layout file made for each input from its page
-count and sizes (as mutool shows them). A build whose run_script has no --manual (it prints its usage and exits
-with 2) is told as "NEW ONLY NAME", and the new build's output is only checked. JPEG
-files that differ are told with their sizes in pixels and components as well."""
+by hand (run_script --manual LAYOUT, and with --back for the backs), with a layout file made
+for each input from its page count and sizes (as mutool shows them). A build whose
+run_script has no --manual or --back (it prints its usage and exits with 2) is told as
+"NEW ONLY NAME", and the new build's output is only checked. JPEG files that differ are
+told with their sizes in pixels and components as well."""
 import argparse, concurrent.futures as cf, hashlib, os, re, shutil, subprocess, sys, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -255,6 +256,9 @@ def all_cases(inputs_dir):
     for kind in MANUAL:
         for i in SMALL + DAMAGED + (["bench18.pdf"] if kind == "all" else []):
             cases.append(("manual_%s__%s" % (kind, stem(i)), kind, [i], "manual"))
+    for kind in ("first", "all"):  # the backs of the same layouts
+        for i in SMALL:
+            cases.append(("manual_%s_back__%s" % (kind, stem(i)), kind, [i], "back"))
     for k, step in VD.items():
         cases.append((k + "_then_jpeg__deep", step + SEQ_J, ["deep.pdf", "people.txt"]))
         cases.append((k + "__rotated_5000", step, ["rotated.pdf", "people5000.txt"]))
@@ -311,7 +315,7 @@ def run(build, case, tag):
     script = os.path.join(folder, "step.sts")
     if by_hand:
         open(script, "wb").write(manual_layout(step, os.path.join(args.inputs, inputs[0])).encode())
-        argv = [build, "--manual", script, "--yes"]
+        argv = [build, "--manual", script, "--yes"] + (["--back"] if case[3] == "back" else [])
     else:
         open(script, "wb").write(step.encode())
         argv = [build, "--yes", script]

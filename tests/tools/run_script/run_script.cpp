@@ -1,5 +1,5 @@
 // run_script [--batch N] [--yes] SCRIPT.sts INPUT...
-// run_script --manual LAYOUT.txt [--yes] INPUT
+// run_script --manual LAYOUT.txt [--back] [--yes] INPUT
 //
 // Runs a script file through the real runner and tool windows on the offscreen
 // platform and prints what a user would have seen: each message box as a line
@@ -15,9 +15,11 @@
 // The manual imposition window takes no script step: with --manual it is worked as a
 // user works it instead. Opened from the tool grid, its action button loads INPUT (the
 // open dialog answered with it), "Load" reads the layout file LAYOUT, and the action
-// button, which then reads "Create PDF", writes the sheets. What it showed is printed
-// as above, then the file written as "output: ". Exit code 0 when the sheets were
-// written, 1 when the input or the layout was refused or the write failed.
+// button, which then reads "Create PDF", writes the sheets. With --back, Back Side is
+// ticked before that (and INPUT loaded again as the backs when the layout is not duplex),
+// so the backs are written. What it showed is printed as above, then the file written as
+// "output: ". Exit code 0 when the sheets were written, 1 when the input or the layout was
+// refused or the write failed.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -123,13 +125,14 @@ void watch(toolkit::tool_window& w)
 int usage()
 {
     std::fprintf(stderr, "usage: run_script [--batch N] [--yes] SCRIPT.sts INPUT...\n"
-                         "       run_script --manual LAYOUT.txt [--yes] INPUT\n");
+                         "       run_script --manual LAYOUT.txt [--back] [--yes] INPUT\n");
     return 2;
 }
 
-/// The manual imposition window worked by hand: INPUT loaded, LAYOUT read, the sheets
-/// written. The output written, or empty when a stage was refused or the write failed.
-QString impose_by_hand(driver_services& services, const QString& layout, const QString& input)
+/// The manual imposition window worked by hand: INPUT loaded, LAYOUT read, the sheets (or
+/// their backs) written. The output written, or empty when a stage was refused or the
+/// write failed.
+QString impose_by_hand(driver_services& services, const QString& layout, const QString& input, bool backs)
 {
     const toolkit::tool_entry* entry = toolkit::find_tool("manual");
     auto* w = entry ? dynamic_cast<imposition::manual*>(entry->open()) : nullptr;
@@ -143,6 +146,13 @@ QString impose_by_hand(driver_services& services, const QString& layout, const Q
         services.open_answers = {{layout}};
         w->push_button("PushButton3")->push();
         // Load tells nothing unless it refuses the file.
+        if (services.messages == before && backs) {
+            w->box("back_side")->set_value(true);
+            if (w->action_button()->text() != "Create PDF") {
+                services.open_answers = {{input}};
+                w->action_button()->push();
+            }
+        }
         if (services.messages == before) {
             w->action_button()->push();
             if (!w->last_run_failed() && !w->pdf_out.isEmpty() && QFileInfo::exists(w->pdf_out))
@@ -196,7 +206,7 @@ int main(int argc, char** argv)
     } join_font_reader{font_reader};
 
     QString batch, layout;
-    bool yes = false;
+    bool yes = false, backs = false;
     QStringList positional;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -208,6 +218,8 @@ int main(int argc, char** argv)
             batch = args[++i];
             if (!script::plan_batches(1, batch))
                 return usage();
+        } else if (args[i] == "--back") {
+            backs = true;
         } else if (args[i] == "--manual") {
             if (i + 1 >= args.size())
                 return usage();
@@ -218,7 +230,8 @@ int main(int argc, char** argv)
             positional << args[i];
         }
     }
-    if (positional.isEmpty() || (!layout.isEmpty() && (positional.size() != 1 || !batch.isEmpty())))
+    if (positional.isEmpty() || (!layout.isEmpty() && (positional.size() != 1 || !batch.isEmpty())) ||
+        (backs && layout.isEmpty()))
         return usage();
 
     // Start-up as the program makes it: the data folder with its presets
@@ -247,7 +260,8 @@ int main(int argc, char** argv)
     start::take_font_families(families);
 
     if (!layout.isEmpty()) {
-        const QString output = impose_by_hand(services, layout, QFileInfo(positional.first()).absoluteFilePath());
+        const QString output =
+            impose_by_hand(services, layout, QFileInfo(positional.first()).absoluteFilePath(), backs);
         if (!output.isEmpty())
             print("output: ", output);
         const int code = output.isEmpty() ? 1 : 0;
