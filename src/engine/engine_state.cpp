@@ -327,6 +327,7 @@ const QPDFPageObjectHelper* engine_state::input_page(int page, std::string_view 
 
 namespace {
 constexpr std::uint8_t read_turn = 4; // page_reading::known's bit for the turn
+constexpr std::uint8_t read_unit = 8; // and for the user unit
 
 int turn_of(QPDFObjectHandle r)
 {
@@ -476,6 +477,20 @@ int import_file::turn(std::size_t index)
     return r.turn;
 }
 
+double import_file::unit(std::size_t index)
+{
+    if (adopted)
+        return user_unit_of(pages.at(index).getObjectHandle());
+    if (read.size() != pages.size())
+        read.resize(pages.size());
+    page_reading& r = read.at(index);
+    if (!(r.known & read_unit)) {
+        r.unit = user_unit_of(pages.at(index).getObjectHandle());
+        r.known |= read_unit;
+    }
+    return r.unit;
+}
+
 namespace {
 constexpr std::size_t max_compressing = 4; // pages compressed in the background at once
 } // namespace
@@ -535,7 +550,8 @@ struct background_worker {
 // besides the one being made.
 struct released_item {
     std::unique_ptr<document_state> document; // or
-    std::unique_ptr<import_file> file;
+    std::unique_ptr<import_file> file;        // or
+    std::shared_ptr<void> other;              // what a write or a check leaves behind
     std::chrono::steady_clock::time_point due;
 };
 
@@ -590,7 +606,7 @@ struct releaser {
         changed.notify_all();
         changed.wait(lock, [this] { return documents < 2; });
         ++documents;
-        waiting.push_back({std::move(document), nullptr, now + grace});
+        waiting.push_back({std::move(document), nullptr, nullptr, now + grace});
         lock.unlock();
         changed.notify_all();
     }
@@ -598,7 +614,20 @@ struct releaser {
     {
         {
             std::lock_guard lock(mutex);
-            waiting.push_back({nullptr, std::move(file), clock::now() + grace});
+            waiting.push_back({nullptr, std::move(file), nullptr, clock::now() + grace});
+        }
+        changed.notify_all();
+    }
+    void add(std::shared_ptr<void> other, bool at_once)
+    {
+        {
+            std::lock_guard lock(mutex);
+            const clock::time_point now = clock::now();
+            // What is to go at once goes before what waits for its moment.
+            if (at_once)
+                waiting.push_front({nullptr, nullptr, std::move(other), now});
+            else
+                waiting.push_back({nullptr, nullptr, std::move(other), now + grace});
         }
         changed.notify_all();
     }
@@ -625,7 +654,10 @@ struct releaser {
                 continue;
             }
             if (!stopping && clock::now() < waiting.front().due) {
-                changed.wait_until(lock, waiting.front().due);
+                // A copy: the wait reads its moment again when it wakes, and what waits may
+                // be handed over to the process's end (leave) meanwhile.
+                const clock::time_point due = waiting.front().due;
+                changed.wait_until(lock, due);
                 continue;
             }
             held h = std::move(waiting.front());
@@ -634,6 +666,7 @@ struct releaser {
             const bool document = h.document != nullptr;
             h.document.reset();
             h.file.reset();
+            h.other.reset();
             lock.lock();
             if (document)
                 --documents;
@@ -678,6 +711,14 @@ void engine_state::release_later(std::unique_ptr<import_file> file)
         return;
     if (releaser* r = releaser_of(*this))
         r->add(std::move(file));
+}
+
+void engine_state::release_later(std::shared_ptr<void> other, bool at_once)
+{
+    if (!other)
+        return;
+    if (releaser* r = releaser_of(*this))
+        r->add(std::move(other), at_once);
 }
 
 void engine_state::leave_to_process_end()
@@ -1329,7 +1370,10 @@ std::optional<rect> rect_of(QPDFObjectHandle box)
 
 double user_unit_of(QPDFObjectHandle page)
 {
-    QPDFObjectHandle u = page.isDictionary() ? page.getKey("/UserUnit") : QPDFObjectHandle::newNull();
+    // Asked for only where it is: almost no page has one, and qpdf makes a null object with
+    // a description of its own for every key looked up that is not there.
+    static const std::string key = "/UserUnit";
+    QPDFObjectHandle u = page.isDictionary() ? key_if_any(page, key) : QPDFObjectHandle::newNull();
     double value = 1;
     if (!u.getValueAsNumber(value) || !(value > 0) || !std::isfinite(value))
         return 1;
@@ -1441,9 +1485,12 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             if (refuses_damaged_content(*this, false))
                 return false;
             try {
-                QPDFWriter w(*doc->pdf);
-                configure(w, *doc);
-                write_checked(w, tmp);
+                auto w = std::make_shared<QPDFWriter>(*doc->pdf);
+                configure(*w, *doc);
+                write_checked(*w, tmp);
+                // Its tables of every object written are freed on the releaser's thread,
+                // beside the checks that follow, at once: what it held is soon taken again.
+                release_later(std::move(w), true);
             } catch (const std::system_error& e) {
                 std::filesystem::remove(tmp, ec);
                 return write_failed(*file, e.code());

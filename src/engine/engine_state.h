@@ -228,8 +228,9 @@ struct template_entry {
 // turn, inherited from the page tree or its own), read once: each lookup walks up the
 // tree and reads the numbers from their text.
 struct page_reading {
-    std::uint8_t known = 0; // a bit each: media box, crop box, turn
+    std::uint8_t known = 0; // a bit each: media box, crop box, turn, unit
     int turn = 0;
+    double unit = 1;
     std::array<std::optional<rect>, 2> boxes; // media, crop
 };
 
@@ -254,6 +255,8 @@ struct import_file {
     std::optional<rect> shown_crop_box(std::size_t index);
     /// The page's /Rotate as stored, in whole degrees (0 when it has none).
     int turn(std::size_t index);
+    /// The page's /UserUnit (user_unit_of).
+    double unit(std::size_t index);
     /// The file's pages, read anew: what was read of earlier ones is forgotten.
     void take_pages(std::vector<QPDFPageObjectHelper> all);
     /// What page `index` has or inherits for an attribute of the page tree (/MediaBox,
@@ -546,6 +549,11 @@ struct engine_state {
     // being freed; another waits here until one is gone.
     void release_later(std::unique_ptr<document_state> document);
     void release_later(std::unique_ptr<import_file> file);
+    // The same for what a write or a read-back check leaves (qpdf's writer, a document read
+    // back): thousands of objects' worth of tables that take milliseconds to free. `at_once`:
+    // freed as soon as the releaser's thread gets to it (with what waits before it), not a
+    // moment later, for memory that would otherwise stay held while more is taken.
+    void release_later(std::shared_ptr<void> other, bool at_once = false);
     // The process ends next: what was let go of and is not being freed yet is left as it
     // is, for the system to take back with the process.
     void leave_to_process_end();

@@ -220,4 +220,27 @@ int release_start_up_code()
     return let_go(w.s);
 }
 
+bool release_library_code(const char* name)
+{
+    if (traced())
+        return false;
+    struct walk {
+        const char* name;
+        stretches s;
+    } w{name, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) -> int {
+        auto& w = *static_cast<walk*>(data);
+        const char* path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        const char* slash = std::strrchr(path, '/');
+        const char* file = slash != nullptr ? slash + 1 : path;
+        if (std::strncmp(file, w.name, std::strlen(w.name)) != 0)
+            return 0;
+        add_segments(*info, true, w.s);
+        return 1;
+    },
+        &w);
+    return let_go(w.s) > 0;
+}
+
 } // namespace engine

@@ -25,4 +25,11 @@ int release_loader_tables();
 /// bring. Returns the number of objects that let go of pages.
 int release_start_up_code();
 
+/// Lets go of the code and constants of the loaded library whose file name begins with
+/// `name` (as release_start_up_code() does for those its libraries bring), for a library
+/// that runs once in a while for a moment and is done (HarfBuzz's subsetter, once a
+/// document's fonts are embedded): its pages are read back from the file at its next use.
+/// Returns whether it let go of pages.
+bool release_library_code(const char* name);
+
 } // namespace engine

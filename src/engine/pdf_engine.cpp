@@ -374,7 +374,7 @@ double pdf_engine::in_user_unit(int page) const
     if (!p)
         return 1;
     return guarded(st, "in_user_unit", 1.0,
-                   [&] { return detail::user_unit_of(const_cast<QPDFPageObjectHelper&>(*p).getObjectHandle()); });
+                   [&] { return st.current_import_file()->unit(static_cast<std::size_t>(page - 1)); });
 }
 
 int pdf_engine::in_rotation(int page) const

@@ -55,13 +55,17 @@ int pdf_engine::read_back_page_count(const std::filesystem::path& file)
     auto& st = *state_;
     const std::string name = file.string();
     try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processInputSource(detail::file_source(file));
-        int pages = flat_page_count(pdf);
+        auto read = std::make_shared<QPDF>();
+        read->setSuppressWarnings(true);
+        read->processInputSource(detail::file_source(file));
+        int pages = flat_page_count(*read);
         if (pages < 0)
-            pages = static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
-        if (pdf.anyWarnings()) {
+            pages = static_cast<int>(QPDFPageDocumentHelper(*read).getAllPages().size());
+        const bool warned = read->anyWarnings();
+        // What was read (a table of every object in the file) is freed on the releaser's
+        // thread while the caller goes on.
+        st.release_later(std::move(read));
+        if (warned) {
             st.fail("read_back_page_count: " + name + " reads only with warnings");
             return -1;
         }

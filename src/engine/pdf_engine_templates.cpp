@@ -365,7 +365,7 @@ template_id pdf_engine::import_page_as_stored(int page, bool whole)
         detail::template_entry t;
         const auto index = static_cast<std::size_t>(page - 1);
         t.box = template_box(*f, index, whole);
-        t.unit = detail::user_unit_of(f->pages.at(index).getObjectHandle());
+        t.unit = f->unit(index);
         t.form = make_form(*st.doc, *f, index, t.box, in_rotation(page));
         t.source = f->pdf;
         t.index = page - 1;

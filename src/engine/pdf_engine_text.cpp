@@ -5,6 +5,7 @@
 #include "engine/fonts.h"
 #include "engine/fonts_embed.h"
 #include "engine/fonts_face.h"
+#include "engine/loader_tables.h"
 #include "engine/text_layout.h"
 
 #include <algorithm>
@@ -124,6 +125,10 @@ text_document& document_text(detail::engine_state& st)
                 if (!font->finish(&error))
                     return s.fail(error);
             }
+            // The subsetter's code (about 1 MiB) has done its work for this document: it
+            // is not held through the write, which is when the document holds the most.
+            if (!td.first_used.empty())
+                release_library_code("libharfbuzz-subset.so");
             return true;
         });
     }

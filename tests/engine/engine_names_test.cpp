@@ -128,6 +128,71 @@ TEST(EngineNames, StrayHashInInputNamesIsWrittenAsAnEscape)
     });
 }
 
+// A document of thousands of objects is looked through by several threads at once: a
+// name with a "#" is escaped wherever it is among them, in a copy of the pages as in the
+// input's own document (whose objects are read from the file as they are asked for).
+TEST(EngineNames, HashInNamesIsEscapedThroughoutALargeDocument)
+{
+    vexa_test::temp_dir dir;
+    const auto in = dir / "large.pdf";
+    constexpr int pages = 2400; // a page and its content each: more than one thread looks
+    constexpr int marked_every = 37;
+    {
+        std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", ""};
+        std::string kids;
+        const std::string content = "q /#23Sqt1 gs 0 0 10 10 re f Q";
+        for (int k = 0; k < pages; ++k) {
+            const int page = 3 + 2 * k;
+            kids += std::to_string(page) + " 0 R ";
+            std::string dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents " +
+                               std::to_string(page + 1) + " 0 R /Resources << /ExtGState << /#23Sqt1 << /ca 0.5 >> >> >>";
+            // The "#" in a value, in an array and as a key nested in an array, by turns.
+            if (k % marked_every == 0)
+                dict += k % 3 == 0 ? " /VexaMark /a#2341" : k % 3 == 1 ? " /VexaList [/b#2342]" : " /VexaNest [<< /c#2343 1 >>]";
+            objects.push_back(dict + " >>");
+            objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        }
+        objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+        std::ofstream(in, std::ios::binary) << vexa_test::classic_pdf(objects);
+    }
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "the input's own document" : "copied pages");
+        const auto out = dir / (own ? "own.pdf" : "copied.pdf");
+        {
+            engine::pdf_engine pdf;
+            ASSERT_TRUE(pdf.create_document(out));
+            ASSERT_GE(pdf.open_import_file(in), 0) << pdf.last_error();
+            if (own) {
+                ASSERT_TRUE(pdf.adopt_import_file());
+            }
+            ASSERT_EQ(pdf.import_file_pages(1), pages) << pdf.last_error();
+            ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+            pdf.close_import_file();
+        }
+        const auto check = engine_test::qpdf_check(out);
+        EXPECT_TRUE(check.ok) << check.output;
+        QPDF q;
+        q.processFile(out.string().c_str());
+        const auto all = QPDFPageDocumentHelper(q).getAllPages();
+        ASSERT_EQ(all.size(), std::size_t(pages));
+        int marks = 0;
+        for (int k = 0; k < pages; ++k) {
+            QPDFObjectHandle page = all[std::size_t(k)].getObjectHandle();
+            ASSERT_TRUE(page.getKey("/Resources").getKey("/ExtGState").hasKey("/#Sqt1")) << "page " << k + 1;
+            if (k % marked_every != 0)
+                continue;
+            ++marks;
+            if (k % 3 == 0)
+                EXPECT_EQ(page.getKey("/VexaMark").getName(), "/a#41") << "page " << k + 1;
+            else if (k % 3 == 1)
+                EXPECT_EQ(page.getKey("/VexaList").getArrayItem(0).getName(), "/b#42") << "page " << k + 1;
+            else
+                EXPECT_TRUE(page.getKey("/VexaNest").getArrayItem(0).hasKey("/c#43")) << "page " << k + 1;
+        }
+        EXPECT_EQ(marks, (pages + marked_every - 1) / marked_every);
+    }
+}
+
 // A written file whose placed pages are made transparency groups afterwards (opacity does
 // so) is written again: its names with a "#" are escaped that time too, so the file still
 // reads back cleanly and the page keeps its resource.

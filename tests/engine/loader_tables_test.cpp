@@ -1,4 +1,6 @@
+#include "common/test_support.h"
 #include "engine/loader_tables.h"
+#include "engine/pdf_engine.h"
 #include "engine/picture.h"
 #include "engine/render.h"
 #include "media_test_fixtures.h"
@@ -27,6 +29,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
 
 // This program is linked with Qt's Gui library for its own use; here it is named as a library
 // a program names among its needed ones only to order the loader's symbol search.
@@ -260,6 +264,34 @@ TEST(loader_tables, modules_opened_after_the_tables_are_let_go_of_work)
         EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{qRed(want), qGreen(want), qBlue(want)}));
     }
     EXPECT_EQ(render(), first);
+}
+
+// Once a document's fonts are embedded, the subsetter's code is let go of; the next
+// document's text is embedded as the first one's was (its code read back from the file).
+TEST(loader_tables, the_subsetters_code_goes_once_a_documents_fonts_are_embedded)
+{
+    vexa_test::temp_dir dir;
+    const auto write = [&](const std::string& name) {
+        engine::pdf_engine pdf;
+        EXPECT_TRUE(pdf.create_document(dir / name));
+        pdf.append_page();
+        EXPECT_GE(pdf.set_font("DejaVu Sans", 0, 12), 0) << pdf.last_error();
+        pdf.write_text(20, 20, "Subset, let go of, subset again");
+        EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
+        return dir / name;
+    };
+    const auto first = write("first.pdf");
+    EXPECT_EQ(resident_code_kib("libharfbuzz-subset.so"), 0);
+    QPDF q;
+    q.processFile(first.string().c_str());
+    int embedded = 0;
+    for (QPDFObjectHandle obj : q.getAllObjects())
+        if (obj.isDictionary() && obj.hasKey("/FontFile2") && obj.getKey("/FontFile2").isStream())
+            embedded += obj.getKey("/FontFile2").getRawStreamData()->getSize() > 0 ? 1 : 0;
+    EXPECT_EQ(embedded, 1);
+    const auto second = write("second.pdf");
+    EXPECT_EQ(vexa_test::read_pdf_without_id(second), vexa_test::read_pdf_without_id(first));
+    EXPECT_EQ(resident_code_kib("libharfbuzz-subset.so"), 0);
 }
 
 } // namespace
