@@ -1,15 +1,9 @@
 #include "engine/name_repair.h"
 
-#include "engine/cores.h"
-
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include <algorithm>
-#include <atomic>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace engine::detail {
@@ -151,64 +145,13 @@ bool holds_hash(QPDFObjectHandle obj)
     return false;
 }
 
-bool may_hold_hash(QPDFObjectHandle obj)
+bool may_hold_hash(QPDFObjectHandle& obj)
 {
     try {
         return holds_hash(obj);
     } catch (...) {
         return true; // walked, to be sure
     }
-}
-
-// Below this many objects the look is left to one thread: it takes a few milliseconds only
-// on documents of thousands of pages.
-constexpr std::size_t objects_for_helpers = 4096;
-constexpr int most_helpers = 3;
-constexpr std::size_t block = 256; // objects a thread takes at a time
-
-// Which of the objects may hold a name with a "#". On a document of thousands of objects
-// the look (a copy of each object's dictionary items) is shared with up to three more
-// threads: it only reads, once every object is read in (qpdf reads an object of a file the
-// first time it is asked for it, here, on this thread, beforehand), and what they copy is
-// freed by the thread that copied it.
-std::vector<char> objects_that_may_hold_hash(const std::vector<QPDFObjectHandle>& objects)
-{
-    std::vector<char> may(objects.size(), 0);
-    int helpers = 0;
-    if (objects.size() >= objects_for_helpers) {
-        helpers = std::min(most_helpers, usable_cores() - 1);
-        for (QPDFObjectHandle obj : objects) {
-            try {
-                obj.getTypeCode(); // read in, if it is an object of a file not yet read
-            } catch (...) {
-                helpers = 0; // a damaged file: looked at as it is, by this thread alone
-                break;
-            }
-        }
-    }
-    std::atomic<std::size_t> next{0};
-    const auto look = [&] {
-        for (;;) {
-            const std::size_t from = next.fetch_add(block);
-            if (from >= objects.size())
-                return;
-            const std::size_t to = std::min(objects.size(), from + block);
-            for (std::size_t i = from; i < to; ++i)
-                may[i] = may_hold_hash(objects[i]) ? 1 : 0;
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int k = 0; k < helpers; ++k) {
-        try {
-            threads.emplace_back(look);
-        } catch (const std::system_error&) {
-            break; // this thread does the rest
-        }
-    }
-    look();
-    for (std::thread& t : threads)
-        t.join();
-    return may;
 }
 
 } // namespace
@@ -237,11 +180,9 @@ hash_names_escaped::hash_names_escaped(QPDF& pdf, std::vector<QPDFObjectHandle> 
 
 void hash_names_escaped::escape(std::vector<QPDFObjectHandle> objects)
 {
-    const std::vector<char> may = objects_that_may_hold_hash(objects);
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (!may[i])
+    for (QPDFObjectHandle& obj : objects) {
+        if (!may_hold_hash(obj))
             continue;
-        QPDFObjectHandle& obj = objects[i];
         if (const int changed = escape_in(obj, true); changed > 0) {
             count_ += changed;
             escaped_.push_back(obj);
