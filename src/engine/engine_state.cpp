@@ -428,6 +428,13 @@ QPDFObjectHandle import_file::attribute(std::size_t index, const std::string& ke
     return above.value;
 }
 
+page_reading& import_file::reading(std::size_t index)
+{
+    if (read.size() != pages.size())
+        read.resize(pages.size());
+    return read.at(index);
+}
+
 std::optional<rect> import_file::box(std::size_t index, bool crop)
 {
     const std::string& key = crop ? crop_box_key : media_box_key;
@@ -435,9 +442,7 @@ std::optional<rect> import_file::box(std::size_t index, bool crop)
     // the output's page tree gives them nothing: their own keys are what they inherit.
     if (adopted)
         return rect_of(pages.at(index).getObjectHandle().getKey(key));
-    if (read.size() != pages.size())
-        read.resize(pages.size());
-    page_reading& r = read.at(index);
+    page_reading& r = reading(index);
     const auto bit = static_cast<std::uint8_t>(crop ? 2 : 1);
     if (!(r.known & bit)) {
         r.boxes[crop ? 1 : 0] = rect_of(attribute(index, key));
@@ -467,9 +472,7 @@ int import_file::turn(std::size_t index)
 {
     if (adopted)
         return turn_of(key_if_any(pages.at(index).getObjectHandle(), rotate_key));
-    if (read.size() != pages.size())
-        read.resize(pages.size());
-    page_reading& r = read.at(index);
+    page_reading& r = reading(index);
     if (!(r.known & read_turn)) {
         r.turn = turn_of(attribute(index, rotate_key));
         r.known |= read_turn;
@@ -481,9 +484,7 @@ double import_file::unit(std::size_t index)
 {
     if (adopted)
         return user_unit_of(pages.at(index).getObjectHandle());
-    if (read.size() != pages.size())
-        read.resize(pages.size());
-    page_reading& r = read.at(index);
+    page_reading& r = reading(index);
     if (!(r.known & read_unit)) {
         r.unit = user_unit_of(pages.at(index).getObjectHandle());
         r.known |= read_unit;

@@ -270,6 +270,8 @@ struct import_file {
     void share_like_parts(std::size_t index);
 
 private:
+    /// What was read of page `index` so far (`read` sized to the pages first).
+    page_reading& reading(std::size_t index);
     // What a node above the pages gives those below it that lack `key`, and the nodes the
     // walk up from it met: the pages of a file share a few such nodes, each walked once.
     struct above_pages {
