@@ -1,6 +1,7 @@
 // What a run does with jobs that cannot give what they ask for: a filter that selects no
 // record writes no file, and blanks that would otherwise pass unseen (a column the data
 // file lacks, a character the font lacks) are logged once each in error.txt.
+#include "common/test_support.h"
 #include "engine/engine_state.h"
 #include "engine/page_stream.h"
 #include "run_fixtures.h"
@@ -12,7 +13,9 @@
 #include <functional>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace vd_test;
 
@@ -105,6 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// Writes `objects` (object 1 the catalogue) as t.pdf in `dir` and makes it the job's
+// template, placed on every card.
+bool use_template(vd::run_job& j, const std::filesystem::path& dir, const std::vector<std::string>& objects)
+{
+    const QString t = QString::fromStdString((dir / "t.pdf").string());
+    QFile f(t);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const std::string pdf = vexa_test::classic_pdf(objects);
+    if (f.write(pdf.data(), static_cast<qint64>(pdf.size())) != static_cast<qint64>(pdf.size()))
+        return false;
+    j.input_file = t;
+    j.place_template = true;
+    return true;
+}
+
 struct message_case {
     const char* name;
     std::function<void(vd::run_job&, const std::filesystem::path&)> change;
@@ -153,33 +172,16 @@ INSTANTIATE_TEST_SUITE_P(
         message_case{"template_with_a_stray_hash",
                      [](vd::run_job& j, const auto& d) {
     // A page whose font and picture are named "/F#zz" and "/Im#1": not valid names.
-    const QByteArray content = "q /Im#1 Do Q BT /F#zz 12 Tf 10 10 Td (Hi) Tj ET";
-    const QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F#zz 5 0 R >> "
-        "/XObject << /Im#1 6 0 R >> >> /Contents 4 0 R >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-        "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 "
-        "/Length 1 >>\nstream\n\x80\nendstream"};
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype o : offsets)
-        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    const QString t = QString::fromStdString((d / "t.pdf").string());
-    QFile f(t);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(pdf);
-    j.input_file = t;
-    j.place_template = true;
+    const std::string content = "q /Im#1 Do Q BT /F#zz 12 Tf 10 10 Td (Hi) Tj ET";
+    ASSERT_TRUE(use_template(
+        j, d,
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F#zz 5 0 R >> "
+         "/XObject << /Im#1 6 0 R >> >> /Contents 4 0 R >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+         "/Length 1 >>\nstream\n\x80\nendstream"}));
                      },
                      "Unable to write t_list_variable.pdf: the template t.pdf could not be copied: the copy does not "
                      "read back as a clean PDF (the template holds names or objects that are not valid PDF)."},
@@ -187,29 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
                      [](vd::run_job& j, const auto& d) {
     // A /Rotate viewers show as they please, upright or a quarter turn on: every card would
     // lack its template page rather than show it as the user sees it.
-    const QByteArray content = "0 0 1 rg 10 10 100 50 re f";
-    const QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 45 /Contents 4 0 R >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"};
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype o : offsets)
-        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    const QString t = QString::fromStdString((d / "t.pdf").string());
-    QFile f(t);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(pdf);
-    j.input_file = t;
-    j.place_template = true;
+    const std::string content = "0 0 1 rg 10 10 100 50 re f";
+    ASSERT_TRUE(use_template(
+        j, d,
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 45 /Contents 4 0 R >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"}));
                      },
                      "Unable to read t.pdf: Page 1 is turned by 45 degrees, which is no quarter turn: it cannot be "
                      "placed."},
