@@ -82,6 +82,11 @@ struct blank_case {
     const char* align = "";
 };
 
+void PrintTo(const blank_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // A writer given "A" and a character DejaVu Sans lacks, with its own cells.
 blank_case glyph_case(const char* name, const char* type, const char* c5 = "", const char* c6 = "",
                       const char* colour = black)
