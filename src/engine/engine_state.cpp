@@ -329,15 +329,24 @@ namespace {
 constexpr std::uint8_t read_turn = 4; // page_reading::known's bit for the turn
 constexpr std::uint8_t read_unit = 8; // and for the user unit
 
-int turn_of(QPDFObjectHandle r)
-{
-    return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
-}
-
 const std::string media_box_key = "/MediaBox";
 const std::string crop_box_key = "/CropBox";
 const std::string rotate_key = "/Rotate";
 } // namespace
+
+int turn_of(QPDFObjectHandle rotate)
+{
+    return rotate.isNumber() ? static_cast<int>(std::lround(rotate.getNumericValue())) : 0;
+}
+
+void keep_whole_turn(QPDFObjectHandle page)
+{
+    if (!page.isDictionary())
+        return;
+    QPDFObjectHandle r = key_if_any(page, rotate_key);
+    if (r.isReal())
+        page.replaceKey(rotate_key, QPDFObjectHandle::newInteger(turn_of(r)));
+}
 
 void import_file::take_pages(std::vector<QPDFPageObjectHelper> all)
 {

@@ -658,6 +658,12 @@ std::optional<rect> rect_of(QPDFObjectHandle box);
 // A page's /UserUnit (points per unit of its space; not inherited): 1 when it has none or a
 // value that is not a positive number.
 double user_unit_of(QPDFObjectHandle page);
+// A /Rotate value as the program turns pages by it: the nearest whole number of degrees (0
+// when it is no number), not yet brought into 0..359.
+int turn_of(QPDFObjectHandle rotate);
+// Gives a page whose own /Rotate is a real (90.0) the whole number turn_of reads in it:
+// viewers disagree on whether a real turns the page at all. Any other page is left as it is.
+void keep_whole_turn(QPDFObjectHandle page);
 // What an output made of the input `name` tells when qpdf read that input only by rebuilding
 // its cross-reference table.
 std::string repaired_note(const std::string& name);

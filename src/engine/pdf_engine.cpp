@@ -431,6 +431,7 @@ QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, 
     if (doc.adopted && doc.pdf == f.pdf) {
         // The output is the input's own document: the page itself goes in, or a copy of it
         // when the output shows it already.
+        detail::keep_whole_turn(src);
         QPDFObjectHandle page = src;
         if (!doc.adopted->shown.add(src.getObjGen()))
             page = doc.pdf->makeIndirectObject(src.shallowCopy());
@@ -454,6 +455,7 @@ QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, 
             if (all[i + 1].getObjGen() == before.getObjGen())
                 copy = all[i];
     }
+    detail::keep_whole_turn(copy);
     if (f.pdf->getRoot().hasKey("/AcroForm") && src.getKey("/Annots").isArray()) {
         QPDFAcroFormDocumentHelper from(*f.pdf);
         QPDFAcroFormDocumentHelper to(*doc.pdf);
@@ -844,8 +846,7 @@ int pdf_engine::page_rotation() const
     if (!p)
         return 0;
     return guarded(st, "page_rotation", 0, [&] {
-        QPDFObjectHandle r = QPDFPageObjectHelper(p->page).getAttribute("/Rotate", false);
-        return r.isNumber() ? normalize_rotation(static_cast<int>(std::lround(r.getNumericValue()))) : 0;
+        return normalize_rotation(detail::turn_of(QPDFPageObjectHelper(p->page).getAttribute("/Rotate", false)));
     });
 }
 

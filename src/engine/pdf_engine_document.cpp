@@ -77,8 +77,7 @@ bool is_go_to(QPDFObjectHandle action)
 // The page rotation of an input page as it is stored (inherited).
 int rotation_of(QPDFObjectHandle page)
 {
-    QPDFObjectHandle r = QPDFPageObjectHelper(page).getAttribute("/Rotate", false);
-    return r.isNumber() ? static_cast<int>(std::lround(r.getNumericValue())) : 0;
+    return detail::turn_of(QPDFPageObjectHelper(page).getAttribute("/Rotate", false));
 }
 
 // Where the output shows input pages: for each (file, page) the first output page that
