@@ -450,10 +450,10 @@ bool variable_run::open_sources()
             // The log line is also what the user is told.
             return fail(QStringLiteral("Card ") + QString::number(ctx_.cv) + line);
         }
-        if (pdf_.open_import_file(fs_path(path)) < 0) {
-            log_card(QStringLiteral(" : PDF ") + s.file + QStringLiteral(" not found"));
-            return fail(QStringLiteral("Unable to read ") + s.file);
-        }
+        // A file that is there but cannot be read is no "not found": the message says why.
+        if (pdf_.open_import_file(fs_path(path)) < 0)
+            return fail(QStringLiteral("Unable to read ") + s.file + QStringLiteral(": ") + engine_cause() +
+                        QStringLiteral("."));
         s.tpl = pdf_.import_page_upright(s.page);
         if (s.tpl < 0)
             return fail(QStringLiteral("Unable to read ") + s.file + QStringLiteral(": ") + engine_cause());

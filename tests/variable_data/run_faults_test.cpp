@@ -225,6 +225,14 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "Unable to read t.pdf: Page 1 is turned by 45 degrees, which is no quarter turn: it cannot be "
                      "placed."},
+        message_case{"pdf_function_file_not_a_pdf",
+                     [](vd::run_job& j, const auto& d) {
+    QFile f(QString::fromStdString((d / "logo.pdf").string()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Name\r\nAnn\r\n");
+    j.fields << row({"PDF Function", "10", "10", "", "0", "20", "20", "logo.pdf", "", "", "", ""});
+                     },
+                     "Unable to read logo.pdf: the file is not a PDF file."},
         message_case{"no_output_folder",
                      [](vd::run_job& j, const auto& d) {
     j.data_file = QString::fromStdString((d / "gone" / "list.txt").string());
