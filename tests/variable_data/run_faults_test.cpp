@@ -318,3 +318,25 @@ TEST_F(RunFaults, ACancelIsSeenInsideACard)
 }
 
 } // namespace
+
+namespace {
+
+// A quantity that is no number counts as none, as 0 does, but 0 is the list's own word:
+// an empty field or a word drops its record's cards, and each such record is logged.
+TEST_F(RunFaults, AQuantityThatIsNoNumberIsLoggedWithTheCardsItDrops)
+{
+    job.records = std::make_shared<vd::record_store>(QStringList{"Name", "Qty"},
+                                                     QStringList{"Ann\t2", "Bob\t", "Cid\ttwo", "Dan\t0", "Eve\t.5"});
+    job.pg_qty = "5";
+    job.qty_field_name = "Qty";
+    job.multiples = "1";
+    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(log(), "Card 2 : Quantity field Qty is empty: no copy made\n"
+                     "Card 3 : Quantity two in field Qty is no number: no copy made\n");
+    EXPECT_EQ(r.errors, 2);
+    EXPECT_EQ(vd_test::pdf_text(r.outcome.outputs.value(0)), "Ann\n\fAnn\n\fEve\n\f");
+}
+
+} // namespace
