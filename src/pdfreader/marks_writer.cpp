@@ -490,7 +490,15 @@ public:
     /// The whole file: header, objects, one cross-reference table, trailer.
     std::string write(const std::string& version, const pdf_value& trailer) const
     {
-        std::string out = "%PDF-" + version + cr + "%\xE2\xE3\xCF\xD3" + cr;
+        // Room for the whole file at once (the streams and stored objects as they are, a
+        // little for each object written anew and its table line): a file grown by doubling
+        // held each of its smaller copies too until the allocator gave them back.
+        std::size_t room = 64;
+        for (const slot& s : slots_)
+            room += (s.raw.empty() ? 96 : s.raw.size()) + (s.is_stream ? s.stream.size() + 32 : 0) + 48;
+        std::string out;
+        out.reserve(room);
+        out += "%PDF-" + version + cr + "%\xE2\xE3\xCF\xD3" + cr;
         std::vector<int64_t> offsets;
         offsets.reserve(slots_.size());
         for (std::size_t k = 0; k < slots_.size(); ++k) {
