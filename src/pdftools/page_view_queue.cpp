@@ -162,6 +162,7 @@ void page_view_queue::work()
         } else {
             picture.error = QString::fromStdString(renderer.last_error());
         }
+        picture.repaired = renderer.repaired();
         bool deliver = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);

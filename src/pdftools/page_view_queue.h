@@ -28,6 +28,7 @@ struct page_picture {
     double dpi = 0;           // the resolution of `image` (lower when the pixel cap applied)
     QImage image;             // RGB; null when rendering failed
     QString error;            // why `image` is null
+    bool repaired = false;    // the file could be read only by repairing it (so far as read)
     bool capped() const { return dpi < requested_dpi; }
 };
 
