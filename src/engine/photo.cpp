@@ -1,5 +1,6 @@
 #include "engine/photo.h"
 
+#include "engine/jpeg_markers.h"
 #include "engine/magick.h"
 #include "engine/picture.h"
 
@@ -482,6 +483,17 @@ prepared_photo failure(prepared_photo& out, const photo_request& request, const 
     return out;
 }
 
+// The most memory one preparation may hold. A header can claim any size up to 65535 pixels
+// a side whatever data follows it: a picture that would need more than this at the scale
+// it is decoded at is refused before anything is decoded.
+constexpr std::size_t most_memory = std::size_t{2} << 30;
+
+std::string too_large(int width, int height)
+{
+    return "the picture is too large to be placed (" + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels)";
+}
+
 // Memory a preparation holds, taken from the caller's budget for its lifetime.
 struct budget_hold {
     const photo_request& r;
@@ -521,6 +533,8 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     const bool turned = orientation > 1;
     const std::size_t memory = (decoded_side(file_w) * decoded_side(file_h) * (turned ? 2 : 1) +
                                 static_cast<std::size_t>(most_w) * static_cast<std::size_t>(most_h)) * 3;
+    if (memory > most_memory)
+        return failed(too_large(file_w, file_h));
     const budget_hold hold(request, memory);
 
     std::unique_ptr<std::FILE, file_closer> file(std::fopen(request.file.c_str(), "rb"));
@@ -625,7 +639,9 @@ prepared_photo prepare_photo(const photo_request& request)
             factor = std::min(1.0, std::max(static_cast<double>(request.target_width) / box.width,
                                             static_cast<double>(request.target_height) / box.height));
         const bool hinted = jpeg && factor < 1 && request.copy_to.empty();
-        const bool original = jpeg && orientation <= 1 && whole && fits && request.copy_to.empty();
+        // PDF's DCT filter takes Huffman-coded JPEGs only: an arithmetic-coded one is coded again.
+        const bool original = jpeg && orientation <= 1 && whole && fits && request.copy_to.empty() &&
+                              !jpeg_markers::scan(request.file).arithmetic;
         if (jpeg && !original && request.copy_to.empty())
             if (auto direct = prepare_jpeg_directly(request, box, factor, file_w, file_h, orientation, out))
                 return *std::move(direct);
@@ -639,6 +655,8 @@ prepared_photo prepare_photo(const photo_request& request)
         // sample, four samples) and the smaller scaled copy made from them.
         const std::size_t memory = static_cast<std::size_t>(file_size) +
                                    static_cast<std::size_t>(std::ceil(file_w * step) * std::ceil(file_h * step)) * 12;
+        if (memory > most_memory)
+            return failed(too_large(file_w, file_h));
         const budget_hold hold(request, memory);
 
         std::string bytes;

@@ -1,6 +1,8 @@
 // Photographs prepared for placing: size, orientation, parts, colour space, the file's own
 // bytes when nothing changes, and clear failures for files that are no photographs.
 #include "common/test_support.h"
+#include "engine/awkward_photo_fixtures.h"
+#include "engine/jpeg_markers.h"
 #include "engine/photo.h"
 #include "engine/pdf_engine.h"
 #include "engine/photo_fixtures.h"
@@ -455,6 +457,121 @@ TEST(PreparePhoto, FilesThatAreNoPhotographsFailWithTheirName)
         EXPECT_FALSE(photo.ok);
         EXPECT_TRUE(photo.jpeg.empty());
         EXPECT_NE(photo.error.find(name), std::string::npos) << photo.error;
+    }
+}
+
+// A CMYK JPEG's inks are what the file means, whether its samples are stored inverted under
+// Adobe's marker or as they are without it: placed as it is, scaled down, or cut to a part.
+TEST(PreparePhoto, CmykInksAreTheFilesWithOrWithoutTheAdobeMarker)
+{
+    vexa_test::temp_dir dir;
+    const auto cyan = solid(160, 160, {255, 0, 0, 0});
+    photo_test::write(dir / "adobe.jpg", awkward::jpeg(cyan, {.adobe = true}));
+    photo_test::write(dir / "plain.jpg", awkward::jpeg(cyan, {.adobe = false}));
+    const auto left_half = [](int w, int h) { return engine::photo_box{0, 0, w / 2, h}; };
+    struct placing {
+        const char* what;
+        int target;
+        std::function<engine::photo_box(int, int)> part;
+    };
+    const placing placings[] = {{"as it is", 0, {}}, {"scaled down", 40, {}}, {"a part", 0, left_half}};
+    for (const char* name : {"adobe.jpg", "plain.jpg"})
+        for (const placing& p : placings) {
+            SCOPED_TRACE(std::string(name) + ", " + p.what);
+            const auto photo = engine::prepare_photo(request(dir / name, p.target, p.target, 95, {}, p.part));
+            ASSERT_TRUE(photo.ok) << photo.error;
+            const auto inks = awkward::inks_at(photo.jpeg, photo.width / 2, photo.height / 2);
+            ASSERT_EQ(inks.size(), 4u);
+            EXPECT_GT(inks[0], 230);
+            EXPECT_LT(inks[1], 25);
+            EXPECT_LT(inks[2], 25);
+            EXPECT_LT(inks[3], 25);
+        }
+    // Decoded as a picture, from its file and from memory.
+    for (const char* name : {"adobe.jpg", "plain.jpg"}) {
+        SCOPED_TRACE(name);
+        engine::picture from_file, from_memory;
+        ASSERT_TRUE(from_file.read(dir / name)) << from_file.last_error();
+        ASSERT_TRUE(from_memory.read_memory(vexa_test::read_file(dir / name))) << from_memory.last_error();
+        for (engine::picture* p : {&from_file, &from_memory}) {
+            const auto c = pixel(*p, 80, 80);
+            ASSERT_EQ(c.size(), 4u);
+            EXPECT_GT(c[0], 230);
+            EXPECT_LT(c[3], 25);
+        }
+    }
+}
+
+// A header may claim up to 65535 pixels a side whatever follows it. A picture that would need
+// gigabytes where it is placed is refused by its size before anything is decoded.
+TEST(PreparePhoto, PicturesTooLargeToDecodeAreRefusedByTheirHeader)
+{
+    vexa_test::temp_dir dir;
+    const auto small_jpeg = awkward::jpeg(solid(64, 64, {200, 30, 30}));
+    QImage small_png(64, 64, QImage::Format_RGB32);
+    small_png.fill(QColor(200, 30, 30));
+    auto tiff = awkward::tiff({awkward::tiff_solid(64, 64, {200, 30, 30}, 8, 2)});
+    // The width and height are the first two entries of the directory at offset 8.
+    for (const std::size_t at : {std::size_t{8 + 2 + 8}, std::size_t{8 + 2 + 12 + 8}})
+        tiff.replace(at, 4, std::string("\x60\xea\0\0", 4)); // 60000
+    photo_test::write(dir / "huge.jpg", awkward::claiming(small_jpeg, 60000, 60000));
+    photo_test::write(dir / "huge_turned.jpg", photo_test::with_orientation(awkward::claiming(small_jpeg, 60000, 60000), 6));
+    photo_test::write(dir / "huge_cmyk.jpg", awkward::claiming(awkward::jpeg(solid(64, 64, {0, 255, 255, 0})), 60000, 60000));
+    photo_test::write(dir / "huge.png", awkward::png_claiming(awkward::png(small_png), 60000, 60000));
+    photo_test::write(dir / "huge.tif", tiff);
+    // Placed at its own size, every pixel of it would be needed. (A JPEG that is placed as it
+    // is, whole and upright, is only looked over at an eighth of its size.)
+    const auto left_half = [](int w, int h) { return engine::photo_box{0, 0, w / 2, h}; };
+    const std::pair<const char*, std::function<engine::photo_box(int, int)>> cases[] = {
+        {"huge.jpg", left_half}, {"huge_turned.jpg", {}}, {"huge_cmyk.jpg", left_half}, {"huge.png", {}},
+        {"huge.tif", {}}};
+    for (const auto& [name, part] : cases) {
+        SCOPED_TRACE(name);
+        const auto photo = engine::prepare_photo(request(dir / name, 0, 0, 90, {}, part));
+        EXPECT_FALSE(photo.ok);
+        EXPECT_EQ(photo.error, std::string(name) + ": the picture is too large to be placed (60000 x 60000 pixels)");
+    }
+}
+
+// PDF's DCT filter reads Huffman-coded JPEGs, baseline or progressive: an arithmetic-coded
+// photo is coded again even where nothing else about it changes.
+TEST(PreparePhoto, ArithmeticCodedJpegsAreCodedAgain)
+{
+    vexa_test::temp_dir dir;
+    const auto pixels = solid(120, 80, {200, 30, 30}, {30, 200, 30}, 20);
+    struct coding {
+        const char* name;
+        awkward::jpeg_options options;
+        bool kept;
+    };
+    const coding codings[] = {{"arithmetic.jpg", {.arithmetic = true}, false},
+                              {"progressive.jpg", {.progressive = true}, true},
+                              {"arithmetic_progressive.jpg", {.progressive = true, .arithmetic = true}, false},
+                              {"grey_arithmetic.jpg", {.arithmetic = true}, false}};
+    for (const coding& c : codings) {
+        SCOPED_TRACE(c.name);
+        const bool grey = std::string(c.name).starts_with("grey");
+        const std::string bytes = awkward::jpeg(grey ? solid(120, 80, {90}) : pixels, c.options);
+        photo_test::write(dir / c.name, bytes);
+        const auto photo = engine::prepare_photo(request(dir / c.name, 0, 0, 95));
+        ASSERT_TRUE(photo.ok) << photo.error;
+        EXPECT_EQ(photo.original, c.kept);
+        const auto head = engine::jpeg_markers::scan(photo.jpeg.data(), photo.jpeg.size());
+        EXPECT_TRUE(head.frame);
+        EXPECT_FALSE(head.arithmetic);
+        EXPECT_EQ(photo.width, 120);
+        EXPECT_EQ(photo.height, 80);
+        auto p = decode(photo.jpeg);
+        const auto corner = pixel(p, 5, 5), middle = pixel(p, 60, 40);
+        ASSERT_EQ(corner.size(), grey ? 1u : 3u);
+        if (!grey) {
+            EXPECT_LT(corner[0], 70);
+            EXPECT_GT(corner[1], 160);
+            EXPECT_GT(middle[0], 160);
+            EXPECT_LT(middle[1], 70);
+        } else {
+            EXPECT_NEAR(middle[0], 90, 6);
+        }
     }
 }
 

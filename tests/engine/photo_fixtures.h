@@ -37,18 +37,25 @@ inline engine::raster solid(int width, int height, std::initializer_list<std::ui
     return r;
 }
 
-/// Puts an EXIF block holding only the orientation tag right after the JPEG's start marker.
-inline std::string with_orientation(const std::string& jpeg, int orientation)
+/// Puts an APP1 EXIF segment holding `tiff` (the TIFF structure after "Exif\0\0") right after
+/// the JPEG's start marker.
+inline std::string with_exif(const std::string& jpeg, const std::string& tiff)
 {
-    const std::string tiff = std::string("II*\0\x08\0\0\0", 8) + std::string("\x01\0", 2) +
-                             std::string("\x12\x01\x03\0\x01\0\0\0", 8) + static_cast<char>(orientation) +
-                             std::string("\0\0\0", 3) + std::string("\0\0\0\0", 4);
     const std::string body = std::string("Exif\0\0", 6) + tiff;
     const auto length = static_cast<int>(body.size() + 2);
     std::string app1 = "\xff\xe1";
     app1 += static_cast<char>(length >> 8);
     app1 += static_cast<char>(length & 0xff);
     return jpeg.substr(0, 2) + app1 + body + jpeg.substr(2);
+}
+
+/// Puts an EXIF block holding only the orientation tag right after the JPEG's start marker.
+inline std::string with_orientation(const std::string& jpeg, int orientation)
+{
+    const std::string tiff = std::string("II*\0\x08\0\0\0", 8) + std::string("\x01\0", 2) +
+                             std::string("\x12\x01\x03\0\x01\0\0\0", 8) + static_cast<char>(orientation) +
+                             std::string("\0\0\0", 3) + std::string("\0\0\0\0", 4);
+    return with_exif(jpeg, tiff);
 }
 
 /// Puts an ICC profile after the start marker, in APP2 segments of at most 65519 bytes.

@@ -1,5 +1,6 @@
 // The picture library's module: engine::magick's interface over Magick++. Built as a
 // module of its own and opened by engine::magick::get() the first time a picture is needed.
+#include "engine/jpeg_markers.h"
 #include "engine/magick.h"
 
 #include <Magick++.h>
@@ -36,6 +37,15 @@ double per_inch(const MagickLib::Image* image, double value)
     return image->units == MagickLib::PixelsPerCentimeterResolution ? value * 2.54 : value;
 }
 
+// The library takes the samples of every CMYK JPEG as stored inverted, as Adobe's marker
+// says they are; a file without that marker holds its inks as they are, so its samples are
+// turned back.
+void keep_uninverted_inks(Magick::Image& image, const engine::jpeg_markers::head& head)
+{
+    if (image.magick() == "JPEG" && image.colorSpace() == Magick::CMYKColorspace && head.frame && !head.adobe)
+        image.negate();
+}
+
 class magick_image final : public image {
 public:
     magick_image() = default;
@@ -45,7 +55,11 @@ public:
 
     result read_file(const std::string& file) override
     {
-        return guarded([&] { image_.read(file); });
+        return guarded([&] {
+            image_.subRange(1); // the first image alone, as read_blob reads it
+            image_.read(file);
+            keep_uninverted_inks(image_, engine::jpeg_markers::scan(std::filesystem::path(file)));
+        });
     }
     result ping_file(const std::string& file) override
     {
@@ -57,14 +71,16 @@ public:
         return guarded([&] {
             if (hint_width > 0 && hint_height > 0)
                 image_.size(Magick::Geometry(static_cast<unsigned>(hint_width), static_cast<unsigned>(hint_height)));
+            const engine::jpeg_markers::head head = engine::jpeg_markers::scan(data, size);
             Magick::Blob blob(data, size);
             if (handed_over != nullptr)
                 std::string().swap(*handed_over); // the blob holds the data now
-            if (frame > 0) {
-                image_.subImage(static_cast<unsigned>(frame));
-                image_.subRange(1);
-            }
+            // One image is read, also the first: the library would otherwise decode every
+            // page of a file of several and keep the first.
+            image_.subImage(static_cast<unsigned>(std::max(frame, 0)));
+            image_.subRange(1);
             image_.read(blob);
+            keep_uninverted_inks(image_, head);
         });
     }
     result read_pixels(int width, int height, const char* map, const void* pixels, bool grey) override
