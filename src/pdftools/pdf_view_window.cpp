@@ -323,14 +323,13 @@ bool pdf_view::load(const QString& file, bool from_button)
     zoom()->set_value(100);
     z_value_ = 1;
     cap_told_ = false;
-    repair_told_ = false;
     shown_page_ = 0; // the old picture stays until page 1 of this file arrives
 
     // The window's thread only opens the file and counts its pages; pages are rendered
     // by the queue's worker.
     engine::page_renderer probe;
     page_count_ = probe.open(view_pdf_) ? probe.page_count() : 0;
-    open_repaired_ = probe.repaired();
+    repair_.opened(QString::fromStdString(view_pdf_.filename().string()), probe.repaired());
     if (page_count_ < 1) {
         viewing_ = false;
         page_count_ = 0;
@@ -471,11 +470,8 @@ void pdf_view::picture_ready(const page_picture& picture)
 
 void pdf_view::tell_repair(const page_picture& picture)
 {
-    if (repair_told_ || !(open_repaired_ || picture.repaired))
-        return;
-    repair_told_ = true;
-    ui::message("WARNING : " + QString::fromStdString(view_pdf_.filename().string()) +
-                " was damaged and has been repaired: parts of it may be missing from the pages shown.");
+    if (const QString warning = repair_.take(picture); !warning.isEmpty())
+        ui::message(warning);
 }
 
 void pdf_view::scale_pic()

@@ -184,8 +184,7 @@ private:
     double wanted_res_ = 0;
     int shown_page_ = 0;
     bool cap_told_ = false;
-    bool open_repaired_ = false; // the open had to repair the file
-    bool repair_told_ = false;
+    repair_notice repair_;
 
     QImage pdf_page_;
     double picture_dpi_ = 0;

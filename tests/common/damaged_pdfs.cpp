@@ -91,7 +91,7 @@ std::vector<damaged_pdf> repairable_damages(const std::filesystem::path& folder)
         {"a page's offset wrong", entry_moved(sound, 4, 7), true},
         {"a content stream's offset wrong", entry_moved(sound, 7, 5), true},
         // Read only as the pages are copied, after the open.
-        {"the font's offset wrong", entry_moved(sound, 9, 7), true},
+        {"the font's offset wrong", entry_moved(sound, 9, 7), true, true},
         {"every offset wrong", everything_moved(sound), true},
         // The cross-reference stream is found, and what it gives is wrong.
         {"every offset of a file with object streams wrong", everything_moved(in_object_streams, true), true},

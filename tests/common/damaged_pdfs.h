@@ -28,7 +28,8 @@ std::string rewritten(const std::filesystem::path& folder, const std::string& pd
 struct damaged_pdf {
     const char* name;
     std::string pdf;
-    bool repaired; // qpdf rebuilt the table to read it
+    bool repaired;           // qpdf rebuilt the table to read it
+    bool found_late = false; // only as it read an object the open did not need (a font)
 };
 
 /// pages_with_a_font's file sound, and damaged in each way a reader reads by repairing

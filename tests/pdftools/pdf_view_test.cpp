@@ -211,7 +211,7 @@ TEST_F(PdfView, AFileReadOnlyByRepairIsToldOnceEachTimeItIsOpened)
 {
     const QString file = path("job.pdf");
     const QString warning =
-        "WARNING : job.pdf was damaged and has been repaired: parts of it may be missing from the pages shown.";
+        "WARNING : job.pdf was damaged and has been repaired: parts of it may be missing from what is shown.";
     auto* w = open<pdf_view>();
     for (const vexa_test::damaged_pdf& d : vexa_test::repairable_damages(dir / "work")) {
         SCOPED_TRACE(d.name);
