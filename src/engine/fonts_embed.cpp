@@ -82,14 +82,16 @@ embedded_font::embedded_font(QPDF& pdf, std::shared_ptr<const font_face> face) :
     type0_ = pdf_.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type0 >>"));
 }
 
-std::string embedded_font::encode(std::u32string_view text)
+std::string embedded_font::encode(std::u32string_view text, bool* missing)
 {
     std::string out;
+    bool lacked = false;
     out.reserve(text.size() * 4 + 2);
     out += '<';
     for (char32_t c : text) {
         const bool bmp = c < 0x10000;
         if (const std::uint32_t seen = bmp ? seen_.get(c) : 0; seen != 0) {
+            lacked = lacked || seen == 1;
             append_hex4(out, seen - 1);
             continue;
         }
@@ -100,9 +102,12 @@ std::string embedded_font::encode(std::u32string_view text)
             it->second.unicode = c;
         if (bmp)
             seen_.set(c, code + 1);
+        lacked = lacked || glyph == 0;
         append_hex4(out, code);
     }
     out += '>';
+    if (missing && lacked)
+        *missing = true;
     return out;
 }
 

@@ -27,8 +27,8 @@ public:
     QPDFObjectHandle font_object() const { return type0_; }
 
     // Records the glyphs of a text and returns it as a PDF hex string of 2-byte codes
-    // ("<0024...>") for Tj. A character the font lacks becomes glyph 0.
-    std::string encode(std::u32string_view text);
+    // ("<0024...>") for Tj. A character the font lacks becomes glyph 0, and sets *missing.
+    std::string encode(std::u32string_view text, bool* missing = nullptr);
     std::size_t used_glyph_count() const { return used_.size(); }
 
     // Subsets and fills in the font objects. The work is done once for the glyphs recorded so

@@ -346,6 +346,11 @@ public:
     void set_char_spacing(double pt);
     // Baseline starts at (x, y); consecutive writes share one text object.
     bool write_text(double x, double y, std::string_view utf8);
+    // Text that does not print as typed (characters the font has no glyph for, controls left
+    // out, U+FFFD for bytes that were not UTF-8, right-to-left letters) is told among the
+    // warnings, once per document, font and character.
+    // check_text tells it of a whole text a caller then writes piece by piece.
+    void check_text(std::string_view utf8);
     // Index (in characters) of the first character the font lacks; -1 when all are present.
     int first_missing_glyph(font_id font, std::string_view utf8) const;
     // A formatted paragraph in a width; height < 0 = unlimited.

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -45,6 +47,8 @@ struct text_document final : detail::extension {
     // document used them, each new text object states them.
     bool spacing_used = false;
     double written_spacing = 0, written_scale = 100; // as stated in the open text object
+    // Characters of each font that a note has told do not print as typed (tell_unshown).
+    std::set<std::pair<const font_face*, char32_t>> told;
 };
 
 text_engine& engine_fonts(detail::engine_state& st)
@@ -152,11 +156,151 @@ bool control(char32_t c)
     return c < 0x20 || c == 0x7F;
 }
 
+// Characters that only steer how text around them is shown (a soft hyphen, joiners, direction
+// marks, variation selectors, a byte-order mark): a text without shaping shows none of them,
+// and a font need not have glyphs for them.
+bool ignorable(char32_t c)
+{
+    if (c < 0xAD)
+        return false;
+    return c == 0xAD || c == 0x34F || c == 0x61C || (c >= 0x115F && c <= 0x1160) || (c >= 0x17B4 && c <= 0x17B5) ||
+           (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
+           c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+           (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// Letters of the scripts written from right to left (Hebrew, Arabic, Syriac, Thaana, N'Ko ...).
+bool right_to_left(char32_t c)
+{
+    return (c >= 0x590 && c <= 0x8FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// What the engine draws of a text: neither control nor ignorable characters (a paragraph
+// keeps its line ends). *unusual tells whether the text held characters that do not print as
+// typed whatever the font (controls, U+FFFD for bytes that were not UTF-8, right-to-left
+// letters); *dropped receives the controls left out.
+std::u32string printable(std::u32string_view all, bool* unusual = nullptr, bool line_ends = false,
+                         std::u32string* dropped = nullptr)
+{
+    std::u32string text;
+    text.reserve(all.size());
+    bool odd = false;
+    for (char32_t c : all) {
+        if (control(c) && !(line_ends && (c == U'\r' || c == U'\n'))) {
+            odd = true;
+            if (dropped)
+                *dropped += c;
+            continue;
+        }
+        if (c >= 0xAD) {
+            if (ignorable(c))
+                continue;
+            odd = odd || c == 0xFFFD || right_to_left(c);
+        }
+        text += c;
+    }
+    if (unusual)
+        *unusual = odd;
+    return text;
+}
+
 std::u32string printable(std::string_view utf8)
 {
-    std::u32string text = utf8_to_u32(utf8);
-    std::erase_if(text, control);
-    return text;
+    return printable(utf8_to_u32(utf8));
+}
+
+// "U+03A9"
+std::string code_point(char32_t c)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    return buffer;
+}
+
+// A text as the notes quote it: on one line, the first characters of a long one.
+std::string quoted(std::u32string_view text)
+{
+    constexpr std::size_t shown = 60;
+    std::u32string q(text.substr(0, shown));
+    for (char32_t& c : q)
+        if (control(c))
+            c = U' ';
+    if (text.size() > shown)
+        q += U'\u2026';
+    return "\"" + u32_to_utf8(q) + "\"";
+}
+
+// Tells (once per document, font and character) what of a text does not print as typed in a
+// font: characters the font has no glyph for, the controls left out, U+FFFD standing for bytes
+// that could not be read, right-to-left letters written left to right. `chars` are the
+// characters drawn in that font, `named` the text the note quotes (the whole text the user gave).
+void tell_unshown(detail::engine_state& st, const font_face& face, std::u32string_view chars, std::u32string_view named)
+{
+    constexpr char32_t rtl_key = 0x110000; // beyond Unicode: right-to-left letters as such
+    std::u32string missing, controls;
+    bool unreadable = false, rtl = false;
+    for (char32_t c : chars) {
+        if (control(c)) {
+            if (controls.find(c) == std::u32string::npos)
+                controls += c;
+        } else if (c == 0xFFFD)
+            unreadable = true;
+        else if (ignorable(c))
+            continue;
+        else {
+            rtl = rtl || right_to_left(c);
+            if (!face.has_glyph(c) && missing.find(c) == std::u32string::npos)
+                missing += c;
+        }
+    }
+    text_document& td = document_text(st);
+    bool news = false;
+    auto tell = [&](char32_t key) { news = td.told.insert({&face, key}).second || news; };
+    for (char32_t c : missing + controls)
+        tell(c);
+    if (unreadable)
+        tell(0xFFFD);
+    if (rtl)
+        tell(rtl_key);
+    if (!news)
+        return;
+
+    std::vector<std::string> parts;
+    if (!missing.empty()) {
+        constexpr std::size_t listed = 8;
+        std::string list;
+        for (std::size_t i = 0; i < missing.size() && i < listed; ++i) {
+            const char32_t one[] = {missing[i], 0};
+            list += (i ? ", \"" : "\"") + u32_to_utf8(one) + "\" (" + code_point(missing[i]) + ")";
+        }
+        if (missing.size() > listed)
+            list += " and " + std::to_string(missing.size() - listed) + " more";
+        parts.push_back("the font has no glyph for " + list + (missing.size() == 1 ? ", which prints" : ", which print") +
+                        " as a blank or an empty box");
+    }
+    if (unreadable)
+        parts.push_back("U+FFFD stands in it for characters that could not be read (not valid UTF-8)");
+    if (!controls.empty()) {
+        std::string list;
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const char32_t c = controls[i];
+            list += (i == 0 ? "" : i + 1 == controls.size() ? " and " : ", ");
+            list += c == U'\t'                 ? std::string("tab")
+                    : c == U'\n' || c == U'\r' ? "line break (" + code_point(c) + ")"
+                                                : "control character " + code_point(c);
+        }
+        parts.push_back("its " + list + (controls.size() == 1 ? " is" : " are") + " left out");
+    }
+    if (rtl)
+        parts.push_back("its right-to-left letters are written from left to right, each on its own");
+    std::string note = "The text " + quoted(named) + " does not print as typed in the font " + face.family() + ": ";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        note += (i ? "; " : "") + parts[i];
+    note += ".";
+    if (std::ranges::find(st.warnings, note) == st.warnings.end())
+        st.warnings.push_back(std::move(note));
 }
 
 // The selected font when text can be written now; nullptr (and last_error) otherwise.
@@ -215,8 +359,9 @@ void draw_decorations(detail::engine_state& st, const font_face& face, std::int6
 }
 
 // Writes one piece of text in the current text state; the caller has checked font and page.
+// *missing is set when the font lacks a glyph for one of the characters.
 bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_view text, double x, double y,
-               bool underline = false, bool strikeout = false)
+               bool underline = false, bool strikeout = false, bool* missing = nullptr)
 {
     auto* c = st.content("write_text");
     if (!c)
@@ -255,7 +400,7 @@ bool draw_text(detail::engine_state& st, const font_entry& font, std::u32string_
     detail::put(line, x);
     detail::put(line, y);
     line += "Tm ";
-    line += embedded.encode(text);
+    line += embedded.encode(text, missing);
     line += " Tj";
     c->text_op(line);
     const bool decorated = underline || strikeout ||
@@ -328,10 +473,30 @@ bool pdf_engine::write_text(double x, double y, std::string_view utf8)
         return false;
     if (!std::isfinite(x) || !std::isfinite(y))
         return st.fail("write_text: the position is not a number");
-    const std::u32string text = printable(utf8);
-    if (text.empty())
-        return true; // nothing to draw, and no font without glyphs in the file
-    return detail::guarded(st, "write_text", false, [&] { return draw_text(st, *font, text, x, y); });
+    return detail::guarded(st, "write_text", false, [&] {
+        const std::u32string typed = utf8_to_u32(utf8);
+        bool unusual = false, missing = false;
+        const std::u32string text = printable(typed, &unusual);
+        // An empty text draws nothing, and puts no font without glyphs in the file.
+        if (!text.empty() && !draw_text(st, *font, text, x, y, false, false, &missing))
+            return false;
+        if (unusual || missing)
+            tell_unshown(st, *font->face, typed, typed);
+        return true;
+    });
+}
+
+void pdf_engine::check_text(std::string_view utf8)
+{
+    auto& st = *state_;
+    const font_entry* font = font_of(st, st.gs.font);
+    if (!font || !st.doc)
+        return;
+    detail::guarded(st, "check_text", false, [&] {
+        const std::u32string typed = utf8_to_u32(utf8);
+        tell_unshown(st, *font->face, typed, typed);
+        return true;
+    });
 }
 
 int pdf_engine::first_missing_glyph(font_id id, std::string_view utf8) const
@@ -343,7 +508,7 @@ int pdf_engine::first_missing_glyph(font_id id, std::string_view utf8) const
     }
     const std::u32string text = utf8_to_u32(utf8);
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (!control(text[i]) && !font->face->has_glyph(text[i]))
+        if (!control(text[i]) && !ignorable(text[i]) && !font->face->has_glyph(text[i]))
             return static_cast<int>(i);
     return -1;
 }
@@ -382,7 +547,14 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
         };
         metrics.ascent = [&](const text_style& s) { return font_for(s)->face->ascent() * s.size; };
         metrics.descent = [&](const text_style& s) { return font_for(s)->face->descent() * s.size; };
-        const paragraph_layout layout = layout_paragraph(utf8_to_u32(formatted), start, x, y, width, height,
+        // (start_font points into the font table, which selecting the paragraph's fonts may move.)
+        const font_face* start_face = start_font->face.get();
+        // Controls other than line ends and ignorable characters are not drawn, as in write_text.
+        const std::u32string typed = utf8_to_u32(formatted);
+        std::u32string dropped;
+        bool unusual = false;
+        const std::u32string kept = printable(typed, &unusual, true, &dropped);
+        const paragraph_layout layout = layout_paragraph(kept, start, x, y, width, height,
                                                          static_cast<paragraph_align>(static_cast<int>(align)),
                                                          metrics);
 
@@ -392,6 +564,9 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
         save_state();
         std::vector<double> fill_in_force;
         double line_width_in_force = -1;
+        bool missing = false;
+        // What was drawn in each font, for the note on what does not print as typed.
+        std::vector<std::pair<const font_face*, std::u32string>> drawn{{start_face, dropped}};
         for (const paragraph_run& run : layout.runs) {
             st.gs.font = id_for(run.style);
             const font_entry* font = font_of(st, st.gs.font);
@@ -420,11 +595,21 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
             }
             if (run.text.find_first_not_of(U' ') == std::u32string::npos && !run.style.underline)
                 continue; // blanks between justified words: nothing to draw
-            if (!draw_text(st, *font, run.text, run.x, run.baseline, run.style.underline, run.style.strikeout))
+            if (!draw_text(st, *font, run.text, run.x, run.baseline, run.style.underline, run.style.strikeout,
+                           &missing))
                 break;
+            if (unusual || missing) {
+                auto in_font = std::ranges::find(drawn, font->face.get(), &decltype(drawn)::value_type::first);
+                if (in_font == drawn.end())
+                    in_font = drawn.insert(drawn.end(), {font->face.get(), {}});
+                in_font->second += run.text;
+            }
         }
         restore_state();
         st.gs = outer;
+        if (unusual || missing)
+            for (const auto& [face, chars] : drawn)
+                tell_unshown(st, *face, chars, typed);
         if (!layout.complete)
             return st.fail("write_paragraph: the text does not fit into the height");
         return true;

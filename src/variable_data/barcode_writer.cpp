@@ -4,6 +4,7 @@
 // logged with the generator's message and nothing is drawn for the field.
 #include "variable_data/graphic_writers.h"
 #include "variable_data/template_eval.h"
+#include "variable_data/text_field_common.h"
 #include "variable_data/text_number.h"
 
 #include "engine/barcode.h"
@@ -68,7 +69,8 @@ void write_texts(field_call& f, const symbology_row& s, const QString& data, con
     }
     if (t.isEmpty() || !(size > 0))
         return;
-    f.pdf.set_font(f.cell(8).section(u'*', 0, 0).toStdString(), 1280, size);
+    const QString family = f.cell(8).section(u'*', 0, 0);
+    log_missing_glyphs(f, f.pdf.set_font(family.toStdString(), 1280, size), family, t);
     auto put = [&](const QString& piece, double x) { f.pdf.write_text(x, y0 - size, piece.toStdString()); };
     auto width = [&](const QString& piece) { return f.pdf.text_width(piece.toStdString()); };
     if (s.number == bc::ean13 || s.number == bc::upca) {

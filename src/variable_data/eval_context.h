@@ -120,6 +120,9 @@ struct eval_context {
 
     /// Told of a marker that names no column of the records (while there are records).
     std::function<void(const QString& name)> missing_field;
+    /// Told of a marker that names a column of the heading which the current record does
+    /// not reach (an empty record has no field at all).
+    std::function<void(const QString& name)> field_beyond_record;
 
 private:
     QString var_data_;

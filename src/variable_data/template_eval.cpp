@@ -248,8 +248,11 @@ QString marker_value(eval_context& ctx, const QString& name)
             ctx.missing_field(name);
         return {};
     }
-    if (column > ctx.record_fields().size())
+    if (column > ctx.record_fields().size() || ctx.var_data().isEmpty()) {
+        if (ctx.field_beyond_record)
+            ctx.field_beyond_record(name);
         return {};
+    }
     return detail::hold(ctx.record_fields()[column - 1], ctx.v_start, ctx.v_end);
 }
 

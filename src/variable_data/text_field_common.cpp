@@ -39,6 +39,26 @@ field_font font_of_cell(const QString& font_cell)
     return {parts.value(0), font_style(parts.value(1))};
 }
 
+void log_missing_glyphs(const field_call& f, engine::font_id font, const QString& family, const QString& text)
+{
+    if (font < 0)
+        return;
+    const std::u32string points = text.toStdU32String();
+    std::size_t done = 0;
+    while (done < points.size()) {
+        const int r = f.pdf.first_missing_glyph(font, to_utf8(QString::fromStdU32String(points.substr(done))));
+        if (r < 0)
+            return;
+        const auto code = static_cast<std::uint32_t>(points[done + static_cast<std::size_t>(r)]);
+        const QString key = family + u'\n' + QString::number(code);
+        if (!f.text.missing_glyphs.contains(key)) {
+            f.text.missing_glyphs.insert(key);
+            f.log_row(QStringLiteral("ASCII ") + QString::number(code) + QStringLiteral(" Glyph missing in ") + family);
+        }
+        done += static_cast<std::size_t>(r) + 1;
+    }
+}
+
 bool usable_size(const field_call& f, double size, const QString& what)
 {
     if (std::isfinite(size) && size > 0)

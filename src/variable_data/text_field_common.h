@@ -38,6 +38,10 @@ struct field_font {
 };
 field_font font_of_cell(const QString& font_cell);
 
+/// Logs each character of `text` that `font` (of `family`) lacks, once per run for each
+/// family and character: such a character prints as nothing or as the font's empty box.
+void log_missing_glyphs(const field_call& f, engine::font_id font, const QString& family, const QString& text);
+
 /// True when a font size can go to the engine; otherwise logs the field once and
 /// returns false.
 bool usable_size(const field_call& f, double size, const QString& what = QStringLiteral("Font size"));

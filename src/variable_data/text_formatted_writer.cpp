@@ -53,7 +53,7 @@ void write_text_swing(field_call& f)
     const QChar align = first_upper(f.cell(3));
     for (const QString& line : lines) {
         double size = column_size;
-        f.pdf.set_font(to_utf8(font.family), font.style, size);
+        log_missing_glyphs(f, f.pdf.set_font(to_utf8(font.family), font.style, size), font.family, line);
         double w = line_width(f, font, size, line);
         if (max_width > 0 && w > max_width) {
             size *= max_width / w;
@@ -116,7 +116,7 @@ void write_text_split(field_call& f)
                 return;
             w = line_width(f, font, size * scale, line);
         }
-        f.pdf.set_font(to_utf8(font.family), font.style, size * scale);
+        log_missing_glyphs(f, f.pdf.set_font(to_utf8(font.family), font.style, size * scale), font.family, line);
         // The head: characters up to just past the line's half-way mark.
         const QStringList chars = text_characters(line);
         qsizetype head = 0;
@@ -193,7 +193,7 @@ void write_text_vertical(field_call& f)
         const double s = max_height >= n * leading ? 1.0 : max_height / (n * leading);
         if (!usable_size(f, size * s))
             return;
-        f.pdf.set_font(to_utf8(font.family), font.style, size * s);
+        log_missing_glyphs(f, f.pdf.set_font(to_utf8(font.family), font.style, size * s), font.family, line);
         f.pdf.save_state();
         f.pdf.translate(x, y);
         if (up == u'C')

@@ -37,12 +37,13 @@ void write_text_circle(field_call& f)
                 f.pdf.set_font(to_utf8(c.family), c.style, c.size);
                 return f.pdf.text_width(to_utf8(piece));
             }).width;
-        f.pdf.set_font(to_utf8(font.value(0)), style, size);
+        const engine::font_id id = f.pdf.set_font(to_utf8(font.value(0)), style, size);
         // A circle with no radius has no arc to set characters on.
         if (std::abs(radius) < 0.01) {
             radius -= 1.2 * size;
             continue;
         }
+        log_missing_glyphs(f, id, font.value(0), line);
         const QStringList chars = text_characters(line);
         const auto arc = [&](double w) { return w / (6.28 * radius) * 360; };
         const double natural = arc(width);
@@ -85,7 +86,7 @@ void write_text_random(field_call& f)
     const QStringList font = f.cell(8).split(u'*');
     std::int64_t style = 0;
     inline_style(font.value(1), style);
-    f.pdf.set_font(to_utf8(font.value(0)), style, size);
+    const engine::font_id id = f.pdf.set_font(to_utf8(font.value(0)), style, size);
 
     const QStringList items = f.cell(4).split(u',');
     const double box_w = f.length(f.cell(5)), box_h = f.length(f.cell(6));
@@ -133,6 +134,7 @@ void write_text_random(field_call& f)
         f.pdf.restore_state();
         return;
     }
+    log_missing_glyphs(f, id, font.value(0), text);
     f.pdf.translate(x, y);
     const colour_items colours = colours_of(f, f.cell(10));
     set_field_paint(f, colours);

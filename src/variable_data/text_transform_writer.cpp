@@ -32,7 +32,7 @@ public:
     void draw();
 
 private:
-    void select(double size) { f_.pdf.set_font(to_utf8(font_.family), font_.style, size); }
+    engine::font_id select(double size) { return f_.pdf.set_font(to_utf8(font_.family), font_.style, size); }
     double measure(const QString& line, double size, const field_font& defaults, double default_size);
     void draw_inline(const QString& line);
     void draw_letters(const QString& line);
@@ -68,7 +68,7 @@ void transform_field::draw()
     font_ = font_of_cell(f_.cell(8));
     if (!usable_size(f_, size_))
         return;
-    select(size_);
+    const engine::font_id base = select(size_);
     const QStringList m = f_.cell(6).split(u',');
     matrix_ = {1, number_value(m.value(0)), number_value(m.value(1)), number_value(m.value(2)), 0, 0};
     if (!std::isfinite(matrix_.b) || !std::isfinite(matrix_.c) || !std::isfinite(matrix_.d)) {
@@ -144,6 +144,8 @@ void transform_field::draw()
         else if (align == u'R')
             f_.pdf.translate(-width_, 0);
         // Only the runs read inline codes; a value's "~" is a "~" on every path.
+        if (gradient || by_letter)
+            log_missing_glyphs(f_, base, font_.family, drawn_text(line));
         if (gradient)
             draw_gradient(drawn_text(line), x, y);
         else if (!by_letter)
@@ -182,8 +184,10 @@ void transform_field::draw_inline(const QString& line)
         } else if (kind == inline_piece::text) {
             if (!std::isfinite(font.size) || font.size <= 0)
                 continue; // a "$fs0" run has nothing to show
-            f_.pdf.set_font(to_utf8(font.family), font.style, font.size);
-            const std::string run = to_utf8(drawn_text(piece));
+            const engine::font_id id = f_.pdf.set_font(to_utf8(font.family), font.style, font.size);
+            const QString shown = drawn_text(piece);
+            log_missing_glyphs(f_, id, font.family, shown);
+            const std::string run = to_utf8(shown);
             with_matrix([&] { f_.pdf.write_text(pen, 0, run); });
             pen += f_.pdf.text_width(run);
         }
@@ -263,11 +267,12 @@ void write_text_clip(field_call& f)
     const double a = number_value(f.cell(4));
     f.pdf.translate(x0, y0);
     f.pdf.rotate(a);
-    f.pdf.set_font(to_utf8(font.family), font.style, size);
+    const engine::font_id id = f.pdf.set_font(to_utf8(font.family), font.style, size);
     f.pdf.set_text_render(engine::text_render::clip);
     const QChar align = f.cell(3).isEmpty() ? QChar() : f.cell(3).front().toUpper();
     double dy = 0;
     for (const QString& line : field_text(f).split(u'|')) {
+        log_missing_glyphs(f, id, font.family, line);
         const std::string s = to_utf8(line);
         const double w = f.pdf.text_width(s);
         if (align == u'L')
@@ -295,10 +300,11 @@ void write_text_fill(field_call& f)
     f.pdf.save_state();
     f.pdf.translate(x0, y0);
     f.pdf.rotate(number_value(f.cell(4)));
-    f.pdf.set_font(to_utf8(font.family), font.style, size);
+    const engine::font_id id = f.pdf.set_font(to_utf8(font.family), font.style, size);
     QString text = field_text(f);
     if (text.isEmpty())
         text = running_number(f);
+    log_missing_glyphs(f, id, font.family, text);
     const double tw = f.pdf.text_width(to_utf8(text));
     const std::int64_t copies =
         tw > 0 ? bounded_count(f, std::ceil(w / tw), QStringLiteral("Repeat count")) : 0;
@@ -343,8 +349,9 @@ void write_text_repeat(field_call& f)
     f.pdf.save_state();
     f.pdf.translate(x, y);
     f.pdf.rotate(number_value(f.cell(4)));
-    f.pdf.set_font(to_utf8(font.family), font.style, s);
+    const engine::font_id id = f.pdf.set_font(to_utf8(font.family), font.style, s);
     const QString text = field_text(f);
+    log_missing_glyphs(f, id, font.family, text);
     const double tw = f.pdf.text_width(to_utf8(text));
     const std::int64_t copies =
         tw > 0 ? bounded_count(f, std::ceil(w / tw), QStringLiteral("Repeat count")) : 0;

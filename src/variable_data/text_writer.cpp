@@ -6,6 +6,7 @@
 #include "variable_data/gradient_chain.h"
 #include "variable_data/graphic_writers.h"
 #include "variable_data/template_eval.h"
+#include "variable_data/text_field_common.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
 
@@ -57,7 +58,6 @@ public:
 
 private:
     void select(double size) { font_id_ = f_.pdf.set_font(utf8(font_name_), font_type_, size); }
-    void log_missing_glyphs(engine::font_id font, const QString& family, const QString& text);
     double string_width(const QString& line, double size, double scale = 1);
     void prepare_text();
     void measure_line(const QString& line);
@@ -83,27 +83,6 @@ private:
     colour_items colours_;
     QString default_colour_; // the field's CMYK fill, which "$dc" returns to
 };
-
-// Characters the font lacks are not drawn: each is logged once per run.
-void text_field::log_missing_glyphs(engine::font_id font, const QString& family, const QString& text)
-{
-    if (font < 0)
-        return;
-    const std::u32string points = text.toStdU32String();
-    std::size_t done = 0;
-    while (done < points.size()) {
-        const int r = f_.pdf.first_missing_glyph(font, utf8(QString::fromStdU32String(points.substr(done))));
-        if (r < 0)
-            return;
-        const auto code = static_cast<std::uint32_t>(points[done + static_cast<std::size_t>(r)]);
-        const QString key = family + u'\n' + QString::number(code);
-        if (!f_.text.missing_glyphs.contains(key)) {
-            f_.text.missing_glyphs.insert(key);
-            f_.log_row(QStringLiteral("ASCII ") + QString::number(code) + QStringLiteral(" Glyph missing in ") + family);
-        }
-        done += static_cast<std::size_t>(r) + 1;
-    }
-}
 
 double text_field::string_width(const QString& line, double size, double scale)
 {
@@ -369,7 +348,7 @@ void text_field::draw_runs(const QString& line)
                 colour_changed = false;
             }
             const QString shown = drawn_text(piece);
-            log_missing_glyphs(current, font.family, shown);
+            log_missing_glyphs(f_, current, font.family, shown);
             const std::string run = utf8(shown);
             f_.pdf.write_text(pen, 0, run);
             pen += f_.pdf.text_width(run);
@@ -387,7 +366,7 @@ void text_field::draw_characters(const QString& line)
 // size step, or one after the other; random colours when `rng` is given and asked for.
 void text_field::write_characters(const QString& line, std::mt19937_64* rng)
 {
-    log_missing_glyphs(font_id_, font_name_, line);
+    log_missing_glyphs(f_, font_id_, font_name_, line);
     const QStringList chars = characters(line);
     const double line_width = f_.pdf.text_width(utf8(line));
     const QChar place = last_char(f_.cell(3));

@@ -224,7 +224,41 @@ private:
     bool page_open_ = false;
     QSet<QString> reported_types_;
     QSet<QString> missing_fields_;
+    // The current card's record (from 0; -1: none) and what was told of its shape.
+    std::int64_t record_index_ = -1;
+    QSet<QString> short_fields_;
+    bool testing_condition_ = false;
+    bool condition(const QString& text);
+    void check_record_width();
 };
+
+// A condition reads fields to decide whether they are wanted: a field the record does not
+// reach is then no fault of the card's.
+bool variable_run::condition(const QString& text)
+{
+    testing_condition_ = true;
+    const bool holds = get_filter(ctx_, text);
+    testing_condition_ = false;
+    return holds;
+}
+
+// Fields past those the heading names are printed by no marker: a record holding such a
+// field (a separator inside a value, a column too many) is told once per card.
+void variable_run::check_record_width()
+{
+    if (record_index_ < 0)
+        return;
+    const QStringList& fields = ctx_.record_fields();
+    const qsizetype named = job_.records->head().size();
+    for (qsizetype k = named; k < fields.size(); ++k) {
+        if (fields[k].isEmpty())
+            continue;
+        log_card(QStringLiteral(" : Record ") + QString::number(record_index_ + 1) + QStringLiteral(" of ") +
+                 QFileInfo(job_.data_file).fileName() + QStringLiteral(" has ") + QString::number(fields.size()) +
+                 QStringLiteral(" fields; its heading names ") + QString::number(named));
+        return;
+    }
+}
 
 void variable_run::discard()
 {
@@ -291,6 +325,21 @@ bool variable_run::set_up()
         missing_fields_.insert(name.toCaseFolded());
         log_card(QStringLiteral(" : Data field ") + name + QStringLiteral(" not found in ") +
                  QFileInfo(job_.data_file).fileName());
+    };
+    // A record shorter than the heading, or an empty line, prints its fields empty: told
+    // once per card (an empty record once, a short one for each field it lacks).
+    ctx_.field_beyond_record = [this](const QString& name) {
+        if (testing_condition_ || record_index_ < 0)
+            return;
+        const bool empty = ctx_.var_data().isEmpty();
+        const QString key = empty ? QString() : name.toCaseFolded();
+        if (short_fields_.contains(key))
+            return;
+        short_fields_.insert(key);
+        const QString record = QStringLiteral("ecord ") + QString::number(record_index_ + 1) + QStringLiteral(" of ") +
+                               QFileInfo(job_.data_file).fileName();
+        log_card(empty ? QStringLiteral(" : R") + record + QStringLiteral(" is empty")
+                       : QStringLiteral(" : Data field ") + name + QStringLiteral(" missing from r") + record);
     };
     pg_qty_ = job_.pg_qty;
     pg_set_ = job_.pg_set;
@@ -681,7 +730,7 @@ void variable_run::field_loop(bool header)
             draw_field(cr, row, kind, true);
             continue;
         }
-        if (!row[11].isEmpty() && !get_filter(ctx_, row[11]))
+        if (!row[11].isEmpty() && !condition(row[11]))
             continue;
         const QString x_text = row[1], y_text = row[2];
         double repeat = 0, step_x = 0, step_y = 0;
@@ -877,11 +926,14 @@ bool variable_run::item()
     const std::int64_t cv = ctx_.cv;
     const record_store& records = *job_.records;
     QString record;
+    record_index_ = -1;
+    short_fields_.clear();
     if (records.count() > 0) {
         const std::int64_t i = job_.cut_stack ? data_sequence_.value(cv - 1, -1) : cv - 1;
-        if (i >= 0 && i < records.count())
+        if (i >= 0 && i < records.count()) {
             record = records.filedata()[i];
-        else if (!job_.cut_stack)
+            record_index_ = i;
+        } else if (!job_.cut_stack)
             log_card(QStringLiteral(" : Data record ") + QString::number(cv) + QStringLiteral(" not found"));
     }
     ctx_.set_record(record);
@@ -889,8 +941,9 @@ bool variable_run::item()
         ctx_.page_no = whole_number(static_cast<double>(ctx_.page_no) + number_value(job_.skip));
     if (job_.save_number)
         ctx_.saved_page_number = ctx_.page_no;
-    if (!job_.filter.isEmpty() && !get_filter(ctx_, job_.filter))
+    if (!job_.filter.isEmpty() && !condition(job_.filter))
         return true; // dropped: no page, no log, no split
+    check_record_width();
 
     if (!job_.use_as_template) {
         pdf_.reopen_import_file(template_file_);

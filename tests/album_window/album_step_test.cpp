@@ -1,6 +1,7 @@
 // The album's script step "jpeg_pdf": the line a recording writes, a line replayed into
 // the window as a user's changes, and a recorded step replayed through the real runner
 // over a folder of photographs to the same album.
+#include "album_replay.h"
 #include "album_window/album_window.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -28,6 +29,7 @@ using album_ui::album_window;
 using album_ui::image_pdf;
 using album_ui::jpeg_pdf;
 using namespace vexa_test;
+using album_replay::run_replay;
 
 QString q(const fs::path& p)
 {
@@ -44,22 +46,6 @@ void make_photos(const fs::path& folder)
                                        folder / ("p0" + std::to_string(i) + ".jpg"), 90, &error, 150))
             << error;
     }
-}
-
-// Runs run_script over `script` and `inputs` with its data folder and home in `root`. A
-// replay that never ends is a failure of its own, not a hung test.
-command_result run_replay(const fs::path& root, const fs::path& script, const std::vector<fs::path>& inputs)
-{
-    std::vector<std::string> args = {"timeout", "120", RUN_SCRIPT, script.string()};
-    for (const fs::path& input : inputs)
-        args.push_back(input.string());
-    const QByteArray data_home = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((root / "data").string()));
-    qputenv("HOME", QByteArray::fromStdString((root / "home").string()));
-    const command_result run = run_command(args);
-    qputenv("XDG_DATA_HOME", data_home);
-    qputenv("HOME", home);
-    return run;
 }
 
 class album_step_test : public window_test {

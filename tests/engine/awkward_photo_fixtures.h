@@ -229,6 +229,7 @@ struct tiff_page {
     int bits = 8;         // per sample, 8 or 16
     int photometric = 2;  // 1 grey, 2 RGB, 5 separated (CMYK)
     int extra = 0;        // 1: the last sample is associated alpha, 2: unassociated
+    int orientation = 0;  // the orientation tag, 1 to 8; 0: none
     std::vector<std::uint16_t> values; // width x height x samples, of 255 or 65535 at most
     int dpi = 150;
 };
@@ -261,7 +262,7 @@ inline std::string tiff(const std::vector<tiff_page>& pages)
         // The extras the directory points at: bits per sample, the two resolutions, the data.
         std::string extras;
         const std::size_t directory = out.size();
-        const int count = 12 + (p.extra ? 1 : 0) + (p.photometric == 5 ? 1 : 0);
+        const int count = 12 + (p.extra ? 1 : 0) + (p.photometric == 5 ? 1 : 0) + (p.orientation ? 1 : 0);
         const std::size_t extras_at = directory + 2 + 12 * static_cast<std::size_t>(count) + 4;
         const std::size_t bits_at = extras_at;
         for (int s = 0; s < p.samples; ++s)
@@ -295,6 +296,8 @@ inline std::string tiff(const std::vector<tiff_page>& pages)
         entry(259, 3, 1, 1);
         entry(262, 3, 1, static_cast<std::uint32_t>(p.photometric));
         entry(273, 4, 1, static_cast<std::uint32_t>(data_at));
+        if (p.orientation)
+            entry(274, 3, 1, static_cast<std::uint32_t>(p.orientation));
         entry(277, 3, 1, static_cast<std::uint32_t>(p.samples));
         entry(278, 4, 1, static_cast<std::uint32_t>(p.height));
         entry(279, 4, 1, static_cast<std::uint32_t>(data.size()));

@@ -126,10 +126,13 @@ TEST_F(ImageWriters, EachPictureStoredOnceMissingAndDamagedFilesLogged)
     records("blue\r\nmissing\r\nblue\r\nbad\r\n\r\nred\r\n");
     draw({row({"Image", "10", "10", "LB", "0", "60", "0", "[Photo].jpg", "", "0", "None,None,1,100,100,0", ""}),
           row({"Rectangle", "300", "10", "LB", "0", "20", "20", "", "", "", "0 0 0 1,None,1,100,100,0", ""})});
+    // The empty line's card names no picture (its field is skipped), but the record
+    // itself is told: every field of it came out empty.
     EXPECT_EQ(log(), "Card 2 Line 1 : Image missing.jpg not found\n"
                      "Card 4 Line 1 : Failed to import image : bad.jpg\n"
+                     "Card 5 : Record 5 of photos.txt is empty\n"
                      "Card 6 Line 1 : Image red.jpg not found\n");
-    EXPECT_EQ(result.errors, 3);
+    EXPECT_EQ(result.errors, 4);
     const std::string file = page_content(out);
     EXPECT_EQ(count(file, "/Subtype /Image"), 1);
     EXPECT_EQ(count(file, "/Type /Page\n") + count(file, "/Type /Page "), 6);

@@ -75,15 +75,33 @@ struct blank_case {
     const char* text;
     const char* font;
     const char* log; // error.txt, whole
+    const char* size = "10";
+    const char* c5 = ""; // the type's own cells (radius, width, height, lines ...)
+    const char* c6 = "";
+    const char* colour = black;
+    const char* align = "";
 };
+
+void PrintTo(const blank_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// A writer given "A" and a character DejaVu Sans lacks, with its own cells.
+blank_case glyph_case(const char* name, const char* type, const char* c5 = "", const char* c6 = "",
+                      const char* colour = black)
+{
+    return {name, type, "A\xE4\xB8\x80", "DejaVu Sans", "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n",
+            "10", c5, c6, colour, "L"};
+}
 
 class SilentBlanks : public RunFaults, public ::testing::WithParamInterface<blank_case> {};
 
 TEST_P(SilentBlanks, AreLoggedOnceEach)
 {
     const blank_case& c = GetParam();
-    job.fields = {row({c.type, "10", "10", "", "0", "", "", c.text, c.font, "10", black, ""}),
-                  row({c.type, "10", "40", "", "0", "", "", c.text, c.font, "10", black, ""})};
+    job.fields = {row({c.type, "10", "10", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""}),
+                  row({c.type, "10", "40", c.align, "0", c.c5, c.c6, c.text, c.font, c.size, c.colour, ""})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
     EXPECT_EQ(log(), c.log);
@@ -101,7 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n"},
         blank_case{"missing_character_kern", "Text Kern", "A\xE4\xB8\x80", "DejaVu Sans",
                    "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n"},
-        blank_case{"nothing_missing", "Text", "[Name] [City]", "DejaVu Sans", ""}),
+        blank_case{"nothing_missing", "Text", "[Name] [City]", "DejaVu Sans", ""},
+        // Every other writer that sets text tells what its font lacks the same way.
+        glyph_case("text_circle", "Text Circle", "40"), glyph_case("text_vertical", "Text Vertical", "100"),
+        glyph_case("text_split", "Text Split"), glyph_case("text_swing", "Text Swing"),
+        glyph_case("text_random", "Text Random", "100", "60"), glyph_case("text_transform", "Text Transform"),
+        glyph_case("text_transform_by_letter", "Text Transform", "", "", "Random,None,.25,100,100,0"),
+        glyph_case("text_repeat", "Text Repeat", "100", "2"), glyph_case("text_fill", "Text Fill", "100", "50"),
+        glyph_case("text_clip", "Text Clip"),
+        blank_case{"qr_code_text", "QR Code", "[Name]\xE4\xB8\x80", "DejaVu Sans",
+                   "Card 1 Line 1 : ASCII 19968 Glyph missing in DejaVu Sans\n", "6", "60"}),
     [](const ::testing::TestParamInfo<blank_case>& info) { return std::string(info.param.name); });
 
 } // namespace

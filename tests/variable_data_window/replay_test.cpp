@@ -74,6 +74,15 @@ protected:
         core::fin.reset();
         return r;
     }
+
+    /// Replays the step on a card (card.pdf) and a data file (people.txt) of `bytes`.
+    replay_result replay_with_data(const vexa_test::temp_dir& dir, const QByteArray& bytes, const QString& line)
+    {
+        const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+        const QString data = in(dir, "people.txt");
+        write_bytes(data, bytes);
+        return replay(dir, line, {card, data});
+    }
 };
 
 QString items(std::initializer_list<QString> list)
@@ -327,12 +336,9 @@ TEST_P(data_encoding_replay, IsReadRightOrRefusedNamingTheLine)
 {
     const data_case& c = GetParam();
     vexa_test::temp_dir dir;
-    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
-    const QString data = in(dir, "people.txt");
-    write_bytes(data, c.bytes);
     const QString line = items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~",
                                 QStringLiteral("in_file_encoding~") + c.encoding_index, "data_heading~1"});
-    replay_result r = replay(dir, line, {card, data});
+    replay_result r = replay_with_data(dir, c.bytes, line);
     if (c.refused) {
         EXPECT_TRUE(r.failed);
         EXPECT_FALSE(QFile::exists(in(dir, "card_people_variable.pdf")));
@@ -367,5 +373,63 @@ INSTANTIATE_TEST_SUITE_P(
         data_case{"latin1_undefined_byte", "Name\r\nA\x81\r\n", "4",
                   "Data file people.txt is not valid WindowsLatin1 text (line 2).", true}),
     [](const ::testing::TestParamInfo<data_case>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Data files whose lines do not hold what their heading names: the cards are drawn as the
+// records read, and every card whose fields came out empty or whose record held more than
+// the heading names has its line in error.txt, so the step ends with the warning.
+struct shape_case {
+    const char* name;
+    QByteArray bytes;
+    const char* items; // the data tab's items beside the field row
+    const char* text;  // the cards' text
+    const char* log;   // error.txt, whole; "" when the run leaves none
+};
+
+void PrintTo(const shape_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class data_shape_replay : public variable_data_replay_test, public ::testing::WithParamInterface<shape_case> {};
+
+TEST_P(data_shape_replay, DrawsTheRecordsAsReadAndLogsTheCardsTheyLeaveShort)
+{
+    const shape_case& c = GetParam();
+    vexa_test::temp_dir dir;
+    const QString line = "variable_box~" + text_row("10", "10", "[Name]/[City]") + "|qty_per_file~|data_heading~1|" +
+                         QString::fromUtf8(c.items);
+    const replay_result r = replay_with_data(dir, c.bytes, line);
+    ASSERT_FALSE(r.failed) << answers.messages().join('\n').toStdString();
+    ASSERT_EQ(r.handed_on.size(), 1);
+    EXPECT_EQ(vd_test::pdf_text(r.handed_on.first()), std::string(c.text));
+    const std::string log = vexa_test::read_file(dir / "error.txt");
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(r.warnings.size(), *c.log ? 1 : 0) << r.warnings.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, data_shape_replay,
+    ::testing::Values(
+        shape_case{"blank_lines", "Name\tCity\r\nAnn\tPune\r\n\r\nBob\tDelhi\r\n\r\n", "",
+                   "Ann/Pune\n\f/\n\fBob/Delhi\n\f/\n\f",
+                   "Card 2 : Record 2 of people.txt is empty\nCard 4 : Record 4 of people.txt is empty\n"},
+        shape_case{"fewer_fields_no_last_line_end", "Name\tCity\nAnn\nBob\tDelhi", "", "Ann/\n\fBob/Delhi\n\f",
+                   "Card 1 : Data field City missing from record 1 of people.txt\n"},
+        shape_case{"more_fields", "Name\tCity\rAnn\tPune\tEast\rBob\tDelhi\t\r", "", "Ann/Pune\n\fBob/Delhi\n\f",
+                   "Card 1 : Record 1 of people.txt has 3 fields; its heading names 2\n"},
+        shape_case{"comma_in_an_unquoted_value", "Name,City\nSmith, John,Pune\n", "field_sep~,|",
+                   "Smith/ John\n\f", "Card 1 : Record 1 of people.txt has 3 fields; its heading names 2\n"},
+        // A quoted field ends with its line: the rest of the value is the next record.
+        shape_case{"line_break_in_quotes", "Name,City\n\"multi\nline\",Goa\n", "field_sep~,|text_sep~\"|",
+                   "multi/\n\fline\"/Goa\n\f", "Card 1 : Data field City missing from record 1 of people.txt\n"},
+        shape_case{"sound_quotes_and_mixed_line_ends", "Name,City\r\n\"Smith, John\",\"Pune\"\nAnn,Delhi\rCid,Goa",
+                   "field_sep~,|text_sep~\"|", "Smith, John/Pune\n\fAnn/Delhi\n\fCid/Goa\n\f", ""},
+        // A condition that tests the field is the job's own answer to records without it.
+        shape_case{"filtered_out", "Name\tCity\nAnn\tPune\n\nBob\n", "filter~[City]<>|", "Ann/Pune\n\f", ""}),
+    [](const ::testing::TestParamInfo<shape_case>& info) { return std::string(info.param.name); });
 
 } // namespace
