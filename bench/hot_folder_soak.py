@@ -108,11 +108,13 @@ def pdf_pages_and_first_size(path):
     return pages, size
 
 
-def write_slowly(source, target, pauses=2, pause_s=1.6):
-    """Writes `source` to `target` in pauses + 1 chunks, held open, with pauses between."""
+def write_slowly(source, f, pauses=2, pause_s=1.6):
+    """Writes `source` to the open file `f` in pauses + 1 chunks, with pauses between, and
+    closes it. The caller opens the file, so that it is there before the caller goes on: a
+    later file of the same name waits for it instead of being overwritten by it."""
     data = open(source, "rb").read()
     step = max(1, len(data) // (pauses + 1))
-    with open(target, "wb") as f:
+    with f:
         for i in range(pauses + 1):
             chunk = data[i * step:] if i == pauses else data[i * step:(i + 1) * step]
             f.write(chunk)
@@ -247,7 +249,7 @@ def main():
             while os.path.exists(target):  # the earlier file of that name is still waiting
                 time.sleep(0.5)
             if i == args.per_burst // 2 and source not in (garbled, zeroed):
-                slow = threading.Thread(target=write_slowly, args=(source, target, 2, args.pause))
+                slow = threading.Thread(target=write_slowly, args=(source, open(target, "wb"), 2, args.pause))
                 slow.start()
             else:
                 shutil.copyfile(source, target)

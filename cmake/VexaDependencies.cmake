@@ -75,3 +75,27 @@ endif()
 if(VEXA_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The programs allocate through jemalloc: qpdf's objects, the writers' small strings and the
+# worker threads' buffers come and go by the hundred thousand in a run, and glibc's allocator
+# (two arenas shared by every thread, see engine/heap.cpp) spent a fifth of a page tool's
+# time on them. Linked into every program that links the engine, named first among its
+# libraries so that its malloc, free and operator new are the ones every library binds to.
+# Not in sanitizer builds, whose runtime has its own allocator (a test program built without
+# the sanitizers checks the allocator there too).
+option(VEXA_JEMALLOC "Allocate through jemalloc (not with VEXA_SANITIZE)" ON)
+add_library(vexa_allocator INTERFACE)
+set(VEXA_ALLOCATOR_LIBRARY "")
+if(VEXA_JEMALLOC)
+  pkg_check_modules(VEXA_JEMALLOC_PC REQUIRED jemalloc)
+  find_library(VEXA_JEMALLOC_LIBRARY NAMES jemalloc HINTS ${VEXA_JEMALLOC_PC_LIBRARY_DIRS} REQUIRED)
+  add_library(vexa_jemalloc INTERFACE)
+  target_link_options(vexa_jemalloc INTERFACE "LINKER:--push-state,--no-as-needed" "${VEXA_JEMALLOC_LIBRARY}"
+                      "LINKER:--pop-state")
+  target_include_directories(vexa_jemalloc INTERFACE ${VEXA_JEMALLOC_PC_INCLUDE_DIRS})
+  target_compile_definitions(vexa_jemalloc INTERFACE VEXA_HEAP_JEMALLOC)
+  if(NOT VEXA_SANITIZE)
+    target_link_libraries(vexa_allocator INTERFACE vexa_jemalloc)
+    set(VEXA_ALLOCATOR_LIBRARY "${VEXA_JEMALLOC_LIBRARY}")
+  endif()
+endif()

@@ -75,6 +75,10 @@ endfunction()
 
 if(NOT VEXA_SANITIZE AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   vexa_symbol_search_libraries(VEXA_SYMBOL_SEARCH_LIBRARIES VEXA_SYMBOL_SEARCH_ADDED)
+  # The allocator before all: its malloc and free must be the ones the C library's users find.
+  if(VEXA_SYMBOL_SEARCH_LIBRARIES AND VEXA_ALLOCATOR_LIBRARY)
+    list(PREPEND VEXA_SYMBOL_SEARCH_LIBRARIES "${VEXA_ALLOCATOR_LIBRARY}")
+  endif()
 endif()
 
 function(vexa_order_symbol_search target)

@@ -1,5 +1,6 @@
 #include "album_window/album_intake.h"
 
+#include "core/file_types.h"
 #include "engine/picture.h"
 
 #include <QDir>
@@ -33,9 +34,18 @@ QString page_of_menu(const QString& blanks, bool front)
 
 QStringList image_extensions(bool jpeg_only)
 {
-    static const QStringList jpeg = {"jpg", "jpeg", "jpe", "jfif"};
-    static const QStringList all = jpeg + QStringList{"png", "tif", "tiff"};
-    return jpeg_only ? jpeg : all;
+    // The extensions of the program's JPEG (and PNG and TIFF) file types.
+    QStringList out;
+    const auto add = [&out](const core::file_type& type) {
+        for (const QString& extension : type.extension_list())
+            out << extension.mid(1);
+    };
+    add(core::jpeg_file_type());
+    if (!jpeg_only) {
+        add(core::png_file_type());
+        add(core::tiff_file_type());
+    }
+    return out;
 }
 
 bool is_image_file(const QString& file, bool jpeg_only)

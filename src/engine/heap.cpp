@@ -5,11 +5,39 @@
 #include <system_error>
 #include <thread>
 
-#if defined(__GLIBC__)
+#if defined(VEXA_HEAP_JEMALLOC)
+#include <jemalloc/jemalloc.h>
+#elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#if defined(VEXA_HEAP_JEMALLOC)
+// The programs allocate through jemalloc, which reads its options from this variable when
+// it starts. One arena for every thread (each thread keeps a cache of small blocks of its
+// own in front of it): the main thread does nearly all of a page tool's allocation, and
+// with an arena per core the worker threads' few blocks would each keep pages of their own
+// arena resident. What is freed goes back to the system ten seconds after, and at once when
+// a hot-folder file is done (hand_back_free_heap).
+extern "C" {
+const char* malloc_conf = "narenas:1";
+}
+#endif
+
 namespace engine {
+
+#if defined(VEXA_HEAP_JEMALLOC)
+
+// Glibc's policy is for glibc's arenas; jemalloc has its options from malloc_conf.
+void set_heap_policy() {}
+void make_shared_arena() {}
+
+void hand_back_free_heap()
+{
+    static_assert(MALLCTL_ARENAS_ALL == 4096, "the name below is that of every arena");
+    mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+}
+
+#else
 
 // Writing compresses each page's content through zlib, whose working memory (about 270 KB
 // a stream) is allocated and freed again stream after stream. With glibc's default the
@@ -77,5 +105,7 @@ void hand_back_free_heap()
     malloc_trim(0);
 #endif
 }
+
+#endif
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // The process's heap: how much of what it frees the allocator keeps for the next
-// allocation, and handing the rest back to the system.
+// allocation, and handing the rest back to the system. The programs allocate through
+// jemalloc (configured in heap.cpp); builds without it (the sanitizers') through glibc,
+// whose policy the first two functions set.
 
 namespace engine {
 

@@ -31,6 +31,26 @@ constexpr symbology_row symbologies[] = {
     {"PDF 417", bc::pdf417, true},
 };
 
+// EAN 13 and UPC A take their digits with or without the check digit. The generator reads
+// fewer as another symbol (an EAN-8, or an add-on on its own) or fills them up with zeros,
+// so a value cut short would print a code that is not the record's: it is refused instead.
+// Anything else the generator judges itself.
+QString check_digit_count(const symbology_row& s, const QString& data)
+{
+    if (s.number != bc::ean13 && s.number != bc::upca)
+        return {};
+    const QString main = data.section(u'+', 0, 0);
+    const qsizetype full = s.number == bc::ean13 ? 13 : 12;
+    if (main.isEmpty() || main.size() == full || main.size() == full - 1)
+        return {};
+    for (const QChar c : main)
+        if (c < u'0' || c > u'9')
+            return {};
+    return QLatin1String(s.type) + QStringLiteral(" needs ") + QString::number(full - 1) + QStringLiteral(" or ") +
+           QString::number(full) + QStringLiteral(" digits: ") + main + QStringLiteral(" has ") +
+           QString::number(main.size());
+}
+
 const symbology_row* find_symbology(const QString& type)
 {
     for (const symbology_row& s : symbologies)
@@ -98,6 +118,10 @@ void write_barcode(field_call& f)
     QString data = f.evaluated_text(f.cell(7));
     if (s->number == bc::qr_code || s->number == bc::data_matrix)
         data.replace(u'|', u'\n');
+    if (const QString refused = check_digit_count(*s, data); !refused.isEmpty()) {
+        f.log_row(refused);
+        return;
+    }
     bc::options options;
     const double second = number_value(f.cell(6));
     if (s->number == bc::data_matrix && second != 0)

@@ -57,8 +57,10 @@ struct writer_cache {
     QHash<QString, colour_items> colours;
     QHash<QString, std::array<double, 4>> cmyk; // "c m y k" colour texts read
     std::map<std::tuple<double, double, bool>, engine::gstate_id> gstates; // of the current output document
-    // Pages "PDF" fields placed in the current output document, by file and page, and the
-    // pixel sizes of pictures the run has read (0 x 0: not readable).
+    // Pages "PDF" fields placed in the current output document, by file and page (one that
+    // could not be placed: no template, and the file's page count as its width, 0 when the
+    // file could not be read), and the pixel sizes of pictures the run has read (0 x 0: not
+    // readable).
     QHash<QString, std::tuple<engine::template_id, double, double>> pdf_pages;
     QHash<QString, std::pair<int, int>> picture_sizes;
     engine::barcode::symbol_cache barcodes; // the symbols of the run's barcode fields

@@ -200,14 +200,26 @@ void write_pdf_page(field_call& f)
     } else {
         const engine::import_id file = f.pdf.open_import_file(fs_path(path));
         if (file >= 0) {
-            const toolkit::page_size size = toolkit::read_page_size(f.pdf, page);
-            entry = {f.pdf.import_page_upright(page), size.width, size.height};
+            const int pages = f.pdf.in_page_count();
+            if (page > pages) {
+                entry = {-1, pages, 0};
+            } else {
+                const toolkit::page_size size = toolkit::read_page_size(f.pdf, page);
+                entry = {f.pdf.import_page_upright(page), size.width, size.height};
+            }
             f.pdf.close_import_file(file);
         }
         if (f.cache)
             f.cache->pdf_pages.insert(key, entry);
     }
     const auto [tpl, own_w, own_h] = entry;
+    if (tpl < 0 && own_w >= 1) {
+        // The file is read, but it ends before the page asked for.
+        if (f.log)
+            f.log(QStringLiteral("Card ") + QString::number(f.ctx.cv) + QStringLiteral(" : Page : ") +
+                  QString::number(page) + QStringLiteral(" of PDF ") + name + QStringLiteral(" not found"));
+        return;
+    }
     if (tpl < 0) {
         f.log_row(QStringLiteral("Unable to read ") + name);
         return;

@@ -232,6 +232,16 @@ private:
     void check_record_width();
 };
 
+// Whether a text begins with a number (after blanks and a sign), as a quantity must: any
+// other text counts as 0 and would drop its record's cards unseen.
+bool writes_a_number(const QString& text)
+{
+    const QString t = text.trimmed();
+    const qsizetype i = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+    const auto digit = [&](qsizetype k) { return k < t.size() && t[k] >= u'0' && t[k] <= u'9'; };
+    return digit(i) || (i < t.size() && t[i] == u'.' && digit(i + 1));
+}
+
 // A condition reads fields to decide whether they are wanted: a field the record does not
 // reach is then no fault of the card's.
 bool variable_run::condition(const QString& text)
@@ -450,10 +460,10 @@ bool variable_run::open_sources()
             // The log line is also what the user is told.
             return fail(QStringLiteral("Card ") + QString::number(ctx_.cv) + line);
         }
-        if (pdf_.open_import_file(fs_path(path)) < 0) {
-            log_card(QStringLiteral(" : PDF ") + s.file + QStringLiteral(" not found"));
-            return fail(QStringLiteral("Unable to read ") + s.file);
-        }
+        // A file that is there but cannot be read is no "not found": the message says why.
+        if (pdf_.open_import_file(fs_path(path)) < 0)
+            return fail(QStringLiteral("Unable to read ") + s.file + QStringLiteral(": ") + engine_cause() +
+                        QStringLiteral("."));
         s.tpl = pdf_.import_page_upright(s.page);
         if (s.tpl < 0)
             return fail(QStringLiteral("Unable to read ") + s.file + QStringLiteral(": ") + engine_cause());
@@ -968,8 +978,15 @@ bool variable_run::item()
     std::int64_t copies = 0;
     if (!job_.qty_field_name.isEmpty()) {
         const qsizetype column = records.column_of(job_.qty_field_name);
-        const double q = column > 0 ? number_value(record_store::field(record, column)) : 0;
+        const QString quantity = column > 0 ? record_store::field(record, column) : QString();
+        const double q = number_value(quantity);
         copies = m == 0 ? 0 : whole_number(std::ceil(q / m) * m);
+        if (column > 0 && record_index_ >= 0 && !writes_a_number(quantity))
+            log_card(quantity.trimmed().isEmpty()
+                         ? QStringLiteral(" : Quantity field ") + job_.qty_field_name +
+                               QStringLiteral(" is empty: no copy made")
+                         : QStringLiteral(" : Quantity ") + quantity + QStringLiteral(" in field ") +
+                               job_.qty_field_name + QStringLiteral(" is no number: no copy made"));
     } else {
         copies = whole_number(m);
     }

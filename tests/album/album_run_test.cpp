@@ -1,6 +1,8 @@
 // The album run, headless: a folder of photographs in, album PDFs out, checked by what the
 // files are (page sizes, placed images, colour spaces, texts, marks, rendered pixels).
 #include "album_test_support.h"
+#include "engine/awkward_photo_fixtures.h"
+#include "engine/jpeg_markers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -264,6 +266,34 @@ TEST_F(AlbumAcceptance, SplitImagesAreSavedUpright)
     EXPECT_EQ(refused.status, "ERROR");
     EXPECT_EQ(refused.message, "Job aborted by user");
     EXPECT_TRUE(fs::exists(out / "Split_Jpegs" / "keep.jpg"));
+}
+
+// The split images are decoded at full size and written again: a CMYK photo without Adobe's
+// marker keeps its inks there and on its page, and an arithmetic-coded photo is written in
+// codes PDF's DCT filter reads.
+TEST_F(AlbumAcceptance, SplitImagesOfAwkwardPhotosKeepTheirInks)
+{
+    job.save_split = true;
+    photo_test::write(in / "p08_cmyk.jpg", awkward::jpeg(photo_test::solid(400, 400, {255, 0, 0, 0}), {.adobe = false}));
+    photo_test::write(in / "p01.jpg", awkward::jpeg(photo_test::solid(400, 400, {230, 40, 40}), {.arithmetic = true}));
+    const auto r = run(job, {true});
+    ASSERT_EQ(r.status, "END") << r.message;
+    const std::string split = vexa_test::read_file(out / "Split_Jpegs" / "Page_8.jpg");
+    const auto inks = awkward::inks_at(split, 200, 200);
+    ASSERT_EQ(inks.size(), 4u);
+    EXPECT_GT(inks[0], 230);
+    EXPECT_LT(inks[1] + inks[2] + inks[3], 60);
+    const fs::path pdf = out / "Smith Wedding_All.pdf";
+    const double top = 907.09 - (158.74 + 22.68 + 566.93);
+    const auto cyan = rendered(pdf, 4, 63.78 + 609.45 + 280, top + 280, dir.path());
+    EXPECT_LT(cyan[0], 90);
+    EXPECT_GT(cyan[2], 180);
+    const auto red = rendered(pdf, 1, 63.78 + 280, top + 280, dir.path());
+    EXPECT_GT(red[0], 180);
+    EXPECT_LT(red[1], 90);
+    const std::string bytes = vexa_test::read_file(pdf);
+    for (std::size_t at = bytes.find("\xff\xd8\xff"); at != std::string::npos; at = bytes.find("\xff\xd8\xff", at + 3))
+        EXPECT_FALSE(engine::jpeg_markers::scan(bytes.data() + at, bytes.size() - at).arithmetic) << at;
 }
 
 TEST_F(AlbumAcceptance, VerticalAlbumOfTheSamePhotos)

@@ -4,7 +4,9 @@
 // signs. A placed photo is checked on its rendered page (its turn shows by its coloured
 // corners, its colours by their red, green and blue), a photo left out by what the run says.
 #include "album_replay.h"
+#include "album_window/album_window.h"
 #include "common/test_support.h"
+#include "common/window_test.h"
 #include "engine/awkward_photo_fixtures.h"
 #include "engine/jpeg_markers.h"
 #include "engine/photo_fixtures.h"
@@ -386,6 +388,45 @@ TEST(album_awkward_photos_names, each_sheet_is_named_after_its_photo)
         for (const spot& s : corners)
             EXPECT_NEAR(pages[0].at(s.x, s.y)[0], s.r, 40);
     }
+}
+
+// The window's folder intake: every extension of the program's image types in any case,
+// sizes read from the headers as the photos are seen, and a word for each file it leaves out.
+class album_awkward_intake : public window_test {};
+
+TEST_F(album_awkward_intake, the_folder_takes_every_image_type_measured_as_seen_and_names_what_it_leaves_out)
+{
+    vexa_test::temp_dir dir;
+    const fs::path in = dir.path() / "in";
+    fs::create_directories(in);
+    const std::pair<const char*, std::string> files[] = {
+        {"a.jfif", jpeg(cornered(1))},
+        {"b.JPE", jpeg(cornered(1))},
+        {"c_turned.jpeg", photo_test::with_orientation(jpeg(cornered(6)), 6)},
+        {"d.jfx", tiff_of(cornered(1), 0)},
+        {"e.TIFF", tiff_of(cornered(8), 8)},
+        {"f.png", png(QImage(240, 160, QImage::Format_RGB32))},
+        {"g_text.jpg", "a note, not a photo\n"},
+        {"h_twelve_bits.jpg", awkward::twelve_bits(jpeg(cornered(1)))},
+        {"notes.pdf", "%PDF-1.4\n%%EOF\n"},
+    };
+    for (const auto& [name, bytes] : files)
+        photo_test::write(in / name, bytes);
+    auto* w = open<album_ui::image_pdf>();
+    w->check_box("check_size")->set_value(false);
+    answers.folder_answers.push_back(QString::fromStdString(in.string()));
+    w->PushButton19_Action();
+    QStringList taken;
+    for (const QStringList& row : w->image_rows())
+        taken << row[0] + " " + row[1] + " x " + row[2];
+    // 240 x 160 pixels at 72 dpi as seen: 84.67 x 56.44 mm.
+    const QStringList expected = {"a.jfif 84.67 x 56.44", "b.JPE 84.67 x 56.44", "c_turned.jpeg 84.67 x 56.44",
+                                  "d.jfx 84.67 x 56.44", "e.TIFF 84.67 x 56.44", "f.png 84.67 x 56.44"};
+    EXPECT_EQ(taken.join('|').toStdString(), expected.join('|').toStdString());
+    const QString told = answers.messages().join('|');
+    EXPECT_TRUE(told.contains("Unable to read the image g_text.jpg. It is left out.")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Unable to read the image h_twelve_bits.jpg. It is left out.")) << told.toStdString();
+    EXPECT_FALSE(told.contains("notes.pdf")) << "other files are passed over without a word";
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 namespace {
 
 // How many MiB the child's resident memory grew over its files; -1 when it did not say.
-long grown_mib(const std::string& arguments)
+long grown_mib(const std::string& arguments, const char* program = HEAP_WORKERS)
 {
-    const std::string command = std::string(HEAP_WORKERS) + " " + arguments;
+    const std::string command = std::string(program) + " " + arguments;
     std::FILE* child = ::popen(command.c_str(), "r");
     if (child == nullptr)
         return -1;
@@ -55,3 +55,29 @@ TEST(EngineHeap, WhatWorkerThreadsFreedIsHandedBackAfterEachFile)
     ASSERT_GE(policy, 0);
     EXPECT_LT(policy, 48) << "MiB kept resident after the files were done";
 }
+
+#if defined(HEAP_WORKERS_JEMALLOC)
+// The programs are built to allocate through jemalloc: every library's malloc and operator
+// new must reach it (a block from the C library's allocator freed by jemalloc, or the other
+// way round, corrupts the heap), with the one arena it is configured for.
+TEST(EngineHeap, TheProgramsAllocateThroughJemallocWithOneArena)
+{
+    std::FILE* child = ::popen((std::string(HEAP_WORKERS_JEMALLOC) + " --allocator").c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    unsigned long long by_malloc = 0, by_new = 0;
+    unsigned arenas = 0;
+    const bool read = std::fscanf(child, "allocator: %llu %llu %u", &by_malloc, &by_new, &arenas) == 3;
+    ASSERT_EQ(::pclose(child), 0);
+    ASSERT_TRUE(read);
+    EXPECT_GE(by_malloc, 1024u * 1024u) << "malloc did not reach jemalloc";
+    EXPECT_GE(by_new, 1024u * 1024u) << "operator new did not reach jemalloc";
+    EXPECT_EQ(arenas, 1u);
+}
+
+TEST(EngineHeap, UnderJemallocWhatWorkerThreadsFreedIsHandedBackAfterEachFile)
+{
+    const long grown = grown_mib("", HEAP_WORKERS_JEMALLOC);
+    ASSERT_GE(grown, 0);
+    EXPECT_LT(grown, 48) << "MiB kept resident after the files were done";
+}
+#endif

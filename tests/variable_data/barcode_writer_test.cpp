@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Symbologies, BarcodeSymbologies,
                          ::testing::Values(symbol_case{"Code 128", "ABC-123", "60", "ABC-123"},
                                            symbol_case{"EAN 13", "978020137962", "60", "9780201379624"},
                                            symbol_case{"UPC A", "03600029145", "60", "0036000291452"},
+                                           symbol_case{"EAN 13", "9780201379624", "60", "9780201379624"},
+                                           symbol_case{"UPC A", "036000291452", "60", "0036000291452"},
                                            symbol_case{"Code 39", "ABC", "60", "ABC"},
                                            symbol_case{"Code i25", "12345", "60", "012345"},
                                            symbol_case{"QR Code", "A|B", "2", "A\nB"},
@@ -117,6 +119,21 @@ TEST_F(BarcodeWriter, InvalidValueIsLoggedAndNothingIsDrawn)
     ASSERT_FALSE(expected.ok());
     EXPECT_EQ(log(), "Card 1 Line 1 : " + expected.error_text + "\n");
     EXPECT_EQ(read, "OK\n"); // the run went on to the next field
+}
+
+// Digits too few for the symbology would print another symbol (an EAN-8, an add-on alone)
+// or one filled up with zeros: the field is logged and not drawn.
+TEST_F(BarcodeWriter, AValueOfTheWrongLengthIsLoggedAndNothingIsDrawn)
+{
+    job.data_file = "";
+    const std::string read = draw({row({"EAN 13", "100", "40", "", "0", "200", "40", "12345", "", "0", bars, ""}),
+                                   row({"EAN 13", "100", "100", "", "0", "200", "40", "1234567", "", "0", bars, ""}),
+                                   row({"UPC A", "100", "160", "", "0", "200", "40", "3600029145", "", "0", bars, ""}),
+                                   row({"Code 128", "100", "220", "", "0", "200", "40", "OK", "", "0", bars, ""})});
+    EXPECT_EQ(log(), "Card 1 Line 1 : EAN 13 needs 12 or 13 digits: 12345 has 5\n"
+                     "Card 1 Line 2 : EAN 13 needs 12 or 13 digits: 1234567 has 7\n"
+                     "Card 1 Line 3 : UPC A needs 11 or 12 digits: 3600029145 has 10\n");
+    EXPECT_EQ(read, "OK\n");
 }
 
 TEST_F(BarcodeWriter, UpcOrdinaryBarsReachTheFieldsHeightAndGuardsHangBelow)

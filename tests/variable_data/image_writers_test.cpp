@@ -140,6 +140,26 @@ TEST_F(ImageWriters, EachPictureStoredOnceMissingAndDamagedFilesLogged)
     EXPECT_TRUE(is_colour(rgb(4, 30, 30), white));
 }
 
+// A "PDF" field asking for a page past the end of its file: each card logs the page as
+// the page rows do, and the field draws nothing.
+TEST_F(ImageWriters, APdfPagePastTheEndOfItsFileIsLoggedAsNotFound)
+{
+    {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(dir / "logo.pdf"));
+        pdf.append_page();
+        pdf.set_page_width(100);
+        pdf.set_page_height(50);
+        pdf.rectangle(0, 0, 100, 50, engine::paint::fill);
+        ASSERT_TRUE(pdf.close_document());
+    }
+    records("1\r\n2\r\n");
+    draw({row({"PDF", "10", "10", "LB", "0", "0", "40", "logo.pdf([Photo])", "", "", "", ""})});
+    EXPECT_EQ(log(), "Card 2 : Page : 2 of PDF logo.pdf not found\n");
+    EXPECT_EQ(result.errors, 1);
+    EXPECT_EQ(count(page_content(out), "/Subtype /Form"), 1);
+}
+
 TEST_F(ImageWriters, PdfPagesImportedOncePerDocumentAndSizedByTheirOwnPage)
 {
     // logo.pdf: page 1 is 100 x 50, page 2 is 50 x 100.

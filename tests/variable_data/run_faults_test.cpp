@@ -225,6 +225,14 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "Unable to read t.pdf: Page 1 is turned by 45 degrees, which is no quarter turn: it cannot be "
                      "placed."},
+        message_case{"pdf_function_file_not_a_pdf",
+                     [](vd::run_job& j, const auto& d) {
+    QFile f(QString::fromStdString((d / "logo.pdf").string()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Name\r\nAnn\r\n");
+    j.fields << row({"PDF Function", "10", "10", "", "0", "20", "20", "logo.pdf", "", "", "", ""});
+                     },
+                     "Unable to read logo.pdf: the file is not a PDF file."},
         message_case{"no_output_folder",
                      [](vd::run_job& j, const auto& d) {
     j.data_file = QString::fromStdString((d / "gone" / "list.txt").string());
@@ -307,6 +315,28 @@ TEST_F(RunFaults, ACancelIsSeenInsideACard)
     EXPECT_EQ(status_word(report), "ERROR");
     EXPECT_EQ(report.message, "Job Aborted by user.");
     EXPECT_TRUE(out.outputs.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A quantity that is no number counts as none, as 0 does, but 0 is the list's own word:
+// an empty field or a word drops its record's cards, and each such record is logged.
+TEST_F(RunFaults, AQuantityThatIsNoNumberIsLoggedWithTheCardsItDrops)
+{
+    job.records = std::make_shared<vd::record_store>(QStringList{"Name", "Qty"},
+                                                     QStringList{"Ann\t2", "Bob\t", "Cid\ttwo", "Dan\t0", "Eve\t.5"});
+    job.pg_qty = "5";
+    job.qty_field_name = "Qty";
+    job.multiples = "1";
+    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(log(), "Card 2 : Quantity field Qty is empty: no copy made\n"
+                     "Card 3 : Quantity two in field Qty is no number: no copy made\n");
+    EXPECT_EQ(r.errors, 2);
+    EXPECT_EQ(vd_test::pdf_text(r.outcome.outputs.value(0)), "Ann\n\fAnn\n\fEve\n\f");
 }
 
 } // namespace

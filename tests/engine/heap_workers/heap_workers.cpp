@@ -1,4 +1,4 @@
-// heap_workers [--many-arenas | --shared-arena]
+// heap_workers [--many-arenas | --shared-arena | --allocator]
 //
 // A process under the engine's heap policy that does to the heap what hot folders
 // running file after file do: for each file, eight worker threads at once each allocate
@@ -13,9 +13,15 @@
 // prints "room: N", how many MiB the heap holds (in use or free) before anything is asked of
 // it, and after a worker has filled and freed 12 MiB in small blocks in it.
 //
+// Built as heap_workers_jemalloc, it runs under the allocator the programs are built with;
+// --allocator then prints "allocator: M N A": how many bytes jemalloc counted for this
+// thread for a block of 1 MiB from malloc (M) and one from operator new (N), each 0 when
+// another allocator gave it, and how many arenas it was started with (A).
+//
 // Built without the sanitizers: their allocator is not glibc's and has no arenas.
 #include "engine/heap.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +31,10 @@
 
 #include <malloc.h>
 #include <unistd.h>
+
+#if defined(VEXA_HEAP_JEMALLOC)
+#include <jemalloc/jemalloc.h>
+#endif
 
 namespace {
 
@@ -78,10 +88,49 @@ void small_blocks()
         std::free(block);
 }
 
+#if defined(VEXA_HEAP_JEMALLOC)
+std::uint64_t allocated_here()
+{
+    std::uint64_t bytes = 0;
+    std::size_t size = sizeof bytes;
+    return mallctl("thread.allocated", &bytes, &size, nullptr, 0) == 0 ? bytes : 0;
+}
+
+// What jemalloc counted for a block of 1 MiB that `make` gave (freed again by `drop`).
+template <typename Make, typename Drop>
+std::uint64_t counted(Make make, Drop drop)
+{
+    const std::uint64_t before = allocated_here();
+    char* volatile block = make();
+    block[0] = 1;
+    const std::uint64_t after = allocated_here();
+    drop(block);
+    return after - before;
+}
+
+int report_allocator()
+{
+    const std::uint64_t by_malloc = counted([] { return static_cast<char*>(std::malloc(mib)); },
+                                            [](char* b) { std::free(b); });
+    const std::uint64_t by_new = counted([] { return new char[mib]; }, [](char* b) { delete[] b; });
+    unsigned arenas = 0;
+    std::size_t size = sizeof arenas;
+    if (mallctl("opt.narenas", &arenas, &size, nullptr, 0) != 0)
+        arenas = 0;
+    std::printf("allocator: %llu %llu %u\n", static_cast<unsigned long long>(by_malloc),
+                static_cast<unsigned long long>(by_new), arenas);
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+#if defined(VEXA_HEAP_JEMALLOC)
+    if (argc > 1 && std::strcmp(argv[1], "--allocator") == 0)
+        return report_allocator();
+#endif
     if (argc > 1 && std::strcmp(argv[1], "--shared-arena") == 0) {
         engine::make_shared_arena();
         const std::size_t at_start = mallinfo2().arena / mib;
