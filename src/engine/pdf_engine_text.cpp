@@ -8,6 +8,8 @@
 #include "engine/loader_tables.h"
 #include "engine/text_layout.h"
 
+#include <hb.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -24,7 +27,8 @@ namespace {
 struct font_entry {
     std::string family; // as asked for
     std::shared_ptr<font_face> face;
-    bool slanted = false; // italic asked for, the family has no italic face
+    bool slanted = false;  // italic asked for, the family has no italic face
+    bool replaced = false; // the family is not installed: the default font stands in
 };
 
 // Engine-wide: fonts by id, and the lookups that make repeated set_font calls cheap.
@@ -47,8 +51,13 @@ struct text_document final : detail::extension {
     // document used them, each new text object states them.
     bool spacing_used = false;
     double written_spacing = 0, written_scale = 100; // as stated in the open text object
-    // Characters of each font that a note has told do not print as typed (tell_unshown).
+    // What notes have told does not print as typed in each font (tell_unshown): the
+    // characters, and the texts (their numbers left out) that named them.
     std::set<std::pair<const font_face*, char32_t>> told;
+    std::map<const font_face*, std::set<std::u32string>> told_texts;
+    // The text check_text was last given: its pieces written next are not told again.
+    std::u32string checked;
+    bool told_no_font = false; // a text was not printed for want of a font
 };
 
 text_engine& engine_fonts(detail::engine_state& st)
@@ -99,7 +108,8 @@ font_id find_font(detail::engine_state& st, std::string_view family, std::int64_
     // A family without an italic face is slanted when italic is asked for, as the other
     // styles of the family would show it.
     const bool slanted = style_italic(style) && !file->italic && !face->italic() && face->italic_angle() == 0;
-    te.fonts.push_back({std::string(family), face, slanted});
+    const bool replaced = !family.empty() && !installed_family(family);
+    te.fonts.push_back({std::string(family), face, slanted, replaced});
     const font_id id = static_cast<font_id>(te.fonts.size()) - 1;
     te.by_request.emplace(key, id);
     return remember(id);
@@ -206,9 +216,42 @@ std::u32string printable(std::u32string_view all, bool* unusual = nullptr, bool 
     return text;
 }
 
-std::u32string printable(std::string_view utf8)
+// The combining marks of the Latin, Greek and Cyrillic letters (accents, cedillas, dots).
+bool combining(char32_t c)
 {
-    return printable(utf8_to_u32(utf8));
+    return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+// A combining mark the font has no glyph for joins the letter before it where Unicode has the
+// two as one character the font has: "e" and U+0301 print as "é" (a text from a system that
+// stores its file names decomposed). Marks the font has stay as they are.
+void compose_marks(const font_face& face, std::u32string& text)
+{
+    if (std::ranges::none_of(text, combining))
+        return;
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::u32string out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        hb_codepoint_t both = 0;
+        if (combining(c) && !out.empty() && !face.has_glyph(c) && hb_unicode_compose(unicode, out.back(), c, &both) &&
+            face.has_glyph(both)) {
+            out.back() = both;
+            continue;
+        }
+        out += c;
+    }
+    text = std::move(out);
+}
+
+// What write_text draws of a text in a font.
+std::u32string printable(const font_face& face, std::u32string_view all, bool* unusual = nullptr,
+                         std::u32string* dropped = nullptr)
+{
+    std::u32string text = printable(all, unusual, false, dropped);
+    compose_marks(face, text);
+    return text;
 }
 
 // "U+03A9"
@@ -220,7 +263,7 @@ std::string code_point(char32_t c)
 }
 
 // A text as the notes quote it: on one line, the first characters of a long one.
-std::string quoted(std::u32string_view text)
+std::string quote_of(std::u32string_view text)
 {
     constexpr std::size_t shown = 60;
     std::u32string q(text.substr(0, shown));
@@ -232,12 +275,29 @@ std::string quoted(std::u32string_view text)
     return "\"" + u32_to_utf8(q) + "\"";
 }
 
-// Tells (once per document, font and character) what of a text does not print as typed in a
-// font: characters the font has no glyph for, the controls left out, U+FFFD standing for bytes
-// that could not be read, right-to-left letters written left to right. `chars` are the
-// characters drawn in that font, `named` the text the note quotes (the whole text the user gave).
+// A text as told once: its runs of digits are one mark, so that a text which differs from page
+// to page only in its numbers (a page number, a sheet count, a date) is one text.
+std::u32string without_numbers(std::u32string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    for (char32_t c : text)
+        if (c < U'0' || c > U'9')
+            out += c;
+        else if (out.empty() || out.back() != U'#')
+            out += U'#';
+    return out;
+}
+
+// Tells what of a text does not print as typed in a font: characters the font has no glyph
+// for, the controls left out, U+FFFD standing for bytes that could not be read, right-to-left
+// letters written left to right. `chars` are the characters drawn in that font, `named` the text
+// the note quotes (the whole text the user gave). Each font's first few texts are told, later
+// ones only when they bring a character not told yet: texts that change with every record of a
+// long run give a handful of notes, not one each.
 void tell_unshown(detail::engine_state& st, const font_face& face, std::u32string_view chars, std::u32string_view named)
 {
+    constexpr std::size_t texts_told = 5;
     constexpr char32_t rtl_key = 0x110000; // beyond Unicode: right-to-left letters as such
     std::u32string missing, controls;
     bool unreadable = false, rtl = false;
@@ -256,7 +316,10 @@ void tell_unshown(detail::engine_state& st, const font_face& face, std::u32strin
         }
     }
     text_document& td = document_text(st);
-    bool news = false;
+    if (missing.empty() && controls.empty() && !unreadable && !rtl)
+        return;
+    auto& texts = td.told_texts[&face];
+    bool news = texts.size() < texts_told && texts.insert(without_numbers(named)).second;
     auto tell = [&](char32_t key) { news = td.told.insert({&face, key}).second || news; };
     for (char32_t c : missing + controls)
         tell(c);
@@ -295,7 +358,7 @@ void tell_unshown(detail::engine_state& st, const font_face& face, std::u32strin
     }
     if (rtl)
         parts.push_back("its right-to-left letters are written from left to right, each on its own");
-    std::string note = "The text " + quoted(named) + " does not print as typed in the font " + face.family() + ": ";
+    std::string note = "The text " + quote_of(named) + " does not print as typed in the font " + face.family() + ": ";
     for (std::size_t i = 0; i < parts.size(); ++i)
         note += (i ? "; " : "") + parts[i];
     note += ".";
@@ -303,11 +366,22 @@ void tell_unshown(detail::engine_state& st, const font_face& face, std::u32strin
         st.warnings.push_back(std::move(note));
 }
 
-// The selected font when text can be written now; nullptr (and last_error) otherwise.
-const font_entry* font_for_writing(detail::engine_state& st, const char* what)
+// A note among the document's warnings, once.
+void note(detail::engine_state& st, std::string text)
+{
+    if (std::ranges::find(st.warnings, text) == st.warnings.end())
+        st.warnings.push_back(std::move(text));
+}
+
+// The selected font when text can be written now; nullptr (and last_error) otherwise. A text
+// of a document that no font could be selected for is not printed, and the user is told.
+const font_entry* font_for_writing(detail::engine_state& st, const char* what, std::string_view utf8)
 {
     const font_entry* font = font_of(st, st.gs.font);
     if (!font) {
+        if (st.doc && !std::exchange(document_text(st).told_no_font, true))
+            note(st, "The text " + quote_of(utf8_to_u32(utf8)) +
+                         " and every later text without a font are not printed: no font could be selected.");
         st.fail(std::string(what) + ": no font is selected");
         return nullptr;
     }
@@ -422,8 +496,16 @@ font_id pdf_engine::set_font(std::string_view family, std::int64_t style, double
     // Every font is embedded and text is always Unicode: the embedding flag and the code
     // page are accepted as the callers pass them.
     const font_id id = detail::guarded(st, "set_font", -1, [&] { return find_font(st, family, style); });
-    if (id < 0)
+    if (id < 0) {
+        if (st.doc)
+            note(st, (family.empty() ? std::string("No font could be selected: ")
+                                     : "The font \"" + std::string(family) + "\" could not be used: ") +
+                         (st.last_error.starts_with("set_font: ") ? st.last_error.substr(10) : st.last_error));
         return -1;
+    }
+    if (st.doc && font_of(st, id)->replaced)
+        note(st, "The font \"" + std::string(family) + "\" is not installed: its texts are printed in " +
+                     font_of(st, id)->face->family() + ".");
     st.gs.font = id;
     st.gs.font_size = std::isfinite(size) ? std::max(0.0, size) : 0.0;
     st.gs.font_style = style;
@@ -436,8 +518,8 @@ double pdf_engine::text_width(std::string_view utf8) const
     const font_entry* font = font_of(st, st.gs.font);
     if (!font)
         return 0;
-    return font->face->text_width(printable(utf8), st.gs.font_size, st.gs.char_spacing) * st.gs.horizontal_scaling /
-           100.0;
+    return font->face->text_width(printable(*font->face, utf8_to_u32(utf8)), st.gs.font_size, st.gs.char_spacing) *
+           st.gs.horizontal_scaling / 100.0;
 }
 
 double pdf_engine::ascent() const
@@ -468,7 +550,7 @@ void pdf_engine::set_char_spacing(double pt)
 bool pdf_engine::write_text(double x, double y, std::string_view utf8)
 {
     auto& st = *state_;
-    const font_entry* font = font_for_writing(st, "write_text");
+    const font_entry* font = font_for_writing(st, "write_text", utf8);
     if (!font)
         return false;
     if (!std::isfinite(x) || !std::isfinite(y))
@@ -476,12 +558,14 @@ bool pdf_engine::write_text(double x, double y, std::string_view utf8)
     return detail::guarded(st, "write_text", false, [&] {
         const std::u32string typed = utf8_to_u32(utf8);
         bool unusual = false, missing = false;
-        const std::u32string text = printable(typed, &unusual);
+        std::u32string dropped;
+        const std::u32string text = printable(*font->face, typed, &unusual, &dropped);
         // An empty text draws nothing, and puts no font without glyphs in the file.
         if (!text.empty() && !draw_text(st, *font, text, x, y, false, false, &missing))
             return false;
-        if (unusual || missing)
-            tell_unshown(st, *font->face, typed, typed);
+        // The pieces of a text given to check_text were told of with it.
+        if ((unusual || missing) && document_text(st).checked.find(typed) == std::u32string::npos)
+            tell_unshown(st, *font->face, text + dropped, typed);
         return true;
     });
 }
@@ -493,8 +577,9 @@ void pdf_engine::check_text(std::string_view utf8)
     if (!font || !st.doc)
         return;
     detail::guarded(st, "check_text", false, [&] {
-        const std::u32string typed = utf8_to_u32(utf8);
-        tell_unshown(st, *font->face, typed, typed);
+        std::u32string typed = utf8_to_u32(utf8), dropped;
+        tell_unshown(st, *font->face, printable(*font->face, typed, nullptr, &dropped) + dropped, typed);
+        document_text(st).checked = std::move(typed);
         return true;
     });
 }
@@ -517,7 +602,7 @@ bool pdf_engine::write_paragraph(double x, double y, double width, double height
                                  std::string_view formatted)
 {
     auto& st = *state_;
-    const font_entry* start_font = font_for_writing(st, "write_paragraph");
+    const font_entry* start_font = font_for_writing(st, "write_paragraph", formatted);
     if (!start_font)
         return false;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width))

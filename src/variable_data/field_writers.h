@@ -36,6 +36,9 @@ struct text_state {
     /// The characters found missing from a font so far ("family", LF, code): each is
     /// logged once per run.
     QSet<QString> missing_glyphs;
+    /// The font families looked up on the system so far (a family that is not installed
+    /// is logged the first time, as it prints in another font).
+    QSet<QString> checked_fonts;
     /// Characters the writers that repeat text put on the current card, and whether the
     /// card reached its bound (both start afresh with every card and sheet header).
     std::int64_t card_characters = 0;

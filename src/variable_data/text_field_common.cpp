@@ -1,5 +1,6 @@
 #include "variable_data/text_field_common.h"
 
+#include "engine/fonts.h"
 #include "variable_data/template_eval.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
@@ -39,8 +40,21 @@ field_font font_of_cell(const QString& font_cell)
     return {parts.value(0), font_style(parts.value(1))};
 }
 
+void log_missing_font(const field_call& f, const QString& family)
+{
+    if (family.isEmpty() || f.text.checked_fonts.contains(family))
+        return;
+    f.text.checked_fonts.insert(family);
+    if (!engine::installed_family(family.toStdString()))
+        f.log_row(QStringLiteral("Font ") + family + QStringLiteral(" is not installed; ") +
+                  QString::fromStdString(engine::default_font_family()) + QStringLiteral(" used instead"));
+}
+
 void log_missing_glyphs(const field_call& f, engine::font_id font, const QString& family, const QString& text)
 {
+    if (text.isEmpty())
+        return;
+    log_missing_font(f, family);
     if (font < 0)
         return;
     const std::u32string points = text.toStdU32String();

@@ -40,7 +40,12 @@ field_font font_of_cell(const QString& font_cell);
 
 /// Logs each character of `text` that `font` (of `family`) lacks, once per run for each
 /// family and character: such a character prints as nothing or as the font's empty box.
+/// A family that is not installed is logged too (see log_missing_font).
 void log_missing_glyphs(const field_call& f, engine::font_id font, const QString& family, const QString& text);
+
+/// Logs, once per run, a font family the system does not have: its text prints in the
+/// engine's default font instead.
+void log_missing_font(const field_call& f, const QString& family);
 
 /// True when a font size can go to the engine; otherwise logs the field once and
 /// returns false.

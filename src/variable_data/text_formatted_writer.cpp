@@ -282,6 +282,8 @@ void write_text_para(field_call& f)
     QString text = field_text(f);
     if (!f.job.ignore_linebreak)
         text.replace(u'|', u'\r');
+    if (!text.isEmpty())
+        log_missing_font(f, font.family);
 
     // Each character the font lacks becomes the replacement and is logged once; the
     // replacement itself is not tested again, so a replacement the font also lacks

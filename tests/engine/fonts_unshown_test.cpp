@@ -89,23 +89,29 @@ TEST_F(FontsUnshown, EachKindOfTextIsToldOrNotAsItPrints)
     }
 }
 
-TEST_F(FontsUnshown, ANoteIsGivenOncePerFontAndCharacterNotPerPage)
+TEST_F(FontsUnshown, ATextIsToldOnceNotPerPageAndARunOfRecordsGivesAFewNotes)
 {
+    const std::string lacking = "\xE4\xB8\xAD"; // U+4E2D
     for (int page = 1; page <= 3; ++page) {
         if (page > 1) {
             ASSERT_EQ(pdf.append_page(), page);
         }
-        ASSERT_TRUE(pdf.write_text(40, 700, "\xE4\xB8\xAD page " + std::to_string(page)));
+        ASSERT_TRUE(pdf.write_text(40, 700, lacking + " page " + std::to_string(page) + " of 3"));
+        ASSERT_TRUE(pdf.write_text(40, 600, "Plate " + lacking));
     }
-    ASSERT_TRUE(pdf.write_text(40, 600, "\xE4\xB8\xAD again")); // nothing new of this font
-    ASSERT_TRUE(pdf.write_text(40, 500, "\xE6\x96\x87"));       // a new character
+    for (char record = 'A'; record <= 'J'; ++record)
+        ASSERT_TRUE(pdf.write_text(40, 500, std::string("Name ") + record + " " + lacking));
+    ASSERT_TRUE(pdf.write_text(40, 400, "\xE6\x96\x87")); // a character not told yet
     ASSERT_GE(pdf.set_font("Liberation Sans", 0, 12), 0);
-    ASSERT_TRUE(pdf.write_text(40, 400, "\xE4\xB8\xAD")); // another font
+    ASSERT_TRUE(pdf.write_text(40, 300, lacking)); // another font
     const auto warnings = close();
-    ASSERT_EQ(warnings.size(), 3u);
-    EXPECT_TRUE(holds(warnings[0], "page 1\"")) << warnings[0];
-    EXPECT_TRUE(holds(warnings[1], "U+6587")) << warnings[1];
-    EXPECT_TRUE(holds(warnings[2], "Liberation Sans")) << warnings[2];
+    ASSERT_EQ(warnings.size(), 7u);
+    EXPECT_TRUE(holds(warnings[0], "page 1 of 3\"")) << warnings[0];
+    EXPECT_TRUE(holds(warnings[1], "\"Plate ")) << warnings[1];
+    EXPECT_TRUE(holds(warnings[2], "\"Name A ")) << warnings[2];
+    EXPECT_TRUE(holds(warnings[4], "\"Name C ")) << warnings[4];
+    EXPECT_TRUE(holds(warnings[5], "U+6587")) << warnings[5];
+    EXPECT_TRUE(holds(warnings[6], "Liberation Sans")) << warnings[6];
 }
 
 TEST_F(FontsUnshown, ALongTextIsQuotedByItsBeginningAndALetterWiseWriteByTheWholeText)
@@ -152,3 +158,33 @@ TEST_F(FontsUnshown, AParagraphNamesItsWholeTextAndLeavesOutItsTabs)
 }
 
 } // namespace
+
+TEST_F(FontsUnshown, ACombiningMarkTheFontLacksJoinsItsLetter)
+{
+    // Nimbus Sans has "é" but no combining acute accent: "e" and U+0301 print as "é".
+    ASSERT_GE(pdf.set_font("Nimbus Sans", 0, 12), 0);
+    const std::string decomposed = "Cafe\xCC\x81", composed = "Caf\xC3\xA9";
+    EXPECT_DOUBLE_EQ(pdf.text_width(decomposed), pdf.text_width(composed));
+    ASSERT_TRUE(pdf.write_text(40, 700, decomposed));
+    // A mark with no character of its own together with its letter is still told.
+    ASSERT_TRUE(pdf.write_text(40, 600, "x\xCC\x81"));
+    const auto warnings = close();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(holds(warnings[0], "\"x\xCC\x81\"")) << warnings[0];
+    EXPECT_TRUE(holds(warnings[0], "(U+0301)")) << warnings[0];
+    EXPECT_EQ(fonts_test::lines_of(text_of_output()).front(), composed);
+}
+
+TEST_F(FontsUnshown, AFamilyThatIsNotInstalledIsToldWithTheFontInItsPlace)
+{
+    // An alias fontconfig resolves and the default font (no family) are no news.
+    ASSERT_GE(pdf.set_font("Helvetica", 0, 12), 0);
+    ASSERT_GE(pdf.set_font("", 0, 12), 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_GE(pdf.set_font("No Such Family At All", 0, 12), 0);
+    ASSERT_TRUE(pdf.write_text(40, 700, "fallback family"));
+    const auto warnings = close();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(holds(warnings[0], "The font \"No Such Family At All\" is not installed: its texts are printed in "))
+        << warnings[0];
+}

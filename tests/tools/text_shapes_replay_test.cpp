@@ -17,16 +17,7 @@ using tools_test::render;
 // Three A4 pages, each with a blue square.
 void make_input(const QString& file)
 {
-    engine::pdf_engine pdf;
-    pdf.create_document(file.toStdString());
-    for (int p = 0; p < 3; ++p) {
-        pdf.append_page();
-        pdf.set_page_width(595);
-        pdf.set_page_height(842);
-        pdf.set_fill_color({0.0, 0.0, 1.0});
-        pdf.rectangle(50, 700, 100, 100, engine::paint::fill);
-    }
-    pdf.close_document();
+    tools_test::write_square_pages(file.toStdString(), 3);
 }
 
 class Replay : public ::testing::Test {

@@ -3,6 +3,7 @@
 // file lacks, a character the font lacks) are logged once each in error.txt.
 #include "common/test_support.h"
 #include "engine/engine_state.h"
+#include "engine/fonts.h"
 #include "engine/page_stream.h"
 #include "run_fixtures.h"
 
@@ -337,6 +338,28 @@ TEST_F(RunFaults, AQuantityThatIsNoNumberIsLoggedWithTheCardsItDrops)
                      "Card 3 : Quantity two in field Qty is no number: no copy made\n");
     EXPECT_EQ(r.errors, 2);
     EXPECT_EQ(vd_test::pdf_text(r.outcome.outputs.value(0)), "Ann\n\fAnn\n\fEve\n\f");
+}
+
+} // namespace
+
+namespace {
+
+// A job made where a font is installed, run where it is not: its text prints in another
+// font, so the family is logged once, whichever writers use it; an alias the system
+// resolves (Arial to a font of the same metrics) is no fault.
+TEST_F(RunFaults, AFontTheSystemLacksIsLoggedOnceWithTheFontUsedInstead)
+{
+    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "No Such Font*Bold", "10", black, ""}),
+                  row({"Text Circle", "100", "100", "", "0", "40", "", "[City]", "No Such Font", "10", black, ""}),
+                  row({"Text Para", "10", "150", "", "0", "200", "", "[Name]", "Nor This One", "10,L", black, ""}),
+                  row({"Text", "10", "40", "", "0", "", "", "[Name]", "Arial", "10", black, ""})};
+    const run_result r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const std::string used = engine::default_font_family();
+    ASSERT_FALSE(used.empty());
+    EXPECT_EQ(log(), "Card 1 Line 1 : Font No Such Font is not installed; " + used + " used instead\n" +
+                         "Card 1 Line 3 : Font Nor This One is not installed; " + used + " used instead\n");
+    EXPECT_EQ(r.errors, 2);
 }
 
 } // namespace

@@ -222,6 +222,8 @@ void stamper::write(const std::vector<QString>& chars, const QString& line, std:
         pdf_.write_text(0, 0, utf8(line));
         return;
     }
+    // What of the line the font cannot show is told of the line, not of each letter.
+    pdf_.check_text(utf8(line));
     double x = 0, size = size_;
     for (const QString& c : chars) {
         if (random) {
