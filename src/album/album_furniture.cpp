@@ -57,6 +57,14 @@ text_run plain(const QString& text)
 // Writes the runs along a baseline from (x, y); colour switches do not move it.
 void write_runs(engine::pdf_engine& pdf, const converted_text& line, double x, double y)
 {
+    // What of the line the font cannot show is told of the whole line, not of its pieces.
+    if (line.runs.size() > 1) {
+        std::string whole;
+        for (const auto& run : line.runs)
+            if (!run.colour && !run.separator)
+                whole += utf8(run.text);
+        pdf.check_text(whole);
+    }
     for (const auto& run : line.runs) {
         if (run.colour) {
             pdf.set_fill_color(run.values);

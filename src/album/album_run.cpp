@@ -496,6 +496,10 @@ private:
     {
         const bool closed = pdf.close_document();
         const QString error = QString::fromStdString(pdf.last_error());
+        // What the sheets could not show as given (text the font cannot print) is reported.
+        for (const std::string& warning : pdf.take_warnings())
+            if (const QString note = QString::fromStdString(warning); !result_.notes.contains(note))
+                result_.notes << note;
         pdf.free_document();
         std::error_code code;
         if (!closed || pdf.read_back_page_count(temporary) < 1) {

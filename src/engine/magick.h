@@ -36,6 +36,7 @@ public:
     virtual result read_file(const std::string& file) = 0;
     /// The header only: size, format, resolution and attributes, no pixels.
     virtual result ping_file(const std::string& file) = 0;
+    virtual result ping_blob(const void* data, std::size_t size) = 0;
     /// `frame` picks one image of several, from 0; a size hint above 0 lets the decoder
     /// scale down on the way (JPEG's DCT scaling). `handed_over`, when given, holds the data
     /// and is emptied (its memory freed) as soon as the library has its own copy.

@@ -34,6 +34,7 @@ struct jpeg_header {
     int components = 0;
     int precision = 0;
     bool adobe = false; // an Adobe APP14 marker: CMYK samples are stored inverted
+    bool arithmetic = false; // arithmetic-coded, which PDF's DCT filter does not read
     JOCTET* icc = nullptr;      // the embedded ICC profile (malloc'd by libjpeg)
     unsigned int icc_size = 0;
 
@@ -79,6 +80,7 @@ bool read_jpeg_header(const unsigned char* data, std::size_t size, jpeg_header* 
     out->components = info.num_components;
     out->precision = info.data_precision;
     out->adobe = info.saw_Adobe_marker;
+    out->arithmetic = info.arith_code;
     if (out->icc == nullptr && !jpeg_read_icc_profile(&info, &out->icc, &out->icc_size)) {
         out->icc = nullptr;
         out->icc_size = 0;
@@ -343,7 +345,7 @@ QPDFObjectHandle build_image(detail::engine_state& st, const std::string& bytes,
     const std::string profile =
         header.icc ? std::string(reinterpret_cast<const char*>(header.icc), header.icc_size) : std::string();
     int target_w = 0, target_h = 0;
-    const bool passthrough = jpeg && header.precision == 8 &&
+    const bool passthrough = jpeg && header.precision == 8 && !header.arithmetic &&
                              (header.components == 1 || header.components == 3 || header.components == 4) &&
                              !policy.recompress &&
                              !limited_size(policy, header.width, header.height, w, h, target_w, target_h);

@@ -65,6 +65,20 @@ std::unique_ptr<magick::image> new_image(std::string& error)
     return library ? library->make_image() : nullptr;
 }
 
+// The most pixels a picture decoded whole may have: 2 GiB at the library's 16 bits a sample
+// with alpha. A header can claim far more than its data holds (up to 65535 pixels a side
+// and beyond), and the library would take the machine's memory and then its disk for it.
+constexpr long long most_pixels = 1LL << 28;
+
+// Why the picture whose header `probe` has just read is not decoded; empty when it may be.
+std::string too_large(magick::image& probe, const magick::result& pinged)
+{
+    if (!pinged.ok() || static_cast<long long>(probe.columns()) * probe.rows() <= most_pixels)
+        return {};
+    return "it is too large (" + std::to_string(probe.columns()) + " x " + std::to_string(probe.rows()) +
+           " pixels)";
+}
+
 } // namespace
 
 struct picture::impl {
@@ -97,7 +111,10 @@ picture& picture::operator=(const picture& other)
 bool picture::read(const std::filesystem::path& file)
 {
     auto image = new_image(d_->error);
-    const bool ok = image && kept(d_->error, image->read_file(file.string()));
+    if (image)
+        d_->error = too_large(*image, image->ping_file(file.string()));
+    const bool ok = image && d_->error.empty() && (image = new_image(d_->error)) &&
+                    kept(d_->error, image->read_file(file.string()));
     if (!ok || image->columns() == 0 || image->rows() == 0) {
         if (d_->error.empty())
             d_->error = "no picture could be decoded";
@@ -111,7 +128,9 @@ bool picture::read(const std::filesystem::path& file)
 bool picture::read_memory(std::string_view encoded, int frame)
 {
     std::unique_ptr<magick::image> image;
-    const bool ok = !encoded.empty() && frame >= 0 && (image = new_image(d_->error)) &&
+    if (!encoded.empty() && frame >= 0 && (image = new_image(d_->error)))
+        d_->error = too_large(*image, image->ping_blob(encoded.data(), encoded.size()));
+    const bool ok = image && d_->error.empty() && (image = new_image(d_->error)) &&
                     kept(d_->error, image->read_blob(encoded.data(), encoded.size(), frame, 0, 0));
     if (!ok || image->columns() == 0 || image->rows() == 0) {
         if (d_->error.empty())

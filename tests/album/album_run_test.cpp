@@ -418,6 +418,21 @@ TEST_F(AlbumAcceptance, FillsBackgroundsPrintFolderAndNotes)
     EXPECT_EQ(tool({"mutool", "trace", pdf.string(), "2"}).find("color=\"1 0 0 0\""), std::string::npos);
 }
 
+TEST_F(AlbumAcceptance, ADescriptionTheFontCannotShowIsReportedOnceNotPerPage)
+{
+    // U+4E2D is in no font the tests use; the description numbers each page.
+    job.desc = QStringLiteral("[album] \u4E2D^[pageof]^[customer]^^^^^[order] [sheet]/[sheets]^");
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", (out / "Smith Wedding_All.pdf").string()}).exit_code, 0);
+    const auto report = album::completion_report(job, r.result).split('\n');
+    ASSERT_EQ(report.size(), 2) << report.join('\n').toStdString();
+    EXPECT_EQ(report[0], QStringLiteral("PDF Smith Wedding_All.pdf created with 12 pages."));
+    EXPECT_TRUE(report[1].contains(QStringLiteral("\"Smith Wedding \u4E2D")) &&
+                report[1].contains(QStringLiteral("(U+4E2D)")) && report[1].contains(QStringLiteral("DejaVu Sans")))
+        << report[1].toStdString();
+}
+
 // A duplex album with a left margin: the backs' grid is mirrored, so it keeps the margin
 // from the right edge and each leaf's two pages back each other.
 TEST_F(AlbumAcceptance, DuplexBacksAreMirrored)

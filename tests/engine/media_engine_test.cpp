@@ -1,5 +1,7 @@
 // The engine's images, page rendering, JPEG pages and optimising, on output documents.
 #include "common/test_support.h"
+#include "engine/awkward_photo_fixtures.h"
+#include "engine/jpeg_markers.h"
 #include "engine/pdf_engine.h"
 #include "engine/picture.h"
 #include "engine/render.h"
@@ -124,6 +126,39 @@ TEST(MediaEngine, JpegPassesThroughTopRowUp)
         EXPECT_TRUE(near(*page, 150, 25, c.top_rgb, tolerance)) << c.space; // top row at the top
         EXPECT_TRUE(near(*page, 150, 75, c.bottom_rgb, tolerance)) << c.space;
         EXPECT_TRUE(near(*page, 50, 50, {255, 255, 255}));
+    }
+}
+
+// PDF's DCT filter reads Huffman-coded JPEGs only: an arithmetic-coded one is coded again,
+// from memory or from its file, and shows the same picture.
+TEST(MediaEngine, ArithmeticCodedJpegIsCodedAgain)
+{
+    vexa_test::temp_dir dir;
+    const raster source = halves(40, 40, {255, 0, 0}, {0, 0, 255});
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "sequential");
+        const std::string jpeg = awkward::jpeg(source, {.progressive = progressive, .arithmetic = true});
+        ASSERT_TRUE(engine::jpeg_markers::scan(jpeg.data(), jpeg.size()).arithmetic);
+        photo_test::write(dir / "arithmetic.jpg", jpeg);
+        for (const bool from_file : {false, true}) {
+            pdf_engine pdf;
+            start_page(pdf);
+            const int placed = from_file ? pdf.insert_image(100, 0, 100, 100, dir / "arithmetic.jpg")
+                                         : pdf.insert_image(100, 0, 100, 100, span_of(jpeg));
+            ASSERT_GE(placed, 0) << pdf.last_error();
+            std::shared_ptr<QPDF> keep;
+            auto image = only_image(pdf, keep);
+            ASSERT_TRUE(image.isStream());
+            EXPECT_TRUE(image.getDict().getKey("/Filter").isNameAndEquals("/DCTDecode"));
+            const auto raw = image.getRawStreamData();
+            const auto head = engine::jpeg_markers::scan(raw->getBuffer(), raw->getSize());
+            EXPECT_TRUE(head.frame);
+            EXPECT_FALSE(head.arithmetic);
+            const auto page = pdf.render_page(1, 72);
+            ASSERT_TRUE(page) << pdf.last_error();
+            EXPECT_TRUE(near(*page, 150, 25, {255, 0, 0}, 12));
+            EXPECT_TRUE(near(*page, 150, 75, {0, 0, 255}, 12));
+        }
     }
 }
 

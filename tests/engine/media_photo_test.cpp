@@ -531,6 +531,25 @@ TEST(PreparePhoto, PicturesTooLargeToDecodeAreRefusedByTheirHeader)
         EXPECT_FALSE(photo.ok);
         EXPECT_EQ(photo.error, std::string(name) + ": the picture is too large to be placed (60000 x 60000 pixels)");
     }
+    // Decoded whole as a picture (a fill or sheet picture, a picture any tool places), from
+    // its file or from memory: refused the same way.
+    for (const char* name : {"huge.png", "huge.tif", "huge_cmyk.jpg"}) {
+        SCOPED_TRACE(name);
+        engine::picture from_file, from_memory;
+        EXPECT_FALSE(from_file.read(dir / name));
+        EXPECT_NE(from_file.last_error().find("it is too large (60000 x 60000 pixels)"), std::string::npos)
+            << from_file.last_error();
+        EXPECT_FALSE(from_memory.read_memory(vexa_test::read_file(dir / name)));
+        EXPECT_NE(from_memory.last_error().find("it is too large (60000 x 60000 pixels)"), std::string::npos)
+            << from_memory.last_error();
+        if (std::string(name).ends_with(".jpg"))
+            continue; // a JPEG is placed as it is, not decoded
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document());
+        pdf.append_page();
+        EXPECT_LT(pdf.insert_image(0, 0, 100, 100, dir / name), 0);
+        EXPECT_NE(pdf.last_error().find("too large"), std::string::npos) << pdf.last_error();
+    }
 }
 
 // PDF's DCT filter reads Huffman-coded JPEGs, baseline or progressive: an arithmetic-coded

@@ -65,6 +65,10 @@ public:
     {
         return guarded([&] { image_.ping(file); });
     }
+    result ping_blob(const void* data, std::size_t size) override
+    {
+        return guarded([&] { image_.ping(Magick::Blob(data, size)); });
+    }
     result read_blob(const void* data, std::size_t size, int frame, int hint_width, int hint_height,
                      std::string* handed_over) override
     {
