@@ -111,6 +111,20 @@ TEST_F(UserText, AddTextTellsWhatOfItsTextDoesNotPrintAsTypedOncePerRun)
     }
 }
 
+TEST_F(UserText, ALineSpacedLetterByLetterKeepsAnAccentWithItsLetterAndIsToldAsAWhole)
+{
+    // A kern distance writes the line letter by letter; the decomposed accent stays with its
+    // "e" (and prints as the font's "é"), and the line is named once, whole.
+    const run_result r = replay("add_text\r\nfield~1|p_x~20.00mm|p_y~15.00mm|p_kern~5mm|prefix_text~Cafe\xCC\x81 " +
+                                lacking + "|");
+    expect_sound(r);
+    ASSERT_EQ(r.warnings.size(), 1u) << r.output;
+    EXPECT_TRUE(holds(r.warnings[0], "The text \"Cafe\xCC\x81 " + lacking + "1\"")) << r.warnings[0];
+    EXPECT_FALSE(holds(r.warnings[0], "U+0301")) << r.warnings[0];
+    const auto text = run_command({"pdftotext", "-f", "1", "-l", "1", "-raw", "-enc", "UTF-8", r.outputs[0], "-"});
+    EXPECT_TRUE(holds(text.output, "C a f \xC3\xA9")) << text.output;
+}
+
 TEST_F(UserText, EveryToolThatPrintsADescriptionTellsOfItsText)
 {
     struct tool_case {

@@ -1,6 +1,7 @@
 #include "pagetools/add_text/add_text_writer.h"
 
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 #include <cmath>
 #include <random>
 
@@ -110,11 +111,17 @@ double edge_place(double v, double extent)
     return std::signbit(v) ? extent + v : v;
 }
 
+// The letters of a line as a reader counts them: an accent written after its letter (a
+// combining mark) stays with it, so that a line spaced letter by letter keeps the two together.
 std::vector<QString> characters(const QString& line)
 {
     std::vector<QString> out;
-    for (const char32_t c : line.toUcs4())
-        out.push_back(QString::fromUcs4(&c, 1));
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, line);
+    qsizetype start = 0;
+    for (qsizetype end = letters.toNextBoundary(); end > 0; end = letters.toNextBoundary()) {
+        out.push_back(line.mid(start, end - start));
+        start = end;
+    }
     return out;
 }
 
