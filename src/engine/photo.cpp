@@ -110,11 +110,20 @@ jpeg_reader* reader_of(j_common_ptr info)
     std::longjmp(reader_of(info)->jump, 1);
 }
 
-// A warning means corrupt or missing data: the first one is kept, the picture counts as damaged.
+// Warnings about a header's oddities that leave every pixel whole: a JFIF revision the
+// library does not know, an unknown Adobe transform code, a broken ICC marker (the profile
+// is not used), scan parameters a sequential file should not have.
+bool harmless(int code)
+{
+    return code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC || code == JWRN_NOT_SEQUENTIAL;
+}
+
+// Any other warning means corrupt or missing data: the first one is kept, the picture counts
+// as damaged.
 void reader_warned(j_common_ptr info, int level)
 {
     auto* reader = reader_of(info);
-    if (level < 0 && !reader->warned) {
+    if (level < 0 && !reader->warned && !harmless(info->err->msg_code)) {
         reader->warned = true;
         (*info->err->format_message)(info, reader->warning);
     }
@@ -231,6 +240,10 @@ decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w,
         JSAMPROW line = wanted && full_rows ? out.pixels.data() + stride * (y - part.y) : row.data();
         if (jpeg_read_scanlines(&r->info, &line, 1) != 1)
             break;
+        if (r->warned) { // damaged: the rest is not worth decoding
+            jpeg_destroy_decompress(&r->info);
+            return decoded::done;
+        }
         if (wanted && !full_rows)
             std::memcpy(out.pixels.data() + stride * (y - part.y), row.data() + static_cast<std::size_t>(part.x) * channels,
                         stride);
@@ -518,15 +531,17 @@ struct file_closer {
 
 // A JPEG of `file_w` x `file_h` as stored, under its orientation tag, brought upright to the
 // request's target through libjpeg; `out` holds the source size already. Nothing when the
-// file is for the other path.
+// file is for the other path. `as_it_is`: the file's own bytes are the result, once a decode
+// at an eighth of its size has shown it whole.
 std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request, const photo_box& box, double factor,
-                                                    int file_w, int file_h, int orientation, prepared_photo out)
+                                                    int file_w, int file_h, int orientation, bool as_it_is,
+                                                    prepared_photo out)
 {
     const auto failed = [&](const std::string& why) { return failure(out, request, why); };
-    const int eighths = eighths_for(factor);
+    const int eighths = as_it_is ? 1 : eighths_for(factor);
     const auto decoded_side = [&](int side) { return static_cast<std::size_t>((static_cast<long long>(side) * eighths + 7) / 8); };
-    const int most_w = request.target_width > 0 ? std::min(request.target_width, box.width) : box.width;
-    const int most_h = request.target_height > 0 ? std::min(request.target_height, box.height) : box.height;
+    const int most_w = as_it_is ? 0 : request.target_width > 0 ? std::min(request.target_width, box.width) : box.width;
+    const int most_h = as_it_is ? 0 : request.target_height > 0 ? std::min(request.target_height, box.height) : box.height;
     // At its peak: the decoded part (at most the whole picture; a picture stored turned is
     // held whole as stored and its part upright) and the encoded result (well under the
     // scaled picture, which is never held whole), three samples a pixel.
@@ -559,6 +574,15 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     // A truncated or corrupt file decodes partly; a page must never show half a photo.
     if (reader->warned)
         return failed(std::string("the picture is damaged (") + reader->warning + ")");
+    if (as_it_is) {
+        if (!read_whole_file(request.file, out.jpeg))
+            return failed("the file cannot be read");
+        out.ok = true;
+        out.original = true;
+        out.width = file_w;
+        out.height = file_h;
+        return out;
+    }
     if (turned) {
         const bool quarter = quarter_turned(orientation);
         turn_part_upright(kept.stored(), orientation, quarter ? file_h : file_w, quarter ? file_w : file_h, box, pixels);
@@ -611,7 +635,9 @@ prepared_photo prepare_photo(const photo_request& request)
         return failed("the file is empty");
     try {
         const auto probe = library->make_image();
-        must(probe->ping_file(request.file.string())); // the header only
+        // The header only; a warning about it leaves the pixels to the decoding to judge.
+        if (const magick::result pinged = probe->ping_file(request.file.string()); pinged.how == magick::outcome::failed)
+            throw picture_failure(pinged.message);
         const int file_w = probe->columns(), file_h = probe->rows();
         if (file_w < 1 || file_h < 1)
             return failed("no picture could be read from it");
@@ -642,8 +668,8 @@ prepared_photo prepare_photo(const photo_request& request)
         // PDF's DCT filter takes Huffman-coded JPEGs only: an arithmetic-coded one is coded again.
         const bool original = jpeg && orientation <= 1 && whole && fits && request.copy_to.empty() &&
                               !jpeg_markers::scan(request.file).arithmetic;
-        if (jpeg && !original && request.copy_to.empty())
-            if (auto direct = prepare_jpeg_directly(request, box, factor, file_w, file_h, orientation, out))
+        if (jpeg && request.copy_to.empty())
+            if (auto direct = prepare_jpeg_directly(request, box, factor, file_w, file_h, orientation, original, out))
                 return *std::move(direct);
         double step = 1;
         if (original)

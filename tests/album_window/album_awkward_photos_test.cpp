@@ -156,6 +156,8 @@ std::vector<placed_case> placed_cases()
         {"exif_cut_short.jpg",
          [] { return photo_test::with_exif(jpeg(cornered(1)), std::string("II*\0\x08\0\0\0\xff\xff\x12\x01\x03\0", 14)); },
          corners},
+        // A JFIF revision the decoder does not know: a warning, every pixel whole.
+        {"jfif_revision_2.jpg", [] { return awkward::jfif_revision(jpeg(cornered(1)), 2); }, corners},
         {"png_named.jpg", [] { return filled_png(QImage::Format_RGB32, QColor(200, 30, 30)); }, red_all_over},
         {"alpha.png", [] { return png_with_block(QImage::Format_ARGB32, QColor(200, 30, 30)); }, block_on_white},
         {"alpha16.png", [] { return png_with_block(QImage::Format_RGBA64, QColor(200, 30, 30)); }, block_on_white},
@@ -277,7 +279,7 @@ TEST_P(album_awkward_photos, every_photo_is_placed_upright_whole_and_in_its_colo
     }
     EXPECT_GT(photos, 0) << "the same photo placed twice is kept once";
     const auto pages = render(album, dir.path() / "pages");
-    ASSERT_EQ(pages.size(), cases.size() + (cases.size() % 2)) << "one page a photo (and a blank to make them even)";
+    ASSERT_EQ(pages.size(), cases.size()) << "one page a photo (a replay adds no blank page to make them even)";
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const placed_case& c = cases[i];
         SCOPED_TRACE(inputs[i].filename().string());

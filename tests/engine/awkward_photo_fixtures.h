@@ -137,6 +137,14 @@ inline std::string claiming(std::string jpeg, int width, int height)
     return jpeg;
 }
 
+/// The JPEG with its JFIF marker (which must come first) claiming revision `major`.01.
+inline std::string jfif_revision(std::string jpeg, int major)
+{
+    if (jpeg.compare(6, 5, std::string("JFIF\0", 5)) == 0)
+        jpeg[11] = static_cast<char>(major);
+    return jpeg;
+}
+
 /// The JPEG marked as an extended-sequential file of 12-bit samples.
 inline std::string twelve_bits(std::string jpeg)
 {

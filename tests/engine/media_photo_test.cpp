@@ -552,6 +552,44 @@ TEST(PreparePhoto, PicturesTooLargeToDecodeAreRefusedByTheirHeader)
     }
 }
 
+// A header oddity the decoder warns about but that leaves every pixel whole (a JFIF revision
+// it does not know) is no damage, however the photo is prepared; lost data still is.
+TEST(PreparePhoto, HeaderOdditiesAreNoDamage)
+{
+    vexa_test::temp_dir dir;
+    const auto pixels = solid(160, 120, {200, 30, 30}, {30, 200, 30}, 40);
+    const std::string odd = awkward::jfif_revision(awkward::jpeg(pixels, {.dpi = 72}), 2);
+    ASSERT_EQ(odd[11], 2);
+    photo_test::write(dir / "jfif2.jpg", odd);
+    photo_test::write(dir / "jfif2_turned.jpg", photo_test::with_orientation(odd, 3));
+    photo_test::write(dir / "jfif2_cut.jpg", odd.substr(0, odd.size() * 2 / 3));
+    struct preparing {
+        const char* name;
+        int target;
+        bool kept; // the file's own bytes
+    };
+    const preparing cases[] = {{"jfif2.jpg", 0, true}, {"jfif2.jpg", 40, false}, {"jfif2_turned.jpg", 0, false}};
+    for (const preparing& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " to " + std::to_string(c.target));
+        const auto photo = engine::prepare_photo(request(dir / c.name, c.target, c.target, 95));
+        ASSERT_TRUE(photo.ok) << photo.error;
+        EXPECT_EQ(photo.original, c.kept);
+        auto p = decode(photo.jpeg);
+        // Turned half round, the green corner is at the bottom right.
+        const bool turned = std::string(c.name).find("turned") != std::string::npos;
+        const auto corner = turned ? pixel(p, p.width() - 3, p.height() - 3) : pixel(p, 2, 2);
+        const auto middle = pixel(p, p.width() / 2, p.height() / 2);
+        ASSERT_EQ(corner.size(), 3u);
+        EXPECT_GT(corner[1], 150) << "the green corner";
+        EXPECT_GT(middle[0], 150) << "the red rest";
+    }
+    for (const int target : {0, 40}) {
+        const auto photo = engine::prepare_photo(request(dir / "jfif2_cut.jpg", target, target, 95));
+        EXPECT_FALSE(photo.ok);
+        EXPECT_NE(photo.error.find("jfif2_cut.jpg: the picture is damaged"), std::string::npos) << photo.error;
+    }
+}
+
 // PDF's DCT filter reads Huffman-coded JPEGs, baseline or progressive: an arithmetic-coded
 // photo is coded again even where nothing else about it changes.
 TEST(PreparePhoto, ArithmeticCodedJpegsAreCodedAgain)
