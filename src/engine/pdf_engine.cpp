@@ -419,6 +419,11 @@ std::string pdf_engine::in_repair_note() const
     return known != st.damaged_inputs.end() && known->repaired ? detail::repaired_note(known->name) : std::string();
 }
 
+std::string pdf_engine::repair_note(const std::string& name)
+{
+    return detail::repaired_note(name);
+}
+
 namespace {
 // Copies one input page into the output as a page, before `before` (null = at the end),
 // with its annotations and form fields.

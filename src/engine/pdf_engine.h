@@ -210,6 +210,9 @@ public:
     // file only by rebuilding its cross-reference table (parts of it may be missing); empty
     // when it read as the file says. For tools that show pages without writing them.
     std::string in_repair_note() const;
+    // That warning for a file named `name` that another reader (the renderer) could read only
+    // by repairing it.
+    static std::string repair_note(const std::string& name);
     // The page's /UserUnit: how many points one unit of its boxes and content is (1 when
     // it has none or a value that is not a positive number). Its boxes (in_box) are in
     // those units; a template of it is measured and placed in points.

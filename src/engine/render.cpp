@@ -215,6 +215,11 @@ const std::string& page_renderer::last_error() const
     return d_->error;
 }
 
+bool page_renderer::repaired() const
+{
+    return is_open() && d_->doc->repaired();
+}
+
 bool page_renderer::page_whole(int page)
 {
     if (!d_->check_page(page))
@@ -293,6 +298,7 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
             result.ok = false;
             result.error = e.what();
         }
+        result.repaired = renderer.repaired();
         if (page_done) {
             const std::lock_guard<std::mutex> lock(report);
             page_done(i);

@@ -56,6 +56,11 @@ public:
     /// stream it names, as in a file cut short: such a page would render blank.
     bool page_whole(int page);
 
+    /// True once the open file could be read only by rebuilding its cross-reference table
+    /// (at the open, or later for an object the table did not give right): what it shows
+    /// may lack parts the table could not give. False for a sound file.
+    bool repaired() const;
+
     const std::string& last_error() const;
 
 private:
@@ -73,6 +78,7 @@ struct jpeg_page {
 struct jpeg_page_result {
     bool ok = false;
     std::string error;
+    bool repaired = false; // the file was read by repairing it (page_renderer::repaired)
 };
 
 /// Renders pages of a PDF file to JPEG files in parallel: `workers` threads (0: one per

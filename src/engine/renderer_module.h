@@ -37,6 +37,10 @@ public:
     virtual bool render(int index, pixel_format format, int width, int height, float sx, float sy,
                         unsigned char* samples, std::string& error) = 0;
     virtual void set_colour_management(bool on) = 0;
+    /// Whether MuPDF rebuilt the file's cross-reference table from the objects it found to
+    /// read what it has read so far (at the open, or later for an object the table did not
+    /// give right): objects the table could not give may then be missing from the pages.
+    virtual bool repaired() = 0;
 };
 
 class library {

@@ -369,7 +369,8 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error)
         page.y2 = box.y2;
         const pdf_value* rotate = d.get("Rotate");
         const double turn = rotate ? objects.resolve(*rotate).as_number() : 0;
-        const int64_t r = std::isfinite(turn) && std::fabs(turn) < 1e9 ? normal_rotation(static_cast<int64_t>(turn)) : 0;
+        // The nearest whole number of degrees, as the engine's tools turn a page by a real.
+        const int64_t r = std::isfinite(turn) && std::fabs(turn) < 1e9 ? normal_rotation(std::llround(turn)) : 0;
         page.rotation = r % 90 == 0 ? static_cast<int>(r) : 0;
         const bool turned = page.rotation == 90 || page.rotation == 270;
         doc.pages.push_back(std::to_string(page.number) + " 0 R");

@@ -4,6 +4,7 @@
 
 #include "core/text_helpers.h"
 #include "core/units.h"
+#include "pdftools/page_view_queue.h"
 
 namespace pdftools {
 
@@ -89,8 +90,10 @@ QString read_page_info(engine::pdf_engine& pdf, const std::filesystem::path& fil
         info.min_wd = std::min(info.min_wd, w);
         info.min_ht = std::min(info.min_ht, h);
     }
+    // Pages, or their boxes, of a file read only by repairing it may be missing.
+    const bool repaired = !pdf.in_repair_note().empty();
     pdf.close_import_file();
-    return {};
+    return repaired ? repair_notice::text(QString::fromStdString(file.filename().string())) : QString();
 }
 
 QString page_report(const page_info& info, const QString& unit, bool* differing)

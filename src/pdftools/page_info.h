@@ -32,7 +32,8 @@ struct page_info {
 
 /// Reads `file` through `pdf` into `info`, replacing everything it held. A file
 /// the engine cannot open leaves `info` describing no pages and returns the
-/// message for the user; empty on success.
+/// message for the user; one read only by repairing it is read as repaired and
+/// returns the warning for the user; empty otherwise.
 QString read_page_info(engine::pdf_engine& pdf, const std::filesystem::path& file, page_info& info);
 
 /// The page report in `unit` ("mm", "in", "cm" or "pt"), lines ended by a

@@ -26,6 +26,27 @@ bool same_dpi(double a, double b)
 
 } // namespace
 
+QString repair_notice::text(const QString& file_name)
+{
+    return "WARNING : " + file_name +
+           " was damaged and has been repaired: parts of it may be missing from what is shown.";
+}
+
+void repair_notice::opened(const QString& file_name, bool repaired)
+{
+    name_ = file_name;
+    repaired_ = repaired;
+    told_ = false;
+}
+
+QString repair_notice::take(const page_picture& picture)
+{
+    if (told_ || !(repaired_ || picture.repaired))
+        return {};
+    told_ = true;
+    return text(name_);
+}
+
 page_view_queue::page_view_queue(ready_fn ready, std::size_t cache_pages, int workers)
     : ready_(std::move(ready)), cache_pages_(std::max<std::size_t>(1, cache_pages))
 {
@@ -162,6 +183,7 @@ void page_view_queue::work()
         } else {
             picture.error = QString::fromStdString(renderer.last_error());
         }
+        picture.repaired = renderer.repaired();
         bool deliver = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);

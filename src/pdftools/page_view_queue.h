@@ -28,7 +28,27 @@ struct page_picture {
     double dpi = 0;           // the resolution of `image` (lower when the pixel cap applied)
     QImage image;             // RGB; null when rendering failed
     QString error;            // why `image` is null
+    bool repaired = false;    // the file could be read only by repairing it (so far as read)
     bool capped() const { return dpi < requested_dpi; }
+};
+
+/// What a window that shows a PDF's pages (or what it reads of them) tells the user when
+/// the file could be read only by repairing it: once for each time the window opens the
+/// file, whether the open found the damage or the rendering of a page did.
+class repair_notice {
+public:
+    /// The warning for the file `file_name`.
+    static QString text(const QString& file_name);
+    /// A file was opened; `repaired` when its open had to repair it already.
+    void opened(const QString& file_name, bool repaired);
+    /// The warning to give now that `picture` of the file opened arrived; empty when there
+    /// is nothing to tell, or it was told.
+    QString take(const page_picture& picture);
+
+private:
+    QString name_;
+    bool repaired_ = false;
+    bool told_ = true;
 };
 
 /// The largest picture the viewer renders, in pixels: a page that would be larger at

@@ -329,6 +329,7 @@ bool pdf_view::load(const QString& file, bool from_button)
     // by the queue's worker.
     engine::page_renderer probe;
     page_count_ = probe.open(view_pdf_) ? probe.page_count() : 0;
+    repair_.opened(QString::fromStdString(view_pdf_.filename().string()), probe.repaired());
     if (page_count_ < 1) {
         viewing_ = false;
         page_count_ = 0;
@@ -451,6 +452,7 @@ void pdf_view::picture_ready(const page_picture& picture)
     if (picture.image.isNull()) {
         wanted_page_ = shown_page_;
         ui::message("Page " + QString::number(picture.page) + " cannot be shown: " + picture.error);
+        tell_repair(picture);
         return;
     }
     pdf_page_ = picture.image;
@@ -463,6 +465,13 @@ void pdf_view::picture_ready(const page_picture& picture)
         ui::message("This page is too large to show at " + core::short_number_text(picture.requested_dpi) +
                     " dpi; it is shown at " + QString::number(std::floor(picture.dpi)) + " dpi.");
     }
+    tell_repair(picture);
+}
+
+void pdf_view::tell_repair(const page_picture& picture)
+{
+    if (const QString warning = repair_.take(picture); !warning.isEmpty())
+        ui::message(warning);
 }
 
 void pdf_view::scale_pic()

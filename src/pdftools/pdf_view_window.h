@@ -150,6 +150,9 @@ private:
     /// The page in the page field, rendered (or taken from the cache), fitted, painted.
     void page_display();
     void picture_ready(const page_picture& picture);
+    /// Tells the user once per file opened that the file could be read only by repairing
+    /// it, when the open or the rendering of `picture` found so.
+    void tell_repair(const page_picture& picture);
     void scale_pic();
     /// The current page number, the field's text truncated (0 for no number).
     int field_page() const;
@@ -181,6 +184,7 @@ private:
     double wanted_res_ = 0;
     int shown_page_ = 0;
     bool cap_told_ = false;
+    repair_notice repair_;
 
     QImage pdf_page_;
     double picture_dpi_ = 0;

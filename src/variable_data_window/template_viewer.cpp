@@ -351,6 +351,7 @@ QString template_viewer::open(const QString& path)
                 Qt::QueuedConnection);
         });
         queue_->set_file(path.toStdString(), pages);
+        repair_.opened(QFileInfo(path).fileName(), renderer_.repaired());
         fresh_ = true;
     }
     w_.bevel_button("pdf_view_button")->set_caption(loaded_caption(pages));
@@ -440,16 +441,18 @@ void template_viewer::picture_ready(const pdftools::page_picture& picture)
     if (!viewing_ || picture.page != wanted_page_ || picture.requested_dpi != wanted_dpi_)
         return;
     wanted_page_ = 0;
-    if (picture.image.isNull() || picture.capped())
-        return;
-    picture_ = picture.image;
-    page_w_pt_ = wanted_w_pt_;
-    scale_pic();
-    if (fresh_) {
-        fresh_ = false;
-        zoom_ValueChanged(); // the scroll ranges of zoom 1 for this picture
+    if (!picture.image.isNull() && !picture.capped()) {
+        picture_ = picture.image;
+        page_w_pt_ = wanted_w_pt_;
+        scale_pic();
+        if (fresh_) {
+            fresh_ = false;
+            zoom_ValueChanged(); // the scroll ranges of zoom 1 for this picture
+        }
+        w_.canvas("pdf_canvas")->refresh();
     }
-    w_.canvas("pdf_canvas")->refresh();
+    if (const QString warning = repair_.take(picture); !warning.isEmpty())
+        ui::message(warning);
 }
 
 void template_viewer::scale_pic()

@@ -8,6 +8,7 @@
 // free the document it shows.
 #include "engine/pdf_engine.h"
 #include "engine/render.h"
+#include "pdftools/page_view_queue.h"
 
 #include "ui/control_record.h"
 
@@ -21,11 +22,6 @@
 #include <vector>
 
 class QPainter;
-
-namespace pdftools {
-class page_view_queue;
-struct page_picture;
-} // namespace pdftools
 
 namespace vd {
 
@@ -126,6 +122,7 @@ private:
     int wanted_page_ = 0; // the page whose picture is awaited (0: none)
     double wanted_dpi_ = 0, wanted_w_pt_ = 0;
     bool fresh_ = false; // the next picture is the first of a newly opened file
+    pdftools::repair_notice repair_;
     engine::pdf_engine boxes_; // the page boxes, read as imposition reads them
     bool viewing_ = false;
     QString view_pdf_;

@@ -2,6 +2,7 @@
 #include "engine/picture.h"
 #include "engine/render.h"
 #include "media_test_fixtures.h"
+#include "common/damaged_pdfs.h"
 #include "common/test_support.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,30 @@ TEST(MediaRender, BadInputGivesErrors)
     // A broken content stream still renders what it can.
     ASSERT_TRUE(renderer.open_memory(media_test::make_pdf({{100, 100, "0 g 0 0 50 50 re f ) ] 12 /X Do"}})));
     EXPECT_TRUE(renderer.render(1, 72));
+}
+
+// Whether the renderer had to rebuild the table: never for a sound file; at the open for a
+// table it cannot use; only once a page is drawn for an object the table gives wrong
+// (the font here); and again false for a sound file opened after a repaired one.
+TEST(MediaRender, TellsWhetherItReadTheFileByRepairingIt)
+{
+    const std::string sound = vexa_test::classic_pdf(vexa_test::pages_with_a_font());
+    page_renderer renderer;
+    EXPECT_FALSE(renderer.repaired()) << "nothing open";
+    ASSERT_TRUE(renderer.open_memory(sound));
+    ASSERT_TRUE(renderer.render(3, 20));
+    EXPECT_FALSE(renderer.repaired());
+
+    ASSERT_TRUE(renderer.open_memory(vexa_test::startxref_to(sound, "99999")));
+    EXPECT_TRUE(renderer.repaired()) << "at the open";
+
+    ASSERT_TRUE(renderer.open_memory(vexa_test::entry_moved(sound, 9, 7)));
+    EXPECT_FALSE(renderer.repaired()) << "the font is not read at the open";
+    ASSERT_TRUE(renderer.render(1, 20));
+    EXPECT_TRUE(renderer.repaired()) << "once the font was read";
+
+    ASSERT_TRUE(renderer.open_memory(sound));
+    EXPECT_FALSE(renderer.repaired());
 }
 
 TEST(MediaRender, OpensFromFile)

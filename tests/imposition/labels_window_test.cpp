@@ -4,6 +4,7 @@
 #include "imposition/labels/labels_window.h"
 
 #include "common/screenshots.h"
+#include "common/test_support.h"
 #include "common/window_test.h"
 #include "nup_writer_test_support.h"
 
@@ -12,8 +13,11 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <fstream>
+
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
+#include "pdftools/page_view_queue.h"
 #include "start/tool_grid.h"
 #include "toolkit/tool_registry.h"
 
@@ -221,6 +225,31 @@ TEST_F(labels_window_test, a_click_on_a_name_previews_its_page_one)
     w->file_list_CellClick(1, labels::name_column);
     EXPECT_EQ(w->pdf_canvas()->height(), 100);
     EXPECT_EQ(w->pdf_canvas()->width(), 57);
+}
+
+// A design read only by repairing it is previewed as repaired, and the user is told so
+// once however often it is previewed; the sound design beside it gives no word.
+TEST_F(labels_window_test, a_design_read_only_by_repairing_it_is_told_once)
+{
+    // A red 50 x 30 mm design whose startxref points a few bytes off.
+    const std::string red = "1 0 0 rg 0 0 141.73 85.04 re f\n";
+    std::ofstream(dir / "damaged.pdf", std::ios::binary) << vexa_test::classic_pdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 141.73 85.04] /Contents 4 0 R >>",
+         "<< /Length " + std::to_string(red.size()) + " >>\nstream\n" + red + "endstream"},
+        0, 3);
+    labels* w = open_labels();
+    answers.open_answers.push_back({b, qpath(dir / "damaged.pdf")});
+    w->push_button("PushButton4")->push();
+    ASSERT_EQ(w->file_list()->row_count(), 2);
+    const qsizetype before = answers.messages().size();
+    for (int round = 0; round < 2; ++round) {
+        for (int row = 0; row < 2; ++row) {
+            w->file_list_CellClick(row, labels::name_column);
+            EXPECT_FALSE(w->pdf_page.isNull()) << row;
+        }
+    }
+    EXPECT_EQ(answers.messages().mid(before), QStringList{pdftools::repair_notice::text("damaged.pdf")});
 }
 
 TEST_F(labels_window_test, a_run_imposes_the_list_and_empties_it)

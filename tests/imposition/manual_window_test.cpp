@@ -5,6 +5,7 @@
 
 #include "nup_writer_test_support.h"
 
+#include "common/damaged_pdfs.h"
 #include "common/screenshots.h"
 #include <QApplication>
 #include <QFile>
@@ -13,9 +14,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
+
 #include "dialogs/help_texts.h"
 #include "dialogs/help_window.h"
 #include "imposition/manual/manual_window.h"
+#include "pdftools/page_view_queue.h"
 #include "start/tool_grid.h"
 #include "toolkit/tool_registry.h"
 
@@ -262,6 +266,24 @@ TEST_F(manual_window_test, a_long_file_loads_at_once_and_its_pictures_follow_in_
         return w->thumbnail_ready(1) && w->thumbnail_ready(250) && w->thumbnail_ready(500);
     }));
     EXPECT_LT(w->thumbnails_rendered(), 100);
+}
+
+// A file read only by repairing it loads as repaired and the user is told so as it loads;
+// damage only in what loading does not read (a page's content, a font) is told when the
+// output is written, and a sound file gives no word.
+TEST_F(manual_window_test, a_file_read_only_by_repairing_it_is_told_as_it_loads)
+{
+    const QString input = nup_test::qpath(data / "job.pdf");
+    for (const vexa_test::damaged_pdf& d : vexa_test::repairable_damages(data / "work")) {
+        std::ofstream(input.toStdString(), std::ios::binary | std::ios::trunc) << d.pdf;
+        const qsizetype before = answers.messages().size();
+        manual* w = open_loaded(input);
+        EXPECT_EQ(w->page_details()->row_count(), 3) << d.name;
+        EXPECT_EQ(answers.messages().mid(before),
+                  d.repaired && !d.found_late ? QStringList{pdftools::repair_notice::text("job.pdf")} : QStringList{})
+            << d.name;
+        w->close();
+    }
 }
 
 TEST_F(manual_window_test, back_side_with_duplex_passes_the_fronts_places_to_the_backs)

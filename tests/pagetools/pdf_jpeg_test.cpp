@@ -11,6 +11,7 @@
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
+#include "engine/pdf_engine.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
 #include "page_tool_fixtures.h"
 
@@ -264,7 +265,9 @@ TEST_F(PdfJpeg, PagesAFileCutShortHasLostAreToldAndNotWritten)
     s.jpeg_res = 36;
     const auto r = write_page_jpegs(s, cut, {}, {});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.warnings, (QStringList{"Page 4 Error", "Page 5 Error", "Page 6 Error", "Page 7 Error",
+    // The renderer reads what is left by repairing the file: said first.
+    EXPECT_EQ(r.warnings, (QStringList{QString::fromStdString(engine::pdf_engine::repair_note("cut.pdf")),
+                                       "Page 4 Error", "Page 5 Error", "Page 6 Error", "Page 7 Error",
                                        "Page 8 Error"}));
     EXPECT_EQ(files_in(own_jpeg_folder(cut)), (QStringList{"cut_1.jpg", "cut_2.jpg", "cut_3.jpg"}));
 

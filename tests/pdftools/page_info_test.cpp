@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <fstream>
 
+#include "common/damaged_pdfs.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -15,6 +16,7 @@
 #include "dialogs/help_window.h"
 #include "pdftools/page_info.h"
 #include "pdftools/page_info_window.h"
+#include "pdftools/page_view_queue.h"
 #include "reader_fixture.h"
 
 using pdftools::page_info;
@@ -211,6 +213,25 @@ protected:
         core::open_windows.clear();
     }
 };
+
+// A file read only by repairing it is read as repaired and the user is warned; damage
+// only in what page information does not read (a page's content, a font) gives no word,
+// nor does a sound file.
+TEST(page_info, a_file_read_only_by_repairing_it_is_read_and_the_user_warned)
+{
+    vexa_test::temp_dir dir;
+    for (const vexa_test::damaged_pdf& d : vexa_test::repairable_damages(dir / "work")) {
+        const auto file = write(dir / "job.pdf", d.pdf);
+        engine::pdf_engine pdf;
+        page_info info;
+        const QString warning = d.repaired && !d.found_late ? pdftools::repair_notice::text("job.pdf") : QString();
+        EXPECT_EQ(pdftools::read_page_info(pdf, file, info).toStdString(), warning.toStdString()) << d.name;
+        EXPECT_EQ(info.page_count, 3) << d.name;
+        ASSERT_EQ(info.pg_w.size(), 4u) << d.name;
+        EXPECT_DOUBLE_EQ(info.pg_w[3], 595) << d.name;
+        EXPECT_DOUBLE_EQ(info.pg_h[3], 842) << d.name;
+    }
+}
 
 TEST_F(page_info_window, reports_pages_lists_boxes_and_clears_a_damaged_file)
 {

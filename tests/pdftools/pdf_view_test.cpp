@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <QTest>
 
+#include <fstream>
+
+#include "common/damaged_pdfs.h"
 #include "common/screenshots.h"
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
@@ -198,6 +201,48 @@ TEST_F(PdfView, DamagedAndProtectedFilesGiveOneClearMessage)
     // A good file afterwards shows as usual.
     w->pdf_canvas_DropObject({plain});
     EXPECT_TRUE(wait_for_page(w, 1));
+}
+
+// A file read only by repairing it is shown as repaired, and the user is told so once each
+// time it is opened, however many of its pages are shown; a sound file, or damage read past
+// without rebuilding anything, gives no word; a file that cannot be read at all keeps its
+// own message.
+TEST_F(PdfView, AFileReadOnlyByRepairIsToldOnceEachTimeItIsOpened)
+{
+    const QString file = path("job.pdf");
+    const QString warning =
+        "WARNING : job.pdf was damaged and has been repaired: parts of it may be missing from what is shown.";
+    auto* w = open<pdf_view>();
+    for (const vexa_test::damaged_pdf& d : vexa_test::repairable_damages(dir / "work")) {
+        SCOPED_TRACE(d.name);
+        std::ofstream(file.toStdString(), std::ios::binary | std::ios::trunc) << d.pdf;
+        for (int opening = 1; opening <= 2; ++opening) {
+            const qsizetype before = answers.messages().size();
+            w->pdf_canvas_DropObject({file});
+            ASSERT_TRUE(wait_for_page(w, 1)) << opening;
+            ASSERT_EQ(w->page_count(), 3) << opening;
+            for (int page = 2; page <= 3; ++page) {
+                w->next_button()->push();
+                ASSERT_TRUE(wait_for_page(w, page)) << opening;
+            }
+            EXPECT_EQ(answers.messages().mid(before), d.repaired ? QStringList{warning} : QStringList{}) << opening;
+        }
+    }
+    // What the engine's tools cannot repair (no trailer, no table, a cross-reference stream
+    // that cannot be found) the renderer can, by finding the file's objects: shown, and told.
+    for (const std::string& pdf : vexa_test::unrepairable_damages(dir / "work")) {
+        std::ofstream(file.toStdString(), std::ios::binary | std::ios::trunc) << pdf;
+        const qsizetype before = answers.messages().size();
+        w->pdf_canvas_DropObject({file});
+        ASSERT_TRUE(wait_for_page(w, 1));
+        EXPECT_EQ(answers.messages().mid(before), QStringList{warning});
+    }
+    // A header and no object after it: nothing to show.
+    std::ofstream(file.toStdString(), std::ios::binary | std::ios::trunc) << "%PDF-1.4\nthese bytes are no PDF file's\n";
+    const qsizetype before = answers.messages().size();
+    EXPECT_FALSE(w->load(file, true));
+    EXPECT_EQ(answers.messages().mid(before),
+              QStringList{"The PDF file job.pdf cannot be shown: it is damaged or protected by a password."});
 }
 
 TEST_F(PdfView, AHugePageIsRenderedWithinThePixelCap)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/damaged_pdfs.h"
 #include "common/test_support.h"
 #include "pdfreader/filters.h"
 #include "run_script_home.h"
@@ -244,70 +245,9 @@ INSTANTIATE_TEST_SUITE_P(Replayed, DamagedDictionaries, ::testing::ValuesIn(tool
 // no such word, nor does a sound file.
 using RepairedInputs = replayed_step;
 
-// Three pages, each drawing its own stream with a font of the file's (object 9).
-std::vector<std::string> pages_with_a_font()
-{
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
-                                        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>"};
-    for (int k = 0; k < 3; ++k)
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(6 + k) +
-                          " 0 R /Resources << /Font << /F1 9 0 R >> >> >>");
-    for (int k = 0; k < 3; ++k) {
-        const std::string data = flate("BT /F1 24 Tf 100 700 Td (Page " + std::to_string(k + 1) + ") Tj ET\n" + drawing);
-        objects.push_back("<< /Length " + std::to_string(data.size()) + " /Filter /FlateDecode >>\nstream\n" + data +
-                          "\nendstream");
-    }
-    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    return objects;
-}
-
-// `pdf` (a classic_pdf) with the table's entry of object `number` `by` bytes off.
-std::string entry_moved(std::string pdf, int number, int by)
-{
-    const std::size_t entry = pdf.find("0000000000 65535 f \n") + 20 * static_cast<std::size_t>(number);
-    char text[11];
-    std::snprintf(text, sizeof text, "%010lld", std::stoll(pdf.substr(entry, 10)) + by);
-    return pdf.replace(entry, 10, text);
-}
-
-// `pdf` with the bytes from the first `from` up to the next `to` taken out.
-std::string cut_out(std::string pdf, const std::string& from, const std::string& to)
-{
-    const std::size_t at = pdf.find(from);
-    return pdf.erase(at, pdf.find(to, at) - at);
-}
-
-std::string startxref_to(std::string pdf, const std::string& offset)
-{
-    const std::size_t at = pdf.rfind("startxref\n") + 10;
-    return pdf.replace(at, pdf.find('\n', at) - at, offset);
-}
-
-// `pdf` with a comment line put in after its header: every offset in it is off, the one
-// its startxref gives too unless `startxref_kept`.
-std::string everything_moved(std::string pdf, bool startxref_kept = false)
-{
-    const std::string line = "% a line put in, after the file's offsets were written\n";
-    const std::size_t at = pdf.rfind("startxref\n") + 10;
-    const long long table = std::stoll(pdf.substr(at, pdf.find('\n', at) - at));
-    pdf.insert(pdf.find('\n') + 1, line);
-    return startxref_kept ? startxref_to(pdf, std::to_string(table + static_cast<long long>(line.size()))) : pdf;
-}
-
-// `pdf` rewritten by qpdf with `options`.
-std::string rewritten(const fs::path& folder, const std::string& pdf, std::vector<std::string> options)
-{
-    put(folder / "plain.pdf", pdf);
-    std::vector<std::string> argv{"qpdf"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back((folder / "plain.pdf").string());
-    argv.push_back((folder / "rewritten.pdf").string());
-    vexa_test::run_command(argv);
-    const std::string out = vexa_test::read_file(folder / "rewritten.pdf");
-    fs::remove(folder / "plain.pdf");
-    fs::remove(folder / "rewritten.pdf");
-    return out;
-}
+using vexa_test::entry_moved;
+using vexa_test::pages_with_a_font;
+using vexa_test::startxref_to;
 
 std::string repaired_warning(const std::string& file)
 {
@@ -420,6 +360,25 @@ TEST_P(DrawnPages, AnInputReadOnlyByRepairIsDrawnAndSaidSo)
     }
 }
 
+// Each kind of damage: the pages are drawn, and a repair is told once, also one that the
+// renderer came upon only as it drew a page.
+TEST_P(DrawnPages, EachRepairIsToldOnce)
+{
+    const tool_case& c = GetParam();
+    fs::create_directories(job());
+    for (const vexa_test::damaged_pdf& d : vexa_test::repairable_damages(job())) {
+        fs::remove_all(job());
+        fs::create_directories(job());
+        put(job() / "job.pdf", d.pdf);
+        const auto run = replay(c.step, {"job.pdf"});
+        ASSERT_EQ(run.exit_code, 0) << d.name << ": " << run.output;
+        EXPECT_EQ(times_in(run.output, repaired_warning("job.pdf")), d.repaired ? 1u : 0u) << d.name << ": "
+                                                                                            << run.output;
+        EXPECT_EQ(written_in(job(), {"job.pdf"}), (std::set<std::string>{"job_1.jpg", "job_2.jpg", "job_3.jpg"}))
+            << d.name << ": " << run.output;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Replayed, DrawnPages,
                          ::testing::Values(tool_case{"pdf_jpeg", "pdf_jpeg\r\npg_no~All|jpeg_res~20|cspace~2|folder_choice~0|\r\n",
                                                      false}),
@@ -430,61 +389,12 @@ INSTANTIATE_TEST_SUITE_P(Replayed, DrawnPages,
 TEST_F(replayed_step, EachRepairIsToldAndWhatQpdfReadsPastIsNot)
 {
     fs::create_directories(job());
-    const std::string sound = vexa_test::classic_pdf(pages_with_a_font());
-    const std::string in_object_streams =
-        rewritten(job(), sound, {"--object-streams=generate", "--decode-level=none"});
-    const std::string linearized = rewritten(job(), sound, {"--linearize", "--decode-level=none"});
-    ASSERT_NE(in_object_streams.find("/ObjStm"), std::string::npos);
-    struct damage {
-        const char* name;
-        std::string pdf;
-        bool repaired; // qpdf rebuilt the table to read it
-    };
-    const std::vector<damage> damages = {
-        {"sound", sound, false},
-        {"a page's offset wrong", entry_moved(sound, 4, 7), true},
-        {"a content stream's offset wrong", entry_moved(sound, 7, 5), true},
-        // Read only as the pages are copied, after the open.
-        {"the font's offset wrong", entry_moved(sound, 9, 7), true},
-        {"every offset wrong", everything_moved(sound), true},
-        // The cross-reference stream is found, and what it gives is wrong.
-        {"every offset of a file with object streams wrong", everything_moved(in_object_streams, true), true},
-        {"no table, its trailer kept", cut_out(sound, "xref\n", "trailer"), true},
-        {"the table cut short", [&] {
-             std::string s = sound;
-             const std::size_t fifth = s.find("0000000000 65535 f \n") + 20 * 5;
-             return s.erase(fifth, s.find("trailer") - fifth);
-         }(),
-         true},
-        {"startxref a few bytes off", vexa_test::classic_pdf(pages_with_a_font(), 0, 3), true},
-        {"startxref past the end", startxref_to(sound, "99999"), true},
-        {"startxref 0", startxref_to(sound, "0"), true},
-        // A linearized file's first trailer is at its start: the file cut before its last one.
-        {"cut short before its trailer", linearized.substr(0, linearized.rfind("xref") - 40), true},
-        // What qpdf reads past quietly with recovery off.
-        {"an offset at the line end before its object", entry_moved(sound, 4, -1), false},
-        {"startxref at the line end before the table", startxref_to(sound, std::to_string(sound.find("xref\n") - 1)),
-         false},
-        {"table entries ending in CR LF", [&] {
-             std::string s = sound;
-             for (std::size_t at = s.find(" n \n"); at != std::string::npos; at = s.find(" n \n", at))
-                 s.replace(at, 4, " n\r\n");
-             return s;
-         }(),
-         false},
-        {"a /Size too small", [&] {
-             std::string s = sound;
-             return s.replace(s.find("/Size 10"), 8, "/Size 5");
-         }(),
-         false},
-        {"no %%EOF", sound.substr(0, sound.rfind("%%EOF")), false},
-        {"bytes after %%EOF", sound + "bytes that are no part of the file\n", false},
-    };
+    const std::vector<vexa_test::damaged_pdf> damages = vexa_test::repairable_damages(job());
     const std::vector<std::pair<const char*, const char*>> steps = {
         {step_of("rotate"), "job_rotated.pdf"},
         {step_of("scale"), "job_scaled.pdf"},
     };
-    for (const damage& d : damages) {
+    for (const vexa_test::damaged_pdf& d : damages) {
         for (const auto& [step, output] : steps) {
             fs::remove_all(job());
             fs::create_directories(job());
@@ -526,11 +436,7 @@ TEST_F(replayed_step, ARepairedInputOfSeveralOutputsIsToldOnce)
 TEST_F(replayed_step, AFileThatCannotBeRepairedIsRefused)
 {
     fs::create_directories(job());
-    const std::string sound = vexa_test::classic_pdf(pages_with_a_font());
-    const std::string in_object_streams =
-        rewritten(job(), sound, {"--object-streams=generate", "--decode-level=none"});
-    for (const std::string& pdf : {sound.substr(0, sound.find("trailer")), cut_out(sound, "xref\n", "startxref"),
-                                   everything_moved(in_object_streams)}) {
+    for (const std::string& pdf : vexa_test::unrepairable_damages(job())) {
         fs::remove_all(job());
         fs::create_directories(job());
         put(job() / "job.pdf", pdf);

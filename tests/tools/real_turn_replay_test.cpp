@@ -1,9 +1,10 @@
 // A page turned by a /Rotate written as a real ("/Rotate 90.0"), on the page itself or on
-// its node of the page tree: the tools that keep the input's pages as they are (turning
-// others, choosing, reordering, leaving out, putting blanks between, marking) write such a
-// page with the whole number of degrees instead, since viewers disagree on whether a real
-// turns the page at all; every renderer then shows it turned as the tools that place pages
-// place it. Replayed through run_script, each output rendered by pdftoppm and by mutool.
+// its node of the page tree, or by a real a little off a quarter turn ("/Rotate 269.6"):
+// the tools that keep the input's pages as they are (turning others, choosing, reordering,
+// leaving out, putting blanks between, marking) write such a page with the nearest whole
+// number of degrees instead, since viewers disagree on whether a real turns the page at
+// all; every renderer then shows it turned as the tools that place pages place it.
+// Replayed through run_script, each output rendered by pdftoppm and by mutool.
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -25,8 +26,9 @@ namespace fs = std::filesystem;
 // The pages as stored: 400 x 600 points upright, a black square at the lower left.
 constexpr int page_w = 400, page_h = 600;
 
-// Page 1 upright, page 2 turned by its own "/Rotate 90.0", page 3 by its node's.
-std::string three_pages()
+// Page 1 upright, page 2 turned by its own "/Rotate 90.0", page 3 by its node's, page 4 by
+// its own "/Rotate 269.6" (the nearest whole turn 270).
+std::string four_pages()
 {
     const std::string content = "0 0 0 rg 20 20 120 120 re f\n";
     const std::string stream =
@@ -34,12 +36,13 @@ std::string three_pages()
     const std::string box = " /MediaBox [0 0 " + std::to_string(page_w) + " " + std::to_string(page_h) + "]";
     return vexa_test::classic_pdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 8 0 R] /Count 4 >>",
         "<< /Type /Page /Parent 2 0 R" + box + " /Contents 7 0 R >>",
         "<< /Type /Page /Parent 2 0 R" + box + " /Rotate 90.0 /Contents 7 0 R >>",
         "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R] /Count 1 /Rotate 90.0 >>",
         "<< /Type /Page /Parent 5 0 R" + box + " /Contents 7 0 R >>",
         stream,
+        "<< /Type /Page /Parent 2 0 R" + box + " /Rotate 269.6 /Contents 7 0 R >>",
     });
 }
 
@@ -79,8 +82,9 @@ std::vector<grey_picture> read_pictures(const fs::path& folder, const std::strin
 }
 
 // What the picture of an input page must be: the upright page 1 with its square at the
-// lower left; pages 2 and 3 turned a quarter clockwise, wide, the square at the top left.
-// Empty when it is so; else what differs.
+// lower left; pages 2 and 3 turned a quarter clockwise, wide, the square at the top left;
+// page 4 three quarters, wide, the square at the lower right. Empty when it is so; else
+// what differs.
 std::string unlike(const grey_picture& p, int input_page)
 {
     const bool turned = input_page != 1;
@@ -90,8 +94,12 @@ std::string unlike(const grey_picture& p, int input_page)
         return std::to_string(p.width) + " x " + std::to_string(p.height) + " px";
     // The square's middle, and the same place at the other side of the page.
     const double across = 80.0 / w, down = 80.0 / h;
-    const bool square = turned ? p.dark(across, down) : p.dark(across, 1 - down);
-    const bool opposite = turned ? p.dark(1 - across, down) : p.dark(across, down);
+    const bool square = input_page == 4 ? p.dark(1 - across, 1 - down)
+                        : turned        ? p.dark(across, down)
+                                        : p.dark(across, 1 - down);
+    const bool opposite = input_page == 4 ? p.dark(across, 1 - down)
+                          : turned        ? p.dark(1 - across, down)
+                                          : p.dark(across, down);
     if (!square || opposite)
         return "the square is not where the turn puts it";
     return {};
@@ -122,7 +130,7 @@ TEST_P(real_turn, KeptPagesAreWrittenWithTheWholeTurnAndShowTurnedInEveryRendere
     {
         QFile f(QString::fromStdString((job / "job.pdf").string()));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(three_pages()));
+        f.write(QByteArray::fromStdString(four_pages()));
     }
     const fs::path script = dir_.path() / "step.sts";
     {
@@ -145,6 +153,7 @@ TEST_P(real_turn, KeptPagesAreWrittenWithTheWholeTurnAndShowTurnedInEveryRendere
         EXPECT_FALSE(std::regex_search(expanded.output, real, std::regex(R"(/Rotate\s*[-+]?[0-9]*\.)")))
             << real.str();
         EXPECT_NE(expanded.output.find("/Rotate 90"), std::string::npos);
+        EXPECT_NE(expanded.output.find("/Rotate 270"), std::string::npos);
     }
 
     const fs::path pictures = dir_.path() / "pictures";
@@ -174,20 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Page 1 turned, the others kept as they are.
         kept_case{"rotate_one", "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,0,1,0,0|ex_pages~1|\r\n",
-                  "job_rotated.pdf", {0, 2, 3}},
-        kept_case{"select", "page\r\neven_odd~1,0,0,0,0,0,0,0,0|ex_pages~3,1,2|back~0|last_page~0|inter_pages~1|\r\n",
-                  "job_Selected.pdf", {3, 1, 2}},
+                  "job_rotated.pdf", {0, 2, 3, 4}},
+        kept_case{"select", "page\r\neven_odd~1,0,0,0,0,0,0,0,0|ex_pages~3,1,4,2|back~0|last_page~0|inter_pages~1|\r\n",
+                  "job_Selected.pdf", {3, 1, 4, 2}},
         kept_case{"reverse", "page\r\neven_odd~0,0,0,1,0,0,0,0,0|ex_pages~|back~0|last_page~0|inter_pages~1|\r\n",
-                  "job_Reverse.pdf", {3, 2, 1}},
+                  "job_Reverse.pdf", {4, 3, 2, 1}},
         kept_case{"delete", "page\r\neven_odd~0,0,0,0,0,1,0,0,0|ex_pages~1|back~0|last_page~0|inter_pages~1|\r\n",
-                  "job_Deleted.pdf", {2, 3}},
+                  "job_Deleted.pdf", {2, 3, 4}},
         kept_case{"blanks",
                   "blank_page\r\nfblanks~1|lblanks~|ablanks~|pg_after~|vblanks~|vpage~|mblanks~|\r\n",
-                  "job_blank.pdf", {0, 1, 2, 3}},
+                  "job_blank.pdf", {0, 1, 2, 3, 4}},
         kept_case{"opa_marks",
                   "opa_marks\r\nopa_cnc~1|opa_dia~4|top_margin~13.5|side_margin~3|white~2|opa_color~0|"
                   "opa_value~0 0 0 1|bar_code~0|\r\n",
-                  "job_opa.pdf", {1, 2, 3}},
+                  "job_opa.pdf", {1, 2, 3, 4}},
         // A tool that places the pages: how the program turns such a page.
-        kept_case{"scale_places", "scale\r\ns_width~100|s_height~|\r\n", "job_scaled.pdf", {1, 2, 3}, false}),
+        kept_case{"scale_places", "scale\r\ns_width~100|s_height~|\r\n", "job_scaled.pdf", {1, 2, 3, 4}, false}),
     [](const ::testing::TestParamInfo<kept_case>& info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 // same page point at every zoom, in the preferred unit.
 #include "variable_data_window/template_viewer.h"
 
+#include "common/damaged_pdfs.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -14,6 +15,8 @@
 #include "window_fixture.h"
 
 #include <QTest>
+
+#include <fstream>
 
 namespace {
 
@@ -219,6 +222,33 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     w->canvas("pdf_canvas")->on_drop_object({three});
     ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
+}
+
+// A template read only by repairing it is shown, and the user is told so once each time it
+// is opened, however many of its pages are shown; a sound template, or damage read past
+// without rebuilding anything, gives no word.
+TEST_F(template_viewer_window_test, ATemplateReadOnlyByRepairIsToldOnceEachTimeItIsOpened)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    const QString file = QString::fromStdString((dir / "card.pdf").string());
+    const QString warning = pdftools::repair_notice::text("card.pdf");
+    for (const vexa_test::damaged_pdf& d : vexa_test::repairable_damages(dir / "work")) {
+        SCOPED_TRACE(d.name);
+        std::ofstream(file.toStdString(), std::ios::binary | std::ios::trunc) << d.pdf;
+        for (int opening = 1; opening <= 2; ++opening) {
+            const qsizetype before = answers.messages().size();
+            ASSERT_EQ(w->open_template(file), "");
+            ASSERT_TRUE(vd_window::shown(*w));
+            for (int page = 2; page <= 3; ++page) {
+                w->push_button("next_button")->push();
+                ASSERT_TRUE(vd_window::shown(*w));
+            }
+            EXPECT_EQ(w->text_field("page_field")->text(), "3");
+            EXPECT_FALSE(w->page_picture().isNull());
+            EXPECT_EQ(answers.messages().mid(before), d.repaired ? QStringList{warning} : QStringList{}) << opening;
+        }
+    }
 }
 
 TEST_F(template_viewer_window_test, ClicksLandAtThePagePointAtEveryZoom)

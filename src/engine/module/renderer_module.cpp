@@ -292,6 +292,11 @@ public:
         else
             fz_disable_icc(ctx_);
     }
+    bool repaired() override
+    {
+        pdf_document* pdf = doc_ ? pdf_specifics(ctx_, doc_) : nullptr; // neither throws
+        return pdf && pdf_was_repaired(ctx_, pdf);
+    }
 
 private:
     fz_context* ctx_;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "core/units.h"
 #include "imposition/labels/labels_writer.h"
 #include "imposition/nup/nup_presets.h"
+#include "pdftools/page_view_queue.h"
 
 namespace imposition {
 
@@ -236,15 +238,26 @@ void labels::preview_row(int row)
         return;
     const design_size& d = sizes[std::size_t(row)];
     pdf_page = {};
+    const QString file = file_list()->cell(row, path_column);
+    bool repaired = false;
     if (d.width >= 1 && d.height >= 1 && view_pdf_.create_document()) {
-        const engine::import_id id = view_pdf_.open_import_file(file_list()->cell(row, path_column).toStdString());
+        const engine::import_id id = view_pdf_.open_import_file(file.toStdString());
         if (id >= 0 && view_pdf_.import_file_page(1) > 0)
             if (const auto r = view_pdf_.render_page(1, int(d.width), int(d.height)))
                 pdf_page = core::picture_of(*r);
+        repaired = id >= 0 && !view_pdf_.in_repair_note().empty();
         view_pdf_.free_document();
         if (id >= 0)
             view_pdf_.close_import_file(id);
     }
+    // A design read only by repairing it may lack parts: said once for each file.
+    const bool tell = repaired && !repair_told_.contains(file);
+    if (tell)
+        repair_told_ << file;
+    const auto shown = qScopeGuard([&] {
+        if (tell)
+            ui::message(pdftools::repair_notice::text(QFileInfo(file).fileName()));
+    });
     if (pdf_page.isNull()) {
         pdf_canvas()->refresh();
         return;

@@ -108,6 +108,7 @@ private:
     void clear_after_run();
 
     engine::pdf_engine view_pdf_; // measuring and previews: this window's own engine
+    QStringList repair_told_;     // designs whose preview has told that they were repaired
 };
 
 /// Registers the tool: the start window's LABELS button opens it, and the script runner

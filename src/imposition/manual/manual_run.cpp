@@ -38,6 +38,10 @@ void manual::load_input(const QString& path)
         const toolkit::page_size size = toolkit::read_page_size(pdf, i);
         sizes.push_back({size.width / 72.0 * 25.4, size.height / 72.0 * 25.4});
     }
+    // The page pictures of a file read only by repairing it may lack parts.
+    const QString repaired = pdf.in_repair_note().empty()
+                                 ? QString()
+                                 : pdftools::repair_notice::text(QFileInfo(path).fileName());
     pdf.close_import_file();
     pdf_in = path;
     page_count_ = pages;
@@ -50,6 +54,8 @@ void manual::load_input(const QString& path)
     set_caption(QStringLiteral("Create PDF"));
     if (!oversize.isEmpty())
         ui::message(oversize);
+    if (!repaired.isEmpty())
+        ui::message(repaired);
 }
 
 void manual::write_output()

@@ -1,0 +1,139 @@
+#include "common/damaged_pdfs.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <fstream>
+
+#include "common/test_support.h"
+
+namespace vexa_test {
+
+namespace {
+
+// zlib data of `text` (Qt's compression with its four-byte length taken off).
+std::string flate(const std::string& text)
+{
+    return qCompress(QByteArray::fromStdString(text)).mid(4).toStdString();
+}
+
+} // namespace
+
+std::vector<std::string> pages_with_a_font()
+{
+    const std::string drawing = "0 0 1 rg 100 100 300 400 re f\n";
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>"};
+    for (int k = 0; k < 3; ++k)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(6 + k) +
+                          " 0 R /Resources << /Font << /F1 9 0 R >> >> >>");
+    for (int k = 0; k < 3; ++k) {
+        const std::string data = flate("BT /F1 24 Tf 100 700 Td (Page " + std::to_string(k + 1) + ") Tj ET\n" + drawing);
+        objects.push_back("<< /Length " + std::to_string(data.size()) + " /Filter /FlateDecode >>\nstream\n" + data +
+                          "\nendstream");
+    }
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    return objects;
+}
+
+std::string entry_moved(std::string pdf, int number, int by)
+{
+    const std::size_t entry = pdf.find("0000000000 65535 f \n") + 20 * static_cast<std::size_t>(number);
+    char text[11];
+    std::snprintf(text, sizeof text, "%010lld", std::stoll(pdf.substr(entry, 10)) + by);
+    return pdf.replace(entry, 10, text);
+}
+
+std::string cut_out(std::string pdf, const std::string& from, const std::string& to)
+{
+    const std::size_t at = pdf.find(from);
+    return pdf.erase(at, pdf.find(to, at) - at);
+}
+
+std::string startxref_to(std::string pdf, const std::string& offset)
+{
+    const std::size_t at = pdf.rfind("startxref\n") + 10;
+    return pdf.replace(at, pdf.find('\n', at) - at, offset);
+}
+
+std::string everything_moved(std::string pdf, bool startxref_kept)
+{
+    const std::string line = "% a line put in, after the file's offsets were written\n";
+    const std::size_t at = pdf.rfind("startxref\n") + 10;
+    const long long table = std::stoll(pdf.substr(at, pdf.find('\n', at) - at));
+    pdf.insert(pdf.find('\n') + 1, line);
+    return startxref_kept ? startxref_to(pdf, std::to_string(table + static_cast<long long>(line.size()))) : pdf;
+}
+
+std::string rewritten(const std::filesystem::path& folder, const std::string& pdf,
+                      const std::vector<std::string>& options)
+{
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "plain.pdf", std::ios::binary) << pdf;
+    std::vector<std::string> argv{"qpdf"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back((folder / "plain.pdf").string());
+    argv.push_back((folder / "rewritten.pdf").string());
+    run_command(argv);
+    const std::string out = read_file(folder / "rewritten.pdf");
+    std::filesystem::remove(folder / "plain.pdf");
+    std::filesystem::remove(folder / "rewritten.pdf");
+    return out;
+}
+
+std::vector<damaged_pdf> repairable_damages(const std::filesystem::path& folder)
+{
+    const std::string sound = classic_pdf(pages_with_a_font());
+    const std::string in_object_streams = rewritten(folder, sound, {"--object-streams=generate", "--decode-level=none"});
+    const std::string linearized = rewritten(folder, sound, {"--linearize", "--decode-level=none"});
+    return {
+        {"sound", sound, false},
+        {"a page's offset wrong", entry_moved(sound, 4, 7), true},
+        {"a content stream's offset wrong", entry_moved(sound, 7, 5), true},
+        // Read only as the pages are copied, after the open.
+        {"the font's offset wrong", entry_moved(sound, 9, 7), true, true},
+        {"every offset wrong", everything_moved(sound), true},
+        // The cross-reference stream is found, and what it gives is wrong.
+        {"every offset of a file with object streams wrong", everything_moved(in_object_streams, true), true},
+        {"no table, its trailer kept", cut_out(sound, "xref\n", "trailer"), true},
+        {"the table cut short", [&] {
+             std::string s = sound;
+             const std::size_t fifth = s.find("0000000000 65535 f \n") + 20 * 5;
+             return s.erase(fifth, s.find("trailer") - fifth);
+         }(),
+         true},
+        {"startxref a few bytes off", classic_pdf(pages_with_a_font(), 0, 3), true},
+        {"startxref past the end", startxref_to(sound, "99999"), true},
+        {"startxref 0", startxref_to(sound, "0"), true},
+        // A linearized file's first trailer is at its start: the file cut before its last one.
+        {"cut short before its trailer", linearized.substr(0, linearized.rfind("xref") - 40), true},
+        // What qpdf reads past quietly with recovery off.
+        {"an offset at the line end before its object", entry_moved(sound, 4, -1), false},
+        {"startxref at the line end before the table", startxref_to(sound, std::to_string(sound.find("xref\n") - 1)),
+         false},
+        {"table entries ending in CR LF", [&] {
+             std::string s = sound;
+             for (std::size_t at = s.find(" n \n"); at != std::string::npos; at = s.find(" n \n", at))
+                 s.replace(at, 4, " n\r\n");
+             return s;
+         }(),
+         false},
+        {"a /Size too small", [&] {
+             std::string s = sound;
+             return s.replace(s.find("/Size 10"), 8, "/Size 5");
+         }(),
+         false},
+        {"no %%EOF", sound.substr(0, sound.rfind("%%EOF")), false},
+        {"bytes after %%EOF", sound + "bytes that are no part of the file\n", false},
+    };
+}
+
+std::vector<std::string> unrepairable_damages(const std::filesystem::path& folder)
+{
+    const std::string sound = classic_pdf(pages_with_a_font());
+    const std::string in_object_streams = rewritten(folder, sound, {"--object-streams=generate", "--decode-level=none"});
+    return {sound.substr(0, sound.find("trailer")), cut_out(sound, "xref\n", "startxref"),
+            everything_moved(in_object_streams)};
+}
+
+} // namespace vexa_test

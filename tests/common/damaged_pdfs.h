@@ -1,0 +1,43 @@
+#pragma once
+// PDF files whose cross-reference data are broken in the ways files reach a print shop,
+// for the tests of every reader that must say when it could read a file only by repairing
+// it, or could not read it at all.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vexa_test {
+
+/// Three A4 pages, each drawing its own compressed stream (objects 6 to 8) with the file's
+/// one font (object 9): objects for classic_pdf.
+std::vector<std::string> pages_with_a_font();
+
+/// `pdf` (a classic_pdf) with the table's entry of object `number` `by` bytes off.
+std::string entry_moved(std::string pdf, int number, int by);
+/// `pdf` with the bytes from the first `from` up to the next `to` taken out.
+std::string cut_out(std::string pdf, const std::string& from, const std::string& to);
+/// `pdf` with its startxref giving `offset`.
+std::string startxref_to(std::string pdf, const std::string& offset);
+/// `pdf` with a comment line put in after its header: every offset in it is off, the one
+/// its startxref gives too unless `startxref_kept`.
+std::string everything_moved(std::string pdf, bool startxref_kept = false);
+/// `pdf` rewritten by qpdf with `options` (files of the work made in `folder`).
+std::string rewritten(const std::filesystem::path& folder, const std::string& pdf,
+                      const std::vector<std::string>& options);
+
+struct damaged_pdf {
+    const char* name;
+    std::string pdf;
+    bool repaired;           // qpdf rebuilt the table to read it
+    bool found_late = false; // only as it read an object the open did not need (a font)
+};
+
+/// pages_with_a_font's file sound, and damaged in each way a reader reads by repairing
+/// it, or (repaired false) reads past without rebuilding anything. `folder` takes qpdf's
+/// work files.
+std::vector<damaged_pdf> repairable_damages(const std::filesystem::path& folder);
+/// The same file damaged so that it cannot be repaired: no trailer left to say where its
+/// catalogue is, no table at all, or a cross-reference stream that cannot be found.
+std::vector<std::string> unrepairable_damages(const std::filesystem::path& folder);
+
+} // namespace vexa_test
