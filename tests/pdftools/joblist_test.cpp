@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/damaged_pdfs.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -231,6 +232,50 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
     w->add_files({dir("broken.pdf"), dir("fine.pdf")});
     EXPECT_EQ(w->job_rows().size(), 1u);
     EXPECT_EQ(answers.messages().last(), "This file could not be read as a PDF and was not listed: broken.pdf");
+    for (const QString& message : answers.messages())
+        EXPECT_FALSE(message.startsWith("WARNING")) << message.toStdString();
+}
+
+// A job file whose pages could be counted only by repairing it is listed with the pages the
+// repair found, and the user is told that its count, and so its price, may be short. Damage
+// the count does not reach (a content stream's offset) leaves the count whole, and untold.
+TEST_F(ListPdf, AFileCountedOnlyByRepairingItIsListedAndTheUserWarned)
+{
+    list_pdf* w = open<list_pdf>();
+    const QStringList table_lost = {"every offset wrong", "no table, its trailer kept", "startxref past the end",
+                                    "startxref 0"};
+    QStringList warned_for;
+    int k = 0, files = 0;
+    for (const vexa_test::damaged_pdf& d : vexa_test::repairable_damages(tmp_.path())) {
+        const QString name = QString("Job %1_NT_P_1.pdf").arg(++k);
+        QFile f(dir(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << d.name;
+        f.write(d.pdf.data(), static_cast<qint64>(d.pdf.size()));
+        f.close();
+        const qsizetype told = answers.messages().size();
+        w->add_files({dir(name)});
+        ++files;
+        const bool warned = answers.messages().size() > told;
+        if (table_lost.contains(d.name)) {
+            EXPECT_TRUE(warned) << d.name;
+        }
+        if (!d.repaired) {
+            EXPECT_FALSE(warned) << d.name;
+        }
+        if (warned) {
+            warned_for << name;
+            EXPECT_EQ(answers.messages().last(),
+                      "WARNING : " + name + " was damaged and has been repaired: pages may be missing from its count.");
+        }
+    }
+    EXPECT_EQ(w->job_rows().size(), static_cast<std::size_t>(files));
+
+    // Several at once: one message names them all.
+    ASSERT_GE(warned_for.size(), 2);
+    w->add_files({dir(warned_for.first()), dir(warned_for.last())});
+    EXPECT_EQ(answers.messages().last(), "WARNING : " + warned_for.first() + ", " + warned_for.last() +
+                                             " were damaged and have been repaired: pages may be missing from their "
+                                             "counts.");
 }
 
 TEST_F(ListPdf, TheReportIsWrittenAndReadBack)

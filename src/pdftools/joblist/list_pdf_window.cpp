@@ -36,13 +36,17 @@ const std::vector<Qt::Alignment>& job_alignments()
 }
 
 // The page count of a job file, from a reader closed again at once; 0 when the file
-// cannot be read.
-qint64 page_count_of(const QString& file)
+// cannot be read. `repaired` tells whether the reader could count the pages only by
+// repairing the file: pages it could not find are then missing from the count.
+qint64 page_count_of(const QString& file, bool& repaired)
 {
     engine::page_renderer reader;
+    repaired = false;
     if (!reader.open(std::filesystem::path(file.toStdU16String())))
         return 0;
-    return reader.page_count();
+    const qint64 pages = reader.page_count();
+    repaired = reader.repaired();
+    return pages;
 }
 
 } // namespace
@@ -188,14 +192,17 @@ void list_pdf::Event_Close()
 
 void list_pdf::add_files(const QStringList& files)
 {
-    QStringList unread;
+    QStringList unread, repaired;
     for (const QString& file : files) {
-        const qint64 pages = page_count_of(file);
+        bool was_repaired = false;
+        const qint64 pages = page_count_of(file, was_repaired);
         if (pages < 1) {
             unread << QFileInfo(file).fileName();
             continue;
         }
         const QString name = QFileInfo(file).fileName();
+        if (was_repaired)
+            repaired << name;
         jobs_.push_back({name, job_codes_of(name), pages});
         QCoreApplication::processEvents();
     }
@@ -205,6 +212,12 @@ void list_pdf::add_files(const QStringList& files)
         ui::message((unread.size() == 1 ? QString("This file could not be read as a PDF and was not listed: ")
                                         : QString("These files could not be read as PDFs and were not listed: ")) +
                     unread.join(", "));
+    // A job priced by a count short of pages is priced wrong: the user checks it.
+    if (!repaired.isEmpty())
+        ui::message("WARNING : " + repaired.join(", ") +
+                    (repaired.size() == 1 ? QString(" was damaged and has been repaired: pages may be missing from its count.")
+                                          : QString(" were damaged and have been repaired: pages may be missing from their "
+                                                    "counts.")));
 }
 
 void list_pdf::do_calc()
