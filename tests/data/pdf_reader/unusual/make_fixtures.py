@@ -65,6 +65,20 @@ def objects_only(objs):
 def save(name, data):
     open(name, "wb").write(data)
 
+def last_startxref(data):
+    """The offset the file's last startxref gives."""
+    return int(data[data.rfind(b"startxref") + 10:].split()[0])
+
+def classic_update(base, number, body, trailer):
+    """`base` with an update of its own, a classic table, redefining object `number` as `body`;
+    `trailer`: the new trailer's entries before its /Prev."""
+    upd = bytearray(base)
+    at = len(upd); upd += b"%d 0 obj\n" % number + body + b"\nendobj\n"
+    x = len(upd)
+    upd += b"xref\n%d 1\n%010d 00000 n \ntrailer\n<< %s /Prev %d >>\nstartxref\n%d\n%%%%EOF\n" % (
+        number, at, trailer, last_startxref(base), x)
+    return bytes(upd)
+
 def xref_stream_file(objs, in_stream=(), w=(1, 4, 2), index=None, objstm_filter=True, xref_filter=True,
                      predictor=False, extends=False, header=b"%PDF-1.5"):
     """Objects in `in_stream` go into object streams (two chained by /Extends when asked)."""
@@ -170,7 +184,7 @@ hybrid()
 def incremental():
     objs = base_objects(2)
     first = classic(objs)
-    prev = int(first[first.rfind(b"startxref") + 10:].split()[0])
+    prev = last_startxref(first)
     upd = bytearray(first)
     # update 1: page 1 redefined (new box, rotate), a new content stream 8, object 7 freed
     # (page 2 gets content 9 generation 1 instead)
@@ -439,12 +453,9 @@ save("xref_stream_uncompressed.pdf", xref_stream_file(o, in_stream=(1, 2, 4, 6, 
 def trailer_nested():
     objs = base_objects(2)
     first = classic(objs, trailer_extra=b" /ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>]")
-    prev = int(first[first.rfind(b"startxref") + 10:].split()[0])
-    upd = bytearray(first)
-    o4 = len(upd); upd += b"4 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 350 450] /Rotate 90 /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>\nendobj\n"
-    x1 = len(upd)
-    upd += b"xref\n4 1\n%010d 00000 n \ntrailer\n<< /Size 8 /Info << /Title (Nested >> dictionary) /Keywords (a) >> /Root 1 0 R /Prev %d >>\nstartxref\n%d\n%%%%EOF\n" % (o4, prev, x1)
-    save("trailer_nested_dict.pdf", bytes(upd))
+    save("trailer_nested_dict.pdf", classic_update(
+        first, 4, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 350 450] /Rotate 90 /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>",
+        b"/Size 8 /Info << /Title (Nested >> dictionary) /Keywords (a) >> /Root 1 0 R"))
 trailer_nested()
 def boxes_indirect():
     objs = base_objects(4)
@@ -461,7 +472,7 @@ boxes_indirect()
 
 def xref_stream_update():
     base = open("objstm_flate.pdf", "rb").read()
-    prev = int(base[base.rfind(b"startxref") + 10:].split()[0])
+    prev = last_startxref(base)
     upd = bytearray(base)
     o4 = len(upd); upd += b"4 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 360 480] /Rotate 90 /Resources << /Font << /F1 3 0 R >> >> /Contents 12 0 R >>\nendobj\n"
     o12 = len(upd); upd += b"12 0 obj\n" + flate(b"", content(b"Updated page")) + b"\nendobj\n"
@@ -582,13 +593,10 @@ filter_params()
 
 def hybrid_updated():
     base = open("hybrid_xrefstm.pdf", "rb").read()
-    prev = int(base[base.rfind(b"startxref") + 10:].split()[0])
-    upd = bytearray(base)
     # the second page, packed in the hybrid file's object stream, redefined by an update
-    o6 = len(upd); upd += b"6 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 320 420] /Rotate 270 /Resources << /Font << /F1 3 0 R >> >> /Contents 7 0 R >>\nendobj\n"
-    x = len(upd)
-    upd += b"xref\n6 1\n%010d 00000 n \ntrailer\n<< /Size 10 /Root 1 0 R /Prev %d >>\nstartxref\n%d\n%%%%EOF\n" % (o6, prev, x)
-    save("hybrid_updated.pdf", bytes(upd))
+    save("hybrid_updated.pdf", classic_update(
+        base, 6, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 320 420] /Rotate 270 /Resources << /Font << /F1 3 0 R >> >> /Contents 7 0 R >>",
+        b"/Size 10 /Root 1 0 R"))
 hybrid_updated()
 
 
@@ -598,7 +606,7 @@ def linearized_updated():
         first = subprocess.run(["qpdf", "--show-pages", source], capture_output=True, text=True, check=True).stdout
         page = int(first.split(":", 1)[1].split()[0])
         old = subprocess.run(["qpdf", "--show-object=%d" % page, source], capture_output=True, check=True).stdout.strip()
-        prev = int(base[base.rfind(b"startxref") + 10:].split()[0])
+        prev = last_startxref(base)
         upd = bytearray(base); at = len(upd)
         upd += b"%d 0 obj\n" % page + old[:-2] + b"/CropBox [20 20 280 380] /Rotate 180 >>\nendobj\n"
         x = len(upd)
