@@ -6,7 +6,9 @@
 #   - a file outside src/engine includes a header of the libraries the engine wraps
 #     (qpdf, MuPDF, FreeType, HarfBuzz, GraphicsMagick, Zint, Ghostscript);
 #   - a file of a headless run (src/variable_data, src/album) includes a header of the
-#     desktop layer (ui/) or a window: the run reports through an interface of its own.
+#     desktop layer (ui/) or a window: the run reports through an interface of its own;
+#   - two source files of the engine use each other (a.cpp includes b.h and b.cpp includes
+#     a.h): each concern of the engine uses those below it, one way.
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "layer_check: give -DSOURCE_DIR=<the src folder>")
 endif()
@@ -57,6 +59,31 @@ foreach(file IN LISTS files)
 endforeach()
 
 list(LENGTH files checked)
+# The engine's source files, one way: by source file (name without .cpp), the engine headers
+# it includes.
+file(GLOB engine_sources RELATIVE "${SOURCE_DIR}/engine" "${SOURCE_DIR}/engine/*.cpp")
+foreach(source IN LISTS engine_sources)
+  string(REGEX REPLACE "\\.cpp$" "" unit "${source}")
+  file(STRINGS "${SOURCE_DIR}/engine/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"engine/[^\"]+\\.h\"")
+  set(uses_${unit} "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "\"engine/([^\"]+)\\.h\"")
+      list(APPEND uses_${unit} "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endforeach()
+foreach(source IN LISTS engine_sources)
+  string(REGEX REPLACE "\\.cpp$" "" unit "${source}")
+  foreach(used IN LISTS uses_${unit})
+    if(NOT used STREQUAL unit AND DEFINED uses_${used} AND EXISTS "${SOURCE_DIR}/engine/${unit}.h")
+      list(FIND uses_${used} "${unit}" back)
+      if(back GREATER -1 AND unit STRLESS used)
+        list(APPEND violations "src/engine/${unit}.cpp and src/engine/${used}.cpp include each other's headers")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
 if(violations)
   foreach(violation IN LISTS violations)
     message(NOTICE "${violation}")

@@ -3,6 +3,9 @@
 // code, text and fonts, images and rendering). Callers outside src/engine use pdf_engine.h.
 #include "engine/pdf_engine.h"
 #include "engine/bounded_open.h"
+#include "engine/content_builder.h"
+#include "engine/import_file.h"
+#include "engine/number_text.h"
 #include "engine/zlib_codec.h"
 
 #include <qpdf/QPDF.hh>
@@ -30,41 +33,6 @@
 #include <vector>
 
 namespace engine::detail {
-
-// A number as content-stream text: at most 4 decimals, no trailing zeros, no "-0".
-std::string num(double v);
-// Appends num(v) and one blank.
-void put(std::string& out, double v);
-// The room format_num needs.
-inline constexpr std::size_t num_capacity = 64;
-// Writes num(v) into buf (num_capacity chars) without allocating; returns its length.
-std::size_t format_num(char* buf, double v);
-
-// An operator line of up to six numbers built on the stack: "n1 n2 ... op".
-class number_line {
-public:
-    void add(double v)
-    {
-        if (count_ == max_numbers)
-            return;
-        ++count_;
-        length_ += format_num(text_ + length_, v);
-        text_[length_++] = ' ';
-    }
-    // The line with `op` (at most 7 characters) after the numbers.
-    std::string_view with(std::string_view op)
-    {
-        const std::size_t n = std::min(op.size(), std::size_t{7});
-        op.copy(text_ + length_, n);
-        return {text_, length_ + n};
-    }
-
-private:
-    static constexpr std::size_t max_numbers = 6;
-    char text_[max_numbers * (num_capacity + 1) + 8];
-    std::size_t length_ = 0;
-    std::size_t count_ = 0;
-};
 
 // Per-engine or per-document data that a part of the engine keeps for itself (fonts, images).
 struct extension {
@@ -96,40 +64,6 @@ struct graphics_state {
     // its output page is known.
     matrix ctm;
     std::optional<rect> clip;
-};
-
-// The content stream of the open page. Every operator goes through one of these calls so that
-// an open text object is closed (ET) before a non-text operator, and a path left unpainted is
-// ended (n) before anything that may not follow path construction.
-class content_builder {
-public:
-    // A general operator line (graphics state, colour, cm, XObject, shading ...).
-    void op(std::string_view line);
-    // Path construction (m, l, c, v, y, re, h): marks a path as being built.
-    void path_op(std::string_view line);
-    // Path painting or clipping (f*, S, B*, W n ...): ends the path.
-    void paint_op(std::string_view line);
-    // A text operator: opens BT first when no text object is open.
-    void text_op(std::string_view line);
-    void begin_text();
-    void end_text(); // ET when a text object is open
-    void end_path(); // n when an unpainted path is open
-    bool text_open() const { return in_text_; }
-    bool path_open() const { return path_open_; }
-    const std::string& data() const { return data_; }
-    std::string take(); // closes text and path, returns the text, clears it
-
-    // What the text code last set inside the open text object (reset when BT opens), so it
-    // repeats Tf/Tr only when they change.
-    font_id text_font = -1;
-    double text_size = -1;
-    int text_render_mode = -1;
-
-private:
-    void raw(std::string_view line);
-    std::string data_;
-    bool in_text_ = false;
-    bool path_open_ = false;
 };
 
 enum class resource_kind { font, xobject, shading, ext_gstate, color_space, pattern };
@@ -224,73 +158,6 @@ struct template_entry {
     double height() const { return (rotation % 180 ? box.width() : box.height()) * unit; }
 };
 
-// What the engine reads of an input page over and over while it places it (its boxes and
-// turn, inherited from the page tree or its own), read once: each lookup walks up the
-// tree and reads the numbers from their text.
-struct page_reading {
-    std::uint8_t known = 0; // a bit each: media box, crop box, turn, unit
-    int turn = 0;
-    double unit = 1;
-    std::array<std::optional<rect>, 2> boxes; // media, crop
-};
-
-// What was built for an input file's annotations that had no appearance
-// (annotation_appearances.h).
-struct built_appearances;
-
-// An open input file. The QPDF is shared with every output that copied from it, so its data
-// stays readable until those outputs are written, even after close_import_file.
-struct import_file {
-    std::shared_ptr<QPDF> pdf;
-    std::filesystem::path path;
-    std::string password;
-    std::vector<QPDFPageObjectHelper> pages;
-    bool open = true;
-    std::shared_ptr<built_appearances> appearances; // made by the first page that needed them
-    // By page, as they were read. Not kept once an output has taken the file's own
-    // document: its pages are then the output's, and change.
-    std::vector<page_reading> read;
-    bool adopted = false;
-
-    /// The page's media box, or its crop box, as it inherits it (rect_of of the attribute).
-    std::optional<rect> box(std::size_t index, bool crop);
-    /// The page's crop box as a viewer shows it: cut to the media box (an empty rect when
-    /// the two do not meet); nullopt when the page has no crop box.
-    std::optional<rect> shown_crop_box(std::size_t index);
-    /// The page's /Rotate as stored, in whole degrees (0 when it has none).
-    int turn(std::size_t index);
-    /// The page's /UserUnit (user_unit_of).
-    double unit(std::size_t index);
-    /// The file's pages, read anew: what was read of earlier ones is forgotten.
-    void take_pages(std::vector<QPDFPageObjectHelper> all);
-    /// What page `index` has or inherits for an attribute of the page tree (/MediaBox,
-    /// /CropBox, /Rotate, /Resources), as qpdf's getAttribute finds it (no copy made).
-    QPDFObjectHandle attribute(std::size_t index, const std::string& key);
-    /// Page `index`, just read, takes the previous page's /Type and box arrays where its own
-    /// read the same, and its content streams the previous stream's /Filter name: each page
-    /// of a file holds its own parsed copy of them, about 1.5 KiB a page of a run of like
-    /// pages. They are direct objects, so a file written with these pages is the same, and
-    /// nothing changes them in place (a box is set by giving the page a new array).
-    void share_like_parts(std::size_t index);
-
-private:
-    /// What was read of page `index` so far (`read` sized to the pages first).
-    page_reading& reading(std::size_t index);
-    // What a node above the pages gives those below it that lack `key`, and the nodes the
-    // walk up from it met: the pages of a file share a few such nodes, each walked once.
-    struct above_pages {
-        QPDFObjectHandle value;
-        std::vector<QPDFObjGen> path;
-    };
-    std::map<std::pair<QPDFObjGen, std::string>, above_pages> above_;
-    // The parts share_like_parts last kept, by key, and how they read.
-    struct like_part {
-        QPDFObjectHandle object;
-        std::string text;
-    };
-    std::map<std::string, like_part, std::less<>> like_;
-};
-
 // How the output document is written. The defaults are what every output gets; the
 // optimiser asks for recompression on top.
 struct write_settings {
@@ -322,18 +189,19 @@ private:
     QPDFObjectHandle last_;
 };
 
-// A thread that runs tasks one after another, and the file the finished pages' compressed
-// content goes to, so that it is not held in memory (engine_state.cpp).
+// A thread that runs tasks one after another (background_worker.h), and the file the
+// finished pages' compressed content goes to, so that it is not held in memory
+// (content_spool.h).
 struct background_worker;
 struct content_spool;
 // A finished page's content, compressed on the worker thread into the bytes the writer's
 // own compression makes of it, and what the worker and the content's readers share
-// (engine_state.cpp).
+// (page_packer.h).
 struct packed_page;
 struct page_packer;
 // The file of a document whose pages are written as they are finished (page_stream.h).
 class page_stream;
-// A thread that frees the documents and input files an engine let go of (engine_state.cpp).
+// A thread that frees the documents and input files an engine let go of (releaser.cpp).
 struct releaser;
 // Whether the content of the input pages an output shows decodes (content_check.h).
 class content_check;

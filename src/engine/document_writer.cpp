@@ -1,0 +1,320 @@
+// Writing the output document: through the document writer, or finishing the file of a
+// document written as its pages finished; what is told of damaged inputs.
+#include "engine/engine_state.h"
+
+#include "engine/background_worker.h"
+#include "engine/checked_file.h"
+#include "engine/content_check.h"
+#include "engine/content_spool.h"
+#include "engine/name_repair.h"
+#include "engine/page_packer.h"
+#include "engine/page_stream.h"
+
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace engine::detail {
+
+document_state::document_state() = default;
+document_state::~document_state() = default;
+
+
+namespace {
+void configure(QPDFWriter& w, const document_state& doc)
+{
+    const write_settings& s = doc.writing;
+    w.setObjectStreamMode(s.object_streams ? qpdf_o_generate : qpdf_o_disable);
+    w.setCompressStreams(s.compress);
+    // Streams are copied as they are unless recompression is asked for.
+    w.setDecodeLevel(s.recompress ? qpdf_dl_generalized : qpdf_dl_none);
+    w.setRecompressFlate(s.recompress);
+    // A document the engine made starts at the lowest version and is raised to this one;
+    // an input's own document says the version it was read with, which is not the output's.
+    if (doc.adopted)
+        w.forcePDFVersion("1.6");
+    else
+        w.setMinimumPDFVersion("1.6");
+}
+} // namespace
+
+bool engine_state::close_streamed()
+{
+    write_error.clear();
+    content_refused = false;
+    page_stream& out = *doc->streamed;
+    if (out.finished())
+        return true;
+    const std::filesystem::path target = *doc->path;
+    return guarded(*this, "writing the PDF", false, [&] {
+        try {
+            write_streamed_content(0);
+            if (refuses_damaged_content(*this, false)) {
+                out.abandon();
+                return false;
+            }
+            for (auto& step : doc->before_write)
+                if (!step(*this)) {
+                    out.abandon();
+                    return false;
+                }
+            carry_document_parts(*this);
+            out.finish(*doc->pdf);
+        } catch (const std::system_error& e) {
+            out.abandon();
+            return write_failed(target, e.code());
+        } catch (...) {
+            out.abandon();
+            throw;
+        }
+        std::error_code ec;
+        if (refuses_damaged_content(*this)) {
+            std::filesystem::remove(out.file(), ec);
+            return false;
+        }
+        std::filesystem::rename(out.file(), target, ec);
+        if (ec) {
+            const std::error_code why = ec;
+            std::filesystem::remove(out.file(), ec);
+            return write_failed(target, why);
+        }
+        note_damaged_inputs();
+        return true;
+    });
+}
+
+namespace {
+
+// Whether qpdf, reading the document, had to give an entry of a dictionary a key of its own
+// (it does when the entry's key is not a name, as when a name holds a NUL, "#00").
+bool gave_key_of_its_own(const QPDFExc& warning)
+{
+    return warning.getMessageDetail().find("inserting key /QPDFFake") != std::string::npos;
+}
+
+} // namespace
+
+std::string repaired_note(const std::string& name)
+{
+    return "WARNING : " + name +
+           " was damaged and has been repaired: parts of it may be missing from the output; check the output before it "
+           "goes to press.";
+}
+
+void engine_state::note_damaged_inputs()
+{
+    if (!doc)
+        return;
+    std::erase_if(damaged_inputs, [](const damaged_input& d) { return d.pdf.expired(); });
+    for (const std::shared_ptr<QPDF>& source : doc->sources) {
+        if (!source)
+            continue;
+        auto known = std::ranges::find_if(damaged_inputs, [&](const damaged_input& d) { return d.pdf.lock() == source; });
+        // What qpdf warned of since it was last asked: in the open, or in reading the
+        // objects this output took.
+        const std::vector<QPDFExc> found = source->getWarnings();
+        const bool dictionaries = std::ranges::any_of(found, gave_key_of_its_own);
+        const bool repaired = std::ranges::any_of(found, tells_of_rebuilt_table);
+        if (known == damaged_inputs.end()) {
+            if (!dictionaries && !repaired)
+                continue;
+            known = damaged_inputs.insert(damaged_inputs.end(),
+                                          {source, std::filesystem::path(source->getFilename()).filename().string()});
+        }
+        known->dictionaries = known->dictionaries || dictionaries;
+        known->repaired = known->repaired || repaired;
+        std::vector<std::string> notes;
+        if (known->repaired)
+            notes.push_back(repaired_note(known->name));
+        if (known->dictionaries)
+            notes.push_back("WARNING : " + known->name +
+                            " holds damaged dictionaries: entries whose names could not be read are missing from "
+                            "the output, and the pages that use them may not print as they should.");
+        for (std::string& note : notes)
+            if (std::ranges::find(warnings, note) == warnings.end())
+                warnings.push_back(std::move(note));
+    }
+}
+
+bool engine_state::write_failed(const std::filesystem::path& file, std::error_code why)
+{
+    write_error = why;
+    return fail("cannot write " + file.string() + ": " + why.message());
+}
+
+bool engine_state::write_output(std::string* bytes, const std::filesystem::path* file, bool closing)
+{
+    write_error.clear();
+    content_refused = false;
+    if (!doc)
+        return fail("no output document");
+    if (refuses_streamed("writing the PDF"))
+        return false;
+    return guarded(*this, "writing the PDF", false, [&] {
+        flush_page();
+        // A document of fewer pages than are handed over at once has no worker yet: its
+        // few pages are left to the writer rather than a thread started for them.
+        if (doc->compressor)
+            hand_over_packing();
+        settle_background_content();
+        for (auto& step : doc->before_write)
+            if (!step(*this))
+                return false;
+        carry_document_parts(*this);
+        if (closing)
+            let_go_of_closed_inputs(*this);
+        // An input's own document that leaves pages out holds more than is written: only
+        // what is written is looked at, and of that only what has a name with a "#".
+        std::optional<hash_names_escaped> names;
+        if (auto written = drop_pages_left_out(*doc))
+            names.emplace(*doc->pdf, std::move(*written));
+        else
+            names.emplace(*doc->pdf);
+        if (bytes) {
+            QPDFWriter w(*doc->pdf);
+            w.setOutputMemory();
+            configure(w, *doc);
+            w.write();
+            auto buffer = w.getBufferSharedPointer();
+            bytes->assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        }
+        if (file) {
+            // Written beside the target, with no name until it is complete where the file
+            // system allows, and put in its place only then: a failure or a kill never
+            // leaves a truncated file or loses the old one.
+            // An input page's content that does not decode, found already: nothing is written.
+            if (refuses_damaged_content(*this, false))
+                return false;
+            std::optional<checked_file> out;
+            try {
+                out.emplace(*file);
+                auto w = std::make_shared<QPDFWriter>(*doc->pdf);
+                configure(*w, *doc);
+                w->setOutputPipeline(&*out);
+                w->write();
+                out->close();
+                // Its tables of every object written are freed on the releaser's thread,
+                // beside the checks that follow, at once: what it held is soon taken again.
+                release_later(std::move(w), true);
+            } catch (const std::system_error& e) {
+                return write_failed(*file, e.code());
+            }
+            // The copied content was judged while the file was written: a file that shows a
+            // page whose content does not decode does not take the place of the output.
+            if (refuses_damaged_content(*this))
+                return false;
+            try {
+                out->put_in_place();
+            } catch (const std::system_error& e) {
+                return write_failed(*file, e.code());
+            }
+        }
+        note_damaged_inputs();
+        return true;
+    });
+}
+
+bool engine_state::optimize_structure()
+{
+    if (!doc)
+        return fail("optimize: no output document");
+    if (refuses_streamed("optimize"))
+        return false;
+    return guarded(*this, "optimize", false, [&] {
+        flush_page();
+        unshare_page_parts();
+        QPDFPageDocumentHelper(*doc->pdf).removeUnreferencedResources();
+        if (auto* p = page())
+            p->resource_names.clear(); // names may have been dropped from the page
+        doc->writing.recompress = true;
+        return true;
+    });
+}
+
+bool engine_state::page_snapshot(int page_number, std::string& bytes)
+{
+    if (!doc)
+        return fail("no output document");
+    if (refuses_streamed("copying the page"))
+        return false;
+    return guarded(*this, "copying the page", false, [&] {
+        flush_page();
+        // The page's fonts must be complete in the copy too.
+        for (auto& step : doc->before_write)
+            if (!step(*this))
+                return false;
+        const hash_names_escaped names(*doc->pdf);
+        QPDFPageDocumentHelper pages(*doc->pdf);
+        auto all = pages.getAllPages();
+        if (page_number < 1 || page_number > static_cast<int>(all.size()))
+            return fail("page " + std::to_string(page_number) + " is not in the document");
+        QPDF scratch;
+        scratch.emptyPDF();
+        scratch.setSuppressWarnings(true);
+        QPDFPageDocumentHelper(scratch).addPage(all[static_cast<std::size_t>(page_number - 1)], false);
+        QPDFWriter w(scratch);
+        w.setOutputMemory();
+        w.setCompressStreams(false);
+        w.setDecodeLevel(qpdf_dl_none);
+        w.write();
+        auto buffer = w.getBufferSharedPointer();
+        bytes.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        return true;
+    });
+}
+
+bool engine_state::replace_output(std::string data)
+{
+    if (!doc)
+        return fail("no output document");
+    return guarded(*this, "reading the optimised PDF", false, [&] {
+        auto stored = std::make_shared<std::string>(std::move(data));
+        auto pdf = std::make_shared<QPDF>();
+        pdf->setSuppressWarnings(true);
+        pdf->processMemoryFile("optimised.pdf", stored->data(), stored->size());
+        // The rewritten document has the same pages in the same order: each new page
+        // stands for the input pages the old one stood for, so what the output keeps of
+        // its inputs (outlines, destinations, labels, metadata) is carried again when
+        // it is written.
+        std::multimap<QPDFObjGen, page_origin> origins;
+        const auto old_pages = doc->pdf->getAllPages();
+        const auto new_pages = pdf->getAllPages();
+        if (old_pages.size() == new_pages.size())
+            for (std::size_t i = 0; i < old_pages.size(); ++i)
+                for (const page_origin& o : origins_of(*doc, old_pages[i].getObjGen()))
+                    origins.emplace(new_pages[i].getObjGen(), o);
+        doc->page.reset();
+        doc->templates.clear();
+        doc->stream_forms.clear();
+        doc->template_cache.clear();
+        doc->form_boxes.clear();
+        doc->spots.clear();
+        doc->spot_names.clear();
+        doc->ext_gstates.clear();
+        doc->ext_gstate_values.clear();
+        doc->ext_gstate_keys.clear();
+        doc->shadings.clear();
+        doc->shading_keys.clear();
+        doc->last_media_box = {};
+        doc->last_resources = {};
+        doc->parts_shared = false;
+        doc->to_pack.clear(); // content of the old document's pages
+        doc->to_pack_bytes = 0;
+        doc->handed_over.clear();
+        doc->origins = std::move(origins);
+        doc->targets.clear();
+        // Fonts and images were written into the old document by the before-write steps.
+        doc->before_write.clear();
+        doc->text_data.reset();
+        doc->media_data.reset();
+        doc->pdf = pdf;
+        doc->loaded_bytes = stored;
+        return true;
+    });
+}
+
+} // namespace engine::detail

@@ -1,0 +1,284 @@
+// Finished pages: their content put in place (compressed on the worker thread, where asked),
+// or written to the file of a document written as its pages finish; like parts shared.
+#include "engine/engine_state.h"
+
+#include "engine/background_worker.h"
+#include "engine/content_spool.h"
+#include "engine/page_packer.h"
+#include "engine/page_stream.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+namespace engine::detail {
+
+namespace {
+constexpr std::size_t max_compressing = 4; // pages compressed in the background at once
+} // namespace
+
+namespace {
+// The open page's content as the file has it: what is open is closed in the copy only, the
+// builder keeps its state.
+std::string closed_content(const page_state& p)
+{
+    std::string data = p.content.data();
+    if (p.content.text_open())
+        data += "ET\n";
+    if (p.content.path_open())
+        data += "n\n";
+    for (int i = 0; i < p.open_saves + (p.own_open ? 1 : 0); ++i)
+        data += "Q\n";
+    return data;
+}
+
+// A finished page's content compressed as the writer compresses it (zlib's default level).
+packed_content compressed_content(std::string& content)
+{
+    packed_content out;
+    out.packed = zlib_codec::compress(content, Z_DEFAULT_COMPRESSION);
+    std::string().swap(content); // the task lives as long as its result
+    return out;
+}
+} // namespace
+
+bool engine_state::flush_page()
+{
+    page_state* p = page();
+    if (!p)
+        return true;
+    if (refuses_streamed("flushing the page"))
+        return false;
+    return guarded(*this, "writing the page content", false, [&] {
+        std::string data = closed_content(*p);
+        if (p->editing) {
+            // Nothing drawn on a page reopened with edit_page: its content stays as it is.
+            if (data.empty() && !p->wrapped)
+                return true;
+            if (!p->wrapped) {
+                QPDF& pdf = *doc->pdf;
+                p->page.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
+                p->stream = QPDFObjectHandle::newStream(&pdf, "Q\n");
+                p->page.addPageContents(p->stream, false);
+                p->wrapped = true;
+            }
+            data.insert(0, "Q\n");
+        }
+        // A page with nothing drawn on it: qpdf compresses an empty stream to no bytes at
+        // all, which readers do not take as Flate data ("premature end of data"), so the
+        // content is a line break instead.
+        if (data.empty())
+            data = "\n";
+        if (!background_compression && pack_finished_pages && doc->writing.compress && !doc->writing.recompress &&
+            !data.empty() && packing_gives_the_writers_bytes()) {
+            auto packed = std::make_shared<packed_page>();
+            packed->raw = std::move(data);
+            packed->packed.reserve(zlib_codec::deflater::room_for(packed->raw.size()));
+            if (!doc->packer)
+                doc->packer = std::make_shared<page_packer>();
+            doc->to_pack_bytes += packed->raw.size();
+            p->stream.replaceStreamData(std::make_shared<packed_page_provider>(doc->packer, packed, p->stream.getDict(),
+                                                                               doc->lengths),
+                                        QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            doc->to_pack.push_back(std::move(packed));
+            if (doc->to_pack.size() >= pack_pages_at_once || doc->to_pack_bytes >= pack_bytes_at_once)
+                hand_over_packing();
+            return true;
+        }
+        p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        if (background_compression && doc->writing.compress && !doc->writing.recompress) {
+            // Pages compressed meanwhile are put in place now: only their compressed content
+            // stays, in the spool, not in memory. A worker that falls behind holds the run
+            // up rather than piling pages up.
+            const QPDFObjGen open_id = p->stream.getObjGen();
+            auto& order = doc->compressing_order;
+            while (!order.empty()) {
+                const QPDFObjGen id = order.front();
+                auto it = doc->compressing.find(id);
+                if (it == doc->compressing.end() || id == open_id) { // the open page may change yet
+                    order.pop_front();
+                    continue;
+                }
+                if (order.size() < max_compressing &&
+                    it->second.packed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                    break;
+                settle(it->second);
+                doc->compressing.erase(it);
+                order.pop_front();
+            }
+            // The writer's own compression (zlib's default level), done now on a worker.
+            if (!doc->spool_tried) {
+                doc->spool_tried = true;
+                doc->spool = content_spool::make(doc->path);
+            }
+            document_state::background_content job;
+            job.stream = p->stream;
+            job.length = data.size();
+            job.hash = std::hash<std::string_view>{}(data);
+            if (!doc->compressor)
+                doc->compressor = std::make_unique<background_worker>();
+            job.packed = doc->compressor->add(std::packaged_task<packed_content()>(
+                [content = std::move(data), spool = doc->spool]() mutable {
+                    packed_content out = compressed_content(content);
+                    if (out.packed.ok && spool && spool->append(out.packed.data, out.offset)) {
+                        out.spooled = true;
+                        out.size = out.packed.data.size();
+                        std::string().swap(out.packed.data);
+                    } else {
+                        out.packed.data.shrink_to_fit(); // kept until it is put in place
+                    }
+                    return out;
+                }));
+            order.push_back(open_id);
+            doc->compressing[open_id] = std::move(job);
+        }
+        return true;
+    });
+}
+
+bool engine_state::refuses_streamed(std::string_view what)
+{
+    if (!doc || !doc->streamed)
+        return false;
+    fail(std::string(what) + ": the document's finished pages are in its file already");
+    return true;
+}
+
+bool engine_state::stream_page()
+{
+    page_state* p = page();
+    if (!p)
+        return true;
+    return guarded(*this, "writing the page", false, [&] {
+        std::string data = closed_content(*p);
+        const int number = doc->streamed->add_page(p->page);
+        if (!background_compression) {
+            packed_content done = compressed_content(data);
+            if (!done.packed.ok)
+                return fail("compressing the page content: " + done.packed.error);
+            doc->streamed->write_content(number, done.packed.data);
+            return true;
+        }
+        // Pages compressed meanwhile go to the file now; a worker that falls behind holds
+        // the caller up rather than piling pages up.
+        write_streamed_content(max_compressing);
+        if (!doc->compressor)
+            doc->compressor = std::make_unique<background_worker>();
+        doc->streaming.push_back({number, doc->compressor->add(std::packaged_task<packed_content()>(
+                                              [content = std::move(data)]() mutable {
+                                                  return compressed_content(content);
+                                              }))});
+        return true;
+    });
+}
+
+void engine_state::write_streamed_content(std::size_t pending)
+{
+    // Which contents go now depends on the page count alone, never on how far the worker
+    // has got: the file's bytes are the same on every run.
+    auto& queue = doc->streaming;
+    while (!queue.empty() && (pending == 0 || queue.size() >= pending)) {
+        auto& front = queue.front();
+        const packed_content done = front.packed.get();
+        const int number = front.number;
+        queue.pop_front();
+        if (!done.packed.ok)
+            throw std::runtime_error("compressing the page content: " + done.packed.error);
+        doc->streamed->write_content(number, done.packed.data);
+    }
+}
+
+void engine_state::settle(document_state::background_content& job)
+{
+    packed_content done = job.packed.get();
+    if (!done.packed.ok || !job.stream.getDict().getKey("/Filter").isNull() || !doc->writing.compress)
+        return;
+    const auto raw = job.stream.getRawStreamData();
+    const std::string_view now(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
+    if (now.size() != job.length || std::hash<std::string_view>{}(now) != job.hash)
+        return;
+    if (done.spooled)
+        job.stream.replaceStreamData(
+            [spool = doc->spool, offset = done.offset, size = done.size](Pipeline* to) {
+                spool->copy(offset, size, *to);
+            },
+            doc->flate_decode, QPDFObjectHandle::newNull());
+    else
+        job.stream.replaceStreamData(done.packed.data, doc->flate_decode, QPDFObjectHandle::newNull());
+}
+
+void engine_state::share_finished_page_parts()
+{
+    page_state* p = page();
+    if (!p || p->editing || !p->media_box.isInitialized())
+        return;
+    guarded(*this, "finishing the page", false, [&] {
+        // True when `dict`'s `key` is now the last finished page's.
+        const auto share = [&](QPDFObjectHandle dict, const std::string& key, document_state::finished_part& last) {
+            QPDFObjectHandle own = dict.getKey(key);
+            if (own.isIndirect() || !(own.isDictionary() || own.isArray()))
+                return false;
+            std::string text = own.unparse();
+            // A "#" is escaped in place before every write, once per object it is met in:
+            // a part with one stays the page's own.
+            if (text.find('#') != std::string::npos)
+                return false;
+            if (last.object.isInitialized() && text == last.text) {
+                dict.replaceKey(key, last.object);
+                doc->parts_shared = true;
+                return true;
+            }
+            last = {own, std::move(text)};
+            return false;
+        };
+        share(p->page, "/MediaBox", doc->last_media_box);
+        if (share(p->page, "/Resources", doc->last_resources))
+            return true;
+        // Resources of their own (each page its own placed page, say) may still hold
+        // categories that read the same as the last page's (its fonts, its states).
+        QPDFObjectHandle res = p->page.getKey("/Resources");
+        if (!res.isDictionary() || res.isIndirect())
+            return true;
+        for (const std::string& key : res.getKeys())
+            share(res, key, doc->last_resource_parts[key]);
+        return true;
+    });
+}
+
+void engine_state::unshare_page_parts()
+{
+    if (!doc)
+        return;
+    doc->last_media_box = {};
+    doc->last_resources = {};
+    doc->last_resource_parts.clear();
+    if (!std::exchange(doc->parts_shared, false))
+        return;
+    for (QPDFObjectHandle page : doc->pdf->getAllPages()) {
+        if (QPDFObjectHandle box = page.getKey("/MediaBox"); box.isArray() && !box.isIndirect())
+            page.replaceKey("/MediaBox", box.shallowCopy());
+        QPDFObjectHandle res = page.getKey("/Resources");
+        if (!res.isDictionary() || res.isIndirect())
+            continue;
+        QPDFObjectHandle own = res.shallowCopy();
+        for (const std::string& key : own.getKeys())
+            if (QPDFObjectHandle sub = own.getKey(key); sub.isDictionary() && !sub.isIndirect())
+                own.replaceKey(key, sub.shallowCopy());
+        page.replaceKey("/Resources", own);
+    }
+}
+
+void engine_state::settle_background_content()
+{
+    if (!doc)
+        return;
+    auto jobs = std::move(doc->compressing);
+    doc->compressing.clear();
+    doc->compressing_order.clear();
+    for (auto& [id, job] : jobs)
+        settle(job);
+}
+
+} // namespace engine::detail
