@@ -8,7 +8,10 @@
 #   - a file of a headless run (src/variable_data, src/album) includes a header of the
 #     desktop layer (ui/) or a window: the run reports through an interface of its own;
 #   - two source files of the engine use each other (a.cpp includes b.h and b.cpp includes
-#     a.h): each concern of the engine uses those below it, one way.
+#     a.h): each concern of the engine uses those below it, one way;
+#   - a tool (any folder but src/start, src/app and src/script) includes a header of the
+#     start window (start/): a tool opens another through the kit's registry
+#     (toolkit/tool_registry.h).
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "layer_check: give -DSOURCE_DIR=<the src folder>")
 endif()
@@ -33,6 +36,10 @@ foreach(file IN LISTS files)
   if(file MATCHES "^(variable_data|album)/")
     set(headless TRUE)
   endif()
+  set(above_tools FALSE)
+  if(file MATCHES "^(start|app|script)/")
+    set(above_tools TRUE)
+  endif()
   set(is_writer FALSE)
   if(name MATCHES "_writer[^/]*\\.(h|cpp)$")
     set(is_writer TRUE)
@@ -51,6 +58,9 @@ foreach(file IN LISTS files)
     endif()
     if(headless AND header MATCHES "${writer_forbidden}")
       list(APPEND violations "src/${file}: a headless run includes a window or desktop-layer header: ${header}")
+    endif()
+    if(NOT above_tools AND header MATCHES "^start/")
+      list(APPEND violations "src/${file}: a tool includes a header of the start window: ${header}")
     endif()
     if(NOT in_engine AND header MATCHES "${engine_only}")
       list(APPEND violations "src/${file}: only src/engine includes this library's header: ${header}")

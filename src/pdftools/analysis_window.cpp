@@ -9,7 +9,7 @@
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "pdftools/page_info_widgets.h"
-#include "start/tool_grid.h"
+#include "toolkit/tool_registry.h"
 
 namespace pdftools {
 
@@ -399,7 +399,7 @@ void pdf_analyzer::std_pdf_Action()
 void pdf_analyzer::PushButton36_Action()
 {
     close();
-    start::open_tool("pdf_info");
+    toolkit::open_tool("pdf_info");
 }
 
 pdf_analyzer* pdf_analyzer_instance()

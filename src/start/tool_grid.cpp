@@ -1,25 +1,9 @@
 #include "start/tool_grid.h"
 
-#include <QMap>
-#include <QPointer>
-
-#include "core/program_state.h"
 #include "toolkit/tool_registry.h"
-#include "ui/services.h"
 #include "ui/window.h"
 
 namespace start {
-
-namespace {
-
-// The window open_tool() showed last, by tool.
-QMap<QString, QPointer<ui::window>>& shown_windows()
-{
-    static QMap<QString, QPointer<ui::window>> map;
-    return map;
-}
-
-} // namespace
 
 const std::vector<tool_button>& tool_buttons()
 {
@@ -86,36 +70,12 @@ bool has_tool_button(const QString& tool)
 
 void open_tool(const QString& tool)
 {
-    if (core::open_windows.contains(tool))
-        return;
-    // A tool opened by hand during a replay would read the script's next line
-    // as its own settings and run on the replay's files.
-    if (core::script_mode == "r") {
-        ui::message("Please wait until the script has finished.");
-        return;
-    }
-    const toolkit::tool_entry* entry = toolkit::find_tool(tool);
-    if (entry == nullptr || !entry->open)
-        return;
-    const toolkit::window_factory factory = entry->open;
-    core::open_windows.append(tool);
-    QPointer<ui::window> w = factory();
-    if (w == nullptr || w->is_closed()) {
-        // Nothing to wait for: the tool could not open (its own open handler may
-        // have closed it and removed its name already).
-        core::open_windows.removeOne(tool);
-        return;
-    }
-    shown_windows()[tool] = w;
-    w->show_blocking();
+    toolkit::open_tool(tool);
 }
 
 ui::window* shown_tool_window(const QString& tool)
 {
-    const auto it = shown_windows().constFind(tool);
-    if (it != shown_windows().constEnd() && *it && !(*it)->is_closed())
-        return *it;
-    return nullptr;
+    return toolkit::shown_tool_window(tool);
 }
 
 ui::window* tool_window_of(const QString& tool)

@@ -35,8 +35,8 @@ const tool_button* tool_button_of(const QString& tool);
 /// True when the tool is registered (its button is enabled).
 bool has_tool_button(const QString& tool);
 
-/// Opens a tool at most once (see above); returns when its window has closed,
-/// or at once when the tool is already open or not registered.
+/// Opens a tool at most once (see above, toolkit::open_tool); returns when its window has
+/// closed, or at once when the tool is already open or not registered.
 void open_tool(const QString& tool);
 
 /// The window open_tool() showed for a tool while it is still open, else nullptr.

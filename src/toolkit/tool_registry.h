@@ -52,6 +52,14 @@ tool_window* open_tool_window(const QString& word);
 /// background thread is no tool_window), or nullptr when no tool of that word takes
 /// script steps.
 ui::window* open_step_window(const QString& word);
+/// Opens a tool's window at most once, as the start grid's buttons do: a tool listed in
+/// core::open_windows is not opened again (nor any during a script's replay, which is
+/// told); otherwise its word is listed first, then its window is shown, and the call
+/// returns when the window has closed (its close handler removes the word from
+/// core::open_windows). Returns at once when the tool is open or not registered.
+void open_tool(const QString& word);
+/// The window open_tool() showed for a tool while it is still open, else nullptr.
+ui::window* shown_tool_window(const QString& word);
 /// The words of the registered tools that take script steps, in alphabetical order.
 QStringList step_words();
 /// Forgets every registered tool (tests start from an empty registry).
