@@ -115,6 +115,7 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowFitsAndShowsItsAmpersands)
     // The start window and every tool of its grid.
     start::main_menu* start_window = start::main_menu_instance();
     keep(start_window);
+    answers.yes_no_answers.push_back(false); // "Save Preferences ?" as a first start closes
     ASSERT_TRUE(wait_until([&] { return start_window->engine_ready(); }));
     problems << problems_of(*start_window);
     shoot(*start_window);
