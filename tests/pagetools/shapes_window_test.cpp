@@ -24,7 +24,10 @@ TEST_F(ShapesWindow, OpensOnABlackLineInMillimetres)
 {
     core::pref_unit = "in";
     auto* w = open<probe>();
-    EXPECT_EQ(w->frame()->windowTitle(), "Add Lines, Boxes or Circles");
+    EXPECT_EQ(w->frame()->windowTitle(), "Add Shapes");
+    EXPECT_EQ(w->action_button()->text(), "Add Lines, Boxes or Circles");
+    ASSERT_NE(w->check_box("Radial"), nullptr) << "the radial gradient's box";
+    EXPECT_EQ(w->check_box("Radial"), w->gradient().radial());
     EXPECT_TRUE(w->line_box(0)->value());
     EXPECT_EQ(w->stroke_col()->text(), "0 0 0 1");
     EXPECT_EQ(w->fill_col()->text(), "None");
@@ -194,6 +197,33 @@ TEST_F(ShapesWindow, ALineAtAnAngleRunsBackFromItsOriginForANegativeEndX)
     };
     EXPECT_FALSE(is_white(at_mm(80, 100))) << "drawn to the left of the origin";
     EXPECT_TRUE(is_white(at_mm(120, 100))) << "nothing to the right";
+}
+
+TEST_F(ShapesWindow, NoSummaryFollowsALastFileThatFailed)
+{
+    const QString a = make_pdf(path("a.pdf"), 1), b = make_pdf(path("b.pdf"), 1);
+    const QString broken = make_broken(path("broken.pdf"));
+    struct run_case {
+        const char* name;
+        QStringList files;
+        bool summary;
+    };
+    const run_case cases[] = {
+        {"the middle file fails", {a, broken, b}, true},
+        {"the last file fails", {a, b, broken}, false},
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = open<probe>();
+        const qsizetype before = answers.messages().size();
+        w->action_button_DropObject(c.files);
+        const QStringList told = answers.messages().mid(before);
+        // The summary counts the files written.
+        EXPECT_EQ(told.contains("Shapes added to 2 files."), c.summary) << told.join(" | ").toStdString();
+        EXPECT_EQ(told.size(), c.summary ? 2 : 1) << told.join(" | ").toStdString();
+        w->close();
+        flush();
+    }
 }
 
 class ShapesWindowRecord : public record_round_trip_test {};

@@ -16,6 +16,26 @@ using stamp_form::tab;
 const QStringList anchor_names = {"Left Bottom",  "Centre Bottom", "Right Bottom", "Left Centre", "Centre Centre",
                                   "Right Centre", "Left Top",      "Centre Top",   "Right Top"};
 const QStringList anchor_codes = {"LB", "CB", "RB", "LC", "CC", "RC", "LT", "CT", "RT"};
+
+const gradient_editor::placement& gradient_place()
+{
+    static const gradient_editor::placement p = {
+        .caption_name = {},
+        .add_name = "PushButton1",
+        .del_name = "PushButton2",
+        .caption = {},
+        .clear = {776, 232, 26, 22},
+        .add = {776, 180, 26, 22},
+        .del = {776, 206, 26, 22},
+        .list = {600, 180, 170, 100},
+        .linear = {600, 286, 66, 20},
+        .radial = {668, 286, 66, 20},
+        .ang_label = {736, 286, 48, 20},
+        .ang_rad = {786, 286, 56, 22},
+        .ang_menu = {786, 286, 56, 20},
+    };
+    return p;
+}
 } // namespace
 
 shapes::shapes()
@@ -24,7 +44,7 @@ shapes::shapes()
                         .progress_bar = "progress",
                         .current_file = "pdf_file"})
 {
-    build({.title = "Add Lines, Boxes or Circles", .width = 900, .height = 600}, layout());
+    build({.title = "Add Shapes", .width = 900, .height = 600}, layout());
 }
 
 shapes::~shapes() = default;
@@ -72,7 +92,7 @@ const std::vector<ui::control_record>& shapes::layout()
                 .caption("Leave fields blank for centre of page, negative values for distances from right or top")
                 .form_font(10)
                 .inside(tab),
-            caption_label("Label31", 600, 70, 70, "Stroke"),
+            caption_label("Label31", 575, 70, 95, "Stroke Colour"),
             record(kind::popup_menu, "stroke_color_picker", 675, 70, 100, 20).inside(tab),
             field_row("stroke_col", 675, 70, 10, "0 0 0 1").hidden(),
             caption_label("Label12", 600, 96, 70, "Opacity"),
@@ -93,7 +113,7 @@ const std::vector<ui::control_record>& shapes::layout()
         };
         for (ui::control_record& p : stamp_form::page_and_action_rows("e.g. 1,5-7,10", "Add Lines, Boxes or Circles"))
             r.push_back(p);
-        for (ui::control_record& g : gradient_editor::rows(600, 180, tab))
+        for (ui::control_record& g : gradient_editor::rows(gradient_place(), tab))
             r.push_back(g);
         return r;
     }();
@@ -108,7 +128,7 @@ void shapes::wire()
     stamp_form::pair_opacity(stroke_opacity(), stroke_opacity_slider());
     core::color_picker::attach(fill_color_picker());
     core::color_picker::attach(stroke_color_picker());
-    gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'$', u'^', QStringLiteral("1.02")},
+    gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'$', u'^', QStringLiteral("1.02")}, gradient_place(),
                                                   [this] { return fill_col()->text(); });
     for (int i = 0; i <= 4; ++i)
         line_box(i)->on_action = [this, i] { line_box_Action(i); };
