@@ -233,9 +233,9 @@ struct changing_caption {
 TEST_F(CaptionFit, EveryCaptionAHandlerShowsFitsItsLabel)
 {
     const std::vector<changing_caption> table = {
-        {"shapes", "Label1", {"Origin X", "Circle Centre X", "Oval Centre X", "Triangle Centre X"}},
-        {"shapes", "Label3", {"End Point X", "Width", "Circle Radius", "Oval Wd.", "Triangle Base", "Length"}},
-        {"shapes", "Label4", {"Y", "Ht", "mm", "Ht."}},
+        {"shapes", "Label18", {"Origin X", "Circle Centre X", "Oval Centre X", "Triangle Centre X"}},
+        {"shapes", "type_def1", {"End Point X", "Width", "Circle Radius", "Oval Wd.", "Triangle Base", "Length"}},
+        {"shapes", "type_def2", {"Y", "Ht", "mm", "Ht."}},
         {"centre_pin", "Label13", {"SADDLE STITCH", "SECTION SEWED"}},
         {"centre_pin", "Label23", {"section before last", "sections before last"}},
         {"gang", "Label45", {"sheet", "sheets"}},

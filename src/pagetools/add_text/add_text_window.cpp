@@ -19,6 +19,8 @@ namespace pagetools {
 namespace {
 using stamp_form::caption_label;
 using stamp_form::field_row;
+using stamp_form::number_row;
+using stamp_form::plain_label;
 using stamp_form::tab;
 } // namespace
 
@@ -57,15 +59,7 @@ const gradient_editor::placement& gradient_place()
     return p;
 }
 
-ui::control_record number_field(const QString& name, int left, int top, int width, const QString& text = {})
-{
-    return field_row(name, left, top, width, text).align(ui::align::right);
-}
 
-ui::control_record plain_label(const QString& name, int left, int top, int width, const QString& text)
-{
-    return ui::record(ui::kind::label, name, left, top, width, 20).caption(text).inside(tab);
-}
 
 } // namespace
 
@@ -85,7 +79,7 @@ const std::vector<ui::control_record>& add_text::layout()
             drop_note_row(248, 527, tab),
             record(kind::popup_menu, "text_color_picker", 328, 286, 97, 20).inside(tab),
             caption_label("Label12", 248, 286, 71, "Text Color"),
-            number_field("text_size", 654, 250, 31, "10"),
+            number_row("text_size", 654, 250, 31, "10"),
             caption_label("Label13", 615, 250, 32, "Size"),
             record(kind::popup_menu, "font_name", 328, 250, 173, 20).inside(tab),
             caption_label("Label14", 213, 250, 100, "Text Font"),
@@ -98,15 +92,15 @@ const std::vector<ui::control_record>& add_text::layout()
                 .selected(0)
                 .inside(tab),
             plain_label("Label16", 517, 172, 69, "Alignment"),
-            number_field("p_y", 407, 171, 50),
+            number_row("p_y", 407, 171, 50),
             caption_label("Label17", 379, 172, 21, "Y"),
-            number_field("p_x", 325, 171, 50),
+            number_row("p_x", 325, 171, 50),
             caption_label("Label18", 213, 172, 100, "Location X"),
             field_row("suffix_text", 325, 137, 345),
             caption_label("Label19", 218, 138, 100, "Suffix Text"),
             field_row("prefix_text", 325, 111, 345, "Page "),
             caption_label("Label20", 218, 112, 100, "Prefix Text"),
-            number_field("num_start", 325, 81, 67, "1"),
+            number_row("num_start", 325, 81, 67, "1"),
             caption_label("Label23", 192, 82, 126, "Number Start"),
             field_row("field", 794, 345, 40),
             plain_label("field_label", 794, 325, 40, "Field").align(ui::align::centre),
@@ -116,28 +110,28 @@ const std::vector<ui::control_record>& add_text::layout()
             record(kind::radio_button, "odd_even", 244, 347, 85, 20).member(2).caption("All Pages").selected(1).inside(tab),
             caption_label("Label24", 676, 172, 48, "Rotate"),
             plain_label("qty_label", 658, 345, 27, "Qty"),
-            number_field("pg_qty", 686, 345, 54),
-            number_field("digits", 553, 81, 40, "1"),
+            number_row("pg_qty", 686, 345, 54),
+            number_row("digits", 553, 81, 40, "1"),
             plain_label("Label22", 481, 82, 70, "Min. Digits"),
-            number_field("rot", 736, 171, 43),
+            number_row("rot", 736, 171, 43),
             plain_label("Label21", 463, 172, 28, "mm"),
             field_row("pg_no", 270, 373, 345),
             field_row("text_col", 721, 480, 80, "0 0 0 1").hidden(),
-            number_field("p_lead", 325, 215, 50),
+            number_row("p_lead", 325, 215, 50),
             caption_label("Label25", 213, 216, 100, "Leading"),
             plain_label("Label26", 380, 216, 28, "mm"),
             record(kind::check_box, "first_page", 109, 347, 121, 20).caption("Skip First Page").hidden().inside(tab),
             caption_label("Label27", 427, 287, 55, "Opacity"),
-            number_field("fill_opacity", 491, 287, 38, "100"),
+            number_row("fill_opacity", 491, 287, 38, "100"),
             stamp_form::slider_row("fill_opacity_slider", 534, 289, 81),
             record(kind::popup_menu, "stroke_color_picker", 328, 316, 97, 20).inside(tab),
             caption_label("Label28", 244, 316, 75, "Stroke Color"),
             caption_label("Label29", 427, 316, 55, "Opacity"),
-            number_field("stroke_opacity", 491, 316, 38, "100"),
+            number_row("stroke_opacity", 491, 316, 38, "100"),
             stamp_form::slider_row("stroke_opacity_slider", 534, 318, 81),
             field_row("stroke_col", 721, 514, 80, "0 0 0 1").hidden(),
             caption_label("Label30", 619, 316, 42, "Width"),
-            number_field("stroke_width", 666, 315, 43, "0.25"),
+            number_row("stroke_width", 666, 315, 43, "0.25"),
             plain_label("Label31", 716, 317, 28, "pt."),
             record(kind::check_box, "of_pages", 398, 82, 77, 20).caption("of pages").inside(tab),
             // The controls the form makes last.
@@ -147,9 +141,9 @@ const std::vector<ui::control_record>& add_text::layout()
                 .align(ui::align::centre)
                 .form_font(10)
                 .inside(tab),
-            number_field("increase_by", 782, 250, 36, "0"),
+            number_row("increase_by", 782, 250, 36, "0"),
             caption_label("Label32", 697, 250, 77, "Increase by"),
-            number_field("p_kern", 475, 215, 50),
+            number_row("p_kern", 475, 215, 50),
             caption_label("Label33", 421, 216, 42, "Kern"),
             plain_label("Label34", 530, 216, 28, "mm"),
             record(kind::popup_menu, "kern_align", 564, 215, 80, 20)
