@@ -58,14 +58,8 @@ TEST_F(AddTextWindow, OpensWithBlackTextOnAllPages)
 
 TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
 {
-    struct placed {
-        const char* name;
-        int index;
-        const char* caption; // nullptr: a menu, list or picture, or a text set on opening
-        int left, top, width, height;
-    };
     const int none = ui::no_index;
-    const placed table[] = {
+    const std::vector<placed> table = {
         {"help_button", none, "HELP", 785, 19, 50, 20},
         {"copyright_label", none, nullptr, 705, 560, 141, 20},
         {"TabPanel1", none, nullptr, 46, 23, 800, 525},
@@ -151,19 +145,10 @@ TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
         {"Label37", none, "[page], $ for line break", 682, 138, 152, 20},
         {"script_button", none, "SCRIPT", 50, 10, 80, 20},
     };
+    expect_placed(pagetools::add_text::layout(), table);
     std::map<std::pair<QString, int>, const ui::control_record*> records;
     for (const ui::control_record& r : pagetools::add_text::layout())
         records.emplace(std::pair{r.name, r.index}, &r);
-    for (const placed& p : table) {
-        SCOPED_TRACE(std::string(p.name) + (p.index == none ? "" : " " + std::to_string(p.index)));
-        const auto it = records.find({QString::fromLatin1(p.name), p.index});
-        ASSERT_NE(it, records.end());
-        const ui::control_record& r = *it->second;
-        EXPECT_EQ(QRect(r.left, r.top, r.width, r.height), QRect(p.left, p.top, p.width, p.height));
-        if (p.caption != nullptr) {
-            EXPECT_EQ(r.text, QString::fromUtf8(p.caption));
-        }
-    }
     EXPECT_EQ(records.at({"first_page", none})->kind, ui::kind::check_box);
     EXPECT_EQ(records.at({"text_align", none})->rows, (QStringList{"Left", "Centre", "Right"}));
 }

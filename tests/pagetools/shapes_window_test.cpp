@@ -62,14 +62,8 @@ TEST_F(ShapesWindow, TheRepeatStepsShowTheirCaptionsOnlyWithTheirFields)
 
 TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)
 {
-    struct placed {
-        const char* name;
-        int index;
-        const char* caption; // nullptr: a menu, list or picture, or a text set on opening
-        int left, top, width, height;
-    };
     const int none = ui::no_index;
-    const placed table[] = {
+    const std::vector<placed> table = {
         {"help_button", none, "HELP", 785, 19, 50, 20},
         {"copyright_label", none, nullptr, 705, 560, 141, 20},
         {"TabPanel1", none, nullptr, 46, 23, 800, 525},
@@ -143,19 +137,10 @@ TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)
         {"pg_no", none, "", 270, 341, 345, 22},
         {"pg_label", none, "e.g. 1,5-7,10", 605, 341, 100, 20},
     };
+    expect_placed(pagetools::shapes::layout(), table);
     std::map<std::pair<QString, int>, const ui::control_record*> records;
     for (const ui::control_record& r : pagetools::shapes::layout())
         records.emplace(std::pair{r.name, r.index}, &r);
-    for (const placed& p : table) {
-        SCOPED_TRACE(std::string(p.name) + (p.index == none ? "" : " " + std::to_string(p.index)));
-        const auto it = records.find({QString::fromLatin1(p.name), p.index});
-        ASSERT_NE(it, records.end());
-        const ui::control_record& r = *it->second;
-        EXPECT_EQ(QRect(r.left, r.top, r.width, r.height), QRect(p.left, p.top, p.width, p.height));
-        if (p.caption != nullptr) {
-            EXPECT_EQ(r.text, QString::fromUtf8(p.caption));
-        }
-    }
     // The shape buttons are one group in their placard, the page buttons another.
     for (int i = 0; i <= 4; ++i)
         EXPECT_EQ(records.at({"line_box", i})->parent, "Placard1");
