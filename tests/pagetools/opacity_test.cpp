@@ -259,7 +259,9 @@ TEST_F(OpacityWindow, RecordingWritesTheStep)
     w->sides(3)->set_value(true);
     w->ex_pages()->set_text("1,5-7");
     w->action_button_DropObject({a});
-    EXPECT_EQ(answers.messages(), QStringList{"a_opacity.pdf file with opacity created."});
+    EXPECT_EQ(answers.messages(), (QStringList{"The page list \"1,5-7\" goes past the end of a.pdf, which has 1 page: "
+                                               "the pages after page 1 are left out.",
+                                               "a_opacity.pdf file with opacity created."}));
     EXPECT_EQ(core::input_files, QStringList{path("a_opacity.pdf")});
     ASSERT_TRUE(core::script_file_out->close());
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
