@@ -180,9 +180,11 @@ int eighths_for(double factor)
 
 // Decodes `file` at n/8 of its size and keeps `box` (in full-size pixels) of it, as the
 // decoder's scale rounds it, into `out`; the file's ICC profile goes to `icc`. A picture in
-// another colour space than grey or RGB is left to the other path.
+// another colour space than grey or RGB is left to the other path. A colour picture stored
+// as YCbCr (nearly every photo) stays YCbCr (`ycc`): it is encoded so again, and averaging
+// commutes with the conversion, so turning it to RGB and back would only cost time.
 decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w, int full_h, raster& out,
-                         std::string& icc, std::vector<unsigned char>& row)
+                         std::string& icc, std::vector<unsigned char>& row, bool& ycc)
 {
     r->info.err = jpeg_std_error(&r->manager);
     r->manager.error_exit = reader_failed;
@@ -215,7 +217,8 @@ decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w,
         icc.assign(reinterpret_cast<const char*>(profile), profile_size);
         std::free(profile);
     }
-    r->info.out_color_space = space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+    ycc = space == JCS_YCbCr;
+    r->info.out_color_space = space == JCS_GRAYSCALE ? JCS_GRAYSCALE : ycc ? JCS_YCbCr : JCS_RGB;
     r->info.scale_num = static_cast<unsigned int>(eighths);
     r->info.scale_denom = 8;
     jpeg_start_decompress(&r->info);
@@ -423,9 +426,10 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     const kept_buffers::lease kept;
     raster& pixels = kept.pixels();
     std::string icc;
+    bool ycc = false;
     const decoded how = turned ? decode_jpeg_part(reader.get(), eighths, photo_box{0, 0, file_w, file_h}, file_w, file_h,
-                                                  kept.stored(), icc, kept.row())
-                               : decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, pixels, icc, kept.row());
+                                                  kept.stored(), icc, kept.row(), ycc)
+                               : decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, pixels, icc, kept.row(), ycc);
     file.reset();
     if (how == decoded::other_path)
         return std::nullopt;
@@ -453,6 +457,7 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     settings.quality = request.quality;
     settings.icc = icc;
     settings.full_chroma = request.quality >= 90; // fine colour detail is worth keeping at high quality
+    settings.ycc = ycc;
     std::string error;
     std::optional<std::string> encoded;
     if (w == pixels.width && h == pixels.height) {
