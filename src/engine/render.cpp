@@ -30,10 +30,6 @@ namespace {
 
 // Upper bound of one rendered raster, in bytes (a 1 GiB picture is far past any page).
 constexpr double max_raster_bytes = 1024.0 * 1024.0 * 1024.0;
-// MuPDF's cache of decoded images and fonts, per renderer unless told otherwise. Workers
-// each have their own, so it is kept well under MuPDF's default of 256 MiB; a miss only
-// costs decoding again.
-constexpr std::size_t default_cache_bytes = std::size_t{64} << 20;
 // What of that a PDF to JPEG worker gives MuPDF; the rest is for its photos brought to size
 // (the renderer module's own budget).
 constexpr std::size_t jpeg_worker_store_bytes = jpeg_worker_cache_bytes / 2;
@@ -44,7 +40,7 @@ struct page_renderer::impl {
     std::unique_ptr<renderer_module::document> doc; // made with the first call that needs it
     std::string bytes;                              // the document's data when opened from memory
     std::string error;
-    std::size_t cache_bytes = default_cache_bytes;
+    std::size_t cache_bytes = renderer_module::default_cache_bytes;
     bool photos_at_size = false;
     std::vector<std::uint8_t> spare; // a raster's memory handed back (recycle)
 

@@ -65,6 +65,11 @@ public:
                                    std::string& error) = 0;
 };
 
+/// MuPDF's cache of decoded images, fonts and parsed objects for a context unless its maker
+/// says otherwise: kept well under MuPDF's own default of 256 MiB, since workers each have
+/// their own; a miss only costs decoding again.
+inline constexpr std::size_t default_cache_bytes = std::size_t{64} << 20;
+
 class library {
 public:
     virtual ~library() = default;
