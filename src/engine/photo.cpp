@@ -183,8 +183,13 @@ int eighths_for(double factor)
 // another colour space than grey or RGB is left to the other path. A colour picture stored
 // as YCbCr (nearly every photo) stays YCbCr (`ycc`): it is encoded so again, and averaging
 // commutes with the conversion, so turning it to RGB and back would only cost time.
-decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w, int full_h, raster& out,
-                         std::string& icc, std::vector<unsigned char>& row, bool& ycc)
+//
+// `averaged_down`: the part is brought down by at least a tenth afterwards, so its colour
+// samples (stored at half the resolution in most photos) are repeated, not interpolated, on
+// their way to full resolution: the average blends them anyway, and libjpeg then decodes
+// them at their own size and upsamples them together with the colour conversion.
+decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w, int full_h, bool averaged_down,
+                         raster& out, std::string& icc, std::vector<unsigned char>& row, bool& ycc)
 {
     r->info.err = jpeg_std_error(&r->manager);
     r->manager.error_exit = reader_failed;
@@ -219,6 +224,7 @@ decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w,
     }
     ycc = space == JCS_YCbCr;
     r->info.out_color_space = space == JCS_GRAYSCALE ? JCS_GRAYSCALE : ycc ? JCS_YCbCr : JCS_RGB;
+    r->info.do_fancy_upsampling = averaged_down ? FALSE : TRUE;
     r->info.scale_num = static_cast<unsigned int>(eighths);
     r->info.scale_denom = 8;
     jpeg_start_decompress(&r->info);
@@ -427,9 +433,11 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     raster& pixels = kept.pixels();
     std::string icc;
     bool ycc = false;
+    const bool averaged_down = as_it_is || factor < 0.9 * eighths / 8.0;
     const decoded how = turned ? decode_jpeg_part(reader.get(), eighths, photo_box{0, 0, file_w, file_h}, file_w, file_h,
-                                                  kept.stored(), icc, kept.row(), ycc)
-                               : decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, pixels, icc, kept.row(), ycc);
+                                                  averaged_down, kept.stored(), icc, kept.row(), ycc)
+                               : decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, averaged_down, pixels, icc,
+                                                  kept.row(), ycc);
     file.reset();
     if (how == decoded::other_path)
         return std::nullopt;
@@ -458,6 +466,9 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     settings.icc = icc;
     settings.full_chroma = request.quality >= 90; // fine colour detail is worth keeping at high quality
     settings.ycc = ycc;
+    // Libjpeg's fast forward DCT is less exact, which shows only at the finest quantisation
+    // (above a quality of about 97, its makers say).
+    settings.fast_dct = request.quality <= 95;
     std::string error;
     std::optional<std::string> encoded;
     if (w == pixels.width && h == pixels.height) {
