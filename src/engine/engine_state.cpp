@@ -7,6 +7,7 @@
 
 #include "engine/checked_file.h"
 #include "engine/content_check.h"
+#include "engine/empty_streams.h"
 #include "engine/name_repair.h"
 #include "engine/page_stream.h"
 
@@ -1043,6 +1044,8 @@ bool engine_state::flush_page()
             }
             data.insert(0, "Q\n");
         }
+        // A page with nothing drawn keeps an empty stream, written without a filter.
+        p->stream.setFilterOnWrite(!data.empty());
         if (!background_compression && pack_finished_pages && doc->writing.compress && !doc->writing.recompress &&
             !data.empty() && packing_gives_the_writers_bytes()) {
             auto packed = std::make_shared<packed_page>();
@@ -1060,7 +1063,7 @@ bool engine_state::flush_page()
             return true;
         }
         p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        if (background_compression && doc->writing.compress && !doc->writing.recompress) {
+        if (background_compression && doc->writing.compress && !doc->writing.recompress && !data.empty()) {
             // Pages compressed meanwhile are put in place now: only their compressed content
             // stays, in the spool, not in memory. A worker that falls behind holds the run
             // up rather than piling pages up.
@@ -1472,11 +1475,16 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             let_go_of_closed_inputs(*this);
         // An input's own document that leaves pages out holds more than is written: only
         // what is written is looked at, and of that only what has a name with a "#".
+        // Streams that hold nothing are written without a filter (the walk of what is
+        // written sees to those it meets).
         std::optional<hash_names_escaped> names;
-        if (auto written = drop_pages_left_out(*doc))
+        if (auto written = drop_pages_left_out(*doc)) {
             names.emplace(*doc->pdf, std::move(*written));
-        else
-            names.emplace(*doc->pdf);
+        } else {
+            std::vector<QPDFObjectHandle> objects = doc->pdf->getAllObjects();
+            write_empty_streams_unfiltered(objects);
+            names.emplace(*doc->pdf, std::move(objects));
+        }
         if (bytes) {
             QPDFWriter w(*doc->pdf);
             w.setOutputMemory();
@@ -1615,6 +1623,7 @@ bool engine_state::replace_output(std::string data)
         doc->handed_over.clear();
         doc->origins = std::move(origins);
         doc->targets.clear();
+        doc->copies_looked_at.clear();
         // Fonts and images were written into the old document by the before-write steps.
         doc->before_write.clear();
         doc->text_data.reset();

@@ -402,6 +402,8 @@ struct document_state {
     std::optional<std::filesystem::path> path;  // nullopt = in memory
     std::shared_ptr<std::string> loaded_bytes;  // backing store after replace_output
     std::vector<std::shared_ptr<QPDF>> sources; // import files copied from
+    // By import file, its objects looked at for empty streams as they were copied in.
+    std::map<const QPDF*, std::vector<std::uint8_t>> copies_looked_at;
     std::optional<page_state> page;             // the open page
     std::vector<template_entry> templates;
     // Why the first input page that this document was to show could not be taken (empty
@@ -650,7 +652,8 @@ const std::vector<QPDFObjectHandle>& input_pages(const document_state& doc, QPDF
 // out: every reference the written file would hold to a page left out is made null, as a
 // copy of the pages shown has it, so nothing of those pages is written; returns the
 // indirect objects the written file holds (what its trailer reaches) that have a name or
-// key with a "#" in them, for the '#' name step. Nullopt, and nothing done, for any other
+// key with a "#" in them, for the '#' name step; a stream it meets that holds nothing is
+// written without a filter (empty_streams.h). Nullopt, and nothing done, for any other
 // output.
 std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state& doc);
 // A box array as a rect (corners in either order); nullopt when it is not a rectangle.

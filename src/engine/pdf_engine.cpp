@@ -2,6 +2,7 @@
 #include "engine/engine_state.h"
 #include "engine/bounded_open.h"
 #include "engine/content_check.h"
+#include "engine/empty_streams.h"
 #include "engine/heap.h"
 #include "engine/page_stream.h"
 
@@ -461,6 +462,7 @@ QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, 
                 copy = all[i];
     }
     detail::keep_whole_turn(copy);
+    detail::unfilter_copied_empty_streams(*doc.pdf, src, doc.copies_looked_at[f.pdf.get()]);
     if (f.pdf->getRoot().hasKey("/AcroForm") && src.getKey("/Annots").isArray()) {
         QPDFAcroFormDocumentHelper from(*f.pdf);
         QPDFAcroFormDocumentHelper to(*doc.pdf);

@@ -2,6 +2,7 @@
 // named destinations, page labels, links, page boxes and transparency groups. A press
 // sends the output straight to its RIP, which needs them as the input had them.
 #include "engine/engine_state.h"
+#include "engine/empty_streams.h"
 #include "engine/name_repair.h"
 
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
@@ -484,6 +485,7 @@ void carry_annotations(engine_state& st, const detail::template_entry& t, const 
                 continue;
             copy.replaceKey(key, copy_in(out, in, annot.getKey(key)));
         }
+        detail::unfilter_copied_empty_streams(out, annot, st.doc->copies_looked_at[&in]);
         copy.replaceKey("/Rect", rect_array(moved));
         if (QPDFObjectHandle quads = annot.getKey("/QuadPoints"); quads.isArray()) {
             std::vector<QPDFObjectHandle> points;
@@ -622,8 +624,10 @@ std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state&
     while (!todo.empty()) {
         auto [obj, owner] = std::move(todo.back());
         todo.pop_back();
-        if (obj.isStream())
+        if (obj.isStream()) {
+            write_empty_stream_unfiltered(obj);
             obj = obj.getDict();
+        }
         // A copy of a dictionary's items is the cheapest walk qpdf gives (cheaper than its
         // keys looked up one by one).
         if (obj.isArray()) {
