@@ -143,7 +143,8 @@ QPDFObjectHandle raw_form(detail::document_state& doc, QPDF& in, QPDFObjectHandl
     QPDFObjectHandle dict = contents.getDict();
     QPDFObjectHandle form = QPDFObjectHandle::newStream(&out);
     if (detail::stored_empty(contents)) {
-        // Nothing to copy, nor to decode.
+        // Nothing to copy, nor to decode (the stream is judged by itself: a filter whose
+        // parameters cannot be applied even to nothing still refuses the page).
         form.replaceStreamData("", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         detail::write_as_empty(form);
         return form;
@@ -255,7 +256,8 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
         for (auto& s : streams) {
             // Forms are written all at once at the end when the pages go to the file as they
             // finish: their streams are read now instead, and judged while the pages are made.
-            if (doc.streamed) {
+            // So is a stream that holds nothing (its form is written empty, without reading it).
+            if (doc.streamed || detail::stored_empty(s)) {
                 judged.add(in, f.path, s, page_number);
                 pieces.push_back(raw_form(doc, in, s, {}));
             } else {
