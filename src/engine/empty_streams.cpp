@@ -57,7 +57,7 @@ void write_empty_streams_unfiltered(const std::vector<QPDFObjectHandle>& objects
 void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, std::vector<std::uint8_t>& looked_at)
 {
     const auto is_page = [](QPDFObjectHandle& obj) {
-        return obj.isDictionary() && obj.getKey("/Type").isNameAndEquals("/Page");
+        return obj.isDictionary() && key_if_any(obj, "/Type").isNameAndEquals("/Page");
     };
     try {
         const bool top_page = is_page(original);

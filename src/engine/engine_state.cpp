@@ -1592,12 +1592,16 @@ bool engine_state::replace_output(std::string data)
         // its inputs (outlines, destinations, labels, metadata) is carried again when
         // it is written.
         std::multimap<QPDFObjGen, page_origin> origins;
+        std::set<QPDFObjGen> own_boxes;
         const auto old_pages = doc->pdf->getAllPages();
         const auto new_pages = pdf->getAllPages();
         if (old_pages.size() == new_pages.size())
-            for (std::size_t i = 0; i < old_pages.size(); ++i)
+            for (std::size_t i = 0; i < old_pages.size(); ++i) {
                 for (const page_origin& o : origins_of(*doc, old_pages[i].getObjGen()))
                     origins.emplace(new_pages[i].getObjGen(), o);
+                if (doc->own_boxes.count(old_pages[i].getObjGen()))
+                    own_boxes.insert(new_pages[i].getObjGen());
+            }
         doc->page.reset();
         doc->templates.clear();
         doc->stream_forms.clear();
@@ -1617,6 +1621,7 @@ bool engine_state::replace_output(std::string data)
         doc->to_pack_bytes = 0;
         doc->handed_over.clear();
         doc->origins = std::move(origins);
+        doc->own_boxes = std::move(own_boxes);
         doc->targets.clear();
         doc->copies_looked_at.clear();
         // Fonts and images were written into the old document by the before-write steps.

@@ -193,13 +193,15 @@ enum state_change : std::uint32_t {
 };
 
 // Where a page of an input file shows on an output page: copied whole, or placed as a
-// template by `placed` (input page space -> output page space) within `visible`.
+// template by `placed` (input page space -> output page space) within `visible`, showing
+// `shown` of the page (the template's box, in input page space).
 struct page_origin {
     std::shared_ptr<QPDF> source;
     int index = 0; // 0-based page of the source
     bool whole = false;
     matrix placed;
     std::optional<rect> visible; // the clip in output page space
+    std::optional<rect> shown;
 };
 
 // An annotation of the output whose target (a /Dest or a GoTo action) is set from its
@@ -431,6 +433,8 @@ struct document_state {
     // By output page object, in the order each page's were placed or copied (one node an
     // input page: a vector of them for each output page took half as much again).
     std::multimap<QPDFObjGen, page_origin> origins;
+    // Output pages that are sheets of their own: they take no placed page's boxes.
+    std::set<QPDFObjGen> own_boxes;
     std::vector<pending_target> targets;
     bool intents_told = false; // differing intents warned of
     // Set when the output is its input's own document; its pages are then the input's.

@@ -244,6 +244,17 @@ void pdf_engine::keep_input_pages(bool on)
         state_->doc->pages_kept = on;
 }
 
+bool pdf_engine::keep_own_page_boxes()
+{
+    auto& st = *state_;
+    auto* p = st.page();
+    if (!p)
+        return st.fail("keep_own_page_boxes: no page is open");
+    if (!st.doc->streamed)
+        st.doc->own_boxes.insert(p->page.getObjGen());
+    return true;
+}
+
 void pdf_engine::set_import_flags(std::uint32_t, std::uint32_t) {}
 void pdf_engine::compress_pages_in_background(bool on)
 {

@@ -380,6 +380,8 @@ void carry_page_boxes(document_state& doc)
         return at == 2;
     };
     for (QPDFObjectHandle page : doc.pdf->getAllPages()) {
+        if (doc.own_boxes.count(page.getObjGen()))
+            continue; // a sheet of its own
         const auto shown = detail::origins_of(doc, page.getObjGen());
         if (std::ranges::none_of(shown, [&](const page_origin& o) { return !o.whole && carries(o); }))
             continue;
@@ -421,7 +423,12 @@ void carry_page_boxes(document_state& doc)
                 continue;
             std::optional<rect> kept;
             for (const page_origin& o : origins) {
-                auto shown = overlap(detail::transform(*box, o.placed), o.visible.value_or(*media));
+                // What of the box lies on the page as placed (a box larger than the page
+                // would take in what lies around it on the output page).
+                const auto on_page = o.shown ? overlap(*box, *o.shown) : box;
+                if (!on_page)
+                    continue;
+                auto shown = overlap(detail::transform(*on_page, o.placed), o.visible.value_or(*media));
                 if (shown)
                     shown = overlap(*shown, *media);
                 if (!shown)
@@ -532,7 +539,7 @@ void note_placement(engine_state& st, const template_entry& t, const matrix& pla
     }
     if (!st.doc->pages_kept)
         return;
-    page_origin origin{t.source, t.index, false, multiply(placed, st.gs.ctm), st.gs.clip};
+    page_origin origin{t.source, t.index, false, multiply(placed, st.gs.ctm), st.gs.clip, t.box};
     st.doc->origins.emplace(p->page.getObjGen(), origin);
 
     // The annotations a print does not show (links, notes) come over as annotations, moved
