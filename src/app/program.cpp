@@ -1,12 +1,7 @@
 #include "app/program.h"
 
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QTimer>
-
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -15,20 +10,11 @@
 #include "script/runner.h"
 #include "script/script_window.h"
 #include "start/main_menu.h"
+#include "ui/end_signals.h"
 
 namespace app {
 
 namespace {
-
-// The system's request to end (logout, shutdown, kill -TERM) arrives as a signal; its
-// handler only writes a byte here, and the event loop does the rest.
-int end_request[2] = {-1, -1};
-
-void on_end_signal(int)
-{
-    const char byte = 1;
-    (void)!::write(end_request[1], &byte, 1);
-}
 
 /// Ends the program cleanly: a script at work stops at once (the tool at work removes
 /// what it began; a hot-folder file goes back to wait), then every window closes
@@ -62,25 +48,8 @@ int run_program(QApplication& application, const std::function<void()>& started)
         core::release_engines();
         return 1; // the data folder could not be set up
     }
-    std::unique_ptr<QSocketNotifier> end_notifier;
-    if (end_request[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, end_request) == 0) {
-        end_notifier = std::make_unique<QSocketNotifier>(end_request[0], QSocketNotifier::Read);
-        bool ending = false;
-        QObject::connect(end_notifier.get(), &QSocketNotifier::activated, [start_window, ending]() mutable {
-            char byte = 0;
-            (void)!::read(end_request[0], &byte, 1);
-            if (ending)
-                return;
-            ending = true;
-            end_when_script_stopped(start_window);
-        });
-        struct sigaction action {};
-        action.sa_handler = on_end_signal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (const int number : {SIGTERM, SIGHUP, SIGINT})
-            ::sigaction(number, &action, nullptr);
-    }
+    // The system's request to end (logout, shutdown, kill -TERM) ends it cleanly.
+    const ui::end_signals ending([start_window] { end_when_script_stopped(start_window); });
     if (started)
         QTimer::singleShot(0, &application, started);
     const int code = QApplication::exec();

@@ -17,19 +17,18 @@ namespace {
 constexpr std::size_t buffer_size = 64 * 1024;
 } // namespace
 
-checked_file::checked_file(const std::filesystem::path& file) : Pipeline("checked file", nullptr), name_(file.string())
+checked_file::checked_file(const std::filesystem::path& target)
+    : Pipeline("checked file", nullptr), name_(target.string()), out_(target)
 {
-    file_ = std::fopen(name_.c_str(), "wb");
-    if (!file_)
-        fail(errno ? errno : EIO);
+    if (!out_.open() || !(file_ = out_.stream()))
+        fail(out_.error() ? out_.error().value() : EIO);
     buffer_ = std::make_unique<char[]>(buffer_size);
     std::setvbuf(file_, buffer_.get(), _IOFBF, buffer_size);
 }
 
 checked_file::~checked_file()
 {
-    if (file_)
-        std::fclose(file_);
+    out_.discard();
 }
 
 void checked_file::fail(int code) const
@@ -56,21 +55,30 @@ void checked_file::close()
 {
     // What is still buffered reaches the system here: the last block of a file that no
     // longer fits fails in this flush.
-    if (!error_ && std::fflush(file_) != 0)
+    if (!error_ && file_ && std::fflush(file_) != 0)
         error_ = errno ? errno : EIO;
-    // Some file systems tell a refused write only when the file is closed.
-    if (std::fclose(std::exchange(file_, nullptr)) != 0 && !error_)
-        error_ = errno ? errno : EIO;
-    if (error_)
+    if (error_) {
+        out_.discard();
+        file_ = nullptr;
         fail(error_);
+    }
 }
 
-void write_checked(QPDFWriter& writer, const std::filesystem::path& file)
+void checked_file::put_in_place()
 {
-    checked_file out(file);
+    close();
+    file_ = nullptr;
+    // Some file systems tell a refused write only when the file is closed.
+    if (!out_.put_in_place())
+        fail(out_.error() ? out_.error().value() : EIO);
+}
+
+void write_checked(QPDFWriter& writer, const std::filesystem::path& target)
+{
+    checked_file out(target);
     writer.setOutputPipeline(&out);
     writer.write();
-    out.close();
+    out.put_in_place();
 }
 
 } // namespace engine::detail

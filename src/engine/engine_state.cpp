@@ -1486,39 +1486,34 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             bytes->assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
         }
         if (file) {
-            // Written beside the target and renamed over it when complete, so a failure
-            // never leaves a truncated file or loses the old one.
-            std::filesystem::path tmp = *file;
-            tmp += ".part";
-            std::error_code ec;
+            // Written beside the target, with no name until it is complete where the file
+            // system allows, and put in its place only then: a failure or a kill never
+            // leaves a truncated file or loses the old one.
             // An input page's content that does not decode, found already: nothing is written.
             if (refuses_damaged_content(*this, false))
                 return false;
+            std::optional<checked_file> out;
             try {
+                out.emplace(*file);
                 auto w = std::make_shared<QPDFWriter>(*doc->pdf);
                 configure(*w, *doc);
-                write_checked(*w, tmp);
+                w->setOutputPipeline(&*out);
+                w->write();
+                out->close();
                 // Its tables of every object written are freed on the releaser's thread,
                 // beside the checks that follow, at once: what it held is soon taken again.
                 release_later(std::move(w), true);
             } catch (const std::system_error& e) {
-                std::filesystem::remove(tmp, ec);
                 return write_failed(*file, e.code());
-            } catch (...) {
-                std::filesystem::remove(tmp, ec);
-                throw;
             }
             // The copied content was judged while the file was written: a file that shows a
             // page whose content does not decode does not take the place of the output.
-            if (refuses_damaged_content(*this)) {
-                std::filesystem::remove(tmp, ec);
+            if (refuses_damaged_content(*this))
                 return false;
-            }
-            std::filesystem::rename(tmp, *file, ec);
-            if (ec) {
-                const std::error_code why = ec;
-                std::filesystem::remove(tmp, ec);
-                return write_failed(*file, why);
+            try {
+                out->put_in_place();
+            } catch (const std::system_error& e) {
+                return write_failed(*file, e.code());
             }
         }
         note_damaged_inputs();

@@ -234,6 +234,10 @@ struct page_reading {
     std::array<std::optional<rect>, 2> boxes; // media, crop
 };
 
+// What was built for an input file's annotations that had no appearance
+// (annotation_appearances.h).
+struct built_appearances;
+
 // An open input file. The QPDF is shared with every output that copied from it, so its data
 // stays readable until those outputs are written, even after close_import_file.
 struct import_file {
@@ -242,7 +246,7 @@ struct import_file {
     std::string password;
     std::vector<QPDFPageObjectHelper> pages;
     bool open = true;
-    bool appearances_made = false; // form fields' missing appearances generated
+    std::shared_ptr<built_appearances> appearances; // made by the first page that needed them
     // By page, as they were read. Not kept once an output has taken the file's own
     // document: its pages are then the output's, and change.
     std::vector<page_reading> read;

@@ -2,8 +2,6 @@
 
 #include "engine/zlib_codec.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -56,34 +54,12 @@ void put_reference(std::string& out, int number)
 
 } // namespace
 
-// An unnamed file in the folder of `file`, given a name only when it is complete, so a run
-// killed midway leaves nothing behind; nullptr where the folder's file system has no
-// unnamed files or the process cannot name one later (no /proc).
-std::FILE* open_unnamed_beside(const std::filesystem::path& file)
+page_stream::page_stream(std::filesystem::path file) : file_(std::move(file)), out_file_(file_)
 {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    if (::access(("/proc/self/fd/" + std::to_string(fd)).c_str(), F_OK) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* out = ::fdopen(fd, "wb");
-    if (!out)
-        ::close(fd);
-    return out;
-}
-
-page_stream::page_stream(std::filesystem::path file) : file_(std::move(file))
-{
-    out_ = open_unnamed_beside(file_);
-    unnamed_ = out_ != nullptr;
-    if (!out_)
-        out_ = std::fopen(file_.c_str(), "wb");
-    if (!out_)
-        refused(errno ? errno : EIO);
-    made_ = !unnamed_;
+    // Without a name until it is complete where the file system allows, so a run killed
+    // midway leaves nothing behind; else under a temporary name beside it.
+    if (!out_file_.open() || !(out_ = out_file_.stream()))
+        refused(out_file_.error() ? out_file_.error().value() : EIO);
     buffer_ = std::make_unique<char[]>(buffer_size);
     std::setvbuf(out_, buffer_.get(), _IOFBF, buffer_size);
     write("%PDF-1.6\n%\xbf\xf7\xa2\xfe\n");
@@ -98,12 +74,9 @@ page_stream::~page_stream()
 
 void page_stream::abandon()
 {
-    if (out_)
-        std::fclose(std::exchange(out_, nullptr));
-    if (std::exchange(made_, false) && !finished_) {
-        std::error_code ignored;
-        std::filesystem::remove(file_, ignored);
-    }
+    out_ = nullptr;
+    if (!finished_)
+        out_file_.discard();
 }
 
 void page_stream::refused(int code) const
@@ -344,22 +317,12 @@ void page_stream::finish(QPDF& pdf)
     flush_object_stream();
     write_xref_and_trailer(root_number, info_number);
 
-    if (!error_ && std::fflush(out_) != 0)
-        error_ = errno ? errno : EIO;
-    if (!error_ && unnamed_) {
-        // Named only now that it is whole; a file left under the name by an earlier run
-        // that was killed goes first.
-        std::error_code ignored;
-        std::filesystem::remove(file_, ignored);
-        const std::string self = "/proc/self/fd/" + std::to_string(::fileno(out_));
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file_.c_str(), AT_SYMLINK_FOLLOW) != 0)
-            error_ = errno ? errno : EIO;
-        else
-            made_ = true;
-    }
-    // Some file systems tell a refused write only when the file is closed.
-    if (std::fclose(std::exchange(out_, nullptr)) != 0 && !error_)
-        error_ = errno ? errno : EIO;
+    // Named only now that it is whole, in place of a file left under the name before.
+    if (error_)
+        out_file_.discard();
+    else if (!out_file_.put_in_place())
+        error_ = out_file_.error().value();
+    out_ = nullptr;
     if (error_)
         refused(error_);
     finished_ = true;

@@ -11,6 +11,8 @@
 // first refers to it (the page tree's number is taken first, for the pages' /Parent). Each
 // object is written as qpdf holds it, with its references renumbered and every "#" in a
 // name escaped.
+#include "engine/file_beside.h"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -80,11 +82,10 @@ private:
 
     std::filesystem::path file_;
     std::unique_ptr<char[]> buffer_; // the file's, outlives it
-    std::FILE* out_ = nullptr;
+    file_beside out_file_;
+    std::FILE* out_ = nullptr; // out_file_'s stream while it is written
     int error_ = 0; // the first refusal; nothing more is written after it
     std::uint64_t offset_ = 0;
-    bool made_ = false; // the file exists under its name and is this one's to remove
-    bool unnamed_ = false; // written without a name until it is complete
     bool finished_ = false;
     std::vector<xref_entry> xref_; // by object number - 1
     int tree_ = 0;                 // the page tree

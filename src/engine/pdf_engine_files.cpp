@@ -81,9 +81,6 @@ int pdf_engine::read_back_page_count(const std::filesystem::path& file)
 bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<const int> pages)
 {
     auto& st = *state_;
-    const std::string path = file.string();
-    const std::string grouped = path + ".group";
-    std::error_code ec;
     st.write_error.clear();
     try {
         QPDF pdf;
@@ -112,20 +109,16 @@ bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<c
         const detail::hash_names_escaped names(pdf);
         QPDFWriter writer(pdf);
         writer.setObjectStreamMode(qpdf_o_preserve);
-        detail::write_checked(writer, grouped);
+        // Written beside the file and put in its place when complete (the file is read
+        // until then).
+        detail::write_checked(writer, file);
     } catch (const std::system_error& e) {
-        std::filesystem::remove(grouped, ec);
         return st.write_failed(file, e.code());
     } catch (const std::exception& e) {
-        std::filesystem::remove(grouped, ec);
         return st.fail(e.what());
     } catch (...) {
-        std::filesystem::remove(grouped, ec);
         return st.fail("group_page_forms: unknown error");
     }
-    std::filesystem::rename(grouped, path, ec);
-    if (ec)
-        return st.write_failed(file, ec);
     return true;
 }
 

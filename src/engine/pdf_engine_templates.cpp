@@ -1,10 +1,10 @@
 // Templates: pages of an input file as form XObjects of the output, and placing them.
 #include "engine/engine_state.h"
+#include "engine/annotation_appearances.h"
 #include "engine/content_check.h"
 
 #include <qpdf/Constants.h>
 #include <qpdf/Pipeline.hh>
-#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 
 #include <array>
@@ -302,22 +302,6 @@ int normalize_quarter_turns(int degrees)
     return ((degrees % 360) + 360) % 360;
 }
 
-// Form fields whose file asks for their appearances to be made get them once, so a filled
-// field prints its value when its page is placed.
-void make_field_appearances(detail::import_file& f)
-{
-    if (f.appearances_made)
-        return;
-    f.appearances_made = true;
-    if (!f.pdf->getRoot().getKey("/AcroForm").isDictionary())
-        return;
-    try {
-        QPDFAcroFormDocumentHelper(*f.pdf).generateAppearancesIfNeeded();
-    } catch (...) {
-        // A field qpdf cannot draw keeps the appearance it has (or none).
-    }
-}
-
 } // namespace
 
 namespace {
@@ -361,9 +345,9 @@ template_id pdf_engine::import_page_as_stored(int page, bool whole)
     if (auto it = st.doc->template_cache.find(key); it != st.doc->template_cache.end())
         return it->second;
     return guarded(st, "importing page " + std::to_string(page) + " of " + f->path.string(), -1, [&] {
-        make_field_appearances(*f);
-        detail::template_entry t;
         const auto index = static_cast<std::size_t>(page - 1);
+        detail::give_missing_appearances(st, *f, index);
+        detail::template_entry t;
         t.box = template_box(*f, index, whole);
         t.unit = f->unit(index);
         t.form = make_form(*st.doc, *f, index, t.box, in_rotation(page));

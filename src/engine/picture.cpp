@@ -1,10 +1,12 @@
 #include "engine/picture.h"
 
+#include "engine/file_beside.h"
 #include "engine/magick.h"
 
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <csetjmp>
 #include <cstddef>
@@ -515,21 +517,11 @@ std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::s
                             static_cast<std::size_t>(pixels.width) * std::max(pixels.channels, 0), settings, error);
 }
 
-bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality, std::string* error, int dpi)
+bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality, std::string* error, int dpi,
+                std::error_code* refused)
 {
     const auto bytes = encode_jpeg(pixels, quality, error, dpi);
-    return bytes && write_file_atomically(file, *bytes, error);
-}
-
-std::filesystem::path temporary_beside(const std::filesystem::path& file)
-{
-    std::random_device seed;
-    std::string name = ".";
-    name += file.filename().string();
-    name += '.';
-    name += std::to_string(seed());
-    name += ".part";
-    return file.parent_path() / name;
+    return bytes && write_file_atomically(file, *bytes, error, refused);
 }
 
 bool read_whole_file(const std::filesystem::path& file, std::string& bytes)
@@ -543,30 +535,21 @@ bool read_whole_file(const std::filesystem::path& file, std::string& bytes)
     return !in.bad();
 }
 
-bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error)
+bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error,
+                           std::error_code* refused)
 {
-    const std::filesystem::path temporary = temporary_beside(file);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            if (error)
-                *error = "cannot write " + file.string();
-            return false;
-        }
-    }
-    std::error_code code;
-    std::filesystem::rename(temporary, file, code);
-    if (code) {
-        std::filesystem::remove(temporary, code);
-        if (error)
-            *error = "cannot write " + file.string() + ": " + code.message();
-        return false;
-    }
-    return true;
+    // Without a name until it is complete where the file system allows, then in place of
+    // the old file in one step; written with the system's calls, whose refusal (a full
+    // disk) is told as it is.
+    file_beside out(file);
+    if (out.open() && out.write(bytes.data(), bytes.size()) && out.put_in_place())
+        return true;
+    const std::error_code why = out.error() ? out.error() : std::error_code(EIO, std::generic_category());
+    if (error)
+        *error = "cannot write " + file.string() + ": " + why.message();
+    if (refused)
+        *refused = why;
+    return false;
 }
 
 } // namespace engine

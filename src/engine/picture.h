@@ -4,6 +4,7 @@
 //
 // A picture is not shared between threads. Nothing throws: failures return false or an
 // empty result and set last_error().
+#include "engine/file_beside.h" // temporary_beside
 #include "engine/raster.h"
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <string_view>
 
 namespace engine {
@@ -111,16 +113,18 @@ using jpeg_row_source = std::function<const std::uint8_t*(int y)>;
 /// Encodes `height` rows of `width` x `channels` samples that `rows` makes as they are needed.
 std::optional<std::string> encode_jpeg_rows(int width, int height, int channels, const jpeg_row_source& rows,
                                             const jpeg_settings& settings, std::string* error);
-/// Writes a raster as a JPEG file (temporary name, then renamed).
-bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality, std::string* error, int dpi = 0);
+/// Writes a raster as a JPEG file (temporary name, then renamed). `refused` (optional)
+/// gets the system's reason when the file could not be written (a full disk).
+bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality, std::string* error, int dpi = 0,
+                std::error_code* refused = nullptr);
 
-/// A name for a temporary file in the folder of `file` (hidden, with a random part).
-std::filesystem::path temporary_beside(const std::filesystem::path& file);
 
 /// Reads a whole file into `bytes`; false when it cannot be read.
 bool read_whole_file(const std::filesystem::path& file, std::string& bytes);
 
 /// Writes bytes to a file through a temporary file in the same folder and a rename.
-bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error);
+/// `refused` (optional) gets the system's reason when it could not (a full disk).
+bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes, std::string* error,
+                           std::error_code* refused = nullptr);
 
 } // namespace engine

@@ -290,7 +290,7 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
                 result.error = renderer.last_error();
             } else if (const auto picture = renderer.render(pages[i].page, dpi, format)) {
                 result.ok = write_jpeg(*picture, pages[i].file, quality, &result.error,
-                                       static_cast<int>(std::lround(dpi)));
+                                       static_cast<int>(std::lround(dpi)), &result.refused);
             } else {
                 result.error = renderer.last_error();
             }

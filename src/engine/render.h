@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace engine {
@@ -78,6 +79,7 @@ struct jpeg_page {
 struct jpeg_page_result {
     bool ok = false;
     std::string error;
+    std::error_code refused; // the system refused to write the file (a full disk)
     bool repaired = false; // the file was read by repairing it (page_renderer::repaired)
 };
 

@@ -11,8 +11,16 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine::renderer_module {
+
+/// An annotation of a file: its page (from 0) and its place in the page's /Annots.
+struct annotation_place {
+    int page = 0;
+    int index = 0;
+    bool rebuild = false; // its own appearance is thrown away first (a field whose file asks for it)
+};
 
 /// MuPDF's context with at most one document open on it. A call that fails says why in
 /// `error`, in MuPDF's words.
@@ -41,6 +49,15 @@ public:
     /// read what it has read so far (at the open, or later for an object the table did not
     /// give right): objects the table could not give may then be missing from the pages.
     virtual bool repaired() = 0;
+    /// Builds the appearance a viewer draws for each annotation of `places` (sorted by page)
+    /// of the file at `path` (opened on its own, with `password` when not empty; the open
+    /// document is closed). `out` gets a small PDF whose catalog's /Appearances array holds,
+    /// in the order of `places`, an indirect dictionary with the annotation's /Subtype, the
+    /// built /AP and the /Rect it fills (no /AP where none could be built). The document's own objects are
+    /// left as they are in the file.
+    virtual bool build_appearances(const char* path, const std::string& password,
+                                   const std::vector<annotation_place>& places, std::string& out,
+                                   std::string& error) = 0;
 };
 
 class library {

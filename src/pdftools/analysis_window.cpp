@@ -356,6 +356,10 @@ void pdf_analyzer::action_button_DropObject(const QStringList& files)
     take_file(files.first());
     action_button()->set_text_color(Qt::black);
     action_button()->set_caption("Analyze PDF");
+    // What the analysis found is on the "Analyze" page: it is shown, or nothing would seem
+    // to have happened. A file only opened ("Open PDF") leaves the page as it was.
+    if (!only_open()->value() && !display()->text().isEmpty())
+        TabPanel1()->set_value(1);
 }
 
 bool pdf_analyzer::action_button_DragEnter(const QStringList& files)

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -30,9 +31,10 @@ namespace {
 
 const QString journal_name = QStringLiteral(".hot_cycle");
 
+// Whole minutes gone by: two and a half minutes are "2 minutes", never more than have passed.
 QString minutes_text(qint64 ms)
 {
-    const qint64 minutes = (ms + 59999) / 60000;
+    const qint64 minutes = std::max<qint64>(ms, 0) / 60000;
     return QString::number(minutes) + (minutes == 1 ? " minute" : " minutes");
 }
 

@@ -1,6 +1,7 @@
 #include "start/main_menu.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
@@ -159,13 +160,20 @@ void main_menu::Event_Open()
 
     // The program-wide values first (the font families follow when the engine has
     // started: engine_started), then this window's controls.
-    if (!set_up_program(data_folder())) {
+    // Whether this copy may run is known first: a second copy leaves the data folder of the
+    // one that runs as it is (only the folder itself is made, to hold the lock).
+    if (!QDir().mkpath(data_folder())) {
         ui::message("Unable to install application.");
         close();
         return;
     }
     if (!hold_data_folder(data_folder())) {
         ui::message(already_running_message());
+        close();
+        return;
+    }
+    if (!set_up_program(data_folder())) {
+        ui::message("Unable to install application.");
         close();
         return;
     }

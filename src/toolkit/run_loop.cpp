@@ -1,8 +1,12 @@
 #include "toolkit/run_loop.h"
 
 #include <QFileInfo>
+#include <QSet>
+
+#include <filesystem>
 
 #include "core/file_types.h"
+#include "engine/file_beside.h"
 #include "toolkit/writer_frame.h"
 
 namespace toolkit {
@@ -32,8 +36,15 @@ void run_loop::run(const file_writer& write, const summary_text& summary, run_ru
     int written = 0;
     bool last_ok = false;
     QString last_output;
+    QSet<QString> cleaned; // folders whose left-overs are gone
     for (qsizetype i = 0; i < context_.files.size(); ++i) {
         const QString input = context_.files[i];
+        // What runs that were killed left beside the inputs (their temporary files) goes
+        // when a run first comes to that folder.
+        if (const QString folder = QFileInfo(input).absolutePath(); !input.isEmpty() && !cleaned.contains(folder)) {
+            cleaned.insert(folder);
+            engine::remove_stale_temporaries(std::filesystem::path(folder.toStdU16String()));
+        }
         current_input_ = input;
         view_.file_started(input);
         view_.show_current_file({});

@@ -1,20 +1,15 @@
 #include "toolkit/writer_frame.h"
 
+#include "engine/file_beside.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QUuid>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -69,54 +64,33 @@ thread_local const open_waiter* current_waiter = nullptr;
 // How often an open_waiter's wait is called while an input opens.
 constexpr std::chrono::milliseconds wait_interval{33};
 
-constexpr int temporary_id_length = 12;
-
 /// The frame's temporary file for the output named `output_name` (".NAME.<id>.tmp"),
-/// hidden beside it; the engine writes it through "<that>.part" and rewrites it through
-/// "<that>.group".
-
+/// hidden beside it; the engine writes it without a name until it is complete where the
+/// file system allows (else through "<that>.part"), and rewrites it the same way.
 QString temporary_file_name(const QString& output_name)
 {
-    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(temporary_id_length);
-    return QStringLiteral(".") + output_name + QStringLiteral(".") + id + QStringLiteral(".tmp");
+    return QStringLiteral(".") + output_name + QStringLiteral(".") + QString::fromStdString(engine::temporary_id()) +
+           QStringLiteral(".tmp");
 }
 
-/// Removes what a run for the same output that was killed left behind: only regular files
-/// whose names are exactly those temporary_file_name and the engine make for this output, and
-/// none that belongs to a frame of this program open now.
+/// Removes what runs that were killed left in the output's folder: the temporary files of
+/// this program's naming whose process has ended, for any output (engine/file_beside.h),
+/// and those of this process for this output that no frame open now holds.
 void remove_left_over_temporaries(const QFileInfo& output)
 {
-    const QRegularExpression made_here(
-        QStringLiteral("^(\\.") + QRegularExpression::escape(output.fileName()) +
-        QStringLiteral("\\.[0-9a-f]{%1}\\.tmp)(\\.part|\\.group)?$").arg(temporary_id_length));
     const QDir folder = output.dir();
-    // An output folder may hold thousands of files, and a hot folder writes into it once for
-    // every file it takes: the folder is read as it is stored (no sorted listing, no file
-    // information for each entry), and only names that begin as this output's temporaries
-    // are looked at further.
-    const QByteArray prefix = QFile::encodeName(QStringLiteral(".") + output.fileName() + QStringLiteral("."));
-    const QByteArray where = QFile::encodeName(folder.path());
-    QStringList names;
-    if (DIR* listing = ::opendir(where.constData())) {
-        while (const dirent* entry = ::readdir(listing)) {
-            if (std::strncmp(entry->d_name, prefix.constData(), static_cast<std::size_t>(prefix.size())) != 0)
-                continue;
-            bool regular = entry->d_type == DT_REG;
-            if (entry->d_type == DT_UNKNOWN) { // a file system that does not say
-                struct stat info {};
-                regular = ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
-            }
-            if (regular)
-                names << QFile::decodeName(entry->d_name);
-        }
-        ::closedir(listing);
-    }
+    const std::string own_output = QFile::encodeName(output.fileName()).toStdString();
     const std::lock_guard lock(live_mutex);
-    for (const QString& name : names) {
-        const QRegularExpressionMatch match = made_here.match(name);
-        if (match.hasMatch() && !live_temporaries.count(folder.absoluteFilePath(match.captured(1))))
-            QFile::remove(folder.absoluteFilePath(name));
-    }
+    engine::remove_stale_temporaries(native(folder.path()), [&](const std::string& name, const std::string& for_output) {
+        if (for_output != own_output)
+            return false;
+        // The frame's own name, without the engine's ".part" or ".group" after it.
+        QString temporary = QFile::decodeName(name.c_str());
+        for (const QString& extra : {QStringLiteral(".part"), QStringLiteral(".group")})
+            if (temporary.endsWith(extra))
+                temporary.chop(extra.size());
+        return !live_temporaries.count(folder.absoluteFilePath(temporary));
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by tests: temporary folders, running command-line tools.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,5 +88,21 @@ private:
     std::vector<unsigned char> before_; // the mask as it was (a cpu_set_t)
     bool ok_ = false;
 };
+
+/// What a child process sent back; 77 is the exit code of a child that could not set up
+/// what its case needs.
+struct child_result {
+    int exit_code = -1;
+    std::string text;
+};
+
+/// Runs `body` in a child process (so a file size limit or a mount stays there) and
+/// returns what it hands back.
+child_result in_child(const std::function<std::string()>& body);
+
+/// Makes `folder` a small file system of its own (a tmpfs of `size`, as mount's "size="
+/// takes it: "64k") in a mount namespace of this process: a disk that fills up. Call it in
+/// a child (in_child); false when the system does not let it.
+bool mount_small_disk(const std::filesystem::path& folder, const std::string& size = "64k");
 
 } // namespace vexa_test

@@ -10,7 +10,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -95,11 +97,21 @@ TEST(EngineLifecycle, WriteFailureIsAnErrorAndKeepsTheOldFile)
     // A file that exists stays as it was when the new one cannot be written completely.
     const auto target = dir / "keep.pdf";
     write_bytes(target, "old contents");
-    std::filesystem::create_directory(dir / "keep.pdf.part"); // blocks the temporary file
     ASSERT_TRUE(pdf.create_document(target));
     pdf.append_page();
-    EXPECT_FALSE(pdf.close_document());
+    // No file may grow past 64 bytes while it is written: the new one is cut short.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = pdf.close_document();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(written);
     EXPECT_EQ(vexa_test::read_file(target), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "nothing but the old file";
 }
 
 TEST(EngineLifecycle, EditAndDeletePages)

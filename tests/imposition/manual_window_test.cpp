@@ -367,6 +367,56 @@ TEST_F(manual_window_test, filling_all_pages_centres_them_and_the_output_matches
     EXPECT_TRUE(nup_test::is_white(img.at(400, 1275)));
 }
 
+TEST_F(manual_window_test, create_with_no_page_placed_is_refused_and_auto_fill_places_and_draws_every_page)
+{
+    const QString input = make_input("a5.pdf", 6);
+    manual* w = open_loaded(input);
+    ASSERT_EQ(w->action_button()->text(), "Create PDF");
+    // Nothing placed yet: told how to place a page, and nothing is written.
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages(),
+              QStringList{"No page is placed on a sheet. Click a page in the list to place it on the sheet shown, or "
+                          "tick \"Auto Fill all Pages\" and click a page to fill the sheets."});
+    EXPECT_FALSE(QFile::exists(nup_test::qpath(data / "a5_manual.pdf")));
+
+    // With "Auto Fill all Pages" ticked a click on a page row fills the sheets, four A5
+    // pages a sheet, and the editor draws the sheet shown with its pages.
+    w->box("auto_fill_pages")->set_value(true);
+    click_cell(w, 0, imposition::col_page);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w->page_details()->cell(i, imposition::col_sheet), i < 4 ? "1" : "2") << i;
+    ui::canvas* sheet = w->sheets();
+    ASSERT_TRUE(wait_until([&] {
+        sheet->repaint();
+        return w->thumbnail_ready(1) && w->thumbnail_ready(4) && w->thumbnail_ready(5) && w->thumbnail_ready(6);
+    }));
+    // Zoom 1: a pixel is a millimetre; each page's anchor is its lower-left corner. The
+    // middle of each page on the sheet shown, as the editor paints it.
+    const auto drawn = [&](int row) {
+        sheet->repaint();
+        const QImage shown = sheet->grab().toImage();
+        const double x = w->page_details()->cell(row, imposition::col_x).toDouble() + 74;
+        const double y = w->page_details()->cell(row, imposition::col_y).toDouble() - 105;
+        return shown.pixelColor(static_cast<int>(x), static_cast<int>(y));
+    };
+    // The last sheet filled is shown, then the first.
+    EXPECT_EQ(w->field("sheet_no")->text(), "2");
+    const QColor white(Qt::white);
+    EXPECT_NE(drawn(4), white);
+    EXPECT_NE(drawn(5), white);
+    EXPECT_NE(drawn(4), drawn(5)) << "each page's own picture";
+    vexa_test::save_screenshot(w->frame(), "manual_window_auto_filled");
+    w->up_down("navigate")->on_down();
+    EXPECT_EQ(w->field("sheet_no")->text(), "1");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(drawn(i), white) << "page " << i + 1 << " is drawn on sheet 1";
+    EXPECT_NE(drawn(0), drawn(1));
+
+    w->action_button()->push();
+    EXPECT_EQ(answers.messages().mid(1), QStringList{"a5_manual.pdf Created."});
+    EXPECT_EQ(nup_test::read_back(data / "a5_manual.pdf").count, 2);
+}
+
 TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_out)
 {
     const QString input = make_input("a5.pdf", 8);

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <filesystem>
+
 using namespace imposition;
 using namespace nup_test;
 
@@ -146,6 +148,21 @@ TEST(ManualWriter, RefusesAMissingPageAndKeepsTheOldOutput)
     l.sheet_count = 0;
     EXPECT_FALSE(write_manual(l.write_settings(), pdf, toolkit::reporter{}, qpath(input), result));
     EXPECT_EQ(result.error, "The layout has no sheet to write.");
+}
+
+TEST(ManualWriter, RefusesSheetsWithNoPagePlacedAndWritesNothing)
+{
+    vexa_test::temp_dir dir;
+    const auto input = make_a5_input(dir / "a5.pdf", 3);
+    // The file loaded, no page placed yet.
+    manual_layout loaded;
+    loaded.load_pages(std::vector<page_size_mm>(3, {148, 210}));
+    engine::pdf_engine pdf;
+    toolkit::write_result result;
+    EXPECT_FALSE(write_manual(loaded.write_settings(), pdf, toolkit::reporter{}, qpath(input), result));
+    EXPECT_EQ(result.error, "No page is placed on a sheet. Click a page in the list to place it on the sheet shown, "
+                            "or tick \"Auto Fill all Pages\" and click a page to fill the sheets.");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the input";
 }
 
 TEST(ManualWriter, BackOutputLeavesTheFrontOutputInPlace)

@@ -6,6 +6,7 @@
 #include "common/screenshots.h"
 #include <QDir>
 #include <QFile>
+#include <QStyle>
 #include <QTimer>
 
 #include "core/color_pickers.h"
@@ -138,6 +139,21 @@ TEST_F(single_copy_window_test, is_laid_out_as_its_table_and_opens_in_its_start_
 
 // Each row starts from a freshly opened window, makes its changes in order (as the user
 // or a replayed line would) and checks what the handlers left.
+TEST_F(single_copy_window_test, every_control_on_the_tab_stands_clear_of_its_border)
+{
+    single_copy* w = open_window();
+    auto* panel = w->find<ui::tab_panel>("TabPanel1");
+    ASSERT_TRUE(panel);
+    // The pane's frame is drawn along the panel's edges: a control must not cover it.
+    const int frame = std::max(2, panel->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 1);
+    const QRect clear = panel->rect().adjusted(frame, frame, -frame, -frame);
+    QStringList on_border;
+    for (ui::control* c : w->controls())
+        if (c->record().parent == "TabPanel1" && c->widget() && !clear.contains(c->widget()->geometry()))
+            on_border << c->name();
+    EXPECT_EQ(on_border.join(' ').toStdString(), "");
+}
+
 TEST_F(single_copy_window_test, interlocks_keep_the_options_consistent)
 {
     struct step {

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QPointer>
+#include <QRegularExpression>
+
+#include <numeric>
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -265,11 +268,12 @@ TEST_F(PdfJpeg, PagesAFileCutShortHasLostAreToldAndNotWritten)
     s.jpeg_res = 36;
     const auto r = write_page_jpegs(s, cut, {}, {});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    // The renderer reads what is left by repairing the file: said first.
+    // The renderer reads what is left by repairing the file: said first. The pages lost
+    // are told together, and the file handed on is the last one written.
     EXPECT_EQ(r.warnings, (QStringList{QString::fromStdString(engine::pdf_engine::repair_note("cut.pdf")),
-                                       "Page 4 Error", "Page 5 Error", "Page 6 Error", "Page 7 Error",
-                                       "Page 8 Error"}));
+                                       "Pages 4-8 Error (5 of 8 pages)"}));
     EXPECT_EQ(files_in(own_jpeg_folder(cut)), (QStringList{"cut_1.jpg", "cut_2.jpg", "cut_3.jpg"}));
+    EXPECT_EQ(r.output, own_jpeg_folder(cut) + "/cut_3.jpg");
 
     const QString lost = path("lost.pdf");
     {
@@ -281,6 +285,104 @@ TEST_F(PdfJpeg, PagesAFileCutShortHasLostAreToldAndNotWritten)
     EXPECT_FALSE(none.ok);
     EXPECT_EQ(none.error, "No page of lost.pdf could be converted to JPEG.");
     EXPECT_FALSE(QFileInfo::exists(own_jpeg_folder(lost))) << "no empty folder is left";
+}
+
+TEST(PdfJpegFailures, AreToldInOneMessageByTheirRanges)
+{
+    struct row {
+        std::vector<int> failed;
+        int chosen;
+        const char* cause;
+        const char* text;
+    };
+    std::vector<int> all_but_first(2999);
+    std::iota(all_but_first.begin(), all_but_first.end(), 2);
+    std::vector<int> every_other;
+    for (int p = 2; p <= 100; p += 2)
+        every_other.push_back(p);
+    const row rows[] = {
+        {{}, 5, "", ""},
+        {{4}, 10, "", "Page 4 Error"},
+        {{3}, 3, "the disk is full.", "Page 3 Error: the disk is full."},
+        {{4, 5}, 10, "", "Pages 4-5 Error"},
+        {{2, 7}, 10, "", "Pages 2 and 7 Error"},
+        {{2, 5, 6, 7}, 16, "", "Pages 2 and 5-7 Error (4 of 16 pages)"},
+        {{1, 3, 5, 7}, 9, "", "Pages 1, 3, 5 and 7 Error (4 of 9 pages)"},
+        {all_but_first, 3000, "the disk is full.", "Pages 2-3000 Error (2,999 of 3,000 pages): the disk is full."},
+        {every_other, 100, "", "Pages 2, 4, 6, 8 and 46 others Error (50 of 100 pages)"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(failed_pages_message(r.failed, r.chosen, r.cause), r.text) << r.text;
+}
+
+TEST_F(PdfJpeg, AFullDiskIsToldOnceAndOnlyTheWrittenFilesAreHandedOn)
+{
+    const QString input = brochure(40);
+    const QString disk = path("disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    struct disk_case {
+        const char* name;
+        qint64 filled; // bytes written to the disk before the run
+        const char* expected;
+    };
+    const disk_case cases[] = {
+        {"room for a few pages", 0, "some"},
+        {"room for none", -1, "none"},
+    };
+    for (const disk_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vexa_test::child_result r = vexa_test::in_child([&]() -> std::string {
+            if (!vexa_test::mount_small_disk(disk.toStdString(), "64k"))
+                _exit(77);
+            if (c.filled < 0) {
+                // Everything the disk holds taken by another file.
+                QFile full(disk + "/full.bin");
+                if (!full.open(QIODevice::WriteOnly))
+                    _exit(77);
+                const QByteArray block(4096, 'x');
+                while (full.write(block) == block.size() && full.flush()) {
+                }
+            }
+            pdf_jpeg_settings s;
+            s.jpeg_res = 150;
+            s.folder_choice = jpeg_folder::chosen;
+            const auto w = write_page_jpegs(s, input, disk, {});
+            QStringList jpegs;
+            for (const QString& f : files_in(disk))
+                if (f != "full.bin")
+                    jpegs << f;
+            const bool handed_on_exists = w.output.isEmpty() || QFileInfo::exists(w.output);
+            return (w.ok ? "ok" : "refused") + std::string("|") + w.error.toStdString() + "|" +
+                   w.warnings.join('/').toStdString() + "|" + std::to_string(jpegs.size()) + "|" +
+                   (jpegs.isEmpty() ? "" : jpegs.last().toStdString()) + "|" + QFileInfo(w.output).fileName().toStdString() +
+                   "|" + (handed_on_exists ? "exists" : "missing") + "|" +
+                   (jpegs.filter(QRegularExpression("^\\.")).isEmpty() ? "no temporaries" : "temporaries left");
+        });
+        if (r.exit_code == 77)
+            GTEST_SKIP() << "no small disk can be mounted here";
+        ASSERT_EQ(r.exit_code, 0);
+        const QStringList parts = QString::fromStdString(r.text).split('|');
+        ASSERT_EQ(parts.size(), 8) << r.text;
+        if (std::string(c.expected) == "none") {
+            EXPECT_EQ(parts[0], "refused");
+            EXPECT_EQ(parts[1], "No page of brochure.pdf could be converted to JPEG: the disk is full.");
+            EXPECT_EQ(parts[2], "") << "no page message beside the refusal";
+            EXPECT_EQ(parts[3], "0");
+            EXPECT_EQ(parts[5], "") << "nothing handed on";
+        } else {
+            EXPECT_EQ(parts[0], "ok") << r.text;
+            const int written = parts[3].toInt();
+            EXPECT_GT(written, 0);
+            EXPECT_LT(written, 40);
+            // One message for all the pages that did not fit, with the reason.
+            EXPECT_TRUE(parts[2].startsWith("Pages ") && parts[2].endsWith(" of 40 pages): the disk is full."))
+                << parts[2].toStdString();
+            EXPECT_FALSE(parts[2].contains('/')) << "one message";
+            EXPECT_EQ(parts[5], parts[4]) << "the file handed on is the last one written";
+            EXPECT_EQ(parts[6], "exists");
+        }
+        EXPECT_EQ(parts[7], "no temporaries");
+    }
 }
 
 TEST_F(PdfJpeg, ACancelledRunLeavesNoFile)
@@ -402,6 +504,40 @@ TEST_F(PdfJpeg, TheStepIsRecordedAndReplayedWithItsOutputsHandedOn)
     EXPECT_EQ(s.cspace, jpeg_colour::rgb);
     EXPECT_EQ(s.folder_choice, jpeg_folder::chosen);
     EXPECT_EQ(pdf_jpeg_record(s).line(), "pg_no~1|jpeg_res~300|cspace~0|folder_choice~2|");
+}
+
+TEST_F(PdfJpeg, FailedPagesAreOneMessageByHandAndTheReplayHandsOnTheLastWrittenFile)
+{
+    const QString cut = path("cut.pdf");
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdf_cut_after(8, 3));
+    }
+    const QString repaired = QString::fromStdString(engine::pdf_engine::repair_note("cut.pdf"));
+    {
+        auto* w = open<pdf_jpeg>();
+        w->jpeg_res()->set_text("36");
+        w->action_button_DropObject({cut});
+        EXPECT_EQ(answers.messages(),
+                  (QStringList{repaired, "Pages 4-8 Error (5 of 8 pages)",
+                               "PDF converted to JPEGS in " + QDir::toNativeSeparators(own_jpeg_folder(cut))}));
+        w->close();
+        flush();
+    }
+
+    replay("pg_no~|jpeg_res~36|cspace~0|folder_choice~0|");
+    core::input_files = {cut};
+    toolkit::step_warnings().clear();
+    ui::timer::time_scale = 0.1;
+    QPointer<pdf_jpeg> w = open<pdf_jpeg>();
+    ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
+    EXPECT_EQ(core::input_files, QStringList{path("cut_3.jpg")}) << "the last file written, not cut_8.jpg";
+    QStringList told;
+    for (const toolkit::step_warning& warning : toolkit::step_warnings())
+        told << warning.text;
+    EXPECT_EQ(told, (QStringList{repaired, "Pages 4-8 Error (5 of 8 pages)"}));
+    toolkit::step_warnings().clear();
 }
 
 TEST_F(PdfJpeg, HelpAndTheStartButtonOpenIt)

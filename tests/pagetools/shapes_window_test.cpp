@@ -37,6 +37,23 @@ TEST_F(ShapesWindow, OpensOnABlackLineInMillimetres)
     EXPECT_EQ(core::pref_unit, "in");
 }
 
+TEST_F(ShapesWindow, TheRepeatStepsShowTheirCaptionsOnlyWithTheirFields)
+{
+    auto* w = open<probe>();
+    const auto shown = [w] {
+        QStringList out;
+        for (const char* name : {"Label9", "r_x", "Label10", "r_y"})
+            if (w->find<QWidget>(name)->isVisible())
+                out << name;
+        return out.join(' ');
+    };
+    EXPECT_EQ(shown(), "") << "no repeat: no step and no caption of one";
+    w->text_field("r_n")->set_text("2");
+    EXPECT_EQ(shown(), "Label9 r_x Label10 r_y");
+    w->text_field("r_n")->set_text("0");
+    EXPECT_EQ(shown(), "");
+}
+
 TEST_F(ShapesWindow, TheStartButtonAndTheScriptWordOpenIt)
 {
     expect_start_button_and_script_word_open<pagetools::shapes>(pagetools::register_shapes_tool, "shapes");

@@ -259,10 +259,13 @@ TEST_F(analysis_window, encrypted_and_damaged_files_end_in_one_message)
     EXPECT_EQ(answers.messages().size(), 4);
     EXPECT_EQ(w->display()->text(), "");
 
-    // "Open PDF" loads without analysing: the lists keep the earlier file.
+    // "Open PDF" loads without analysing: the lists keep the earlier file, and the page
+    // shown stays.
     w->action_button_DropObject({fixture("a.pdf")});
+    w->TabPanel1()->set_value(0);
     w->only_open()->set_value(true);
     w->action_button_DropObject({fixture("b.pdf")});
+    EXPECT_EQ(w->TabPanel1()->value(), 0);
     EXPECT_EQ(w->pdf_file()->text(), "b.pdf");
     EXPECT_EQ(w->reader().doc.pages.size(), 3u);
     EXPECT_EQ(w->display()->text(), "");
@@ -313,11 +316,14 @@ TEST_F(analysis_window, a_click_on_the_drop_button_opens_the_dialog_and_reads_th
     ASSERT_EQ(answers.calls()[0].request.types.size(), 1u);
     EXPECT_EQ(answers.calls()[0].request.types[0].extensions, QStringList{"pdf"});
     EXPECT_EQ(w->pdf_file()->text(), "") << "cancelled: nothing read";
+    EXPECT_EQ(w->TabPanel1()->value(), 0);
 
     answers.open_answers.push_back({fixture("a.pdf")});
     w->action_button()->push();
     EXPECT_EQ(w->pdf_file()->text(), "a.pdf");
     EXPECT_EQ(w->display()->text(), a4_summary);
+    EXPECT_EQ(w->TabPanel1()->value(), 1) << "the analysis is shown";
+    EXPECT_TRUE(w->content()->isVisibleTo(w->frame()));
     EXPECT_EQ(w->action_button()->text(), "Analyze PDF");
     EXPECT_TRUE(answers.messages().isEmpty());
 }

@@ -2,6 +2,8 @@
 // by buttons, the page field and keys, zoom ranges, the guards (resolution, damaged and
 // protected files, huge pages), paging through 1,000 pages while the window answers,
 // HELP and the start button.
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include "pdf_view_fixtures.h"
 #include "pdftools/pdftools_tools.h"
 #include "start/tool_grid.h"
+#include "toolkit/output_viewer.h"
 #include "toolkit/tool_registry.h"
 #include "ui/check_layout.h"
 
@@ -82,6 +85,30 @@ TEST_F(PdfView, LoadsTheFileAndFitsItsFirstPage)
     w->close();
     EXPECT_FALSE(core::open_windows.contains("pdf_view"));
     EXPECT_EQ(core::view_file, one) << "the table outlives the window";
+}
+
+TEST_F(PdfView, AnOutputShownHereByViewImposedPdfSaysWhichFileItIs)
+{
+    const QString pdf = make_pdf(path("a_ups.pdf"), std::vector<pdf_view_test::page>(2));
+    // As the program sets it up: an output the desktop cannot show opens here.
+    toolkit::own_pdf_viewer() = [](const QString& file) { return pdftools::pdf_view_instance()->load(file, true); };
+    answers.viewer_result = false;
+    toolkit::show_output(pdf);
+    toolkit::own_pdf_viewer() = nullptr;
+    auto* w = ui::existing_instance<pdf_view>();
+    ASSERT_TRUE(w);
+    keep(w);
+    ASSERT_TRUE(wait_for_page(w, 1));
+    const QString native = QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath());
+    EXPECT_EQ(w->text_field("pdf_file1")->text(), "a_ups.pdf");
+    EXPECT_EQ(w->text_field("pdf_file1")->toolTip(), native);
+    EXPECT_EQ(w->frame()->windowTitle(), "PDF VIEW - " + native);
+
+    // A file that cannot be shown leaves no name of the one before.
+    std::ofstream(path("bad.pdf").toStdString()) << "not a PDF";
+    EXPECT_FALSE(w->load(path("bad.pdf"), true));
+    EXPECT_EQ(w->text_field("pdf_file1")->text(), "");
+    EXPECT_EQ(w->frame()->windowTitle(), "PDF VIEW");
 }
 
 TEST_F(PdfView, ButtonsThePageFieldAndKeysNavigate)

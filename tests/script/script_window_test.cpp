@@ -825,6 +825,17 @@ TEST_F(HotFolders, APdfThatDoesNotEndAsAPdfWaitsForItsEnd)
     EXPECT_TRUE(lines[0].endsWith("\tcut.pdf\tThe file does not end as a PDF does and has not changed for 2 "
                                   "minutes; it is taken as it is."))
         << lines[0].toStdString();
+
+    // Seen next 59 seconds past the bound: still the two minutes that have passed.
+    put(paths.in + "/late.pdf", "%PDF-1.4\ncut short");
+    cycle.tick(run);
+    now += script::hot_folder_cycle::incomplete_wait_ms + 59000;
+    EXPECT_TRUE(cycle.tick(run));
+    const QStringList later = log_lines(cycle);
+    ASSERT_EQ(later.size(), 2);
+    EXPECT_TRUE(later[1].endsWith("\tlate.pdf\tThe file does not end as a PDF does and has not changed for 2 "
+                                  "minutes; it is taken as it is."))
+        << later[1].toStdString();
 }
 
 // A run whose result is gone when it ends has processed nothing: no result, no copy

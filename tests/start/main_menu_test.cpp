@@ -370,11 +370,17 @@ TEST_F(StartWindow, ASecondCopyOnTheSameDataFolderSaysSoAndEnds)
     ::close(ready[0]);
     ::close(ready[1]);
     ASSERT_EQ(held, '1');
+    const auto entries = [this] {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
     start::main_menu* w = start::main_menu_instance();
     keep(w);
     EXPECT_EQ(answers.messages(), QStringList{"Vexa PDF PRO is already running. Only one copy of the program can "
                                               "work with its data folder at a time."});
     EXPECT_TRUE(w->is_closed());
+    // It ended before it touched the data folder of the copy that runs.
+    EXPECT_EQ(entries(), before);
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
     EXPECT_TRUE(start::hold_data_folder(folder())) << "the lock of a program that has ended is taken over";

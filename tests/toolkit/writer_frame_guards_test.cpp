@@ -12,8 +12,6 @@
 #include <fstream>
 #include <iostream>
 #include <functional>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,39 +89,6 @@ TEST(WriterFrame, AnInputWhoseRepairTakesTooLongIsRefusedAsSuch)
 
 // ---- failed writes ---------------------------------------------------------------------
 
-// What a child process sent back; 77 is the exit code of a child that could not set up
-// what its case needs.
-struct child_result {
-    int exit_code = -1;
-    std::string text;
-};
-
-// Runs `body` in a child process (so a file size limit or a mount stays there) and
-// returns what it hands back.
-child_result in_child(const std::function<std::string()>& body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string text = body();
-        const ssize_t written = ::write(fds[1], text.data(), text.size());
-        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
-    }
-    close(fds[1]);
-    child_result result;
-    char buffer[512];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        result.text.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 // Writes in.pdf's pages to out.pdf in `folder` through the frame; returns the frame's
 // error and what the folder holds afterwards.
 std::string copy_through_frame(const fs::path& input, const fs::path& folder)
@@ -137,22 +102,12 @@ std::string copy_through_frame(const fs::path& input, const fs::path& folder)
     return error.toStdString() + " | " + files_in(folder).join(' ').toStdString();
 }
 
-// Makes the folder a small file system of its own in a mount namespace of this process.
+using vexa_test::child_result;
+using vexa_test::in_child;
+
 bool mount_small_disk(const fs::path& folder)
 {
-    if (unshare(CLONE_NEWNS) != 0) {
-        // Not root: a user namespace of our own may mount.
-        const uid_t uid = getuid();
-        const gid_t gid = getgid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return false;
-        std::ofstream("/proc/self/setgroups") << "deny";
-        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return false;
-    return mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    return vexa_test::mount_small_disk(folder);
 }
 
 TEST(WriterFrame, AFailedWriteSaysWhyAndLeavesTheOldOutput)
@@ -208,29 +163,42 @@ TEST(WriterFrame, TheEngineSaysWhyTheSystemRefusedAWrite)
 {
     vexa_test::temp_dir dir;
     make_input(dir / "in.pdf", 1);
-    // The engine writes "<file>.part" first; here every write to it finds the disk full.
-    std::error_code ec;
-    fs::create_symlink("/dev/full", dir / "out.pdf.part", ec);
-    if (ec || !fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    engine::pdf_engine pdf;
-    ASSERT_TRUE(pdf.create_document(dir / "out.pdf"));
-    pdf.append_page();
-    EXPECT_FALSE(pdf.close_document());
-    EXPECT_EQ(pdf.last_write_error(), std::errc::no_space_on_device);
-    EXPECT_NE(pdf.last_error().find("No space left on device"), std::string::npos) << pdf.last_error();
-    EXPECT_EQ(files_in(dir.path()).join(' ').toStdString(), "in.pdf") << "nothing is put in place of the output";
-
-    // A write the system accepts clears the reason.
-    pdf.create_document(dir / "out.pdf");
-    pdf.append_page();
-    EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
-    EXPECT_FALSE(pdf.last_write_error());
+    // The disk is full: whatever the engine writes is refused.
+    const child_result r = in_child([&] {
+        const fs::path disk = dir / "disk";
+        fs::create_directory(disk);
+        if (!vexa_test::mount_small_disk(disk, "16k"))
+            _exit(77);
+        {
+            std::ofstream filler(disk / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), block.size()) && filler.flush()) {
+            }
+        }
+        engine::pdf_engine pdf;
+        pdf.create_document(disk / "out.pdf");
+        pdf.append_page();
+        const bool refused_write = !pdf.close_document();
+        std::string text = (refused_write ? "refused" : "written") + std::string(" | ") +
+                           (pdf.last_write_error() == std::errc::no_space_on_device ? "no space" : "other") + " | " +
+                           (pdf.last_error().find("No space left on device") != std::string::npos ? "said" : "not said") +
+                           " | " + files_in(disk).join(' ').toStdString();
+        // A write the system accepts clears the reason.
+        fs::remove(disk / "filler");
+        pdf.create_document(disk / "out.pdf");
+        pdf.append_page();
+        const bool written = pdf.close_document();
+        text += std::string(" | ") + (written ? "written" : pdf.last_error());
+        text += std::string(" | ") + (pdf.last_write_error() ? "reason kept" : "no reason");
+        return text;
+    });
+    if (r.exit_code == 77)
+        GTEST_SKIP() << "no small disk can be mounted here";
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.text, "refused | no space | said | filler | written | no reason") << "nothing is put in place of the output";
 }
 
-// ---- what a killed run left ----------------------------------------------------------
-
-TEST(WriterFrame, TheNextRunRemovesOnlyTheTemporariesThisProgramMakesForItsOutput)
+TEST(WriterFrame, TheNextRunInTheFolderRemovesOnlyTheTemporariesThisProgramMadeAndLeftBehind)
 {
     vexa_test::temp_dir dir;
     const fs::path input = make_input(dir / "in.pdf", 2);
@@ -248,8 +216,15 @@ TEST(WriterFrame, TheNextRunRemovesOnlyTheTemporariesThisProgramMakesForItsOutpu
     ASSERT_EQ(killed.exit_code, 0);
     ASSERT_EQ(files_in(dir.path()).size(), 2) << files_in(dir.path()).join(' ').toStdString();
 
+    // Left by processes that have ended (the first eight digits of an id are its maker's
+    // process id, none of these a process that runs), for this output or any other.
     const QStringList left_over = {".out.pdf.0123456789ab.tmp", ".out.pdf.0123456789ab.tmp.part",
-                                   ".out.pdf.fedcba987654.tmp.group"};
+                                   ".out.pdf.fedcba987654.tmp.group", ".other.pdf.0123456789ab.tmp",
+                                   ".xout.pdf.0123456789ab.tmp", ".out_pdf.0123456789ab.tmp"};
+    // Another output's, of a process that still runs: this one, or its parent.
+    const auto id_of = [](long pid) { return QStringLiteral("%1beef").arg(pid, 8, 16, QLatin1Char('0')); };
+    const QStringList still_made = {".other.pdf." + id_of(getpid()) + ".tmp",
+                                    ".other.pdf." + id_of(getppid()) + ".tmp.part"};
     const QStringList not_ours = {
         ".out.pdf.0123456789AB.tmp",     // the program's ids are lower case
         ".out.pdf.0123456789a.tmp",      // one digit short
@@ -258,27 +233,24 @@ TEST(WriterFrame, TheNextRunRemovesOnlyTheTemporariesThisProgramMakesForItsOutpu
         ".out.pdf.0123456789ab.tmpx",
         ".out.pdf.0123456789ab.tmp.part.part",
         "out.pdf.0123456789ab.tmp",    // not hidden
-        ".out_pdf.0123456789ab.tmp",   // the dot is the name's own
-        ".other.pdf.0123456789ab.tmp", // another output
-        ".xout.pdf.0123456789ab.tmp",
         ".out.pdf",
         "out.pdf.part",
     };
-    for (const QString& name : left_over + not_ours) {
+    for (const QString& name : left_over + still_made + not_ours) {
         QFile f(q(dir / name.toStdString()));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
-    fs::create_directory(dir / ".out.pdf.00000000000a.tmp");
-    fs::create_symlink(dir / "in.pdf", dir / ".out.pdf.00000000000b.tmp");
+    fs::create_directory(dir / ".out.pdf.01234567000a.tmp");
+    fs::create_symlink(dir / "in.pdf", dir / ".out.pdf.01234567000b.tmp");
 
     ASSERT_EQ(copy_through_frame(input, dir.path()).substr(0, 10), "written | ");
-    QStringList expected = not_ours + QStringList{"in.pdf", "out.pdf", ".out.pdf.00000000000b.tmp"};
+    QStringList expected = not_ours + still_made + QStringList{"in.pdf", "out.pdf", ".out.pdf.01234567000b.tmp"};
     expected.sort();
     QStringList files = files_in(dir.path());
     files.sort();
     EXPECT_EQ(files.join('\n').toStdString(), expected.join('\n').toStdString());
-    EXPECT_TRUE(fs::is_directory(dir / ".out.pdf.00000000000a.tmp")) << "a folder is not a left-over file";
+    EXPECT_TRUE(fs::is_directory(dir / ".out.pdf.01234567000a.tmp")) << "a folder is not a left-over file";
 }
 
 TEST(WriterFrame, LeftOverTemporariesAreFoundWhateverTheOutputIsNamedAndHoweverFullItsFolderIs)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/test_support.h"
+#include "rendered_pages.h"
 
 namespace {
 
@@ -141,31 +142,15 @@ const geometry awkward[] = {
 
 // A page rendered with pdftoppm at 50 dpi, its crop box as a viewer shows it, or a picture
 // a step wrote, decoded.
-struct picture {
-    int width = 0, height = 0;
-    std::string rgb;
-    const unsigned char* at(int x, int y) const
-    {
-        return reinterpret_cast<const unsigned char*>(rgb.data()) + (static_cast<std::size_t>(y) * width + x) * 3;
-    }
-};
+using tools_test::picture;
 
 // The pictures "<prefix>*.ppm", in the order of their names.
 std::vector<picture> read_pictures(const QString& prefix)
 {
     std::vector<picture> pages;
     QDir dir(QFileInfo(prefix).path());
-    for (const QString& name : dir.entryList({QFileInfo(prefix).fileName() + "*.ppm"}, QDir::Files, QDir::Name)) {
-        std::istringstream in(vexa_test::read_file(dir.filePath(name).toStdString()));
-        std::string magic;
-        int maxval = 0;
-        picture p;
-        in >> magic >> p.width >> p.height >> maxval;
-        in.get();
-        p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
-        in.read(p.rgb.data(), static_cast<std::streamsize>(p.rgb.size()));
-        pages.push_back(std::move(p));
-    }
+    for (const QString& name : dir.entryList({QFileInfo(prefix).fileName() + "*.ppm"}, QDir::Files, QDir::Name))
+        pages.push_back(tools_test::read_ppm(dir.filePath(name).toStdString()));
     return pages;
 }
 

@@ -4,12 +4,37 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "common/test_support.h"
 #include "engine/pdf_engine.h"
 
 namespace tools_test {
+
+// A picture of a page in RGB, as pdftoppm and mutool write it (P6).
+struct picture {
+    int width = 0, height = 0;
+    std::string rgb;
+    const unsigned char* at(int x, int y) const
+    {
+        return reinterpret_cast<const unsigned char*>(rgb.data()) + (static_cast<std::size_t>(y) * width + x) * 3;
+    }
+};
+
+inline picture read_ppm(const std::filesystem::path& file)
+{
+    std::istringstream in(vexa_test::read_file(file));
+    std::string magic;
+    int maxval = 0;
+    picture p;
+    in >> magic >> p.width >> p.height >> maxval;
+    in.get();
+    p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+    in.read(p.rgb.data(), static_cast<std::streamsize>(p.rgb.size()));
+    return p;
+}
 
 inline std::string render(const QString& pdf, const QString& prefix)
 {

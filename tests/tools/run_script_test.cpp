@@ -1,7 +1,15 @@
 // The run_script driver: arguments, what it prints and its exit codes.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <fstream>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -504,6 +512,49 @@ TEST_F(RunScript, APdfJpegStepConvertsTheChosenPages)
     for (const char* name : {"a_1.jpg", "a_3.jpg", "b_1.jpg", "b_3.jpg"})
         EXPECT_TRUE(QFile::exists(dir() + "/" + name)) << name;
     EXPECT_FALSE(QFile::exists(dir() + "/a_2.jpg"));
+}
+
+// The system asks run_script to end (kill -TERM) while a step writes: the step stops, what
+// it began is removed, and run_script ends by itself, as the program does.
+TEST_F(RunScript, SigtermStopsTheStepAtWorkAndLeavesNothingHalfMade)
+{
+    const QString script = write("jpeg.sts", "pdf_jpeg\r\npg_no~|jpeg_res~200|cspace~0|folder_choice~0|\r\n");
+    const QString input = dir() + "/long.pdf";
+    {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(input.toStdString()));
+        for (int i = 0; i < 400; ++i) {
+            pdf.append_page();
+            pdf.rectangle(10, 10, 400, 700, engine::paint::fill);
+        }
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+    }
+    const std::string program = RUN_SCRIPT, script_arg = script.toStdString(), input_arg = input.toStdString();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(script_arg.c_str()),
+                    const_cast<char*>(input_arg.c_str()), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &quiet, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    const auto hidden = [&] { return QDir(dir()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")); };
+    // Sent once the step has begun writing its pages.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    bool ended = false;
+    while (hidden().isEmpty() && std::chrono::steady_clock::now() < until)
+        if ((ended = waitpid(child, &status, WNOHANG) == child))
+            break;
+    ASSERT_FALSE(ended) << "the step ended before it could be stopped";
+    ASSERT_FALSE(hidden().isEmpty()) << "no page was begun";
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by run_script";
+    if (WIFEXITED(status))
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(QDir(dir()).entryList(QDir::Files | QDir::Hidden), (QStringList{"jpeg.sts", "long.pdf"}));
 }
 
 // An optimise step hands on its outputs; a blank PDF step asks where to save, and the

@@ -223,6 +223,175 @@ int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* spa
     return 1;
 }
 
+// Whether two entries of an /Annots array are the same annotation (MuPDF keeps the entry
+// itself as its annotation's object).
+bool same_entry(fz_context* ctx, pdf_obj* a, pdf_obj* b)
+{
+    return a == b || (pdf_is_indirect(ctx, a) && pdf_is_indirect(ctx, b) && pdf_to_num(ctx, a) == pdf_to_num(ctx, b) &&
+                      pdf_to_gen(ctx, a) == pdf_to_gen(ctx, b));
+}
+
+// The annotation or widget MuPDF made of entry `index` of the page's /Annots; null when it
+// made none (a link, a popup, an entry that is no annotation).
+pdf_annot* annotation_at(fz_context* ctx, pdf_page* page, int index)
+{
+    pdf_obj* entry = pdf_array_get(ctx, pdf_dict_get(ctx, page->obj, PDF_NAME(Annots)), index);
+    if (!entry)
+        return nullptr;
+    for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a))
+        if (same_entry(ctx, pdf_annot_obj(ctx, a), entry))
+            return a;
+    for (pdf_annot* a = pdf_first_widget(ctx, page); a; a = pdf_next_widget(ctx, a))
+        if (same_entry(ctx, pdf_annot_obj(ctx, a), entry))
+            return a;
+    return nullptr;
+}
+
+// Grafts the appearance `obj` (an annotation of the source document) has, with the /Rect it
+// fills and its /Subtype, into `entry` of the small document, through `map`.
+void graft_appearance(fz_context* ctx, pdf_obj* obj, pdf_graft_map* map, pdf_obj* entry)
+{
+    pdf_dict_put(ctx, entry, PDF_NAME(Subtype), pdf_dict_get(ctx, obj, PDF_NAME(Subtype)));
+    pdf_obj* ap = pdf_dict_get(ctx, obj, PDF_NAME(AP));
+    pdf_obj* normal = pdf_dict_get(ctx, ap, PDF_NAME(N));
+    if (pdf_is_stream(ctx, normal) || pdf_is_dict(ctx, normal)) {
+        pdf_dict_put_drop(ctx, entry, PDF_NAME(AP), pdf_graft_mapped_object(ctx, map, ap));
+        pdf_dict_put_drop(ctx, entry, PDF_NAME(Rect),
+                          pdf_graft_mapped_object(ctx, map, pdf_dict_get(ctx, obj, PDF_NAME(Rect))));
+    }
+}
+
+// Builds the appearance of an annotation that is no field and grafts it into `entry` of the
+// small document `dst`. MuPDF builds it only for showing, in objects local to the
+// annotation, which the graft reads while they are pushed; they are numbered alike for each
+// annotation, so each is grafted through a map of its own.
+void graft_built(fz_context* ctx, pdf_annot* annot, pdf_document* dst, pdf_obj* entry)
+{
+    pdf_update_annot(ctx, annot);
+    pdf_graft_map* own = nullptr;
+    fz_var(own);
+    pdf_annot_push_local_xref(ctx, annot);
+    fz_try(ctx)
+    {
+        own = pdf_new_graft_map(ctx, dst);
+        graft_appearance(ctx, pdf_annot_obj(ctx, annot), own, entry);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_graft_map(ctx, own);
+        pdf_annot_pop_local_xref(ctx, annot);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
+// A field's appearance is built in the document's own objects (marked changed, the field
+// is built anew): all are built before any is grafted, so the fields share one graft of the
+// form's fonts (a graft map takes no object the document gains after it is made).
+void build_field(fz_context* ctx, pdf_annot* annot, int rebuild)
+{
+    if (rebuild)
+        pdf_dict_del(ctx, pdf_annot_obj(ctx, annot), PDF_NAME(AP));
+    pdf_dirty_annot(ctx, annot);
+    pdf_update_annot(ctx, annot);
+}
+
+// See document::build_appearances. The small document is written into `*written`.
+int build_into(fz_context* ctx, const char* path, const char* password, const annotation_place* places,
+               std::size_t count, fz_buffer** written, char* error)
+{
+    pdf_document* src = nullptr;
+    pdf_document* dst = nullptr;
+    pdf_graft_map* map = nullptr;
+    pdf_page* page = nullptr;
+    fz_output* out = nullptr;
+    fz_var(src);
+    fz_var(dst);
+    fz_var(map);
+    fz_var(page);
+    fz_var(out);
+    volatile int ok = 1;
+    fz_try(ctx)
+    {
+        src = pdf_open_document(ctx, path);
+        if (pdf_needs_password(ctx, src) && !pdf_authenticate_password(ctx, src, password))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "the document is protected by a password");
+        dst = pdf_create_document(ctx);
+        pdf_obj* list = pdf_new_array(ctx, dst, static_cast<int>(count));
+        pdf_dict_puts_drop(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, dst), PDF_NAME(Root)), "Appearances", list);
+        int loaded = -1;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (places[i].page != loaded) {
+                fz_drop_page(ctx, page ? &page->super : nullptr);
+                page = nullptr;
+                page = pdf_load_page(ctx, src, places[i].page);
+                loaded = places[i].page;
+            }
+            pdf_obj* entry = pdf_add_object_drop(ctx, dst, pdf_new_dict(ctx, dst, 3));
+            pdf_array_push_drop(ctx, list, entry);
+            pdf_annot* annot = annotation_at(ctx, page, places[i].index);
+            if (!annot)
+                continue;
+            // One annotation MuPDF cannot draw leaves the others to be built.
+            fz_try(ctx)
+            {
+                if (pdf_name_eq(ctx, pdf_dict_get(ctx, pdf_annot_obj(ctx, annot), PDF_NAME(Subtype)), PDF_NAME(Widget)))
+                    build_field(ctx, annot, places[i].rebuild);
+                else
+                    graft_built(ctx, annot, dst, entry);
+            }
+            fz_catch(ctx)
+            {
+                pdf_dict_del(ctx, entry, PDF_NAME(AP));
+                pdf_dict_del(ctx, entry, PDF_NAME(Rect));
+            }
+        }
+        fz_drop_page(ctx, page ? &page->super : nullptr);
+        page = nullptr;
+        map = pdf_new_graft_map(ctx, dst);
+        for (std::size_t i = 0; i < count; ++i) {
+            pdf_obj* annots = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, src, places[i].page), PDF_NAME(Annots));
+            pdf_obj* obj = pdf_array_get(ctx, annots, places[i].index);
+            if (!pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Widget)))
+                continue;
+            pdf_obj* entry = pdf_array_get(ctx, list, static_cast<int>(i));
+            fz_try(ctx)
+            {
+                graft_appearance(ctx, obj, map, entry);
+            }
+            fz_catch(ctx)
+            {
+                pdf_dict_del(ctx, entry, PDF_NAME(AP));
+                pdf_dict_del(ctx, entry, PDF_NAME(Rect));
+            }
+        }
+        *written = fz_new_buffer(ctx, 4096);
+        out = fz_new_output_with_buffer(ctx, *written);
+        pdf_write_options options = pdf_default_write_options;
+        options.do_compress = 1;
+        pdf_write_document(ctx, dst, out, &options);
+        fz_close_output(ctx, out);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_output(ctx, out);
+        fz_drop_page(ctx, page ? &page->super : nullptr);
+        pdf_drop_graft_map(ctx, map);
+        pdf_drop_document(ctx, dst);
+        pdf_drop_document(ctx, src);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_buffer(ctx, *written);
+        *written = nullptr;
+        keep_message(ctx, error);
+        ok = 0;
+    }
+    return ok;
+}
+
 class mupdf_document final : public document {
 public:
     explicit mupdf_document(fz_context* ctx) : ctx_(ctx) {}
@@ -296,6 +465,22 @@ public:
     {
         pdf_document* pdf = doc_ ? pdf_specifics(ctx_, doc_) : nullptr; // neither throws
         return pdf && pdf_was_repaired(ctx_, pdf);
+    }
+    bool build_appearances(const char* path, const std::string& password, const std::vector<annotation_place>& places,
+                           std::string& out, std::string& error) override
+    {
+        close();
+        fz_buffer* written = nullptr;
+        char message[message_size] = {};
+        if (!build_into(ctx_, path, password.c_str(), places.data(), places.size(), &written, message)) {
+            error = message;
+            return false;
+        }
+        unsigned char* data = nullptr;
+        const std::size_t size = fz_buffer_storage(ctx_, written, &data); // does not throw
+        out.assign(reinterpret_cast<const char*>(data), size);
+        fz_drop_buffer(ctx_, written);
+        return true;
     }
 
 private:

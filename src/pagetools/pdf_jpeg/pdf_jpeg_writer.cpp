@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QUuid>
 
 #include <algorithm>
@@ -15,9 +16,11 @@
 #include <vector>
 
 #include "engine/cores.h"
+#include "engine/file_beside.h"
 #include "engine/pdf_engine.h"
 #include "engine/render.h"
 #include "pagetools/common/page_choice.h"
+#include "toolkit/writer_frame.h"
 
 namespace pagetools {
 
@@ -70,6 +73,47 @@ void remove_all(const std::vector<std::filesystem::path>& files)
 }
 
 } // namespace
+
+QString failed_pages_message(const std::vector<int>& failed, int chosen, const QString& cause)
+{
+    if (failed.empty())
+        return {};
+    // Runs of consecutive pages; a long list names the first few and counts the rest.
+    constexpr std::size_t named_runs = 4;
+    QStringList runs;
+    std::size_t pages_named = 0;
+    for (std::size_t i = 0; i < failed.size() && runs.size() < static_cast<qsizetype>(named_runs);) {
+        std::size_t j = i;
+        while (j + 1 < failed.size() && failed[j + 1] == failed[j] + 1)
+            ++j;
+        runs << (j == i ? QString::number(failed[i])
+                        : QString::number(failed[i]) + QStringLiteral("-") + QString::number(failed[j]));
+        pages_named = j + 1;
+        i = j + 1;
+    }
+    const QLocale english(QLocale::English);
+    QString text;
+    if (failed.size() == 1) {
+        text = QStringLiteral("Page ") + runs.first();
+    } else {
+        const std::size_t others = failed.size() - pages_named;
+        if (others > 0)
+            text = runs.join(QStringLiteral(", ")) + QStringLiteral(" and ") + english.toString(qulonglong(others)) +
+                   QStringLiteral(" others");
+        else if (runs.size() == 1)
+            text = runs.first();
+        else
+            text = runs.mid(0, runs.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + runs.last();
+        text = QStringLiteral("Pages ") + text;
+    }
+    text += QStringLiteral(" Error");
+    if (failed.size() > 3)
+        text += QStringLiteral(" (") + english.toString(qulonglong(failed.size())) + QStringLiteral(" of ") +
+                english.toString(chosen) + QStringLiteral(" pages)");
+    if (!cause.isEmpty())
+        text += QStringLiteral(": ") + cause;
+    return text;
+}
 
 QString jpeg_stem(const QString& input)
 {
@@ -186,8 +230,10 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
             QDir().rmdir(folder); // only while it is empty
     };
 
-    // Each page into a temporary file beside its final name.
-    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    // Each page into a temporary file beside its final name; what a run that was killed
+    // left there goes first.
+    engine::remove_stale_temporaries(native(work_folder));
+    const QString id = QString::fromStdString(engine::temporary_id());
     std::vector<engine::jpeg_page> jobs;
     std::vector<std::filesystem::path> temporaries;
     for (int page : pages) {
@@ -197,7 +243,6 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         jobs.push_back({page, temporary});
         temporaries.push_back(temporary);
     }
-    const QString last_output = QDir(folder).filePath(jpeg_name(input, pages.back(), count));
 
     report.show_stage(QStringLiteral("Converting Pages to JPEG"));
     report.show_progress(0, static_cast<qint64>(pages.size()));
@@ -225,7 +270,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     if (stop) {
         remove_all(temporaries);
         drop_work();
-        toolkit::write_result r = failed(last_output, {});
+        toolkit::write_result r = failed({}, {});
         r.cancelled = true;
         return r;
     }
@@ -233,27 +278,36 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     // Failed pages are told in page order; the others go in place. The renderer may have had
     // to repair the file where qpdf did not (an object found wrong only as a page was drawn).
     toolkit::write_result result;
-    result.output = last_output;
     if (repaired.isEmpty() && std::ranges::any_of(results, &engine::jpeg_page_result::repaired))
         repaired = QString::fromStdString(engine::pdf_engine::repair_note(file_name(input).toStdString()));
     if (!repaired.isEmpty())
         result.warnings << repaired;
-    int written = 0;
+    // The pages that failed are told together, in one message, with the system's reason
+    // when it refused a write (a full disk); only the files written are handed on.
+    std::vector<int> failed;
+    QString cause;
+    int last_written = -1;
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (!results[i].ok) {
-            result.warnings << QStringLiteral("Page ") + QString::number(pages[i]) + QStringLiteral(" Error");
-            std::error_code ignored;
-            std::filesystem::remove(temporaries[i], ignored);
+        if (results[i].ok) {
+            last_written = pages[i];
             continue;
         }
-        ++written;
+        failed.push_back(pages[i]);
+        if (cause.isEmpty() && results[i].refused)
+            cause = toolkit::write_refused(results[i].refused);
+        std::error_code ignored;
+        std::filesystem::remove(temporaries[i], ignored);
     }
-    if (written == 0) {
+    if (last_written < 0) {
         drop_work();
-        result.error = QStringLiteral("No page of ") + file_name(input) +
-                       QStringLiteral(" could be converted to JPEG.");
+        result.output.clear();
+        result.error = QStringLiteral("No page of ") + file_name(input) + QStringLiteral(" could be converted to JPEG") +
+                       (cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + cause);
         return result;
     }
+    if (!failed.empty())
+        result.warnings << failed_pages_message(failed, static_cast<int>(pages.size()), cause);
+    result.output = QDir(folder).filePath(jpeg_name(input, last_written, count));
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (!results[i].ok)
             continue;

@@ -6,6 +6,8 @@
 // failed or cancelled run leaves the old files as they were.
 #include <QString>
 
+#include <vector>
+
 #include "pagetools/pdf_jpeg/pdf_jpeg_settings.h"
 #include "toolkit/write_result.h"
 
@@ -21,9 +23,15 @@ QString own_jpeg_folder(const QString& input);
 /// "<stem>_<page>.jpg", the page padded with zeros to the digits of `page_count`.
 QString jpeg_name(const QString& input, int page, int page_count);
 
+/// The one message that tells the pages that could not be converted (in ascending order)
+/// of the `chosen` pages: "Page 4 Error" for one, their ranges for several ("Pages 4-8
+/// Error"), the first few ranges and a count past a few, and the cause when it is known
+/// ("Page 3 Error: the disk is full.").
+QString failed_pages_message(const std::vector<int>& failed, int chosen, const QString& cause = {});
+
 /// Renders the pages of `input` that the settings choose. `chosen_folder` is the folder
 /// of the "Select Folder" choice. The result's output is the JPEG of the last page
-/// chosen; a question the user answers No ends this input with ok false and no error.
+/// written (no page written refuses the input); a question the user answers No ends this input with ok false and no error.
 toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString& input, const QString& chosen_folder,
                                        const toolkit::reporter& report);
 

@@ -64,9 +64,10 @@ const std::vector<ui::control_record>& shapes::layout()
             caption_label("Label7", 60, 184, 110, "Repeat"),
             field_row("r_n", 175, 184, 40, "0"),
             record(kind::label, "Label8", 220, 184, 40, 20).caption("Times").inside(tab),
-            caption_label("Label9", 260, 184, 40, "X mm"),
+            // The steps' captions show with their fields, once a repeat is typed.
+            caption_label("Label9", 260, 184, 40, "X mm").hidden(),
             field_row("r_x", 305, 184, 45, "0").hidden(),
-            caption_label("Label10", 350, 184, 40, "Y mm"),
+            caption_label("Label10", 350, 184, 40, "Y mm").hidden(),
             field_row("r_y", 395, 184, 45, "0").hidden(),
             record(kind::label, "Label30", 80, 212, 470, 16)
                 .caption("Leave fields blank for centre of page, negative values for distances from right or top")

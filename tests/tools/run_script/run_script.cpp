@@ -20,6 +20,9 @@
 // so the backs are written. What it showed is printed as above, then the file written as
 // "output: ". Exit code 0 when the sheets were written, 1 when the input or the layout was
 // refused or the write failed.
+//
+// SIGTERM, SIGHUP or SIGINT stop it as they stop the program: the tool at work cancels
+// its run and removes what it began, and run_script ends with exit code 1.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +41,7 @@
 #include "engine/pdf_engine.h"
 #include "imposition/manual/manual_window.h"
 #include "script/runner.h"
+#include "ui/end_signals.h"
 #include "start/start_files.h"
 #include "script/script_file.h"
 #include "toolkit/tool_registry.h"
@@ -271,6 +275,8 @@ int main(int argc, char** argv)
         return code;
     }
 
+    // The system's request to end stops the script at work, as in the program.
+    const ui::end_signals ending([] { script::stop_script_run(); });
     const QFileInfo script_file(positional.takeFirst());
     QStringList inputs;
     for (const QString& input : positional)

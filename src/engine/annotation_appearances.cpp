@@ -1,0 +1,209 @@
+// Appearances for printable annotations and form fields that have none, built by MuPDF (the
+// renderer's module) and taken into the input file's own objects before its page becomes a
+// form.
+#include "engine/annotation_appearances.h"
+#include "engine/renderer_module.h"
+
+#include <qpdf/Constants.h>
+
+#include <map>
+#include <set>
+
+namespace engine::detail {
+
+struct built_appearances {
+    bool built = false;
+    // By page: the kinds of annotation it has that print but got no appearance, and why
+    // (empty when MuPDF simply draws none for that kind).
+    std::map<std::size_t, std::set<std::string>> left_out;
+    std::string why; // why none could be built at all, when that is so
+};
+
+namespace {
+
+bool is_name(QPDFObjectHandle h, const char* name)
+{
+    return h.isName() && h.getName() == name;
+}
+
+// The field type of a widget, inherited from the field it belongs to.
+std::string field_type(QPDFObjectHandle annot)
+{
+    QPDFObjectHandle node = annot;
+    for (int depth = 0; depth < 32 && node.isDictionary(); ++depth) {
+        if (QPDFObjectHandle type = node.getKey("/FT"); type.isName())
+            return type.getName();
+        node = node.getKey("/Parent");
+    }
+    return {};
+}
+
+// Whether a viewer prints the annotation: what the placed page flattens.
+bool prints(QPDFObjectHandle annot)
+{
+    if (!annot.isDictionary())
+        return false;
+    QPDFObjectHandle subtype = annot.getKey("/Subtype");
+    if (is_name(subtype, "/Link") || is_name(subtype, "/Popup"))
+        return false;
+    QPDFObjectHandle flags = annot.getKey("/F");
+    const long long f = flags.isInteger() ? flags.getIntValue() : 0;
+    return (f & an_print) && !(f & (an_hidden | an_invisible));
+}
+
+bool has_appearance(QPDFObjectHandle annot)
+{
+    return QPDFAnnotationObjectHelper(annot).getAppearanceStream("/N").isStream();
+}
+
+// Whether the file asks for its fields' appearances to be made by whoever shows it.
+bool needs_appearances(QPDF& pdf)
+{
+    QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+    QPDFObjectHandle need = form.isDictionary() ? form.getKey("/NeedAppearances") : QPDFObjectHandle();
+    return need.isBool() && need.getBoolValue();
+}
+
+// Whether annotation `annot` is one to build an appearance for; `rebuild` is set for a
+// text or choice field whose file asks for its appearance to be made anew.
+bool wants_appearance(QPDFObjectHandle annot, bool fields_made, bool& rebuild)
+{
+    rebuild = false;
+    if (!prints(annot))
+        return false;
+    if (fields_made && is_name(annot.getKey("/Subtype"), "/Widget")) {
+        const std::string type = field_type(annot);
+        rebuild = type == "/Tx" || type == "/Ch";
+        if (rebuild)
+            return true;
+    }
+    return !has_appearance(annot);
+}
+
+// Whether any annotation of the page is one to build an appearance for.
+bool page_wants(QPDFObjectHandle page, bool fields_made)
+{
+    QPDFObjectHandle annots = key_if_any(page, "/Annots");
+    if (!annots.isArray())
+        return false;
+    bool rebuild = false;
+    for (QPDFObjectHandle annot : annots.aitems())
+        if (wants_appearance(annot, fields_made, rebuild))
+            return true;
+    return false;
+}
+
+std::string kind_of(QPDFObjectHandle annot)
+{
+    QPDFObjectHandle subtype = annot.getKey("/Subtype");
+    return subtype.isName() && subtype.getName().size() > 1 ? subtype.getName().substr(1) : std::string("unnamed");
+}
+
+// Builds the appearances of every annotation of the file that wants one, each page's in
+// its own annotations.
+void build(import_file& f, built_appearances& made)
+{
+    const bool fields_made = needs_appearances(*f.pdf);
+    std::vector<renderer_module::annotation_place> places;
+    std::vector<QPDFObjectHandle> annots;
+    std::vector<std::size_t> pages;
+    for (std::size_t p = 0; p < f.pages.size(); ++p) {
+        QPDFObjectHandle list = key_if_any(f.pages[p].getObjectHandle(), "/Annots");
+        if (!list.isArray())
+            continue;
+        const int n = list.getArrayNItems();
+        for (int i = 0; i < n; ++i) {
+            QPDFObjectHandle annot = list.getArrayItem(i);
+            bool rebuild = false;
+            if (!wants_appearance(annot, fields_made, rebuild))
+                continue;
+            places.push_back({static_cast<int>(p), i, rebuild});
+            annots.push_back(annot);
+            pages.push_back(p);
+        }
+    }
+    if (places.empty())
+        return;
+
+    std::string error, bytes;
+    std::unique_ptr<renderer_module::document> mupdf;
+    if (renderer_module::library* library = renderer_module::get(&error))
+        mupdf = library->make_document(error);
+    bool ok = mupdf && mupdf->build_appearances(f.path.c_str(), f.password, places, bytes, error);
+    QPDF small;
+    QPDFObjectHandle list;
+    if (ok) {
+        try {
+            small.setSuppressWarnings(true);
+            small.setImmediateCopyFrom(true); // the copies hold their data: `small` goes at the end
+            small.processMemoryFile("the built appearances", bytes.data(), bytes.size());
+            list = small.getRoot().getKey("/Appearances");
+            ok = list.isArray() && list.getArrayNItems() == static_cast<int>(places.size());
+            if (!ok)
+                error = "MuPDF gave no appearances";
+        } catch (const std::exception& e) {
+            ok = false;
+            error = e.what();
+        }
+    }
+    if (!ok)
+        made.why = error;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        QPDFObjectHandle annot = annots[i];
+        if (ok) {
+            try {
+                QPDFObjectHandle entry = list.getArrayItem(static_cast<int>(i));
+                // The annotation MuPDF read at that place is the same kind, or the two
+                // libraries read the file's pages differently and it is left alone.
+                if (entry.isDictionary() && entry.getKey("/AP").isDictionary() &&
+                    entry.getKey("/Subtype").unparse() == annot.getKey("/Subtype").unparse()) {
+                    QPDFObjectHandle copy = f.pdf->copyForeignObject(entry);
+                    annot.replaceKey("/AP", copy.getKey("/AP"));
+                    if (QPDFObjectHandle rect = copy.getKey("/Rect"); rect.isArray() && rect.getArrayNItems() == 4)
+                        annot.replaceKey("/Rect", rect);
+                }
+            } catch (const std::exception&) {
+                // Left without an appearance, and told below.
+            }
+        }
+        if (!has_appearance(annot))
+            made.left_out[pages[i]].insert(kind_of(annot));
+    }
+}
+
+} // namespace
+
+void give_missing_appearances(engine_state& st, import_file& f, std::size_t index)
+{
+    if (index >= f.pages.size())
+        return;
+    if (!f.appearances) {
+        // Most pages have no annotations, and most files none without an appearance.
+        QPDFObjectHandle page = f.pages[index].getObjectHandle();
+        if (!key_if_any(page, "/Annots").isArray() || !page_wants(page, needs_appearances(*f.pdf)))
+            return;
+        f.appearances = std::make_shared<built_appearances>();
+    }
+    built_appearances& made = *f.appearances;
+    if (!made.built) {
+        made.built = true;
+        try {
+            build(f, made);
+        } catch (const std::exception& e) {
+            made.why = e.what();
+        }
+    }
+    auto left = made.left_out.find(index);
+    if (left == made.left_out.end())
+        return;
+    for (const std::string& kind : left->second) {
+        std::string note = "Page " + std::to_string(index + 1) + " of " + f.path.filename().string() + ": its " +
+                           kind + " annotation prints but has no appearance, and none could be made for it";
+        note += made.why.empty() ? std::string() : " (" + made.why + ")";
+        note += "; it is not drawn on the placed page.";
+        if (std::ranges::find(st.warnings, note) == st.warnings.end())
+            st.warnings.push_back(std::move(note));
+    }
+}
+
+} // namespace engine::detail
