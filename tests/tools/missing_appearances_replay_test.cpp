@@ -229,7 +229,7 @@ void write(const fs::path& file, const std::string& bytes)
 }
 
 // The lines of the tool outputs check's steps file, by step name.
-std::map<std::string, std::string> steps()
+std::map<std::string, std::string> all_steps()
 {
     std::map<std::string, std::string> table;
     QFile f(QString::fromStdString((vexa_test::test_data("fidelity") / "tool_steps.txt").string()));
@@ -297,7 +297,7 @@ void PrintTo(const appearance_case& c, std::ostream* os)
 std::vector<appearance_case> cases()
 {
     std::vector<appearance_case> table;
-    for (const auto& [step, text] : steps()) {
+    for (const auto& [step, text] : all_steps()) {
         if (step == "tile2")
             continue; // its sheet takes the whole page: nothing to tile (TILE is "tile")
         table.push_back({step + "__markups", step, markups});
@@ -333,7 +333,7 @@ TEST(MissingAppearanceFixtures, TheInputsPrintTheirAnnotationsAndFields)
 TEST_P(missing_appearances, ThePlacedPagePrintsAsTheInputPagePrints)
 {
     const appearance_case& c = GetParam();
-    const std::map<std::string, std::string> all = steps();
+    const std::map<std::string, std::string> all = all_steps();
     ASSERT_TRUE(all.count(c.step)) << c.step;
     const std::string& step = all.at(c.step);
     const bool two_files = c.step.rfind("combine", 0) == 0 || c.step == "interleave";
@@ -376,6 +376,30 @@ TEST_P(missing_appearances, ThePlacedPagePrintsAsTheInputPagePrints)
             }
         }
     }
+}
+
+// A kind of annotation no appearance can be made for (a projection) is told, naming its
+// page, and the others of its page are still drawn.
+using MissingAppearanceWarning = vexa_test::run_script_home<>;
+
+TEST_F(MissingAppearanceWarning, AKindNoneCanBeMadeForIsToldNamingItsPage)
+{
+    const std::string input = annotated_pages(1, [](int page) {
+        const std::string p = " /P " + std::to_string(3 + page) + " 0 R /F 4";
+        return std::vector<std::string>{page == 1 ? "<< /Type /Annot /Subtype /Projection" + p + " /Rect [100 200 120 220] >>"
+                                                  : "<< /Type /Annot /Subtype /Square" + p +
+                                                        " /Rect [220 330 360 450] /C [1 0 0] /BS << /W 5 >> >>"};
+    }, "");
+    std::string said;
+    const std::vector<fs::path> outputs = replayed(dir_.path(), all_steps().at("ups"), false, input, said);
+    ASSERT_EQ(outputs.size(), 1u) << said;
+    EXPECT_NE(said.find("warning: Page 2 of job.pdf: its Projection annotation prints but has no appearance, and "
+                        "none could be made for it; it is not drawn on the placed page."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Page 1 of job.pdf: its"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Page 3 of job.pdf: its"), std::string::npos) << said;
+    EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", outputs[0].string()}).exit_code, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(tools, missing_appearances, ::testing::ValuesIn(cases()),
