@@ -1043,6 +1043,11 @@ bool engine_state::flush_page()
             }
             data.insert(0, "Q\n");
         }
+        // A page with nothing drawn on it: qpdf compresses an empty stream to no bytes at
+        // all, which readers do not take as Flate data ("premature end of data"), so the
+        // content is a line break instead.
+        if (data.empty())
+            data = "\n";
         if (!background_compression && pack_finished_pages && doc->writing.compress && !doc->writing.recompress &&
             !data.empty() && packing_gives_the_writers_bytes()) {
             auto packed = std::make_shared<packed_page>();

@@ -1,6 +1,9 @@
 #include "pdfreader/rewrite.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <unordered_set>
@@ -130,9 +133,14 @@ std::string standard_pdf_bytes(document& doc, std::string* error)
 
 bool write_file_atomically(const std::filesystem::path& target, const std::string& bytes, std::string* error)
 {
+    // Named as every temporary file of the program is (".<name>.<id>.tmp", the id's first
+    // eight hex digits the process's id), so that the next run in the folder removes it
+    // when this process was killed before the rename.
     std::random_device rd;
-    const std::filesystem::path temp = target.parent_path() /
-                                       ("." + target.filename().string() + "." + std::to_string(rd()) + ".tmp");
+    char id[16];
+    std::snprintf(id, sizeof id, "%08lx%04x", static_cast<unsigned long>(::getpid()) & 0xffffffffUL,
+                  static_cast<unsigned>(rd() & 0xffffU));
+    const std::filesystem::path temp = target.parent_path() / ("." + target.filename().string() + "." + id + ".tmp");
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) {

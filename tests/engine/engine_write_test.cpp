@@ -39,6 +39,36 @@ TEST(EngineWrite, OutputUsesObjectStreamsAndCompressedContent)
     EXPECT_EQ(bytes.rfind("%PDF-1.6", 0), 0u);
 }
 
+// A page with nothing drawn on it (an empty sheet, a blank page) is written with content a
+// reader takes: no Flate stream of no bytes, whether the file is written as it is or
+// recompressed.
+TEST(EngineWrite, APageWithNothingOnItHasContentThatDecodes)
+{
+    for (const bool recompressed : {false, true}) {
+        SCOPED_TRACE(recompressed ? "recompressed" : "as written");
+        vexa_test::temp_dir dir;
+        const auto out = dir / "out.pdf";
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(out));
+        pdf.append_page();
+        pdf.append_page();
+        pdf.rectangle(10, 10, 100, 100, engine::paint::fill);
+        if (recompressed)
+            ASSERT_TRUE(pdf.state().optimize_structure()) << pdf.last_error();
+        ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+        QPDF read;
+        read.processFile(out.string().c_str());
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(read).getAllPages())
+            for (QPDFObjectHandle& content : page.getPageContents()) {
+                const bool flate = content.getDict().getKey("/Filter").isNameAndEquals("/FlateDecode");
+                EXPECT_FALSE(flate && content.getRawStreamData()->getSize() == 0) << "an empty Flate stream";
+            }
+        const auto drawn = vexa_test::run_command({"mutool", "draw", "-o", (dir / "page%d.png").string(), out.string()});
+        EXPECT_EQ(drawn.exit_code, 0);
+        EXPECT_EQ(drawn.output.find("premature end of data"), std::string::npos) << drawn.output;
+    }
+}
+
 TEST(EngineWrite, OptimizeDropsUnusedResourcesAndRecompresses)
 {
     vexa_test::temp_dir dir;

@@ -514,11 +514,13 @@ TEST_F(RunScript, APdfJpegStepConvertsTheChosenPages)
     EXPECT_FALSE(QFile::exists(dir() + "/a_2.jpg"));
 }
 
-// The system asks run_script to end (kill -TERM) while a step writes: the step stops, what
-// it began is removed, and run_script ends by itself, as the program does.
-TEST_F(RunScript, SigtermStopsTheStepAtWorkAndLeavesNothingHalfMade)
+// run_script is ended while a step writes its pages: asked to (kill -TERM), the step stops,
+// what it began is removed, and run_script ends by itself, as the program does; killed
+// outright (kill -KILL), what it left goes when the next run comes to the folder.
+TEST_F(RunScript, AStepEndedWhileItWritesLeavesNothingHalfMadeOnceTheNextRunLooks)
 {
     const QString script = write("jpeg.sts", "pdf_jpeg\r\npg_no~|jpeg_res~200|cspace~0|folder_choice~0|\r\n");
+    const QString first = write("first.sts", "pdf_jpeg\r\npg_no~1|jpeg_res~20|cspace~0|folder_choice~0|\r\n");
     const QString input = dir() + "/long.pdf";
     {
         engine::pdf_engine pdf;
@@ -529,32 +531,43 @@ TEST_F(RunScript, SigtermStopsTheStepAtWorkAndLeavesNothingHalfMade)
         }
         ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
     }
-    const std::string program = RUN_SCRIPT, script_arg = script.toStdString(), input_arg = input.toStdString();
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(script_arg.c_str()),
-                    const_cast<char*>(input_arg.c_str()), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), &quiet, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
-    const auto hidden = [&] { return QDir(dir()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")); };
-    // Sent once the step has begun writing its pages.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    int status = 0;
-    bool ended = false;
-    while (hidden().isEmpty() && std::chrono::steady_clock::now() < until)
-        if ((ended = waitpid(child, &status, WNOHANG) == child))
-            break;
-    ASSERT_FALSE(ended) << "the step ended before it could be stopped";
-    ASSERT_FALSE(hidden().isEmpty()) << "no page was begun";
-    ASSERT_EQ(::kill(child, SIGTERM), 0);
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by run_script";
-    if (WIFEXITED(status))
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(QDir(dir()).entryList(QDir::Files | QDir::Hidden), (QStringList{"jpeg.sts", "long.pdf"}));
+    const auto files = [&] { return QDir(dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    const auto hidden = [&] { return files().filter(QRegularExpression("^\\.")); };
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        const std::string program = RUN_SCRIPT, script_arg = script.toStdString(), input_arg = input.toStdString();
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(script_arg.c_str()),
+                        const_cast<char*>(input_arg.c_str()), nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, program.c_str(), &quiet, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&quiet);
+        // Sent once the step has begun writing its pages.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        int status = 0;
+        bool ended = false;
+        while (hidden().isEmpty() && std::chrono::steady_clock::now() < until)
+            if ((ended = waitpid(child, &status, WNOHANG) == child))
+                break;
+        ASSERT_FALSE(ended) << "the step ended before it could be stopped";
+        ASSERT_FALSE(hidden().isEmpty()) << "no page was begun";
+        ASSERT_EQ(::kill(child, signal), 0);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (signal == SIGTERM) {
+            EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by run_script";
+            if (WIFEXITED(status))
+                EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_EQ(files(), (QStringList{"first.sts", "jpeg.sts", "long.pdf"}));
+            continue;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const auto next = run({first, input});
+        EXPECT_EQ(next.exit_code, 0) << next.output;
+        EXPECT_EQ(files(), (QStringList{"first.sts", "jpeg.sts", "long.pdf", "long_001.jpg"}));
+    }
 }
 
 // An optimise step hands on its outputs; a blank PDF step asks where to save, and the
