@@ -42,6 +42,7 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
     EXPECT_TRUE(w->build_problems().isEmpty()) << w->build_problems().join('\n').toStdString();
     EXPECT_EQ(ui::check_layout(*w).join("\n").toStdString(), "");
     vexa_test::save_screenshot(w->frame(), "gang_window");
+    EXPECT_EQ(w->frame()->windowTitle(), "Impose Gang Printing");
     EXPECT_EQ(w->action_button()->text(), "Impose Gang Printing");
     EXPECT_EQ(w->set_names()->text(), "Custom");
     EXPECT_EQ(w->plate_names()->text(), "None");

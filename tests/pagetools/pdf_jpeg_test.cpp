@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <numeric>
+#include <unistd.h>
 
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -167,6 +168,29 @@ TEST_F(PdfJpeg, AnExistingOwnFolderIsReplacedOnlyWhenTheUserAgrees)
     ASSERT_TRUE(write_page_jpegs({}, input, {}, yes.make()).ok);
     EXPECT_EQ(files_in(folder), (QStringList{"brochure_1.jpg", "brochure_2.jpg", "brochure_3.jpg"}));
     EXPECT_EQ(files_in(path("")), (QStringList{"brochure.pdf"})) << "no work folder is left beside it";
+}
+
+TEST_F(PdfJpeg, TheNewOwnFolderIsMadeHiddenAndOneAKilledRunLeftGoes)
+{
+    const QString input = brochure(2);
+    ASSERT_TRUE(QDir().mkpath(path("JPEGS from brochure")));
+    // Left by a run that was killed while it filled the new folder (its maker has ended),
+    // and one a run that still works fills (this process's parent): only the first goes.
+    const QString stale = path(".JPEGS from brochure.0123456789ab.tmp");
+    const QString working = path(QStringLiteral(".JPEGS from brochure.%1beef.tmp").arg(getppid(), 8, 16, QLatin1Char('0')));
+    const QString other = path(".JPEGS from other.0123456789ab.tmp");
+    for (const QString& folder : {stale, working, other}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile f(folder + "/brochure_1.jpg");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    answering_reporter yes;
+    pdf_jpeg_settings s;
+    s.jpeg_res = 20;
+    ASSERT_TRUE(write_page_jpegs(s, input, {}, yes.make()).ok);
+    EXPECT_EQ(QDir(path("")).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QFileInfo(working).fileName(), QFileInfo(other).fileName(), "JPEGS from brochure"}));
+    EXPECT_EQ(files_in(path("JPEGS from brochure")), (QStringList{"brochure_1.jpg", "brochure_2.jpg"}));
 }
 
 TEST_F(PdfJpeg, OtherFilesBesideThePdfStayAndOldImagesAreReplaced)

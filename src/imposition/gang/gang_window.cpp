@@ -22,7 +22,7 @@ gang::gang()
                             .progress_bar = "progress",
                             .current_file = "pdf_file"})
 {
-    build({.title = "GANG PRINTING", .width = 900, .height = 600}, layout());
+    build({.title = "Impose Gang Printing", .width = 900, .height = 600}, layout());
 }
 
 void gang::wire()

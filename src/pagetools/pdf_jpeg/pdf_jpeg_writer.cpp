@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
@@ -217,10 +216,14 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     const bool made_folder = !folder.isEmpty() && old_folder.isEmpty() && !QFileInfo::exists(folder);
     if (folder.isEmpty() || (old_folder.isEmpty() && !QDir().mkpath(folder)))
         return failed({}, QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder));
-    const QString work_folder = old_folder.isEmpty()
-                                    ? folder
-                                    : folder + QStringLiteral(".") +
-                                          QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
+    // The new folder is filled under a hidden temporary name beside the old one; one that a
+    // run killed meanwhile left there goes first.
+    if (!old_folder.isEmpty())
+        engine::remove_stale_temporary_folders(native(QFileInfo(folder).absolutePath()),
+                                               QFileInfo(folder).fileName().toStdString());
+    const QString work_folder =
+        old_folder.isEmpty() ? folder
+                             : QString::fromStdU16String(engine::temporary_beside(native(folder)).u16string());
     if (!old_folder.isEmpty() && !QDir().mkpath(work_folder))
         return failed({}, QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(work_folder));
     const auto drop_work = [&] {
