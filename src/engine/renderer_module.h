@@ -19,7 +19,6 @@ namespace engine::renderer_module {
 struct annotation_place {
     int page = 0;
     int index = 0;
-    bool rebuild = false; // its own appearance is thrown away first (a field whose file asks for it)
 };
 
 /// MuPDF's context with at most one document open on it. A call that fails says why in

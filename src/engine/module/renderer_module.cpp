@@ -287,13 +287,13 @@ void graft_built(fz_context* ctx, pdf_annot* annot, pdf_document* dst, pdf_obj* 
     }
 }
 
-// A field's appearance is built in the document's own objects (marked changed, the field
-// is built anew): all are built before any is grafted, so the fields share one graft of the
-// form's fonts (a graft map takes no object the document gains after it is made).
-void build_field(fz_context* ctx, pdf_annot* annot, int rebuild)
+// A field's appearance is built in the document's own objects (what MuPDF made for showing
+// when it loaded the page is let go of, and the field marked changed): all are built before
+// any is grafted, so the fields share one graft of the form's fonts (a graft map takes no
+// object the document gains after it is made).
+void build_field(fz_context* ctx, pdf_annot* annot)
 {
-    if (rebuild)
-        pdf_dict_del(ctx, pdf_annot_obj(ctx, annot), PDF_NAME(AP));
+    pdf_dict_del(ctx, pdf_annot_obj(ctx, annot), PDF_NAME(AP));
     pdf_dirty_annot(ctx, annot);
     pdf_update_annot(ctx, annot);
 }
@@ -338,7 +338,7 @@ int build_into(fz_context* ctx, const char* path, const char* password, const an
             fz_try(ctx)
             {
                 if (pdf_name_eq(ctx, pdf_dict_get(ctx, pdf_annot_obj(ctx, annot), PDF_NAME(Subtype)), PDF_NAME(Widget)))
-                    build_field(ctx, annot, places[i].rebuild);
+                    build_field(ctx, annot);
                 else
                     graft_built(ctx, annot, dst, entry);
             }
