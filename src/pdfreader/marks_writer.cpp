@@ -850,6 +850,12 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
     if (!analyze_for_marks(doc, found, &result.error, settings.stage))
         return result;
     result.pdf_out = marked_name(input, settings.opa);
+    std::vector<std::string> page_notes;
+    if (settings.check_pages) {
+        result.error = settings.check_pages(static_cast<int64_t>(found.pages.size()), page_notes);
+        if (!result.error.empty())
+            return result;
+    }
     const std::filesystem::path csv = batch_name(input);
     const bool writes_csv = settings.opa == 0 && settings.bar_code;
     marked_bytes bytes = checked_marked_pdf_bytes(doc, found, settings);
@@ -866,7 +872,8 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
             return result;
         result.csv_out = csv;
     }
-    result.warnings = std::move(bytes.notes);
+    result.warnings = std::move(page_notes);
+    result.warnings.insert(result.warnings.end(), bytes.notes.begin(), bytes.notes.end());
     result.ok = true;
     return result;
 }

@@ -63,6 +63,10 @@ struct marks_settings {
     barcode_table bar_box = default_barcode_table();
     /// Page numbers (from 1) to mark for a document of `count` pages; unset marks every page.
     std::function<std::vector<int64_t>(int64_t count)> selected_pages;
+    /// Checks the page selection against the document's `count` pages before anything is
+    /// asked or written: the refusal's text (nothing is written), or empty; notes that do
+    /// not stop the marking go to `warnings`. Unset: no check.
+    std::function<std::string(int64_t count, std::vector<std::string>& warnings)> check_pages;
     /// Asked when the first page differs from the sheet size (OPA with bar codes);
     /// false stops before anything is written. Unset: proceed.
     std::function<bool(const std::string& question)> proceed;

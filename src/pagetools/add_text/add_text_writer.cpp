@@ -6,7 +6,6 @@
 #include <random>
 
 #include "core/number_words.h"
-#include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/common/page_choice.h"
@@ -343,13 +342,15 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
                 return false;
             }
         }
-        const QString framed = s.odd_even == stamp_pages::selected && !quantity ? core::page_list_pages(s.pg_no, total)
-                                                                                : QString();
+        const bool listed = s.odd_even == stamp_pages::selected && !quantity;
+        const page_choice selected(!listed, s.pg_no, n);
+        if (listed && selected.refuses(input, out))
+            return false;
         auto chosen = [&](std::int64_t index) {
             switch (s.odd_even) {
             case stamp_pages::odd: return index % 2 == 1;
             case stamp_pages::even: return index % 2 == 0;
-            case stamp_pages::selected: return quantity || core::framed_list_has(framed, index);
+            case stamp_pages::selected: return quantity || selected(int(index));
             default: return true;
             }
         };

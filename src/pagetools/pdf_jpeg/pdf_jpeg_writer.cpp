@@ -281,6 +281,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     // Failed pages are told in page order; the others go in place. The renderer may have had
     // to repair the file where qpdf did not (an object found wrong only as a page was drawn).
     toolkit::write_result result;
+    result.warnings = refusal.warnings; // pages of the list past the end, left out
     if (repaired.isEmpty() && std::ranges::any_of(results, &engine::jpeg_page_result::repaired))
         repaired = QString::fromStdString(engine::pdf_engine::repair_note(file_name(input).toStdString()));
     if (!repaired.isEmpty())
