@@ -100,7 +100,7 @@ void build(import_file& f, built_appearances& made)
     std::string error, bytes;
     std::unique_ptr<renderer_module::document> mupdf;
     if (renderer_module::library* library = renderer_module::get(&error))
-        mupdf = library->make_document(error);
+        mupdf = library->make_document(error, renderer_module::default_cache_bytes);
     bool ok = mupdf && mupdf->build_appearances(f.path.c_str(), f.password, places, bytes, error);
     QPDF small;
     QPDFObjectHandle list;

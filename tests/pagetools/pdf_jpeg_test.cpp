@@ -12,10 +12,13 @@
 #include <numeric>
 #include <unistd.h>
 
+#include "common/photo_pixels.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
 #include "engine/pdf_engine.h"
+#include "engine/picture.h"
+#include "engine/render.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
 #include "page_tool_fixtures.h"
 
@@ -143,6 +146,57 @@ TEST_F(PdfJpeg, ChosenPagesGoToTheirOwnFolderAtTheirPixelSize)
             EXPECT_EQ(h.width, 200);
             EXPECT_EQ(h.height, 100);
             EXPECT_EQ(h.density, 72);
+        }
+    }
+}
+
+// Pages with photos come out at the page's pixel size and as MuPDF's own decoding and
+// scaling draws them (as `mutool draw` does), within the noise of the photo's JPEG and of
+// the output's, in every colour space; the same with a photo drawn at a tenth of its size.
+TEST_F(PdfJpeg, PhotoPagesMatchMuPdfsOwnRenderWithinJpegNoise)
+{
+    const std::string photo = engine::encode_jpeg(vexa_test::photo_pixels(1200, 800, 3), 92, nullptr).value();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(photo.data());
+    const QString input = path("photos.pdf");
+    {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(input.toStdString()));
+        for (const double width : {300.0, 30.0}) {
+            pdf.append_page();
+            pdf.set_page_width(420);
+            pdf.set_page_height(320);
+            ASSERT_GE(pdf.insert_image(20, 20, width, width * 2 / 3, std::span(bytes, photo.size())), 0)
+                << pdf.last_error();
+            pdf.set_color_space(engine::device_space::cmyk);
+            pdf.set_fill_color({0, 1, 0, 0});
+            pdf.rectangle(340, 250, 60, 50, engine::paint::fill);
+        }
+        ASSERT_TRUE(pdf.close_document());
+    }
+    const std::pair<jpeg_colour, engine::pixel_format> spaces[] = {{jpeg_colour::rgb, engine::pixel_format::rgb},
+                                                                   {jpeg_colour::gray, engine::pixel_format::gray},
+                                                                   {jpeg_colour::cmyk, engine::pixel_format::cmyk}};
+    for (const auto& [space, format] : spaces) {
+        SCOPED_TRACE(static_cast<int>(space));
+        pdf_jpeg_settings s;
+        s.jpeg_res = 150;
+        s.cspace = space;
+        s.folder_choice = jpeg_folder::current;
+        ASSERT_TRUE(write_page_jpegs(s, input, {}, {}).ok);
+        engine::page_renderer mupdf;
+        ASSERT_TRUE(mupdf.open(input.toStdString()));
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            const auto theirs = mupdf.render(page, 150, format);
+            ASSERT_TRUE(theirs);
+            engine::picture written;
+            ASSERT_TRUE(written.read(path(QStringLiteral("photos_%1.jpg").arg(page)).toStdString()));
+            const auto ours = written.pixels();
+            ASSERT_TRUE(ours);
+            ASSERT_EQ(ours->width, theirs->width);
+            ASSERT_EQ(ours->height, theirs->height);
+            ASSERT_EQ(ours->channels, theirs->channels);
+            EXPECT_GE(vexa_test::compare_pixels(*ours, *theirs).psnr, 32.0);
         }
     }
 }

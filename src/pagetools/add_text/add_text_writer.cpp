@@ -239,6 +239,12 @@ void stamper::write(const std::vector<QString>& chars, const QString& line, std:
                 pdf_.set_stroke_color(random_cmyk(*random));
         }
         const std::string text = utf8(c);
+        if (s_.p_kern && random) {
+            // In random colours each character starts at its kern point, at the start size.
+            pdf_.write_text(x, 0, text);
+            x += *s_.p_kern;
+            continue;
+        }
         if (s_.p_kern) {
             const double cw = pdf_.text_width(text);
             const double shift = s_.kern_align == stamp_align::centre  ? cw / 2

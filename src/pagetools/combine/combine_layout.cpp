@@ -182,6 +182,10 @@ toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_
             if (toolkit::cancelled(report, out))
                 return false;
             begin_page(pdf, sheet_w, sheet_h);
+            // A sheet of several files' places is no one page's, also when a file has run out
+            // of pages: it carries no placed page's boxes.
+            if (n > 1)
+                pdf.keep_own_page_boxes();
             // A row reads from the left, a column from the top; the first piece placed
             // lies at the left or the bottom.
             const bool ascending = reversed != row;

@@ -60,6 +60,11 @@ public:
         double width = 0, height = 0;
         content_size(group, places, width, height);
         pdf_.append_page();
+        // A sheet of more than one place (pages, or a page and a blank) carries no placed
+        // page's boxes: a RIP would crop the sheet to that page's trim.
+        if (std::count_if(group.begin(), group.end(),
+                          [](const group_item& i) { return i.kind != group_item_kind::row_break; }) > 1)
+            pdf_.keep_own_page_boxes();
         pdf_.set_color_space(engine::device_space::cmyk);
         pdf_.set_page_width(width + 2 * margin_);
         pdf_.set_page_height(height + 2 * margin_);

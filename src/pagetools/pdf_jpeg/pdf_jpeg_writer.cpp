@@ -27,9 +27,10 @@ namespace {
 
 // The quality of every JPEG: the program sets none of its own per run.
 constexpr int jpeg_quality = 85;
-// Pixels of all pages being rendered at once: each worker holds one page, so fewer
-// workers take a very large page.
-constexpr double worker_pixel_budget = 1.5e9;
+// The memory all workers may hold at once, whatever the CPU count: each holds a page, the
+// photos drawn on it and its cache, so fewer workers take a large page. With the rest of the
+// program, within 400 MiB.
+constexpr double worker_memory_budget = 300.0 * 1024 * 1024;
 
 std::filesystem::path native(const QString& path)
 {
@@ -250,8 +251,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     report.show_stage(QStringLiteral("Converting Pages to JPEG"));
     report.show_progress(0, static_cast<qint64>(pages.size()));
     const int cores = engine::usable_cores();
-    const int workers = std::clamp(static_cast<int>(worker_pixel_budget / std::max(largest, 1.0)), 1,
-                                   std::min(cores, 64));
+    const int workers = engine::jpeg_workers(largest, std::min(cores, 64), worker_memory_budget);
     std::atomic<std::size_t> done{0};
     std::atomic<bool> stop{false};
     auto rendering = std::async(std::launch::async, [&] {
