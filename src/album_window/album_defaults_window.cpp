@@ -192,7 +192,7 @@ const std::vector<ui::control_record>& album_defaults::layout()
         on_page(record(kind::label, "Label13", 162, 90, 670, 18)
                     .caption("[filename], [album], [page], [pageof], [date], [var], [r], [g], [b], [c], [m], [y], "
                              "[k], [w] for auto substitution")
-                    .form_font(11)),
+                    .form_font(12)),
         on_page(record(kind::label, "Label14", 162, 108, 600, 18)
                     .caption("{variable name} for user input substitution")
                     .form_font(12)),
