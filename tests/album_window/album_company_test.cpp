@@ -699,6 +699,11 @@ TEST_F(album_company_test, album_defaults_opens_from_the_defaults_tab_laid_out_w
     EXPECT_EQ(d->build_problems().join('\n'), "");
     EXPECT_EQ(ui::check_layout(*d).join('\n'), "");
     EXPECT_EQ(d->frame()->size(), QSize(900, 600));
+    // "Clear Defaults" matches "Save Defaults"; Import and Export are half its height.
+    const QSize save = d->bevel_button("save_button")->size();
+    EXPECT_EQ(d->bevel_button("clear_button")->size(), save);
+    for (const char* half : {"save_button1", "save_button2"})
+        EXPECT_EQ(d->bevel_button(half)->height() * 2, save.height()) << half;
     // The two hint lines under the description are written at one size.
     EXPECT_EQ(d->label("Label13")->font().pointSizeF(), d->label("Label14")->font().pointSizeF());
     save_screenshot(d->frame(), "album_defaults");
