@@ -672,6 +672,39 @@ TEST_F(field_editor_test, DuplicatingSelectedRowsCopiesThemOnceAndSelectsOnlyThe
         EXPECT_GE(i.row(), 3);
 }
 
+// "+" and "++" put their rows last in the list, whichever row is current; "++" with no
+// row selected copies none (the step still goes on).
+TEST_F(field_editor_test, PlusAndDuplicatePutTheirRowsLast)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const char* text : {"A [1]", "B [1]", "C [1]"})
+        box->add_row(
+            vd_test::row({"Text", "10", "10", "L", "0", "", "", text, "", "10", "0 0 0 1,None,.25,100,100,0"}));
+    w->select_field_row(0);
+    ASSERT_EQ(w->crow, 0);
+    w->popup("variable_type")->setCurrentText("Line");
+    w->push_button("PushButton1")->push();
+    ASSERT_EQ(box->row_count(), 4);
+    EXPECT_EQ(box->cell(1, 7), "B [1]");
+    EXPECT_EQ(box->cell(3, 0), "Line");
+    EXPECT_EQ(w->crow, 3);
+
+    box->clearSelection();
+    box->selectionModel()->select(box->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->text_field("xy_step")->set_text("0,0,1");
+    w->push_button("PushButton4")->push();
+    ASSERT_EQ(box->row_count(), 5);
+    EXPECT_EQ(box->cell(1, 7), "B [1]");
+    EXPECT_EQ(box->cell(4, 7), "A [2]");
+    EXPECT_EQ(w->crow, 4);
+
+    box->clearSelection();
+    w->push_button("PushButton4")->push();
+    EXPECT_EQ(box->row_count(), 5);
+    EXPECT_EQ(w->text_field("xy_step")->text(), "0,0,3");
+}
+
 // ---- konstants, Read text from file, row buttons ---------------------------------------
 
 TEST_F(field_editor_test, KonstantsButtonsAddRemoveAndClear)
