@@ -241,9 +241,6 @@ public:
     void set_headings(const QString& tab_separated);
     /// Column widths as "75,175".
     void set_column_widths(const QString& widths);
-    /// How the cells of a column place their text (standard: at the left).
-    void set_column_alignment(int column, align a);
-    Qt::Alignment column_alignment(int column) const;
     /// The whole text of a cell too narrow to show it (its tooltip), or empty when
     /// the cell shows it whole. Texts too long for their cells are shortened in the
     /// middle, so that a path keeps its start and its file name.
@@ -266,7 +263,6 @@ private:
     friend class list_delegate;
     void user_edited(int row, int column);
     bool paint_background(QPainter& p, int row, int column, const QRect& cell);
-    QList<align> column_alignments_;
 };
 
 /// A tab panel whose pages cover the whole panel, so controls on a page keep

@@ -42,15 +42,6 @@ public:
         QStyledItemDelegate::paint(p, text_only, index);
     }
 
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        // A column given its own alignment places every cell so; the others keep each
-        // item's own.
-        if (box_->column_alignments_.value(index.column(), align::standard) != align::standard)
-            option->displayAlignment = box_->column_alignment(index.column());
-    }
-
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override
     {
@@ -186,25 +177,6 @@ void list_box::edit_cell(int row, int column)
         setItem(row, column, new QTableWidgetItem);
     setCurrentCell(row, column);
     editItem(item(row, column));
-}
-
-void list_box::set_column_alignment(int column, align a)
-{
-    if (column < 0)
-        return;
-    while (column_alignments_.size() <= column)
-        column_alignments_ << align::standard;
-    column_alignments_[column] = a;
-    viewport()->update();
-}
-
-Qt::Alignment list_box::column_alignment(int column) const
-{
-    switch (column_alignments_.value(column, align::standard)) {
-    case align::centre: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case align::right: return Qt::AlignRight | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-    }
 }
 
 void list_box::set_headings(const QString& tab_separated)

@@ -2,6 +2,7 @@
 // table that follows the sheet and margins, the settings line kept as the
 // defaults file and the script step, and a run by drop.
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -98,10 +99,27 @@ TEST_F(OpaMarksWindow, TheFormReadsAsLaidOut)
         EXPECT_TRUE(w->text_field(name)->alignment() & Qt::AlignRight) << name;
     for (const char* name : {"Label18", "Label19", "Label20", "Label21"})
         EXPECT_TRUE(w->label(name)->alignment() & Qt::AlignRight) << name;
-    EXPECT_TRUE(w->bar_box()->column_alignment(0) & Qt::AlignLeft) << "the parameter names";
-    EXPECT_TRUE(w->bar_box()->column_alignment(1) & Qt::AlignRight);
-    EXPECT_TRUE(w->bar_box()->column_alignment(2) & Qt::AlignRight);
     ui::list_box* box = w->bar_box();
+    // Where a cell's text is drawn: the parameter names at the left of their cells, the
+    // barcodes' values at the right.
+    w->bar_code()->set_value(true);
+    w->bar_code_Action();
+    flush();
+    const QImage shown = box->viewport()->grab().toImage();
+    const auto text_in_right_half = [&](int row, int column) {
+        const QRect cell = box->visualRect(box->model()->index(row, column)).adjusted(3, 3, -2, -2);
+        int first = -1;
+        for (int x = cell.left(); x <= cell.right() && first < 0; ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                if (qGray(shown.pixel(x, y)) < 128) {
+                    first = x;
+                    break;
+                }
+        return first > cell.center().x();
+    };
+    EXPECT_FALSE(text_in_right_half(0, 0)) << "X mm";
+    EXPECT_TRUE(text_in_right_half(0, 1)) << "317";
+    EXPECT_TRUE(text_in_right_half(3, 2)) << "4";
     ASSERT_EQ(box->row_count(), 6);
     EXPECT_TRUE(box->viewport()->rect().contains(box->visualRect(box->model()->index(5, 2))))
         << "the six rows and three columns show whole, with no scroll bar";
@@ -257,6 +275,17 @@ TEST_F(OpaMarksWindow, ADroppedFileWhoseContentDoesNotDecodeIsToldAndLeftUnmarke
         << answers.messages().join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(path("damaged_opa.pdf")));
     EXPECT_TRUE(qpdf_clean(path("report_opa.pdf")));
+}
+
+// A run whose last file fails ends with that file's message and no summary, the earlier
+// file's output being there all the same.
+TEST_F(OpaMarksWindow, NoSummaryAfterAFailedLastFile)
+{
+    const QString good = make_pdf(path("report.pdf"), 1);
+    auto* w = open<pagetools::opa_marks>();
+    w->action_button_DropObject({good, make_broken(path("bad.pdf"))});
+    EXPECT_TRUE(QFile::exists(path("report_opa.pdf")));
+    EXPECT_EQ(answers.messages(), QStringList{"Not a standard PDF file."});
 }
 
 TEST_F(OpaMarksWindow, TheStartButtonAndTheScriptWordOpenTheTool)

@@ -10,6 +10,7 @@
 #include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "pagetools/opa_marks/opa_marks_writer.h"
+#include "ui/list_columns.h"
 
 namespace pagetools {
 
@@ -138,8 +139,8 @@ void opa_marks::open_tool()
     old_pref_unit_ = core::pref_unit;
     core::pref_unit = "mm";
     set_table_rows(default_bar_box_rows());
-    bar_box()->set_column_alignment(1, ui::align::right);
-    bar_box()->set_column_alignment(2, ui::align::right);
+    ui::align_list_column(*bar_box(), 1, Qt::AlignRight);
+    ui::align_list_column(*bar_box(), 2, Qt::AlignRight);
     bar_code()->set_value(false);
     bar_code_Action();
     const QString path = defaults_path();
@@ -381,7 +382,7 @@ void opa_marks::do_action()
         [](int files, const QString& output) {
         return files == 1 ? output + " file created." : QString::number(files) + " files marked.";
     },
-        {.tell_empty_errors = false});
+        {.summary_needs_last_file = true, .tell_empty_errors = false});
     hand_aside(context);
 }
 
