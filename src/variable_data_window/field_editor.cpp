@@ -393,7 +393,7 @@ const std::vector<ui::control_record>& field_editor_controls()
         on(record(kind::check_box, "linear", 72, 485, 70, 20).caption("Linear").disabled(), 1),
         on(record(kind::check_box, "Radial", 142, 485, 70, 20).caption("Radial").disabled(), 1),
         on(record(kind::label, "ang_rad_label", 75, 506, 43, 20).caption("Angle"), 1),
-        on(record(kind::text_field, "ang_rad", 116, 506, 53, 22).caption("0").disabled(), 1),
+        on(record(kind::text_field, "ang_rad", 116, 506, 53, 22).caption("0").disabled().align(ui::align::right), 1),
         on(record(kind::popup_menu, "ang_menu", 116, 506, 52, 20)
                .items({"0", "90", "180", "270"})
                .selected(0)
@@ -784,6 +784,16 @@ void duplicate_field_rows(variable_data_window& w)
     for (const QModelIndex& i : box->selectionModel()->selectedRows())
         selected << i.row();
     std::sort(selected.begin(), selected.end());
+    // First the editor shows the current row, as a click on it would, and keeps showing
+    // it; "++" also offers the horizontal alignment menu for the kinds drawn letter by
+    // letter along a line.
+    if (has_current_row(w)) {
+        const QString kind = field_kind(box->cell(w.crow, 0));
+        w.select_field_row(w.crow);
+        if (kind == QLatin1String("Text Circle") || kind == QLatin1String("Text Split") ||
+            kind == QLatin1String("Text Swing") || kind == QLatin1String("Text Random"))
+            w.popup("htext_align")->setVisible(true);
+    }
     ui::text_field* step = w.text_field("xy_step");
     if (!selected.isEmpty()) {
         const QList<field_row> rows = w.field_rows();
@@ -796,10 +806,9 @@ void duplicate_field_rows(variable_data_window& w)
             box->insert_row(at, duplicate_row(rows[r], step->text(), v_start, v_end));
             copies << at++;
         }
-        w.var_add = false;
-        w.select_field_row(copies.last());
-        // Only the copies stay selected.
-        w.var_add = true;
+        // The last copy is the current row; only the copies stay selected.
+        w.crow = copies.last();
+        box->set_list_index(copies.last());
         box->clearSelection();
         for (const int r : copies)
             box->selectionModel()->select(box->model()->index(r, 0),
@@ -829,6 +838,8 @@ void open_field_editor(variable_data_window& w)
     fill_insert_menus(w);
     clear_gradient(w);
     w.label("Label40")->setVisible(false);
+    // The horizontal alignment menu shows in the place the two share.
+    w.popup("vtext_align")->setVisible(false);
     w.label("text_label")
         ->set_text(QStringLiteral("e.g. ABC ") + w.text_field("var_start")->text() + QStringLiteral("Var. Field") +
                    w.text_field("var_end")->text());

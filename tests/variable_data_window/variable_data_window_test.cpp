@@ -18,6 +18,7 @@
 #include "variable_data/settings_job.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -138,20 +139,33 @@ TEST_F(variable_data_window_test, TheFontMenusOfferTheDefaultFontAndTheStylesThe
     EXPECT_EQ(w->list_box("variable_box")->cell(0, 8), "*Normal");
 }
 
-// Controls as their tables have them: the colour and font captions end at their menus,
-// the konstants' names have their narrow column, the zoom slider marks its steps, the
-// run button, like the template button, is passed over by the keyboard, and the picked
-// colours' fields stay hidden.
+// Controls as their tables have them: the colour, font and page captions end at their
+// fields, the stroke, opacity and gradient numbers stand to the right, the horizontal
+// alignment menu shows at opening, the konstants' names have their narrow column, the
+// zoom slider marks its steps, the run button, like the template button, is passed over
+// by the keyboard, the data list heads its one column blank and the picked colours'
+// fields stay hidden.
 TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
 {
     vd::variable_data_window* w = open_window();
-    for (const char* name : {"Label12", "stroke_label", "Label14"})
+    for (const char* name : {"Label12", "stroke_label", "Label14", "Label15"})
         EXPECT_TRUE(w->label(name)->alignment() & Qt::AlignRight) << name;
+    for (const char* name : {"stroke_width", "fill_opacity", "stroke_opacity", "ang_rad"})
+        EXPECT_TRUE(w->text_field(name)->alignment() & Qt::AlignRight) << name;
+    // Of the two second alignment menus the horizontal one shows until a row is chosen.
+    EXPECT_FALSE(w->popup("vtext_align")->isVisibleTo(w->frame()));
+    EXPECT_TRUE(w->popup("htext_align")->isVisibleTo(w->frame()));
+    EXPECT_EQ(w->popup("htext_align")->text(), "Left");
     EXPECT_EQ(w->list_box("konstants")->columnWidth(0), 80);
     EXPECT_EQ(w->slider("zoom")->tickPosition(), QSlider::TicksBelow);
     EXPECT_EQ(w->slider("fill_opacity_slider")->tickPosition(), QSlider::NoTicks);
     for (const char* name : {"action_button", "pdf_view_button"})
         EXPECT_EQ(w->bevel_button(name)->focusPolicy(), Qt::NoFocus) << name;
+    // The data list shows its heading row, one blank heading, until data is read.
+    ui::list_box* data = w->list_box("data_list");
+    EXPECT_FALSE(data->horizontalHeader()->isHidden());
+    ASSERT_EQ(data->columnCount(), 1);
+    EXPECT_EQ(data->horizontalHeaderItem(0)->text(), " ");
     // The colours the pickers hold are kept out of sight.
     for (const char* name : {"text_col", "stroke_col"})
         EXPECT_FALSE(w->text_field(name)->isVisibleTo(w->frame())) << name;
