@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,23 @@ inline std::vector<std::string> pinned(std::vector<std::string> argv, const std:
     if (!cpus.empty())
         argv.insert(argv.begin(), {"taskset", "-c", cpus});
     return argv;
+}
+
+/// The CPUs a pinned run takes: $VEXA_BENCH_CPUS (taskset's list), "0-3" unless told; empty
+/// (the whole machine) when `pin` is false.
+inline std::string bench_cpus(bool pin)
+{
+    if (!pin)
+        return {};
+    const char* cpus = std::getenv("VEXA_BENCH_CPUS");
+    return cpus != nullptr && *cpus != '\0' ? cpus : "0-3";
+}
+
+/// $VEXA_RUN_SCRIPT_BEFORE, an older build measured in the same iterations; empty when unset.
+inline std::string run_script_before()
+{
+    const char* older = std::getenv("VEXA_RUN_SCRIPT_BEFORE");
+    return older != nullptr ? older : "";
 }
 
 /// The median of `values` (the mean of the middle two for an even count); 0 when empty.
@@ -64,6 +82,73 @@ struct paired_runs {
         peer_peak_kib = std::max(peer_peak_kib, peer.peak_kib);
     }
 };
+
+/// What one iteration of a replay benchmark runs: the older build (when `before` is given),
+/// ours, then the peer, each of ours paired with that same peer run.
+struct replay_sides {
+    std::vector<std::string> ours;   // the command line of ours
+    std::vector<std::string> before; // the older build's; empty: none
+    /// Runs one of the two command lines of ours; ok only when it made what it should.
+    std::function<bench_support::child_run(const std::vector<std::string>&)> run_ours;
+    /// Runs the peer; ok only when it made what it should.
+    std::function<bench_support::child_run()> run_peer;
+    std::string peer_failed; // the error when it did not ("... failed (is it installed?)")
+};
+
+/// The pairs of a replay benchmark's iterations.
+struct replay_pairs {
+    paired_runs ours, before;
+};
+
+/// Runs the iterations of `state` as `sides` says, ours timing each (manual time). Stops the
+/// benchmark with an error at the first run that fails.
+inline replay_pairs alternate(benchmark::State& state, const replay_sides& sides)
+{
+    replay_pairs pairs;
+    const bool with_before = !sides.before.empty();
+    for (auto _ : state) {
+        bench_support::child_run b;
+        if (with_before)
+            b = sides.run_ours(sides.before);
+        const bench_support::child_run v = sides.run_ours(sides.ours);
+        const bench_support::child_run p = sides.run_peer();
+        if (!v.ok || (with_before && !b.ok) || !p.ok) {
+            state.SkipWithError(!p.ok ? sides.peer_failed.c_str() : "the replay failed");
+            break;
+        }
+        state.SetIterationTime(v.wall_ms / 1000);
+        pairs.ours.add(v, p);
+        if (with_before)
+            pairs.before.add(b, p);
+    }
+    return pairs;
+}
+
+/// The counters of ours against the peer, `ratio` the name of the median ratio's: `ours`_s
+/// and `peer`_s (the median wall times), the ratio with the best and worst pair, our CPU
+/// time and peak memory and the peer's peak; the older build's as "before_s",
+/// `before_ratio`, "before_cpu_s" and "before_peak_MiB" when it ran.
+inline void count_pairs(benchmark::State& state, const replay_pairs& pairs, const std::string& ours,
+                        const std::string& peer, const std::string& ratio, const std::string& before_ratio)
+{
+    const paired_runs& p = pairs.ours;
+    if (p.ratios.empty())
+        return;
+    if (!pairs.before.ratios.empty()) {
+        state.counters["before_s"] = median(pairs.before.ours_ms) / 1000;
+        state.counters[before_ratio] = median(pairs.before.ratios);
+        state.counters["before_cpu_s"] = median(pairs.before.ours_cpu_ms) / 1000;
+        state.counters["before_peak_MiB"] = static_cast<double>(pairs.before.ours_peak_kib) / 1024.0;
+    }
+    state.counters[ours + "_s"] = median(p.ours_ms) / 1000;
+    state.counters[peer + "_s"] = median(p.peer_ms) / 1000;
+    state.counters[ratio] = median(p.ratios);
+    state.counters["best_ratio"] = *std::min_element(p.ratios.begin(), p.ratios.end());
+    state.counters["worst_ratio"] = *std::max_element(p.ratios.begin(), p.ratios.end());
+    state.counters[ours + "_cpu_s"] = median(p.ours_cpu_ms) / 1000;
+    state.counters[ours + "_peak_MiB"] = static_cast<double>(p.ours_peak_kib) / 1024.0;
+    state.counters[peer + "_peak_MiB"] = static_cast<double>(p.peer_peak_kib) / 1024.0;
+}
 
 /// A benchmark program's main(): only the benchmarks whose names start with `own` unless
 /// a filter is given (the engine benchmark these programs take their input maker from is
