@@ -6,9 +6,11 @@
 // 200 ppi and JPEG quality 90. Beside it in the same run, alternating with it, img2pdf
 // wraps the same photos into a PDF as they are (no decoding: the floor of any album).
 // Counters: the median wall time of each, the median of the pairs' ratios, CPU time and peak
-// resident memory (maxrss) of each child, output sizes. `cpus:4` pins both sides to the same
-// four CPUs with taskset (VEXA_BENCH_CPUS names others, "0-3" unless told; goal at most
-// 0.8 x img2pdf), `cpus:0` runs both on the whole machine (goal at most 0.5 x).
+// resident memory (maxrss) of each child, output sizes, and when pinned `others_load`: how
+// many of the pinned CPUs other processes kept busy meanwhile (the machine's builds).
+// `cpus:4` pins both sides to the same four CPUs with taskset (VEXA_BENCH_CPUS names others,
+// "0-3" unless told; goal at most 0.8 x img2pdf), `cpus:0` runs both on the whole machine
+// (goal at most 0.5 x).
 //
 // Environment: VEXA_ALBUM_PHOTOS (default 100), VEXA_ALBUM_PAIRS (runs of each, default 5),
 // VEXA_RUN_SCRIPT (another run_script to measure), VEXA_RUN_SCRIPT_BEFORE (a second one, an
@@ -96,7 +98,7 @@ void BM_album_replay_vs_img2pdf(benchmark::State& state)
         return run;
     };
     sides.peer_failed = "img2pdf failed (is it installed?)";
-    const replay_support::replay_pairs pairs = replay_support::alternate(state, sides);
+    const replay_support::replay_pairs pairs = replay_support::alternate(state, sides, cpus);
     state.counters["photos"] = photos;
     replay_support::count_pairs(state, pairs, "vexa", "img2pdf", "vexa_vs_img2pdf", "before_vs_img2pdf");
     state.counters["album_MiB"] = album_mib;

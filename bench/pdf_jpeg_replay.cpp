@@ -11,7 +11,8 @@
 // the medians of our and the peer's wall times, the median of the pairs' ratios (`ratio`,
 // goal at most 1.0), the medians of the CPU times (the peer's summed over its processes),
 // our peak memory (maxrss, goal at most 400 MiB whatever the CPU count) and the largest of
-// the peer's processes, and the JPEG bytes of each.
+// the peer's processes, the JPEG bytes of each, and when pinned `others_load` (how many of
+// the pinned CPUs other processes kept busy meanwhile).
 //
 // Environment: VEXA_JPEG_PAIRS (pairs, 5), VEXA_BENCH_CPUS (the pinned CPUs, "0-3"),
 // VEXA_JPEG_FOLDER (a folder that keeps the brochure from run to run, for profiling it),
@@ -150,12 +151,11 @@ void BM_pdf_jpeg_replay_vs_pdftoppm(benchmark::State& state)
         return run;
     };
     sides.peer_failed = "pdftoppm failed (is poppler-utils installed?)";
-    const replay_support::replay_pairs pairs = replay_support::alternate(state, sides);
+    const replay_support::replay_pairs pairs = replay_support::alternate(state, sides, cpus);
     replay_support::count_pairs(state, pairs, "vexa", "pdftoppm", "ratio", "before_ratio");
     if (pairs.ours.ratios.empty())
         return;
     state.counters["goal"] = 1.0;
-    state.counters["pdftoppm_cpu_s"] = replay_support::median(pairs.ours.peer_cpu_ms) / 1000;
     state.counters["vexa_MiB"] = static_cast<double>(ours_bytes) / (1024.0 * 1024.0);
     state.counters["pdftoppm_MiB"] = static_cast<double>(peer_bytes) / (1024.0 * 1024.0);
 }

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,39 @@ inline std::string bench_cpus(bool pin)
         return {};
     const char* cpus = std::getenv("VEXA_BENCH_CPUS");
     return cpus != nullptr && *cpus != '\0' ? cpus : "0-3";
+}
+
+/// The CPU time (ms) the CPUs of `cpus` (taskset's list: "12-15", "0,2,4-7") have been
+/// busy since the system started, whoever kept them busy; -1 when it cannot be read.
+inline double cpus_busy_ms(const std::string& cpus)
+{
+    std::vector<bool> listed;
+    std::stringstream list(cpus);
+    for (std::string item; std::getline(list, item, ',');) {
+        const auto dash = item.find('-');
+        const int from = std::atoi(item.c_str());
+        const int to = dash == std::string::npos ? from : std::atoi(item.c_str() + dash + 1);
+        if (from < 0 || to < from || to > 4095)
+            return -1;
+        if (listed.size() <= static_cast<std::size_t>(to))
+            listed.resize(static_cast<std::size_t>(to) + 1);
+        for (int c = from; c <= to; ++c)
+            listed[static_cast<std::size_t>(c)] = true;
+    }
+    std::ifstream stat("/proc/stat");
+    const double tick_ms = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    double busy = 0;
+    for (std::string line; std::getline(stat, line);) {
+        if (!line.starts_with("cpu") || line.size() < 4 || line[3] < '0' || line[3] > '9')
+            continue;
+        std::istringstream fields(line.substr(3));
+        std::size_t cpu = 0;
+        double user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0;
+        fields >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq;
+        if (cpu < listed.size() && listed[cpu])
+            busy += (user + nice + system + irq + softirq) * tick_ms;
+    }
+    return busy;
 }
 
 /// $VEXA_RUN_SCRIPT_BEFORE, an older build measured in the same iterations; empty when unset.
@@ -95,18 +130,23 @@ struct replay_sides {
     std::string peer_failed; // the error when it did not ("... failed (is it installed?)")
 };
 
-/// The pairs of a replay benchmark's iterations.
+/// The pairs of a replay benchmark's iterations, and on pinned runs how many of the pinned
+/// CPUs other processes of the machine kept busy meanwhile (their busy time less that of
+/// the runs, over the iteration's wall time), each iteration.
 struct replay_pairs {
     paired_runs ours, before;
+    std::vector<double> others_load;
 };
 
 /// Runs the iterations of `state` as `sides` says, ours timing each (manual time). Stops the
 /// benchmark with an error at the first run that fails.
-inline replay_pairs alternate(benchmark::State& state, const replay_sides& sides)
+inline replay_pairs alternate(benchmark::State& state, const replay_sides& sides, const std::string& cpus = {})
 {
     replay_pairs pairs;
     const bool with_before = !sides.before.empty();
     for (auto _ : state) {
+        const double busy_from = cpus.empty() ? -1 : cpus_busy_ms(cpus);
+        const auto from = std::chrono::steady_clock::now();
         bench_support::child_run b;
         if (with_before)
             b = sides.run_ours(sides.before);
@@ -120,14 +160,20 @@ inline replay_pairs alternate(benchmark::State& state, const replay_sides& sides
         pairs.ours.add(v, p);
         if (with_before)
             pairs.before.add(b, p);
+        const double busy_to = busy_from < 0 ? -1 : cpus_busy_ms(cpus);
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        if (busy_to >= 0 && wall > 0)
+            pairs.others_load.push_back(std::max(0.0, busy_to - busy_from - b.cpu_ms - v.cpu_ms - p.cpu_ms) / wall);
     }
     return pairs;
 }
 
 /// The counters of ours against the peer, `ratio` the name of the median ratio's: `ours`_s
-/// and `peer`_s (the median wall times), the ratio with the best and worst pair, our CPU
-/// time and peak memory and the peer's peak; the older build's as "before_s",
-/// `before_ratio`, "before_cpu_s" and "before_peak_MiB" when it ran.
+/// and `peer`_s (the median wall times), the ratio with the best and worst pair, the CPU
+/// times and peak memory of each, on pinned runs `others_load` (the median of the iterations'
+/// CPUs kept busy by other processes: the figures are worth little when it is far from 0);
+/// the older build's as "before_s", `before_ratio`, "before_cpu_s" and "before_peak_MiB"
+/// when it ran.
 inline void count_pairs(benchmark::State& state, const replay_pairs& pairs, const std::string& ours,
                         const std::string& peer, const std::string& ratio, const std::string& before_ratio)
 {
@@ -146,6 +192,9 @@ inline void count_pairs(benchmark::State& state, const replay_pairs& pairs, cons
     state.counters["best_ratio"] = *std::min_element(p.ratios.begin(), p.ratios.end());
     state.counters["worst_ratio"] = *std::max_element(p.ratios.begin(), p.ratios.end());
     state.counters[ours + "_cpu_s"] = median(p.ours_cpu_ms) / 1000;
+    state.counters[peer + "_cpu_s"] = median(p.peer_cpu_ms) / 1000;
+    if (!pairs.others_load.empty())
+        state.counters["others_load"] = median(pairs.others_load);
     state.counters[ours + "_peak_MiB"] = static_cast<double>(p.ours_peak_kib) / 1024.0;
     state.counters[peer + "_peak_MiB"] = static_cast<double>(p.peer_peak_kib) / 1024.0;
 }
