@@ -2,6 +2,7 @@
 // the page field's words, the run and its message, the viewer's precondition, the script
 // step recorded and replayed, HELP, and the start button and script word.
 #include <QFile>
+#include <QFontInfo>
 #include <QPointer>
 
 #include "common/screenshots.h"
@@ -48,6 +49,8 @@ TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
     EXPECT_EQ(w->font_size()->text(), "10");
     EXPECT_EQ(w->label("Label13")->text(), "mm");
     EXPECT_FALSE(w->progress()->isVisible());
+    // The markers beside the text field read in the size of the text around them.
+    EXPECT_EQ(QFontInfo(w->label("Label16")->font()).pixelSize(), QFontInfo(w->label("Label14")->font()).pixelSize());
     vexa_test::save_screenshot(w->frame(), "resize_window");
 }
 
