@@ -87,9 +87,11 @@ ui::control_record field(const QString& name, int l, int t, int w, const QString
     return on_page(record(kind::text_field, name, l, t, w, 22).caption(text).align(align::right));
 }
 
-ui::control_record unit_label(int index, int l, int t)
+// The unit beside a pair of lengths is centred in its place; beside a single length it
+// follows the field.
+ui::control_record unit_label(int index, int l, int t, align a = align::centre)
 {
-    return on_page(record(kind::label, "unit_label", l, t, 30, 20).caption("mm").member(index).align(align::centre));
+    return on_page(record(kind::label, "unit_label", l, t, 30, 20).caption("mm").member(index).align(a));
 }
 
 // The controls are made in this order, which is also the keyboard's way through the page.
@@ -192,17 +194,17 @@ const std::vector<ui::control_record>& album_defaults::layout()
         on_page(record(kind::label, "Label13", 162, 90, 670, 18)
                     .caption("[filename], [album], [page], [pageof], [date], [var], [r], [g], [b], [c], [m], [y], "
                              "[k], [w] for auto substitution")
-                    .form_font(11)),
+                    .form_font(12)),
         on_page(record(kind::label, "Label14", 162, 108, 600, 18)
                     .caption("{variable name} for user input substitution")
                     .form_font(12)),
         // The list of formats.
-        on_page(record(kind::bevel_button, "save_button1", 66, 140, 120, 24).caption("Import Defaults").no_focus()),
-        on_page(record(kind::bevel_button, "save_button2", 196, 140, 120, 24).caption("Export Defaults").no_focus()),
+        on_page(record(kind::bevel_button, "save_button1", 66, 142, 120, 20).caption("Import Defaults").no_focus()),
+        on_page(record(kind::bevel_button, "save_button2", 196, 142, 120, 20).caption("Export Defaults").no_focus()),
         on_page(record(kind::list_box, "set_names", 66, 172, 250, 270).caption("Album Format Names").columns(1)),
         on_page(record(kind::up_down_arrows, "UpDownArrows1", 322, 172, 13, 23)),
         on_page(record(kind::push_button, "del_button", 66, 450, 250, 20).caption("Delete Size")),
-        on_page(record(kind::bevel_button, "clear_button", 66, 490, 160, 40).caption("Clear Defaults").no_focus()),
+        on_page(record(kind::bevel_button, "clear_button", 66, 490, 250, 40).caption("Clear Defaults").no_focus()),
         // The fields of one format.
         caption("Label1", 380, 141, 120, "Name"),
         on_page(record(kind::text_field, "set_name", 510, 140, 160, 22)),
@@ -221,10 +223,10 @@ const std::vector<ui::control_record>& album_defaults::layout()
         on_page(record(kind::popup_menu, "hor_ver", 706, 230, 60, 20).items({"Hor", "Ver"}).selected(0)),
         caption("Label28", 380, 261, 120, "Binding Margin"),
         field("bind_margin", 510, 260, 70, "0.00"),
-        unit_label(2, 582, 261),
+        unit_label(2, 582, 261, align::left),
         caption("Label29", 380, 291, 120, "Extend Image"),
         field("extend_image", 510, 290, 70, "0.00"),
-        unit_label(3, 582, 291),
+        unit_label(3, 582, 291, align::left),
         caption("Label33", 380, 321, 120, "Desc. Point Size"),
         field("font_size", 510, 320, 50, "10"),
         on_page(record(kind::check_box, "in_binding", 570, 321, 200, 20).caption("Desc. in Binding Margin")),

@@ -450,6 +450,10 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     w->text_field("sh_ht")->set_text("450");
     w->radio_button("opa_cnc", 1)->set_value(true);
     EXPECT_EQ(w->label("opalabel6")->text(), "OPA Diameter");
+    // Choosing a type renames the captions but leaves them, and the unit labels, as laid out.
+    for (const char* caption : {"opalabel1", "opalabel2", "opalabel3", "opalabel6"})
+        EXPECT_FALSE(w->label(caption)->isEnabled()) << caption;
+    EXPECT_FALSE(w->label("unit_label", 9)->isEnabled());
     EXPECT_EQ(w->text_field("opa_dia")->text(), "4.00");
     EXPECT_EQ(w->text_field("t_margin")->text(), "12.50");
     EXPECT_EQ(w->text_field("w_margin")->text(), "2.00");
@@ -695,6 +699,13 @@ TEST_F(album_company_test, album_defaults_opens_from_the_defaults_tab_laid_out_w
     EXPECT_EQ(d->build_problems().join('\n'), "");
     EXPECT_EQ(ui::check_layout(*d).join('\n'), "");
     EXPECT_EQ(d->frame()->size(), QSize(900, 600));
+    // "Clear Defaults" matches "Save Defaults"; Import and Export are half its height.
+    const QSize save = d->bevel_button("save_button")->size();
+    EXPECT_EQ(d->bevel_button("clear_button")->size(), save);
+    for (const char* half : {"save_button1", "save_button2"})
+        EXPECT_EQ(d->bevel_button(half)->height() * 2, save.height()) << half;
+    // The two hint lines under the description are written at one size.
+    EXPECT_EQ(d->label("Label13")->font().pointSizeF(), d->label("Label14")->font().pointSizeF());
     save_screenshot(d->frame(), "album_defaults");
     const dialogs::help_entry* help = dialogs::help_for_tool("album_defaults");
     ASSERT_NE(help, nullptr);

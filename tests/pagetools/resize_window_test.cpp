@@ -130,6 +130,35 @@ TEST_F(ResizeWindow, ARunWritesTheResizedFileAndTellsOnce)
     EXPECT_EQ(w->action_button()->text(), "Resize Pages");
 }
 
+// What the action button reads while a file is worked on: "Reading PDF" as the run takes
+// it up, then the stages of the mode's writer; the bleed writers build their pages under
+// "Reading PDF" and show their own caption only while the file is written.
+TEST_F(ResizeWindow, TheActionButtonShowsTheStagesOfTheRun)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}});
+    struct mode_case {
+        const char* mode; // the mode box ticked, none for the margins
+        const char* stages;
+    };
+    const mode_case cases[] = {
+        {nullptr, "Reading PDF | Resizing PDF pages | Writing resized PDF | Resize Pages"},
+        {"as_bleed_pdf", "Reading PDF | Writing PDF with Bleed | Resize Pages"},
+    };
+    for (const mode_case& c : cases) {
+        auto* w = open<resize>();
+        if (c.mode != nullptr)
+            w->check_box(c.mode)->set_value(true);
+        else
+            w->topm()->set_text("10");
+        caption_log log(w->action_button());
+        answers.open_answers.push_back({path("a.pdf")});
+        w->action_button()->push();
+        EXPECT_EQ(log.captions(), c.stages) << (c.mode ? c.mode : "margins");
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(ResizeWindow, ViewerMarginsNeedTheViewerToHoldTheInput)
 {
     split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}});
