@@ -41,9 +41,9 @@ TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
     EXPECT_EQ(w->pg_no()->text(), "");
     EXPECT_EQ(w->anchor_index, 4);
     EXPECT_TRUE(w->anchor(4)->value());
-    EXPECT_FALSE(w->anchor_box()->isVisible());
+    EXPECT_TRUE(w->anchor_box()->isVisible()) << "as the form draws it, until Set Size ends";
     EXPECT_FALSE(w->mixed_alignments()->isVisible());
-    EXPECT_FALSE(w->common()->isVisible());
+    EXPECT_TRUE(w->common()->isVisible()) << "as the form draws it, until the JPEG bleed ends";
     EXPECT_FALSE(w->crop_page()->isVisible()) << "the viewer holds no file";
     EXPECT_EQ(w->fill_col()->text(), "0 0 0 0");
     EXPECT_EQ(w->font_size()->text(), "10");
@@ -57,6 +57,7 @@ TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
 TEST_F(ResizeWindow, ModesFillTheMarginsAndShowTheirControls)
 {
     auto* w = open<resize>();
+    w->common()->set_value(true); // ticked while it stands in the margin mode
     w->as_bleed_pdf()->set_value(true);
     EXPECT_EQ(margins(w), QStringList(4, "2.00"));
     EXPECT_FALSE(w->fill_color_picker()->isVisible());
@@ -65,6 +66,7 @@ TEST_F(ResizeWindow, ModesFillTheMarginsAndShowTheirControls)
     EXPECT_FALSE(w->as_bleed_pdf()->value());
     EXPECT_EQ(margins(w), QStringList(4, "2.00"));
     EXPECT_TRUE(w->common()->isVisible());
+    EXPECT_FALSE(w->common()->value()) << "the JPEG bleed starts without a common bleed";
 
     w->as_bleed_jpeg()->set_value(false);
     EXPECT_EQ(margins(w), QStringList(4, ""));

@@ -154,10 +154,8 @@ void resize::open_tool()
     as_bleed_pdf()->set_value(false);
     as_bleed_jpeg()->set_value(false);
     set_size()->set_value(false);
-    common()->setVisible(false);
-    anchor_box()->setVisible(false);
-    for (int i = 0; i < 9; ++i)
-        anchor(i)->setVisible(false);
+    // The anchor grid and "Common Bleed" stand as the form draws them until a mode's
+    // handler hides them: Set Size and the JPEG bleed each hide theirs when they end.
     label("Label13")->set_text(core::pref_unit);
     label("Label15")->set_text(core::pref_unit);
     core::color_picker::of(fill_color_picker())->set_color("White");
