@@ -15,6 +15,7 @@
 //   resize       5 mm margins round each page      qpdf page copy
 //   add_text     a page number on each page        qpdf page copy
 //   opa_marks    OPA circles on each page          qpdf page copy
+//   tile_poster  each page in four A5 tiles        mutool poster -x 2 -y 2 in out
 //
 // "qpdf page copy" is `qpdf --empty --pages in 1-z -- out`: the least any tool that writes
 // every page anew does. For those rows a third program runs in each iteration: qpdf reading
@@ -77,6 +78,10 @@ std::vector<std::string> qpdf_page_copy(const std::string& a, const std::string&
     return {"qpdf", "--empty", keep_resources, "--pages", a, "1-z", "--", out};
 }
 
+// Each A4 page onto four A5 sheets (2 x 2 tiles of 138 x 200 mm sharing 10 mm).
+const char* const tile_step = "tile\r\nset_names~-1|sh_wd~148mm|sh_ht~210mm|prt_wd~138mm|prt_ht~200mm|overlap~10mm|"
+                              "info_space~0mm|duplex~0|auto_rotate~1|\r\n";
+
 const std::vector<tool_row>& rows()
 {
     static const std::vector<tool_row> table = {
@@ -114,10 +119,7 @@ const std::vector<tool_row>& rows()
          },
          1.5},
         {"split", "split\r\nhor_ver~1,0|parts~1,1|\r\n", false, "pages_split.pdf", qpdf_page_copy, 2.0},
-        {"tile",
-         "tile\r\nset_names~-1|sh_wd~148mm|sh_ht~210mm|prt_wd~138mm|prt_ht~200mm|overlap~10mm|info_space~0mm|"
-         "duplex~0|auto_rotate~1|\r\n",
-         false, "pages_tile.pdf", qpdf_page_copy, 2.0},
+        {"tile", tile_step, false, "pages_tile.pdf", qpdf_page_copy, 2.0},
         {"scale", "scale\r\ns_width~100|s_height~|\r\n", false, "pages_scaled.pdf", qpdf_page_copy, 2.0},
         {"resize",
          "resize\r\nas_bleed_pdf~0|as_bleed_jpeg~0|common~0|set_size~0|crop_page~0|topm~5.00mm|leftm~5.00mm|"
@@ -126,6 +128,13 @@ const std::vector<tool_row>& rows()
          false, "pages_resized.pdf", qpdf_page_copy, 2.0},
         {"add_text", "add_text\r\nfield~1|p_x~20.00mm|p_y~15.00mm|\r\n", false, "pages_text.pdf", qpdf_page_copy, 2.0},
         {"opa_marks", "opa_marks\r\nx~|\r\n", false, "pages_opa.pdf", qpdf_page_copy, 2.0},
+        // The tiling beside the peer that cuts pages into pieces as its own job: mutool's
+        // poster, each page into 2 x 2 pieces (no overlap, frame or caption; ours draws them).
+        {"tile_poster", tile_step, false, "pages_tile.pdf",
+         [](const std::string& a, const std::string&, const std::string& out) -> std::vector<std::string> {
+        return {"mutool", "poster", "-x", "2", "-y", "2", a, out};
+         },
+         0.8},
     };
     return table;
 }
@@ -151,6 +160,8 @@ void BM_page_tool_replay_vs_qpdf(benchmark::State& state)
     std::vector<std::string> ours = {replay_support::run_script_program(), script.string()};
     ours.insert(ours.end(), inputs.begin(), inputs.end());
     const std::vector<std::string> peer = row.peer(inputs.front(), inputs.back(), peer_out.string());
+    // The peer's counters are named by its program (qpdf_ms, mutool_ms ...).
+    const std::string peer_name = peer.front();
     const bool page_copy_peer = peer == qpdf_page_copy(inputs.front(), inputs.back(), peer_out.string());
     const fs::path rewrite_out = work / "rewritten.pdf";
     const std::vector<std::string> rewrite = qpdf_rewrite(ours_out.string(), rewrite_out.string());
@@ -174,7 +185,7 @@ void BM_page_tool_replay_vs_qpdf(benchmark::State& state)
         const child_run v = run_child(ours, work);
         const child_run q = run_child(peer, work);
         if (!v.ok || !q.ok || !fs::exists(ours_out) || (!before.empty() && !b.ok)) {
-            state.SkipWithError(!q.ok ? "qpdf failed" : "the replay failed");
+            state.SkipWithError(!q.ok ? "the peer failed" : "the replay failed");
             fs::remove_all(work);
             return;
         }
@@ -198,20 +209,20 @@ void BM_page_tool_replay_vs_qpdf(benchmark::State& state)
         state.counters["before_peak_MiB"] = static_cast<double>(before_pairs.ours_peak_kib) / 1024.0;
     }
     state.counters["vexa_ms"] = replay_support::median(pairs.ours_ms);
-    state.counters["qpdf_ms"] = replay_support::median(pairs.peer_ms);
+    state.counters[peer_name + "_ms"] = replay_support::median(pairs.peer_ms);
     state.counters["ratio"] = replay_support::median(pairs.ratios);
     state.counters["goal"] = row.goal;
     state.counters["vexa_cpu_ms"] = replay_support::median(pairs.ours_cpu_ms);
-    state.counters["qpdf_cpu_ms"] = replay_support::median(pairs.peer_cpu_ms);
+    state.counters[peer_name + "_cpu_ms"] = replay_support::median(pairs.peer_cpu_ms);
     state.counters["vexa_peak_MiB"] = static_cast<double>(pairs.ours_peak_kib) / 1024.0;
-    state.counters["qpdf_peak_MiB"] = static_cast<double>(pairs.peer_peak_kib) / 1024.0;
+    state.counters[peer_name + "_peak_MiB"] = static_cast<double>(pairs.peer_peak_kib) / 1024.0;
     if (page_copy_peer) {
         state.counters["rewrite_ms"] = replay_support::median(rewrite_pairs.peer_ms);
         state.counters["vs_rewrite"] = replay_support::median(rewrite_pairs.ratios);
         state.counters["rewrite_peak_MiB"] = static_cast<double>(rewrite_pairs.peer_peak_kib) / 1024.0;
     }
     state.counters["vexa_out_KiB"] = static_cast<double>(fs::file_size(ours_out)) / 1024.0;
-    state.counters["qpdf_out_KiB"] = static_cast<double>(fs::file_size(peer_out)) / 1024.0;
+    state.counters[peer_name + "_out_KiB"] = static_cast<double>(fs::file_size(peer_out)) / 1024.0;
     fs::remove_all(work);
 }
 
