@@ -23,11 +23,21 @@ inline std::filesystem::path photo_name(const std::filesystem::path& folder, int
     return folder / ("IMG_" + std::to_string(10000 + index) + ".jpg");
 }
 
-inline void make_photo(const std::filesystem::path& file, unsigned seed)
+/// How a bench photograph looks: a gradient shifted by `shift_step` pixels a seed, a checker
+/// of `cell` pixels, grain of +-`grain` / 2.
+struct photo_look {
+    int shift_step = 40;
+    int cell = 50;
+    int grain = 41;
+};
+
+/// A photograph of `width` x `height`: a colour gradient and a checker under fine grain,
+/// different for every seed.
+inline engine::raster grainy_photo(int width, int height, unsigned seed, const photo_look& look = {})
 {
     engine::raster r;
-    r.width = 6000;
-    r.height = 4000;
+    r.width = width;
+    r.height = height;
     r.channels = 3;
     r.pixels.resize(static_cast<std::size_t>(r.width) * r.height * 3);
     std::minstd_rand grain(seed);
@@ -35,14 +45,20 @@ inline void make_photo(const std::filesystem::path& file, unsigned seed)
     for (int y = 0; y < r.height; ++y) {
         auto* row = &r.pixels[static_cast<std::size_t>(y) * r.width * 3];
         for (int x = 0; x < r.width; ++x) {
-            const int g = static_cast<int>(grain() % 41) - 20;
-            row[x * 3] = static_cast<std::uint8_t>(std::clamp((x + shift * 40) * 255 / 6000 % 256 + g, 0, 255));
-            row[x * 3 + 1] = static_cast<std::uint8_t>(std::clamp(y * 255 / 4000 + g, 0, 255));
-            row[x * 3 + 2] = static_cast<std::uint8_t>(std::clamp(128 + ((x / 50 + y / 50) % 2) * 60 + g, 0, 255));
+            const int g = static_cast<int>(grain() % look.grain) - look.grain / 2;
+            row[x * 3] = static_cast<std::uint8_t>(std::clamp((x + shift * look.shift_step) * 255 / width % 256 + g, 0, 255));
+            row[x * 3 + 1] = static_cast<std::uint8_t>(std::clamp(y * 255 / height + g, 0, 255));
+            row[x * 3 + 2] =
+                static_cast<std::uint8_t>(std::clamp(128 + ((x / look.cell + y / look.cell) % 2) * 60 + g, 0, 255));
         }
     }
+    return r;
+}
+
+inline void make_photo(const std::filesystem::path& file, unsigned seed)
+{
     std::string error;
-    if (!engine::write_jpeg(r, file, 90, &error, 508))
+    if (!engine::write_jpeg(grainy_photo(6000, 4000, seed), file, 90, &error, 508))
         std::fprintf(stderr, "cannot make %s: %s\n", file.c_str(), error.c_str());
 }
 

@@ -6,7 +6,9 @@
 // 200 ppi and JPEG quality 90. Beside it in the same run, alternating with it, img2pdf
 // wraps the same photos into a PDF as they are (no decoding: the floor of any album).
 // Counters: the median wall time of each, the median of the pairs' ratios, CPU time and peak
-// resident memory (maxrss) of each child, output sizes.
+// resident memory (maxrss) of each child, output sizes. `cpus:4` pins both sides to the same
+// four CPUs with taskset (VEXA_BENCH_CPUS names others, "0-3" unless told; goal at most
+// 0.8 x img2pdf), `cpus:0` runs both on the whole machine (goal at most 0.5 x).
 //
 // Environment: VEXA_ALBUM_PHOTOS (default 100), VEXA_ALBUM_PAIRS (runs of each, default 5),
 // VEXA_RUN_SCRIPT (another run_script to measure), VEXA_RUN_SCRIPT_BEFORE (a second one, an
@@ -44,6 +46,10 @@ const char* const album_step = "Description~album\r\n"
 void BM_album_replay_vs_img2pdf(benchmark::State& state)
 {
     const int photos = static_cast<int>(state.range(0));
+    const bool pin = state.range(1) != 0;
+    const char* cpus_env = std::getenv("VEXA_BENCH_CPUS");
+    const std::string cpus = pin ? (cpus_env && *cpus_env ? cpus_env : "0-3") : "";
+    state.SetLabel(pin ? "CPUs " + cpus : "unpinned");
     const bench_support::scratch_folder work("vexa-bench-album-replay");
     fs::create_directories(work.path() / "data");
     fs::create_directories(work.path() / "home");
@@ -67,7 +73,10 @@ void BM_album_replay_vs_img2pdf(benchmark::State& state)
     if (const char* older = std::getenv("VEXA_RUN_SCRIPT_BEFORE"); older != nullptr && *older != '\0') {
         before = replay;
         before.front() = older;
+        before = replay_support::pinned(before, cpus);
     }
+    replay = replay_support::pinned(replay, cpus);
+    img2pdf = replay_support::pinned(img2pdf, cpus);
     // One replay: its run, and whether it made the album (removed again, its size kept).
     double album_mib = 0, wrapped_mib = 0;
     const auto replayed = [&](const std::vector<std::string>& program) {
@@ -125,7 +134,9 @@ void BM_album_replay_vs_img2pdf(benchmark::State& state)
 }
 
 BENCHMARK(BM_album_replay_vs_img2pdf)
-    ->Arg(env_int("VEXA_ALBUM_PHOTOS", 100))
+    ->ArgNames({"photos", "cpus"})
+    ->Args({env_int("VEXA_ALBUM_PHOTOS", 100), 4})
+    ->Args({env_int("VEXA_ALBUM_PHOTOS", 100), 0})
     ->Iterations(std::max(1, env_int("VEXA_ALBUM_PAIRS", 5)))
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,11 +80,11 @@ struct child_run {
     long peak_kib = 0;
 };
 
-/// Runs `argv` with its standard output thrown away and XDG_DATA_HOME and HOME under
-/// `home` ("data", "home"), so the program starts with fresh preferences.
-inline child_run run_child(const std::vector<std::string>& argv, const std::filesystem::path& home)
+namespace detail {
+
+// Starts `argv` with its standard output thrown away and XDG_DATA_HOME and HOME under `home`.
+inline pid_t start_child(const std::vector<std::string>& argv, const std::filesystem::path& home)
 {
-    const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
@@ -98,15 +99,50 @@ inline child_run run_child(const std::vector<std::string>& argv, const std::file
         execvp(args[0], args.data());
         _exit(127);
     }
+    return child;
+}
+
+// Waits for `child` and adds its CPU time to `r` and its peak to r's (the largest).
+inline void wait_child(pid_t child, child_run& r)
+{
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
+    r.cpu_ms += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    r.peak_kib = std::max(r.peak_kib, static_cast<long>(usage.ru_maxrss));
+    r.ok = r.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace detail
+
+/// Runs `argv` with its standard output thrown away and XDG_DATA_HOME and HOME under
+/// `home` ("data", "home"), so the program starts with fresh preferences.
+inline child_run run_child(const std::vector<std::string>& argv, const std::filesystem::path& home)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = detail::start_child(argv, home);
     child_run r;
+    r.ok = true;
+    detail::wait_child(child, r);
     r.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    r.cpu_ms = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    r.peak_kib = usage.ru_maxrss;
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+/// Runs several programs at once (as run_child does each): ok when all exit with 0, the wall
+/// time until the last has ended, their CPU times summed and the largest of their peaks.
+inline child_run run_children(const std::vector<std::vector<std::string>>& programs,
+                              const std::filesystem::path& home)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<pid_t> children;
+    for (const auto& argv : programs)
+        children.push_back(detail::start_child(argv, home));
+    child_run r;
+    r.ok = true;
+    for (const pid_t child : children)
+        detail::wait_child(child, r);
+    r.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return r;
 }
 

@@ -3,6 +3,7 @@
 // same pages to PNM and PNG files in one run. mutool draw writes no JPEG; PNM is its
 // fastest output (no encoding at all).
 #include "bench_support.h"
+#include "brochure_page.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_writer.h"
 
@@ -45,18 +46,7 @@ std::filesystem::path make_brochure(const std::filesystem::path& folder)
         pdf.set_page_width(595.28);
         pdf.set_page_height(841.89);
         pdf.insert_raster(photo, 50, 420, 495, 310);
-        const double colours[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-        for (int i = 0; i < 4; ++i) {
-            pdf.set_color_space(engine::device_space::cmyk);
-            pdf.set_fill_color({colours[i][0], colours[i][1], colours[i][2], colours[i][3]});
-            pdf.rectangle(50 + i * 125, 760, 110, 40, engine::paint::fill);
-        }
-        pdf.set_fill_color({0, 0, 0, 1});
-        pdf.set_font("DejaVu Sans", 0, 10);
-        for (int line = 0; line < 30; ++line)
-            pdf.write_text(50, 390 - line * 12,
-                           "Page " + std::to_string(p) + " line " + std::to_string(line) +
-                               ": a line of body text as a brochure has it.");
+        bench_brochure::boxes_and_text(pdf, p, 760);
     }
     pdf.close_document();
     return file;

@@ -25,6 +25,15 @@ inline std::string run_script_program()
     return RUN_SCRIPT;
 }
 
+/// `argv` run on the CPUs `cpus` names (taskset's list, "0-3"), or as it is when `cpus` is
+/// empty.
+inline std::vector<std::string> pinned(std::vector<std::string> argv, const std::string& cpus)
+{
+    if (!cpus.empty())
+        argv.insert(argv.begin(), {"taskset", "-c", cpus});
+    return argv;
+}
+
 /// The median of `values` (the mean of the middle two for an even count); 0 when empty.
 inline double median(std::vector<double> values)
 {

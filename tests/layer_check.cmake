@@ -6,7 +6,8 @@
 #   - a file outside src/engine includes a header of the libraries the engine wraps
 #     (qpdf, MuPDF, FreeType, HarfBuzz, GraphicsMagick, Zint, Ghostscript);
 #   - a file of a headless run (src/variable_data, src/album) includes a header of the
-#     desktop layer (ui/) or a window: the run reports through an interface of its own;
+#     desktop layer (ui/) or a window, or names the desktop layer (ui::) through another
+#     header: the run reports through an interface of its own;
 #   - two source files of the engine use each other (a.cpp includes b.h and b.cpp includes
 #     a.h): each concern of the engine uses those below it, one way;
 #   - a tool (any folder but src/start, src/app and src/script) includes a header of the
@@ -43,6 +44,13 @@ foreach(file IN LISTS files)
   set(is_writer FALSE)
   if(name MATCHES "_writer[^/]*\\.(h|cpp)$")
     set(is_writer TRUE)
+  endif()
+  if(headless)
+    file(STRINGS "${SOURCE_DIR}/${file}" desktop_uses REGEX "(^|[^A-Za-z0-9_:])ui::")
+    foreach(line IN LISTS desktop_uses)
+      string(STRIP "${line}" line)
+      list(APPEND violations "src/${file}: a headless run names the desktop layer: ${line}")
+    endforeach()
   endif()
   file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "${include_line}")
   foreach(line IN LISTS lines)
@@ -99,6 +107,6 @@ if(violations)
     message(NOTICE "${violation}")
   endforeach()
   list(LENGTH violations count)
-  message(FATAL_ERROR "layer_check: ${count} include(s) break the layers")
+  message(FATAL_ERROR "layer_check: ${count} include(s) or use(s) break the layers")
 endif()
 message(STATUS "layer_check: ${checked} files keep to their layers")

@@ -46,7 +46,9 @@ photo_pipeline::~photo_pipeline()
 
 int photo_pipeline::default_threads()
 {
-    return std::max(1, engine::usable_cores() - 1);
+    // The drawing thread mostly waits for the next photo and places it (its bytes are spooled
+    // as they are): it takes no CPU of its own worth leaving idle.
+    return std::max(1, engine::usable_cores());
 }
 
 void photo_pipeline::work()

@@ -32,7 +32,8 @@ public:
     /// The next photo in plan order; waits for it. After a cancel: a failed photo.
     engine::prepared_photo next();
 
-    /// Workers a run gets: the cores the process may use less the drawing thread, at least 1.
+    /// Workers a run gets: one per core the process may use (the drawing thread beside them
+    /// mostly waits), at least 1.
     static int default_threads();
 
 private:

@@ -14,7 +14,7 @@
 namespace album {
 
 struct run_options {
-    int threads = -1; // photo workers; -1: the cores the process may use less one; 0: none (one thread)
+    int threads = -1; // photo workers; -1: one per core the process may use; 0: none (one thread)
 };
 
 /// Asks, through `ask`, the questions a run of `job` meets, in the order it meets them, and

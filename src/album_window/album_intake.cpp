@@ -216,6 +216,10 @@ size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t)
         const double tw = spread ? t.cor_wd2 : t.cor_wd, th = spread ? t.cor_ht2 : t.cor_ht;
         if (w == tw && h == th)
             continue;
+        // The cells hold the size to two decimals: a picture is in its page's proportion
+        // when sizes within half a hundredth of the cells' can have it exactly (a 2:1
+        // panorama measured 211.67 x 105.83 is one), however much fitting enlarges it.
+        const bool as_cells_allow = std::abs(w * th - h * tw) <= 0.005 * (tw + th);
         bool to_width;
         if (w != tw)
             to_width = th >= h * (tw / w);
@@ -234,7 +238,7 @@ size_warnings check_sizes(std::vector<QStringList>& rows, const fit_target& t)
         h = row[c_height].toDouble();
         const bool texts_differ = row[c_width] != two_decimals(tw) || row[c_height] != two_decimals(th);
         const bool values_differ = std::abs(h - th) > 0 || std::abs(w - tw) > 0;
-        if (texts_differ && values_differ) {
+        if (texts_differ && values_differ && !as_cells_allow) {
             flag(i);
             out.proportion << "WARNING : " + row[c_name] + " not in Proportion.";
         }

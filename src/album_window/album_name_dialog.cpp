@@ -22,7 +22,7 @@ const std::vector<ui::control_record>& get_album_name::layout()
         return record(kind::label, name, l, t, w, 20).caption(text).font(14, true).form_font(14).align(a);
     };
     static const std::vector<ui::control_record> rows = {
-        record(kind::push_button, "PushButton1", 203, 240, 80, 20).caption("OK"),
+        record(kind::push_button, "PushButton1", 203, 240, 80, 20).caption("OK").default_button(),
         record(kind::text_field, "album_name", 111, 45, 169, 22).caption("album"),
         record(kind::push_button, "PushButton2", 111, 240, 80, 20).caption("CANCEL"),
         heading("Label1", 0, 20, 394, "Album Name", align::centre),
@@ -40,7 +40,6 @@ const std::vector<ui::control_record>& get_album_name::layout()
 
 void get_album_name::wire()
 {
-    PushButton1()->setDefault(true);
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton2()->on_action = [this] { PushButton2_Action(); };
 }

@@ -9,12 +9,15 @@ bool start_album_run(ui::background_run& run, const album::album_job& job, std::
 {
     if (run.running())
         return false;
-    return run.start([job, result = std::move(result), options, ended = std::move(ended)](ui::run_channel& channel) {
-        channel_report report(channel);
-        album::run_album(job, report, *result, options);
-        if (ended)
-            ended();
-    });
+    const auto priority = job.priority == 1 ? ui::background_run::priority::low : ui::background_run::priority::normal;
+    return run.start(
+        [job, result = std::move(result), options, ended = std::move(ended)](ui::run_channel& channel) {
+            channel_report report(channel);
+            album::run_album(job, report, *result, options);
+            if (ended)
+                ended();
+        },
+        priority);
 }
 
 tick timer_tick(const ui::run_channel& channel, long long maximum)

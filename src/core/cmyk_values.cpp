@@ -94,7 +94,7 @@ const std::vector<ui::control_record>& cmyk_values::layout()
                 record(kind::slider, QString(names[i]) + "_slider", 136, top, 110, 22).range(0, 100, 0).steps(1, 20));
         }
         r.push_back(record(kind::push_button, "PushButton1", 112, 218, 80, 26).caption("Cancel"));
-        r.push_back(record(kind::push_button, "PushButton2", 202, 218, 80, 26).caption("OK"));
+        r.push_back(record(kind::push_button, "PushButton2", 202, 218, 80, 26).caption("OK").default_button());
         r.push_back(record(kind::rectangle, "color_box", 258, 46, 120, 120).fill(Qt::white).border(Qt::black, 1));
         r.push_back(record(kind::label, "Label5", 0, 184, 394, 20)
                         .caption("Displayed color is only indicative not accurate")
@@ -120,7 +120,6 @@ void cmyk_values::wire()
     PushButton2()->on_action = [this] { PushButton2_Action(); };
     enter_values()->on_action = [this] { enter_values_Action(); };
     PushButton3()->on_action = [this] { PushButton3_Action(); };
-    PushButton2()->setDefault(true);
 }
 
 ui::text_field* cmyk_values::field(int i) const

@@ -201,6 +201,13 @@ bool selection_goes_beyond(const QString& text, std::int64_t page_count)
     return sink.beyond();
 }
 
+bool page_list_goes_beyond(const QString& text, std::int64_t page_count)
+{
+    page_sink sink(std::max<std::int64_t>(page_count, 0), true);
+    expand_into(sink, text, page_count, page_expander::page_list);
+    return sink.beyond();
+}
+
 QString page_selection(const QString& text, std::int64_t page_count)
 {
     return expand_pages(text, page_count, page_expander::selection);

@@ -33,6 +33,10 @@ QString page_selection(const QString& text, std::int64_t page_count);
 /// page_selection leaves out.
 bool selection_goes_beyond(const QString& text, std::int64_t page_count);
 
+/// The same for the text of a page-list field, read as page_list_pages reads it ("L-1"
+/// is the page count less one): true for "5-15" or "3,12" on ten pages.
+bool page_list_goes_beyond(const QString& text, std::int64_t page_count);
+
 /// The framed list of a page-list field holding `text`.
 QString page_list_pages(const QString& text, std::int64_t page_count);
 

@@ -8,6 +8,19 @@
 
 namespace core {
 
+bool begins_with_number(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    if (i < n && text[i] == u'.')
+        ++i;
+    return i < n && text[i] >= u'0' && text[i] <= u'9';
+}
+
 double number_value(const QString& text)
 {
     qsizetype i = 0;

@@ -15,6 +15,10 @@ namespace core {
 /// number reads as 0. No exponent, no grouping.
 double number_value(const QString& text);
 
+/// True when the text begins with a number as number_value reads one ("12mm", " -.5");
+/// false for "", "abc" or "mm 12", which read as 0.
+bool begins_with_number(const QString& text);
+
 /// Plain decimal notation without exponent, grouping or trailing zeros: 72 -> "72",
 /// 28.35 -> "28.35", 0.5 -> "0.5". At most `max_decimals` decimals are kept (the value
 /// is rounded to them). Valid PDF number syntax; a negative zero is written "0".

@@ -192,7 +192,7 @@ get_user_input::get_user_input()
 const std::vector<ui::control_record>& get_user_input::layout()
 {
     static const std::vector<ui::control_record> rows = {
-        record(kind::push_button, "PushButton1", 294, 111, 80, 20).caption("OK"),
+        record(kind::push_button, "PushButton1", 294, 111, 80, 20).caption("OK").default_button(),
         record(kind::text_area, "input_string", 20, 20, 354, 79).align(ui::align::centre),
         record(kind::push_button, "PushButton2", 202, 111, 80, 20).caption("CANCEL"),
     };
@@ -201,7 +201,6 @@ const std::vector<ui::control_record>& get_user_input::layout()
 
 void get_user_input::wire()
 {
-    PushButton1()->setDefault(true);
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton2()->on_action = [this] { PushButton2_Action(); };
 }

@@ -13,8 +13,7 @@ namespace engine::detail {
 
 struct built_appearances {
     bool built = false;
-    // By page: the kinds of annotation it has that print but got no appearance, and why
-    // (empty when MuPDF simply draws none for that kind).
+    // By page: the kinds of annotation it has that print but got no appearance.
     std::map<std::size_t, std::set<std::string>> left_out;
     std::string why; // why none could be built at all, when that is so
 };
@@ -24,18 +23,6 @@ namespace {
 bool is_name(QPDFObjectHandle h, const char* name)
 {
     return h.isName() && h.getName() == name;
-}
-
-// The field type of a widget, inherited from the field it belongs to.
-std::string field_type(QPDFObjectHandle annot)
-{
-    QPDFObjectHandle node = annot;
-    for (int depth = 0; depth < 32 && node.isDictionary(); ++depth) {
-        if (QPDFObjectHandle type = node.getKey("/FT"); type.isName())
-            return type.getName();
-        node = node.getKey("/Parent");
-    }
-    return {};
 }
 
 // Whether a viewer prints the annotation: what the placed page flattens.
@@ -56,39 +43,26 @@ bool has_appearance(QPDFObjectHandle annot)
     return QPDFAnnotationObjectHelper(annot).getAppearanceStream("/N").isStream();
 }
 
-// Whether the file asks for its fields' appearances to be made by whoever shows it.
-bool needs_appearances(QPDF& pdf)
+// Whether annotation `annot` is one to build an appearance for: it prints, and has no
+// normal appearance at all (one it has, even one a viewer would draw anew for a form that
+// asks for it, prints as it is, as it did).
+bool wants_appearance(QPDFObjectHandle annot)
 {
-    QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
-    QPDFObjectHandle need = form.isDictionary() ? form.getKey("/NeedAppearances") : QPDFObjectHandle();
-    return need.isBool() && need.getBoolValue();
-}
-
-// Whether annotation `annot` is one to build an appearance for; `rebuild` is set for a
-// text or choice field whose file asks for its appearance to be made anew.
-bool wants_appearance(QPDFObjectHandle annot, bool fields_made, bool& rebuild)
-{
-    rebuild = false;
     if (!prints(annot))
         return false;
-    if (fields_made && is_name(annot.getKey("/Subtype"), "/Widget")) {
-        const std::string type = field_type(annot);
-        rebuild = type == "/Tx" || type == "/Ch";
-        if (rebuild)
-            return true;
-    }
-    return !has_appearance(annot);
+    QPDFObjectHandle ap = annot.getKey("/AP");
+    QPDFObjectHandle normal = ap.isDictionary() ? ap.getKey("/N") : QPDFObjectHandle();
+    return !normal.isStream() && !normal.isDictionary();
 }
 
 // Whether any annotation of the page is one to build an appearance for.
-bool page_wants(QPDFObjectHandle page, bool fields_made)
+bool page_wants(QPDFObjectHandle page)
 {
     QPDFObjectHandle annots = key_if_any(page, "/Annots");
     if (!annots.isArray())
         return false;
-    bool rebuild = false;
     for (QPDFObjectHandle annot : annots.aitems())
-        if (wants_appearance(annot, fields_made, rebuild))
+        if (wants_appearance(annot))
             return true;
     return false;
 }
@@ -103,7 +77,6 @@ std::string kind_of(QPDFObjectHandle annot)
 // its own annotations.
 void build(import_file& f, built_appearances& made)
 {
-    const bool fields_made = needs_appearances(*f.pdf);
     std::vector<renderer_module::annotation_place> places;
     std::vector<QPDFObjectHandle> annots;
     std::vector<std::size_t> pages;
@@ -114,10 +87,9 @@ void build(import_file& f, built_appearances& made)
         const int n = list.getArrayNItems();
         for (int i = 0; i < n; ++i) {
             QPDFObjectHandle annot = list.getArrayItem(i);
-            bool rebuild = false;
-            if (!wants_appearance(annot, fields_made, rebuild))
+            if (!wants_appearance(annot))
                 continue;
-            places.push_back({static_cast<int>(p), i, rebuild});
+            places.push_back({static_cast<int>(p), i});
             annots.push_back(annot);
             pages.push_back(p);
         }
@@ -128,7 +100,7 @@ void build(import_file& f, built_appearances& made)
     std::string error, bytes;
     std::unique_ptr<renderer_module::document> mupdf;
     if (renderer_module::library* library = renderer_module::get(&error))
-        mupdf = library->make_document(error);
+        mupdf = library->make_document(error, renderer_module::default_cache_bytes);
     bool ok = mupdf && mupdf->build_appearances(f.path.c_str(), f.password, places, bytes, error);
     QPDF small;
     QPDFObjectHandle list;
@@ -180,7 +152,7 @@ void give_missing_appearances(engine_state& st, import_file& f, std::size_t inde
     if (!f.appearances) {
         // Most pages have no annotations, and most files none without an appearance.
         QPDFObjectHandle page = f.pages[index].getObjectHandle();
-        if (!key_if_any(page, "/Annots").isArray() || !page_wants(page, needs_appearances(*f.pdf)))
+        if (!key_if_any(page, "/Annots").isArray() || !page_wants(page))
             return;
         f.appearances = std::make_shared<built_appearances>();
     }

@@ -8,9 +8,8 @@
 
 namespace engine::detail {
 
-/// Gives the annotations of page `index` of `f` that print but have no appearance (and,
-/// when the file asks for its fields' appearances to be made, its text and choice fields)
-/// the appearance MuPDF draws for them, in `f`'s own objects. The first page that needs it
+/// Gives the annotations and form fields of page `index` of `f` that print but have no
+/// appearance the one MuPDF draws for them, in `f`'s own objects. The first page that needs it
 /// has them built for the whole file, once; pages without such annotations cost a look at
 /// their /Annots. An annotation none could be built for is told in `st.warnings`, naming
 /// its page, when its page is placed.

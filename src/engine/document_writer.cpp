@@ -6,6 +6,7 @@
 #include "engine/checked_file.h"
 #include "engine/content_check.h"
 #include "engine/content_spool.h"
+#include "engine/empty_streams.h"
 #include "engine/name_repair.h"
 #include "engine/page_packer.h"
 #include "engine/page_stream.h"
@@ -169,11 +170,16 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
             let_go_of_closed_inputs(*this);
         // An input's own document that leaves pages out holds more than is written: only
         // what is written is looked at, and of that only what has a name with a "#".
+        // Streams that hold nothing are written without a filter (the walk of what is
+        // written sees to those it meets).
         std::optional<hash_names_escaped> names;
-        if (auto written = drop_pages_left_out(*doc))
+        if (auto written = drop_pages_left_out(*doc)) {
             names.emplace(*doc->pdf, std::move(*written));
-        else
-            names.emplace(*doc->pdf);
+        } else {
+            std::vector<QPDFObjectHandle> objects = doc->pdf->getAllObjects();
+            write_empty_streams_unfiltered(objects);
+            names.emplace(*doc->pdf, std::move(objects));
+        }
         if (bytes) {
             QPDFWriter w(*doc->pdf);
             w.setOutputMemory();
@@ -281,12 +287,16 @@ bool engine_state::replace_output(std::string data)
         // its inputs (outlines, destinations, labels, metadata) is carried again when
         // it is written.
         std::multimap<QPDFObjGen, page_origin> origins;
+        std::set<QPDFObjGen> own_boxes;
         const auto old_pages = doc->pdf->getAllPages();
         const auto new_pages = pdf->getAllPages();
         if (old_pages.size() == new_pages.size())
-            for (std::size_t i = 0; i < old_pages.size(); ++i)
+            for (std::size_t i = 0; i < old_pages.size(); ++i) {
                 for (const page_origin& o : origins_of(*doc, old_pages[i].getObjGen()))
                     origins.emplace(new_pages[i].getObjGen(), o);
+                if (doc->own_boxes.count(old_pages[i].getObjGen()))
+                    own_boxes.insert(new_pages[i].getObjGen());
+            }
         doc->page.reset();
         doc->templates.clear();
         doc->stream_forms.clear();
@@ -306,7 +316,9 @@ bool engine_state::replace_output(std::string data)
         doc->to_pack_bytes = 0;
         doc->handed_over.clear();
         doc->origins = std::move(origins);
+        doc->own_boxes = std::move(own_boxes);
         doc->targets.clear();
+        doc->copies_looked_at.clear();
         // Fonts and images were written into the old document by the before-write steps.
         doc->before_write.clear();
         doc->text_data.reset();

@@ -127,13 +127,15 @@ enum state_change : std::uint32_t {
 };
 
 // Where a page of an input file shows on an output page: copied whole, or placed as a
-// template by `placed` (input page space -> output page space) within `visible`.
+// template by `placed` (input page space -> output page space) within `visible`, showing
+// `shown` of the page (the template's box, in input page space).
 struct page_origin {
     std::shared_ptr<QPDF> source;
     int index = 0; // 0-based page of the source
     bool whole = false;
     matrix placed;
     std::optional<rect> visible; // the clip in output page space
+    std::optional<rect> shown;
 };
 
 // An annotation of the output whose target (a /Dest or a GoTo action) is set from its
@@ -274,6 +276,8 @@ struct document_state {
     std::optional<std::filesystem::path> path;  // nullopt = in memory
     std::shared_ptr<std::string> loaded_bytes;  // backing store after replace_output
     std::vector<std::shared_ptr<QPDF>> sources; // import files copied from
+    // By import file, its objects looked at for empty streams as they were copied in.
+    std::map<const QPDF*, std::vector<std::uint8_t>> copies_looked_at;
     std::optional<page_state> page;             // the open page
     std::vector<template_entry> templates;
     // Why the first input page that this document was to show could not be taken (empty
@@ -297,6 +301,8 @@ struct document_state {
     // By output page object, in the order each page's were placed or copied (one node an
     // input page: a vector of them for each output page took half as much again).
     std::multimap<QPDFObjGen, page_origin> origins;
+    // Output pages that are sheets of their own: they take no placed page's boxes.
+    std::set<QPDFObjGen> own_boxes;
     std::vector<pending_target> targets;
     bool intents_told = false; // differing intents warned of
     // Set when the output is its input's own document; its pages are then the input's.
@@ -530,7 +536,8 @@ const std::vector<QPDFObjectHandle>& input_pages(const document_state& doc, QPDF
 // out: every reference the written file would hold to a page left out is made null, as a
 // copy of the pages shown has it, so nothing of those pages is written; returns the
 // indirect objects the written file holds (what its trailer reaches) that have a name or
-// key with a "#" in them, for the '#' name step. Nullopt, and nothing done, for any other
+// key with a "#" in them, for the '#' name step; a stream it meets that holds nothing is
+// written without a filter (empty_streams.h). Nullopt, and nothing done, for any other
 // output.
 std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state& doc);
 // A box array as a rect (corners in either order); nullopt when it is not a rectangle.

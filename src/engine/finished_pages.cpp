@@ -4,6 +4,7 @@
 
 #include "engine/background_worker.h"
 #include "engine/content_spool.h"
+#include "engine/empty_streams.h"
 #include "engine/page_packer.h"
 #include "engine/page_stream.h"
 
@@ -66,11 +67,8 @@ bool engine_state::flush_page()
             }
             data.insert(0, "Q\n");
         }
-        // A page with nothing drawn on it: qpdf compresses an empty stream to no bytes at
-        // all, which readers do not take as Flate data ("premature end of data"), so the
-        // content is a line break instead.
-        if (data.empty())
-            data = "\n";
+        // A page with nothing drawn keeps an empty stream, written without a filter.
+        p->stream.setFilterOnWrite(!data.empty());
         if (!background_compression && pack_finished_pages && doc->writing.compress && !doc->writing.recompress &&
             !data.empty() && packing_gives_the_writers_bytes()) {
             auto packed = std::make_shared<packed_page>();
@@ -88,7 +86,7 @@ bool engine_state::flush_page()
             return true;
         }
         p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        if (background_compression && doc->writing.compress && !doc->writing.recompress) {
+        if (background_compression && doc->writing.compress && !doc->writing.recompress && !data.empty()) {
             // Pages compressed meanwhile are put in place now: only their compressed content
             // stays, in the spool, not in memory. A worker that falls behind holds the run
             // up rather than piling pages up.

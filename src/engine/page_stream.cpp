@@ -346,8 +346,10 @@ void page_stream::write_document_object(QPDFObjectHandle obj, int number)
         const auto raw = obj.getRawStreamData();
         const std::string_view data(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize());
         // As the document writer has it: a stream without a filter is compressed, unless it
-        // is metadata, which is left readable.
-        const bool compress = dict.getKey("/Filter").isNull() && !dict.getKey("/Type").isNameAndEquals("/Metadata");
+        // is metadata, which is left readable, or is to be written as it is (one that holds
+        // nothing).
+        const bool compress = obj.getFilterOnWrite() && dict.getKey("/Filter").isNull() &&
+                              !dict.getKey("/Type").isNameAndEquals("/Metadata");
         if (compress) {
             text = "/Filter/FlateDecode";
             unparse_dictionary(text, dict, "/Length /Filter /DecodeParms ");

@@ -2,6 +2,7 @@
 #include "engine/engine_state.h"
 #include "engine/bounded_open.h"
 #include "engine/content_check.h"
+#include "engine/empty_streams.h"
 #include "engine/heap.h"
 #include "engine/page_stream.h"
 
@@ -242,6 +243,19 @@ void pdf_engine::keep_input_pages(bool on)
         state_->doc->pages_kept = on;
 }
 
+bool pdf_engine::keep_own_page_boxes()
+{
+    auto& st = *state_;
+    auto* p = st.page();
+    if (!p)
+        return st.fail("keep_own_page_boxes: no page is open");
+    // A page written as it finishes is an object of the document when it keeps what it
+    // shows of its inputs; one that is not takes no placed page's boxes anyway.
+    if (p->page.isIndirect())
+        st.doc->own_boxes.insert(p->page.getObjGen());
+    return true;
+}
+
 void pdf_engine::set_import_flags(std::uint32_t, std::uint32_t) {}
 void pdf_engine::compress_pages_in_background(bool on)
 {
@@ -460,6 +474,7 @@ QPDFObjectHandle copy_page(detail::document_state& doc, detail::import_file& f, 
                 copy = all[i];
     }
     detail::keep_whole_turn(copy);
+    detail::unfilter_copied_empty_streams(*doc.pdf, src, doc.copies_looked_at[f.pdf.get()]);
     if (f.pdf->getRoot().hasKey("/AcroForm") && src.getKey("/Annots").isArray()) {
         QPDFAcroFormDocumentHelper from(*f.pdf);
         QPDFAcroFormDocumentHelper to(*doc.pdf);

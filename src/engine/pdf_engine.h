@@ -148,6 +148,10 @@ public:
     // page, pointing again at the right pages) and a placed page's trim, bleed and art
     // boxes moved with it. Set after create_document.
     void keep_input_pages(bool on = true);
+    // The open page is a sheet of its own, holding more than one page (or one and room
+    // for more): with pages kept it takes none of a placed page's trim, bleed and art
+    // boxes, only those set on it. False when no page is open.
+    bool keep_own_page_boxes();
 
     // Writes each page to the output file as soon as it is finished, so that nothing of it
     // stays in memory however many pages the document gets: what pages share (fonts,

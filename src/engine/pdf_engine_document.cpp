@@ -2,6 +2,7 @@
 // named destinations, page labels, links, page boxes and transparency groups. A press
 // sends the output straight to its RIP, which needs them as the input had them.
 #include "engine/engine_state.h"
+#include "engine/empty_streams.h"
 #include "engine/name_repair.h"
 
 #include <qpdf/QPDFNameTreeObjectHelper.hh>
@@ -387,6 +388,8 @@ private:
 // it, on an output page that shows that one input page only (once or more).
 void carry_page_boxes_on(document_state& doc, QPDFObjectHandle page, box_carriers& carriers)
 {
+    if (doc.own_boxes.count(page.getObjGen()))
+        return; // a sheet of its own
     const auto shown = detail::origins_of(doc, page.getObjGen());
     if (std::ranges::none_of(shown, [&](const page_origin& o) { return !o.whole && carriers.carries(o); }))
         return;
@@ -428,7 +431,12 @@ void carry_page_boxes_on(document_state& doc, QPDFObjectHandle page, box_carrier
             continue;
         std::optional<rect> kept;
         for (const page_origin& o : origins) {
-            auto shown = overlap(detail::transform(*box, o.placed), o.visible.value_or(*media));
+            // What of the box lies on the page as placed (a box larger than the page
+            // would take in what lies around it on the output page).
+            const auto on_page = o.shown ? overlap(*box, *o.shown) : box;
+            if (!on_page)
+                continue;
+            auto shown = overlap(detail::transform(*on_page, o.placed), o.visible.value_or(*media));
             if (shown)
                 shown = overlap(*shown, *media);
             if (!shown)
@@ -498,6 +506,7 @@ void carry_annotations(engine_state& st, const detail::template_entry& t, const 
                 continue;
             copy.replaceKey(key, copy_in(out, in, annot.getKey(key)));
         }
+        detail::unfilter_copied_empty_streams(out, annot, st.doc->copies_looked_at[&in]);
         copy.replaceKey("/Rect", rect_array(moved));
         if (QPDFObjectHandle quads = annot.getKey("/QuadPoints"); quads.isArray()) {
             std::vector<QPDFObjectHandle> points;
@@ -544,7 +553,7 @@ void note_placement(engine_state& st, const template_entry& t, const matrix& pla
     }
     if (!st.doc->pages_kept)
         return;
-    page_origin origin{t.source, t.index, false, multiply(placed, st.gs.ctm), st.gs.clip};
+    page_origin origin{t.source, t.index, false, multiply(placed, st.gs.ctm), st.gs.clip, t.box};
     st.doc->origins.emplace(p->page.getObjGen(), origin);
 
     // The annotations a print does not show (links, notes) come over as annotations, moved
@@ -636,8 +645,10 @@ std::optional<std::vector<QPDFObjectHandle>> drop_pages_left_out(document_state&
     while (!todo.empty()) {
         auto [obj, owner] = std::move(todo.back());
         todo.pop_back();
-        if (obj.isStream())
+        if (obj.isStream()) {
+            write_empty_stream_unfiltered(obj);
             obj = obj.getDict();
+        }
         // A copy of a dictionary's items is the cheapest walk qpdf gives (cheaper than its
         // keys looked up one by one).
         if (obj.isArray()) {

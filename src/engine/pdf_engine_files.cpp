@@ -3,6 +3,7 @@
 #include "engine/engine_state.h"
 #include "engine/bounded_open.h"
 #include "engine/checked_file.h"
+#include "engine/empty_streams.h"
 #include "engine/name_repair.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -105,8 +106,11 @@ bool pdf_engine::group_page_forms(const std::filesystem::path& file, std::span<c
                 dict.replaceKey("/Group", QPDFObjectHandle::parse("<< /Type /Group /S /Transparency >>"));
             }
         }
-        // Written again: names with a "#" need their escapes this time too.
-        const detail::hash_names_escaped names(pdf);
+        // Written again: names with a "#" need their escapes this time too, and streams
+        // that hold nothing stay without a filter.
+        std::vector<QPDFObjectHandle> objects = pdf.getAllObjects();
+        detail::write_empty_streams_unfiltered(objects);
+        const detail::hash_names_escaped names(pdf, std::move(objects));
         QPDFWriter writer(pdf);
         writer.setObjectStreamMode(qpdf_o_preserve);
         // Written beside the file and put in its place when complete (the file is read

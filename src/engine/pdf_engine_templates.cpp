@@ -2,6 +2,7 @@
 #include "engine/engine_state.h"
 #include "engine/annotation_appearances.h"
 #include "engine/content_check.h"
+#include "engine/empty_streams.h"
 
 #include <qpdf/Constants.h>
 #include <qpdf/Pipeline.hh>
@@ -141,6 +142,13 @@ QPDFObjectHandle raw_form(detail::document_state& doc, QPDF& in, QPDFObjectHandl
     QPDF& out = *doc.pdf;
     QPDFObjectHandle dict = contents.getDict();
     QPDFObjectHandle form = QPDFObjectHandle::newStream(&out);
+    if (detail::stored_empty(contents)) {
+        // Nothing to copy, nor to decode (the stream is judged by itself: a filter whose
+        // parameters cannot be applied even to nothing still refuses the page).
+        form.replaceStreamData("", QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        detail::write_as_empty(form);
+        return form;
+    }
     // Most content is Flate-compressed: those forms share the document's one name for it.
     QPDFObjectHandle filter = detail::key_if_any(dict, "/Filter");
     filter = filter.isName() && !filter.isIndirect() && filter.getName() == "/FlateDecode" ? doc.flate_decode
@@ -236,6 +244,9 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
             return it->second;
     }
     QPDFObjectHandle res = page_res.isDictionary() ? copy_in(out, in, page_res) : QPDFObjectHandle::newDictionary();
+    std::vector<std::uint8_t>& looked_at = doc.copies_looked_at[&in];
+    if (page_res.isDictionary())
+        detail::unfilter_copied_empty_streams(out, page_res, looked_at);
 
     // The streams go into the form as stored: they are judged as the output is written.
     detail::content_check& judged = detail::judged_content(doc);
@@ -245,7 +256,8 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
         for (auto& s : streams) {
             // Forms are written all at once at the end when the pages go to the file as they
             // finish: their streams are read now instead, and judged while the pages are made.
-            if (doc.streamed) {
+            // So is a stream that holds nothing (its form is written empty, without reading it).
+            if (doc.streamed || detail::stored_empty(s)) {
                 judged.add(in, f.path, s, page_number);
                 pieces.push_back(raw_form(doc, in, s, {}));
             } else {
@@ -268,6 +280,8 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
             data += '\n';
         }
         pieces.push_back(QPDFObjectHandle::newStream(&out, data));
+        if (data.empty())
+            detail::write_as_empty(pieces.back()); // a page without content
     }
 
     QPDFObjectHandle form;
@@ -282,8 +296,10 @@ QPDFObjectHandle make_form(detail::document_state& doc, detail::import_file& f, 
             xobjects.replaceKey(name, out.makeIndirectObject(as_form(doc, pieces[i], bbox, res)));
             data += name + " Do\n";
         }
-        for (auto& [name, stream] : appearances)
+        for (auto& [name, stream] : appearances) {
             xobjects.replaceKey(name, copy_in(out, in, stream));
+            detail::unfilter_copied_empty_streams(out, stream, looked_at);
+        }
         data += printed;
         QPDFObjectHandle outer_res = QPDFObjectHandle::newDictionary();
         outer_res.replaceKey("/XObject", xobjects);

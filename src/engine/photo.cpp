@@ -1,5 +1,6 @@
 #include "engine/photo.h"
 
+#include "engine/area_scale.h"
 #include "engine/jpeg_markers.h"
 #include "engine/magick.h"
 #include "engine/picture.h"
@@ -179,9 +180,16 @@ int eighths_for(double factor)
 
 // Decodes `file` at n/8 of its size and keeps `box` (in full-size pixels) of it, as the
 // decoder's scale rounds it, into `out`; the file's ICC profile goes to `icc`. A picture in
-// another colour space than grey or RGB is left to the other path.
-decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w, int full_h, raster& out,
-                         std::string& icc, std::vector<unsigned char>& row)
+// another colour space than grey or RGB is left to the other path. A colour picture stored
+// as YCbCr (nearly every photo) stays YCbCr (`ycc`): it is encoded so again, and averaging
+// commutes with the conversion, so turning it to RGB and back would only cost time.
+//
+// `averaged_down`: the part is brought down by at least a tenth afterwards, so its colour
+// samples (stored at half the resolution in most photos) are repeated, not interpolated, on
+// their way to full resolution: the average blends them anyway, and libjpeg then decodes
+// them at their own size and upsamples them together with the colour conversion.
+decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w, int full_h, bool averaged_down,
+                         raster& out, std::string& icc, std::vector<unsigned char>& row, bool& ycc)
 {
     r->info.err = jpeg_std_error(&r->manager);
     r->manager.error_exit = reader_failed;
@@ -214,7 +222,9 @@ decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w,
         icc.assign(reinterpret_cast<const char*>(profile), profile_size);
         std::free(profile);
     }
-    r->info.out_color_space = space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+    ycc = space == JCS_YCbCr;
+    r->info.out_color_space = space == JCS_GRAYSCALE ? JCS_GRAYSCALE : ycc ? JCS_YCbCr : JCS_RGB;
+    r->info.do_fancy_upsampling = averaged_down ? FALSE : TRUE;
     r->info.scale_num = static_cast<unsigned int>(eighths);
     r->info.scale_denom = 8;
     jpeg_start_decompress(&r->info);
@@ -264,147 +274,6 @@ decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w,
     return decoded::done;
 }
 
-// ---- the scale to the target: an area average. Each target pixel is the mean of the
-// source pixels it covers, each weighed by how much of it is covered, so detail finer than
-// the target's pixels is averaged away. Fixed point throughout (weights in 1/16384); the
-// scaled rows are made one at a time, as the encoder asks for them.
-
-constexpr int weight_bits = 14;
-constexpr std::uint32_t weight_one = 1u << weight_bits;
-
-// The weights of one axis, from `source` pixels down to `target` (at most `source`).
-struct axis_weights {
-    int taps = 1;                       // weights per target pixel (the most any needs)
-    std::vector<int> first;             // source pixel of each target pixel's first weight
-    std::vector<std::uint16_t> weight;  // `taps` a target pixel, summing to weight_one
-};
-
-axis_weights area_weights(int source, int target)
-{
-    axis_weights a;
-    // In units where a source pixel is `target` long and a target pixel `source` long, every
-    // overlap is a whole number.
-    const long long s = source, t = target;
-    const auto span = [&](int k) {
-        const long long from = k * s, to = (k + 1) * s;
-        return std::pair<int, int>{static_cast<int>(from / t), static_cast<int>((to - 1) / t)};
-    };
-    for (int k = 0; k < target; ++k) {
-        const auto [i0, i1] = span(k);
-        a.taps = std::max(a.taps, i1 - i0 + 1);
-    }
-    a.first.resize(static_cast<std::size_t>(target));
-    a.weight.assign(static_cast<std::size_t>(target) * a.taps, 0);
-    for (int k = 0; k < target; ++k) {
-        const auto [i0, i1] = span(k);
-        // Near the end the taps start earlier, so none reads past the last pixel; the
-        // weights are placed where their pixels are.
-        const int start = std::min(i0, source - a.taps);
-        a.first[static_cast<std::size_t>(k)] = start;
-        const long long from = k * s, to = (k + 1) * s;
-        long long covered = 0;
-        std::uint32_t given = 0;
-        for (int i = i0; i <= i1; ++i) {
-            covered += std::min((i + 1) * t, to) - std::max(i * t, from);
-            // Rounded on the running sum, so the weights add up to exactly weight_one.
-            const auto sum = static_cast<std::uint32_t>((covered * weight_one + s / 2) / s);
-            a.weight[static_cast<std::size_t>(k) * a.taps + static_cast<std::size_t>(i - start)] =
-                static_cast<std::uint16_t>(sum - given);
-            given = sum;
-        }
-    }
-    return a;
-}
-
-// `source` (width x height x channels, rows packed) brought down to target_w x target_h:
-// the rows first (8 bits in, 8.8 fixed point out), then across.
-class area_scaler {
-public:
-    area_scaler(const raster& source, int target_w, int target_h)
-        : source_(source), across_(area_weights(source.width, target_w)),
-          down_(area_weights(source.height, target_h)), target_w_(target_w)
-    {
-        const std::size_t samples = static_cast<std::size_t>(source.width) * source.channels;
-        sum_.resize(samples);
-        column_.resize(samples);
-        out_.resize(static_cast<std::size_t>(target_w) * source.channels);
-    }
-
-    /// Target row `y`; valid until the next call.
-    const std::uint8_t* row(int y)
-    {
-        const std::size_t samples = sum_.size();
-        const int first = down_.first[static_cast<std::size_t>(y)];
-        const std::uint16_t* w = &down_.weight[static_cast<std::size_t>(y) * down_.taps];
-        std::fill(sum_.begin(), sum_.end(), 0u);
-        for (int t = 0; t < down_.taps; ++t) {
-            const std::uint32_t weight = w[t];
-            if (weight == 0)
-                continue;
-            const std::uint8_t* in = source_.pixels.data() + static_cast<std::size_t>(first + t) * samples;
-            std::uint32_t* sum = sum_.data();
-            for (std::size_t i = 0; i < samples; ++i)
-                sum[i] += weight * in[i];
-        }
-        // 8 bits of fraction kept for the second pass: at most 255 x 256.
-        for (std::size_t i = 0; i < samples; ++i)
-            column_[i] = static_cast<std::uint16_t>((sum_[i] + (1u << (weight_bits - 9))) >> (weight_bits - 8));
-        // The usual cases with their loops unrolled: at most two or three source pixels
-        // under each target pixel (down to a half or a third).
-        const int taps = across_.taps;
-        if (source_.channels == 3 && taps == 2)
-            across<3, 2>();
-        else if (source_.channels == 3 && taps == 3)
-            across<3, 3>();
-        else if (source_.channels == 1 && taps == 2)
-            across<1, 2>();
-        else if (source_.channels == 1 && taps == 3)
-            across<1, 3>();
-        else
-            across_any();
-        return out_.data();
-    }
-
-private:
-    static constexpr int shift = weight_bits + 8;
-
-    template <int channels, int taps>
-    void across()
-    {
-        for (int x = 0; x < target_w_; ++x) {
-            const std::uint16_t* in = column_.data() + static_cast<std::size_t>(across_.first[static_cast<std::size_t>(x)]) * channels;
-            const std::uint16_t* w = &across_.weight[static_cast<std::size_t>(x) * taps];
-            std::uint32_t sum[channels] = {};
-            for (int t = 0; t < taps; ++t)
-                for (int c = 0; c < channels; ++c)
-                    sum[c] += static_cast<std::uint32_t>(w[t]) * in[t * channels + c];
-            for (int c = 0; c < channels; ++c)
-                out_[static_cast<std::size_t>(x) * channels + c] = static_cast<std::uint8_t>((sum[c] + (1u << (shift - 1))) >> shift);
-        }
-    }
-
-    void across_any()
-    {
-        const int channels = source_.channels, taps = across_.taps;
-        for (int x = 0; x < target_w_; ++x) {
-            const std::uint16_t* in = column_.data() + static_cast<std::size_t>(across_.first[static_cast<std::size_t>(x)]) * channels;
-            const std::uint16_t* w = &across_.weight[static_cast<std::size_t>(x) * taps];
-            for (int c = 0; c < channels; ++c) {
-                std::uint32_t sum = 0;
-                for (int t = 0; t < taps; ++t)
-                    sum += static_cast<std::uint32_t>(w[t]) * in[t * channels + c];
-                out_[static_cast<std::size_t>(x) * channels + c] = static_cast<std::uint8_t>((sum + (1u << (shift - 1))) >> shift);
-            }
-        }
-    }
-
-    const raster& source_;
-    axis_weights across_, down_;
-    int target_w_;
-    std::vector<std::uint32_t> sum_;
-    std::vector<std::uint16_t> column_;
-    std::vector<std::uint8_t> out_;
-};
 // The decoding buffers of a worker, kept from photo to photo: fresh ones of many megabytes
 // cost a page fault per 4 KiB and their zeroing, every photo. Buffers larger than a 24
 // megapixel photo decoded at half its size are given back after their photo, so a worker
@@ -563,9 +432,12 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     const kept_buffers::lease kept;
     raster& pixels = kept.pixels();
     std::string icc;
+    bool ycc = false;
+    const bool averaged_down = as_it_is || factor < 0.9 * eighths / 8.0;
     const decoded how = turned ? decode_jpeg_part(reader.get(), eighths, photo_box{0, 0, file_w, file_h}, file_w, file_h,
-                                                  kept.stored(), icc, kept.row())
-                               : decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, pixels, icc, kept.row());
+                                                  averaged_down, kept.stored(), icc, kept.row(), ycc)
+                               : decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, averaged_down, pixels, icc,
+                                                  kept.row(), ycc);
     file.reset();
     if (how == decoded::other_path)
         return std::nullopt;
@@ -593,13 +465,18 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     settings.quality = request.quality;
     settings.icc = icc;
     settings.full_chroma = request.quality >= 90; // fine colour detail is worth keeping at high quality
+    settings.ycc = ycc;
+    // Libjpeg's fast forward DCT is less exact, which shows only at the finest quantisation
+    // (above a quality of about 97, its makers say).
+    settings.fast_dct = request.quality <= 95;
     std::string error;
     std::optional<std::string> encoded;
     if (w == pixels.width && h == pixels.height) {
         encoded = encode_jpeg_rows(pixels.pixels.data(), w, h, pixels.channels,
                                    static_cast<std::size_t>(pixels.width) * pixels.channels, settings, &error);
     } else {
-        area_scaler scaler(pixels, w, h);
+        area_scaler scaler(pixels.pixels.data(), pixels.width, pixels.height, pixels.channels,
+                           static_cast<std::size_t>(pixels.width) * pixels.channels, w, h);
         encoded = encode_jpeg_rows(w, h, pixels.channels, [&scaler](int y) { return scaler.row(y); }, settings, &error);
     }
     if (!encoded)

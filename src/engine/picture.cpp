@@ -428,9 +428,14 @@ bool compress_jpeg(jpeg_job* job, const jpeg_row_source& rows, int width, int he
     job->info.image_width = static_cast<JDIMENSION>(width);
     job->info.image_height = static_cast<JDIMENSION>(height);
     job->info.input_components = channels;
-    job->info.in_color_space = channels == 1 ? JCS_GRAYSCALE : channels == 4 ? JCS_CMYK : JCS_RGB;
+    job->info.in_color_space = channels == 1   ? JCS_GRAYSCALE
+                               : channels == 4 ? JCS_CMYK
+                               : settings.ycc  ? JCS_YCbCr
+                                               : JCS_RGB;
     jpeg_set_defaults(&job->info);
     jpeg_set_quality(&job->info, std::clamp(settings.quality, 1, 100), TRUE);
+    if (settings.fast_dct)
+        job->info.dct_method = JDCT_IFAST;
     if (settings.full_chroma)
         for (int c = 0; c < job->info.num_components; ++c)
             job->info.comp_info[c].h_samp_factor = job->info.comp_info[c].v_samp_factor = 1;

@@ -102,6 +102,8 @@ struct jpeg_settings {
     int dpi = 0;
     std::string_view icc;
     bool full_chroma = false;
+    bool ycc = false;      // three samples a pixel are Y, Cb, Cr (as JPEG stores colour), not RGB
+    bool fast_dct = false; // libjpeg's fast integer DCT (a quarter less time; less exact at low quantisation)
 };
 /// Encodes `height` rows of `width` x `channels` samples (grey, RGB or CMYK as for
 /// `encode_jpeg`), each row `stride` bytes after the one before.

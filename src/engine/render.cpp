@@ -30,6 +30,9 @@ namespace {
 
 // Upper bound of one rendered raster, in bytes (a 1 GiB picture is far past any page).
 constexpr double max_raster_bytes = 1024.0 * 1024.0 * 1024.0;
+// What of that a PDF to JPEG worker gives MuPDF; the rest is for its photos brought to size
+// (the renderer module's own budget).
+constexpr std::size_t jpeg_worker_store_bytes = jpeg_worker_cache_bytes / 2;
 
 } // namespace
 
@@ -37,6 +40,9 @@ struct page_renderer::impl {
     std::unique_ptr<renderer_module::document> doc; // made with the first call that needs it
     std::string bytes;                              // the document's data when opened from memory
     std::string error;
+    std::size_t cache_bytes = renderer_module::default_cache_bytes;
+    bool photos_at_size = false;
+    std::vector<std::uint8_t> spare; // a raster's memory handed back (recycle)
 
     void drop_document()
     {
@@ -50,7 +56,9 @@ struct page_renderer::impl {
             return true;
         renderer_module::library* library = renderer_module::get(&error);
         if (library)
-            doc = library->make_document(error);
+            doc = library->make_document(error, cache_bytes);
+        if (doc)
+            doc->set_photos_at_size(photos_at_size);
         return doc != nullptr;
     }
     bool is_open() const { return doc && doc->is_open(); }
@@ -195,6 +203,8 @@ std::optional<raster> page_renderer::impl::render(int page, int width, int heigh
     out.width = width;
     out.height = height;
     out.channels = channels;
+    out.pixels = std::move(spare); // the renderer paints every pixel, so what it held stays
+    spare = {};
     try {
         out.pixels.resize(static_cast<std::size_t>(width) * height * channels);
     } catch (const std::bad_alloc&) {
@@ -230,6 +240,13 @@ bool page_renderer::page_whole(int page)
         return false;
     }
     return true;
+}
+
+int jpeg_workers(double page_bytes, int cores, double budget)
+{
+    const double per_worker = 2 * std::max(page_bytes, 0.0) + static_cast<double>(jpeg_worker_cache_bytes);
+    const double fit = std::floor(budget / per_worker);
+    return std::max(1, std::min(cores, fit >= cores ? cores : static_cast<int>(std::max(fit, 1.0))));
 }
 
 namespace {
@@ -277,7 +294,12 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
     std::mutex report;
     std::atomic<bool> stopped{false};
     for_pages_in_parallel(
-        pages.size(), workers, [&](page_renderer& renderer) { renderer.open(pdf_file); },
+        pages.size(), workers,
+        [&](page_renderer& renderer) {
+        renderer.set_cache_limit(jpeg_worker_store_bytes);
+        renderer.set_photos_at_size(true);
+        renderer.open(pdf_file);
+    },
         [&](page_renderer& renderer, std::size_t i) {
         if (stopped || (stop && stop())) {
             stopped = true; // the pages not begun stay not ok, with no error
@@ -288,9 +310,10 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
             if (!renderer.is_open() || !renderer.page_whole(pages[i].page)) {
                 // A page whose content the file has lost would come out blank: it is no page.
                 result.error = renderer.last_error();
-            } else if (const auto picture = renderer.render(pages[i].page, dpi, format)) {
+            } else if (auto picture = renderer.render(pages[i].page, dpi, format)) {
                 result.ok = write_jpeg(*picture, pages[i].file, quality, &result.error,
                                        static_cast<int>(std::lround(dpi)), &result.refused);
+                renderer.recycle(std::move(*picture)); // the next page is drawn into it
             } else {
                 result.error = renderer.last_error();
             }
@@ -305,6 +328,24 @@ std::vector<jpeg_page_result> render_pages_to_jpeg(const std::filesystem::path& 
         }
     });
     return results;
+}
+
+void page_renderer::set_photos_at_size(bool on)
+{
+    d_->photos_at_size = on;
+    if (d_->doc)
+        d_->doc->set_photos_at_size(on);
+}
+
+void page_renderer::recycle(raster&& done)
+{
+    d_->spare = std::move(done.pixels);
+    done = {};
+}
+
+void page_renderer::set_cache_limit(std::size_t bytes)
+{
+    d_->cache_bytes = bytes;
 }
 
 void page_renderer::set_colour_management(bool on)

@@ -7,6 +7,7 @@
 #include "engine/raster.h"
 
 #include <filesystem>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,15 @@ public:
     /// formulas, so black set as CMYK stays on the black plate and neutral grey or RGB
     /// turns to black only. For a test of which inks a page needs, not for a preview.
     void set_colour_management(bool on);
+    /// Photographs drawn smaller than stored (grey and RGB JPEGs) are decoded at the
+    /// smallest DCT scale that covers their drawn size and brought to it by an area average
+    /// (on), or decoded and scaled by MuPDF's filtered scaler (off, as unless turned on).
+    /// Faster, and a render that matches the other within the photo's own JPEG noise.
+    void set_photos_at_size(bool on);
+    /// The most MuPDF's cache of decoded images, fonts and parsed objects may hold for this
+    /// renderer (64 MiB unless told); set before anything else (MuPDF's context is made with
+    /// the renderer's first open or setting and keeps its limit).
+    void set_cache_limit(std::size_t bytes);
 
     /// Renders at `dpi`: the raster is Int(dpi / 72 x width) by Int(dpi / 72 x height) pixels.
     std::optional<raster> render(int page, double dpi, pixel_format format = pixel_format::rgb);
@@ -50,6 +60,9 @@ public:
     /// `max_pixels` pixels at `dpi`; `used_dpi` (optional) receives the resolution used.
     std::optional<raster> render_within(int page, double dpi, double max_pixels, double* used_dpi = nullptr,
                                         pixel_format format = pixel_format::rgb);
+    /// Hands a raster this renderer made back for its next render, which then takes no fresh
+    /// memory (nor clears it) for a page of the same size or smaller.
+    void recycle(raster&& done);
     /// Renders the page stretched to exactly `width` x `height` pixels.
     std::optional<raster> render_size(int page, int width, int height, pixel_format format = pixel_format::rgb);
 
@@ -83,8 +96,17 @@ struct jpeg_page_result {
     bool repaired = false; // the file was read by repairing it (page_renderer::repaired)
 };
 
+/// The memory a PDF to JPEG worker's renderer keeps between pages (MuPDF's cache and the
+/// photos brought to size).
+inline constexpr std::size_t jpeg_worker_cache_bytes = std::size_t{16} << 20;
+/// Workers for pages of at most `page_bytes` (width x height x components): one per core
+/// the process may use (`cores`), as many as `budget` bytes hold, each a page, what its
+/// photos need (as much again) and its cache; at least one.
+int jpeg_workers(double page_bytes, int cores, double budget);
+
 /// Renders pages of a PDF file to JPEG files in parallel: `workers` threads (0: one per
-/// core the process may use), each with its own renderer. `page_done` (optional) is called after each page with
+/// core the process may use), each with its own renderer, photos drawn at size
+/// (page_renderer::set_photos_at_size) and a cache of jpeg_worker_cache_bytes. `page_done` (optional) is called after each page with
 /// its index in `pages`, from the worker threads but never two at a time; it must not throw.
 /// `stop` (optional) is asked before each page, from the worker threads: once it answers
 /// true no further page is begun, and the pages not begun are left with ok false and an

@@ -19,7 +19,6 @@ namespace engine::renderer_module {
 struct annotation_place {
     int page = 0;
     int index = 0;
-    bool rebuild = false; // its own appearance is thrown away first (a field whose file asks for it)
 };
 
 /// MuPDF's context with at most one document open on it. A call that fails says why in
@@ -45,6 +44,11 @@ public:
     virtual bool render(int index, pixel_format format, int width, int height, float sx, float sy,
                         unsigned char* samples, std::string& error) = 0;
     virtual void set_colour_management(bool on) = 0;
+    /// Photographs (8-bit grey and RGB JPEGs) drawn smaller than stored: on, each is decoded
+    /// at the smallest DCT scale that still covers its drawn size and brought to that size by
+    /// an area average before it is drawn (a few such pictures are kept, within a byte budget,
+    /// for the pages that draw them again); off, MuPDF decodes and scales them itself.
+    virtual void set_photos_at_size(bool on) = 0;
     /// Whether MuPDF rebuilt the file's cross-reference table from the objects it found to
     /// read what it has read so far (at the open, or later for an object the table did not
     /// give right): objects the table could not give may then be missing from the pages.
@@ -60,12 +64,17 @@ public:
                                    std::string& error) = 0;
 };
 
+/// MuPDF's cache of decoded images, fonts and parsed objects for a context unless its maker
+/// says otherwise: kept well under MuPDF's own default of 256 MiB, since workers each have
+/// their own; a miss only costs decoding again.
+inline constexpr std::size_t default_cache_bytes = std::size_t{64} << 20;
+
 class library {
 public:
     virtual ~library() = default;
-    /// A document with a context of its own; nullptr, with the reason in `error`, when the
-    /// context cannot be made.
-    virtual std::unique_ptr<document> make_document(std::string& error) = 0;
+    /// A document with a context of its own, whose cache of decoded images and fonts holds at
+    /// most `cache_bytes`; nullptr, with the reason in `error`, when the context cannot be made.
+    virtual std::unique_ptr<document> make_document(std::string& error, std::size_t cache_bytes) = 0;
 };
 
 /// The library, opened on the first call (from any thread); nullptr, with the reason in

@@ -260,13 +260,19 @@ barcode_table placed_barcode_table(const std::string& sheet_width, const std::st
             barcode_column{mark_number(sheet - side - size - 2.5), top_margin, "15", mark_size, "Right", "0"}};
 }
 
-bool analyze_for_marks(document& doc, marks_input& input, std::string* error)
+bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
+                       const std::function<void(const std::string& stage)>& stage)
 {
     const auto fail = [&](std::string text) {
         if (error)
             *error = std::move(text);
         return false;
     };
+    const auto tell = [&stage](const char* caption) {
+        if (stage)
+            stage(caption);
+    };
+    tell("Analyzing PDF");
     doc.begin_command();
     doc.blank();
     input = {};
@@ -311,6 +317,7 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error)
             stack.push_back(l);
         }
     };
+    tell("Reading Page details");
     const pdf_value* pages_root = catalog->value.get("Pages");
     if (pages_root && pages_root->is_reference()) {
         entered.insert(pages_root->number);
@@ -353,6 +360,7 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error)
     if (input.pages.empty())
         return fail(marks_text::no_pages);
 
+    tell("Reading Page Resource details");
     for (marks_page& page : input.pages) {
         const pdf_value& d = page.dictionary;
         // The page's shown area as the marks see it: the media box cut to the
@@ -822,14 +830,13 @@ marked_bytes checked_marked_pdf_bytes(document& doc, const marks_input& input, c
 
 std::filesystem::path marked_name(const std::filesystem::path& input, int opa)
 {
-    const std::string name = input.filename().string();
-    return input.parent_path() / (name.substr(0, name.find(".pdf")) + (opa == 0 ? "_opa.pdf" : "_cnc.pdf"));
+    return input.parent_path() /
+           (without_pdf_extension(input.filename().string()) + (opa == 0 ? "_opa.pdf" : "_cnc.pdf"));
 }
 
 std::filesystem::path batch_name(const std::filesystem::path& input)
 {
-    const std::string name = input.filename().string();
-    return input.parent_path() / (name.substr(0, name.find(".pdf")) + "_csv.csv");
+    return input.parent_path() / (without_pdf_extension(input.filename().string()) + "_csv.csv");
 }
 
 marks_result write_marked(const std::filesystem::path& input, const marks_settings& settings, limits l)
@@ -840,9 +847,15 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
         return result;
     doc.pdf_in = input;
     marks_input found;
-    if (!analyze_for_marks(doc, found, &result.error))
+    if (!analyze_for_marks(doc, found, &result.error, settings.stage))
         return result;
     result.pdf_out = marked_name(input, settings.opa);
+    std::vector<std::string> page_notes;
+    if (settings.check_pages) {
+        result.error = settings.check_pages(static_cast<int64_t>(found.pages.size()), page_notes);
+        if (!result.error.empty())
+            return result;
+    }
     const std::filesystem::path csv = batch_name(input);
     const bool writes_csv = settings.opa == 0 && settings.bar_code;
     marked_bytes bytes = checked_marked_pdf_bytes(doc, found, settings);
@@ -859,7 +872,8 @@ marks_result write_marked(const std::filesystem::path& input, const marks_settin
             return result;
         result.csv_out = csv;
     }
-    result.warnings = std::move(bytes.notes);
+    result.warnings = std::move(page_notes);
+    result.warnings.insert(result.warnings.end(), bytes.notes.begin(), bytes.notes.end());
     result.ok = true;
     return result;
 }

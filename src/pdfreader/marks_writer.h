@@ -63,6 +63,10 @@ struct marks_settings {
     barcode_table bar_box = default_barcode_table();
     /// Page numbers (from 1) to mark for a document of `count` pages; unset marks every page.
     std::function<std::vector<int64_t>(int64_t count)> selected_pages;
+    /// Checks the page selection against the document's `count` pages before anything is
+    /// asked or written: the refusal's text (nothing is written), or empty; notes that do
+    /// not stop the marking go to `warnings`. Unset: no check.
+    std::function<std::string(int64_t count, std::vector<std::string>& warnings)> check_pages;
     /// Asked when the first page differs from the sheet size (OPA with bar codes);
     /// false stops before anything is written. Unset: proceed.
     std::function<bool(const std::string& question)> proceed;
@@ -71,8 +75,9 @@ struct marks_settings {
     std::function<bool()> cancelled;
     /// Told after each marked page: pages done, page count.
     std::function<void(int64_t done, int64_t total)> progress;
-    /// Told as the writing moves on: "Writing Objects", "Adding Registration Marks",
-    /// "Writing Cross Reference Table".
+    /// Told as the work moves on: reading, "Analyzing PDF", "Reading Page details" and
+    /// "Reading Page Resource details"; writing, "Writing Objects", "Adding Registration
+    /// Marks" and "Writing Cross Reference Table".
     std::function<void(const std::string& stage)> stage;
 };
 
@@ -102,8 +107,9 @@ struct marks_input {
 /// data, the trailer and the page tree, every object read with the PDF syntax
 /// parser. Sets `doc.pages` and `doc.page_dim` (the shown size) as well. False
 /// with `error` set when the file is not a PDF, cannot be read, is encrypted or
-/// has no page.
-bool analyze_for_marks(document& doc, marks_input& input, std::string* error);
+/// has no page. `stage` is told the reading stages (marks_settings::stage).
+bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
+                       const std::function<void(const std::string& stage)>& stage = {});
 
 struct marked_bytes {
     bool ok = false;
@@ -124,7 +130,7 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
 marked_bytes checked_marked_pdf_bytes(document& doc, const marks_input& input, const marks_settings& settings);
 
 /// "<stem>_opa.pdf" or "<stem>_cnc.pdf" and "<stem>_csv.csv" beside the input,
-/// the stem being the name up to its first ".pdf".
+/// the stem being the name without its final ".pdf".
 std::filesystem::path marked_name(const std::filesystem::path& input, int opa);
 std::filesystem::path batch_name(const std::filesystem::path& input);
 

@@ -15,9 +15,7 @@ namespace pdf_reader {
 
 std::filesystem::path standard_name(const std::filesystem::path& input)
 {
-    const std::string name = input.filename().string();
-    const std::size_t cut = name.find(".pdf");
-    return input.parent_path() / (name.substr(0, cut) + "_std.pdf");
+    return input.parent_path() / (without_pdf_extension(input.filename().string()) + "_std.pdf");
 }
 
 bool object_header(std::string_view object, int64_t& number, int64_t& generation)

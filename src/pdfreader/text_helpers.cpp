@@ -154,6 +154,13 @@ bool equals_ci(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string without_pdf_extension(std::string_view name)
+{
+    if (name.size() >= 4 && equals_ci(name.substr(name.size() - 4), ".pdf"))
+        name.remove_suffix(4);
+    return std::string(name);
+}
+
 bool contains_ci(std::string_view text, std::string_view part)
 {
     if (part.empty())

@@ -34,6 +34,9 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 std::string remove_chars(std::string_view text, std::string_view chars);
 
 bool equals_ci(std::string_view a, std::string_view b);
+/// A file name without its final ".pdf" (in any case), which outputs are named from;
+/// a ".pdf" earlier in the name stays ("a.pdf.pdf" gives "a.pdf").
+std::string without_pdf_extension(std::string_view name);
 bool contains_ci(std::string_view text, std::string_view part);
 
 /// Saturating sum of two non-negative offsets.

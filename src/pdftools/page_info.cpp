@@ -124,13 +124,35 @@ QString page_report(const page_info& info, const QString& unit, bool* differing)
     return text;
 }
 
+namespace {
+
+// The page the field chooses: the number it begins with, fraction dropped (0 for none).
+std::int64_t chosen_page(const QString& page_no)
+{
+    const double n = std::trunc(core::number_value(page_no));
+    return std::fabs(n) < 1e15 ? static_cast<std::int64_t>(n) : 0;
+}
+
+} // namespace
+
+QString page_no_problem(const page_info& info, const QString& page_no, const QString& file_name)
+{
+    if (page_no.isEmpty() || info.pc < 1)
+        return {};
+    const std::int64_t page = chosen_page(page_no);
+    if (page >= 1 && page <= info.pc)
+        return {};
+    const QString count = QString::number(info.pc);
+    return "The page field reads \"" + page_no + "\", but " + file_name + " has " + count +
+           (info.pc == 1 ? " page" : " pages") + ": type a page from 1 to " + count +
+           ", or leave the field empty for every page.";
+}
+
 std::vector<QStringList> box_rows(const page_info& info, const QString& page_no, const QString& unit)
 {
     std::int64_t first = 1, last = info.pc;
-    if (!page_no.isEmpty()) {
-        const double n = std::trunc(core::number_value(page_no));
-        first = last = std::fabs(n) < 1e15 ? static_cast<std::int64_t>(n) : 0;
-    }
+    if (!page_no.isEmpty())
+        first = last = chosen_page(page_no);
     const struct {
         const char* name;
         const std::vector<page_rect>* boxes;

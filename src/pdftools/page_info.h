@@ -47,4 +47,9 @@ QString page_report(const page_info& info, const QString& unit, bool* differing 
 /// it begins with, fraction dropped. A page outside the document gives no rows.
 std::vector<QStringList> box_rows(const page_info& info, const QString& page_no, const QString& unit);
 
+/// What is wrong with the page field `page_no` for the analysed file `file_name`: empty
+/// when it chooses a page of it (or every page, or no file has been read); otherwise
+/// "The page field reads ..., but ... has N pages: ...".
+QString page_no_problem(const page_info& info, const QString& page_no, const QString& file_name);
+
 } // namespace pdftools

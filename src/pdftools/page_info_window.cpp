@@ -230,6 +230,11 @@ void pdf_info::view_bbox_Action()
     property_list()->delete_all_rows();
     for (const QStringList& row : box_rows(info_, page_no()->text(), core::pref_unit))
         property_list()->add_row(row);
+    // An empty table is explained: the page asked for is not in the file.
+    const QString name = pdf_in_.empty() ? QStringLiteral("the file")
+                                         : QString::fromStdString(pdf_in_.filename().string());
+    if (const QString problem = page_no_problem(info_, page_no()->text(), name); !problem.isEmpty())
+        ui::message(problem);
 }
 
 bool pdf_info::property_list_CellBackgroundPaint(QPainter& p, int, int, const QRect& cell)

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <optional>
+
 #include "core/file_types.h"
 #include "core/program_state.h"
 #include "script/script_file.h"
@@ -23,6 +25,20 @@ constexpr int told_passed_lines = 5;
 QString step_name(int step, const QString& word)
 {
     return "Step " + QString::number(step) + " (" + word.toLower() + ")";
+}
+
+/// "a.pdf", "a.pdf and b.pdf", "a.pdf, b.pdf and c.pdf"; past `named` names, "and N more".
+QString file_names(const QStringList& files)
+{
+    constexpr int named = 5;
+    QStringList names;
+    for (qsizetype i = 0; i < files.size() && i < named; ++i)
+        names << QFileInfo(files[i]).fileName();
+    if (files.size() > named)
+        names << QString::number(files.size() - named) + " more";
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(", ") + " and " + names.last();
 }
 
 // The files of core::script_run_inputs, each once, for finding one in constant time.
@@ -114,6 +130,28 @@ bool waits_for_person(ui::window* w, const QString& tool, int step, run_outcome&
     return true;
 }
 
+/// A step that handed on its inputs instead of its outputs (toolkit::step_outputs_aside()),
+/// until a later step has been told of it.
+struct aside_step {
+    int step = 0;
+    QString word;
+    QStringList inputs, outputs;
+};
+std::optional<aside_step> pending_aside;
+
+/// Warns, once, that step `step` works on the files the aside step handed on, without
+/// what that step wrote.
+void warn_of_aside(int step, const QString& word, const QString& verb, run_outcome& out)
+{
+    if (!pending_aside)
+        return;
+    const QString text = step_name(step, word) + " " + verb + " " + file_names(pending_aside->inputs) +
+                         " without the marks of " + step_name(pending_aside->step, pending_aside->word).toLower() +
+                         ", which are in " + file_names(pending_aside->outputs) + " only.";
+    out.warnings.append({text, text});
+    pending_aside.reset();
+}
+
 void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
 {
     const QString tool = word.toLower();
@@ -130,6 +168,8 @@ void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
     }
     toolkit::last_step_failure() = {};
     toolkit::step_warnings().clear();
+    toolkit::step_outputs_aside().clear();
+    warn_of_aside(step, tool, "works on", out);
     const QStringList step_inputs = core::input_files;
     protect(core::input_files);
     core::open_windows << tool;
@@ -152,6 +192,13 @@ void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
         out.warnings.append({warning.text, step_name(step, tool) + about + ": " + warning.text});
     }
     toolkit::step_warnings().clear();
+    const QStringList aside = toolkit::step_outputs_aside();
+    toolkit::step_outputs_aside().clear();
+    out.ends_aside = !aside.isEmpty();
+    if (!aside.isEmpty()) {
+        out.aside << aside;
+        pending_aside = aside_step{step, tool, step_inputs, aside};
+    }
     const toolkit::step_failure failure = toolkit::last_step_failure();
     if (failure.failed) {
         out.failed = true;
@@ -161,7 +208,7 @@ void tool_step(const QString& word, int step, run_outcome& out, bool unattended)
         out.failed_files = failure.files.isEmpty() ? QStringList{failure.file} : failure.files;
         // A tool that could not process one file may have gone on with the others: what
         // it wrote is kept and listed, though the later steps do not run on it.
-        for (const QString& file : core::input_files)
+        for (const QString& file : aside + core::input_files)
             if (!file.isEmpty() && !step_inputs.contains(file) && !out.failed_files.contains(file) &&
                 !out.written.contains(file) && QFileInfo(file).isFile())
                 out.written << file;
@@ -187,6 +234,7 @@ run_outcome replay(const QString& path, bool unattended)
     const bool view = core::view_imposed;
     core::view_imposed = false;
     core::script_mode = "r";
+    pending_aside.reset();
     const QString file_name = QFileInfo(path).fileName();
     int step = 0;
     int passed_over = 0;
@@ -221,6 +269,7 @@ run_outcome replay(const QString& path, bool unattended)
                 out.notes << step_name(step, w) + ": " + file_name + " already continued with \"" +
                                  out.next_script.section('|', 0, 0) + "\"; only its last \"continue\" step, to \"" +
                                  next.section('|', 0, 0) + "\", is followed.";
+            warn_of_aside(step, w, "hands on", out);
             out.has_continue = true;
             out.next_script = next;
             out.continue_files = core::input_files;
@@ -242,24 +291,6 @@ run_outcome replay(const QString& path, bool unattended)
     core::view_imposed = view;
     return out;
 }
-
-namespace {
-
-/// "a.pdf", "a.pdf and b.pdf", "a.pdf, b.pdf and c.pdf"; past `named` names, "and N more".
-QString file_names(const QStringList& files)
-{
-    constexpr int named = 5;
-    QStringList names;
-    for (qsizetype i = 0; i < files.size() && i < named; ++i)
-        names << QFileInfo(files[i]).fileName();
-    if (files.size() > named)
-        names << QString::number(files.size() - named) + " more";
-    if (names.size() < 2)
-        return names.join(QString());
-    return names.mid(0, names.size() - 1).join(", ") + " and " + names.last();
-}
-
-} // namespace
 
 QString failure_text(const run_outcome& outcome)
 {
@@ -387,7 +418,9 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
             result.outputs << outcome.written;
             continue;
         }
-        result.outputs << core::input_files;
+        result.outputs << outcome.aside;
+        if (!outcome.ends_aside)
+            result.outputs << core::input_files;
         if (outcome.has_continue) {
             next = outcome.next_script;
             continue_files << outcome.continue_files;

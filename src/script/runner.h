@@ -34,6 +34,10 @@ struct run_outcome {
     QString failed_file;
     QStringList failed_files; // every input that step could not process
     QStringList written;      // the files that step wrote all the same, from its other inputs
+    QStringList aside;        // what steps that hand on their inputs instead wrote (the OPA
+                              // marks: the next step works on the unmarked files), in order
+    bool ends_aside = false;  // the last tool step was such a step: the file list holds its
+                              // inputs, which are no result of the run
     QList<replay_warning> warnings; // of every tool step, in order
     QStringList notes;    // lines passed over, tools not built, steps with nothing to act on
     bool damaged = false; // a tool step without a whole record line was skipped
@@ -72,8 +76,11 @@ struct execute_request {
 struct execute_result {
     bool ok = true; // every run of every script succeeded
     int runs = 0;
-    QStringList outputs;  // core::input_files after each run of the last script, in order;
-                          // for a run that failed, the files its failed step wrote all the same
+    QStringList outputs;  // core::input_files after each run of the last script, in order,
+                          // after the marked files of a step that hands on its inputs instead
+                          // (run_outcome::aside; without the inputs when it was the last
+                          // step); for a run that failed, the files its failed step wrote
+                          // all the same
     QStringList messages; // what was told to the user, each once
     QStringList warnings; // the tools' warnings as they gave them, in order, each once
                           // per step and file (told as messages too: replay_warning::line)

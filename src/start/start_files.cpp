@@ -179,10 +179,10 @@ void apply_preferences(const std::optional<preferences>& p)
     } else {
         core::view_imposed = false;
         core::saved_view_imposed = false;
-        // Nothing stored yet: the defaults count as stored, so a first start that
-        // changes nothing is not asked to save them.
+        // Nothing stored yet: no unit counts as stored, so the first close asks
+        // whether to save the preferences.
         core::pref_unit = "mm";
-        core::saved_pref_unit = core::pref_unit;
+        core::saved_pref_unit.clear();
         core::tolerance = 0;
     }
     core::saved_tolerance = core::tolerance;

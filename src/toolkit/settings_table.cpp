@@ -12,19 +12,7 @@ namespace toolkit {
 
 namespace {
 
-// True when the text begins with a number as core::number_value reads one.
-bool begins_with_number(const QString& text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    if (i < n && text[i] == u'.')
-        ++i;
-    return i < n && text[i] >= u'0' && text[i] <= u'9';
-}
+using core::begins_with_number;
 
 // A text that ends in a unit word is converted into `unit` first, as the length fields do.
 double length_number(const QString& text, const QString& unit)

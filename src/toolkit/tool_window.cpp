@@ -198,6 +198,17 @@ void tool_window::hand_back(const run_context& context)
     core::input_files = context.files;
 }
 
+void tool_window::hand_aside(const run_context& context)
+{
+    if (!replaying())
+        return;
+    // The run put each written output in its input's place in its own list.
+    for (qsizetype i = 0; i < context.files.size() && i < core::input_files.size(); ++i)
+        if (context.files[i] != core::input_files[i] && QFileInfo(context.files[i]).isFile() &&
+            !step_outputs_aside().contains(context.files[i]))
+            step_outputs_aside() << context.files[i];
+}
+
 void tool_window::run()
 {
     if (running())
@@ -472,6 +483,12 @@ step_failure& last_step_failure()
 {
     static step_failure failure;
     return failure;
+}
+
+QStringList& step_outputs_aside()
+{
+    static QStringList outputs;
+    return outputs;
 }
 
 QList<step_warning>& step_warnings()

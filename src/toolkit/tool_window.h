@@ -114,6 +114,10 @@ protected:
     /// Puts the run's files (outputs in place of inputs during a replay or a recording)
     /// back as the program's input files, for the next script step.
     void hand_back(const run_context& context);
+    /// For a tool whose outputs do not take their inputs' place (the next script step
+    /// works on the same input files): core::input_files stays as it is, and in a replay
+    /// the outputs the run wrote are told to the script runner (step_outputs_aside()).
+    void hand_aside(const run_context& context);
     /// The kit's run loop over context.files in this window; it can be cancelled while
     /// it runs (cancel_run()).
     void run_files(run_context& context, const run_loop::file_writer& write, const run_loop::summary_text& summary,
@@ -177,6 +181,11 @@ struct step_failure {
     QStringList files{}; // every input it could not process, in order
 };
 step_failure& last_step_failure();
+
+/// The outputs a replayed tool step wrote without handing them on (hand_aside): the
+/// script runner lists them among the run's results and warns the step after it, which
+/// works on the files without them. The runner clears it before each tool step.
+QStringList& step_outputs_aside();
 
 /// A warning a tool step gave while a script replayed (tool_window::warn).
 struct step_warning {

@@ -93,6 +93,7 @@ struct control_record {
     QColor border_color{};   // rectangle, oval; line colour of a line
     double border_width = 1; // rectangle/oval border, line thickness
     bool takes_focus = true;
+    bool is_default = false; // push button: Return or Enter presses it
     bool read_only = false;
     int column_count = 1;    // list box
     QString column_widths{}; // list box: "75,175"
@@ -169,6 +170,12 @@ struct control_record {
     {
         font_size = size;
         form_points = true;
+        return *this;
+    }
+    /// The window's default button: a Return or Enter that no control takes presses it.
+    control_record& default_button()
+    {
+        is_default = true;
         return *this;
     }
     control_record& align(ui::align a)

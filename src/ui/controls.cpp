@@ -211,6 +211,7 @@ void push_button::apply(const control_record& r)
 {
     control::apply(r);
     setText(r.text);
+    setDefault(r.is_default);
 }
 
 bevel_button::bevel_button(QWidget* parent) : push_button(parent)

@@ -11,6 +11,12 @@
 
 #include <QMetaObject>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace ui {
 
 void run_channel::set_status(const std::string& status)
@@ -126,7 +132,20 @@ background_run::~background_run()
     runs.erase(std::remove(runs.begin(), runs.end(), this), runs.end());
 }
 
-bool background_run::start(std::function<void(run_channel&)> work)
+namespace {
+
+// The worker's own scheduling priority: the lowest a thread can have in the normal class
+// (a thread may always lower its own, and the next run's thread starts at normal again).
+void lower_this_thread()
+{
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+#endif
+}
+
+} // namespace
+
+bool background_run::start(std::function<void(run_channel&)> work, priority p)
 {
     if (running_.load())
         return false;
@@ -134,7 +153,9 @@ bool background_run::start(std::function<void(run_channel&)> work)
         thread_.join();
     channel_->restart();
     running_.store(true);
-    thread_ = std::thread([this, channel = channel_, work = std::move(work), self = std::weak_ptr(self_)] {
+    thread_ = std::thread([this, channel = channel_, work = std::move(work), self = std::weak_ptr(self_), p] {
+        if (p == priority::low)
+            lower_this_thread();
         work(*channel);
         running_.store(false);
         // The end is told to the window's thread rather than left for its next tick.

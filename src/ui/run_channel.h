@@ -89,9 +89,12 @@ public:
     background_run(const background_run&) = delete;
     background_run& operator=(const background_run&) = delete;
 
+    /// How much of the processor the worker takes: `normal`, or `low` so that the
+    /// window's event loop (its progress and questions) is served first.
+    enum class priority { normal, low };
     /// Starts `work` on a new thread after restarting the channel ("START").
     /// Refused (false) while a run is still going.
-    bool start(std::function<void(run_channel&)> work);
+    bool start(std::function<void(run_channel&)> work, priority p = priority::normal);
     bool running() const { return running_.load(); }
     /// Run on the window's thread (as one of its handlers) as soon as the worker of a
     /// run has returned: the channel then holds the run's last status.

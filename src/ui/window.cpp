@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,6 +26,18 @@ protected:
         bool accept = true;
         owner_->frame_close_requested(accept);
         e->setAccepted(accept);
+    }
+
+    // A Return or Enter that no control took (a text area keeps its own) presses the
+    // window's default button, as a dialog's does.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier
+            && owner_->press_default_button()) {
+            e->accept();
+            return;
+        }
+        QWidget::keyPressEvent(e);
     }
 
 private:
@@ -177,6 +190,18 @@ void window::build(const window_record& settings, const std::vector<control_reco
         }
     }
     wire();
+}
+
+bool window::press_default_button()
+{
+    for (control* c : controls_) {
+        auto* button = dynamic_cast<ui::push_button*>(c);
+        if (button != nullptr && c->record_.is_default && button->isVisible() && button->isEnabled()) {
+            button->push();
+            return true;
+        }
+    }
+    return false;
 }
 
 QString window::title() const

@@ -154,6 +154,9 @@ private:
     QWidget* container_for(const control_record& r, QString& problem) const;
     void frame_close_requested(bool& accept);
     void finish_close();
+    /// Presses the shown, enabled default button (control_record::default_button());
+    /// false when there is none.
+    bool press_default_button();
 
     QWidget* frame_ = nullptr;
     window_record settings_;

@@ -318,7 +318,10 @@ void set_dash(field_call& f)
 void write_line_or_tick(field_call& f, bool line)
 {
     shape_frame s = read_frame(f, line);
-    const colour_items& c = colours_of(f, f.cell(10));
+    // A line or tick always strokes: an Outline cell that names no stroke colour strokes
+    // in no ink ("0 0 0 0"), not in the colour in force.
+    colour_items c = colours_of(f, f.cell(10));
+    c.stroke = f.cell(10).section(u',', 1, 1);
     std::mt19937_64 rng = field_rng(f);
     const QString mark = f.cell(7);
     for (std::int64_t copy = 0; copy < s.copies; ++copy) {

@@ -517,6 +517,11 @@ bool field_cell_click(variable_data_window& w, int row, int column)
     if (QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
         return false;
     w.select_field_row(row);
+    // The clip markers (not their header rows) have no cell to write or edit.
+    const QString type_cell = box->cell(row, 0);
+    if (type_cell == QLatin1String("Start Clip") || type_cell == QLatin1String("Set Clip") ||
+        type_cell == QLatin1String("Start Text Clip") || type_cell == QLatin1String("End Text Clip"))
+        return true;
     switch (column) {
     case 0: break;
     case 3: {
@@ -931,6 +936,8 @@ void wire_field_editor(variable_data_window& w)
             box->remove_row(r);
         w.var_add = false;
         w.crow = -1;
+        // The measuring tool goes back to "1 Point" (its handler takes the change).
+        w.popup("measure_mode")->set_list_index(0);
     };
     // The text hint names the data markers in use.
     w.text_field("var_end")->on_text_change = [&w] {

@@ -67,16 +67,21 @@ relay_step relay_status(const ui::run_channel& channel, const run_files& files, 
     return step;
 }
 
-relay_step relay_tick(const ui::run_channel& channel, const run_files& files, ui::services& services,
-                      const run_outcome* outcome)
+void relay_show(const relay_step& step, const run_files& files, ui::services& services)
 {
-    const relay_step step = relay_status(channel, files, outcome);
     if (step.delete_log)
         QFile::remove(files.error_log);
     for (const QString& warning : step.warnings)
         services.message(warning);
     if (!step.message.isEmpty())
         services.message(step.message);
+}
+
+relay_step relay_tick(const ui::run_channel& channel, const run_files& files, ui::services& services,
+                      const run_outcome* outcome)
+{
+    const relay_step step = relay_status(channel, files, outcome);
+    relay_show(step, files, services);
     return step;
 }
 

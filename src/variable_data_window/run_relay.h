@@ -53,6 +53,10 @@ struct relay_step {
 /// `outcome` is the run's outcome once it has reported "END" (null: none to tell).
 relay_step relay_status(const ui::run_channel& channel, const run_files& files, const run_outcome* outcome = nullptr);
 
+/// What a tick shows of `step` through `services`: each warning a box of its own, then
+/// the message; the error log removed when a run ended without errors.
+void relay_show(const relay_step& step, const run_files& files, ui::services& services);
+
 /// One tick of the window's timer: what relay_status says, shown through `services`
 /// (each warning a box of its own, then the message); the error log removed when a run
 /// ended without errors.

@@ -527,7 +527,7 @@ settings_data variable_data_window::current_settings() const
     return s;
 }
 
-void variable_data_window::apply_settings(const QString& line)
+void variable_data_window::apply_settings(const QString& line, bool old_layout)
 {
     // Every control is set as the user would set it, so that its handler keeps the
     // window consistent; no handler may open a dialog meanwhile.
@@ -539,18 +539,21 @@ void variable_data_window::apply_settings(const QString& line)
     // The lengths are in the unit the job was written in: the window takes it first, so
     // that every handler below works in it.
     for (const settings_item& item : items)
-        if (item.key.compare(QLatin1String("pref_unit"), Qt::CaseInsensitive) == 0 &&
+        if (!old_layout && item.key.compare(QLatin1String("pref_unit"), Qt::CaseInsensitive) == 0 &&
             core::is_unit_word(item.value.trimmed()))
             set_unit(item.value.trimmed().toLower());
     for (const settings_item& item : items) {
         const QString key = item.key.toLower();
-        if (!is_settings_key(key))
+        if (old_layout ? !is_old_settings_key(key) : !is_settings_key(key))
             continue;
         if (key == QLatin1String("variable_box")) {
             ui::list_box* box = list_box("variable_box");
             box->delete_all_rows();
-            for (const QStringList& row : decode_field_rows(item.value))
+            for (const QStringList& row : old_layout ? decode_old_field_rows(item.value) : decode_field_rows(item.value))
                 box->add_row(row);
+        } else if (old_layout && key == QLatin1String("text_color_picker")) {
+            // An older file's fill picker is not read: the colour is its "text_col".
+            core::color_picker::of(popup(key))->set_color(QStringLiteral("None"));
         } else if (key == QLatin1String("konstants")) {
             ui::list_box* box = list_box("konstants");
             box->delete_all_rows();
@@ -609,10 +612,8 @@ QString variable_data_window::load_settings_file(const QString& path)
         return file.error;
     ui::list_box* box = list_box("variable_box");
     if (check_box("old_script")->value()) {
-        const settings_data old = settings_from_line(file.parameter_line, true);
-        box->delete_all_rows();
-        for (const QStringList& row : old.variable_box)
-            box->add_row(row);
+        // An older file sets the window up whatever the list held: its rows replace the list's.
+        apply_settings(file.parameter_line, true);
     } else if (box->row_count() > 0) {
         for (const QStringList& row : appended_field_rows(file.parameter_line))
             box->add_row(row);
@@ -786,12 +787,14 @@ void variable_data_window::relay_channel()
     // The message names the first file the run wrote.
     if (channel.status() == "END" && outcome_ && !outcome_->outputs.isEmpty())
         files_.first_output = outcome_->outputs.first();
-    // A replayed step shows nothing: its window closes at END or ERROR.
-    const relay_step step = replay_ ? relay_status(channel, files_, outcome_.get())
-                                    : relay_tick(channel, files_, ui::current_services(), outcome_.get());
+    const relay_step step = relay_status(channel, files_, outcome_.get());
     ui::progress_bar* bar = progress_bar("progress");
-    if (step.running)
+    // At the end the bar shows the final count before the message is shown.
+    if (step.running || channel.status() == "END")
         bar->set_value(int(std::min<long long>(step.progress, bar->maximum())));
+    // A replayed step shows nothing: its window closes at END or ERROR.
+    if (!replay_)
+        relay_show(step, files_, ui::current_services());
     if (!step.finished)
         return;
     bar->setVisible(false);
@@ -855,14 +858,10 @@ void variable_data_window::select_field_row(int row)
     show_kind_controls(*this, s);
     popup("variable_header")->set_list_index(s.header ? 1 : 0);
     disp_color(*this, box->cell(row, 10));
-    if (!s.font_family.isEmpty()) {
-        const int f = popup("font_name")->findText(s.font_family);
-        if (f >= 0)
-            popup("font_name")->set_list_index(f);
-        const int t = popup("font_type")->findText(s.font_style);
-        if (t >= 0)
-            popup("font_type")->set_list_index(t);
-    }
+    // A family or style that is not in its menu (none given too) leaves that menu with no
+    // entry chosen.
+    popup("font_name")->set_list_index(s.font_family.isEmpty() ? -1 : popup("font_name")->findText(s.font_family));
+    popup("font_type")->set_list_index(s.font_style.isEmpty() ? -1 : popup("font_type")->findText(s.font_style));
     var_add = false;
 }
 
@@ -942,7 +941,10 @@ QString variable_data_window::select_data(const QString& path, bool ask)
     filedata_ = r.filedata;
     text_field("datafile_name")->set_text(QFileInfo(path).fileName());
     push_button("data_button")->set_caption(QStringLiteral("Clear Data File"));
-    text_field("pg_qty")->set_text(QString::number(filedata_.size()));
+    // The quantity follows the records only for a job that uses a page as its template,
+    // and only when the file held any.
+    if (check_box("use_as_template")->value() && !filedata_.isEmpty())
+        text_field("pg_qty")->set_text(QString::number(filedata_.size()));
     text_field("view_rows")->set_text(all_records_text(int(filedata_.size())));
     fill_field_names(*this, head_);
     return {};

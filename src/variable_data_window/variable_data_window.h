@@ -34,7 +34,9 @@ public:
     settings_data current_settings() const;
     /// Applies a settings line's items in line order (as a user's changes, with no dialog),
     /// the quantity per file last so that the pages-per-set handler cannot overwrite it.
-    void apply_settings(const QString& parameter_line);
+    /// `old_layout`: the line of an older file, whose field cells are joined by "^" and
+    /// which knows fewer keys (the others keep their values).
+    void apply_settings(const QString& parameter_line, bool old_layout = false);
     /// Save and Load without a file dialog; the error text, or empty.
     QString save_settings_file(const QString& path);
     QString load_settings_file(const QString& path);

@@ -1,5 +1,5 @@
-// The photo workers of an album run: one per CPU the process may use, less the drawing
-// thread, however many the machine has.
+// The photo workers of an album run: one per CPU the process may use (the drawing thread
+// beside them mostly waits), however many the machine has.
 #include "album/album_photos.h"
 #include "common/test_support.h"
 
@@ -7,12 +7,12 @@
 
 namespace {
 
-TEST(AlbumPhotoWorkers, OnePerUsableCoreLessTheDrawingThread)
+TEST(AlbumPhotoWorkers, OnePerUsableCore)
 {
     const struct {
         int cpus;
         int workers;
-    } cases[] = {{1, 1}, {2, 1}, {3, 2}};
+    } cases[] = {{1, 1}, {2, 2}, {3, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cpus);
         const vexa_test::cpu_limit limit(c.cpus);

@@ -1,8 +1,15 @@
 // The window's side of an album run: the run's report carried over the run channel, and
 // what the window's timer shows of it.
 #include "album_window/album_relay.h"
+#include "album_window/album_window.h"
+#include "common/window_test.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +52,37 @@ TEST(AlbumRelay, TheChannelCarriesTheReportAndTheTimerShowsIt)
     EXPECT_FALSE(report.cancelled());
     channel.cancel();
     EXPECT_TRUE(report.cancelled());
+}
+
+// "Update Frequency": HIGH gives the album's worker the lowest priority, so that the window
+// (its bar and questions) is served first; LOW leaves it the normal one.
+class AlbumPriority : public window_test {};
+
+TEST_F(AlbumPriority, HighUpdateFrequencyRunsTheWorkerAtTheLowestPriority)
+{
+    auto* w = open<album_ui::image_pdf>();
+    auto* menu = w->popup("update_frequency");
+    ASSERT_EQ(menu->text(), "HIGH");
+    const int own = getpriority(PRIO_PROCESS, syscall(SYS_gettid));
+    struct frequency_case {
+        const char* shown;
+        int priority, nice;
+    };
+    for (const frequency_case& c : {frequency_case{"HIGH", 1, 19}, frequency_case{"LOW", 5, own}}) {
+        SCOPED_TRACE(c.shown);
+        menu->setCurrentText(c.shown);
+        const album::album_job job = w->job_from_controls();
+        EXPECT_EQ(job.priority, c.priority);
+        // The run of that job (an album of nothing, over at once) reads its worker's priority
+        // as it ends, on the worker.
+        ui::window owner;
+        ui::background_run run(owner);
+        std::atomic<int> nice{-100};
+        ASSERT_TRUE(album_ui::start_album_run(run, job, std::make_shared<album::album_result>(), {},
+                                              [&nice] { nice = getpriority(PRIO_PROCESS, syscall(SYS_gettid)); }));
+        run.stop_and_wait();
+        EXPECT_EQ(nice.load(), c.nice);
+    }
 }
 
 } // namespace

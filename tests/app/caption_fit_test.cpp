@@ -115,6 +115,7 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowFitsAndShowsItsAmpersands)
     // The start window and every tool of its grid.
     start::main_menu* start_window = start::main_menu_instance();
     keep(start_window);
+    answers.yes_no_answers.push_back(false); // "Save Preferences ?" as a first start closes
     ASSERT_TRUE(wait_until([&] { return start_window->engine_ready(); }));
     problems << problems_of(*start_window);
     shoot(*start_window);
@@ -232,9 +233,9 @@ struct changing_caption {
 TEST_F(CaptionFit, EveryCaptionAHandlerShowsFitsItsLabel)
 {
     const std::vector<changing_caption> table = {
-        {"shapes", "Label1", {"Origin X", "Circle Centre X", "Oval Centre X", "Triangle Centre X"}},
-        {"shapes", "Label3", {"End Point X", "Width", "Circle Radius", "Oval Wd.", "Triangle Base", "Length"}},
-        {"shapes", "Label4", {"Y", "Ht", "mm", "Ht."}},
+        {"shapes", "Label18", {"Origin X", "Circle Centre X", "Oval Centre X", "Triangle Centre X"}},
+        {"shapes", "type_def1", {"End Point X", "Width", "Circle Radius", "Oval Wd.", "Triangle Base", "Length"}},
+        {"shapes", "type_def2", {"Y", "Ht", "mm", "Ht."}},
         {"centre_pin", "Label13", {"SADDLE STITCH", "SECTION SEWED"}},
         {"centre_pin", "Label23", {"section before last", "sections before last"}},
         {"gang", "Label45", {"sheet", "sheets"}},

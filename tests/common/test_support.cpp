@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 #include <cstdio>
@@ -53,6 +56,23 @@ command_result run_command(const std::vector<std::string>& argv)
     result.output = process.readAll().toStdString();
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return result;
+}
+
+std::string empty_filtered_streams(const std::filesystem::path& pdf)
+{
+    const auto json = run_command({"qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline",
+                                   "--decode-level=none", pdf.string()});
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json.output));
+    if (json.exit_code != 0 || !doc.isObject())
+        return " unreadable";
+    const QJsonObject objects = doc.object().value("qpdf").toArray().at(1).toObject();
+    std::string found;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const QJsonObject s = it.value().toObject().value("stream").toObject();
+        if (!s.isEmpty() && s.value("data").toString().isEmpty() && s.value("dict").toObject().contains("/Filter"))
+            found += " " + it.key().mid(4).toStdString(); // "obj:N 0 R"
+    }
+    return found;
 }
 
 std::filesystem::path test_data(const std::string& name)

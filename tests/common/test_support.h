@@ -35,6 +35,11 @@ std::filesystem::path test_data(const std::string& name = {});
 /// Reads a whole file (binary); empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
+/// The streams of a PDF stored as zero bytes under a filter (no data for the filter to
+/// decode: readers warn of data cut short), as " N 0 R" each; " unreadable" when qpdf cannot
+/// read the file; empty when there is none.
+std::string empty_filtered_streams(const std::filesystem::path& pdf);
+
 /// A written PDF's bytes with its file identifier blanked (every writing gets a new one),
 /// for comparing two writings of the same output.
 std::string read_pdf_without_id(const std::filesystem::path& path);

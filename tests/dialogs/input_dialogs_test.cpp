@@ -5,6 +5,8 @@
 #include "dialogs/input_dialogs.h"
 #include "dialogs/help_window.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -116,6 +118,21 @@ TEST_F(InputDialogs, GetUserInputHandsBackOnOkOnly)
     e->input_string()->set_text("line 1\r\nline 2");
     e->PushButton1()->push();
     EXPECT_EQ(core::user_text, "line 1\nline 2"); // the area gives line feeds
+}
+
+TEST_F(InputDialogs, ReturnPressesTheUserTextOk)
+{
+    core::user_text = "start";
+    auto* d = open<dialogs::get_user_input>();
+    d->show();
+    EXPECT_TRUE(d->PushButton1()->isDefault());
+    EXPECT_FALSE(d->PushButton2()->isDefault());
+    d->input_string()->set_text("typed");
+    // Return typed where no control takes it (on a button) is the default button's.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(d->PushButton2(), &press);
+    EXPECT_EQ(core::user_text, "typed");
+    EXPECT_TRUE(d->is_closed());
 }
 
 TEST_F(InputDialogs, MessagesBecomeOneScriptLine)

@@ -24,6 +24,16 @@ struct fixture_page {
     std::string crop = {}; // a /CropBox array, when not empty
 };
 
+// The bytes of a document qpdf writes.
+inline std::string written(QPDF& pdf)
+{
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
 // Builds a PDF whose pages hold the given content streams.
 inline std::string make_pdf(const std::vector<fixture_page>& pages)
 {
@@ -41,11 +51,7 @@ inline std::string make_pdf(const std::vector<fixture_page>& pages)
             page.replaceKey("/CropBox", QPDFObjectHandle::parse(p.crop));
         helper.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
     }
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    return written(pdf);
 }
 
 inline void write_bytes(const std::filesystem::path& file, const std::string& bytes)
@@ -111,11 +117,7 @@ inline std::string text_and_image_pdf()
                                                                    "0 0 1 rg 10 10 30 30 re f "
                                                                    "q 50 0 0 50 140 40 cm /Im1 Do Q"));
     QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    return written(pdf);
 }
 
 } // namespace media_test

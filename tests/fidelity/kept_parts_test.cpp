@@ -346,6 +346,65 @@ TEST(KeptParts, SheetsOfOnePlacedPageDoNotTakeItsBoxes)
     }
 }
 
+// A sheet of a page and room for more (a blank, a file that has run out of pages) is no
+// more that page than a sheet of two: it takes none of the page's boxes. A sheet that
+// shows one page alone still keeps them, moved with the page.
+TEST(KeptParts, JoinedSheetsOfAPageAndABlankTakeNoneOfItsBoxes)
+{
+    vexa_test::temp_dir dir;
+    const fs::path a = make_rich_pdf(dir / "a.pdf", 595, 842);
+    const fs::path one = make_rich_pdf(dir / "one.pdf", 595, 842);
+    {
+        // "one" keeps its first page only.
+        QPDF pdf;
+        pdf.processFile(one.string().c_str());
+        QPDFPageDocumentHelper doc(pdf);
+        auto pages = doc.getAllPages();
+        doc.removePage(pages[2]);
+        doc.removePage(pages[1]);
+        write_file(pdf, dir / "one_page.pdf");
+    }
+    const auto no_boxes = [](const opened& out, int n) {
+        for (const char* key : {"/TrimBox", "/BleedBox", "/ArtBox"})
+            EXPECT_FALSE(out.page_box(n, key)) << key << " of sheet " << n;
+    };
+    engine::pdf_engine pdf;
+    {
+        SCOPED_TRACE("join in twos");
+        pagetools::join_settings s;
+        s.jpages = "1,2...";
+        const auto r = pagetools::write_joined(s, pdf, q(a));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const opened out(r.output);
+        ASSERT_EQ(out.pages.size(), 2u);
+        expect_box(out.page_box(2, "/MediaBox"), {0, 0, 1190, 842}, "sheet 2 (page 3 and a blank)");
+        no_boxes(out, 1);
+        no_boxes(out, 2);
+    }
+    {
+        SCOPED_TRACE("join of one page a sheet");
+        pagetools::join_settings s;
+        s.jpages = "1;2,3";
+        const auto r = pagetools::write_joined(s, pdf, q(a));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const opened out(r.output);
+        ASSERT_EQ(out.pages.size(), 2u);
+        expect_box(out.page_box(1, "/TrimBox"), {10, 10, 585, 832}, "page 1's trim on its own sheet");
+        no_boxes(out, 2);
+    }
+    {
+        SCOPED_TRACE("combine's join");
+        pagetools::combine_settings s;
+        s.join_hor = true;
+        const auto r = pagetools::write_joined_files(s, pdf, {q(a), q(dir / "one_page.pdf")});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const opened out(r.output);
+        ASSERT_EQ(out.pages.size(), 3u);
+        for (int n = 1; n <= 3; ++n)
+            no_boxes(out, n);
+    }
+}
+
 // ---- RESIZE as a bleed PDF keeps an existing trim box
 
 TEST(KeptParts, BleedPageKeepsTheInputTrimBoxMovedWithThePage)
@@ -377,6 +436,35 @@ TEST(KeptParts, BleedPageKeepsTheInputTrimBoxMovedWithThePage)
     expect_box(out.page_box(1, "/TrimBox"), {44.5, 44.5, 638.5, 890.5}, "the kept trim box");
     expect_box(out.page_box(2, "/TrimBox"), {8.5, 8.5, 674.5, 926.5}, "the old page edge as the trim");
     expect_box(out.page_box(1, "/BleedBox"), {0, 0, 683, 935}, "the bleed box");
+}
+
+// A page whose trim and bleed boxes reach beyond its media box: RESIZE's margins move
+// what of them lies on the page, never take in the margins added around it.
+TEST(KeptParts, ResizedPageKeepsOnlyWhatOfItsBoxesLiesOnThePage)
+{
+    vexa_test::temp_dir dir;
+    QPDF in;
+    in.emptyPDF();
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595.28 841.89] /Resources << >> "
+                                                    "/TrimBox [-20 -20 640 900] /BleedBox [-30 10 700 860] >>");
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&in, "0 0 1 rg 0 0 595.28 841.89 re f"));
+    QPDFPageDocumentHelper(in).addPage(QPDFPageObjectHelper(in.makeIndirectObject(page)), false);
+    const fs::path input = dir / "oversize_boxes.pdf";
+    write_file(in, input);
+    pagetools::resize_settings s;
+    s.pdf_in = q(input);
+    s.unit = "mm";
+    const double m = 10 * 72 / 25.4; // 10 mm
+    s.topm_text = s.bottomm_text = s.leftm_text = s.rightm_text = "10";
+    s.topm = s.bottomm = s.leftm = s.rightm = m;
+    engine::pdf_engine pdf;
+    const auto r = pagetools::write_resize(s, pdf, {});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const opened out(r.output);
+    ASSERT_EQ(out.pages.size(), 1u);
+    expect_box(out.page_box(1, "/MediaBox"), {0, 0, 595.28 + 2 * m, 841.89 + 2 * m}, "the resized page");
+    expect_box(out.page_box(1, "/TrimBox"), {m, m, m + 595.28, m + 841.89}, "the trim box");
+    expect_box(out.page_box(1, "/BleedBox"), {m, m + 10, m + 595.28, m + 841.89}, "the bleed box");
 }
 
 // ---- no transparency nobody asked for

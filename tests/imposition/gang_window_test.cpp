@@ -4,6 +4,7 @@
 
 #include "common/screenshots.h"
 #include <QFile>
+#include <QRect>
 #include <QTimer>
 
 #include "imposition/gang/gang_window.h"
@@ -42,6 +43,20 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
     EXPECT_TRUE(w->build_problems().isEmpty()) << w->build_problems().join('\n').toStdString();
     EXPECT_EQ(ui::check_layout(*w).join("\n").toStdString(), "");
     vexa_test::save_screenshot(w->frame(), "gang_window");
+    EXPECT_EQ(w->frame()->windowTitle(), "Impose Gang Printing");
+    // Placed as the form's table gives them.
+    struct place {
+        const char* name;
+        QRect rect;
+    };
+    for (const place& p : {place{"action_button", {243, 451, 396, 78}}, place{"Label13", {752, 229, 44, 20}},
+                           place{"bottom_margin", {684, 229, 60, 22}}, place{"job_desc", {487, 299, 315, 22}},
+                           place{"PushButton7", {765, 372, 80, 20}}, place{"width_wise", {455, 372, 96, 20}}}) {
+        const ui::control* c = w->find(p.name);
+        ASSERT_NE(c, nullptr) << p.name;
+        EXPECT_EQ(QRect(c->record().left, c->record().top, c->record().width, c->record().height), p.rect) << p.name;
+    }
+    EXPECT_EQ(w->label("Label13")->text(), "Bottom");
     EXPECT_EQ(w->action_button()->text(), "Impose Gang Printing");
     EXPECT_EQ(w->set_names()->text(), "Custom");
     EXPECT_EQ(w->plate_names()->text(), "None");
@@ -248,6 +263,13 @@ TEST_F(gang_window_test, its_record_holds_every_setting_and_reads_back_the_same)
     gang* again = open_gang();
     again->read_script_record(toolkit::script_record::parse(record.line()));
     EXPECT_TRUE(again->settings() == w->settings());
+    EXPECT_FALSE(again->box("page_wise")->value());
+
+    // A step written by hand may tick the hidden "Page Wise" box; no recording writes it.
+    EXPECT_FALSE(record.value("page_wise").has_value());
+    again->read_script_record(toolkit::script_record::parse(record.line() + "page_wise~1|"));
+    EXPECT_TRUE(again->box("page_wise")->value());
+    EXPECT_FALSE(again->box("page_wise")->isVisible());
 }
 
 TEST_F(gang_window_test, the_gang_button_and_a_script_step_open_the_window)

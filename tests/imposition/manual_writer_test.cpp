@@ -118,6 +118,8 @@ TEST(ManualWriter, WritesEverySheetAndLaterRowsOnTop)
     ASSERT_EQ(read_back(result.output.toStdString()).count, 3);
     const image sheet2 = render(result.output.toStdString(), 2);
     EXPECT_TRUE(is_white(sheet2.at(100, 1346.46 - 800))); // the oversize row is not drawn
+    // The empty sheet's empty content is written without a filter.
+    EXPECT_EQ(vexa_test::empty_filtered_streams(result.output.toStdString()), "");
     const image sheet3 = render(result.output.toStdString(), 3);
     const double y = 1346.46 - 250 * pt_per_mm;
     EXPECT_TRUE(near(sheet3.at(30 * pt_per_mm, y), page_rgb(2)));

@@ -116,6 +116,7 @@ TEST_F(signature_window_test, templates_custom_and_the_hint)
     EXPECT_EQ(w->label("page_order_help_label")->text(), "3 lines with 4 entries each separated by space");
     w->field("sides")->set_text("1");
     EXPECT_EQ(w->label("page_order_help_label")->text(), "1 line with 4 entries each separated by space");
+    EXPECT_EQ(w->label("page_order_help_label")->font().pointSize(), 9) << "the hint is in 9 points";
 
     w->signature_type()->set_list_index(5); // "16 Portrait", then kept for editing
     w->push_button("copy_to_custom")->click();

@@ -1,6 +1,9 @@
 // The Add Text window: how it opens, the gradient list editor, and its script step read
 // back into the same settings, headless and replayed.
 #include <QFile>
+#include <QRect>
+#include <algorithm>
+#include <map>
 #include <QFileInfo>
 
 #include "common/screenshots.h"
@@ -53,6 +56,143 @@ TEST_F(AddTextWindow, OpensWithBlackTextOnAllPages)
     EXPECT_EQ(help_title(w, "help_add_text"), "ADD TEXT - Help");
 }
 
+TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
+{
+    const int none = ui::no_index;
+    const std::vector<placed> table = {
+        {"help_button", none, "HELP", 785, 19, 50, 20},
+        {"copyright_label", none, nullptr, 705, 560, 141, 20},
+        {"TabPanel1", none, nullptr, 46, 23, 800, 525},
+        {"action_button", none, "Add Text", 248, 448, 396, 78},
+        {"progress", none, nullptr, 259, 501, 374, 20},
+        {"pdf_file", none, "", 345, 423, 299, 22},
+        {"Label1", none, "PDF Filename", 234, 423, 100, 20},
+        {"text_color_picker", none, nullptr, 328, 286, 97, 20},
+        {"Label12", none, "Text Color", 248, 286, 71, 20},
+        {"text_size", none, "10", 654, 250, 31, 22},
+        {"Label13", none, "Size", 615, 250, 32, 20},
+        {"font_name", none, nullptr, 328, 250, 173, 20},
+        {"Label14", none, "Text Font", 213, 250, 100, 20},
+        {"Label15", none, "Blank-centre, Negative-distance from right/top", 325, 195, 261, 16},
+        {"text_align", none, nullptr, 590, 171, 80, 20},
+        {"Label16", none, "Alignment", 517, 172, 69, 20},
+        {"p_y", none, "", 407, 171, 50, 22},
+        {"Label17", none, "Y", 379, 172, 21, 20},
+        {"p_x", none, "", 325, 171, 50, 22},
+        {"Label18", none, "Location X", 213, 172, 100, 20},
+        {"suffix_text", none, "", 325, 137, 345, 22},
+        {"Label19", none, "Suffix Text", 218, 138, 100, 20},
+        {"prefix_text", none, "Page ", 325, 111, 345, 22},
+        {"Label20", none, "Prefix Text", 218, 112, 100, 20},
+        {"num_start", none, "1", 325, 81, 67, 22},
+        {"Label23", none, "Number Start", 192, 82, 126, 20},
+        {"field", none, "", 794, 345, 40, 22},
+        {"field_label", none, "Field", 794, 325, 40, 20},
+        {"data_file", none, "Data File", 752, 304, 80, 20},
+        {"odd_even", 0, "Odd Pages", 345, 347, 94, 20},
+        {"odd_even", 1, "Even Pages", 449, 347, 100, 20},
+        {"odd_even", 2, "All Pages", 244, 347, 85, 20},
+        {"Label24", none, "Rotate", 676, 172, 48, 20},
+        {"qty_label", none, "Qty", 658, 345, 27, 20},
+        {"pg_qty", none, "", 686, 345, 54, 22},
+        {"digits", none, "1", 553, 81, 40, 22},
+        {"Label22", none, "Min. Digits", 481, 82, 70, 20},
+        {"rot", none, "", 736, 171, 43, 22},
+        {"Label21", none, "mm", 463, 172, 28, 20},
+        {"pg_no", none, "", 270, 373, 345, 22},
+        {"text_col", none, "0 0 0 1", 721, 480, 80, 22},
+        {"p_lead", none, "", 325, 215, 50, 22},
+        {"Label25", none, "Leading", 213, 216, 100, 20},
+        {"Label26", none, "mm", 380, 216, 28, 20},
+        {"first_page", none, "Skip First Page", 109, 347, 121, 20},
+        {"Label27", none, "Opacity", 427, 287, 55, 20},
+        {"fill_opacity", none, "100", 491, 287, 38, 22},
+        {"fill_opacity_slider", none, nullptr, 534, 289, 81, 23},
+        {"stroke_color_picker", none, nullptr, 328, 316, 97, 20},
+        {"Label28", none, "Stroke Color", 244, 316, 75, 20}, // wider to the left: the caption needs 73 pixels
+        {"Label29", none, "Opacity", 427, 316, 55, 20},
+        {"stroke_opacity", none, "100", 491, 316, 38, 22},
+        {"stroke_opacity_slider", none, nullptr, 534, 318, 81, 23},
+        {"stroke_col", none, "0 0 0 1", 721, 514, 80, 22},
+        {"Label30", none, "Width", 619, 316, 42, 20},
+        {"stroke_width", none, "0.25", 666, 315, 43, 22},
+        {"Label31", none, "pt.", 716, 317, 28, 20},
+        {"of_pages", none, "of pages", 398, 82, 77, 20},
+        {"odd_even", 3, "Selected", 562, 347, 84, 20},
+        {"pg_label", none, "e.g. 1,5-10,12 or Right,Left or Bottom,Top", 341, 395, 211, 20}, // about the same centre
+        {"increase_by", none, "0", 782, 250, 36, 22},
+        {"Label32", none, "Increase by", 697, 250, 77, 20},
+        {"p_kern", none, "", 475, 215, 50, 22},
+        {"Label33", none, "Kern", 421, 216, 42, 20},
+        {"Label34", none, "mm", 530, 216, 28, 20},
+        {"kern_align", none, nullptr, 564, 215, 80, 20},
+        {"d_page", none, "", 752, 345, 40, 22},
+        {"page_label", none, "Pages", 752, 325, 40, 20},
+        {"gradient_list", none, "Color\tLoc", 58, 251, 183, 82},
+        {"Label35", none, "Gradient", 58, 226, 58, 20},
+        {"PushButton3", none, "C", 124, 226, 30, 20},
+        {"linear", none, "Linear", 74, 168, 70, 20},
+        {"Radial", none, "Radial", 144, 168, 70, 20},
+        {"ang_rad_label", none, "Angle", 74, 192, 43, 20},
+        {"PushButton4", none, "Clear Data", 752, 374, 80, 20},
+        {"only_selected", none, "Only Selected", 613, 81, 116, 20},
+        {"font_type", none, nullptr, 510, 250, 97, 20},
+        {"ang_rad", none, "0", 125, 194, 52, 22},
+        {"ang_menu", none, nullptr, 124, 194, 52, 20},
+        {"gr_del", none, "-", 208, 226, 30, 20},
+        {"gr_add", none, "+", 166, 226, 30, 20},
+        {"Label36", none, "[filename] [outfile] [date]", 682, 112, 156, 20},
+        {"Label37", none, "[page], $ for line break", 682, 138, 152, 20},
+        {"script_button", none, "SCRIPT", 50, 10, 80, 20},
+    };
+    expect_placed(pagetools::add_text::layout(), table);
+    std::map<std::pair<QString, int>, const ui::control_record*> records;
+    for (const ui::control_record& r : pagetools::add_text::layout())
+        records.emplace(std::pair{r.name, r.index}, &r);
+    EXPECT_EQ(records.at({"first_page", none})->kind, ui::kind::check_box);
+    EXPECT_EQ(records.at({"text_align", none})->rows, (QStringList{"Left", "Centre", "Right"}));
+}
+
+TEST_F(AddTextWindow, OpensAsItsFormAndItsOpeningLeaveIt)
+{
+    core::pref_unit = "in";
+    auto* w = open<probe>();
+    EXPECT_EQ(ui::check_layout(*w).join('\n').toStdString(), "");
+    vexa_test::save_screenshot(w->frame(), "add_text_window");
+    // From left to right the page buttons read All, Odd, Even, Selected; All is chosen,
+    // and as nothing ran its handler the page field is empty and open.
+    std::vector<std::pair<int, QString>> row;
+    for (int i = 0; i <= 3; ++i)
+        row.emplace_back(w->odd_even(i)->geometry().left(), w->odd_even(i)->text());
+    std::sort(row.begin(), row.end());
+    EXPECT_EQ(row[0].second, "All Pages");
+    EXPECT_EQ(row[3].second, "Selected");
+    EXPECT_TRUE(w->odd_even(2)->value());
+    EXPECT_EQ(w->pg_no()->text(), "");
+    EXPECT_TRUE(w->pg_no()->isEnabled());
+    EXPECT_EQ(w->pg_qty()->text(), "");
+    // The skip box is never shown, and recorded as a flag.
+    EXPECT_FALSE(w->check_box("first_page")->isVisible());
+    EXPECT_FALSE(w->check_box("first_page")->value());
+    EXPECT_FALSE(w->label("field_label")->isEnabled());
+    for (const char* unit : {"Label21", "Label26", "Label34"})
+        EXPECT_EQ(w->label(unit)->text(), "in") << unit;
+    for (const char* hidden : {"gradient_list", "Label35", "PushButton3", "gr_add", "gr_del"})
+        EXPECT_FALSE(w->find(hidden)->widget()->isVisible()) << hidden;
+    EXPECT_FALSE(w->gradient().linear()->isVisible());
+    EXPECT_FALSE(w->gradient().radial()->isVisible());
+    toolkit::script_record record;
+    w->write_record(record);
+    EXPECT_EQ(record.value("first_page").value_or("?"), "0");
+    // It stays ticked for odd pages and is unticked for even ones.
+    w->check_box("first_page")->set_value(true);
+    w->odd_even(0)->set_value(true);
+    EXPECT_TRUE(w->check_box("first_page")->value());
+    w->odd_even(1)->set_value(true);
+    EXPECT_FALSE(w->check_box("first_page")->value());
+    EXPECT_FALSE(w->check_box("first_page")->isVisible());
+}
+
 TEST_F(AddTextWindow, TheStartButtonAndTheScriptWordOpenIt)
 {
     expect_start_button_and_script_word_open<pagetools::add_text>(pagetools::register_add_text_tool, "add_text");
@@ -90,6 +230,9 @@ TEST_F(AddTextWindow, TheGradientListSpreadsItsStops)
 TEST_F(AddTextWindow, ThePageFieldTakesItsShortcutsAndQtyGoesWithOnePage)
 {
     auto* w = open<probe>();
+    w->odd_even(0)->set_value(true);
+    EXPECT_EQ(w->pg_no()->text(), "Odd");
+    EXPECT_FALSE(w->pg_no()->isEnabled());
     EXPECT_FALSE(w->pg_qty()->isEnabled());
     w->odd_even(3)->set_value(true);
     EXPECT_EQ(w->pg_no()->text(), "1") << "a page word gives way to page 1";
@@ -190,7 +333,7 @@ TEST_F(AddTextWindow, ADataFileChoosesItsPages)
     const load cases[] = {
         {"2", "2,4,6", false, "", "1"},
         {"1", "a,b,c", false, "", "2"},
-        {"", "1", true, "3", "1"},
+        {"", "", true, "3", "1"},
     };
     for (const load& c : cases) {
         SCOPED_TRACE(c.d_page);
@@ -205,7 +348,7 @@ TEST_F(AddTextWindow, ADataFileChoosesItsPages)
         EXPECT_EQ(w->field()->text(), c.field);
         EXPECT_TRUE(w->field()->isVisible());
         EXPECT_EQ(w->filedata.size(), 3u);
-        w->clear_data_Action();
+        w->PushButton4_Action();
         EXPECT_TRUE(w->filedata.empty());
         EXPECT_TRUE(w->odd_even(2)->value());
         EXPECT_EQ(w->pg_no()->text(), "All");

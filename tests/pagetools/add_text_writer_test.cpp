@@ -343,4 +343,39 @@ TEST_F(AddTextWriter, KernedCharactersStandOnTheirKernPoints)
         EXPECT_TRUE(is_white(colour_at(page, x / 400, y))) << x;
 }
 
+// With a random colour each character starts at its kern point at the start size: the
+// size increase and the kern alignment are for lines in one colour.
+TEST_F(AddTextWriter, RandomColouredCharactersStartAtTheirKernPointsAtTheStartSize)
+{
+    const QString input = make_pdf(path("kern_random.pdf"), 1, white_page(400, 200));
+    add_text_settings s = black_text();
+    s.prefix_text = "HHH";
+    s.num_start.reset();
+    s.text_size = 20;
+    s.increase_by = 10;
+    s.p_x = 50;
+    s.p_y = 100;
+    s.p_kern = 40;
+    s.kern_align = pagetools::stamp_align::centre;
+    struct colour_case {
+        const char* what;
+        pagetools::paint_colour fill, stroke;
+    };
+    const pagetools::paint_colour black{pagetools::paint_colour::kind::cmyk, {0, 0, 0, 1}};
+    const pagetools::paint_colour random{pagetools::paint_colour::kind::random, {}};
+    for (const colour_case& c : {colour_case{"random fill", random, {}}, colour_case{"random outline", black, random}}) {
+        SCOPED_TRACE(c.what);
+        s.text_col = c.fill;
+        s.stroke_col = c.stroke;
+        const auto boxes = words(write(s, input).output, 1);
+        ASSERT_EQ(boxes.size(), 3u);
+        const double height = boxes[0].y_max - boxes[0].y_min;
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            EXPECT_NEAR(boxes[k].x_min, 50 + 40.0 * k, 2.5) << k;
+            EXPECT_NEAR(boxes[k].y_max - boxes[k].y_min, height, 0.5) << k;
+        }
+        EXPECT_LT(height, 26) << "written at 20 points";
+    }
+}
+
 } // namespace

@@ -107,11 +107,18 @@ TEST_F(DuplicateWriter, RefusesRunsThatWouldWriteNoPageOrTooManyAndLeavesNothing
 {
     const QString input = three_sizes();
     const std::vector<refusal_case> cases = {
-        {"no copies set wise", {.times = 0}, "No page of ps.pdf would be written with 0 copies."},
-        {"no number", {.times = std::nullopt}, "No page of ps.pdf would be written with 0 copies."},
+        {"no copies set wise",
+         {.times = 0},
+         "No page of ps.pdf would be written: the number of times is 0; type 1 or more."},
+        {"no number",
+         {.times = std::nullopt},
+         "No page of ps.pdf would be written: the number of times is not a number; type 1 or more."},
         {"everything dropped",
          {.pg_no = "2", .delete_others = true, .times = -1},
-         "No page of ps.pdf would be written with 0 copies."},
+         "No page of ps.pdf would be written: the number of times is -1; type 1 or more."},
+        {"a count below 0 as typed",
+         {.times = -3},
+         "No page of ps.pdf would be written: the number of times is -3; type 1 or more."},
         {"far too many", {.times = 5000}, "Duplicating ps.pdf 5000 times would write more than 10000 pages."},
         {"a list of no page",
          {.pg_no = "7", .times = 2},

@@ -45,6 +45,9 @@ TEST_F(JoinWindow, OpensSideBySideWithNoMarksAndTheOptionsHidden)
     EXPECT_EQ(w->unit_label(2)->text(), core::pref_unit);
     vexa_test::save_screenshot(w->frame(), "join_window");
     EXPECT_EQ(help_title(w, "help_join"), "JOIN - Help");
+    answers.open_answers.push_back({});
+    w->action_button()->push();
+    EXPECT_EQ(answers.texts("open"), QStringList{"Select PDF files to be Joined"});
 }
 
 TEST_F(JoinWindow, OptionHandlersKeepTheChoicesConsistent)

@@ -141,6 +141,19 @@ TEST_F(OpaMarksWindow, ADropMarksTheFilesAndSaysSo)
     EXPECT_EQ(answers.messages().back().toStdString(), "Not a standard PDF file.") << "the broken file is told";
 }
 
+// Two inputs whose names differ only by a second ".pdf" get two outputs: only the final
+// ".pdf" is dropped from a name.
+TEST_F(OpaMarksWindow, InputsNamedAlikeGiveTheirOwnOutputs)
+{
+    const QString a = make_pdf(path("a.pdf"), 1);
+    const QString b = make_pdf(path("a.pdf.pdf"), 3);
+    auto* w = open<pagetools::opa_marks>();
+    w->action_button_DropObject({a, b});
+    EXPECT_EQ(answers.messages(), QStringList{"2 files marked."});
+    EXPECT_EQ(read_pages(path("a_opa.pdf")).size(), 1u);
+    EXPECT_EQ(read_pages(path("a.pdf_opa.pdf")).size(), 3u);
+}
+
 // A dropped file whose page content does not decode is told by hand, nothing is written for
 // it, and the other file of the drop is marked.
 TEST_F(OpaMarksWindow, ADroppedFileWhoseContentDoesNotDecodeIsToldAndLeftUnmarked)

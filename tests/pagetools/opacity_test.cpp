@@ -79,10 +79,7 @@ TEST_F(OpacityWriter, FadesTheChosenPagesAtTheAskedOpacity)
         {"a page fades as a whole by the fill opacity",
          {.stroke_opacity_value = 100, .fill_opacity_value = 50},
          {128, 128, 128, 128}},
-        {"above 100 is full", {.stroke_opacity_value = 150, .fill_opacity_value = 150}, {0, 0, 0, 0}},
-        {"below 0 and words are none",
-         {.stroke_opacity_value = -20, .fill_opacity_value = std::nullopt},
-         {255, 255, 255, 255}},
+        {"0 and words are none", {.stroke_opacity_value = 0, .fill_opacity_value = std::nullopt}, {255, 255, 255, 255}},
     };
     const QString input = make_pdf(path("four.pdf"), 4);
     for (const fade_case& c : cases) {
@@ -228,6 +225,40 @@ TEST_F(OpacityWindow, ADropFadesTheFilesAndSaysSo)
     EXPECT_FALSE(w->progress()->isVisible());
 }
 
+TEST_F(OpacityWindow, AnOpacityOutsideZeroToHundredIsRefusedByItsField)
+{
+    const QString a = make_pdf(path("a.pdf"), 2);
+    auto* w = open<pagetools::opacity>();
+    w->same_value()->set_value(false);
+    struct typed {
+        const char* stroke;
+        const char* fill;
+        const char* told;
+    };
+    const typed cases[] = {
+        {"100", "150", "Fill Opacity % reads 150: enter an opacity from 0 to 100."},
+        {"100.5", "100", "Stroke Opacity % reads 100.5: enter an opacity from 0 to 100."},
+    };
+    for (const typed& c : cases) {
+        w->stroke_opacity_value()->set_text(c.stroke);
+        w->fill_opacity_value()->set_text(c.fill);
+        w->action_button_DropObject({a, a});
+        EXPECT_EQ(answers.messages().last(), c.told);
+        EXPECT_FALSE(QFile::exists(path("a_opacity.pdf"))) << c.told;
+        EXPECT_TRUE(w->last_run_failed());
+    }
+    EXPECT_EQ(answers.messages().size(), 2) << "told once a run, not once a file";
+    // A value below 0 (a script record can hold one) is refused alike.
+    EXPECT_EQ(pagetools::opacity_refusal({.stroke_opacity_value = -5}),
+              "Stroke Opacity % reads -5: enter an opacity from 0 to 100.");
+    EXPECT_EQ(pagetools::opacity_refusal({.stroke_opacity_value = 0, .fill_opacity_value = std::nullopt}), "")
+        << "a field without a number is an opacity of 0";
+    w->stroke_opacity_value()->set_text("0");
+    w->fill_opacity_value()->set_text("100");
+    w->action_button_DropObject({a});
+    EXPECT_EQ(answers.messages().last(), "a_opacity.pdf file with opacity created.");
+}
+
 TEST_F(OpacityWindow, ReplaysItsStepAndHandsTheOutputsOn)
 {
     const QString a = make_pdf(path("a.pdf"), 3);
@@ -259,7 +290,9 @@ TEST_F(OpacityWindow, RecordingWritesTheStep)
     w->sides(3)->set_value(true);
     w->ex_pages()->set_text("1,5-7");
     w->action_button_DropObject({a});
-    EXPECT_EQ(answers.messages(), QStringList{"a_opacity.pdf file with opacity created."});
+    EXPECT_EQ(answers.messages(), (QStringList{"The page list \"1,5-7\" goes past the end of a.pdf, which has 1 page: "
+                                               "the pages after page 1 are left out.",
+                                               "a_opacity.pdf file with opacity created."}));
     EXPECT_EQ(core::input_files, QStringList{path("a_opacity.pdf")});
     ASSERT_TRUE(core::script_file_out->close());
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),

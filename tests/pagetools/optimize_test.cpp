@@ -1,6 +1,7 @@
 // The OPTIMIZE PDF tool: what each option does to a real file (through Ghostscript), what
 // the output keeps for the press, the file that would not get smaller, failures that let
 // the run go on, and the window's switch, record and replay.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -347,6 +348,27 @@ TEST_F(Optimize, AFileThatWouldNotGetSmallerIsLeftAsItWas)
     const auto grey = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
     EXPECT_TRUE(grey.ok);
     EXPECT_EQ(grey.output, path("small_Optimized.pdf"));
+}
+
+// A cancel before Ghostscript starts, or while it works: nothing is written and no
+// temporary file is left.
+TEST_F(Optimize, ACancelledRunWritesNothing)
+{
+    const QString input = press_fixture(path("press.pdf"));
+    optimize_settings s;
+    s.convert_gray = true;
+    for (const int at : {1, 2}) {
+        SCOPED_TRACE(at == 1 ? "before Ghostscript" : "while Ghostscript works");
+        int polls = 0;
+        toolkit::reporter report;
+        report.cancel_check = [&] { return ++polls >= at; };
+        const auto r = write_optimized(s, core::shared_pdf_engine(), input, report, {input});
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_GE(polls, at);
+        EXPECT_FALSE(QFileInfo::exists(path("press_Optimized.pdf")));
+        EXPECT_EQ(QDir(path("")).entryList({"*.tmp", ".*"}, QDir::Files | QDir::Hidden), QStringList{});
+    }
 }
 
 TEST_F(Optimize, TheWindowToldEachFileAndGoesOnAfterAFailure)

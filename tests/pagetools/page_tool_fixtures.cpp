@@ -1,5 +1,8 @@
 #include "page_tool_fixtures.h"
 
+#include <QRect>
+#include <map>
+
 #include <QFile>
 #include <QTimer>
 
@@ -90,6 +93,23 @@ bool is_red(const QColor& c)
 bool is_white(const QColor& c)
 {
     return c.red() > 240 && c.green() > 240 && c.blue() > 240;
+}
+
+void expect_placed(const std::vector<ui::control_record>& rows, const std::vector<placed>& table)
+{
+    std::map<std::pair<QString, int>, const ui::control_record*> records;
+    for (const ui::control_record& r : rows)
+        records.emplace(std::pair{r.name, r.index}, &r);
+    for (const placed& p : table) {
+        SCOPED_TRACE(std::string(p.name) + (p.index == ui::no_index ? "" : " " + std::to_string(p.index)));
+        const auto it = records.find({QString::fromLatin1(p.name), p.index});
+        ASSERT_NE(it, records.end());
+        const ui::control_record& r = *it->second;
+        EXPECT_EQ(QRect(r.left, r.top, r.width, r.height), QRect(p.left, p.top, p.width, p.height));
+        if (p.caption != nullptr) {
+            EXPECT_EQ(r.text, QString::fromUtf8(p.caption));
+        }
+    }
 }
 
 QString help_title(toolkit::tool_window* tool, const QString& help_name)

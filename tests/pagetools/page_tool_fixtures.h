@@ -56,6 +56,16 @@ QString help_title(toolkit::tool_window* tool, const QString& help_name);
 /// True when qpdf --check finds nothing wrong.
 bool qpdf_clean(const QString& pdf);
 
+/// One control of a window's form as its table gives it.
+struct placed {
+    const char* name;
+    int index;           // ui::no_index when not a member of a set
+    const char* caption; // nullptr: a menu, list or picture, or a text set on opening
+    int left, top, width, height;
+};
+/// Checks that `rows` hold each control of `table` in its place with its caption.
+void expect_placed(const std::vector<ui::control_record>& rows, const std::vector<placed>& table);
+
 /// A window test with a temporary folder and the program state reset.
 class page_tool_test : public window_test {
 protected:

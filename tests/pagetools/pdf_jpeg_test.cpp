@@ -10,11 +10,15 @@
 #include <QRegularExpression>
 
 #include <numeric>
+#include <unistd.h>
 
+#include "common/photo_pixels.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
 #include "engine/pdf_engine.h"
+#include "engine/picture.h"
+#include "engine/render.h"
 #include "pagetools/pdf_jpeg/pdf_jpeg_window.h"
 #include "page_tool_fixtures.h"
 
@@ -146,6 +150,57 @@ TEST_F(PdfJpeg, ChosenPagesGoToTheirOwnFolderAtTheirPixelSize)
     }
 }
 
+// Pages with photos come out at the page's pixel size and as MuPDF's own decoding and
+// scaling draws them (as `mutool draw` does), within the noise of the photo's JPEG and of
+// the output's, in every colour space; the same with a photo drawn at a tenth of its size.
+TEST_F(PdfJpeg, PhotoPagesMatchMuPdfsOwnRenderWithinJpegNoise)
+{
+    const std::string photo = engine::encode_jpeg(vexa_test::photo_pixels(1200, 800, 3), 92, nullptr).value();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(photo.data());
+    const QString input = path("photos.pdf");
+    {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(input.toStdString()));
+        for (const double width : {300.0, 30.0}) {
+            pdf.append_page();
+            pdf.set_page_width(420);
+            pdf.set_page_height(320);
+            ASSERT_GE(pdf.insert_image(20, 20, width, width * 2 / 3, std::span(bytes, photo.size())), 0)
+                << pdf.last_error();
+            pdf.set_color_space(engine::device_space::cmyk);
+            pdf.set_fill_color({0, 1, 0, 0});
+            pdf.rectangle(340, 250, 60, 50, engine::paint::fill);
+        }
+        ASSERT_TRUE(pdf.close_document());
+    }
+    const std::pair<jpeg_colour, engine::pixel_format> spaces[] = {{jpeg_colour::rgb, engine::pixel_format::rgb},
+                                                                   {jpeg_colour::gray, engine::pixel_format::gray},
+                                                                   {jpeg_colour::cmyk, engine::pixel_format::cmyk}};
+    for (const auto& [space, format] : spaces) {
+        SCOPED_TRACE(static_cast<int>(space));
+        pdf_jpeg_settings s;
+        s.jpeg_res = 150;
+        s.cspace = space;
+        s.folder_choice = jpeg_folder::current;
+        ASSERT_TRUE(write_page_jpegs(s, input, {}, {}).ok);
+        engine::page_renderer mupdf;
+        ASSERT_TRUE(mupdf.open(input.toStdString()));
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            const auto theirs = mupdf.render(page, 150, format);
+            ASSERT_TRUE(theirs);
+            engine::picture written;
+            ASSERT_TRUE(written.read(path(QStringLiteral("photos_%1.jpg").arg(page)).toStdString()));
+            const auto ours = written.pixels();
+            ASSERT_TRUE(ours);
+            ASSERT_EQ(ours->width, theirs->width);
+            ASSERT_EQ(ours->height, theirs->height);
+            ASSERT_EQ(ours->channels, theirs->channels);
+            EXPECT_GE(vexa_test::compare_pixels(*ours, *theirs).psnr, 32.0);
+        }
+    }
+}
+
 TEST_F(PdfJpeg, AnExistingOwnFolderIsReplacedOnlyWhenTheUserAgrees)
 {
     const QString input = brochure(3);
@@ -167,6 +222,29 @@ TEST_F(PdfJpeg, AnExistingOwnFolderIsReplacedOnlyWhenTheUserAgrees)
     ASSERT_TRUE(write_page_jpegs({}, input, {}, yes.make()).ok);
     EXPECT_EQ(files_in(folder), (QStringList{"brochure_1.jpg", "brochure_2.jpg", "brochure_3.jpg"}));
     EXPECT_EQ(files_in(path("")), (QStringList{"brochure.pdf"})) << "no work folder is left beside it";
+}
+
+TEST_F(PdfJpeg, TheNewOwnFolderIsMadeHiddenAndOneAKilledRunLeftGoes)
+{
+    const QString input = brochure(2);
+    ASSERT_TRUE(QDir().mkpath(path("JPEGS from brochure")));
+    // Left by a run that was killed while it filled the new folder (its maker has ended),
+    // and one a run that still works fills (this process's parent): only the first goes.
+    const QString stale = path(".JPEGS from brochure.0123456789ab.tmp");
+    const QString working = path(QStringLiteral(".JPEGS from brochure.%1beef.tmp").arg(getppid(), 8, 16, QLatin1Char('0')));
+    const QString other = path(".JPEGS from other.0123456789ab.tmp");
+    for (const QString& folder : {stale, working, other}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile f(folder + "/brochure_1.jpg");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    answering_reporter yes;
+    pdf_jpeg_settings s;
+    s.jpeg_res = 20;
+    ASSERT_TRUE(write_page_jpegs(s, input, {}, yes.make()).ok);
+    EXPECT_EQ(QDir(path("")).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QFileInfo(working).fileName(), QFileInfo(other).fileName(), "JPEGS from brochure"}));
+    EXPECT_EQ(files_in(path("JPEGS from brochure")), (QStringList{"brochure_1.jpg", "brochure_2.jpg"}));
 }
 
 TEST_F(PdfJpeg, OtherFilesBesideThePdfStayAndOldImagesAreReplaced)

@@ -139,6 +139,37 @@ TEST_F(ScaleWindow, NoSizeToScaleToIsRefusedAndWritesNothing)
     }
 }
 
+TEST_F(ScaleWindow, ASizeThatIsNoNumberIsRefusedByItsField)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{595.28, 841.89}});
+    auto* w = open<scale>();
+    struct typed {
+        bool percentage;
+        const char* width;
+        const char* height;
+        const char* told;
+    };
+    const typed cases[] = {
+        {false, "abc", "", "Page Width reads \"abc\", which is not a number: type the size, or leave the field empty."},
+        {false, "100", "x5",
+         "Page Height reads \"x5\", which is not a number: type the size, or leave the field empty."},
+        {true, "half", "",
+         "Page Width reads \"half\", which is not a number: type the percentage, or leave the field "
+         "empty."},
+    };
+    for (const typed& c : cases) {
+        (c.percentage ? w->Percentage() : w->values())->set_value(true);
+        (c.percentage ? w->p_width() : w->s_width())->set_text(c.width);
+        (c.percentage ? w->p_height() : w->s_height())->set_text(c.height);
+        answers.open_answers.push_back({path("a.pdf")});
+        const qsizetype told = answers.messages().size();
+        w->action_button()->push();
+        EXPECT_EQ(answers.messages().mid(told), QStringList{c.told});
+        EXPECT_FALSE(QFile::exists(path("a_scaled.pdf"))) << c.told;
+        answers.open_answers.clear();
+    }
+}
+
 TEST_F(ScaleWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
 {
     split_test::make_quarters_pdf(path("a.pdf"), {{595.28, 841.89}});

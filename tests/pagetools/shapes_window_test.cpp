@@ -1,5 +1,8 @@
 // The Add Shapes window: how it opens, how the shape kind relabels it, and its script
 // step read back into the same settings, headless and replayed.
+#include <QRect>
+#include <map>
+
 #include "common/screenshots.h"
 #include "page_tool_fixtures.h"
 #include "record_round_trip.h"
@@ -24,7 +27,10 @@ TEST_F(ShapesWindow, OpensOnABlackLineInMillimetres)
 {
     core::pref_unit = "in";
     auto* w = open<probe>();
-    EXPECT_EQ(w->frame()->windowTitle(), "Add Lines, Boxes or Circles");
+    EXPECT_EQ(w->frame()->windowTitle(), "Add Shapes");
+    EXPECT_EQ(w->action_button()->text(), "Add Lines, Boxes or Circles");
+    ASSERT_NE(w->check_box("Radial"), nullptr) << "the radial gradient's box";
+    EXPECT_EQ(w->check_box("Radial"), w->gradient().radial());
     EXPECT_TRUE(w->line_box(0)->value());
     EXPECT_EQ(w->stroke_col()->text(), "0 0 0 1");
     EXPECT_EQ(w->fill_col()->text(), "None");
@@ -42,16 +48,132 @@ TEST_F(ShapesWindow, TheRepeatStepsShowTheirCaptionsOnlyWithTheirFields)
     auto* w = open<probe>();
     const auto shown = [w] {
         QStringList out;
-        for (const char* name : {"Label9", "r_x", "Label10", "r_y"})
+        for (const char* name : {"rx_label", "r_x", "ry_label", "r_y"})
             if (w->find<QWidget>(name)->isVisible())
                 out << name;
         return out.join(' ');
     };
     EXPECT_EQ(shown(), "") << "no repeat: no step and no caption of one";
     w->text_field("r_n")->set_text("2");
-    EXPECT_EQ(shown(), "Label9 r_x Label10 r_y");
+    EXPECT_EQ(shown(), "rx_label r_x ry_label r_y");
     w->text_field("r_n")->set_text("0");
     EXPECT_EQ(shown(), "");
+}
+
+TEST(ShapesLayout, EveryControlHasItsCaptionAndPlace)
+{
+    const int none = ui::no_index;
+    const std::vector<placed> table = {
+        {"help_button", none, "HELP", 785, 19, 50, 20},
+        {"copyright_label", none, nullptr, 705, 560, 141, 20},
+        {"TabPanel1", none, nullptr, 46, 23, 800, 525},
+        {"script_button", none, "SCRIPT", 50, 10, 80, 20},
+        {"action_button", none, "Add Lines, Boxes or Circles", 252, 434, 396, 78},
+        {"progress", none, nullptr, 263, 487, 374, 20},
+        {"Label1", none, "PDF Filename", 234, 406, 100, 20},
+        {"pdf_file", none, "", 345, 406, 299, 22},
+        {"Placard1", none, nullptr, 254, 93, 391, 27},
+        {"line_box", 0, "Line", 267, 97, 70, 20},
+        {"line_box", 1, "Box", 342, 97, 52, 20},
+        {"line_box", 2, "Circle", 413, 97, 56, 20}, // a pixel wider: the caption needs 36
+        {"line_box", 3, "Oval", 495, 97, 55, 20},
+        {"line_box", 4, "Triangle", 562, 97, 76, 20},
+        {"Label32", none, "Anchor", 54, 132, 47, 20},
+        {"anchor", none, nullptr, 105, 132, 131, 20},
+        {"Label18", none, "Origin X", 259, 133, 127, 20},
+        {"p_x1", none, "", 391, 132, 50, 22},
+        {"Label17", none, "Y", 443, 133, 20, 20},
+        {"p_y1", none, "", 470, 133, 50, 22},
+        {"Label21", none, "mm", 525, 133, 28, 20},
+        {"type_def1", none, "End Point X", 287, 163, 100, 20},
+        {"p_x2", none, "", 391, 162, 50, 22},
+        {"type_def2", none, "Y", 442, 163, 24, 20}, // room for the circle's "mm"
+        {"p_y2", none, "", 470, 162, 50, 22},
+        {"Label22", none, "mm", 525, 163, 28, 20},
+        {"Label30", none, "Leave fields blank for centre of page, negative values for distances from right or top", 233,
+         196, 434, 20},
+        {"type_def7", none, "Angle", 559, 134, 40, 20},
+        {"p_a", none, "", 606, 133, 41, 22},
+        {"type_def4", none, "Rad", 559, 163, 40, 20},
+        {"p_r", none, "0", 606, 162, 41, 22},
+        {"type_def5", none, "Repeat", 682, 133, 49, 20},
+        {"r_n", none, "0", 740, 133, 41, 22},
+        {"type_def6", none, "Times", 787, 134, 41, 20},
+        {"rx_label", none, "X mm", 727, 157, 41, 20},
+        {"r_x", none, "0", 724, 181, 41, 22},
+        {"ry_label", none, "Y mm", 777, 157, 41, 20},
+        {"r_y", none, "0", 781, 181, 41, 22},
+        {"Label12", none, "Fill Colour", 279, 238, 78, 20},
+        {"fill_color_picker", none, nullptr, 369, 237, 97, 20},
+        {"Label27", none, "Opacity", 464, 238, 55, 20},
+        {"fill_opacity", none, "100", 528, 238, 38, 22},
+        {"fill_opacity_slider", none, nullptr, 571, 240, 81, 23},
+        {"fill_col", none, "0 0 0 1", 695, 237, 80, 22},
+        {"Label13", none, "Stroke Colour", 257, 270, 100, 20},
+        {"stroke_color_picker", none, nullptr, 369, 269, 97, 20},
+        {"Label29", none, "Opacity", 464, 267, 55, 20},
+        {"stroke_opacity", none, "100", 528, 267, 38, 22},
+        {"stroke_opacity_slider", none, nullptr, 571, 269, 81, 23},
+        {"stroke_col", none, "0 0 0 1", 695, 288, 80, 22},
+        {"type_def3", none, "Thick", 654, 265, 43, 20},
+        {"p_t", none, "0.25", 703, 264, 50, 22},
+        {"Label23", none, "pt", 756, 264, 28, 20},
+        {"dash", none, "Dash", 781, 265, 54, 20},
+        {"dash_string", none, "", 779, 288, 59, 22},
+        {"Label31", none, "Gradient", 57, 195, 58, 20},
+        {"PushButton3", none, "C", 123, 195, 30, 20},
+        {"PushButton1", none, "+", 165, 195, 30, 20},
+        {"PushButton2", none, "-", 207, 195, 30, 20},
+        {"gradient_list", none, "Color\tLoc", 57, 220, 183, 93},
+        {"linear", none, "Linear", 57, 315, 70, 20},
+        {"Radial", none, "Radial", 127, 315, 70, 20},
+        {"ang_rad_label", none, "Angle", 57, 342, 43, 20},
+        {"ang_rad", none, "0", 101, 341, 43, 22},
+        {"ang_menu", none, nullptr, 101, 341, 52, 20},
+        {"odd_even", 2, "All Pages", 260, 315, 85, 20},
+        {"odd_even", 0, "Odd Pages", 352, 315, 94, 20},
+        {"odd_even", 1, "Even Pages", 452, 315, 100, 20},
+        {"odd_even", 3, "Selected", 557, 315, 84, 20},
+        {"pg_no", none, "", 270, 341, 345, 22},
+        {"pg_label", none, "e.g. 1,5-7,10", 605, 341, 100, 20},
+    };
+    expect_placed(pagetools::shapes::layout(), table);
+    std::map<std::pair<QString, int>, const ui::control_record*> records;
+    for (const ui::control_record& r : pagetools::shapes::layout())
+        records.emplace(std::pair{r.name, r.index}, &r);
+    // The shape buttons are one group in their placard, the page buttons another.
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_EQ(records.at({"line_box", i})->parent, "Placard1");
+    EXPECT_EQ(records.at({"odd_even", 2})->parent, "TabPanel1");
+}
+
+TEST_F(ShapesWindow, TheKindShowsItsFieldsAndALineItsLengthWithAnAngle)
+{
+    auto* w = open<probe>();
+    // A circle's second field is its radius: no height and no unit after it.
+    w->line_box(2)->set_value(true);
+    EXPECT_FALSE(w->text_field("p_y2")->isVisible());
+    EXPECT_FALSE(w->label("Label22")->isVisible());
+    EXPECT_EQ(w->label("Label18")->text(), "Circle Centre X");
+    w->line_box(3)->set_value(true);
+    EXPECT_TRUE(w->text_field("p_y2")->isVisible());
+    EXPECT_TRUE(w->text_field("p_y2")->isEnabled());
+    EXPECT_TRUE(w->label("Label22")->isVisible());
+    EXPECT_EQ(w->label("type_def2")->text(), "Ht.");
+    // A line at an angle takes its length and no end Y, and may be anchored.
+    w->line_box(0)->set_value(true);
+    w->text_field("p_a")->set_text("30");
+    EXPECT_EQ(w->label("type_def1")->text(), "Length");
+    EXPECT_FALSE(w->text_field("p_y2")->isEnabled());
+    EXPECT_TRUE(w->anchor()->isEnabled());
+    w->anchor()->set_list_index(2);
+    EXPECT_EQ(w->ali, "RB");
+    w->text_field("p_a")->set_text("");
+    EXPECT_EQ(w->label("type_def1")->text(), "End Point X");
+    EXPECT_TRUE(w->text_field("p_y2")->isEnabled());
+    EXPECT_EQ(w->anchor()->list_index(), 0);
+    EXPECT_EQ(w->ali, "LB");
+    EXPECT_FALSE(w->anchor()->isEnabled());
 }
 
 TEST_F(ShapesWindow, TheStartButtonAndTheScriptWordOpenIt)
@@ -63,7 +185,7 @@ TEST_F(ShapesWindow, TheKindRelabelsTheFieldsAndChoosesItsAnchor)
 {
     auto* w = open<probe>();
     w->line_box(2)->set_value(true);
-    EXPECT_EQ(w->label("Label3")->text(), "Circle Radius");
+    EXPECT_EQ(w->label("type_def1")->text(), "Circle Radius");
     EXPECT_FALSE(w->text_field("p_y2")->isVisible());
     EXPECT_EQ(w->anchor()->text(), "Centre Centre");
     EXPECT_EQ(w->ali, "CC");
@@ -211,6 +333,33 @@ TEST_F(ShapesWindow, ALineAtAnAngleRunsBackFromItsOriginForANegativeEndX)
     };
     EXPECT_FALSE(is_white(at_mm(80, 100))) << "drawn to the left of the origin";
     EXPECT_TRUE(is_white(at_mm(120, 100))) << "nothing to the right";
+}
+
+TEST_F(ShapesWindow, NoSummaryFollowsALastFileThatFailed)
+{
+    const QString a = make_pdf(path("a.pdf"), 1), b = make_pdf(path("b.pdf"), 1);
+    const QString broken = make_broken(path("broken.pdf"));
+    struct run_case {
+        const char* name;
+        QStringList files;
+        bool summary;
+    };
+    const run_case cases[] = {
+        {"the middle file fails", {a, broken, b}, true},
+        {"the last file fails", {a, b, broken}, false},
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = open<probe>();
+        const qsizetype before = answers.messages().size();
+        w->action_button_DropObject(c.files);
+        const QStringList told = answers.messages().mid(before);
+        // The summary counts the files written.
+        EXPECT_EQ(told.contains("Shapes added to 2 files."), c.summary) << told.join(" | ").toStdString();
+        EXPECT_EQ(told.size(), c.summary ? 2 : 1) << told.join(" | ").toStdString();
+        w->close();
+        flush();
+    }
 }
 
 class ShapesWindowRecord : public record_round_trip_test {};

@@ -102,10 +102,11 @@ TEST_F(DuplicateWindow, ADropRunsTheWriterAndSaysWhatWasMade)
     w->action_button_DropObject({ps, qs});
     EXPECT_EQ(answers.messages().last(), "Pages duplicated from 2 files.");
 
-    w->times()->set_text("0");
+    w->times()->set_text("-3");
     w->page_wise()->set_value(false);
     w->action_button_DropObject({ps});
-    EXPECT_EQ(answers.messages().last(), "No page of ps.pdf would be written with 0 copies.");
+    EXPECT_EQ(answers.messages().last(),
+              "No page of ps.pdf would be written: the number of times is -3; type 1 or more.");
     EXPECT_EQ(widths(path("ps_duplicated.pdf")).size(), 6u) << "the refused run left the old output";
 }
 

@@ -331,6 +331,35 @@ TEST_F(page_info_window, reports_pages_lists_boxes_and_clears_a_damaged_file)
     EXPECT_EQ(alignment(), Qt::AlignLeft); // stays left for later reports
 }
 
+TEST_F(page_info_window, a_page_the_file_does_not_have_is_told_instead_of_an_empty_table)
+{
+    vexa_test::temp_dir dir;
+    const auto file = write(dir / "doc10.pdf", pdf_with_pages(std::vector<std::string>(10, all_boxes)));
+    auto* w = open<pdftools::pdf_info>();
+    w->action_button_DropObject({QString::fromStdString(file.string())});
+    struct asked {
+        const char* page_no;
+        QString told; // empty: the page's rows, nothing told
+    };
+    const asked cases[] = {
+        {"50", "The page field reads \"50\", but doc10.pdf has 10 pages: type a page from 1 to 10, or leave the "
+               "field empty for every page."},
+        {"abc", "The page field reads \"abc\", but doc10.pdf has 10 pages: type a page from 1 to 10, or leave the "
+                "field empty for every page."},
+        {"0", "The page field reads \"0\", but doc10.pdf has 10 pages: type a page from 1 to 10, or leave the field "
+              "empty for every page."},
+        {"10", {}},
+        {"", {}},
+    };
+    for (const asked& c : cases) {
+        const qsizetype told = answers.messages().size();
+        w->page_no()->set_text(c.page_no);
+        w->view_bbox()->push();
+        EXPECT_EQ(answers.messages().mid(told), c.told.isEmpty() ? QStringList{} : QStringList{c.told}) << c.page_no;
+        EXPECT_EQ(w->property_list()->row_count() == 0, !c.told.isEmpty()) << c.page_no;
+    }
+}
+
 TEST_F(page_info_window, drag_colours_help_and_closing)
 {
     auto* w = open<pdftools::pdf_info>();

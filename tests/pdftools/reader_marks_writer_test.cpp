@@ -299,8 +299,9 @@ TEST(reader_marks_writer, cnc_marks_rotation_and_generations)
     s.stage = [&stages](const std::string& stage) { stages.push_back(stage); };
     const marks_result result = write_marked(input, s);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(stages, (std::vector<std::string>{"Writing Objects", "Adding Registration Marks",
-                                                "Writing Cross Reference Table"}));
+    EXPECT_EQ(stages, (std::vector<std::string>{"Analyzing PDF", "Reading Page details",
+                                                "Reading Page Resource details", "Writing Objects",
+                                                "Adding Registration Marks", "Writing Cross Reference Table"}));
     EXPECT_EQ(result.pdf_out, dir / "job_cnc.pdf");
     EXPECT_TRUE(result.csv_out.empty());
     EXPECT_FALSE(fs::exists(dir / "job_csv.csv"));
@@ -486,4 +487,26 @@ TEST(reader_marks_writer, scodix_discs_show_their_alternate_colour)
     EXPECT_GT(centre[0], 180) << "magenta: red high";
     EXPECT_LT(centre[1], 100) << "magenta: green low";
     EXPECT_GT(centre[2], 100) << "magenta: blue up";
+}
+
+TEST(reader_marks_writer, output_names_drop_only_a_final_pdf)
+{
+    struct name_case {
+        const char* input;
+        int opa;
+        const char* marked;
+        const char* batch;
+    };
+    const name_case cases[] = {
+        {"/x/a.pdf", 0, "/x/a_opa.pdf", "/x/a_csv.csv"},
+        {"/x/a.pdf.pdf", 0, "/x/a.pdf_opa.pdf", "/x/a.pdf_csv.csv"},
+        {"/x/a.pdf.pdf", 1, "/x/a.pdf_cnc.pdf", "/x/a.pdf_csv.csv"},
+        {"/x/Job.PDF", 1, "/x/Job_cnc.pdf", "/x/Job_csv.csv"},
+        {"/x/a.pdfx", 0, "/x/a.pdfx_opa.pdf", "/x/a.pdfx_csv.csv"},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(marked_name(c.input, c.opa), fs::path(c.marked));
+        EXPECT_EQ(batch_name(c.input), fs::path(c.batch));
+    }
 }

@@ -96,8 +96,14 @@ TEST(reader_rewrite, table_layout)
               "0000000046 00000 n \rtrailer\r<</Size 5 /Root 1 0 R>>\rstartxref\r" +
                   std::to_string(expected_objects.size()) + "\r%%EOF");
 
-    EXPECT_EQ(standard_name("/x/a.pdf.pdf"), fs::path("/x/a_std.pdf"));
-    EXPECT_EQ(standard_name("/x/report"), fs::path("/x/report_std.pdf"));
+    // Only a final ".pdf" is dropped, so that "a.pdf" and "a.pdf.pdf" keep apart.
+    const std::pair<const char*, const char*> names[] = {{"/x/a.pdf", "/x/a_std.pdf"},
+                                                         {"/x/a.pdf.pdf", "/x/a.pdf_std.pdf"},
+                                                         {"/x/A.PDF", "/x/A_std.pdf"},
+                                                         {"/x/a.pdf.v2", "/x/a.pdf.v2_std.pdf"},
+                                                         {"/x/report", "/x/report_std.pdf"}};
+    for (const auto& [input, output] : names)
+        EXPECT_EQ(standard_name(input), fs::path(output)) << input;
 }
 
 TEST(reader_rewrite, failures_are_reported_and_leave_no_file)

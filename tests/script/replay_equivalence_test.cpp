@@ -58,7 +58,8 @@ struct tool_case {
     int files = 1; // inputs of the run
     bool saves = false; // the run asks where to save its one output
     const char* beside = nullptr; // the output is written beside each input with this
-                                  // suffix, and the inputs stay the step's files
+                                  // suffix, and the inputs stay the step's files (the
+                                  // script run names the outputs)
 };
 
 void PrintTo(const tool_case& c, std::ostream* out)
@@ -387,7 +388,7 @@ TEST_P(ReplayEquivalence, AStepTypedInMillimetresReplaysAlikeUnderEveryUnit)
         const script::execute_result result =
             script::execute({.script = "step", .script_file = script, .files = replay_inputs});
         EXPECT_TRUE(result.ok) << answers.messages().join('\n').toStdString();
-        const QStringList replayed = written(result.outputs);
+        const QStringList replayed = result.outputs;
         ASSERT_EQ(replayed.size(), by_hand.size());
         for (qsizetype i = 0; i < by_hand.size(); ++i) {
             EXPECT_EQ(QFileInfo(replayed[i]).fileName(), QFileInfo(by_hand[i]).fileName());

@@ -192,16 +192,19 @@ TEST_F(StartWindow, FirstStartSetsEverythingUp)
          {w->info_button(), w->wait_button(), w->save_button(), w->recall_button(), w->base_button(), w->new_button()})
         EXPECT_FALSE(b->isVisibleTo(w->frame()));
 
-    // No pref.txt and nothing changed: the first close asks nothing and writes nothing.
+    // No pref.txt: the first close asks to save the preferences, even unchanged; No
+    // writes nothing.
+    answers.yes_no_answers.push_back(false);
     w->PushButton1()->push();
     EXPECT_TRUE(w->is_closed());
-    EXPECT_EQ(answers.texts("yes_no"), QStringList{});
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Save Preferences ?"});
     EXPECT_FALSE(std::filesystem::exists(dir / "Vexa PDF PRO" / "pref.txt"));
 }
 
-TEST_F(StartWindow, AFirstStartAsksToSaveOnlyWhatDiffersFromTheDefaults)
+TEST_F(StartWindow, AFirstStartAlwaysAsksToSaveThePreferences)
 {
     for (const int unit_row : {0, 1}) { // "mm" is the default, "in" a change
+        SCOPED_TRACE(unit_row);
         QDir(folder()).removeRecursively();
         start::main_menu* w = start_window();
         w->unit_menu()->set_list_index(unit_row);
@@ -209,9 +212,16 @@ TEST_F(StartWindow, AFirstStartAsksToSaveOnlyWhatDiffersFromTheDefaults)
         const qsizetype asked = answers.texts("yes_no").size();
         w->PushButton1()->push();
         EXPECT_TRUE(w->is_closed());
-        EXPECT_EQ(answers.texts("yes_no").size() - asked, unit_row) << unit_row;
-        EXPECT_EQ(std::filesystem::exists(dir / "Vexa PDF PRO" / "pref.txt"), unit_row == 1) << unit_row;
-        answers.yes_no_answers.clear();
+        EXPECT_EQ(answers.texts("yes_no").mid(asked), QStringList{"Save Preferences ?"});
+        EXPECT_EQ(vexa_test::read_file(dir / "Vexa PDF PRO" / "pref.txt"),
+                  std::string("pref_unit~") + (unit_row == 0 ? "mm" : "in") + "|tolerance~0|view_imposed~0\r\n");
+        flush();
+
+        // Saved once, the next close asks nothing.
+        start::main_menu* again = start_window();
+        again->PushButton1()->push();
+        EXPECT_TRUE(again->is_closed());
+        EXPECT_EQ(answers.texts("yes_no").size(), asked + 1);
         flush();
     }
 }

@@ -41,7 +41,7 @@ constexpr int page_count = 8;
 constexpr int first_annot = 6 + page_count; // the objects before: catalogue, tree, pages, content, font, info
 
 std::string annotated_pages(int per_page, const std::function<std::vector<std::string>(int)>& annots,
-                            const std::string& form)
+                            const std::string& form, const std::vector<std::string>& after = {})
 {
     const std::string frame = "0 0 0 rg 10 10 30 30 re f\n";
     std::vector<std::string> objects{
@@ -67,6 +67,7 @@ std::string annotated_pages(int per_page, const std::function<std::vector<std::s
     for (int page = 0; page < page_count; ++page)
         for (const std::string& a : annots(page))
             objects.push_back(a);
+    objects.insert(objects.end(), after.begin(), after.end());
     return vexa_test::classic_pdf(objects);
 }
 
@@ -380,9 +381,9 @@ TEST_P(missing_appearances, ThePlacedPagePrintsAsTheInputPagePrints)
 
 // A kind of annotation no appearance can be made for (a projection) is told, naming its
 // page, and the others of its page are still drawn.
-using MissingAppearanceWarning = vexa_test::run_script_home<>;
+using MissingAppearanceRun = vexa_test::run_script_home<>;
 
-TEST_F(MissingAppearanceWarning, AKindNoneCanBeMadeForIsToldNamingItsPage)
+TEST_F(MissingAppearanceRun, AKindNoneCanBeMadeForIsToldNamingItsPage)
 {
     const std::string input = annotated_pages(1, [](int page) {
         const std::string p = " /P " + std::to_string(3 + page) + " 0 R /F 4";
@@ -400,6 +401,35 @@ TEST_F(MissingAppearanceWarning, AKindNoneCanBeMadeForIsToldNamingItsPage)
     EXPECT_EQ(said.find("Page 1 of job.pdf: its"), std::string::npos) << said;
     EXPECT_EQ(said.find("Page 3 of job.pdf: its"), std::string::npos) << said;
     EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", outputs[0].string()}).exit_code, 0);
+}
+
+// A field that has an appearance prints it as it is, even in a form that asks for its
+// appearances to be made: it may show the value as its maker formatted it.
+TEST_F(MissingAppearanceRun, AFieldWithAnAppearancePrintsItAsItIs)
+{
+    const std::string shown = "/Tx BMC BT /Helv 24 Tf 0 g 4 20 Td ($1,234.00) Tj ET EMC";
+    const std::string font = std::to_string(4 + page_count) + " 0 R";
+    // The appearance is the object after the fields, shared by the eight of them.
+    const std::string ap = std::to_string(first_annot + page_count) + " 0 R";
+    const std::string input = annotated_pages(
+        1,
+        [&](int page) {
+            return std::vector<std::string>{"<< /Type /Annot /Subtype /Widget /FT /Tx /T (amount" +
+                                            std::to_string(page) + ") /V (1234) /F 4 /P " +
+                                            std::to_string(3 + page) +
+                                            " 0 R /Rect [50 250 350 330] /DA (/Helv 24 Tf 0 g) /AP << /N " + ap +
+                                            " >> >>"};
+        },
+        " /AcroForm << /NeedAppearances true /DR << /Font << /Helv " + font + " >> >> >>",
+        {stream_object("/Type /XObject /Subtype /Form /BBox [0 0 300 80] /Resources << /Font << /Helv " + font +
+                           " >> >>",
+                       shown)});
+    std::string said;
+    const std::vector<fs::path> outputs = replayed(dir_.path(), all_steps().at("ups"), false, input, said);
+    ASSERT_EQ(outputs.size(), 1u) << said;
+    const auto text = vexa_test::run_command({"mutool", "draw", "-q", "-F", "txt", "-o", "-", outputs[0].string()});
+    EXPECT_NE(text.output.find("$1,234.00"), std::string::npos) << text.output;
+    EXPECT_EQ(text.output.find("1234\n"), std::string::npos) << text.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(tools, missing_appearances, ::testing::ValuesIn(cases()),

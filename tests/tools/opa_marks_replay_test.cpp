@@ -73,7 +73,7 @@ vexa_test::command_result replayed(const std::string& folder, const std::string&
 
 } // namespace
 
-TEST(opa_marks_replay, recorded_step_marks_the_files_and_keeps_them_as_inputs)
+TEST(opa_marks_replay, recorded_step_marks_the_files_and_names_the_marked_file_as_the_output)
 {
     vexa_test::temp_dir dir;
     const std::string folder = dir.path().string();
@@ -87,7 +87,9 @@ TEST(opa_marks_replay, recorded_step_marks_the_files_and_keeps_them_as_inputs)
         "bar_box~X mm^207^200.5^Y mm^20^13.5^Width^15^15^Height^4^4^Align^Left^Right^Rotate^90^0\r\n",
         {input});
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(run.output, "output: " + input + "\n") << "the marked file does not take the input's place";
+    // The marked file does not take the input's place for a next step, but it is what the
+    // run made.
+    EXPECT_EQ(run.output, "output: " + folder + "/job_opa.pdf\n");
 
     const std::string marked = folder + "/job_opa.pdf";
     const auto check = vexa_test::run_command({"qpdf", "--check", marked});

@@ -5,7 +5,6 @@
 // number of degrees instead, since viewers disagree on whether a real turns the page at
 // all; every renderer then shows it turned as the tools that place pages place it.
 // Replayed through run_script, each output rendered by pdftoppm and by mutool.
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,22 +124,9 @@ class real_turn : public vexa_test::run_script_home<::testing::TestWithParam<kep
 TEST_P(real_turn, KeptPagesAreWrittenWithTheWholeTurnAndShowTurnedInEveryRenderer)
 {
     const kept_case& c = GetParam();
-    const fs::path job = dir_.path() / "job";
-    fs::create_directories(job);
-    {
-        QFile f(QString::fromStdString((job / "job.pdf").string()));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString(four_pages()));
-    }
-    const fs::path script = dir_.path() / "step.sts";
-    {
-        QFile f(QString::fromStdString(script.string()));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.step);
-    }
-    const auto run = vexa_test::run_command({RUN_SCRIPT, "--yes", script.string(), (job / "job.pdf").string()});
+    const auto run = replay_over_job(four_pages(), c.step);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    const fs::path output = job / c.output;
+    const fs::path output = dir_.path() / "job" / c.output;
     ASSERT_TRUE(fs::exists(output)) << run.output;
     const auto check = vexa_test::run_command({"qpdf", "--check", output.string()});
     EXPECT_EQ(check.exit_code, 0) << check.output;

@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,17 @@ protected:
     {
         for (const auto& [var, value] : saved_)
             qputenv(var, value);
+    }
+
+    // `pdf` written as job/job.pdf in the test's folder, and `step` (a script's text)
+    // replayed over it by run_script, answering every question "Yes".
+    command_result replay_over_job(const std::string& pdf, const std::string& step)
+    {
+        const std::filesystem::path job = dir_.path() / "job", script = dir_.path() / "step.sts";
+        std::filesystem::create_directories(job);
+        std::ofstream(job / "job.pdf", std::ios::binary) << pdf;
+        std::ofstream(script, std::ios::binary) << step;
+        return run_command({RUN_SCRIPT, "--yes", script.string(), (job / "job.pdf").string()});
     }
 
     temp_dir dir_;

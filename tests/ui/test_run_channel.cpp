@@ -3,6 +3,11 @@
 // 1-second thread_timer (shortened here) shows progress, asks and reports.
 #include <QTest>
 
+#include <atomic>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "ui_test.h"
 
 using ui::kind;
@@ -217,6 +222,24 @@ TEST_F(run_test, closing_the_window_cancels_the_run_and_waits_for_the_worker)
     flush();
     EXPECT_FALSE(w);
     EXPECT_TRUE(watching.calls().empty()) << "a closed window tells nothing";
+}
+
+// A low-priority run's worker gives way to the window (the lowest nice value of its
+// class); a normal run's keeps the program's own, also after a low one.
+TEST_F(run_test, a_low_priority_worker_runs_at_the_lowest_priority_and_the_next_normal_one_does_not)
+{
+    ui::window owner;
+    ui::background_run run(owner);
+    const auto nice_of_worker = [&run](ui::background_run::priority p) {
+        std::atomic<int> nice{-100};
+        EXPECT_TRUE(run.start([&nice](ui::run_channel&) { nice = getpriority(PRIO_PROCESS, syscall(SYS_gettid)); }, p));
+        run.stop_and_wait();
+        return nice.load();
+    };
+    const int own = getpriority(PRIO_PROCESS, syscall(SYS_gettid));
+    EXPECT_EQ(nice_of_worker(ui::background_run::priority::low), 19);
+    EXPECT_EQ(nice_of_worker(ui::background_run::priority::normal), own);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, syscall(SYS_gettid)), own) << "the window's thread is not touched";
 }
 
 TEST(run_channel, question_state_is_handed_over_once)

@@ -300,22 +300,41 @@ TEST_F(RunFaults, ACancelAfterSheetsWereWrittenLeavesNothingOfThem)
 TEST_F(RunFaults, ACancelIsSeenInsideACard)
 {
     // A writer that cancels the run the first time it draws: the field's other 9,999
-    // repeats on that card are not drawn.
-    int calls = 0;
-    vd::kept_report report;
-    vd::field_writer_table writers;
-    writers.add("Rectangle", [&](vd::field_call&) {
-        ++calls;
-        report.cancel();
-    });
-    job.pg_qty = "1";
-    job.fields = {row({"Rectangle", "10+9999,0,0", "10", "", "0", "5", "5", "", "", "", black, ""})};
-    engine::pdf_engine pdf;
-    const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(status_word(report), "ERROR");
-    EXPECT_EQ(report.message, "Job Aborted by user.");
-    EXPECT_TRUE(out.outputs.isEmpty());
+    // repeats on that card are not drawn. So too when each repeat is a degenerate Text
+    // Fill or Text Repeat drawn in full, asking for the card's whole bound.
+    struct card_case {
+        const char* type;
+        vd::field_row field;
+        void (*draw)(vd::field_call&);
+    };
+    const card_case cases[] = {
+        {"Rectangle", row({"Rectangle", "10+9999,0,0", "10", "", "0", "5", "5", "", "", "", black, ""}), nullptr},
+        {"Text Fill", row({"Text Fill", "10+9999,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1", black, ""}),
+         vd::write_text_fill},
+        {"Text Repeat",
+         row({"Text Repeat", "10+9999,0,0", "10", "", "0", "280", "180", ".", "DejaVu Sans", "0.1,0", black, ""}),
+         vd::write_text_repeat},
+    };
+    for (const card_case& c : cases) {
+        SCOPED_TRACE(c.type);
+        int calls = 0;
+        vd::kept_report report;
+        vd::field_writer_table writers;
+        writers.add(c.type, [&](vd::field_call& f) {
+            ++calls;
+            if (c.draw)
+                c.draw(f);
+            report.cancel();
+        });
+        job.pg_qty = "1";
+        job.fields = {c.field};
+        engine::pdf_engine pdf;
+        const vd::run_outcome out = vd::run_variable_data(job, pdf, report, writers);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(status_word(report), "ERROR");
+        EXPECT_EQ(report.message, "Job Aborted by user.");
+        EXPECT_TRUE(out.outputs.isEmpty());
+    }
 }
 
 } // namespace

@@ -140,6 +140,24 @@ TEST_F(ShapeWriters, DashedLineAndTicks)
     EXPECT_EQ(at(110, 202, C), 0);
 }
 
+// A line or tick whose Outline cell gives no stroke colour strokes in no ink (0 0 0 0),
+// not in whatever colour was in force: over a cyan block it leaves white.
+TEST_F(ShapeWriters, ALineOrTickWithoutAStrokeColourStrokesInNoInk)
+{
+    const char* cyan = "1 0 0 0,None,0,100,100,0";
+    draw({row({"Rectangle", "20", "20", "LB", "0", "360", "260", "", "", "", cyan, ""}),
+          row({"Line", "40", "60", "LB", "0", "300", "", "", "", "", ",,4", ""}),
+          row({"Line", "40", "120", "LB", "0", "300", "", "", "", "", "0 1 0 0,,4", ""}),
+          row({"Tick", "100", "180", "LB", "0", "60", "60", "X", "", "", "None,,4", ""})});
+    for (const auto& [x, y] : {std::pair{100.0, 60.0}, {300.0, 60.0}, {100.0, 120.0}, {130.0, 210.0}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_EQ(at(x, y, K), 0);
+        EXPECT_EQ(at(x, y, M), 0);
+        EXPECT_EQ(at(x, y, C), 0);
+    }
+    EXPECT_EQ(at(100, 90, C), 255) << "the block shows between the lines";
+}
+
 TEST_F(ShapeWriters, GradientLineIsABarFilledWithRings)
 {
     draw({row({"Line", "100", "200", "LB", "0", "40", "30", "", "", "0,0",

@@ -511,9 +511,12 @@ TEST_F(field_editor_test, ATextCellClickInsertsWhatTheMenusChoose)
     ui::list_box* box = w->list_box("variable_box");
     box->set_cell(0, 7, "Hi ");
 
-    // A field and a function chosen: the field alone goes in, the function waits.
+    // A field and a function chosen: nothing goes in while the row is only selected; a
+    // click on its Text cell puts the field alone in, and the function waits.
+    w->select_field_row(0);
     names->setCurrentText("City");
     w->popup("function_names")->setCurrentText("@@upper{x}");
+    EXPECT_EQ(box->cell(0, 7), "Hi ");
     click_cell(*w, 0, 7);
     EXPECT_EQ(box->cell(0, 7), "Hi [City]");
     EXPECT_EQ(names->list_index(), 0);
@@ -744,6 +747,98 @@ TEST_F(field_editor_test, ArrowsMoveTheCurrentRowAndMinusRemovesTheSelection)
     ASSERT_EQ(box->row_count(), 1);
     EXPECT_EQ(box->cell(0, 7), "b");
     EXPECT_EQ(w->crow, -1);
+}
+
+TEST_F(field_editor_test, MinusPutsTheMeasuringToolBackToOnePoint)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const char* t : {"a", "b"})
+        box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", t}));
+    w->popup("measure_mode")->set_list_index(2);
+    box->selectionModel()->select(box->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->push_button("PushButton2")->push(); // "-"
+    ASSERT_EQ(box->row_count(), 1);
+    EXPECT_EQ(w->popup("measure_mode")->text(), "1 Point");
+}
+
+// A click on a clip marker's row writes no cell and opens none, whatever column it hits;
+// the same click on a header row of that type, or on an "End Clip" row, is an ordinary one.
+TEST_F(field_editor_test, AClickOnAClipMarkerRowWritesAndOpensNoCell)
+{
+    for (const char* type : {"Start Clip", "Set Clip", "Start Text Clip", "End Text Clip", "H_Start Clip", "End Clip"}) {
+        SCOPED_TRACE(type);
+        const bool marker = QString(type) != "H_Start Clip" && QString(type) != "End Clip";
+        vd::variable_data_window* w = open_window();
+        ui::list_box* box = w->list_box("variable_box");
+        box->add_row(vd_test::row({type, "", "", "", "0", "", "", "", "", "", "", ""}));
+        w->popup("mtext_align")->setCurrentText("Centre");
+        click_cell(*w, 0, 3);
+        EXPECT_EQ(w->crow, 0);
+        EXPECT_EQ(box->cell(0, 3).isEmpty(), marker) << "the Align cell";
+        click_cell(*w, 0, 7);
+        EXPECT_EQ(editing(box), !marker) << "the Text cell";
+        w->close();
+    }
+}
+
+// The font menus show the Font cell's family and style, or nothing where the cell names
+// one that is not in the list (or none).
+TEST_F(field_editor_test, ARowsFontThatIsNotInTheListLeavesTheMenuWithoutAChoice)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "a", "DejaVu Sans*Bold", "10", "0 0 0 1,None", ""}));
+    box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "b", "No Such Family*Bold", "10", "0 0 0 1,None", ""}));
+    box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "c", "DejaVu Sans", "10", "0 0 0 1,None", ""}));
+    ui::popup_menu* family = w->popup("font_name");
+    ui::popup_menu* style = w->popup("font_type");
+    w->select_field_row(0);
+    ASSERT_EQ(family->text(), "DejaVu Sans");
+    ASSERT_EQ(style->text(), "Bold");
+    w->select_field_row(1);
+    EXPECT_EQ(family->list_index(), -1);
+    EXPECT_EQ(style->text(), "Bold");
+    w->select_field_row(2);
+    EXPECT_EQ(family->text(), "DejaVu Sans");
+    EXPECT_EQ(style->list_index(), -1);
+    EXPECT_EQ(box->cell(1, 8), "No Such Family*Bold") << "the cell keeps its text";
+}
+
+// "Old" ticked: a file of the older layout sets the window up as a current one would (its
+// rows replacing the list's, its konstants and other settings read); what the older
+// layout cannot hold keeps its value.
+TEST_F(field_editor_test, AnOlderFileLoadedWithOldSetsTheWindowUpFromTheFile)
+{
+    vexa_test::temp_dir dir;
+    const QString file = in(dir, "old.txt");
+    write_bytes(file, "variable_data\r\n"
+                      "variable_box~Text^10^20^L^0^*^*^Hi && there $$1^DejaVu Sans*Bold^12^0 0 0 1,None^*#"
+                      "Rectangle^5^5^LB^0^30^20^*^*^*^0 1 0 0,None^*|konstants~SHOP^Smith `1`|digits~5|"
+                      "prefix_text~No. |sheetx~320|sheety~450|stroke_opacity~40|layout~1|qty_per_file~9|\r\n");
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const char* t : {"x", "y", "z"})
+        box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", t}));
+    w->text_field("qty_per_file")->set_text("4");
+    w->check_box("old_script")->set_value(true);
+    ASSERT_EQ(w->load_settings_file(file), "");
+    ASSERT_EQ(box->row_count(), 2);
+    EXPECT_EQ(box->cell(0, 7), "Hi | there ~1");
+    EXPECT_EQ(box->cell(0, 5), "");
+    EXPECT_EQ(box->cell(1, 0), "Rectangle");
+    ui::list_box* konstants = w->list_box("konstants");
+    ASSERT_EQ(konstants->row_count(), 1);
+    EXPECT_EQ(konstants->cell(0, 0), "SHOP");
+    EXPECT_EQ(konstants->cell(0, 1), "Smith ~1~");
+    EXPECT_EQ(w->text_field("digits")->text(), "5");
+    EXPECT_EQ(w->text_field("prefix_text")->text(), "No. ");
+    EXPECT_EQ(w->text_field("sheetx")->text(), "320");
+    EXPECT_EQ(w->text_field("sheety")->text(), "450");
+    EXPECT_EQ(w->text_field("stroke_opacity")->text(), "40");
+    EXPECT_TRUE(w->check_box("layout")->value());
+    EXPECT_EQ(w->text_field("qty_per_file")->text(), "4") << "a key the older layout does not have";
+    EXPECT_EQ(w->crow, 0);
 }
 
 // ---- fields edited in the window, run headless ----------------------------------------

@@ -597,6 +597,44 @@ TEST_F(variable_data_window_test, RunGivesTheSamePdfAsTheHeadlessRunOfItsSetting
     EXPECT_NE(vd_test::pdf_text(window_out).find("Bob [VIP]"), std::string::npos);
 }
 
+// The end of a run: the bar shows the final count before the message is shown, then goes.
+TEST_F(variable_data_window_test, AtTheEndTheBarShowsTheFinalCountBeforeTheMessage)
+{
+    struct watching_services : ui::scripted_services {
+        std::function<void()> before_message;
+        void message(const QString& text) override
+        {
+            if (before_message)
+                before_message();
+            scripted_services::message(text);
+        }
+    } watch;
+    watch.on_unexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
+    ui::services_scope use(watch);
+    vexa_test::temp_dir dir;
+    const QString data = in(dir, "people.txt");
+    write_bytes(data, "Name\tCity\tAmount\r\nAnn\tPune\t12\r\nBob\tDelhi\t7\r\nCy\tGoa\t3\r\n");
+    vd::variable_data_window* w = open_window();
+    enter_job(*w);
+    watch.yes_no_answers.push_back(true); // "... Is this a heading ?"
+    ASSERT_EQ(w->select_data(data), "");
+    ASSERT_EQ(w->text_field("pg_qty")->text(), "3");
+    ui::progress_bar* bar = w->progress_bar("progress");
+    int shown = -1;
+    bool visible = false;
+    watch.before_message = [&] {
+        shown = bar->value();
+        visible = bar->isVisible();
+    };
+    w->template_file = vd_test::make_card_pdf(dir / "card.pdf");
+    ASSERT_TRUE(w->start_run());
+    ASSERT_TRUE(wait_until([&] { return !watch.messages().isEmpty(); }, 60000));
+    EXPECT_EQ(watch.messages().last().toStdString(), "card_people_variable.pdf created.");
+    EXPECT_EQ(shown, 3);
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(bar->isVisible());
+}
+
 TEST_F(variable_data_window_test, ARunWithNoFieldAndNoLayoutIsRefusedAndWritesNothing)
 {
     vexa_test::temp_dir dir;
@@ -840,6 +878,32 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     EXPECT_EQ(grid->row_count(), 0);
     EXPECT_EQ(w->text_field("pg_qty")->text(), "1");
     EXPECT_TRUE(w->records().isEmpty());
+}
+
+// The quantity follows the records read only for a job that uses a page as its template,
+// and a file that holds no record leaves it as it was.
+TEST_F(variable_data_window_test, ReadingDataSetsTheQuantityOnlyForATemplatePageAndOnlyFromRecords)
+{
+    vexa_test::temp_dir dir;
+    const QString three = in(dir, "three.txt"), heading_only = in(dir, "heading.txt");
+    write_bytes(three, "Name\r\nAnn\r\nBob\r\nCy\r\n");
+    write_bytes(heading_only, "Name\r\n");
+    struct read_case {
+        const QString* file;
+        bool template_page;
+        const char* quantity;
+    };
+    for (const read_case& c : {read_case{&three, true, "3"}, read_case{&three, false, "7"},
+                               read_case{&heading_only, true, "7"}}) {
+        SCOPED_TRACE(c.file->toStdString() + (c.template_page ? " as a template page" : " from the pages"));
+        vd::variable_data_window* w = open_window();
+        w->check_box("use_as_template")->set_value(c.template_page);
+        w->text_field("pg_qty")->set_text("7");
+        answers.yes_no_answers.push_back(true); // "... Is this a heading ?"
+        ASSERT_EQ(w->select_data(*c.file), "");
+        EXPECT_EQ(w->text_field("pg_qty")->text(), c.quantity);
+        w->close();
+    }
 }
 
 TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)

@@ -1,12 +1,22 @@
 // The renderer's module: engine::renderer_module's interface over MuPDF. Built as a module
 // of its own and opened by engine::renderer_module::get() the first time a page is rendered.
+#include "engine/area_scale.h"
 #include "engine/renderer_module.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <jerror.h>
+#include <jpeglib.h>
+
 #include <algorithm>
+#include <cmath>
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
 
 namespace engine::renderer_module {
 
@@ -18,9 +28,6 @@ namespace {
 // calls that never throw are made (fz_drop_*, pixmap accessors, the device colour spaces).
 
 constexpr std::size_t message_size = 256;
-// MuPDF's cache of decoded images and fonts, per renderer. Workers each have their own, so
-// it is kept well under MuPDF's default of 256 MiB; a miss only costs decoding again.
-constexpr std::size_t store_bytes = 64u << 20;
 
 void ignore_message(void*, const char*) {}
 
@@ -29,9 +36,9 @@ void keep_message(fz_context* ctx, char* out)
     std::snprintf(out, message_size, "%s", fz_caught_message(ctx));
 }
 
-fz_context* new_context(char* error)
+fz_context* new_context(std::size_t cache_bytes, char* error)
 {
-    fz_context* ctx = fz_new_context(nullptr, nullptr, store_bytes);
+    fz_context* ctx = fz_new_context(nullptr, nullptr, cache_bytes);
     if (!ctx) {
         std::snprintf(error, message_size, "cannot create the renderer");
         return nullptr;
@@ -185,10 +192,291 @@ int page_whole(fz_context* ctx, fz_document* doc, int index, char* error)
     return whole;
 }
 
+// ---- Photographs drawn smaller than stored. MuPDF decodes a JPEG at full size, or at a
+// power-of-two fraction of it, and then scales it with its filtered scaler; a photo drawn at
+// two thirds of its size is decoded whole and filtered down. Here such a picture is decoded
+// by libjpeg at the smallest n/8 scale that still covers the size it is drawn at, brought to
+// exactly that size (in device pixels, as the draw device fits it to the pixel grid) by an
+// area average, and handed to the draw device as a picture of that size, which it then
+// draws without scaling. Anything else, and any picture libjpeg warns about, is drawn by
+// MuPDF as before.
+
+// Photos brought to size, kept for the pages that draw them again (a logo, a background):
+// the picture as the document gave it, the size it was drawn at, and the picture made.
+struct photo_cache {
+    static constexpr std::size_t budget = std::size_t{8} << 20;
+    struct entry {
+        fz_image* source;
+        int width, height;
+        fz_image* sized;
+        std::size_t bytes;
+    };
+    std::vector<entry> entries; // the most recently used last
+    std::size_t bytes = 0;
+    int page_width = 0, page_height = 0; // of the page being drawn, in pixels
+    // The draw device's own image drawing, which draws what this path hands it.
+    void (*draw_fill_image)(fz_context*, fz_device*, fz_image*, fz_matrix, float, fz_color_params) = nullptr;
+
+    void clear(fz_context* ctx)
+    {
+        for (const entry& e : entries) {
+            fz_drop_image(ctx, e.source);
+            fz_drop_image(ctx, e.sized);
+        }
+        entries.clear();
+        bytes = 0;
+    }
+};
+
+// The cache of the renderer drawing on this thread, while a page is drawn with photos at
+// size; null otherwise.
+thread_local photo_cache* drawing_photos = nullptr;
+
+struct photo_decoder {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    bool warned;
+};
+
+photo_decoder* decoder_of(j_common_ptr info)
+{
+    return reinterpret_cast<photo_decoder*>(reinterpret_cast<char*>(info) - offsetof(photo_decoder, info));
+}
+
+[[noreturn]] void photo_failed(j_common_ptr info)
+{
+    std::longjmp(decoder_of(info)->jump, 1);
+}
+
+void photo_warned(j_common_ptr info, int level)
+{
+    if (level < 0)
+        decoder_of(info)->warned = true;
+}
+
+// Decodes a JPEG of `width` x `height` x `n` samples at n/8 (`eighths`) of its size into
+// `pixels` (malloc'd, `*dec_w` x `*dec_h` x n); colour transform as MuPDF reads it. False
+// when libjpeg fails or warns (damaged data, an unexpected header): MuPDF then draws it.
+bool decode_photo(photo_decoder* d, const unsigned char* data, std::size_t size, int width, int height, int n,
+                  int color_transform, int eighths, unsigned char** pixels, int* dec_w, int* dec_h)
+{
+    *pixels = nullptr;
+    d->warned = false;
+    d->info.err = jpeg_std_error(&d->manager);
+    d->manager.error_exit = photo_failed;
+    d->manager.emit_message = photo_warned;
+    if (setjmp(d->jump)) {
+        jpeg_destroy_decompress(&d->info);
+        std::free(*pixels);
+        *pixels = nullptr;
+        return false;
+    }
+    jpeg_create_decompress(&d->info);
+    jpeg_mem_src(&d->info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&d->info, TRUE);
+    if (d->warned || d->info.data_precision != 8 || d->info.num_components != n ||
+        static_cast<int>(d->info.image_width) != width || static_cast<int>(d->info.image_height) != height) {
+        jpeg_destroy_decompress(&d->info);
+        return false;
+    }
+    if (n == 3) {
+        // As MuPDF's own DCT filter decides: the stream's parameter (by default a transform),
+        // overruled by an Adobe marker.
+        int transform = color_transform == -1 ? 1 : color_transform;
+        if (d->info.saw_Adobe_marker)
+            transform = d->info.Adobe_transform;
+        d->info.jpeg_color_space = transform ? JCS_YCbCr : JCS_RGB;
+        d->info.out_color_space = JCS_RGB;
+    } else {
+        d->info.out_color_space = JCS_GRAYSCALE;
+    }
+    d->info.scale_num = static_cast<unsigned int>(eighths);
+    d->info.scale_denom = 8;
+    jpeg_start_decompress(&d->info);
+    *dec_w = static_cast<int>(d->info.output_width);
+    *dec_h = static_cast<int>(d->info.output_height);
+    const std::size_t stride = static_cast<std::size_t>(*dec_w) * n;
+    *pixels = static_cast<unsigned char*>(std::malloc(stride * static_cast<std::size_t>(*dec_h)));
+    if (!*pixels) {
+        jpeg_destroy_decompress(&d->info);
+        return false;
+    }
+    while (d->info.output_scanline < d->info.output_height && !d->warned) {
+        JSAMPROW line = *pixels + stride * d->info.output_scanline;
+        if (jpeg_read_scanlines(&d->info, &line, 1) != 1)
+            break;
+    }
+    const bool whole = !d->warned && d->info.output_scanline == d->info.output_height;
+    if (whole)
+        jpeg_finish_decompress(&d->info);
+    jpeg_destroy_decompress(&d->info);
+    if (!whole || d->warned) {
+        std::free(*pixels);
+        *pixels = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// `decoded` (dec_w x dec_h x n) brought down to the size of `pixmap` by an area average;
+// false when there is no memory for it. No MuPDF call is made here, so no jump can pass the
+// scaler's destructor, and no C++ exception leaves.
+bool scale_into(const unsigned char* decoded, int dec_w, int dec_h, int n, fz_pixmap* pixmap)
+{
+    try {
+        engine::area_scaler scaler(decoded, dec_w, dec_h, n, static_cast<std::size_t>(dec_w) * n, pixmap->w,
+                                   pixmap->h);
+        for (int y = 0; y < pixmap->h; ++y)
+            std::memcpy(pixmap->samples + static_cast<std::size_t>(y) * pixmap->stride, scaler.row(y),
+                        static_cast<std::size_t>(pixmap->w) * n);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// The smallest n (1 to 8) whose n/8 scale of `full` still gives at least `wanted` pixels,
+// as libjpeg rounds the scaled size (up).
+int eighths_covering(int full, int wanted)
+{
+    int n = 1;
+    while (n < 8 && (static_cast<long long>(full) * n + 7) / 8 < wanted)
+        ++n;
+    return n;
+}
+
+// The picture `image` brought to the size the draw device `dev` would draw it at with
+// `ctm`, or null when MuPDF is to draw it itself. May throw (MuPDF's exceptions).
+fz_image* photo_at_size(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, photo_cache& cache)
+{
+    if ((dev->hints & FZ_DONT_INTERPOLATE_IMAGES) || image->imagemask || image->mask || image->use_colorkey ||
+        image->use_decode || image->bpc != 8 || image->orientation > 1 || image->scalable || image->decoded ||
+        (image->n != 1 && image->n != 3) || !image->colorspace || fz_colorspace_n(ctx, image->colorspace) != image->n)
+        return nullptr;
+    fz_compressed_buffer* compressed = fz_compressed_image_buffer(ctx, image);
+    if (!compressed || compressed->params.type != FZ_IMAGE_JPEG || !compressed->buffer)
+        return nullptr;
+    // The size the draw device gives it: its matrix fitted to the pixel grid, each side's
+    // length cut to whole pixels. MuPDF scales only a picture smaller than stored both ways.
+    const fz_matrix fitted = fz_gridfit_matrix(dev->flags & FZ_DEVFLAG_GRIDFIT_AS_TILED, ctm);
+    const int w = static_cast<int>(sqrtf(fitted.a * fitted.a + fitted.b * fitted.b));
+    const int h = static_cast<int>(sqrtf(fitted.c * fitted.c + fitted.d * fitted.d));
+    if (w < 1 || h < 1 || w >= image->w || h >= image->h)
+        return nullptr;
+    // A picture mostly off the page is left to MuPDF, which decodes only the part it shows.
+    const fz_rect drawn = fz_transform_rect(fz_unit_rect, fitted);
+    const fz_rect shown =
+        fz_intersect_rect(drawn, fz_make_rect(0, 0, static_cast<float>(cache.page_width),
+                                              static_cast<float>(cache.page_height)));
+    const double drawn_area = static_cast<double>(drawn.x1 - drawn.x0) * (drawn.y1 - drawn.y0);
+    const double shown_area =
+        fz_is_empty_rect(shown) ? 0.0 : static_cast<double>(shown.x1 - shown.x0) * (shown.y1 - shown.y0);
+    if (!(shown_area * 2 >= drawn_area))
+        return nullptr;
+    for (std::size_t i = 0; i < cache.entries.size(); ++i) {
+        const photo_cache::entry e = cache.entries[i];
+        if (e.source == image && e.width == w && e.height == h) {
+            cache.entries.erase(cache.entries.begin() + static_cast<std::ptrdiff_t>(i));
+            cache.entries.push_back(e);
+            return fz_keep_image(ctx, e.sized);
+        }
+    }
+
+    const int n = image->n;
+    const int eighths = std::max(eighths_covering(image->w, w), eighths_covering(image->h, h));
+    unsigned char* decoded = nullptr;
+    int dec_w = 0, dec_h = 0;
+    photo_decoder* decoder = static_cast<photo_decoder*>(std::calloc(1, sizeof(photo_decoder)));
+    if (!decoder)
+        return nullptr;
+    const bool ok = decode_photo(decoder, compressed->buffer->data, compressed->buffer->len, image->w, image->h, n,
+                                 compressed->params.u.jpeg.color_transform, eighths, &decoded, &dec_w, &dec_h);
+    std::free(decoder);
+    if (!ok)
+        return nullptr;
+    if (dec_w < w || dec_h < h) {
+        std::free(decoded);
+        return nullptr;
+    }
+
+    fz_pixmap* pixmap = nullptr;
+    fz_image* sized = nullptr;
+    fz_var(pixmap);
+    fz_var(sized);
+    fz_try(ctx)
+    {
+        pixmap = fz_new_pixmap(ctx, image->colorspace, w, h, nullptr, 0);
+        if (!scale_into(decoded, dec_w, dec_h, n, pixmap))
+            fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory while scaling a picture");
+        sized = fz_new_image_from_pixmap(ctx, pixmap, nullptr);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, pixmap);
+        std::free(decoded);
+    }
+    fz_catch(ctx)
+    {
+        fz_drop_image(ctx, sized);
+        fz_rethrow(ctx);
+    }
+
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * n;
+    if (bytes <= photo_cache::budget / 2) {
+        while (!cache.entries.empty() && cache.bytes + bytes > photo_cache::budget) {
+            const photo_cache::entry& oldest = cache.entries.front();
+            cache.bytes -= oldest.bytes;
+            fz_drop_image(ctx, oldest.source);
+            fz_drop_image(ctx, oldest.sized);
+            cache.entries.erase(cache.entries.begin());
+        }
+        try {
+            cache.entries.push_back({image, w, h, sized, bytes});
+            fz_keep_image(ctx, image);
+            fz_keep_image(ctx, sized);
+            cache.bytes += bytes;
+        } catch (const std::bad_alloc&) {
+            // not kept: drawn again from the file when a page shows it again
+        }
+    }
+    return sized;
+}
+
+void fill_image_at_size(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha,
+                        fz_color_params params)
+{
+    fz_image* sized = nullptr;
+    fz_var(sized);
+    {
+        fz_try(ctx)
+        {
+            sized = photo_at_size(ctx, dev, image, ctm, *drawing_photos);
+        }
+        fz_catch(ctx)
+        {
+            sized = nullptr; // MuPDF draws it as it would have
+        }
+    }
+    fz_try(ctx)
+    {
+        drawing_photos->draw_fill_image(ctx, dev, sized ? sized : image, ctm, alpha, params);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_image(ctx, sized);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
 // Renders page `index` (from 0) into `samples` (width x height pixels, no padding), the
 // page's box scaled by (sx, sy) with its top-left corner at the origin, over white.
+// With `photos`, photographs drawn smaller than stored are brought to size first (above).
 int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* space, int width, int height, float sx,
-                float sy, unsigned char* samples, char* error)
+                float sy, unsigned char* samples, photo_cache* photos, char* error)
 {
     fz_page* page = nullptr;
     fz_device* device = nullptr;
@@ -206,11 +494,19 @@ int render_into(fz_context* ctx, fz_document* doc, int index, fz_colorspace* spa
                                          samples);
         fz_clear_pixmap_with_value(ctx, pixmap, 255);
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        if (photos) {
+            photos->draw_fill_image = device->fill_image;
+            device->fill_image = fill_image_at_size;
+            photos->page_width = width;
+            photos->page_height = height;
+        }
+        drawing_photos = photos;
         fz_run_page(ctx, page, device, ctm, nullptr);
         fz_close_device(ctx, device);
     }
     fz_always(ctx)
     {
+        drawing_photos = nullptr;
         fz_drop_device(ctx, device);
         fz_drop_pixmap(ctx, pixmap); // the samples stay: they belong to the caller
         fz_drop_page(ctx, page);
@@ -287,13 +583,13 @@ void graft_built(fz_context* ctx, pdf_annot* annot, pdf_document* dst, pdf_obj* 
     }
 }
 
-// A field's appearance is built in the document's own objects (marked changed, the field
-// is built anew): all are built before any is grafted, so the fields share one graft of the
-// form's fonts (a graft map takes no object the document gains after it is made).
-void build_field(fz_context* ctx, pdf_annot* annot, int rebuild)
+// A field's appearance is built in the document's own objects (what MuPDF made for showing
+// when it loaded the page is let go of, and the field marked changed): all are built before
+// any is grafted, so the fields share one graft of the form's fonts (a graft map takes no
+// object the document gains after it is made).
+void build_field(fz_context* ctx, pdf_annot* annot)
 {
-    if (rebuild)
-        pdf_dict_del(ctx, pdf_annot_obj(ctx, annot), PDF_NAME(AP));
+    pdf_dict_del(ctx, pdf_annot_obj(ctx, annot), PDF_NAME(AP));
     pdf_dirty_annot(ctx, annot);
     pdf_update_annot(ctx, annot);
 }
@@ -338,7 +634,7 @@ int build_into(fz_context* ctx, const char* path, const char* password, const an
             fz_try(ctx)
             {
                 if (pdf_name_eq(ctx, pdf_dict_get(ctx, pdf_annot_obj(ctx, annot), PDF_NAME(Subtype)), PDF_NAME(Widget)))
-                    build_field(ctx, annot, places[i].rebuild);
+                    build_field(ctx, annot);
                 else
                     graft_built(ctx, annot, dst, entry);
             }
@@ -400,6 +696,8 @@ public:
         close();
         fz_drop_context(ctx_);
     }
+    mupdf_document(const mupdf_document&) = delete;
+    mupdf_document& operator=(const mupdf_document&) = delete;
 
     bool open(const char* path, const unsigned char* data, std::size_t size, std::string& error) override
     {
@@ -412,6 +710,7 @@ public:
     }
     void close() override
     {
+        photos_.clear(ctx_); // pictures of this document
         if (doc_)
             fz_drop_document(ctx_, doc_); // does not throw
         doc_ = nullptr;
@@ -448,7 +747,8 @@ public:
                                : format == pixel_format::cmyk ? fz_device_cmyk(ctx_)
                                                               : fz_device_rgb(ctx_);
         char message[message_size] = {};
-        if (!render_into(ctx_, doc_, index, space, width, height, sx, sy, samples, message)) {
+        if (!render_into(ctx_, doc_, index, space, width, height, sx, sy, samples, photos_at_size_ ? &photos_ : nullptr,
+                         message)) {
             error = message;
             return false;
         }
@@ -460,6 +760,12 @@ public:
             fz_enable_icc(ctx_);
         else
             fz_disable_icc(ctx_);
+    }
+    void set_photos_at_size(bool on) override
+    {
+        photos_at_size_ = on;
+        if (!on)
+            photos_.clear(ctx_);
     }
     bool repaired() override
     {
@@ -486,14 +792,16 @@ public:
 private:
     fz_context* ctx_;
     fz_document* doc_ = nullptr;
+    bool photos_at_size_ = false;
+    photo_cache photos_;
 };
 
 class mupdf_library final : public library {
 public:
-    std::unique_ptr<document> make_document(std::string& error) override
+    std::unique_ptr<document> make_document(std::string& error, std::size_t cache_bytes) override
     {
         char message[message_size] = {};
-        fz_context* ctx = new_context(message);
+        fz_context* ctx = new_context(cache_bytes, message);
         if (!ctx) {
             error = message;
             return nullptr;

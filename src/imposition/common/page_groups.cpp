@@ -56,7 +56,7 @@ page_group pages(std::initializer_list<int> numbers)
 
 // The groups of the option boxes, in their order of precedence; a box whose groups would
 // be none (too few pages) passes the choice on.
-std::vector<page_group> option_groups(int n, const QString& text, const page_group_options& o)
+std::vector<page_group> option_groups(int n, const QString& text, const page_group_options& o, bool& chosen_used)
 {
     std::vector<page_group> out;
     const auto pair = [&](int first, int second) {
@@ -107,6 +107,7 @@ std::vector<page_group> option_groups(int n, const QString& text, const page_gro
             return out;
     }
     if (o.background || o.foreground) {
+        chosen_used = n > 1;
         const QString chosen = core::page_list_pages(o.chosen_pages, n);
         for (int u = 1; u < n; ++u) {
             if (!core::framed_list_has(chosen, u))
@@ -274,7 +275,7 @@ page_group_plan build_page_groups(const QString& text, int page_count, const pag
     const int n = std::max(page_count, 1);
     const QString typed = text.trimmed();
     page_group_plan plan;
-    plan.groups = option_groups(n, typed, options);
+    plan.groups = option_groups(n, typed, options, plan.uses_chosen_pages);
     qsizetype cut = 0;
     if (!plan.groups.empty()) {
         // Groups made from the option boxes.

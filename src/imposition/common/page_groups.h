@@ -57,6 +57,8 @@ struct page_group_plan {
     std::vector<page_group> groups; // one per output page, in order
     int blank_pages = 0;            // blank pages a pattern added after the last page
     bool single_row = true;         // no group holds a row break
+    bool uses_chosen_pages = false; // the groups put the last page behind or in front of
+                                    // the pages of the options' chosen_pages
     QString error;                  // why the text was refused; empty when it was not
 
     bool ok() const { return error.isEmpty(); }

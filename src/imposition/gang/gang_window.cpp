@@ -22,7 +22,7 @@ gang::gang()
                             .progress_bar = "progress",
                             .current_file = "pdf_file"})
 {
-    build({.title = "GANG PRINTING", .width = 900, .height = 600}, layout());
+    build({.title = "Impose Gang Printing", .width = 900, .height = 600}, layout());
 }
 
 void gang::wire()
@@ -393,6 +393,9 @@ void gang::read_record(const toolkit::script_record& record)
 {
     applying_record_ = true;
     form::apply_record_twice(*this, gang_table(), record);
+    // A step written by hand may tick the hidden "Page Wise" box, which no recording writes.
+    if (const std::optional<QString> page_wise = record.value("page_wise"))
+        box("page_wise")->set_value(*page_wise == QLatin1String("1"));
     applying_record_ = false;
 }
 

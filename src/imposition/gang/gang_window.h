@@ -1,5 +1,5 @@
 #pragma once
-// `gang`: the gang-run tool's window, "IMPOSE GANG PRINTING". The user sets up the sheet
+// `gang`: the gang-run tool's window, "Impose Gang Printing". The user sets up the sheet
 // and print area (or a sheet preset), the plate, gutters, cut marks, sheet and OPA
 // marks, the job and plate descriptions, and how the pages are packed (height-wise or
 // width-wise, reversed, duplex), then drops PDF files on the action button.

@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 
+#include <tuple>
+#include <utility>
+
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
@@ -19,12 +22,30 @@ QString nup_settings_problem(const nup_sheet_texts& s)
         if (number_value(s.sh_wd) == 0 || number_value(s.sh_ht) == 0 || number_value(s.prt_wd) == 0 ||
             number_value(s.prt_ht) == 0)
             return "Please specify Sheet size and Print area";
+        // A size below 0 is no size at all; say which.
+        for (const auto& [text, field] : {std::pair{s.sh_wd, "sheet width"}, std::pair{s.sh_ht, "sheet height"},
+                                          std::pair{s.prt_wd, "print width"}, std::pair{s.prt_ht, "print height"}})
+            if (number_value(text) < 0)
+                return QStringLiteral("The %1 reads %2: a %1 must be above 0.").arg(field, text.trimmed());
         if (number_value(s.prt_wd) > number_value(s.sh_wd) || number_value(s.prt_ht) > number_value(s.sh_ht))
             return "Improper Print area";
-        return {};
-    }
-    if (number_value(s.rows) == 0 || number_value(s.columns) == 0)
+    } else if (number_value(s.rows) == 0 || number_value(s.columns) == 0) {
         return "Auto Page Size requires both rows and columns to be specified.";
+    }
+    // A typed count of rows or columns must be one: "abc" or "0" would give no grid.
+    for (const auto& [text, field, what] :
+         {std::tuple{s.rows, "Rows", "rows"}, std::tuple{s.columns, "Cols", "columns"}}) {
+        if (text.trimmed().isEmpty())
+            continue;
+        const QString blank = s.auto_size
+                                  ? QStringLiteral(".")
+                                  : QStringLiteral(", or leave %1 empty to fit as many as the sheet holds.").arg(field);
+        if (!core::begins_with_number(text))
+            return QStringLiteral("%1 reads \"%2\", which is not a number: type how many %3%4")
+                .arg(field, text, what, blank);
+        if (number_value(text) < 1)
+            return QStringLiteral("%1 reads %2: type 1 or more %3%4").arg(field, text.trimmed(), what, blank);
+    }
     return {};
 }
 

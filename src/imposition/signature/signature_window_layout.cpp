@@ -105,7 +105,7 @@ const std::vector<ui::control_record>& signature::layout()
         row_field("sec_pages", 774, 108, 50, 22).locked().no_focus(),
         row_box("last_section", 774, 134, 60, 20, "Last"),
         row_label("page_order_label", 450, 134, 100, 20, "Page Order", align::left),
-        row_label("page_order_help_label", 450, 154, 300, 18, "One line per side", align::left).form_font(10),
+        row_label("page_order_help_label", 450, 154, 300, 18, "One line per side", align::left).font(9),
         on_tab(record(kind::text_area, "custom", 450, 174, 290, 70).locked()),
         on_tab(record(kind::push_button, "copy_to_custom", 540, 198, 110, 20).caption("Copy to Custom")),
         row_label("Label42", 750, 176, 90, 20, "Odd Section", align::left),

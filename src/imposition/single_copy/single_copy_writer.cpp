@@ -197,7 +197,9 @@ void single_copy_emitter::side(const single_copy_side& side, std::int64_t number
         o.white_margin = s_.w_margin;
         draw_opa(pdf_, o);
     }
-    if (plate_.width > 0 && !s_.plate_desc.isEmpty()) {
+    // On a plate the line and its colour boxes stand below the sheet; without one the
+    // boxes straddle the sheet's foot and the line falls below the page (the user is told).
+    if (!s_.plate_desc.isEmpty()) {
         const QString text = single_copy_markers(s_.plate_desc, file_name_, date_, number, total, stack_, s_.stack_size,
                                                  false);
         // The line stands under the colour patches, which straddle the sheet's foot.
@@ -291,6 +293,9 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
     }
     if (!check.fits())
         out.warnings << check.warning();
+    if (!s.plate_desc.isEmpty() && s.pl_x <= 0)
+        out.warnings << QStringLiteral("No plate is chosen: the plate description lies below the sheet, outside the "
+                                       "page, and only the upper half of its colour boxes is on the sheet.");
     return true;
 }
 

@@ -75,7 +75,7 @@ struct add_text_settings {
     gradient_stops gradient_box{};
 
     stamp_pages odd_even = stamp_pages::all;
-    QString first_page{};
+    bool first_page = false; // "Skip First Page": kept in the record; the writer does not read it
     QString pg_no{};
     std::optional<std::int64_t> pg_qty{};
 

@@ -19,6 +19,8 @@ namespace pagetools {
 namespace {
 using stamp_form::caption_label;
 using stamp_form::field_row;
+using stamp_form::number_row;
+using stamp_form::plain_label;
 using stamp_form::tab;
 } // namespace
 
@@ -33,6 +35,34 @@ add_text::add_text()
 
 add_text::~add_text() = default;
 
+namespace {
+
+// The gradient editor stands hidden at the left of the tab; it shows for a gradient fill.
+const gradient_editor::placement& gradient_place()
+{
+    static const gradient_editor::placement p = {
+        .caption_name = "Label35",
+        .add_name = "gr_add",
+        .del_name = "gr_del",
+        .caption = {58, 226, 58, 20},
+        .clear = {124, 226, 30, 20},
+        .add = {166, 226, 30, 20},
+        .del = {208, 226, 30, 20},
+        .list = {58, 251, 183, 82},
+        .linear = {74, 168, 70, 20},
+        .radial = {144, 168, 70, 20},
+        .ang_label = {74, 192, 43, 20},
+        .ang_rad = {125, 194, 52, 22},
+        .ang_menu = {124, 194, 52, 20},
+        .hidden = true,
+    };
+    return p;
+}
+
+
+
+} // namespace
+
 const std::vector<ui::control_record>& add_text::layout()
 {
     using ui::kind;
@@ -41,96 +71,103 @@ const std::vector<ui::control_record>& add_text::layout()
         std::vector<ui::control_record> r = {
             help_row(),
             copyright_row(),
-            timer_row(),
-            record(kind::push_button, "script_button", 50, 7, 80, 20).caption("OK").hidden(),
-            record(kind::tab_panel, tab, 50, 29, 796, 525).items({"ADD TEXT"}),
-            // The stamp's text.
-            caption_label("Label1", 60, 70, 90, "Prefix Text"),
-            field_row("prefix_text", 155, 70, 170, "Page "),
-            record(kind::label, "Label2", 155, 94, 200, 16)
-                .caption("[filename] [outfile] [date]")
-                .form_font(10)
-                .inside(tab),
-            caption_label("Label3", 60, 115, 90, "Number Start"),
-            field_row("num_start", 155, 115, 60, "1"),
-            caption_label("Label4", 215, 115, 70, "Min. Digits"),
-            field_row("digits", 290, 115, 35, "1"),
-            record(kind::check_box, "of_pages", 155, 142, 90, 20).caption("of pages").inside(tab),
-            caption_label("Label5", 60, 170, 90, "Suffix Text"),
-            field_row("suffix_text", 155, 170, 170),
-            record(kind::label, "Label6", 155, 194, 200, 16)
-                .caption("[page], $ for line break")
-                .form_font(10)
-                .inside(tab),
-            record(kind::push_button, "data_file", 80, 220, 90, 22).caption("Data File").inside(tab),
-            record(kind::push_button, "clear_data", 175, 220, 90, 22).caption("Clear Data").inside(tab),
-            caption_label("Label7", 60, 250, 90, "Pages"),
-            field_row("d_page", 155, 250, 40),
-            caption_label("Label8", 195, 250, 50, "Field"),
-            field_row("field", 250, 250, 40).hidden(),
-            // Place and font.
-            caption_label("Label9", 340, 70, 80, "Location X"),
-            field_row("p_x", 425, 70, 55),
-            caption_label("Label10", 480, 70, 20, "Y"),
-            field_row("p_y", 505, 70, 55),
-            record(kind::label, "unit_label", 565, 70, 30, 20).caption("mm").inside(tab),
-            record(kind::label, "Label26", 340, 94, 260, 16)
+            record(kind::tab_panel, tab, 46, 23, 800, 525).items({"ADD TEXT"}),
+            record(kind::bevel_button, "action_button", 248, 448, 396, 78).caption("Add Text").no_focus().inside(tab),
+            record(kind::progress_bar, "progress", 259, 501, 374, 20).range(0, 100, 0).inside("action_button"),
+            field_row("pdf_file", 345, 423, 299).disabled(),
+            caption_label("Label1", 234, 423, 100, "PDF Filename"),
+            drop_note_row(248, 527, tab),
+            record(kind::popup_menu, "text_color_picker", 328, 286, 97, 20).inside(tab),
+            caption_label("Label12", 248, 286, 71, "Text Color"),
+            number_row("text_size", 654, 250, 31, "10"),
+            caption_label("Label13", 615, 250, 32, "Size"),
+            record(kind::popup_menu, "font_name", 328, 250, 173, 20).inside(tab),
+            caption_label("Label14", 213, 250, 100, "Text Font"),
+            record(kind::label, "Label15", 325, 195, 261, 16)
                 .caption("Blank-centre, Negative-distance from right/top")
                 .form_font(10)
                 .inside(tab),
-            caption_label("Label12", 340, 115, 80, "Alignment"),
-            record(kind::popup_menu, "text_align", 425, 115, 90, 20)
+            record(kind::popup_menu, "text_align", 590, 171, 80, 20)
                 .items({"Left", "Centre", "Right"})
                 .selected(0)
                 .inside(tab),
-            caption_label("Label13", 340, 142, 80, "Rotate"),
-            field_row("rot", 425, 142, 55),
-            caption_label("Label14", 480, 142, 60, "Leading"),
-            field_row("p_lead", 545, 142, 50),
-            caption_label("Label15", 340, 170, 80, "Kern"),
-            field_row("p_kern", 425, 170, 55),
-            record(kind::popup_menu, "kern_align", 485, 170, 90, 20)
+            plain_label("Label16", 517, 172, 69, "Alignment"),
+            number_row("p_y", 407, 171, 50),
+            caption_label("Label17", 379, 172, 21, "Y"),
+            number_row("p_x", 325, 171, 50),
+            caption_label("Label18", 213, 172, 100, "Location X"),
+            field_row("suffix_text", 325, 137, 345),
+            caption_label("Label19", 218, 138, 100, "Suffix Text"),
+            field_row("prefix_text", 325, 111, 345, "Page "),
+            caption_label("Label20", 218, 112, 100, "Prefix Text"),
+            number_row("num_start", 325, 81, 67, "1"),
+            caption_label("Label23", 192, 82, 126, "Number Start"),
+            field_row("field", 794, 345, 40),
+            plain_label("field_label", 794, 325, 40, "Field").align(ui::align::centre),
+            record(kind::push_button, "data_file", 752, 304, 80, 20).caption("Data File").inside(tab),
+            record(kind::radio_button, "odd_even", 345, 347, 94, 20).member(0).caption("Odd Pages").inside(tab),
+            record(kind::radio_button, "odd_even", 449, 347, 100, 20).member(1).caption("Even Pages").inside(tab),
+            record(kind::radio_button, "odd_even", 244, 347, 85, 20).member(2).caption("All Pages").selected(1).inside(tab),
+            caption_label("Label24", 676, 172, 48, "Rotate"),
+            plain_label("qty_label", 658, 345, 27, "Qty"),
+            number_row("pg_qty", 686, 345, 54),
+            number_row("digits", 553, 81, 40, "1"),
+            plain_label("Label22", 481, 82, 70, "Min. Digits"),
+            number_row("rot", 736, 171, 43),
+            plain_label("Label21", 463, 172, 28, "mm"),
+            field_row("pg_no", 270, 373, 345),
+            field_row("text_col", 721, 480, 80, "0 0 0 1").hidden(),
+            number_row("p_lead", 325, 215, 50),
+            caption_label("Label25", 213, 216, 100, "Leading"),
+            plain_label("Label26", 380, 216, 28, "mm"),
+            record(kind::check_box, "first_page", 109, 347, 121, 20).caption("Skip First Page").hidden().inside(tab),
+            caption_label("Label27", 427, 287, 55, "Opacity"),
+            number_row("fill_opacity", 491, 287, 38, "100"),
+            stamp_form::slider_row("fill_opacity_slider", 534, 289, 81),
+            record(kind::popup_menu, "stroke_color_picker", 328, 316, 97, 20).inside(tab),
+            caption_label("Label28", 244, 316, 75, "Stroke Color"),
+            caption_label("Label29", 427, 316, 55, "Opacity"),
+            number_row("stroke_opacity", 491, 316, 38, "100"),
+            stamp_form::slider_row("stroke_opacity_slider", 534, 318, 81),
+            field_row("stroke_col", 721, 514, 80, "0 0 0 1").hidden(),
+            caption_label("Label30", 619, 316, 42, "Width"),
+            number_row("stroke_width", 666, 315, 43, "0.25"),
+            plain_label("Label31", 716, 317, 28, "pt."),
+            record(kind::check_box, "of_pages", 398, 82, 77, 20).caption("of pages").inside(tab),
+            // The controls the form makes last.
+            record(kind::radio_button, "odd_even", 562, 347, 84, 20).member(3).caption("Selected").inside(tab),
+            record(kind::label, "pg_label", 341, 395, 211, 20)
+                .caption("e.g. 1,5-10,12 or Right,Left or Bottom,Top")
+                .align(ui::align::centre)
+                .form_font(10)
+                .inside(tab),
+            number_row("increase_by", 782, 250, 36, "0"),
+            caption_label("Label32", 697, 250, 77, "Increase by"),
+            number_row("p_kern", 475, 215, 50),
+            caption_label("Label33", 421, 216, 42, "Kern"),
+            plain_label("Label34", 530, 216, 28, "mm"),
+            record(kind::popup_menu, "kern_align", 564, 215, 80, 20)
                 .items({"Left", "Centre", "Right"})
                 .selected(0)
                 .inside(tab),
-            caption_label("Label16", 340, 198, 80, "Text Font"),
-            record(kind::popup_menu, "font_name", 425, 198, 170, 20).inside(tab),
-            record(kind::popup_menu, "font_type", 425, 224, 110, 20)
+            field_row("d_page", 752, 345, 40),
+            plain_label("page_label", 752, 325, 40, "Pages").align(ui::align::centre),
+        };
+        for (ui::control_record& g : gradient_editor::rows(gradient_place(), tab))
+            r.push_back(g);
+        const std::vector<ui::control_record> last = {
+            record(kind::push_button, "PushButton4", 752, 374, 80, 20).caption("Clear Data").inside(tab),
+            record(kind::check_box, "only_selected", 613, 81, 116, 20).caption("Only Selected").inside(tab),
+            record(kind::popup_menu, "font_type", 510, 250, 97, 20)
                 .items({"Normal", "Bold", "Italic", "BoldItalic"})
                 .selected(0)
                 .inside(tab),
-            caption_label("Label17", 340, 250, 80, "Size"),
-            field_row("text_size", 425, 250, 45, "10"),
-            caption_label("Label18", 470, 250, 80, "Increase by"),
-            field_row("increase_by", 555, 250, 40, "0"),
-            // Colours.
-            caption_label("Label19", 600, 70, 70, "Text Color"),
-            record(kind::popup_menu, "text_color_picker", 675, 70, 100, 20).inside(tab),
-            field_row("text_col", 675, 70, 10, "0 0 0 1").hidden(),
-            caption_label("Label20", 600, 96, 70, "Opacity"),
-            field_row("fill_opacity", 675, 96, 40, "100"),
-            stamp_form::slider_row("fill_opacity_slider", 720, 96, 110),
-            caption_label("Label21", 600, 122, 70, "Stroke"),
-            record(kind::popup_menu, "stroke_color_picker", 675, 122, 100, 20).inside(tab),
-            field_row("stroke_col", 675, 122, 10, "0 0 0 1").hidden(),
-            caption_label("Label22", 600, 148, 70, "Opacity"),
-            field_row("stroke_opacity", 675, 148, 40, "100"),
-            stamp_form::slider_row("stroke_opacity_slider", 720, 148, 110),
-            caption_label("Label23", 600, 174, 70, "Width"),
-            field_row("stroke_width", 675, 174, 40, "0.25"),
-            record(kind::label, "Label24", 717, 174, 25, 20).caption("pt.").inside(tab),
-            // The pages, beside the shared page buttons.
-            record(kind::check_box, "only_selected", 490, 300, 110, 20).caption("Only Selected").inside(tab),
-            caption_label("Label25", 420, 326, 35, "Qty"),
-            field_row("pg_qty", 460, 326, 60).disabled(),
-            field_row("first_page", 120, 326, 10).hidden(),
-            drop_note_row(252, 493, tab),
+            plain_label("Label36", 682, 112, 156, "[filename] [outfile] [date]"),
+            plain_label("Label37", 682, 138, 152, "[page], $ for line break"),
+            record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
+            timer_row(),
         };
-        for (ui::control_record& p :
-             stamp_form::page_and_action_rows("e.g. 1,5-10,12 or Right,Left or Bottom,Top", "Add Text"))
-            r.push_back(p);
-        for (ui::control_record& g : gradient_editor::rows(600, 204, tab))
-            r.push_back(g);
+        r.insert(r.end(), last.begin(), last.end());
         return r;
     }();
     return rows;
@@ -146,7 +183,7 @@ void add_text::wire()
     core::color_picker::attach(text_color_picker());
     core::color_picker::attach(stroke_color_picker());
     gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'^', u',', QStringLiteral("1")},
-                                                  [this] { return text_col()->text(); });
+                                                  gradient_place(), [this] { return text_col()->text(); });
     for (int i = 0; i <= 3; ++i)
         odd_even(i)->on_action = [this, i] { odd_even_Action(i); };
     num_start()->on_text_change = [this] { num_start_TextChange(); };
@@ -157,7 +194,7 @@ void add_text::wire()
     text_color_picker()->on_change = [this] { text_color_picker_Change(); };
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
     push_button("data_file")->on_action = [this] { data_file_Action(); };
-    push_button("clear_data")->on_action = [this] { clear_data_Action(); };
+    push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
     gradient_->linear()->on_action = [this] {
         gradient_->linear_Action();
         show_gradient();
@@ -185,7 +222,9 @@ void add_text::open_tool()
     core::color_picker::of(text_color_picker())->set_color("Black");
     core::color_picker::of(stroke_color_picker())->set_color("None");
     stroke_color_picker_Change(); // "None" is the menu's first row, chosen already: no change is raised
-    label("unit_label")->set_text(core::pref_unit);
+    for (const char* unit : {"Label21", "Label26", "Label34"})
+        label(unit)->set_text(core::pref_unit);
+    label("field_label")->setEnabled(false);
     filedata.clear();
     filepage.clear();
     show_gradient();
@@ -194,6 +233,11 @@ void add_text::open_tool()
 
 void add_text::odd_even_Action(int index)
 {
+    // The skip box goes with all or odd pages only.
+    if (index != 0 && index != 2) {
+        check_box("first_page")->set_value(false);
+        check_box("first_page")->setVisible(false);
+    }
     // Only a chosen page takes copies: the three page words empty and disable Qty after
     // the word's own change of the page field has run.
     if (index <= 2) {
@@ -307,7 +351,7 @@ void add_text::data_file_Action()
     while (!in.atEnd())
         records.push_back(in.readLine().split(u'\t'));
     take_records(std::move(records));
-    label("Label8")->setVisible(false);
+    label("field_label")->setVisible(false);
     field()->setVisible(false);
     field()->set_text("");
     if (filedata.empty())
@@ -316,7 +360,7 @@ void add_text::data_file_Action()
     pg_qty()->setVisible(true);
     pg_qty()->setEnabled(true);
     const QString by_page = d_page()->text();
-    label("Label8")->setVisible(true);
+    label("field_label")->setVisible(true);
     field()->setVisible(true);
     field()->set_text(by_page == "1" ? QString::number(filedata.front().size()) : QStringLiteral("1"));
     if (by_page.isEmpty()) {
@@ -349,7 +393,7 @@ void add_text::take_records(std::vector<QStringList> records)
         filepage.push_back(std::int64_t(core::number_value(record.value(qsizetype(k - 1)))));
 }
 
-void add_text::clear_data_Action()
+void add_text::PushButton4_Action()
 {
     pg_qty()->set_text("");
     d_page()->set_text("");

@@ -46,7 +46,7 @@ public:
     void text_color_picker_Change();
     void stroke_color_picker_Change();
     void data_file_Action();
-    void clear_data_Action();
+    void PushButton4_Action();
 
     /// The run over core::input_files.
     void do_action() override;

@@ -6,7 +6,6 @@
 #include <random>
 
 #include "core/number_words.h"
-#include "core/page_selection.h"
 #include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/common/page_choice.h"
@@ -240,6 +239,12 @@ void stamper::write(const std::vector<QString>& chars, const QString& line, std:
                 pdf_.set_stroke_color(random_cmyk(*random));
         }
         const std::string text = utf8(c);
+        if (s_.p_kern && random) {
+            // In random colours each character starts at its kern point, at the start size.
+            pdf_.write_text(x, 0, text);
+            x += *s_.p_kern;
+            continue;
+        }
         if (s_.p_kern) {
             const double cw = pdf_.text_width(text);
             const double shift = s_.kern_align == stamp_align::centre  ? cw / 2
@@ -337,13 +342,15 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
                 return false;
             }
         }
-        const QString framed = s.odd_even == stamp_pages::selected && !quantity ? core::page_list_pages(s.pg_no, total)
-                                                                                : QString();
+        const bool listed = s.odd_even == stamp_pages::selected && !quantity;
+        const page_choice selected(!listed, s.pg_no, n);
+        if (listed && selected.refuses(input, out))
+            return false;
         auto chosen = [&](std::int64_t index) {
             switch (s.odd_even) {
             case stamp_pages::odd: return index % 2 == 1;
             case stamp_pages::even: return index % 2 == 0;
-            case stamp_pages::selected: return quantity || core::framed_list_has(framed, index);
+            case stamp_pages::selected: return quantity || selected(int(index));
             default: return true;
             }
         };

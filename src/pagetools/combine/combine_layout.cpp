@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/page_selection.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/combine/combine_frame.h"
 #include "pagetools/combine/combine_writer.h"
@@ -183,6 +182,10 @@ toolkit::write_result write_joined_files(const combine_settings& s, engine::pdf_
             if (toolkit::cancelled(report, out))
                 return false;
             begin_page(pdf, sheet_w, sheet_h);
+            // A sheet of several files' places is no one page's, also when a file has run out
+            // of pages: it carries no placed page's boxes.
+            if (n > 1)
+                pdf.keep_own_page_boxes();
             // A row reads from the left, a column from the top; the first piece placed
             // lies at the left or the bottom.
             const bool ascending = reversed != row;
@@ -242,8 +245,9 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
     const auto build = [&](engine::pdf_engine& pdf, const toolkit::writer_frame& frame, int k,
                            toolkit::build_result& out) {
         const int n = frame.input_pages(k), m = frame.input_pages(placed_file);
-        const QString chosen = core::page_list_pages(s.pages, n);
-        const bool every_page = s.pages.trimmed().isEmpty();
+        const page_choice chosen(s.pages.trimmed().isEmpty(), s.pages, n);
+        if (chosen.refuses(files[k], out))
+            return false;
         int q = 1;
         for (int p = 1; p <= out.pages; ++p) {
             report.show_progress(p, out.pages);
@@ -254,7 +258,7 @@ toolkit::write_result write_placed(const combine_settings& s, engine::pdf_engine
             turn_to(pdf, frame, k, turned);
             if (!import_shown_page(pdf, (p - 1) % n + 1, target, out))
                 return false;
-            const bool selected = every_page || core::framed_list_has(chosen, p);
+            const bool selected = chosen(p);
             if (selected) {
                 turn_to(pdf, frame, placed_file, turned);
                 if (!import_shown_page(pdf, q, placed, out))

@@ -5,37 +5,40 @@
 
 namespace pagetools {
 
-std::vector<ui::control_record> gradient_editor::rows(int left, int top, const QString& tab)
+std::vector<ui::control_record> gradient_editor::rows(const placement& p, const QString& tab)
 {
     using ui::kind;
     using ui::record;
-    return {
-        record(kind::list_box, "gradient_list", left, top, 170, 100)
-            .columns(2, "110,55")
-            .caption("Color\tLoc")
-            .hidden()
-            .inside(tab),
-        record(kind::push_button, "gr_add", left + 176, top, 26, 22).caption("+").hidden().inside(tab),
-        record(kind::push_button, "gr_del", left + 176, top + 26, 26, 22).caption("-").hidden().inside(tab),
-        record(kind::push_button, "PushButton3", left + 176, top + 52, 26, 22).caption("C").hidden().inside(tab),
-        record(kind::check_box, "linear", left, top + 106, 66, 20).caption("Linear").inside(tab),
-        record(kind::check_box, "radial", left + 68, top + 106, 66, 20).caption("Radial").inside(tab),
-        record(kind::label, "ang_label", left + 136, top + 106, 48, 20).caption("Angle").hidden().inside(tab),
-        record(kind::popup_menu, "ang_menu", left + 186, top + 106, 56, 20)
-            .items({"0", "90", "180", "270"})
-            .selected(0)
-            .hidden()
-            .inside(tab),
-        record(kind::text_field, "ang_rad", left + 186, top + 106, 56, 22).caption("0").hidden().inside(tab),
-        record(kind::text_field, "gradient_box", left, top + 130, 10, 10).hidden().inside(tab),
+    const auto at = [&tab, &p](kind k, const QString& name, const QRect& r) {
+        ui::control_record row = record(k, name, r.left(), r.top(), r.width(), r.height()).inside(tab);
+        if (p.hidden)
+            row.hidden();
+        return row;
     };
+    std::vector<ui::control_record> out;
+    if (!p.caption.isEmpty())
+        out.push_back(at(kind::label, p.caption_name, p.caption).caption("Gradient").align(ui::align::left));
+    out.push_back(at(kind::push_button, "PushButton3", p.clear).caption("C"));
+    out.push_back(at(kind::push_button, p.add_name, p.add).caption("+"));
+    out.push_back(at(kind::push_button, p.del_name, p.del).caption("-"));
+    out.push_back(at(kind::list_box, "gradient_list", p.list).columns(2, QString("110,%1").arg(p.list.width() - 110))
+                      .caption("Color\tLoc"));
+    out.push_back(at(kind::check_box, "linear", p.linear).caption("Linear"));
+    out.push_back(at(kind::check_box, "Radial", p.radial).caption("Radial"));
+    out.push_back(at(kind::label, "ang_rad_label", p.ang_label).caption("Angle").align(ui::align::left).hidden());
+    out.push_back(at(kind::text_field, "ang_rad", p.ang_rad).caption("0").align(ui::align::right).hidden());
+    out.push_back(at(kind::popup_menu, "ang_menu", p.ang_menu).items({"0", "90", "180", "270"}).selected(0).hidden());
+    // The stops as the record holds them, for the settings table.
+    out.push_back(record(kind::text_field, "gradient_box", p.list.left(), p.list.top(), 10, 10).hidden().inside(tab));
+    return out;
 }
 
-gradient_editor::gradient_editor(ui::window& window, style s, std::function<QString()> colour)
-    : w_(window), style_(std::move(s)), colour_(std::move(colour))
+gradient_editor::gradient_editor(ui::window& window, style s, const placement& where, std::function<QString()> colour)
+    : w_(window), style_(std::move(s)), caption_name_(where.caption.isEmpty() ? QString() : where.caption_name),
+      add_name_(where.add_name), del_name_(where.del_name), colour_(std::move(colour))
 {
-    w_.push_button("gr_add")->on_action = [this] { add_stop(); };
-    w_.push_button("gr_del")->on_action = [this] { remove_stop(); };
+    w_.push_button(add_name_)->on_action = [this] { add_stop(); };
+    w_.push_button(del_name_)->on_action = [this] { remove_stop(); };
     w_.push_button("PushButton3")->on_action = [this] { clear(); };
     linear()->on_action = [this] { linear_Action(); };
     radial()->on_action = [this] { radial_Action(); };
@@ -63,7 +66,7 @@ ui::check_box* gradient_editor::linear() const
 }
 ui::check_box* gradient_editor::radial() const
 {
-    return w_.check_box("radial");
+    return w_.check_box("Radial");
 }
 ui::popup_menu* gradient_editor::ang_menu() const
 {
@@ -81,8 +84,29 @@ ui::text_field* gradient_editor::box() const
 void gradient_editor::show(bool visible)
 {
     list()->setVisible(visible);
-    for (const char* name : {"gr_add", "gr_del", "PushButton3"})
+    for (const QString& name : {add_name_, del_name_, QStringLiteral("PushButton3")})
         w_.push_button(name)->setVisible(visible);
+    if (!caption_name_.isEmpty())
+        w_.label(caption_name_)->setVisible(visible);
+    linear()->setVisible(visible);
+    radial()->setVisible(visible);
+    if (visible) {
+        show_angle_row();
+    } else {
+        w_.label("ang_rad_label")->setVisible(false);
+        ang_menu()->setVisible(false);
+        ang_rad()->setVisible(false);
+    }
+}
+
+// The angle menu for a linear gradient, the radius field for a radial one, the label
+// with either; nothing with neither.
+void gradient_editor::show_angle_row()
+{
+    const bool lin = linear()->value(), rad = radial()->value();
+    w_.label("ang_rad_label")->setVisible(lin || rad);
+    ang_menu()->setVisible(lin);
+    ang_rad()->setVisible(!lin && rad);
 }
 
 gradient_stops gradient_editor::stops() const
@@ -133,13 +157,11 @@ void gradient_editor::linear_Action()
     const bool on = linear()->value();
     if (on) {
         radial()->set_value(false);
-        w_.label("ang_label")->set_text(QStringLiteral("Angle"));
+        w_.label("ang_rad_label")->set_text(QStringLiteral("Angle"));
         ang_menu()->set_list_index(0);
         ang_rad()->set_text(ang_menu()->text());
     }
-    w_.label("ang_label")->setVisible(on || radial()->value());
-    ang_menu()->setVisible(on);
-    ang_rad()->setVisible(!on && radial()->value());
+    show_angle_row();
 }
 
 void gradient_editor::radial_Action()
@@ -147,13 +169,11 @@ void gradient_editor::radial_Action()
     const bool on = radial()->value();
     if (on) {
         linear()->set_value(false);
-        w_.label("ang_label")->set_text(QStringLiteral("Radius"));
+        w_.label("ang_rad_label")->set_text(QStringLiteral("Radius"));
         ang_menu()->set_list_index(0); // the radius is set last, after the menu's reset
         ang_rad()->set_text(style_.radial_default);
     }
-    w_.label("ang_label")->setVisible(on || linear()->value());
-    ang_rad()->setVisible(on);
-    ang_menu()->setVisible(!on && linear()->value());
+    show_angle_row();
 }
 
 void gradient_editor::list_to_box()

@@ -5,6 +5,7 @@
 // angle menu or the radius field. The stops are kept in a hidden text field,
 // "gradient_box", in the text of the window's record, so the settings table reads and
 // a replay sets them like any other field.
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -30,13 +31,23 @@ public:
         QString radial_default; // the radius factor "Radial" puts in
     };
 
-    /// The editor's rows, at (left, top) on `tab`, about 245 by 150 points.
-    static std::vector<ui::control_record> rows(int left, int top, const QString& tab);
+    /// Where the editor's controls stand on its window (window coordinates), and the
+    /// names of its caption and of its "+" and "-" buttons, which the windows name apart.
+    /// A caption with an empty place is left out.
+    struct placement {
+        QString caption_name, add_name, del_name;
+        QRect caption, clear, add, del, list, linear, radial, ang_label, ang_rad, ang_menu;
+        bool hidden = false; // the whole editor hidden as the window opens
+    };
 
-    /// Wires the editor's controls in `window`; `colour` gives the colour "+" adds.
-    gradient_editor(ui::window& window, style s, std::function<QString()> colour);
+    /// The editor's rows on `tab`.
+    static std::vector<ui::control_record> rows(const placement& where, const QString& tab);
 
-    /// Shows or hides the whole editor.
+    /// Wires the editor's controls in `window` (laid out by rows(where, ...)); `colour`
+    /// gives the colour "+" adds.
+    gradient_editor(ui::window& window, style s, const placement& where, std::function<QString()> colour);
+
+    /// Shows or hides the whole editor (the angle or radius row as its boxes ask).
     void show(bool visible);
     gradient_stops stops() const;
 
@@ -58,8 +69,11 @@ private:
     void box_to_list();
     void set_stops(const gradient_stops& stops);
 
+    void show_angle_row();
+
     ui::window& w_;
     style style_;
+    QString caption_name_, add_name_, del_name_;
     std::function<QString()> colour_;
     bool syncing_ = false;
 };

@@ -1,8 +1,10 @@
 #pragma once
-// What the page tools' writers share beyond the tool kit: the pages a tool's settings
-// choose, and copying an input page onto an output page of its shown size.
+// What the page tools' writers share beyond the tool kit: the page buttons of their
+// windows, and copying an input page onto an output page of its shown size (the pages a
+// page list chooses are the kit's, toolkit/page_choice.h).
 #include <QString>
 
+#include "toolkit/page_choice.h"
 #include "toolkit/page_sizes.h"
 #include "toolkit/write_result.h"
 
@@ -49,23 +51,7 @@ int begin_whole_page(engine::pdf_engine& pdf, int page, toolkit::page_size& show
 /// index; none when a record left no button selected.
 enum class page_set : int { none = -1, odd, even, all, select, landscape, portrait };
 
-/// Which pages a tool's settings choose in a document of `pages` pages: all of them,
-/// or those of a page list ("1,5-7,L-1").
-class page_choice {
-public:
-    page_choice(bool all_pages, const QString& page_list, int pages);
-    bool operator()(int page) const;
-
-    /// Refuses the input when the page list names none of its pages ("abc", "12-14"
-    /// on ten pages): "The page list ... selects no page of ..." goes to `out`.
-    /// Returns true when it refused.
-    bool refuses(const QString& input, toolkit::build_result& out) const;
-
-private:
-    bool all_;
-    QString typed_;
-    int pages_;
-    QString list_;
-};
+/// The pages a tool's settings choose, and the check of its page list: the kit's.
+using toolkit::page_choice;
 
 } // namespace pagetools

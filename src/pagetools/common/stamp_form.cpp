@@ -17,25 +17,14 @@ ui::control_record field_row(const QString& name, int left, int top, int width, 
     return ui::record(ui::kind::text_field, name, left, top, width, 22).caption(text).inside(tab);
 }
 
-std::vector<ui::control_record> page_and_action_rows(const QString& hint, const QString& action)
+ui::control_record number_row(const QString& name, int left, int top, int width, const QString& text)
 {
-    using ui::kind;
-    using ui::record;
-    return {
-        record(kind::radio_button, "odd_even", 120, 300, 90, 20).member(0).caption("Odd Pages").inside(tab),
-        record(kind::radio_button, "odd_even", 215, 300, 95, 20).member(1).caption("Even Pages").inside(tab),
-        record(kind::radio_button, "odd_even", 315, 300, 85, 20).member(2).caption("All Pages").selected(1).inside(tab),
-        record(kind::radio_button, "odd_even", 405, 300, 80, 20).member(3).caption("Selected").inside(tab),
-        field_row("pg_no", 120, 326, 300, "All").disabled(),
-        record(kind::label, "pages_hint", 120, 350, 400, 16).caption(hint).form_font(10).inside(tab),
-        record(kind::text_field, "pdf_file", 349, 380, 297, 22).disabled().inside(tab),
-        record(kind::label, "file_label", 240, 380, 100, 20)
-            .caption("PDF Filename")
-            .align(ui::align::right)
-            .inside(tab),
-        record(kind::bevel_button, "action_button", 252, 412, 396, 78).caption(action).no_focus().inside(tab),
-        record(kind::progress_bar, "progress", 263, 465, 374, 20).range(0, 100, 0).inside("action_button"),
-    };
+    return field_row(name, left, top, width, text).align(ui::align::right);
+}
+
+ui::control_record plain_label(const QString& name, int left, int top, int width, const QString& caption, ui::align a)
+{
+    return ui::record(ui::kind::label, name, left, top, width, 20).caption(caption).align(a).inside(tab);
 }
 
 ui::control_record slider_row(const QString& name, int left, int top, int width)

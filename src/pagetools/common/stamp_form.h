@@ -1,7 +1,6 @@
 #pragma once
-// Rows and a handler the Add Text and Add Shapes windows share: captioned fields on their
-// one tab, the four page buttons over the page field, and the file field with the action
-// button under them.
+// Rows and handlers the Add Text and Add Shapes windows share: captions, fields and
+// sliders on their one tab, opacities that follow their colours, and the page buttons.
 #include <QString>
 #include <vector>
 
@@ -20,11 +19,11 @@ inline const QString tab = QStringLiteral("TabPanel1");
 ui::control_record caption_label(const QString& name, int left, int top, int width, const QString& caption);
 /// A text field on the tab, holding `text` as it opens.
 ui::control_record field_row(const QString& name, int left, int top, int width, const QString& text = {});
-
-/// "Odd Pages", "Even Pages", "All Pages" (chosen) and "Selected" ("odd_even") over the
-/// page field "pg_no" ("All", disabled) and its hint; then "PDF Filename", "pdf_file",
-/// the action button with `action` and its progress bar.
-std::vector<ui::control_record> page_and_action_rows(const QString& hint, const QString& action);
+/// The same with its text right-aligned (numbers and lengths).
+ui::control_record number_row(const QString& name, int left, int top, int width, const QString& text = {});
+/// A label on the tab, its text aligned as `a` says.
+ui::control_record plain_label(const QString& name, int left, int top, int width, const QString& caption,
+                               ui::align a = ui::align::standard);
 
 /// An opacity slider (0 to 100) on the tab.
 ui::control_record slider_row(const QString& name, int left, int top, int width);

@@ -56,8 +56,8 @@ toolkit::write_result write_duplicated(const duplicate_settings& s, engine::pdf_
         const std::int64_t copies = s.times.value_or(0);
         const std::int64_t total = duplicated_page_count(chosen, copies, s.delete_others, s.page_wise);
         if (total < 1) {
-            out.error = "No page of " + QFileInfo(input).fileName() + " would be written with " +
-                        QString::number(std::max<std::int64_t>(copies, 0)) + " copies.";
+            out.error = "No page of " + QFileInfo(input).fileName() + " would be written: the number of times is " +
+                        (s.times ? QString::number(*s.times) : QStringLiteral("not a number")) + "; type 1 or more.";
             return false;
         }
         if (total > max_duplicated_pages) {

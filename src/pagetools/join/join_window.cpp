@@ -9,7 +9,7 @@ namespace pagetools {
 
 join::join()
     : page_tool_window({.word = "join",
-                        .open_dialog_title = "Select PDF files to be joined",
+                        .open_dialog_title = "Select PDF files to be Joined",
                         .progress_bar = "progress",
                         .current_file = "pdf_file"})
 {

@@ -10,6 +10,7 @@
 #include "core/target_mark.h"
 #include "engine/pdf_engine.h"
 #include "imposition/common/printer_marks.h"
+#include "toolkit/page_choice.h"
 #include "toolkit/page_sizes.h"
 #include "toolkit/placement_check.h"
 
@@ -59,6 +60,11 @@ public:
         double width = 0, height = 0;
         content_size(group, places, width, height);
         pdf_.append_page();
+        // A sheet of more than one place (pages, or a page and a blank) carries no placed
+        // page's boxes: a RIP would crop the sheet to that page's trim.
+        if (std::count_if(group.begin(), group.end(),
+                          [](const group_item& i) { return i.kind != group_item_kind::row_break; }) > 1)
+            pdf_.keep_own_page_boxes();
         pdf_.set_color_space(engine::device_space::cmyk);
         pdf_.set_page_width(width + 2 * margin_);
         pdf_.set_page_height(height + 2 * margin_);
@@ -249,6 +255,13 @@ toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& p
         result.error = plan.error;
         return result;
     }
+    // The last page behind or in front of listed pages: a list of none of them would
+    // change nothing.
+    toolkit::build_result listed;
+    if (plan.uses_chosen_pages && toolkit::page_choice(false, s.mpages, pages).refuses(input, listed)) {
+        result.error = listed.error;
+        return result;
+    }
     if (plan.blank_pages > 0)
         report.warn(plan.blank_pages_warning());
 
@@ -264,7 +277,7 @@ toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& p
         run.write_page(plan.groups[std::size_t(i)], plan.single_row);
     }
     result.ok = frame.finish(total, result.error);
-    result.warnings = frame.warnings();
+    result.warnings = listed.warnings + frame.warnings();
     if (const QString outside = run.placement_warning(); result.ok && !outside.isEmpty())
         result.warnings.prepend(outside);
     return result;

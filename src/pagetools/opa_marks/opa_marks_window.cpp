@@ -359,7 +359,7 @@ void opa_marks::do_action()
     const pdf_reader::marks_settings marks = settings();
     const QString pages = ex_pages()->text();
     // The marked files do not take the inputs' place: a later script step works
-    // on the same files.
+    // on the same files (stored scripts rely on it); the runner is told of them.
     toolkit::run_context context = program_run_context();
     run_files(
         context,
@@ -371,6 +371,7 @@ void opa_marks::do_action()
         return files == 1 ? output + " file created." : QString::number(files) + " files marked.";
     },
         {.tell_empty_errors = false});
+    hand_aside(context);
 }
 
 } // namespace pagetools

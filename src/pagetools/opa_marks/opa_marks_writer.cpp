@@ -2,7 +2,11 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
+
 #include "core/page_selection.h"
+#include "toolkit/page_choice.h"
 #include "toolkit/writer_frame.h"
 
 namespace pagetools {
@@ -21,13 +25,20 @@ toolkit::write_result write_opa_marks(pdf_reader::marks_settings settings, const
         if (!result.error.isEmpty())
             return result;
     }
-    if (!ex_pages.trimmed().isEmpty())
+    if (!ex_pages.trimmed().isEmpty()) {
         settings.selected_pages = [ex_pages](int64_t count) {
             std::vector<int64_t> pages;
             for (const QString& item : core::page_list_pages(ex_pages, count).split(',', Qt::SkipEmptyParts))
                 pages.push_back(item.toLongLong());
             return pages;
         };
+        settings.check_pages = [ex_pages, input](int64_t count, std::vector<std::string>& notes) {
+            const toolkit::page_choice chosen(false, ex_pages, int(std::min<int64_t>(count, INT_MAX)));
+            if (const QString warning = chosen.left_out_warning(input); !warning.isEmpty())
+                notes.push_back(warning.toStdString());
+            return chosen.refusal(input).toStdString();
+        };
+    }
     settings.proceed = [&report](const std::string& question) { return report.ask(QString::fromStdString(question)); };
     settings.cancelled = [&report] { return report.cancelled(); };
     settings.progress = [&report](int64_t done, int64_t total) { report.show_progress(done, total); };

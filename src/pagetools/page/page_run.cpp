@@ -42,9 +42,9 @@ QString page_summary(page_operation operation, int files, const QString& input, 
     if (files != 1)
         return name + (centre_pin ? " created with pages reordered for Centre Pin binding."
                                   : " created with selected pages.");
-    // The file written, named as it is on disk.
-    return QFileInfo(output).fileName() + (centre_pin ? " created with pages reordered for Centre Pin binding."
-                                                      : " created with selected pages.");
+    // The file written, named without its ".pdf" ("a_Selected", "a_CP4").
+    return base_name(output) + (centre_pin ? " created with pages reordered for Centre Pin binding."
+                                           : " created with selected pages.");
 }
 
 QString page_failure(const page_settings& s, const QString& input)

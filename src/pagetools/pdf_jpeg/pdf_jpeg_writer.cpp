@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
@@ -28,9 +27,10 @@ namespace {
 
 // The quality of every JPEG: the program sets none of its own per run.
 constexpr int jpeg_quality = 85;
-// Pixels of all pages being rendered at once: each worker holds one page, so fewer
-// workers take a very large page.
-constexpr double worker_pixel_budget = 1.5e9;
+// The memory all workers may hold at once, whatever the CPU count: each holds a page, the
+// photos drawn on it and its cache, so fewer workers take a large page. With the rest of the
+// program, within 400 MiB.
+constexpr double worker_memory_budget = 300.0 * 1024 * 1024;
 
 std::filesystem::path native(const QString& path)
 {
@@ -217,10 +217,14 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     const bool made_folder = !folder.isEmpty() && old_folder.isEmpty() && !QFileInfo::exists(folder);
     if (folder.isEmpty() || (old_folder.isEmpty() && !QDir().mkpath(folder)))
         return failed({}, QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder));
-    const QString work_folder = old_folder.isEmpty()
-                                    ? folder
-                                    : folder + QStringLiteral(".") +
-                                          QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
+    // The new folder is filled under a hidden temporary name beside the old one; one that a
+    // run killed meanwhile left there goes first.
+    if (!old_folder.isEmpty())
+        engine::remove_stale_temporary_folders(native(QFileInfo(folder).absolutePath()),
+                                               QFileInfo(folder).fileName().toStdString());
+    const QString work_folder =
+        old_folder.isEmpty() ? folder
+                             : QString::fromStdU16String(engine::temporary_beside(native(folder)).u16string());
     if (!old_folder.isEmpty() && !QDir().mkpath(work_folder))
         return failed({}, QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(work_folder));
     const auto drop_work = [&] {
@@ -247,8 +251,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     report.show_stage(QStringLiteral("Converting Pages to JPEG"));
     report.show_progress(0, static_cast<qint64>(pages.size()));
     const int cores = engine::usable_cores();
-    const int workers = std::clamp(static_cast<int>(worker_pixel_budget / std::max(largest, 1.0)), 1,
-                                   std::min(cores, 64));
+    const int workers = engine::jpeg_workers(largest, std::min(cores, 64), worker_memory_budget);
     std::atomic<std::size_t> done{0};
     std::atomic<bool> stop{false};
     auto rendering = std::async(std::launch::async, [&] {
@@ -278,6 +281,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     // Failed pages are told in page order; the others go in place. The renderer may have had
     // to repair the file where qpdf did not (an object found wrong only as a page was drawn).
     toolkit::write_result result;
+    result.warnings = refusal.warnings; // pages of the list past the end, left out
     if (repaired.isEmpty() && std::ranges::any_of(results, &engine::jpeg_page_result::repaired))
         repaired = QString::fromStdString(engine::pdf_engine::repair_note(file_name(input).toStdString()));
     if (!repaired.isEmpty())

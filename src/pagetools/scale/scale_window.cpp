@@ -338,9 +338,10 @@ scale_settings scale::settings() const
 
 void scale::do_action()
 {
-    if (!has_scale_target(settings())) {
-        // Nothing would change: no copy is written, and a script run stops here.
-        ui::message("There is no size to scale to: enter a width or a height, or choose Max or Min.");
+    if (const QString refused = scale_refusal(settings(), s_width()->text(), s_height()->text()); !refused.isEmpty()) {
+        // Nothing would change, or no page could take the size: no copy is written, and
+        // a script run stops here.
+        ui::message(refused);
         if (!core::input_files.isEmpty())
             file_failed(core::input_files.first());
         return;

@@ -109,6 +109,34 @@ bool has_scale_target(const scale_settings& s)
     return s.s_width || s.s_height;
 }
 
+namespace {
+
+// A size field holding a text that is no number ("abc" reads as 0, a size no page can
+// take), by the field's caption.
+QString size_field_problem(const scale_settings& s, const QString& s_width, const QString& s_height)
+{
+    if (s.max || s.min)
+        return {};
+    const QString width = s.Percentage ? s.p_width.text : s_width;
+    const QString height = s.Percentage ? s.p_height.text : s_height;
+    for (const auto& [text, field] : {std::pair{width, "Page Width"}, std::pair{height, "Page Height"}})
+        if (!text.trimmed().isEmpty() && !core::begins_with_number(text))
+            return QStringLiteral("%1 reads \"%2\", which is not a number: type the %3, or leave the field empty.")
+                .arg(field, text, s.Percentage ? QStringLiteral("percentage") : QStringLiteral("size"));
+    return {};
+}
+
+} // namespace
+
+QString scale_refusal(const scale_settings& s, const QString& s_width, const QString& s_height)
+{
+    if (const QString problem = size_field_problem(s, s_width, s_height); !problem.isEmpty())
+        return problem;
+    if (!has_scale_target(s))
+        return QStringLiteral("There is no size to scale to: enter a width or a height, or choose Max or Min.");
+    return {};
+}
+
 QString scale_output_path(const QString& input)
 {
     return toolkit::output_file_name(input, "_scaled.pdf");

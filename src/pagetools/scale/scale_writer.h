@@ -32,6 +32,12 @@ struct scale_result : toolkit::write_result {
 /// percentage, and neither Max nor Min): a run would only copy its inputs.
 bool has_scale_target(const scale_settings& settings);
 
+/// Why the settings cannot be scaled to, or empty: a size field whose text is no number
+/// ("Page Width reads \"abc\", ..."; `s_width` and `s_height` are the size fields as
+/// typed, the settings holding them as numbers), else no size at all to scale to
+/// (has_scale_target).
+QString scale_refusal(const scale_settings& settings, const QString& s_width, const QString& s_height);
+
 /// The output of an input: its folder, its name without extension, "_scaled.pdf".
 QString scale_output_path(const QString& input);
 

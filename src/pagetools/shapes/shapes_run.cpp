@@ -18,7 +18,8 @@ void shapes::do_action()
         },
         [](int files, const QString& output) {
         return files == 1 ? output + " file created." : "Shapes added to " + QString::number(files) + " files.";
-    });
+        },
+        {.summary_needs_last_file = true});
 }
 
 } // namespace pagetools

@@ -59,7 +59,7 @@ const toolkit::settings_table<shapes_settings>& shapes_table()
         {"dash", "dash", k::check, &s::dash},
         {"dash_string", "dash_string", k::text, toolkit::converted<&s::dash_string, parse_dash, dash_text>()},
         {"linear", "linear", k::check, &s::linear},
-        {"radial", "radial", k::check, &s::radial},
+        {"radial", "Radial", k::check, &s::radial},
         {"ang_menu", "ang_menu", k::menu_row, &s::ang_menu},
         {"ang_rad", "ang_rad", k::number, &s::ang_rad},
         {"gradient_box", "gradient_box", k::text,

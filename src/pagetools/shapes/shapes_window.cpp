@@ -11,11 +11,34 @@ namespace pagetools {
 namespace {
 using stamp_form::caption_label;
 using stamp_form::field_row;
+using stamp_form::number_row;
+using stamp_form::plain_label;
 using stamp_form::tab;
 
 const QStringList anchor_names = {"Left Bottom",  "Centre Bottom", "Right Bottom", "Left Centre", "Centre Centre",
                                   "Right Centre", "Left Top",      "Centre Top",   "Right Top"};
 const QStringList anchor_codes = {"LB", "CB", "RB", "LC", "CC", "RC", "LT", "CT", "RT"};
+
+const gradient_editor::placement& gradient_place()
+{
+    static const gradient_editor::placement p = {
+        .caption_name = "Label31",
+        .add_name = "PushButton1",
+        .del_name = "PushButton2",
+        .caption = {57, 195, 58, 20},
+        .clear = {123, 195, 30, 20},
+        .add = {165, 195, 30, 20},
+        .del = {207, 195, 30, 20},
+        .list = {57, 220, 183, 93},
+        .linear = {57, 315, 70, 20},
+        .radial = {127, 315, 70, 20},
+        .ang_label = {57, 342, 43, 20},
+        .ang_rad = {101, 341, 43, 22},
+        .ang_menu = {101, 341, 52, 20},
+    };
+    return p;
+}
+
 } // namespace
 
 shapes::shapes()
@@ -24,7 +47,7 @@ shapes::shapes()
                         .progress_bar = "progress",
                         .current_file = "pdf_file"})
 {
-    build({.title = "Add Lines, Boxes or Circles", .width = 900, .height = 600}, layout());
+    build({.title = "Add Shapes", .width = 900, .height = 600}, layout());
 }
 
 shapes::~shapes() = default;
@@ -37,65 +60,89 @@ const std::vector<ui::control_record>& shapes::layout()
         std::vector<ui::control_record> r = {
             help_row(),
             copyright_row(),
-            timer_row(),
-            record(kind::push_button, "script_button", 50, 7, 80, 20).caption("OK").hidden(),
-            record(kind::tab_panel, tab, 50, 29, 796, 525).items({"ADD SHAPES"}),
-            record(kind::radio_button, "line_box", 80, 70, 60, 20).member(0).caption("Line").selected(1).inside(tab),
-            record(kind::radio_button, "line_box", 145, 70, 60, 20).member(1).caption("Box").inside(tab),
-            record(kind::radio_button, "line_box", 210, 70, 70, 20).member(2).caption("Circle").inside(tab),
-            record(kind::radio_button, "line_box", 285, 70, 60, 20).member(3).caption("Oval").inside(tab),
-            record(kind::radio_button, "line_box", 350, 70, 80, 20).member(4).caption("Triangle").inside(tab),
-            caption_label("Label1", 60, 100, 110, "Origin X"),
-            field_row("p_x1", 175, 100, 55),
-            caption_label("Label2", 230, 100, 25, "Y"),
-            field_row("p_y1", 260, 100, 55),
-            caption_label("Label3", 60, 128, 110, "End Point X"),
-            field_row("p_x2", 175, 128, 55),
-            caption_label("Label4", 230, 128, 25, "Y"),
-            field_row("p_y2", 260, 128, 55),
-            caption_label("Label5", 60, 156, 110, "Angle"),
-            field_row("p_a", 175, 156, 55),
-            caption_label("Label6", 230, 156, 25, "Rad"),
-            field_row("p_r", 260, 156, 55, "0").hidden(),
-            record(kind::popup_menu, "anchor", 330, 100, 120, 20)
-                .items({"Left", "Centre", "Right"})
-                .selected(0)
+            record(kind::tab_panel, tab, 46, 23, 800, 525).items({"ADD SHAPES"}),
+            record(kind::bevel_button, "action_button", 252, 434, 396, 78)
+                .caption("Add Lines, Boxes or Circles")
+                .no_focus()
                 .inside(tab),
-            caption_label("Label7", 60, 184, 110, "Repeat"),
-            field_row("r_n", 175, 184, 40, "0"),
-            record(kind::label, "Label8", 220, 184, 40, 20).caption("Times").inside(tab),
-            // The steps' captions show with their fields, once a repeat is typed.
-            caption_label("Label9", 260, 184, 40, "X mm").hidden(),
-            field_row("r_x", 305, 184, 45, "0").hidden(),
-            caption_label("Label10", 350, 184, 40, "Y mm").hidden(),
-            field_row("r_y", 395, 184, 45, "0").hidden(),
-            record(kind::label, "Label30", 80, 212, 470, 16)
+            record(kind::progress_bar, "progress", 263, 487, 374, 20).range(0, 100, 0).inside("action_button"),
+            caption_label("Label1", 234, 406, 100, "PDF Filename"),
+            field_row("pdf_file", 345, 406, 299).disabled(),
+            drop_note_row(252, 515, tab),
+            // The shape's kind, and its anchor.
+            record(kind::placard, "Placard1", 254, 93, 391, 27).inside(tab),
+            record(kind::radio_button, "line_box", 267, 97, 70, 20).member(0).caption("Line").inside("Placard1"),
+            record(kind::radio_button, "line_box", 342, 97, 52, 20).member(1).caption("Box").inside("Placard1"),
+            record(kind::radio_button, "line_box", 413, 97, 56, 20).member(2).caption("Circle").inside("Placard1"),
+            record(kind::radio_button, "line_box", 495, 97, 55, 20).member(3).caption("Oval").inside("Placard1"),
+            record(kind::radio_button, "line_box", 562, 97, 76, 20).member(4).caption("Triangle").inside("Placard1"),
+            caption_label("Label32", 54, 132, 47, "Anchor"),
+            record(kind::popup_menu, "anchor", 105, 132, 131, 20).items(anchor_names).selected(0).inside(tab),
+            // Place and size.
+            caption_label("Label18", 259, 133, 127, "Origin X"),
+            number_row("p_x1", 391, 132, 50),
+            caption_label("Label17", 443, 133, 20, "Y"),
+            number_row("p_y1", 470, 133, 50),
+            plain_label("Label21", 525, 133, 28, "mm"),
+            caption_label("type_def1", 287, 163, 100, "End Point X"),
+            number_row("p_x2", 391, 162, 50),
+            caption_label("type_def2", 442, 163, 24, "Y"), // room for the circle's "mm"
+            number_row("p_y2", 470, 162, 50),
+            plain_label("Label22", 525, 163, 28, "mm"),
+            record(kind::label, "Label30", 233, 196, 434, 20)
                 .caption("Leave fields blank for centre of page, negative values for distances from right or top")
+                .align(ui::align::centre)
                 .form_font(10)
                 .inside(tab),
-            caption_label("Label31", 600, 70, 70, "Stroke"),
-            record(kind::popup_menu, "stroke_color_picker", 675, 70, 100, 20).inside(tab),
-            field_row("stroke_col", 675, 70, 10, "0 0 0 1").hidden(),
-            caption_label("Label12", 600, 96, 70, "Opacity"),
-            field_row("stroke_opacity", 675, 96, 40, "100"),
-            stamp_form::slider_row("stroke_opacity_slider", 720, 96, 110),
-            caption_label("Label13", 600, 122, 70, "Fill"),
-            record(kind::popup_menu, "fill_color_picker", 675, 122, 100, 20).inside(tab),
-            field_row("fill_col", 675, 122, 10, "None").hidden(),
-            caption_label("Label14", 600, 148, 70, "Opacity"),
-            field_row("fill_opacity", 675, 148, 40, "0"),
-            stamp_form::slider_row("fill_opacity_slider", 720, 148, 110),
-            caption_label("Label15", 460, 128, 60, "Thick"),
-            field_row("p_t", 525, 128, 40, "0.25"),
-            record(kind::label, "Label16", 567, 128, 20, 20).caption("pt").inside(tab),
-            record(kind::check_box, "dash", 460, 156, 60, 20).caption("Dash").inside(tab),
-            field_row("dash_string", 525, 156, 60, "0").disabled(),
-            drop_note_row(252, 493, tab),
+            caption_label("type_def7", 559, 134, 40, "Angle"),
+            number_row("p_a", 606, 133, 41),
+            caption_label("type_def4", 559, 163, 40, "Rad"),
+            number_row("p_r", 606, 162, 41, "0"),
+            caption_label("type_def5", 682, 133, 49, "Repeat"),
+            number_row("r_n", 740, 133, 41, "0"),
+            plain_label("type_def6", 787, 134, 41, "Times", ui::align::centre),
+            // No repeat as the window opens ("0", which the opening sets again and so
+            // changes nothing): the steps and their captions start hidden.
+            plain_label("rx_label", 727, 157, 41, "X mm", ui::align::centre).hidden(),
+            number_row("r_x", 724, 181, 41, "0").hidden(),
+            plain_label("ry_label", 777, 157, 41, "Y mm", ui::align::centre).hidden(),
+            number_row("r_y", 781, 181, 41, "0").hidden(),
+            // Colours, opacities, thickness and dash.
+            caption_label("Label12", 279, 238, 78, "Fill Colour"),
+            record(kind::popup_menu, "fill_color_picker", 369, 237, 97, 20).inside(tab),
+            caption_label("Label27", 464, 238, 55, "Opacity"),
+            number_row("fill_opacity", 528, 238, 38, "100"),
+            stamp_form::slider_row("fill_opacity_slider", 571, 240, 81),
+            field_row("fill_col", 695, 237, 80, "0 0 0 1").hidden(),
+            caption_label("Label13", 257, 270, 100, "Stroke Colour"),
+            record(kind::popup_menu, "stroke_color_picker", 369, 269, 97, 20).inside(tab),
+            caption_label("Label29", 464, 267, 55, "Opacity"),
+            number_row("stroke_opacity", 528, 267, 38, "100"),
+            stamp_form::slider_row("stroke_opacity_slider", 571, 269, 81),
+            field_row("stroke_col", 695, 288, 80, "0 0 0 1").hidden(),
+            caption_label("type_def3", 654, 265, 43, "Thick"),
+            number_row("p_t", 703, 264, 50, "0.25"),
+            plain_label("Label23", 756, 264, 28, "pt"),
+            record(kind::check_box, "dash", 781, 265, 54, 20).caption("Dash").inside(tab),
+            field_row("dash_string", 779, 288, 59),
         };
-        for (ui::control_record& p : stamp_form::page_and_action_rows("e.g. 1,5-7,10", "Add Lines, Boxes or Circles"))
-            r.push_back(p);
-        for (ui::control_record& g : gradient_editor::rows(600, 180, tab))
+        for (ui::control_record& g : gradient_editor::rows(gradient_place(), tab))
             r.push_back(g);
+        const std::vector<ui::control_record> pages = {
+            record(kind::radio_button, "odd_even", 260, 315, 85, 20).member(2).caption("All Pages").selected(1).inside(tab),
+            record(kind::radio_button, "odd_even", 352, 315, 94, 20).member(0).caption("Odd Pages").inside(tab),
+            record(kind::radio_button, "odd_even", 452, 315, 100, 20).member(1).caption("Even Pages").inside(tab),
+            record(kind::radio_button, "odd_even", 557, 315, 84, 20).member(3).caption("Selected").inside(tab),
+            field_row("pg_no", 270, 341, 345),
+            record(kind::label, "pg_label", 605, 341, 100, 20)
+                .caption("e.g. 1,5-7,10")
+                .align(ui::align::centre)
+                .form_font(10)
+                .inside(tab),
+            record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
+            timer_row(),
+        };
+        r.insert(r.end(), pages.begin(), pages.end());
         return r;
     }();
     return rows;
@@ -109,7 +156,7 @@ void shapes::wire()
     stamp_form::pair_opacity(stroke_opacity(), stroke_opacity_slider());
     core::color_picker::attach(fill_color_picker());
     core::color_picker::attach(stroke_color_picker());
-    gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'$', u'^', QStringLiteral("1.02")},
+    gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'$', u'^', QStringLiteral("1.02")}, gradient_place(),
                                                   [this] { return fill_col()->text(); });
     for (int i = 0; i <= 4; ++i)
         line_box(i)->on_action = [this, i] { line_box_Action(i); };
@@ -127,8 +174,6 @@ void shapes::open_tool()
 {
     page_tool_window::open_tool();
     // The shapes window works in millimetres; the program's unit is left as it is.
-    for (const char* name : {"Label9", "Label10"})
-        label(name)->set_text(QLatin1String(name) == QLatin1String("Label9") ? "X mm" : "Y mm");
     gradient_->show(true);
     blank();
 }
@@ -168,13 +213,18 @@ void shapes::line_box_Action(int index)
                                        {"Circle Centre X", "Circle Radius", "mm"},
                                        {"Oval Centre X", "Oval Wd.", "Ht."},
                                        {"Triangle Centre X", "Triangle Base", "Ht."}};
-    label("Label1")->set_text(labels[index][0]);
-    label("Label3")->set_text(labels[index][1]);
-    label("Label4")->set_text(labels[index][2]);
-    text_field("p_y2")->setVisible(index != 2);
+    text_field("p_y2")->setVisible(true);
+    label("Label22")->setVisible(true);
     text_field("p_r")->set_text("0");
     text_field("p_r")->setVisible(index == 1);
-    label("Label6")->setVisible(index == 1);
+    label("type_def4")->setVisible(index == 1);
+    label("Label18")->set_text(labels[index][0]);
+    label("type_def1")->set_text(labels[index][1]);
+    label("type_def2")->set_text(labels[index][2]);
+    // A circle has no height: its second field is the radius.
+    text_field("p_y2")->setVisible(index != 2);
+    text_field("p_y2")->setEnabled(index != 2);
+    label("Label22")->setVisible(index != 2);
     anchor()->delete_all_rows();
     if (index == 0) {
         for (const char* row : {"Left", "Centre", "Right"})
@@ -191,6 +241,9 @@ void shapes::line_box_Action(int index)
     fill_color_picker_Change();
     core::color_picker::of(stroke_color_picker())->set_color("Black");
     stroke_color_picker_Change();
+    fill_color_picker()->setEnabled(true);
+    stroke_color_picker()->setEnabled(true);
+    text_field("p_x1")->setFocus();
 }
 
 void shapes::odd_even_Action(int index)
@@ -210,7 +263,7 @@ void shapes::r_n_TextChange()
     const bool none = core::number_value(text_field("r_n")->text()) == 0;
     for (const char* name : {"r_x", "r_y"})
         text_field(name)->setVisible(!none);
-    for (const char* name : {"Label9", "Label10"})
+    for (const char* name : {"rx_label", "ry_label"})
         label(name)->setVisible(!none);
     const QString step = text_field("p_x2")->text();
     text_field("r_x")->set_text(none ? "0" : core::number_value(step) == 0 ? "5" : step);
@@ -219,10 +272,15 @@ void shapes::r_n_TextChange()
 
 void shapes::p_a_TextChange()
 {
-    if (lbc == 0) {
-        anchor()->setEnabled(!text_field("p_a")->text().isEmpty());
-        label("Label3")->set_text(text_field("p_a")->text().isEmpty() ? "End Point X" : "Length");
-    }
+    if (lbc != 0)
+        return;
+    // A line at an angle is given by its length, and may then be anchored.
+    const bool angled = !text_field("p_a")->text().isEmpty();
+    label("type_def1")->set_text(angled ? "Length" : "End Point X");
+    text_field("p_y2")->setEnabled(!angled);
+    if (!angled)
+        anchor()->set_list_index(0);
+    anchor()->setEnabled(angled);
 }
 
 void shapes::dash_Action()

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <random>
 
-#include "core/page_selection.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/common/page_choice.h"
 
@@ -183,7 +182,9 @@ toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine&
             out.error = "At most " + QString::number(max_shape_copies) + " copies of a shape can be drawn on a page.";
             return false;
         }
-        const QString framed = core::page_list_pages(s.pg_no, n);
+        const page_choice chosen(false, s.pg_no, n);
+        if (chosen.refuses(input, out))
+            return false;
         report.show_stage("Adding Shapes");
         for (int page = 1; page <= n; ++page) {
             report.show_progress(page, n);
@@ -194,7 +195,7 @@ toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine&
             if (t < 0)
                 return copy_failed(pdf, out);
             pdf.place_template(t, 0, 0, shown.width, shown.height);
-            if (!core::framed_list_has(framed, page))
+            if (!chosen(page))
                 continue;
             // A random colour source seeded by the page, so a replay paints the same colours.
             std::mt19937 random(static_cast<std::mt19937::result_type>(page));

@@ -1,0 +1,102 @@
+#include "engine/empty_streams.h"
+
+#include "engine/engine_state.h"
+
+#include <algorithm>
+
+namespace engine::detail {
+
+void write_as_empty(QPDFObjectHandle stream)
+{
+    QPDFObjectHandle dict = stream.getDict();
+    if (!key_if_any(dict, "/Filter").isNull())
+        dict.removeKey("/Filter");
+    if (!key_if_any(dict, "/DecodeParms").isNull())
+        dict.removeKey("/DecodeParms");
+    stream.setFilterOnWrite(false);
+}
+
+bool stored_empty(QPDFObjectHandle stream)
+{
+    try {
+        QPDFObjectHandle length = key_if_any(stream.getDict(), "/Length");
+        return length.isInteger() && length.getIntValue() == 0 && stream.getRawStreamData()->getSize() == 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+void write_empty_stream_unfiltered(QPDFObjectHandle obj)
+{
+    try {
+        if (!obj.isStream())
+            return;
+        QPDFObjectHandle dict = obj.getDict();
+        QPDFObjectHandle length = key_if_any(dict, "/Length");
+        if (!length.isInteger() || length.getIntValue() != 0)
+            return;
+        if (key_if_any(dict, "/Filter").isNull()) {
+            // Written as it is, whatever a damaged file's /Length said of it.
+            obj.setFilterOnWrite(false);
+            return;
+        }
+        // A filter is dropped only from data that are really empty.
+        if (stored_empty(obj))
+            write_as_empty(obj);
+    } catch (...) {
+        // A stream that cannot be read is the writer's to report; it is left as it is.
+    }
+}
+
+void write_empty_streams_unfiltered(const std::vector<QPDFObjectHandle>& objects)
+{
+    for (const QPDFObjectHandle& obj : objects)
+        write_empty_stream_unfiltered(obj);
+}
+
+void unfilter_copied_empty_streams(QPDF& out, QPDFObjectHandle original, std::vector<std::uint8_t>& looked_at)
+{
+    const auto is_page = [](QPDFObjectHandle& obj) {
+        return obj.isDictionary() && key_if_any(obj, "/Type").isNameAndEquals("/Page");
+    };
+    try {
+        const bool top_page = is_page(original);
+        std::vector<QPDFObjectHandle> todo{original};
+        bool top = true;
+        while (!todo.empty()) {
+            QPDFObjectHandle obj = std::move(todo.back());
+            todo.pop_back();
+            if (obj.isIndirect()) {
+                const auto at = static_cast<std::size_t>(obj.getObjectID());
+                if (at >= looked_at.size())
+                    looked_at.resize(std::max(at + 1, looked_at.size() * 2), 0);
+                if (looked_at[at] || (!top && is_page(obj)))
+                    continue;
+                looked_at[at] = 1;
+            }
+            const bool walking_top_page = top && top_page;
+            top = false;
+            if (obj.isStream()) {
+                if (stored_empty(obj))
+                    write_as_empty(out.copyForeignObject(obj));
+                obj = obj.getDict();
+            }
+            const auto take = [&](QPDFObjectHandle& value) {
+                if (value.isIndirect() || value.isDictionary() || value.isArray())
+                    todo.push_back(value);
+            };
+            if (obj.isDictionary()) {
+                for (auto& [key, value] : obj.getDictAsMap())
+                    if (!(walking_top_page && key == "/Parent"))
+                        take(value);
+            } else if (obj.isArray()) {
+                for (QPDFObjectHandle& item : obj.getArrayAsVector())
+                    take(item);
+            }
+        }
+    } catch (...) {
+        // What cannot be read is the writer's to report; what it reached so far is mended.
+    }
+}
+
+} // namespace engine::detail

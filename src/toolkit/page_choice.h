@@ -1,0 +1,44 @@
+#pragma once
+// The pages a tool's page list chooses in one input, and the one check that every tool
+// with a page list makes before it writes anything:
+//
+//   const toolkit::page_choice chosen(s.sides == page_set::all, s.ex_pages, pages);
+//   if (chosen.refuses(input, out))   // "15-20" on ten pages: nothing would change
+//       return false;
+//   ... chosen(page) ...
+//
+// A list that names none of the input's pages is refused (the tool would otherwise write
+// a copy with nothing done and call it created); a list that chooses some pages but also
+// names pages past the input's last one is told as a warning, since those are left out.
+#include <QString>
+
+#include "toolkit/write_result.h"
+
+namespace toolkit {
+
+class page_choice {
+public:
+    /// `all_pages`: every page, whatever the list holds. Otherwise the pages of the page
+    /// list ("1,5-7,L-1"; empty: every page) in a document of `pages` pages.
+    page_choice(bool all_pages, const QString& page_list, int pages);
+    bool operator()(int page) const;
+
+    /// "The page list ... selects no page of ..." when the list names none of the input's
+    /// pages ("abc", "12-14" on ten pages); empty otherwise.
+    QString refusal(const QString& input) const;
+    /// "The page list ... goes past the end of ..." when the list chooses pages but names
+    /// pages after the last one as well ("5-15" on ten pages); empty otherwise.
+    QString left_out_warning(const QString& input) const;
+
+    /// The check: a refusal goes to out.error (returns true); a warning is added to
+    /// out.warnings (returns false).
+    bool refuses(const QString& input, build_result& out) const;
+
+private:
+    bool all_;
+    QString typed_;
+    int pages_;
+    QString list_;
+};
+
+} // namespace toolkit
