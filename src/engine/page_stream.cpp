@@ -230,10 +230,12 @@ void page_stream::unparse(std::string& out, QPDFObjectHandle obj)
 void page_stream::unparse_dictionary(std::string& out, QPDFObjectHandle dict, std::string_view skip)
 {
     // `skip` lists keys left out, each followed by a blank: "/Length /Filter ".
-    for (auto& [key, value] : dict.ditems()) {
+    // The items with nulls among them (qpdf's walk by keys leaves those out).
+    for (auto& [key, value] : dict.getDictAsMap()) {
         // A key with a null value is no key; a page written already is a null in the
-        // document, but what refers to it refers to the page.
-        if (value.isNull() && !(value.isIndirect() && numbers_.count(value.getObjGen())))
+        // document, but what refers to it (an annotation's /P) refers to the page.
+        if (value.isNull() &&
+            !(value.isIndirect() && (numbers_.count(value.getObjGen()) || pending_pages_.count(value.getObjGen()))))
             continue;
         if (!skip.empty()) {
             const std::size_t at = skip.find(key);
@@ -284,7 +286,7 @@ void page_stream::write_content(int number, std::string_view flate_data)
 
 void page_stream::put_object(int number, std::string text)
 {
-    batch_.push_back({number, std::move(text)});
+    batch_.push_back({number, std::move(text), 0, QPDFObjGen()});
     if (batch_.size() >= objects_per_stream)
         flush_object_stream();
 }

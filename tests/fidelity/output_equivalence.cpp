@@ -2,9 +2,6 @@
 
 #include "common/test_support.h"
 
-#include <ghostscript/iapi.h>
-#include <ghostscript/ierrors.h>
-
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -107,47 +104,33 @@ private:
     std::map<QPDFObjGen, int> seen_;
 };
 
-// The files of a folder by name, with their bytes.
+// The files of a folder by name, each with its size and a digest of its bytes; the folder
+// is removed (a thousand pages' plates take hundreds of MiB).
 std::map<std::string, std::string> files_in(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
     if (fs::is_directory(folder))
-        for (const auto& entry : fs::directory_iterator(folder))
-            files[entry.path().filename().string()] = vexa_test::read_file(entry.path());
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string bytes = vexa_test::read_file(entry.path());
+            std::ostringstream digest;
+            digest << bytes.size() << ' ' << std::hex << std::hash<std::string>{}(bytes);
+            files[entry.path().filename().string()] = digest.str();
+        }
+    fs::remove_all(folder);
     return files;
 }
 
-// Ghostscript's separations of every page of `pdf`, one TIFF a plate, into `folder`; false
-// when it failed.
+// Ghostscript's separations of every page of `pdf`, one TIFF a plate, into `folder`, by
+// its own program (a thousand pages through the library inside this process, with its
+// allocations checked, take minutes); false when it failed.
 bool ghostscript_separations(const fs::path& pdf, const fs::path& folder, std::string& messages)
 {
-    std::vector<std::string> args = {"gs",
-                                     "-q",
-                                     "-dSAFER",
-                                     "-dBATCH",
-                                     "-dNOPAUSE",
-                                     "-sDEVICE=tiffsep",
-                                     "-r24",
-                                     "-dTIFFDateTime=false",
-                                     "-sOutputFile=" + (folder / "g%03d.tif").string(),
-                                     pdf.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    void* instance = nullptr;
-    if (gsapi_new_instance(&instance, nullptr) < 0) {
-        messages = "cannot start Ghostscript";
-        return false;
-    }
-    gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
-    int code = gsapi_init_with_args(instance, static_cast<int>(argv.size()), argv.data());
-    const int exit_code = gsapi_exit(instance);
-    if (code == 0 || code == gs_error_Quit)
-        code = exit_code;
-    gsapi_delete_instance(instance);
-    if (code != 0)
-        messages = "Ghostscript failed (" + std::to_string(code) + ")";
-    return code == 0;
+    const auto r = vexa_test::run_command({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r24",
+                                           "-sCompression=lzw", "-dTIFFDateTime=false",
+                                           "-sOutputFile=" + (folder / "g%03d.tif").string(), pdf.string()});
+    if (r.exit_code != 0)
+        messages = "Ghostscript failed (" + std::to_string(r.exit_code) + "): " + r.output;
+    return r.exit_code == 0;
 }
 
 // Every render of `pdf` into `folder`: mutool's CMYK plates and RGB, pdftoppm's RGB and
@@ -182,14 +165,14 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-} // namespace
-
 std::size_t page_count(const fs::path& file)
 {
     QPDF pdf;
     pdf.processFile(file.string().c_str());
     return pdf.getAllPages().size();
 }
+
+} // namespace
 
 std::vector<std::string> canonical_pages(const fs::path& file)
 {
@@ -236,12 +219,13 @@ std::vector<std::string> meaning_differences(const fs::path& before, const fs::p
 
     std::string mupdf_before, mupdf_after;
     render_all(before, work / "before", mupdf_before, faults);
+    const auto old_renders = files_in(work / "before");
     render_all(after, work / "after", mupdf_after, faults);
+    const auto new_renders = files_in(work / "after");
     const std::vector<std::string> old_lines = lines_of(mupdf_before);
     for (const std::string& line : lines_of(mupdf_after))
         if (std::find(old_lines.begin(), old_lines.end(), line) == old_lines.end())
             faults.push_back("new MuPDF warning: " + line);
-    const auto old_renders = files_in(work / "before"), new_renders = files_in(work / "after");
     if (old_renders.size() < 4 || old_renders.size() != new_renders.size())
         faults.push_back("renders: " + std::to_string(new_renders.size()) + " files against " +
                          std::to_string(old_renders.size()));
