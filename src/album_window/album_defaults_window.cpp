@@ -2,14 +2,18 @@
 
 #include "album_window/album_defaults.h"
 #include "album_window/album_window.h"
+#include "album_window/page_description_dialog.h"
 #include "core/program_state.h"
 #include "core/script_values.h"
+#include "core/text_helpers.h"
 #include "core/units.h"
 #include "dialogs/defaults_file.h"
 #include "dialogs/help_window.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace album_ui {
@@ -20,26 +24,51 @@ using ui::align;
 using ui::kind;
 using ui::record;
 
-// The items of a format record after its first ("type" "format"), in their order.
+// The items of a format record after its first ("type" "format"), in their order, and
+// how a stored value is shown when a format is loaded.
 enum class field_kind { unit, text, row, tick };
+enum class shown_as { typed, length, signed_length, whole };
 struct format_item {
     const char* key;
     field_kind kind;
     const char* fresh; // the value of a new format
+    shown_as shown = shown_as::typed;
 };
 const format_item format_items[] = {
-    {"pref_unit", field_kind::unit, ""},     {"sh_wd", field_kind::text, ""},
-    {"sh_ht", field_kind::text, ""},         {"alb_wd", field_kind::text, ""},
-    {"alb_ht", field_kind::text, ""},        {"hor_ver", field_kind::row, "0"},
-    {"bind_margin", field_kind::text, ""},   {"extend_image", field_kind::text, ""},
-    {"font_size", field_kind::text, "10"},   {"in_binding", field_kind::tick, "0"},
-    {"left_margin", field_kind::text, ""},   {"top_margin", field_kind::text, ""},
-    {"centre_image", field_kind::tick, "0"}, {"min_res", field_kind::text, "150"},
+    {"pref_unit", field_kind::unit, ""},
+    {"sh_wd", field_kind::text, "", shown_as::length},
+    {"sh_ht", field_kind::text, "", shown_as::length},
+    {"alb_wd", field_kind::text, "", shown_as::length},
+    {"alb_ht", field_kind::text, "", shown_as::length},
+    {"hor_ver", field_kind::row, "0"},
+    {"bind_margin", field_kind::text, "", shown_as::length},
+    {"extend_image", field_kind::text, "", shown_as::length},
+    {"font_size", field_kind::text, "10"},
+    {"in_binding", field_kind::tick, "0"},
+    {"left_margin", field_kind::text, "", shown_as::signed_length},
+    {"top_margin", field_kind::text, "", shown_as::signed_length},
+    {"centre_image", field_kind::tick, "0"},
+    {"min_res", field_kind::text, "150", shown_as::whole},
     {"cut_marks", field_kind::tick, "1"},
 };
 
-const char* const length_fields[] = {"sh_wd",       "sh_ht",        "alb_wd",      "alb_ht",
-                                     "bind_margin", "extend_image", "left_margin", "top_margin"};
+// A stored value as its field shows it: sizes with two decimals and no sign, margins with
+// their sign, the resolution whole; an empty value leaves the field empty.
+QString shown_value(const QString& value, shown_as shown)
+{
+    if (value.isEmpty() || shown == shown_as::typed)
+        return value;
+    const double n = core::number_value(value);
+    switch (shown) {
+    case shown_as::length: return core::fixed_decimal_text(std::abs(n), 2);
+    case shown_as::signed_length: return core::fixed_decimal_text(n, 2);
+    case shown_as::whole: return core::fixed_decimal_text(std::abs(n), 0);
+    case shown_as::typed: break;
+    }
+    return value;
+}
+
+const char* const length_fields[] = {"sh_wd", "sh_ht", "alb_wd", "alb_ht", "bind_margin", "extend_image"};
 
 const QStringList units = {"mm", "in", "cm", "pt"};
 
@@ -58,9 +87,41 @@ ui::control_record field(const QString& name, int l, int t, int w, const QString
     return on_page(record(kind::text_field, name, l, t, w, 22).caption(text).align(align::right));
 }
 
-ui::control_record unit_label(int index, int l, int t)
+// The unit beside a pair of lengths is centred in its place; beside a single length it
+// follows the field.
+ui::control_record unit_label(int index, int l, int t, align a = align::centre)
 {
-    return on_page(record(kind::label, "unit_label", l, t, 30, 20).caption("mm").member(index).align(align::centre));
+    return on_page(record(kind::label, "unit_label", l, t, 30, 20).caption("mm").member(index).align(a));
+}
+
+// The controls are made in this order, which is also the keyboard's way through the page.
+std::vector<ui::control_record> created_in_order(std::vector<ui::control_record> rows)
+{
+    static const std::vector<std::pair<QString, int>> order = {
+        {"help_button", ui::no_index}, {"Label2", ui::no_index},       {"TabPanel1", ui::no_index},
+        {"unit_label", 2},             {"bind_margin", ui::no_index},  {"Label28", ui::no_index},
+        {"unit_label", 1},             {"alb_ht", ui::no_index},       {"alb_wd", ui::no_index},
+        {"Label30", ui::no_index},     {"unit_label", 0},              {"sh_ht", ui::no_index},
+        {"sh_wd", ui::no_index},       {"Label32", ui::no_index},      {"save_button", ui::no_index},
+        {"Label1", ui::no_index},      {"set_name", ui::no_index},     {"Label3", ui::no_index},
+        {"xlabel", ui::no_index},      {"xlabel2", ui::no_index},      {"set_names", ui::no_index},
+        {"UpDownArrows1", ui::no_index}, {"add_button", ui::no_index}, {"unit", ui::no_index},
+        {"del_button", ui::no_index},  {"clear_button", ui::no_index}, {"in_binding", ui::no_index},
+        {"extend_image", ui::no_index}, {"unit_label", 3},             {"Label29", ui::no_index},
+        {"unit_label", 4},             {"left_margin", ui::no_index},  {"Label26", ui::no_index},
+        {"min_res", ui::no_index},     {"res_label", ui::no_index},    {"Label27", ui::no_index},
+        {"desc", ui::no_index},        {"Label14", ui::no_index},      {"Label13", ui::no_index},
+        {"hor_ver", ui::no_index},     {"font_size", ui::no_index},    {"Label33", ui::no_index},
+        {"cut_marks", ui::no_index},   {"top_margin", ui::no_index},   {"centre_image", ui::no_index},
+        {"save_button1", ui::no_index}, {"save_button2", ui::no_index}, {"Label15", ui::no_index},
+    };
+    const auto place = [](const ui::control_record& r) {
+        const auto at = std::find(order.begin(), order.end(), std::pair{r.name, r.index});
+        return at - order.begin();
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const ui::control_record& a, const ui::control_record& b) { return place(a) < place(b); });
+    return rows;
 }
 
 // The damaged file is not written over: the company defaults it holds would be lost.
@@ -117,7 +178,7 @@ album_defaults::album_defaults()
 
 const std::vector<ui::control_record>& album_defaults::layout()
 {
-    static const std::vector<ui::control_record> rows = {
+    static const std::vector<ui::control_record> rows = created_in_order({
         record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
         record(kind::label, "Label2", 546, 560, 300, 20)
             .caption("Formats are saved with the album templates.")
@@ -133,17 +194,17 @@ const std::vector<ui::control_record>& album_defaults::layout()
         on_page(record(kind::label, "Label13", 162, 90, 670, 18)
                     .caption("[filename], [album], [page], [pageof], [date], [var], [r], [g], [b], [c], [m], [y], "
                              "[k], [w] for auto substitution")
-                    .form_font(11)),
+                    .form_font(12)),
         on_page(record(kind::label, "Label14", 162, 108, 600, 18)
                     .caption("{variable name} for user input substitution")
                     .form_font(12)),
         // The list of formats.
-        on_page(record(kind::bevel_button, "save_button1", 66, 140, 120, 24).caption("Import Defaults").no_focus()),
-        on_page(record(kind::bevel_button, "save_button2", 196, 140, 120, 24).caption("Export Defaults").no_focus()),
+        on_page(record(kind::bevel_button, "save_button1", 66, 142, 120, 20).caption("Import Defaults").no_focus()),
+        on_page(record(kind::bevel_button, "save_button2", 196, 142, 120, 20).caption("Export Defaults").no_focus()),
         on_page(record(kind::list_box, "set_names", 66, 172, 250, 270).caption("Album Format Names").columns(1)),
         on_page(record(kind::up_down_arrows, "UpDownArrows1", 322, 172, 13, 23)),
         on_page(record(kind::push_button, "del_button", 66, 450, 250, 20).caption("Delete Size")),
-        on_page(record(kind::bevel_button, "clear_button", 66, 490, 160, 40).caption("Clear Defaults").no_focus()),
+        on_page(record(kind::bevel_button, "clear_button", 66, 490, 250, 40).caption("Clear Defaults").no_focus()),
         // The fields of one format.
         caption("Label1", 380, 141, 120, "Name"),
         on_page(record(kind::text_field, "set_name", 510, 140, 160, 22)),
@@ -162,10 +223,10 @@ const std::vector<ui::control_record>& album_defaults::layout()
         on_page(record(kind::popup_menu, "hor_ver", 706, 230, 60, 20).items({"Hor", "Ver"}).selected(0)),
         caption("Label28", 380, 261, 120, "Binding Margin"),
         field("bind_margin", 510, 260, 70, "0.00"),
-        unit_label(2, 582, 261),
+        unit_label(2, 582, 261, align::left),
         caption("Label29", 380, 291, 120, "Extend Image"),
         field("extend_image", 510, 290, 70, "0.00"),
-        unit_label(3, 582, 291),
+        unit_label(3, 582, 291, align::left),
         caption("Label33", 380, 321, 120, "Desc. Point Size"),
         field("font_size", 510, 320, 50, "10"),
         on_page(record(kind::check_box, "in_binding", 570, 321, 200, 20).caption("Desc. in Binding Margin")),
@@ -180,7 +241,7 @@ const std::vector<ui::control_record>& album_defaults::layout()
         on_page(record(kind::check_box, "cut_marks", 694, 381, 100, 20).caption("Cut Marks").ticked(true)),
         on_page(record(kind::push_button, "add_button", 510, 450, 250, 20).caption("Add/Update Setting")),
         on_page(record(kind::bevel_button, "save_button", 510, 490, 250, 40).caption("Save Defaults").no_focus()),
-    };
+    });
     return rows;
 }
 
@@ -216,6 +277,25 @@ void album_defaults::wire()
                 f->set_text(core::convert_measure_text_decimals(text, 2, unit()));
         };
     }
+    // The margins, the point size and the resolution take "in", "mm" and "cm" (not "pt")
+    // and give the number in the window's unit.
+    for (const char* name : {"left_margin", "top_margin", "font_size", "min_res"}) {
+        ui::text_field* f = text_field(name);
+        f->on_text_change = [this, f] {
+            const QString suffix = f->text().right(2).toLower();
+            if (suffix == "in" || suffix == "mm" || suffix == "cm")
+                f->set_text(core::convert_measure_text_decimals(f->text(), 2, unit()));
+        };
+    }
+    label("Label15")->on_mouse_down = [this](int, int) { return Label15_MouseDown(); };
+}
+
+bool album_defaults::Label15_MouseDown()
+{
+    core::input_text = text_field("desc")->text();
+    ui::run_modal(*new get_album_desc());
+    text_field("desc")->set_text(core::input_text);
+    return false;
 }
 
 void album_defaults::Event_Open()
@@ -313,6 +393,7 @@ void album_defaults::load_defaults(const QString& name)
     const int at = format_index(name);
     if (name.isEmpty() || at < 0) {
         load_new();
+        focus_sheet_width();
         return;
     }
     // Lengths are shown in the unit stored with the format, which its unit line selects.
@@ -330,15 +411,27 @@ void album_defaults::load_defaults(const QString& name)
                 if (units.contains(value))
                     popup("unit")->set_list_index(static_cast<int>(units.indexOf(value)));
                 break;
-            case field_kind::text: text_field(item.key)->set_text(value); break;
-            case field_kind::row:
-                if (const int row = value.toInt(); row >= 0 && row < popup(item.key)->row_count())
+            case field_kind::text: text_field(item.key)->set_text(shown_value(value, item.shown)); break;
+            case field_kind::row: {
+                // The stored row, its decimals dropped; -1 leaves no row chosen.
+                const int row = static_cast<int>(std::trunc(core::number_value(value)));
+                if (row >= -1 && row < popup(item.key)->row_count())
                     popup(item.key)->set_list_index(row);
                 break;
+            }
             case field_kind::tick: check_box(item.key)->set_value(core::true_false(value)); break;
             }
         }
     }
+    focus_sheet_width();
+}
+
+void album_defaults::focus_sheet_width()
+{
+    // The sheet width is ready to be typed over.
+    ui::text_field* width = text_field("sh_wd");
+    width->selectAll();
+    width->setFocus();
 }
 
 void album_defaults::load_new()

@@ -37,6 +37,8 @@ public:
     void move_format(int step);
     void load_defaults(const QString& name);
     void load_new();
+    /// "Description": edits the page description in the description dialog.
+    bool Label15_MouseDown();
 
 protected:
     void wire() override;
@@ -50,6 +52,7 @@ private:
     void show_formats();
     void set_name_TextChange();
     void clear_fields();
+    void focus_sheet_width();
     bool write_file();
     QString start_unit_;
 };

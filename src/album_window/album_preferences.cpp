@@ -144,8 +144,7 @@ void mark_type_chosen(album_window& w)
         w.push_button("save_opa_button")->setEnabled(true);
         w.text_field("ex_pages")->setEnabled(true);
     }
-    for (const char* name : {"opalabel1", "opalabel2", "opalabel3", "opalabel6"})
-        w.label(name)->setEnabled(type != 0);
+    // The captions and unit labels keep the state the tab is laid out with.
 }
 
 void load_marks(album_window& w)

@@ -90,10 +90,11 @@ get_variables::get_variables()
 const std::vector<ui::control_record>& get_variables::layout()
 {
     static const std::vector<ui::control_record> rows = {
-        record(kind::text_area, "TextArea1", 107, 20, 387, 64).locked(),
+        // Made in the order the keyboard goes: the list first, then the text, OK and Cancel.
         record(kind::list_box, "var_list", 107, 96, 387, 141).columns(2, "80,*").caption("Key\tValue"),
-        record(kind::push_button, "PushButton2", 322, 254, 80, 20).caption("Cancel"),
+        record(kind::text_area, "TextArea1", 107, 20, 387, 64).locked(),
         record(kind::push_button, "PushButton1", 414, 254, 80, 20).caption("OK"),
+        record(kind::push_button, "PushButton2", 322, 254, 80, 20).caption("Cancel"),
     };
     return rows;
 }
@@ -186,7 +187,10 @@ void get_variables::PushButton2_Action()
 
 get_user_input::get_user_input()
 {
-    build({.title = "User Text", .width = 394, .height = 164, .minimise_box = false, .visible = false}, layout());
+    // Closed by OK or CANCEL only, so every close is one of the two.
+    build({.title = "User Text", .width = 394, .height = 164, .minimise_box = false, .close_box = false,
+           .visible = false},
+          layout());
 }
 
 const std::vector<ui::control_record>& get_user_input::layout()
@@ -203,6 +207,8 @@ void get_user_input::wire()
 {
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton2()->on_action = [this] { PushButton2_Action(); };
+    input_string()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    input_string()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void get_user_input::Event_Open()

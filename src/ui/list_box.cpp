@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include "ui/controls.h"
+#include "ui/list_columns.h"
 
 namespace ui {
 
@@ -58,6 +59,22 @@ public:
 
 private:
     list_box* box_;
+};
+
+// The list's own delegate for a column whose cells are all aligned alike.
+class aligned_column_delegate : public list_delegate {
+public:
+    aligned_column_delegate(list_box* box, Qt::Alignment alignment) : list_delegate(box), alignment_(alignment) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        list_delegate::initStyleOption(option, index);
+        option->displayAlignment = (alignment_ & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    }
+
+private:
+    Qt::Alignment alignment_;
 };
 
 list_box::list_box(QWidget* parent) : QTableWidget(parent)
@@ -261,6 +278,11 @@ void list_box::apply(const control_record& r)
     accept_files(r.drop_types);
     for (const QString& row : r.rows)
         add_row(row.split('\t'));
+}
+
+void align_list_column(list_box& box, int column, Qt::Alignment alignment)
+{
+    box.setItemDelegateForColumn(column, new aligned_column_delegate(&box, alignment));
 }
 
 } // namespace ui

@@ -36,7 +36,8 @@ int64_t font_style(const QString& name)
                                                    {"ultraexpanded", 2304},
                                                    {"underlined", 4},
                                                    {"verticalmode", 16}};
-    return styles.value(name.toLower(), 0);
+    // Blanks do not count: "Bold Italic", as earlier settings files hold it, is "BoldItalic".
+    return styles.value(name.toLower().remove(u' '), 0);
 }
 
 // The inline code "$ft" knows only the four styles of the window's style menu.

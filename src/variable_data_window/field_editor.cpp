@@ -6,6 +6,7 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "dialogs/input_dialogs.h"
+#include "ui/list_columns.h"
 #include "variable_data/data_file.h"
 #include "variable_data_window/insert_menus.h"
 #include "variable_data_window/template_viewer.h"
@@ -392,7 +393,7 @@ const std::vector<ui::control_record>& field_editor_controls()
         on(record(kind::check_box, "linear", 72, 485, 70, 20).caption("Linear").disabled(), 1),
         on(record(kind::check_box, "Radial", 142, 485, 70, 20).caption("Radial").disabled(), 1),
         on(record(kind::label, "ang_rad_label", 75, 506, 43, 20).caption("Angle"), 1),
-        on(record(kind::text_field, "ang_rad", 116, 506, 53, 22).caption("0").disabled(), 1),
+        on(record(kind::text_field, "ang_rad", 116, 506, 53, 22).caption("0").disabled().align(ui::align::right), 1),
         on(record(kind::popup_menu, "ang_menu", 116, 506, 52, 20)
                .items({"0", "90", "180", "270"})
                .selected(0)
@@ -721,11 +722,11 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
                    v_end);
     w.label("Label12")->set_text(e.barcode ? QStringLiteral("Background") : QStringLiteral("Text Color"));
     w.label("stroke_label")->set_text(e.barcode ? QStringLiteral("Barcode Color") : QStringLiteral("Stroke Color"));
+    // A new field is in the default font (no family chosen when the menu lacks it), in
+    // the first style.
     ui::popup_menu* fonts = w.popup("font_name");
-    const int f = fonts->findText(core::default_font);
-    if (f >= 0)
-        fonts->set_list_index(f);
-    w.popup("font_type")->set_list_index(0);
+    fonts->set_list_index(fonts->findText(core::default_font));
+    w.popup("font_type")->set_list_index(w.popup("font_type")->row_count() > 0 ? 0 : -1);
     clear_gradient(w);
     box->set_headings(e.headings.join(u'\t'));
     picker(w, "text_color_picker")->set_color(e.text_color);
@@ -756,7 +757,8 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     const field_row row = new_field_row(in);
     if (is_page_kind(type))
         ++next_page;
-    const int at = has_current_row(w) ? w.crow + 1 : box->row_count();
+    // The new field goes last in the list.
+    const int at = box->row_count();
     box->insert_row(at, row);
     if (!e.text_hint.isEmpty())
         w.label("text_label")->set_text(e.text_hint);
@@ -781,24 +783,32 @@ void duplicate_field_rows(variable_data_window& w)
     QList<int> selected;
     for (const QModelIndex& i : box->selectionModel()->selectedRows())
         selected << i.row();
-    if (selected.isEmpty() && has_current_row(w))
-        selected << w.crow;
     std::sort(selected.begin(), selected.end());
+    // First the editor shows the current row, as a click on it would, and keeps showing
+    // it; "++" also offers the horizontal alignment menu for the kinds drawn letter by
+    // letter along a line.
+    if (has_current_row(w)) {
+        const QString kind = field_kind(box->cell(w.crow, 0));
+        w.select_field_row(w.crow);
+        if (kind == QLatin1String("Text Circle") || kind == QLatin1String("Text Split") ||
+            kind == QLatin1String("Text Swing") || kind == QLatin1String("Text Random"))
+            w.popup("htext_align")->setVisible(true);
+    }
     ui::text_field* step = w.text_field("xy_step");
     if (!selected.isEmpty()) {
         const QList<field_row> rows = w.field_rows();
         const QString v_start = w.text_field("var_start")->text(), v_end = w.text_field("var_end")->text();
-        int at = selected.last() + 1;
+        // The copies go last in the list, in the order of their rows.
+        int at = box->row_count();
         QList<int> copies;
         w.var_add = true;
         for (const int r : selected) {
             box->insert_row(at, duplicate_row(rows[r], step->text(), v_start, v_end));
             copies << at++;
         }
-        w.var_add = false;
-        w.select_field_row(copies.last());
-        // Only the copies stay selected.
-        w.var_add = true;
+        // The last copy is the current row; only the copies stay selected.
+        w.crow = copies.last();
+        box->set_list_index(copies.last());
         box->clearSelection();
         for (const int r : copies)
             box->selectionModel()->select(box->model()->index(r, 0),
@@ -828,10 +838,15 @@ void open_field_editor(variable_data_window& w)
     fill_insert_menus(w);
     clear_gradient(w);
     w.label("Label40")->setVisible(false);
+    // The horizontal alignment menu shows in the place the two share.
+    w.popup("vtext_align")->setVisible(false);
     w.label("text_label")
         ->set_text(QStringLiteral("e.g. ABC ") + w.text_field("var_start")->text() + QStringLiteral("Var. Field") +
                    w.text_field("var_end")->text());
     w.list_box("variable_box")->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Positions, alignment, angle and the two parameters read as numbers: to the right.
+    for (int column = 1; column <= 6; ++column)
+        ui::align_list_column(*w.list_box("variable_box"), column, Qt::AlignRight);
     w.list_box("gradient_box")->show_thin_grid();
     w.list_box("konstants")->show_thin_grid();
 }

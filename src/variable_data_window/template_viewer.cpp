@@ -182,7 +182,11 @@ const std::vector<ui::control_record>& template_view_records()
             on(record(kind::text_field, "px_3", 665, 450, 60, 22).locked().align(right)),
             on(record(kind::text_field, "py_3", 740, 450, 60, 22).locked().align(right)),
             on(record(kind::push_button, "clear_button", 807, 450, 35, 20).caption("C")),
-            on(record(kind::popup_menu, "measure_mode", 410, 449, 164, 20)
+            // Wide enough for its longest row ("Ang & Dist. of 2 Points" takes 134 pixels,
+            // where 120 leave 95): on the result's row it would cover the start of that
+            // row's longest caption ("Angle & Distance"), so it sits a row higher, beside
+            // "Point 2", whose caption ends at the right.
+            on(record(kind::popup_menu, "measure_mode", 410, 420, 164, 20)
                    .items({"1 Point", "Centre of 2 Points", "Distance of 2 Points", "Ang & Dist. of 2 Points"})
                    .selected(1)),
             on(record(kind::check_box, "enter_x", 410, 475, 120, 20).caption("Enter X").ticked()),
@@ -258,6 +262,8 @@ void template_viewer::wire()
             w_.push_button("go_button")->push();
         return false;
     };
+    // The zoom slider marks its steps under its groove.
+    w_.slider("zoom")->setTickPosition(QSlider::TicksBelow);
     w_.slider("zoom")->on_value_changed = [this] { zoom_ValueChanged(); };
     w_.check_box("live")->on_action = [this] { w_.slider("zoom")->setTracking(w_.check_box("live")->value()); };
     w_.scroll_bar("hor")->on_value_changed = [this] {
@@ -355,7 +361,6 @@ QString template_viewer::open(const QString& path)
         fresh_ = true;
     }
     w_.bevel_button("pdf_view_button")->set_caption(loaded_caption(pages));
-    w_.text_field("pdf_file1")->set_text(QFileInfo(path).fileName());
     set_nav_enabled(true);
     if (!opened)
         return QStringLiteral("Unable to open ") + QFileInfo(path).fileName();

@@ -70,10 +70,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::push_button, "PushButton2", 241, 162, 37, 20).caption("-"), 1),
         on(record(kind::popup_menu, "mtext_align", 285, 162, 80, 20).items({"Left", "Centre", "Right", "Decimal"}).selected(0), 1),
         on(record(kind::popup_menu, "vtext_align", 370, 162, 80, 20).items({"Bottom", "Centre", "Top"}).selected(0), 1),
-        on(record(kind::popup_menu, "htext_align", 370, 162, 80, 20)
-               .items({"Left", "Centre", "Right"})
-               .selected(0)
-               .hidden(),
+        on(record(kind::popup_menu, "htext_align", 370, 162, 80, 20).items({"Left", "Centre", "Right"}).selected(0),
            1),
         on(record(kind::popup_menu, "field_names", 461, 162, 154, 20).items({"Select Fields"}).selected(0), 1),
         on(record(kind::popup_menu, "system_variables", 698, 114, 141, 20), 1),
@@ -81,19 +78,19 @@ static const std::vector<ui::control_record>& shell_records()
                .caption("Type\tX (mm)\tY (mm)\tAlign\tAngle\tKern\tLeading\tText\tFont\tsize\tColor\tIf")
                .columns(12, "80,60,60,40,55,55,55,180,35,50,65"),
            1),
-        on(record(kind::label, "Label12", 56, 311, 76, 20).caption("Text Color"), 1),
+        on(record(kind::label, "Label12", 56, 311, 76, 20).caption("Text Color").align(right), 1),
         on(record(kind::popup_menu, "text_color_picker", 137, 311, 97, 20), 1),
-        on(record(kind::label, "stroke_label", 238, 311, 95, 20).caption("Stroke Color"), 1),
+        on(record(kind::label, "stroke_label", 238, 311, 95, 20).caption("Stroke Color").align(right), 1),
         on(record(kind::popup_menu, "stroke_color_picker", 339, 311, 97, 20), 1),
-        on(record(kind::text_field, "stroke_width", 439, 311, 43, 22).caption(".25"), 1),
-        on(record(kind::label, "Label14", 491, 311, 32, 20).caption("Font"), 1),
+        on(record(kind::text_field, "stroke_width", 439, 311, 43, 22).caption(".25").align(right), 1),
+        on(record(kind::label, "Label14", 491, 311, 32, 20).caption("Font").align(right), 1),
         on(record(kind::popup_menu, "font_name", 528, 311, 173, 20), 1),
         on(record(kind::popup_menu, "font_type", 714, 310, 101, 20), 1),
         on(record(kind::check_box, "over_print", 71, 339, 100, 20).caption("Over Print"), 1),
-        on(record(kind::text_field, "fill_opacity", 802, 359, 38, 22).caption("100"), 1),
-        on(record(kind::text_field, "stroke_opacity", 802, 385, 38, 22).caption("100"), 1),
-        on(record(kind::text_field, "stroke_col", 660, 415, 80, 22).caption("0 0 0 1"), 1),
-        on(record(kind::text_field, "text_col", 752, 415, 80, 22).caption("0 0 0 1"), 1),
+        on(record(kind::text_field, "fill_opacity", 802, 359, 38, 22).caption("100").align(right), 1),
+        on(record(kind::text_field, "stroke_opacity", 802, 385, 38, 22).caption("100").align(right), 1),
+        on(record(kind::text_field, "stroke_col", 660, 415, 80, 22).caption("0 0 0 1").hidden(), 1),
+        on(record(kind::text_field, "text_col", 752, 415, 80, 22).caption("0 0 0 1").hidden(), 1),
         on(record(kind::label, "Label23", 238, 74, 68, 20).caption("Start").align(right), 1),
         on(record(kind::text_field, "num_start", 313, 73, 100, 22).caption("1").align(right), 1),
         on(record(kind::label, "Label22", 413, 74, 70, 20).caption("Min. Digits").align(right), 1),
@@ -109,7 +106,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::check_box, "save_number", 526, 125, 109, 20).caption("Save Number"), 1),
         on(record(kind::check_box, "use_as_template", 288, 347, 218, 20).caption("Use selected page as Template"), 1),
         on(record(kind::check_box, "place_template", 504, 347, 118, 20).caption("Place Template").ticked(), 1),
-        on(record(kind::label, "Label15", 249, 371, 43, 20).caption("Pages"), 1),
+        on(record(kind::label, "Label15", 249, 371, 43, 20).caption("Pages").align(right), 1),
         on(record(kind::text_field, "pg_no", 297, 371, 325, 22).caption("1"), 1),
         on(record(kind::label, "Label1", 247, 420, 100, 20).caption("Data Filter").align(right), 1),
         on(record(kind::text_field, "filter", 349, 420, 237, 22), 1),
@@ -118,7 +115,11 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::label, "qty_label1", 650, 480, 70, 20).caption("Qty / File").align(right), 1),
         on(record(kind::text_field, "qty_per_file", 730, 480, 70, 22).align(right), 1),
         on(record(kind::check_box, "reverse", 730, 510, 60, 20).caption("Back"), 1),
-        on(record(kind::bevel_button, "action_button", 252, 449, 396, 78).caption("Variable Data").accepts({"pdf"}), 1),
+        on(record(kind::bevel_button, "action_button", 252, 449, 396, 78)
+               .caption("Variable Data")
+               .accepts({"pdf"})
+               .no_focus(),
+           1),
         record(kind::progress_bar, "progress", 263, 502, 374, 20).inside("action_button").hidden(),
         // Three pixels higher than it was drawn, so that it stays inside the tab panel.
         on(record(kind::label, "Label11", 240, 527, 420, 20)
@@ -144,7 +145,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::push_button, "view_data_button", 748, 92, 80, 20).caption("View Data"), 3),
         on(record(kind::label, "datafile", 70, 117, 62, 20).caption("Data File"), 3),
         on(record(kind::text_field, "datafile_name", 140, 117, 307, 22).caption("None").locked(), 3),
-        on(record(kind::list_box, "data_list", 70, 141, 760, 202), 3),
+        on(record(kind::list_box, "data_list", 70, 141, 760, 202).caption(" "), 3),
         on(record(kind::label, "Label61", 65, 355, 91, 20).caption("Row Number : ").align(right), 3),
         on(record(kind::text_field, "row_number", 160, 355, 80, 22).align(right), 3),
         on(record(kind::bevel_button, "edit_button", 260, 355, 60, 22).caption("EDIT"), 3),
@@ -155,7 +156,7 @@ static const std::vector<ui::control_record>& shell_records()
         on(record(kind::label, "multiples_label", 693, 355, 74, 20).caption("Multiples of"), 3),
         on(record(kind::text_field, "multiples", 776, 355, 54, 22).caption("1"), 3),
         on(record(kind::label, "Label48", 70, 377, 100, 20).caption("konstants"), 3),
-        on(record(kind::list_box, "konstants", 70, 399, 455, 107).caption("Name\tValue").columns(2, "150,300"), 3),
+        on(record(kind::list_box, "konstants", 70, 399, 455, 107).caption("Name\tValue").columns(2, "80"), 3),
         on(record(kind::label, "Label53", 608, 405, 103, 20).caption("Variable Marker").align(right), 3),
         on(record(kind::text_field, "var_start", 714, 405, 40, 22).caption("[").align(right), 3),
         on(record(kind::label, "Label54", 759, 405, 24, 20).caption("End").align(right), 3),
@@ -445,15 +446,26 @@ void variable_data_window::Event_Open()
 {
     old_pref_unit_ = core::pref_unit;
     label("copyright_label")->set_text(core::copyright_text);
+    // The program's font families (the engine's own before the start window has them),
+    // the default font chosen; a default the list does not hold leaves no family chosen.
     ui::popup_menu* fonts = popup("font_name");
-    for (const std::string& family : engine::pdf_engine::system_font_families())
-        fonts->add_row(QString::fromStdString(family));
-    fonts->set_list_index(fonts->row_count() > 0 ? 0 : -1);
-    for (const char* style : {"Regular", "Bold", "Italic", "Bold Italic"})
-        popup("font_type")->add_row(QLatin1String(style));
-    popup("font_type")->set_list_index(0);
+    if (core::font_names.isEmpty())
+        for (const std::string& family : engine::pdf_engine::system_font_families())
+            fonts->add_row(QString::fromStdString(family));
+    else
+        for (const QString& family : core::font_names)
+            fonts->add_row(family);
+    fonts->set_list_index(fonts->findText(core::default_font));
+    // The styles the writers and the inline "$ft" code know by name.
+    for (const QString& style : core::style_names)
+        popup("font_type")->add_row(style);
+    popup("font_type")->set_list_index(popup("font_type")->row_count() > 0 ? 0 : -1);
     open_field_editor(*this);
     set_unit(QString());
+    // The list opens headed for a Text field, the type it offers first ("New" heads it
+    // with "Kern").
+    if (const auto text = headings_for(QStringLiteral("Text"), unit(), QStringLiteral("["), QStringLiteral("]")))
+        list_box("variable_box")->set_headings(text->headings.join(u'\t'));
     // The database export window exists: the SQL button opens it.
     push_button("PushButton12")->setEnabled(true);
     layout_->init_defaults();

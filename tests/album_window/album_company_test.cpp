@@ -5,6 +5,7 @@
 #include "album_window/album_default_pages.h"
 #include "album_window/album_defaults.h"
 #include "album_window/album_defaults_window.h"
+#include "album_window/page_description_dialog.h"
 #include "album_window/album_page_info.h"
 #include "album_window/album_preferences.h"
 #include "album_window/album_window.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMimeData>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QRegularExpression>
@@ -448,6 +450,10 @@ TEST_F(album_company_test, mark_types_fill_from_their_saved_lines_and_save_all_t
     w->text_field("sh_ht")->set_text("450");
     w->radio_button("opa_cnc", 1)->set_value(true);
     EXPECT_EQ(w->label("opalabel6")->text(), "OPA Diameter");
+    // Choosing a type renames the captions but leaves them, and the unit labels, as laid out.
+    for (const char* caption : {"opalabel1", "opalabel2", "opalabel3", "opalabel6"})
+        EXPECT_FALSE(w->label(caption)->isEnabled()) << caption;
+    EXPECT_FALSE(w->label("unit_label", 9)->isEnabled());
     EXPECT_EQ(w->text_field("opa_dia")->text(), "4.00");
     EXPECT_EQ(w->text_field("t_margin")->text(), "12.50");
     EXPECT_EQ(w->text_field("w_margin")->text(), "2.00");
@@ -693,6 +699,13 @@ TEST_F(album_company_test, album_defaults_opens_from_the_defaults_tab_laid_out_w
     EXPECT_EQ(d->build_problems().join('\n'), "");
     EXPECT_EQ(ui::check_layout(*d).join('\n'), "");
     EXPECT_EQ(d->frame()->size(), QSize(900, 600));
+    // "Clear Defaults" matches "Save Defaults"; Import and Export are half its height.
+    const QSize save = d->bevel_button("save_button")->size();
+    EXPECT_EQ(d->bevel_button("clear_button")->size(), save);
+    for (const char* half : {"save_button1", "save_button2"})
+        EXPECT_EQ(d->bevel_button(half)->height() * 2, save.height()) << half;
+    // The two hint lines under the description are written at one size.
+    EXPECT_EQ(d->label("Label13")->font().pointSizeF(), d->label("Label14")->font().pointSizeF());
     save_screenshot(d->frame(), "album_defaults");
     const dialogs::help_entry* help = dialogs::help_for_tool("album_defaults");
     ASSERT_NE(help, nullptr);
@@ -718,7 +731,7 @@ TEST_F(album_company_test, album_defaults_save_keeps_the_company_defaults_and_te
     EXPECT_EQ(d->format_names(), QStringList{"A3"}) << "the album templates are not formats";
     EXPECT_EQ(d->text_field("desc")->text(), "old");
     EXPECT_EQ(d->text_field("set_name")->text(), "A3");
-    EXPECT_EQ(d->text_field("sh_wd")->text(), "297");
+    EXPECT_EQ(d->text_field("sh_wd")->text(), "297.00") << "a stored size shows with two decimals";
     EXPECT_EQ(d->popup("hor_ver")->list_index(), 1);
     EXPECT_FALSE(d->bevel_button("save_button")->isEnabled());
 
@@ -828,10 +841,97 @@ TEST_F(album_company_test, album_defaults_export_and_import_round_trip_and_closi
     fresh->bevel_button("save_button1")->push();
     EXPECT_EQ(fresh->format_names(), QStringList{"Book"});
     EXPECT_EQ(fresh->text_field("desc")->text(), "a~b^^");
-    EXPECT_EQ(fresh->text_field("sh_wd")->text(), "320");
+    EXPECT_EQ(fresh->text_field("sh_wd")->text(), "320.00");
     EXPECT_EQ(fresh->unit(), "mm") << "a format is shown in the unit stored with it";
     EXPECT_TRUE(fresh->bevel_button("save_button")->isEnabled());
     EXPECT_FALSE(fs::exists(format_file())) << "an import writes nothing";
+}
+
+TEST_F(album_company_test, album_defaults_shows_a_stored_format_as_its_fields_do_and_takes_unit_suffixes)
+{
+    write_bytes(format_file(), "Desc~[album]^^\r\nBook*type*format\rBook*pref_unit*in\rBook*sh_wd*-210\r"
+                               "Book*sh_ht*12.5mm\rBook*hor_ver*1.9\rBook*font_size*12\rBook*left_margin*-3\r"
+                               "Book*top_margin*\rBook*min_res*149.6\rBook*cut_marks*yes\r\n");
+    auto* d = open<album_ui::album_defaults>();
+    d->show();
+    // Chosen again by name now that the window is on screen and can hold the focus.
+    d->text_field("set_name")->set_text("");
+    d->text_field("set_name")->set_text("Book");
+    struct shown {
+        const char* field;
+        QString text;
+    };
+    for (const shown& f : std::initializer_list<shown>{{"sh_wd", "210.00"},
+                                                       {"sh_ht", "12.50"},
+                                                       {"font_size", "12"},
+                                                       {"left_margin", "-3.00"},
+                                                       {"top_margin", ""},
+                                                       {"min_res", "150"}})
+        EXPECT_EQ(d->text_field(f.field)->text(), f.text) << f.field;
+    EXPECT_EQ(d->popup("hor_ver")->list_index(), 1);
+    EXPECT_EQ(d->unit(), "in");
+    EXPECT_FALSE(d->check_box("cut_marks")->value());
+    EXPECT_EQ(d->frame()->focusWidget(), d->text_field("sh_wd")) << "the sheet width is ready to be typed over";
+    EXPECT_EQ(d->text_field("sh_wd")->selectedText(), "210.00");
+
+    // The margins, the point size and the resolution take "in", "mm" and "cm", not "pt".
+    struct typed {
+        const char* field;
+        const char* unit;
+        const char* text;
+        const char* becomes;
+    };
+    for (const typed& t : std::initializer_list<typed>{{"left_margin", "in", "12mm", "0.47"},
+                                                       {"top_margin", "mm", "1in", "25.40"},
+                                                       {"min_res", "mm", "2.5cm", "25.00"},
+                                                       {"font_size", "mm", "12pt", "12pt"},
+                                                       {"font_size", "mm", "mm", ""},
+                                                       {"min_res", "mm", "min", "0.00"}}) {
+        d->popup("unit")->set_list_index(static_cast<int>(QStringList({"mm", "in", "cm", "pt"}).indexOf(t.unit)));
+        d->text_field(t.field)->set_text(t.text);
+        EXPECT_EQ(d->text_field(t.field)->text(), t.becomes) << t.field << " " << t.text;
+    }
+}
+
+TEST_F(album_company_test, album_defaults_description_caption_opens_the_description_dialog)
+{
+    auto* d = open<album_ui::album_defaults>();
+    d->text_field("desc")->set_text("[album]^^");
+    d->bevel_button("save_button")->setEnabled(false);
+    // CANCEL keeps the description; OK puts the edited one in and marks a change.
+    answers.modal_actions.push_back([](ui::window& dialog) {
+        auto& desc = dynamic_cast<album_ui::get_album_desc&>(dialog);
+        EXPECT_EQ(desc.area(0)->text(), "[album]");
+        desc.area(1)->set_text("lost");
+        desc.PushButton2_Action();
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(d->label("Label15"), &press);
+    EXPECT_EQ(d->text_field("desc")->text(), "[album]^^");
+    EXPECT_FALSE(d->bevel_button("save_button")->isEnabled());
+    answers.modal_actions.push_back([](ui::window& dialog) {
+        auto& desc = dynamic_cast<album_ui::get_album_desc&>(dialog);
+        desc.area(2)->set_text("[page]");
+        desc.PushButton1_Action();
+    });
+    QCoreApplication::sendEvent(d->label("Label15"), &press);
+    EXPECT_EQ(d->text_field("desc")->text(), "[album]^^[page]^^^^^^");
+    EXPECT_TRUE(d->bevel_button("save_button")->isEnabled());
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+
+    // The keyboard goes through the page in the order the controls are made.
+    QStringList order;
+    QWidget* next = d->text_field("bind_margin");
+    for (int i = 0; i < 20; ++i, next = next->nextInFocusChain()) {
+        while (next->focusPolicy() == Qt::NoFocus || next->objectName().isEmpty())
+            next = next->nextInFocusChain();
+        order << next->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"bind_margin", "alb_ht", "alb_wd", "sh_ht", "sh_wd", "set_name", "set_names",
+                                  "add_button", "unit", "del_button", "in_binding", "extend_image", "left_margin",
+                                  "min_res", "desc", "hor_ver", "font_size", "cut_marks", "top_margin",
+                                  "centre_image"}));
 }
 
 // ---- default pages ---------------------------------------------------------------------

@@ -6,11 +6,40 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QStringList>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "ui/ui.h"
+
+/// The captions a button is painted with after the one it shows now, each once in turn,
+/// joined by " | ": the stages a run shows on its action button.
+class caption_log : public QObject {
+public:
+    explicit caption_log(QPushButton* button) : button_(button), shown_(button->text())
+    {
+        button_->installEventFilter(this);
+    }
+    std::string captions() const { return captions_.join(" | ").toStdString(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == button_ && event->type() == QEvent::Paint && button_->text() != shown_) {
+            shown_ = button_->text();
+            captions_ << shown_;
+        }
+        return false;
+    }
+
+private:
+    QPushButton* button_;
+    QString shown_;
+    QStringList captions_;
+};
 
 class window_test : public ::testing::Test {
 protected:

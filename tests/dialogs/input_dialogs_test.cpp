@@ -135,6 +135,38 @@ TEST_F(InputDialogs, ReturnPressesTheUserTextOk)
     EXPECT_TRUE(d->is_closed());
 }
 
+// The keyboard's way through each dialog, from its first control, skipping what takes no focus.
+QStringList focus_order(QWidget* first, int count)
+{
+    QStringList order;
+    QWidget* next = first;
+    for (int i = 0; i < count; ++i, next = next->nextInFocusChain()) {
+        while (next->focusPolicy() == Qt::NoFocus || !next->isEnabled() || next->objectName().isEmpty())
+            next = next->nextInFocusChain();
+        order << next->objectName();
+    }
+    return order;
+}
+
+TEST_F(InputDialogs, DialogsTakeTheKeyboardInTheirOrderAndUserTextHasNoCloseBox)
+{
+    auto* input = open<dialogs::get_input>();
+    EXPECT_EQ(focus_order(input->TextArea1(), 5),
+              (QStringList{"TextArea1", "PushButton1", "PushButton2", "brackets", "PushButton3"}));
+    auto* variables = open<dialogs::get_variables>();
+    EXPECT_EQ(focus_order(variables->var_list(), 4),
+              (QStringList{"var_list", "TextArea1", "PushButton1", "PushButton2"}));
+    auto* user = open<dialogs::get_user_input>();
+    EXPECT_EQ(focus_order(user->PushButton1(), 3), (QStringList{"PushButton1", "input_string", "PushButton2"}));
+
+    // User Text is left by OK or CANCEL only, and its centred text shows no scroll bars.
+    EXPECT_FALSE(user->frame()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(input->frame()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(variables->frame()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(user->input_string()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(user->input_string()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
 TEST_F(InputDialogs, MessagesBecomeOneScriptLine)
 {
     EXPECT_EQ(dialogs::message_to_script_line("a\r\nb"), "a|b");

@@ -37,6 +37,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -405,66 +408,67 @@ TEST(KeptParts, JoinedSheetsOfAPageAndABlankTakeNoneOfItsBoxes)
     }
 }
 
-// ---- RESIZE as a bleed PDF keeps an existing trim box
+// ---- RESIZE moves what of a page's own boxes lies on the page
 
-TEST(KeptParts, BleedPageKeepsTheInputTrimBoxMovedWithThePage)
+// One page of an input, the RESIZE asked for, and the boxes the resized page must carry.
+struct resize_box_case {
+    const char* name;
+    const char* page;    // the input page's dictionary, without contents
+    bool as_bleed_pdf;
+    const char* unit;
+    double margin;       // on every side, in `unit`
+    std::vector<std::pair<const char*, box>> want;
+};
+
+// 10 mm in points.
+constexpr double ten_mm = 10 * 72 / 25.4;
+
+const resize_box_case resize_box_cases[] = {
+    // A bleed PDF keeps an existing trim box, moved with the page ...
+    {"bleed page with a trim box", "<< /Type /Page /MediaBox [0 0 666 918] /TrimBox [36 36 630 882] >>", true, "pt", 8.5,
+     {{"/TrimBox", {44.5, 44.5, 638.5, 890.5}}, {"/BleedBox", {0, 0, 683, 935}}}},
+    // ... and gives a page without one its old edge as the trim.
+    {"bleed page without a trim box", "<< /Type /Page /MediaBox [0 0 666 918] >>", true, "pt", 8.5,
+     {{"/TrimBox", {8.5, 8.5, 674.5, 926.5}}}},
+    // Trim and bleed boxes that reach beyond the media box: margins move what of them lies on
+    // the page and never take in the margins added around it.
+    {"boxes beyond the media box",
+     "<< /Type /Page /MediaBox [0 0 595.28 841.89] /TrimBox [-20 -20 640 900] /BleedBox [-30 10 700 860] >>", false, "mm",
+     10,
+     {{"/MediaBox", {0, 0, 595.28 + 2 * ten_mm, 841.89 + 2 * ten_mm}},
+      {"/TrimBox", {ten_mm, ten_mm, ten_mm + 595.28, ten_mm + 841.89}},
+      {"/BleedBox", {ten_mm, ten_mm + 10, ten_mm + 595.28, ten_mm + 841.89}}}},
+};
+
+TEST(KeptParts, ResizedPagesKeepWhatOfTheirBoxesLiesOnThePage)
 {
-    vexa_test::temp_dir dir;
-    QPDF in;
-    in.emptyPDF();
-    QPDFPageDocumentHelper doc(in);
-    for (bool trimmed : {true, false}) {
-        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 666 918] /Resources << >> >>");
-        if (trimmed)
-            page.replaceKey("/TrimBox", QPDFObjectHandle::parse("[36 36 630 882]"));
+    for (const resize_box_case& c : resize_box_cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        QPDF in;
+        in.emptyPDF();
+        QPDFObjectHandle page = QPDFObjectHandle::parse(c.page);
+        page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(&in, "0 0 1 rg 0 0 666 918 re f"));
-        doc.addPage(QPDFPageObjectHelper(in.makeIndirectObject(page)), false);
-    }
-    const fs::path input = dir / "slugged.pdf";
-    write_file(in, input);
-    pagetools::resize_settings s;
-    s.pdf_in = q(input);
-    s.unit = "pt";
-    s.as_bleed_pdf = true;
-    s.topm_text = s.bottomm_text = s.leftm_text = s.rightm_text = "8.5";
-    s.topm = s.bottomm = s.leftm = s.rightm = 8.5;
-    engine::pdf_engine pdf;
-    const auto r = pagetools::write_resize(s, pdf, {});
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    const opened out(r.output);
-    ASSERT_EQ(out.pages.size(), 2u);
-    expect_box(out.page_box(1, "/TrimBox"), {44.5, 44.5, 638.5, 890.5}, "the kept trim box");
-    expect_box(out.page_box(2, "/TrimBox"), {8.5, 8.5, 674.5, 926.5}, "the old page edge as the trim");
-    expect_box(out.page_box(1, "/BleedBox"), {0, 0, 683, 935}, "the bleed box");
-}
+        QPDFPageDocumentHelper(in).addPage(QPDFPageObjectHelper(in.makeIndirectObject(page)), false);
+        const fs::path input = dir / "boxes.pdf";
+        write_file(in, input);
 
-// A page whose trim and bleed boxes reach beyond its media box: RESIZE's margins move
-// what of them lies on the page, never take in the margins added around it.
-TEST(KeptParts, ResizedPageKeepsOnlyWhatOfItsBoxesLiesOnThePage)
-{
-    vexa_test::temp_dir dir;
-    QPDF in;
-    in.emptyPDF();
-    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595.28 841.89] /Resources << >> "
-                                                    "/TrimBox [-20 -20 640 900] /BleedBox [-30 10 700 860] >>");
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&in, "0 0 1 rg 0 0 595.28 841.89 re f"));
-    QPDFPageDocumentHelper(in).addPage(QPDFPageObjectHelper(in.makeIndirectObject(page)), false);
-    const fs::path input = dir / "oversize_boxes.pdf";
-    write_file(in, input);
-    pagetools::resize_settings s;
-    s.pdf_in = q(input);
-    s.unit = "mm";
-    const double m = 10 * 72 / 25.4; // 10 mm
-    s.topm_text = s.bottomm_text = s.leftm_text = s.rightm_text = "10";
-    s.topm = s.bottomm = s.leftm = s.rightm = m;
-    engine::pdf_engine pdf;
-    const auto r = pagetools::write_resize(s, pdf, {});
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    const opened out(r.output);
-    ASSERT_EQ(out.pages.size(), 1u);
-    expect_box(out.page_box(1, "/MediaBox"), {0, 0, 595.28 + 2 * m, 841.89 + 2 * m}, "the resized page");
-    expect_box(out.page_box(1, "/TrimBox"), {m, m, m + 595.28, m + 841.89}, "the trim box");
-    expect_box(out.page_box(1, "/BleedBox"), {m, m + 10, m + 595.28, m + 841.89}, "the bleed box");
+        pagetools::resize_settings s;
+        s.pdf_in = q(input);
+        s.unit = c.unit;
+        s.as_bleed_pdf = c.as_bleed_pdf;
+        const QString margin = QString::number(c.margin);
+        s.topm_text = s.bottomm_text = s.leftm_text = s.rightm_text = margin;
+        s.topm = s.bottomm = s.leftm = s.rightm = std::string_view(c.unit) == "mm" ? c.margin * 72 / 25.4 : c.margin;
+        engine::pdf_engine pdf;
+        const auto r = pagetools::write_resize(s, pdf, {});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const opened out(r.output);
+        ASSERT_EQ(out.pages.size(), 1u);
+        for (const auto& [key, want] : c.want)
+            expect_box(out.page_box(1, key), want, key);
+    }
 }
 
 // ---- no transparency nobody asked for

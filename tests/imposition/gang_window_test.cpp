@@ -226,10 +226,12 @@ TEST_F(gang_window_test, a_run_gangs_each_file_and_tells_what_it_made_or_refused
     w->field("columns")->set_text("2");
     w->box("auto")->set_value(true);
     w->do_action();
+    // A run whose last file failed ends with that file's refusal: no summary of the
+    // files before it.
     EXPECT_EQ(answers.messages(),
               (QStringList{"Imposed PDF a_gang_ht.pdf created.", "Page count is not even.\rUnable to impose b.pdf.",
                            "Imposed PDF a_gang_ht.pdf created.", "Page count is not even.\rUnable to impose b.pdf.",
-                           "Imposed PDF a_gang_ht.pdf created.", "Rows and Columns should be more than 0",
+                           "Rows and Columns should be more than 0",
                            "Auto Sheet Size cannot be used for gang printing. Please untick it and specify Sheet size "
                            "and Print area"}));
     EXPECT_EQ(w->action_button()->text(), "Impose Gang Printing");

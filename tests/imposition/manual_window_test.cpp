@@ -9,6 +9,7 @@
 #include "common/screenshots.h"
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -97,6 +98,21 @@ TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closin
     EXPECT_EQ(w->popup("PopupMenu1")->text(), "Reorder");
     EXPECT_TRUE(w->box("cut_mark")->value());
     EXPECT_EQ(w->page_details()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // Page, Width, Height, Sheet and R show whole, empty or with rows enough to scroll;
+    // X begins at the grid's right edge and is reached by scrolling.
+    ui::list_box* grid = w->page_details();
+    for (int rows = 0; rows <= 30; rows += 30) {
+        for (int i = grid->row_count(); i < rows; ++i)
+            grid->add_row({QString::number(i + 1), "148", "210", "", "", "", "", "1"});
+        QApplication::processEvents();
+        QHeaderView* header = grid->horizontalHeader();
+        const int view = grid->viewport()->width();
+        for (int column = 0; column <= 4; ++column)
+            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), view)
+                << grid->horizontalHeaderItem(column)->text().toStdString() << " with " << rows << " rows";
+        EXPECT_GE(header->sectionViewportPosition(5), view) << rows << " rows";
+    }
+    grid->delete_all_rows();
     EXPECT_FALSE(w->push_button("script_button")->isVisible());
     EXPECT_DOUBLE_EQ(w->zoom(), 1.0);
     // The editor keeps the sheet's proportions within 320 x 475 pixels.

@@ -110,6 +110,7 @@ TEST_F(signature_window_test, templates_custom_and_the_hint)
     EXPECT_EQ(w->custom()->text(), "");
     EXPECT_FALSE(w->field("sides")->isReadOnly());
     EXPECT_TRUE(w->push_button("load_from")->isEnabled());
+    EXPECT_EQ(w->frame()->focusWidget(), w->field("sides")) << "the custom template is typed from its sides on";
     w->field("sides")->set_text("3");
     w->field("rows")->set_text("2");
     w->field("columns")->set_text("2");
@@ -123,6 +124,19 @@ TEST_F(signature_window_test, templates_custom_and_the_hint)
     EXPECT_EQ(w->signature_type()->list_index(), 0);
     EXPECT_EQ(text_of(w, "sec_pages"), "16");
     EXPECT_TRUE(w->custom()->text().startsWith("4 13 16 1"));
+    EXPECT_EQ(w->label("page_order_help_label")->text(), "One line per side") << "until a number is edited";
+    w->field("sec_pages")->set_text("32");
+    EXPECT_EQ(w->label("page_order_help_label")->text(), "2 lines with 8 entries each separated by space");
+
+    // No row chosen (a replayed row past the menu's end): the controls as for a library
+    // template, their values left as they are.
+    w->signature_type()->set_list_index(-1);
+    EXPECT_TRUE(w->field("sides")->isReadOnly());
+    EXPECT_TRUE(w->custom()->isReadOnly());
+    EXPECT_FALSE(w->custom()->isVisible());
+    EXPECT_TRUE(w->push_button("copy_to_custom")->isVisible());
+    EXPECT_FALSE(w->push_button("load_from")->isEnabled());
+    EXPECT_EQ(text_of(w, "sec_pages"), "32");
 }
 
 TEST_F(signature_window_test, a_gap_sets_the_job_text_size)

@@ -687,3 +687,32 @@ TEST_F(single_copy_window_test, recording_hands_outputs_on_and_writes_one_step)
     EXPECT_TRUE(lines[1].endsWith("|align_gripper~0|layout~|")) << lines[1].toStdString();
     EXPECT_EQ(lines[1].count('|'), 67);
 }
+
+// A click or a drop asks for the sheet and print sizes only; the other sheet checks come
+// once the files are chosen. A drop that is refused still ends the drag's colour.
+TEST_F(single_copy_window_test, a_click_or_a_drop_asks_only_for_the_sizes)
+{
+    make_a6("a.pdf", 4);
+    single_copy* w = open_window();
+    EXPECT_EQ(core::pdf_delimiters, core::pdf_delimiter_text());
+
+    // No print height: the drop is refused, and the caption is black again.
+    w->field("prt_ht")->set_text("0");
+    EXPECT_FALSE(w->action_button_DragEnter({input("a.pdf")}));
+    EXPECT_EQ(w->action_button()->palette().color(QPalette::ButtonText), QColor(0, 255, 0));
+    w->action_button()->on_drop_object({input("a.pdf")});
+    EXPECT_EQ(w->action_button()->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
+    EXPECT_EQ(answers.messages(), QStringList{"Please specify Sheet size and Print area"});
+    EXPECT_TRUE(answers.texts("open").isEmpty());
+
+    // A print area wider than the sheet: the click opens the dialog, and the run refuses
+    // the chosen file.
+    w->field("prt_ht")->set_text("450");
+    w->field("prt_wd")->set_text("330");
+    core::input_files.clear();
+    answers.open_answers.push_back({input("a.pdf")});
+    w->action_button()->push();
+    EXPECT_EQ(answers.texts("open"), QStringList{"Select PDF files to be imposed for Single Copy"});
+    EXPECT_EQ(answers.messages(), (QStringList{"Please specify Sheet size and Print area", "Improper Print area"}));
+    EXPECT_FALSE(QFile::exists(input("a_single.pdf")));
+}

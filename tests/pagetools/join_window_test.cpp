@@ -108,6 +108,18 @@ TEST_F(JoinWindow, RunsFromTheWindowAndRefusesAPageTheFileLacks)
     EXPECT_FALSE(QFile::exists(path("a_joined.pdf")));
 }
 
+// What the action button reads while a file is joined: "Reading PDF" as the run takes it
+// up, the writer's stages, and the tool's caption again after the file.
+TEST_F(JoinWindow, TheActionButtonShowsTheStagesOfTheRun)
+{
+    const QString a = make_pdf(path("a.pdf"), 2);
+    auto* w = open<pagetools::join>();
+    caption_log log(w->action_button());
+    w->action_button_DropObject({a});
+    EXPECT_EQ(log.captions(), "Reading PDF | Reading PDF page sizes | Joining PDF pages | Join Pages");
+    EXPECT_EQ(answers.messages(), QStringList{"Joined file a_joined.pdf created."});
+}
+
 // The step a recording writes for a run, and the window set from it again.
 TEST_F(JoinWindow, RecordsItsStepAndReplaysIt)
 {

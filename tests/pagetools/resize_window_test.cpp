@@ -2,6 +2,7 @@
 // the page field's words, the run and its message, the viewer's precondition, the script
 // step recorded and replayed, HELP, and the start button and script word.
 #include <QFile>
+#include <QFontInfo>
 #include <QPointer>
 
 #include "common/screenshots.h"
@@ -40,20 +41,23 @@ TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
     EXPECT_EQ(w->pg_no()->text(), "");
     EXPECT_EQ(w->anchor_index, 4);
     EXPECT_TRUE(w->anchor(4)->value());
-    EXPECT_FALSE(w->anchor_box()->isVisible());
+    EXPECT_TRUE(w->anchor_box()->isVisible()) << "as the form draws it, until Set Size ends";
     EXPECT_FALSE(w->mixed_alignments()->isVisible());
-    EXPECT_FALSE(w->common()->isVisible());
+    EXPECT_TRUE(w->common()->isVisible()) << "as the form draws it, until the JPEG bleed ends";
     EXPECT_FALSE(w->crop_page()->isVisible()) << "the viewer holds no file";
     EXPECT_EQ(w->fill_col()->text(), "0 0 0 0");
     EXPECT_EQ(w->font_size()->text(), "10");
     EXPECT_EQ(w->label("Label13")->text(), "mm");
     EXPECT_FALSE(w->progress()->isVisible());
+    // The markers beside the text field read in the size of the text around them.
+    EXPECT_EQ(QFontInfo(w->label("Label16")->font()).pixelSize(), QFontInfo(w->label("Label14")->font()).pixelSize());
     vexa_test::save_screenshot(w->frame(), "resize_window");
 }
 
 TEST_F(ResizeWindow, ModesFillTheMarginsAndShowTheirControls)
 {
     auto* w = open<resize>();
+    w->common()->set_value(true); // ticked while it stands in the margin mode
     w->as_bleed_pdf()->set_value(true);
     EXPECT_EQ(margins(w), QStringList(4, "2.00"));
     EXPECT_FALSE(w->fill_color_picker()->isVisible());
@@ -62,6 +66,7 @@ TEST_F(ResizeWindow, ModesFillTheMarginsAndShowTheirControls)
     EXPECT_FALSE(w->as_bleed_pdf()->value());
     EXPECT_EQ(margins(w), QStringList(4, "2.00"));
     EXPECT_TRUE(w->common()->isVisible());
+    EXPECT_FALSE(w->common()->value()) << "the JPEG bleed starts without a common bleed";
 
     w->as_bleed_jpeg()->set_value(false);
     EXPECT_EQ(margins(w), QStringList(4, ""));
@@ -125,6 +130,35 @@ TEST_F(ResizeWindow, ARunWritesTheResizedFileAndTellsOnce)
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_NEAR(sizes[0].height, 328.35, 0.02);
     EXPECT_EQ(w->action_button()->text(), "Resize Pages");
+}
+
+// What the action button reads while a file is worked on: "Reading PDF" as the run takes
+// it up, then the stages of the mode's writer; the bleed writers build their pages under
+// "Reading PDF" and show their own caption only while the file is written.
+TEST_F(ResizeWindow, TheActionButtonShowsTheStagesOfTheRun)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}});
+    struct mode_case {
+        const char* mode; // the mode box ticked, none for the margins
+        const char* stages;
+    };
+    const mode_case cases[] = {
+        {nullptr, "Reading PDF | Resizing PDF pages | Writing resized PDF | Resize Pages"},
+        {"as_bleed_pdf", "Reading PDF | Writing PDF with Bleed | Resize Pages"},
+    };
+    for (const mode_case& c : cases) {
+        auto* w = open<resize>();
+        if (c.mode != nullptr)
+            w->check_box(c.mode)->set_value(true);
+        else
+            w->topm()->set_text("10");
+        caption_log log(w->action_button());
+        answers.open_answers.push_back({path("a.pdf")});
+        w->action_button()->push();
+        EXPECT_EQ(log.captions(), c.stages) << (c.mode ? c.mode : "margins");
+        w->close();
+        flush();
+    }
 }
 
 TEST_F(ResizeWindow, ViewerMarginsNeedTheViewerToHoldTheInput)

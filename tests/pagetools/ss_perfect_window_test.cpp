@@ -39,6 +39,7 @@ TEST_F(SsPerfectWindow, OpensAsASaddleStitchCutSideBySide)
                                                                     w->progress()})
         EXPECT_FALSE(hidden->widget()->isVisible()) << hidden->widget()->objectName().toStdString();
     EXPECT_EQ(w->action_button()->text(), "Saddle Stitch to Perfect");
+    EXPECT_EQ(w->push_button("help_button")->height(), 15) << "HELP is no higher than the tab strip beside it";
     vexa_test::save_screenshot(w->frame(), "ss_perfect_window");
     EXPECT_EQ(help_title(w, "help_ss_perfect"), "EXTRACT - Help"); // the help window's own title
 

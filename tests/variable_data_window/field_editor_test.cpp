@@ -672,6 +672,67 @@ TEST_F(field_editor_test, DuplicatingSelectedRowsCopiesThemOnceAndSelectsOnlyThe
         EXPECT_GE(i.row(), 3);
 }
 
+// "+" and "++" put their rows last in the list, whichever row is current; "++" with no
+// row selected copies none (the step still goes on).
+TEST_F(field_editor_test, PlusAndDuplicatePutTheirRowsLast)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    for (const char* text : {"A [1]", "B [1]", "C [1]"})
+        box->add_row(
+            vd_test::row({"Text", "10", "10", "L", "0", "", "", text, "", "10", "0 0 0 1,None,.25,100,100,0"}));
+    w->select_field_row(0);
+    ASSERT_EQ(w->crow, 0);
+    w->popup("variable_type")->setCurrentText("Line");
+    w->push_button("PushButton1")->push();
+    ASSERT_EQ(box->row_count(), 4);
+    EXPECT_EQ(box->cell(1, 7), "B [1]");
+    EXPECT_EQ(box->cell(3, 0), "Line");
+    EXPECT_EQ(w->crow, 3);
+
+    box->clearSelection();
+    box->selectionModel()->select(box->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->text_field("xy_step")->set_text("0,0,1");
+    w->push_button("PushButton4")->push();
+    ASSERT_EQ(box->row_count(), 5);
+    EXPECT_EQ(box->cell(1, 7), "B [1]");
+    EXPECT_EQ(box->cell(4, 7), "A [2]");
+    EXPECT_EQ(w->crow, 4);
+
+    box->clearSelection();
+    w->push_button("PushButton4")->push();
+    EXPECT_EQ(box->row_count(), 5);
+    EXPECT_EQ(w->text_field("xy_step")->text(), "0,0,3");
+}
+
+// "++" shows the current row in the editor, whichever rows it copies, and keeps showing
+// it; for a kind set letter by letter along a line it offers the horizontal alignment.
+TEST_F(field_editor_test, DuplicateShowsTheCurrentRowInTheEditor)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    box->add_row(vd_test::row({"QR Code", "20", "20", "LB", "0", "30", "1", "B", "", "0,0,0", "0 0 0 0,0 0 0 1"}));
+    box->add_row(vd_test::row({"Text Circle", "10", "10", "C", "0", "", "C,0", "A", "", "10", "0 0 0 1,None"}));
+    for (int r = 0; r < 2; ++r)
+        box->selectionModel()->select(box->model()->index(r, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(w->crow, 0); // the first row chosen is the current one
+    w->push_button("PushButton4")->push();
+    ASSERT_EQ(box->row_count(), 4);
+    EXPECT_EQ(box->cell(3, 0), "Text Circle");
+    EXPECT_EQ(w->crow, 3);
+    // The editor shows the QR Code that was current, not the last copy.
+    EXPECT_EQ(w->label("Label12")->text(), "Background");
+    EXPECT_TRUE(w->label("Label40")->isVisibleTo(w->frame()));
+    EXPECT_EQ(box->horizontalHeaderItem(5)->text(), "Wd./Ht.");
+
+    w->select_field_row(1);
+    EXPECT_FALSE(w->popup("htext_align")->isVisibleTo(w->frame())) << "a click offers no second menu";
+    w->push_button("PushButton4")->push();
+    EXPECT_TRUE(w->popup("htext_align")->isVisibleTo(w->frame()));
+    EXPECT_EQ(w->label("Label12")->text(), "Text Color");
+}
+
 // ---- konstants, Read text from file, row buttons ---------------------------------------
 
 TEST_F(field_editor_test, KonstantsButtonsAddRemoveAndClear)

@@ -156,7 +156,9 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     EXPECT_TRUE(w->page_picture().isNull());
     ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
-    EXPECT_EQ(w->text_field("pdf_file1")->text(), "three.pdf");
+    // The file-name box stays as laid out: empty and disabled.
+    EXPECT_EQ(w->text_field("pdf_file1")->text(), "");
+    EXPECT_FALSE(w->text_field("pdf_file1")->isEnabled());
     EXPECT_EQ(w->text_field("page_field")->text(), "1");
     // 200 x 300 pt at 150 pixels per inch; the canvas takes the picture's proportions.
     EXPECT_EQ(w->page_picture().width(), 416);
@@ -210,7 +212,7 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     // A dropped file that is not a PDF is refused and the template stays.
     w->bevel_button("pdf_view_button")->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
     EXPECT_EQ(answers.messages().value(0), "Template is not a PDF file.");
-    EXPECT_EQ(w->text_field("pdf_file1")->text(), "three.pdf");
+    EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
     vexa_test::save_screenshot(w->frame(), "variable_data-view_template");
 
     // The button opens a template chosen in a dialog; a drop on the canvas opens one too.

@@ -11,11 +11,14 @@
 #include "run_fixtures.h"
 #include "window_fixture.h"
 #include "toolkit/tool_registry.h"
+#include "ui/check_captions.h"
 #include "ui/check_layout.h"
+#include "variable_data/text_measure.h"
 #include "variable_data/field_model.h"
 #include "variable_data/settings_job.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -95,9 +98,129 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
     EXPECT_EQ(w->text_field("pg_no")->text(), "1");
     EXPECT_EQ(w->text_field("multiples")->text(), "1");
     EXPECT_EQ(w->label("unit_label")->text(), "Units : mm");
+    // The field list is headed for a Text field, the type the menu shows.
+    QStringList headings;
+    for (int c = 0; c < w->list_box("variable_box")->columnCount(); ++c)
+        headings << w->list_box("variable_box")->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(headings, (QStringList{"Type", "X (mm)", "Y (mm)", "Align", "Angle", "Max.Wd", "Leading", "Text",
+                                     "Font", "Size", "Color", "If"}));
     EXPECT_TRUE(w->push_button("PushButton12")->isEnabled()); // the SQL window exists
     EXPECT_TRUE(core::open_windows.contains("variable_data"));
     EXPECT_FALSE(w->popup("start")->isEnabled());
+}
+
+// The font menus offer the program's families with the default font chosen, and the
+// four styles the writers know by name: a field set in "BoldItalic" prints bold italic.
+TEST_F(variable_data_window_test, TheFontMenusOfferTheDefaultFontAndTheStylesTheRunKnows)
+{
+    vd::variable_data_window* w = open_window();
+    ui::popup_menu* family = w->popup("font_name");
+    ui::popup_menu* style = w->popup("font_type");
+    EXPECT_EQ(family->text(), core::default_font);
+    QStringList styles;
+    for (int i = 0; i < style->row_count(); ++i)
+        styles << style->row(i);
+    EXPECT_EQ(styles, (QStringList{"Normal", "Bold", "Italic", "BoldItalic"}));
+    EXPECT_EQ(style->text(), "Normal");
+    w->popup("variable_type")->setCurrentText("Text");
+    w->push_button("PushButton1")->push();
+    style->setCurrentText("BoldItalic");
+    const QString cell = w->list_box("variable_box")->cell(0, 8);
+    EXPECT_EQ(cell, core::default_font + "*BoldItalic");
+    EXPECT_EQ(vd::font_style(cell.section('*', 1)), vd::font_style("BoldItalic"));
+    EXPECT_NE(vd::font_style("BoldItalic"), vd::font_style("Normal"));
+    w->close();
+
+    // A default font the list does not hold: no family is chosen, at opening or for "+".
+    core::default_font = "No Such Family";
+    w = open_window();
+    EXPECT_EQ(w->popup("font_name")->list_index(), -1);
+    w->push_button("PushButton1")->push();
+    EXPECT_EQ(w->list_box("variable_box")->cell(0, 8), "*Normal");
+}
+
+// Controls as their tables have them: the colour, font and page captions end at their
+// fields, the stroke, opacity and gradient numbers stand to the right, the horizontal
+// alignment menu shows at opening, the konstants' names have their narrow column, the
+// zoom slider marks its steps, the run button, like the template button, is passed over
+// by the keyboard, the data list heads its one column blank and the picked colours'
+// fields stay hidden.
+TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
+{
+    vd::variable_data_window* w = open_window();
+    for (const char* name : {"Label12", "stroke_label", "Label14", "Label15"})
+        EXPECT_TRUE(w->label(name)->alignment() & Qt::AlignRight) << name;
+    for (const char* name : {"stroke_width", "fill_opacity", "stroke_opacity", "ang_rad"})
+        EXPECT_TRUE(w->text_field(name)->alignment() & Qt::AlignRight) << name;
+    // Of the two second alignment menus the horizontal one shows until a row is chosen.
+    EXPECT_FALSE(w->popup("vtext_align")->isVisibleTo(w->frame()));
+    EXPECT_TRUE(w->popup("htext_align")->isVisibleTo(w->frame()));
+    EXPECT_EQ(w->popup("htext_align")->text(), "Left");
+    EXPECT_EQ(w->list_box("konstants")->columnWidth(0), 80);
+    EXPECT_EQ(w->slider("zoom")->tickPosition(), QSlider::TicksBelow);
+    EXPECT_EQ(w->slider("fill_opacity_slider")->tickPosition(), QSlider::NoTicks);
+    for (const char* name : {"action_button", "pdf_view_button"})
+        EXPECT_EQ(w->bevel_button(name)->focusPolicy(), Qt::NoFocus) << name;
+    // The data list shows its heading row, one blank heading, until data is read.
+    ui::list_box* data = w->list_box("data_list");
+    EXPECT_FALSE(data->horizontalHeader()->isHidden());
+    ASSERT_EQ(data->columnCount(), 1);
+    EXPECT_EQ(data->horizontalHeaderItem(0)->text(), " ");
+    // The colours the pickers hold are kept out of sight.
+    for (const char* name : {"text_col", "stroke_col"})
+        EXPECT_FALSE(w->text_field(name)->isVisibleTo(w->frame())) << name;
+}
+
+// The list shows the positions, Align, Angle and the two parameters to the right of
+// their cells, the text and the rest to the left.
+TEST_F(variable_data_window_test, TheFieldListShowsItsNumberColumnsToTheRight)
+{
+    vd::variable_data_window* w = open_window();
+    w->frame()->show();
+    ui::list_box* box = w->list_box("variable_box");
+    box->add_row(vd_test::row({"Text", "1", "2", "L", "0", "5", "4", "a", "Font", "10", "0", "x"}));
+    const QImage shot = box->viewport()->grab().toImage();
+    // The first and last columns of the cell where its text is drawn dark.
+    auto inked = [&](int column) {
+        const QRect cell =
+            box->visualRect(box->model()->index(0, column)).adjusted(3, 3, -1, -1) & shot.rect().adjusted(0, 0, -3, 0);
+        int first = -1, last = -1;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                if (qGray(shot.pixel(x, y)) < 128) {
+                    if (first < 0)
+                        first = x - cell.left();
+                    last = x - cell.left();
+                    break;
+                }
+        return std::pair{first, cell.width() - 1 - last};
+    };
+    for (int column = 1; column <= 6; ++column) {
+        const auto [left, right] = inked(column);
+        ASSERT_GE(left, 0) << column;
+        EXPECT_LT(right, left) << "column " << column << " shows its text to the right";
+    }
+    for (const int column : {7, 9, 11}) {
+        const auto [left, right] = inked(column);
+        ASSERT_GE(left, 0) << column;
+        EXPECT_LT(left, right) << "column " << column << " shows its text to the left";
+    }
+}
+
+// The measuring mode's menu shows its rows whole and covers no caption, whatever the
+// mode (the result's caption changes with it).
+TEST_F(variable_data_window_test, TheMeasuringModeMenuLeavesTheResultCaptionClear)
+{
+    vd::variable_data_window* w = open_window();
+    w->tab_panel("TabPanel1")->set_value(1);
+    ui::popup_menu* mode = w->popup("measure_mode");
+    for (int m = 0; m < mode->row_count(); ++m) {
+        mode->set_list_index(m);
+        SCOPED_TRACE(mode->text().toStdString());
+        EXPECT_EQ(ui::check_captions(*w).join('\n').toStdString(), "");
+    }
+    for (int m = 0; m < mode->row_count(); ++m)
+        EXPECT_TRUE(mode->shows_whole(m)) << mode->row(m).toStdString();
 }
 
 TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
@@ -227,7 +350,7 @@ TEST(variable_data_layout, EveryControlHasItsCaptionAndPlace)
         {"px_3", nullptr, 665, 450, 60, 22},
         {"py_3", nullptr, 740, 450, 60, 22},
         {"clear_button", "C", 807, 450, 35, 20},
-        {"measure_mode", nullptr, 410, 449, 164, 20},
+        {"measure_mode", nullptr, 410, 420, 164, 20},
         {"enter_x", "Enter X", 410, 475, 120, 20},
         {"enter_y", "Enter Y", 410, 495, 120, 20},
         {"enter_a", "Enter Angle", 410, 515, 120, 20},
@@ -673,8 +796,9 @@ TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHe
     for (int k = 0; k < kinds->row_count(); ++k)
         EXPECT_EQ(box->cell(k, 0), kinds->row(k));
 
-    // "++" copies the Text field one step of "0,10" up.
+    // "++" copies the Text field one step of "0,10" up, last in the list.
     const int text_row = kinds->findText("Text");
+    const int copy = kinds->row_count();
     box->set_cell(text_row, 1, "10");
     box->set_cell(text_row, 2, "5");
     box->set_cell(text_row, 7, "Hello");
@@ -682,9 +806,9 @@ TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHe
     w->text_field("xy_step")->set_text("0,10");
     w->push_button("PushButton4")->push();
     ASSERT_EQ(box->row_count(), kinds->row_count() + 1);
-    EXPECT_EQ(box->cell(text_row + 1, 2), "15");
-    EXPECT_EQ(box->cell(text_row + 1, 7), "Hello");
-    EXPECT_EQ(w->crow, text_row + 1);
+    EXPECT_EQ(box->cell(copy, 2), "15");
+    EXPECT_EQ(box->cell(copy, 7), "Hello");
+    EXPECT_EQ(w->crow, copy);
 
     // A click on the view puts the copy where the click lands: picture pixel (75, 75),
     // 36 pt from the left and from the bottom, in millimetres.
@@ -694,8 +818,8 @@ TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHe
     ASSERT_TRUE(w->check_box("enter_x")->value());
     ASSERT_EQ(w->canvas("pdf_canvas")->size(), QSize(320, 160));
     QTest::mouseClick(w->canvas("pdf_canvas"), Qt::LeftButton, {}, QPoint(80, 80));
-    EXPECT_EQ(box->cell(text_row + 1, 1), "12.70");
-    EXPECT_EQ(box->cell(text_row + 1, 2), "12.70");
+    EXPECT_EQ(box->cell(copy, 1), "12.70");
+    EXPECT_EQ(box->cell(copy, 2), "12.70");
     EXPECT_EQ(box->cell(text_row, 1), "10"); // the source stays
 
     // A card layout takes no page fields: "-" removes the selected ones.
@@ -1064,10 +1188,11 @@ TEST_F(variable_data_window_test, AddAndDuplicateNeverOverwriteRows)
     w->text_field("xy_step")->set_text("0,10");
     w->push_button("PushButton4")->push(); // "++"
     ASSERT_EQ(box->row_count(), 5);
-    EXPECT_EQ(box->cell(1, 2), "15");
-    EXPECT_EQ(box->cell(1, 7), "first");
+    EXPECT_EQ(box->cell(4, 2), "15"); // the copy goes last
+    EXPECT_EQ(box->cell(4, 7), "first");
     EXPECT_EQ(box->cell(0, 2), "5");
-    EXPECT_EQ(w->crow, 1);
+    EXPECT_EQ(box->cell(1, 0), "Next Page");
+    EXPECT_EQ(w->crow, 4);
 }
 
 TEST_F(variable_data_window_test, ClicksOnTheTemplateViewGivePagePointsInTheUnit)

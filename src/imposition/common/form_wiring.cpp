@@ -29,6 +29,8 @@ void guard_action_button(toolkit::tool_window& window, std::function<bool()> rea
             window.action_button_Action();
     };
     window.action_button()->on_drop_object = [&window, ready](const QStringList& files) {
+        // The drag is over whether or not the files are taken.
+        window.action_button()->set_text_color(QColor(0, 0, 0));
         if (ready())
             window.action_button_DropObject(files);
     };

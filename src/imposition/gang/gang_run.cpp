@@ -43,7 +43,8 @@ void gang::do_action()
         [](int files, const QString& output_name) {
         return files == 1 ? "Imposed PDF " + output_name + " created."
                           : QString::number(files) + " files imposed for gang printing.";
-    });
+    },
+        {.summary_needs_last_file = true});
     hand_back(context);
 }
 

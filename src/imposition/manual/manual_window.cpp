@@ -11,10 +11,12 @@
 #include "pdftools/page_view_queue.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QShortcut>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -232,8 +234,22 @@ void manual::open_tool()
     model_.sheet_no = QStringLiteral("1");
     zoom_ = 1.0;
     box("free")->set_value(false);
-    // The grid's later columns (X, Y, Scale) are reached by scrolling.
-    page_details()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The grid's later columns (X, Y, Scale) are reached by scrolling. Its vertical bar
+    // stands from the start, so the columns in view (Page to R) show whole whether or
+    // not the rows fill the grid, and no column is cut at its edge.
+    ui::list_box* grid = page_details();
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The form's columns fill a view beside a 15-pixel scroll bar exactly; beside a
+    // narrower one the Sheet column takes the pixels left over, so R still ends at the
+    // view's edge instead of leaving a sliver of X in view.
+    QHeaderView* header = grid->horizontalHeader();
+    const int view = grid->width() - 2 * grid->frameWidth() -
+                     grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    const int rest = view - header->sectionSize(col_page) - header->sectionSize(col_width) -
+                     header->sectionSize(col_height) - header->sectionSize(col_r);
+    if (rest > header->sectionSize(col_sheet))
+        grid->setColumnWidth(col_sheet, rest);
     show_fields();
     show_rows();
 }

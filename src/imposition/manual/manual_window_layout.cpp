@@ -49,7 +49,7 @@ const std::vector<ui::control_record>& manual::layout()
         row_label("Label33", 618, 83, 88, 20, "Sheet Size"),
         row_box("cut_mark", 726, 393, 91, 20, "Cut Marks", true),
         on_tab(record(kind::list_box, "page_details", 553, 197, 257, 174)
-                   .columns(8, "40,60,60,60,35,60,60,60")
+                   .columns(8, "40,60,60,45,35,60,60,60")
                    .caption("Page\tWidth\tHeight\tSheet\tR\tX\tY\tScale")),
         row_field("sh_ht", 730, 135, 65, 22, "475.00"),
         row_label("unit_label", 696, 136, 31, 20, "mm", align::centre).member(0),

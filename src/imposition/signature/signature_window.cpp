@@ -144,11 +144,13 @@ void signature::set_template_editable(bool editable)
 void signature::signature_type_Change()
 {
     const int row = signature_type()->list_index();
-    if (row < 0)
-        return;
-    if (row > 0) {
+    if (row != 0) {
+        // A library template, or no row at all: the template controls as for a library
+        // template, filled only when a template is chosen.
         copy_template_ = false;
         set_template_editable(false);
+        if (row < 0)
+            return;
         const auto t = library_template(row);
         if (!t)
             return;
@@ -167,8 +169,9 @@ void signature::signature_type_Change()
         custom()->set_text(QString());
     }
     set_template_editable(true);
+    field("sides")->setFocus(Qt::OtherFocusReason);
+    // A copied template keeps this hint until one of its numbers is edited.
     label("page_order_help_label")->set_text("One line per side");
-    template_fields_TextChange();
 }
 
 void signature::template_fields_TextChange()

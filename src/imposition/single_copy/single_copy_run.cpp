@@ -11,6 +11,16 @@
 
 namespace imposition {
 
+QString single_copy::sheet_size_missing() const
+{
+    if (box("auto")->value())
+        return {};
+    for (const char* name : {"sh_wd", "sh_ht", "prt_wd", "prt_ht"})
+        if (core::number_value(field(name)->text()) == 0)
+            return "Please specify Sheet size and Print area";
+    return {};
+}
+
 QString single_copy::sheet_problem() const
 {
     const auto number = [this](const char* name) { return core::number_value(field(name)->text()); };
@@ -19,10 +29,10 @@ QString single_copy::sheet_problem() const
             return "Auto Page Size requires both rows and columns to be specified.";
         return {};
     }
+    if (const QString missing = sheet_size_missing(); !missing.isEmpty())
+        return missing;
     const double sheet_w = number("sh_wd"), sheet_h = number("sh_ht");
     const double print_w = number("prt_wd"), print_h = number("prt_ht");
-    if (sheet_w == 0 || sheet_h == 0 || print_w == 0 || print_h == 0)
-        return "Please specify Sheet size and Print area";
     if (print_w > sheet_w || print_h > sheet_h)
         return "Improper Print area";
     return {};

@@ -61,8 +61,10 @@ void single_copy::wire()
     tool_window::wire();
     form::attach_field_classes(*this, single_copy_table());
     descriptions_ = form::hook_descriptions(*this);
+    // A click or a drop asks only for the sheet and print sizes; the run checks the rest
+    // once the files are chosen.
     form::guard_action_button(*this, [this] {
-        const QString problem = sheet_problem();
+        const QString problem = sheet_size_missing();
         if (!problem.isEmpty())
             ui::message(problem);
         return problem.isEmpty();
@@ -97,6 +99,7 @@ void single_copy::wire()
 void single_copy::open_tool()
 {
     label("copyright_label")->set_text(core::copyright_text);
+    core::pdf_delimiters = core::pdf_delimiter_text();
     for (const char* name : {"rows", "columns", "xg", "yg", "left_margin", "bottom_margin"})
         field(name)->set_text(QString());
     menu("repeat")->set_list_index(0);

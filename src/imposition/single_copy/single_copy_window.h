@@ -58,6 +58,8 @@ public:
     single_copy_form form() const;
     /// Empty when the sheet fields let a run start; else the message that refuses them.
     QString sheet_problem() const;
+    /// The first of those checks alone, which a click or a drop makes before taking files.
+    QString sheet_size_missing() const;
     /// The script record's items, and setting the controls from a record (as a replay).
     void write_script_record(toolkit::script_record& record) const { write_record(record); }
     void read_script_record(const toolkit::script_record& record) { read_record(record); }

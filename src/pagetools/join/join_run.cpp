@@ -8,6 +8,7 @@ void join::do_action()
 {
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) {
+        report.show_stage(QStringLiteral("Reading PDF"));
         return write_joined(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
         },
         [](int files, const QString& output) {

@@ -50,6 +50,7 @@ void resize::do_action()
             }
             if (viewer_file)
                 s.view_table = viewer_table();
+            report.show_stage(QStringLiteral("Reading PDF"));
             return write_resize(s, core::shared_pdf_engine(), report, inputs);
         },
         [](int files, const QString& output) {

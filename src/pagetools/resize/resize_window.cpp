@@ -76,7 +76,8 @@ const std::vector<ui::control_record>& resize::layout()
                 .align(align::centre)
                 .form_font(10)
                 .inside(tab),
-            record(kind::check_box, "as_bleed_pdf", 253, 66, 200, 20)
+            // Its bold caption needs 5 pixels more than the form gives it.
+            record(kind::check_box, "as_bleed_pdf", 253, 66, 162, 20)
                 .caption("Extend Bleed as PDF")
                 .font(0, true)
                 .inside(tab),
@@ -90,13 +91,14 @@ const std::vector<ui::control_record>& resize::layout()
             record(kind::text_field, "font_size", 165, 268, 37, 22).caption("10").align(align::right).inside(tab),
             record(kind::label, "margin_label1", 90, 268, 68, 20).caption("Font Size").align(align::right).inside(tab),
             record(kind::text_field, "desc", 239, 268, 432, 22).inside(tab),
+            // The markers in the body's size; 153 pixels wide at it, more than the form's 143.
             record(kind::label, "Label16", 678, 269, 165, 20)
                 .caption("[filename], [page], [date]")
-                .form_font(10)
+                .form_font(12)
                 .inside(tab),
             record(kind::label, "label_right", 537, 157, 41, 20).caption("Right").inside(tab),
             record(kind::check_box, "mixed_alignments", 684, 157, 75, 20).caption("Mixed").inside(tab),
-            record(kind::check_box, "as_bleed_jpeg", 253, 83, 200, 20)
+            record(kind::check_box, "as_bleed_jpeg", 253, 83, 166, 20)
                 .caption("Extend Bleed as JPEG")
                 .font(0, true)
                 .inside(tab),
@@ -152,10 +154,8 @@ void resize::open_tool()
     as_bleed_pdf()->set_value(false);
     as_bleed_jpeg()->set_value(false);
     set_size()->set_value(false);
-    common()->setVisible(false);
-    anchor_box()->setVisible(false);
-    for (int i = 0; i < 9; ++i)
-        anchor(i)->setVisible(false);
+    // The anchor grid and "Common Bleed" stand as the form draws them until a mode's
+    // handler hides them: Set Size and the JPEG bleed each hide theirs when they end.
     label("Label13")->set_text(core::pref_unit);
     label("Label15")->set_text(core::pref_unit);
     core::color_picker::of(fill_color_picker())->set_color("White");

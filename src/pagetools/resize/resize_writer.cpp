@@ -115,7 +115,8 @@ core::random_source random_for(const resize_settings& s)
 }
 
 // The page loop every writer shares: the pages chosen, progress and cancel, and each
-// input page read and handed to `step` with whether it is chosen.
+// input page read and handed to `step` with whether it is chosen. An empty stage leaves
+// the caption the run showed ("Reading PDF") while the pages are built.
 using page_step = std::function<bool(int n, const input_page& page, bool chosen)>;
 
 bool each_page(const resize_settings& s, engine::pdf_engine& pdf, const toolkit::reporter& report, int count,
@@ -124,7 +125,8 @@ bool each_page(const resize_settings& s, engine::pdf_engine& pdf, const toolkit:
     const page_choice chosen(s.sides == resize_pages::all, s.pg_no, count);
     if (chosen.refuses(s.pdf_in, out))
         return false;
-    report.show_stage(stage);
+    if (!stage.isEmpty())
+        report.show_stage(stage);
     for (int n = 1; n <= count; ++n) {
         report.show_progress(n, count);
         if (toolkit::cancelled(report, out))
@@ -483,7 +485,7 @@ bool build_bleed(const resize_settings& s, bool rendered, engine::pdf_engine& pd
         out.error = "Unable to render " + name + ".\r" + QString::fromStdString(renderer.last_error());
         return false;
     }
-    const bool built = each_page(s, pdf, report, count, "Extending bleed", out,
+    const bool built = each_page(s, pdf, report, count, {}, out,
                                  [&](int n, const input_page& page, bool chosen) {
         if (!chosen) {
             copy_page(pdf, page);

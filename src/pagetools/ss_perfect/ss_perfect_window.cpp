@@ -52,7 +52,7 @@ const std::vector<ui::control_record>& ss_perfect::layout()
             .inside(tab),
         record(kind::label, "Label14", 370, 148, 153, 20).caption("Section Breakup").align(align::centre).inside(tab),
         record(kind::check_box, "last_rotate", 459, 265, 131, 20).caption("Last Page Rotate").inside(tab),
-        help_row(),
+        record(kind::push_button, "help_button", 785, 19, 50, 15).caption("HELP"), // no higher than the tab strip
         record(kind::push_button, "script_button", 46, 10, 80, 20).caption("SCRIPT").hidden(),
         timer_row(),
     };
