@@ -56,6 +56,10 @@ ui::control_record unit(int index, int l, int t, int w = 32, align a = align::ce
     return caption("unit_label", l, t, w, "mm", a).member(index);
 }
 
+// The default pages' text until the company's own is saved: the order number, and the
+// company's name over its address.
+const QString default_page_text = "Order No. [order]^[m][co_name]|Address line 1|Address line 2^^^^^^^";
+
 const QStringList blank_rows = {"Add Blank/Default", "Blank+Nil",     "Nil+Blank",
                                 "Blank+Blank",       "Blank+Default", "Default+NIl",
                                 "Nil+Default",       "Default+Default", "Default+Blank"};
@@ -64,7 +68,8 @@ std::vector<ui::control_record> make_layout(bool jpeg)
 {
     const QString word = jpeg ? "JPEG" : "IMAGE";
     const QString list_headings = "Drop " + word + " Files\tWidth\tHeight\tRes\tSplit\tPages";
-    const QColor red(255, 0, 0), green(0, 138, 57), grey(128, 128, 128);
+    const QColor red(255, 0, 0), green(0, 138, 57), quality_green(0, 106, 48), quality_caption_green(0, 107, 49),
+        dark_blue(0, 0, 130), grey(128, 128, 128);
     std::vector<ui::control_record> rows = {
         // The window's own controls.
         caption("copyright_label", 705, 560, 141, {}, align::right),
@@ -152,10 +157,10 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(settings, button("delete_template", jpeg ? 496 : 504, 492, 60, "Delete")),
         on(settings, field("new_set", jpeg ? 496 : 518, 458, jpeg ? 250 : 228).align(align::left)),
         on(settings, record(kind::group_box, "GroupBox2", 402, 74, 246, 146).caption("QUALITY")),
-        in("GroupBox2", field("max_quality", 512, 154, 34, "90").color(green)),
-        in("GroupBox2", caption("Label44", 402, 154, 107, "JPEG Quality")),
+        in("GroupBox2", field("max_quality", 512, 154, 34, "90").color(quality_green)),
+        in("GroupBox2", caption("Label44", 402, 154, 107, "JPEG Quality", align::right).color(quality_caption_green)),
         in("GroupBox2", field("max_res", 512, 125, 34, "200").color(red)),
-        in("GroupBox2", caption("Label42", 403, 125, 107, "Max. Resolution")),
+        in("GroupBox2", caption("Label42", 403, 125, 107, "Max. Resolution", align::right).color(red)),
         in("GroupBox2", field("min_res", 512, 98, 35, "150")),
         in("GroupBox2", menu("render", 422, 185, 171,
                              {"Rendering Intent None", "Perceptual", "Saturation", "Absolute Calorimetric",
@@ -164,29 +169,29 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         in("GroupBox2", caption("Label16", 411, 98, 100, "Min. Resolution")),
         on(settings, record(kind::group_box, "GroupBox1", 66, 75, 320, 362).caption("LAYOUT")),
         in("GroupBox1", field("gutter_y", 183, 206, 60)),
-        in("GroupBox1", caption("Label20", 184, 186, 60, "Gutter Y")),
+        in("GroupBox1", caption("Label20", 184, 186, 60, "Gutter Y", align::centre)),
         in("GroupBox1", unit(2, 148, 206)),
         in("GroupBox1", field("gutter_x", 86, 206, 60)),
-        in("GroupBox1", caption("Label36", 86, 186, 60, "Gutter X")),
+        in("GroupBox1", caption("Label36", 86, 186, 60, "Gutter X", align::centre)),
         in("GroupBox1", field("columns", 183, 156, 60)),
-        in("GroupBox1", caption("Label19", 183, 136, 60, "Columns")),
+        in("GroupBox1", caption("Label19", 183, 136, 60, "Columns", align::centre)),
         in("GroupBox1", field("rows", 86, 156, 60)),
-        in("GroupBox1", caption("Label18", 86, 136, 60, "Rows")),
+        in("GroupBox1", caption("Label18", 86, 136, 60, "Rows", align::centre)),
         in("GroupBox1", box("sheet_outline", 78, 346, 110, "Sheet Outline")),
         in("GroupBox1", menu("row_col", 148, 376, 80, {"Column", "Row"}, 0, 18)),
         in("GroupBox1", box("head", 78, 376, 65, "Rotate")),
         in("GroupBox1", box("centre_page", 78, 326, 110, "Centre Page")),
         in("GroupBox1", box("cut_stack", 78, 306, 100, "Cut && Stack")),
-        in("GroupBox1", caption("margin_label5", 175, 236, 80, "Top Margin")),
+        in("GroupBox1", caption("margin_label5", 175, 236, 80, "Top Margin", align::centre)),
         in("GroupBox1", unit(6, 148, 256)),
         in("GroupBox1", field("left_margin", 86, 256, 60, "0")),
         in("GroupBox1", field("top_margin", 183, 256, 60, "0")),
         in("GroupBox1", unit(7, 222, 274).hidden()),
-        in("GroupBox1", caption("margin_label4", 78, 236, 78, "Left Margin")),
+        in("GroupBox1", caption("margin_label4", 78, 236, 78, "Left Margin", align::centre)),
         in("GroupBox1", box("auto_fit", 251, 156, 84, "Auto Fit")),
         in("GroupBox1", caption("Label38", 156, 111, 44, "Pages")),
-        in("GroupBox1", field("fit_page", 122, 111, 31)),
-        in("GroupBox1", caption("Label37", 86, 111, 32, "Fit in")),
+        in("GroupBox1", field("fit_page", 122, 111, 31).align(align::left)),
+        in("GroupBox1", caption("Label37", 86, 111, 32, "Fit in", align::right)),
         in("GroupBox1", box("centre_image", 251, 256, 110, "Centre Image")),
         in("GroupBox1", box("repeat_pages", 227, 111, 112, "Repeat Pages")),
     };
@@ -211,14 +216,14 @@ std::vector<ui::control_record> make_layout(bool jpeg)
                                            .form_font(11)
                                            .align(align::centre)));
     }
-    rows.push_back(in("GroupBox3", button("PushButton20", jpeg ? 407 : 406, jpeg ? 273 : 348, 60, "Edit")));
-    rows.push_back(in("GroupBox3", caption("margin_label", jpeg ? 418 : 405, low, jpeg ? 93 : 86, "Desc. Margin")));
+    rows.push_back(in("GroupBox3", button("PushButton20", jpeg ? 407 : 406, jpeg ? 273 : 348, 60, "Edit").font(0, true)));
+    rows.push_back(in("GroupBox3", caption("margin_label", jpeg ? 418 : 405, low, jpeg ? 93 : 86, "Desc. Margin", align::right)));
     rows.push_back(in("GroupBox3", unit(3, jpeg ? 573 : 549, low)));
     rows.push_back(in("GroupBox3", field("desc_margin", jpeg ? 519 : 495, low, 51, "0")));
     rows.push_back(in("GroupBox3", menu("desc_loc", jpeg ? 614 : 590, low, jpeg ? 177 : 161,
                                         {"At Bottom", "At Top", "At Top && Bottom", "In Binding Margin"}, 0)));
-    rows.push_back(in("GroupBox3", caption("margin_label1", 672, font_top + 1, 38, "Size")));
-    rows.push_back(in("GroupBox3", button("PushButton21", jpeg ? 547 : 477, jpeg ? 273 : 348, 60, "Clear")));
+    rows.push_back(in("GroupBox3", caption("margin_label1", 672, font_top + 1, 38, "Size", align::right)));
+    rows.push_back(in("GroupBox3", button("PushButton21", jpeg ? 547 : 477, jpeg ? 273 : 348, 60, "Clear").font(0, true)));
     if (jpeg)
         rows.push_back(in("GroupBox3", button("PushButton22", 477, 273, 60, "Default").font(0, true)));
     else
@@ -250,23 +255,23 @@ std::vector<ui::control_record> make_layout(bool jpeg)
                            0)),
         on(page_info, box("all_pages", 66, 95, 157, "All Pages")),
         on(page_info, field("bg_name", 662, 115, 160).align(align::left).locked()),
-        on(page_info, caption("Label21", 662, 93, 160, "Background Image")),
+        on(page_info, caption("Label21", 662, 93, 160, "Background Image", align::centre)),
 
         // REGISTRATION MARKS.
         on(marks, field("s_margin", 452, 175, 40).disabled()),
         on(marks, field("t_margin", 453, 200, 40).disabled()),
-        on(marks, caption("opalabel1", 260, 175, 185, "Side Margins").disabled()),
-        on(marks, caption("opalabel2", 260, 200, 185, "Top && Bottom Margins").disabled()),
+        on(marks, caption("opalabel1", 260, 175, 185, "Side Margins", align::right).color(dark_blue).disabled()),
+        on(marks, caption("opalabel2", 260, 200, 185, "Top && Bottom Margins", align::right).disabled()),
         on(marks, unit(9, 498, 176, 31).color(grey).disabled()),
         on(marks, unit(10, 498, 200, 31).color(grey).disabled()),
         on(marks, field("w_margin", 453, 225, 40).disabled()),
-        on(marks, caption("opalabel3", 260, 225, 185, "White Margin").disabled()),
+        on(marks, caption("opalabel3", 260, 225, 185, "White Margin", align::right).disabled()),
         on(marks, unit(11, 498, 225, 31).color(grey).disabled()),
         on(marks, record(kind::text_field, "ex_pages", 386, 273, 158, 22).disabled()),
-        on(marks, caption("opalabel5", 387, 296, 155, "e.g. 1,5-7,10 or All")),
-        on(marks, caption("opalabel4", 417, 252, 100, "Select Pages")),
+        on(marks, caption("opalabel5", 387, 296, 155, "e.g. 1,5-7,10 or All", align::centre).form_font(10)),
+        on(marks, caption("opalabel4", 417, 252, 100, "Select Pages", align::centre)),
         on(marks, field("opa_dia", 453, 150, 40).disabled()),
-        on(marks, caption("opalabel6", 260, 151, 185, "OPA Dia").disabled()),
+        on(marks, caption("opalabel6", 260, 151, 185, "OPA Dia", align::right).color(dark_blue).disabled()),
         on(marks, unit(8, 498, 151, 31).color(grey).disabled()),
         on(marks, button("save_opa_button", 401, 342, 125, "Save Preferences").disabled()),
         on(marks, record(kind::radio_button, "opa_cnc", 365, 116, 54, 20).member(1).caption("OPA")),
@@ -277,13 +282,13 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(marks, record(kind::radio_button, "opa_cnc", 525, 116, 95, 20).member(3).caption("PLUS-MARK")),
 
         // DEFAULTS.
-        on(defaults, caption("Label17", 421, 97, 112, "Company Name")),
+        on(defaults, caption("Label17", 421, 97, 112, "Company Name", align::right)),
         on(defaults, field("co_name", 545, 96, 264).align(align::left)),
         on(defaults, button("logo_image", 58, 383, 122, "Company Logo").hidden()),
         on(defaults, button("save_button", 537, 501, 80, "Save").disabled()),
-        on(defaults, caption("olap_label3", 162, 433, 117, "Default Front Text").color(green)),
-        on(defaults, field("dp_textf", 287, 432, 432).align(align::left)),
-        on(defaults, caption("Label39", 720, 433, 42, "Size")),
+        on(defaults, caption("olap_label3", 162, 433, 117, "Default Front Text", align::right).color(green)),
+        on(defaults, field("dp_textf", 287, 432, 432, default_page_text).align(align::left)),
+        on(defaults, caption("Label39", 720, 433, 42, "Size", align::right)),
         on(defaults, field("dp_sizef", 768, 432, 34, "12")),
         on(defaults, record(kind::rectangle, "Rectangle1", 58, 415, 102, 102).hidden()),
         on(defaults, record(kind::canvas, "logo_canvas", 59, 416, 100, 100).hidden()),
@@ -304,21 +309,21 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(defaults, button("PushButton16", 319, 83, 30, "E")),
         on(defaults, record(kind::up_down_arrows, "UpDownArrows2", 192, 83, 13, 23)),
         on(defaults, record(kind::up_down_arrows, "UpDownArrows3", 361, 83, 13, 23)),
-        on(defaults, caption("olap_label4", 162, 466, 117, "Default Back Text").color(green)),
-        on(defaults, field("dp_textb", 287, 465, 432).align(align::left)),
+        on(defaults, caption("olap_label4", 162, 466, 117, "Default Back Text", align::right).color(green)),
+        on(defaults, field("dp_textb", 287, 465, 432, default_page_text).align(align::left)),
         on(defaults, field("dp_sizeb", 768, 465, 34, "12")),
-        on(defaults, caption("Label40", 720, 466, 42, "Size")),
+        on(defaults, caption("Label40", 720, 466, 42, "Size", align::right)),
         on(defaults, button("default_front", 411, 126, 122, "Front Default")),
         on(defaults, record(kind::canvas, "default_canvas_front", 547, 129, 216, 144)),
         on(defaults, record(kind::canvas, "default_canvas_back", 547, 275, 216, 144)),
         on(defaults, button("PushButton18", 411, 401, 122, "Delete Defaults")),
         on(defaults, button("album_defaults_button", 411, 338, 122, "ALBUM DEFAULTS")),
         on(defaults, caption("Label41", 173, 499, 93, "Bar Code Size")),
-        on(defaults, field("bc_w", 270, 498, 40)),
-        on(defaults, field("bc_h", 343, 498, 40)),
+        on(defaults, field("bc_w", 270, 498, 40).align(align::left)),
+        on(defaults, field("bc_h", 343, 498, 40).align(align::left)),
         on(defaults, unit(12, 311, 499, 30)),
-        on(defaults, caption("Label43", 387, 500, 93, "QR Code Size")),
-        on(defaults, field("bc_s", 484, 499, 40)),
+        on(defaults, caption("Label43", 387, 500, 93, "QR Code Size", align::right)),
+        on(defaults, field("bc_s", 484, 499, 40).align(align::left)),
     };
     rows.insert(rows.end(), rest.begin(), rest.end());
     if (!jpeg)

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <fstream>
@@ -161,6 +162,63 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
     }
 }
 
+// How the captions and fields read: where their text sits in its box, which buttons are
+// bold and which captions are coloured, in both windows.
+TEST_F(album_window_test, captions_sit_and_show_as_drawn)
+{
+    enum class at { left, centre, right };
+    struct placed {
+        const char* name;
+        at where;
+    };
+    const placed placings[] = {
+        {"Label37", at::right},       {"fit_page", at::left},       {"Label18", at::centre},
+        {"Label19", at::centre},      {"Label36", at::centre},      {"Label20", at::centre},
+        {"margin_label4", at::centre}, {"margin_label5", at::centre}, {"Label38", at::left},
+        {"Label16", at::left},        {"Label42", at::right},       {"Label44", at::right},
+        {"margin_label1", at::right}, {"margin_label", at::right},  {"font_size", at::right},
+        {"desc_margin", at::right},   {"Label21", at::centre},      {"opalabel1", at::right},
+        {"opalabel2", at::right},     {"opalabel3", at::right},     {"opalabel6", at::right},
+        {"opalabel4", at::centre},    {"opalabel5", at::centre},    {"Label17", at::right},
+        {"olap_label3", at::right},   {"olap_label4", at::right},   {"Label39", at::right},
+        {"Label40", at::right},       {"Label43", at::right},       {"Label41", at::left},
+        {"bc_w", at::left},           {"bc_h", at::left},           {"bc_s", at::left},
+        {"dp_sizef", at::right},      {"dp_sizeb", at::right},
+    };
+    const auto where = [](Qt::Alignment a) {
+        return (a & Qt::AlignHCenter) ? at::centre : (a & Qt::AlignRight) ? at::right : at::left;
+    };
+    for (const bool jpeg : {false, true}) {
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        for (const placed& p : placings) {
+            ui::control* c = w->find(p.name);
+            ASSERT_NE(c, nullptr) << p.name;
+            Qt::Alignment a;
+            if (auto* label = dynamic_cast<QLabel*>(c->widget()))
+                a = label->alignment();
+            else if (auto* field = dynamic_cast<QLineEdit*>(c->widget()))
+                a = field->alignment();
+            EXPECT_TRUE(where(a) == p.where) << p.name << (jpeg ? " (JPEG window)" : "");
+        }
+        for (const char* name : {"PushButton20", "PushButton21"})
+            EXPECT_TRUE(w->push_button(name)->font().bold()) << name;
+        const auto colour = [w](const char* name) {
+            QWidget* c = w->find(name)->widget();
+            return c->palette().color(dynamic_cast<QLineEdit*>(c) ? QPalette::Text : QPalette::WindowText);
+        };
+        EXPECT_EQ(colour("Label42"), QColor(255, 0, 0));
+        EXPECT_EQ(colour("max_res"), QColor(255, 0, 0));
+        EXPECT_EQ(colour("Label44"), QColor(0, 107, 49));
+        EXPECT_EQ(colour("max_quality"), QColor(0, 106, 48));
+        EXPECT_EQ(colour("opalabel1"), QColor(0, 0, 130));
+        EXPECT_EQ(colour("opalabel6"), QColor(0, 0, 130));
+        EXPECT_EQ(colour("olap_label3"), QColor(0, 138, 57));
+        EXPECT_EQ(w->label("opalabel5")->font().pixelSize(), ui::form_font_pixels(10));
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(album_window_test, opens_in_the_state_of_a_new_album)
 {
     auto* w = open<image_pdf>();
@@ -172,6 +230,11 @@ TEST_F(album_window_test, opens_in_the_state_of_a_new_album)
     EXPECT_TRUE(w->radio_button("opa_cnc", 0)->value());
     EXPECT_FALSE(w->text_field("opa_dia")->isEnabled());
     EXPECT_EQ(w->text_field("bc_w")->text(), "30.00");
+    // Without company defaults the default pages carry the sample text: the order number,
+    // and the company's name over two address lines.
+    for (const char* name : {"dp_textf", "dp_textb"})
+        EXPECT_EQ(w->text_field(name)->text(), "Order No. [order]^[m][co_name]|Address line 1|Address line 2^^^^^^^")
+            << name;
     EXPECT_TRUE(w->progress_bar("progress")->isHidden());
     EXPECT_EQ(w->tab_panel("TabPanel1")->value(), 0);
 }

@@ -1,7 +1,7 @@
 // Every window of the program, as it opens: each caption the user reads fits its
 // control at the window's font and shows its ampersands as the layout rules say
 // (ui::check_captions), and each control lies where its table puts it
-// (ui::check_layout); tools that hide the replay's OK button hide it.
+// (ui::check_layout); tools that hide the replay's OK button (all but OPA) hide it.
 #include <QApplication>
 #include <QPointer>
 #include <functional>
@@ -122,8 +122,10 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowFitsAndShowsItsAmpersands)
     for_each_tool([&](const QString&, ui::window& w) {
         problems << problems_of(w);
         shoot(w);
+        // OPA's form shows its SCRIPT button: pressed by hand, it runs the tool on the files
+        // already listed and closes the window.
         if (auto* ok = w.find<ui::push_button>("script_button"))
-            if (ok->isVisible())
+            if (ok->isVisible() && w.frame()->windowTitle() != "OPA & CNC Registration Marks")
                 problems << w.frame()->windowTitle() + ": shows the replay's " + ok->text() + " button";
     });
     // The windows the tools open for their questions and settings.

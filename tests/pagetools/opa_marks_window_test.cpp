@@ -2,8 +2,13 @@
 // table that follows the sheet and margins, the settings line kept as the
 // defaults file and the script step, and a run by drop.
 #include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/screenshots.h"
 #include "common/test_support.h"
 #include "core/program_state.h"
 #include "page_tool_fixtures.h"
@@ -46,7 +51,6 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
     EXPECT_EQ(ui::check_layout(*w).join('\n').toStdString(), "");
     EXPECT_EQ(w->frame()->windowTitle(), "OPA & CNC Registration Marks");
     EXPECT_EQ(w->action_button()->text(), "Add OPA Marks");
-    EXPECT_FALSE(w->push_button("script_button")->isVisible()) << "only a replay presses it";
     EXPECT_EQ(core::pref_unit, "mm") << "the window works in millimetres";
     EXPECT_EQ(w->opa_dia()->text(), "4");
     EXPECT_FALSE(w->bar_code()->value());
@@ -69,6 +73,100 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
     w->close();
     flush();
     EXPECT_EQ(core::pref_unit, "in") << "closing gives the unit back";
+}
+
+// The form as the user finds it: SCRIPT shown above the tab, the sheet size on the row under
+// Bar Code and above the batch row, the barcode fields' texts and captions at the right of
+// their boxes, the two barcodes' values at the right of their cells, the diameter taking
+// the keys.
+TEST_F(OpaMarksWindow, TheFormReadsAsLaidOut)
+{
+    auto* w = open<pagetools::opa_marks>();
+    w->frame()->show();
+    flush();
+    EXPECT_EQ(ui::check_layout(*w).join('\n').toStdString(), "");
+    vexa_test::save_screenshot(w->frame(), "opa_marks_window"); // for the eye, with VEXA_SCREENSHOT_DIR set
+    EXPECT_TRUE(w->script_button()->isVisible());
+    EXPECT_EQ(w->script_button()->text(), "SCRIPT");
+    EXPECT_EQ(w->frame()->focusWidget(), w->opa_dia()) << "the diameter has the focus";
+
+    const auto top = [w](QWidget* c) { return c->mapTo(w->frame(), QPoint()).y(); };
+    EXPECT_LT(top(w->bar_code()), top(w->sheet_width()));
+    EXPECT_EQ(top(w->sheet_width()), top(w->sheet_height()));
+    EXPECT_LT(top(w->sheet_width()), top(w->batch_string()));
+    EXPECT_LT(top(w->batch_string()), top(w->bar_box()));
+    for (const char* name : {"batch_string", "batch_no", "sheet_width", "sheet_height"})
+        EXPECT_TRUE(w->text_field(name)->alignment() & Qt::AlignRight) << name;
+    for (const char* name : {"Label18", "Label19", "Label20", "Label21"})
+        EXPECT_TRUE(w->label(name)->alignment() & Qt::AlignRight) << name;
+    ui::list_box* box = w->bar_box();
+    // Where a cell's text is drawn: the parameter names at the left of their cells, the
+    // barcodes' values at the right.
+    w->bar_code()->set_value(true);
+    w->bar_code_Action();
+    flush();
+    const QImage shown = box->viewport()->grab().toImage();
+    const auto text_in_right_half = [&](int row, int column) {
+        const QRect cell = box->visualRect(box->model()->index(row, column)).adjusted(3, 3, -2, -2);
+        int first = -1;
+        for (int x = cell.left(); x <= cell.right() && first < 0; ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                if (qGray(shown.pixel(x, y)) < 128) {
+                    first = x;
+                    break;
+                }
+        return first > cell.center().x();
+    };
+    EXPECT_FALSE(text_in_right_half(0, 0)) << "X mm";
+    EXPECT_TRUE(text_in_right_half(0, 1)) << "317";
+    EXPECT_TRUE(text_in_right_half(3, 2)) << "4";
+    ASSERT_EQ(box->row_count(), 6);
+    EXPECT_TRUE(box->viewport()->rect().contains(box->visualRect(box->model()->index(5, 2))))
+        << "the six rows and three columns show whole, with no scroll bar";
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+}
+
+// A click on a parameter name or on an Align cell selects its row, as a click in a list
+// does; the Align cell takes the menu's text and opens no editor.
+TEST_F(OpaMarksWindow, ClicksInTheBarcodeTableSelectTheirRow)
+{
+    auto* w = open<pagetools::opa_marks>();
+    w->frame()->show();
+    w->bar_code()->set_value(true);
+    w->bar_code_Action();
+    flush();
+    ui::list_box* box = w->bar_box();
+    const auto click = [box](int row, int column) {
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(box->model()->index(row, column)).center());
+    };
+    const auto editing = [box] {
+        for (const QLineEdit* editor : box->viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return true;
+        return false;
+    };
+    click(2, 0);
+    EXPECT_EQ(box->list_index(), 2) << "a parameter name";
+    w->align_menu()->set_list_index(2);
+    click(4, 1);
+    EXPECT_EQ(box->list_index(), 4);
+    EXPECT_EQ(box->cell(4, 1), "Right");
+    EXPECT_FALSE(editing()) << "no editor opens on Align";
+    click(5, 1);
+    EXPECT_TRUE(editing()) << "Rotate opens an editor";
+}
+
+// SCRIPT pressed by hand runs the tool on the files already listed and closes the window.
+TEST_F(OpaMarksWindow, ScriptByHandRunsOnTheListedFilesAndCloses)
+{
+    const QString a = make_pdf(path("sheet.pdf"), 1);
+    auto* w = open<pagetools::opa_marks>();
+    QPointer<pagetools::opa_marks> alive(w);
+    core::input_files = QStringList{a};
+    w->script_button()->push();
+    flush();
+    EXPECT_TRUE(QFile::exists(path("sheet_opa.pdf")));
+    EXPECT_TRUE(alive.isNull() || alive->is_closed());
 }
 
 TEST_F(OpaMarksWindow, BarcodeTableFollowsSheetAndMargins)
@@ -177,6 +275,17 @@ TEST_F(OpaMarksWindow, ADroppedFileWhoseContentDoesNotDecodeIsToldAndLeftUnmarke
         << answers.messages().join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(path("damaged_opa.pdf")));
     EXPECT_TRUE(qpdf_clean(path("report_opa.pdf")));
+}
+
+// A run whose last file fails ends with that file's message and no summary, the earlier
+// file's output being there all the same.
+TEST_F(OpaMarksWindow, NoSummaryAfterAFailedLastFile)
+{
+    const QString good = make_pdf(path("report.pdf"), 1);
+    auto* w = open<pagetools::opa_marks>();
+    w->action_button_DropObject({good, make_broken(path("bad.pdf"))});
+    EXPECT_TRUE(QFile::exists(path("report_opa.pdf")));
+    EXPECT_EQ(answers.messages(), QStringList{"Not a standard PDF file."});
 }
 
 TEST_F(OpaMarksWindow, TheStartButtonAndTheScriptWordOpenTheTool)

@@ -10,6 +10,7 @@
 #include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "pagetools/opa_marks/opa_marks_writer.h"
+#include "ui/list_columns.h"
 
 namespace pagetools {
 
@@ -28,11 +29,14 @@ const std::vector<ui::control_record>& opa_marks::layout()
     using ui::kind;
     using ui::record;
     const QString tab = "TabPanel1";
-    const auto field = [&](const char* name, int left, int top, const char* text) {
-        return record(kind::text_field, name, left, top, 60, 22).caption(text).align(align::right).inside(tab);
+    const auto field = [&](const char* name, int left, int top, const char* text, int width = 60) {
+        return record(kind::text_field, name, left, top, width, 22).caption(text).align(align::right).inside(tab);
+    };
+    const auto beside = [&](const char* name, int left, int top, int width, const char* text) {
+        return record(kind::label, name, left, top, width, 20).caption(text).align(align::right).inside(tab);
     };
     const auto caption = [&](const char* name, int left, int top, const char* text) {
-        return record(kind::label, name, left, top, 120, 20).caption(text).align(align::right).inside(tab);
+        return beside(name, left, top, 120, text);
     };
     const auto unit = [&](const char* name, int top) {
         return record(kind::label, name, 266, top, 30, 20).caption("mm").inside(tab);
@@ -41,7 +45,7 @@ const std::vector<ui::control_record>& opa_marks::layout()
         help_row(),
         copyright_row(),
         timer_row(),
-        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT").hidden(),
+        record(kind::push_button, "script_button", 50, 7, 80, 20).caption("SCRIPT"),
         record(kind::tab_panel, tab, 50, 29, 796, 525).items({"OPA && CNC REGISTRATION MARKS"}),
         record(kind::radio_button, "opa_cnc", 90, 66, 60, 20).member(0).caption("OPA").selected(1).inside(tab),
         record(kind::radio_button, "opa_cnc", 160, 66, 60, 20).member(1).caption("CNC").inside(tab),
@@ -60,36 +64,39 @@ const std::vector<ui::control_record>& opa_marks::layout()
         field("white", 200, 200, "2"),
         unit("Label4", 200),
         caption("Label3", 70, 230, "OPA Color"),
-        record(kind::popup_menu, "opa_color", 200, 230, 110, 22).items({"Black", "Scodix"}).selected(0).inside(tab),
+        // In the same place as the OPA colours, which are made after it and lie over it;
+        // each mode shows its own.
         record(kind::popup_menu, "cnc_color", 200, 230, 110, 22).hidden().inside(tab),
+        record(kind::popup_menu, "opa_color", 200, 230, 110, 22).items({"Black", "Scodix"}).selected(0).inside(tab),
         record(kind::text_field, "opa_value", 320, 230, 90, 22).caption("0 0 0 1").hidden().inside(tab),
         record(kind::check_box, "bar_code", 450, 66, 100, 20).caption("Bar Code").inside(tab),
-        record(kind::label, "Label18", 450, 96, 50, 20).caption("Batch").inside(tab),
-        record(kind::text_field, "batch_string", 500, 96, 80, 22).caption("01-").inside(tab),
-        record(kind::label, "Label19", 590, 96, 40, 20).caption("Start").inside(tab),
-        record(kind::text_field, "batch_no", 630, 96, 60, 22).caption("1").inside(tab),
-        record(kind::list_box, "bar_box", 450, 126, 244, 130)
+        // The sheet size under Bar Code, then the batch text and its first number.
+        beside("Label20", 440, 96, 50, "Width"),
+        field("sheet_width", 500, 96, "320"),
+        beside("Label21", 570, 96, 50, "Height"),
+        field("sheet_height", 630, 96, "475"),
+        beside("Label18", 440, 126, 50, "Batch"),
+        field("batch_string", 500, 126, "01-", 80),
+        beside("Label19", 580, 126, 40, "Start"),
+        field("batch_no", 630, 126, "1"),
+        record(kind::list_box, "bar_box", 450, 156, 244, 144)
             .columns(3, "80,80,80")
             .caption("Parameter\tBarcode 1\tBarcode 2")
             .inside(tab),
-        record(kind::push_button, "default_button", 700, 126, 70, 22).caption("Default").inside(tab),
-        record(kind::popup_menu, "align_menu", 700, 226, 80, 22)
+        record(kind::push_button, "default_button", 700, 156, 70, 22).caption("Default").inside(tab),
+        record(kind::popup_menu, "align_menu", 700, 270, 80, 22)
             .items({"Left", "Centre", "Right"})
             .selected(0)
             .inside(tab),
-        record(kind::label, "Label20", 450, 262, 50, 20).caption("Width").inside(tab),
-        record(kind::text_field, "sheet_width", 500, 262, 60, 22).caption("320").align(align::right).inside(tab),
-        record(kind::label, "Label21", 570, 262, 50, 20).caption("Height").inside(tab),
-        record(kind::text_field, "sheet_height", 620, 262, 60, 22).caption("475").align(align::right).inside(tab),
-        record(kind::label, "Label23", 250, 285, 396, 20).caption("Select Pages").align(align::centre).inside(tab),
-        record(kind::text_field, "ex_pages", 250, 305, 396, 22).inside(tab),
-        record(kind::label, "Label22", 250, 330, 396, 20)
+        record(kind::label, "Label23", 250, 306, 396, 20).caption("Select Pages").align(align::centre).inside(tab),
+        record(kind::text_field, "ex_pages", 250, 326, 396, 22).inside(tab),
+        record(kind::label, "Label22", 250, 350, 396, 20)
             .caption("e.g. 1,5-7,10 or Odd or Even or blank for all")
             .align(align::centre)
             .form_font(10)
             .inside(tab),
-        record(kind::label, "Label1", 240, 370, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
-        record(kind::text_field, "pdf_file", 349, 370, 297, 22).disabled().inside(tab),
+        record(kind::label, "Label1", 240, 376, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
+        record(kind::text_field, "pdf_file", 349, 376, 297, 22).disabled().inside(tab),
         record(kind::bevel_button, "action_button", 252, 400, 396, 78).caption("Add OPA Marks").no_focus().inside(tab),
         record(kind::progress_bar, "progress", 263, 453, 374, 20).range(0, 100, 0).inside("action_button"),
         drop_note_row(252, 481, tab),
@@ -109,6 +116,7 @@ void opa_marks::wire()
     cnc_color()->on_change = [this] { cnc_color_Change(); };
     bar_box()->on_cell_click = [this](int row, int column, int, int) { return bar_box_CellClick(row, column); };
     bar_box()->show_thin_grid(); // each cell's left and top edge in a quarter-point black line
+    bar_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // its six rows show whole
     default_button()->on_action = [this] { default_button_Action(); };
     push_button("PushButton17")->on_action = [this] { PushButton17_Action(); };
     push_button("PushButton18")->on_action = [this] { PushButton18_Action(); };
@@ -131,6 +139,8 @@ void opa_marks::open_tool()
     old_pref_unit_ = core::pref_unit;
     core::pref_unit = "mm";
     set_table_rows(default_bar_box_rows());
+    ui::align_list_column(*bar_box(), 1, Qt::AlignRight);
+    ui::align_list_column(*bar_box(), 2, Qt::AlignRight);
     bar_code()->set_value(false);
     bar_code_Action();
     const QString path = defaults_path();
@@ -146,6 +156,7 @@ void opa_marks::open_tool()
     sheet_width()->set_text("320");
     sheet_height()->set_text("475");
     show_resting_caption();
+    opa_dia()->setFocus();
 }
 
 void opa_marks::close_tool()
@@ -248,11 +259,12 @@ void opa_marks::cnc_color_Change()
 
 bool opa_marks::bar_box_CellClick(int row, int column)
 {
+    // A click on a parameter name or an Align cell selects its row as any click does.
     if (column == 0)
-        return true;
+        return false;
     if (row == 4) {
         bar_box()->set_cell(row, column, align_menu()->text());
-        return true;
+        return false;
     }
     bar_box()->edit_cell(row, column);
     return true;
@@ -370,7 +382,7 @@ void opa_marks::do_action()
         [](int files, const QString& output) {
         return files == 1 ? output + " file created." : QString::number(files) + " files marked.";
     },
-        {.tell_empty_errors = false});
+        {.summary_needs_last_file = true, .tell_empty_errors = false});
     hand_aside(context);
 }
 
