@@ -3,6 +3,7 @@
 #include "core/cmyk_values.h"
 #include "core/color_pickers.h"
 #include "core/program_state.h"
+#include "core/script_values.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "dialogs/input_dialogs.h"
@@ -294,13 +295,14 @@ gradient_editor_state read_gradient_text(const QString& text)
     // The first item of the colour cell; a gradient never holds a ",".
     for (const QString& item : text.section(u',', 0, 0).split(u'%')) {
         const QString key = item.section(u'@', 0, 0).toLower();
-        const QString value = item.section(u'@', 1);
+        // A value may name a script variable in curly braces.
+        const QString value = core::decode_desc(item.section(u'@', 1, 1));
         if (key == QLatin1String("linear"))
-            g.linear = value == QLatin1String("1");
+            g.linear = core::true_false(value);
         else if (key == QLatin1String("radial"))
-            g.radial = value == QLatin1String("1");
+            g.radial = core::true_false(value);
         else if (key == QLatin1String("ang_menu"))
-            g.ang_menu = std::clamp(value.toInt(), 0, 3);
+            g.ang_menu = std::clamp(int(number_value(value)), 0, 3);
         else if (key == QLatin1String("ang_rad"))
             g.ang_rad = value;
         else if (key == QLatin1String("gradient_box")) {
@@ -642,8 +644,11 @@ void disp_color(variable_data_window& w, const QString& spec)
         if (p == nullptr)
             return;
         qsizetype row = p->cvalue.indexOf(value);
-        if (row < 0 || p->cname.value(row) == QLatin1String("Custom"))
+        if (row < 0 || p->cname.value(row) == QLatin1String("Custom")) {
             row = p->cname.indexOf(QStringLiteral("Custom"));
+            if (!value.isEmpty())
+                core::cmyk_text = value; // what the CMYK dialog opens with next
+        }
         if (value.isEmpty())
             row = -1;
         w.popup(QLatin1String(name))->set_list_index(int(row));
@@ -662,6 +667,13 @@ void disp_color(variable_data_window& w, const QString& spec)
         }
         w.check_box("linear")->set_value(g.linear);
         w.check_box("Radial")->set_value(g.radial);
+        // A ticked kind can be changed, whatever the number of stops.
+        if (g.linear || g.radial) {
+            w.check_box("linear")->setEnabled(true);
+            w.check_box("Radial")->setEnabled(true);
+            w.popup("ang_menu")->setEnabled(true);
+            w.text_field("ang_rad")->setEnabled(true);
+        }
         if (g.linear)
             w.popup("ang_menu")->set_list_index(g.ang_menu);
         w.text_field("ang_rad")->set_text(g.ang_rad);

@@ -91,7 +91,8 @@ struct gradient_editor_state {
 /// The gradient item list: eleven "key@value" items joined by "%", always all of them,
 /// in the order the writers read them by position.
 QString gradient_text(const gradient_editor_state& g);
-/// The items read back by key; missing items keep their defaults.
+/// The items read back by key, script variables in curly braces replaced by their
+/// values; missing items keep their defaults.
 gradient_editor_state read_gradient_text(const QString& text);
 bool is_gradient_text(const QString& fill);
 

@@ -408,6 +408,54 @@ TEST_F(field_editor_test, LoadedAndShownColoursKeepTheirDecimalsAndSaveAsTheyWer
     EXPECT_TRUE(answers.calls().empty());
 }
 
+TEST_F(field_editor_test, ShowingAGradientCellTicksEnablesAndFillsItsControls)
+{
+    struct shown {
+        const char* items; // the gradient items before the stroke ones
+        bool linear, radial, boxes_enabled;
+        const char* angle_menu;
+        const char* ang_rad;
+    };
+    const shown cases[] = {
+        // A linear gradient with no stops: ticked, so both boxes can be changed.
+        {"linear@1%radial@0%ang_menu@2%ang_rad@45%gradient_box@", true, false, true, "180", "45"},
+        // The stored radius, a script variable, is what the field shows.
+        {"linear@0%radial@1%ang_menu@0%ang_rad@{radius}%gradient_box@0 0 0 1*0.00", false, true, true, "0", "0.8"},
+        {"Linear@1abc%radial@0%ang_menu@1%ang_rad@90%gradient_box@", true, false, true, "90", "90"},
+        {"linear@0%radial@0%ang_menu@0%ang_rad@%gradient_box@", false, false, false, "0", ""},
+    };
+    core::script_var_names = {"radius"};
+    core::script_var_values = {"0.8"};
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    box->add_row(vd_test::row({"Rectangle", "", "", "", "", "", "", "", "", "", "0 0 0 1,None,.25,100,100,0", ""}));
+    for (const shown& c : cases) {
+        SCOPED_TRACE(c.items);
+        const QString cell = QString(c.items) +
+                             "%text_col@Gradient%stroke_col@None%stroke_width@.25%fill_opacity@100%"
+                             "stroke_opacity@100%over_print@0,None,.25,100,100,0";
+        box->add_row(vd_test::row({"Rectangle", "", "", "", "", "", "", "", "", "", qPrintable(cell), ""}));
+        w->select_field_row(0); // a plain row first: the gradient editor emptied
+        w->select_field_row(box->row_count() - 1);
+        EXPECT_EQ(w->check_box("linear")->value(), c.linear);
+        EXPECT_EQ(w->check_box("Radial")->value(), c.radial);
+        EXPECT_EQ(w->check_box("linear")->isEnabled(), c.boxes_enabled);
+        EXPECT_EQ(w->check_box("Radial")->isEnabled(), c.boxes_enabled);
+        EXPECT_EQ(w->popup("ang_menu")->text(), c.angle_menu);
+        EXPECT_EQ(w->text_field("ang_rad")->text(), c.ang_rad);
+        EXPECT_EQ(box->cell(box->row_count() - 1, 10), cell); // showing never writes
+    }
+    core::script_var_names.clear();
+    core::script_var_values.clear();
+    // A custom fill is handed to the CMYK dialog's colour without opening it.
+    core::cmyk_text.clear();
+    box->add_row(vd_test::row({"Text", "", "", "L", "0", "", "", "x", "", "10", "0.2 0.4 0 0,None,.25,100,100,0", ""}));
+    w->select_field_row(box->row_count() - 1);
+    EXPECT_EQ(w->popup("text_color_picker")->text(), "Custom");
+    EXPECT_EQ(core::cmyk_text, "0.2 0.4 0 0");
+    EXPECT_TRUE(answers.calls().empty());
+}
+
 TEST_F(field_editor_test, GradientEditorSpreadsStopsAndStoresTheItemList)
 {
     vd::variable_data_window* w = open_window();
