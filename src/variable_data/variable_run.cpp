@@ -445,8 +445,14 @@ bool variable_run::begin_document()
 
 void variable_run::create_spots()
 {
-    for (const spot_colour& s : job_.spots)
-        spots_.insert(s.name.toCaseFolded(), pdf_.create_spot_color(s.name.toStdString(), s.cmyk));
+    // "S-name" finds the first colour of that name, letter case ignored; every line of the
+    // file is defined in the document all the same.
+    for (const spot_colour& s : job_.spots) {
+        const engine::colorspace_id cs = pdf_.create_spot_color(s.name.toStdString(), s.cmyk);
+        const QString key = s.name.toCaseFolded();
+        if (!spots_.contains(key))
+            spots_.insert(key, cs);
+    }
 }
 
 bool variable_run::open_sources()

@@ -22,6 +22,20 @@ struct spot_case {
 
 class SpotLines : public ::testing::TestWithParam<spot_case> {};
 
+// The CMYK ink of the first page at a point, rendered without colour management.
+std::array<int, 4> ink_at(const QString& out, int x, int y)
+{
+    engine::page_renderer r;
+    EXPECT_TRUE(r.open(out.toStdString()));
+    r.set_colour_management(false);
+    auto pic = r.render(1, 72, engine::pixel_format::cmyk);
+    EXPECT_TRUE(pic);
+    if (!pic)
+        return {};
+    const auto ink = pic->at(x, y);
+    return {int(ink[0]), int(ink[1]), int(ink[2]), int(ink[3])};
+}
+
 } // namespace
 
 TEST_P(SpotLines, ReadAsTheFileSays)
@@ -103,14 +117,23 @@ TEST(SpotFile, ASpotColourIsADeviceNWithItsSeparationAttached)
     EXPECT_NE(content.find("{0 1 index 0.5 mul 2 index 0 5 4 roll pop}"), std::string::npos);
     EXPECT_NE(content.find("/FunctionType 4"), std::string::npos);
     // The page shows the colour's CMYK alternate at full tint.
-    engine::page_renderer r;
-    ASSERT_TRUE(r.open(out.toStdString()));
-    r.set_colour_management(false);
-    auto pic = r.render(1, 72, engine::pixel_format::cmyk);
-    ASSERT_TRUE(pic);
-    const auto ink = pic->at(25, 75);
+    const auto ink = ink_at(out, 25, 75);
     EXPECT_NEAR(ink[0], 0, 3);
     EXPECT_NEAR(ink[1], 128, 3);
     EXPECT_NEAR(ink[2], 255, 3);
     EXPECT_NEAR(ink[3], 0, 3);
+}
+
+TEST(SpotFile, AFieldTakesTheFirstOfTheNamesThatDifferOnlyInLetterCase)
+{
+    vexa_test::temp_dir dir;
+    vd::run_job job;
+    one_page_job(job, dir.path(), 200, 100);
+    job.spots = {{"Gold", {0, 1, 0, 0}}, {"gold", {1, 0, 0, 0}}};
+    run_result result;
+    const QString out = run_checked(
+        job, {row({"Rectangle", "0", "0", "LB", "0", "50", "50", "", "", "", "S-GOLD,None,1,100,100,0", ""})}, result);
+    const auto ink = ink_at(out, 25, 75);
+    EXPECT_NEAR(ink[0], 0, 3);
+    EXPECT_NEAR(ink[1], 255, 3);
 }
