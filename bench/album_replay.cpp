@@ -6,9 +6,11 @@
 // 200 ppi and JPEG quality 90. Beside it in the same run, alternating with it, img2pdf
 // wraps the same photos into a PDF as they are (no decoding: the floor of any album).
 // Counters: the median wall time of each, the median of the pairs' ratios, CPU time and peak
-// resident memory (maxrss) of each child, output sizes. `cpus:4` pins both sides to the same
-// four CPUs with taskset (VEXA_BENCH_CPUS names others, "0-3" unless told; goal at most
-// 0.8 x img2pdf), `cpus:0` runs both on the whole machine (goal at most 0.5 x).
+// resident memory (maxrss) of each child, output sizes, and when pinned `others_load`: how
+// many of the pinned CPUs other processes kept busy meanwhile (the machine's builds).
+// `cpus:4` pins both sides to the same four CPUs with taskset (VEXA_BENCH_CPUS names others,
+// "0-3" unless told; goal at most 0.8 x img2pdf), `cpus:0` runs both on the whole machine
+// (goal at most 0.5 x).
 //
 // Environment: VEXA_ALBUM_PHOTOS (default 100), VEXA_ALBUM_PAIRS (runs of each, default 5),
 // VEXA_RUN_SCRIPT (another run_script to measure), VEXA_RUN_SCRIPT_BEFORE (a second one, an
@@ -47,8 +49,7 @@ void BM_album_replay_vs_img2pdf(benchmark::State& state)
 {
     const int photos = static_cast<int>(state.range(0));
     const bool pin = state.range(1) != 0;
-    const char* cpus_env = std::getenv("VEXA_BENCH_CPUS");
-    const std::string cpus = pin ? (cpus_env && *cpus_env ? cpus_env : "0-3") : "";
+    const std::string cpus = replay_support::bench_cpus(pin);
     state.SetLabel(pin ? "CPUs " + cpus : "unpinned");
     const bench_support::scratch_folder work("vexa-bench-album-replay");
     fs::create_directories(work.path() / "data");
@@ -69,17 +70,16 @@ void BM_album_replay_vs_img2pdf(benchmark::State& state)
         replay.push_back(album_bench::photo_name(folder, i).string());
         img2pdf.push_back(album_bench::photo_name(folder, i).string());
     }
-    std::vector<std::string> before;
-    if (const char* older = std::getenv("VEXA_RUN_SCRIPT_BEFORE"); older != nullptr && *older != '\0') {
-        before = replay;
-        before.front() = older;
-        before = replay_support::pinned(before, cpus);
+    replay_support::replay_sides sides;
+    sides.ours = replay_support::pinned(replay, cpus);
+    if (const std::string older = replay_support::run_script_before(); !older.empty()) {
+        replay.front() = older;
+        sides.before = replay_support::pinned(replay, cpus);
     }
-    replay = replay_support::pinned(replay, cpus);
     img2pdf = replay_support::pinned(img2pdf, cpus);
     // One replay: its run, and whether it made the album (removed again, its size kept).
     double album_mib = 0, wrapped_mib = 0;
-    const auto replayed = [&](const std::vector<std::string>& program) {
+    sides.run_ours = [&](const std::vector<std::string>& program) {
         bench_support::child_run run = bench_support::run_child(program, work.path());
         run.ok = run.ok && fs::exists(album);
         if (run.ok)
@@ -88,47 +88,19 @@ void BM_album_replay_vs_img2pdf(benchmark::State& state)
         fs::remove(album, code);
         return run;
     };
-    replay_support::paired_runs pairs, before_pairs;
-    for (auto _ : state) {
-        bench_support::child_run b;
-        if (!before.empty())
-            b = replayed(before);
-        const bench_support::child_run v = replayed(replay);
-        const bench_support::child_run p = bench_support::run_child(img2pdf, work.path());
-        const bool wrapped_made = fs::exists(wrapped);
-        if (wrapped_made)
+    sides.run_peer = [&] {
+        bench_support::child_run run = bench_support::run_child(img2pdf, work.path());
+        run.ok = run.ok && fs::exists(wrapped);
+        if (run.ok)
             wrapped_mib = static_cast<double>(fs::file_size(wrapped)) / (1024.0 * 1024.0);
         std::error_code code;
         fs::remove(wrapped, code);
-        if (!v.ok || (!before.empty() && !b.ok) || !p.ok || !wrapped_made) {
-            state.SkipWithError(!p.ok || !wrapped_made ? "img2pdf failed (is it installed?)" : "the replay failed");
-            return;
-        }
-        state.SetIterationTime(v.wall_ms / 1000);
-        pairs.add(v, p);
-        if (!before.empty())
-            before_pairs.add(b, p);
-    }
-    const auto best_worst = [](const std::vector<double>& ratios) {
-        return ratios.empty() ? std::pair<double, double>{0, 0}
-                              : std::pair<double, double>{*std::min_element(ratios.begin(), ratios.end()),
-                                                          *std::max_element(ratios.begin(), ratios.end())};
+        return run;
     };
-    if (!before.empty()) {
-        state.counters["before_s"] = replay_support::median(before_pairs.ours_ms) / 1000;
-        state.counters["before_vs_img2pdf"] = replay_support::median(before_pairs.ratios);
-        state.counters["before_cpu_s"] = replay_support::median(before_pairs.ours_cpu_ms) / 1000;
-        state.counters["before_peak_MiB"] = static_cast<double>(before_pairs.ours_peak_kib) / 1024.0;
-    }
+    sides.peer_failed = "img2pdf failed (is it installed?)";
+    const replay_support::replay_pairs pairs = replay_support::alternate(state, sides, cpus);
     state.counters["photos"] = photos;
-    state.counters["vexa_s"] = replay_support::median(pairs.ours_ms) / 1000;
-    state.counters["img2pdf_s"] = replay_support::median(pairs.peer_ms) / 1000;
-    state.counters["vexa_vs_img2pdf"] = replay_support::median(pairs.ratios);
-    state.counters["best_ratio"] = best_worst(pairs.ratios).first;
-    state.counters["worst_ratio"] = best_worst(pairs.ratios).second;
-    state.counters["vexa_cpu_s"] = replay_support::median(pairs.ours_cpu_ms) / 1000;
-    state.counters["vexa_peak_MiB"] = static_cast<double>(pairs.ours_peak_kib) / 1024.0;
-    state.counters["img2pdf_peak_MiB"] = static_cast<double>(pairs.peer_peak_kib) / 1024.0;
+    replay_support::count_pairs(state, pairs, "vexa", "img2pdf", "vexa_vs_img2pdf", "before_vs_img2pdf");
     state.counters["album_MiB"] = album_mib;
     state.counters["img2pdf_MiB"] = wrapped_mib;
 }

@@ -11,7 +11,8 @@
 // the medians of our and the peer's wall times, the median of the pairs' ratios (`ratio`,
 // goal at most 1.0), the medians of the CPU times (the peer's summed over its processes),
 // our peak memory (maxrss, goal at most 400 MiB whatever the CPU count) and the largest of
-// the peer's processes, and the JPEG bytes of each.
+// the peer's processes, the JPEG bytes of each, and when pinned `others_load` (how many of
+// the pinned CPUs other processes kept busy meanwhile).
 //
 // Environment: VEXA_JPEG_PAIRS (pairs, 5), VEXA_BENCH_CPUS (the pinned CPUs, "0-3"),
 // VEXA_JPEG_FOLDER (a folder that keeps the brochure from run to run, for profiling it),
@@ -94,8 +95,7 @@ std::pair<int, std::uintmax_t> take_jpegs(const fs::path& folder, const std::str
 void BM_pdf_jpeg_replay_vs_pdftoppm(benchmark::State& state)
 {
     const bool pin = state.range(0) != 0;
-    const char* cpus_env = std::getenv("VEXA_BENCH_CPUS");
-    const std::string cpus = pin ? (cpus_env && *cpus_env ? cpus_env : "0-3") : "";
+    const std::string cpus = replay_support::bench_cpus(pin);
     state.SetLabel(pin ? "CPUs " + cpus : "unpinned");
 
     const bench_support::scratch_folder work("vexa-bench-pdf-jpeg-replay");
@@ -121,11 +121,11 @@ void BM_pdf_jpeg_replay_vs_pdftoppm(benchmark::State& state)
     std::ofstream(script, std::ios::binary) << "pdf_jpeg\r\npg_no~|jpeg_res~" << dpi
                                             << "|cspace~0|folder_choice~0|\r\n";
 
-    const std::vector<std::string> ours =
+    replay_support::replay_sides sides;
+    sides.ours =
         replay_support::pinned({replay_support::run_script_program(), script.string(), brochure.string()}, cpus);
-    std::vector<std::string> before;
-    if (const char* older = std::getenv("VEXA_RUN_SCRIPT_BEFORE"); older != nullptr && *older != '\0')
-        before = replay_support::pinned({older, script.string(), brochure.string()}, cpus);
+    if (const std::string older = replay_support::run_script_before(); !older.empty())
+        sides.before = replay_support::pinned({older, script.string(), brochure.string()}, cpus);
     std::vector<std::vector<std::string>> peer;
     for (int k = 0; k < peer_processes; ++k) {
         const int first = k * pages / peer_processes + 1, last = (k + 1) * pages / peer_processes;
@@ -136,48 +136,26 @@ void BM_pdf_jpeg_replay_vs_pdftoppm(benchmark::State& state)
     }
 
     std::uintmax_t ours_bytes = 0, peer_bytes = 0;
-    const auto replayed = [&](const std::vector<std::string>& program) {
+    sides.run_ours = [&](const std::vector<std::string>& program) {
         bench_support::child_run run = bench_support::run_child(program, work.path());
         const auto [count, bytes] = take_jpegs(ours_folder, "brochure_");
         run.ok = run.ok && count == pages;
         ours_bytes = bytes;
         return run;
     };
-    replay_support::paired_runs pairs, before_pairs;
-    for (auto _ : state) {
-        bench_support::child_run b;
-        if (!before.empty())
-            b = replayed(before);
-        const bench_support::child_run v = replayed(ours);
-        const bench_support::child_run p = bench_support::run_children(peer, work.path());
-        const auto [peer_count, bytes] = take_jpegs(peer_folder, "page");
+    sides.run_peer = [&] {
+        bench_support::child_run run = bench_support::run_children(peer, work.path());
+        const auto [count, bytes] = take_jpegs(peer_folder, "page");
+        run.ok = run.ok && count == pages;
         peer_bytes = bytes;
-        if (!v.ok || (!before.empty() && !b.ok) || !p.ok || peer_count != pages) {
-            state.SkipWithError(!p.ok || peer_count != pages ? "pdftoppm failed (is poppler-utils installed?)"
-                                                             : "the replay failed");
-            return;
-        }
-        state.SetIterationTime(v.wall_ms / 1000);
-        pairs.add(v, p);
-        if (!before.empty())
-            before_pairs.add(b, p);
-    }
-    if (!before.empty()) {
-        state.counters["before_s"] = replay_support::median(before_pairs.ours_ms) / 1000;
-        state.counters["before_ratio"] = replay_support::median(before_pairs.ratios);
-        state.counters["before_cpu_s"] = replay_support::median(before_pairs.ours_cpu_ms) / 1000;
-        state.counters["before_peak_MiB"] = static_cast<double>(before_pairs.ours_peak_kib) / 1024.0;
-    }
-    state.counters["vexa_s"] = replay_support::median(pairs.ours_ms) / 1000;
-    state.counters["pdftoppm_s"] = replay_support::median(pairs.peer_ms) / 1000;
-    state.counters["ratio"] = replay_support::median(pairs.ratios);
-    state.counters["best_ratio"] = *std::min_element(pairs.ratios.begin(), pairs.ratios.end());
-    state.counters["worst_ratio"] = *std::max_element(pairs.ratios.begin(), pairs.ratios.end());
+        return run;
+    };
+    sides.peer_failed = "pdftoppm failed (is poppler-utils installed?)";
+    const replay_support::replay_pairs pairs = replay_support::alternate(state, sides, cpus);
+    replay_support::count_pairs(state, pairs, "vexa", "pdftoppm", "ratio", "before_ratio");
+    if (pairs.ours.ratios.empty())
+        return;
     state.counters["goal"] = 1.0;
-    state.counters["vexa_cpu_s"] = replay_support::median(pairs.ours_cpu_ms) / 1000;
-    state.counters["pdftoppm_cpu_s"] = replay_support::median(pairs.peer_cpu_ms) / 1000;
-    state.counters["vexa_peak_MiB"] = static_cast<double>(pairs.ours_peak_kib) / 1024.0;
-    state.counters["pdftoppm_peak_MiB"] = static_cast<double>(pairs.peer_peak_kib) / 1024.0;
     state.counters["vexa_MiB"] = static_cast<double>(ours_bytes) / (1024.0 * 1024.0);
     state.counters["pdftoppm_MiB"] = static_cast<double>(peer_bytes) / (1024.0 * 1024.0);
 }

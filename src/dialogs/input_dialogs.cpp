@@ -84,7 +84,7 @@ void get_input::PushButton3_Action()
 
 get_variables::get_variables()
 {
-    build({.title = "Variable Input Form", .width = 600, .height = 294, .visible = false}, layout());
+    build({.title = "Variable Input Form", .width = 600, .height = 294, .visible = false, .resizable = true}, layout());
 }
 
 const std::vector<ui::control_record>& get_variables::layout()

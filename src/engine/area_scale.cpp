@@ -1,7 +1,12 @@
 #include "engine/area_scale.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -56,10 +61,29 @@ axis_weights area_weights(int source, int target, int bits)
 area_scaler::area_scaler(const std::uint8_t* pixels, int width, int height, int channels, std::size_t stride,
                          int target_w, int target_h)
     : pixels_(pixels), stride_(stride), channels_(channels), across_(area_weights(width, target_w, across_bits)),
-      down_(area_weights(height, target_h, down_bits)), target_w_(target_w)
+      down_(area_weights(height, target_h, down_bits)), target_w_(target_w), source_w_(width)
 {
     column_.resize(static_cast<std::size_t>(width) * channels);
     out_.resize(static_cast<std::size_t>(target_w) * channels);
+#if defined(__SSE2__)
+    // The sums a target pixel spans, source width x 8.8 samples, stay below 2^31; both widths
+    // fit 16 bits.
+    by_sums_ = channels == 3 && width < 32768 && target_w < width;
+#endif
+    if (by_sums_) {
+        // Room for the four-sample reads at the last pixel.
+        column_.resize(column_.size() + 4, 0);
+        out_.resize(out_.size() + 1);
+        sums_.assign(static_cast<std::size_t>(width + 1) * 3 + 1, 0);
+        sum_at_.resize(static_cast<std::size_t>(target_w));
+        part_.resize(static_cast<std::size_t>(target_w));
+        for (int x = 0; x < target_w; ++x) {
+            // The right edge of target pixel x, in units where a source pixel is target_w long.
+            const long long edge = static_cast<long long>(x + 1) * width;
+            sum_at_[static_cast<std::size_t>(x)] = static_cast<int>(edge / target_w);
+            part_[static_cast<std::size_t>(x)] = static_cast<std::uint16_t>(edge % target_w);
+        }
+    }
 }
 
 namespace {
@@ -96,7 +120,7 @@ void down_add(std::uint16_t* out, const std::uint8_t* a, std::uint16_t wa, std::
 
 const std::uint8_t* area_scaler::row(int y)
 {
-    const std::size_t samples = column_.size();
+    const std::size_t samples = static_cast<std::size_t>(source_w_) * channels_;
     const int first = down_.first[static_cast<std::size_t>(y)];
     const std::uint16_t* w = &down_.weight[static_cast<std::size_t>(y) * down_.taps];
     const auto line = [&](int t) { return pixels_ + static_cast<std::size_t>(first + t) * stride_; };
@@ -116,7 +140,9 @@ const std::uint8_t* area_scaler::row(int y)
     // The usual cases with their loops unrolled: at most two or three source pixels
     // under each target pixel (down to a half or a third).
     const int taps = across_.taps;
-    if (channels_ == 3 && taps == 2)
+    if (by_sums_)
+        across_by_sums();
+    else if (channels_ == 3 && taps == 2)
         across<3, 2>();
     else if (channels_ == 3 && taps == 3)
         across<3, 3>();
@@ -144,6 +170,46 @@ void area_scaler::across()
             out_[static_cast<std::size_t>(x) * channels + c] =
                 static_cast<std::uint8_t>((sum[c] + (1u << (shift - 1))) >> shift);
     }
+}
+
+// Three samples a pixel, four at a time (the fourth is the next pixel's, or padding, and
+// is overwritten or ignored). The running sums and the parts are taken modulo 2^32: only
+// their differences, each below 2^31, are used.
+void area_scaler::across_by_sums()
+{
+#if defined(__SSE2__)
+    const __m128i length = _mm_set1_epi16(static_cast<short>(target_w_));
+    const __m128i none = _mm_setzero_si128();
+    __m128i sum = none;
+    const std::uint16_t* col = column_.data();
+    std::uint32_t* sums = sums_.data();
+    const int source_w = source_w_;
+    for (int p = 0; p < source_w; ++p) {
+        const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(col + static_cast<std::size_t>(p) * 3));
+        const __m128i weighed = _mm_unpacklo_epi16(_mm_mullo_epi16(c, length), _mm_mulhi_epu16(c, length));
+        sum = _mm_add_epi32(sum, weighed);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + static_cast<std::size_t>(p + 1) * 3), sum);
+    }
+    // A target pixel is source_w_ units wide: its sum over that times 256 is one 8-bit step.
+    const __m128 step = _mm_set1_ps(1.0f / (static_cast<float>(source_w_) * 256.0f));
+    const int width = target_w_;
+    const int* sum_at = sum_at_.data();
+    const std::uint16_t* parts = part_.data();
+    std::uint8_t* out = out_.data();
+    __m128i before = none; // the sum up to the left edge of the pixel
+    for (int x = 0; x < width; ++x) {
+        const std::size_t at = static_cast<std::size_t>(sum_at[x]) * 3;
+        const __m128i part = _mm_set1_epi16(static_cast<short>(parts[x]));
+        const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(col + at));
+        const __m128i edge = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + at)),
+                                           _mm_unpacklo_epi16(_mm_mullo_epi16(c, part), _mm_mulhi_epu16(c, part)));
+        const __m128i mean = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(edge, before)), step));
+        before = edge;
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(mean, mean), none);
+        const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+        std::memcpy(out + static_cast<std::size_t>(x) * 3, &four, 4);
+    }
+#endif
 }
 
 void area_scaler::across_any()

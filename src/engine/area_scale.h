@@ -39,14 +39,24 @@ private:
     template <int channels, int taps>
     void across();
     void across_any();
+    void across_by_sums();
 
     const std::uint8_t* pixels_;
     std::size_t stride_;
     int channels_;
     axis_weights across_, down_;
     int target_w_;
-    std::vector<std::uint16_t> column_;
+    int source_w_;
+    std::vector<std::uint16_t> column_; // a target row's samples before the pass across
     std::vector<std::uint8_t> out_;
+    // Three samples a pixel: across by running sums (sums_, each source pixel weighed by its
+    // length in units where a target pixel is the source's width long), the sum up to each
+    // target pixel's right edge being that at a source pixel's start (sum_at_) plus a part
+    // of that pixel (part_ units of it).
+    bool by_sums_ = false;
+    std::vector<std::uint32_t> sums_;
+    std::vector<int> sum_at_;
+    std::vector<std::uint16_t> part_;
 };
 
 } // namespace engine

@@ -260,6 +260,7 @@ struct window_record {
     bool minimise_box = true; // tool windows have close and minimise boxes
     bool close_box = true;    // false: closed by its own buttons only
     bool visible = true;      // false: shown by its opener (modal dialogs)
+    bool resizable = false;   // true: the user sizes it, from 64 x 64 up, with a maximise box
 };
 
 } // namespace ui

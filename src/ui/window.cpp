@@ -146,8 +146,17 @@ void window::build(const window_record& settings, const std::vector<control_reco
         flags |= Qt::WindowCloseButtonHint;
     if (settings.minimise_box)
         flags |= Qt::WindowMinimizeButtonHint;
+    if (settings.resizable)
+        flags |= Qt::WindowMaximizeButtonHint;
     frame_->setWindowFlags(flags);
-    frame_->setFixedSize(settings.width, settings.height);
+    if (settings.resizable) {
+        // The controls keep their places; the window opens at its own size.
+        frame_->setMinimumSize(64, 64);
+        frame_->setMaximumSize(32000, 32000);
+        frame_->resize(settings.width, settings.height);
+    } else {
+        frame_->setFixedSize(settings.width, settings.height);
+    }
 
     for (const control_record& r : rows_) {
         const std::pair<QString, int> key{r.name, r.index};

@@ -15,6 +15,7 @@
 #include "variable_data/text_number.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <cmath>
 
 namespace vd {
@@ -849,6 +850,9 @@ void open_field_editor(variable_data_window& w)
         ui::align_list_column(*w.list_box("variable_box"), column, Qt::AlignRight);
     w.list_box("gradient_box")->show_thin_grid();
     w.list_box("konstants")->show_thin_grid();
+    // The user does not resize the columns of these lists (the data list's are the user's to size).
+    for (const char* name : {"variable_box", "gradient_box", "konstants"})
+        w.list_box(QLatin1String(name))->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 void wire_field_editor(variable_data_window& w)

@@ -9,6 +9,7 @@
 #include "variable_data_window/variable_data_window.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <cmath>
 
 namespace vd {
@@ -255,6 +256,8 @@ void print_layout::wire()
     for (const char* name : {"bleed", "rm_width", "rm_height", "rm_offset", "rm_stroke"})
         core::measure::attach(w_.text_field(QLatin1String(name)));
 
+    // The angle list's columns keep their widths.
+    w_.list_box("orientation")->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     w_.check_box("layout")->on_action = [this] { layout_Action(); };
     w_.popup("set_names")->on_change = [this] { set_names_Change(); };
     w_.push_button("centrebutton")->on_action = [this] { centrebutton_Action(); };

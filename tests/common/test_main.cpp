@@ -19,6 +19,16 @@
 #include <thread>
 #include <unistd.h>
 
+// GCC's sanitizer runtime (up to GCC 13) takes a dynamic TLS block that happens to start 16
+// bytes into a page for one with a header of glibc before 2.25 and reads a bogus range
+// from it, and the leak check's tracer then dies at exit ("Tracer caught signal 11") in
+// whichever test program the layout of the moment leaves such a block: turning its
+// __tls_get_addr interception off avoids it. ASAN_OPTIONS still overrides it.
+extern "C" __attribute__((no_sanitize("address", "undefined"))) const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 // Leak checks in sanitizer builds use the suppressions kept in .ci/lsan.supp (leaks of
 // third-party libraries only), found beside this source file, so a plain ctest run checks
 // leaks as build.sh does. LSAN_OPTIONS still overrides it. This runs before main and

@@ -166,6 +166,18 @@ TEST_F(InputDialogs, DialogsTakeTheKeyboardInTheirOrderAndUserTextHasNoCloseBox)
     EXPECT_TRUE(variables->frame()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(user->input_string()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(user->input_string()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // The Variable Input Form alone can be sized and maximised; its controls keep their places.
+    EXPECT_TRUE(variables->frame()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(variables->frame()->size(), QSize(600, 294));
+    EXPECT_EQ(variables->frame()->minimumSize(), QSize(64, 64));
+    variables->frame()->resize(800, 400);
+    EXPECT_EQ(variables->frame()->size(), QSize(800, 400));
+    EXPECT_EQ(variables->PushButton1()->geometry(), QRect(414, 254, 80, 20));
+    for (ui::window* fixed : std::initializer_list<ui::window*>{input, user}) {
+        EXPECT_FALSE(fixed->frame()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(fixed->frame()->minimumSize(), fixed->frame()->maximumSize());
+    }
 }
 
 TEST_F(InputDialogs, MessagesBecomeOneScriptLine)

@@ -150,8 +150,8 @@ TEST_F(variable_data_window_test, TheFontMenusOfferTheDefaultFontAndTheStylesThe
 // fields, the stroke, opacity and gradient numbers stand to the right, the horizontal
 // alignment menu shows at opening, the konstants' names have their narrow column, the
 // zoom slider marks its steps, the run button, like the template button, is passed over
-// by the keyboard, the data list heads its one column blank and the picked colours'
-// fields stay hidden.
+// by the keyboard, the data list heads its one column blank, only its columns are the
+// user's to resize, and the picked colours' fields stay hidden.
 TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
 {
     vd::variable_data_window* w = open_window();
@@ -173,6 +173,13 @@ TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
     EXPECT_FALSE(data->horizontalHeader()->isHidden());
     ASSERT_EQ(data->columnCount(), 1);
     EXPECT_EQ(data->horizontalHeaderItem(0)->text(), " ");
+    // Only the data list's columns can be resized by the user.
+    for (const char* name : {"variable_box", "gradient_box", "konstants", "orientation", "data_list"}) {
+        const QHeaderView* header = w->list_box(name)->horizontalHeader();
+        EXPECT_EQ(header->sectionResizeMode(0), name == std::string("data_list") ? QHeaderView::Interactive
+                                                                                : QHeaderView::Fixed)
+            << name;
+    }
     // The colours the pickers hold are kept out of sight.
     for (const char* name : {"text_col", "stroke_col"})
         EXPECT_FALSE(w->text_field(name)->isVisibleTo(w->frame())) << name;
