@@ -363,11 +363,16 @@ struct document_state {
     // the file being written, and the content of finished pages being compressed for it,
     // in page order, under the object numbers the file gave them.
     std::unique_ptr<page_stream> streamed;
+    // The pages written so far that are objects of the document (those that keep what they
+    // show of their inputs), in order; each is a null by now, held for what refers to it.
+    std::vector<QPDFObjGen> streamed_pages;
     struct streamed_content {
         int number = 0;
         std::future<packed_content> packed;
     };
     std::deque<streamed_content> streaming;
+    // What compresses their content on this thread when no worker does.
+    std::unique_ptr<zlib_codec::deflater> page_deflater;
     // The one thread that compresses them, started with the first; declared after the work
     // it serves, so it stops (and drops what it has not begun) first.
     std::unique_ptr<struct background_worker> compressor;
@@ -414,6 +419,9 @@ struct engine_state {
     // Finished pages' content compressed on a worker thread into the writer's own bytes
     // (when background_compression is off); off only to compare with the writer's.
     bool pack_finished_pages = true;
+    // Documents may be written as their pages finish (write_pages_as_they_finish); off only
+    // to compare a writer's output with the document written at the end.
+    bool streaming_allowed = true;
     // Frees what release_later hands it on a thread of its own, started with the first;
     // declared last, so what it still holds is freed (and its thread ended) first when the
     // engine goes.
@@ -547,6 +555,12 @@ void keep_whole_turn(QPDFObjectHandle page);
 // its cross-reference table.
 std::string repaired_note(const std::string& name);
 
+// The output's pages in order: the document's, or for a document written as its pages
+// finish, those of them that are objects of the document (streamed_pages).
+std::vector<QPDFObjectHandle> output_pages(const document_state& doc);
+// What the open page keeps of its inputs on itself (its trim, bleed and art boxes), for a
+// page that goes to the file as it finishes; the rest is carried when the file ends.
+void carry_page_parts(engine_state& st);
 // Carries what the output keeps of its inputs into the output document: their output
 // intents; for kept pages the metadata, outlines, named destinations, page labels, links
 // and page boxes (pdf_engine_document.cpp). Run before every write; it may run again.

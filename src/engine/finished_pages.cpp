@@ -151,12 +151,22 @@ bool engine_state::stream_page()
         return true;
     return guarded(*this, "writing the page", false, [&] {
         std::string data = closed_content(*p);
+        carry_page_parts(*this);
         const int number = doc->streamed->add_page(p->page);
+        if (p->page.isIndirect()) {
+            // What refers to the page (its links, the outlines written at the end) refers to
+            // it in the file; the document keeps only the number.
+            doc->streamed_pages.push_back(p->page.getObjGen());
+            doc->pdf->replaceObject(p->page.getObjGen(), QPDFObjectHandle::newNull());
+        }
         if (!background_compression) {
-            packed_content done = compressed_content(data);
-            if (!done.packed.ok)
-                return fail("compressing the page content: " + done.packed.error);
-            doc->streamed->write_content(number, done.packed.data);
+            // zlib's working memory (a quarter of a MiB made ready) is kept from page to page.
+            if (!doc->page_deflater)
+                doc->page_deflater = std::make_unique<zlib_codec::deflater>(Z_DEFAULT_COMPRESSION, true);
+            const zlib_codec::result done = doc->page_deflater->compress(data);
+            if (!done.ok)
+                return fail("compressing the page content: " + done.error);
+            doc->streamed->write_content(number, done.data);
             return true;
         }
         // Pages compressed meanwhile go to the file now; a worker that falls behind holds

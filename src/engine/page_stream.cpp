@@ -20,9 +20,13 @@ constexpr std::size_t objects_per_stream = 100;
 // Larger writes than stdio's default block: fewer system calls.
 constexpr std::size_t buffer_size = 256 * 1024;
 
-std::string flate(std::string_view bytes)
+// The file's own streams (its object streams and cross-reference table) take zlib's best
+// compression: they are a few dozen, a tenth smaller so, for a few milliseconds.
+constexpr int own_streams_level = 9;
+
+std::string flate(std::string_view bytes, int level = Z_DEFAULT_COMPRESSION)
 {
-    zlib_codec::result packed = zlib_codec::compress(bytes, Z_DEFAULT_COMPRESSION);
+    zlib_codec::result packed = zlib_codec::compress(bytes, level);
     if (!packed.ok)
         throw std::runtime_error("compressing a stream: " + packed.error);
     return std::move(packed.data);
@@ -37,6 +41,17 @@ bool is_delimiter_or_odd(unsigned char c)
         return true;
     default: return false;
     }
+}
+
+// The blank PDF needs between two tokens only where neither is a delimiter: before a
+// number, a reference or a keyword that follows a name, number or keyword ("/N 36", "1 0 R
+// 2 0 R"); none after "<<", "]" or a name that a name, array or dictionary follows
+// ("<</Type/Page/MediaBox[0 0 595 842]>>"). What is written is the shortest that reads the same.
+void gap(std::string& out)
+{
+    // A name of no letters ("/") ends in its slash and still needs the blank.
+    if (!out.empty() && (!is_delimiter_or_odd(static_cast<unsigned char>(out.back())) || out.back() == '/'))
+        out += ' ';
 }
 
 void put_number(std::string& out, long long n)
@@ -93,18 +108,62 @@ void page_stream::write(std::string_view bytes)
 
 int page_stream::new_number()
 {
+    // While pages come, the document's objects take the numbers of the contents' block
+    // from its top, the contents from its bottom: none is left unused between them.
+    if (contents_next_ < contents_end_)
+        return --contents_end_;
+    if (!spare_.empty()) {
+        const int number = spare_.front();
+        spare_.pop_front();
+        return number;
+    }
     xref_.emplace_back();
     return static_cast<int>(xref_.size());
 }
 
+int page_stream::new_content_number()
+{
+    if (contents_next_ == contents_end_) {
+        // Blocks of 4, 8, 16 ... 100: a short document leaves few numbers unused.
+        const int size = contents_block_ = std::min(2 * std::max(contents_block_, 2), static_cast<int>(objects_per_stream));
+        contents_next_ = static_cast<int>(xref_.size()) + 1;
+        contents_end_ = contents_next_ + size;
+        xref_.resize(xref_.size() + static_cast<std::size_t>(size)); // free until given
+    }
+    return contents_next_++;
+}
+
 int page_stream::number_of(QPDFObjectHandle indirect)
 {
+    if (auto pending = pending_pages_.find(indirect.getObjGen()); pending != pending_pages_.end())
+        return number_pending(pending->second);
     auto [at, added] = numbers_.try_emplace(indirect.getObjGen(), 0);
-    if (added) {
-        at->second = new_number();
-        queued_.emplace_back(indirect, at->second);
+    if (!added)
+        return at->second;
+    const int number = at->second = new_number();
+    queued_.emplace_back(indirect, number);
+    // What a stream's dictionary refers to (a placed page's box and resources) is numbered
+    // with it: the numbers given at the end are the longest, and every form would write
+    // them out in its dictionary, which no object stream compresses.
+    if (indirect.isStream())
+        for (auto& [key, value] : indirect.getDict().ditems())
+            if (value.isIndirect() && !value.isNull())
+                number_of(value);
+    return number;
+}
+
+int page_stream::number_pending(std::size_t at)
+{
+    batched& entry = batch_[at];
+    if (entry.number == 0) {
+        entry.number = new_number();
+        kids_[entry.kid] = entry.number;
+        if (entry.page.isIndirect()) {
+            numbers_[entry.page] = entry.number;
+            pending_pages_.erase(entry.page);
+        }
     }
-    return at->second;
+    return entry.number;
 }
 
 void page_stream::unparse_name(std::string& out, const std::string& name)
@@ -114,7 +173,9 @@ void page_stream::unparse_name(std::string& out, const std::string& name)
     static constexpr char hex[] = "0123456789abcdef";
     out += '/';
     for (std::size_t i = 1; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
+        // qpdf's reader keeps a "#" of the input that starts no two-digit escape ("/F#1")
+        // as a NUL, which no name may hold: it is the "#" it stands for.
+        const auto c = name[i] == '\0' ? static_cast<unsigned char>('#') : static_cast<unsigned char>(name[i]);
         if (is_delimiter_or_odd(c)) {
             out += '#';
             out += hex[c >> 4];
@@ -128,74 +189,104 @@ void page_stream::unparse_name(std::string& out, const std::string& name)
 void page_stream::unparse(std::string& out, QPDFObjectHandle obj)
 {
     if (obj.isIndirect()) {
-        put_reference(out, number_of(obj));
+        const int number = number_of(obj);
+        gap(out);
+        put_reference(out, number);
         return;
     }
     switch (obj.getTypeCode()) {
-    case ::ot_boolean: out += obj.getBoolValue() ? "true" : "false"; break;
-    case ::ot_integer: put_number(out, obj.getIntValue()); break;
-    case ::ot_real: out += obj.getRealValue(); break;
-    case ::ot_string: out += obj.unparse(); break;
+    case ::ot_boolean:
+        gap(out);
+        out += obj.getBoolValue() ? "true" : "false";
+        break;
+    case ::ot_integer:
+        gap(out);
+        put_number(out, obj.getIntValue());
+        break;
+    case ::ot_real:
+        gap(out);
+        out += obj.getRealValue();
+        break;
+    case ::ot_string: out += obj.unparse(); break; // (...) or <...>
     case ::ot_name: unparse_name(out, obj.getName()); break;
     case ::ot_array:
         out += '[';
-        for (QPDFObjectHandle item : obj.aitems()) {
-            out += ' ';
+        for (QPDFObjectHandle item : obj.aitems())
             unparse(out, item);
-        }
-        out += " ]";
+        out += ']';
         break;
     case ::ot_dictionary:
         out += "<<";
         unparse_dictionary(out, obj);
-        out += " >>";
+        out += ">>";
         break;
-    default: out += "null"; break;
+    default:
+        gap(out);
+        out += "null";
+        break;
     }
 }
 
 void page_stream::unparse_dictionary(std::string& out, QPDFObjectHandle dict, std::string_view skip)
 {
     // `skip` lists keys left out, each followed by a blank: "/Length /Filter ".
-    for (auto& [key, value] : dict.ditems()) {
-        if (value.isNull())
-            continue; // a key with a null value is no key
+    // The items with nulls among them (qpdf's walk by keys leaves those out).
+    for (auto& [key, value] : dict.getDictAsMap()) {
+        // A key with a null value is no key; a page written already is a null in the
+        // document, but what refers to it (an annotation's /P) refers to the page.
+        if (value.isNull() &&
+            !(value.isIndirect() && (numbers_.count(value.getObjGen()) || pending_pages_.count(value.getObjGen()))))
+            continue;
         if (!skip.empty()) {
             const std::size_t at = skip.find(key);
             if (at != std::string_view::npos && (at == 0 || skip[at - 1] == ' ') && at + key.size() < skip.size() &&
                 skip[at + key.size()] == ' ')
                 continue;
         }
-        out += ' ';
         unparse_name(out, key);
-        out += ' ';
         unparse(out, value);
     }
 }
 
 int page_stream::add_page(QPDFObjectHandle page)
 {
-    const int number = new_number();
-    const int content = new_number();
+    // What the page refers to is numbered first, its content next; the page itself gets its
+    // number when its object stream is written, next to the other pages in it, so that the
+    // cross-reference table lists the pages of each object stream together: a table whose
+    // rows alternate in kind compresses to twice the size.
+    std::string entries;
+    unparse_dictionary(entries, page, "/Contents /Parent ");
+    int number = 0;
+    if (page.isIndirect())
+        if (auto known = numbers_.find(page.getObjGen()); known != numbers_.end()) {
+            // Referred to before it came: it is written here, not with the document's objects.
+            number = known->second;
+            std::erase_if(queued_, [number](const auto& q) { return q.second == number; });
+        }
+    const int content = new_content_number();
     kids_.push_back(number);
-    std::string text = "<< /Contents ";
+    std::string text = "<</Contents ";
     put_reference(text, content);
-    text += " /Parent ";
+    text += "/Parent ";
     put_reference(text, tree_);
-    unparse_dictionary(text, page, "/Contents /Parent ");
-    text += " >>";
-    put_object(number, std::move(text));
+    text += entries;
+    text += ">>";
+    if (number == 0 && page.isIndirect())
+        pending_pages_[page.getObjGen()] = batch_.size();
+    batch_.push_back({number, std::move(text), kids_.size() - 1, number == 0 ? page.getObjGen() : QPDFObjGen()});
+    if (batch_.size() >= objects_per_stream)
+        flush_object_stream();
     return content;
 }
 
 void page_stream::write_content(int number, std::string_view flate_data)
 {
-    put_stream(number, " /Filter /FlateDecode", flate_data);
+    put_stream(number, "/Filter/FlateDecode", flate_data);
 }
 
 void page_stream::put_object(int number, std::string text)
 {
-    batch_.emplace_back(number, std::move(text));
+    batch_.push_back({number, std::move(text), 0, QPDFObjGen()});
     if (batch_.size() >= objects_per_stream)
         flush_object_stream();
 }
@@ -209,22 +300,25 @@ void page_stream::put_stream(int number, std::string_view dict_text, std::string
     put_number(scratch_, number);
     scratch_ += " 0 obj\n<<";
     scratch_ += dict_text;
-    scratch_ += " /Length ";
+    scratch_ += "/Length ";
     put_number(scratch_, static_cast<long long>(data.size()));
-    scratch_ += " >>\nstream\n";
+    scratch_ += ">>\nstream\n";
     write(scratch_);
     write(data);
-    write("\nendstream\nendobj\n");
+    write("endstream\nendobj\n");
 }
 
 void page_stream::flush_object_stream()
 {
     if (batch_.empty())
         return;
+    for (std::size_t i = 0; i < batch_.size(); ++i)
+        number_pending(i);
     const int number = new_number();
     std::string offsets, body;
     for (std::size_t i = 0; i < batch_.size(); ++i) {
-        auto& [object, text] = batch_[i];
+        const int object = batch_[i].number;
+        const std::string& text = batch_[i].text;
         put_number(offsets, object);
         offsets += ' ';
         put_number(offsets, static_cast<long long>(body.size()));
@@ -236,13 +330,14 @@ void page_stream::flush_object_stream()
         entry.field = static_cast<std::uint64_t>(number);
         entry.index = static_cast<std::uint16_t>(i);
     }
-    std::string dict = " /Type /ObjStm /N ";
+    std::string dict = "/Type/ObjStm/N ";
     put_number(dict, static_cast<long long>(batch_.size()));
-    dict += " /First ";
+    dict += "/First ";
     put_number(dict, static_cast<long long>(offsets.size()));
-    dict += " /Filter /FlateDecode";
+    dict += "/Filter/FlateDecode";
     batch_.clear();
-    put_stream(number, dict, flate(offsets + body));
+    pending_pages_.clear();
+    put_stream(number, dict, flate(offsets + body, own_streams_level));
 }
 
 void page_stream::write_document_object(QPDFObjectHandle obj, int number)
@@ -258,7 +353,7 @@ void page_stream::write_document_object(QPDFObjectHandle obj, int number)
         const bool compress = obj.getFilterOnWrite() && dict.getKey("/Filter").isNull() &&
                               !dict.getKey("/Type").isNameAndEquals("/Metadata");
         if (compress) {
-            text = " /Filter /FlateDecode";
+            text = "/Filter/FlateDecode";
             unparse_dictionary(text, dict, "/Length /Filter /DecodeParms ");
             put_stream(number, text, flate(data));
         } else {
@@ -271,15 +366,13 @@ void page_stream::write_document_object(QPDFObjectHandle obj, int number)
     case ::ot_dictionary:
         text = "<<";
         unparse_dictionary(text, obj);
-        text += " >>";
+        text += ">>";
         break;
     case ::ot_array:
         text = '[';
-        for (QPDFObjectHandle item : obj.aitems()) {
-            text += ' ';
+        for (QPDFObjectHandle item : obj.aitems())
             unparse(text, item);
-        }
-        text += " ]";
+        text += ']';
         break;
     default: {
         // A scalar held as an indirect object: written by its value.
@@ -294,6 +387,14 @@ void page_stream::finish(QPDF& pdf)
 {
     if (!out_)
         refused(error_ ? error_ : EIO); // abandoned
+    // The pages still waiting for their object stream are numbered now, for the page tree
+    // and what refers to them; the content numbers taken and not given go to the
+    // document's objects.
+    for (std::size_t i = 0; i < batch_.size(); ++i)
+        number_pending(i);
+    for (int n = contents_next_; n < contents_end_; ++n)
+        spare_.push_back(n);
+    contents_next_ = contents_end_;
     QPDFObjectHandle root = pdf.getRoot();
     // The document's own page tree holds none of these pages: the one written here takes
     // its place.
@@ -307,14 +408,14 @@ void page_stream::finish(QPDF& pdf)
         queued_.pop_front();
         write_document_object(obj, number);
     }
-    std::string tree = "<< /Count ";
+    std::string tree = "<</Count ";
     put_number(tree, static_cast<long long>(kids_.size()));
-    tree += " /Kids [";
+    tree += "/Kids[";
     for (int kid : kids_) {
-        tree += ' ';
+        gap(tree);
         put_reference(tree, kid);
     }
-    tree += " ] /Type /Pages >>";
+    tree += "]/Type/Pages>>";
     put_object(tree_, std::move(tree));
     flush_object_stream();
     write_xref_and_trailer(root_number, info_number);
@@ -343,7 +444,11 @@ void page_stream::write_xref_and_trailer(int root, int info)
     int field_bytes = 1;
     while (field_bytes < 8 && (largest >> (8 * field_bytes)) != 0)
         ++field_bytes;
-    const std::size_t columns = 1 + static_cast<std::size_t>(field_bytes) + 2;
+    // An index within an object stream (at most a hundred) takes one byte; a free entry's
+    // generation, 0 here, too.
+    const bool wide_index = std::any_of(xref_.begin(), xref_.end(), [](const xref_entry& e) { return e.index > 0xff; });
+    const std::size_t index_bytes = wide_index ? 2 : 1;
+    const std::size_t columns = 1 + static_cast<std::size_t>(field_bytes) + index_bytes;
 
     // Rows of (type, field, index), each stored as its difference from the row above (the
     // PNG "Up" predictor), which is what makes such a table compress well.
@@ -355,14 +460,15 @@ void page_stream::write_xref_and_trailer(int root, int info)
         for (int b = 0; b < field_bytes; ++b)
             row[1 + static_cast<std::size_t>(b)] =
                 static_cast<unsigned char>(e.field >> (8 * (field_bytes - 1 - b)));
-        row[columns - 2] = static_cast<unsigned char>(e.index >> 8);
+        if (wide_index)
+            row[columns - 2] = static_cast<unsigned char>(e.index >> 8);
         row[columns - 1] = static_cast<unsigned char>(e.index & 0xff);
         rows += '\x02';
         for (std::size_t i = 0; i < columns; ++i)
             rows += static_cast<char>(static_cast<unsigned char>(row[i] - previous[i]));
         previous.swap(row);
     };
-    add_row(xref_entry{0, 0xffff, 0});
+    add_row(xref_entry{0, static_cast<std::uint16_t>(wide_index ? 0xffff : 0), 0});
     for (const xref_entry& e : xref_)
         add_row(e);
 
@@ -377,20 +483,20 @@ void page_stream::write_xref_and_trailer(int root, int info)
     }
     id += '>';
 
-    std::string dict = " /Type /XRef /Size ";
+    std::string dict = "/Type/XRef/Size ";
     put_number(dict, static_cast<long long>(xref_.size() + 1));
-    dict += " /W [ 1 ";
+    dict += "/W[1 ";
     put_number(dict, field_bytes);
-    dict += " 2 ] /Root ";
+    dict += wide_index ? " 2]/Root " : " 1]/Root ";
     put_reference(dict, root);
     if (info > 0) {
-        dict += " /Info ";
+        dict += "/Info ";
         put_reference(dict, info);
     }
-    dict += " /ID [" + id + id + "] /Filter /FlateDecode /DecodeParms << /Columns ";
+    dict += "/ID[" + id + id + "]/Filter/FlateDecode/DecodeParms<</Columns ";
     put_number(dict, static_cast<long long>(columns));
-    dict += " /Predictor 12 >>";
-    put_stream(number, dict, flate(rows));
+    dict += "/Predictor 12>>";
+    put_stream(number, dict, flate(rows, own_streams_level));
     std::string tail = "startxref\n";
     put_number(tail, static_cast<long long>(at));
     tail += "\n%%EOF\n";

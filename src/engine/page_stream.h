@@ -44,9 +44,10 @@ public:
     int pages() const { return static_cast<int>(kids_.size()); }
     bool finished() const { return finished_; }
 
-    // Writes a finished page: `page` is its dictionary as a direct object, without
-    // /Parent and /Contents, which are written for it. Returns the object number its
-    // content stream must be written under (write_content).
+    // Writes a finished page: `page` is its dictionary, without /Parent and /Contents,
+    // which are written for it; a page that is an object of the document is written under
+    // the number what refers to it gets. Returns the object number its content stream must
+    // be written under (write_content).
     int add_page(QPDFObjectHandle page);
     // A page's content stream, already Flate-compressed.
     void write_content(int number, std::string_view flate_data);
@@ -65,9 +66,12 @@ private:
         std::uint8_t type = 0;    // 0 free, 1 in the file, 2 in an object stream
     };
     int new_number();
-    // The file's number for an indirect object of the document; a new one is queued to be
-    // written by finish.
+    // A number for a page's content. They are taken in blocks, so that the cross-reference
+    // table lists the contents' offsets together.
+    int new_content_number();
     int number_of(QPDFObjectHandle indirect);
+    // Numbers the page at `at` in the object stream being filled, if it has no number yet.
+    int number_pending(std::size_t at);
     void unparse(std::string& out, QPDFObjectHandle obj);
     void unparse_name(std::string& out, const std::string& name);
     void unparse_dictionary(std::string& out, QPDFObjectHandle dict, std::string_view skip = {});
@@ -88,11 +92,21 @@ private:
     std::uint64_t offset_ = 0;
     bool finished_ = false;
     std::vector<xref_entry> xref_; // by object number - 1
+    int contents_block_ = 0, contents_next_ = 0, contents_end_ = 0; // the block being given
+    std::deque<int> spare_; // numbers of it not given when the pages ended
     int tree_ = 0;                 // the page tree
     std::vector<int> kids_;        // the pages' dictionaries, in order
     std::map<QPDFObjGen, int> numbers_;
     std::deque<std::pair<QPDFObjectHandle, int>> queued_; // numbered, not written yet
-    std::vector<std::pair<int, std::string>> batch_;      // the object stream being filled
+    // The object stream being filled; a page's entry has no number (0) until it is written.
+    struct batched {
+        int number = 0;
+        std::string text;
+        std::size_t kid = 0; // a page's place in kids_
+        QPDFObjGen page;     // a page that is an object of the document
+    };
+    std::vector<batched> batch_;
+    std::map<QPDFObjGen, std::size_t> pending_pages_; // in batch_, not numbered yet
     std::string scratch_;
 };
 

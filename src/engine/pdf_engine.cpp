@@ -149,7 +149,7 @@ bool pdf_engine::write_pages_as_they_finish()
 {
     auto& st = *state_;
     detail::document_state* doc = st.doc.get();
-    if (!doc || !doc->path || doc->page || doc->streamed || doc->adopted || doc->pages_kept)
+    if (!doc || !doc->path || doc->page || doc->streamed || doc->adopted || !st.streaming_allowed)
         return false;
     return guarded(st, "write_pages_as_they_finish", false, [&] {
         if (!doc->pdf->getAllPages().empty())
@@ -239,8 +239,7 @@ std::vector<std::string> pdf_engine::take_warnings()
 
 void pdf_engine::keep_input_pages(bool on)
 {
-    // Pages written as they are finished keep nothing of their inputs but what they show.
-    if (state_->doc && !state_->doc->streamed)
+    if (state_->doc)
         state_->doc->pages_kept = on;
 }
 
@@ -250,7 +249,9 @@ bool pdf_engine::keep_own_page_boxes()
     auto* p = st.page();
     if (!p)
         return st.fail("keep_own_page_boxes: no page is open");
-    if (!st.doc->streamed)
+    // A page written as it finishes is an object of the document when it keeps what it
+    // shows of its inputs; one that is not takes no placed page's boxes anyway.
+    if (p->page.isIndirect())
         st.doc->own_boxes.insert(p->page.getObjGen());
     return true;
 }
@@ -636,8 +637,12 @@ int pdf_engine::append_page()
                 return -1;
             }
             // The page goes to the file when it ends: held by nothing but the open page,
-            // with no content stream (the file is given the content).
+            // with no content stream (the file is given the content). A page that keeps
+            // what it shows of its inputs is an object of the document, so that its links
+            // and the outlines written at the end can refer to it.
             ps.number = doc.streamed->pages() + 1;
+            if (doc.pages_kept)
+                ps.page = doc.pdf->makeIndirectObject(ps.page);
         } else {
             QPDF& pdf = *doc.pdf;
             // The content is given when the page ends (flush_page); until then the stream

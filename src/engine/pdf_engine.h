@@ -160,11 +160,13 @@ public:
     // (free_document before it removes it). For a caller that makes pages one after
     // another and never goes back to one: a finished page cannot be edited, deleted or
     // rendered any more, nor can pages be copied in, the document saved to memory,
-    // flattened or optimised (those calls fail), and the pages keep nothing of their
-    // inputs but what they show (keep_input_pages has no effect). The file shows what the
-    // document written at the end would show, in other bytes. Set after create_document
-    // with a path, before the first page; false, and nothing changes, otherwise (also when
-    // the file cannot be made: last_write_error() then says why).
+    // flattened or optimised (those calls fail). With keep_input_pages the output keeps
+    // what a document written at the end keeps of its inputs (a page's links and boxes go
+    // with the page; outlines, destinations, labels and metadata are written at the end).
+    // The file shows what the document written at the end would show, in other bytes. Set
+    // after create_document with a path, before the first page; false, and nothing
+    // changes, otherwise (also when the file cannot be made: last_write_error() then says
+    // why).
     bool write_pages_as_they_finish();
 
     // Compresses each finished page's content on a worker thread while the caller draws on,

@@ -147,7 +147,7 @@ public:
     // True when output page i shows exactly input page i of `source`, for every page.
     bool one_to_one(QPDF& source)
     {
-        const auto& out = doc_.pdf->getAllPages();
+        const std::vector<QPDFObjectHandle> out = detail::output_pages(doc_);
         if (out.size() != detail::input_pages(doc_, source).size())
             return false;
         for (std::size_t i = 0; i < out.size(); ++i) {
@@ -169,7 +169,7 @@ private:
     {
         if (!shown_) {
             shown_.emplace();
-            for (auto& page : doc_.pdf->getAllPages())
+            for (auto& page : detail::output_pages(doc_))
                 for (const page_origin& o : detail::origins_of(doc_, page.getObjGen()))
                     shown_->try_emplace({o.source.get(), o.index}, page, o);
         }
@@ -360,17 +360,15 @@ void carry_named_destinations(page_map& pages, QPDF& out, QPDF& source, QPDFObje
     }
 }
 
-// A placed page's trim, bleed and art boxes, moved with it and kept inside what shows of
-// it, on an output page that shows that one input page only (once or more).
-void carry_page_boxes(document_state& doc)
-{
-    // Whether an input page has a box to carry, read once per input page: most have none,
-    // and then its output pages need nothing worked out.
-    // By input page: 0 not read yet, 1 none, 2 a box (a byte a page, not a tree node).
-    std::map<const QPDF*, std::vector<std::uint8_t>> has_boxes;
-    const auto carries = [&](const page_origin& o) {
-        const std::vector<QPDFObjectHandle>& pages = detail::input_pages(doc, *o.source);
-        std::vector<std::uint8_t>& known = has_boxes[o.source.get()];
+// Whether an input page has a box to carry, read once per input page: most have none,
+// and then its output pages need nothing worked out.
+class box_carriers {
+public:
+    explicit box_carriers(const document_state& doc) : doc_(doc) {}
+    bool carries(const page_origin& o)
+    {
+        const std::vector<QPDFObjectHandle>& pages = detail::input_pages(doc_, *o.source);
+        std::vector<std::uint8_t>& known = has_boxes_[o.source.get()];
         known.resize(pages.size());
         std::uint8_t& at = known.at(static_cast<std::size_t>(o.index));
         if (at == 0) {
@@ -378,69 +376,85 @@ void carry_page_boxes(document_state& doc)
             at = input.hasKey("/TrimBox") || input.hasKey("/BleedBox") || input.hasKey("/ArtBox") ? 2 : 1;
         }
         return at == 2;
-    };
-    for (QPDFObjectHandle page : doc.pdf->getAllPages()) {
-        if (doc.own_boxes.count(page.getObjGen()))
-            continue; // a sheet of its own
-        const auto shown = detail::origins_of(doc, page.getObjGen());
-        if (std::ranges::none_of(shown, [&](const page_origin& o) { return !o.whole && carries(o); }))
-            continue;
-        // A page drawn over the whole output page (others placed on it or behind it) is the
-        // page the output page stands for; otherwise every placed page must be the same one.
-        std::vector<page_origin> origins(shown.begin(), shown.end());
-        const auto media = rect_of(QPDFPageObjectHelper(page).getAttribute("/MediaBox", false));
-        if (!media)
-            continue;
-        const auto fills_page = [&](const page_origin& o) {
-            if (o.whole)
-                return false;
-            QPDFPageObjectHelper input(detail::input_pages(doc, *o.source)[static_cast<std::size_t>(o.index)]);
-            for (const char* key : {"/CropBox", "/MediaBox"}) {
-                const auto box = rect_of(input.getAttribute(key, false));
-                if (!box)
-                    continue;
-                const rect r = detail::transform(*box, o.placed);
-                const double e = 0.01;
-                if (std::fabs(r.left - media->left) < e && std::fabs(r.bottom - media->bottom) < e &&
-                    std::fabs(r.right - media->right) < e && std::fabs(r.top - media->top) < e)
-                    return true;
-            }
-            return false;
-        };
-        std::vector<page_origin> filling;
-        std::copy_if(origins.begin(), origins.end(), std::back_inserter(filling), fills_page);
-        if (!filling.empty() && filling.size() < origins.size())
-            origins = filling;
-        const page_origin& first = origins.front();
-        if (first.whole || std::any_of(origins.begin(), origins.end(), [&](const page_origin& o) {
-                return o.whole || o.source != first.source || o.index != first.index;
-            }))
-            continue;
-        QPDFObjectHandle input = detail::input_pages(doc, *first.source)[static_cast<std::size_t>(first.index)];
-        for (const char* key : {"/TrimBox", "/BleedBox", "/ArtBox"}) {
-            const auto box = rect_of(input.getKey(key));
-            if (!box || page.hasKey(key))
-                continue;
-            std::optional<rect> kept;
-            for (const page_origin& o : origins) {
-                // What of the box lies on the page as placed (a box larger than the page
-                // would take in what lies around it on the output page).
-                const auto on_page = o.shown ? overlap(*box, *o.shown) : box;
-                if (!on_page)
-                    continue;
-                auto shown = overlap(detail::transform(*on_page, o.placed), o.visible.value_or(*media));
-                if (shown)
-                    shown = overlap(*shown, *media);
-                if (!shown)
-                    continue;
-                kept = kept ? rect{std::min(kept->left, shown->left), std::min(kept->bottom, shown->bottom),
-                                   std::max(kept->right, shown->right), std::max(kept->top, shown->top)}
-                            : *shown;
-            }
-            if (kept)
-                page.replaceKey(key, rect_array(*kept));
-        }
     }
+
+private:
+    const document_state& doc_;
+    // By input page: 0 not read yet, 1 none, 2 a box (a byte a page, not a tree node).
+    std::map<const QPDF*, std::vector<std::uint8_t>> has_boxes_;
+};
+
+// A placed page's trim, bleed and art boxes, moved with it and kept inside what shows of
+// it, on an output page that shows that one input page only (once or more).
+void carry_page_boxes_on(document_state& doc, QPDFObjectHandle page, box_carriers& carriers)
+{
+    if (doc.own_boxes.count(page.getObjGen()))
+        return; // a sheet of its own
+    const auto shown = detail::origins_of(doc, page.getObjGen());
+    if (std::ranges::none_of(shown, [&](const page_origin& o) { return !o.whole && carriers.carries(o); }))
+        return;
+    // A page drawn over the whole output page (others placed on it or behind it) is the
+    // page the output page stands for; otherwise every placed page must be the same one.
+    std::vector<page_origin> origins(shown.begin(), shown.end());
+    const auto media = rect_of(QPDFPageObjectHelper(page).getAttribute("/MediaBox", false));
+    if (!media)
+        return;
+    const auto fills_page = [&](const page_origin& o) {
+        if (o.whole)
+            return false;
+        QPDFPageObjectHelper input(detail::input_pages(doc, *o.source)[static_cast<std::size_t>(o.index)]);
+        for (const char* key : {"/CropBox", "/MediaBox"}) {
+            const auto box = rect_of(input.getAttribute(key, false));
+            if (!box)
+                continue;
+            const rect r = detail::transform(*box, o.placed);
+            const double e = 0.01;
+            if (std::fabs(r.left - media->left) < e && std::fabs(r.bottom - media->bottom) < e &&
+                std::fabs(r.right - media->right) < e && std::fabs(r.top - media->top) < e)
+                return true;
+        }
+        return false;
+    };
+    std::vector<page_origin> filling;
+    std::copy_if(origins.begin(), origins.end(), std::back_inserter(filling), fills_page);
+    if (!filling.empty() && filling.size() < origins.size())
+        origins = filling;
+    const page_origin& first = origins.front();
+    if (first.whole || std::any_of(origins.begin(), origins.end(), [&](const page_origin& o) {
+            return o.whole || o.source != first.source || o.index != first.index;
+        }))
+        return;
+    QPDFObjectHandle input = detail::input_pages(doc, *first.source)[static_cast<std::size_t>(first.index)];
+    for (const char* key : {"/TrimBox", "/BleedBox", "/ArtBox"}) {
+        const auto box = rect_of(input.getKey(key));
+        if (!box || page.hasKey(key))
+            continue;
+        std::optional<rect> kept;
+        for (const page_origin& o : origins) {
+            // What of the box lies on the page as placed (a box larger than the page
+            // would take in what lies around it on the output page).
+            const auto on_page = o.shown ? overlap(*box, *o.shown) : box;
+            if (!on_page)
+                continue;
+            auto shown = overlap(detail::transform(*on_page, o.placed), o.visible.value_or(*media));
+            if (shown)
+                shown = overlap(*shown, *media);
+            if (!shown)
+                continue;
+            kept = kept ? rect{std::min(kept->left, shown->left), std::min(kept->bottom, shown->bottom),
+                               std::max(kept->right, shown->right), std::max(kept->top, shown->top)}
+                        : *shown;
+        }
+        if (kept)
+            page.replaceKey(key, rect_array(*kept));
+    }
+}
+
+void carry_page_boxes(document_state& doc)
+{
+    box_carriers carriers(doc);
+    for (QPDFObjectHandle page : doc.pdf->getAllPages())
+        carry_page_boxes_on(doc, page, carriers);
 }
 
 // Runs one part of the carrying: a part an input has damaged is left out (and said so),
@@ -740,7 +754,31 @@ void carry_document_parts(engine_state& st)
         if (QPDFObjectHandle labels = root.getKey("/PageLabels"); labels.isDictionary() && pages.one_to_one(source))
             out.getRoot().replaceKey("/PageLabels", copy_in(out, source, labels));
     });
-    carry_part(st, "page boxes", [&] { carry_page_boxes(doc); });
+    // A page written as it finished took its boxes with it (carry_page_parts).
+    if (!doc.streamed)
+        carry_part(st, "page boxes", [&] { carry_page_boxes(doc); });
+}
+
+std::vector<QPDFObjectHandle> output_pages(const document_state& doc)
+{
+    if (!doc.streamed)
+        return doc.pdf->getAllPages();
+    std::vector<QPDFObjectHandle> pages;
+    pages.reserve(doc.streamed_pages.size());
+    for (QPDFObjGen page : doc.streamed_pages)
+        pages.push_back(doc.pdf->getObject(page));
+    return pages;
+}
+
+void carry_page_parts(engine_state& st)
+{
+    page_state* p = st.page();
+    if (!p || !st.doc->pages_kept || !p->page.isIndirect())
+        return;
+    carry_part(st, "page boxes", [&] {
+        box_carriers carriers(*st.doc);
+        carry_page_boxes_on(*st.doc, p->page, carriers);
+    });
 }
 
 } // namespace detail

@@ -95,17 +95,28 @@ struct deflater::state {
     };
     std::array<remembered, 4> recent;
     std::size_t next = 0;
+    // For short strings with small windows: a 4 KiB window (2^12) and a table of 2^11
+    // entries (memory level 4).
+    int level = Z_DEFAULT_COMPRESSION;
+    bool small_windows = false;
+    z_stream small{};
+    int small_init = Z_STREAM_ERROR; // not made yet
+    bool small_used = false;
 };
 
-deflater::deflater(int level) : state_(std::make_unique<state>())
+deflater::deflater(int level, bool small_windows) : state_(std::make_unique<state>())
 {
     state_->init = deflateInit(&state_->stream, level);
+    state_->level = level;
+    state_->small_windows = small_windows;
 }
 
 deflater::~deflater()
 {
     if (state_->init == Z_OK)
         deflateEnd(&state_->stream);
+    if (state_->small_init == Z_OK)
+        deflateEnd(&state_->small);
 }
 
 result deflater::compress(std::string_view bytes, std::string room)
@@ -119,6 +130,16 @@ result deflater::compress(std::string_view bytes, std::string room)
                 room.assign(r.compressed);
                 return result{true, std::move(room), {}};
             }
+    if (short_one && state_->small_windows) {
+        state& s = *state_;
+        if (!s.small_used)
+            s.small_init = deflateInit2(&s.small, s.level, Z_DEFLATED, 12, 4, Z_DEFAULT_STRATEGY);
+        else if (s.small_init == Z_OK)
+            s.small_init = deflateReset(&s.small);
+        s.small_used = true;
+        if (s.small_init == Z_OK)
+            return deflate_all(s.small, bytes, std::move(room));
+    }
     // The state as deflateInit left it, without its memory made again (and cleared).
     if (std::exchange(state_->used, true))
         if (const int code = deflateReset(&state_->stream); code != Z_OK)

@@ -17,10 +17,13 @@ struct result {
 result compress(std::string_view bytes, int level = 9);
 
 /// Compresses one string after another at one level, keeping zlib's working memory from
-/// one to the next; each result is what compress() gives for that string.
+/// one to the next; each result is what compress() gives for that string. With
+/// `small_windows` a short string (up to 4 KiB) is compressed through a window and table
+/// of its size instead: the same matches, found without clearing zlib's 64 KiB table
+/// first, in other bytes (the stream's header names the smaller window).
 class deflater {
 public:
-    explicit deflater(int level);
+    explicit deflater(int level, bool small_windows = false);
     ~deflater();
     deflater(const deflater&) = delete;
     deflater& operator=(const deflater&) = delete;

@@ -89,9 +89,28 @@ std::string read_file(const std::filesystem::path& path)
     return s.str();
 }
 
+std::vector<std::vector<std::string>> table_rows(const std::filesystem::path& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(read_file(path));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string>& row = rows.emplace_back();
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = line.find('\t', from);
+            row.push_back(line.substr(from, tab - from));
+            if (tab == std::string::npos)
+                break;
+            from = tab + 1;
+        }
+    }
+    return rows;
+}
+
 std::string read_pdf_without_id(const std::filesystem::path& path)
 {
-    static const std::regex id("/ID \\[<[0-9a-fA-F]*><[0-9a-fA-F]*>\\]");
+    static const std::regex id("/ID ?\\[<[0-9a-fA-F]*><[0-9a-fA-F]*>\\]");
     return std::regex_replace(read_file(path), id, "/ID []");
 }
 

@@ -35,6 +35,10 @@ std::filesystem::path test_data(const std::string& name = {});
 /// Reads a whole file (binary); empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
+/// The lines of a table file but its empty lines and comments ("#" first), each split at
+/// its tabs.
+std::vector<std::vector<std::string>> table_rows(const std::filesystem::path& path);
+
 /// The streams of a PDF stored as zero bytes under a filter (no data for the filter to
 /// decode: readers warn of data cut short), as " N 0 R" each; " unreadable" when qpdf cannot
 /// read the file; empty when there is none.

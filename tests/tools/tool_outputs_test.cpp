@@ -30,19 +30,6 @@ fs::path data_folder()
     return vexa_test::test_data("fidelity");
 }
 
-// The lines of a data file but its comments, each split at its tabs.
-std::vector<QStringList> rows_of(const fs::path& file)
-{
-    QFile f(QString::fromStdString(file.string()));
-    std::vector<QStringList> rows;
-    if (!f.open(QIODevice::ReadOnly))
-        return rows;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (!line.isEmpty() && !line.startsWith('#'))
-            rows.push_back(QString::fromUtf8(line).split(u'\t'));
-    return rows;
-}
-
 // A step as the file writes it: \r, \n and \t stand for themselves.
 std::string unescaped(const QString& text)
 {
@@ -57,6 +44,16 @@ std::string unescaped(const QString& text)
         }
     }
     return out;
+}
+
+// The steps of tool_steps.txt by name.
+std::map<std::string, std::string> tool_steps()
+{
+    std::map<std::string, std::string> steps;
+    for (const auto& row : vexa_test::table_rows(data_folder() / "tool_steps.txt"))
+        if (row.size() == 2)
+            steps[row[0]] = unescaped(QString::fromStdString(row[1]));
+    return steps;
 }
 
 struct output_case {
@@ -74,24 +71,21 @@ void PrintTo(const output_case& c, std::ostream* out)
 
 std::vector<output_case> cases()
 {
-    std::map<QString, std::string> steps;
-    for (const QStringList& row : rows_of(data_folder() / "tool_steps.txt"))
-        if (row.size() == 2)
-            steps[row[0]] = unescaped(row[1]);
+    const std::map<std::string, std::string> steps = tool_steps();
     std::vector<output_case> table;
-    for (const QStringList& row : rows_of(data_folder() / "tool_outputs.txt")) {
+    for (const auto& row : vexa_test::table_rows(data_folder() / "tool_outputs.txt")) {
         if (row.size() != 3)
             continue;
-        const QString name = row[0];
+        const QString name = QString::fromStdString(row[0]);
         const qsizetype split = name.indexOf(QStringLiteral("__"));
         output_case c;
-        c.name = name.toStdString();
-        const auto step = steps.find(name.left(split));
+        c.name = row[0];
+        const auto step = steps.find(name.left(split).toStdString());
         c.step = step != steps.end() ? step->second : std::string();
         for (const QString& input : name.mid(split + 2).split(u'+'))
             c.inputs.push_back(input.toStdString() + ".pdf");
-        c.output = row[1].toStdString();
-        c.sha256 = row[2].toStdString();
+        c.output = row[1];
+        c.sha256 = row[2];
         table.push_back(std::move(c));
     }
     return table;
@@ -176,11 +170,7 @@ using StrayHashNames = vexa_test::run_script_home<::testing::TestWithParam<const
 
 TEST_P(StrayHashNames, TheStepWritesWhatItWritesFromTheEscapedNames)
 {
-    std::map<QString, std::string> steps;
-    for (const QStringList& row : rows_of(data_folder() / "tool_steps.txt"))
-        if (row.size() == 2)
-            steps[row[0]] = unescaped(row[1]);
-    const std::string& step = steps[QString::fromLatin1(GetParam())];
+    const std::string step = tool_steps()[GetParam()];
     ASSERT_FALSE(step.empty()) << GetParam();
     const auto output_of = [](const fs::path& job, const std::string& input) {
         for (const auto& entry : fs::directory_iterator(job))

@@ -7,11 +7,14 @@
 #include "engine/page_stream.h"
 #include "run_fixtures.h"
 
+#include <qpdf/QPDF.hh>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -152,6 +155,43 @@ bool use_template(vd::run_job& j, const std::filesystem::path& dir, const std::v
     return true;
 }
 
+// A page whose font and picture are named "/F#zz" and "/Im#1" as another writer left them
+// (a "#" that starts no two-digit escape): what a reader takes them for, the "#" itself.
+const std::vector<std::string> stray_hash_template = {
+    "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F#zz 5 0 R >> "
+    "/XObject << /Im#1 6 0 R >> >> /Contents 4 0 R >>",
+    "<< /Length 47 >>\nstream\nq /Im#1 Do Q BT /F#zz 12 Tf 10 10 Td (Hi) Tj ET\nendstream",
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+    "/Length 1 >>\nstream\n\x80\nendstream"};
+
+TEST_F(RunFaults, ATemplateWhoseNamesHoldAStrayHashKeepsTheNamesItsContentUses)
+{
+    // The cards are written as they are made; their writer puts such a "#" out as the "#"
+    // it stands for ("#23"), as the document writer does, so the copy reads back clean.
+    job.fields = {row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10", black, ""})};
+    ASSERT_TRUE(use_template(job, dir.path(), stray_hash_template));
+    run_result r;
+    const QString out = run_checked(job, r);
+    ASSERT_FALSE(out.isEmpty());
+    QPDF pdf;
+    pdf.processFile(out.toStdString().c_str());
+    EXPECT_FALSE(pdf.anyWarnings());
+    std::set<std::string> names;
+    for (QPDFObjectHandle obj : pdf.getAllObjects()) {
+        QPDFObjectHandle dict = obj.isStream() ? obj.getDict() : obj;
+        if (!dict.isDictionary())
+            continue;
+        for (const char* kind : {"/Font", "/XObject"})
+            if (QPDFObjectHandle held = dict.getKey(kind); held.isDictionary())
+                for (const std::string& key : held.getKeys())
+                    names.insert(key);
+    }
+    EXPECT_TRUE(names.count("/F#zz")) << "the template's font";
+    EXPECT_TRUE(names.count("/Im#1")) << "the template's picture";
+}
+
 struct message_case {
     const char* name;
     std::function<void(vd::run_job&, const std::filesystem::path&)> change;
@@ -197,22 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
     j.records = std::make_shared<vd::record_store>(QStringList{"Name"}, QStringList{});
                      },
                      "The data file list.txt holds no records."},
-        message_case{"template_with_a_stray_hash",
-                     [](vd::run_job& j, const auto& d) {
-    // A page whose font and picture are named "/F#zz" and "/Im#1": not valid names.
-    const std::string content = "q /Im#1 Do Q BT /F#zz 12 Tf 10 10 Td (Hi) Tj ET";
-    ASSERT_TRUE(use_template(
-        j, d,
-        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F#zz 5 0 R >> "
-         "/XObject << /Im#1 6 0 R >> >> /Contents 4 0 R >>",
-         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-         "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 "
-         "/Length 1 >>\nstream\n\x80\nendstream"}));
-                     },
-                     "Unable to write t_list_variable.pdf: the template t.pdf could not be copied: the copy does not "
-                     "read back as a clean PDF (the template holds names or objects that are not valid PDF)."},
         message_case{"template_turned_by_no_quarter_turn",
                      [](vd::run_job& j, const auto& d) {
     // A /Rotate viewers show as they please, upright or a quarter turn on: every card would

@@ -1,0 +1,160 @@
+// Every tool whose pages go to the file as they are made (TILE, variable data) writes an
+// output that means what the document written at the end meant: the same pages, boxes,
+// resources and document parts, identical renders on every plate with both renderers and
+// Ghostscript's separations, `qpdf --check` clean, no new MuPDF warning, no larger. Each
+// case writes the same input twice through the tool's writer, once with the engine's
+// streaming switched off (the document written at the end) and once as the tool writes it.
+// The TILE cases are the replayed TILE steps whose outputs tools/tool_outputs_test pins
+// (tests/data/fidelity), and a few more settings.
+#include "fidelity_support.h"
+#include "output_equivalence.h"
+
+#include "../variable_data/run_fixtures.h"
+#include "common/test_support.h"
+#include "engine/engine_state.h"
+#include "engine/pdf_engine.h"
+#include "pagetools/tile/tile_settings.h"
+#include "pagetools/tile/tile_writer.h"
+#include "toolkit/script_record.h"
+#include "toolkit/settings_table.h"
+#include "variable_data/run_report.h"
+#include "variable_data/variable_run.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fidelity_test::q;
+
+// Writes the case's output from what it puts in `dir`; its path, or empty after a failure
+// (told).
+using case_writer = std::function<fs::path(engine::pdf_engine&, const fs::path& dir)>;
+
+struct streamed_case {
+    std::string name;
+    case_writer write;
+};
+
+void PrintTo(const streamed_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+fs::path copied_input(const std::string& input, const fs::path& dir)
+{
+    const fs::path to = dir / (input + ".pdf");
+    fs::copy_file(vexa_test::test_data("fidelity") / (input + ".pdf"), to);
+    return to;
+}
+
+// TILE on `input` with the settings of a step's record line.
+case_writer tiled(const QString& record_line, const std::string& input)
+{
+    pagetools::tile_settings s;
+    toolkit::settings_from_record(pagetools::tile_table(), toolkit::script_record::parse(record_line), s,
+                                  QStringLiteral("mm"));
+    return [s, input](engine::pdf_engine& pdf, const fs::path& dir) -> fs::path {
+        const toolkit::write_result result = pagetools::write_tiled(s, pdf, q(copied_input(input, dir)));
+        if (!result.ok) {
+            ADD_FAILURE() << result.error.toStdString();
+            return {};
+        }
+        return result.output.toStdString();
+    };
+}
+
+// A variable-data run of the job `make` sets up in the folder.
+case_writer variable(std::function<vd::run_job(const fs::path& dir)> make)
+{
+    return [make](engine::pdf_engine& pdf, const fs::path& dir) -> fs::path {
+        const vd::run_job job = make(dir);
+        vd::kept_report report;
+        const vd::run_outcome outcome = vd::run_variable_data(job, pdf, report);
+        if (vd_test::status_word(report) != "END" || outcome.outputs.size() != 1) {
+            ADD_FAILURE() << report.message.toStdString();
+            return {};
+        }
+        return outcome.outputs.front().toStdString();
+    };
+}
+
+std::vector<streamed_case> cases()
+{
+    std::vector<streamed_case> table;
+    // The replayed TILE steps of the pinned outputs, each on the inputs it is pinned for.
+    std::map<std::string, QString> steps;
+    const fs::path data = vexa_test::test_data("fidelity");
+    for (const auto& row : vexa_test::table_rows(data / "tool_steps.txt"))
+        if (row.size() == 2 && row[0].starts_with("tile"))
+            steps[row[0]] = QString::fromStdString(row[1]).split(QStringLiteral("\\r\\n")).value(1);
+    for (const auto& row : vexa_test::table_rows(data / "tool_outputs.txt")) {
+        const std::size_t split = row[0].find("__");
+        if (row.size() == 3 && split != std::string::npos && steps.count(row[0].substr(0, split)))
+            table.push_back({row[0], tiled(steps[row[0].substr(0, split)], row[0].substr(split + 2))});
+    }
+    // Links, notes and destinations (carried at the end, to pages written long before);
+    // small sheets, each odd page backed by the next, a caption strip.
+    table.push_back({"tile__links_objstm",
+                     tiled("sh_wd~148mm|sh_ht~210mm|prt_wd~138mm|prt_ht~200mm|overlap~10mm|info_space~0mm|"
+                           "auto_rotate~1|",
+                           "links_objstm")});
+    table.push_back({"tile_duplex__uniform8_objstm",
+                     tiled("sh_wd~100mm|sh_ht~100mm|prt_wd~90mm|prt_ht~90mm|overlap~5mm|info_space~8mm|duplex~1|"
+                           "auto_rotate~0|",
+                           "uniform8_objstm")});
+    // The business cards of the walk-through: the template placed under six fields, 2 x 2
+    // on A4 with cut marks.
+    table.push_back({"variable_data__business_cards", variable([](const fs::path& dir) {
+                         return vd_test::acceptance_job(vd_test::make_card_pdf(dir / "card.pdf", 250, 160),
+                                                        q(dir / "people.txt"),
+                                                        vd_test::people_records(dir / "people.txt"));
+                     })});
+    // 250 cards of a name each: more pages than an object stream holds.
+    table.push_back({"variable_data__250_cards", variable([](const fs::path& dir) {
+                         vd::run_job job = vd_test::single_card_job(dir);
+                         QStringList names;
+                         for (int i = 1; i <= 250; ++i)
+                             names << QStringLiteral("Name %1").arg(i);
+                         job.records = std::make_shared<vd::record_store>(QStringList{"Name"}, names);
+                         job.data_file = q(dir / "list.txt");
+                         job.pg_qty = QStringLiteral("250");
+                         job.fields = {vd_test::row({"Text", "10", "10", "", "0", "", "", "[Name]", "DejaVu Sans", "10",
+                                                     "0 0 0 1,None,.25,100,100,0", ""})};
+                         return job;
+                     })});
+    return table;
+}
+
+class StreamedOutputs : public ::testing::TestWithParam<streamed_case> {};
+
+TEST_P(StreamedOutputs, MeanWhatTheDocumentWrittenAtTheEndMeant)
+{
+    const streamed_case& c = GetParam();
+    vexa_test::temp_dir dir;
+    fs::path written[2];
+    for (int streamed = 0; streamed < 2; ++streamed) {
+        const fs::path folder = dir / (streamed ? "streamed" : "at_the_end");
+        fs::create_directories(folder);
+        engine::pdf_engine pdf;
+        pdf.state().streaming_allowed = streamed == 1;
+        written[streamed] = c.write(pdf, folder);
+        ASSERT_FALSE(written[streamed].empty());
+    }
+    EXPECT_NE(vexa_test::read_pdf_without_id(written[1]), vexa_test::read_pdf_without_id(written[0]))
+        << "the tool writes its pages as it makes them";
+    for (const std::string& fault : fidelity_test::meaning_differences(written[0], written[1], dir / "renders"))
+        ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, StreamedOutputs, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<streamed_case>& info) { return info.param.name; });
+
+} // namespace
