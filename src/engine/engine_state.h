@@ -369,6 +369,7 @@ struct document_state {
     struct streamed_content {
         int number = 0;
         std::future<packed_content> packed;
+        std::string object_stream; // an object stream's dictionary entries; empty for a content
     };
     std::deque<streamed_content> streaming;
     // What compresses their content on this thread when no worker does.

@@ -18,6 +18,9 @@ namespace engine::detail {
 
 namespace {
 constexpr std::size_t max_compressing = 4; // pages compressed in the background at once
+// Of a document written as its pages finish: enough to cover an object stream (the
+// dictionaries of a hundred pages take the worker as long as a dozen contents).
+constexpr std::size_t max_streaming = 32;
 } // namespace
 
 namespace {
@@ -159,11 +162,14 @@ bool engine_state::stream_page()
             doc->streamed_pages.push_back(p->page.getObjGen());
             doc->pdf->replaceObject(p->page.getObjGen(), QPDFObjectHandle::newNull());
         }
+        // zlib's working memory (a quarter of a MiB made ready) is kept from page to page,
+        // used by one thread at a time: this one, or the worker.
+        if (!doc->page_deflater)
+            doc->page_deflater = std::make_unique<zlib_codec::deflater>(Z_DEFAULT_COMPRESSION, true);
+        zlib_codec::deflater* deflater = doc->page_deflater.get();
         if (!background_compression) {
-            // zlib's working memory (a quarter of a MiB made ready) is kept from page to page.
-            if (!doc->page_deflater)
-                doc->page_deflater = std::make_unique<zlib_codec::deflater>(Z_DEFAULT_COMPRESSION, true);
-            const zlib_codec::result done = doc->page_deflater->compress(data);
+            write_streamed_content(0); // what the worker still has first
+            const zlib_codec::result done = deflater->compress(data);
             if (!done.ok)
                 return fail("compressing the page content: " + done.error);
             doc->streamed->write_content(number, done.data);
@@ -171,12 +177,30 @@ bool engine_state::stream_page()
         }
         // Pages compressed meanwhile go to the file now; a worker that falls behind holds
         // the caller up rather than piling pages up.
-        write_streamed_content(max_compressing);
-        if (!doc->compressor)
+        write_streamed_content(max_streaming);
+        if (!doc->compressor) {
             doc->compressor = std::make_unique<background_worker>();
+            // The object streams the pages fill are compressed there too, in turn with the
+            // contents (the page dictionaries of a hundred sheets take longer than their
+            // contents at the level of the file's own streams).
+            doc->streamed->compress_object_streams_elsewhere([this](int id, std::string dict, std::string text) {
+                doc->streaming.push_back({id,
+                                          doc->compressor->add(std::packaged_task<packed_content()>(
+                                              [text = std::move(text)]() mutable {
+                                                  packed_content out;
+                                                  out.packed = zlib_codec::compress(text, page_stream::own_level());
+                                                  std::string().swap(text);
+                                                  return out;
+                                              })),
+                                          std::move(dict)});
+            });
+        }
         doc->streaming.push_back({number, doc->compressor->add(std::packaged_task<packed_content()>(
-                                              [content = std::move(data)]() mutable {
-                                                  return compressed_content(content);
+                                              [content = std::move(data), deflater]() mutable {
+                                                  packed_content out;
+                                                  out.packed = deflater->compress(content);
+                                                  std::string().swap(content);
+                                                  return out;
                                               }))});
         return true;
     });
@@ -191,10 +215,14 @@ void engine_state::write_streamed_content(std::size_t pending)
         auto& front = queue.front();
         const packed_content done = front.packed.get();
         const int number = front.number;
+        const std::string object_stream = std::move(front.object_stream);
         queue.pop_front();
         if (!done.packed.ok)
             throw std::runtime_error("compressing the page content: " + done.packed.error);
-        doc->streamed->write_content(number, done.packed.data);
+        if (object_stream.empty())
+            doc->streamed->write_content(number, done.packed.data);
+        else
+            doc->streamed->write_object_stream(number, object_stream, done.packed.data);
     }
 }
 

@@ -337,7 +337,16 @@ void page_stream::flush_object_stream()
     dict += "/Filter/FlateDecode";
     batch_.clear();
     pending_pages_.clear();
+    if (compress_elsewhere_) {
+        compress_elsewhere_(number, std::move(dict), offsets + body);
+        return;
+    }
     put_stream(number, dict, flate(offsets + body, own_streams_level));
+}
+
+int page_stream::own_level()
+{
+    return own_streams_level;
 }
 
 void page_stream::write_document_object(QPDFObjectHandle obj, int number)
@@ -387,6 +396,7 @@ void page_stream::finish(QPDF& pdf)
 {
     if (!out_)
         refused(error_ ? error_ : EIO); // abandoned
+    compress_elsewhere_ = nullptr; // what is left is written here, at once
     // The pages still waiting for their object stream are numbered now, for the page tree
     // and what refers to them; the content numbers taken and not given go to the
     // document's objects.

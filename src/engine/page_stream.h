@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,22 @@ public:
     int add_page(QPDFObjectHandle page);
     // A page's content stream, already Flate-compressed.
     void write_content(int number, std::string_view flate_data);
+    // Hands each object stream filled while pages come to `compress_elsewhere` (its number,
+    // its dictionary's entries and its data) instead of compressing it here; the caller
+    // writes it with write_object_stream, in the order given, before finish (which
+    // compresses its own). Unset (the default), they are compressed here.
+    using object_stream_handler = std::function<void(int number, std::string dict, std::string data)>;
+    void compress_object_streams_elsewhere(object_stream_handler compress_elsewhere)
+    {
+        compress_elsewhere_ = std::move(compress_elsewhere);
+    }
+    // An object stream handed over, compressed with the file's own streams' level (own_level).
+    void write_object_stream(int number, std::string_view dict, std::string_view flate_data)
+    {
+        put_stream(number, dict, flate_data);
+    }
+    // zlib's level for the file's own streams (object streams, cross-reference table).
+    static int own_level();
     // Writes the objects of `pdf` the pages refer to and those its catalog reaches (its
     // page tree replaced by the pages added), the page tree, the cross-reference stream
     // and the trailer, and closes the file. Throws std::system_error with the system's
@@ -108,6 +125,7 @@ private:
     std::vector<batched> batch_;
     std::map<QPDFObjGen, std::size_t> pending_pages_; // in batch_, not numbered yet
     std::string scratch_;
+    object_stream_handler compress_elsewhere_;
 };
 
 } // namespace engine::detail

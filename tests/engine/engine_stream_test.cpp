@@ -311,7 +311,9 @@ TEST(EngineStream, TheDocumentKeepsNothingOfAFinishedPage)
     pdf.end_page();
     EXPECT_EQ(document.getObjectCount(), objects);
     EXPECT_TRUE(document.getAllPages().empty());
-    EXPECT_LE(pdf.state().doc->streaming.size(), 4u); // pages waiting for their compression
+    // Pages and object streams waiting for their compression: a bounded few (enough to
+    // cover an object stream, which takes the worker as long as a dozen contents).
+    EXPECT_LE(pdf.state().doc->streaming.size(), 32u);
     EXPECT_EQ(pdf.page_count(), 420);
     ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
     EXPECT_EQ(pdf.read_back_page_count(dir / "out.pdf"), 420);
