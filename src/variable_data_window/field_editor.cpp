@@ -764,7 +764,11 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     if (!e.text_hint.isEmpty())
         w.label("text_label")->set_text(e.text_hint);
     w.crow = at;
-    box->set_list_index(at);
+    // The start or the setting of a clip is added without being chosen or opened: the
+    // rows chosen before stay chosen.
+    const bool clip_opening = type == QLatin1String("Start Clip") || type == QLatin1String("Set Clip");
+    if (!clip_opening)
+        box->set_list_index(at);
     // The measuring tool goes back to "1 Point", armed for the new row (it reads crow).
     if (ui::popup_menu* mode = w.popup("measure_mode"); mode->list_index() != 0)
         mode->set_list_index(0);
@@ -773,7 +777,7 @@ void add_field_row(variable_data_window& w, bool header, int& next_page)
     // The new row's first cell to type in.
     if (is_page_kind(type))
         box->edit_cell(at, 7);
-    else if (!header && type != QLatin1String("Start Clip") && type != QLatin1String("Set Clip"))
+    else if (!header && !clip_opening)
         box->edit_cell(at, 1);
     w.var_add = false;
 }

@@ -705,6 +705,31 @@ TEST_F(field_editor_test, PlusAndDuplicatePutTheirRowsLast)
     EXPECT_EQ(w->text_field("xy_step")->text(), "0,0,3");
 }
 
+// "+" chooses the new row, but for the start and the setting of a clip, which leave the
+// rows chosen before as they were; an End Clip is chosen and opened at its first cell.
+TEST_F(field_editor_test, PlusLeavesTheChoiceAsItWasForAClipsStartAndSetting)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    box->add_row(vd_test::row({"Text", "10", "10", "L", "0", "", "", "A", "", "10", "0 0 0 1,None"}));
+    for (const char* type : {"Start Clip", "Set Clip", "End Clip"}) {
+        SCOPED_TRACE(type);
+        w->select_field_row(0);
+        w->popup("variable_type")->setCurrentText(type);
+        w->push_button("PushButton1")->push();
+        const int added = box->row_count() - 1;
+        EXPECT_EQ(w->crow, added);
+        QList<int> chosen;
+        for (const QModelIndex& i : box->selectionModel()->selectedRows())
+            chosen << i.row();
+        const bool end = type == std::string("End Clip");
+        EXPECT_EQ(chosen, QList<int>{end ? added : 0});
+        EXPECT_EQ(editing(box), end);
+        if (editing(box))
+            QTest::keyClick(box->findChild<QLineEdit*>(), Qt::Key_Escape);
+    }
+}
+
 // "++" shows the current row in the editor, whichever rows it copies, and keeps showing
 // it; for a kind set letter by letter along a line it offers the horizontal alignment.
 TEST_F(field_editor_test, DuplicateShowsTheCurrentRowInTheEditor)
