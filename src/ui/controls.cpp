@@ -437,8 +437,13 @@ void text_field::resizeEvent(QResizeEvent* e)
 
 void text_field::set_text(const QString& t)
 {
-    if (t != text())
-        setText(t);
+    if (t == text())
+        return;
+    setText(t);
+    // A text put into a field the user is not typing in reads from its start, as a
+    // field too short for it would otherwise show only its end.
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 void text_field::focus_and_select()
@@ -472,6 +477,7 @@ void text_field::apply(const control_record& r)
 {
     control::apply(r);
     setText(r.text);
+    setCursorPosition(0); // a long text shows its start, not its end
     setReadOnly(r.read_only);
     setAlignment(qt_alignment(r.alignment, Qt::AlignLeft | Qt::AlignVCenter));
 }

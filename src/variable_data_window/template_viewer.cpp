@@ -521,6 +521,8 @@ void template_viewer::zoom_ValueChanged()
 
 void template_viewer::paint(QPainter& p)
 {
+    if (img_w_ <= 0 || img_h_ <= 0)
+        return; // no page fitted yet: a frame of no size would draw a speck
     p.fillRect(QRectF(0, 0, img_w_, img_h_), Qt::white);
     p.setPen(Qt::black);
     p.drawRect(QRectF(0, 0, img_w_ - 1, img_h_ - 1));

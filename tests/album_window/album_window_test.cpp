@@ -100,6 +100,7 @@ protected:
         answers.modal_actions.push_back([=](ui::window& dialog) {
             auto& d = dynamic_cast<album_ui::get_album_name&>(dialog);
             EXPECT_EQ(d.album_name()->text(), "album");
+            save_screenshot(d.frame(), "album_name_dialog"); // for the eye
             d.album_name()->set_text(name);
             d.order_no()->set_text(order);
             d.cust_name()->set_text(customer);
@@ -125,6 +126,9 @@ TEST_F(album_window_test, both_windows_are_laid_out_as_drawn)
             save_screenshot(w->frame(), QString(jpeg ? "jpeg_pdf_tab_%1" : "image_pdf_tab_%1").arg(page + 1));
         }
         tabs->set_value(0);
+        // The default page texts, longer than their fields, read from their start.
+        for (const char* name : {"dp_textf", "dp_textb"})
+            EXPECT_EQ(w->text_field(name)->cursorPosition(), 0) << name;
         EXPECT_EQ(w->action_button()->text(), jpeg ? "Convert JPEG to PDF" : "Convert IMAGES to PDF");
         EXPECT_EQ(w->push_button("PushButton19")->text(), jpeg ? "Select JPEG folder" : "Select IMAGE folder");
         EXPECT_EQ(w->find("Label47") == nullptr, jpeg);

@@ -1,4 +1,5 @@
 // The small dialogs hand their text back on OK and leave it alone otherwise.
+#include "common/screenshots.h"
 #include "common/window_test.h"
 #include "core/file_types.h"
 #include "core/program_state.h"
@@ -196,6 +197,7 @@ TEST_F(InputDialogs, DialogsAndHelpWindowsMatchTheirLayouts)
              open<dialogs::help_window>(*dialogs::find_help("help_ups"))}) {
         w->show();
         EXPECT_EQ(ui::check_layout(*w).join('\n'), "") << w->settings().title.toStdString();
+        vexa_test::save_screenshot(w->frame(), "dialog-" + w->settings().title); // for the eye
     }
     auto* help = open<dialogs::help_window>(*dialogs::find_help("help_single"));
     EXPECT_EQ(help->copyright_label()->text(), "(c) Vexa");

@@ -112,6 +112,19 @@ TEST_F(controls, text_field_raises_for_code_and_typing_never_for_the_same_text)
     EXPECT_EQ(w->count("rows KeyDown x"), 1);
 }
 
+// A text too long for its field reads from its start when the program puts it there,
+// whether it comes with the window's layout or later.
+TEST_F(controls, text_field_shows_the_start_of_a_text_too_long_for_it)
+{
+    auto* w = open<sample_window>();
+    w->show();
+    ui::text_field* field = w->rows();
+    const QString long_text = "Order No. [order]^[m][co_name]|Address line 1|Address line 2^^^^^^^";
+    field->set_text(long_text);
+    ASSERT_GT(field->fontMetrics().horizontalAdvance(long_text), field->text_room());
+    EXPECT_EQ(field->cursorPosition(), 0) << "the field shows the end of its text";
+}
+
 // A field the user cannot type in shows a text too long for it whole in its tooltip;
 // one the user types in scrolls instead, and a tooltip of the window's own stays.
 TEST_F(controls, text_field_too_short_for_a_text_it_shows_has_the_whole_text_in_its_tooltip)

@@ -138,6 +138,14 @@ TEST_F(template_viewer_window_test, OpensWithOnePointAndTheBottomLeftCorner)
     }
     EXPECT_EQ(w->viewer().c_point(), 1);
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "Select PDF");
+    // With no page shown the canvas draws nothing, not even a frame a pixel wide.
+    w->frame()->show();
+    const QImage empty = w->canvas("pdf_canvas")->grab().toImage();
+    int black = 0;
+    for (int y = 0; y < empty.height(); ++y)
+        for (int x = 0; x < empty.width(); ++x)
+            black += qGray(empty.pixel(x, y)) < 64;
+    EXPECT_EQ(black, 0) << "a speck is drawn where no page is";
     // Zooming with nothing shown changes nothing but the slider.
     w->slider("zoom")->set_value(300);
     EXPECT_TRUE(w->page_picture().isNull());

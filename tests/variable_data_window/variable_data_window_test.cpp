@@ -12,6 +12,7 @@
 #include "window_fixture.h"
 #include "toolkit/tool_registry.h"
 #include "ui/check_captions.h"
+#include "common/screenshots.h"
 #include "ui/check_layout.h"
 #include "variable_data/text_measure.h"
 #include "variable_data/field_model.h"
@@ -90,6 +91,12 @@ TEST_F(variable_data_window_test, OpensWithItsPagesAndASoundLayout)
     ui::tab_panel* tabs = w->tab_panel("TabPanel1");
     EXPECT_EQ(tabs->page_count(), 4);
     EXPECT_EQ(tabs->value(), 0);
+    w->frame()->show();
+    for (int page = 0; page < 4; ++page) { // for the eye, with VEXA_SCREENSHOT_DIR set
+        tabs->set_value(page);
+        vexa_test::save_screenshot(w->frame(), QString("variable_data_tab_%1").arg(page + 1));
+    }
+    tabs->set_value(0);
     EXPECT_FALSE(w->push_button("script_button")->isVisible());
     EXPECT_EQ(w->popup("variable_type")->row_count(), 39);
     EXPECT_EQ(w->popup("variable_type")->row(38), "TOYO");
