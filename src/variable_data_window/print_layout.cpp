@@ -267,6 +267,13 @@ void print_layout::wire()
     w_.popup("reg_mark")->on_change = [this] { reg_mark_Change(); };
     w_.check_box("cut_stack")->on_action = [this] { cut_stack_Action(); };
     w_.push_button("orient_button")->on_action = [this] { orient_button_Action(); };
+    // A click on an angle opens it for typing; the card numbers stay as they are.
+    w_.list_box("orientation")->on_cell_click = [this](int row, int column, int, int) {
+        if (column != 1)
+            return false;
+        w_.list_box("orientation")->edit_cell(row, 1);
+        return true;
+    };
     w_.check_box("reverse")->on_action = [this] { reverse_Action(); };
     w_.text_field("pg_set")->on_text_change = [this] { pg_set_TextChange(); };
     w_.text_field("pg_set")->on_got_focus = [this] { w_.text_field("pg_set")->selectAll(); };

@@ -115,6 +115,19 @@ QString loaded_caption(int pages)
                       : QStringLiteral("PDF Loaded - ") + QString::number(pages) + QStringLiteral(" pages");
 }
 
+void show_pdf_drag(ui::bevel_button& button)
+{
+    ui::bevel_button* b = &button;
+    b->on_drag_enter = [b](const QStringList& files) {
+        if (!files.isEmpty())
+            b->set_text_color(QFileInfo(files.first()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+                                  ? QColor(0, 255, 0)
+                                  : QColor(255, 0, 0));
+        return false;
+    };
+    b->on_drag_exit = [b] { b->set_text_color(Qt::black); };
+}
+
 const std::vector<ui::control_record>& template_view_records()
 {
     using ui::kind;
@@ -232,16 +245,7 @@ void template_viewer::wire()
     };
     ui::bevel_button* button = w_.bevel_button("pdf_view_button");
     button->on_drop_object = [this](const QStringList& files) { dropped(files, true); };
-    // The caption tells whether the file dragged over the button is a PDF.
-    button->on_drag_enter = [button](const QStringList& files) {
-        if (!files.isEmpty())
-            button->set_text_color(
-                QFileInfo(files.first()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
-                    ? QColor(0, 255, 0)
-                    : QColor(255, 0, 0));
-        return false;
-    };
-    button->on_drag_exit = [button] { button->set_text_color(Qt::black); };
+    show_pdf_drag(*button);
     w_.canvas("pdf_canvas")->on_drop_object = [this](const QStringList& files) { dropped(files, false); };
     // A click on the swatch sets the picked colour back to white, here and program-wide.
     new ui::press_filter(w_.shape("copied_color"), [this] {

@@ -23,6 +23,10 @@
 
 class QPainter;
 
+namespace ui {
+class bevel_button;
+}
+
 namespace vd {
 
 class variable_data_window;
@@ -64,6 +68,10 @@ QString direction_text(double x1, double y1, double x2, double y2);
 
 /// "PDF Loaded - 1 page", "PDF Loaded - 12 pages".
 QString loaded_caption(int pages);
+
+/// A drop button's caption while a file is dragged over it: green for a PDF, red for any
+/// other file, black again when the drag leaves.
+void show_pdf_drag(ui::bevel_button& button);
 
 /// The controls of the page, for the window's layout table.
 const std::vector<ui::control_record>& template_view_records();

@@ -321,7 +321,11 @@ void variable_data_window::wire()
         ui::text_field* field = text_field(QLatin1String(name));
         field->on_got_focus = [field] { field->selectAll(); };
     }
-    bevel_button("action_button")->on_drop_object = [this](const QStringList& files) { drop_template(files); };
+    show_pdf_drag(*bevel_button("action_button"));
+    bevel_button("action_button")->on_drop_object = [this](const QStringList& files) {
+        bevel_button("action_button")->set_text_color(Qt::black);
+        drop_template(files);
+    };
     view_ = std::make_unique<template_viewer>(*this);
     view_->wire();
 

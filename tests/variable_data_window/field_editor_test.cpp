@@ -43,20 +43,11 @@ protected:
     /// A click in a cell of the field list, as the mouse gives it.
     static void click_cell(vd::variable_data_window& w, int row, int column)
     {
-        ui::list_box* box = w.list_box("variable_box");
-        const QRect r = box->visualRect(box->model()->index(row, column));
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, r.center());
+        vd_window::click_list_cell(w.list_box("variable_box"), row, column);
     }
 };
 
-/// A cell of the list is open for typing.
-bool editing(const ui::list_box* box)
-{
-    for (const QLineEdit* e : box->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            return true;
-    return false;
-}
+using vd_window::editing;
 
 // ---- "+" ------------------------------------------------------------------------------
 

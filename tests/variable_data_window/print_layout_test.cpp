@@ -477,3 +477,19 @@ TEST_F(print_layout_window_test, VariableHeightAndCentringChangeTheRunsSheets)
 }
 
 } // namespace
+
+TEST_F(print_layout_window_test, AClickOnAnAngleOpensItForTypingAndANumberDoesNot)
+{
+    vd::variable_data_window* w = open_window();
+    w->check_box("layout")->set_value(true);
+    w->text_field("cols")->set_text("2");
+    w->text_field("rows")->set_text("2");
+    w->push_button("orient_button")->push();
+    ui::list_box* o = w->list_box("orientation");
+    ASSERT_EQ(o->row_count(), 4);
+    vd_window::click_list_cell(o, 2, 0);
+    EXPECT_FALSE(vd_window::editing(o));
+    vd_window::click_list_cell(o, 2, 1);
+    EXPECT_TRUE(vd_window::editing(o));
+    EXPECT_EQ(o->list_index(), 2);
+}

@@ -187,6 +187,27 @@ TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
 
 // The list shows the positions, Align, Angle and the two parameters to the right of
 // their cells, the text and the rest to the left.
+TEST_F(variable_data_window_test, TheDropButtonsColourTheirCaptionsWhileAFileIsDraggedOver)
+{
+    vd::variable_data_window* w = open_window();
+    for (const char* name : {"action_button", "pdf_view_button"}) {
+        SCOPED_TRACE(name);
+        ui::bevel_button* b = w->bevel_button(name);
+        const auto caption_colour = [b] { return b->palette().color(QPalette::ButtonText); };
+        ASSERT_TRUE(b->on_drag_enter && b->on_drag_exit);
+        b->on_drag_enter({"/tmp/card.PDF"});
+        EXPECT_EQ(caption_colour(), QColor(0, 255, 0));
+        b->on_drag_enter({"/tmp/card.png"});
+        EXPECT_EQ(caption_colour(), QColor(255, 0, 0));
+        b->on_drag_exit();
+        EXPECT_EQ(caption_colour(), QColor(Qt::black));
+    }
+    ui::bevel_button* run = w->bevel_button("action_button");
+    run->on_drag_enter({"/tmp/card.png"});
+    run->on_drop_object({});
+    EXPECT_EQ(run->palette().color(QPalette::ButtonText), QColor(Qt::black));
+}
+
 TEST_F(variable_data_window_test, TheFieldListShowsItsNumberColumnsToTheRight)
 {
     vd::variable_data_window* w = open_window();

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <filesystem>
 #include <utility>
 
@@ -19,6 +21,21 @@ namespace vd_window {
 inline QString in(const vexa_test::temp_dir& dir, const char* name)
 {
     return QString::fromStdString((dir / name).string());
+}
+
+/// A cell of the list is open for typing.
+inline bool editing(const ui::list_box* box)
+{
+    for (const QLineEdit* e : box->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return true;
+    return false;
+}
+
+/// A click in a cell of a list, as the mouse gives it.
+inline void click_list_cell(ui::list_box* box, int row, int column)
+{
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualRect(box->model()->index(row, column)).center());
 }
 
 inline void write_bytes(const QString& path, const QByteArray& bytes)
