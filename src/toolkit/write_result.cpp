@@ -8,7 +8,7 @@ namespace {
 
 write_result write_through_frame(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
                                  const QStringList& run_inputs, const page_builder& build,
-                                 const writer_frame::written_step& after_write, bool pages_kept)
+                                 const writer_frame::written_step& after_write, bool pages_kept, bool pages_in_order)
 {
     write_result result;
     result.output = output_file_name(input, suffix);
@@ -18,6 +18,8 @@ write_result write_through_frame(engine::pdf_engine& pdf, const QString& input, 
         return result;
     if (pages_kept)
         frame.keep_input_pages();
+    if (pages_in_order)
+        frame.write_pages_as_made();
     build_result built;
     if (!build(pdf, pages, built)) {
         result.error = built.error;
@@ -36,14 +38,21 @@ write_result write_output(engine::pdf_engine& pdf, const QString& input, const Q
                           const QStringList& run_inputs, const page_builder& build,
                           const writer_frame::written_step& after_write)
 {
-    return write_through_frame(pdf, input, suffix, run_inputs, build, after_write, true);
+    return write_through_frame(pdf, input, suffix, run_inputs, build, after_write, true, true);
 }
 
 write_result write_sheets(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
                           const QStringList& run_inputs, const page_builder& build,
                           const writer_frame::written_step& after_write)
 {
-    return write_through_frame(pdf, input, suffix, run_inputs, build, after_write, false);
+    return write_through_frame(pdf, input, suffix, run_inputs, build, after_write, false, true);
+}
+
+write_result write_whole_document(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
+                                  const QStringList& run_inputs, const page_builder& build,
+                                  const writer_frame::written_step& after_write)
+{
+    return write_through_frame(pdf, input, suffix, run_inputs, build, after_write, true, false);
 }
 
 } // namespace toolkit

@@ -63,6 +63,14 @@ write_result write_output(engine::pdf_engine& pdf, const QString& input, const Q
                           const QStringList& run_inputs, const page_builder& build,
                           const writer_frame::written_step& after_write = {});
 
+/// As write_output, for a writer that works on the output document as a whole before it
+/// is written (copies the input's pages in, flattens, optimises): the document is written
+/// at the end. write_output and write_sheets write each page as soon as it is finished
+/// (writer_frame::write_pages_as_made).
+write_result write_whole_document(engine::pdf_engine& pdf, const QString& input, const QString& suffix,
+                                  const QStringList& run_inputs, const page_builder& build,
+                                  const writer_frame::written_step& after_write = {});
+
 /// As write_output, for a writer that builds sheets of its own (imposition): the output's
 /// pages do not stand for the input's, so they take none of its page boxes, links or
 /// document outline; each sheet carries its own boxes or none.

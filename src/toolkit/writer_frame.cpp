@@ -326,6 +326,12 @@ void writer_frame::keep_input_pages()
         pdf_.keep_input_pages();
 }
 
+void writer_frame::write_pages_as_made()
+{
+    if (open_ && pdf_.write_pages_as_they_finish())
+        pdf_.compress_pages_in_background();
+}
+
 
 engine::import_id writer_frame::open_input(const QString& input)
 {

@@ -129,6 +129,13 @@ public:
     /// keeps the input's metadata, outlines, named destinations, page labels, links and
     /// page boxes as well as the output intents every output keeps. Call after open.
     void keep_input_pages();
+    /// Each output page goes to the file as soon as it is finished, its content compressed
+    /// on the engine's worker thread while the next ones are made: for a writer that makes
+    /// its pages one after another, never goes back to one and copies no input page as it
+    /// is. Where the file cannot be written so (the output is the input's own document),
+    /// the document is written at the end as before. Call after open or begin_output (and
+    /// keep_input_pages), before the first page.
+    void write_pages_as_made();
     /// Notes on what the written output could not keep as the inputs had it (different
     /// output intents: the first is kept; a damaged outline left out), for the writer to
     /// tell; set by finish.

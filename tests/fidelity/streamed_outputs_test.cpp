@@ -1,18 +1,22 @@
-// Every tool whose pages go to the file as they are made (TILE, variable data) writes an
-// output that means what the document written at the end meant: the same pages, boxes,
-// resources and document parts, identical renders on every plate with both renderers and
-// Ghostscript's separations, `qpdf --check` clean, no new MuPDF warning, no larger. Each
-// case writes the same input twice through the tool's writer, once with the engine's
-// streaming switched off (the document written at the end) and once as the tool writes it.
-// The TILE cases are the replayed TILE steps whose outputs tools/tool_outputs_test pins
-// (tests/data/fidelity), and a few more settings.
+// Every tool whose pages go to the file as they are made (the page tools that make each
+// page anew, the imposition tools, TILE, variable data) writes an output that means what
+// the document written at the end meant: the same pages, boxes, resources and document
+// parts, identical renders on every plate with both renderers and Ghostscript's
+// separations, `qpdf --check` clean, no new MuPDF warning, no larger. Each case writes the
+// same input twice through the tool's writer, once with the engine's streaming switched
+// off (the document written at the end) and once as the tool writes it. The replayed cases
+// are the steps whose outputs tools/tool_outputs_test pins (tests/data/fidelity), each on
+// the inputs it is pinned for, replayed by run_script; the TILE cases run its writer here,
+// with a few more settings.
 #include "fidelity_support.h"
 #include "output_equivalence.h"
 
+#include "../tools/tool_steps.h"
 #include "../variable_data/run_fixtures.h"
 #include "common/test_support.h"
 #include "engine/engine_state.h"
 #include "engine/pdf_engine.h"
+#include "pagetools/rotate/rotate_writer.h"
 #include "pagetools/tile/tile_settings.h"
 #include "pagetools/tile/tile_writer.h"
 #include "toolkit/script_record.h"
@@ -20,11 +24,14 @@
 #include "variable_data/run_report.h"
 #include "variable_data/variable_run.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,19 +62,77 @@ fs::path copied_input(const std::string& input, const fs::path& dir)
     return to;
 }
 
+// The output a writer wrote, or empty after its failure (told).
+fs::path written(const toolkit::write_result& result)
+{
+    if (!result.ok) {
+        ADD_FAILURE() << result.error.toStdString();
+        return {};
+    }
+    return result.output.toStdString();
+}
+
 // TILE on `input` with the settings of a step's record line.
 case_writer tiled(const QString& record_line, const std::string& input)
 {
     pagetools::tile_settings s;
     toolkit::settings_from_record(pagetools::tile_table(), toolkit::script_record::parse(record_line), s,
                                   QStringLiteral("mm"));
-    return [s, input](engine::pdf_engine& pdf, const fs::path& dir) -> fs::path {
-        const toolkit::write_result result = pagetools::write_tiled(s, pdf, q(copied_input(input, dir)));
-        if (!result.ok) {
-            ADD_FAILURE() << result.error.toStdString();
+    return [s, input](engine::pdf_engine& pdf, const fs::path& dir) {
+        return written(pagetools::write_tiled(s, pdf, q(copied_input(input, dir))));
+    };
+}
+
+// The pinned step replayed by run_script (a child process, its data folder and Desktop
+// in the case's folder) on copies of the inputs; with the engine's streaming off it writes
+// every document at the end.
+case_writer replayed(const vexa_test::pinned_output& pinned, const std::string& step)
+{
+    return [pinned, step](engine::pdf_engine& pdf, const fs::path& dir) -> fs::path {
+        const fs::path job = dir / "job";
+        fs::create_directories(job);
+        const fs::path script = dir / "step.sts";
+        std::ofstream(script, std::ios::binary) << step;
+        std::vector<std::string> argv{RUN_SCRIPT, "--yes"};
+        if (!pdf.state().streaming_allowed)
+            argv.push_back("--at-the-end");
+        argv.push_back(script.string());
+        for (const std::string& input : pinned.inputs) {
+            fs::copy_file(vexa_test::test_data("fidelity") / input, job / input);
+            argv.push_back((job / input).string());
+        }
+        std::vector<std::pair<const char*, QByteArray>> saved;
+        for (const auto& [var, folder] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"HOME", "home"}}) {
+            saved.emplace_back(var, qgetenv(var));
+            qputenv(var, QByteArray::fromStdString((dir / folder).string()));
+        }
+        const vexa_test::command_result run = vexa_test::run_command(argv);
+        for (const auto& [var, value] : saved)
+            qputenv(var, value);
+        if (run.exit_code != 0) {
+            ADD_FAILURE() << run.output;
             return {};
         }
-        return result.output.toStdString();
+        return job / pinned.output;
+    };
+}
+
+// The tools of the pinned steps that write each page as soon as it is made (the others
+// copy the input's pages, work on the input's own document or wrote a larger file so:
+// they write their document at the end).
+const std::set<std::string> streaming_steps = {"duplicate", "duplicate2", "ss_perfect", "resize",      "resize_def",
+                                                "scale",     "scale2",     "split",      "split2",      "shapes",
+                                                "ups",       "ups2",       "ups_def",    "gang",        "single_copy",
+                                                "signature", "centre_pin", "join",       "join2",       "labels"};
+
+// Flip on `input`, every page mirrored about `axis`.
+case_writer flipped(pagetools::flip_axis axis, const std::string& input)
+{
+    pagetools::rotate_settings s;
+    s.rotate_flip = pagetools::rotate_mode::flip;
+    s.hor_ver = axis;
+    return [s, input](engine::pdf_engine& pdf, const fs::path& dir) {
+        return written(pagetools::write_flipped(s, pdf, q(copied_input(input, dir))));
     };
 }
 
@@ -89,6 +154,10 @@ case_writer variable(std::function<vd::run_job(const fs::path& dir)> make)
 std::vector<streamed_case> cases()
 {
     std::vector<streamed_case> table;
+    const std::map<std::string, std::string> pinned_steps = vexa_test::tool_steps();
+    for (const vexa_test::pinned_output& pinned : vexa_test::pinned_outputs())
+        if (streaming_steps.count(pinned.step_name))
+            table.push_back({pinned.name, replayed(pinned, pinned_steps.at(pinned.step_name))});
     // The replayed TILE steps of the pinned outputs, each on the inputs it is pinned for.
     std::map<std::string, QString> steps;
     const fs::path data = vexa_test::test_data("fidelity");
@@ -110,6 +179,11 @@ std::vector<streamed_case> cases()
                      tiled("sh_wd~100mm|sh_ht~100mm|prt_wd~90mm|prt_ht~90mm|overlap~5mm|info_space~8mm|duplex~1|"
                            "auto_rotate~0|",
                            "uniform8_objstm")});
+    // Flip, which no pinned step runs: pages of sixty sizes, inherited boxes and turns,
+    // links and destinations.
+    for (const char* input : {"sizes_objstm", "inherit_objstm", "links_objstm"})
+        table.push_back({std::string("flip__") + input, flipped(pagetools::flip_axis::horizontal, input)});
+    table.push_back({"flip_vertical__uniform8_objstm", flipped(pagetools::flip_axis::vertical, "uniform8_objstm")});
     // The business cards of the walk-through: the template placed under six fields, 2 x 2
     // on A4 with cut marks.
     table.push_back({"variable_data__business_cards", variable([](const fs::path& dir) {
@@ -155,6 +229,8 @@ TEST_P(StreamedOutputs, MeanWhatTheDocumentWrittenAtTheEndMeant)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, StreamedOutputs, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<streamed_case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<streamed_case>& info) {
+                             return vexa_test::case_test_name(info.param.name);
+                         });
 
 } // namespace

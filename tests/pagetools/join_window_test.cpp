@@ -22,7 +22,7 @@ QByteArray without_file_id(const QString& file)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(f.readAll())
-        .replace(QRegularExpression("/ID \\[<[0-9a-fA-F]*><[0-9a-fA-F]*>\\]"), "/ID []")
+        .replace(QRegularExpression("/ID ?\\[<[0-9a-fA-F]*><[0-9a-fA-F]*>\\]"), "/ID []")
         .toLatin1();
 }
 

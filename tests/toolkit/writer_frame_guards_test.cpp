@@ -324,7 +324,7 @@ TEST(WriterFrame, TheReadBackCheckRefusesABadOutputOfTheInputsOwnDocument)
         SCOPED_TRACE(c.name);
         engine::pdf_engine pdf;
         bool adopted = false;
-        const toolkit::write_result r = toolkit::write_output(
+        const toolkit::write_result r = toolkit::write_whole_document(
             pdf, q(input), "_out.pdf", {},
             [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
                 adopted = pdf.adopt_import_file();

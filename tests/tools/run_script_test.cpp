@@ -434,7 +434,7 @@ TEST_F(RunScript, AJoinStepJoinsPagesAndReplaysToTheSameFile)
     EXPECT_EQ(run({script, a}).exit_code, 0);
     // Every writing gets a new file identifier; nothing else may differ.
     const auto without_id = [](const std::string& file) {
-        return std::regex_replace(vexa_test::read_file(file), std::regex("/ID \\[<[0-9a-fA-F]*><[0-9a-fA-F]*>\\]"), "");
+        return std::regex_replace(vexa_test::read_file(file), std::regex("/ID ?\\[<[0-9a-fA-F]*><[0-9a-fA-F]*>\\]"), "");
     };
     EXPECT_TRUE(without_id(again) == without_id(out.toStdString())) << "the step writes the same file again";
 

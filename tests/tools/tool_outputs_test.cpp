@@ -20,6 +20,7 @@
 
 #include "common/test_support.h"
 #include "run_script_home.h"
+#include "tool_steps.h"
 
 namespace {
 
@@ -28,32 +29,6 @@ namespace fs = std::filesystem;
 fs::path data_folder()
 {
     return vexa_test::test_data("fidelity");
-}
-
-// A step as the file writes it: \r, \n and \t stand for themselves.
-std::string unescaped(const QString& text)
-{
-    std::string out;
-    const std::string in = text.toStdString();
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '\\' && i + 1 < in.size() && (in[i + 1] == 'r' || in[i + 1] == 'n' || in[i + 1] == 't')) {
-            out += in[i + 1] == 'r' ? '\r' : in[i + 1] == 'n' ? '\n' : '\t';
-            ++i;
-        } else {
-            out += in[i];
-        }
-    }
-    return out;
-}
-
-// The steps of tool_steps.txt by name.
-std::map<std::string, std::string> tool_steps()
-{
-    std::map<std::string, std::string> steps;
-    for (const auto& row : vexa_test::table_rows(data_folder() / "tool_steps.txt"))
-        if (row.size() == 2)
-            steps[row[0]] = unescaped(QString::fromStdString(row[1]));
-    return steps;
 }
 
 struct output_case {
@@ -71,21 +46,16 @@ void PrintTo(const output_case& c, std::ostream* out)
 
 std::vector<output_case> cases()
 {
-    const std::map<std::string, std::string> steps = tool_steps();
+    const std::map<std::string, std::string> steps = vexa_test::tool_steps();
     std::vector<output_case> table;
-    for (const auto& row : vexa_test::table_rows(data_folder() / "tool_outputs.txt")) {
-        if (row.size() != 3)
-            continue;
-        const QString name = QString::fromStdString(row[0]);
-        const qsizetype split = name.indexOf(QStringLiteral("__"));
+    for (vexa_test::pinned_output& pinned : vexa_test::pinned_outputs()) {
         output_case c;
-        c.name = row[0];
-        const auto step = steps.find(name.left(split).toStdString());
+        c.name = pinned.name;
+        const auto step = steps.find(pinned.step_name);
         c.step = step != steps.end() ? step->second : std::string();
-        for (const QString& input : name.mid(split + 2).split(u'+'))
-            c.inputs.push_back(input.toStdString() + ".pdf");
-        c.output = row[1];
-        c.sha256 = row[2];
+        c.inputs = std::move(pinned.inputs);
+        c.output = pinned.output;
+        c.sha256 = pinned.sha256;
         table.push_back(std::move(c));
     }
     return table;
@@ -139,11 +109,7 @@ TEST_P(ToolOutputs, TheReplayedStepWritesTheFileItWroteBefore)
 
 INSTANTIATE_TEST_SUITE_P(Replayed, ToolOutputs, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<output_case>& info) {
-    std::string name = info.param.name;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
+    return vexa_test::case_test_name(info.param.name);
 });
 
 // Every page of a PDF drawn by mutool at 30 dpi, one page's pixels after the other.
@@ -170,7 +136,7 @@ using StrayHashNames = vexa_test::run_script_home<::testing::TestWithParam<const
 
 TEST_P(StrayHashNames, TheStepWritesWhatItWritesFromTheEscapedNames)
 {
-    const std::string step = tool_steps()[GetParam()];
+    const std::string step = vexa_test::tool_steps()[GetParam()];
     ASSERT_FALSE(step.empty()) << GetParam();
     const auto output_of = [](const fs::path& job, const std::string& input) {
         for (const auto& entry : fs::directory_iterator(job))

@@ -119,6 +119,7 @@ labels_result write_labels(const labels_settings& s, engine::pdf_engine& pdf, co
         return failed(plan.error);
     if (!frame.begin_output(0, error))
         return failed(error);
+    frame.write_pages_as_made();
 
     pdf.append_page();
     pdf.set_page_width(plan.page_width);

@@ -268,6 +268,7 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
     const int page_count = frame.open(run_inputs, result.error);
     if (page_count < 1)
         return false;
+    frame.write_pages_as_made();
     result.error = toolkit::page_limit_error(page_count);
     if (!result.error.isEmpty())
         return false;

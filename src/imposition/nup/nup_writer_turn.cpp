@@ -169,6 +169,7 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     const int page_count = frame.open(run_inputs, result.error);
     if (page_count < 1)
         return false;
+    frame.write_pages_as_made();
     if (page_count % 2 == 1) {
         result.error = QStringLiteral("Page count is not even.");
         return false;

@@ -184,6 +184,7 @@ bool write_signature(const signature_settings& s, engine::pdf_engine& pdf, const
     const int page_count = frame.open(run_inputs, result.error);
     if (page_count < 1)
         return false;
+    frame.write_pages_as_made();
 
     reporter.show_stage(QStringLiteral("Reading page sizes."));
     std::vector<toolkit::page_size> pages;

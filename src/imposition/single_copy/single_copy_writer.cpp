@@ -433,6 +433,7 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     for (std::size_t k = 0; k < sizes.size(); ++k) {
         if (!frame.begin_output(static_cast<int>(k), error))
             return fail_and_tidy(error);
+        frame.write_pages_as_made();
         pdf.reopen_import_file(frame.input_file(0));
         single_copy_emitter emitter(s, pdf, report, input, job.grid, static_cast<std::int64_t>(k) + 1);
         const auto count = static_cast<std::size_t>(sizes[k]);

@@ -320,8 +320,10 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
                                  const toolkit::reporter& report, const QStringList& run_inputs)
 {
     const QString output = toolkit::output_file_name(input, text_suffix);
-    return toolkit::write_output(pdf, input, text_suffix, run_inputs,
-                                 [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+    // Written at the end: each page written as it was finished made a file a few bytes
+    // larger (33,316 bytes against 33,286 for sixty page sizes).
+    return toolkit::write_whole_document(pdf, input, text_suffix, run_inputs,
+                                         [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const QString typed = s.pg_no.trimmed();
         const bool quantity = s.odd_even == stamp_pages::selected && s.pg_qty && !typed.isEmpty() &&
                               !typed.contains(u',') && !typed.contains(u'-');

@@ -48,7 +48,7 @@ qint64 planned_pages(int n, int group, int first, int after, const QString& sele
 toolkit::write_result write_blank_pages(const blank_settings& s, engine::pdf_engine& pdf, const QString& input,
                                         const toolkit::reporter& report, const QStringList& run_inputs)
 {
-    return toolkit::write_output(
+    return toolkit::write_whole_document(
         pdf, input, blank_suffix, run_inputs,
         [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const int group = blank_count(s.vpage.count);

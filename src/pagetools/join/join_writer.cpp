@@ -246,6 +246,7 @@ toolkit::write_result write_joined(const join_settings& s, engine::pdf_engine& p
     // The joined pages keep the input's document data, outlines, named destinations and
     // links, pointing at the joined page that shows their page.
     frame.keep_input_pages();
+    frame.write_pages_as_made();
 
     report.show_stage(QStringLiteral("Reading PDF page sizes"));
     join_run run(s, pdf, pages);

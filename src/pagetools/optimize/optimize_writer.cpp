@@ -38,7 +38,7 @@ toolkit::write_result write_optimized(const optimize_settings& s, engine::pdf_en
     const qint64 input_size = QFileInfo(input).size();
     qint64 written_size = 0;
     bool not_smaller = false;
-    toolkit::write_result r = toolkit::write_output(
+    toolkit::write_result r = toolkit::write_whole_document(
         pdf, input, QStringLiteral("_Optimized.pdf"), run_inputs,
         [&](engine::pdf_engine& pdf, int pages, toolkit::build_result& out) {
         report.show_stage(QStringLiteral("Optimizing PDF"));

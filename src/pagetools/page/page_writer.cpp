@@ -35,8 +35,8 @@ toolkit::write_result write_order(engine::pdf_engine& pdf, const QString& input,
                                   const QString& stage, const page_order& order, const toolkit::reporter& report,
                                   const QStringList& run_inputs)
 {
-    return toolkit::write_output(pdf, input, suffix, run_inputs,
-                                 [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+    return toolkit::write_whole_document(pdf, input, suffix, run_inputs,
+                                         [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const std::vector<int> pages = order(n, out);
         if (pages.empty())
             return false;

@@ -19,8 +19,8 @@ int rotated_angle(int angle, int page_rotation)
 toolkit::write_result write_rotated(const rotate_settings& s, engine::pdf_engine& pdf, const QString& input,
                                     const toolkit::reporter& report, const QStringList& run_inputs)
 {
-    return toolkit::write_output(pdf, input, rotated_suffix, run_inputs,
-                                 [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+    return toolkit::write_whole_document(pdf, input, rotated_suffix, run_inputs,
+                                         [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
         const page_choice chosen(s.sides == page_set::all, s.ex_pages, n);
         if (chosen.refuses(input, out))
             return false;

@@ -264,8 +264,7 @@ toolkit::write_result write_tiled(const tile_settings& s, engine::pdf_engine& pd
     // Each sheet goes to the file as soon as it is drawn: a tiling makes several sheets of
     // every page, and the document need not hold them all to write them at the end. Where
     // the file cannot be written so, the document is written at the end as usual.
-    if (pdf.write_pages_as_they_finish())
-        pdf.compress_pages_in_background(); // beside the drawing of the next sheets
+    frame.write_pages_as_made();
     const QString name = QFileInfo(input).fileName();
     if (s.duplex && n % 2 != 0) {
         result.error = QStringLiteral("Page count is not even.");

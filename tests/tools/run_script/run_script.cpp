@@ -1,4 +1,4 @@
-// run_script [--batch N] [--yes] SCRIPT.sts INPUT...
+// run_script [--batch N] [--yes] [--at-the-end] SCRIPT.sts INPUT...
 // run_script --manual LAYOUT.txt [--back] [--yes] INPUT
 //
 // Runs a script file through the real runner and tool windows on the offscreen
@@ -21,6 +21,10 @@
 // "output: ". Exit code 0 when the sheets were written, 1 when the input or the layout was
 // refused or the write failed.
 //
+// With --at-the-end every output document is written whole once its last page is made,
+// also by the tools that write each page as soon as it is finished: the file to compare
+// theirs with.
+//
 // SIGTERM, SIGHUP or SIGINT stop it as they stop the program: the tool at work cancels
 // its run and removes what it began, and run_script ends with exit code 1.
 #include <QApplication>
@@ -37,6 +41,7 @@
 #include "app/all_tools.h"
 #include "common/offscreen_messages.h"
 #include "core/program_state.h"
+#include "engine/engine_state.h"
 #include "engine/loader_tables.h"
 #include "engine/pdf_engine.h"
 #include "imposition/manual/manual_window.h"
@@ -128,7 +133,7 @@ void watch(toolkit::tool_window& w)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: run_script [--batch N] [--yes] SCRIPT.sts INPUT...\n"
+    std::fprintf(stderr, "usage: run_script [--batch N] [--yes] [--at-the-end] SCRIPT.sts INPUT...\n"
                          "       run_script --manual LAYOUT.txt [--back] [--yes] INPUT\n");
     return 2;
 }
@@ -210,7 +215,7 @@ int main(int argc, char** argv)
     } join_font_reader{font_reader};
 
     QString batch, layout;
-    bool yes = false, backs = false;
+    bool yes = false, backs = false, at_the_end = false;
     QStringList positional;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -224,6 +229,8 @@ int main(int argc, char** argv)
                 return usage();
         } else if (args[i] == "--back") {
             backs = true;
+        } else if (args[i] == "--at-the-end") {
+            at_the_end = true;
         } else if (args[i] == "--manual") {
             if (i + 1 >= args.size())
                 return usage();
@@ -258,6 +265,7 @@ int main(int argc, char** argv)
     // and the loader's tables and the code only the start-up ran go back to the system, as
     // that thread lets go of them once the engine has started.
     core::shared_pdf = std::make_shared<engine::pdf_engine>();
+    core::shared_pdf->state().streaming_allowed = !at_the_end;
     core::shared_pdf->open_import_file(core::start_pdf_file.toStdString(), 0, "");
     engine::release_start_up_code();
     font_reader.join();
