@@ -8,7 +8,6 @@
 #include "engine/content_spool.h"
 #include "engine/empty_streams.h"
 #include "engine/name_repair.h"
-#include "engine/page_packer.h"
 #include "engine/page_stream.h"
 
 #include <qpdf/QPDFExc.hh>
@@ -157,10 +156,6 @@ bool engine_state::write_output(std::string* bytes, const std::filesystem::path*
         return false;
     return guarded(*this, "writing the PDF", false, [&] {
         flush_page();
-        // A document of fewer pages than are handed over at once has no worker yet: its
-        // few pages are left to the writer rather than a thread started for them.
-        if (doc->compressor)
-            hand_over_packing();
         settle_background_content();
         for (auto& step : doc->before_write)
             if (!step(*this))
@@ -312,9 +307,6 @@ bool engine_state::replace_output(std::string data)
         doc->last_media_box = {};
         doc->last_resources = {};
         doc->parts_shared = false;
-        doc->to_pack.clear(); // content of the old document's pages
-        doc->to_pack_bytes = 0;
-        doc->handed_over.clear();
         doc->origins = std::move(origins);
         doc->own_boxes = std::move(own_boxes);
         doc->targets.clear();

@@ -196,11 +196,6 @@ private:
 // (content_spool.h).
 struct background_worker;
 struct content_spool;
-// A finished page's content, compressed on the worker thread into the bytes the writer's
-// own compression makes of it, and what the worker and the content's readers share
-// (page_packer.h).
-struct packed_page;
-struct page_packer;
 // The file of a document whose pages are written as they are finished (page_stream.h).
 class page_stream;
 // A thread that frees the documents and input files an engine let go of (releaser.cpp).
@@ -351,14 +346,8 @@ struct document_state {
     };
     std::map<QPDFObjGen, background_content> compressing;
     std::deque<QPDFObjGen> compressing_order; // as started, for keeping few under way
-    // Every other document's finished page content, compressed on the worker thread as the
-    // writer would compress it, handed over a few pages at a time (these wait their turn).
-    std::shared_ptr<page_packer> packer;
-    // What the providers of the document's streams share (placed pages' forms, packed pages).
+    // What the providers of the document's streams share (placed pages' forms).
     std::shared_ptr<noted_lengths> lengths = std::make_shared<noted_lengths>();
-    std::vector<std::shared_ptr<packed_page>> to_pack;
-    std::size_t to_pack_bytes = 0;
-    std::deque<std::shared_ptr<packed_page>> handed_over; // until packed; then trimmed
     // Set when each page goes to the file as it is finished (write_pages_as_they_finish):
     // the file being written, and the content of finished pages being compressed for it,
     // in page order, under the object numbers the file gave them.
@@ -417,9 +406,6 @@ struct engine_state {
     std::unique_ptr<extension> text_engine_data;
     std::unique_ptr<extension> media_engine_data;
     bool background_compression = false; // finished pages' content compressed on a worker thread
-    // Finished pages' content compressed on a worker thread into the writer's own bytes
-    // (when background_compression is off); off only to compare with the writer's.
-    bool pack_finished_pages = true;
     // Documents may be written as their pages finish (write_pages_as_they_finish); off only
     // to compare a writer's output with the document written at the end.
     bool streaming_allowed = true;
@@ -498,8 +484,6 @@ struct engine_state {
     // Puts the content compressed in the background in place of what it was made from
     // (content changed since is left for the writer to compress).
     void settle_background_content();
-    // Gives the worker thread the finished pages that wait to be compressed.
-    void hand_over_packing();
     // The same for one page's content, waiting for it when it is not done.
     void settle(document_state::background_content& job);
     // The qpdf side of optimising: drops resources no page uses and has every Flate stream

@@ -5,7 +5,6 @@
 #include "engine/background_worker.h"
 #include "engine/content_spool.h"
 #include "engine/empty_streams.h"
-#include "engine/page_packer.h"
 #include "engine/page_stream.h"
 
 #include <zlib.h>
@@ -38,7 +37,28 @@ std::string closed_content(const page_state& p)
     return data;
 }
 
-// A finished page's content compressed as the writer compresses it (zlib's default level).
+// A finished page's content as drawn, given to the writer when the document is written: the
+// length qpdf then notes in the stream's dictionary is taken off again (noted_lengths).
+class drawn_content : public QPDFObjectHandle::StreamDataProvider {
+public:
+    drawn_content(std::string data, QPDFObjectHandle dict, std::shared_ptr<noted_lengths> lengths)
+        : data_(std::move(data)), dict_(std::move(dict)), lengths_(std::move(lengths))
+    {
+    }
+    void provideStreamData(QPDFObjGen const&, Pipeline* to) override
+    {
+        lengths_->providing(dict_);
+        to->write(reinterpret_cast<const unsigned char*>(data_.data()), data_.size());
+        to->finish();
+    }
+
+private:
+    std::string data_;
+    QPDFObjectHandle dict_; // the stream's own dictionary
+    std::shared_ptr<noted_lengths> lengths_;
+};
+
+// A finished page's content compressed at zlib's default level.
 packed_content compressed_content(std::string& content)
 {
     packed_content out;
@@ -72,23 +92,11 @@ bool engine_state::flush_page()
         }
         // A page with nothing drawn keeps an empty stream, written without a filter.
         p->stream.setFilterOnWrite(!data.empty());
-        if (!background_compression && pack_finished_pages && doc->writing.compress && !doc->writing.recompress &&
-            !data.empty() && packing_gives_the_writers_bytes()) {
-            auto packed = std::make_shared<packed_page>();
-            packed->raw = std::move(data);
-            packed->packed.reserve(zlib_codec::deflater::room_for(packed->raw.size()));
-            if (!doc->packer)
-                doc->packer = std::make_shared<page_packer>();
-            doc->to_pack_bytes += packed->raw.size();
-            p->stream.replaceStreamData(std::make_shared<packed_page_provider>(doc->packer, packed, p->stream.getDict(),
-                                                                               doc->lengths),
+        if (data.empty())
+            p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        else
+            p->stream.replaceStreamData(std::make_shared<drawn_content>(data, p->stream.getDict(), doc->lengths),
                                         QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-            doc->to_pack.push_back(std::move(packed));
-            if (doc->to_pack.size() >= pack_pages_at_once || doc->to_pack_bytes >= pack_bytes_at_once)
-                hand_over_packing();
-            return true;
-        }
-        p->stream.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         if (background_compression && doc->writing.compress && !doc->writing.recompress && !data.empty()) {
             // Pages compressed meanwhile are put in place now: only their compressed content
             // stays, in the spool, not in memory. A worker that falls behind holds the run
@@ -109,7 +117,8 @@ bool engine_state::flush_page()
                 doc->compressing.erase(it);
                 order.pop_front();
             }
-            // The writer's own compression (zlib's default level), done now on a worker.
+            // Compressed now on a worker (zlib's default level) and marked /FlateDecode when
+            // put in place, so that the writer copies it as it is.
             if (!doc->spool_tried) {
                 doc->spool_tried = true;
                 doc->spool = content_spool::make(doc->path);

@@ -15,6 +15,14 @@
 
 namespace engine {
 
+void detail::noted_lengths::providing(QPDFObjectHandle dict)
+{
+    if (last_.isInitialized() && !last_.isSameObjectAs(dict))
+        last_.removeKey("/Length");
+    dict.removeKey("/Length");
+    last_ = std::move(dict);
+}
+
 using detail::copy_in;
 using detail::guarded;
 using detail::rect_of;

@@ -317,13 +317,12 @@ const std::vector<packing_case>& packing_cases()
     return cases;
 }
 
-std::string drawn_with(const packing_case& c, const std::filesystem::path& out, bool packed)
+std::string drawn_with(const packing_case& c, const std::filesystem::path& out, bool background)
 {
     engine::pdf_engine pdf;
-    pdf.state().pack_finished_pages = packed;
+    pdf.compress_pages_in_background(background);
     EXPECT_TRUE(pdf.create_document(out));
     c.draw(pdf);
-    EXPECT_EQ(pdf.state().doc->packer != nullptr, packed) << "the worker compressed pages: " << packed;
     std::string in_memory;
     EXPECT_TRUE(pdf.save_to_memory(in_memory)) << pdf.last_error();
     EXPECT_TRUE(pdf.close_document()) << pdf.last_error();
@@ -333,21 +332,21 @@ std::string drawn_with(const packing_case& c, const std::filesystem::path& out, 
 
 } // namespace
 
-// Finished pages' content is compressed on the worker thread while later pages are drawn;
-// the writer takes those bytes as its own compression's, so the file is the one the writer
-// makes compressing every page itself, and content read back meanwhile (a render, a page
-// edited again, a save part way) is as it was drawn.
-TEST(EngineWrite, PagesCompressedWhileLaterOnesAreDrawnWriteTheWritersOwnFile)
+// Finished pages' content is compressed on the worker thread while later pages are drawn
+// and marked compressed, so that the writer copies it; content read back meanwhile (a
+// render, a page edited again, a save part way) is as it was drawn, and the file holds
+// what the writer compressing every page itself writes, in no more bytes.
+TEST(EngineWrite, PagesCompressedWhileLaterOnesAreDrawnWriteWhatTheWriterWrites)
 {
     vexa_test::temp_dir dir;
     for (const packing_case& c : packing_cases()) {
         SCOPED_TRACE(c.name);
         const std::string writers = drawn_with(c, dir / "writers.pdf", false);
-        const std::string packed = drawn_with(c, dir / "packed.pdf", true);
-        EXPECT_TRUE(engine_test::qpdf_check(dir / "packed.pdf").ok) << engine_test::qpdf_check(dir / "packed.pdf").output;
-        EXPECT_EQ(packed.size(), writers.size());
-        EXPECT_TRUE(packed == writers) << "the same bytes apart from the file identifier";
-        EXPECT_EQ(page_contents(dir / "packed.pdf"), page_contents(dir / "writers.pdf"));
+        const std::string background = drawn_with(c, dir / "background.pdf", true);
+        EXPECT_TRUE(engine_test::qpdf_check(dir / "background.pdf").ok)
+            << engine_test::qpdf_check(dir / "background.pdf").output;
+        EXPECT_LE(background.size(), writers.size());
+        EXPECT_EQ(page_contents(dir / "background.pdf"), page_contents(dir / "writers.pdf"));
     }
 }
 
