@@ -1,4 +1,4 @@
-// Every tool whose pages go to the file as they are made (TILE, variable data) writes an
+// Every tool whose pages go to the file as they are made (TILE, variable data, albums) writes an
 // output that means what the document written at the end meant: the same pages, boxes,
 // resources and document parts, identical renders on every plate with both renderers and
 // Ghostscript's separations, `qpdf --check` clean, no new MuPDF warning, no larger. Each
@@ -9,6 +9,7 @@
 #include "fidelity_support.h"
 #include "output_equivalence.h"
 
+#include "../album/album_test_support.h"
 #include "../variable_data/run_fixtures.h"
 #include "common/test_support.h"
 #include "engine/engine_state.h"
@@ -86,6 +87,24 @@ case_writer variable(std::function<vd::run_job(const fs::path& dir)> make)
     };
 }
 
+// An album of the photos of the album tests (a large one, CMYK, one stored turned, a PNG with
+// transparency, a panorama over two pages) as `adjust` sets it up, with two photo workers;
+// the engine's switch decides whether it may write its sheets as it draws them.
+case_writer album_of(std::function<void(album::album_job&)> adjust)
+{
+    return [adjust](engine::pdf_engine& pdf, const fs::path& dir) -> fs::path {
+        fs::create_directories(dir / "out");
+        album::album_job job = album_test::acceptance_job(dir / "photos", dir / "out");
+        adjust(job);
+        const album_test::outcome done = album_test::run(job, {}, {}, 2, pdf.state().streaming_allowed);
+        if (done.status != "END" || done.result.pdf_out.isEmpty()) {
+            ADD_FAILURE() << done.message;
+            return {};
+        }
+        return done.result.pdf_out.toStdString();
+    };
+}
+
 std::vector<streamed_case> cases()
 {
     std::vector<streamed_case> table;
@@ -130,6 +149,10 @@ std::vector<streamed_case> cases()
                                                      "0 0 0 1,None,.25,100,100,0", ""})};
                          return job;
                      })});
+    // The album of the acceptance scenario, horizontal and vertical.
+    table.push_back({"album__acceptance", album_of([](album::album_job&) {})});
+    table.push_back(
+        {"album__vertical", album_of([](album::album_job& job) { job.hor_ver = QStringLiteral("Ver"); })});
     return table;
 }
 
