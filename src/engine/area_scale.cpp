@@ -110,6 +110,13 @@ void down_three(std::uint16_t* out, const std::uint8_t* a, std::uint16_t wa, con
         out[i] = static_cast<std::uint16_t>(wa * a[i] + wb * b[i] + wc * c[i]);
 }
 
+void down_four(std::uint16_t* out, const std::uint8_t* a, std::uint16_t wa, const std::uint8_t* b, std::uint16_t wb,
+               const std::uint8_t* c, std::uint16_t wc, const std::uint8_t* d, std::uint16_t wd, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::uint16_t>(wa * a[i] + wb * b[i] + wc * c[i] + wd * d[i]);
+}
+
 void down_add(std::uint16_t* out, const std::uint8_t* a, std::uint16_t wa, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i)
@@ -130,6 +137,7 @@ const std::uint8_t* area_scaler::row(int y, std::uint8_t* into)
     case 1: down_one(col, line(0), w[0], samples); break;
     case 2: down_two(col, line(0), w[0], line(1), w[1], samples); break;
     case 3: down_three(col, line(0), w[0], line(1), w[1], line(2), w[2], samples); break;
+    case 4: down_four(col, line(0), w[0], line(1), w[1], line(2), w[2], line(3), w[3], samples); break;
     default:
         down_one(col, line(0), w[0], samples);
         for (int t = 1; t < down_.taps; ++t)
@@ -138,7 +146,8 @@ const std::uint8_t* area_scaler::row(int y, std::uint8_t* into)
         break;
     }
     // The usual cases with their loops unrolled: at most two or three source pixels
-    // under each target pixel (down to a half or a third).
+    // under each target pixel (down to a half or a third), or four for a plane of colour
+    // samples brought down further.
     const int taps = across_.taps;
     if (by_sums_)
         across_by_sums(into);
@@ -150,6 +159,8 @@ const std::uint8_t* area_scaler::row(int y, std::uint8_t* into)
         across<1, 2>(into);
     else if (channels_ == 1 && taps == 3)
         across<1, 3>(into);
+    else if (channels_ == 1 && taps == 4)
+        across<1, 4>(into);
     else
         across_any(into);
     return into;
