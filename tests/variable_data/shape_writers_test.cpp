@@ -167,6 +167,29 @@ TEST_F(ShapeWriters, GradientLineIsABarFilledWithRings)
     EXPECT_GT(at(128, 215, Y), 100);
 }
 
+// An empty stop (a "$" at the end of the stops, or two in a row) is a stop of no ink at
+// location 0: it is painted like any other, over what the stops before it painted.
+TEST_F(ShapeWriters, AnEmptyGradientStopIsAStopOfNoInkAtTheStart)
+{
+    draw({row({"Line", "50", "200", "LB", "0", "200", "30", "", "", "0,0",
+               gradient("1", "0", "1 0 0 0*0$0 0 0 0*1$").c_str(), ""}),
+          row({"Line", "50", "100", "LB", "0", "200", "30", "", "", "0,0",
+               gradient("1", "0", "0 0 0 1*0$$0 0 0 0*1").c_str(), ""}),
+          row({"Tick", "300", "40", "LB", "0", "60", "60", "X", "", "0,0",
+               gradient("0", "1", "1 0 0 0*0$0 0 0 0*1$").c_str(), ""})});
+    struct probe {
+        double x, y;
+        ink i;
+    };
+    for (const auto& [x, y, i] : {probe{55, 215, C}, probe{55, 115, K}, probe{302, 70, C}, probe{330, 45, C}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_LT(at(x, y, i), 20);
+    }
+    const std::string file = page_content(out);
+    EXPECT_EQ(count(file, "/ShadingType 2"), 4);
+    EXPECT_EQ(count(file, "/ShadingType 3"), 2);
+}
+
 TEST_F(ShapeWriters, ClipBracketCutsTheFieldsBetweenAndEndsThere)
 {
     draw({row({"Start Clip", "", "", "", "", "", "", "", "", "", "", ""}),
