@@ -137,7 +137,7 @@ void write_image(field_call& f)
         return;
     }
     const auto [w, h] = field_size(f.length(f.cell(5)), f.length(f.cell(6)), pixels.first, pixels.second,
-                                   f.cell(8) == QLatin1String("Y"));
+                                   f.cell(8).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0);
     const anchor a = read_anchor(f);
     const QString radius_cell = f.cell(9);
     const bool ellipse = radius_cell.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;

@@ -108,6 +108,14 @@ TEST_F(ImageWriters, ThreeFormatsSizedFittedAndAnchored)
     EXPECT_EQ(log(), "");
 }
 
+// Codes are read without regard to letter case: "y" fits the picture as "Y" does.
+TEST_F(ImageWriters, ALowerCaseYFitsThePictureKeepingItsProportions)
+{
+    draw({row({"Image", "200", "150", "CC", "0", "100", "100", "red.png", "y", "0", "None,None,1,100,100,0", ""})});
+    EXPECT_TRUE(is_colour(rgb(1, 200, 150), red));
+    EXPECT_TRUE(is_colour(rgb(1, 160, 150), white)); // 66.67 wide, not stretched to 100
+}
+
 TEST_F(ImageWriters, EllipseClipAndOutline)
 {
     draw({row({"Image", "100", "100", "LB", "0", "150", "100", "blue.jpg", "", "C", "None,1 0 0 0,2,100,100,0", ""})});
