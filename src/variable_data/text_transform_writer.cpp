@@ -90,8 +90,9 @@ void transform_field::draw()
     if (skip_empty && !lines.isEmpty())
         lines.removeFirst();
 
+    // A Max.Wd of either sign is fitted; a "-" only makes each line start again below.
     const double max_width = std::abs(f_.length(f_.cell(5)));
-    if (f_.length(f_.cell(5)) > 0)
+    if (max_width > 0)
         for (const QString& line : lines) {
             const double w = measure(line, size_, font_, size_);
             if (w > max_width) {
@@ -118,8 +119,9 @@ void transform_field::draw()
             width_ = measure(line, size_, font_, size_);
             if (max_width > 0 && width_ > max_width) {
                 size_ *= max_width / width_;
+                // Measured again as it is drawn: inline codes take no width.
+                width_ = measure(line, size_, font_, size_);
                 select(size_);
-                width_ = f_.pdf.text_width(to_utf8(drawn_text(line)));
             }
         } else {
             width_ = 0;
@@ -192,6 +194,9 @@ void transform_field::draw_inline(const QString& line)
             pen += f_.pdf.text_width(run);
         }
     }
+    // The size the codes left is where the next line starts ("$fn", "$ft" and the
+    // colours end with their line).
+    size_ = font.size;
 }
 
 // One character at a time: random colours and a growing size.

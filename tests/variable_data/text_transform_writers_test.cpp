@@ -4,6 +4,8 @@
 // the error log.
 #include "run_fixtures.h"
 
+#include "engine/pdf_engine.h"
+
 #include <QColor>
 #include <QImage>
 #include <algorithm>
@@ -311,4 +313,103 @@ TEST_F(FieldKinds, TransformInlineCodesChangeTheSizePartWay)
     EXPECT_NE(pdf_text(out).find("back"), std::string::npos) << pdf_text(out);
     EXPECT_GT(ink({10, 112, 300, 125}), 0.02); // only the 30 pt run reaches this high
     EXPECT_EQ(pdf_text(out).find('~'), std::string::npos);
+}
+
+namespace {
+
+double width_at(double size, const char* text)
+{
+    engine::pdf_engine pdf;
+    pdf.create_document();
+    pdf.set_font("DejaVu Sans", 0, size);
+    return pdf.text_width(text);
+}
+
+std::vector<word_box> boxes_of(const QString& pdf, const std::string& word)
+{
+    std::vector<word_box> out;
+    for (const word_box& w : words(pdf))
+        if (w.word == word)
+            out.push_back(w);
+    return out;
+}
+
+} // namespace
+
+// A Max.Wd of either sign fits the field, and the size it fits to sets the line spacing;
+// a "-" then fits each line again from the column's size.
+TEST_F(FieldKinds, TransformLineSpacingFollowsTheFittedSizeForEitherSign)
+{
+    const char* ten = "HHHHHHHHHH";
+    const double fitted = 10 * 50 / width_at(10, ten);
+    ASSERT_LT(fitted, 9);
+    struct spacing_case {
+        const char* max_wd;
+        double size;
+    };
+    const spacing_case cases[] = {{"", 10}, {"50", fitted}, {"-50", fitted}, {"-1000", 10}};
+    for (const spacing_case& c : cases) {
+        SCOPED_TRACE(c.max_wd);
+        draw({row({"Text Transform", "10", "150", "L", "0", c.max_wd, "0,0,1", "HHHHHHHHHH|HHHHHHHHHH", "DejaVu Sans",
+                   "10", black, ""})});
+        const std::vector<word_box> lines = boxes_of(out, ten);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NEAR(lines[0].right - lines[0].left, width_at(c.size, ten), 0.2);
+        EXPECT_NEAR(lines[1].right - lines[1].left, width_at(c.size, ten), 0.2);
+        EXPECT_NEAR(lines[0].bottom - lines[1].bottom, 1.2 * c.size, 0.2);
+    }
+}
+
+// A size code carries to the lines after it, unless "$df" takes it back on its own line
+// or a Max.Wd beginning with "-" starts every line from the column's size.
+TEST_F(FieldKinds, TransformSizeCodeCarriesToTheNextLine)
+{
+    struct carry_case {
+        const char* text;
+        const char* max_wd;
+        double next_size;
+    };
+    const carry_case cases[] = {
+        {"AB~$fs30|CD", "", 30},
+        {"AB|CD", "", 10},
+        {"AB~$fs30~$df|CD", "", 10},
+        {"AB~$fs30|CD", "-1000", 10},
+        {"AB~$fs30|CD", "1000", 30},
+    };
+    for (const carry_case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.max_wd);
+        draw({row({"Text Transform", "10", "150", "L", "0", c.max_wd, "0,0,1", c.text, "DejaVu Sans", "10", black,
+                   ""})});
+        const extent ab = word_extent(out, "AB"), cd = word_extent(out, "CD");
+        ASSERT_GT(ab.right, 0);
+        ASSERT_GT(cd.right, 0);
+        EXPECT_NEAR(ab.right - ab.left, width_at(10, "AB"), 0.2);
+        EXPECT_NEAR(cd.right - cd.left, width_at(c.next_size, "CD"), 0.3);
+    }
+}
+
+// A line fitted to its Max.Wd is placed by its width as drawn: its inline codes take none.
+TEST_F(FieldKinds, TransformFittedLineWithCodesAlignsByItsDrawnWidth)
+{
+    struct align_case {
+        const char* align;
+        double x;
+    };
+    const align_case cases[] = {{"R", 250}, {"C", 150}};
+    for (const align_case& c : cases) {
+        SCOPED_TRACE(c.align);
+        draw({row({"Text Transform", std::to_string(c.x).c_str(), "100", c.align, "0", "60", "0,0,1",
+                   "HHHH~$fs10~HHHH", "DejaVu Sans", "20", black, ""})});
+        double left = 1e9, right = -1;
+        for (const word_box& w : words(out)) {
+            left = std::min(left, w.left);
+            right = std::max(right, w.right);
+        }
+        ASSERT_GT(right, 0);
+        if (c.align[0] == 'R')
+            EXPECT_NEAR(right, c.x, 0.5);
+        else
+            EXPECT_NEAR((left + right) / 2, c.x, 0.5);
+        EXPECT_EQ(pdf_text(out).find('$'), std::string::npos);
+    }
 }
