@@ -317,12 +317,19 @@ TEST_F(FieldKinds, TransformInlineCodesChangeTheSizePartWay)
 
 namespace {
 
+// DejaVu Sans at a size, on an engine of its own, to measure with.
+struct dejavu {
+    engine::pdf_engine pdf;
+    explicit dejavu(double size)
+    {
+        pdf.create_document();
+        pdf.set_font("DejaVu Sans", 0, size);
+    }
+};
+
 double width_at(double size, const char* text)
 {
-    engine::pdf_engine pdf;
-    pdf.create_document();
-    pdf.set_font("DejaVu Sans", 0, size);
-    return pdf.text_width(text);
+    return dejavu(size).pdf.text_width(text);
 }
 
 std::vector<word_box> boxes_of(const QString& pdf, const std::string& word)
@@ -411,5 +418,33 @@ TEST_F(FieldKinds, TransformFittedLineWithCodesAlignsByItsDrawnWidth)
         else
             EXPECT_NEAR((left + right) / 2, c.x, 0.5);
         EXPECT_EQ(pdf_text(out).find('$'), std::string::npos);
+    }
+}
+
+// The last letter of Align places the band up and down: "B" (or none) puts its bottom on
+// the anchor, "C" its middle, "T" its top; one letter stands for both directions.
+TEST_F(FieldKinds, RepeatPlacesItsBandByTheLastAlignLetter)
+{
+    const double d = dejavu(10).pdf.descent();
+    struct band_case {
+        const char* align;
+        area box;
+    };
+    const band_case cases[] = {
+        {"LB", {100, 100 + d, 150, 120 + d}},
+        {"L", {100, 100 + d, 150, 120 + d}},
+        {"LC", {100, 90 + d, 150, 110 + d}},
+        {"RT", {50, 80 + d, 100, 100 + d}},
+        {"C", {75, 90 + d, 125, 110 + d}},
+    };
+    for (const band_case& c : cases) {
+        SCOPED_TRACE(c.align);
+        image = QImage();
+        draw({row({"Text Repeat", "100", "100", c.align, "0", "50", "2", block, "DejaVu Sans", "10", black, ""})});
+        EXPECT_GT(ink({c.box.x0 + 1.5, c.box.y0 + 1.5, c.box.x1 - 1.5, c.box.y1 - 1.5}), 0.95);
+        EXPECT_EQ(ink({0, c.box.y1 + 1.5, 300, 200}), 0);
+        EXPECT_EQ(ink({0, 0, 300, c.box.y0 - 1.5}), 0);
+        EXPECT_EQ(ink({c.box.x1 + 1.5, 0, 300, 200}), 0);
+        EXPECT_EQ(ink({0, 0, c.box.x0 - 1.5, 200}), 0);
     }
 }
