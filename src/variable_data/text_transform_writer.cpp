@@ -124,6 +124,10 @@ void transform_field::draw()
                 select(size_);
             }
         } else {
+            // Measured from the size its letters are drawn from: Max.Wd does not fit a
+            // line whose letters grow.
+            size_ = column_size;
+            select(size_);
             width_ = 0;
             for (const QString& ch : text_characters(drawn_text(line))) {
                 width_ += f_.pdf.text_width(to_utf8(ch));

@@ -448,3 +448,28 @@ TEST_F(FieldKinds, RepeatPlacesItsBandByTheLastAlignLetter)
         EXPECT_EQ(ink({0, 0, c.box.x0 - 1.5, 200}), 0);
     }
 }
+
+// Letters that grow by a size step are placed by the width they are drawn at, from the
+// column's size, even where a Max.Wd fitted the field to a smaller one.
+TEST_F(FieldKinds, TransformGrowingLettersAlignByTheirDrawnWidth)
+{
+    struct grow_case {
+        const char* align;
+        const char* max_wd;
+    };
+    const grow_case cases[] = {{"R", ""}, {"R", "20"}, {"C", "20"}};
+    for (const grow_case& c : cases) {
+        SCOPED_TRACE(std::string(c.align) + " " + c.max_wd);
+        draw({row({"Text Transform", "150", "100", c.align, "0", c.max_wd, "0,0,1", "HHHH", "DejaVu Sans", "10+2",
+                   black, ""})});
+        double left = 1e9, right = -1;
+        for (const word_box& w : words(out)) {
+            left = std::min(left, w.left);
+            right = std::max(right, w.right);
+        }
+        ASSERT_GT(right, 0);
+        const double drawn = width_at(10, "H") + width_at(12, "H") + width_at(14, "H") + width_at(16, "H");
+        EXPECT_NEAR(right - left, drawn, 0.5);
+        EXPECT_NEAR(c.align[0] == 'R' ? right : (left + right) / 2, 150, 0.5);
+    }
+}
