@@ -321,8 +321,9 @@ void write_text_para(field_call& f)
     f.pdf.translate(x, y);
     f.pdf.rotate(number_value(f.cell(4)));
     apply_draw_state(f, c);
-    const QChar letter = size_align.value(1).isEmpty() ? QChar() : size_align.value(1).front().toUpper();
-    const int align = letter == u'L' ? 0 : letter == u'C' ? 1 : letter == u'R' ? 2 : letter == u'J' ? 3 : -1;
+    // The whole item after the comma is the letter: "Left" or " C" is none of the four.
+    const QString letter = size_align.value(1).toUpper();
+    const int align = letter == u"L" ? 0 : letter == u"C" ? 1 : letter == u"R" ? 2 : letter == u"J" ? 3 : -1;
     if (align >= 0)
         f.pdf.write_paragraph(0, 0, width, -1, static_cast<engine::para_align>(align),
                               to_utf8(QStringLiteral("\\LD[") + QString::number(leading) + QStringLiteral("]") +

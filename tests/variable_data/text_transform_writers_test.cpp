@@ -266,6 +266,25 @@ TEST_F(FieldKinds, ParaWritesFormattedParagraphs)
     EXPECT_EQ(log(), "");
 }
 
+// The alignment is the whole item after the comma, in either case: "Left" or " C" draws
+// nothing and says so in the error log.
+TEST_F(FieldKinds, ParaAlignmentIsTheWholeItemAfterTheComma)
+{
+    struct align_case {
+        const char* size_align;
+        bool drawn;
+    };
+    const align_case cases[] = {{"10,l", true}, {"10,C", true}, {"10,r", true}, {"10,J", true},
+                                {"10,Left", false}, {"10, C", false}, {"10,CR", false}, {"10,", false}};
+    for (const align_case& c : cases) {
+        SCOPED_TRACE(c.size_align);
+        std::filesystem::remove(dir / "error.txt");
+        draw({row({"Text Para", "10", "100", "", "0", "200", "", "Aligned", "DejaVu Sans", c.size_align, black, ""})});
+        EXPECT_EQ(pdf_text(out).find("Aligned") != std::string::npos, c.drawn) << pdf_text(out);
+        EXPECT_EQ(log().find("Paragraph alignment") != std::string::npos, !c.drawn) << log();
+    }
+}
+
 TEST_F(FieldKinds, ParaReplacesAndLogsMissingGlyphs)
 {
     job.missing_glyph = "?";
