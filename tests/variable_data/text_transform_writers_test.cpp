@@ -201,9 +201,44 @@ TEST_F(FieldKinds, SplitPutsTheHalvesOnEitherTrimLine)
     ASSERT_GT(whole.right, 0);
     const double w = whole.right - whole.left;
     EXPECT_NEAR((whole.left + whole.right) / 2, 60, 1);
-    const extent head = word_extent(out, "ABC"); // just past the half-way mark
+    const extent head = word_extent(out, "ABCD"); // one character past the half-way mark
     EXPECT_NEAR(head.left, 240 - w / 2, 1);
     EXPECT_GT(head.right, 240);
+}
+
+// The head at the right edge holds the characters whose widths first pass half the
+// line, and one more.
+TEST_F(FieldKinds, SplitHeadRunsOneCharacterPastTheHalfwayMark)
+{
+    struct split_case {
+        const char* line;
+        const char* head;
+    };
+    const split_case cases[] = {
+        {"ABCDEF", "ABCD"}, // A+B+C pass half the line
+        {"12345", "1234"},  // three of five equal digits pass half
+        {"12", "12"},       // one more than the line holds: the whole line
+    };
+    for (const split_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        draw({row({"Text Split", "60", "100", "", "0", "", "", c.line, "DejaVu Sans", "12", black, ""})});
+        std::string right;
+        for (const word_box& w : words(out))
+            if (w.left > 150)
+                right += w.word;
+        EXPECT_EQ(right, c.head);
+    }
+}
+
+// Measuring leaves current the font of the line's last measured piece, and the line is
+// drawn in it: after an inline size code the whole line stands at that size.
+TEST_F(FieldKinds, SplitDrawsInTheFontItsMeasuringLeft)
+{
+    draw({row({"Text Split", "60", "100", "", "0", "", "", "ab~$fs30~cd", "DejaVu Sans", "10", black, ""})});
+    const std::vector<word_box> all = words(out);
+    ASSERT_FALSE(all.empty());
+    for (const word_box& w : all)
+        EXPECT_GT(w.top - w.bottom, 25) << w.word;
 }
 
 TEST_F(FieldKinds, VerticalSetsEachLineAsAColumn)
@@ -231,6 +266,25 @@ TEST_F(FieldKinds, ParaWritesFormattedParagraphs)
     const extent hello = word_extent(out, "Hello");
     EXPECT_NEAR(hello.left, 10, 1);
     EXPECT_EQ(log(), "");
+}
+
+// The alignment is the whole item after the comma, in either case: "Left" or " C" draws
+// nothing and says so in the error log.
+TEST_F(FieldKinds, ParaAlignmentIsTheWholeItemAfterTheComma)
+{
+    struct align_case {
+        const char* size_align;
+        bool drawn;
+    };
+    const align_case cases[] = {{"10,l", true}, {"10,C", true}, {"10,r", true}, {"10,J", true},
+                                {"10,Left", false}, {"10, C", false}, {"10,CR", false}, {"10,", false}};
+    for (const align_case& c : cases) {
+        SCOPED_TRACE(c.size_align);
+        std::filesystem::remove(dir / "error.txt");
+        draw({row({"Text Para", "10", "100", "", "0", "200", "", "Aligned", "DejaVu Sans", c.size_align, black, ""})});
+        EXPECT_EQ(pdf_text(out).find("Aligned") != std::string::npos, c.drawn) << pdf_text(out);
+        EXPECT_EQ(log().find("Paragraph alignment") != std::string::npos, !c.drawn) << log();
+    }
 }
 
 TEST_F(FieldKinds, ParaReplacesAndLogsMissingGlyphs)
