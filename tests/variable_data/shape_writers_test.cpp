@@ -158,6 +158,28 @@ TEST_F(ShapeWriters, ALineOrTickWithoutAStrokeColourStrokesInNoInk)
     EXPECT_EQ(at(100, 90, C), 255) << "the block shows between the lines";
 }
 
+// Only "None" leaves a rectangle or circle without an outline: an Outline cell that names
+// no stroke colour outlines the shape in no ink (0 0 0 0), which shows white over a block.
+TEST_F(ShapeWriters, ARectangleOrCircleWithoutAStrokeColourIsOutlinedInNoInk)
+{
+    draw({row({"Rectangle", "20", "20", "LB", "0", "360", "260", "", "", "", "1 0 0 0,None,0,100,100,0", ""}),
+          row({"Rectangle", "60", "60", "LB", "0", "100", "60", "", "", "", "0 1 0 0,,6", ""}),
+          row({"Rectangle", "220", "60", "LB", "0", "100", "60", "", "", "", "None,,6", ""}),
+          row({"Circle", "110", "200", "CC", "0", "80", "80", "", "", "", "0 1 0 0,,6", ""})});
+    struct probe {
+        double x, y;
+        int cyan, magenta;
+    };
+    for (const probe& p : {probe{58.5, 90, 0, 0}, probe{100, 90, 0, 255}, probe{220, 90, 0, 0},
+                           probe{270, 90, 255, 0}, probe{110, 240, 0, 0}, probe{110, 200, 0, 255},
+                           probe{110, 250, 255, 0}}) {
+        SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+        EXPECT_EQ(at(p.x, p.y, C), p.cyan);
+        EXPECT_EQ(at(p.x, p.y, M), p.magenta);
+        EXPECT_EQ(at(p.x, p.y, K), 0);
+    }
+}
+
 TEST_F(ShapeWriters, GradientLineIsABarFilledWithRings)
 {
     draw({row({"Line", "100", "200", "LB", "0", "40", "30", "", "", "0,0",
