@@ -440,6 +440,12 @@ private:
             if (!pdf.create_document(temporary))
                 stop(QStringLiteral("Unable to create ") + from_path(final_name) + QStringLiteral(": ") +
                      QString::fromStdString(pdf.last_error()));
+            // Sheets are drawn in order and never gone back to: each goes to the file with its
+            // photos as soon as it is drawn, while the workers prepare the next photos,
+            // instead of the whole file after the last one. Where the file cannot be written
+            // so, it is written at the end as before.
+            if (options_.pages_as_they_finish)
+                pdf.write_pages_as_they_finish();
         };
         const auto drop_output = [&] {
             pdf.free_document();

@@ -15,6 +15,9 @@ namespace album {
 
 struct run_options {
     int threads = -1; // photo workers; -1: one per core the process may use; 0: none (one thread)
+    // Each sheet goes to its file as soon as it is drawn; false: each file is written whole
+    // once its last sheet is drawn (to compare the two).
+    bool pages_as_they_finish = true;
 };
 
 /// Asks, through `ask`, the questions a run of `job` meets, in the order it meets them, and

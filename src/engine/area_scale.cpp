@@ -110,6 +110,13 @@ void down_three(std::uint16_t* out, const std::uint8_t* a, std::uint16_t wa, con
         out[i] = static_cast<std::uint16_t>(wa * a[i] + wb * b[i] + wc * c[i]);
 }
 
+void down_four(std::uint16_t* out, const std::uint8_t* a, std::uint16_t wa, const std::uint8_t* b, std::uint16_t wb,
+               const std::uint8_t* c, std::uint16_t wc, const std::uint8_t* d, std::uint16_t wd, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::uint16_t>(wa * a[i] + wb * b[i] + wc * c[i] + wd * d[i]);
+}
+
 void down_add(std::uint16_t* out, const std::uint8_t* a, std::uint16_t wa, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i)
@@ -118,7 +125,7 @@ void down_add(std::uint16_t* out, const std::uint8_t* a, std::uint16_t wa, std::
 
 } // namespace
 
-const std::uint8_t* area_scaler::row(int y)
+const std::uint8_t* area_scaler::row(int y, std::uint8_t* into)
 {
     const std::size_t samples = static_cast<std::size_t>(source_w_) * channels_;
     const int first = down_.first[static_cast<std::size_t>(y)];
@@ -130,6 +137,7 @@ const std::uint8_t* area_scaler::row(int y)
     case 1: down_one(col, line(0), w[0], samples); break;
     case 2: down_two(col, line(0), w[0], line(1), w[1], samples); break;
     case 3: down_three(col, line(0), w[0], line(1), w[1], line(2), w[2], samples); break;
+    case 4: down_four(col, line(0), w[0], line(1), w[1], line(2), w[2], line(3), w[3], samples); break;
     default:
         down_one(col, line(0), w[0], samples);
         for (int t = 1; t < down_.taps; ++t)
@@ -138,25 +146,28 @@ const std::uint8_t* area_scaler::row(int y)
         break;
     }
     // The usual cases with their loops unrolled: at most two or three source pixels
-    // under each target pixel (down to a half or a third).
+    // under each target pixel (down to a half or a third), or four for a plane of colour
+    // samples brought down further.
     const int taps = across_.taps;
     if (by_sums_)
-        across_by_sums();
+        across_by_sums(into);
     else if (channels_ == 3 && taps == 2)
-        across<3, 2>();
+        across<3, 2>(into);
     else if (channels_ == 3 && taps == 3)
-        across<3, 3>();
+        across<3, 3>(into);
     else if (channels_ == 1 && taps == 2)
-        across<1, 2>();
+        across<1, 2>(into);
     else if (channels_ == 1 && taps == 3)
-        across<1, 3>();
+        across<1, 3>(into);
+    else if (channels_ == 1 && taps == 4)
+        across<1, 4>(into);
     else
-        across_any();
-    return out_.data();
+        across_any(into);
+    return into;
 }
 
 template <int channels, int taps>
-void area_scaler::across()
+void area_scaler::across(std::uint8_t* out)
 {
     for (int x = 0; x < target_w_; ++x) {
         const std::uint16_t* in =
@@ -167,7 +178,7 @@ void area_scaler::across()
             for (int c = 0; c < channels; ++c)
                 sum[c] += static_cast<std::uint32_t>(w[t]) * in[t * channels + c];
         for (int c = 0; c < channels; ++c)
-            out_[static_cast<std::size_t>(x) * channels + c] =
+            out[static_cast<std::size_t>(x) * channels + c] =
                 static_cast<std::uint8_t>((sum[c] + (1u << (shift - 1))) >> shift);
     }
 }
@@ -175,7 +186,7 @@ void area_scaler::across()
 // Three samples a pixel, four at a time (the fourth is the next pixel's, or padding, and
 // is overwritten or ignored). The running sums and the parts are taken modulo 2^32: only
 // their differences, each below 2^31, are used.
-void area_scaler::across_by_sums()
+void area_scaler::across_by_sums(std::uint8_t* out)
 {
 #if defined(__SSE2__)
     const __m128i length = _mm_set1_epi16(static_cast<short>(target_w_));
@@ -195,7 +206,6 @@ void area_scaler::across_by_sums()
     const int width = target_w_;
     const int* sum_at = sum_at_.data();
     const std::uint16_t* parts = part_.data();
-    std::uint8_t* out = out_.data();
     __m128i before = none; // the sum up to the left edge of the pixel
     for (int x = 0; x < width; ++x) {
         const std::size_t at = static_cast<std::size_t>(sum_at[x]) * 3;
@@ -212,7 +222,7 @@ void area_scaler::across_by_sums()
 #endif
 }
 
-void area_scaler::across_any()
+void area_scaler::across_any(std::uint8_t* out)
 {
     const int channels = channels_, taps = across_.taps;
     for (int x = 0; x < target_w_; ++x) {
@@ -223,7 +233,7 @@ void area_scaler::across_any()
             std::uint32_t sum = 0;
             for (int t = 0; t < taps; ++t)
                 sum += static_cast<std::uint32_t>(w[t]) * in[t * channels + c];
-            out_[static_cast<std::size_t>(x) * channels + c] =
+            out[static_cast<std::size_t>(x) * channels + c] =
                 static_cast<std::uint8_t>((sum + (1u << (shift - 1))) >> shift);
         }
     }

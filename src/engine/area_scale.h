@@ -33,13 +33,15 @@ public:
                 int target_h);
 
     /// Target row `y` (target_w x channels samples); valid until the next call.
-    const std::uint8_t* row(int y);
+    const std::uint8_t* row(int y) { return row(y, out_.data()); }
+    /// Target row `y` made in `into`, which has room for target_w x channels samples and one more.
+    const std::uint8_t* row(int y, std::uint8_t* into);
 
 private:
     template <int channels, int taps>
-    void across();
-    void across_any();
-    void across_by_sums();
+    void across(std::uint8_t* out);
+    void across_any(std::uint8_t* out);
+    void across_by_sums(std::uint8_t* out);
 
     const std::uint8_t* pixels_;
     std::size_t stride_;

@@ -165,6 +165,10 @@ bool engine_state::stream_page()
         std::string data = closed_content(*p);
         carry_page_parts(*this);
         const int number = doc->streamed->add_page(p->page);
+        // Spooled photos wait in their temporary file only until their page is written: a
+        // document of many large photos is not all written after its last page.
+        if (images.spool)
+            doc->streamed->write_images();
         if (p->page.isIndirect()) {
             // What refers to the page (its links, the outlines written at the end) refers to
             // it in the file; the document keeps only the number.

@@ -392,6 +392,22 @@ void page_stream::write_document_object(QPDFObjectHandle obj, int number)
     put_object(number, std::move(text));
 }
 
+void page_stream::write_images()
+{
+    // Writing an image numbers what it refers to (its soft mask, an ICC profile): those are
+    // queued behind and looked at in turn.
+    for (std::size_t i = 0; i < queued_.size();) {
+        QPDFObjectHandle obj = queued_[i].first;
+        if (!obj.isStream() || !obj.getDict().getKey("/Subtype").isNameAndEquals("/Image")) {
+            ++i;
+            continue;
+        }
+        const int number = queued_[i].second;
+        queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(i));
+        write_document_object(obj, number);
+    }
+}
+
 void page_stream::finish(QPDF& pdf)
 {
     if (!out_)

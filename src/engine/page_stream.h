@@ -73,6 +73,9 @@ public:
     // and the trailer, and closes the file. Throws std::system_error with the system's
     // reason when a write of the file was refused, at any point of it.
     void finish(QPDF& pdf);
+    // Writes the images the pages added so far refer to and the file has not got yet (an
+    // image does not change once placed), so that they are not all left for finish.
+    void write_images();
     // Closes and removes the file.
     void abandon();
 

@@ -81,7 +81,9 @@ std::string encode_jpeg_blob(magick::image& image, int quality, bool keep_exif)
 // scale that covers the target, at 8 bits a sample, brought to the target by an area
 // average and encoded once, row by row as the average makes them. Grey and RGB files
 // without a copy to write come this way (a picture stored turned is turned upright after
-// the decoding); the rest goes through the picture library below.
+// the decoding); the rest goes through the picture library below. A YCbCr photo stored
+// upright goes as its three planes, from the decoder to the encoder: no colour samples are
+// upsampled, interleaved, separated again and subsampled again on the way.
 
 // libjpeg reports errors by longjmp from error_exit; everything the decoder changes lives in
 // this structure, which the caller owns.
@@ -178,6 +180,93 @@ int eighths_for(double factor)
     return n;
 }
 
+// A YCbCr photo decoded as its planes, each at the size libjpeg decodes it at (the colour
+// planes at the file's subsampling, or larger where libjpeg's scaled inverse DCT brings
+// them up), and the part of each that `box` covers.
+struct ycc_planes {
+    bool used = false;
+    int luma_h = 1, luma_v = 1; // the file's subsampling: Y's factors (Cb's and Cr's are 1)
+    struct plane {
+        const std::uint8_t* samples = nullptr; // the part's top-left sample
+        std::size_t stride = 0;
+        int width = 0, height = 0; // of the part
+    } part[3];
+    std::vector<std::uint8_t>* storage[3] = {}; // owned by the caller
+};
+
+// The file's subsampling when its planes can be decoded raw: Y at 1 or 2 x 1 or 2, Cb and
+// Cr at 1 x 1 (what cameras and nearly every program write).
+bool plain_subsampling(const jpeg_decompress_struct& info)
+{
+    const jpeg_component_info* comp = info.comp_info;
+    return comp[0].h_samp_factor <= 2 && comp[0].v_samp_factor <= 2 && comp[1].h_samp_factor == 1 &&
+           comp[1].v_samp_factor == 1 && comp[2].h_samp_factor == 1 && comp[2].v_samp_factor == 1;
+}
+
+// The part `box` (full-size pixels of a full_w x full_h picture) in pixels decoded at dec_w x dec_h.
+photo_box part_decoded(photo_box box, int full_w, int full_h, int dec_w, int dec_h)
+{
+    const double sx = static_cast<double>(dec_w) / full_w;
+    const double sy = static_cast<double>(dec_h) / full_h;
+    return clamp_box({static_cast<int>(std::floor(box.x * sx)), static_cast<int>(std::floor(box.y * sy)),
+                      static_cast<int>(std::lround(box.width * sx)), static_cast<int>(std::lround(box.height * sy))},
+                     dec_w, dec_h);
+}
+
+// Reads the rows of MCUs down to the part's last row (in Y rows) into the planes, from the
+// row of MCUs that holds its first; false when the file ends before. Called with the
+// decoder started for raw planes; nothing here needs destroying after a jump out of libjpeg.
+bool read_planes(jpeg_reader* r, photo_box part, ycc_planes& planes)
+{
+    jpeg_decompress_struct& info = r->info;
+    const int lines = info.max_v_samp_factor * info.min_DCT_scaled_size; // Y rows per row of MCUs
+    const int first = part.y / lines, last = (part.y + part.height - 1) / lines;
+    JSAMPROW rows[3][2 * 16];
+    JSAMPARRAY arrays[3];
+    std::size_t strides[3];
+    int counts[3];
+    for (int c = 0; c < 3; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        counts[c] = comp.v_samp_factor * comp.DCT_scaled_size;
+        strides[c] = static_cast<std::size_t>(comp.width_in_blocks) * comp.DCT_scaled_size;
+        planes.storage[c]->resize(strides[c] * counts[c] * (last - first + 1));
+        arrays[c] = rows[c];
+    }
+    for (int mcu_row = 0; mcu_row <= last; ++mcu_row) {
+        for (int c = 0; c < 3; ++c) {
+            // The rows above the part's first row of MCUs are decoded over it.
+            std::uint8_t* at = planes.storage[c]->data() +
+                               strides[c] * counts[c] * static_cast<std::size_t>(std::max(0, mcu_row - first));
+            for (int i = 0; i < counts[c]; ++i)
+                rows[c][i] = at + strides[c] * i;
+        }
+        if (jpeg_read_raw_data(&info, arrays, static_cast<JDIMENSION>(lines)) == 0)
+            return false;
+        if (r->warned)
+            return true; // damaged: the rest is not worth decoding
+    }
+    for (int c = 0; c < 3; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        // The part in this plane: the Y part's edges where the plane's samples are.
+        const int dec_w = static_cast<int>(comp.downsampled_width), dec_h = static_cast<int>(comp.downsampled_height);
+        const double sx = static_cast<double>(dec_w) / static_cast<int>(info.output_width);
+        const double sy = static_cast<double>(dec_h) / static_cast<int>(info.output_height);
+        photo_box in_plane = c == 0 ? part
+                                    : clamp_box({static_cast<int>(std::floor(part.x * sx)),
+                                                 static_cast<int>(std::floor(part.y * sy)),
+                                                 std::max(1, static_cast<int>(std::lround(part.width * sx))),
+                                                 std::max(1, static_cast<int>(std::lround(part.height * sy)))},
+                                                dec_w, dec_h);
+        const int top = first * counts[c];
+        in_plane.y = std::max(in_plane.y, top);
+        in_plane.height = std::min(in_plane.height, (last + 1) * counts[c] - in_plane.y);
+        planes.part[c] = {planes.storage[c]->data() + strides[c] * static_cast<std::size_t>(in_plane.y - top) +
+                              static_cast<std::size_t>(in_plane.x),
+                          strides[c], in_plane.width, in_plane.height};
+    }
+    return true;
+}
+
 // Decodes `file` at n/8 of its size and keeps `box` (in full-size pixels) of it, as the
 // decoder's scale rounds it, into `out`; the file's ICC profile goes to `icc`. A picture in
 // another colour space than grey or RGB is left to the other path. A colour picture stored
@@ -188,8 +277,12 @@ int eighths_for(double factor)
 // samples (stored at half the resolution in most photos) are repeated, not interpolated, on
 // their way to full resolution: the average blends them anyway, and libjpeg then decodes
 // them at their own size and upsamples them together with the colour conversion.
+//
+// `planes` (when given): a YCbCr picture of a plain subsampling is decoded as its planes
+// there instead (`planes->used`), neither upsampled nor interleaved.
 decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w, int full_h, bool averaged_down,
-                         raster& out, std::string& icc, std::vector<unsigned char>& row, bool& ycc)
+                         raster& out, std::string& icc, std::vector<unsigned char>& row, bool& ycc,
+                         ycc_planes* planes = nullptr)
 {
     r->info.err = jpeg_std_error(&r->manager);
     r->manager.error_exit = reader_failed;
@@ -227,16 +320,28 @@ decoded decode_jpeg_part(jpeg_reader* r, int eighths, photo_box box, int full_w,
     r->info.do_fancy_upsampling = averaged_down ? FALSE : TRUE;
     r->info.scale_num = static_cast<unsigned int>(eighths);
     r->info.scale_denom = 8;
+    const bool raw = planes && ycc && plain_subsampling(r->info);
+    r->info.raw_data_out = raw ? TRUE : FALSE;
     jpeg_start_decompress(&r->info);
     const int dec_w = static_cast<int>(r->info.output_width), dec_h = static_cast<int>(r->info.output_height);
     const int channels = r->info.output_components;
     // The part, in the pixels actually decoded.
-    const double sx = static_cast<double>(dec_w) / full_w;
-    const double sy = static_cast<double>(dec_h) / full_h;
-    const photo_box part = clamp_box({static_cast<int>(std::floor(box.x * sx)), static_cast<int>(std::floor(box.y * sy)),
-                                      static_cast<int>(std::lround(box.width * sx)),
-                                      static_cast<int>(std::lround(box.height * sy))},
-                                     dec_w, dec_h);
+    const photo_box part = part_decoded(box, full_w, full_h, dec_w, dec_h);
+    if (raw) {
+        planes->used = true;
+        planes->luma_h = r->info.comp_info[0].h_samp_factor;
+        planes->luma_v = r->info.comp_info[0].v_samp_factor;
+        if (!read_planes(r, part, *planes)) {
+            std::snprintf(r->message, sizeof r->message, "it ended after %u of %d rows", r->info.output_scanline,
+                          part.y + part.height);
+            jpeg_destroy_decompress(&r->info);
+            return decoded::failed;
+        }
+        if (!r->warned && static_cast<int>(r->info.output_scanline) >= dec_h)
+            jpeg_finish_decompress(&r->info);
+        jpeg_destroy_decompress(&r->info);
+        return decoded::done;
+    }
     out.width = part.width;
     out.height = part.height;
     out.channels = channels;
@@ -294,12 +399,16 @@ public:
                 std::vector<unsigned char>().swap(k.row_);
             if (k.stored_.pixels.capacity() > kept_limit)
                 std::vector<std::uint8_t>().swap(k.stored_.pixels);
+            for (auto& plane : k.planes_)
+                if (plane.capacity() > kept_limit)
+                    std::vector<std::uint8_t>().swap(plane);
         }
         lease(const lease&) = delete;
         lease& operator=(const lease&) = delete;
         raster& pixels() const { return mine().pixels_; }
         std::vector<unsigned char>& row() const { return mine().row_; }
         raster& stored() const { return mine().stored_; } // a picture as stored, before its turn
+        std::vector<std::uint8_t>& plane(int c) const { return mine().planes_[c]; }
     };
 
 private:
@@ -311,6 +420,7 @@ private:
     raster pixels_;
     std::vector<unsigned char> row_;
     raster stored_;
+    std::vector<std::uint8_t> planes_[3];
 };
 
 // The part `box` (full-size upright pixels of an up_w x up_h picture) of `stored`, a picture
@@ -321,11 +431,7 @@ void turn_part_upright(const raster& stored, int orientation, int up_w, int up_h
     const int w = stored.width, h = stored.height, channels = stored.channels;
     const bool quarter = quarter_turned(orientation);
     const int dec_w = quarter ? h : w, dec_h = quarter ? w : h;
-    const double sx = static_cast<double>(dec_w) / up_w, sy = static_cast<double>(dec_h) / up_h;
-    const photo_box part = clamp_box({static_cast<int>(std::floor(box.x * sx)), static_cast<int>(std::floor(box.y * sy)),
-                                      static_cast<int>(std::lround(box.width * sx)),
-                                      static_cast<int>(std::lround(box.height * sy))},
-                                     dec_w, dec_h);
+    const photo_box part = part_decoded(box, up_w, up_h, dec_w, dec_h);
     // Where the upright pixel (X, Y) is stored: x = x0 + xx X + xy Y, y = y0 + yx X + yy Y.
     struct turn {
         int x0, xx, xy, y0, yx, yy;
@@ -398,6 +504,34 @@ struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// The planes' parts brought to w x h and encoded as they are. Colour is kept at the file's
+// own subsampling (never finer than the file holds it, so nothing is made up for it) at high
+// quality, and at half the resolution each way below it, as the encoder's default; each plane
+// is averaged down at its own size.
+std::optional<std::string> encode_planes(const ycc_planes& planes, int w, int h, const jpeg_settings& settings,
+                                         std::string* error)
+{
+    jpeg_planes out;
+    out.luma_h = settings.full_chroma ? planes.luma_h : 2;
+    out.luma_v = settings.full_chroma ? planes.luma_v : 2;
+    const int widths[3] = {w, (w + out.luma_h - 1) / out.luma_h, (w + out.luma_h - 1) / out.luma_h};
+    const int heights[3] = {h, (h + out.luma_v - 1) / out.luma_v, (h + out.luma_v - 1) / out.luma_v};
+    std::optional<area_scaler> scalers[3];
+    for (int c = 0; c < 3; ++c) {
+        const ycc_planes::plane& p = planes.part[c];
+        if (p.width != widths[c] || p.height != heights[c])
+            scalers[c].emplace(p.samples, p.width, p.height, 1, p.stride, widths[c], heights[c]);
+    }
+    out.rows = [&](int c, int y, std::uint8_t* into) {
+        if (scalers[c])
+            scalers[c]->row(y, into);
+        else
+            std::memcpy(into, planes.part[c].samples + planes.part[c].stride * static_cast<std::size_t>(y),
+                        static_cast<std::size_t>(widths[c]));
+    };
+    return encode_jpeg_planes(w, h, out, settings, error);
+}
+
 // A JPEG of `file_w` x `file_h` as stored, under its orientation tag, brought upright to the
 // request's target through libjpeg; `out` holds the source size already. Nothing when the
 // file is for the other path. `as_it_is`: the file's own bytes are the result, once a decode
@@ -415,7 +549,8 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     // held whole as stored and its part upright) and the encoded result (well under the
     // scaled picture, which is never held whole), three samples a pixel.
     const bool turned = orientation > 1;
-    const std::size_t memory = (decoded_side(file_w) * decoded_side(file_h) * (turned ? 2 : 1) +
+    // Planes are decoded to whole blocks across and whole rows of blocks down.
+    const std::size_t memory = ((decoded_side(file_w) + 16) * (decoded_side(file_h) + 16) * (turned ? 2 : 1) +
                                 static_cast<std::size_t>(most_w) * static_cast<std::size_t>(most_h)) * 3;
     if (memory > most_memory)
         return failed(too_large(file_w, file_h));
@@ -434,10 +569,13 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     std::string icc;
     bool ycc = false;
     const bool averaged_down = as_it_is || factor < 0.9 * eighths / 8.0;
+    ycc_planes planes;
+    for (int c = 0; c < 3; ++c)
+        planes.storage[c] = &kept.plane(c);
     const decoded how = turned ? decode_jpeg_part(reader.get(), eighths, photo_box{0, 0, file_w, file_h}, file_w, file_h,
                                                   averaged_down, kept.stored(), icc, kept.row(), ycc)
                                : decode_jpeg_part(reader.get(), eighths, box, file_w, file_h, averaged_down, pixels, icc,
-                                                  kept.row(), ycc);
+                                                  kept.row(), ycc, as_it_is ? nullptr : &planes);
     file.reset();
     if (how == decoded::other_path)
         return std::nullopt;
@@ -459,19 +597,25 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
         const bool quarter = quarter_turned(orientation);
         turn_part_upright(kept.stored(), orientation, quarter ? file_h : file_w, quarter ? file_w : file_h, box, pixels);
     }
-    const int w = request.target_width > 0 ? std::min(request.target_width, pixels.width) : pixels.width;
-    const int h = request.target_height > 0 ? std::min(request.target_height, pixels.height) : pixels.height;
+    const int part_w = planes.used ? planes.part[0].width : pixels.width;
+    const int part_h = planes.used ? planes.part[0].height : pixels.height;
+    const int w = request.target_width > 0 ? std::min(request.target_width, part_w) : part_w;
+    const int h = request.target_height > 0 ? std::min(request.target_height, part_h) : part_h;
     jpeg_settings settings;
     settings.quality = request.quality;
     settings.icc = icc;
-    settings.full_chroma = request.quality >= 90; // fine colour detail is worth keeping at high quality
+    // Fine colour detail is worth keeping at high quality: a photo decoded as its planes keeps
+    // the subsampling of its file, any other its colour at full resolution.
+    settings.full_chroma = request.quality >= 90;
     settings.ycc = ycc;
     // Libjpeg's fast forward DCT is less exact, which shows only at the finest quantisation
     // (above a quality of about 97, its makers say).
     settings.fast_dct = request.quality <= 95;
     std::string error;
     std::optional<std::string> encoded;
-    if (w == pixels.width && h == pixels.height) {
+    if (planes.used) {
+        encoded = encode_planes(planes, w, h, settings, &error);
+    } else if (w == pixels.width && h == pixels.height) {
         encoded = encode_jpeg_rows(pixels.pixels.data(), w, h, pixels.channels,
                                    static_cast<std::size_t>(pixels.width) * pixels.channels, settings, &error);
     } else {

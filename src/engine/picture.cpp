@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -412,10 +413,49 @@ struct jpeg_job {
     std::longjmp(job->jump, 1);
 }
 
+// Hands the planes' rows to the encoder a row of MCUs at a time, each row widened to whole
+// blocks and the last rows of a plane repeated to whole blocks down (by the last sample and
+// row, as the encoder widens scanlines itself). `room` holds a row of MCUs of every plane.
+void write_planes(jpeg_compress_struct& info, const jpeg_planes& planes, unsigned char* room)
+{
+    JSAMPROW rows[3][2 * DCTSIZE];
+    JSAMPARRAY arrays[3];
+    std::size_t strides[3];
+    unsigned char* at = room;
+    for (int c = 0; c < 3; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        strides[c] = static_cast<std::size_t>(comp.width_in_blocks) * DCTSIZE + 1;
+        for (int i = 0; i < comp.v_samp_factor * DCTSIZE; ++i, at += strides[c])
+            rows[c][i] = at;
+        arrays[c] = rows[c];
+    }
+    const int lines = info.max_v_samp_factor * DCTSIZE;
+    for (int mcu_row = 0; info.next_scanline < info.image_height; ++mcu_row) {
+        for (int c = 0; c < 3; ++c) {
+            const jpeg_component_info& comp = info.comp_info[c];
+            const int width = static_cast<int>(comp.downsampled_width);
+            const int height = static_cast<int>(comp.downsampled_height);
+            const int count = comp.v_samp_factor * DCTSIZE;
+            const std::size_t used = strides[c] - 1;
+            for (int i = 0; i < count; ++i) {
+                const int y = mcu_row * count + i;
+                if (y < height) {
+                    planes.rows(c, y, rows[c][i]);
+                    std::memset(rows[c][i] + width, rows[c][i][width - 1], used - static_cast<std::size_t>(width));
+                } else {
+                    std::memcpy(rows[c][i], rows[c][i - 1], used);
+                }
+            }
+        }
+        jpeg_write_raw_data(&info, arrays, static_cast<JDIMENSION>(lines));
+    }
+}
+
 // Compresses `height` rows of `width` x `channels` samples, each given by `rows` in order
-// from the top; `row` is room for one row.
+// from the top (`row` is room for one row), or, with `planes`, a YCbCr picture by its planes
+// (`row` is room for a row of MCUs of them).
 bool compress_jpeg(jpeg_job* job, const jpeg_row_source& rows, int width, int height, int channels,
-                   const jpeg_settings& settings, unsigned char* row)
+                   const jpeg_settings& settings, unsigned char* row, const jpeg_planes* planes = nullptr)
 {
     job->info.err = jpeg_std_error(&job->manager);
     job->manager.error_exit = jpeg_job_failed;
@@ -430,15 +470,22 @@ bool compress_jpeg(jpeg_job* job, const jpeg_row_source& rows, int width, int he
     job->info.input_components = channels;
     job->info.in_color_space = channels == 1   ? JCS_GRAYSCALE
                                : channels == 4 ? JCS_CMYK
-                               : settings.ycc  ? JCS_YCbCr
+                               : settings.ycc || planes ? JCS_YCbCr
                                                : JCS_RGB;
     jpeg_set_defaults(&job->info);
     jpeg_set_quality(&job->info, std::clamp(settings.quality, 1, 100), TRUE);
     if (settings.fast_dct)
         job->info.dct_method = JDCT_IFAST;
-    if (settings.full_chroma)
+    if (planes) {
+        for (int c = 0; c < 3; ++c)
+            job->info.comp_info[c].h_samp_factor = job->info.comp_info[c].v_samp_factor = 1;
+        job->info.comp_info[0].h_samp_factor = planes->luma_h;
+        job->info.comp_info[0].v_samp_factor = planes->luma_v;
+        job->info.raw_data_in = TRUE;
+    } else if (settings.full_chroma) {
         for (int c = 0; c < job->info.num_components; ++c)
             job->info.comp_info[c].h_samp_factor = job->info.comp_info[c].v_samp_factor = 1;
+    }
     if (settings.dpi > 0) {
         job->info.density_unit = 1; // dots per inch
         job->info.X_density = static_cast<UINT16>(std::min(settings.dpi, 65535));
@@ -450,7 +497,9 @@ bool compress_jpeg(jpeg_job* job, const jpeg_row_source& rows, int width, int he
         jpeg_write_icc_profile(&job->info, reinterpret_cast<const JOCTET*>(settings.icc.data()),
                                static_cast<unsigned int>(settings.icc.size()));
     const std::size_t samples = static_cast<std::size_t>(width) * channels;
-    while (job->info.next_scanline < job->info.image_height) {
+    if (planes)
+        write_planes(job->info, *planes, row);
+    while (!planes && job->info.next_scanline < job->info.image_height) {
         const unsigned char* source = rows(static_cast<int>(job->info.next_scanline));
         JSAMPROW line = const_cast<JSAMPROW>(source);
         if (channels == 4) { // Adobe CMYK JPEGs hold inverted samples
@@ -480,10 +529,14 @@ std::optional<std::string> encode_jpeg_rows(const std::uint8_t* pixels, int widt
         settings, error);
 }
 
-std::optional<std::string> encode_jpeg_rows(int width, int height, int channels, const jpeg_row_source& rows,
-                                            const jpeg_settings& settings, std::string* error)
+namespace {
+
+// `room` bytes of room for the encoder (see compress_jpeg).
+std::optional<std::string> encode_jpeg_with(int width, int height, int channels, const jpeg_row_source& rows,
+                                            const jpeg_settings& settings, std::string* error, std::size_t room,
+                                            const jpeg_planes* planes)
 {
-    if (!rows || width <= 0 || height <= 0 || (channels != 1 && channels != 3 && channels != 4) || width > 65500 ||
+    if ((!rows && !planes) || width <= 0 || height <= 0 || (channels != 1 && channels != 3 && channels != 4) || width > 65500 ||
         height > 65500) {
         if (error)
             *error = "the picture cannot be written as JPEG (empty, malformed or too large)";
@@ -491,8 +544,8 @@ std::optional<std::string> encode_jpeg_rows(int width, int height, int channels,
     }
     try {
         auto job = std::make_unique<jpeg_job>();
-        std::vector<unsigned char> row(channels == 4 ? static_cast<std::size_t>(width) * channels : 0);
-        const bool ok = compress_jpeg(job.get(), rows, width, height, channels, settings, row.data());
+        std::vector<unsigned char> row(room);
+        const bool ok = compress_jpeg(job.get(), rows, width, height, channels, settings, row.data(), planes);
         std::optional<std::string> out;
         if (ok && job->buffer)
             out.emplace(reinterpret_cast<const char*>(job->buffer), job->size);
@@ -505,6 +558,25 @@ std::optional<std::string> encode_jpeg_rows(int width, int height, int channels,
             *error = "out of memory while writing a JPEG";
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<std::string> encode_jpeg_rows(int width, int height, int channels, const jpeg_row_source& rows,
+                                            const jpeg_settings& settings, std::string* error)
+{
+    const std::size_t room = channels == 4 ? static_cast<std::size_t>(std::max(width, 0)) * channels : 0;
+    return encode_jpeg_with(width, height, channels, rows, settings, error, room, nullptr);
+}
+
+std::optional<std::string> encode_jpeg_planes(int width, int height, const jpeg_planes& planes,
+                                              const jpeg_settings& settings, std::string* error)
+{
+    if (!planes.rows || planes.luma_h < 1 || planes.luma_h > 2 || planes.luma_v < 1 || planes.luma_v > 2)
+        return encode_jpeg_rows(width, height, 3, {}, settings, error); // refused there
+    // A row of MCUs of each plane, each row a block wider than the plane and a sample more.
+    const std::size_t luma = (static_cast<std::size_t>(std::max(width, 0)) + 2 * DCTSIZE) * 2 * DCTSIZE;
+    return encode_jpeg_with(width, height, 3, {}, settings, error, luma * 2, &planes);
 }
 
 std::optional<std::string> encode_jpeg(const raster& pixels, int quality, std::string* error, int dpi)

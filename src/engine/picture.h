@@ -115,6 +115,21 @@ using jpeg_row_source = std::function<const std::uint8_t*(int y)>;
 /// Encodes `height` rows of `width` x `channels` samples that `rows` makes as they are needed.
 std::optional<std::string> encode_jpeg_rows(int width, int height, int channels, const jpeg_row_source& rows,
                                             const jpeg_settings& settings, std::string* error);
+/// A YCbCr picture given as its three planes, for `encode_jpeg_planes`: Y at the picture's
+/// size, Cb and Cr at its width divided by `luma_h` and its height by `luma_v` (1 or 2 each,
+/// rounded up), as JPEG stores colour at that subsampling.
+struct jpeg_planes {
+    int luma_h = 1;
+    int luma_v = 1;
+    /// Writes row `y` of `plane` (0 Y, 1 Cb, 2 Cr) to `into`, which has room for the plane's
+    /// width and one sample more; each row of each plane is asked for once, in order from the
+    /// top of its plane.
+    std::function<void(int plane, int y, std::uint8_t* into)> rows;
+};
+/// Encodes `width` x `height` pixels from their planes as they are (no colour conversion, no
+/// subsampling by the encoder); `settings.full_chroma` and `settings.ycc` do not apply.
+std::optional<std::string> encode_jpeg_planes(int width, int height, const jpeg_planes& planes,
+                                              const jpeg_settings& settings, std::string* error);
 /// Writes a raster as a JPEG file (temporary name, then renamed). `refused` (optional)
 /// gets the system's reason when the file could not be written (a full disk).
 bool write_jpeg(const raster& pixels, const std::filesystem::path& file, int quality, std::string* error, int dpi = 0,

@@ -115,9 +115,15 @@ void write_barcode(field_call& f)
     const symbology_row* s = find_symbology(f.type);
     if (!s)
         return;
-    QString data = f.evaluated_text(f.cell(7));
-    if (s->number == bc::qr_code || s->number == bc::data_matrix)
-        data.replace(u'|', u'\n');
+    // QR Code and Data Matrix take "|" for a line break, in the template and in record
+    // values, before the template functions run: a "|" that a function gives stays a "|".
+    QString marked = f.marked_text(f.cell(7));
+    if (s->number == bc::qr_code || s->number == bc::data_matrix) {
+        static const QString held_bar = literal_text(QStringLiteral("|"));
+        marked.replace(held_bar, QStringLiteral("\n"));
+        marked.replace(u'|', u'\n');
+    }
+    const QString data = f.finished_text(marked);
     if (const QString refused = check_digit_count(*s, data); !refused.isEmpty()) {
         f.log_row(refused);
         return;

@@ -3,7 +3,7 @@
 namespace vd {
 
 void card_cut_marks(engine::pdf_engine& pdf, const card_box& c, std::int64_t column, std::int64_t row,
-                    std::int64_t columns, std::int64_t rows)
+                    double columns, double rows)
 {
     const double y_low = c.y + c.bleed, y_high = c.y + c.height - c.bleed;
     const double x_low = c.x + c.bleed, x_high = c.x + c.width - c.bleed;
@@ -23,12 +23,12 @@ void card_cut_marks(engine::pdf_engine& pdf, const card_box& c, std::int64_t col
         line(x_low, y0, x_low, y0 - c.length);
         line(x_high, y0, x_high, y0 - c.length);
     }
-    if (column == 0 || column == columns) {
+    if (column == 0 || static_cast<double>(column) == columns) {
         const double x0 = c.x + c.width + c.offset;
         line(x0, y_low, x0 + c.length, y_low);
         line(x0, y_high, x0 + c.length, y_high);
     }
-    if (row == 0 || row == rows) {
+    if (row == 0 || static_cast<double>(row) == rows) {
         const double y0 = c.y + c.height + c.offset;
         line(x_low, y0, x_low, y0 + c.length);
         line(x_high, y0, x_high, y0 + c.length);

@@ -17,10 +17,12 @@ struct card_box {
 };
 
 /// Cut marks continuing the card's trim lines outward: the left side when `column` is 0
-/// or 1, the bottom when `row` is 0 or 1, the right when `column` is 0 or `columns`, the
-/// top when `row` is 0 or `rows`; two lines a side, stroked as one path.
+/// or 1, the bottom when `row` is 0 or 1, the right when `column` is 0 or equals
+/// `columns`, the top when `row` is 0 or equals `rows`; two lines a side, stroked as one
+/// path. The counts are the numbers as typed: a count with a fraction has no last column
+/// (or row), so no card of the grid gets marks on that side.
 void card_cut_marks(engine::pdf_engine& pdf, const card_box& card, std::int64_t column, std::int64_t row,
-                    std::int64_t columns, std::int64_t rows);
+                    double columns, double rows);
 
 /// A cross of a horizontal stroke `width` long and a vertical one `height` long, centred
 /// on (x, y), stroked.

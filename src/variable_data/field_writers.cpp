@@ -33,7 +33,20 @@ void field_call::log_row(const QString& text) const
 
 QString field_call::evaluated_text(const QString& text) const
 {
-    return restore_brackets(evaluate(ctx, text));
+    return finished_text(marked_text(text));
+}
+
+QString field_call::marked_text(const QString& text) const
+{
+    return get_text(ctx, text);
+}
+
+QString field_call::finished_text(const QString& marked) const
+{
+    QString held = marked;
+    if (held.contains(QLatin1String("@@")))
+        held = call_function(ctx, held);
+    return restore_brackets(plain_text(held));
 }
 
 QString field_call::evaluated_code_text(const QString& text) const

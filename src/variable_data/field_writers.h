@@ -106,8 +106,14 @@ struct field_call {
     double length(const QString& text, bool signed_length = true) const;
     /// "Card <cv> Line <cr + 1> : " + text.
     void log_row(const QString& text) const;
-    /// The field's Text evaluated for the current record, brackets restored.
+    /// The field's Text evaluated for the current record, brackets restored: the two
+    /// halves below in one.
     QString evaluated_text(const QString& text) const;
+    /// The Text with its markers replaced, record values still in their held form
+    /// (template_eval.h), for a writer that looks at it before the template functions run.
+    QString marked_text(const QString& text) const;
+    /// A marked_text with its template functions run, as plain text, brackets restored.
+    QString finished_text(const QString& marked) const;
     /// The same for the writers that read inline codes: the tildes of values are
     /// data_tilde (template_eval.h), so that a value never carries a code.
     QString evaluated_code_text(const QString& text) const;

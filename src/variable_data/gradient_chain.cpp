@@ -26,7 +26,7 @@ double gradient_items::opacity(int i) const
 QList<gradient_stop> read_stops(const gradient_items& g)
 {
     QList<gradient_stop> stops;
-    for (const QString& s : g.value(4).split(u'$', Qt::SkipEmptyParts))
+    for (const QString& s : g.value(4).split(u'$'))
         stops << gradient_stop{s.section(u'*', 0, 0), number_value(s.section(u'*', 1, 1))};
     return stops;
 }

@@ -34,7 +34,8 @@ struct gradient_stop {
     double location = 0;
 };
 
-/// The stops "c m y k*location", joined by "$", in the order written.
+/// The stops "c m y k*location", joined by "$", in the order written. An empty stop (two
+/// "$" in a row, or one at the end) is no ink at location 0.
 QList<gradient_stop> read_stops(const gradient_items& g);
 
 /// A gradient stop's "c m y k" text as 8-bit components, each clamped to 0..255.

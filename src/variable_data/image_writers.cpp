@@ -33,6 +33,13 @@ QString file_in_template_folder(const field_call& f, const QString& name)
     return QFileInfo(f.job.input_file).dir().filePath(name);
 }
 
+void log_missing_pdf(const field_call& f, const QString& name)
+{
+    if (f.log)
+        f.log(QStringLiteral("Card ") + QString::number(f.ctx.cv) + QStringLiteral(" : PDF ") + name +
+              QStringLiteral(" not found"));
+}
+
 // The anchor of cells 1 and 2 ("-" counts from the far edge, empty is the middle) and the
 // repeat "+n,dx,dy" with its steps' signs dropped.
 struct anchor {
@@ -130,7 +137,7 @@ void write_image(field_call& f)
         return;
     }
     const auto [w, h] = field_size(f.length(f.cell(5)), f.length(f.cell(6)), pixels.first, pixels.second,
-                                   f.cell(8) == QLatin1String("Y"));
+                                   f.cell(8).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0);
     const anchor a = read_anchor(f);
     const QString radius_cell = f.cell(9);
     const bool ellipse = radius_cell.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
@@ -179,17 +186,20 @@ void write_image(field_call& f)
 
 void write_pdf_page(field_call& f)
 {
-    const QString text = f.evaluated_text(f.cell(7));
-    if (text.section(u'.', 0, 0).isEmpty())
+    // A Text naming no file before its first "." is no field; what the template functions
+    // then make of it is looked for like any name (one that comes out empty names nothing).
+    const QString marked = f.marked_text(f.cell(7));
+    if (plain_text(marked).section(u'.', 0, 0).isEmpty())
+        return;
+    const QString text = f.finished_text(marked);
+    if (text.isEmpty())
         return;
     const qsizetype open = text.indexOf(u'(');
     const QString name = open < 0 ? text : text.left(open);
     const int page = open < 0 ? 1 : static_cast<int>(std::max<std::int64_t>(1, whole_number(text.mid(open + 1))));
     const QString path = file_in_template_folder(f, name);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        if (f.log)
-            f.log(QStringLiteral("Card ") + QString::number(f.ctx.cv) + QStringLiteral(" : PDF ") + name +
-                  QStringLiteral(" not found"));
+        log_missing_pdf(f, name);
         return;
     }
     // Each page once per output document; its file is closed as soon as it is imported.
@@ -225,7 +235,7 @@ void write_pdf_page(field_call& f)
         return;
     }
     const auto [w, h] = field_size(f.length(f.cell(5), false), f.length(f.cell(6), false), own_w, own_h,
-                                   f.cell(8) == QLatin1String("Y"));
+                                   f.cell(8).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0);
     place_pages(f, tpl, w, h);
 }
 
@@ -239,6 +249,14 @@ void write_pdf_function(field_call& f)
             continue;
         if (s.tpl < 0)
             return;
+        // The page was imported before the first record; the file that the Text names for
+        // this record (its markers replaced, no template functions run) must be there.
+        const QString name = restore_brackets(plain_text(f.marked_text(key))).section(u'(', 0, 0);
+        const QString path = file_in_template_folder(f, name);
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            log_missing_pdf(f, name);
+            return;
+        }
         const auto [w, h] = field_size(f.length(f.cell(5), false), f.length(f.cell(6), false), s.width, s.height,
                                        false);
         place_pages(f, s.tpl, w, h);

@@ -4,6 +4,7 @@
 // their signs dropped.
 #include "variable_data/graphic_writers.h"
 
+#include "core/units.h"
 #include "imposition/common/printer_marks.h"
 #include "variable_data/text_number.h"
 
@@ -43,9 +44,9 @@ void write_vertex(field_call& f)
     const QString type = f.cell(9);
     imposition::opa_spec s;
     s.kind = imposition::opa_kind::rectangle;
-    if (type == QLatin1String("C"))
+    if (type.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
         s.round = true;
-    else if (type != QLatin1String("R"))
+    else if (type.compare(QLatin1String("R"), Qt::CaseInsensitive) != 0)
         return;
     s.sheet_width = f.pw;
     s.sheet_height = f.ph;
@@ -62,7 +63,8 @@ void write_vertex(field_call& f)
     };
     s.across = count(grid.section(u'x', 0, 0, QString::SectionCaseInsensitiveSeps));
     s.up = count(grid.section(u'x', 1, 1, QString::SectionCaseInsensitiveSeps));
-    s.half_size = f.length(f.cell(5), false) / 2;
+    // The Size is halved before it is converted: a square's side is twice the rounded half.
+    s.half_size = number_value(core::to_points_text(number_value(f.cell(5)) / 2, f.job.pref_unit));
     s.white_margin = f.length(f.cell(6), false);
     const QString colours = f.cell(10);
     s.mark_colour = four_numbers(colours.section(u',', 0, 0));

@@ -206,6 +206,16 @@ engine::paint plain_paint(const colour_items& c)
     return engine::paint::none;
 }
 
+// The colours of a shape's Outline cell. Only "None" leaves a side unpainted: a cell that
+// names no stroke colour outlines (or strokes) the shape in no ink ("0 0 0 0"), not in the
+// colour in force.
+colour_items shape_colours(field_call& f)
+{
+    colour_items c = colours_of(f, f.cell(10));
+    c.stroke = f.cell(10).section(u',', 1, 1);
+    return c;
+}
+
 std::mt19937_64 field_rng(field_call& f)
 {
     return std::mt19937_64(f.ctx.rng.in_range(0, std::numeric_limits<std::int64_t>::max()));
@@ -221,7 +231,7 @@ enum class shape_kind { rectangle, circle };
 void write_box_shape(field_call& f, shape_kind kind)
 {
     shape_frame s = read_frame(f, true);
-    const colour_items& c = colours_of(f, f.cell(10));
+    const colour_items c = shape_colours(f);
     std::mt19937_64 rng = field_rng(f);
     for (std::int64_t copy = 0; copy < s.copies; ++copy) {
         f.pdf.save_state();
@@ -318,10 +328,7 @@ void set_dash(field_call& f)
 void write_line_or_tick(field_call& f, bool line)
 {
     shape_frame s = read_frame(f, line);
-    // A line or tick always strokes: an Outline cell that names no stroke colour strokes
-    // in no ink ("0 0 0 0"), not in the colour in force.
-    colour_items c = colours_of(f, f.cell(10));
-    c.stroke = f.cell(10).section(u',', 1, 1);
+    const colour_items c = shape_colours(f);
     std::mt19937_64 rng = field_rng(f);
     const QString mark = f.cell(7);
     for (std::int64_t copy = 0; copy < s.copies; ++copy) {

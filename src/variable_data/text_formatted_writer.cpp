@@ -6,6 +6,7 @@
 #include "variable_data/text_measure.h"
 #include "variable_data/text_number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -108,6 +109,8 @@ void write_text_split(field_call& f)
     const colour_items& c = colours_of(f, f.cell(10));
     const double angle = number_value(f.cell(4));
     for (const QString& line : lines) {
+        log_missing_glyphs(f, f.pdf.set_font(to_utf8(font.family), font.style, size), font.family, line);
+        // Measuring leaves current the font the line is scanned and drawn in.
         double scale = 1;
         double w = line_width(f, font, size, line);
         if (fitted && w > max_width) {
@@ -116,12 +119,13 @@ void write_text_split(field_call& f)
                 return;
             w = line_width(f, font, size * scale, line);
         }
-        log_missing_glyphs(f, f.pdf.set_font(to_utf8(font.family), font.style, size * scale), font.family, line);
-        // The head: characters up to just past the line's half-way mark.
+        // The head: the characters whose widths first pass half the line, and one more,
+        // so that it runs on past the right trim line into the bleed.
         const QStringList chars = text_characters(line);
         qsizetype head = 0;
         for (double run = 0; run <= w / 2 && head < chars.size(); ++head)
             run += f.pdf.text_width(to_utf8(chars[head]));
+        head = std::min(head + 1, chars.size());
         // One random colour per character position, the same at both edges.
         std::vector<std::array<double, 4>> fills, strokes;
         if (is_random(c.fill))
@@ -317,8 +321,9 @@ void write_text_para(field_call& f)
     f.pdf.translate(x, y);
     f.pdf.rotate(number_value(f.cell(4)));
     apply_draw_state(f, c);
-    const QChar letter = size_align.value(1).isEmpty() ? QChar() : size_align.value(1).front().toUpper();
-    const int align = letter == u'L' ? 0 : letter == u'C' ? 1 : letter == u'R' ? 2 : letter == u'J' ? 3 : -1;
+    // The whole item after the comma is the letter: "Left" or " C" is none of the four.
+    const QString letter = size_align.value(1).toUpper();
+    const int align = letter == u"L" ? 0 : letter == u"C" ? 1 : letter == u"R" ? 2 : letter == u"J" ? 3 : -1;
     if (align >= 0)
         f.pdf.write_paragraph(0, 0, width, -1, static_cast<engine::para_align>(align),
                               to_utf8(QStringLiteral("\\LD[") + QString::number(leading) + QStringLiteral("]") +

@@ -90,8 +90,9 @@ void transform_field::draw()
     if (skip_empty && !lines.isEmpty())
         lines.removeFirst();
 
+    // A Max.Wd of either sign is fitted; a "-" only makes each line start again below.
     const double max_width = std::abs(f_.length(f_.cell(5)));
-    if (f_.length(f_.cell(5)) > 0)
+    if (max_width > 0)
         for (const QString& line : lines) {
             const double w = measure(line, size_, font_, size_);
             if (w > max_width) {
@@ -118,10 +119,15 @@ void transform_field::draw()
             width_ = measure(line, size_, font_, size_);
             if (max_width > 0 && width_ > max_width) {
                 size_ *= max_width / width_;
+                // Measured again as it is drawn: inline codes take no width.
+                width_ = measure(line, size_, font_, size_);
                 select(size_);
-                width_ = f_.pdf.text_width(to_utf8(drawn_text(line)));
             }
         } else {
+            // Measured from the size its letters are drawn from: Max.Wd does not fit a
+            // line whose letters grow.
+            size_ = column_size;
+            select(size_);
             width_ = 0;
             for (const QString& ch : text_characters(drawn_text(line))) {
                 width_ += f_.pdf.text_width(to_utf8(ch));
@@ -192,6 +198,9 @@ void transform_field::draw_inline(const QString& line)
             pen += f_.pdf.text_width(run);
         }
     }
+    // The size the codes left is where the next line starts ("$fn", "$ft" and the
+    // colours end with their line).
+    size_ = font.size;
 }
 
 // One character at a time: random colours and a growing size.
@@ -361,15 +370,20 @@ void write_text_repeat(field_call& f)
         return;
     }
     const std::string repeated = to_utf8(text.repeated(copies));
-    const QChar across = f.cell(3).isEmpty() ? QChar() : f.cell(3).front().toUpper();
+    const QString align = f.cell(3);
+    const QChar across = align.isEmpty() ? QChar() : align.front().toUpper();
+    const QChar up = align.isEmpty() ? QChar() : align.back().toUpper();
     const double x0 = across == u'C' ? -w / 2 : across == u'R' ? -w : 0;
+    // The band is its clip box, s per line: the last letter of Align centres it on the
+    // anchor ("C") or hangs it from there ("T").
+    const double band = s * std::clamp(n, 0.0, double(max_count));
+    double y0 = up == u'C' ? -band / 2 : up == u'T' ? -band : 0;
     const colour_items& c = colours_of(f, f.cell(10));
     set_field_paint(f, c);
     // The band's clip box reaches from the descenders of the first line up s per line.
-    f.pdf.rectangle(x0, f.pdf.descent(), w, s * std::clamp(n, 0.0, double(max_count)), engine::paint::none);
+    f.pdf.rectangle(x0, y0 + f.pdf.descent(), w, band, engine::paint::none);
     f.pdf.clip(engine::clip_rule::even_odd);
     std::mt19937_64 rng = field_random(f);
-    double y0 = 0;
     for (std::int64_t j = 0; j < lines && !repeated.empty(); ++j) {
         random_letter_colours(f, c, rng);
         f.pdf.write_text(x0, y0, repeated);

@@ -124,7 +124,8 @@ struct outcome {
 // answered from `answers` (No once they run out). `meanwhile` is called on every turn of
 // the wait.
 inline outcome run(album::album_job job, std::deque<bool> answers = {},
-                   const std::function<void(album::kept_report&)>& meanwhile = {}, int threads = 2)
+                   const std::function<void(album::kept_report&)>& meanwhile = {}, int threads = 2,
+                   bool pages_as_they_finish = true)
 {
     outcome out;
     album::ask_before_run(job, [&](const QString& question) {
@@ -138,6 +139,7 @@ inline outcome run(album::album_job job, std::deque<bool> answers = {},
     album::kept_report report;
     album::run_options options;
     options.threads = threads;
+    options.pages_as_they_finish = pages_as_they_finish;
     std::thread worker([&] { album::run_album(job, report, out.result, options); });
     while (report.status() == album::kept_report::state::running) {
         if (meanwhile)

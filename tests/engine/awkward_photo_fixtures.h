@@ -25,6 +25,7 @@ struct jpeg_options {
     bool adobe = true; // a CMYK file with the Adobe marker holds its samples inverted
     int dpi = 0;
     int quality = 92;
+    int luma_h = 2, luma_v = 2; // a colour file's Y sampling factors (Cb and Cr at 1 x 1)
 };
 
 /// A JPEG of `pixels` (grey, RGB or CMYK by its channels) coded as `o` asks.
@@ -43,6 +44,10 @@ inline std::string jpeg(const engine::raster& pixels, const jpeg_options& o = {}
     info.in_color_space = pixels.channels == 1 ? JCS_GRAYSCALE : pixels.channels == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, o.quality, TRUE);
+    if (pixels.channels == 3) {
+        info.comp_info[0].h_samp_factor = o.luma_h;
+        info.comp_info[0].v_samp_factor = o.luma_v;
+    }
     if (o.progressive)
         jpeg_simple_progression(&info);
     info.arith_code = o.arithmetic ? TRUE : FALSE;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -293,6 +294,71 @@ TEST(EngineStream, PagesWrittenAsTheyFinishGiveTheSameBytesEveryTime)
     for (int run = 0; run < 6; ++run) {
         const fs::path again = write_pages(dir / "again.pdf", in, 300, true, true);
         EXPECT_TRUE(vexa_test::read_pdf_without_id(again) == first) << "run " << run;
+    }
+}
+
+// Photos spooled until the document is written go to the file with the first page that
+// shows them, before the pages after it, whether a page is compressed here or on the
+// worker; a photo shown again is written once; the file means what the document written
+// at the end means.
+TEST(EngineStream, SpooledPhotosGoToTheFileWithTheirPage)
+{
+    vexa_test::temp_dir dir;
+    std::vector<std::string> photos;
+    for (int i = 0; i < 3; ++i) {
+        engine::raster photo{64, 48, 3, {}};
+        for (int k = 0; k < 64 * 48 * 3; ++k)
+            photo.pixels.push_back(static_cast<std::uint8_t>((k * (7 + i)) % 251));
+        photos.push_back(engine::encode_jpeg(photo, 90, nullptr).value_or(std::string()));
+    }
+    const int shown[] = {0, 1, 0, 2}; // the photo of each page
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "compressed on the worker" : "compressed here");
+        const fs::path out = dir / (background ? "worker.pdf" : "here.pdf");
+        const fs::path at_end = dir / (background ? "worker_end.pdf" : "here_end.pdf");
+        for (const bool streamed : {true, false}) {
+            engine::pdf_engine pdf;
+            engine::image_policy policy;
+            policy.spool = true;
+            pdf.set_image_policy(policy);
+            pdf.compress_pages_in_background(background);
+            ASSERT_TRUE(pdf.create_document(streamed ? out : at_end));
+            if (streamed)
+                ASSERT_TRUE(pdf.write_pages_as_they_finish());
+            for (const int photo : shown) {
+                pdf.append_page();
+                pdf.set_page_width(200);
+                pdf.set_page_height(150);
+                const auto* data = reinterpret_cast<const std::uint8_t*>(photos[static_cast<std::size_t>(photo)].data());
+                ASSERT_GE(pdf.insert_image(10, 10, 180, 130,
+                                           std::span<const std::uint8_t>(data, photos[static_cast<std::size_t>(photo)].size())),
+                          0);
+            }
+            ASSERT_TRUE(pdf.close_document()) << pdf.last_error();
+        }
+        QPDF file;
+        file.processFile(out.string().c_str());
+        const auto xref = file.getXRefTable();
+        const auto offset = [&](QPDFObjectHandle obj) -> long long {
+            const auto it = xref.find(obj.getObjGen());
+            return it == xref.end() || it->second.getType() != 1 ? -1 : it->second.getOffset();
+        };
+        std::vector<QPDFObjectHandle> pages = file.getAllPages();
+        ASSERT_EQ(pages.size(), 4u);
+        std::set<QPDFObjGen> images;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            QPDFObjectHandle xobjects = pages[i].getKey("/Resources").getKey("/XObject");
+            ASSERT_TRUE(xobjects.isDictionary());
+            for (auto [name, image] : xobjects.ditems()) {
+                images.insert(image.getObjGen());
+                EXPECT_GT(offset(image), 0) << name;
+                if (i + 1 < pages.size())
+                    EXPECT_LT(offset(image), offset(pages[i + 1].getKey("/Contents")))
+                        << "the photo of page " << i + 1 << " comes after the next page";
+            }
+        }
+        EXPECT_EQ(images.size(), 3u);
+        EXPECT_EQ(shown_difference(at_end, out), "");
     }
 }
 

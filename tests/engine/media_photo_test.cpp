@@ -444,6 +444,104 @@ TEST(PreparePhoto, PartsAreCutFromTheUprightPicture)
     EXPECT_GT(pixel(p, 60, 50).at(2), 200);  // then blue
 }
 
+// The Y sampling factors of a colour JPEG's frame header ({0, 0} when there is none).
+std::pair<int, int> luma_sampling(const std::string& jpeg)
+{
+    const std::size_t at = awkward::frame_header(jpeg);
+    if (at == std::string::npos || at + 12 > jpeg.size() || jpeg[at + 9] != 3)
+        return {0, 0};
+    const auto factors = static_cast<unsigned char>(jpeg[at + 11]);
+    return {factors >> 4, factors & 15};
+}
+
+// A colour photo keeps its colour at the resolution its file has it (at high quality; below
+// it at half each way, as before), and every plane is brought down to the same place: a
+// smooth gradient of red across and blue down comes out as the same gradient at the target's
+// pixels, whatever the file's subsampling, the decoder's scale (1/2, 3/8, 7/8, whole), odd
+// sizes and parts.
+TEST(PreparePhoto, ColourKeepsTheFilesSubsamplingAndItsPlace)
+{
+    vexa_test::temp_dir dir;
+    struct row {
+        int luma_h, luma_v;
+        int width, height;
+        int target_w, target_h;
+        int quality;
+        engine::photo_box part; // empty: the whole
+        std::pair<int, int> sampling;
+        int tolerance = 8; // off the gradient at most
+    };
+    const row rows[] = {
+        {2, 2, 1000, 600, 480, 288, 90, {}, {2, 2}},
+        {2, 2, 997, 601, 390, 235, 92, {}, {2, 2}}, // at 1/2
+        {2, 1, 1000, 600, 480, 288, 90, {}, {2, 1}},
+        {1, 2, 999, 603, 450, 271, 95, {}, {1, 2}},
+        {1, 1, 1000, 600, 480, 288, 90, {}, {1, 1}},
+        {1, 1, 1000, 600, 480, 288, 80, {}, {2, 2}},
+        {2, 2, 1000, 600, 480, 288, 80, {}, {2, 2}},
+        {2, 2, 1001, 599, 860, 514, 90, {}, {2, 2}},            // decoded at 7/8
+        {2, 1, 1000, 600, 350, 210, 90, {}, {2, 1}},            // at 3/8
+        {2, 2, 1000, 600, 999, 600, 90, {1, 0, 999, 600}, {2, 2}}, // whole, a column cut
+        // A gradient of 10 levels a pixel, whose colour is kept for pairs of rows and columns.
+        {2, 2, 61, 37, 29, 17, 90, {}, {2, 2}, 12},
+        {2, 2, 1000, 600, 200, 150, 90, {300, 100, 400, 300}, {2, 2}},
+        {2, 1, 1000, 600, 123, 301, 90, {501, 0, 250, 600}, {2, 1}},
+        {1, 1, 1000, 600, 333, 111, 90, {17, 403, 999 - 17, 197}, {1, 1}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.width) + " x " + std::to_string(r.height) + " at " + std::to_string(r.luma_h) +
+                     "x" + std::to_string(r.luma_v) + " to " + std::to_string(r.target_w) + " x " +
+                     std::to_string(r.target_h) + " q" + std::to_string(r.quality) + " part at " +
+                     std::to_string(r.part.x) + "," + std::to_string(r.part.y));
+        const engine::photo_box box = r.part.width > 0 ? r.part : engine::photo_box{0, 0, r.width, r.height};
+        const auto red = [&](double x) { return 30 + 200 * x / (r.width - 1); };
+        const auto blue = [&](double y) { return 220 - 180 * y / (r.height - 1); };
+        auto pixels = solid(r.width, r.height, {0, 0, 0});
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                auto* p = &pixels.pixels[(static_cast<std::size_t>(y) * r.width + x) * 3];
+                p[0] = static_cast<std::uint8_t>(std::lround(red(x)));
+                p[1] = 120;
+                p[2] = static_cast<std::uint8_t>(std::lround(blue(y)));
+            }
+        awkward::jpeg_options o;
+        o.quality = 95;
+        o.luma_h = r.luma_h;
+        o.luma_v = r.luma_v;
+        const fs::path file = dir / "gradient.jpg";
+        photo_test::write(file, awkward::jpeg(pixels, o));
+        const auto photo = engine::prepare_photo(request(file, r.target_w, r.target_h, r.quality, {}, [&](int, int) {
+            return box;
+        }));
+        ASSERT_TRUE(photo.ok) << photo.error;
+        ASSERT_FALSE(photo.original);
+        EXPECT_EQ(photo.width, r.target_w);
+        EXPECT_EQ(photo.height, r.target_h);
+        EXPECT_EQ(luma_sampling(photo.jpeg), r.sampling);
+        auto p = decode(photo.jpeg);
+        auto got = p.pixels();
+        ASSERT_TRUE(got);
+        ASSERT_EQ(got->width, r.target_w);
+        ASSERT_EQ(got->height, r.target_h);
+        ASSERT_EQ(got->channels, 3);
+        int worst = 0;
+        for (int y = 0; y < r.target_h; ++y)
+            for (int x = 0; x < r.target_w; ++x) {
+                // The middle of the target pixel, in the source's pixels.
+                const double sx = box.x + (x + 0.5) * box.width / r.target_w - 0.5;
+                const double sy = box.y + (y + 0.5) * box.height / r.target_h - 0.5;
+                const std::uint8_t* at = got->at(x, y);
+                const int off = std::max({std::abs(at[0] - static_cast<int>(std::lround(red(sx)))),
+                                          std::abs(at[1] - 120), std::abs(at[2] - static_cast<int>(std::lround(blue(sy))))});
+                worst = std::max(worst, off);
+                if (off > r.tolerance)
+                    FAIL() << "pixel " << x << "," << y << " is " << int(at[0]) << "," << int(at[1]) << "," << int(at[2])
+                           << ", the gradient there " << red(sx) << ",120," << blue(sy);
+            }
+        EXPECT_LE(worst, r.tolerance);
+    }
+}
+
 TEST(PreparePhoto, FilesThatAreNoPhotographsFailWithTheirName)
 {
     vexa_test::temp_dir dir;

@@ -1,7 +1,7 @@
 // Every tool whose pages go to the file as they are made (the page tools that make each
-// page anew, the imposition tools, TILE, variable data) writes an output that means what
-// the document written at the end meant: the same pages, boxes, resources and document
-// parts, identical renders on every plate with both renderers and Ghostscript's
+// page anew, the imposition tools, TILE, variable data, albums) writes an output that means
+// what the document written at the end meant: the same pages, boxes, resources and
+// document parts, identical renders on every plate with both renderers and Ghostscript's
 // separations, `qpdf --check` clean, no new MuPDF warning, no larger. Each case writes the
 // same input twice through the tool's writer, once with the engine's streaming switched
 // off (the document written at the end) and once as the tool writes it. The replayed cases
@@ -11,6 +11,7 @@
 #include "fidelity_support.h"
 #include "output_equivalence.h"
 
+#include "../album/album_test_support.h"
 #include "../tools/tool_steps.h"
 #include "../variable_data/run_fixtures.h"
 #include "common/test_support.h"
@@ -151,6 +152,24 @@ case_writer variable(std::function<vd::run_job(const fs::path& dir)> make)
     };
 }
 
+// An album of the photos of the album tests (a large one, CMYK, one stored turned, a PNG with
+// transparency, a panorama over two pages) as `adjust` sets it up, with two photo workers;
+// the engine's switch decides whether it may write its sheets as it draws them.
+case_writer album_of(std::function<void(album::album_job&)> adjust)
+{
+    return [adjust](engine::pdf_engine& pdf, const fs::path& dir) -> fs::path {
+        fs::create_directories(dir / "out");
+        album::album_job job = album_test::acceptance_job(dir / "photos", dir / "out");
+        adjust(job);
+        const album_test::outcome done = album_test::run(job, {}, {}, 2, pdf.state().streaming_allowed);
+        if (done.status != "END" || done.result.pdf_out.isEmpty()) {
+            ADD_FAILURE() << done.message;
+            return {};
+        }
+        return done.result.pdf_out.toStdString();
+    };
+}
+
 std::vector<streamed_case> cases()
 {
     std::vector<streamed_case> table;
@@ -204,6 +223,10 @@ std::vector<streamed_case> cases()
                                                      "0 0 0 1,None,.25,100,100,0", ""})};
                          return job;
                      })});
+    // The album of the acceptance scenario, horizontal and vertical.
+    table.push_back({"album__acceptance", album_of([](album::album_job&) {})});
+    table.push_back(
+        {"album__vertical", album_of([](album::album_job& job) { job.hor_ver = QStringLiteral("Ver"); })});
     return table;
 }
 

@@ -164,3 +164,25 @@ TEST_F(BarcodeWriter, AValueMetAgainInTheRunIsNotEncodedAgain)
     const std::string first = page_content(result.outcome.outputs.value(0));
     EXPECT_GT(count(first, " re"), 40);
 }
+
+// "|" is a line break of QR Code and Data Matrix data in the template and in record
+// values; the "|" a template function gives is data.
+TEST_F(BarcodeWriter, QrLineBreaksAreTakenBeforeTheTemplateFunctions)
+{
+    const std::filesystem::path people = dir / "people.txt";
+    job.records = people_records(people);
+    job.data_file = QString::fromStdString(people.string());
+    job.pg_qty = "1";
+    struct qr_case {
+        const char* text;
+        const char* decoded;
+    };
+    for (const qr_case& c : {qr_case{"@@count_all{City}", "Pune2|Delhi1|Mumbai1"},
+                             {"[City]|@@upper{[City]}", "Pune\nPUNE"},
+                             {"@@upper{a|b}", "A\nB"}}) {
+        const std::string read =
+            draw({row({"QR Code", "200", "150", "CC", "0", "100", "", c.text, "DejaVu Sans", "0", bars, ""})});
+        EXPECT_EQ(read, std::string(c.decoded) + "\n") << c.text;
+        EXPECT_EQ(log(), "");
+    }
+}

@@ -108,6 +108,14 @@ TEST_F(ImageWriters, ThreeFormatsSizedFittedAndAnchored)
     EXPECT_EQ(log(), "");
 }
 
+// Codes are read without regard to letter case: "y" fits the picture as "Y" does.
+TEST_F(ImageWriters, ALowerCaseYFitsThePictureKeepingItsProportions)
+{
+    draw({row({"Image", "200", "150", "CC", "0", "100", "100", "red.png", "y", "0", "None,None,1,100,100,0", ""})});
+    EXPECT_TRUE(is_colour(rgb(1, 200, 150), red));
+    EXPECT_TRUE(is_colour(rgb(1, 160, 150), white)); // 66.67 wide, not stretched to 100
+}
+
 TEST_F(ImageWriters, EllipseClipAndOutline)
 {
     draw({row({"Image", "100", "100", "LB", "0", "150", "100", "blue.jpg", "", "C", "None,1 0 0 0,2,100,100,0", ""})});
@@ -200,4 +208,31 @@ TEST_F(ImageWriters, PdfPagesImportedOncePerDocumentAndSizedByTheirOwnPage)
     // function's page the run imported once.
     const std::string file = page_content(out);
     EXPECT_EQ(count(file, "/Subtype /Form"), 3);
+}
+
+// A PDF field's "y" fits like "Y"; its "." test looks at the Text before the template
+// functions, so a function giving ".PDF" names a file that is looked for (and logged). A
+// PDF Function's page is placed only while the file its Text names for the record is there.
+TEST_F(ImageWriters, PdfTextsProportionsAndNamesPerRecord)
+{
+    for (const char* name : {"logo.pdf", "[Photo].pdf", "a.pdf"}) {
+        engine::pdf_engine pdf;
+        ASSERT_TRUE(pdf.create_document(dir / name));
+        pdf.append_page();
+        pdf.set_page_width(100);
+        pdf.set_page_height(50);
+        pdf.set_fill_color({0, 0, 0, 1});
+        pdf.rectangle(0, 0, 100, 50, engine::paint::fill);
+        ASSERT_TRUE(pdf.close_document());
+    }
+    records("a\r\nb\r\n");
+    draw({row({"PDF", "10", "10", "LB", "0", "40", "40", "logo.pdf", "y", "", "", ""}),
+          row({"PDF", "", "", "", "", "", "", "@@upper{.pdf}", "", "", "", ""}),
+          row({"PDF", "", "", "", "", "", "", ".pdf", "", "", "", ""}),
+          row({"PDF Function", "200", "150", "LB", "0", "0", "40", "[Photo].pdf", "", "", "", ""})});
+    EXPECT_EQ(log(), "Card 1 : PDF .PDF not found\nCard 2 : PDF .PDF not found\nCard 2 : PDF b.pdf not found\n");
+    EXPECT_FALSE(is_colour(rgb(1, 30, 25), white)); // the page fitted into 40 x 40: 40 x 20
+    EXPECT_TRUE(is_colour(rgb(1, 30, 35), white));
+    EXPECT_FALSE(is_colour(rgb(1, 240, 160), white)); // a.pdf is there for card 1
+    EXPECT_TRUE(is_colour(rgb(2, 240, 160), white));  // b.pdf is not for card 2
 }

@@ -103,3 +103,29 @@ TEST_F(MarkWriters, VertexSquaresAndDiscsFrameTheArea)
     draw({row({"VERTEX", "5", "5", "", "", "3", "2", "3x4", "", "X", "1 0 0 0,0 1 0 0", ""})});
     EXPECT_EQ(ink(24.09, 288.66, 0), 0); // another Type draws nothing
 }
+
+// The Type letters in either case; the Size is halved and then converted, so 1 mm gives
+// a half of 1.42 pt and squares 2.84 pt wide (halving the 2.83 pt of the whole would give
+// 2.83).
+TEST_F(MarkWriters, VertexTypeInEitherCaseAndSizeHalvedBeforeConversion)
+{
+    const auto ink = [&](double x, double y) {
+        return picture.at(static_cast<int>(x), static_cast<int>(picture.height - y))[0];
+    };
+    struct type_case {
+        const char* type;
+        bool square, round;
+    };
+    // Size 10 mm from 14.17 pt off the edges: the mark's centre at 28.34, its corner at 15.
+    for (const type_case& c : {type_case{"r", true, false}, {"c", false, true}, {"R", true, false},
+                               {"C", false, true}, {"q", false, false}}) {
+        draw({row({"VERTEX", "5", "5", "", "", "10", "0", "2x2", "", c.type, "1 0 0 0,0 1 0 0", ""})});
+        EXPECT_EQ(ink(28.34, 28.34), c.square || c.round ? 255 : 0) << c.type;
+        EXPECT_EQ(ink(15, 15), c.square ? 255 : 0) << c.type;
+        EXPECT_EQ(ink(595.28 - 28.34, 841.89 - 28.34), c.square || c.round ? 255 : 0) << c.type;
+    }
+    const std::string content =
+        draw({row({"VERTEX", "5", "5", "", "", "1", "0", "2x2", "", "R", "1 0 0 0,0 1 0 0", ""})});
+    EXPECT_EQ(count(content, "14.17 14.17 2.84 2.84 re"), 1) << content;
+    EXPECT_EQ(count(content, "578.27 14.17 2.84 2.84 re"), 1);
+}

@@ -400,6 +400,33 @@ TEST_F(RunLayout, OuterCutFramesTheGrid)
     EXPECT_NE(file.find("0.5 w"), std::string::npos);
 }
 
+// Columns or rows typed with a fraction: the grid is walked up to the whole count, and no
+// column or row of it is the last one, so no card gets right (or top) marks.
+TEST_F(RunLayout, OuterCutWithAFractionalCountHasNoFarSide)
+{
+    struct fraction_case {
+        const char *cols, *rows;
+        int lines; // left, bottom, right and top: two lines a side of each card that gets it
+    };
+    for (const fraction_case& c : {fraction_case{"2.5", "2", 2 * 2 + 2 * 2 + 0 + 2 * 2},
+                                   fraction_case{"2", "1.5", 1 * 2 + 2 * 2 + 1 * 2 + 0},
+                                   fraction_case{"2", "2", 2 * 2 + 2 * 2 + 2 * 2 + 2 * 2}}) {
+        job.reg_mark = "Outer Cut";
+        job.rm_width = "5";
+        job.cardx = "100";
+        job.cardy = "60";
+        job.fields.clear();
+        grid(2, 2, "BL");
+        job.cols = c.cols;
+        job.rows = c.rows;
+        job.orient = vd::card_orientations(true, job.cols, job.rows, {});
+        job.pg_qty = "1";
+        const run_result r = run(job);
+        ASSERT_EQ(r.status, "END") << r.message;
+        EXPECT_EQ(count(page_content(output()), " l\n"), c.lines) << c.cols << " x " << c.rows;
+    }
+}
+
 TEST_F(RunLayout, RegistrationMarksBesideEachRow)
 {
     job.pref_unit = "mm";

@@ -158,6 +158,28 @@ TEST_F(ShapeWriters, ALineOrTickWithoutAStrokeColourStrokesInNoInk)
     EXPECT_EQ(at(100, 90, C), 255) << "the block shows between the lines";
 }
 
+// Only "None" leaves a rectangle or circle without an outline: an Outline cell that names
+// no stroke colour outlines the shape in no ink (0 0 0 0), which shows white over a block.
+TEST_F(ShapeWriters, ARectangleOrCircleWithoutAStrokeColourIsOutlinedInNoInk)
+{
+    draw({row({"Rectangle", "20", "20", "LB", "0", "360", "260", "", "", "", "1 0 0 0,None,0,100,100,0", ""}),
+          row({"Rectangle", "60", "60", "LB", "0", "100", "60", "", "", "", "0 1 0 0,,6", ""}),
+          row({"Rectangle", "220", "60", "LB", "0", "100", "60", "", "", "", "None,,6", ""}),
+          row({"Circle", "110", "200", "CC", "0", "80", "80", "", "", "", "0 1 0 0,,6", ""})});
+    struct probe {
+        double x, y;
+        int cyan, magenta;
+    };
+    for (const probe& p : {probe{58.5, 90, 0, 0}, probe{100, 90, 0, 255}, probe{220, 90, 0, 0},
+                           probe{270, 90, 255, 0}, probe{110, 240, 0, 0}, probe{110, 200, 0, 255},
+                           probe{110, 250, 255, 0}}) {
+        SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+        EXPECT_EQ(at(p.x, p.y, C), p.cyan);
+        EXPECT_EQ(at(p.x, p.y, M), p.magenta);
+        EXPECT_EQ(at(p.x, p.y, K), 0);
+    }
+}
+
 TEST_F(ShapeWriters, GradientLineIsABarFilledWithRings)
 {
     draw({row({"Line", "100", "200", "LB", "0", "40", "30", "", "", "0,0",
@@ -165,6 +187,29 @@ TEST_F(ShapeWriters, GradientLineIsABarFilledWithRings)
     EXPECT_GT(at(120, 215, K), 200);
     EXPECT_EQ(at(145, 215, K), 0);
     EXPECT_GT(at(128, 215, Y), 100);
+}
+
+// An empty stop (a "$" at the end of the stops, or two in a row) is a stop of no ink at
+// location 0: it is painted like any other, over what the stops before it painted.
+TEST_F(ShapeWriters, AnEmptyGradientStopIsAStopOfNoInkAtTheStart)
+{
+    draw({row({"Line", "50", "200", "LB", "0", "200", "30", "", "", "0,0",
+               gradient("1", "0", "1 0 0 0*0$0 0 0 0*1$").c_str(), ""}),
+          row({"Line", "50", "100", "LB", "0", "200", "30", "", "", "0,0",
+               gradient("1", "0", "0 0 0 1*0$$0 0 0 0*1").c_str(), ""}),
+          row({"Tick", "300", "40", "LB", "0", "60", "60", "X", "", "0,0",
+               gradient("0", "1", "1 0 0 0*0$0 0 0 0*1$").c_str(), ""})});
+    struct probe {
+        double x, y;
+        ink i;
+    };
+    for (const auto& [x, y, i] : {probe{55, 215, C}, probe{55, 115, K}, probe{302, 70, C}, probe{330, 45, C}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_LT(at(x, y, i), 20);
+    }
+    const std::string file = page_content(out);
+    EXPECT_EQ(count(file, "/ShadingType 2"), 4);
+    EXPECT_EQ(count(file, "/ShadingType 3"), 2);
 }
 
 TEST_F(ShapeWriters, ClipBracketCutsTheFieldsBetweenAndEndsThere)

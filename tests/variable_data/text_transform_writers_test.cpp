@@ -4,6 +4,8 @@
 // the error log.
 #include "run_fixtures.h"
 
+#include "engine/pdf_engine.h"
+
 #include <QColor>
 #include <QImage>
 #include <algorithm>
@@ -199,9 +201,44 @@ TEST_F(FieldKinds, SplitPutsTheHalvesOnEitherTrimLine)
     ASSERT_GT(whole.right, 0);
     const double w = whole.right - whole.left;
     EXPECT_NEAR((whole.left + whole.right) / 2, 60, 1);
-    const extent head = word_extent(out, "ABC"); // just past the half-way mark
+    const extent head = word_extent(out, "ABCD"); // one character past the half-way mark
     EXPECT_NEAR(head.left, 240 - w / 2, 1);
     EXPECT_GT(head.right, 240);
+}
+
+// The head at the right edge holds the characters whose widths first pass half the
+// line, and one more.
+TEST_F(FieldKinds, SplitHeadRunsOneCharacterPastTheHalfwayMark)
+{
+    struct split_case {
+        const char* line;
+        const char* head;
+    };
+    const split_case cases[] = {
+        {"ABCDEF", "ABCD"}, // A+B+C pass half the line
+        {"12345", "1234"},  // three of five equal digits pass half
+        {"12", "12"},       // one more than the line holds: the whole line
+    };
+    for (const split_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        draw({row({"Text Split", "60", "100", "", "0", "", "", c.line, "DejaVu Sans", "12", black, ""})});
+        std::string right;
+        for (const word_box& w : words(out))
+            if (w.left > 150)
+                right += w.word;
+        EXPECT_EQ(right, c.head);
+    }
+}
+
+// Measuring leaves current the font of the line's last measured piece, and the line is
+// drawn in it: after an inline size code the whole line stands at that size.
+TEST_F(FieldKinds, SplitDrawsInTheFontItsMeasuringLeft)
+{
+    draw({row({"Text Split", "60", "100", "", "0", "", "", "ab~$fs30~cd", "DejaVu Sans", "10", black, ""})});
+    const std::vector<word_box> all = words(out);
+    ASSERT_FALSE(all.empty());
+    for (const word_box& w : all)
+        EXPECT_GT(w.top - w.bottom, 25) << w.word;
 }
 
 TEST_F(FieldKinds, VerticalSetsEachLineAsAColumn)
@@ -229,6 +266,25 @@ TEST_F(FieldKinds, ParaWritesFormattedParagraphs)
     const extent hello = word_extent(out, "Hello");
     EXPECT_NEAR(hello.left, 10, 1);
     EXPECT_EQ(log(), "");
+}
+
+// The alignment is the whole item after the comma, in either case: "Left" or " C" draws
+// nothing and says so in the error log.
+TEST_F(FieldKinds, ParaAlignmentIsTheWholeItemAfterTheComma)
+{
+    struct align_case {
+        const char* size_align;
+        bool drawn;
+    };
+    const align_case cases[] = {{"10,l", true}, {"10,C", true}, {"10,r", true}, {"10,J", true},
+                                {"10,Left", false}, {"10, C", false}, {"10,CR", false}, {"10,", false}};
+    for (const align_case& c : cases) {
+        SCOPED_TRACE(c.size_align);
+        std::filesystem::remove(dir / "error.txt");
+        draw({row({"Text Para", "10", "100", "", "0", "200", "", "Aligned", "DejaVu Sans", c.size_align, black, ""})});
+        EXPECT_EQ(pdf_text(out).find("Aligned") != std::string::npos, c.drawn) << pdf_text(out);
+        EXPECT_EQ(log().find("Paragraph alignment") != std::string::npos, !c.drawn) << log();
+    }
 }
 
 TEST_F(FieldKinds, ParaReplacesAndLogsMissingGlyphs)
@@ -311,4 +367,163 @@ TEST_F(FieldKinds, TransformInlineCodesChangeTheSizePartWay)
     EXPECT_NE(pdf_text(out).find("back"), std::string::npos) << pdf_text(out);
     EXPECT_GT(ink({10, 112, 300, 125}), 0.02); // only the 30 pt run reaches this high
     EXPECT_EQ(pdf_text(out).find('~'), std::string::npos);
+}
+
+namespace {
+
+// DejaVu Sans at a size, on an engine of its own, to measure with.
+struct dejavu {
+    engine::pdf_engine pdf;
+    explicit dejavu(double size)
+    {
+        pdf.create_document();
+        pdf.set_font("DejaVu Sans", 0, size);
+    }
+};
+
+double width_at(double size, const char* text)
+{
+    return dejavu(size).pdf.text_width(text);
+}
+
+std::vector<word_box> boxes_of(const QString& pdf, const std::string& word)
+{
+    std::vector<word_box> out;
+    for (const word_box& w : words(pdf))
+        if (w.word == word)
+            out.push_back(w);
+    return out;
+}
+
+} // namespace
+
+// A Max.Wd of either sign fits the field, and the size it fits to sets the line spacing;
+// a "-" then fits each line again from the column's size.
+TEST_F(FieldKinds, TransformLineSpacingFollowsTheFittedSizeForEitherSign)
+{
+    const char* ten = "HHHHHHHHHH";
+    const double fitted = 10 * 50 / width_at(10, ten);
+    ASSERT_LT(fitted, 9);
+    struct spacing_case {
+        const char* max_wd;
+        double size;
+    };
+    const spacing_case cases[] = {{"", 10}, {"50", fitted}, {"-50", fitted}, {"-1000", 10}};
+    for (const spacing_case& c : cases) {
+        SCOPED_TRACE(c.max_wd);
+        draw({row({"Text Transform", "10", "150", "L", "0", c.max_wd, "0,0,1", "HHHHHHHHHH|HHHHHHHHHH", "DejaVu Sans",
+                   "10", black, ""})});
+        const std::vector<word_box> lines = boxes_of(out, ten);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NEAR(lines[0].right - lines[0].left, width_at(c.size, ten), 0.2);
+        EXPECT_NEAR(lines[1].right - lines[1].left, width_at(c.size, ten), 0.2);
+        EXPECT_NEAR(lines[0].bottom - lines[1].bottom, 1.2 * c.size, 0.2);
+    }
+}
+
+// A size code carries to the lines after it, unless "$df" takes it back on its own line
+// or a Max.Wd beginning with "-" starts every line from the column's size.
+TEST_F(FieldKinds, TransformSizeCodeCarriesToTheNextLine)
+{
+    struct carry_case {
+        const char* text;
+        const char* max_wd;
+        double next_size;
+    };
+    const carry_case cases[] = {
+        {"AB~$fs30|CD", "", 30},
+        {"AB|CD", "", 10},
+        {"AB~$fs30~$df|CD", "", 10},
+        {"AB~$fs30|CD", "-1000", 10},
+        {"AB~$fs30|CD", "1000", 30},
+    };
+    for (const carry_case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.max_wd);
+        draw({row({"Text Transform", "10", "150", "L", "0", c.max_wd, "0,0,1", c.text, "DejaVu Sans", "10", black,
+                   ""})});
+        const extent ab = word_extent(out, "AB"), cd = word_extent(out, "CD");
+        ASSERT_GT(ab.right, 0);
+        ASSERT_GT(cd.right, 0);
+        EXPECT_NEAR(ab.right - ab.left, width_at(10, "AB"), 0.2);
+        EXPECT_NEAR(cd.right - cd.left, width_at(c.next_size, "CD"), 0.3);
+    }
+}
+
+// A line fitted to its Max.Wd is placed by its width as drawn: its inline codes take none.
+TEST_F(FieldKinds, TransformFittedLineWithCodesAlignsByItsDrawnWidth)
+{
+    struct align_case {
+        const char* align;
+        double x;
+    };
+    const align_case cases[] = {{"R", 250}, {"C", 150}};
+    for (const align_case& c : cases) {
+        SCOPED_TRACE(c.align);
+        draw({row({"Text Transform", std::to_string(c.x).c_str(), "100", c.align, "0", "60", "0,0,1",
+                   "HHHH~$fs10~HHHH", "DejaVu Sans", "20", black, ""})});
+        double left = 1e9, right = -1;
+        for (const word_box& w : words(out)) {
+            left = std::min(left, w.left);
+            right = std::max(right, w.right);
+        }
+        ASSERT_GT(right, 0);
+        if (c.align[0] == 'R')
+            EXPECT_NEAR(right, c.x, 0.5);
+        else
+            EXPECT_NEAR((left + right) / 2, c.x, 0.5);
+        EXPECT_EQ(pdf_text(out).find('$'), std::string::npos);
+    }
+}
+
+// The last letter of Align places the band up and down: "B" (or none) puts its bottom on
+// the anchor, "C" its middle, "T" its top; one letter stands for both directions.
+TEST_F(FieldKinds, RepeatPlacesItsBandByTheLastAlignLetter)
+{
+    const double d = dejavu(10).pdf.descent();
+    struct band_case {
+        const char* align;
+        area box;
+    };
+    const band_case cases[] = {
+        {"LB", {100, 100 + d, 150, 120 + d}},
+        {"L", {100, 100 + d, 150, 120 + d}},
+        {"LC", {100, 90 + d, 150, 110 + d}},
+        {"RT", {50, 80 + d, 100, 100 + d}},
+        {"C", {75, 90 + d, 125, 110 + d}},
+    };
+    for (const band_case& c : cases) {
+        SCOPED_TRACE(c.align);
+        image = QImage();
+        draw({row({"Text Repeat", "100", "100", c.align, "0", "50", "2", block, "DejaVu Sans", "10", black, ""})});
+        EXPECT_GT(ink({c.box.x0 + 1.5, c.box.y0 + 1.5, c.box.x1 - 1.5, c.box.y1 - 1.5}), 0.95);
+        EXPECT_EQ(ink({0, c.box.y1 + 1.5, 300, 200}), 0);
+        EXPECT_EQ(ink({0, 0, 300, c.box.y0 - 1.5}), 0);
+        EXPECT_EQ(ink({c.box.x1 + 1.5, 0, 300, 200}), 0);
+        EXPECT_EQ(ink({0, 0, c.box.x0 - 1.5, 200}), 0);
+    }
+}
+
+// Letters that grow by a size step are placed by the width they are drawn at, from the
+// column's size, even where a Max.Wd fitted the field to a smaller one.
+TEST_F(FieldKinds, TransformGrowingLettersAlignByTheirDrawnWidth)
+{
+    struct grow_case {
+        const char* align;
+        const char* max_wd;
+    };
+    const grow_case cases[] = {{"R", ""}, {"R", "20"}, {"C", "20"}};
+    for (const grow_case& c : cases) {
+        SCOPED_TRACE(std::string(c.align) + " " + c.max_wd);
+        draw({row({"Text Transform", "150", "100", c.align, "0", c.max_wd, "0,0,1", "HHHH", "DejaVu Sans", "10+2",
+                   black, ""})});
+        double left = 1e9, right = -1;
+        for (const word_box& w : words(out)) {
+            left = std::min(left, w.left);
+            right = std::max(right, w.right);
+        }
+        ASSERT_GT(right, 0);
+        const double drawn = width_at(10, "H") + width_at(12, "H") + width_at(14, "H") + width_at(16, "H");
+        EXPECT_NEAR(right - left, drawn, 0.5);
+        EXPECT_NEAR(c.align[0] == 'R' ? right : (left + right) / 2, 150, 0.5);
+    }
 }
