@@ -504,16 +504,23 @@ struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// The planes' parts brought to w x h and encoded as they are. Colour is kept at the file's
-// own subsampling (never finer than the file holds it, so nothing is made up for it) at high
-// quality, and at half the resolution each way below it, as the encoder's default; each plane
-// is averaged down at its own size.
-std::optional<std::string> encode_planes(const ycc_planes& planes, int w, int h, const jpeg_settings& settings,
-                                         std::string* error)
+// The planes' parts brought to w x h and encoded as they are; `part` is what they show, in the
+// file's pixels. At high quality colour keeps the detail the file holds of it without being
+// made finer than that: along each axis it is at the target's full resolution when the file
+// and the decoded colour planes have at least as many colour samples (a photo brought down by
+// its subsampling or more), else at the file's own subsampling; below high quality at half
+// the resolution each way, as the encoder's default. Each plane is averaged down at its own
+// size.
+std::optional<std::string> encode_planes(const ycc_planes& planes, const photo_box& part, int w, int h,
+                                         const jpeg_settings& settings, std::string* error)
 {
     jpeg_planes out;
-    out.luma_h = settings.full_chroma ? planes.luma_h : 2;
-    out.luma_v = settings.full_chroma ? planes.luma_v : 2;
+    const bool full_across =
+        part.width >= w * planes.luma_h && std::min(planes.part[1].width, planes.part[2].width) >= w;
+    const bool full_down =
+        part.height >= h * planes.luma_v && std::min(planes.part[1].height, planes.part[2].height) >= h;
+    out.luma_h = settings.full_chroma ? (full_across ? 1 : planes.luma_h) : 2;
+    out.luma_v = settings.full_chroma ? (full_down ? 1 : planes.luma_v) : 2;
     const int widths[3] = {w, (w + out.luma_h - 1) / out.luma_h, (w + out.luma_h - 1) / out.luma_h};
     const int heights[3] = {h, (h + out.luma_v - 1) / out.luma_v, (h + out.luma_v - 1) / out.luma_v};
     std::optional<area_scaler> scalers[3];
@@ -605,7 +612,7 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     settings.quality = request.quality;
     settings.icc = icc;
     // Fine colour detail is worth keeping at high quality: a photo decoded as its planes keeps
-    // the subsampling of its file, any other its colour at full resolution.
+    // what its file holds of it (encode_planes), any other its colour at full resolution.
     settings.full_chroma = request.quality >= 90;
     settings.ycc = ycc;
     // Libjpeg's fast forward DCT is less exact, which shows only at the finest quantisation
@@ -614,7 +621,7 @@ std::optional<prepared_photo> prepare_jpeg_directly(const photo_request& request
     std::string error;
     std::optional<std::string> encoded;
     if (planes.used) {
-        encoded = encode_planes(planes, w, h, settings, &error);
+        encoded = encode_planes(planes, box, w, h, settings, &error);
     } else if (w == pixels.width && h == pixels.height) {
         encoded = encode_jpeg_rows(pixels.pixels.data(), w, h, pixels.channels,
                                    static_cast<std::size_t>(pixels.width) * pixels.channels, settings, &error);

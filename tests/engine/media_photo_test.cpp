@@ -454,12 +454,48 @@ std::pair<int, int> luma_sampling(const std::string& jpeg)
     return {factors >> 4, factors & 15};
 }
 
-// A colour photo keeps its colour at the resolution its file has it (at high quality; below
-// it at half each way, as before), and every plane is brought down to the same place: a
+// A camera photo (colour at half resolution each way) brought down by more than that keeps
+// its colour detail: stripes of red and blue 5 pixels wide, brought down by 2.5, stay red and
+// blue stripes 2 pixels wide instead of running together into purple (at the file's
+// subsampling the colour would have one sample for a pair of stripes: red less blue 104 at
+// most).
+TEST(PreparePhoto, FineColourDetailOfAPhotoBroughtDownSurvives)
+{
+    vexa_test::temp_dir dir;
+    auto pixels = solid(1000, 600, {0, 0, 255});
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1000; ++x)
+            if ((x / 5) % 2 == 0) {
+                auto* p = &pixels.pixels[(static_cast<std::size_t>(y) * 1000 + x) * 3];
+                p[0] = 255, p[2] = 0;
+            }
+    awkward::jpeg_options o;
+    o.quality = 95;
+    o.luma_h = 2;
+    o.luma_v = 2;
+    photo_test::write(dir / "stripes.jpg", awkward::jpeg(pixels, o));
+    const auto photo = engine::prepare_photo(request(dir / "stripes.jpg", 400, 240, 90, {}, nullptr));
+    ASSERT_TRUE(photo.ok) << photo.error;
+    auto p = decode(photo.jpeg);
+    auto got = p.pixels();
+    ASSERT_TRUE(got);
+    int reddest = 0, bluest = 0;
+    for (int x = 8; x < 392; ++x) {
+        const std::uint8_t* at = got->at(x, 120);
+        reddest = std::max(reddest, at[0] - at[2]);
+        bluest = std::max(bluest, at[2] - at[0]);
+    }
+    EXPECT_GT(reddest, 200);
+    EXPECT_GT(bluest, 200);
+}
+
+// A colour photo keeps all the colour detail its file has (at high quality: at the target's
+// full resolution where the file's colour holds that much, else at the file's subsampling;
+// below it at half each way, as before), and every plane is brought down to the same place: a
 // smooth gradient of red across and blue down comes out as the same gradient at the target's
 // pixels, whatever the file's subsampling, the decoder's scale (1/2, 3/8, 7/8, whole), odd
 // sizes and parts.
-TEST(PreparePhoto, ColourKeepsTheFilesSubsamplingAndItsPlace)
+TEST(PreparePhoto, ColourKeepsTheDetailItsFileHoldsAndItsPlace)
 {
     vexa_test::temp_dir dir;
     struct row {
@@ -472,19 +508,24 @@ TEST(PreparePhoto, ColourKeepsTheFilesSubsamplingAndItsPlace)
         int tolerance = 8; // off the gradient at most
     };
     const row rows[] = {
-        {2, 2, 1000, 600, 480, 288, 90, {}, {2, 2}},
-        {2, 2, 997, 601, 390, 235, 92, {}, {2, 2}}, // at 1/2
+        // Brought down by the file's subsampling or more: the colour at the target's full
+        // resolution, which the file's colour still fills (where the decoder's scale keeps
+        // it: libjpeg decodes the colour of a 2 x 1 or 1 x 2 file at 1/2 at half Y's size).
+        {2, 2, 1000, 600, 480, 288, 90, {}, {1, 1}},
+        {2, 2, 997, 601, 390, 235, 92, {}, {1, 1}}, // at 1/2
         {2, 1, 1000, 600, 480, 288, 90, {}, {2, 1}},
         {1, 2, 999, 603, 450, 271, 95, {}, {1, 2}},
         {1, 1, 1000, 600, 480, 288, 90, {}, {1, 1}},
         {1, 1, 1000, 600, 480, 288, 80, {}, {2, 2}},
         {2, 2, 1000, 600, 480, 288, 80, {}, {2, 2}},
+        // Brought down by less: the file's own subsampling, along each axis where it is less.
         {2, 2, 1001, 599, 860, 514, 90, {}, {2, 2}},            // decoded at 7/8
+        {2, 2, 1000, 600, 700, 300, 90, {}, {2, 1}},            // half the height, 0.7 of the width
         {2, 1, 1000, 600, 350, 210, 90, {}, {2, 1}},            // at 3/8
         {2, 2, 1000, 600, 999, 600, 90, {1, 0, 999, 600}, {2, 2}}, // whole, a column cut
         // A gradient of 10 levels a pixel, whose colour is kept for pairs of rows and columns.
-        {2, 2, 61, 37, 29, 17, 90, {}, {2, 2}, 12},
-        {2, 2, 1000, 600, 200, 150, 90, {300, 100, 400, 300}, {2, 2}},
+        {2, 2, 61, 37, 29, 17, 90, {}, {1, 1}, 12},
+        {2, 2, 1000, 600, 200, 150, 90, {300, 100, 400, 300}, {1, 1}},
         {2, 1, 1000, 600, 123, 301, 90, {501, 0, 250, 600}, {2, 1}},
         {1, 1, 1000, 600, 333, 111, 90, {17, 403, 999 - 17, 197}, {1, 1}},
     };
