@@ -170,7 +170,8 @@ public:
     bool write_pages_as_they_finish();
 
     // Compresses each finished page's content on a worker thread while the caller draws on,
-    // instead of all of it when the document is written; the file written is the same.
+    // instead of all of it when the document is written; the file written shows the same
+    // (its page contents compressed apart, marked /FlateDecode).
     // For callers that make many pages of much content. Off unless set.
     void compress_pages_in_background(bool on = true);
 
