@@ -464,7 +464,9 @@ void draw_crop_marks(engine::pdf_engine& pdf, const furniture_context& ctx, doub
     const double W = pts(ctx, g.ps_w), H = pts(ctx, g.ps_h), B = pts(ctx, g.bm), D = pts(ctx, g.dm),
                  T = pts(ctx, g.tdm), L = length;
     const bool odd = same_text(side, "o");
-    const double C = B + (W - B) / 2;
+    // The centre marks stand in the middle of the part outside a binding margin on the
+    // left; the JPEG-only album's stand in the middle of the whole page.
+    const double C = ctx.job->jpeg_only ? W / 2 : B + (W - B) / 2;
     const double bx = odd ? x + B : x + W - B;
     const bool centre = ctx.job->centre_mark;
     stroke_marks(pdf, {{true, x, y, x, y - L},

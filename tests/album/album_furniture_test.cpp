@@ -165,6 +165,8 @@ TEST(AlbumCropMarks, SegmentsOfBothAlbums)
         const char* side;
         int segments;
         const char* must; // a point that must be among the marks
+        bool jpeg_only = false;
+        const char* not_at = nullptr; // a point that must not be among them
     };
     const row rows[] = {
         {false, 10, 8, 0, false, "o", 12, "128.35,100.00"},  // binding edge at x + 28.35
@@ -173,11 +175,18 @@ TEST(AlbumCropMarks, SegmentsOfBothAlbums)
         {false, 0, 0, 0, false, "o", 10, "100.00,100.00"},
         {true, 0, 0, 0, false, "o", 8, "100.00,100.00"},
         {true, 10, 8, 8, true, "o", 16, "122.68,100.00"},
+        // Centre marks: beyond the binding margin on both sides of the album window's
+        // pages, in the middle of the whole page on the JPEG-only album's.
+        {false, 10, 8, 0, true, "o", 14, "128.35,94.33", false, "397.64,94.33"},
+        {false, 10, 8, 0, true, "e", 14, "666.93,94.33", false, "397.64,94.33"},
+        {false, 10, 8, 0, true, "o", 14, "397.64,94.33", true},
+        {false, 10, 8, 0, true, "e", 14, "397.64,547.87", true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(&r - rows));
         album_job job = job_of(1);
         job.centre_mark = r.centre;
+        job.jpeg_only = r.jpeg_only;
         job.hor_ver = r.vertical ? QStringLiteral("Ver") : QStringLiteral("Hor");
         layout l;
         l.ps_w = 210;
@@ -196,6 +205,8 @@ TEST(AlbumCropMarks, SegmentsOfBothAlbums)
         EXPECT_EQ(count(trace, "<stroke_path linewidth=\".5\""), 1);
         EXPECT_NE(trace.find("color=\"0 1 1 0\""), std::string::npos);
         EXPECT_TRUE(points(trace).contains(QLatin1String(r.must))) << points(trace).join(' ').toStdString();
+        if (r.not_at)
+            EXPECT_FALSE(points(trace).contains(QLatin1String(r.not_at))) << points(trace).join(' ').toStdString();
     }
 }
 
