@@ -339,14 +339,12 @@ bool pdf_view::load(const QString& file, bool from_button)
         queue_->set_file({}, 0);
         enable_nav(false);
         pdf_view_button()->set_caption("Select PDF");
-        show_file_name({});
         pdf_canvas()->refresh();
         ui::message("The PDF file " + QFileInfo(file).fileName() +
                     " cannot be shown: it is damaged or protected by a password.");
         return false;
     }
     queue_->set_file(view_pdf_, page_count_);
-    show_file_name(file);
     pdf_view_button()->set_caption(page_count_ == 1 ? QString("PDF Loaded - 1 page")
                                                     : "PDF Loaded - " + QString::number(page_count_) + " pages");
     enable_nav(true);
@@ -371,17 +369,6 @@ bool pdf_view::load(const QString& file, bool from_button)
     first_button()->push();
     core::view_file = QString::fromStdString(view_pdf_.string());
     return true;
-}
-
-// Which file is shown, however it came (a drop, the dialog, "View Imposed PDF"): its name
-// in "PDF Filename", its whole path in the title and as the field's tip.
-void pdf_view::show_file_name(const QString& file)
-{
-    ui::text_field* name = text_field("pdf_file1");
-    const QString path = file.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    name->set_text(file.isEmpty() ? QString() : QFileInfo(file).fileName());
-    name->setToolTip(path);
-    frame()->setWindowTitle(path.isEmpty() ? QStringLiteral("PDF VIEW") : QStringLiteral("PDF VIEW - ") + path);
 }
 
 void pdf_view::enable_nav(bool on)
