@@ -205,8 +205,9 @@ TEST(AlbumCropMarks, SegmentsOfBothAlbums)
         EXPECT_EQ(count(trace, "<stroke_path linewidth=\".5\""), 1);
         EXPECT_NE(trace.find("color=\"0 1 1 0\""), std::string::npos);
         EXPECT_TRUE(points(trace).contains(QLatin1String(r.must))) << points(trace).join(' ').toStdString();
-        if (r.not_at)
+        if (r.not_at) {
             EXPECT_FALSE(points(trace).contains(QLatin1String(r.not_at))) << points(trace).join(' ').toStdString();
+        }
     }
 }
 
@@ -306,6 +307,37 @@ TEST(AlbumDescriptions, SheetLineAndBottomStrip)
     EXPECT_LT(first[QStringLiteral("1")].second, 5.67 + 4);
 }
 
+// "[|]" draws a "|" between its runs; the centred line is placed by the runs' width alone.
+TEST(AlbumDescriptions, TheBarOfAMarkerIsDrawnBetweenItsRuns)
+{
+    album_job job = job_of(1);
+    job.desc = QStringLiteral("a[|]b^a[|]b");
+    job.desc_loc = QStringLiteral("At Bottom");
+    layout l;
+    l.ps_w = 210;
+    l.ps_h = 208;
+    l.dm = 8;
+    auto ctx = context_of(job, l, 1);
+    drawn_page page;
+    album::write_desc(page.pdf, ctx, 0, 0, QStringLiteral("o"));
+    const QString trace = QString::fromStdString(page.trace());
+    static const QRegularExpression glyph(QStringLiteral("<g unicode=\"(.)\" glyph=\"\\d+\" x=\"([-\\d.]+)\""));
+    QStringList drawn;
+    QList<double> xs;
+    for (auto it = glyph.globalMatch(trace); it.hasNext();) {
+        const auto m = it.next();
+        drawn << m.captured(1);
+        xs << m.captured(2).toDouble();
+    }
+    ASSERT_EQ(drawn, (QStringList{"a", "|", "b", "a", "|", "b"})) << trace.toStdString();
+    EXPECT_NEAR(xs[0], 5.67, 0.01) << "the left text 2 mm in";
+    EXPECT_LT(xs[0], xs[1]);
+    EXPECT_LT(xs[1], xs[2]);
+    // The centre text starts half the width of "ab" before the page's middle.
+    EXPECT_GT(xs[3], 297.64 - 12);
+    EXPECT_LT(xs[3], 297.64 - 2);
+}
+
 // The default front page's barcodes decode to their data with a barcode reader.
 TEST(AlbumBarcodes, DefaultPageCodesDecode)
 {
@@ -332,6 +364,39 @@ TEST(AlbumBarcodes, DefaultPageCodesDecode)
     const auto decoded = vexa_test::run_command({"zbarimg", "--quiet", png.string() + ".png"});
     EXPECT_NE(decoded.output.find("CODE-128:ORDER-1234"), std::string::npos) << decoded.output;
     EXPECT_NE(decoded.output.find("QR-Code:A\nB"), std::string::npos) << decoded.output;
+}
+
+// The text lines after a Code 128 line of a slot are written in the 10 pt font its readable
+// text left set; before it, and after a QR Code, in the slot's size.
+TEST(AlbumBarcodes, TextAfterACode128LineKeepsItsReadableTextsFont)
+{
+    album_job job = job_of(1);
+    job.desc_loc = QStringLiteral("At Bottom");
+    job.dp_textf = QStringLiteral("A|[bc]123|B^^[qr]9|C");
+    job.dp_sizef = 14;
+    layout l;
+    l.ps_w = 210;
+    l.ps_h = 297;
+    l.dm = 8;
+    auto ctx = context_of(job, l, 1);
+    drawn_page page(595.28, 841.89);
+    album::write_default(page.pdf, ctx, 0, 0, QStringLiteral("e"), QStringLiteral("f"));
+    const QString trace = QString::fromStdString(page.trace());
+    // Each glyph with the size of the text span around it.
+    static const QRegularExpression span(QStringLiteral("<span font=\"[^\"]*\" wmode=\"0\" bidi=\"0\" trm=\"([-\\d.]+)"));
+    static const QRegularExpression glyph(QStringLiteral("<g unicode=\"(.)\""));
+    QMap<QString, double> size_of;
+    double size = 0;
+    for (const QString& line : trace.split('\n')) {
+        if (const auto m = span.match(line); m.hasMatch())
+            size = m.captured(1).toDouble();
+        if (const auto m = glyph.match(line); m.hasMatch() && !size_of.contains(m.captured(1)))
+            size_of[m.captured(1)] = size;
+    }
+    EXPECT_NEAR(size_of.value("A"), 14, 0.01) << trace.toStdString();
+    EXPECT_NEAR(size_of.value("1"), 10, 0.01) << "the readable text";
+    EXPECT_NEAR(size_of.value("B"), 10, 0.01) << "after the Code 128";
+    EXPECT_NEAR(size_of.value("C"), 14, 0.01) << "a QR Code sets no font";
 }
 
 } // namespace
