@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
-#include <QShortcut>
 #include <cmath>
 
 #include "core/file_types.h"
@@ -221,20 +220,6 @@ void pdf_view::wire()
                 dispatch([this, side, maximum] { range_field_MouseDown(side, maximum); });
             });
         }
-
-    // Keys for paging, wherever the focus is in the window.
-    const auto key = [this](QKeySequence sequence, ui::push_button* button) {
-        auto* shortcut = new QShortcut(sequence, frame());
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, this, [button] {
-            if (button->isEnabled())
-                button->push();
-        });
-    };
-    key(QKeySequence(Qt::Key_PageDown), next_button());
-    key(QKeySequence(Qt::Key_PageUp), Prev_button());
-    key(QKeySequence(Qt::CTRL | Qt::Key_Home), first_button());
-    key(QKeySequence(Qt::CTRL | Qt::Key_End), last_button());
 }
 
 // ---- opening and closing ----------------------------------------------------------------
@@ -252,7 +237,6 @@ void pdf_view::Event_Open()
     zoom()->set_value(100);
     unit_label()->set_text("Units : " + core::pref_unit);
     measure_mode()->set_list_index(0);
-    measure_mode_Change(); // the mode table applies from the start
     o_e(2)->set_value(true);
     for (ui::popup_menu* menu : {align_menu(), align_change()}) {
         menu->delete_all_rows();
