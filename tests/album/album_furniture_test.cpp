@@ -338,20 +338,26 @@ TEST(AlbumDescriptions, TheBarOfAMarkerIsDrawnBetweenItsRuns)
     EXPECT_LT(xs[3], 297.64 - 2);
 }
 
-// The default front page's barcodes decode to their data with a barcode reader.
-TEST(AlbumBarcodes, DefaultPageCodesDecode)
+// Draws a default front page text on an A4 album page (8 mm bottom strip).
+void draw_default_front(drawn_page& page, const QString& text, double size)
 {
     album_job job = job_of(1);
     job.desc_loc = QStringLiteral("At Bottom");
-    job.dp_textf = QStringLiteral("[bc]ORDER-[order]^^[qr]A*B");
-    job.dp_sizef = 10;
+    job.dp_textf = text;
+    job.dp_sizef = size;
     layout l;
     l.ps_w = 210;
     l.ps_h = 297;
     l.dm = 8;
     auto ctx = context_of(job, l, 1);
-    drawn_page page(595.28, 841.89);
     album::write_default(page.pdf, ctx, 0, 0, QStringLiteral("e"), QStringLiteral("f"));
+}
+
+// The default front page's barcodes decode to their data with a barcode reader.
+TEST(AlbumBarcodes, DefaultPageCodesDecode)
+{
+    drawn_page page(595.28, 841.89);
+    draw_default_front(page, QStringLiteral("[bc]ORDER-[order]^^[qr]A*B"), 10);
     const std::string trace = page.trace();
     // Code 128 at the left: bars from 20 mm, the white box 1 mm around them and the text.
     const auto p = points(trace);
@@ -370,17 +376,8 @@ TEST(AlbumBarcodes, DefaultPageCodesDecode)
 // text left set; before it, and after a QR Code, in the slot's size.
 TEST(AlbumBarcodes, TextAfterACode128LineKeepsItsReadableTextsFont)
 {
-    album_job job = job_of(1);
-    job.desc_loc = QStringLiteral("At Bottom");
-    job.dp_textf = QStringLiteral("A|[bc]123|B^^[qr]9|C");
-    job.dp_sizef = 14;
-    layout l;
-    l.ps_w = 210;
-    l.ps_h = 297;
-    l.dm = 8;
-    auto ctx = context_of(job, l, 1);
     drawn_page page(595.28, 841.89);
-    album::write_default(page.pdf, ctx, 0, 0, QStringLiteral("e"), QStringLiteral("f"));
+    draw_default_front(page, QStringLiteral("A|[bc]123|B^^[qr]9|C"), 14);
     const QString trace = QString::fromStdString(page.trace());
     // Each glyph with the size of the text span around it.
     static const QRegularExpression span(QStringLiteral("<span font=\"[^\"]*\" wmode=\"0\" bidi=\"0\" trm=\"([-\\d.]+)"));
