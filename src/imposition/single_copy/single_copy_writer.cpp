@@ -185,10 +185,13 @@ void single_copy_emitter::side(const single_copy_side& side, std::int64_t number
     if (s_.opa) {
         opa_spec o;
         o.kind = s_.opa_type;
-        o.sheet_width = g_.osx;
-        o.sheet_height = g_.osy;
-        o.print_width = g_.opx;
-        o.print_height = g_.opy;
+        // The marks stand where the typed sheet and print area put them: the room the
+        // cut marks take inside the print area, the size tolerance and a sheet worked out
+        // from the grid do not move them.
+        o.sheet_width = s_.geometry.sheet_w;
+        o.sheet_height = s_.geometry.sheet_h;
+        o.print_width = s_.geometry.print_w;
+        o.print_height = s_.geometry.print_h;
         o.side_margin = s_.s_margin;
         o.top_margin = s_.t_margin;
         o.across = s_.opa_across;
