@@ -373,11 +373,14 @@ TEST_F(SingleCopyWriter, CutAndStackFilesInTheirFolder)
     EXPECT_FALSE(std::filesystem::exists(folder / "flyer_3.pdf"));
     EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
 
-    // A replay cannot ask: the step fails and the folder stays as it is.
+    // A replay asks as well; "No" leaves the folder as it is.
     s.unattended = true;
+    question.clear();
+    reporter_.ask_yes_no = [&](const QString& q) { return question = q, false; };
     r = write_single_copy_stacks(s, pdf_, qpath(in), reporter_);
     EXPECT_FALSE(r.result.ok);
-    EXPECT_EQ(r.result.error, "Folder " + QDir::toNativeSeparators(qpath(folder)) + " already exists.");
+    EXPECT_EQ(r.result.error, "");
+    EXPECT_EQ(question, "Over write " + QDir::toNativeSeparators(qpath(folder)) + " ?");
     EXPECT_TRUE(std::filesystem::exists(folder / "flyer_1.pdf"));
 }
 

@@ -406,8 +406,6 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     if (folder_info.exists() && !folder_info.isDir())
         return fail(QStringLiteral("Unable to create folder ") + native + QStringLiteral(": a file has its name."));
     if (folder_info.exists()) {
-        if (s.unattended)
-            return fail(QStringLiteral("Folder ") + native + QStringLiteral(" already exists."));
         if (!report.ask(QStringLiteral("Over write ") + native + QStringLiteral(" ?")))
             return r;
     } else {
