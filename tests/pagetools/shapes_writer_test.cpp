@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include "page_tool_fixtures.h"
 #include "paint_probes.h"
 #include "core/program_state.h"
@@ -70,6 +72,7 @@ TEST_F(ShapesWriter, ALinearGradientFillsTheBoxFromEdgeToEdge)
     // Upwards at 90 degrees: cyan along the bottom, yellow along the top.
     shapes_settings up = gradient_box();
     up.ang_rad = 90;
+    up.ang_text = "90";
     const QImage turned = draw(up);
     EXPECT_TRUE(cyanish(at(turned, x0 + 150, 20 * mm + 2))) << rgb(at(turned, x0 + 150, 20 * mm + 2));
     EXPECT_TRUE(yellowish(at(turned, x0 + 150, 70 * mm - 2))) << rgb(at(turned, x0 + 150, 70 * mm - 2));
@@ -86,6 +89,82 @@ TEST_F(ShapesWriter, ARadialGradientHasItsLastColourAtTheCentre)
     EXPECT_TRUE(yellowish(at(page, cx, cy))) << rgb(at(page, cx, cy));
     EXPECT_TRUE(cyanish(at(page, 20 * mm + 2, 20 * mm + 2))) << rgb(at(page, 20 * mm + 2, 20 * mm + 2));
     EXPECT_TRUE(is_white(at(page, 20 * mm - 4, cy)));
+}
+
+// What a gradient fill paints, by its settings: Linear unticked is radial; 180 and 270
+// paint the mirrored stops from the axis start; an angle that is not one of the four, or
+// no stops, paints nothing (the page shows through).
+TEST_F(ShapesWriter, GradientKindsAnglesAndStops)
+{
+    const double x0 = 20 * mm, x1 = 120 * mm, y0 = 20 * mm, y1 = 70 * mm, w = x1 - x0, h = y1 - y0;
+    const double ym = 45 * mm, xm = 70 * mm;
+    enum class seen { cyan, yellow, white, black };
+    struct probe {
+        double x, y;
+        seen want;
+    };
+    struct row {
+        const char* name;
+        std::function<void(shapes_settings&)> set;
+        bool black_page;
+        std::vector<probe> probes;
+    };
+    const auto late_stops = [](shapes_settings& s) {
+        s.gradient_box = pagetools::parse_shape_stops("1 0 0 0^0.20$0 0 1 0^1");
+    };
+    const row rows[] = {
+        {"neither box ticked",
+         [](shapes_settings& s) {
+             s.linear = false;
+             s.ang_rad = 1.02;
+             s.ang_text = "1.02";
+         },
+         false, {{xm, ym, seen::yellow}, {x0 + 2, y0 + 2, seen::cyan}}},
+        {"180",
+         [&](shapes_settings& s) {
+             late_stops(s);
+             s.ang_rad = 180;
+             s.ang_text = "180";
+         },
+         false, {{x0 + 2, ym, seen::yellow}, {x0 + 0.8 * w - 3, ym, seen::cyan}, {x1 - 2, ym, seen::white}}},
+        {"270",
+         [&](shapes_settings& s) {
+             late_stops(s);
+             s.ang_rad = 270;
+             s.ang_text = "270";
+         },
+         false, {{xm, y0 + 2, seen::yellow}, {xm, y0 + 0.8 * h - 3, seen::cyan}, {xm, y1 - 2, seen::white}}},
+        {"90.0",
+         [](shapes_settings& s) {
+             s.ang_rad = 90;
+             s.ang_text = "90.0";
+         },
+         false, {{xm, y0 + 2, seen::white}, {xm, ym, seen::white}}},
+        {"no stops", [](shapes_settings& s) { s.gradient_box.clear(); }, true,
+         {{xm, ym, seen::black}, {x0 + 2, y0 + 2, seen::black}}},
+    };
+    const page_spec black_a4{.width = A4_w, .height = A4_h, .content = [](engine::pdf_engine& pdf, double pw,
+                                                                          double ph) {
+        pdf.set_fill_color({0, 0, 0, 1});
+        pdf.rectangle(0, 0, pw, ph, engine::paint::fill);
+    }};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        shapes_settings s = gradient_box();
+        r.set(s);
+        const QString input = make_pdf(path("g.pdf"), 1, r.black_page ? black_a4 : white_a4());
+        const auto written = pagetools::write_shapes(s, core::shared_pdf_engine(), input);
+        ASSERT_TRUE(written.ok) << written.error.toStdString();
+        const QImage page = render(written.output, 1, 72);
+        for (const probe& p : r.probes) {
+            const QColor c = at(page, p.x, p.y);
+            const bool ok = p.want == seen::cyan     ? cyanish(c)
+                            : p.want == seen::yellow ? yellowish(c)
+                            : p.want == seen::white  ? is_white(c)
+                                                     : c.red() + c.green() + c.blue() < 120;
+            EXPECT_TRUE(ok) << p.x << "," << p.y << " " << rgb(c);
+        }
+    }
 }
 
 TEST_F(ShapesWriter, RepeatedCirclesStandAtTheirSteps)

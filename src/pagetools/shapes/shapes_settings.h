@@ -56,7 +56,8 @@ struct shapes_settings {
     bool linear = false;
     bool radial = false;
     int ang_menu = 0;
-    std::optional<double> ang_rad = 0.0;
+    std::optional<double> ang_rad = 0.0; // the radial gradient's radius factor
+    QString ang_text = QStringLiteral("0"); // the same field as typed: a linear gradient's angle
     gradient_stops gradient_box{};
 
     stamp_pages odd_even = stamp_pages::all;

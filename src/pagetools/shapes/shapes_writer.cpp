@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/common/page_choice.h"
 
@@ -23,6 +24,19 @@ double edge_place(const std::optional<double>& v, double extent)
 double round2(double v)
 {
     return std::round(v * 100) / 100;
+}
+
+// The stops from the last to the first, each placed by its distance back from the last:
+// painted from the axis start, they mirror the list.
+gradient_stops reversed_stops(const gradient_stops& stops)
+{
+    gradient_stops out;
+    if (stops.empty())
+        return out;
+    const double last = core::number_value(stops.back().loc);
+    for (auto it = stops.rbegin(); it != stops.rend(); ++it)
+        out.push_back({it->colour, QString::number(last - core::number_value(it->loc), 'g', 17)});
+    return out;
 }
 
 } // namespace
@@ -115,7 +129,7 @@ void shape_painter::set_dash(double page_h)
 void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& random)
 {
     const bool is_line = s_.line_box == shape_kind::line;
-    const bool gradient = s_.fill_col.what == paint_colour::kind::gradient && !s_.gradient_box.empty();
+    const bool gradient = s_.fill_col.what == paint_colour::kind::gradient;
     const bool fill = !is_line && s_.fill_col.painted() && !gradient;
     const bool stroke = s_.stroke_col.painted();
     if (!gradient && !fill && !stroke)
@@ -145,17 +159,22 @@ void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& rand
         outline(f, engine::paint::none);
         pdf_.clip(engine::clip_rule::nonzero);
         const gradient_stops& stops = s_.gradient_box;
-        if (s_.radial) {
-            const double factor = s_.ang_rad.value_or(0) > 0 ? *s_.ang_rad : 1.02;
-            paint_radial(pdf_, stops, f.w / 2, h / 2, factor * f.w / 2);
+        if (!s_.linear) {
+            // Radial unless Linear is ticked: rings of a radius the field's factor of half
+            // the width (an empty field gives none).
+            paint_radial(pdf_, stops, f.w / 2, h / 2, std::max(0.0, s_.ang_rad.value_or(0)) * f.w / 2);
         } else {
-            switch (static_cast<int>(std::lround(s_.ang_rad.value_or(0)))) {
-            case 0: paint_axial(pdf_, stops, 0, 0, f.w, 0, false); break;
-            case 90: paint_axial(pdf_, stops, 0, 0, 0, h, false); break;
-            case 180: paint_axial(pdf_, stops, f.w, 0, 0, 0, false); break;
-            case 270: paint_axial(pdf_, stops, 0, h, 0, 0, false); break;
-            default: break;
-            }
+            // The angle as typed: 0 and 180 along the bottom edge, 90 and 270 up the
+            // height, the last two with the stops mirrored; any other text paints nothing.
+            const QString angle = s_.ang_text;
+            if (angle == u"0")
+                paint_axial(pdf_, stops, 0, 0, f.w, 0, false);
+            else if (angle == u"90")
+                paint_axial(pdf_, stops, 0, 0, 0, h, false);
+            else if (angle == u"180")
+                paint_axial(pdf_, reversed_stops(stops), 0, 0, f.w, 0, false);
+            else if (angle == u"270")
+                paint_axial(pdf_, reversed_stops(stops), 0, 0, 0, h, false);
         }
         pdf_.restore_state();
         return;
