@@ -468,6 +468,17 @@ TEST(SingleCopySettings, RectanglesCountTheirMarks)
     }
 }
 
+TEST(SingleCopySettings, OnlyAPositiveSpineIsMarked)
+{
+    for (const auto& [typed, points] : {std::pair{"10", 28.35}, {"0", 0.0}, {"-10", 0.0}, {"", 0.0}}) {
+        single_copy_form f;
+        toolkit::script_record given;
+        given.add("spine", QString(typed));
+        toolkit::settings_from_record(single_copy_table(), given, f, f.unit);
+        EXPECT_NEAR(writer_settings(f, false).spine, points, 0.005) << typed;
+    }
+}
+
 TEST(SingleCopySettings, TypedFieldsAreReadWhenTheRunBegins)
 {
     single_copy_form f = form_of(sc1_step);
@@ -597,6 +608,19 @@ TEST_F(SingleCopyWriter, TheTopStripNeedsRoomAboveTheGrid)
     const image img = render(out(), 1, 72);
     for (double x = 40; x < 460; x += 5)
         ASSERT_FALSE(img.inked_near(x, 648.5, 1)) << x;
+
+    // Duplex with a typed left margin: the back's grid starts at 70, yet its strip spans
+    // the same band as the front's, from the front's margin of 10.
+    s.geometry.sheet_h = s.geometry.print_h = 700;
+    s.geometry.duplex = true;
+    s.geometry.left_margin = 10;
+    r = write(s, input(8, 200, 300));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    for (int side = 1; side <= 2; ++side) {
+        const image sheet = render(out(), side, 72);
+        EXPECT_TRUE(sheet.inked_near(25, 648.5, 1)) << "side " << side;
+        EXPECT_TRUE(sheet.inked_near(475, 648.5, 1)) << "side " << side;
+    }
 }
 
 TEST_F(SingleCopyWriter, ACancelledRunLeavesNothingBehind)

@@ -144,6 +144,7 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     };
     g.scale_x = scale(f.scale_x);
     g.scale_y = scale(f.scale_y);
+    g.scale_y_typed = typed_number(f.scale_y);
     g.percent = f.percent;
     g.auto_rotate = f.auto_rotate;
     g.left_margin = f.left_margin;
@@ -171,7 +172,7 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     };
     s.fold_h = folds(f.fold_h);
     s.fold_v = folds(f.fold_v);
-    s.spine = std::abs(f.spine.value_or(0));
+    s.spine = std::max(0.0, f.spine.value_or(0)); // a spine of 0 or less marks none
     s.top_down = f.top_down;
     s.flip_back = f.flip_back;
     s.rotate_alternate = f.rotate_alternate;
