@@ -223,7 +223,8 @@ TEST_F(ShapesWriter, TheDashTextIsReadInMillimetres)
         bool fills;
     };
     for (const dash_case& c : {dash_case{"1 1,0", 2.83, 2.83, 0, false}, dash_case{"3", 8.5, 0, 0, false},
-                               dash_case{"2 ?,1", 5.67, 0, 2.83, true}, dash_case{"0 0", 0, 0, 0, false}}) {
+                               dash_case{"2 ?,1", 5.67, 0, 2.83, true}, dash_case{"0 0", 0, 0, 0, false},
+                               dash_case{"3  5,0", 8.5, 0, 0, false}}) {
         const pagetools::dash_style d = pagetools::parse_dash(c.text);
         EXPECT_NEAR(d.dash, c.dash, 0.01) << c.text;
         EXPECT_NEAR(d.gap, c.gap, 0.01) << c.text;
@@ -248,6 +249,121 @@ TEST_F(ShapesWriter, TheGeometryFollowsTheKind)
     EXPECT_DOUBLE_EQ(f.x, A4_w) << "-0 is the right edge";
     EXPECT_NEAR(f.w, 28.35, 0.01);
     EXPECT_DOUBLE_EQ(f.h, f.w);
+
+    // A line to its end point: its length as it is, its box as high as the line is thick.
+    s.line_box = pagetools::shape_kind::line;
+    s.p_x1 = s.p_y1 = 100;
+    s.p_x2 = s.p_y2 = 110;
+    s.p_t = 3;
+    f = pagetools::shape_geometry(s, A4_w, A4_h);
+    EXPECT_NEAR(f.w, std::sqrt(200.0), 1e-9);
+    EXPECT_DOUBLE_EQ(f.h, 3);
+    EXPECT_NEAR(f.angle, 45, 1e-9);
+    // With an angle the end fields are the end point's offsets, both of them.
+    s.p_a = 30;
+    s.p_x2 = 50;
+    s.p_y2 = 20;
+    f = pagetools::shape_geometry(s, A4_w, A4_h);
+    EXPECT_DOUBLE_EQ(f.w, 50);
+    EXPECT_DOUBLE_EQ(f.h, 20);
+    EXPECT_DOUBLE_EQ(f.angle, 30);
+}
+
+// What a copy paints, read off the page: a line with an angle runs to both of its end
+// offsets; a gradient line fills the box above it, as thick as the line; an empty fill
+// opacity paints no fill; a repeat count below 0 draws no copy, 1.5 two copies.
+TEST_F(ShapesWriter, LinesOpacitiesAndRepeatCounts)
+{
+    struct probe {
+        double x, y;
+        bool inked;
+    };
+    struct row {
+        const char* name;
+        std::function<void(shapes_settings&)> set;
+        std::vector<probe> probes;
+    };
+    const double x0 = 100, y0 = 300;
+    const auto box = [&](shapes_settings& s) {
+        s.line_box = pagetools::shape_kind::box;
+        s.p_x1 = x0;
+        s.p_y1 = y0;
+        s.p_x2 = s.p_y2 = 40;
+        s.stroke_col = {};
+        s.fill_col = pagetools::parse_colour("0 0 0 1");
+        s.fill_opacity = 100;
+    };
+    const row rows[] = {
+        {"a line with an angle",
+         [&](shapes_settings& s) {
+             s.p_x1 = x0;
+             s.p_y1 = y0;
+             s.p_a = 0;
+             s.p_x2 = s.p_y2 = 100;
+             s.p_t = 3;
+         },
+         {{x0 + 50, y0 + 50, true}, {x0 + 50, y0, false}}},
+        {"a gradient line",
+         [&](shapes_settings& s) {
+             s.p_x1 = x0;
+             s.p_y1 = y0;
+             s.p_x2 = x0 + 200;
+             s.p_y2 = y0;
+             s.p_t = 20;
+             s.stroke_col = {};
+             s.fill_col = pagetools::parse_colour("Gradient");
+             s.fill_opacity = 100;
+             s.linear = true;
+             s.gradient_box = pagetools::parse_shape_stops("0 0 0 1^0.00$0 0 0 1^1");
+         },
+         {{x0 + 100, y0 + 15, true}, {x0 + 100, y0 - 5, false}}},
+        {"an empty fill opacity",
+         [&](shapes_settings& s) {
+             box(s);
+             s.fill_opacity.reset();
+         },
+         {{x0 + 20, y0 + 20, false}}},
+        {"a repeat count below 0",
+         [&](shapes_settings& s) {
+             box(s);
+             s.r_n = 0;
+             s.r_count = -0.5;
+         },
+         {{x0 + 20, y0 + 20, false}}},
+        {"a repeat count of 1.5",
+         [&](shapes_settings& s) {
+             box(s);
+             s.r_n = 1;
+             s.r_count = 1.5;
+             s.r_x = 60;
+         },
+         {{x0 + 20, y0 + 20, true}, {x0 + 80, y0 + 20, true}, {x0 + 140, y0 + 20, false}}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        shapes_settings s;
+        r.set(s);
+        const QImage page = draw(s);
+        for (const probe& p : r.probes) {
+            const QColor c = at(page, p.x, p.y);
+            EXPECT_EQ(!is_white(c), p.inked) << p.x << "," << p.y << " " << rgb(c);
+        }
+    }
+}
+
+// The dash phase is given in whole points.
+TEST_F(ShapesWriter, TheDashPhaseIsWholePoints)
+{
+    shapes_settings s;
+    s.p_x1 = s.p_y1 = 100;
+    s.p_x2 = 300;
+    s.p_y2 = 100;
+    s.dash = true;
+    s.dash_string = pagetools::parse_dash("2 2,1.73"); // 4.9 points
+    draw(s);
+    const auto qdf = vexa_test::run_command({"qpdf", "--qdf", "--object-streams=disable",
+                                             last_output.toStdString(), "-"});
+    EXPECT_NE(qdf.output.find("] 4 d"), std::string::npos) << "the phase 4.9 is passed as 4";
 }
 
 TEST_F(ShapesWriter, OnlyTheChosenPagesGetTheShape)

@@ -41,6 +41,7 @@ struct shapes_settings {
     std::optional<double> p_a{};          // degrees; a line with an angle takes p_x2 as its length
     std::optional<double> p_r = 0.0;      // a box's corner radius
     std::optional<std::int64_t> r_n = 0;  // extra copies
+    std::optional<double> r_count = 0.0;  // the same field as a number: below 0 no copy at all
     std::optional<double> r_x = 0.0, r_y = 0.0;
 
     int stroke_color_picker = 1;
