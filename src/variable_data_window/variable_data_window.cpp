@@ -354,8 +354,7 @@ void variable_data_window::wire()
     popup("in_file_encoding")->on_change = [this] {
         if (no_disp)
             return;
-        if (!read_chosen_data(true))
-            return;
+        read_chosen_data(true);
         text_field("view_rows")->set_text(QStringLiteral("1-") + QString::number(filedata_.size()));
         push_button("view_data_button")->push();
     };

@@ -1139,6 +1139,13 @@ TEST_F(variable_data_window_test, TheEncodingMenuReadsWithThePlainReaderWhatever
     const QString data = in(dir, "data.txt");
     write_bytes(data, "a\r\nb\r\n\r\nc\r\nd\r\n");
     w->text_field("group")->set_text("2*");
+    // With the dialog cancelled nothing is read and the row list is emptied.
+    w->text_field("view_rows")->set_text("1-9");
+    answers.open_answers.push_back({});
+    w->popup("in_file_encoding")->set_list_index(3);
+    EXPECT_TRUE(w->records().isEmpty());
+    EXPECT_EQ(w->text_field("view_rows")->text(), "");
+    EXPECT_FALSE(w->popup("field_names")->isEnabled());
     answers.open_answers.push_back({data});
     answers.yes_no_answers.push_back(false);
     w->popup("in_file_encoding")->set_list_index(4);
