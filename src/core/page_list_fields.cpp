@@ -73,23 +73,8 @@ QString page_list::pages(std::int64_t page_count) const
     return expand_pages(field_->text(), page_count, expander());
 }
 
-bool page_list::takes_letter(const QString& key) const
-{
-    if (key.size() != 1 || !key[0].isLetter())
-        return true;
-    // "L" stands for the page count in "L-1".
-    return !shortcut_word(key).isEmpty() || key.compare(QLatin1String("l"), Qt::CaseInsensitive) == 0;
-}
-
 bool page_list::eventFilter(QObject* watched, QEvent* event)
 {
-    // A letter that means nothing here is not typed: "abc" would otherwise leave
-    // "Bottom,Topc", a list that selects no page.
-    if (watched == field_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!takes_letter(key->text()))
-            return true;
-    }
     if (watched == field_ && event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat() && !key->text().isEmpty())

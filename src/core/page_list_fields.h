@@ -3,11 +3,11 @@
 // attaches the behaviour in its wire():  core::page_list::attach(text_field("pages"));
 //
 // `page_list`: the keys o, e, r and b (any case) replace the whole text by "Odd",
-// "Even", "Right,Left" and "Bottom,Top"; other letters are not typed, except "L" (the
-// page count, as in "L-1"); pages(count) gives the framed list
+// "Even", "Right,Left" and "Bottom,Top" (typed after the character went in); every
+// other key is typed as it is ("L-1": the page count less one); pages(count) gives the framed list
 // (",1,5,6,") of the selection, every page for an empty text.
 // `page_list_only` (the album's second page field): the keys a and o give "All" and
-// "Others"; other letters are typed as they are; an empty text selects nothing; no
+// "Others"; an empty text selects nothing; no
 // progressions.
 // Only pages from 1 to the page count are listed (see page_selection.h).
 #include "core/page_selection.h"
@@ -39,8 +39,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     /// The word a key stands for in this kind of field; empty for none.
     virtual QString shortcut_word(const QString& key) const;
-    /// False for a letter that is neither a shortcut nor part of the field's syntax.
-    virtual bool takes_letter(const QString& key) const;
     virtual page_expander expander() const { return page_expander::page_list; }
     template <class T>
     static T* install(ui::text_field* field);
@@ -56,9 +54,6 @@ public:
 protected:
     explicit page_list_only(ui::text_field* field) : page_list(field) {}
     QString shortcut_word(const QString& key) const override;
-    // The album's second field keeps whatever is typed: an item it does not know
-    // ("x") selects nothing there rather than ending a run.
-    bool takes_letter(const QString&) const override { return true; }
     page_expander expander() const override { return page_expander::page_list_only; }
     friend class page_list;
 };

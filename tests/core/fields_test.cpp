@@ -224,6 +224,19 @@ TEST_F(fields, shortcut_keys_and_pages)
     EXPECT_EQ(w->pages()->text(), "Odd");
     type(w->pages(), "B");
     EXPECT_EQ(w->pages()->text(), "Bottom,Top");
+    // Letters that are no shortcut are typed as they are: the word "All", the page
+    // count in "L-1", or an item the tools will report as selecting no page.
+    const struct {
+        const char* keys;
+        const char* text;
+    } typed[] = {{"All", "All"}, {"2-L-1", "2-L-1"}, {"x", "x"}, {"abc", "Bottom,Topc"}, {"ALl", "ALl"}};
+    for (const auto& t : typed) {
+        w->pages()->set_text("");
+        type(w->pages(), t.keys);
+        EXPECT_EQ(w->pages()->text(), t.text) << t.keys;
+    }
+    w->pages()->set_text("All");
+    EXPECT_EQ(core::page_list::of(w->pages())->pages(3), ",1,2,3,");
     w->pages()->set_text("");
     type(w->pages(), "1,5-10,12");
     EXPECT_EQ(w->pages()->text(), "1,5-10,12");

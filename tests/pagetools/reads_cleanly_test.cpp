@@ -28,16 +28,19 @@ using namespace pagetools_test;
 
 class ReadsCleanly : public page_tool_test {};
 
-TEST_F(ReadsCleanly, LettersThatMeanNothingAreNotTypedIntoAPageList)
+TEST_F(ReadsCleanly, APageListTypesEveryLetterButItsShortcuts)
 {
     auto* w = open<pagetools::rotate>();
     w->sides(3)->set_value(true);
     w->ex_pages()->clear();
     QTest::keyClicks(w->ex_pages(), "abc");
-    EXPECT_EQ(w->ex_pages()->text().toStdString(), "Bottom,Top") << "b is the field's shortcut, a and c mean nothing";
+    // b is the field's shortcut; a and c are typed (c beside the word, wherever the
+    // insertion point stood after the replacement).
+    const QString typed = w->ex_pages()->text();
+    EXPECT_TRUE(typed == "Bottom,Topc" || typed == "cBottom,Top") << typed.toStdString();
     w->ex_pages()->clear();
     QTest::keyClicks(w->ex_pages(), "2-L-1,x5");
-    EXPECT_EQ(w->ex_pages()->text().toStdString(), "2-L-1,5") << "L is the page count";
+    EXPECT_EQ(w->ex_pages()->text().toStdString(), "2-L-1,x5");
 }
 
 TEST_F(ReadsCleanly, AFlipOfAPageListThatSelectsNoPageIsRefused)
