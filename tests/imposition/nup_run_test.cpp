@@ -70,15 +70,16 @@ TEST(nup_run, settings_are_checked_in_order)
         {{true, "", "", "", "", "3", ""}, auto_rows},
         {{true, "", "", "", "", "3", "x"}, auto_rows},
         {{true, "Auto", "Auto", "Auto", "Auto", "2", "2"}, ""},
-        // A size below 0, and rows or columns that are no count, named by their field.
+        // A size below 0 named by its field; rows or columns that are no count pass
+        // to the writer (its grid of no copies says "Sheet size is small."), but
+        // the automatic sheet is not sized from a count below one.
         {{false, "-460", "475", "450", "310", "", ""}, "The sheet width reads -460: a sheet width must be above 0."},
         {{false, "460", "475", "450", "-3", "", ""}, "The print height reads -3: a print height must be above 0."},
-        {{false, "460", "475", "450", "310", "abc", ""},
-         "Rows reads \"abc\", which is not a number: type how many rows, or leave Rows empty to fit as many as the "
-         "sheet holds."},
-        {{false, "460", "475", "450", "310", "2", "0"},
-         "Cols reads 0: type 1 or more columns, or leave Cols empty to fit as many as the sheet holds."},
+        {{false, "460", "475", "450", "310", "abc", ""}, ""},
+        {{false, "460", "475", "450", "310", "2", "0"}, ""},
+        {{false, "460", "475", "450", "310", "-2", "3"}, ""},
         {{true, "", "", "", "", "-2", "3"}, "Rows reads -2: type 1 or more rows."},
+        {{true, "", "", "", "", "2", "0.5"}, "Cols reads 0.5: type 1 or more columns."},
         {{false, "460", "475", "450", "310", "2.5", "3"}, ""},
     };
     for (const row& r : rows)
@@ -123,20 +124,14 @@ TEST_F(nup_run_test, a_bad_setting_imposes_nothing)
     EXPECT_EQ(answers.messages(), QStringList{"Improper Print area"});
 }
 
-TEST_F(nup_run_test, a_size_below_zero_or_rows_of_letters_are_named)
+TEST_F(nup_run_test, a_size_below_zero_is_named)
 {
     ups* w = open_with_fake();
     core::input_files = {input("a.pdf")};
     w->sh_wd()->set_text("-460");
     w->do_action();
-    w->sh_wd()->set_text("460");
-    w->rows()->set_text("abc");
-    w->do_action();
     EXPECT_TRUE(fake->called.isEmpty());
-    EXPECT_EQ(answers.messages(),
-              (QStringList{"The sheet width reads -460: a sheet width must be above 0.",
-                           "Rows reads \"abc\", which is not a number: type how many rows, or leave Rows empty to fit "
-                           "as many as the sheet holds."}));
+    EXPECT_EQ(answers.messages(), QStringList{"The sheet width reads -460: a sheet width must be above 0."});
     EXPECT_TRUE(w->last_run_failed());
 }
 

@@ -318,6 +318,15 @@ TEST_F(ups_window_test, a_unit_change_converts_the_lengths_and_the_preferred_uni
     EXPECT_EQ(text_of(w, "sh_wd"), "320.04");
     w->sh_wd()->set_text("72pt"); // points typed in a length field convert like the others
     EXPECT_EQ(text_of(w, "sh_wd"), "25.40");
+    // Every unit label shows the unit chosen, also beside counts and percentages.
+    w->box("rect")->set_value(true);
+    w->box("percent")->set_value(true);
+    w->unit()->set_list_index(3); // "cm"
+    for (int i : {6, 7, 8})
+        EXPECT_EQ(w->unit_label(i)->text(), "cm") << i;
+    EXPECT_EQ(text_of(w, "s_margin"), "4"); // a count stays a count
+    w->box("rect")->set_value(false);
+    w->box("percent")->set_value(false);
 }
 
 TEST_F(ups_window_test, the_sheet_check_comes_before_any_dialog)

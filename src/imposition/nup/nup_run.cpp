@@ -32,20 +32,14 @@ QString nup_settings_problem(const nup_sheet_texts& s)
     } else if (number_value(s.rows) == 0 || number_value(s.columns) == 0) {
         return "Auto Page Size requires both rows and columns to be specified.";
     }
-    // A typed count of rows or columns must be one: "abc" or "0" would give no grid.
-    for (const auto& [text, field, what] :
-         {std::tuple{s.rows, "Rows", "rows"}, std::tuple{s.columns, "Cols", "columns"}}) {
-        if (text.trimmed().isEmpty())
-            continue;
-        const QString blank = s.auto_size
-                                  ? QStringLiteral(".")
-                                  : QStringLiteral(", or leave %1 empty to fit as many as the sheet holds.").arg(field);
-        if (!core::begins_with_number(text))
-            return QStringLiteral("%1 reads \"%2\", which is not a number: type how many %3%4")
-                .arg(field, text, what, blank);
-        if (number_value(text) < 1)
-            return QStringLiteral("%1 reads %2: type 1 or more %3%4").arg(field, text.trimmed(), what, blank);
-    }
+    // The automatic sheet is sized from the typed counts: a count below one
+    // ("-2", "0.5") would give a sheet of no size or a negative one. Without it a
+    // count that is no count leaves the writer a grid of no copies ("Sheet size is small.").
+    if (s.auto_size)
+        for (const auto& [text, field, what] :
+             {std::tuple{s.rows, "Rows", "rows"}, std::tuple{s.columns, "Cols", "columns"}})
+            if (number_value(text) < 1)
+                return QStringLiteral("%1 reads %2: type 1 or more %3.").arg(field, text.trimmed(), what);
     return {};
 }
 

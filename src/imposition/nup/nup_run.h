@@ -15,8 +15,8 @@ struct nup_sheet_texts {
 /// "Please specify Sheet size and Print area", a size below 0 by its field ("The
 /// sheet width reads -460: ..."), "Improper Print area" (a print area larger than
 /// the sheet) or, with the automatic sheet size, "Auto Page Size requires both rows
-/// and columns to be specified."; then Rows or Cols typed as no number or below 1
-/// ("Rows reads \"abc\", which is not a number: ...").
+/// and columns to be specified."; then, for the automatic sheet, Rows or Cols
+/// below 1 ("Rows reads -2: type 1 or more rows.").
 QString nup_settings_problem(const nup_sheet_texts& s);
 
 /// The message after a run: one file "<output name> file created with <c>

@@ -268,12 +268,6 @@ void ups::load_units()
             continue;
         field(name)->set_text(number_in_new_unit(field(name)->text(), old_unit));
     }
-    if (counts) {
-        unit_label(7)->set_text(QString());
-        unit_label(8)->set_text(QString());
-    }
-    if (box("percent")->value())
-        unit_label(6)->set_text("%");
 }
 
 void ups::set_names_Change()
