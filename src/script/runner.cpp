@@ -379,6 +379,15 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
         result.ok = false;
         return std::nullopt;
     }
+    qsizetype batched = 0;
+    for (const batch& b : *batches)
+        batched += b.count;
+    if (batched < present.size()) {
+        const QStringList left = present.mid(batched);
+        tell(told, QString::number(left.size()) + (left.size() == 1 ? " file was" : " files were") +
+                       " not run: the script runs " + request.per_run.trimmed() + " files at a time, and " +
+                       file_names(left) + (left.size() == 1 ? " is" : " are") + " left over after the last of them.");
+    }
     result.outputs.clear();
     QString next;
     QStringList continue_files;

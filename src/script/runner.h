@@ -90,8 +90,8 @@ struct execute_result {
 /// A "continue" step is about to start the next script on `request.files`.
 using chain_hook = std::function<void(const execute_request& request)>;
 
-/// Execute: runs the script over the files a batch at a time (the files left
-/// over make a last, smaller batch), then the script named by a "continue" step
+/// Execute: runs the script over the files a batch at a time (only full batches:
+/// the files left over after the last one are not run, and the user is told which), then the script named by a "continue" step
 /// over the outputs, and so on; a chain that comes back to one of its scripts
 /// stops. Variables go to the chained script by name. Every input of the whole
 /// Execute, in every batch, step and chained script, is kept in

@@ -182,8 +182,8 @@ std::optional<QList<batch>> plan_batches(int files, const QString& per_run)
     if (n < 1 || n != std::floor(n) || n > 1e9)
         return std::nullopt;
     const int size = int(n);
-    for (int first = 0; first < files; first += size)
-        runs.append({first, std::min(size, files - first)});
+    for (int first = 0; first + size <= files; first += size)
+        runs.append({first, size});
     return runs;
 }
 

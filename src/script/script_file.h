@@ -88,8 +88,9 @@ struct batch {
 };
 
 /// The runs of one Execute over `files` rows: all in one run when `per_run` is
-/// empty, else runs of that many files, the files left over making a last, smaller
-/// run. Nothing when `per_run` is not a whole number of at least 1.
+/// empty, else runs of that many files; only full runs are made, so the files left
+/// over after the last of them are not run. Nothing when `per_run` is not a whole
+/// number of at least 1.
 std::optional<QList<batch>> plan_batches(int files, const QString& per_run);
 
 } // namespace script

@@ -1,5 +1,5 @@
 // End to end with the n-up tool: a step recorded from its window replays over
-// five files two at a time, with a variable in a value and the outputs of one
+// six files two at a time, with a variable in a value and the outputs of one
 // step handed to the next.
 #include "app/all_tools.h"
 #include "imposition/nup/ups_window.h"
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(NupScript, ARecordedNupStepReplaysOverFiveFilesTwoAtATimeWithAVariable)
+TEST_F(NupScript, ARecordedNupStepReplaysOverSixFilesTwoAtATimeWithAVariable)
 {
     auto* w = open<script_window>();
     w->new_script()->set_text("sheets");
@@ -65,7 +65,7 @@ TEST_F(NupScript, ARecordedNupStepReplaysOverFiveFilesTwoAtATimeWithAVariable)
     again->scripts()->set_list_index(int(again->script_array.indexOf("sheets")) + 1);
     ASSERT_EQ(again->var_list()->row_count(), 1);
     again->var_list()->set_cell(0, 1, "JOB 7");
-    again->file_list_DropObject(pdfs({"f1.pdf", "f2.pdf", "f3.pdf", "f4.pdf", "f5.pdf"}));
+    again->file_list_DropObject(pdfs({"f1.pdf", "f2.pdf", "f3.pdf", "f4.pdf", "f5.pdf", "f6.pdf"}));
     again->no_files()->set_text("2");
     // Each replayed n-up window closes with a length field holding the focus:
     // the window gives it up as it closes, so its deletion sends no late focus-out.
@@ -73,7 +73,7 @@ TEST_F(NupScript, ARecordedNupStepReplaysOverFiveFilesTwoAtATimeWithAVariable)
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.runs, 3);
     QStringList expected;
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 6; ++i)
         expected << file(QString("f%1_r_ups.pdf").arg(i));
     EXPECT_EQ(result.outputs, expected);
     for (const QString& out : expected) {

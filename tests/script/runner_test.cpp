@@ -33,19 +33,22 @@ TEST_F(Runner, FiveFilesTwoAtATimeChainFromStepToStepWithAVariable)
     const auto result = script::execute(
         {.script = "two", .files = files, .per_run = "2", .var_names = {"X"}, .var_values = {"repeat(a,2)"}});
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.runs, 3) << "the fifth file makes a last, smaller run";
+    EXPECT_EQ(result.runs, 2) << "only full batches run: the fifth file is left over";
     QStringList expected;
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 4; ++i)
         expected << file(QString("f%1_a,a_b.pdf").arg(i));
     EXPECT_EQ(result.outputs, expected);
     for (const QString& out : expected)
         EXPECT_TRUE(QFile::exists(out)) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(file("f5_a,a.pdf")));
     const auto& runs = tag_tool::runs();
-    ASSERT_EQ(runs.size(), 6);
+    ASSERT_EQ(runs.size(), 4);
     EXPECT_EQ(runs[0], files.mid(0, 2));
     EXPECT_EQ(runs[1], (QStringList{file("f1_a,a.pdf"), file("f2_a,a.pdf")})) << "step 2 works on step 1's outputs";
-    EXPECT_EQ(runs[4], files.mid(4, 1));
-    EXPECT_TRUE(answers.messages().isEmpty()) << "a replay shows no success message";
+    EXPECT_EQ(runs[2], files.mid(2, 2));
+    // No success message in a replay; the file left over is told.
+    EXPECT_EQ(answers.messages(), QStringList{"1 file was not run: the script runs 2 files at a time, and f5.pdf is "
+                                              "left over after the last of them."});
     EXPECT_EQ(core::script_mode, "");
     EXPECT_TRUE(core::view_imposed) << "given back after the run";
     EXPECT_FALSE(core::fin);
@@ -139,14 +142,14 @@ TEST_F(Runner, BadLinesUnknownToolsAndMissingInputsAreReportedAndNothingIsLost)
 TEST_F(Runner, AFailedStepStopsItsBatchOnlyNamesTheFileAndListsWhatItWrote)
 {
     write_script("f", {"add_text", "tag~1|", "add_text", "tag~2|"});
-    const QStringList files = inputs({"a.pdf", "bad.pdf", "c.pdf"});
+    const QStringList files = inputs({"a.pdf", "bad.pdf", "c.pdf", "d.pdf"});
     const auto result = script::execute({.script = "f", .files = files, .per_run = "2"});
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(answers.messages(), QStringList{"Step 1 (add_text) could not process bad.pdf; it wrote a_1.pdf from its "
                                               "other files, and the steps after it were not done in that run."});
     ASSERT_EQ(tag_tool::runs().size(), 3) << "step 2 of the first batch never ran";
-    EXPECT_EQ(tag_tool::runs()[1], files.mid(2, 1));
-    EXPECT_EQ(result.outputs, (QStringList{file("a_1.pdf"), file("c_1_2.pdf")}));
+    EXPECT_EQ(tag_tool::runs()[1], files.mid(2, 2));
+    EXPECT_EQ(result.outputs, (QStringList{file("a_1.pdf"), file("c_1_2.pdf"), file("d_1_2.pdf")}));
     EXPECT_TRUE(QFile::exists(file("a_1.pdf")));
     EXPECT_FALSE(QFile::exists(file("a_1_2.pdf")));
 }
@@ -248,7 +251,9 @@ TEST(ScriptFile, NamesBatchesRepeatAndReading)
             out << b.count;
         return out;
     };
-    EXPECT_EQ(sizes(5, "2"), (QList<int>{2, 2, 1}));
+    // Only full batches: the fifth file of five, two at a time, is not run.
+    EXPECT_EQ(sizes(5, "2"), (QList<int>{2, 2}));
+    EXPECT_EQ(sizes(1, "2"), (QList<int>{}));
     EXPECT_EQ(sizes(5, ""), (QList<int>{5}));
     EXPECT_EQ(sizes(4, "2"), (QList<int>{2, 2}));
     for (const char* bad : {"0", "-1", "abc", "0.5", "2.5"})

@@ -89,7 +89,7 @@ TEST_F(ScriptWindow, OpensFreshWithItsControlsInPlace)
     vexa_test::save_screenshot(w->frame(), "script_window");
 }
 
-TEST_F(ScriptWindow, ARecordedStepReplaysOverFiveFilesTwoAtATimeWithAVariable)
+TEST_F(ScriptWindow, ARecordedStepReplaysOverSixFilesTwoAtATimeWithAVariable)
 {
     auto* w = open_window();
     w->new_script()->set_text("rec");
@@ -118,14 +118,14 @@ TEST_F(ScriptWindow, ARecordedStepReplaysOverFiveFilesTwoAtATimeWithAVariable)
     choose(again, "rec");
     ASSERT_EQ(rows(again->var_list()), QStringList{"x"});
     again->var_list()->set_cell(0, 1, "V");
-    const QStringList files = inputs({"f1.pdf", "f2.pdf", "f3.pdf", "f4.pdf", "f5.pdf"});
+    const QStringList files = inputs({"f1.pdf", "f2.pdf", "f3.pdf", "f4.pdf", "f5.pdf", "f6.pdf"});
     again->file_list_DropObject(files);
     again->no_files()->set_text("2");
     tag_tool::runs().clear();
     const auto result = again->do_script();
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(tag_tool::runs().size(), 3);
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 6; ++i)
         EXPECT_TRUE(QFile::exists(file(QString("f%1_V.pdf").arg(i))));
     EXPECT_EQ(answers.messages(), QStringList{"1 files tagged."}) << "only the recorded run spoke";
 }

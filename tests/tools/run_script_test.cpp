@@ -93,19 +93,19 @@ TEST_F(RunScript, AMissingScriptOrInputExitsWithOne)
     EXPECT_EQ(no_input.output, "message: Input file not found: " + dir().toStdString() + "/gone.pdf\n");
 }
 
-TEST_F(RunScript, AnNupStepImposesFiveFilesTwoAtATime)
+TEST_F(RunScript, AnNupStepImposesSixFilesTwoAtATime)
 {
     const QString script = write("nup.sts", "ups\r\njob_desc~JOB 7|\r\n");
     QStringList args{"--batch", "2", script};
     std::string expected;
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= 6; ++i) {
         args << write(QString("f%1.pdf").arg(i), core::start_pdf_bytes());
         expected += "output: " + dir().toStdString() + "/f" + std::to_string(i) + "_ups.pdf\n";
     }
     const auto r = run(args);
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.output, expected) << "a replay shows no success message";
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= 6; ++i) {
         const std::string out = dir().toStdString() + "/f" + std::to_string(i) + "_ups.pdf";
         EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", out}).exit_code, 0) << out;
         EXPECT_NE(vexa_test::run_command({"pdftotext", out, "-"}).output.find("JOB 7"), std::string::npos);
