@@ -1,6 +1,8 @@
 // The split window: its opening state, the parts list, the run from the window, the
 // script step (recorded and replayed) and "Memory".
+#include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -62,6 +64,19 @@ TEST_F(SplitWindow, OpensWithItsStartingStateAndASoundLayout)
     EXPECT_EQ(core::split_scale_h, 0);
     EXPECT_EQ(core::split_scale_v, 0);
     EXPECT_EQ(core::split_scale_pages, "2,5");
+    // The parts stand at the right of their column: the first row's "1" is drawn in
+    // the right half of the cell.
+    QApplication::processEvents();
+    const QRect cell = w->parts()->visualRect(w->parts()->model()->index(0, 0));
+    const QImage shot = w->parts()->viewport()->grab().toImage();
+    int leftmost_ink = -1;
+    for (int x = cell.left(); x <= cell.right() && leftmost_ink < 0; ++x)
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+            if (qGray(shot.pixel(x, y)) < 100) {
+                leftmost_ink = x;
+                break;
+            }
+    EXPECT_GT(leftmost_ink, cell.center().x()) << "the part's text starts at " << leftmost_ink;
     vexa_test::save_screenshot(w->frame(), "split_window");
 }
 

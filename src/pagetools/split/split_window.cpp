@@ -10,6 +10,7 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "engine/pdf_engine.h"
+#include "ui/list_columns.h"
 #include "pagetools/split/split_writer.h"
 
 namespace pagetools {
@@ -141,6 +142,7 @@ void split::open_tool()
     val_type_button(2)->setText("Value (" + core::pref_unit + ")");
     olap_mlabel()->set_text(core::pref_unit);
     unit_label()->set_text(core::pref_unit);
+    ui::align_list_column(*parts(), 0, Qt::AlignRight);
     val_type_button(0)->set_value(true);
     core::split_scale_h = 0;
     core::split_scale_v = 0;
