@@ -1063,6 +1063,9 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     w->text_field("sort_fields")->set_text("1");
     w->sort_data();
     EXPECT_EQ(grid->cell(0, 0), "Amy");
+    // The sort key is the records' last field; the grid keeps the menu's columns.
+    EXPECT_EQ(w->heading().last(), "sort_column");
+    EXPECT_EQ(grid->columnCount(), 2);
 
     grid->set_list_index(0);
     EXPECT_EQ(w->text_field("row_number")->text(), "1");
@@ -1139,6 +1142,13 @@ TEST_F(variable_data_window_test, TheEncodingMenuReadsWithThePlainReaderWhatever
     const QString data = in(dir, "data.txt");
     write_bytes(data, "a\r\nb\r\n\r\nc\r\nd\r\n");
     w->text_field("group")->set_text("2*");
+    // With the dialog cancelled nothing is read and the row list is emptied.
+    w->text_field("view_rows")->set_text("1-9");
+    answers.open_answers.push_back({});
+    w->popup("in_file_encoding")->set_list_index(3);
+    EXPECT_TRUE(w->records().isEmpty());
+    EXPECT_EQ(w->text_field("view_rows")->text(), "");
+    EXPECT_FALSE(w->popup("field_names")->isEnabled());
     answers.open_answers.push_back({data});
     answers.yes_no_answers.push_back(false);
     w->popup("in_file_encoding")->set_list_index(4);
