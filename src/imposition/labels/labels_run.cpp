@@ -48,12 +48,11 @@ void labels::do_action()
 
 void labels::clear_after_run()
 {
-    file_list()->delete_all_rows();
+    remove_all_rows();
     sizes.clear();
     total_width()->set_text({});
     pdf_page = {}; // the preview shows nothing
     pdf_canvas()->refresh();
-    file_list_Change();
 }
 
 } // namespace imposition
