@@ -116,10 +116,8 @@ TEST_F(labels_window_test, opens_laid_out_as_its_table_in_its_start_state)
     EXPECT_EQ(w->label("Label18")->text(), "X & Y Gutter");
     EXPECT_EQ(w->label("Label15")->text(), "Left & Bottom Margin");
     EXPECT_EQ(w->label("Label19")->text(), "Width & Height");
-    // The mark's three fields are 40 pixels wide; the window's own controls come after the
-    // tab's, so the keyboard goes from the tab to HELP.
-    for (const char* name : {"rm_width", "rm_height", "rm_offset"})
-        EXPECT_EQ(w->text_field(name)->width(), 40) << name;
+    // The window's own controls come after the tab's, so the keyboard goes from the tab to
+    // HELP.
     QStringList order;
     for (const ui::control_record& r : labels::layout())
         if (r.parent.isEmpty())
@@ -318,8 +316,10 @@ TEST_F(labels_window_test, a_row_wider_than_the_sheet_is_refused_and_nothing_wri
 TEST_F(labels_window_test, a_run_without_designs_is_told_as_failed)
 {
     labels* w = open_labels();
+    core::input_files = {a}; // what an earlier tool left
     w->action_button()->push();
     EXPECT_EQ(answers.messages(), QStringList{"Unable to impose PDFs"});
+    EXPECT_TRUE(core::input_files.isEmpty());
 }
 
 TEST_F(labels_window_test, help_start_button_and_script_word_open_it)

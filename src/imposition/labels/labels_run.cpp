@@ -9,6 +9,8 @@ namespace imposition {
 void labels::do_action()
 {
     toolkit::run_context context = program_run_context();
+    // The program's input files are this run's output alone from now on: none when it fails.
+    core::input_files.clear();
     const labels_settings s = settings();
     if (s.designs.empty()) {
         // Nothing to name the output after: told as a failed run.
