@@ -1,5 +1,6 @@
 #include "variable_data_window/print_layout.h"
 
+#include "core/file_types.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
@@ -519,7 +520,7 @@ void print_layout::template_button_Action()
 {
     if (!w_.check_box("layout")->value())
         return;
-    const QStringList files = ui::open_files({.types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}}});
+    const QStringList files = ui::open_files({.types = {{core::pdf_file_type().name, {QStringLiteral("pdf")}}}});
     if (files.isEmpty())
         return;
     card_size size;

@@ -7,6 +7,7 @@
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
+#include "core/file_types.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
 #include "engine/render.h"
@@ -363,6 +364,13 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
     w->bevel_button("template_button")->push();
     EXPECT_EQ(text(w, "cardx"), "100.00");
     EXPECT_EQ(text(w, "cols"), "3");
+    // The dialog, without a prompt, offers one file of the program's PDF type.
+    const ui::file_request& asked = answers.calls().back().request;
+    EXPECT_EQ(asked.title, "");
+    EXPECT_FALSE(asked.multiple);
+    ASSERT_EQ(asked.types.size(), 1u);
+    EXPECT_EQ(asked.types[0].name, core::pdf_file_type().name);
+    EXPECT_EQ(asked.types[0].extensions, QStringList{"pdf"});
 
     // A file that is not a PDF changes nothing.
     w->bevel_button("template_button")->on_drop_object({QString::fromStdString((dir / "a.txt").string())});
