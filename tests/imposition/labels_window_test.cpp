@@ -336,7 +336,7 @@ TEST_F(labels_window_test, the_script_step_records_and_reads_back_the_rows)
     const toolkit::script_record record = w->step_record();
     EXPECT_EQ(record.line(), "sh_wd~320.00mm|sh_ht~475.00mm|xg~3mm|yg~5mm|bottom_margin~10mm|bleed~0.00mm|"
                              "row_align~1|reg_mark~2|rm_width~4.00mm|rm_height~4.00mm|rm_offset~2.00mm|rm_align~0|"
-                             "repeat~2#1|rotate~#90|");
+                             "repeat~2#1|rotate~#90");
     // Replayed in inches with the two designs as the step's files.
     const QString step = QDir(qpath(dir.path())).filePath("step.sts");
     QFile f(step);
@@ -383,7 +383,7 @@ TEST_F(labels_window_test, a_recorded_step_replays_through_the_runner_to_the_sam
     EXPECT_EQ(answers.messages(), QStringList{"2 PDFs imposed in a_labels.pdf"});
     const std::string recorded = vexa_test::read_file(script.toStdString());
     EXPECT_EQ(recorded.rfind("labels\r\n", 0), 0u) << recorded;
-    EXPECT_NE(recorded.find("|repeat~2#1|rotate~#90|"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("|repeat~2#1|rotate~#90\r\n"), std::string::npos) << recorded;
 
     vexa_test::temp_dir replay;
     const auto copy = [&](const QString& from) {
