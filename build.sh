@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Vexa PDF PRO: set up, build, and either start the program or run the tests.
-#   ./build.sh run    install packages, build the program and its uninstaller (release,
-#                     into build/) and start the program
+#   ./build.sh run    install the packages the program needs (.ci/packages.txt), build the
+#                     program and its uninstaller (release, into build/) and start the program
 #   ./build.sh build  the same without starting it
-#   ./build.sh test   install packages, build everything (with sanitizers, into
-#                     build-test/) and run every test
+#   ./build.sh test   install those and the packages the tests add (.ci/test-packages.txt),
+#                     build everything (with sanitizers, into build-test/) and run every test
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mode="${1:-run}"
 
+# Installs the packages the lists given name (files in .ci/) that are not installed yet.
 install_packages() {
-  local sudo=""
+  local sudo="" list lists=()
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  mapfile -t pkgs < <(grep -v '^\s*#' "$here/.ci/packages.txt" | grep -v '^\s*$')
+  for list in "$@"; do lists+=("$here/.ci/$list"); done
+  mapfile -t pkgs < <(cat "${lists[@]}" | grep -v '^\s*#' | grep -v '^\s*$')
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -39,16 +41,16 @@ build_program() {
 
 case "$mode" in
   run)
-    install_packages
+    install_packages packages.txt
     build_program
     exec "$here/build/src/app/vexapdfpro"
     ;;
   build)
-    install_packages
+    install_packages packages.txt
     build_program
     ;;
   test)
-    install_packages
+    install_packages packages.txt test-packages.txt
     configure_and_build "$here/build-test" -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON
     export QT_QPA_PLATFORM=offscreen
     export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

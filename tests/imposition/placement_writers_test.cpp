@@ -299,6 +299,27 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
              return single_copy(d, s);
          },
          expect::warns, "outside the sheet"},
+        // Single copy: the same gauges, counted alike over every sheet side.
+        {"single copy with side lay on a sheet with room for it",
+         [](auto d) {
+             single_copy_settings s = single_copy_sheet();
+             s.geometry.sheet_w += 2 * 20 * pt_per_mm;
+             s.geometry.print_w += 2 * 20 * pt_per_mm;
+             s.side_lay = true;
+             return single_copy(d, s);
+         },
+         expect::fits, ""},
+        // A left margin of 3 mm: on each of the two sides the left gauge, reaching 4 mm in,
+        // lies over the bottom row's first copy.
+        {"single copy with side lay over the copies",
+         [](auto d) {
+             single_copy_settings s = single_copy_sheet();
+             s.geometry.duplex = false;
+             s.geometry.left_margin = 3 * pt_per_mm;
+             s.side_lay = true;
+             return single_copy(d, s);
+         },
+         expect::warns, "The side-lay marks lie over 2 copies"},
         {"single copy on a plate smaller than the sheet",
          [](auto d) {
              single_copy_settings s = single_copy_sheet();

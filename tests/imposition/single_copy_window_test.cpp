@@ -422,6 +422,23 @@ TEST_F(single_copy_window_test, runs_tell_what_they_made)
     EXPECT_EQ(w->field("pdf_file")->text(), "");
 }
 
+TEST_F(single_copy_window_test, a_run_by_hand_tells_of_copies_under_the_side_lay_marks)
+{
+    // An automatic sheet hugs its two copies a side: the gauges, 4 mm in, lie over both
+    // on the front and on the back.
+    make_a6("a.pdf", 4);
+    single_copy* w = open_window();
+    w->field("columns")->set_text("2");
+    w->field("rows")->set_text("1");
+    w->box("auto")->set_value(true);
+    w->box("side_lay")->set_value(true);
+    core::input_files = {input("a.pdf")};
+    w->do_action();
+    EXPECT_TRUE(QFile::exists(input("a_single.pdf")));
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"The side-lay marks lie over 4 copies", "Imposed PDF a_single.pdf created."}));
+}
+
 TEST_F(single_copy_window_test, a_stack_size_writes_a_folder_of_stack_files)
 {
     make_a6("x.pdf", 12);

@@ -42,6 +42,9 @@ TEST(PlacementReplay, AWarningIsPrintedAndARefusalFailsTheStep)
         // row's two copies on each of the two sheets.
         {"copies under the side-lay marks", "ups\r\nauto~1|columns~2|rows~2|side_lay~1|\r\n", 0,
          "warning: The side-lay marks lie over 4 copies", "a4_ups.pdf"},
+        // Single copy on an automatic sheet: its gauges lie over the copies too.
+        {"single copy's copies under the side-lay marks", "single_copy\r\nauto~1|columns~2|rows~1|side_lay~1|\r\n", 0,
+         "warning: The side-lay marks lie over 2 copies", "a4_single.pdf"},
         // Margins typed past the sheet: the copies are placed and counted.
         {"copies pushed off the sheet",
          "single_copy\r\nsh_wd~220mm|sh_ht~310mm|prt_wd~215mm|prt_ht~305mm|left_margin~150mm|\r\n", 0,

@@ -28,19 +28,19 @@ side_lay_boxes side_lay_extent(double sheet_width, double grid_bottom)
     return {left, right};
 }
 
-int copies_under_side_lay(const std::vector<toolkit::sheet_box>& copies, double sheet_width, double grid_bottom)
+void side_lay_check::add_sheet(const std::vector<toolkit::sheet_box>& copies, double sheet_width, double grid_bottom)
 {
     const side_lay_boxes gauges = side_lay_extent(sheet_width, grid_bottom);
-    return static_cast<int>(std::count_if(copies.begin(), copies.end(), [&](const toolkit::sheet_box& b) {
+    copies_ += static_cast<int>(std::count_if(copies.begin(), copies.end(), [&](const toolkit::sheet_box& b) {
         return toolkit::boxes_overlap(b, gauges.left) || toolkit::boxes_overlap(b, gauges.right);
     }));
 }
 
-QString side_lay_warning(int copies)
+QString side_lay_check::warning() const
 {
-    if (copies <= 0)
+    if (copies_ <= 0)
         return {};
-    return QStringLiteral("The side-lay marks lie over %1 %2").arg(copies).arg(copies == 1 ? "copy" : "copies");
+    return QStringLiteral("The side-lay marks lie over %1 %2").arg(copies_).arg(copies_ == 1 ? "copy" : "copies");
 }
 
 } // namespace imposition

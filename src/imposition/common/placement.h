@@ -23,10 +23,18 @@ struct side_lay_boxes {
 };
 side_lay_boxes side_lay_extent(double sheet_width, double grid_bottom);
 
-/// How many of `copies` the side-lay gauges lie over.
-int copies_under_side_lay(const std::vector<toolkit::sheet_box>& copies, double sheet_width, double grid_bottom);
+/// The copies the side-lay gauges lie over, counted sheet by sheet over a run, and the
+/// warning the run gives of them: every writer that draws the gauges tells it alike.
+class side_lay_check {
+public:
+    /// Counts the `copies` of one sheet `sheet_width` wide whose grid's bottom edge is
+    /// `grid_bottom` that the gauges lie over.
+    void add_sheet(const std::vector<toolkit::sheet_box>& copies, double sheet_width, double grid_bottom);
+    /// "The side-lay marks lie over 2 copies"; empty for none.
+    QString warning() const;
 
-/// "The side-lay marks lie over 2 copies"; empty for none.
-QString side_lay_warning(int copies);
+private:
+    int copies_ = 0;
+};
 
 } // namespace imposition

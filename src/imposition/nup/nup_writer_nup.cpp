@@ -278,7 +278,7 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         return false;
     reporter.show_stage(QStringLiteral("Laying out pages."));
     reporter.show_progress(0, page_count);
-    int under_side_lay = 0;
+    side_lay_check side_lay;
     for (int i = 1; i <= page_count; ++i) {
         reporter.show_progress(i, page_count);
         sheet_grid layout;
@@ -292,7 +292,7 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         run.draw_sheet(i, page_count, layout);
         // The gauges stand where the grid's bottom ended up (a flexible height moves it).
         if (settings.side_lay)
-            under_side_lay += copies_under_side_lay(run.copy_boxes(layout), layout.osx, layout.pbm);
+            side_lay.add_sheet(run.copy_boxes(layout), layout.osx, layout.pbm);
         result.ocol = layout.ocol;
         result.orow = layout.orow;
         result.total = layout.total;
@@ -308,7 +308,7 @@ bool write_nup(const nup_settings& settings, engine::pdf_engine& pdf, const tool
         reporter.warn(note);
     if (!finished)
         return false;
-    if (const QString note = side_lay_warning(under_side_lay); !note.isEmpty())
+    if (const QString note = side_lay.warning(); !note.isEmpty())
         result.warnings << note;
     result.sheets = page_count;
     result.ok = true;

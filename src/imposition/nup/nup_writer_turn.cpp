@@ -206,13 +206,13 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
     // Typed margins and a typed centre gap are not tested against the sheet: the copies
     // they push off it are counted and the user told, as are copies under the gauges.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
-    int under_side_lay = 0;
+    side_lay_check side_lay;
     for (const auto& cells : sheets) {
         const std::vector<toolkit::sheet_box> boxes = run.copy_boxes(cells);
         for (const toolkit::sheet_box& b : boxes)
             check.add(b, grid.osx, grid.osy);
         if (settings.side_lay)
-            under_side_lay += copies_under_side_lay(boxes, grid.osx, grid.pbm);
+            side_lay.add_sheet(boxes, grid.osx, grid.pbm);
     }
 
     reporter.show_stage(QStringLiteral("Laying out pages."));
@@ -234,7 +234,7 @@ bool write_work(work_style style, const nup_settings& settings, engine::pdf_engi
         return false;
     if (!check.fits())
         result.warnings << check.warning();
-    if (const QString note = side_lay_warning(under_side_lay); !note.isEmpty())
+    if (const QString note = side_lay.warning(); !note.isEmpty())
         result.warnings << note;
     result.ocol = grid.ocol;
     result.orow = grid.orow;

@@ -282,17 +282,26 @@ bool plan_job(const single_copy_settings& s, engine::pdf_engine& engine, int pag
     }
     // Typed margins and gutters are not tested against the sheet: the copies they push
     // off it are counted and the user told.
+    // So are the copies the side-lay gauges, drawn on every side, lie over.
     toolkit::placement_check check(QStringLiteral("copy"), QStringLiteral("copies"));
+    side_lay_check side_lay;
+    std::vector<toolkit::sheet_box> copies;
     for (const single_copy_side& side : job.plan.sheets) {
+        copies.clear();
         std::size_t k = 0;
         for (int r = 1; r <= grid.orow; ++r)
             for (int c = 1; c <= grid.ocol; ++c, ++k)
                 if (k < side.cells.size() && side.cells[k] > 0)
-                    check.add({grid.cell_x(c, side.back), grid.cell_y(r, s.top_down), grid.cw, grid.ch}, grid.osx,
-                              grid.osy);
+                    copies.push_back({grid.cell_x(c, side.back), grid.cell_y(r, s.top_down), grid.cw, grid.ch});
+        for (const toolkit::sheet_box& copy : copies)
+            check.add(copy, grid.osx, grid.osy);
+        if (s.side_lay)
+            side_lay.add_sheet(copies, grid.osx, grid.pbm);
     }
     if (!check.fits())
         out.warnings << check.warning();
+    if (const QString note = side_lay.warning(); !note.isEmpty())
+        out.warnings << note;
     if (!s.plate_desc.isEmpty() && s.pl_x <= 0)
         out.warnings << QStringLiteral("No plate is chosen: the plate description lies below the sheet, outside the "
                                        "page, and only the upper half of its colour boxes is on the sheet.");
