@@ -49,6 +49,8 @@ TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
     EXPECT_EQ(w->font_size()->text(), "10");
     EXPECT_EQ(w->label("Label13")->text(), "mm");
     EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_TRUE(w->set_size_label()->isVisible()) << "the form shows the Set Size hint until a mode hides it";
+    EXPECT_EQ(w->set_size_label()->text(), "Value, Blank for same size, max or min");
     // The markers beside the text field read in the size of the text around them.
     EXPECT_EQ(QFontInfo(w->label("Label16")->font()).pixelSize(), QFontInfo(w->label("Label14")->font()).pixelSize());
     vexa_test::save_screenshot(w->frame(), "resize_window");
