@@ -135,8 +135,9 @@ TEST_F(ResizeWindow, ARunWritesTheResizedFileAndTellsOnce)
 }
 
 // What the action button reads while a file is worked on: "Reading PDF" as the run takes
-// it up, then the stages of the mode's writer; the bleed writers build their pages under
-// "Reading PDF" and show their own caption only while the file is written.
+// it up, then the stages of the mode's writer; the margin writer shows none, the bleed
+// writers build their pages under "Reading PDF" and show their own caption only while the
+// file is written.
 TEST_F(ResizeWindow, TheActionButtonShowsTheStagesOfTheRun)
 {
     split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}});
@@ -145,7 +146,7 @@ TEST_F(ResizeWindow, TheActionButtonShowsTheStagesOfTheRun)
         const char* stages;
     };
     const mode_case cases[] = {
-        {nullptr, "Reading PDF | Resizing PDF pages | Writing resized PDF | Resize Pages"},
+        {nullptr, "Reading PDF | Resize Pages"},
         {"as_bleed_pdf", "Reading PDF | Writing PDF with Bleed | Resize Pages"},
     };
     for (const mode_case& c : cases) {
