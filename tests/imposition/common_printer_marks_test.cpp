@@ -13,7 +13,7 @@ using namespace nup_test;
 namespace {
 
 image draw_and_render(const vexa_test::temp_dir& dir, double w, double h,
-                      const std::function<void(engine::pdf_engine&)>& draw)
+                      const std::function<void(engine::pdf_engine&)>& draw, double dpi = 144)
 {
     const auto file = dir / "marks.pdf";
     engine::pdf_engine pdf;
@@ -24,7 +24,7 @@ image draw_and_render(const vexa_test::temp_dir& dir, double w, double h,
     pdf.set_color_space(engine::device_space::cmyk);
     draw(pdf);
     pdf.close_document();
-    return render(file, 1, 144);
+    return render(file, 1, dpi);
 }
 
 cut_mark_style plain_style()
@@ -149,6 +149,33 @@ TEST(common_printer_marks, l_marks_and_side_lay_scales)
     EXPECT_TRUE(img.inked_near(11.34 - 1.42, 385.04 - 60, 0.75));
     EXPECT_TRUE(img.inked_near(595.28 + 11.34 - 8 * 2.83, 385.04 + 60, 0.75));
     EXPECT_FALSE(img.inked_near(30, 385.04 + 60, 2));
+}
+
+// Each side-lay gauge is stroked as one path at 0.5 pt: its ticks are as wide as its axis.
+TEST(common_printer_marks, side_lay_ticks_share_the_axis_width)
+{
+    vexa_test::temp_dir dir;
+    const image img = draw_and_render(
+        dir, 60, 300, [&](engine::pdf_engine& pdf) { draw_side_lay(pdf, {0, 0, 0, 1}, 40, 100, "Helvetica"); }, 720);
+    // Across the first upper tick (x 11.34) and the first lower one (x 9.92), 40 pt from
+    // the axis at y 185.04; across the axis itself, between the ticks 3.54 pt left of the
+    // origin.
+    const auto inked_width = [&](double x, double y, bool across_x) {
+        int inked = 0;
+        for (double d = -1; d <= 1; d += 0.1) {
+            const rgb c = across_x ? img.at(x + d, y) : img.at(x, y + d);
+            if (c[0] >= 0 && c[0] + c[1] + c[2] < 600)
+                ++inked;
+        }
+        return inked * 0.1;
+    };
+    const double axis = inked_width(11.34 - 3.54, 185.04, false);
+    EXPECT_GE(axis, 0.45);
+    for (const auto& [x, y] : {std::pair{11.34, 185.04 + 40}, std::pair{11.34 - 1.42, 185.04 - 40}}) {
+        const double tick = inked_width(x, y, true);
+        EXPECT_GE(tick, 0.45) << x;
+        EXPECT_NEAR(tick, axis, 0.15) << x;
+    }
 }
 
 // Gathered marks draw exactly what one call per cell draws, with a gutter between the

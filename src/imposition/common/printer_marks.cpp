@@ -206,8 +206,11 @@ void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_widt
     pdf.save_state();
     pdf.translate(mm_points(4), mm_points(30) + grid_bottom);
     pdf.set_font(font.toStdString(), 0, 5);
+    pdf.set_line_width(0.25);
     for (int pass = 0; pass < 2; ++pass) {
-        pdf.set_line_width(0.25);
+        // Each gauge is one path stroked once, ticks, axis and diagonal alike, so all of
+        // it takes the axis's width of 0.5 pt.
+        pdf.set_line_width(0.5);
         double x = 0;
         for (int k = 1; k <= 9; ++k) {
             const bool odd = k % 2 == 1;
@@ -217,9 +220,6 @@ void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_widt
             pdf.line_to(x - shift, odd ? -long_tick : -short_tick);
             x -= step;
         }
-        pdf.paint_path(engine::paint::stroke);
-        // One stroke has one width: the axis and the diagonal are a path of their own.
-        pdf.set_line_width(0.5);
         pdf.move_to(0, 0);
         pdf.line_to(axis_end, 0);
         pdf.move_to(-22.68, long_tick);
