@@ -13,7 +13,7 @@ using namespace nup_test;
 namespace {
 
 image draw_and_render(const vexa_test::temp_dir& dir, double w, double h,
-                      const std::function<void(engine::pdf_engine&)>& draw, double dpi = 144)
+                      const std::function<void(engine::pdf_engine&)>& draw)
 {
     const auto file = dir / "marks.pdf";
     engine::pdf_engine pdf;
@@ -24,7 +24,7 @@ image draw_and_render(const vexa_test::temp_dir& dir, double w, double h,
     pdf.set_color_space(engine::device_space::cmyk);
     draw(pdf);
     pdf.close_document();
-    return render(file, 1, dpi);
+    return render(file, 1, 144);
 }
 
 cut_mark_style plain_style()
@@ -151,30 +151,28 @@ TEST(common_printer_marks, l_marks_and_side_lay_scales)
     EXPECT_FALSE(img.inked_near(30, 385.04 + 60, 2));
 }
 
-// Each side-lay gauge is stroked as one path at 0.5 pt: its ticks are as wide as its axis.
-TEST(common_printer_marks, side_lay_ticks_share_the_axis_width)
+// Each scale is one path stroked at 0.5 pt, its ticks included: at 8 pixels a point a
+// tick is 4 pixels wide.
+TEST(common_printer_marks, side_lay_ticks_are_stroked_at_half_a_point)
 {
     vexa_test::temp_dir dir;
-    const image img = draw_and_render(
-        dir, 60, 300, [&](engine::pdf_engine& pdf) { draw_side_lay(pdf, {0, 0, 0, 1}, 40, 100, "Helvetica"); }, 720);
-    // Across the first upper tick (x 11.34) and the first lower one (x 9.92), 40 pt from
-    // the axis at y 185.04; across the axis itself, between the ticks 3.54 pt left of the
-    // origin.
-    const auto inked_width = [&](double x, double y, bool across_x) {
+    const auto file = dir / "lay.pdf";
+    engine::pdf_engine pdf;
+    pdf.create_document(file);
+    pdf.append_page();
+    pdf.set_page_width(200);
+    pdf.set_page_height(400);
+    pdf.set_color_space(engine::device_space::cmyk);
+    draw_side_lay(pdf, {0, 0, 0, 1}, 200, 100, "Helvetica");
+    pdf.close_document();
+    const image img = render(file, 1, 576);
+    for (const double tick : {11.34, 11.34 - 2 * 2.83}) { // a long and a short upper tick
         int inked = 0;
-        for (double d = -1; d <= 1; d += 0.1) {
-            const rgb c = across_x ? img.at(x + d, y) : img.at(x, y + d);
-            if (c[0] >= 0 && c[0] + c[1] + c[2] < 600)
+        for (double x = tick - 2; x <= tick + 2; x += 1.0 / 8)
+            if (const rgb c = img.at(x, 185.04 + 30); c[0] >= 0 && c[0] + c[1] + c[2] < 600)
                 ++inked;
-        }
-        return inked * 0.1;
-    };
-    const double axis = inked_width(11.34 - 3.54, 185.04, false);
-    EXPECT_GE(axis, 0.45);
-    for (const auto& [x, y] : {std::pair{11.34, 185.04 + 40}, std::pair{11.34 - 1.42, 185.04 - 40}}) {
-        const double tick = inked_width(x, y, true);
-        EXPECT_GE(tick, 0.45) << x;
-        EXPECT_NEAR(tick, axis, 0.15) << x;
+        EXPECT_GE(inked, 3) << tick;
+        EXPECT_LE(inked, 5) << tick;
     }
 }
 
