@@ -118,7 +118,8 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     EXPECT_EQ(answers.messages(), QStringList{});
     EXPECT_EQ(w->pdf_file()->text(), "a.pdf");
     EXPECT_EQ(w->display()->text(), a4_summary);
-    EXPECT_EQ(w->action_button()->text(), "Analyze PDF");
+    EXPECT_EQ(w->action_button()->text(), "Reading PDF") << "from the first drop on";
+    EXPECT_EQ(w->TabPanel1()->value(), 0) << "a drop selects no tab";
     EXPECT_FALSE(w->std_pdf()->isVisible());
     EXPECT_EQ(w->content()->text(), a4_summary + "\n\n1\t3 0 R\n2\t4 0 R\n3\t5 0 R\n");
     EXPECT_EQ(w->search()->text(), "");
@@ -137,6 +138,11 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     w->objects_list_CellClick(row, 1, 0, 0);
     EXPECT_TRUE(w->content()->text().startsWith("1 0 obj"));
     EXPECT_EQ(w->search()->text(), "1 0 obj");
+    EXPECT_EQ(answers.messages(), QStringList{}) << "the second column shows no box";
+    // The first column reads it too, then shows the row's fifth cell: an empty box here.
+    w->objects_list_CellClick(row, 0, 0, 0);
+    EXPECT_TRUE(w->content()->text().startsWith("1 0 obj"));
+    EXPECT_EQ(answers.messages(), QStringList{""});
 
     w->PushButton33()->push();
     ASSERT_EQ(w->objects_list()->row_count(), 1);
@@ -146,7 +152,7 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     EXPECT_EQ(w->image_count()->text(), "Image Count : 1");
     EXPECT_EQ(w->no_of_objects()->text(), "");
     w->objects_list_CellClick(0, 0, 0, 0);
-    EXPECT_EQ(answers.messages(), QStringList{"1, 3"});
+    EXPECT_EQ(answers.messages(), (QStringList{"", "1, 3"}));
 
     w->PushButton34()->push();
     EXPECT_EQ(column(*w->objects_list(), 1), QStringList{"Helvetica"});
@@ -183,7 +189,7 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     w->TabPanel1()->set_value(1);
     w->PushButton33()->push();
     vexa_test::save_screenshot(w->frame(), "pdf_analyzer_analyze_page");
-    EXPECT_EQ(answers.messages(), QStringList{"1, 3"});
+    EXPECT_EQ(answers.messages(), (QStringList{"", "1, 3"}));
 
     // Closed and opened again, the window knows nothing of the file.
     w->close();
@@ -323,24 +329,12 @@ TEST_F(analysis_window, pdf_info_button_closes_it_and_opens_the_page_information
     toolkit::clear_tools();
 }
 
-TEST_F(analysis_window, a_click_on_the_drop_button_opens_the_dialog_and_reads_the_chosen_file)
+TEST_F(analysis_window, a_click_on_the_drop_button_opens_nothing)
 {
     auto* w = open<pdf_analyzer>();
-    answers.open_answers.push_back({});
     w->action_button()->push();
-    ASSERT_EQ(answers.calls().size(), 1u);
-    EXPECT_EQ(answers.calls()[0].kind, "open");
-    ASSERT_EQ(answers.calls()[0].request.types.size(), 1u);
-    EXPECT_EQ(answers.calls()[0].request.types[0].extensions, QStringList{"pdf"});
-    EXPECT_EQ(w->pdf_file()->text(), "") << "cancelled: nothing read";
+    EXPECT_TRUE(answers.calls().empty()) << "files come by a drop or by \"Select\"";
+    EXPECT_EQ(w->pdf_file()->text(), "");
     EXPECT_EQ(w->TabPanel1()->value(), 0);
-
-    answers.open_answers.push_back({fixture("a.pdf")});
-    w->action_button()->push();
-    EXPECT_EQ(w->pdf_file()->text(), "a.pdf");
-    EXPECT_EQ(w->display()->text(), a4_summary);
-    EXPECT_EQ(w->TabPanel1()->value(), 1) << "the analysis is shown";
-    EXPECT_TRUE(w->content()->isVisibleTo(w->frame()));
     EXPECT_EQ(w->action_button()->text(), "Analyze PDF");
-    EXPECT_TRUE(answers.messages().isEmpty());
 }
