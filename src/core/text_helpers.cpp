@@ -98,7 +98,16 @@ QString fixed_decimal_text(double value, int decimals)
 
 QString squeeze_spaces(const QString& text)
 {
-    QString result = text.trimmed();
+    // Only blanks, tabs, line feeds and carriage returns are trimmed from the ends; a
+    // no-break space, form feed or vertical tab there is part of the text.
+    const auto is_end_space = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && is_end_space(text[first]))
+        ++first;
+    while (last > first && is_end_space(text[last - 1]))
+        --last;
+    QString result = text.mid(first, last - first);
     result.replace(QChar(9), u' ');
     result.replace(QChar(10), u' ');
     result.replace(QChar(13), u' ');

@@ -31,8 +31,8 @@ QString fixed_decimal_text(double value, int decimals = 2);
 
 // --- Texts -----------------------------------------------------------------------
 
-/// Trims white space, turns tabs, line feeds and carriage returns into blanks and
-/// collapses runs of blanks into one.
+/// Trims blanks, tabs, line feeds and carriage returns from both ends, turns tabs, line
+/// feeds and carriage returns into blanks and collapses runs of blanks into one.
 QString squeeze_spaces(const QString& text);
 /// CR LF -> LF, then any remaining CR -> LF.
 QString normalize_line_ends(const QString& text);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -84,7 +85,8 @@ bool is_temporary_name(const std::string& name, std::string* output, long* maker
 }
 
 void remove_stale_temporaries(const std::filesystem::path& folder,
-                              const std::function<bool(const std::string& name, const std::string& output)>& own_left_over)
+                              const std::function<bool(const std::string& name, const std::string& output)>& own_left_over,
+                              std::string_view output_prefix)
 {
     DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!listing)
@@ -98,6 +100,9 @@ void remove_stale_temporaries(const std::filesystem::path& folder,
         long maker = 0;
         std::string output;
         if (!is_temporary_name(entry->d_name, &output, &maker))
+            continue;
+        if (!output_prefix.empty() &&
+            output.compare(std::min(output.find_first_not_of('.'), output.size()), output_prefix.size(), output_prefix) != 0)
             continue;
         if (maker == self ? !(own_left_over && own_left_over(entry->d_name, output)) : still_runs(maker))
             continue;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace engine {
@@ -31,10 +32,12 @@ bool is_temporary_name(const std::string& name, std::string* output = nullptr, l
 /// Removes the temporary files of this program's naming in `folder` whose process has
 /// ended (a run that was killed): regular files only, none of a process that still runs.
 /// Those of this process go only when `own_left_over` (given the file's name and the
-/// output's) answers true.
+/// output's) answers true. With `output_prefix`, only those for an output whose name, less
+/// any leading dots, starts with it (the scratch files of one kind in a shared folder).
 void remove_stale_temporaries(
     const std::filesystem::path& folder,
-    const std::function<bool(const std::string& name, const std::string& output)>& own_left_over = {});
+    const std::function<bool(const std::string& name, const std::string& output)>& own_left_over = {},
+    std::string_view output_prefix = {});
 
 /// As remove_stale_temporaries, for the folders that runs make under a temporary name for
 /// the output folder `output` in `folder` (filled before it takes the output's place):

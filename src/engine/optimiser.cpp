@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,7 +230,8 @@ bool read_all(int fd, std::string& into)
 // through named in its environment; it reads the argument vector (each argument ended by
 // a zero byte), runs Ghostscript, writes back the result code and the error output, and
 // ends, before main() and before anything else of the program runs. A fresh process
-// holds none of the locks that the program's other threads may hold.
+// holds none of the locks that the program's other threads may hold. It ends with the
+// process that started it: a run killed midway leaves no Ghostscript working on.
 constexpr const char* worker_variable = "VEXA_GHOSTSCRIPT_WORKER";
 constexpr int worker_descriptor = 3;
 
@@ -237,7 +239,13 @@ constexpr int worker_descriptor = 3;
     const char* descriptor = std::getenv(worker_variable);
     if (descriptor == nullptr)
         return false;
-    const int fd = std::atoi(descriptor);
+    // "<descriptor> <id of the process that started it>"
+    char* rest = nullptr;
+    const int fd = static_cast<int>(std::strtol(descriptor, &rest, 10));
+    const long starter = std::strtol(rest, nullptr, 10);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (starter > 0 && ::getppid() != starter)
+        ::_exit(2); // it ended before the line above
     std::string request;
     if (!read_all(fd, request))
         ::_exit(2);
@@ -275,7 +283,7 @@ pid_t start_worker(int& channel)
     for (char** e = environ; *e != nullptr; ++e)
         if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0)
             environment.emplace_back(*e);
-    environment.push_back(prefix + std::to_string(worker_descriptor));
+    environment.push_back(prefix + std::to_string(worker_descriptor) + " " + std::to_string(::getpid()));
     std::vector<char*> envp;
     for (std::string& e : environment)
         envp.push_back(e.data());
@@ -373,9 +381,9 @@ int run_ghostscript(std::vector<std::string>& args, std::string& messages, const
 
 } // namespace
 
-double default_time_limit(int pages)
+double default_time_limit(int pages, std::uintmax_t file_bytes)
 {
-    return 60.0 + 2.0 * std::max(pages, 0);
+    return 60.0 + std::min(2.0 * std::max(pages, 0), static_cast<double>(file_bytes) / 10240.0);
 }
 
 double optimiser_time_scale = 1.0;
@@ -408,7 +416,8 @@ bool optimise_file(const std::filesystem::path& input, const std::filesystem::pa
         auto args = arguments(source, temporary, settings);
         std::string messages;
         const double seconds =
-            (settings.time_limit_seconds > 0 ? settings.time_limit_seconds : default_time_limit(pages)) *
+            (settings.time_limit_seconds > 0 ? settings.time_limit_seconds
+                                             : default_time_limit(pages, std::filesystem::file_size(source, code))) *
             optimiser_time_scale;
         run_end end = run_end::finished;
         const int result = run_ghostscript(

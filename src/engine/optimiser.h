@@ -5,6 +5,7 @@
 // file that keeps Ghostscript busy for ever (Type 3 glyphs that draw each other) is
 // stopped at a time limit or by a cancel, and the caller's thread is free meanwhile. One
 // Ghostscript run at a time; concurrent calls wait for each other.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,11 +20,14 @@ struct optimiser_settings {
     int min_image_dpi = 0;         // with downsample: only images above this are lowered
     int jpeg_quality = 85;         // with downsample: JPEG quality 1 to 100
     std::function<bool()> stop{};  // asked about 30 times a second while Ghostscript works: true stops it
-    double time_limit_seconds = 0; // the longest Ghostscript may work; 0: a minute plus two seconds a page
+    double time_limit_seconds = 0; // the longest Ghostscript may work; 0: default_time_limit
 };
 
-/// The time limit for a file of `pages` pages when none is given, in seconds.
-double default_time_limit(int pages);
+/// The time limit, in seconds, for a file of `pages` pages and `file_bytes` bytes when none
+/// is given: a minute, and two seconds a page, but no more than a second for every 10 KB of
+/// the file. A small file whose page tree names one page thousands of times is stopped in
+/// about a minute, not after hours.
+double default_time_limit(int pages, std::uintmax_t file_bytes);
 
 /// Every time limit is multiplied by this (tests shrink it; 1 in the program).
 extern double optimiser_time_scale;

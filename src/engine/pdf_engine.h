@@ -103,7 +103,7 @@ struct optimize_options {
     int jp2k_quality = 0;
     // Called about 30 times a second while Ghostscript works; true stops it (a cancel).
     std::function<bool()> stop;
-    // The longest Ghostscript may work, in seconds; 0: a minute plus two seconds a page.
+    // The longest Ghostscript may work, in seconds; 0: engine::default_time_limit.
     double time_limit_seconds = 0;
 };
 

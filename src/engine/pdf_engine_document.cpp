@@ -85,17 +85,86 @@ int rotation_of(QPDFObjectHandle page)
 // does, and how the page is placed there.
 class page_map {
 public:
-    explicit page_map(document_state& doc) : doc_(doc) {}
+    // `names_from`: the input whose named destinations the output carries (none when it
+    // carries none).
+    page_map(document_state& doc, QPDF* names_from) : doc_(doc), names_from_(names_from) {}
 
     // The output's destination for an input destination: the page replaced by the output
     // page that shows it and the position moved with it; null when no output page shows
-    // that page. Named destinations stay names.
+    // that page. A named destination stays a name while the output keeps that name, and
+    // is null when the name is left out (its page is not shown, or the names of its file
+    // are not carried), so that no link leads to a name the output lacks.
     QPDFObjectHandle destination(QPDFObjectHandle dest, QPDF& source)
     {
         if (dest.isDictionary())
             dest = dest.getKey("/D");
         if (dest.isName() || dest.isString())
-            return QPDFObjectHandle::parse(dest.unparse());
+            return keeps_name(dest, source) ? QPDFObjectHandle::parse(dest.unparse()) : QPDFObjectHandle::newNull();
+        return explicit_destination(dest, source);
+    }
+
+    // True when output page i shows exactly input page i of `source`, for every page.
+    bool one_to_one(QPDF& source)
+    {
+        const std::vector<QPDFObjectHandle> out = detail::output_pages(doc_);
+        if (out.size() != detail::input_pages(doc_, source).size())
+            return false;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            auto shown = detail::origins_of(doc_, out[i].getObjGen());
+            if (shown.empty())
+                return false;
+            for (const page_origin& o : shown)
+                if (o.source.get() != &source || o.index != static_cast<int>(i))
+                    return false;
+        }
+        return true;
+    }
+
+private:
+    // What a name stands for in `source`: the entry of its name tree (for a string) or of
+    // its older /Dests dictionary (for a name), either looked up in the other when absent;
+    // null when `source` defines no such name.
+    QPDFObjectHandle named_target(QPDFObjectHandle name, QPDF& source)
+    {
+        QPDFObjectHandle root = detail::input_root(doc_, source);
+        const std::string text = name.isName() ? name.getName().substr(1) : name.getUTF8Value();
+        QPDFObjectHandle found = QPDFObjectHandle::newNull();
+        const auto in_tree = [&] {
+            QPDFObjectHandle tree = root.getKey("/Names").getKey("/Dests");
+            return tree.isDictionary() && QPDFNameTreeObjectHelper(tree, source).findObject(text, found);
+        };
+        const auto in_dictionary = [&] {
+            QPDFObjectHandle old = root.getKey("/Dests");
+            if (!old.isDictionary() || !old.hasKey("/" + text))
+                return false;
+            found = old.getKey("/" + text);
+            return true;
+        };
+        if (name.isName() ? in_dictionary() || in_tree() : in_tree() || in_dictionary())
+            return found;
+        return QPDFObjectHandle::newNull();
+    }
+
+    // Whether the output keeps the name a link or outline item of `source` leads to: the
+    // names of the file whose names it carries, each kept where its page is shown. A name
+    // the file does not define stays as the file has it.
+    bool keeps_name(QPDFObjectHandle name, QPDF& source)
+    {
+        if (&source != names_from_)
+            return false;
+        const std::string key = name.unparse();
+        if (auto known = names_kept_.find(key); known != names_kept_.end())
+            return known->second;
+        QPDFObjectHandle target = named_target(name, source);
+        if (target.isDictionary())
+            target = target.getKey("/D");
+        const bool kept = target.isNull() || explicit_destination(target, source).isArray();
+        names_kept_.emplace(key, kept);
+        return kept;
+    }
+
+    QPDFObjectHandle explicit_destination(QPDFObjectHandle dest, QPDF& source)
+    {
         if (!dest.isArray() || dest.getArrayNItems() < 1)
             return QPDFObjectHandle::newNull();
         auto items = dest.getArrayAsVector();
@@ -144,24 +213,6 @@ public:
         return QPDFObjectHandle::newArray(out);
     }
 
-    // True when output page i shows exactly input page i of `source`, for every page.
-    bool one_to_one(QPDF& source)
-    {
-        const std::vector<QPDFObjectHandle> out = detail::output_pages(doc_);
-        if (out.size() != detail::input_pages(doc_, source).size())
-            return false;
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            auto shown = detail::origins_of(doc_, out[i].getObjGen());
-            if (shown.empty())
-                return false;
-            for (const page_origin& o : shown)
-                if (o.source.get() != &source || o.index != static_cast<int>(i))
-                    return false;
-        }
-        return true;
-    }
-
-private:
     // Where each input page shows in the output, made when a destination is first looked
     // up (most inputs have none: a node a page is not made for them).
     using shown_map = std::map<std::pair<const QPDF*, int>, std::pair<QPDFObjectHandle, page_origin>>;
@@ -191,6 +242,8 @@ private:
     }
 
     document_state& doc_;
+    QPDF* names_from_;
+    std::map<std::string, bool> names_kept_; // by name as written, once looked up
     std::optional<shown_map> shown_;
     std::map<const QPDF*, std::map<QPDFObjGen, int>> indices_;
 };
@@ -731,7 +784,8 @@ void carry_document_parts(engine_state& st)
     carry_part(st, "output intents", [&] { carry_output_intents(st); });
     if (doc.sources.empty())
         return;
-    page_map pages(doc);
+    // The named destinations carried are the first input's (below).
+    page_map pages(doc, doc.pages_kept ? doc.sources.front().get() : nullptr);
     carry_part(st, "links", [&] {
         for (auto& target : doc.targets)
             point_again(pages, target.out, target.in, *target.source);

@@ -1,5 +1,6 @@
 // Images, rendering and optimising of the output document.
 #include "engine/engine_state.h"
+#include "engine/file_beside.h"
 #include "engine/optimiser.h"
 #include "engine/picture.h"
 #include "engine/render.h"
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -456,11 +456,12 @@ page_renderer* open_snapshot(detail::engine_state& st, int page, const char* wha
     return &renderer;
 }
 
+// A scratch file in the system's temporary folder, named as this program names its
+// temporary files (with the id of the process that made it): what a run that was killed
+// leaves there, the next run removes.
 std::filesystem::path scratch_file(const char* tag)
 {
-    std::random_device seed;
-    return std::filesystem::temp_directory_path() /
-           ("vexa-" + std::string(tag) + "-" + std::to_string(seed()) + std::to_string(seed()) + ".pdf");
+    return temporary_beside(std::filesystem::temp_directory_path() / ("vexa-" + std::string(tag) + ".pdf"));
 }
 
 } // namespace
@@ -768,6 +769,9 @@ bool pdf_engine::optimize(const optimize_options& options)
     settings.stop = options.stop;
     settings.time_limit_seconds = options.time_limit_seconds;
 
+    std::error_code no_folder;
+    if (const auto scratch = std::filesystem::temp_directory_path(no_folder); !no_folder)
+        remove_stale_temporaries(scratch, {}, "vexa-optimise-");
     const auto input = scratch_file("optimise-in");
     const auto output = scratch_file("optimise-out");
     const bool ok = detail::guarded(st, "optimize", false, [&] {

@@ -405,17 +405,10 @@ void main_menu::menu_Action(int index)
 
 void main_menu::record_message(const QString& word)
 {
-    auto* dialog = new dialogs::get_user_input();
-    bool accepted = false;
-    auto ok = dialog->PushButton1()->on_action;
-    dialog->PushButton1()->on_action = [&accepted, ok] {
-        accepted = true;
-        ok();
-    };
-    ui::run_modal(*dialog);
-    // A cancelled dialog adds no step: its text would be whatever an earlier
-    // dialog left behind.
-    if (!accepted || !core::script_file_out)
+    // Whichever button closes the dialog, the step is recorded: after CANCEL with the
+    // message the text held before.
+    ui::run_modal(*new dialogs::get_user_input());
+    if (!core::script_file_out)
         return;
     core::script_file_out->write_line(word);
     // Line breaks count as the pairs of carriage return and line feed that the
@@ -509,7 +502,7 @@ void main_menu::write_script_text(bool load)
         return;
     const QString title = target->frame()->windowTitle();
     const QString path = ui::save_file({.title = "Save As",
-                                        .types = core::text_save_types(),
+                                        .types = core::dialog_types(core::text_file_type().name),
                                         .default_name = title + (load ? "_loadscript" : "_writescript")});
     if (path.isEmpty())
         return;

@@ -333,8 +333,12 @@ QString escape_brackets(const QString& record)
 
 QString check_group_text(const QString& group)
 {
+    // Empty before the first "*", or between it and the next "*" (or the end).
     const qsizetype star = group.indexOf(u'*');
-    if (star >= 0 && (star == 0 || star == group.size() - 1))
+    if (star < 0)
+        return {};
+    const qsizetype next = group.indexOf(u'*', star + 1);
+    if (star == 0 || (next < 0 ? star + 1 == group.size() : next == star + 1))
         return QStringLiteral("Invalid group info");
     return {};
 }

@@ -1,5 +1,6 @@
 #include "variable_data/settings_job.h"
 
+#include "core/script_values.h"
 #include "core/units.h"
 
 #include <QRegularExpression>
@@ -40,7 +41,7 @@ QString menu_entry(const QStringList& entries, const QString& stored_index)
 
 bool stored_check(const QString& value)
 {
-    return value.trimmed() == QLatin1String("1");
+    return core::true_false(value);
 }
 
 run_job job_from_settings(const settings_data& s, const job_inputs& in)

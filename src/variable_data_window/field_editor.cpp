@@ -974,14 +974,6 @@ void wire_field_editor(variable_data_window& w)
         // The measuring tool goes back to "1 Point" (its handler takes the change).
         w.popup("measure_mode")->set_list_index(0);
     };
-    // The text hint names the data markers in use.
-    w.text_field("var_end")->on_text_change = [&w] {
-        const QString unit = w.unit();
-        const field_row row = has_current_row(w) ? w.field_rows().value(w.crow) : field_row{QStringLiteral("Text")};
-        w.label("text_label")
-            ->set_text(
-                select_field(row, unit, w.text_field("var_start")->text(), w.text_field("var_end")->text()).text_hint);
-    };
     w.up_down("UpDownArrows1")->on_up = [&w] { move_row(w, -1); };
     w.up_down("UpDownArrows1")->on_down = [&w] { move_row(w, 1); };
     wire_insert_menus(w);

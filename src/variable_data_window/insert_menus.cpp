@@ -1,5 +1,7 @@
 #include "variable_data_window/insert_menus.h"
 
+#include "core/file_types.h"
+
 #include "variable_data/data_file.h"
 #include "variable_data_window/variable_data_window.h"
 
@@ -146,10 +148,10 @@ void fill_insert_menus(variable_data_window& w)
     fill_field_names(w, {});
 }
 
-void fill_field_names(variable_data_window& w, const QStringList& heading)
+void fill_field_names(variable_data_window& w, const QStringList& heading, bool after_read)
 {
     ui::popup_menu* names = w.popup("field_names");
-    if (heading.isEmpty()) {
+    if (heading.isEmpty() && !after_read) {
         fill(names, {QStringLiteral("Select Fields")});
         names->setEnabled(false);
         return;
@@ -195,7 +197,9 @@ QString read_text_into_field(variable_data_window& w, const QString& path)
 void wire_insert_menus(variable_data_window& w)
 {
     ui::list_box* k = w.list_box("konstants");
-    k->on_cell_click = [k](int row, int column, int, int) {
+    k->on_cell_click = [&w, k](int row, int column, int, int) {
+        w.ccrow = row;
+        k->set_list_index(row);
         k->edit_cell(row, column);
         return true;
     };
@@ -203,15 +207,16 @@ void wire_insert_menus(variable_data_window& w)
         k->add_row(QStringList{QString(), QString()});
         k->edit_cell(k->row_count() - 1, 0);
     };
-    w.push_button("PushButton10")->on_action = [k] {
-        // The row of the cell last clicked, while it still exists.
-        const int row = k->currentRow();
-        if (row >= 0 && row < k->row_count())
-            k->remove_row(row);
+    w.push_button("PushButton10")->on_action = [&w, k] {
+        // The row last clicked, while the list still has a row there (the first row
+        // before any click); the rows below move up into its place.
+        if (w.ccrow >= 0 && w.ccrow < k->row_count())
+            k->remove_row(w.ccrow);
     };
     w.push_button("PushButton11")->on_action = [k] { k->delete_all_rows(); };
     w.push_button("reat_text")->on_action = [&w] {
-        const QStringList files = ui::open_files({.title = QStringLiteral("Select Text File")});
+        const QStringList files = ui::open_files(
+            {.title = QStringLiteral("Select Text File"), .types = core::dialog_types(core::text_file_type().name)});
         if (files.isEmpty())
             return;
         const QString error = read_text_into_field(w, files.first());

@@ -34,8 +34,9 @@ text_insert insert_into_text(const QString& cell, const QString& field, const QS
 /// The menus' items as a new window shows them; the field names menu is disabled until a
 /// data file is read.
 void fill_insert_menus(variable_data_window& w);
-/// The data fields of a data file in the field names menu; none: the menu as at opening.
-void fill_field_names(variable_data_window& w, const QStringList& heading);
+/// The data fields of a data file in the field names menu after "Select Field", enabled;
+/// with no names and not after a read, the menu as at opening.
+void fill_field_names(variable_data_window& w, const QStringList& heading, bool after_read = false);
 /// Inserts the chosen menu items into row `row`'s Text cell; false when none is chosen.
 bool insert_from_menus(variable_data_window& w, int row);
 

@@ -1,8 +1,11 @@
 #include "variable_data_window/variable_data_window.h"
 
 #include "core/color_pickers.h"
+#include "core/file_types.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
+#include "core/text_helpers.h"
+#include "core/script_values.h"
 #include "core/units.h"
 #include "dialogs/help_window.h"
 #include "pdftools/sql_export/sql_window.h"
@@ -213,8 +216,7 @@ void variable_data_window::wire()
 
     push_button("help_button")->on_action = [] { dialogs::show_help(QStringLiteral("variable_data")); };
     push_button("save_settings")->on_action = [this] {
-        const QString path = ui::save_file({.title = QStringLiteral("Save Settings"),
-                                            .types = {{QStringLiteral("Text"), {QStringLiteral("txt")}}},
+        const QString path = ui::save_file({.types = core::dialog_types(core::text_file_type().name),
                                             .default_name = QStringLiteral("variable_data.txt")});
         if (path.isEmpty())
             return;
@@ -224,7 +226,7 @@ void variable_data_window::wire()
     };
     push_button("load_settings")->on_action = [this] {
         const QStringList files = ui::open_files({.title = QStringLiteral("Select Settings File"),
-                                                  .types = {{QStringLiteral("Text"), {QStringLiteral("txt")}}}});
+                                                  .types = core::dialog_types(core::text_file_type().name)});
         if (files.isEmpty())
             return;
         const QString error = load_settings_file(files.first());
@@ -329,41 +331,31 @@ void variable_data_window::wire()
     view_ = std::make_unique<template_viewer>(*this);
     view_->wire();
 
-    // The data button chooses a data file, or clears the one chosen.
+    // The data button chooses a data file, or clears the one chosen. The group text "1"
+    // reads one line per record; any other groups lines, once it is known to be valid.
     push_button("data_button")->on_action = [this] {
         if (push_button("data_button")->text() != QLatin1String("Select Data File")) {
             clear_data();
             return;
         }
-        const QString group_error = check_group_text(text_field("group")->text());
-        if (!group_error.isEmpty()) {
-            ui::message(group_error);
-            return;
+        const QString group = text_field("group")->text();
+        const bool plain = group == QLatin1String("1");
+        if (!plain) {
+            const QString group_error = check_group_text(group);
+            if (!group_error.isEmpty()) {
+                ui::message(group_error);
+                return;
+            }
         }
-        const QStringList files = ui::open_files({.title = QStringLiteral("Select Data File")});
-        if (files.isEmpty())
-            return;
-        const QString error = select_data(files.first());
-        if (!error.isEmpty())
-            ui::message(error);
+        read_chosen_data(plain);
     };
-    // Another encoding reads the data file again (asking for one when none is chosen)
-    // and shows all its records.
+    // Another encoding reads the data file again with the plain reader, whatever the
+    // group text (asking for a file when none is chosen), and shows all its records.
     popup("in_file_encoding")->on_change = [this] {
         if (no_disp)
             return;
-        QString path = data_path_;
-        if (path.isEmpty()) {
-            const QStringList files = ui::open_files({.title = QStringLiteral("Select Data File")});
-            if (files.isEmpty())
-                return;
-            path = files.first();
-        }
-        const QString error = select_data(path);
-        if (!error.isEmpty()) {
-            ui::message(error);
-            return;
-        }
+        read_chosen_data(true);
+        text_field("view_rows")->set_text(QStringLiteral("1-") + QString::number(filedata_.size()));
         push_button("view_data_button")->push();
     };
     text_field("field_sep")->on_text_change = [this] {
@@ -390,7 +382,7 @@ void variable_data_window::wire()
     bevel_button("BevelButton1")->on_action = [this] { update_record(); };
     bevel_button("save_button")->on_action = [this] {
         const QString path = ui::save_file({.title = QStringLiteral("Save Data File"),
-                                            .types = {{QStringLiteral("Text"), {QStringLiteral("txt")}}},
+                                            .types = core::dialog_types(core::text_file_type().name),
                                             .default_name = QStringLiteral("Untitled.txt")});
         if (path.isEmpty())
             return;
@@ -430,9 +422,19 @@ void variable_data_window::wire()
         auto* sql = new pdftools::get_sql();
         ui::run_modal(*sql);
     };
-    text_field("var_start")->on_text_change = [this] {
+    // The end marker follows the start marker on every change of the start field, and
+    // each time the field is entered; the hint shows the markers in use.
+    auto start_marker_changed = [this] {
         text_field("var_end")->set_text(mirror_marker(text_field("var_start")->text()));
+        show_marker_hint();
     };
+    text_field("var_start")->on_text_change = start_marker_changed;
+    text_field("var_start")->on_got_focus = [this, start_marker_changed] {
+        text_field("var_start")->selectAll();
+        start_marker_changed();
+    };
+    text_field("var_end")->on_got_focus = [this] { text_field("var_end")->selectAll(); };
+    text_field("var_end")->on_text_change = [this] { show_marker_hint(); };
 
     layout_ = std::make_unique<vd::print_layout>(*this);
     layout_->wire();
@@ -567,8 +569,8 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
             box->delete_all_rows();
             for (const QStringList& row : old_layout ? decode_old_field_rows(item.value) : decode_field_rows(item.value))
                 box->add_row(row);
-        } else if (old_layout && key == QLatin1String("text_color_picker")) {
-            // An older file's fill picker is not read: the colour is its "text_col".
+        } else if (key == QLatin1String("text_color_picker")) {
+            // The stored fill picker is not read: the colour is the "text_col" item's.
             core::color_picker::of(popup(key))->set_color(QStringLiteral("None"));
         } else if (key == QLatin1String("konstants")) {
             ui::list_box* box = list_box("konstants");
@@ -593,15 +595,15 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
                    item.value.left(6).compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0) {
             core::color_picker::of(popup(key))->set_color(QStringLiteral("Gradient"));
         } else if (ui::control* c = find(key)) {
-            // Menus, the colour pickers included, take their stored row, so that a file
-            // saved again reads as it was; the pickers' handlers write nothing meanwhile
-            // and the colour itself comes from "text_col" and "stroke_col".
+            // Menus, the stroke picker included, take the row number the value begins
+            // with (0 when none); the pickers' handlers write nothing meanwhile and the
+            // colour itself comes from "stroke_col".
             if (auto* t = dynamic_cast<ui::text_field*>(c))
                 t->set_text(setting_text(item));
             else if (auto* b = dynamic_cast<ui::check_box*>(c))
-                b->set_value(stored_check(item.value));
+                b->set_value(core::true_false(item.value));
             else if (auto* m = dynamic_cast<ui::popup_menu*>(c))
-                m->set_list_index(int(item.value.trimmed().toDouble()));
+                m->set_list_index(int(std::clamp(std::trunc(core::number_value(item.value)), -1.0, 1e6)));
         }
     }
     // The pages-per-set handler rewrites the quantity per file; the stored one holds.
@@ -609,11 +611,11 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
         text_field("qty_per_file")->set_text(qty_per_file);
     no_disp = false;
     var_add = false;
+    // The last row is highlighted only: the current row stays as it was.
     const int last = list_box("variable_box")->row_count() - 1;
     var_add = true;
     list_box("variable_box")->set_list_index(last);
     var_add = false;
-    crow = last;
 }
 
 QString variable_data_window::save_settings_file(const QString& path)
@@ -929,7 +931,30 @@ const QImage& variable_data_window::page_picture() const
 
 // ---- data tab ------------------------------------------------------------------------
 
-QString variable_data_window::select_data(const QString& path, bool ask)
+bool variable_data_window::read_chosen_data(bool plain)
+{
+    // Every read starts from no records; a cancelled dialog leaves none.
+    filedata_.clear();
+    head_.clear();
+    if (data_path_.isEmpty()) {
+        const QStringList files = ui::open_files(
+            {.title = QStringLiteral("Select Data File"), .types = core::dialog_types(core::text_file_type().name)});
+        if (files.isEmpty()) {
+            fill_field_names(*this, {});
+            text_field("num_start")->focus_and_select();
+            return false;
+        }
+        data_path_ = files.first();
+    }
+    const QString error = select_data(data_path_, true, plain);
+    if (!error.isEmpty()) {
+        ui::message(error);
+        return false;
+    }
+    return true;
+}
+
+QString variable_data_window::select_data(const QString& path, bool ask, bool plain)
 {
     data_read_options o;
     o.encoding = popup("in_file_encoding")->text();
@@ -937,18 +962,30 @@ QString variable_data_window::select_data(const QString& path, bool ask)
     o.text_sep = text_field("text_sep")->text();
     o.group = text_field("group")->text();
     o.checked = !ask;
-    const QString group_error = check_group_text(o.group);
-    if (!group_error.isEmpty())
-        return group_error;
+    if (!plain) {
+        const QString group_error = check_group_text(o.group);
+        if (!group_error.isEmpty())
+            return group_error;
+    }
     // A replayed step answers the heading question as the job was saved with.
     bool answer = heading_answer_;
-    const data_read_result r = read_records(path, o, [ask, &answer](const QString& question) {
+    const auto question = [ask, &answer](const QString& text) {
         if (ask)
-            answer = ui::ask_yes_no(question);
+            answer = ui::ask_yes_no(text);
         return answer;
-    });
-    if (!r.error.isEmpty())
+    };
+    const data_read_result r = plain ? read_data_file(path, o, question) : read_records(path, o, question);
+    if (!r.error.isEmpty()) {
+        // A field name the heading lacks: the file stays chosen, so that the next press
+        // reads it again once the group text is corrected.
+        if (r.error == QLatin1String("Invalid field name")) {
+            data_path_ = path;
+            text_field("datafile_name")->set_text(QFileInfo(path).fileName());
+            filedata_.clear();
+            head_.clear();
+        }
         return r.error;
+    }
     heading_answer_ = answer;
     if (!r.message.isEmpty() && ask)
         ui::message(r.message);
@@ -961,8 +998,9 @@ QString variable_data_window::select_data(const QString& path, bool ask)
     // and only when the file held any.
     if (check_box("use_as_template")->value() && !filedata_.isEmpty())
         text_field("pg_qty")->set_text(QString::number(filedata_.size()));
-    text_field("view_rows")->set_text(all_records_text(int(filedata_.size())));
-    fill_field_names(*this, head_);
+    if (!filedata_.isEmpty())
+        text_field("view_rows")->set_text(all_records_text(int(filedata_.size())));
+    fill_field_names(*this, head_, true);
     return {};
 }
 
@@ -980,6 +1018,7 @@ void variable_data_window::view_data()
     // At most 256 columns are shown; a record keeps its fields beyond them.
     const int columns = std::max(1, std::min<int>(256, int(head_.size())));
     grid->setColumnCount(columns);
+    grid->set_column_widths(QStringList(columns, QStringLiteral("100")).join(u','));
     grid->set_headings(head_.mid(0, columns).join(u'\t'));
     // The records the "Data Rows" field selects, in its order.
     for (const int n : selected_records(text_field("view_rows")->text(), int(filedata_.size()))) {
@@ -1011,17 +1050,15 @@ void variable_data_window::update_record()
         return;
     if (!ui::ask_yes_no(QStringLiteral("Update Row ") + number_text + QStringLiteral(" ?")))
         return;
-    // The grid shows at most 256 fields; the fields beyond it stay as they were.
+    // Every column of the grid is written back, so a shorter record gains empty fields;
+    // the grid shows at most 256 fields, and the fields beyond it stay as they were.
     QStringList fields = filedata_[record].split(u'\t');
     for (int c = 0; c < grid->columnCount(); ++c) {
-        const QString cell = grid->cell(row, c);
+        const QString cell = escape_brackets(grid->cell(row, c));
         if (c < fields.size())
-            fields[c] = escape_brackets(cell);
-        else if (!cell.isEmpty()) {
-            while (fields.size() < c)
-                fields << QString();
-            fields << escape_brackets(cell);
-        }
+            fields[c] = cell;
+        else
+            fields << cell;
     }
     filedata_.set(record, fields.join(u'\t'));
 }
@@ -1058,13 +1095,21 @@ void variable_data_window::clear_data()
     ui::list_box* grid = list_box("data_list");
     grid->delete_all_rows();
     grid->horizontalHeader()->setVisible(false);
-    grid->setColumnCount(1);
-    grid->setColumnWidth(0, grid->viewport()->width());
+    // The column count stays; the first column runs across the whole list.
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnWidth(c, c == 0 ? grid->viewport()->width() : 0);
     for (const char* name : {"field_sep", "text_sep", "row_number", "sort_fields"})
         text_field(QLatin1String(name))->set_text(QString());
 }
 
 // ---- print layout --------------------------------------------------------------------
+
+void variable_data_window::show_marker_hint()
+{
+    label("text_label")
+        ->set_text(QStringLiteral("ABC ") + text_field("var_start")->text() + QStringLiteral("Var. Field") +
+                   text_field("var_end")->text());
+}
 
 void variable_data_window::maximum_grid()
 {

@@ -76,15 +76,20 @@ public:
     template_viewer& viewer() { return *view_; }
 
     // ---- data tab ----------------------------------------------------------------
+    /// Reads the data file (asking for one when none is chosen): the plain reader, or the
+    /// grouping reader the group text asks for; false when nothing was read.
+    bool read_chosen_data(bool plain);
     /// Reads a data file; `ask`: the heading question is asked. A replay (`ask` false)
     /// answers it as the job stored, lets a byte-order mark decide the encoding and
-    /// refuses a file that is not valid text in its encoding.
-    QString select_data(const QString& path, bool ask = true);
+    /// refuses a file that is not valid text in its encoding. `plain`: one line per
+    /// record (or as many as the group text's leading number), never grouped by key.
+    QString select_data(const QString& path, bool ask = true, bool plain = false);
     /// The last answer to "Is this a heading ?" (stored with the job).
     bool first_line_is_heading() const { return heading_answer_; }
     void view_data();
     void sort_data();
     void update_record();
+    void show_marker_hint(); // "ABC ", the start marker, "Var. Field", the end marker
     QString save_data(const QString& path);
     void clear_data();
     const record_list& records() const { return filedata_; }
@@ -103,6 +108,7 @@ public:
     bool var_add = false; // filling the editor from a row: its handlers write nothing back
     bool no_disp = false; // applying settings: no dialog opens
     int crow = -1;        // the field list's current row
+    int ccrow = 0;        // the konstants row last clicked (adding, removing or loading rows leaves it)
 
 protected:
     void wire() override;

@@ -13,6 +13,9 @@ TEST(text_helpers, texts)
 {
     EXPECT_EQ(core::squeeze_spaces(" a\tb\r\nc  d \n"), "a b c d");
     EXPECT_EQ(core::squeeze_spaces("   "), "");
+    // Only blanks, tabs, line feeds and carriage returns are trimmed at the ends.
+    EXPECT_EQ(core::squeeze_spaces(QString::fromUtf8("\xC2\xA0" "a b\f")), QString::fromUtf8("\xC2\xA0" "a b\f"));
+    EXPECT_EQ(core::squeeze_spaces("\va\t\v"), "\va \v");
     EXPECT_EQ(core::normalize_line_ends("a\r\nb\rc\r\r\n"), "a\nb\nc\n\n");
     EXPECT_EQ(core::split_lines("a\r\nb\r\n"), (QStringList{"a", "b", ""}));
     EXPECT_EQ(core::split_lines("one"), QStringList{"one"});

@@ -2,6 +2,7 @@
 #include "common/test_support.h"
 #include "engine/awkward_photo_fixtures.h"
 #include "engine/jpeg_markers.h"
+#include "engine/optimiser.h"
 #include "engine/pdf_engine.h"
 #include "engine/picture.h"
 #include "engine/render.h"
@@ -9,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -431,4 +438,161 @@ TEST(MediaEngine, DocumentWithEveryKindOfImageIsClean)
     const auto check = vexa_test::run_command({"qpdf", "--check", file.string()});
     EXPECT_EQ(check.exit_code, 0) << check.output;
     EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos) << check.output;
+}
+
+namespace {
+
+// A small file (about 120 KB) whose page tree names its one page 20,000 times: Ghostscript
+// draws it 20,000 times, for minutes.
+std::string repeated_page_tree_pdf()
+{
+    std::string kids;
+    for (int i = 0; i < 20000; ++i)
+        kids += "3 0 R ";
+    const std::string content = "BT /F1 12 Tf 20 50 Td (Page) Tj ET 0 0 1 rg 10 10 50 20 re f";
+    return vexa_test::classic_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Count 20000 /Kids [" + kids + "] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+}
+
+std::vector<std::string> scratch_files_in(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find("vexa-optimise") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Copies the `pages` pages of `input` into a document for `output`, has their text drawn
+// as outlines and writes it; what failed, or empty.
+std::string optimise_to_outlines(const std::filesystem::path& input, const std::filesystem::path& output, int pages)
+{
+    pdf_engine pdf;
+    if (pdf.open_import_file(input) < 0 || !pdf.create_document(output))
+        return "cannot begin: " + pdf.last_error();
+    if (const int copied = pdf.import_file_pages(1); copied != pages)
+        return std::to_string(copied) + " pages copied: " + pdf.last_error();
+    engine::optimize_options options;
+    options.text_to_outlines = true;
+    if (!pdf.optimize(options) || !pdf.close_document())
+        return pdf.last_error();
+    return {};
+}
+
+// The processes whose environment names `starter` as the process that started them as a
+// Ghostscript worker.
+int ghostscript_workers_of(pid_t starter)
+{
+    const std::string wanted = " " + std::to_string(starter);
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string environment = vexa_test::read_file(entry.path() / "environ");
+        for (std::size_t at = 0; at < environment.size();) {
+            const std::size_t end = std::min(environment.find('\0', at), environment.size());
+            const std::string variable = environment.substr(at, end - at);
+            if (variable.rfind("VEXA_GHOSTSCRIPT_WORKER=", 0) == 0 && variable.size() >= wanted.size() &&
+                variable.compare(variable.size() - wanted.size(), wanted.size(), wanted) == 0)
+                ++count;
+            at = end + 1;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// Ghostscript's time limit grows with the pages, but no more than the file's size
+// allows: a small file that draws one page thousands of times is stopped in about a
+// minute, not after hours.
+TEST(MediaEngine, TheOptimiserTimeLimitIsBoundByTheFileSize)
+{
+    vexa_test::temp_dir dir;
+    const auto input = dir / "repeated.pdf";
+    media_test::write_bytes(input, repeated_page_tree_pdf());
+    const auto size = std::filesystem::file_size(input);
+    EXPECT_LT(size, 130u * 1024u);
+    EXPECT_LE(engine::default_time_limit(20000, size), 75.0);
+    EXPECT_EQ(engine::default_time_limit(10, 50u << 20), 80.0); // a large file of few pages: two seconds a page
+
+    // Copied into a document, the page is 20,000 pages. With every limit a hundredth, the
+    // run is stopped in under a second, where drawing the pages takes minutes.
+    struct scale_guard {
+        scale_guard() { engine::optimiser_time_scale = 0.01; }
+        ~scale_guard() { engine::optimiser_time_scale = 1; }
+    } scaled;
+    const std::string error = optimise_to_outlines(input, dir / "out.pdf", 20000);
+    EXPECT_NE(error.find("Ghostscript did not finish within 1 seconds and was stopped"), std::string::npos) << error;
+}
+
+// A run killed midway leaves its scratch files in the temporary folder; they carry the id
+// of the process that made them, and the next run removes them. The Ghostscript worker
+// ends with the run.
+TEST(MediaEngine, AKilledOptimiseLeavesNothingTheNextRunKeeps)
+{
+    vexa_test::temp_dir dir;
+    const auto scratch = dir / "tmp";
+    std::filesystem::create_directories(scratch);
+    const auto input = dir / "repeated.pdf";
+    media_test::write_bytes(input, repeated_page_tree_pdf());
+    // Someone else's files, and one of our naming whose process still runs, stay.
+    media_test::write_bytes(scratch / "vexa-optimise-notes.txt", "x");
+    char running[64];
+    std::snprintf(running, sizeof running, ".vexa-optimise-in.pdf.%08lxabcd.tmp", static_cast<unsigned long>(::getpid()));
+    media_test::write_bytes(scratch / running, "x");
+
+    const char* old_tmpdir = std::getenv("TMPDIR");
+    const std::string kept_tmpdir = old_tmpdir ? old_tmpdir : "";
+    ::setenv("TMPDIR", scratch.c_str(), 1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        pdf_engine pdf;
+        if (pdf.open_import_file(input) < 0 || !pdf.create_document(dir / "out.pdf") || pdf.import_file_pages(1) < 1)
+            ::_exit(3);
+        engine::optimize_options options;
+        options.text_to_outlines = true;
+        pdf.optimize(options);
+        ::_exit(4); // Ghostscript finished before the kill
+    }
+    ASSERT_GT(child, 0);
+    // Killed once Ghostscript has begun to write (its output is there).
+    bool writing = false;
+    for (int tries = 0; tries < 6000 && !writing; ++tries) {
+        for (const std::string& name : scratch_files_in(scratch))
+            writing = writing || name.find("vexa-optimise-out") != std::string::npos;
+        if (!writing)
+            ::usleep(20000);
+    }
+    EXPECT_TRUE(writing);
+    const bool worker_ran = ghostscript_workers_of(child) == 1;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(worker_ran);
+    int workers = 1;
+    for (int tries = 0; tries < 500 && workers > 0; ++tries) {
+        workers = ghostscript_workers_of(child);
+        if (workers > 0)
+            ::usleep(20000);
+    }
+    EXPECT_EQ(workers, 0) << "Ghostscript works on after the run was killed";
+    const auto left = scratch_files_in(scratch);
+    EXPECT_GE(left.size(), 4u); // the two files above, the run's input and Ghostscript's output
+
+    // The next run removes what the killed one left, and leaves nothing of its own.
+    const auto small = dir / "small.pdf";
+    media_test::write_bytes(small, media_test::text_and_image_pdf());
+    EXPECT_EQ(optimise_to_outlines(small, dir / "small_Optimized.pdf", 1), "");
+    if (old_tmpdir)
+        ::setenv("TMPDIR", kept_tmpdir.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    auto remaining = scratch_files_in(scratch);
+    std::sort(remaining.begin(), remaining.end());
+    EXPECT_EQ(remaining, (std::vector<std::string>{running, "vexa-optimise-notes.txt"}));
 }

@@ -23,21 +23,10 @@ std::string content_of(int n)
     return engine::zlib_codec::compress("0 0 1 rg 10 10 50 50 re f % page " + std::to_string(n) + "\n", 6).data;
 }
 
-// Three pages; page 1 carries a link to page 3.
-QString make_linked(const QString& path)
+// A file of `objects` (object 1 the catalog); an object ending in "\x01" is a stream
+// whose data is the next of `bodies`.
+QString write_objects(const QString& path, const QStringList& objects, const QList<QByteArray>& bodies)
 {
-    QStringList objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>"};
-    QList<QByteArray> bodies;
-    for (int i = 0; i < 3; ++i) {
-        const QString annots = i == 0 ? " /Annots [9 0 R]" : "";
-        objects << QString("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents %1 0 R%2 >>")
-                       .arg(4 + 2 * i)
-                       .arg(annots);
-        const std::string data = content_of(i + 1);
-        objects << QString("<< /Length %1 /Filter /FlateDecode >>\nstream\n").arg(data.size()) + "\x01";
-        bodies << QByteArray(data.data(), qsizetype(data.size()));
-    }
-    objects << "<< /Type /Annot /Subtype /Link /Rect [10 10 60 60] /Border [0 0 0] /Dest [7 0 R /Fit] >>";
     QByteArray out = "%PDF-1.4\n";
     QList<qsizetype> offsets;
     int body = 0;
@@ -62,6 +51,30 @@ QString make_linked(const QString& path)
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(out);
     return path;
+}
+
+// Three pages (objects 3, 5 and 7) with their contents; page 1 carries `annots`.
+QStringList three_pages(const QString& catalog, const QString& annots, QList<QByteArray>& bodies)
+{
+    QStringList objects = {catalog, "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>"};
+    for (int i = 0; i < 3; ++i) {
+        objects << QString("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents %1 0 R%2 >>")
+                       .arg(4 + 2 * i)
+                       .arg(i == 0 ? " /Annots [" + annots + "]" : QString());
+        const std::string data = content_of(i + 1);
+        objects << QString("<< /Length %1 /Filter /FlateDecode >>\nstream\n").arg(data.size()) + "\x01";
+        bodies << QByteArray(data.data(), qsizetype(data.size()));
+    }
+    return objects;
+}
+
+// Three pages; page 1 carries a link to page 3.
+QString make_linked(const QString& path)
+{
+    QList<QByteArray> bodies;
+    QStringList objects = three_pages("<< /Type /Catalog /Pages 2 0 R >>", "9 0 R", bodies);
+    objects << "<< /Type /Annot /Subtype /Link /Rect [10 10 60 60] /Border [0 0 0] /Dest [7 0 R /Fit] >>";
+    return write_objects(path, objects, bodies);
 }
 
 // A written file as qpdf reads it: its pages' objects, and every object with its raw
@@ -135,3 +148,115 @@ TEST(PagesKept, CopiedPagesKeepTheirContentBytesAndTheirLinks)
 }
 
 } // namespace
+
+namespace {
+
+// Three pages whose page-1 links lead to named destinations on pages 2, 3 and 1: in the
+// name tree, or with `dictionary` in the older /Dests dictionary of the catalog.
+QString make_named(const QString& path, bool dictionary)
+{
+    const auto name = [&](const char* n) {
+        QString text = QString::fromLatin1(n);
+        return dictionary ? "/" + text : "(" + text + ")";
+    };
+    const QString catalog = dictionary ? "<< /Type /Catalog /Pages 2 0 R /Dests 12 0 R >>"
+                                       : "<< /Type /Catalog /Pages 2 0 R /Names << /Dests 12 0 R >> >>";
+    QList<QByteArray> bodies;
+    QStringList objects = three_pages(catalog, "9 0 R 10 0 R 11 0 R", bodies);
+    objects << "<< /Type /Annot /Subtype /Link /Rect [10 10 60 60] /Border [0 0 0] /Dest " + name("two") + " >>"
+            << "<< /Type /Annot /Subtype /Link /Rect [10 70 60 120] /Border [0 0 0] /A << /S /GoTo /D " +
+                   name("three") + " >> >>"
+            << "<< /Type /Annot /Subtype /Link /Rect [10 130 60 180] /Border [0 0 0] /Dest " + name("one") + " >>";
+    const QString entries =
+        name("one") + " [3 0 R /Fit] " + name("three") + " [7 0 R /Fit] " + name("two") + " [5 0 R /XYZ 0 300 0]";
+    objects << (dictionary ? "<< " + entries + " >>" : "<< /Names [" + entries + "] >>");
+    return write_objects(path, objects, bodies);
+}
+
+// A name as qpdf's JSON writes it ("u:two" or "/two"), without its mark.
+QString bare(const QJsonValue& v)
+{
+    const QString text = v.toString();
+    return text.startsWith("u:") ? text.mid(2) : text.startsWith('/') ? text.mid(1) : text;
+}
+
+// The names each link of page `n` leads to, "" for a link that leads nowhere.
+QStringList link_names(const read_back& out, int n)
+{
+    QStringList names;
+    for (const auto& ref : out.page(n)["/Annots"].toArray()) {
+        const QJsonObject link = out.object(ref.toString())["value"].toObject();
+        if (link.contains("/Dest"))
+            names << bare(link["/Dest"]);
+        else if (const QJsonObject a = link["/A"].toObject(); a["/S"].toString() == "/GoTo")
+            names << bare(a["/D"]);
+        else
+            names << "";
+    }
+    return names;
+}
+
+// The named destinations the output defines, in its name tree or its /Dests dictionary.
+QStringList defined_names(const read_back& out)
+{
+    const QJsonObject root = out.object(out.objects["trailer"].toObject()["value"].toObject()["/Root"].toString());
+    const QJsonObject catalog = root["value"].toObject();
+    QStringList names;
+    if (catalog.contains("/Dests"))
+        for (const QString& key : out.object(catalog["/Dests"].toString())["value"].toObject().keys())
+            names << key.mid(1);
+    const QJsonValue tree = catalog["/Names"].toObject()["/Dests"];
+    const QJsonArray entries = out.object(tree.toString())["value"].toObject()["/Names"].toArray();
+    for (qsizetype i = 0; i + 1 < entries.size(); i += 2)
+        names << bare(entries[i]);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(PagesKept, ALinkToANamedDestinationTheOutputLeavesOutLeadsNowhere)
+{
+    vexa_test::temp_dir dir;
+    const QString folder = QString::fromStdString(dir.path().string());
+    engine::pdf_engine pdf;
+    struct named_case {
+        const char* name;
+        bool dictionary;
+        std::function<toolkit::write_result(const QString&, const QString&)> write;
+        std::vector<std::pair<int, QStringList>> links; // output page, the names its links lead to
+        QStringList defined;                           // the names the output defines
+    };
+    const auto select = [&](const char* pages) {
+        return [&pdf, pages](const QString& a, const QString&) {
+            return pagetools::write_selected({.ex_pages = pages}, pdf, a);
+        };
+    };
+    const auto combine = [&](const QString& a, const QString& b) { return pagetools::write_combined({}, pdf, {a, b}); };
+    const std::vector<named_case> cases = {
+        {"page 1 of the name tree", false, select("1"), {{1, {"", "", "one"}}}, {"one"}},
+        {"pages 1 and 3 of the name tree", false, select("1,3"), {{1, {"", "three", "one"}}}, {"one", "three"}},
+        {"page 1 of the dictionary", true, select("1"), {{1, {"", "", "one"}}}, {"one"}},
+        {"pages 1 and 3 of the dictionary", true, select("1,3"), {{1, {"", "three", "one"}}}, {"one", "three"}},
+        // The output carries the first file's names: the second's links would lead to the
+        // first file's pages.
+        {"two files combined", false, combine, {{1, {"two", "three", "one"}}, {4, {"", "", ""}}},
+         {"one", "three", "two"}},
+    };
+    for (const named_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString a = make_named(folder + "/a.pdf", c.dictionary), b = make_named(folder + "/b.pdf", c.dictionary);
+        const auto input_warnings = vexa_test::run_command({"mutool", "draw", "-o", "/dev/null", a.toStdString()});
+        ASSERT_EQ(input_warnings.output.find("undefined link destination"), std::string::npos) << input_warnings.output;
+        const toolkit::write_result result = c.write(a, b);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        const read_back out(result.output);
+        for (const auto& [page, names] : c.links)
+            EXPECT_EQ(link_names(out, page).join('|').toStdString(), names.join('|').toStdString()) << "page " << page;
+        EXPECT_EQ(defined_names(out).join('|').toStdString(), c.defined.join('|').toStdString());
+        const auto drawn = vexa_test::run_command({"mutool", "draw", "-o", "/dev/null", result.output.toStdString()});
+        EXPECT_EQ(drawn.output.find("undefined link destination"), std::string::npos) << drawn.output;
+        EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", result.output.toStdString()}).exit_code, 0);
+        QFile::remove(result.output);
+    }
+}

@@ -1,6 +1,8 @@
 // The start window: first start, tool buttons opening each tool at most once,
 // closing with open tools, preferences, recorder buttons, the script code
 // generator, the Edit menu and a screenshot.
+#include "core/file_types.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -490,7 +492,8 @@ TEST_F(StartWindow, RecorderButtonsRecord)
     w->save_button()->push();
     answers.yes_no_answers.push_back(false);
     w->recall_button()->push();
-    // A cancelled message adds no step.
+    // A cancelled message still adds the step, with the message held before (converted
+    // once more, so the blank line's "||" becomes one "|").
     answers.modal_actions.push_back([](ui::window& dialog) { dialog.find<ui::push_button>("PushButton2")->push(); });
     w->info_button()->push();
     w->new_button()->push();
@@ -501,7 +504,7 @@ TEST_F(StartWindow, RecorderButtonsRecord)
     EXPECT_FALSE(core::script_file_out);
     EXPECT_EQ(w->menu(199)->text(), "SCRIPT");
     EXPECT_FALSE(w->wait_button()->isVisibleTo(w->frame()));
-    EXPECT_EQ(vexa_test::read_file(dir / "rec.sts"), "save\r\nwait\r\nline one||line two\r\nrecall\r\nnew\r\n");
+    EXPECT_EQ(vexa_test::read_file(dir / "rec.sts"), "save\r\nwait\r\nline one||line two\r\nrecall\r\ninfo\r\nline one|line two\r\nnew\r\n");
 
     // Outside scripts the buttons do nothing.
     core::input_files = {"A"};
@@ -524,6 +527,10 @@ TEST_F(StartWindow, WriteAndLoadGenerateScriptCode)
     w->menu(102)->push();
     EXPECT_EQ(answers.calls()[0].request.default_name, "UPS_writescript");
     EXPECT_EQ(answers.calls()[1].request.default_name, "UPS_loadscript");
+    // The dialog offers the text file type.
+    ASSERT_EQ(answers.calls()[0].request.types.size(), 1u);
+    EXPECT_EQ(answers.calls()[0].request.types[0].extensions,
+              core::dialog_types(core::text_file_type().name)[0].extensions);
     EXPECT_EQ(vexa_test::read_file(dir / "w.txt"), "r.add(\"tf\", text_field(\"tf\")->text());\r\n"
                                                    "r.add(\"cb\", check_box(\"cb\")->value());\r\n"
                                                    "r.add(\"rb\", radio_button(\"rb\", 0)->value());\r\n"

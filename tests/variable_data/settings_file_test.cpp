@@ -1,6 +1,7 @@
 // The settings file: writing, reading back byte for byte, refusals, the older layout
 // and appending field rows.
 #include "variable_data/settings_file.h"
+#include "variable_data/settings_job.h"
 
 #include "common/test_support.h"
 
@@ -216,6 +217,20 @@ TEST(SettingsFile, FirstLineMustNameTheTool)
     EXPECT_EQ(one_line.error, "");
     EXPECT_EQ(one_line.parameter_line, "");
     EXPECT_EQ(vd::read_settings_file(path_in(dir, "missing.txt")).error, "Unable to read missing.txt");
+}
+
+// A stored check is ticked when it reads as the whole number 1 or is the text "1".
+TEST(settings_job, ChecksReadAsTheWholeNumberOne)
+{
+    const struct {
+        const char* value;
+        bool ticked;
+    } cases[] = {{"1", true}, {"01", true}, {"1x", true}, {"0", false}, {"true", false}, {"", false}};
+    for (const auto& c : cases) {
+        const vd::run_job job = vd::job_from_settings(
+            vd::settings_from_line(QStringLiteral("of_pages~") + QLatin1String(c.value) + u'|'), vd::job_inputs{});
+        EXPECT_EQ(job.of_pages, c.ticked) << c.value;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the controls each kind shows), the colour, opacity and gradient controls against the
 // current row, the insert menus, "++", the konstants buttons and "Read text from file",
 // and fields edited in the window run headless from the saved settings.
+#include "core/file_types.h"
 #include "variable_data_window/field_editor.h"
 
 #include "common/screenshots.h"
@@ -395,7 +396,12 @@ TEST_F(field_editor_test, LoadedAndShownColoursKeepTheirDecimalsAndSaveAsTheyWer
     ASSERT_EQ(second->load_settings_file(one), "");
     EXPECT_EQ(second->text_field("fill_opacity")->text(), "50.7");
     ASSERT_EQ(second->save_settings_file(two), "");
-    EXPECT_EQ(vexa_test::read_file(one.toStdString()), vexa_test::read_file(two.toStdString()));
+    // The fill picker is not read back (the fill is "text_col"): it shows "None".
+    std::string expected = vexa_test::read_file(one.toStdString());
+    const std::string fill_picker = "|text_color_picker~1|";
+    ASSERT_NE(expected.find(fill_picker), std::string::npos);
+    expected.replace(expected.find(fill_picker), fill_picker.size(), "|text_color_picker~0|");
+    EXPECT_EQ(expected, vexa_test::read_file(two.toStdString()));
     EXPECT_TRUE(answers.calls().empty());
 }
 
@@ -568,7 +574,7 @@ TEST_F(field_editor_test, ATextCellClickInsertsWhatTheMenusChoose)
     EXPECT_EQ(w->popup("system_variables")->list_index(), 0);
     // With other markers the field goes in between them, and the hint names them.
     w->text_field("var_start")->set_text("{");
-    EXPECT_EQ(w->label("text_label")->text(), "e.g. ABC {Var. Field}");
+    EXPECT_EQ(w->label("text_label")->text(), "ABC {Var. Field}");
     names->setCurrentText("Name");
     click_cell(*w, 0, 7);
     EXPECT_TRUE(box->cell(0, 7).endsWith("{Name}"));
@@ -804,15 +810,30 @@ TEST_F(field_editor_test, KonstantsButtonsAddRemoveAndClear)
     vd::variable_data_window* w = open_window();
     w->tab_panel("TabPanel1")->set_value(2);
     ui::list_box* k = w->list_box("konstants");
-    w->push_button("PushButton9")->push();
-    w->push_button("PushButton9")->push();
-    ASSERT_EQ(k->row_count(), 2);
-    k->set_cell(0, 0, "Price");
-    k->set_cell(1, 0, "Tax");
-    k->setCurrentCell(0, 1);
+    auto names = [k] {
+        QStringList n;
+        for (int r = 0; r < k->row_count(); ++r)
+            n << k->cell(r, 0);
+        return n;
+    };
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        w->push_button("PushButton9")->push();
+        k->set_cell(k->row_count() - 1, 0, name);
+    }
+    // With no row clicked yet, "-" removes the first row, whatever row Qt has current.
+    k->setCurrentCell(3, 1);
     w->push_button("PushButton10")->push();
-    ASSERT_EQ(k->row_count(), 1);
-    EXPECT_EQ(k->cell(0, 0), "Tax");
+    EXPECT_EQ(names(), (QStringList{"B", "C", "D", "E"}));
+    // A click names the row: "-" removes it, then the row that moved up into its place.
+    k->on_cell_click(2, 0, 0, 0);
+    EXPECT_EQ(w->ccrow, 2);
+    k->setCurrentCell(0, 0);
+    w->push_button("PushButton10")->push();
+    EXPECT_EQ(names(), (QStringList{"B", "C", "E"}));
+    w->push_button("PushButton10")->push();
+    EXPECT_EQ(names(), (QStringList{"B", "C"}));
+    w->push_button("PushButton10")->push(); // no row left at that place: nothing
+    EXPECT_EQ(names(), (QStringList{"B", "C"}));
     w->push_button("PushButton11")->push();
     EXPECT_EQ(k->row_count(), 0);
     w->push_button("PushButton10")->push(); // nothing left to remove
@@ -851,6 +872,12 @@ TEST_F(field_editor_test, ReadTextFromFileWritesTheFieldListsCurrentRowOnly)
     answers.open_answers.push_back({});
     w->push_button("reat_text")->push(); // cancelled: nothing
     EXPECT_EQ(box->cell(0, 7), "First line");
+    // The dialog offers text files.
+    for (const ui::scripted_services::call& c : answers.calls())
+        if (c.kind == QLatin1String("open")) {
+            ASSERT_EQ(c.request.types.size(), 1u);
+            EXPECT_EQ(c.request.types[0].extensions, core::dialog_types(core::text_file_type().name)[0].extensions);
+        }
 }
 
 TEST_F(field_editor_test, ArrowsMoveTheCurrentRowAndMinusRemovesTheSelection)

@@ -1,6 +1,7 @@
 // The VARIABLE DATA window offscreen: its layout, settings files saved and loaded, a run
 // against the headless run of the same settings, the data tab, adding and duplicating
 // fields, clicks on the template view and the print layout's "Maximum".
+#include "core/file_types.h"
 #include "variable_data_window/variable_data_window.h"
 #include "variable_data_window/field_editor.h"
 
@@ -652,13 +653,52 @@ TEST_F(variable_data_window_test, ClosingTheWindowCancelsItsRunAndLeavesNoOutput
     EXPECT_FALSE(core::open_windows.contains("variable_data"));
 }
 
+// How a settings line's values reach the controls: checks read as a whole number 1 or
+// the text "1", menus by the number the value begins with, the fill picker not at all;
+// the last field row is highlighted while the current row stays as it was.
+TEST_F(variable_data_window_test, SettingsValuesAreReadByTheirKind)
+{
+    vd::variable_data_window* w = open_window();
+    const struct {
+        const char* item;
+        const char* control;
+        QString expected;
+    } cases[] = {
+        {"of_pages~01|", "of_pages", "1"},     {"of_pages~1x|", "of_pages", "1"},
+        {"of_pages~true|", "of_pages", "0"},   {"of_pages~|", "of_pages", "0"},
+        {"colrow~1x|", "colrow", "1"},         {"colrow~abc|", "colrow", "0"},
+        {"reg_mark~2.9|", "reg_mark", "2"},    {"text_color_picker~3|", "text_color_picker", "None"},
+    };
+    for (const auto& c : cases) {
+        w->apply_settings(QString::fromLatin1(c.item));
+        ui::control* control = w->find(QString::fromLatin1(c.control));
+        QString got;
+        if (auto* b = dynamic_cast<ui::check_box*>(control))
+            got = b->value() ? "1" : "0";
+        else if (auto* m = dynamic_cast<ui::popup_menu*>(control))
+            got = QString(c.control) == "text_color_picker" ? m->text() : QString::number(m->list_index());
+        EXPECT_EQ(got, c.expected) << c.item;
+    }
+    w->apply_settings("variable_box~Text\t1\t2\t*\t*\t*\t*\ta#Text\t1\t2\t*\t*\t*\t*\tb|");
+    EXPECT_EQ(w->list_box("variable_box")->list_index(), 1);
+    EXPECT_EQ(w->crow, -1);
+}
+
 TEST_F(variable_data_window_test, TheEndMarkerFollowsTheStartMarker)
 {
     vd::variable_data_window* w = open_window();
-    for (const auto& [start, end] : {std::pair{"{", "}"}, {"<<", "<<"}, {"%$", "$%"}, {"[", "]"}}) {
+    for (const auto& [start, end] : {std::pair{"{", "}"}, {"<<", "<<"}, {"%$", "$%"}, {"", ""}, {"[", "]"}}) {
         w->text_field("var_start")->set_text(start);
         EXPECT_EQ(w->text_field("var_end")->text(), end) << start;
+        EXPECT_EQ(w->label("text_label")->text(), QStringLiteral("ABC ") + start + "Var. Field" + end);
     }
+    // Another end marker stays until the start field is entered again.
+    w->text_field("var_start")->set_text("{");
+    w->text_field("var_end")->set_text("}}");
+    EXPECT_EQ(w->label("text_label")->text(), "ABC {Var. Field}}");
+    w->text_field("var_start")->on_got_focus();
+    EXPECT_EQ(w->text_field("var_end")->text(), "}");
+    EXPECT_EQ(w->label("text_label")->text(), "ABC {Var. Field}");
 }
 
 TEST_F(variable_data_window_test, IsRegisteredAsTheVariableDataTool)
@@ -703,7 +743,13 @@ TEST_F(variable_data_window_test, SaveLoadSaveIsByteIdenticalWithNoDialog)
     EXPECT_EQ(second->list_box("orientation")->row_count(), 1);
     const QString two = in(dir, "two.txt");
     ASSERT_EQ(second->save_settings_file(two), "");
-    EXPECT_EQ(vexa_test::read_file(one.toStdString()), vexa_test::read_file(two.toStdString()));
+    // The fill picker is not read back (the fill is "text_col"): it shows "None".
+    EXPECT_EQ(second->popup("text_color_picker")->text(), "None");
+    std::string expected = vexa_test::read_file(one.toStdString());
+    const std::string fill_picker = "|text_color_picker~1|";
+    ASSERT_NE(expected.find(fill_picker), std::string::npos);
+    expected.replace(expected.find(fill_picker), fill_picker.size(), "|text_color_picker~0|");
+    EXPECT_EQ(expected, vexa_test::read_file(two.toStdString()));
     EXPECT_EQ(second->crow, 0);
 }
 
@@ -1063,6 +1109,106 @@ TEST_F(variable_data_window_test, ReadingDataSetsTheQuantityOnlyForATemplatePage
         EXPECT_EQ(w->text_field("pg_qty")->text(), c.quantity);
         w->close();
     }
+}
+
+// UPDATE writes every column of the grid back: a record with fewer fields than the grid
+// has columns gains empty fields at its end.
+TEST_F(variable_data_window_test, UpdateFillsAShortRecordToTheGridsColumns)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    const QString data = in(dir, "data.txt");
+    write_bytes(data, "Name\tCity\tZip\r\nCy\r\n");
+    answers.yes_no_answers.push_back(true);
+    ASSERT_EQ(w->select_data(data), "");
+    w->view_data();
+    ui::list_box* grid = w->list_box("data_list");
+    ASSERT_EQ(grid->row_count(), 1);
+    grid->on_cell_click(0, 0, 0, 0);
+    answers.yes_no_answers.push_back(true);
+    w->bevel_button("BevelButton1")->push();
+    EXPECT_EQ(w->records().value(0), "Cy\t\t");
+}
+
+// Which reader runs: the select button groups lines for any group text but "1"; an
+// encoding change reads with the plain reader, whose group text only counts lines.
+TEST_F(variable_data_window_test, TheEncodingMenuReadsWithThePlainReaderWhateverTheGroupText)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    const QString data = in(dir, "data.txt");
+    write_bytes(data, "a\r\nb\r\n\r\nc\r\nd\r\n");
+    w->text_field("group")->set_text("2*");
+    // With the dialog cancelled nothing is read and the row list is emptied.
+    w->text_field("view_rows")->set_text("1-9");
+    answers.open_answers.push_back({});
+    w->popup("in_file_encoding")->set_list_index(3);
+    EXPECT_TRUE(w->records().isEmpty());
+    EXPECT_EQ(w->text_field("view_rows")->text(), "");
+    EXPECT_FALSE(w->popup("field_names")->isEnabled());
+    answers.open_answers.push_back({data});
+    answers.yes_no_answers.push_back(false);
+    w->popup("in_file_encoding")->set_list_index(4);
+    EXPECT_EQ(answers.messages(), QStringList{});
+    EXPECT_EQ(w->records().to_list(), (QStringList{"a\tb", "", "c\td"}));
+    EXPECT_EQ(w->text_field("view_rows")->text(), "1-3");
+    EXPECT_EQ(w->list_box("data_list")->row_count(), 3);
+    EXPECT_EQ(w->list_box("data_list")->columnWidth(0), 100);
+    // The open dialog offers text files.
+    const auto calls = answers.calls();
+    const auto open = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.kind == "open"; });
+    ASSERT_NE(open, calls.end());
+    ASSERT_EQ(open->request.types.size(), 1u);
+    EXPECT_EQ(open->request.types[0].extensions, core::dialog_types(core::text_file_type().name)[0].extensions);
+}
+
+TEST_F(variable_data_window_test, TheSelectButtonChecksTheGroupTextAndKeepsAFileWhoseFieldNameIsMissing)
+{
+    vexa_test::temp_dir dir;
+    vd::variable_data_window* w = open_window();
+    ui::push_button* choose = w->push_button("data_button");
+    for (const char* group : {"2**", "2**1", "*3", "3*"}) {
+        w->text_field("group")->set_text(group);
+        choose->push();
+        EXPECT_EQ(answers.messages().value(answers.messages().size() - 1), "Invalid group info") << group;
+    }
+    EXPECT_EQ(answers.messages().size(), 4);
+    EXPECT_EQ(answers.texts("open").size(), 0);
+    const QString data = in(dir, "data.txt");
+    write_bytes(data, "Order\tItem\r\nA1\tPen\r\nA1\tInk\r\n");
+    w->text_field("group")->set_text("2*Ordr");
+    answers.open_answers.push_back({data});
+    answers.yes_no_answers.push_back(true);
+    choose->push();
+    EXPECT_EQ(answers.messages().last(), "Invalid field name");
+    EXPECT_EQ(w->text_field("datafile_name")->text(), "data.txt");
+    EXPECT_EQ(choose->text(), "Select Data File");
+    EXPECT_TRUE(w->records().isEmpty());
+    // Corrected, the same file is read again without a dialog.
+    w->text_field("group")->set_text("2*Order");
+    answers.yes_no_answers.push_back(true);
+    choose->push();
+    EXPECT_EQ(answers.texts("open").size(), 1);
+    EXPECT_EQ(w->records().to_list(), QStringList{"A1\tPen\tA1\tInk"});
+    EXPECT_EQ(choose->text(), "Clear Data File");
+    // Cleared and chosen again with the dialog cancelled: no records and no names.
+    choose->push();
+    w->text_field("group")->set_text("1");
+    answers.open_answers.push_back({});
+    choose->push();
+    EXPECT_TRUE(w->records().isEmpty());
+    EXPECT_FALSE(w->popup("field_names")->isEnabled());
+    EXPECT_EQ(choose->text(), "Select Data File");
+    // An empty file answered No: no record, and the menu is enabled with its prompt alone.
+    const QString empty = in(dir, "empty.txt");
+    write_bytes(empty, "");
+    answers.open_answers.push_back({empty});
+    answers.yes_no_answers.push_back(false);
+    choose->push();
+    EXPECT_TRUE(w->popup("field_names")->isEnabled());
+    EXPECT_EQ(w->popup("field_names")->row_count(), 1);
+    EXPECT_EQ(w->popup("field_names")->row(0), "Select Field");
+    EXPECT_EQ(choose->text(), "Clear Data File");
 }
 
 TEST_F(variable_data_window_test, DataTabButtonsChooseEditUpdateSaveAndClear)
