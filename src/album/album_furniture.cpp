@@ -61,14 +61,15 @@ void write_runs(engine::pdf_engine& pdf, const converted_text& line, double x, d
     if (line.runs.size() > 1) {
         std::string whole;
         for (const auto& run : line.runs)
-            if (!run.colour && !run.separator)
+            if (!run.colour)
                 whole += utf8(run.text);
         pdf.check_text(whole);
     }
+    // The "|" of "[|]" is drawn like any run, though the line's width leaves it out.
     for (const auto& run : line.runs) {
         if (run.colour) {
             pdf.set_fill_color(run.values);
-        } else if (!run.separator && !run.text.isEmpty()) {
+        } else if (!run.text.isEmpty()) {
             const std::string text = utf8(run.text);
             pdf.write_text(x, y, text);
             x += pdf.text_width(text);
@@ -195,8 +196,9 @@ void write_default_text(engine::pdf_engine& pdf, const furniture_context& ctx, d
     const bool front = same_text(face, "f");
     const QString& all = front ? ctx.job->dp_textf : ctx.job->dp_textb;
     const double size = front ? ctx.job->dp_sizef : ctx.job->dp_sizeb;
-    const auto set_font = [&] { pdf.set_font(utf8(ctx.job->font_name), font_style_code(ctx.job->font_type), size); };
-    set_font();
+    // The font is chosen once: text lines after a barcode line are written in the font the
+    // barcode's readable text left set.
+    pdf.set_font(utf8(ctx.job->font_name), font_style_code(ctx.job->font_type), size);
     const int a = align_index(align);
     int slot = 0;
     double y0 = 0;
@@ -221,7 +223,6 @@ void write_default_text(engine::pdf_engine& pdf, const furniture_context& ctx, d
         if (same_text(prefix, "[bc]") || same_text(prefix, "[qr]")) {
             const auto data = convert_text(ctx, line.mid(4), cmyk);
             write_var_barcode(pdf, ctx, same_text(prefix, "[bc]") ? 20 : 58, data.text, align);
-            set_font(); // the barcode's text had its own font
             continue;
         }
         const auto converted = convert_text(ctx, line, cmyk);
@@ -464,7 +465,9 @@ void draw_crop_marks(engine::pdf_engine& pdf, const furniture_context& ctx, doub
     const double W = pts(ctx, g.ps_w), H = pts(ctx, g.ps_h), B = pts(ctx, g.bm), D = pts(ctx, g.dm),
                  T = pts(ctx, g.tdm), L = length;
     const bool odd = same_text(side, "o");
-    const double C = B + (W - B) / 2;
+    // The centre marks stand in the middle of the part outside a binding margin on the
+    // left; the JPEG-only album's stand in the middle of the whole page.
+    const double C = ctx.job->jpeg_only ? W / 2 : B + (W - B) / 2;
     const double bx = odd ? x + B : x + W - B;
     const bool centre = ctx.job->centre_mark;
     stroke_marks(pdf, {{true, x, y, x, y - L},

@@ -21,7 +21,7 @@ struct text_run {
     bool colour = false;
     std::vector<double> values; // 3 (RGB) or 4 (CMYK) components of a colour switch
     QString text;
-    bool separator = false;     // "[|]": no text, splits a line for a caller that wants it
+    bool separator = false;     // "[|]": a drawn "|" that the line's text (its width) leaves out
 };
 
 struct converted_text {

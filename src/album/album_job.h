@@ -87,6 +87,7 @@ struct album_job {
     QString default_font;                    // the program's default font family
     bool running = false;                    // "Running Page"
     bool centre_mark = false;
+    bool jpeg_only = false;                  // made by the JPEG-only album window
     // The worker's priority: 1 leaves the window the larger share of the processor
     // ("Update Frequency" HIGH), 5 is the normal one (LOW).
     int priority = 5;

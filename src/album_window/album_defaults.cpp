@@ -500,7 +500,6 @@ void wire_defaults_tab(album_window& w)
             enable_save(w);
         };
     }
-    w.push_button("album_defaults_button")->on_action = [] { open_album_defaults(); };
     wire_default_pages(w);
     wire_list(w, "substrate_list", "PushButton11", "PushButton12", "PushButton15", "UpDownArrows2");
     wire_list(w, "lamination_list", "PushButton13", "PushButton14", "PushButton16", "UpDownArrows3");

@@ -3,6 +3,7 @@
 #include "album_window/album_defaults.h"
 #include "album_window/album_window.h"
 #include "album_window/page_description_dialog.h"
+#include "core/file_types.h"
 #include "core/program_state.h"
 #include "core/script_values.h"
 #include "core/text_helpers.h"
@@ -151,11 +152,44 @@ void drop_formats()
 
 } // namespace
 
+format_line split_format_line(const QString& line)
+{
+    format_line out;
+    const qsizetype colon = line.indexOf(':'), star = line.indexOf('*');
+    const qsizetype first = colon < 0 ? star : star < 0 ? colon : std::min(colon, star);
+    if (first < 0) {
+        out.name = line;
+        return out;
+    }
+    const QChar sep = line[first];
+    out.name = line.left(first);
+    out.parts = 2;
+    const qsizetype second = line.indexOf(sep, first + 1);
+    if (second < 0) {
+        out.key = line.mid(first + 1);
+        return out;
+    }
+    out.parts = 3;
+    out.key = line.mid(first + 1, second - first - 1);
+    out.value = line.mid(second + 1);
+    return out;
+}
+
+QString in_format_form(const QString& record)
+{
+    QStringList lines;
+    for (const QString& line : record.split('\r')) {
+        const format_line l = split_format_line(line);
+        lines << (l.parts < 3 ? line : l.name + ':' + l.key + ':' + l.value);
+    }
+    return lines.join('\r');
+}
+
 bool is_album_format(const QString& record)
 {
-    const QStringList first = record.section('\r', 0, 0).split('*');
-    return first.size() >= 3 && first[1].compare("type", Qt::CaseInsensitive) == 0 &&
-           first[2].compare("format", Qt::CaseInsensitive) == 0;
+    const format_line first = split_format_line(record.section('\r', 0, 0));
+    return first.key.compare("type", Qt::CaseInsensitive) == 0 &&
+           first.value.compare("format", Qt::CaseInsensitive) == 0;
 }
 
 QString album_defaults_text(const QString& desc, const QStringList& formats)
@@ -247,7 +281,9 @@ const std::vector<ui::control_record>& album_defaults::layout()
 
 void album_defaults::wire()
 {
-    push_button("help_button")->on_action = [] { dialogs::show_help(QStringLiteral("album_defaults")); };
+    // HELP shows the help of the default settings; the window's own help is only closed
+    // with it.
+    push_button("help_button")->on_action = [] { dialogs::show_help(QStringLiteral("defaults")); };
     bevel_button("save_button")->on_action = [this] { save_button_Action(); };
     bevel_button("save_button1")->on_action = [this] { save_button1_Action(); };
     bevel_button("save_button2")->on_action = [this] { save_button2_Action(); };
@@ -273,6 +309,8 @@ void album_defaults::wire()
         ui::text_field* f = text_field(name);
         f->on_text_change = [this, f] {
             const QString text = f->text();
+            if (text.compare("max", Qt::CaseInsensitive) == 0 || text.compare("min", Qt::CaseInsensitive) == 0)
+                return;
             if (text.size() >= 2 && core::is_unit_word(text.right(2)))
                 f->set_text(core::convert_measure_text_decimals(text, 2, unit()));
         };
@@ -305,6 +343,9 @@ void album_defaults::Event_Open()
     if (const std::optional<album_format_content> content = album_format_on_disk()) {
         core::album_format_names = content->template_names;
         core::album_format_settings = content->template_settings;
+        for (QString& record : core::album_format_settings)
+            if (is_album_format(record))
+                record = in_format_form(record);
         if (content->company.desc)
             text_field("desc")->set_text(*content->company.desc);
     } else {
@@ -330,8 +371,12 @@ void album_defaults::Event_Close()
     }
     if (auto* w = ui::existing_instance<image_pdf>())
         w->show_template_picker();
+    // The JPEG-only album window comes up with the formats as saved: an open one offers
+    // them in its picker (its own unsaved company fields stay), a new one reads the file.
     if (auto* w = ui::existing_instance<jpeg_pdf>())
         w->show_template_picker();
+    else
+        ui::instance<jpeg_pdf>();
 }
 
 QString album_defaults::unit() const
@@ -374,7 +419,7 @@ void album_defaults::show_formats()
 QString album_defaults::record_from_fields() const
 {
     const QString name = text_field("set_name")->text();
-    QStringList lines = {name + "*type*format"};
+    QStringList lines = {name + ":type:format"};
     for (const format_item& item : format_items) {
         QString value;
         switch (item.kind) {
@@ -383,7 +428,7 @@ QString album_defaults::record_from_fields() const
         case field_kind::row: value = QString::number(popup(item.key)->list_index()); break;
         case field_kind::tick: value = core::one_zero(check_box(item.key)->value()); break;
         }
-        lines << name + "*" + item.key + "*" + value;
+        lines << name + ":" + item.key + ":" + value;
     }
     return lines.join('\r');
 }
@@ -398,11 +443,11 @@ void album_defaults::load_defaults(const QString& name)
     }
     // Lengths are shown in the unit stored with the format, which its unit line selects.
     for (const QString& line : core::album_format_settings[at].split('\r')) {
-        const QStringList parts = line.split('*');
-        if (parts.size() < 3)
+        const format_line parts = split_format_line(line);
+        if (parts.parts < 3)
             continue;
-        const QString& key = parts[1];
-        const QString value = parts.mid(2).join('*');
+        const QString& key = parts.key;
+        const QString& value = parts.value;
         for (const format_item& item : format_items) {
             if (key.compare(item.key, Qt::CaseInsensitive) != 0)
                 continue;
@@ -561,7 +606,9 @@ void album_defaults::save_button_Action()
 void album_defaults::save_button2_Action()
 {
     const QString path =
-        ui::save_file({.title = "Export Defaults", .types = {{"Text", {"txt"}}}, .default_name = "album_defaults.txt"});
+        ui::save_file({.title = "Export Defaults",
+                       .types = core::dialog_types(core::template_file_type().name),
+                       .default_name = "album_defaults.txt"});
     if (path.isEmpty())
         return;
     QStringList formats;
@@ -574,7 +621,8 @@ void album_defaults::save_button2_Action()
 
 void album_defaults::save_button1_Action()
 {
-    const QStringList chosen = ui::open_files({.title = "Import Defaults", .types = {{"Text", {"txt"}}}});
+    const QStringList chosen =
+        ui::open_files({.title = "Import Defaults", .types = core::dialog_types(core::text_file_type().name)});
     if (chosen.isEmpty())
         return;
     QStringList lines;
@@ -588,7 +636,7 @@ void album_defaults::save_button1_Action()
     for (qsizetype i = 0; i < content.template_settings.size(); ++i)
         if (is_album_format(content.template_settings[i])) {
             core::album_format_names << content.template_names[i];
-            core::album_format_settings << content.template_settings[i];
+            core::album_format_settings << in_format_form(content.template_settings[i]);
         }
     if (content.company.desc)
         text_field("desc")->set_text(*content.company.desc);

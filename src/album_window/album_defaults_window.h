@@ -6,7 +6,9 @@
 // read the formats as templates. Opened from the DEFAULTS tab of an album window.
 //
 // A format is held like a template, in the program-wide template tables: its record is
-// 16 lines "name*key*value" joined by a lone CR, the first "name*type*format". The
+// 16 lines "name:key:value" joined by a lone CR, the first "name:type:format" (files of
+// earlier versions hold "name*key*value", which reads the same and is written back in
+// the ":" form). The
 // window shows only the formats; "Save Defaults" writes its description and the tables
 // into the file and keeps every company record the file holds, so nothing it does not
 // show is lost. "Export Defaults" writes the description and the formats alone
@@ -57,7 +59,19 @@ private:
     QString start_unit_;
 };
 
-/// True when a template record is an album format ("name*type*format" first).
+/// One line of a format record: name, key and value, parted by ":" (the form this window
+/// writes) or by "*" (the form earlier versions wrote, and the album windows' template
+/// form), whichever comes first. A value runs to the end of the line. `parts` counts the
+/// items found (1 to 3).
+struct format_line {
+    QString name, key, value;
+    int parts = 1;
+};
+format_line split_format_line(const QString& line);
+/// A format record with every line in the ":" form.
+QString in_format_form(const QString& record);
+/// True when a template record is an album format (its first line "name:type:format",
+/// or "name*type*format" as earlier versions wrote it).
 bool is_album_format(const QString& record);
 
 /// The text an export writes: "Desc~" and the description, then every format record.

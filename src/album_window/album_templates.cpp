@@ -144,9 +144,11 @@ QString template_name_problem(const QString& name)
     return {};
 }
 
-template_line split_template_line(const QString& line)
+template_line split_template_line(const QString& text)
 {
     template_line out;
+    // A line of an album format, "name:key:value", reads as the template line it names.
+    const QString line = !text.contains('*') && text.contains(':') ? QString(text).replace(':', '*') : text;
     const qsizetype first = line.indexOf('*');
     if (first < 0) {
         out.name = line;

@@ -583,6 +583,7 @@ album::album_job album_window::job_from_controls() const
     job.default_font = core::default_font;
     job.running = check_box("running")->value();
     job.centre_mark = check_box("centre_mark")->value();
+    job.jpeg_only = jpeg_only();
     job.priority = popup("update_frequency")->text() == "HIGH" ? 1 : 5;
 
     for (const QStringList& row : image_rows()) {

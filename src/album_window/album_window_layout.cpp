@@ -317,7 +317,6 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(defaults, record(kind::canvas, "default_canvas_front", 547, 129, 216, 144)),
         on(defaults, record(kind::canvas, "default_canvas_back", 547, 275, 216, 144)),
         on(defaults, button("PushButton18", 411, 401, 122, "Delete Defaults")),
-        on(defaults, button("album_defaults_button", 411, 338, 122, "ALBUM DEFAULTS")),
         on(defaults, caption("Label41", 173, 499, 93, "Bar Code Size")),
         on(defaults, field("bc_w", 270, 498, 40).align(align::left)),
         on(defaults, field("bc_h", 343, 498, 40).align(align::left)),

@@ -219,7 +219,6 @@ void pdf_analyzer::wire()
     std_pdf()->on_action = [this] { std_pdf_Action(); };
     PushButton36()->on_action = [this] { PushButton36_Action(); };
     set_pos()->on_key_down = [this](const QString& key) { return set_pos_KeyDown(key); };
-    action_button()->on_action = [this] { action_button_Action(); };
     action_button()->on_drop_object = [this](const QStringList& f) { action_button_DropObject(f); };
     action_button()->on_drag_enter = [this](const QStringList& f) { return action_button_DragEnter(f); };
     action_button()->on_drag_exit = [this] { action_button_DragExit(); };
@@ -338,28 +337,18 @@ void pdf_analyzer::PushButton16_Action()
     take_file(chosen.first());
 }
 
-void pdf_analyzer::action_button_Action()
-{
-    const QStringList chosen = ui::open_files(
-        {.title = "Select a PDF file to analyze", .types = core::dialog_types(core::pdf_file_type().name)});
-    action_button_DropObject(chosen);
-}
-
 void pdf_analyzer::action_button_DropObject(const QStringList& files)
 {
+    action_button()->set_text_color(Qt::black);
     if (files.isEmpty())
         return;
     pdf_file()->set_text({});
     display()->set_text({});
     page_box()->delete_all_rows();
+    // The caption tells that a file was read in; it stays until the window closes.
     action_button()->set_caption("Reading PDF");
     take_file(files.first());
     action_button()->set_text_color(Qt::black);
-    action_button()->set_caption("Analyze PDF");
-    // What the analysis found is on the "Analyze" page: it is shown, or nothing would seem
-    // to have happened. A file only opened ("Open PDF") leaves the page as it was.
-    if (!only_open()->value() && !display()->text().isEmpty())
-        TabPanel1()->set_value(1);
 }
 
 bool pdf_analyzer::action_button_DragEnter(const QStringList& files)

@@ -71,7 +71,6 @@ public:
     // Handlers that are more than one reader command.
     void PushButton16_Action();
     /// A click on the drop button: the file is chosen in a dialog and read as if dropped.
-    void action_button_Action();
     void action_button_DropObject(const QStringList& files);
     bool action_button_DragEnter(const QStringList& files);
     void action_button_DragExit();

@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
-#include <QShortcut>
 #include <cmath>
 
 #include "core/file_types.h"
@@ -221,20 +220,6 @@ void pdf_view::wire()
                 dispatch([this, side, maximum] { range_field_MouseDown(side, maximum); });
             });
         }
-
-    // Keys for paging, wherever the focus is in the window.
-    const auto key = [this](QKeySequence sequence, ui::push_button* button) {
-        auto* shortcut = new QShortcut(sequence, frame());
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, this, [button] {
-            if (button->isEnabled())
-                button->push();
-        });
-    };
-    key(QKeySequence(Qt::Key_PageDown), next_button());
-    key(QKeySequence(Qt::Key_PageUp), Prev_button());
-    key(QKeySequence(Qt::CTRL | Qt::Key_Home), first_button());
-    key(QKeySequence(Qt::CTRL | Qt::Key_End), last_button());
 }
 
 // ---- opening and closing ----------------------------------------------------------------
@@ -252,7 +237,6 @@ void pdf_view::Event_Open()
     zoom()->set_value(100);
     unit_label()->set_text("Units : " + core::pref_unit);
     measure_mode()->set_list_index(0);
-    measure_mode_Change(); // the mode table applies from the start
     o_e(2)->set_value(true);
     for (ui::popup_menu* menu : {align_menu(), align_change()}) {
         menu->delete_all_rows();
@@ -339,14 +323,12 @@ bool pdf_view::load(const QString& file, bool from_button)
         queue_->set_file({}, 0);
         enable_nav(false);
         pdf_view_button()->set_caption("Select PDF");
-        show_file_name({});
         pdf_canvas()->refresh();
         ui::message("The PDF file " + QFileInfo(file).fileName() +
                     " cannot be shown: it is damaged or protected by a password.");
         return false;
     }
     queue_->set_file(view_pdf_, page_count_);
-    show_file_name(file);
     pdf_view_button()->set_caption(page_count_ == 1 ? QString("PDF Loaded - 1 page")
                                                     : "PDF Loaded - " + QString::number(page_count_) + " pages");
     enable_nav(true);
@@ -371,17 +353,6 @@ bool pdf_view::load(const QString& file, bool from_button)
     first_button()->push();
     core::view_file = QString::fromStdString(view_pdf_.string());
     return true;
-}
-
-// Which file is shown, however it came (a drop, the dialog, "View Imposed PDF"): its name
-// in "PDF Filename", its whole path in the title and as the field's tip.
-void pdf_view::show_file_name(const QString& file)
-{
-    ui::text_field* name = text_field("pdf_file1");
-    const QString path = file.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    name->set_text(file.isEmpty() ? QString() : QFileInfo(file).fileName());
-    name->setToolTip(path);
-    frame()->setWindowTitle(path.isEmpty() ? QStringLiteral("PDF VIEW") : QStringLiteral("PDF VIEW - ") + path);
 }
 
 void pdf_view::enable_nav(bool on)

@@ -126,7 +126,6 @@ public:
     void clear_points();
     void set_point_color();
     void enable_nav(bool on);
-    void show_file_name(const QString& file);
 
     // What tests and the benchmark look at.
     bool viewing() const { return viewing_; }

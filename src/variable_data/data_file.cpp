@@ -448,7 +448,13 @@ data_read_result group_data_file(const QString& path, const data_read_options& o
             record = record.isEmpty() ? *pending : record + u'\t' + *pending;
             ++count;
             if (i >= lines.size()) {
-                // The file ends: the group ends with it and is not padded.
+                // Past the end of the file every line reads as empty: a group of lines
+                // without a key and with a limit is completed with empty lines up to its
+                // limit (a limit beyond any record's reach pads no further than that).
+                if (limit > 0 && key.isEmpty())
+                    for (; count < std::min<int64_t>(limit, max_count); ++count)
+                        if (!record.isEmpty())
+                            record += u'\t';
                 pending = QString();
                 break;
             }

@@ -1015,8 +1015,9 @@ void variable_data_window::view_data()
     drow_.clear();
     text_field("row_number")->set_text(QString());
     grid->horizontalHeader()->setVisible(true);
-    // At most 256 columns are shown; a record keeps its fields beyond them.
-    const int columns = std::max(1, std::min<int>(256, int(head_.size())));
+    // A column for each field the field-name menu lists (not the keys a sort appended
+    // since), at most 256; a record keeps its fields beyond them.
+    const int columns = std::max(1, std::min<int>(256, popup("field_names")->row_count() - 1));
     grid->setColumnCount(columns);
     grid->set_column_widths(QStringList(columns, QStringLiteral("100")).join(u','));
     grid->set_headings(head_.mid(0, columns).join(u'\t'));

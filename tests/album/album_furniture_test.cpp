@@ -165,6 +165,8 @@ TEST(AlbumCropMarks, SegmentsOfBothAlbums)
         const char* side;
         int segments;
         const char* must; // a point that must be among the marks
+        bool jpeg_only = false;
+        const char* not_at = nullptr; // a point that must not be among them
     };
     const row rows[] = {
         {false, 10, 8, 0, false, "o", 12, "128.35,100.00"},  // binding edge at x + 28.35
@@ -173,11 +175,18 @@ TEST(AlbumCropMarks, SegmentsOfBothAlbums)
         {false, 0, 0, 0, false, "o", 10, "100.00,100.00"},
         {true, 0, 0, 0, false, "o", 8, "100.00,100.00"},
         {true, 10, 8, 8, true, "o", 16, "122.68,100.00"},
+        // Centre marks: beyond the binding margin on both sides of the album window's
+        // pages, in the middle of the whole page on the JPEG-only album's.
+        {false, 10, 8, 0, true, "o", 14, "128.35,94.33", false, "397.64,94.33"},
+        {false, 10, 8, 0, true, "e", 14, "666.93,94.33", false, "397.64,94.33"},
+        {false, 10, 8, 0, true, "o", 14, "397.64,94.33", true},
+        {false, 10, 8, 0, true, "e", 14, "397.64,547.87", true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(&r - rows));
         album_job job = job_of(1);
         job.centre_mark = r.centre;
+        job.jpeg_only = r.jpeg_only;
         job.hor_ver = r.vertical ? QStringLiteral("Ver") : QStringLiteral("Hor");
         layout l;
         l.ps_w = 210;
@@ -196,6 +205,9 @@ TEST(AlbumCropMarks, SegmentsOfBothAlbums)
         EXPECT_EQ(count(trace, "<stroke_path linewidth=\".5\""), 1);
         EXPECT_NE(trace.find("color=\"0 1 1 0\""), std::string::npos);
         EXPECT_TRUE(points(trace).contains(QLatin1String(r.must))) << points(trace).join(' ').toStdString();
+        if (r.not_at) {
+            EXPECT_FALSE(points(trace).contains(QLatin1String(r.not_at))) << points(trace).join(' ').toStdString();
+        }
     }
 }
 
@@ -295,20 +307,57 @@ TEST(AlbumDescriptions, SheetLineAndBottomStrip)
     EXPECT_LT(first[QStringLiteral("1")].second, 5.67 + 4);
 }
 
-// The default front page's barcodes decode to their data with a barcode reader.
-TEST(AlbumBarcodes, DefaultPageCodesDecode)
+// "[|]" draws a "|" between its runs; the centred line is placed by the runs' width alone.
+TEST(AlbumDescriptions, TheBarOfAMarkerIsDrawnBetweenItsRuns)
+{
+    album_job job = job_of(1);
+    job.desc = QStringLiteral("a[|]b^a[|]b");
+    job.desc_loc = QStringLiteral("At Bottom");
+    layout l;
+    l.ps_w = 210;
+    l.ps_h = 208;
+    l.dm = 8;
+    auto ctx = context_of(job, l, 1);
+    drawn_page page;
+    album::write_desc(page.pdf, ctx, 0, 0, QStringLiteral("o"));
+    const QString trace = QString::fromStdString(page.trace());
+    static const QRegularExpression glyph(QStringLiteral("<g unicode=\"(.)\" glyph=\"\\d+\" x=\"([-\\d.]+)\""));
+    QStringList drawn;
+    QList<double> xs;
+    for (auto it = glyph.globalMatch(trace); it.hasNext();) {
+        const auto m = it.next();
+        drawn << m.captured(1);
+        xs << m.captured(2).toDouble();
+    }
+    ASSERT_EQ(drawn, (QStringList{"a", "|", "b", "a", "|", "b"})) << trace.toStdString();
+    EXPECT_NEAR(xs[0], 5.67, 0.01) << "the left text 2 mm in";
+    EXPECT_LT(xs[0], xs[1]);
+    EXPECT_LT(xs[1], xs[2]);
+    // The centre text starts half the width of "ab" before the page's middle.
+    EXPECT_GT(xs[3], 297.64 - 12);
+    EXPECT_LT(xs[3], 297.64 - 2);
+}
+
+// Draws a default front page text on an A4 album page (8 mm bottom strip).
+void draw_default_front(drawn_page& page, const QString& text, double size)
 {
     album_job job = job_of(1);
     job.desc_loc = QStringLiteral("At Bottom");
-    job.dp_textf = QStringLiteral("[bc]ORDER-[order]^^[qr]A*B");
-    job.dp_sizef = 10;
+    job.dp_textf = text;
+    job.dp_sizef = size;
     layout l;
     l.ps_w = 210;
     l.ps_h = 297;
     l.dm = 8;
     auto ctx = context_of(job, l, 1);
-    drawn_page page(595.28, 841.89);
     album::write_default(page.pdf, ctx, 0, 0, QStringLiteral("e"), QStringLiteral("f"));
+}
+
+// The default front page's barcodes decode to their data with a barcode reader.
+TEST(AlbumBarcodes, DefaultPageCodesDecode)
+{
+    drawn_page page(595.28, 841.89);
+    draw_default_front(page, QStringLiteral("[bc]ORDER-[order]^^[qr]A*B"), 10);
     const std::string trace = page.trace();
     // Code 128 at the left: bars from 20 mm, the white box 1 mm around them and the text.
     const auto p = points(trace);
@@ -321,6 +370,30 @@ TEST(AlbumBarcodes, DefaultPageCodesDecode)
     const auto decoded = vexa_test::run_command({"zbarimg", "--quiet", png.string() + ".png"});
     EXPECT_NE(decoded.output.find("CODE-128:ORDER-1234"), std::string::npos) << decoded.output;
     EXPECT_NE(decoded.output.find("QR-Code:A\nB"), std::string::npos) << decoded.output;
+}
+
+// The text lines after a Code 128 line of a slot are written in the 10 pt font its readable
+// text left set; before it, and after a QR Code, in the slot's size.
+TEST(AlbumBarcodes, TextAfterACode128LineKeepsItsReadableTextsFont)
+{
+    drawn_page page(595.28, 841.89);
+    draw_default_front(page, QStringLiteral("A|[bc]123|B^^[qr]9|C"), 14);
+    const QString trace = QString::fromStdString(page.trace());
+    // Each glyph with the size of the text span around it.
+    static const QRegularExpression span(QStringLiteral("<span font=\"[^\"]*\" wmode=\"0\" bidi=\"0\" trm=\"([-\\d.]+)"));
+    static const QRegularExpression glyph(QStringLiteral("<g unicode=\"(.)\""));
+    QMap<QString, double> size_of;
+    double size = 0;
+    for (const QString& line : trace.split('\n')) {
+        if (const auto m = span.match(line); m.hasMatch())
+            size = m.captured(1).toDouble();
+        if (const auto m = glyph.match(line); m.hasMatch() && !size_of.contains(m.captured(1)))
+            size_of[m.captured(1)] = size;
+    }
+    EXPECT_NEAR(size_of.value("A"), 14, 0.01) << trace.toStdString();
+    EXPECT_NEAR(size_of.value("1"), 10, 0.01) << "the readable text";
+    EXPECT_NEAR(size_of.value("B"), 10, 0.01) << "after the Code 128";
+    EXPECT_NEAR(size_of.value("C"), 14, 0.01) << "a QR Code sets no font";
 }
 
 } // namespace

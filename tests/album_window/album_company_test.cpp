@@ -8,6 +8,7 @@
 #include "album_window/page_description_dialog.h"
 #include "album_window/album_page_info.h"
 #include "album_window/album_preferences.h"
+#include "album_window/album_templates.h"
 #include "album_window/album_window.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
@@ -16,6 +17,7 @@
 #include "engine/photo_fixtures.h"
 #include "engine/picture.h"
 #include "dialogs/help_texts.h"
+#include "dialogs/help_window.h"
 #include "start/start_files.h"
 
 #include <QAbstractButton>
@@ -25,6 +27,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QUrl>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QFile>
 
@@ -234,6 +237,13 @@ protected:
     void TearDown() override
     {
         window_test::TearDown();
+        // Closing ALBUM DEFAULTS brings up the JPEG-only album window.
+        if (auto* j = ui::existing_instance<jpeg_pdf>()) {
+            ui::set_services(&answers);
+            j->close();
+            flush();
+            ui::set_services(nullptr);
+        }
         core::album_format_file.clear();
         core::opa_pref_file.clear();
         core::album_format_names.clear();
@@ -688,11 +698,11 @@ TEST_F(album_company_test, the_output_folder_is_chosen_by_clicking_its_field)
 
 // ---- ALBUM DEFAULTS ------------------------------------------------------------------
 
-TEST_F(album_company_test, album_defaults_opens_from_the_defaults_tab_laid_out_with_its_help)
+TEST_F(album_company_test, album_defaults_is_opened_by_no_album_window_and_is_laid_out_with_its_help_text)
 {
-    auto* w = open<image_pdf>();
-    w->push_button("album_defaults_button")->push();
-    auto* d = ui::existing_instance<album_ui::album_defaults>();
+    for (album_window* w : std::initializer_list<album_window*>{open<image_pdf>(), open<jpeg_pdf>()})
+        EXPECT_EQ(w->find("album_defaults_button"), nullptr);
+    auto* d = album_ui::open_album_defaults();
     ASSERT_NE(d, nullptr);
     keep(d);
     EXPECT_EQ(d->title(), "ALBUM DEFAULTS");
@@ -751,11 +761,11 @@ TEST_F(album_company_test, album_defaults_save_keeps_the_company_defaults_and_te
     d->text_field("alb_wd")->set_text("200");
     answers.yes_no_answers.push_back(false);
     d->push_button("add_button")->push();
-    EXPECT_TRUE(core::album_format_settings.last().contains("A4*alb_wd*210"));
+    EXPECT_TRUE(core::album_format_settings.last().contains("A4:alb_wd:210"));
     answers.yes_no_answers.push_back(true);
     d->push_button("add_button")->push();
     EXPECT_EQ(answers.texts("yes_no"), QStringList(2, "Replace existing A4 defaults ?"));
-    EXPECT_TRUE(core::album_format_settings.last().contains("A4*alb_wd*200"));
+    EXPECT_TRUE(core::album_format_settings.last().contains("A4:alb_wd:200"));
     d->text_field("desc")->set_text("new");
     d->bevel_button("save_button")->push();
     EXPECT_FALSE(d->bevel_button("save_button")->isEnabled());
@@ -765,14 +775,45 @@ TEST_F(album_company_test, album_defaults_save_keeps_the_company_defaults_and_te
     EXPECT_TRUE(text.contains("\r\nsubstrate~Gloss^Matt\r\n"));
     EXPECT_TRUE(text.contains("\r\nDesc~new\r\n"));
     EXPECT_TRUE(text.contains(wedding + "\r\n"));
-    EXPECT_TRUE(text.contains("A3*type*format\rA3*pref_unit*mm\rA3*sh_wd*297\rA3*hor_ver*1\r\n"));
-    EXPECT_TRUE(text.endsWith("A4*cut_marks*1\r\n"));
+    EXPECT_TRUE(text.contains("A3:type:format\rA3:pref_unit:mm\rA3:sh_wd:297\rA3:hor_ver:1\r\n"));
+    EXPECT_TRUE(text.endsWith("A4:cut_marks:1\r\n"));
 
     // The next album window takes the formats as templates and keeps its company defaults.
     d->close();
     auto* w = open<image_pdf>();
     EXPECT_EQ(w->text_field("co_name")->text(), "Smith Prints");
     EXPECT_EQ(core::album_format_names, (QStringList{"Wedding A4", "A3", "A4"}));
+}
+
+TEST_F(album_company_test, album_defaults_writes_formats_with_colons_and_still_reads_the_starred_form)
+{
+    // A file in the starred form an earlier version wrote, and one in the colon form.
+    struct stored {
+        const char* text;
+    };
+    for (const stored& f : std::initializer_list<stored>{
+             {"Desc~d\r\nA3*type*format\rA3*pref_unit*mm\rA3*sh_wd*297\rA3*hor_ver*1\r\n"},
+             {"Desc~d\r\nA3:type:format\rA3:pref_unit:mm\rA3:sh_wd:297\rA3:hor_ver:1\r\n"}}) {
+        write_bytes(format_file(), f.text);
+        auto* d = open<album_ui::album_defaults>();
+        EXPECT_EQ(d->format_names(), QStringList{"A3"}) << f.text;
+        EXPECT_EQ(d->text_field("sh_wd")->text(), "297.00") << f.text;
+        EXPECT_EQ(d->popup("hor_ver")->list_index(), 1) << f.text;
+        EXPECT_TRUE(d->record_from_fields().startsWith("A3:type:format\rA3:pref_unit:mm\rA3:sh_wd:297.00\r"));
+        d->text_field("desc")->set_text("e");
+        d->bevel_button("save_button")->push();
+        const QString text = QString::fromUtf8(bytes_of(format_file()));
+        EXPECT_TRUE(text.contains("\r\nA3:type:format\rA3:pref_unit:mm\rA3:sh_wd:297\rA3:hor_ver:1\r\n"))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains('*')) << text.toStdString();
+        d->close();
+        flush();
+    }
+    // The album window takes the colon form as a template of that name.
+    auto* w = open<image_pdf>();
+    EXPECT_EQ(core::album_format_names, QStringList{"A3"});
+    EXPECT_EQ(album_ui::find_template("a3"), 0);
+    (void)w;
 }
 
 TEST_F(album_company_test, album_defaults_moves_deletes_and_clears_only_its_formats)
@@ -803,6 +844,7 @@ TEST_F(album_company_test, album_defaults_moves_deletes_and_clears_only_its_form
     EXPECT_TRUE(text.startsWith("co_name~Smith Prints\r\n")) << text.toStdString();
     EXPECT_TRUE(text.endsWith(wedding + "\r\n")) << "clearing the formats keeps the templates";
     EXPECT_FALSE(text.contains("type*format"));
+    EXPECT_FALSE(text.contains("type:format"));
 }
 
 TEST_F(album_company_test, album_defaults_export_and_import_round_trip_and_closing_asks_about_changes)
@@ -821,7 +863,7 @@ TEST_F(album_company_test, album_defaults_export_and_import_round_trip_and_closi
     answers.save_answers.push_back(q(exported));
     d->bevel_button("save_button2")->push();
     ASSERT_EQ(answers.calls().back().request.default_name, "album_defaults.txt");
-    EXPECT_TRUE(QString::fromUtf8(bytes_of(exported)).startsWith("Desc~a~tb^^\r\nBook*type*format\rBook*pref_unit*mm"));
+    EXPECT_TRUE(QString::fromUtf8(bytes_of(exported)).startsWith("Desc~a~tb^^\r\nBook:type:format\rBook:pref_unit:mm"));
 
     // Closing with changes not saved asks; No keeps the window.
     answers.yes_no_answers.push_back(false);
@@ -891,6 +933,59 @@ TEST_F(album_company_test, album_defaults_shows_a_stored_format_as_its_fields_do
         d->text_field(t.field)->set_text(t.text);
         EXPECT_EQ(d->text_field(t.field)->text(), t.becomes) << t.field << " " << t.text;
     }
+}
+
+TEST_F(album_company_test, album_defaults_help_dialogs_lengths_and_closing)
+{
+    write_bytes(format_file(), "Desc~d\r\nA3:type:format\rA3:pref_unit:mm\rA3:sh_wd:297\r\n");
+    auto* d = open<album_ui::album_defaults>();
+    // HELP shows the help of the default settings.
+    QString title;
+    QTimer::singleShot(0, [&] {
+        for (const char* name : {"help_defaults", "help_album_defaults"})
+            if (auto* help = dialogs::open_help_window(name)) {
+                title = help->frame()->windowTitle();
+                help->close();
+            }
+    });
+    d->push_button("help_button")->push();
+    EXPECT_EQ(title, "DEFAULTS - Help");
+    EXPECT_EQ(dialogs::open_help_window("help_album_defaults"), nullptr);
+
+    // The length fields keep "max" and "min" as typed and take the unit words.
+    struct typed {
+        const char* text;
+        const char* becomes;
+    };
+    for (const char* field : {"sh_wd", "alb_ht", "bind_margin", "extend_image"})
+        for (const typed& t : std::initializer_list<typed>{{"min", "min"}, {"MAX", "MAX"}, {"1in", "25.40"}}) {
+            d->text_field(field)->set_text(t.text);
+            EXPECT_EQ(d->text_field(field)->text(), t.becomes) << field << " " << t.text;
+        }
+
+    // Export offers the template type under "album_defaults.txt"; import the text type.
+    const fs::path exported = data.path() / "album_defaults.txt";
+    answers.save_answers.push_back(q(exported));
+    d->bevel_button("save_button2")->push();
+    const ui::file_request saved = answers.calls().back().request;
+    EXPECT_EQ(saved.default_name, "album_defaults.txt");
+    ASSERT_EQ(saved.types.size(), 1u);
+    EXPECT_EQ(saved.types[0].extensions, QStringList{"stp"});
+    answers.open_answers.push_back({});
+    d->bevel_button("save_button1")->push();
+    const ui::file_request opened = answers.calls().back().request;
+    ASSERT_EQ(opened.types.size(), 1u);
+    EXPECT_TRUE(opened.types[0].extensions.contains("txt"));
+    EXPECT_TRUE(opened.types[0].extensions.contains("asc"));
+
+    // Closing brings up the JPEG-only album window with the saved formats as templates.
+    ASSERT_EQ(ui::existing_instance<jpeg_pdf>(), nullptr);
+    d->bevel_button("save_button")->setEnabled(false);
+    d->close();
+    flush();
+    auto* j = ui::existing_instance<jpeg_pdf>();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(picker_rows(j->popup("set_names")), (QStringList{"Album Format", "A3"}));
 }
 
 TEST_F(album_company_test, album_defaults_description_caption_opens_the_description_dialog)

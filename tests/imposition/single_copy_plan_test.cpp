@@ -150,6 +150,9 @@ TEST(single_copy_plan, scale_fields_and_fits)
     no_count.no_pg.reset();
     single_copy_geometry enough = one_sheet; // one cell per side already suffices
     enough.no_pg = 8;
+    single_copy_geometry fit_and_y = one_sheet; // Scale Y typed as a size, then read as the percentage "Fit to" ticks
+    fit_and_y.scale_y = 226.77;
+    fit_and_y.scale_y_typed = 80;
     const double fit3 = (603.79) / (3 * a6_w);
     const row rows[] = {
         {"50 %", half, a6_w / 2, a6_h / 2, std::nullopt},
@@ -159,6 +162,7 @@ TEST(single_copy_plan, scale_fields_and_fits)
         {"Fit to one sheet", one_sheet, a6_w * 0.67, a6_h * 0.67, 67},
         {"Fit to an empty count", no_count, a6_w * 0.67, a6_h * 0.67, 67},
         {"Fit to sheets enough already", enough, a6_w, a6_h, std::nullopt},
+        {"Fit to one sheet with Scale Y", fit_and_y, a6_w * 0.67, a6_h * 0.8, 67},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

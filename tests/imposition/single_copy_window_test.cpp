@@ -453,6 +453,42 @@ TEST_F(single_copy_window_test, a_stack_size_writes_a_folder_of_stack_files)
     EXPECT_EQ(folder.entryList(QDir::Files), (QStringList{"x_1.pdf", "x_2.pdf"}));
 }
 
+// A replayed step whose stack folder is there asks before it replaces it, as by hand:
+// "No" ends the step and leaves the folder as it was, "Yes" writes the stack files.
+TEST_F(single_copy_window_test, a_replayed_step_asks_before_it_replaces_its_stack_folder)
+{
+    make_a6("x.pdf", 12);
+    single_copy* w = open_window();
+    sc1_sheet(w);
+    w->box("duplex")->set_value(false);
+    w->field("pages_per_stack")->set_text("2");
+    toolkit::script_record record;
+    w->write_script_record(record);
+    const QString folder = input("Variable Pages from x");
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    vexa_test::temp_dir home;
+    QFile script(input("stacks.sts"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("single_copy\r\n" + record.line() + "\r\n").toUtf8());
+    script.close();
+    const std::string data_env = "XDG_DATA_HOME=" + (home / "data").string(), home_env = "HOME=" + home.path().string();
+    const std::string question = "question: Over write " + QDir::toNativeSeparators(folder).toStdString() + " ?";
+    for (const bool yes : {false, true}) {
+        std::vector<std::string> argv{"env", data_env, home_env, RUN_SCRIPT};
+        if (yes)
+            argv.push_back("--yes");
+        argv.push_back(input("stacks.sts").toStdString());
+        argv.push_back(input("x.pdf").toStdString());
+        const auto r = vexa_test::run_command(argv);
+        EXPECT_NE(r.output.find(question + (yes ? " Yes" : " No")), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("already exists"), std::string::npos) << r.output;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+                  yes ? (QStringList{"x_1.pdf", "x_2.pdf"}) : QStringList{})
+            << r.output;
+    }
+}
+
 TEST_F(single_copy_window_test, its_record_holds_67_items_and_a_fresh_window_reads_it_back)
 {
     core::plate_names = {"Big"};

@@ -373,11 +373,14 @@ TEST_F(SingleCopyWriter, CutAndStackFilesInTheirFolder)
     EXPECT_FALSE(std::filesystem::exists(folder / "flyer_3.pdf"));
     EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
 
-    // A replay cannot ask: the step fails and the folder stays as it is.
+    // A replay asks as well; "No" leaves the folder as it is.
     s.unattended = true;
+    question.clear();
+    reporter_.ask_yes_no = [&](const QString& q) { return question = q, false; };
     r = write_single_copy_stacks(s, pdf_, qpath(in), reporter_);
     EXPECT_FALSE(r.result.ok);
-    EXPECT_EQ(r.result.error, "Folder " + QDir::toNativeSeparators(qpath(folder)) + " already exists.");
+    EXPECT_EQ(r.result.error, "");
+    EXPECT_EQ(question, "Over write " + QDir::toNativeSeparators(qpath(folder)) + " ?");
     EXPECT_TRUE(std::filesystem::exists(folder / "flyer_1.pdf"));
 }
 
@@ -421,10 +424,15 @@ single_copy_form form_of(const QString& line)
 TEST(SingleCopySettings, TheStepsItemsInTheirOrder)
 {
     const toolkit::script_record record = toolkit::script_record::parse(sc1_step);
-    ASSERT_EQ(single_copy_table().size(), 67u);
-    ASSERT_EQ(static_cast<std::size_t>(record.items().size()), single_copy_table().size());
-    for (std::size_t k = 0; k < single_copy_table().size(); ++k)
-        EXPECT_EQ(record.items()[static_cast<qsizetype>(k)].key, single_copy_table()[k].key) << k;
+    // The rows a record holds (a second reading of a control is not recorded again).
+    std::vector<QString> keys;
+    for (const auto& row : single_copy_table())
+        if (row.read != toolkit::reading::second)
+            keys.push_back(row.key);
+    ASSERT_EQ(keys.size(), 67u);
+    ASSERT_EQ(static_cast<std::size_t>(record.items().size()), keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        EXPECT_EQ(record.items()[static_cast<qsizetype>(k)].key, keys[k]) << k;
 
     // What a recording writes reads back to the same form.
     const single_copy_form f = form_of(sc1_step);
@@ -442,7 +450,9 @@ TEST(SingleCopySettings, RectanglesCountTheirMarks)
         const char* t_margin;
         std::int64_t across, up;
     };
-    const row rows[] = {{"mm", "4.00", "4.00", 4, 4}, {"mm", "6.00", "3.00", 6, 3}, {"in", "5.00", "2.00", 5, 2}};
+    // The whole part of the number typed, whatever the unit; below 1 none.
+    const row rows[] = {{"mm", "4.00", "4.00", 4, 4}, {"mm", "6.00", "3.00", 6, 3}, {"in", "5.00", "2.00", 5, 2},
+                        {"mm", "4.9", "5", 4, 5},       {"cm", "7", "3.99", 7, 3},      {"mm", "-3", "0", 0, 0}};
     for (const row& r : rows) {
         single_copy_form f;
         f.unit = r.unit;
@@ -455,6 +465,17 @@ TEST(SingleCopySettings, RectanglesCountTheirMarks)
         EXPECT_EQ(s.opa_type, opa_kind::rectangle);
         EXPECT_EQ(s.opa_across, r.across) << r.unit << " " << r.s_margin;
         EXPECT_EQ(s.opa_up, r.up) << r.unit << " " << r.t_margin;
+    }
+}
+
+TEST(SingleCopySettings, OnlyAPositiveSpineIsMarked)
+{
+    for (const auto& [typed, points] : {std::pair{"10", 28.35}, {"0", 0.0}, {"-10", 0.0}, {"", 0.0}}) {
+        single_copy_form f;
+        toolkit::script_record given;
+        given.add("spine", QString(typed));
+        toolkit::settings_from_record(single_copy_table(), given, f, f.unit);
+        EXPECT_NEAR(writer_settings(f, false).spine, points, 0.005) << typed;
     }
 }
 
@@ -502,6 +523,49 @@ TEST_F(SingleCopyWriter, ARecordedStepWritesTheSameSheets)
     expect_cell(img, {311.81, 19.84}, a6_w, a6_h, 2);
 }
 
+// Rectangle OPA marks ring the print area as typed: 200 x 300 mm with 185 x 275 mm to
+// print, squares of 3 mm on 2 mm of white, four along each edge. The room the cut marks
+// take inside the print area does not move them.
+TEST_F(SingleCopyWriter, RectangleMarksRingThePrintAreaAsTyped)
+{
+    single_copy_settings s;
+    single_copy_geometry& g = s.geometry;
+    g.sheet_w = 566.93;
+    g.sheet_h = 850.39;
+    g.print_w = 524.41;
+    g.print_h = 779.53;
+    g.cut_marks = true;
+    g.bleed_length = 2.83;
+    g.bleed_offset = 2.83;
+    g.duplex = false;
+    s.opa = true;
+    s.opa_type = opa_kind::rectangle;
+    s.opa_half = 4.25;
+    s.w_margin = 5.67;
+    s.opa_across = 4;
+    s.opa_up = 4;
+    reporter_.ask_yes_no = [](const QString&) { return true; }; // one page on a sheet of many cells
+    const toolkit::write_result r = write(s, input(1, 100, 100));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const image img = render(out(), 1, 144);
+    // Columns at x 21.26 and 525.83 (coloured squares from 26.93 and 531.50), rows at
+    // y 35.43 and 795.12; the row squares between at x 189.45 and 357.64.
+    struct probe {
+        double x, y;
+        bool inked;
+    };
+    const probe probes[] = {
+        {27.5, 41.7, true},    {35.0, 49.0, true},    {37.0, 51.0, false},  {24.0, 38.0, false},
+        {539.5, 41.7, true},   {529.5, 44.0, false},  {27.5, 803.6, true},  {35.0, 795.9, false},
+        {539.5, 288.66 + 6.2, true}, {27.5, 541.89 + 6.2, true}, {195.7, 41.7, true}, {363.9, 806.0, true},
+        {191.0, 37.0, false},
+    };
+    for (const probe& p : probes) {
+        const bool inked = img.inked_near(p.x, p.y, 0.25);
+        EXPECT_EQ(inked, p.inked) << p.x << "," << p.y;
+    }
+}
+
 TEST_F(SingleCopyWriter, FoldAndSpineMarksBesideTheOuterCells)
 {
     single_copy_form f;
@@ -544,6 +608,19 @@ TEST_F(SingleCopyWriter, TheTopStripNeedsRoomAboveTheGrid)
     const image img = render(out(), 1, 72);
     for (double x = 40; x < 460; x += 5)
         ASSERT_FALSE(img.inked_near(x, 648.5, 1)) << x;
+
+    // Duplex with a typed left margin: the back's grid starts at 70, yet its strip spans
+    // the same band as the front's, from the front's margin of 10.
+    s.geometry.sheet_h = s.geometry.print_h = 700;
+    s.geometry.duplex = true;
+    s.geometry.left_margin = 10;
+    r = write(s, input(8, 200, 300));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    for (int side = 1; side <= 2; ++side) {
+        const image sheet = render(out(), side, 72);
+        EXPECT_TRUE(sheet.inked_near(25, 648.5, 1)) << "side " << side;
+        EXPECT_TRUE(sheet.inked_near(475, 648.5, 1)) << "side " << side;
+    }
 }
 
 TEST_F(SingleCopyWriter, ACancelledRunLeavesNothingBehind)

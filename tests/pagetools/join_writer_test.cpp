@@ -214,6 +214,9 @@ TEST_F(join_writer, cut_marks_follow_the_rows_and_columns)
           {m + 607, m + 810, mark},
           {m, 7, mark},
           {m, m + 1610 + 7, mark}}},
+        {"no layout button chosen",
+         layout("1,2", join_layout::none, 10, 10),
+         {{m + 600, 7, no_mark}, {m, 7, no_mark}, {m + 605, m + 400, white}, {m + 300, m + 400, 1}}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -49,6 +49,8 @@ TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
     EXPECT_EQ(w->font_size()->text(), "10");
     EXPECT_EQ(w->label("Label13")->text(), "mm");
     EXPECT_FALSE(w->progress()->isVisible());
+    EXPECT_TRUE(w->set_size_label()->isVisible()) << "the form shows the Set Size hint until a mode hides it";
+    EXPECT_EQ(w->set_size_label()->text(), "Value, Blank for same size, max or min");
     // The markers beside the text field read in the size of the text around them.
     EXPECT_EQ(QFontInfo(w->label("Label16")->font()).pixelSize(), QFontInfo(w->label("Label14")->font()).pixelSize());
     vexa_test::save_screenshot(w->frame(), "resize_window");
@@ -133,8 +135,9 @@ TEST_F(ResizeWindow, ARunWritesTheResizedFileAndTellsOnce)
 }
 
 // What the action button reads while a file is worked on: "Reading PDF" as the run takes
-// it up, then the stages of the mode's writer; the bleed writers build their pages under
-// "Reading PDF" and show their own caption only while the file is written.
+// it up, then the stages of the mode's writer; the margin writer shows none, the bleed
+// writers build their pages under "Reading PDF" and show their own caption only while the
+// file is written.
 TEST_F(ResizeWindow, TheActionButtonShowsTheStagesOfTheRun)
 {
     split_test::make_quarters_pdf(path("a.pdf"), {{200, 300}});
@@ -143,7 +146,7 @@ TEST_F(ResizeWindow, TheActionButtonShowsTheStagesOfTheRun)
         const char* stages;
     };
     const mode_case cases[] = {
-        {nullptr, "Reading PDF | Resizing PDF pages | Writing resized PDF | Resize Pages"},
+        {nullptr, "Reading PDF | Resize Pages"},
         {"as_bleed_pdf", "Reading PDF | Writing PDF with Bleed | Resize Pages"},
     };
     for (const mode_case& c : cases) {

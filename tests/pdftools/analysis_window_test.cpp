@@ -118,7 +118,8 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     EXPECT_EQ(answers.messages(), QStringList{});
     EXPECT_EQ(w->pdf_file()->text(), "a.pdf");
     EXPECT_EQ(w->display()->text(), a4_summary);
-    EXPECT_EQ(w->action_button()->text(), "Analyze PDF");
+    EXPECT_EQ(w->action_button()->text(), "Reading PDF") << "from the first drop on";
+    EXPECT_EQ(w->TabPanel1()->value(), 0) << "a drop selects no tab";
     EXPECT_FALSE(w->std_pdf()->isVisible());
     EXPECT_EQ(w->content()->text(), a4_summary + "\n\n1\t3 0 R\n2\t4 0 R\n3\t5 0 R\n");
     EXPECT_EQ(w->search()->text(), "");
@@ -323,24 +324,12 @@ TEST_F(analysis_window, pdf_info_button_closes_it_and_opens_the_page_information
     toolkit::clear_tools();
 }
 
-TEST_F(analysis_window, a_click_on_the_drop_button_opens_the_dialog_and_reads_the_chosen_file)
+TEST_F(analysis_window, a_click_on_the_drop_button_opens_nothing)
 {
     auto* w = open<pdf_analyzer>();
-    answers.open_answers.push_back({});
     w->action_button()->push();
-    ASSERT_EQ(answers.calls().size(), 1u);
-    EXPECT_EQ(answers.calls()[0].kind, "open");
-    ASSERT_EQ(answers.calls()[0].request.types.size(), 1u);
-    EXPECT_EQ(answers.calls()[0].request.types[0].extensions, QStringList{"pdf"});
-    EXPECT_EQ(w->pdf_file()->text(), "") << "cancelled: nothing read";
+    EXPECT_TRUE(answers.calls().empty()) << "files come by a drop or by \"Select\"";
+    EXPECT_EQ(w->pdf_file()->text(), "");
     EXPECT_EQ(w->TabPanel1()->value(), 0);
-
-    answers.open_answers.push_back({fixture("a.pdf")});
-    w->action_button()->push();
-    EXPECT_EQ(w->pdf_file()->text(), "a.pdf");
-    EXPECT_EQ(w->display()->text(), a4_summary);
-    EXPECT_EQ(w->TabPanel1()->value(), 1) << "the analysis is shown";
-    EXPECT_TRUE(w->content()->isVisibleTo(w->frame()));
     EXPECT_EQ(w->action_button()->text(), "Analyze PDF");
-    EXPECT_TRUE(answers.messages().isEmpty());
 }

@@ -361,6 +361,11 @@ TEST_F(PdfViewMeasure, ModesCaptionTheRowsAndEnableTheirControls)
         {7, "Left & Top", "Right & Bottom", "Content", false, true, true},
         {0, "Point 1", "Point 2", "Distance", false, false, false},
     };
+    // Until a mode is chosen the controls stand as the window makes them: all enabled.
+    for (QWidget* c : std::initializer_list<QWidget*>{w->successive(), w->ssign(), w->last_part(), w->read_margins(),
+                                                      w->copy_margins(), w->clear_margins(), w->reset_margins(),
+                                                      w->align_menu(), w->all_pages(), w->bounding()})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     for (const mode_case& c : cases) {
         w->px(1)->set_text("1");
         w->measure_mode()->set_list_index(c.mode);

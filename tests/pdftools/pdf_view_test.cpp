@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 
 #include "common/damaged_pdfs.h"
 #include "common/screenshots.h"
@@ -87,10 +88,12 @@ TEST_F(PdfView, LoadsTheFileAndFitsItsFirstPage)
     EXPECT_EQ(core::view_file, one) << "the table outlives the window";
 }
 
-TEST_F(PdfView, AnOutputShownHereByViewImposedPdfSaysWhichFileItIs)
+TEST_F(PdfView, TheTitleAndTheFileNameFieldStayAsOpenedWhateverIsLoaded)
 {
     const QString pdf = make_pdf(path("a_ups.pdf"), std::vector<pdf_view_test::page>(2));
-    // As the program sets it up: an output the desktop cannot show opens here.
+    const QString one = make_pdf(path("one.pdf"), {{300, 600}});
+    // An output the desktop cannot show opens here; then a drop on the button, one on the
+    // canvas, and a file that cannot be shown.
     toolkit::own_pdf_viewer() = [](const QString& file) { return pdftools::pdf_view_instance()->load(file, true); };
     answers.viewer_result = false;
     toolkit::show_output(pdf);
@@ -99,16 +102,21 @@ TEST_F(PdfView, AnOutputShownHereByViewImposedPdfSaysWhichFileItIs)
     ASSERT_TRUE(w);
     keep(w);
     ASSERT_TRUE(wait_for_page(w, 1));
-    const QString native = QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath());
-    EXPECT_EQ(w->text_field("pdf_file1")->text(), "a_ups.pdf");
-    EXPECT_EQ(w->text_field("pdf_file1")->toolTip(), native);
-    EXPECT_EQ(w->frame()->windowTitle(), "PDF VIEW - " + native);
-
-    // A file that cannot be shown leaves no name of the one before.
     std::ofstream(path("bad.pdf").toStdString()) << "not a PDF";
-    EXPECT_FALSE(w->load(path("bad.pdf"), true));
-    EXPECT_EQ(w->text_field("pdf_file1")->text(), "");
-    EXPECT_EQ(w->frame()->windowTitle(), "PDF VIEW");
+    struct step {
+        const char* how;
+        std::function<void()> load;
+    };
+    for (const step& s : std::initializer_list<step>{
+             {"shown as an output", [] {}},
+             {"dropped on the button", [&] { w->pdf_view_button_DropObject({one}); }},
+             {"dropped on the canvas", [&] { w->pdf_canvas_DropObject({pdf}); }},
+             {"not a PDF", [&] { EXPECT_FALSE(w->load(path("bad.pdf"), true)); }}}) {
+        s.load();
+        EXPECT_EQ(w->frame()->windowTitle(), "PDF VIEW") << s.how;
+        EXPECT_EQ(w->text_field("pdf_file1")->text(), "") << s.how;
+        EXPECT_EQ(w->text_field("pdf_file1")->toolTip(), "") << s.how;
+    }
 }
 
 TEST_F(PdfView, ButtonsThePageFieldAndKeysNavigate)
@@ -154,10 +162,9 @@ TEST_F(PdfView, ButtonsThePageFieldAndKeysNavigate)
         w->go_button()->push();
          },
          1, "1"},
-        {"Page Down", [w] { QTest::keyClick(w->frame(), Qt::Key_PageDown); }, 2, "2"},
-        {"Ctrl+End", [w] { QTest::keyClick(w->frame(), Qt::Key_End, Qt::ControlModifier); }, 5, "5"},
-        {"Page Up", [w] { QTest::keyClick(w->frame(), Qt::Key_PageUp); }, 4, "4"},
-        {"Ctrl+Home", [w] { QTest::keyClick(w->frame(), Qt::Key_Home, Qt::ControlModifier); }, 1, "1"},
+        // The buttons are the way through the pages: no key of the window pages.
+        {"Page Down", [w] { QTest::keyClick(w->frame(), Qt::Key_PageDown); }, 1, "1"},
+        {"Ctrl+End", [w] { QTest::keyClick(w->frame(), Qt::Key_End, Qt::ControlModifier); }, 1, "1"},
         };
     w->frame()->activateWindow();
     for (const step& s : steps) {

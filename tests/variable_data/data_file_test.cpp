@@ -219,6 +219,15 @@ TEST(DataFile, GroupingByLineCountStopsAtTheEndOfTheFile)
     EXPECT_EQ(r.message, "Maximum Lines : 3");
     EXPECT_EQ(r.head, (QStringList{"Fld1(1)", "Fld2(1)", "Fld1(2)", "Fld2(2)", "Fld1(3)", "Fld2(3)"}));
 
+    // An eighth line: the third group is completed with one empty line.
+    seven += "8a\t8b\n";
+    const auto eight = vd::group_data_file(write_temp(dir, "eight.txt", seven), o, no.fn());
+    EXPECT_EQ(eight.filedata.value(2), "7a\t7b\t8a\t8b\t");
+    EXPECT_EQ(eight.message, "Maximum Lines : 3");
+    // A group with a key stops at the end of the file.
+    o.group = "3*1";
+    EXPECT_EQ(vd::group_data_file(write_temp(dir, "keyed.txt", "k\tv\n"), o, no.fn()).filedata, QStringList{"k\tv"});
+    o.group = "3";
     // A huge limit neither pads to it nor names fields without end.
     o.group = "1000000000*1";
     const auto big = vd::group_data_file(write_temp(dir, "one.txt", "k\tv\n"), o, no.fn());

@@ -1063,6 +1063,9 @@ TEST_F(variable_data_window_test, DataTabViewsSortsCorrectsAndSavesRecords)
     w->text_field("sort_fields")->set_text("1");
     w->sort_data();
     EXPECT_EQ(grid->cell(0, 0), "Amy");
+    // The sort key is the records' last field; the grid keeps the menu's columns.
+    EXPECT_EQ(w->heading().last(), "sort_column");
+    EXPECT_EQ(grid->columnCount(), 2);
 
     grid->set_list_index(0);
     EXPECT_EQ(w->text_field("row_number")->text(), "1");

@@ -213,7 +213,7 @@ single_copy_grid plan_grid(double page_w, double page_h, int pages, const single
         r.placed_h *= f;
     }
 
-    std::optional<double> sx = g.scale_x;
+    std::optional<double> sx = g.scale_x, sy = g.scale_y;
     bool percent = g.percent;
     if (g.fit_sheets) {
         // An empty or non-positive sheet count would search for ever: one sheet is meant.
@@ -226,11 +226,15 @@ single_copy_grid plan_grid(double page_w, double page_h, int pages, const single
             return r;
         }
         if (r.written_percent) {
+            // The form now shows the percentage with "%" ticked, and so reads Scale Y
+            // as a percentage too.
             sx = *r.written_percent;
+            if (!percent)
+                sy = g.scale_y_typed;
             percent = true;
         }
     }
-    apply_scale(r.placed_w, r.placed_h, sx, g.scale_y, percent);
+    apply_scale(r.placed_w, r.placed_h, sx, sy, percent);
     if (!(r.placed_w > 0) || !(r.placed_h > 0)) {
         r.error = sheet_small;
         return r;

@@ -42,6 +42,7 @@ struct single_copy_geometry {
     bool fit_sheets = false;           // "Fit to" N "sheet"
     std::optional<double> no_pg;       // N
     std::optional<double> scale_x, scale_y; // a percentage with `percent`, else a length
+    std::optional<double> scale_y_typed;    // Scale Y's number as typed: a percentage once "Fit to" ticks `percent`
     bool percent = false;
     bool auto_rotate = false; // "Auto Rotate" with rows and columns empty, else "Rotate"
 

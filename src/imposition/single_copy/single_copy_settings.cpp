@@ -15,6 +15,7 @@ const toolkit::settings_table<single_copy_form>& single_copy_table()
 {
     using k = toolkit::setting_kind;
     using s = single_copy_form;
+    constexpr int none = ui::no_index;
     static const toolkit::settings_table<s> table = {
         {"plate_names", "plate_names", k::menu_row, &s::plate_names},
         {"set_names", "set_names", k::menu_row, &s::set_names},
@@ -75,7 +76,9 @@ const toolkit::settings_table<single_copy_form>& single_copy_table()
         {"toyo", "toyo", k::check, &s::toyo},
         {"opa_dia", "opa_dia", k::unit_number, &s::opa_dia},
         {"s_margin", "s_margin", k::length, &s::s_margin},
+        {"s_margin", "s_margin", k::count, &s::s_marks, none, 0, toolkit::reading::second},
         {"t_margin", "t_margin", k::length, &s::t_margin},
+        {"t_margin", "t_margin", k::count, &s::t_marks, none, 0, toolkit::reading::second},
         {"w_margin", "w_margin", k::length, &s::w_margin},
         {"place_template", "place_template", k::check, &s::place_template},
         {"side_lay", "side_lay", k::check, &s::side_lay},
@@ -141,6 +144,7 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     };
     g.scale_x = scale(f.scale_x);
     g.scale_y = scale(f.scale_y);
+    g.scale_y_typed = typed_number(f.scale_y);
     g.percent = f.percent;
     g.auto_rotate = f.auto_rotate;
     g.left_margin = f.left_margin;
@@ -168,7 +172,7 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     };
     s.fold_h = folds(f.fold_h);
     s.fold_v = folds(f.fold_v);
-    s.spine = std::abs(f.spine.value_or(0));
+    s.spine = std::max(0.0, f.spine.value_or(0)); // a spine of 0 or less marks none
     s.top_down = f.top_down;
     s.flip_back = f.flip_back;
     s.rotate_alternate = f.rotate_alternate;
@@ -195,13 +199,13 @@ single_copy_settings writer_settings(const single_copy_form& f, bool unattended)
     s.opa_half = number_points(f.opa_dia.value_or(0) / 2, f.unit);
     if (f.rect) {
         // Rectangles are counted: the side and top fields hold the numbers of marks
-        // across and up, typed as plain numbers and read in as lengths.
-        const auto count = [&](std::optional<double> points) {
-            const double typed = core::to_pref_unit(points.value_or(0), f.unit);
-            return std::clamp<std::int64_t>(std::llround(typed), 0, max_mark_count);
+        // across and up, the whole part of the number typed (a count below 1 draws none;
+        // the most a run draws is bounded).
+        const auto count = [](std::optional<std::int64_t> typed) {
+            return std::clamp<std::int64_t>(typed.value_or(0), 0, max_mark_count);
         };
-        s.opa_across = count(f.s_margin);
-        s.opa_up = count(f.t_margin);
+        s.opa_across = count(f.s_marks);
+        s.opa_up = count(f.t_marks);
     }
     if (f.plate_names > 0) {
         s.pl_x = number_points(f.pl_x, f.unit);

@@ -103,6 +103,8 @@ struct single_copy_form {
     bool rect = false, circle = false, lmark = false, toyo = false;
     std::optional<double> opa_dia = 4; // the number typed, in `unit`
     std::optional<double> s_margin = 8.5, t_margin = 35.43, w_margin = 5.67;
+    // The side and top fields read as counts, for rectangle marks (not recorded again).
+    std::optional<std::int64_t> s_marks = 4, t_marks = 4;
     bool place_template = true, side_lay = false, sheet_outline = false, sheet_centre = false;
     bool align_gripper = false;
     QString layout;

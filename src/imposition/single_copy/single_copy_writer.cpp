@@ -80,7 +80,8 @@ void single_copy_emitter::furniture(bool back, std::int64_t number, std::int64_t
         draw_sheet_outline(pdf_, cut_.color, g_.osx, g_.osy);
     if (s_.sheet_centre)
         draw_sheet_centre_lines(pdf_, cut_.color, g_.osx, g_.osy, g_.ocol, g_.orow);
-    // A back's grid starts at its own margin: its marks and job line go with it.
+    // A back's grid starts at its own margin: its registration marks and job line go with
+    // it (placed from the front's margin they would fall on the back's copies).
     const double left = back ? g_.plmb : g_.plm;
     const double right = left + grid_width();
     if (s_.r_mark)
@@ -88,7 +89,7 @@ void single_copy_emitter::furniture(bool back, std::int64_t number, std::int64_t
     // The top strip needs room above the grid's highest row; without it it is left out.
     const double top = g_.cell_y(s_.top_down ? 1 : g_.orow, s_.top_down) + g_.ch;
     if (s_.top_strip && g_.osy >= top + mm_points(5))
-        core::draw_target_mark(pdf_, g_.osx / 2, top + mm_points(3), 0, left);
+        core::draw_target_mark(pdf_, g_.osx / 2, top + mm_points(3), 0, g_.plm); // the front's band on every side
     if (s_.side_lay)
         draw_side_lay(pdf_, {1, 1, 1, 1}, g_.osx, g_.pbm, s_.default_font);
     const QString job = single_copy_markers(s_.job_desc, file_name_, date_, number, total, stack_, s_.stack_size);
@@ -185,10 +186,13 @@ void single_copy_emitter::side(const single_copy_side& side, std::int64_t number
     if (s_.opa) {
         opa_spec o;
         o.kind = s_.opa_type;
-        o.sheet_width = g_.osx;
-        o.sheet_height = g_.osy;
-        o.print_width = g_.opx;
-        o.print_height = g_.opy;
+        // The marks stand where the typed sheet and print area put them: the room the
+        // cut marks take inside the print area, the size tolerance and a sheet worked out
+        // from the grid do not move them.
+        o.sheet_width = s_.geometry.sheet_w;
+        o.sheet_height = s_.geometry.sheet_h;
+        o.print_width = s_.geometry.print_w;
+        o.print_height = s_.geometry.print_h;
         o.side_margin = s_.s_margin;
         o.top_margin = s_.t_margin;
         o.across = s_.opa_across;
@@ -412,8 +416,6 @@ single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engin
     if (folder_info.exists() && !folder_info.isDir())
         return fail(QStringLiteral("Unable to create folder ") + native + QStringLiteral(": a file has its name."));
     if (folder_info.exists()) {
-        if (s.unattended)
-            return fail(QStringLiteral("Folder ") + native + QStringLiteral(" already exists."));
         if (!report.ask(QStringLiteral("Over write ") + native + QStringLiteral(" ?")))
             return r;
     } else {

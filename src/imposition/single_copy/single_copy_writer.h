@@ -58,7 +58,7 @@ struct single_copy_stacks {
 
 /// Writes the run as cut-and-stack files "<name>_1.pdf", "<name>_2.pdf" ... in the stack
 /// folder, all or none. An existing folder is asked about ("Over write <path> ?"; "No"
-/// stops with nothing to tell) and refused in a replay; only the tool's own stack files
+/// stops with nothing to tell), in a replay as by hand; only the tool's own stack files
 /// in it are replaced, and other files left alone. A folder this run made is removed
 /// again when the run fails.
 single_copy_stacks write_single_copy_stacks(const single_copy_settings& s, engine::pdf_engine& pdf,

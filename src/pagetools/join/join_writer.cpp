@@ -35,8 +35,9 @@ public:
         // A mark runs outwards from the page edge whatever the sign typed, so it never
         // covers the artwork; the margin keeps the outer marks on the page.
         const double length = std::abs(s.bleed_len.value_or(0));
-        marks_ = s.stroke_col.is != join_colour::kind::none && length > 0;
-        margin_ = marks_ ? length : 0;
+        margin_ = s.stroke_col.is != join_colour::kind::none && length > 0 ? length : 0;
+        // With no layout button chosen the pages are laid side by side but get no marks.
+        marks_ = margin_ > 0 && s.hor_ver != join_layout::none;
         style_.bleed = std::abs(s.bleed.value_or(0));
         style_.length = length;
         layout_ = s.hor_ver == join_layout::none ? join_layout::horizontal : s.hor_ver;

@@ -107,7 +107,6 @@ const std::vector<ui::control_record>& resize::layout()
             record(kind::label, "set_size_label", 326, 189, 260, 20)
                 .caption("Value, Blank for same size, max or min")
                 .align(align::centre)
-                .hidden()
                 .inside(tab),
             record(kind::check_box, "rotate_page", 590, 84, 111, 20).caption("Rotate Page").font(0, true).inside(tab),
             record(kind::text_field, "topm", 423, 123, 60, 22).align(align::right).inside(tab),

@@ -194,7 +194,8 @@ bool build_margins(const resize_settings& s, engine::pdf_engine& pdf, const tool
     const std::array<side, 4> sides = {side::left, side::right, side::top, side::bottom};
     const bool turn_code = std::any_of(sides.begin(), sides.end(), [&](side d) { return s.text(d) == "R"; });
     const bool table_code = std::any_of(sides.begin(), sides.end(), [&](side d) { return is_letter_code(s.text(d)); });
-    return each_page(s, pdf, report, count, "Resizing PDF pages", out, [&](int n, const input_page& page, bool chosen) {
+    // The margins are built and written under the run's own "Reading PDF".
+    return each_page(s, pdf, report, count, {}, out, [&](int n, const input_page& page, bool chosen) {
         const view_page* view = view_of(s, n);
         const QString align = view ? view->align : QString();
         if (turn_code && align == "ROTATE") {
@@ -539,7 +540,7 @@ toolkit::write_result write_resize(const resize_settings& s, engine::pdf_engine&
         }
         if (!built)
             return false;
-        if (mode == resize_mode::margins || mode == resize_mode::set_size)
+        if (mode == resize_mode::set_size)
             report.show_stage("Writing resized PDF");
         out.pages = pdf.page_count();
         return true;

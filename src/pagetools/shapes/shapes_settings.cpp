@@ -8,8 +8,9 @@ dash_style parse_dash(const QString& text)
 {
     dash_style d;
     d.typed = text;
-    const QString lengths = text.section(u',', 0, 0).trimmed();
-    const QStringList parts = lengths.split(u' ', Qt::SkipEmptyParts);
+    // Fields between single blanks: two blanks in a row leave an empty (0) field.
+    const QString lengths = text.section(u',', 0, 0);
+    const QStringList parts = lengths.split(u' ');
     const auto points = [](const QString& t) { return toolkit::parse_length(t, shapes_unit, true).value_or(0); };
     d.dash = points(parts.value(0));
     d.gap_fills_page = parts.value(1) == QLatin1String("?");
@@ -47,6 +48,7 @@ const toolkit::settings_table<shapes_settings>& shapes_table()
         {"p_a", "p_a", k::number, &s::p_a},
         {"p_r", "p_r", k::length, &s::p_r},
         {"r_n", "r_n", k::count, &s::r_n},
+        {"r_n", "r_n", k::number, &s::r_count, ui::no_index, 0, toolkit::reading::second},
         {"r_x", "r_x", k::signed_length, &s::r_x},
         {"r_y", "r_y", k::signed_length, &s::r_y},
         {"stroke_color_picker", "stroke_color_picker", k::menu_row, &s::stroke_color_picker},
@@ -62,6 +64,7 @@ const toolkit::settings_table<shapes_settings>& shapes_table()
         {"radial", "Radial", k::check, &s::radial},
         {"ang_menu", "ang_menu", k::menu_row, &s::ang_menu},
         {"ang_rad", "ang_rad", k::number, &s::ang_rad},
+        {"ang_rad", "ang_rad", k::text, &s::ang_text, ui::no_index, 0, toolkit::reading::second},
         {"gradient_box", "gradient_box", k::text,
          toolkit::converted<&s::gradient_box, parse_shape_stops, shape_stops_text>()},
         {"odd_even", "odd_even", k::flags, toolkit::choice<&s::odd_even>(), ui::no_index, 4},

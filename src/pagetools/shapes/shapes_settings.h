@@ -41,6 +41,7 @@ struct shapes_settings {
     std::optional<double> p_a{};          // degrees; a line with an angle takes p_x2 as its length
     std::optional<double> p_r = 0.0;      // a box's corner radius
     std::optional<std::int64_t> r_n = 0;  // extra copies
+    std::optional<double> r_count = 0.0;  // the same field as a number: below 0 no copy at all
     std::optional<double> r_x = 0.0, r_y = 0.0;
 
     int stroke_color_picker = 1;
@@ -56,7 +57,8 @@ struct shapes_settings {
     bool linear = false;
     bool radial = false;
     int ang_menu = 0;
-    std::optional<double> ang_rad = 0.0;
+    std::optional<double> ang_rad = 0.0; // the radial gradient's radius factor
+    QString ang_text = QStringLiteral("0"); // the same field as typed: a linear gradient's angle
     gradient_stops gradient_box{};
 
     stamp_pages odd_even = stamp_pages::all;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/text_helpers.h"
 #include "engine/pdf_engine.h"
 #include "pagetools/common/page_choice.h"
 
@@ -20,9 +21,17 @@ double edge_place(const std::optional<double>& v, double extent)
     return std::signbit(*v) ? extent + *v : *v;
 }
 
-double round2(double v)
+// The stops from the last to the first, each placed by its distance back from the last:
+// painted from the axis start, they mirror the list.
+gradient_stops reversed_stops(const gradient_stops& stops)
 {
-    return std::round(v * 100) / 100;
+    gradient_stops out;
+    if (stops.empty())
+        return out;
+    const double last = core::number_value(stops.back().loc);
+    for (auto it = stops.rbegin(); it != stops.rend(); ++it)
+        out.push_back({it->colour, QString::number(last - core::number_value(it->loc), 'g', 17)});
+    return out;
 }
 
 } // namespace
@@ -36,11 +45,15 @@ shape_frame shape_geometry(const shapes_settings& s, double page_w, double page_
     switch (s.line_box) {
     case shape_kind::line:
         if (s.p_a) {
-            f.w = x2; // signed: a negative length runs back from the origin
+            // The end point's offsets from the origin, signed, in the turned frame.
+            f.w = x2;
+            f.h = y2;
             f.angle = *s.p_a;
         } else {
+            // Along the way to the end point; the box is as high as the line is thick.
             const double dx = edge_place(s.p_x2, page_w) - f.x, dy = edge_place(s.p_y2, page_h) - f.y;
-            f.w = round2(std::hypot(dx, dy));
+            f.w = std::hypot(dx, dy);
+            f.h = s.p_t.value_or(0);
             f.angle = std::atan2(dy, dx) * 180 / M_PI;
         }
         break;
@@ -83,12 +96,12 @@ void shape_painter::outline(const shape_frame& f, engine::paint mode)
 {
     switch (s_.line_box) {
     case shape_kind::line:
-        if (mode == engine::paint::none) { // a gradient line is a bar as wide as it is thick
-            pdf_.rectangle(0, -s_.p_t.value_or(0) / 2, f.w, s_.p_t.value_or(0), mode);
+        if (mode == engine::paint::none) { // a gradient line fills its box
+            pdf_.rounded_rectangle(0, 0, f.w, f.h, s_.p_r.value_or(0), mode);
             return;
         }
         pdf_.move_to(0, 0);
-        pdf_.line_to(f.w, 0);
+        pdf_.line_to(f.w, s_.p_a ? f.h : 0); // a line to its end point runs along the frame
         pdf_.paint_path(engine::paint::stroke);
         break;
     case shape_kind::box: pdf_.rounded_rectangle(0, 0, f.w, f.h, s_.p_r.value_or(0), mode); break;
@@ -106,16 +119,16 @@ void shape_painter::set_dash(double page_h)
         return;
     const dash_style& d = s_.dash_string;
     const double gap = d.gap_fills_page ? page_h - 2 * d.dash : d.gap;
-    if (d.dash <= 0 || gap <= 0)
+    if (d.dash < 0 || gap < 0 || d.dash + gap <= 0)
         return;
     const double pattern[] = {d.dash, gap};
-    pdf_.set_dash(pattern, std::max(0.0, d.phase));
+    pdf_.set_dash(pattern, std::max(0.0, std::trunc(d.phase))); // the phase in whole points
 }
 
 void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& random)
 {
     const bool is_line = s_.line_box == shape_kind::line;
-    const bool gradient = s_.fill_col.what == paint_colour::kind::gradient && !s_.gradient_box.empty();
+    const bool gradient = s_.fill_col.what == paint_colour::kind::gradient;
     const bool fill = !is_line && s_.fill_col.painted() && !gradient;
     const bool stroke = s_.stroke_col.painted();
     if (!gradient && !fill && !stroke)
@@ -137,7 +150,9 @@ void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& rand
                    code[1] == u'C'   ? -h / 2
                    : code[1] == u'T' ? -h
                                      : 0);
-    set_paint_opacity(pdf_, fill || gradient, s_.fill_opacity, stroke && !gradient, s_.stroke_opacity);
+    // An empty opacity field is no opacity at all.
+    set_paint_opacity(pdf_, fill || gradient, s_.fill_opacity.value_or(0), stroke && !gradient,
+                      s_.stroke_opacity.value_or(0));
     pdf_.set_line_width(s_.p_t.value_or(0));
     if (gradient) {
         // The gradient is laid out in the shape's own coordinates and painted through its
@@ -145,17 +160,22 @@ void shape_painter::draw(const shape_frame& f, double page_h, std::mt19937& rand
         outline(f, engine::paint::none);
         pdf_.clip(engine::clip_rule::nonzero);
         const gradient_stops& stops = s_.gradient_box;
-        if (s_.radial) {
-            const double factor = s_.ang_rad.value_or(0) > 0 ? *s_.ang_rad : 1.02;
-            paint_radial(pdf_, stops, f.w / 2, h / 2, factor * f.w / 2);
+        if (!s_.linear) {
+            // Radial unless Linear is ticked: rings of a radius the field's factor of half
+            // the width (an empty field gives none).
+            paint_radial(pdf_, stops, f.w / 2, h / 2, std::max(0.0, s_.ang_rad.value_or(0)) * f.w / 2);
         } else {
-            switch (static_cast<int>(std::lround(s_.ang_rad.value_or(0)))) {
-            case 0: paint_axial(pdf_, stops, 0, 0, f.w, 0, false); break;
-            case 90: paint_axial(pdf_, stops, 0, 0, 0, h, false); break;
-            case 180: paint_axial(pdf_, stops, f.w, 0, 0, 0, false); break;
-            case 270: paint_axial(pdf_, stops, 0, h, 0, 0, false); break;
-            default: break;
-            }
+            // The angle as typed: 0 and 180 along the bottom edge, 90 and 270 up the
+            // height, the last two with the stops mirrored; any other text paints nothing.
+            const QString angle = s_.ang_text;
+            if (angle == u"0")
+                paint_axial(pdf_, stops, 0, 0, f.w, 0, false);
+            else if (angle == u"90")
+                paint_axial(pdf_, stops, 0, 0, 0, h, false);
+            else if (angle == u"180")
+                paint_axial(pdf_, reversed_stops(stops), 0, 0, f.w, 0, false);
+            else if (angle == u"270")
+                paint_axial(pdf_, reversed_stops(stops), 0, 0, 0, h, false);
         }
         pdf_.restore_state();
         return;
@@ -177,7 +197,10 @@ toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine&
 {
     return toolkit::write_output(pdf, input, shapes_suffix, run_inputs,
                                  [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        // The whole part of the repeat count gives the extra copies; a count below 0 draws
+        // none at all, not even the first.
         const std::int64_t extra = std::max<std::int64_t>(0, s.r_n.value_or(0));
+        const std::int64_t copies = s.r_count.value_or(0) < 0 ? 0 : extra + 1;
         if (extra >= max_shape_copies) {
             out.error = "At most " + QString::number(max_shape_copies) + " copies of a shape can be drawn on a page.";
             return false;
@@ -201,7 +224,7 @@ toolkit::write_result write_shapes(const shapes_settings& s, engine::pdf_engine&
             std::mt19937 random(static_cast<std::mt19937::result_type>(page));
             const shape_frame first = shape_geometry(s, shown.width, shown.height);
             shape_painter painter(s, pdf);
-            for (std::int64_t k = 0; k <= extra; ++k) {
+            for (std::int64_t k = 0; k < copies; ++k) {
                 shape_frame f = first;
                 f.x += double(k) * s.r_x.value_or(0);
                 f.y += double(k) * s.r_y.value_or(0);
