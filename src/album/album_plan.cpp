@@ -219,6 +219,14 @@ void complete_pages(const album_job& job, const plan_counts& counts, QStringList
         fill_up([](std::int64_t) { return QStringLiteral("0"); });
     } else if (job.combine_jpegs && pages.isEmpty()) {
         // Nothing to repeat: the group writes nothing.
+    } else if (job.combine_jpegs && !counts.duplex && !same_text(job.hor_ver, "Hor")) {
+        // A vertical album gives each page a whole side of its own, in the pages' order. Also
+        // when the pages already fill whole sides: repeated pages then still fill their sides.
+        QStringList each;
+        for (const auto& page : pages)
+            for (std::int64_t i = 0; i < counts.cells; ++i)
+                each << page;
+        pages = each;
     } else if (job.combine_jpegs && !counts.duplex) {
         QStringList exact;
         for (std::int64_t i = 0; i < counts.cells; ++i)

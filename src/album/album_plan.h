@@ -73,7 +73,8 @@ struct plan_counts {
 
 /// Backs or fronts only ("Transparent" substrate, "One Side") and the counts.
 plan_counts planning_counts(const album_job& job, const layout& l, const QString& substrate);
-/// Fills the page list up to whole press sheets with "0", or with repeats.
+/// Fills the page list up to whole press sheets with "0", or with repeats (a single-sided
+/// vertical album repeats each page over a whole side).
 void complete_pages(const album_job& job, const plan_counts& counts, QStringList& pages);
 /// The sheet plan: one entry per sheet, the page of each cell ("0" empty), blank-separated.
 QStringList plan_sheets(const album_job& job, const layout& l, const plan_counts& counts, const QStringList& pages);

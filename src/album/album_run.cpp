@@ -166,7 +166,9 @@ private:
         QStringList plan;
         QStringList registered;
         plan_counts counts;
-        if (no_album_size_ && !job_.repeat_pages) {
+        // Without an album size every album page gets a sheet of its own; a horizontal album
+        // that repeats pages lays them out on its grid instead.
+        if (no_album_size_ && (vertical() || !job_.repeat_pages)) {
             plan = one_sheet_per_page(job_, l_);
             counts.cells = 1;
         } else {

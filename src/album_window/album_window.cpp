@@ -707,6 +707,8 @@ bool album_window::start_album()
 
     job_ = job_from_controls();
     job_.user_text = core::user_text;
+    if (!replaying())
+        ask_left_placeholders(job_);
     // The run asks nothing: its questions are asked now, and the job carries the answers.
     album::ask_before_run(job_, [](const QString& question) { return ui::ask_yes_no(question); });
     result_ = std::make_shared<album::album_result>();

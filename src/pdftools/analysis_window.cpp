@@ -374,9 +374,15 @@ bool pdf_analyzer::objects_list_CellClick(int row, int column, int, int)
 {
     if (row < 0 || column < 0)
         return false;
+    const auto& rows = reader_.fields.objects_list.rows;
+    const bool fifth_empty = static_cast<std::size_t>(row) < rows.size() &&
+                             (rows[static_cast<std::size_t>(row)].size() < 5 || rows[static_cast<std::size_t>(row)][4].empty());
     run([this, row, column] {
         return reader_.cell_click(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
     });
+    // A click in the first column shows the row's fifth cell, also when it holds nothing.
+    if (column == 0 && fifth_empty)
+        ui::message(QString());
     return false;
 }
 

@@ -244,6 +244,15 @@ run_outcome replay(const QString& path, bool unattended)
             break;
         }
         const QString word = core::fin->read_line();
+        if (is_former_step(word)) {
+            const int line = core::fin->lines_read();
+            if (!core::fin->at_end() && !is_step_word(core::fin->peek_line()) && is_record_line(core::fin->peek_line()))
+                core::fin->read_line();
+            out.notes << "Line " + QString::number(line) + " of " + file_name + " names the step \"" + word +
+                             "\", which was skipped: the " + word.toLower() +
+                             " tool is no script step (it runs by hand only).";
+            continue;
+        }
         if (!is_step_word(word)) {
             if (!word.trimmed().isEmpty() && !is_description_line(word) && ++passed_over <= told_passed_lines)
                 out.notes << "Line " + QString::number(core::fin->lines_read()) + " of " + file_name +

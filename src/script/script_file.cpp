@@ -17,7 +17,7 @@ const QStringList& tool_words()
         "ups",       "centre_pin",    "single_copy", "combine",      "split",      "join",      "tile",
         "add_text",  "scale",         "resize",      "page",         "blank_page", "signature", "duplicate",
         "rotate",    "ss_perfect",    "gang",        "shapes",       "jpeg_pdf",   "pdf_jpeg",  "opacity",
-        "opa_marks", "variable_data", "blank_pdf",   "optimize_pdf", "labels",
+        "opa_marks", "variable_data", "blank_pdf",   "optimize_pdf",
     };
     return words;
 }
@@ -25,6 +25,13 @@ const QStringList& tool_words()
 bool is_tool_word(const QString& word)
 {
     return tool_words().contains(word, Qt::CaseInsensitive);
+}
+
+bool is_former_step(const QString& word)
+{
+    // Scripts recorded by earlier versions of the program may still hold a "labels" step;
+    // the label tool runs by hand only.
+    return word.compare("labels", Qt::CaseInsensitive) == 0;
 }
 
 bool is_bare_step(const QString& word)

@@ -19,6 +19,9 @@ namespace script {
 const QStringList& tool_words();
 /// True for a tool's step word (letter case ignored; blanks around it do not match).
 bool is_tool_word(const QString& word);
+/// True for a word that earlier versions recorded as a step and that is no step now
+/// ("labels"): the runner passes it and its record line over and says so.
+bool is_former_step(const QString& word);
 /// True for "save", "recall", "base" and "new", the steps without a further line.
 bool is_bare_step(const QString& word);
 /// True for every word the runner acts on: tool words, "wait", "info",

@@ -345,7 +345,8 @@ QString cell_safe_number(const QString& typed)
 
 int opacity_slider_value(const QString& typed)
 {
-    const double v = typed.trimmed().toDouble();
+    // "50%" reads 50: the number the text begins with.
+    const double v = core::number_value(typed);
     return std::isfinite(v) ? int(std::clamp(std::trunc(v), -1e9, 1e9)) : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "variable_data_window/print_layout.h"
 
+#include "core/file_types.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
@@ -386,33 +387,14 @@ void print_layout::switch_button_Action()
 
 void print_layout::max_button_Action()
 {
-    // A print area left empty is the whole sheet.
-    auto read = [this] {
-        grid_values g = values();
-        if (text("printx").trimmed().isEmpty())
-            g.printx = g.sheetx;
-        if (text("printy").trimmed().isEmpty())
-            g.printy = g.sheety;
-        return g;
-    };
-    grid_values g = read();
-    // Nothing to count: the search would never end, so it ends here with a message.
-    if (g.cardx <= 0 || g.cardy <= 0 || g.printx <= 0 || g.printy <= 0) {
-        ui::message(QStringLiteral("Enter the sheet and card sizes."));
-        return;
-    }
+    // Empty fields count as 0: a grid that does not fit gets 0 columns or rows, which the
+    // fields then show.
+    grid_values g = values();
     if (w_.check_box("auto_rotate")->value() && turned_holds_more(g)) {
         w_.push_button("switch_button")->push();
-        g = read();
+        g = values();
     }
-    const bool variable_height = w_.check_box("variable_height")->value();
-    const long long cols = variable_height ? fit_count(g.sheetx, g.cardx, g.gutterx) : fixed_sheet_maximum(g).cols;
-    const long long rows = variable_height ? fit_count(g.sheety, g.cardy, g.guttery) : fixed_sheet_maximum(g).rows;
-    if (cols < 1 || rows < 1) {
-        ui::message(QStringLiteral("The card does not fit the sheet."));
-        return;
-    }
-    if (!variable_height) {
+    if (!w_.check_box("variable_height")->value()) {
         const maximum_grid_result r = fixed_sheet_maximum(g);
         set_text("cols", QString::number(r.cols));
         set_text("rows", QString::number(r.rows));
@@ -422,23 +404,18 @@ void print_layout::max_button_Action()
         w_.label("max_y")->set_text(r.texts.max_y);
         return;
     }
-    const QString margin = text("marginb");
-    if (vh_margin_written_.isEmpty() || margin != vh_margin_written_)
-        vh_margin_from_ = margin;
-    const variable_height_result r = variable_height_maximum(g, core::number_value(vh_margin_from_));
+    // The bottom margin grows from what the field holds, on every press.
+    const variable_height_result r = variable_height_maximum(g, g.marginb);
     set_text("cols", QString::number(r.cols));
     set_text("rows", QString::number(r.rows));
     set_text("marginl", r.marginl);
     set_text("marginb", r.marginb);
     set_text("sheety", r.sheety);
     set_text("printy", r.sheety);
-    vh_margin_written_ = r.marginb;
 }
 
 void print_layout::variable_height_Action()
 {
-    vh_margin_from_.clear();
-    vh_margin_written_.clear();
     if (!w_.check_box("variable_height")->value())
         return; // the fields keep what ticking set
     set_text("printx", text("sheetx"));
@@ -543,7 +520,7 @@ void print_layout::template_button_Action()
 {
     if (!w_.check_box("layout")->value())
         return;
-    const QStringList files = ui::open_files({.types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}}});
+    const QStringList files = ui::open_files({.types = {{core::pdf_file_type().name, {QStringLiteral("pdf")}}}});
     if (files.isEmpty())
         return;
     card_size size;

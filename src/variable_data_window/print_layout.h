@@ -57,8 +57,8 @@ struct maximum_grid_result {
 maximum_grid_result fixed_sheet_maximum(const grid_values& g);
 
 /// "Maximum" with "Variable Height": the counts that fit the sheet, the bottom margin
-/// grown by half a gutter and the bleed from `margin_from`, the sheet height cut to the
-/// grid.
+/// grown by half a gutter and the bleed from `margin_from` (what the field holds, so each
+/// press grows it again), the sheet height cut to the grid.
 struct variable_height_result {
     long long cols = 0, rows = 0;
     QString marginl, marginb, sheety;
@@ -123,10 +123,6 @@ private:
     bool read_card_size(const QString& pdf, card_size* size);
 
     variable_data_window& w_;
-    // "Variable Height" grows the bottom margin from what the field held: pressing
-    // Maximum again starts from the margin it started from while the field still holds
-    // what it wrote, so repeated presses give the same grid.
-    QString vh_margin_from_, vh_margin_written_;
 };
 
 } // namespace vd

@@ -1,5 +1,6 @@
 #include "variable_data_window/template_viewer.h"
 
+#include "core/file_types.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
@@ -236,7 +237,7 @@ void template_viewer::wire()
 {
     w_.bevel_button("pdf_view_button")->on_action = [this] {
         const QStringList files = ui::open_files({.title = QStringLiteral("Select the template PDF to view"),
-                                                  .types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}}});
+                                                  .types = {{core::pdf_file_type().name, {QStringLiteral("pdf")}}}});
         if (files.isEmpty())
             return;
         const QString error = w_.open_template(files.first());

@@ -205,6 +205,46 @@ TEST(AlbumPlan, CompletionAndSheetPlansOfTheTables)
     }
 }
 
+TEST(AlbumPlan, VerticalAlbumSequences)
+{
+    struct row {
+        int rows, columns;
+        QStringList selection;
+        bool repeat, combine, duplex, cut_stack;
+        QString completed; // joined by ","
+        QString plan;      // sides joined by "|"
+    };
+    const row rows[] = {
+        {2, 2, numbers(1, 6), false, false, true, false, "1,2,3,4,5,6,0,0", "1 3 5 0|4 2 0 6"},
+        {1, 2, numbers(1, 5), false, false, false, true, "1,2,3,4,5,0", "1 4|2 5|3 0"},
+        {1, 2, numbers(1, 8), false, false, true, true, "1,2,3,4,5,6,7,8", "1 5|6 2|3 7|8 4"},
+        {2, 2, numbers(1, 2), true, true, false, false, "1,1,1,1,2,2,2,2", "1 1 1 1|2 2 2 2"},
+        {2, 2, numbers(1, 4), true, true, false, false, "1,1,1,1,2,2,2,2,3,3,3,3,4,4,4,4",
+         "1 1 1 1|2 2 2 2|3 3 3 3|4 4 4 4"},
+        {1, 2, numbers(1, 3), true, true, true, false, "1,2,3,1", "1 3|1 2"},
+        {2, 2, numbers(7, 8), true, false, true, true, "7,8", "7 7 7 7"},
+        {1, 1, numbers(1, 3), false, false, true, false, "1,2,3,0", "1|2|3|0"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.plan.toStdString());
+        album_job job;
+        job.hor_ver = QStringLiteral("Ver");
+        job.repeat_pages = r.repeat;
+        job.combine_jpegs = r.combine;
+        job.duplex = r.duplex;
+        job.cut_stack = r.cut_stack;
+        layout l;
+        l.rows = QString::number(r.rows);
+        l.columns = QString::number(r.columns);
+        l.vertical = true;
+        const auto counts = album::planning_counts(job, l, {});
+        QStringList pages = r.selection;
+        album::complete_pages(job, counts, pages);
+        EXPECT_EQ(pages.join(','), r.completed);
+        EXPECT_EQ(album::plan_sheets(job, l, counts, pages).join('|'), r.plan);
+    }
+}
+
 TEST(AlbumPlan, CutStackOnTwoByThreeAndFrontsOnlyForTransparent)
 {
     album_job job;

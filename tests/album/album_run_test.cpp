@@ -570,6 +570,26 @@ TEST_F(AlbumAcceptance, SheetsSizedFromTheirImages)
     EXPECT_NEAR(sizes[11].second, 566.93, 0.01); // the second half of the panorama
 }
 
+// A vertical album without an album size puts every album page on a sheet of its own, in
+// image order, whatever Repeat Pages and the page selection say.
+TEST_F(AlbumAcceptance, AVerticalAlbumWithoutAlbumSizeGivesEachPageItsSheetAlsoWithRepeatPages)
+{
+    job.hor_ver = QStringLiteral("Ver");
+    job.alb_wd.clear();
+    job.alb_ht.clear();
+    job.repeat_pages = true;
+    job.select_pages = QStringLiteral(",1,2,");
+    job.select_pages_actual = QStringLiteral("1,2");
+    job.images[0].width = job.images[0].height = 100;
+    const auto r = run(job);
+    ASSERT_EQ(r.status, "END") << r.message;
+    const auto sizes = page_sizes(out / "Smith Wedding_1_2.pdf");
+    ASSERT_EQ(sizes.size(), static_cast<std::size_t>(job.total_pages()));
+    // Each sheet is its own image's size (a 320 x 450 sheet of the grid otherwise).
+    EXPECT_NEAR(sizes[0].first, 283.46, 0.01);
+    EXPECT_NEAR(sizes[0].second, 283.46, 0.01);
+}
+
 } // namespace
 
 namespace {

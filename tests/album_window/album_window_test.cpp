@@ -518,6 +518,36 @@ TEST_F(album_window_test, variables_in_the_descriptions_are_asked_for_once_at_th
     EXPECT_TRUE(answers.unexpected.isEmpty());
 }
 
+// A vertical album asks again, for each page group on its grid, for a placeholder the first
+// asking left; the run gets the filled text, the field keeps what the first asking left.
+TEST_F(album_window_test, a_vertical_album_asks_again_for_placeholders_left_in_its_texts)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    w->popup("hor_ver")->setCurrentText("Ver");
+    w->text_field("desc")->set_text("[album]^{client}^[order]");
+    name_album("Album", "77", "Jones");
+    QStringList titles;
+    answers.modal_actions.push_back([&titles](ui::window& dialog) {
+        titles << dialog.frame()->windowTitle();
+        dynamic_cast<dialogs::get_variables&>(dialog).PushButton2_Action(); // Cancel
+    });
+    answers.modal_actions.push_back([&titles](ui::window& dialog) {
+        auto& d = dynamic_cast<dialogs::get_variables&>(dialog);
+        titles << d.frame()->windowTitle();
+        d.var_list()->set_cell(0, 1, "Jones & Co");
+        d.PushButton1_Action();
+    });
+    ASSERT_TRUE(w->start_album());
+    EXPECT_EQ(titles, (QStringList{"Data for Job Description", "Data for Job Description"}));
+    EXPECT_EQ(w->job().desc, "[album]^Jones & Co^[order]");
+    EXPECT_EQ(w->text_field("desc")->text(), "[album]^{client}^[order]");
+    ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
+                           60000));
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
 TEST_F(album_window_test, refusals_and_questions_come_before_the_name)
 {
     auto* w = open<image_pdf>();

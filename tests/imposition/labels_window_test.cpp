@@ -1,6 +1,6 @@
 // The IMPOSE LABELS window on the offscreen platform: its start state, presets, mark
 // defaults, the list and its total width, the preview, runs (imposed, refused, empty),
-// HELP, the start grid's button and the script step.
+// HELP, the start grid's button, and that no script records or replays the tool.
 #include "imposition/labels/labels_window.h"
 
 #include "common/screenshots.h"
@@ -116,6 +116,13 @@ TEST_F(labels_window_test, opens_laid_out_as_its_table_in_its_start_state)
     EXPECT_EQ(w->label("Label18")->text(), "X & Y Gutter");
     EXPECT_EQ(w->label("Label15")->text(), "Left & Bottom Margin");
     EXPECT_EQ(w->label("Label19")->text(), "Width & Height");
+    // The window's own controls come after the tab's, so the keyboard goes from the tab to
+    // HELP.
+    QStringList order;
+    for (const ui::control_record& r : labels::layout())
+        if (r.parent.isEmpty())
+            order << r.name;
+    EXPECT_EQ(order, (QStringList{"TabPanel1", "help_button", "copyright_label", "script_button", "Timer1"}));
 }
 
 TEST_F(labels_window_test, the_first_sheet_preset_is_chosen_in_its_own_unit)
@@ -161,9 +168,18 @@ TEST_F(labels_window_test, the_list_measures_its_designs_and_keeps_the_total_wid
     EXPECT_EQ(w->file_list()->cell(0, labels::height_column), "30.00");
     EXPECT_EQ(w->file_list()->cell(1, labels::path_column), b);
     EXPECT_EQ(answers.texts("open"), QStringList{"Select PDF files to combine"});
-    // The writer's figure: a gutter between every two labels (146, not 143).
+    // The row as the list shows it: a gutter between every two labels (146, not 143).
     w->file_list_CellTextChange(0, labels::repeat_column);
     EXPECT_EQ(w->total_width()->text(), "146.00");
+    // Repeat counts as its number in the sum; the label count is cut to whole labels as
+    // each row is added: 2.5 x 50 + 2.5 x 40 and three gutters.
+    w->file_list()->set_cell(0, labels::repeat_column, "2.5");
+    w->file_list()->set_cell(1, labels::repeat_column, "2.5");
+    w->file_list_CellTextChange(1, labels::repeat_column);
+    EXPECT_EQ(w->total_width()->text(), "234.00");
+    w->file_list()->set_cell(0, labels::repeat_column, "2");
+    w->file_list()->set_cell(1, labels::repeat_column, "1");
+    w->file_list_CellTextChange(1, labels::repeat_column);
     // A quarter turn shows the turned size and counts it; four turns come back.
     const QStringList turns = {"90", "180", "270", ""};
     for (const QString& turn : turns) {
@@ -178,15 +194,20 @@ TEST_F(labels_window_test, the_list_measures_its_designs_and_keeps_the_total_wid
     w->sh_wd()->set_text("170");
     w->xg()->set_text("3.00");
     EXPECT_EQ(answers.messages(), QStringList{"Warning : Total width exceeds sheet width."});
-    // Moving rows keeps each row's size with it; "-" removes the current row.
+    // Moving rows measures the list again (and warns again); "-" removes the current row.
     w->crow = 1;
     w->push_button("PushButton2")->push();
     EXPECT_EQ(w->file_list()->cell(0, labels::name_column), "b.pdf");
     EXPECT_EQ(w->file_list()->cell(0, labels::width_column), "70.00");
+    EXPECT_EQ(answers.messages().size(), 2);
     w->push_button("PushButton1")->push();
     EXPECT_EQ(w->file_list()->row_count(), 1);
     EXPECT_EQ(w->file_list()->cell(0, labels::name_column), "a.pdf");
     EXPECT_TRUE(w->max_button()->isEnabled());
+    // With one design the gutter leaves the total as the list set it.
+    const QString total = w->total_width()->text();
+    w->xg()->set_text("40");
+    EXPECT_EQ(w->total_width()->text(), total);
 }
 
 TEST_F(labels_window_test, max_fits_the_one_label_across_and_down)
@@ -194,6 +215,10 @@ TEST_F(labels_window_test, max_fits_the_one_label_across_and_down)
     labels* w = open_labels();
     answers.open_answers.push_back({make_label(dir / "c.pdf", 283.46, 170.08, 0, 1, 0)}); // 100 x 60 mm
     w->push_button("PushButton4")->push();
+    // Max follows the list's selection: the button added the row without selecting it.
+    EXPECT_FALSE(w->max_button()->isEnabled());
+    w->file_list()->set_list_index(0);
+    EXPECT_TRUE(w->max_button()->isEnabled());
     w->xg()->set_text("10");
     w->yg()->set_text("5");
     w->max_button()->push();
@@ -202,8 +227,11 @@ TEST_F(labels_window_test, max_fits_the_one_label_across_and_down)
     EXPECT_EQ(answers.messages().last(), "21 Ups\r7 rows x 3 columns");
     answers.open_answers.push_back({a});
     w->push_button("PushButton4")->push();
-    w->max_button_Action();
+    EXPECT_TRUE(w->max_button()->isEnabled()); // until the selection changes
+    w->max_button()->push();
     EXPECT_EQ(answers.messages().last(), "Not applicable for more than one PDF");
+    w->file_list()->set_list_index(1);
+    EXPECT_FALSE(w->max_button()->isEnabled());
 }
 
 TEST_F(labels_window_test, a_click_on_a_name_previews_its_page_one)
@@ -288,8 +316,10 @@ TEST_F(labels_window_test, a_row_wider_than_the_sheet_is_refused_and_nothing_wri
 TEST_F(labels_window_test, a_run_without_designs_is_told_as_failed)
 {
     labels* w = open_labels();
+    core::input_files = {a}; // what an earlier tool left
     w->action_button()->push();
     EXPECT_EQ(answers.messages(), QStringList{"Unable to impose PDFs"});
+    EXPECT_TRUE(core::input_files.isEmpty());
 }
 
 TEST_F(labels_window_test, help_start_button_and_script_word_open_it)
@@ -320,101 +350,41 @@ TEST_F(labels_window_test, help_start_button_and_script_word_open_it)
     EXPECT_TRUE(listed);
     EXPECT_FALSE(core::open_windows.contains("labels"));
     flush();
-    QPointer<toolkit::tool_window> by_word = toolkit::open_tool_window("labels");
-    ASSERT_TRUE(by_word);
-    keep(by_word);
-    EXPECT_NE(dynamic_cast<labels*>(by_word.data()), nullptr);
+    // No script step opens it.
+    EXPECT_EQ(toolkit::open_tool_window("labels"), nullptr);
+    EXPECT_FALSE(toolkit::step_words().contains("labels"));
 }
 
-// A recorded run writes the step "labels" with the settings and the rows' Repeat and
-// Rotate; read back into a new window with the step's input files, it lists them so.
-TEST_F(labels_window_test, the_script_step_records_and_reads_back_the_rows)
+// A run while a script is recorded writes nothing; opened while a replay reads the script,
+// the window reads no line of it.
+TEST_F(labels_window_test, a_recording_writes_no_step_and_a_replay_reads_no_line)
 {
-    labels* w = lbl_window();
-    w->file_list_CellClick(1, labels::rotate_column);
-    w->reg_mark()->set_list_index(2);
-    const toolkit::script_record record = w->step_record();
-    EXPECT_EQ(record.line(), "sh_wd~320.00mm|sh_ht~475.00mm|xg~3mm|yg~5mm|bottom_margin~10mm|bleed~0.00mm|"
-                             "row_align~1|reg_mark~2|rm_width~4.00mm|rm_height~4.00mm|rm_offset~2.00mm|rm_align~0|"
-                             "repeat~2#1|rotate~#90|");
-    // Replayed in inches with the two designs as the step's files.
-    const QString step = QDir(qpath(dir.path())).filePath("step.sts");
-    QFile f(step);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("labels\r\n" + record.line() + "\r\n").toUtf8());
-    f.close();
-    core::fin = core::text_file_stream::open_read(step);
-    ASSERT_EQ(core::fin->read_line(), "labels");
-    core::input_files = {a, b};
-    core::pref_unit = "in";
-    core::script_mode = "r";
-    labels* other = open_labels();
-    core::script_mode.clear();
-    // The recorded 320 mm itself, not rounded to two decimals of an inch.
-    EXPECT_EQ(other->sh_wd()->text(), "12.59842519685");
-    EXPECT_EQ(other->row_align()->currentText(), "Centre");
-    EXPECT_EQ(other->reg_mark()->currentText(), "Rectangle");
-    EXPECT_EQ(other->rm_width()->text(), "0.157480314961");
-    ASSERT_EQ(other->file_list()->row_count(), 2);
-    EXPECT_EQ(other->file_list()->cell(0, labels::repeat_column), "2");
-    EXPECT_EQ(other->file_list()->cell(1, labels::rotate_column), "90");
-    EXPECT_EQ(other->file_list()->cell(1, labels::width_column), "2.76");
-}
-
-} // namespace
-
-namespace {
-
-// Record a run by hand, replay the recorded step through the real runner (run_script)
-// on copies of the designs in another folder: the sheet renders pixel for pixel the same.
-TEST_F(labels_window_test, a_recorded_step_replays_through_the_runner_to_the_same_sheet)
-{
-    const QString script = QDir(qpath(dir.path())).filePath("labels.sts");
+    const QString script = QDir(qpath(dir.path())).filePath("recorded.sts");
     core::script_mode = "n";
     core::script_file_out = core::text_file_stream::open_write(script);
     labels* w = lbl_window();
-    w->file_list_CellClick(1, labels::rotate_column); // B turned a quarter
-    w->reg_mark()->set_list_index(4);                 // cross hairs
-    w->rm_align()->set_list_index(2);
     w->action_button()->push();
     ASSERT_TRUE(core::script_file_out->close());
     core::script_file_out.reset();
     core::script_mode.clear();
     EXPECT_EQ(answers.messages(), QStringList{"2 PDFs imposed in a_labels.pdf"});
-    const std::string recorded = vexa_test::read_file(script.toStdString());
-    EXPECT_EQ(recorded.rfind("labels\r\n", 0), 0u) << recorded;
-    EXPECT_NE(recorded.find("|repeat~2#1|rotate~#90|"), std::string::npos) << recorded;
+    EXPECT_EQ(vexa_test::read_file(script.toStdString()), "");
+    EXPECT_EQ(core::input_files, QStringList{output()});
+    w->close();
+    flush();
 
-    vexa_test::temp_dir replay;
-    const auto copy = [&](const QString& from) {
-        const QString to = QDir(qpath(replay.path())).filePath(QFileInfo(from).fileName());
-        EXPECT_TRUE(QFile::copy(from, to));
-        return to;
-    };
-    const QString a2 = copy(a), b2 = copy(b);
-    const QByteArray home = qgetenv("HOME"), data_home = qgetenv("XDG_DATA_HOME");
-    qputenv("HOME", (qpath(replay.path()) + "/home").toUtf8());
-    qputenv("XDG_DATA_HOME", (qpath(replay.path()) + "/data").toUtf8());
-    const auto r = vexa_test::run_command({RUN_SCRIPT, script.toStdString(), a2.toStdString(), b2.toStdString()});
-    qputenv("HOME", home);
-    qputenv("XDG_DATA_HOME", data_home);
-    const QString out = QDir(qpath(replay.path())).filePath("a_labels.pdf");
-    EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(r.output, "output: " + out.toStdString() + "\n");
-    EXPECT_TRUE(qpdf_clean(out.toStdString()));
-
-    const image by_hand = render(output().toStdString(), 1, 72);
-    const image replayed = render(out.toStdString(), 1, 72);
-    ASSERT_FALSE(by_hand.data.empty());
-    EXPECT_EQ(by_hand.width, replayed.width);
-    EXPECT_EQ(by_hand.height, replayed.height);
-    EXPECT_TRUE(by_hand.data == replayed.data);
-    // What the sheet holds: B turned (70 mm across), cross hairs on the bottom die line.
-    const double row_width = 2 * 141.73 + 198.43 + 2 * 8.5;
-    const double x0 = (907.09 - row_width) / 2;
-    EXPECT_TRUE(near(by_hand.at(x0 + 100, 35.43 + 14.18 + 40), red));
-    EXPECT_TRUE(near(by_hand.at(x0 + 2 * 150.23 + 100, 35.43 + 50), {0, 0, 255}));
-    EXPECT_TRUE(by_hand.inked_near(x0 - 11.34, 35.43, 1)); // no bleed: die line = design edge
+    const QString step = QDir(qpath(dir.path())).filePath("step.sts");
+    QFile f(step);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("sh_wd~100mm|row_align~1|\r\nnext\r\n");
+    f.close();
+    core::fin = core::text_file_stream::open_read(step);
+    core::script_mode = "r";
+    labels* other = open_labels();
+    core::script_mode.clear();
+    EXPECT_EQ(core::fin->lines_read(), 0);
+    EXPECT_EQ(other->sh_wd()->text(), "320.00");
+    EXPECT_EQ(other->row_align()->currentText(), "Top");
 }
 
 } // namespace

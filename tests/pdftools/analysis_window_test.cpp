@@ -138,6 +138,11 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     w->objects_list_CellClick(row, 1, 0, 0);
     EXPECT_TRUE(w->content()->text().startsWith("1 0 obj"));
     EXPECT_EQ(w->search()->text(), "1 0 obj");
+    EXPECT_EQ(answers.messages(), QStringList{}) << "the second column shows no box";
+    // The first column reads it too, then shows the row's fifth cell: an empty box here.
+    w->objects_list_CellClick(row, 0, 0, 0);
+    EXPECT_TRUE(w->content()->text().startsWith("1 0 obj"));
+    EXPECT_EQ(answers.messages(), QStringList{""});
 
     w->PushButton33()->push();
     ASSERT_EQ(w->objects_list()->row_count(), 1);
@@ -147,7 +152,7 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     EXPECT_EQ(w->image_count()->text(), "Image Count : 1");
     EXPECT_EQ(w->no_of_objects()->text(), "");
     w->objects_list_CellClick(0, 0, 0, 0);
-    EXPECT_EQ(answers.messages(), QStringList{"1, 3"});
+    EXPECT_EQ(answers.messages(), (QStringList{"", "1, 3"}));
 
     w->PushButton34()->push();
     EXPECT_EQ(column(*w->objects_list(), 1), QStringList{"Helvetica"});
@@ -184,7 +189,7 @@ TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_i
     w->TabPanel1()->set_value(1);
     w->PushButton33()->push();
     vexa_test::save_screenshot(w->frame(), "pdf_analyzer_analyze_page");
-    EXPECT_EQ(answers.messages(), QStringList{"1, 3"});
+    EXPECT_EQ(answers.messages(), (QStringList{"", "1, 3"}));
 
     // Closed and opened again, the window knows nothing of the file.
     w->close();

@@ -163,16 +163,6 @@ const std::vector<tool_case>& tool_cases()
         tick(w, "r_mark");
         type(w, "r_offset", "4.1");
          }},
-        {"labels",
-         [](toolkit::tool_window& w, const QStringList& inputs) {
-        w.list_box("file_list")->on_drop_object(inputs); // the designs, dropped on the list
-        type(w, "sh_wd", "470");
-        type(w, "sh_ht", "420");
-        type(w, "xg", "4.5");
-        type(w, "yg", "3.7");
-        type(w, "bottom_margin", "11");
-        type(w, "bleed", "1.3");
-         }},
         {"gang",
          [](toolkit::tool_window& w, const QStringList&) {
         type(w, "sh_wd", "480");

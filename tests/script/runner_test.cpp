@@ -134,6 +134,22 @@ TEST_F(Runner, BadLinesUnknownToolsAndMissingInputsAreReportedAndNothingIsLost)
                                                "A script name cannot hold the character \"/\"."}));
 }
 
+// The label tool is no script step: a "labels" step that an earlier version recorded is
+// told by its line and skipped with its record line, and the steps after it run.
+TEST_F(Runner, AFormerLabelsStepIsToldAndSkippedWithItsRecordLine)
+{
+    write_script("old", {"add_text", "tag~x|", "labels", "sh_wd~320.00mm|repeat~2#1|rotate~#90|", "LABELS", "add_text",
+                         "tag~y|"});
+    const auto result = script::execute({.script = "old", .files = inputs({"a.pdf"})});
+    EXPECT_EQ(result.outputs, QStringList{file("a_x_y.pdf")});
+    EXPECT_EQ(answers.messages(),
+              (QStringList{"Line 3 of old.sts names the step \"labels\", which was skipped: the labels tool is no "
+                           "script step (it runs by hand only).",
+                           "Line 5 of old.sts names the step \"LABELS\", which was skipped: the labels tool is no "
+                           "script step (it runs by hand only)."}));
+    EXPECT_EQ(tag_tool::runs().size(), 2);
+}
+
 // The failed step went on with the other file of its batch: the runner says so and
 // lists what it wrote among the outputs, though the later step never ran on it.
 TEST_F(Runner, AFailedStepStopsItsBatchOnlyNamesTheFileAndListsWhatItWrote)

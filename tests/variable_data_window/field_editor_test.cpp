@@ -370,6 +370,18 @@ TEST_F(field_editor_test, OpacityFieldAndSliderFollowEachOther)
     EXPECT_EQ(w->field_rows()[0][10], "0 0 0 1,None,.25,50.7,100,0");
     t->set_text("abc");
     EXPECT_EQ(s->value(), 0);
+    // A typed text is read by the number it begins with.
+    struct typed_case {
+        const char* typed;
+        int slider;
+        const char* stored;
+    };
+    for (const typed_case& c : {typed_case{"50%", 50, "50"}, typed_case{" 25 pc", 25, "25"}, typed_case{"1e2", 1, "1"},
+                                typed_case{"x40", 0, "0"}}) {
+        t->set_text(c.typed);
+        EXPECT_EQ(s->value(), c.slider) << c.typed;
+        EXPECT_EQ(w->field_rows()[0][10], QString("0 0 0 1,None,.25,") + c.stored + ",100,0") << c.typed;
+    }
     s->set_value(80);
     EXPECT_EQ(t->text(), "80");
     w->slider("stroke_opacity_slider")->set_value(20);

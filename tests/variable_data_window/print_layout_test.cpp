@@ -7,6 +7,7 @@
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
+#include "core/file_types.h"
 #include "core/length_fields.h"
 #include "core/program_state.h"
 #include "engine/render.h"
@@ -271,7 +272,7 @@ TEST_F(print_layout_window_test, BackMirrorsTheStartCornerAndSwitchTurnsTheSheet
     EXPECT_EQ(text(w, "printy"), "440");
 }
 
-TEST_F(print_layout_window_test, MaximumTurnsTheSheetAndVariableHeightGivesTheSameGridAgain)
+TEST_F(print_layout_window_test, MaximumTurnsTheSheetAndVariableHeightGrowsTheMarginOnEveryPress)
 {
     vd::variable_data_window* w = open_window();
     w->check_box("layout")->set_value(true);
@@ -298,19 +299,24 @@ TEST_F(print_layout_window_test, MaximumTurnsTheSheetAndVariableHeightGivesTheSa
     EXPECT_EQ(text(w, "printy"), "450");
     EXPECT_EQ(text(w, "gutterx"), "3.00");
     EXPECT_EQ(text(w, "marginb"), "-0.50");
+    // Each press grows the bottom margin by half the gutter (no bleed) from what the field
+    // holds, and the sheet with it.
+    const char* margins[] = {"1.00", "2.50", "4.00"};
+    const char* heights[] = {"405.00", "408.00", "411.00"};
     for (int press = 0; press < 3; ++press) {
         w->push_button("max_button")->push();
         EXPECT_EQ(text(w, "cols"), "3") << press;
         EXPECT_EQ(text(w, "rows"), "7") << press;
         EXPECT_EQ(text(w, "marginl"), "22.00") << press;
-        EXPECT_EQ(text(w, "marginb"), "1.00") << press;
-        EXPECT_EQ(text(w, "sheety"), "405.00") << press;
-        EXPECT_EQ(text(w, "printy"), "405.00") << press;
+        EXPECT_EQ(text(w, "marginb"), margins[press]) << press;
+        EXPECT_EQ(text(w, "sheety"), heights[press]) << press;
+        EXPECT_EQ(text(w, "printy"), heights[press]) << press;
     }
-    // A margin typed afresh is grown from.
+    // A margin typed afresh is grown from, with the bleed.
     w->text_field("marginb")->set_text("2.00");
+    w->text_field("bleed")->set_text("1");
     w->push_button("max_button")->push();
-    EXPECT_EQ(text(w, "marginb"), "3.50");
+    EXPECT_EQ(text(w, "marginb"), "4.50");
     // Unticking keeps what ticking set.
     w->check_box("variable_height")->set_value(false);
     EXPECT_EQ(text(w, "gutterx"), "3.00");
@@ -358,6 +364,13 @@ TEST_F(print_layout_window_test, TheTemplateButtonMeasuresOnItsOwnEngineObject)
     w->bevel_button("template_button")->push();
     EXPECT_EQ(text(w, "cardx"), "100.00");
     EXPECT_EQ(text(w, "cols"), "3");
+    // The dialog, without a prompt, offers one file of the program's PDF type.
+    const ui::file_request& asked = answers.calls().back().request;
+    EXPECT_EQ(asked.title, "");
+    EXPECT_FALSE(asked.multiple);
+    ASSERT_EQ(asked.types.size(), 1u);
+    EXPECT_EQ(asked.types[0].name, core::pdf_file_type().name);
+    EXPECT_EQ(asked.types[0].extensions, QStringList{"pdf"});
 
     // A file that is not a PDF changes nothing.
     w->bevel_button("template_button")->on_drop_object({QString::fromStdString((dir / "a.txt").string())});

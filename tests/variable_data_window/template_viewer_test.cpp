@@ -7,6 +7,7 @@
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
+#include "core/file_types.h"
 #include "core/program_state.h"
 #include "core/units.h"
 #include "mm_window_test.h"
@@ -228,6 +229,11 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     w->bevel_button("pdf_view_button")->push();
     ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 1 page");
+    // The dialog offers one file of the program's PDF type.
+    const ui::file_request& asked = answers.calls().back().request;
+    ASSERT_EQ(asked.types.size(), 1u);
+    EXPECT_EQ(asked.types[0].name, core::pdf_file_type().name);
+    EXPECT_FALSE(asked.multiple);
     EXPECT_EQ(w->page_picture().width(), 208);
     w->canvas("pdf_canvas")->on_drop_object({three});
     ASSERT_TRUE(vd_window::shown(*w));

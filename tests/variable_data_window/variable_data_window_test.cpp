@@ -1426,27 +1426,31 @@ TEST_F(variable_data_window_test, ClicksOnTheTemplateViewGivePagePointsInTheUnit
     EXPECT_EQ(w->text_field("py_2")->text(), shown(page.height() - 451 * down, 1));
 }
 
-TEST_F(variable_data_window_test, MaximumFillsTheSheetOrEndsWithAMessage)
+TEST_F(variable_data_window_test, MaximumCountsWhatFitsWithoutAMessage)
 {
     struct maximum_case {
+        const char* printx;
         const char* cardx;
         const char* cardy;
         const char* gutter;
         const char* cols;
         const char* rows;
-        const char* message;
+        const char* marginl;
+        const char* max_x;
     };
+    // Empty fields count as 0; what does not fit gives 0 columns or rows.
     const maximum_case cases[] = {
-        {"88.19", "56.44", "5", "3", "3", ""},
-        {"90", "60", "0", "3", "3", ""},
-        {"", "56.44", "5", "1", "1", "Enter the sheet and card sizes."},
-        {"300", "56.44", "0", "1", "1", "The card does not fit the sheet."},
+        {"297", "90", "55", "5", "3", "3", "8.50", "13.50"},      {"297", "90", "60", "0", "3", "3", "13.50", "13.50"},
+        {"297", "", "56.44", "5", "60", "3", "1.00", "5.03"},     {"297", "", "", "0", "0", "0", "148.50", "0.00"},
+        {"297", "300", "56.44", "0", "0", "3", "148.50", "0.00"}, {"", "90", "60", "0", "0", "3", "148.50", "0.00"},
     };
     for (const maximum_case& c : cases) {
         vd::variable_data_window* w = open_window();
         w->check_box("layout")->set_value(true);
         w->text_field("sheetx")->set_text("297");
         w->text_field("sheety")->set_text("210");
+        w->text_field("printx")->set_text(c.printx);
+        w->text_field("printy")->set_text("210");
         w->text_field("cardx")->set_text(c.cardx);
         w->text_field("cardy")->set_text(c.cardy);
         w->text_field("gutterx")->set_text(c.gutter);
@@ -1455,10 +1459,9 @@ TEST_F(variable_data_window_test, MaximumFillsTheSheetOrEndsWithAMessage)
         w->push_button("max_button")->push();
         EXPECT_EQ(w->text_field("cols")->text(), c.cols) << c.cardx;
         EXPECT_EQ(w->text_field("rows")->text(), c.rows) << c.cardx;
-        if (*c.message)
-            EXPECT_EQ(answers.messages().value(before), c.message);
-        else
-            EXPECT_EQ(answers.messages().size(), before);
+        EXPECT_EQ(w->text_field("marginl")->text(), c.marginl) << c.cardx;
+        EXPECT_EQ(w->label("max_x")->text(), c.max_x) << c.cardx;
+        EXPECT_EQ(answers.messages().size(), before);
         w->close();
     }
 }
@@ -1469,15 +1472,16 @@ TEST_F(variable_data_window_test, MaximumCentresTheGridOnTheSheet)
     w->check_box("layout")->set_value(true);
     w->text_field("sheetx")->set_text("297");
     w->text_field("sheety")->set_text("210");
+    w->text_field("printx")->set_text("287");
+    w->text_field("printy")->set_text("200");
     w->text_field("cardx")->set_text("90");
     w->text_field("cardy")->set_text("60");
     w->push_button("max_button")->push();
     EXPECT_EQ(w->text_field("marginl")->text(), "13.50");
     EXPECT_EQ(w->text_field("marginb")->text(), "15.00");
-    // The hints: the largest gutters with which the grid still fits the print area (the
-    // sheet, when no print area is given).
-    EXPECT_EQ(w->label("max_x")->text(), "13.50");
-    EXPECT_EQ(w->label("max_y")->text(), "15.00");
+    // The hints: the largest gutters with which the grid still fits the print area.
+    EXPECT_EQ(w->label("max_x")->text(), "8.50");
+    EXPECT_EQ(w->label("max_y")->text(), "10.00");
 }
 
 TEST_F(variable_data_window_test, PagesPerSetSetsTheQuantityPerFile)

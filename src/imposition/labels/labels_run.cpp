@@ -9,6 +9,8 @@ namespace imposition {
 void labels::do_action()
 {
     toolkit::run_context context = program_run_context();
+    // The program's input files are this run's output alone from now on: none when it fails.
+    core::input_files.clear();
     const labels_settings s = settings();
     if (s.designs.empty()) {
         // Nothing to name the output after: told as a failed run.
@@ -48,12 +50,11 @@ void labels::do_action()
 
 void labels::clear_after_run()
 {
-    file_list()->delete_all_rows();
+    remove_all_rows();
     sizes.clear();
     total_width()->set_text({});
     pdf_page = {}; // the preview shows nothing
     pdf_canvas()->refresh();
-    file_list_Change();
 }
 
 } // namespace imposition

@@ -35,7 +35,10 @@ QString two_decimals(double value)
 } // namespace
 
 labels::labels()
-    : tool_window({.word = "labels", .open_dialog_title = "Select PDF files to combine", .progress_bar = "progress"})
+    : tool_window({.word = "labels",
+                   .open_dialog_title = "Select PDF files to combine",
+                   .progress_bar = "progress",
+                   .script_step = false})
 {
     build({.title = "Impose Labels", .width = 900, .height = 600}, layout());
 }
@@ -107,7 +110,6 @@ void labels::add_rows(const QStringList& files, bool select)
     if (select && crow >= 0)
         file_list()->set_list_index(crow);
     do_check();
-    file_list_Change();
 }
 
 void labels::file_list_DropObject(const QStringList& files)
@@ -126,10 +128,14 @@ void labels::PushButton4_Action()
 
 void labels::PushButton1_Action()
 {
-    if (crow >= 0 && crow < file_list()->row_count())
+    if (crow >= 0 && crow < file_list()->row_count()) {
+        const bool selected = file_list()->list_index() == crow;
         file_list()->remove_row(crow);
+        // Removing the selected row changes the selection (the list tells no change then).
+        if (selected)
+            file_list_Change();
+    }
     do_check();
-    file_list_Change();
 }
 
 void labels::swap_rows(int a, int b)
@@ -139,8 +145,6 @@ void labels::swap_rows(int a, int b)
         file_list()->set_cell(a, c, file_list()->cell(b, c));
         file_list()->set_cell(b, c, t);
     }
-    if (std::size_t(std::max(a, b)) < sizes.size())
-        std::swap(sizes[std::size_t(a)], sizes[std::size_t(b)]);
 }
 
 void labels::PushButton2_Action()
@@ -150,6 +154,7 @@ void labels::PushButton2_Action()
     swap_rows(crow - 1, crow);
     --crow;
     file_list()->set_list_index(crow);
+    do_check(); // the sizes follow the rows' new order
 }
 
 void labels::PushButton3_Action()
@@ -159,12 +164,20 @@ void labels::PushButton3_Action()
     swap_rows(crow, crow + 1);
     ++crow;
     file_list()->set_list_index(crow);
+    do_check();
 }
 
 void labels::PushButton5_Action()
 {
+    remove_all_rows();
+}
+
+void labels::remove_all_rows()
+{
+    const bool selected = file_list()->list_index() >= 0;
     file_list()->delete_all_rows();
-    file_list_Change();
+    if (selected)
+        file_list_Change(); // a selection was cleared (the list tells no change then)
 }
 
 bool labels::file_list_CellClick(int row, int column)
@@ -209,13 +222,19 @@ void labels::show_row_size(int row)
 
 void labels::refresh_total_width()
 {
-    if (file_list()->row_count() == 0 || sizes.size() != std::size_t(file_list()->row_count()))
+    if (file_list()->row_count() == 0)
         return;
-    // The writer's figure: a gutter between every two labels, turned designs by their
-    // height, so the warning says what the run would refuse.
-    total_width()->set_text(two_decimals(labels_total_width(settings(), sizes)));
-    // A replay applies its record without a message: the run says what it refuses.
-    if (!replaying() && core::number_value(total_width()->text()) > core::number_value(sh_wd()->text()))
+    // The row as the list shows it: each design's Width cell (its turned width when
+    // turned) Repeat times, and a gutter between every two labels; the label count is
+    // cut to a whole number as each row's Repeat is added.
+    double sum = 0, count = 0;
+    for (int r = 0; r < file_list()->row_count(); ++r) {
+        const double repeat = core::number_value(file_list()->cell(r, repeat_column));
+        sum += repeat * core::number_value(file_list()->cell(r, width_column));
+        count = std::trunc(count + repeat);
+    }
+    total_width()->set_text(two_decimals(sum + core::number_value(xg()->text()) * (count - 1)));
+    if (core::number_value(total_width()->text()) > core::number_value(sh_wd()->text()))
         ui::message(width_warning);
 }
 
@@ -326,7 +345,9 @@ void labels::BevelButton1_Action()
 
 void labels::xg_TextChange()
 {
-    refresh_total_width();
+    // With a single design the field keeps what the list last set.
+    if (file_list()->row_count() >= 2)
+        refresh_total_width();
 }
 
 void labels::row_align_Change()

@@ -4,9 +4,8 @@
 // preview of a clicked design, and the action button that imposes the whole list into
 // one "<first design>_labels.pdf".
 //
-// Its script step "labels" records the settings and the rows' Repeat and Rotate; a
-// replay takes the step's input files as the designs, in order, and hands on the one
-// output.
+// The tool is no script step: a recording writes nothing for it and it reads no record
+// line. Its run hands on the one output as the program's input file.
 #include <QImage>
 #include <QStringList>
 
@@ -69,13 +68,6 @@ public:
     void do_action() override;
     /// The window's settings and the list's designs, as the writer takes them.
     labels_settings settings() const;
-    /// The step a recording writes for the window as it stands.
-    toolkit::script_record step_record() const
-    {
-        toolkit::script_record r;
-        write_record(r);
-        return r;
-    }
 
     /// Fills the sheet menu ("Custom" and the sheet presets) and chooses the first preset.
     void init_defaults();
@@ -94,12 +86,12 @@ public:
 protected:
     void wire() override;
     void open_tool() override;
-    void write_record(toolkit::script_record& record) const override;
-    void read_record(const toolkit::script_record& record) override;
 
 private:
     void add_rows(const QStringList& files, bool select);
     void swap_rows(int a, int b);
+    /// Empties the list; Max follows when a selection was cleared.
+    void remove_all_rows();
     /// Shows the row's width and height as laid (a quarter turn exchanges them).
     void show_row_size(int row);
     /// Recomputes "Total Width" and warns when it exceeds the sheet width.
@@ -111,11 +103,10 @@ private:
     QStringList repair_told_;     // designs whose preview has told that they were repaired
 };
 
-/// Registers the tool: the start window's LABELS button opens it, and the script runner
-/// opens it for a step "labels".
+/// Registers the tool for the start window's LABELS button; no script step opens it.
 inline void register_labels_tool()
 {
-    toolkit::register_tool_window<labels>("labels", "LABELS");
+    toolkit::register_tool({"labels", "LABELS", [] { return ui::instance<labels>(); }, false});
 }
 
 } // namespace imposition

@@ -1,5 +1,5 @@
-// The form of the IMPOSE LABELS window, row for row: window-level controls first, then
-// the tab's controls in the order the form creates them. Positions are window
+// The form of the IMPOSE LABELS window, row for row, in the order the form creates them
+// (also the keyboard order): the tab and its controls, then the window's own. Positions are window
 // coordinates, also for the controls on the tab and for the progress bar inside the
 // action button.
 #include "imposition/labels/labels_window.h"
@@ -42,9 +42,6 @@ ui::control_record button(const QString& name, int l, int t, int w, const QStrin
 const std::vector<ui::control_record>& labels::layout()
 {
     static const std::vector<ui::control_record> rows = {
-        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
-        record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
-        record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
         record(kind::tab_panel, "TabPanel1", 50, 23, 800, 525).items({"IMPOSE LABELS"}),
         on_tab(record(kind::bevel_button, "action_button", 252, 462, 396, 78).caption("Impose Labels").no_focus()),
         record(kind::progress_bar, "progress", 263, 511, 374, 20).range(0, 100, 0).hidden().inside("action_button"),
@@ -98,6 +95,9 @@ const std::vector<ui::control_record>& labels::layout()
         caption("Label34", 588, 137, 100, "Row Alignment"),
         caption("Label35", 687, 187, 122, "Location", align::centre),
         on_tab(record(kind::push_button, "max_button", 704, 315, 48, 20).caption("Max").disabled()),
+        record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
+        record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
+        record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
         record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),
     };
     return rows;

@@ -21,6 +21,12 @@
 // "output: ". Exit code 0 when the sheets were written, 1 when the input or the layout was
 // refused or the write failed.
 //
+// The label tool takes no script step either: a SCRIPT.sts that holds only a line
+// "labels" and the tool's settings after it (as the tool-output tables keep them) is worked
+// by hand: INPUT... dropped on its list, the settings typed into its controls, each row's
+// Repeat and Rotate set from "repeat" and "rotate" (the rows' values joined by "#"), and
+// its action button pressed. What it showed is printed as above, then the file written.
+//
 // With --at-the-end every output document is written whole once its last page is made,
 // also by the tools that write each page as soon as it is finished: the file to compare
 // theirs with.
@@ -29,11 +35,13 @@
 // its run and removes what it began, and run_script ends with exit code 1.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +52,7 @@
 #include "engine/engine_state.h"
 #include "engine/loader_tables.h"
 #include "engine/pdf_engine.h"
+#include "imposition/labels/labels_window.h"
 #include "imposition/manual/manual_window.h"
 #include "script/runner.h"
 #include "ui/end_signals.h"
@@ -173,6 +182,57 @@ QString impose_by_hand(driver_services& services, const QString& layout, const Q
     return written;
 }
 
+/// The settings line of a script that holds nothing but a "labels" step, else nothing.
+std::optional<QString> labels_settings_of(const QString& script_file)
+{
+    QFile f(script_file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n'))
+        if (const QString l = line.trimmed(); !l.isEmpty())
+            lines << l;
+    if (lines.size() != 2 || lines[0] != "labels")
+        return std::nullopt;
+    return lines[1];
+}
+
+/// The labels window worked by hand on `designs` with the settings of `line`. The output
+/// written, or empty when the run failed.
+QString labels_by_hand(const QString& line, const QStringList& designs)
+{
+    const toolkit::tool_entry* entry = toolkit::find_tool("labels");
+    auto* w = entry ? dynamic_cast<imposition::labels*>(entry->open()) : nullptr;
+    if (!w)
+        return {};
+    QStringList repeats, turns;
+    const toolkit::script_record record = toolkit::script_record::parse(line);
+    for (const toolkit::record_item& item : record.items()) {
+        if (item.key == "repeat")
+            repeats = item.value.split('#');
+        else if (item.key == "rotate")
+            turns = item.value.split('#');
+        else
+            toolkit::apply_item(*w, imposition::labels_table(), item);
+    }
+    w->file_list_DropObject(designs);
+    for (int r = 0; r < w->file_list()->row_count(); ++r) {
+        if (r < repeats.size())
+            w->file_list()->set_cell(r, imposition::labels::repeat_column, repeats[r]);
+        // A click on the Rotate cell turns the design a quarter further.
+        const int turn = r < turns.size() ? imposition::rotate_angle(turns[r]) : 0;
+        for (int k = 0;
+             k < 4 && imposition::rotate_angle(w->file_list()->cell(r, imposition::labels::rotate_column)) != turn; ++k)
+            w->file_list_CellClick(r, imposition::labels::rotate_column);
+    }
+    w->action_button()->push();
+    const QString written = !w->last_run_failed() && !w->pdf_out.isEmpty() && QFileInfo::exists(w->pdf_out) ? w->pdf_out
+                                                                                                            : QString();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return written;
+}
+
 /// Called once the script has run: a release build ends the process here with `code`.
 /// Every output is written, checked and in place and what the run printed is out, so
 /// nothing is left but tearing down documents, windows and libraries that the system
@@ -271,9 +331,8 @@ int main(int argc, char** argv)
     font_reader.join();
     start::take_font_families(families);
 
-    if (!layout.isEmpty()) {
-        const QString output =
-            impose_by_hand(services, layout, QFileInfo(positional.first()).absoluteFilePath(), backs);
+    // A tool worked by hand: the file it wrote is told, and the program ends.
+    const auto by_hand_end = [](const QString& output) {
         if (!output.isEmpty())
             print("output: ", output);
         const int code = output.isEmpty() ? 1 : 0;
@@ -281,6 +340,14 @@ int main(int argc, char** argv)
         core::release_engines();
         ui::set_services(nullptr);
         return code;
+    };
+    if (!layout.isEmpty())
+        return by_hand_end(impose_by_hand(services, layout, QFileInfo(positional.first()).absoluteFilePath(), backs));
+    if (const auto labels_line = labels_settings_of(positional.first()); labels_line && batch.isEmpty()) {
+        QStringList designs;
+        for (const QString& input : positional.mid(1))
+            designs << QFileInfo(input).absoluteFilePath();
+        return by_hand_end(labels_by_hand(*labels_line, designs));
     }
 
     // The system's request to end stops the script at work, as in the program.
