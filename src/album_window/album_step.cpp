@@ -193,10 +193,8 @@ void album_window::record_step() const
         return;
     toolkit::script_record record;
     write_record(record);
-    QString line = record.line();
-    line.chop(1);                                  // no "|" after the last item
     core::script_file_out->write_line("jpeg_pdf"); // the word of both album windows
-    core::script_file_out->write_line(line);
+    core::script_file_out->write_line(record.line(tool().record_end));
 }
 
 } // namespace album_ui

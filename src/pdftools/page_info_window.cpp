@@ -78,7 +78,6 @@ void pdf_info::wire()
 {
     help_button()->on_action = [this] { help_button_Action(); };
     PushButton16()->on_action = [this] { PushButton16_Action(); };
-    action_button()->on_action = [this] { action_button_Action(); };
     action_button()->on_drop_object = [this](const QStringList& f) { action_button_DropObject(f); };
     action_button()->on_drag_enter = [this](const QStringList& f) { return action_button_DragEnter(f); };
     action_button()->on_drag_exit = [this] { action_button_DragExit(); };
@@ -139,16 +138,6 @@ void pdf_info::note_when_nothing_read()
     // View Page and Bounding Box still show their (empty) view; the note under the
     // drop box says why it is empty. A report kept after a cancelled Select is shown.
     show_drop_note(pdf_in_.empty() && info_.pg_w.empty());
-}
-
-void pdf_info::action_button_Action()
-{
-    if (pdf_in_.empty()) {
-        show_drop_note(true);
-        ui::message(select_first);
-        return;
-    }
-    analyze();
 }
 
 void pdf_info::action_button_DropObject(const QStringList& files)

@@ -35,7 +35,6 @@ public:
     void help_button_Action();
     void PushButton16_Action();
     /// A click on the drop button reads the chosen file again.
-    void action_button_Action();
     void action_button_DropObject(const QStringList& files);
     bool action_button_DragEnter(const QStringList& files);
     void action_button_DragExit();

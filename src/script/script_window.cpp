@@ -837,7 +837,7 @@ void script_window::mod_params_Action()
             toolkit::script_record record;
             for (int i = 0; i < params()->row_count(); ++i)
                 record.add(params()->cell(i, 0), params()->cell(i, 1));
-            seq_params[shown_step_] = record.line();
+            seq_params[shown_step_] = record.line(); // the rows joined by "|", none after the last
         }
     }
     modify_script()->setEnabled(true);

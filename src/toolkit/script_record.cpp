@@ -56,11 +56,16 @@ QString script_record::unescape(const QString& raw)
     return out;
 }
 
-QString script_record::line() const
+QString script_record::line(line_end end) const
 {
     QString out;
-    for (const record_item& item : items_)
-        out += item.key + '~' + escape(item.value) + '|';
+    for (const record_item& item : items_) {
+        if (!out.isEmpty())
+            out += '|';
+        out += item.key + '~' + escape(item.value);
+    }
+    if (end == line_end::bar && !items_.isEmpty())
+        out += '|';
     return out;
 }
 

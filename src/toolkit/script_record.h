@@ -1,5 +1,8 @@
 #pragma once
 // The record line of a tool step in a script: items "key~value" joined by "|".
+// Tools end the line in one of two ways, each its own: most end it with the last
+// item's value, some put a "|" after the last item as after every other. A reader
+// takes both alike.
 //
 // A value may hold any text. The characters that would break the line apart are
 // written as a "~" followed by a letter ("|" as "~p", "~" as "~t", a carriage
@@ -17,6 +20,12 @@ struct record_item {
     QString value;
 };
 
+/// What follows the last item of a record line.
+enum class line_end {
+    value, // the last item's value ends the line
+    bar    // the last item is followed by "|", as every other
+};
+
 class script_record {
 public:
     /// Adds an item; the value is escaped when the line is made.
@@ -24,8 +33,9 @@ public:
     void add(const QString& key, bool value); // "1" or "0"
     void add(const QString& key, int value);  // a menu row index, a count
 
-    /// The record line without a line end, every item followed by "|".
-    QString line() const;
+    /// The record line without a line end: the items joined by "|", and a "|" after
+    /// the last one when `end` asks for it.
+    QString line(line_end end = line_end::value) const;
 
     /// Splits a record line into items; keys keep their case, values are
     /// unescaped. Empty items (as after a closing "|") are passed over.

@@ -167,7 +167,7 @@ void tool_window::write_script()
     script_record record;
     write_record(record);
     core::script_file_out->write_line(tool_.word);
-    core::script_file_out->write_line(record.line());
+    core::script_file_out->write_line(record.line(tool_.record_end));
 }
 
 // ---- runs -------------------------------------------------------------------------------

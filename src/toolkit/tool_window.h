@@ -51,6 +51,7 @@ struct tool_settings {
     bool decode_variables = true;  // replace "{name}" in record values when loading
     bool script_step = true;       // false: no step of a script; opened during a replay it
                                    // reads no record line, and a recording writes none
+    line_end record_end = line_end::value; // what follows the last item of its step line
 };
 
 class tool_window : public ui::window, public run_view {

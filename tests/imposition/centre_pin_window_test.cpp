@@ -230,7 +230,7 @@ TEST_F(CentrePinWindow, RecordsItsStepAndReplaysIt)
         "hor~0,1|last_rotate~1|add_blanks~1|before_last~0|sec_pages~|custom_sec~|right_binding~0|sec_mark~0|"
         "scut_color_picker~0|scut_color~None|sm_width~3.00mm|min_pages~|odd_sec_no~1|desc~[filename] proof|"
         "bleed~|centre_bleed~0|extra~0mm|thick~0.2mm|creep_scale~0|cut_marks~1|cut_color_picker~1|"
-        "cut_color~0 0 0 1|ecut_marks~0|ecut_color_picker~0|ecut_color~None|";
+        "cut_color~0 0 0 1|ecut_marks~0|ecut_color_picker~0|ecut_color~None";
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()), "centre_pin\r\n" + line + "\r\n");
     const std::string recorded = without_file_id(path("book_imposed.pdf"));
     ASSERT_FALSE(recorded.empty());

@@ -269,7 +269,7 @@ TEST_F(gang_window_test, its_record_holds_every_setting_and_reads_back_the_same)
 
     // A step written by hand may tick the hidden "Page Wise" box; no recording writes it.
     EXPECT_FALSE(record.value("page_wise").has_value());
-    again->read_script_record(toolkit::script_record::parse(record.line() + "page_wise~1|"));
+    again->read_script_record(toolkit::script_record::parse(record.line(w->tool().record_end) + "page_wise~1|"));
     EXPECT_TRUE(again->box("page_wise")->value());
     EXPECT_FALSE(again->box("page_wise")->isVisible());
 }

@@ -5,6 +5,8 @@
 
 #include "common/screenshots.h"
 #include "core/file_types.h"
+#include "core/program_state.h"
+#include "core/text_helpers.h"
 #include "dialogs/help_window.h"
 #include "imposition/signature/signature_window.h"
 #include "start/tool_grid.h"
@@ -343,8 +345,41 @@ TEST_F(signature_window_test, the_record_reads_back_as_the_controls)
     EXPECT_EQ(record.value("bleed_offset").value_or(""), "-1mm"); // recorded with its unit
 }
 
-// A step as older scripts wrote it: the page order's lines joined by "^", the section
-// marks under the key "section".
+// The recorded page order keeps its lines on the step's line, each line end (CR LF, CR
+// or LF) as one "^", and reads back one line per side.
+TEST_F(signature_window_test, the_recorded_page_order_joins_its_lines_with_carets)
+{
+    signature* w = open_signature();
+    w->signature_type()->set_list_index(0);
+    w->custom()->set_text("1R270 4R90\r\n8R270 5R90\r3R270 2R90\n");
+    const QString out = path("recorded.sts");
+    core::script_file_out = core::text_file_stream::open_write(out);
+    w->write_script();
+    ASSERT_TRUE(core::script_file_out->close());
+    core::script_file_out.reset();
+    const QString line = read(out).split("\r\n").value(1);
+    EXPECT_TRUE(line.contains("|custom~1R270 4R90^8R270 5R90^3R270 2R90^|")) << line.toStdString();
+
+    w->close();
+    flush();
+
+    const QString replayed_step = path("replayed.sts");
+    QFile f(replayed_step);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((line + "\r\n").toUtf8());
+    f.close();
+    core::fin = core::text_file_stream::open_read(replayed_step);
+    core::script_mode = "r";
+    core::input_files.clear();
+    signature* replayed = open_signature();
+    core::script_mode.clear();
+    core::fin.reset();
+    EXPECT_EQ(core::split_lines(replayed->custom()->text()),
+              QStringList({"1R270 4R90", "8R270 5R90", "3R270 2R90", ""}));
+}
+
+// A step as older scripts wrote it: the section marks under the key "section" (and the
+// page order's lines joined by "^", as a recording writes them).
 TEST_F(signature_window_test, an_older_record_replays)
 {
     const auto in = make_input(files / "old.pdf", std::vector<page_def>(4, page_def{100, 140, 0}));

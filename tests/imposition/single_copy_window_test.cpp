@@ -521,7 +521,7 @@ TEST_F(single_copy_window_test, its_record_holds_67_items_and_a_fresh_window_rea
     EXPECT_EQ(items.back().key, "layout");
     EXPECT_EQ(record.value("sh_wd"), "Auto");
     EXPECT_EQ(record.value("bleed_length"), "1.00mm");
-    EXPECT_TRUE(record.line().endsWith("|")) << record.line().toStdString();
+    EXPECT_TRUE(record.line(w->tool().record_end).endsWith("|")) << record.line().toStdString();
 
     single_copy* again = open_window();
     again->read_script_record(toolkit::script_record::parse(record.line()));

@@ -16,7 +16,7 @@ protected:
     {
         toolkit::script_record r;
         w->write_record_for_test(r);
-        return r.line();
+        return r.line(w->tool().record_end);
     }
 
     /// Opens a window that replays `line` as a script step would.

@@ -373,7 +373,7 @@ TEST_F(BlankWindow, RecordingWritesTheStepAfterTheRun)
     EXPECT_EQ(core::input_files, QStringList{path("a_blank.pdf")}) << "recording hands the output on too";
     ASSERT_TRUE(core::script_file_out->close());
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
-              "blank_page\r\nfblanks~|lblanks~|ablanks~|pg_after~|vblanks~3|vpage~2|mblanks~|\r\n");
+              "blank_page\r\nfblanks~|lblanks~|ablanks~|pg_after~|vblanks~3|vpage~2|mblanks~\r\n");
 }
 
 TEST_F(BlankWindow, HelpViewerAndAPausedReplay)

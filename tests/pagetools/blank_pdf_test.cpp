@@ -115,7 +115,7 @@ TEST_F(BlankPdf, TheStepKeepsItsUnitAndReplaysToTheSamePage)
     ASSERT_TRUE(core::script_file_out->close());
     core::script_file_out.reset();
     const std::string recorded = vexa_test::read_file(path("rec.sts").toStdString());
-    EXPECT_EQ(recorded, "blank_pdf\r\npage_width~320.00mm|page_height~475.00mm|page_nos~2|\r\n");
+    EXPECT_EQ(recorded, "blank_pdf\r\npage_width~320.00mm|page_height~475.00mm|page_nos~2\r\n");
 
     // Under inches, the recorded millimetres give the same page; the dialog is still
     // shown, no message, and the new file is the next step's input. An old line without

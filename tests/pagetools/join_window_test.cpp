@@ -139,7 +139,7 @@ TEST_F(JoinWindow, RecordsItsStepAndReplaysIt)
     const std::string line = "jpages~1,2;3,4|left_right~0|right_left~0|facing~0|cover~0|constant_start~0|"
                              "constant_end~0|template_oe~0|template_oe_f~0|template~0|template_f~0|mpages~|"
                              "hor_ver~1,0,0|g_x~2|g_y~0|bleed~0|cut_marks~5|stroke_color_picker~1|"
-                             "stroke_col~0 0 0 1|fill_color_picker~1|fill_col~0 0 0 1|";
+                             "stroke_col~0 0 0 1|fill_color_picker~1|fill_col~0 0 0 1";
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()), "join\r\n" + line + "\r\n");
     const QByteArray recorded = without_file_id(path("a_joined.pdf"));
     ASSERT_FALSE(recorded.isEmpty());

@@ -297,7 +297,7 @@ TEST_F(OpacityWindow, RecordingWritesTheStep)
     ASSERT_TRUE(core::script_file_out->close());
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
               "opacity\r\nstroke_opacity_value~40|fill_opacity_value~40|same_value~1|ex_pages~1,5-7|"
-              "sides~0,0,0,1|\r\n");
+              "sides~0,0,0,1\r\n");
 }
 
 TEST_F(OpacityWindow, TheStartButtonAndTheScriptWordOpenTheTool)

@@ -581,7 +581,7 @@ TEST_F(PdfJpeg, TheStepIsRecordedAndReplayedWithItsOutputsHandedOn)
     EXPECT_EQ(s.jpeg_res, 300);
     EXPECT_EQ(s.cspace, jpeg_colour::rgb);
     EXPECT_EQ(s.folder_choice, jpeg_folder::chosen);
-    EXPECT_EQ(pdf_jpeg_record(s).line(), "pg_no~1|jpeg_res~300|cspace~0|folder_choice~2|");
+    EXPECT_EQ(pdf_jpeg_record(s).line(toolkit::line_end::bar), "pg_no~1|jpeg_res~300|cspace~0|folder_choice~2|");
 }
 
 TEST_F(PdfJpeg, FailedPagesAreOneMessageByHandAndTheReplayHandsOnTheLastWrittenFile)

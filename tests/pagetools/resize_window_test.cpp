@@ -217,7 +217,7 @@ TEST_F(ResizeWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
     const std::string recorded = vexa_test::read_file(path("rec.sts").toStdString());
     EXPECT_EQ(recorded, "resize\r\nas_bleed_pdf~0|as_bleed_jpeg~0|common~0|set_size~1|crop_page~0|topm~|"
                         "leftm~max|rightm~300mm|bottomm~|cut_mark_length~|fill_color_picker~2|fill_col~0 0 0 0|"
-                        "font_size~10|desc~|anchor~0,0,0,0,1,0,0,0,0|sides~0,0,1,0|pg_no~All|\r\n");
+                        "font_size~10|desc~|anchor~0,0,0,0,1,0,0,0,0|sides~0,0,1,0|pg_no~All\r\n");
 
     // Replayed under inches: "max" is kept, and the 300 mm are read as recorded and shown
     // in inches with two decimals (11.81 in), as every length field shows a length.

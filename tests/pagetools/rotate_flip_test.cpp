@@ -268,7 +268,7 @@ TEST_F(RotateWindow, RecordsItsChoicesAndReadsThemBack)
     EXPECT_EQ(answers.messages(), QStringList{"Rotated a_rotated.pdf file created."});
     ASSERT_TRUE(core::script_file_out->close());
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
-              "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All|\r\n");
+              "rotate\r\nrotate_flip~1,0|hor_ver~1,0|rot~0|sides~0,0,1,0,0,0|ex_pages~All\r\n");
     w->close();
     flush();
 

@@ -191,7 +191,7 @@ TEST_F(ScaleWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
     const std::string recorded = vexa_test::read_file(path("rec.sts").toStdString());
     EXPECT_EQ(recorded, "scale\r\nmax~0|min~0|values~1|Percentage~0|s_width~210mm|s_height~297mm|p_width~|p_height~|"
                         "exact_size~0|crop_size~0|stretch_size~1|fill_color_picker~2|fill_col~0 0 0 0|"
-                        "repeat_size~0|stretch_side~0|sides~1,0,0,0|pg_no~All|\r\n");
+                        "repeat_size~0|stretch_side~0|sides~1,0,0,0|pg_no~All\r\n");
 
     // Replay the recorded line on a second file.
     QFile line(path("step.sts"));

@@ -197,7 +197,7 @@ TEST_F(SplitWindow, RecordingWritesTheStepInItsFixedOrder)
     ASSERT_TRUE(core::script_file_out->close());
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()),
               "split\r\nhor_ver~1,0|direction~1,0|val_type_button~1,0,0|parts~1,1,1|cover~0|olap~0mm|"
-              "font_size~10|margin~0mm|desc~|sides~0,0,1,0|pg_no~|ignore_other_pages~0|\r\n");
+              "font_size~10|margin~0mm|desc~|sides~0,0,1,0|pg_no~|ignore_other_pages~0\r\n");
 }
 
 TEST_F(SplitWindow, AReplayedStepKeepsLeftOutRowsAndRestPartsAndHandsOutputsOn)

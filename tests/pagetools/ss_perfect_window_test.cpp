@@ -86,7 +86,7 @@ TEST_F(SsPerfectWindow, RecordsItsStepAndReplaysIt)
     w->ex_pages()->set_text("1x8");
     w->action_button_DropObject({book});
     ASSERT_TRUE(core::script_file_out->close());
-    const std::string line = "ss_or_perfect~0,1|ex_pages~1x8|hor_ver~1,0|last_rotate~0|";
+    const std::string line = "ss_or_perfect~0,1|ex_pages~1x8|hor_ver~1,0|last_rotate~0";
     EXPECT_EQ(vexa_test::read_file(path("rec.sts").toStdString()), "ss_perfect\r\n" + line + "\r\n");
     const std::string recorded = vexa_test::read_pdf_without_id(path("book_imposed_perfect.pdf").toStdString());
     ASSERT_FALSE(recorded.empty());

@@ -116,7 +116,7 @@ TEST_F(DuplicateWindow, RecordsItsStepAndAReplayGivesTheSamePages)
     auto* w = open<pagetools::duplicate>();
     w->pg_no()->set_text("2");
     w->delete_others()->set_value(true);
-    EXPECT_EQ(recorded_after_drop(w, ps), "duplicate\r\npg_no~2|delete_others~1|times~2|page_wise~0|\r\n");
+    EXPECT_EQ(recorded_after_drop(w, ps), "duplicate\r\npg_no~2|delete_others~1|times~2|page_wise~0\r\n");
     EXPECT_EQ(widths(path("ps_duplicated.pdf")), (std::vector<int>{210, 210}));
     w->close();
     flush();
@@ -235,7 +235,7 @@ TEST_F(TileWindow, RecordsLengthsWithTheirUnitSoAReplayUnderInchesGivesTheSameSh
     a4_sheet(w);
     EXPECT_EQ(recorded_after_drop(w, poster).toStdString(),
               "tile\r\nset_names~-1|sh_wd~210mm|sh_ht~297mm|prt_wd~190mm|prt_ht~277mm|overlap~10mm|info_space~10mm|"
-              "duplex~0|auto_rotate~1|\r\n");
+              "duplex~0|auto_rotate~1\r\n");
     w->close();
     flush();
     QFile::rename(path("poster_tile.pdf"), path("recorded.pdf"));

@@ -406,7 +406,7 @@ TEST_F(page_info_window, classic_object_stream_and_encrypted_files_report_alike)
     EXPECT_EQ(answers.messages(), QStringList{});
 }
 
-TEST_F(page_info_window, without_a_file_its_buttons_ask_for_one_and_a_new_file_refreshes_the_view_shown)
+TEST_F(page_info_window, without_a_file_its_views_say_so_a_click_on_the_drop_box_does_nothing_and_a_new_file_refreshes_the_view_shown)
 {
     vexa_test::temp_dir dir;
     const auto letter = write(dir / "letter.pdf",
@@ -415,24 +415,26 @@ TEST_F(page_info_window, without_a_file_its_buttons_ask_for_one_and_a_new_file_r
     auto* w = open<pdftools::pdf_info>();
     const QString note = w->Label11()->text();
 
-    // Analyze PDF with no file says so; View Page and Bounding Box say it under the box.
+    // A click on Analyze PDF does nothing; View Page and Bounding Box say under the box
+    // that no file was read.
     w->action_button()->push();
-    EXPECT_EQ(answers.messages(), QStringList{"Please select a PDF file first."});
-    EXPECT_EQ(w->Label11()->text(), "Please select a PDF file first.");
-    w->Label11()->set_text(note);
+    EXPECT_EQ(answers.messages(), QStringList{});
+    EXPECT_EQ(w->Label11()->text(), note);
     w->view_bbox()->push();
     EXPECT_EQ(w->Label11()->text(), "Please select a PDF file first.");
     w->Label11()->set_text(note);
     w->view_page()->push();
     EXPECT_EQ(w->Label11()->text(), "Please select a PDF file first.");
 
-    // A file chosen puts the note back; a click on Analyze PDF reads it again.
+    // A file chosen puts the note back; a click on Analyze PDF reads nothing again.
     answers.open_answers.push_back({QString::fromStdString(letter.string())});
     w->PushButton16()->push();
     EXPECT_EQ(w->Label11()->text(), note);
-    w->action_button()->push();
-    EXPECT_EQ(answers.messages().size(), 1);
     EXPECT_TRUE(w->content()->text().endsWith("Page Count : 2"));
+    w->content()->set_text("kept");
+    w->action_button()->push();
+    EXPECT_EQ(w->content()->text(), "kept");
+    EXPECT_EQ(answers.messages().size(), 0);
 
     // After Bounding Box, a newly selected file shows its boxes at once.
     w->page_no()->set_text("");
@@ -444,15 +446,14 @@ TEST_F(page_info_window, without_a_file_its_buttons_ask_for_one_and_a_new_file_r
     EXPECT_EQ(w->property_list()->row_count(), 6 + 2);
     EXPECT_EQ(w->property_list()->cell(6, 0), "Media Box");
     vexa_test::save_screenshot(w->frame(), "pdf_info_boxes_of_a_new_file");
-    EXPECT_EQ(answers.messages().size(), 1);
+    EXPECT_EQ(answers.messages().size(), 0);
 
-    // A cancelled Select keeps the report: View Page shows it without asking for a file,
-    // while Analyze PDF, with no file to read again, asks.
+    // A cancelled Select keeps the report: View Page shows it without asking for a file.
     answers.open_answers.push_back({});
     w->PushButton16()->push();
     w->view_page()->push();
     EXPECT_EQ(w->Label11()->text(), note);
     EXPECT_TRUE(w->content()->text().contains("Page Count : 2"));
     w->action_button()->push();
-    EXPECT_EQ(answers.messages().last(), "Please select a PDF file first.");
+    EXPECT_EQ(answers.messages().size(), 0);
 }

@@ -58,7 +58,7 @@ TEST_F(NupScript, ARecordedNupStepReplaysOverFiveFilesTwoAtATimeWithAVariable)
     core::script_file_out.reset();
     ASSERT_EQ(answers.messages().size(), 2) << answers.messages().join('\n').toStdString();
     const QString recorded = read_text(script::script_path("sheets"));
-    EXPECT_TRUE(recorded.contains("add_text\r\ntag~r|\r\nups\r\n")) << recorded.toStdString();
+    EXPECT_TRUE(recorded.contains("add_text\r\ntag~r\r\nups\r\n")) << recorded.toStdString();
     EXPECT_TRUE(recorded.contains("|job_desc~{x}|")) << recorded.toStdString();
 
     auto* again = open<script_window>();

@@ -59,3 +59,34 @@ TEST(ScriptRecord, ATypedValueCannotInjectItemsOrSteps)
     EXPECT_EQ(*in.value("cut_marks"), "0");
     EXPECT_EQ(*in.value("desc"), "x|cut_marks~1\r\nups");
 }
+
+// A line ends with its last value, or with a "|" after it when the tool's record asks
+// for one; a "|" inside the last value stays escaped either way.
+TEST(ScriptRecord, TheLineEndsAsAsked)
+{
+    using toolkit::line_end;
+    struct row {
+        QStringList values;
+        line_end end;
+        const char* line;
+    };
+    const row rows[] = {
+        {{"1", "", "2"}, line_end::value, "k0~1|k1~|k2~2"},
+        {{"1", "", "2"}, line_end::bar, "k0~1|k1~|k2~2|"},
+        {{"a|"}, line_end::value, "k0~a~p"},
+        {{"a|"}, line_end::bar, "k0~a~p|"},
+        {{""}, line_end::value, "k0~"},
+        {{}, line_end::value, ""},
+        {{}, line_end::bar, ""},
+    };
+    for (const row& r : rows) {
+        script_record out;
+        for (int i = 0; i < r.values.size(); ++i)
+            out.add(QString("k%1").arg(i), r.values[i]);
+        EXPECT_EQ(out.line(r.end).toStdString(), r.line);
+        const script_record in = script_record::parse(out.line(r.end));
+        ASSERT_EQ(in.items().size(), r.values.size()) << r.line;
+        for (int i = 0; i < r.values.size(); ++i)
+            EXPECT_EQ(in.items()[i].value, r.values[i]) << r.line;
+    }
+}

@@ -112,7 +112,7 @@ TEST_F(ScriptWindow, ARecordedStepReplaysOverFiveFilesTwoAtATimeWithAVariable)
     core::script_mode.clear();
     ASSERT_TRUE(core::script_file_out->close());
     core::script_file_out.reset();
-    EXPECT_EQ(read_text(script::script_path("rec")), "Description~tags|the files\r\nadd_text\r\ntag~{x}|\r\n");
+    EXPECT_EQ(read_text(script::script_path("rec")), "Description~tags|the files\r\nadd_text\r\ntag~{x}\r\n");
 
     auto* again = open_window();
     choose(again, "rec");
@@ -248,7 +248,7 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     EXPECT_TRUE(w->mod_params()->isEnabled());
     w->sequence()->set_list_index(2); // the selection moved elsewhere: the rows still go to their own step
     w->mod_params()->push();
-    EXPECT_EQ(w->seq_params[0], "a~1|b~3~t4|");
+    EXPECT_EQ(w->seq_params[0], "a~1|b~3~t4");
     EXPECT_TRUE(w->modify_script()->isEnabled());
 
     w->sequence_CellClick(1, 0);
@@ -267,7 +267,7 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     answers.yes_no_answers.push_back(true);
     w->modify_script()->push();
     EXPECT_EQ(read_text(script::script_path("e")),
-              "add_text\r\na~1|b~3~t4|\r\nsave\r\nwait\r\nx|y\r\ncontinue\r\nnext|\r\n")
+              "add_text\r\na~1|b~3~t4\r\nsave\r\nwait\r\nx|y\r\ncontinue\r\nnext|\r\n")
         << "no description line for a script without one";
     EXPECT_FALSE(w->modify_script()->isEnabled());
 

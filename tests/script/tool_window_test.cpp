@@ -300,7 +300,7 @@ TEST_F(ToolWindow, RecordingAppendsTheStepToTheScript)
     EXPECT_EQ(answers.messages(), QStringList{"1 files processed."}) << "recording shows messages";
     EXPECT_EQ(core::input_files, QStringList{path("a_a|b.pdf")});
     ASSERT_TRUE(core::script_file_out->close());
-    EXPECT_EQ(vexa_test::read_file(script.toStdString()), "blank_page\r\nsuffix~_a~pb|\r\n");
+    EXPECT_EQ(vexa_test::read_file(script.toStdString()), "blank_page\r\nsuffix~_a~pb\r\n");
 }
 
 TEST_F(ToolWindow, AFileThatFailsIsReportedToTheRunnerAndTheNextRunStartsClean)

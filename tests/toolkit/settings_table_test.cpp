@@ -123,7 +123,7 @@ TEST_F(SettingsTable, ControlsRecordAndSettingsAgree)
     // The record of the controls keeps each text as it stands, lengths with their unit.
     const toolkit::script_record record = toolkit::record_from_controls(*w, sample_table(), "mm");
     EXPECT_EQ(record.line(),
-              "outline~1|odd~0|plate~2|colour~Cyan|title~Job ~p 1|copies~12|opacity~|width~210.00mm|offset~-2mm|");
+              "outline~1|odd~0|plate~2|colour~Cyan|title~Job ~p 1|copies~12|opacity~|width~210.00mm|offset~-2mm");
 
     // Read back in another unit, the record gives the same settings.
     sample_settings from_record;
@@ -152,7 +152,7 @@ TEST(SettingsTableRecord, TypedSettingsWriteTheirRecord)
     s.offset = -8.5;
     const toolkit::script_record record = toolkit::record_from_settings(sample_table(), s, "mm");
     EXPECT_EQ(record.line(),
-              "outline~1|odd~0|plate~-1|colour~|title~|copies~4|opacity~|width~320.00mm|offset~-3.00mm|");
+              "outline~1|odd~0|plate~-1|colour~|title~|copies~4|opacity~|width~320.00mm|offset~-3.00mm");
 }
 
 namespace {
@@ -285,7 +285,7 @@ TEST_F(SettingsTable, ASecondReadingIsReadButNeitherRecordedNorApplied)
     EXPECT_DOUBLE_EQ(*s.margin, 14.17);
     EXPECT_EQ(s.marks, 5);
     EXPECT_EQ(s.size, 4.0);
-    EXPECT_EQ(toolkit::record_from_controls(*w, margin_table(), "mm").line(), "columns~3|margin~5mm|size~4mm|");
+    EXPECT_EQ(toolkit::record_from_controls(*w, margin_table(), "mm").line(), "columns~3|margin~5mm|size~4mm");
     EXPECT_EQ(toolkit::record_keys(margin_table()), (QStringList{"columns", "margin", "size"}));
     ASSERT_NE(toolkit::find_setting(margin_table(), "MARGIN"), nullptr);
     EXPECT_EQ(toolkit::find_setting(margin_table(), "MARGIN")->kind, toolkit::setting_kind::typed_length);
@@ -322,7 +322,7 @@ TEST_F(SettingsTable, SetsEnumsAndTypesOfTheToolsOwn)
 
     toolkit::script_record texts;
     toolkit::add_control_texts(*w, set_table(), texts);
-    EXPECT_EQ(texts.line(), "sides~0,1,0|order~0,1|picked~1,0,0|size~abc|share~?|pair~3x4|");
+    EXPECT_EQ(texts.line(), "sides~0,1,0|order~0,1|picked~1,0,0|size~abc|share~?|pair~3x4");
 
     // "flags" applies every flag; "flag_picks" only the ones that select.
     w->text_field("size")->set_text("-12pt");
@@ -342,7 +342,7 @@ TEST_F(SettingsTable, SetsEnumsAndTypesOfTheToolsOwn)
     s.size = 907.09;
     s.share = std::nullopt;
     EXPECT_EQ(toolkit::record_from_settings(set_table(), s, "mm").line(),
-              "sides~0,0,1|order~1,0|picked~0,1,0|size~320.00mm|share~|pair~3x4|");
+              "sides~0,0,1|order~1,0|picked~0,1,0|size~320.00mm|share~|pair~3x4");
     set_settings back;
     toolkit::settings_from_record(set_table(), toolkit::script_record::parse("sides~1,0,1|order~0,1|pair~5x6"), back,
                                   "mm");

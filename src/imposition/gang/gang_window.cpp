@@ -20,7 +20,8 @@ gang::gang()
     : toolkit::tool_window({.word = "gang",
                             .open_dialog_title = "Select PDF files to be modified",
                             .progress_bar = "progress",
-                            .current_file = "pdf_file"})
+                            .current_file = "pdf_file",
+                            .record_end = toolkit::line_end::bar})
 {
     build({.title = "Impose Gang Printing", .width = 900, .height = 600}, layout());
 }

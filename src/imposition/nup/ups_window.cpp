@@ -14,7 +14,8 @@ ups::ups()
     : toolkit::tool_window({.word = "ups",
                             .open_dialog_title = "Select PDF files to be modified",
                             .progress_bar = "progress",
-                            .current_file = "pdf_file"})
+                            .current_file = "pdf_file",
+                            .record_end = toolkit::line_end::bar})
 {
     build({.title = "MULTIPLE COPIES", .width = 900, .height = 600}, layout());
 }

@@ -46,7 +46,8 @@ signature::signature()
     : toolkit::tool_window({.word = "signature",
                             .open_dialog_title = "Select PDF files to be modified",
                             .progress_bar = "progress",
-                            .current_file = "pdf_file"})
+                            .current_file = "pdf_file",
+                            .record_end = toolkit::line_end::bar})
 {
     build({.title = "Folded Signatures", .width = 900, .height = 600}, layout());
 }
@@ -413,12 +414,18 @@ QString recorded_section_marks(const QString& text, const QString& unit)
 
 } // namespace
 
+// The page order keeps its lines on the step's one line: each line end becomes "^".
 void signature::write_record(toolkit::script_record& record) const
 {
     const toolkit::script_record items = toolkit::record_from_controls(*this, signature_table(), core::pref_unit);
-    for (const toolkit::record_item& item : items.items())
-        record.add(item.key, item.key == QLatin1String("sec_width") ? recorded_section_marks(item.value, core::pref_unit)
-                                                                     : item.value);
+    for (const toolkit::record_item& item : items.items()) {
+        if (item.key == QLatin1String("sec_width"))
+            record.add(item.key, recorded_section_marks(item.value, core::pref_unit));
+        else if (item.key == QLatin1String("custom"))
+            record.add(item.key, core::normalize_line_ends(item.value).replace(u'\n', u'^'));
+        else
+            record.add(item.key, item.value);
+    }
 }
 
 // The items in the line's order, each running its control's handler as a user's change

@@ -51,7 +51,8 @@ single_copy::single_copy()
     : toolkit::tool_window({.word = "single_copy",
                             .open_dialog_title = "Select PDF files to be imposed for Single Copy",
                             .progress_bar = "progress",
-                            .current_file = "pdf_file"})
+                            .current_file = "pdf_file",
+                            .record_end = toolkit::line_end::bar})
 {
     build({.title = "Impose Single Copy", .width = 900, .height = 600}, layout());
 }

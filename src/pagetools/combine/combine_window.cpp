@@ -14,7 +14,8 @@ combine::combine()
     : page_tool_window({.word = "combine",
                         .open_dialog_title = "Select PDF files to combine",
                         .progress_bar = "progress",
-                        .opens_file_dialog = false})
+                        .opens_file_dialog = false,
+                        .record_end = toolkit::line_end::bar})
 {
     build({.title = "Combine PDF", .width = 900, .height = 600}, layout());
 }

@@ -287,10 +287,7 @@ void opa_marks::PushButton17_Action()
         tell("The file " + QFileInfo(defaults_path()).fileName() + " could not be written.");
         return;
     }
-    QString line = settings_record().line();
-    if (line.endsWith('|'))
-        line.chop(1); // the defaults line has no "|" after its last item
-    file.write((line + "\n").toUtf8());
+    file.write((settings_record().line() + "\n").toUtf8()); // no "|" after its last item
 }
 
 toolkit::script_record opa_marks::settings_record() const

@@ -8,7 +8,8 @@ optimize_pdf::optimize_pdf()
     : page_tool_window({.word = "optimize_pdf",
                         .open_dialog_title = "Select PDF files to optimize",
                         .progress_bar = "progress",
-                        .current_file = "pdf_file"})
+                        .current_file = "pdf_file",
+                        .record_end = toolkit::line_end::bar})
 {
     build({.title = "Optimize PDF", .width = 900, .height = 600}, layout());
 }

@@ -8,7 +8,8 @@ page::page()
     : page_tool_window({.word = "page",
                         .open_dialog_title = "Select PDF files to be modified",
                         .progress_bar = "progress",
-                        .current_file = "pdf_file"})
+                        .current_file = "pdf_file",
+                        .record_end = toolkit::line_end::bar})
 {
     build({.title = "Document Pages", .width = 900, .height = 600}, layout());
 }

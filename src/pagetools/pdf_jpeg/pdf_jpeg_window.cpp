@@ -13,7 +13,8 @@ pdf_jpeg::pdf_jpeg()
     : page_tool_window({.word = "pdf_jpeg",
                         .open_dialog_title = "Select PDF files to convert to JPEG",
                         .progress_bar = "progress",
-                        .current_file = "pdf_file"})
+                        .current_file = "pdf_file",
+                        .record_end = toolkit::line_end::bar})
 {
     build({.title = "PDF TO JPEG", .width = 900, .height = 600}, layout());
 }
