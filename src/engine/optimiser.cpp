@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -90,10 +91,14 @@ std::vector<std::string> arguments(const std::filesystem::path& input, const std
     std::vector<std::string> args = {
         "vexa-optimise",           "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dQUIET", "-sDEVICE=pdfwrite",
         "-dAutoRotatePages=/None", // pages keep the orientation they have
+        "-dMaxInlineImageSize=0",  // every image an object of its own, which can be told apart and kept
     };
     if (settings.text_to_outlines)
         args.push_back("-dNoOutputFonts");
-    if (settings.to_gray) {
+    if (!settings.to_gray) {
+        // Colours stay in the spaces and values the file gives them.
+        args.push_back("-sColorConversionStrategy=LeaveColorUnchanged");
+    } else {
         args.push_back("-sColorConversionStrategy=Gray");
         args.push_back("-dProcessColorModel=/DeviceGray");
         // Without colour management's grey curve: a 100 % K black stays solid black
@@ -114,9 +119,13 @@ std::vector<std::string> arguments(const std::filesystem::path& input, const std
             args.push_back("-d" + k + "ImageFilter=/DCTEncode");
         }
         args.push_back("-dPassThroughJPEGImages=false");
+        args.push_back("-dPassThroughJPXImages=false");
         qfactor = number(q_factor(settings.jpeg_quality));
     } else {
-        // Images keep their resolution, and lossless ones stay lossless.
+        // Images keep their resolution, JPEG and JPEG 2000 pictures their data, and lossless
+        // ones stay lossless.
+        args.push_back("-dPassThroughJPEGImages=true");
+        args.push_back("-dPassThroughJPXImages=true");
         for (const char* kind : {"Color", "Gray", "Mono"}) {
             const std::string k = kind;
             args.push_back("-dDownsample" + k + "Images=false");
@@ -379,7 +388,193 @@ int run_ghostscript(std::vector<std::string>& args, std::string& messages, const
     return code;
 }
 
+// The pictures of a file that Ghostscript's pamcmyk32 or pgmraw device wrote, one a page,
+// one after the other; false where the file is not that.
+bool read_pictures(const std::string& bytes, std::vector<raster>& pictures)
+{
+    std::size_t at = 0;
+    // The next blank-separated word of a header, comments ("#" to the line's end) skipped.
+    const auto word = [&]() {
+        for (;;) {
+            while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
+                ++at;
+            if (at < bytes.size() && bytes[at] == '#') {
+                while (at < bytes.size() && bytes[at] != '\n')
+                    ++at;
+                continue;
+            }
+            break;
+        }
+        const std::size_t from = at;
+        while (at < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[at])))
+            ++at;
+        return bytes.substr(from, at - from);
+    };
+    const auto whole = [](const std::string& text) {
+        char* end = nullptr;
+        const long value = std::strtol(text.c_str(), &end, 10);
+        return end != text.c_str() && *end == '\0' && value > 0 && value < 100000 ? static_cast<int>(value) : 0;
+    };
+    while (at < bytes.size()) {
+        raster picture;
+        const std::string magic = word();
+        if (magic.empty())
+            break;
+        if (magic == "P7") {
+            for (std::string key = word(); key != "ENDHDR"; key = word()) {
+                if (key.empty())
+                    return false;
+                const std::string value = word();
+                if (key == "WIDTH")
+                    picture.width = whole(value);
+                else if (key == "HEIGHT")
+                    picture.height = whole(value);
+                else if (key == "DEPTH")
+                    picture.channels = whole(value);
+                else if (key == "MAXVAL" && value != "255")
+                    return false;
+            }
+        } else if (magic == "P5") {
+            picture.width = whole(word());
+            picture.height = whole(word());
+            picture.channels = 1;
+            if (word() != "255")
+                return false;
+        } else {
+            return false;
+        }
+        ++at; // the one blank that ends the header
+        const std::size_t size = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) *
+                                 static_cast<std::size_t>(picture.channels);
+        if (size == 0 || (picture.channels != 1 && picture.channels != 4) || at + size > bytes.size())
+            return false;
+        picture.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                              bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+        pictures.push_back(std::move(picture));
+    }
+    return true;
+}
+
+// Whether two renders of a page print alike: the same size (a pixel either way for
+// rounding), and in blocks of `check.block` pixels a side no plate's average differing by
+// more than `check.most_difference`. Edges drawn a little otherwise (text drawn as
+// outlines, an image brought down) stay within that; a colour that changed, a box that
+// appeared, do not.
+bool prints_alike(const raster& a, const raster& b, const print_check& check)
+{
+    if (a.channels != b.channels || a.channels < 1 || std::abs(a.width - b.width) > 1 ||
+        std::abs(a.height - b.height) > 1)
+        return false;
+    const int block = std::max(check.block, 1);
+    const int most = check.most_difference;
+    const int width = std::min(a.width, b.width);
+    const int height = std::min(a.height, b.height);
+    for (int by = 0; by < height; by += block)
+        for (int bx = 0; bx < width; bx += block) {
+            const int w = std::min(block, width - bx);
+            const int h = std::min(block, height - by);
+            for (int c = 0; c < a.channels; ++c) {
+                long difference = 0;
+                for (int y = by; y < by + h; ++y)
+                    for (int x = bx; x < bx + w; ++x)
+                        difference += static_cast<long>(a.at(x, y)[c]) - static_cast<long>(b.at(x, y)[c]);
+                if (std::labs(difference) > static_cast<long>(most) * w * h)
+                    return false;
+            }
+        }
+    return true;
+}
+
+// Pages `first` to `last` of `file` as Ghostscript prints them: CMYK plates or grey.
+bool ghostscript_pictures(const std::filesystem::path& file, int first, int last, const print_check& check,
+                          std::vector<raster>& pictures, std::string& error)
+{
+    std::error_code code;
+    const auto target = temporary_beside(std::filesystem::temp_directory_path() / "vexa-optimise-check.pnm");
+    std::vector<std::string> args = {
+        "vexa-check", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dQUIET",
+        check.grey ? "-sDEVICE=pgmraw" : "-sDEVICE=pamcmyk32", "-r" + number(check.dpi), "-dTextAlphaBits=4",
+        "-dGraphicsAlphaBits=4", "-dFirstPage=" + std::to_string(first), "-dLastPage=" + std::to_string(last),
+        "-sOutputFile=" + escape_percent(target.string()), "-f", std::filesystem::absolute(file).string(),
+    };
+    if (check.grey) // grey by the plain formulas, as the optimiser made it
+        args.insert(args.begin() + 5, "-dUseFastColor=true");
+    const double seconds = (check.time_limit_seconds > 0
+                                ? check.time_limit_seconds
+                                : default_time_limit(last - first + 1, std::filesystem::file_size(file, code))) *
+                           optimiser_time_scale;
+    std::string messages;
+    run_end end = run_end::finished;
+    const int result = run_ghostscript(args, messages, check.stop,
+                                       std::chrono::milliseconds(static_cast<long long>(std::max(seconds, 0.0) * 1000.0)),
+                                       end);
+    std::string bytes;
+    const bool read = end == run_end::finished && result >= 0 && read_whole_file(target, bytes);
+    std::filesystem::remove(target, code);
+    if (end == run_end::stopped) {
+        error = "cancelled";
+        return false;
+    }
+    if (!read || !read_pictures(bytes, pictures) || pictures.size() != static_cast<std::size_t>(last - first + 1)) {
+        error = "Ghostscript could not print " + file.filename().string() +
+                (end == run_end::out_of_time ? std::string(" in time") : std::string());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+std::vector<bool> pages_print_alike(const std::filesystem::path& before, const std::filesystem::path& after,
+                                    const print_check& check, std::string* error)
+{
+    std::string reason;
+    const auto fail = [&](const std::string& text) {
+        if (error)
+            *error = text;
+        return std::vector<bool>{};
+    };
+    try {
+        page_renderer first_renderer, second_renderer;
+        if (!first_renderer.open(before))
+            return fail(first_renderer.last_error());
+        if (!second_renderer.open(after))
+            return fail(second_renderer.last_error());
+        const int pages = first_renderer.page_count();
+        if (pages != second_renderer.page_count())
+            return fail("the optimised file has " + std::to_string(second_renderer.page_count()) + " pages, not " +
+                        std::to_string(pages));
+        if (check.grey) { // grey by the plain formulas, as the optimiser made it
+            first_renderer.set_colour_management(false);
+            second_renderer.set_colour_management(false);
+        }
+        const pixel_format format = check.grey ? pixel_format::gray : pixel_format::cmyk;
+        std::vector<bool> alike(static_cast<std::size_t>(pages), true);
+        constexpr int batch = 25; // pages a Ghostscript render holds at a time
+        for (int first = 1; first <= pages; first += batch) {
+            const int last = std::min(pages, first + batch - 1);
+            std::vector<raster> printed_before, printed_after;
+            if (!ghostscript_pictures(before, first, last, check, printed_before, reason) ||
+                !ghostscript_pictures(after, first, last, check, printed_after, reason))
+                return fail(reason);
+            for (int page = first; page <= last; ++page) {
+                if (check.stop && check.stop())
+                    return fail("cancelled");
+                const auto shown_before = first_renderer.render(page, check.dpi, format);
+                const auto shown_after = second_renderer.render(page, check.dpi, format);
+                if (!shown_before || !shown_after)
+                    return fail(shown_before ? second_renderer.last_error() : first_renderer.last_error());
+                const std::size_t i = static_cast<std::size_t>(page - first);
+                alike[static_cast<std::size_t>(page - 1)] =
+                    prints_alike(*shown_before, *shown_after, check) && prints_alike(printed_before[i], printed_after[i], check);
+            }
+        }
+        return alike;
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+}
 
 double default_time_limit(int pages, std::uintmax_t file_bytes)
 {

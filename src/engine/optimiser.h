@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -37,5 +38,23 @@ extern double optimiser_time_scale;
 /// also when it was stopped or ran out of time (nothing is written then).
 bool optimise_file(const std::filesystem::path& input, const std::filesystem::path& output,
                    const optimiser_settings& settings, std::string* error);
+
+/// How a page is compared with the page it was made from.
+struct print_check {
+    bool grey = false;             // the colours were asked to become grey: grey renders are compared
+    double dpi = 36;               // the resolution of the renders (lower where images were brought down)
+    int block = 3;                 // pixels a side of the blocks compared (more where edges were asked to move)
+    int most_difference = 32;      // of 255: the most a block's average may differ on a plate
+    std::function<bool()> stop{};  // as optimiser_settings::stop
+    double time_limit_seconds = 0; // for each Ghostscript render; 0: default_time_limit
+};
+
+/// For each page of `after`, whether it prints as the same page of `before`, which has as
+/// many pages: rendered by MuPDF and by Ghostscript on each process plate (or in grey),
+/// averaged over blocks of `check.block` pixels a side, no block of any plate may differ by
+/// more than `check.most_difference` (an eighth of full ink unless told). Empty, with a message in `error`, when a file cannot be rendered or
+/// the page counts differ.
+std::vector<bool> pages_print_alike(const std::filesystem::path& before, const std::filesystem::path& after,
+                                    const print_check& check, std::string* error);
 
 } // namespace engine

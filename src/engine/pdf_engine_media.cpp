@@ -7,17 +7,22 @@
 #include "engine/zlib_codec.h"
 
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <jpeglib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <csetjmp>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -753,6 +758,165 @@ void keep_jpegs(QPDF& before, QPDF& after)
 
 } // namespace
 
+namespace {
+
+// Whether an image holds grey alone: no colour to take out of it.
+bool grey_image(QPDFObjectHandle dict)
+{
+    if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue())
+        return true;
+    QPDFObjectHandle space = dict.getKey("/ColorSpace");
+    for (int depth = 0; depth < 4; ++depth) {
+        if (space.isName())
+            return space.getName() == "/DeviceGray" || space.getName() == "/CalGray";
+        if (!space.isArray() || space.getArrayNItems() < 2 || !space.getArrayItem(0).isName())
+            return false;
+        const std::string family = space.getArrayItem(0).getName();
+        if (family == "/CalGray")
+            return true;
+        if (family == "/ICCBased") {
+            QPDFObjectHandle profile = space.getArrayItem(1);
+            return profile.isStream() && profile.getDict().getKey("/N").isInteger() &&
+                   profile.getDict().getKey("/N").getIntValue() == 1;
+        }
+        if (family != "/Indexed")
+            return false;
+        space = space.getArrayItem(1); // its palette's space
+    }
+    return false;
+}
+
+// Ghostscript writes every image anew: a JPEG with a soft mask or a JPEG 2000 picture
+// becomes a much larger lossless one, and a Lab picture, or an Indexed one over a Lab
+// palette, is converted to other colours. Where no option asks for the images to change,
+// each image of an optimised page is put back as the input's page holds it (with grey asked
+// for, those of the input's images that hold grey alone). Images are matched by their size:
+// on each page, an image of the output whose width and height one image of the input's page
+// has, and no other.
+void keep_images(QPDF& source, QPDF& made, bool grey_only)
+{
+    std::vector<QPDFObjectHandle> old_pages = source.getAllPages();
+    std::vector<QPDFObjectHandle> new_pages = made.getAllPages();
+    if (old_pages.size() != new_pages.size())
+        return;
+    const auto size_of = [](QPDFObjectHandle dict) -> std::optional<std::pair<long long, long long>> {
+        if (!dict.getKey("/Width").isInteger() || !dict.getKey("/Height").isInteger())
+            return std::nullopt;
+        return std::pair{dict.getKey("/Width").getIntValue(), dict.getKey("/Height").getIntValue()};
+    };
+    // An image of the output and the resource entry naming it.
+    struct named_image {
+        QPDFObjectHandle image;
+        QPDFObjectHandle xobjects;
+        std::string key;
+    };
+    // The images another image names as its mask: they go with it.
+    const auto masks_of = [](QPDFPageObjectHelper page) {
+        std::set<QPDFObjGen> masks;
+        page.forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&, std::string const&) {
+            for (const char* key : {"/SMask", "/Mask"})
+                if (QPDFObjectHandle mask = image.getDict().getKey(key); mask.isStream())
+                    masks.insert(mask.getObjGen());
+        });
+        return masks;
+    };
+    for (std::size_t i = 0; i < old_pages.size(); ++i) {
+        const std::set<QPDFObjGen> input_masks = masks_of(QPDFPageObjectHelper(old_pages[i]));
+        const std::set<QPDFObjGen> output_masks = masks_of(QPDFPageObjectHelper(new_pages[i]));
+        std::map<std::pair<long long, long long>, std::set<QPDFObjGen>> input_ids;
+        std::map<std::pair<long long, long long>, QPDFObjectHandle> inputs;
+        QPDFPageObjectHelper(old_pages[i]).forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&,
+                                                                  std::string const&) {
+            if (const auto size = size_of(image.getDict());
+                size && image.isIndirect() && !input_masks.count(image.getObjGen())) {
+                input_ids[*size].insert(image.getObjGen());
+                inputs[*size] = image;
+            }
+        });
+        std::map<std::pair<long long, long long>, std::vector<named_image>> outputs;
+        std::map<std::pair<long long, long long>, std::set<QPDFObjGen>> output_ids;
+        QPDFPageObjectHelper(new_pages[i]).forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle& xobjects,
+                                                                  std::string const& key) {
+            if (const auto size = size_of(image.getDict());
+                size && image.isIndirect() && !output_masks.count(image.getObjGen())) {
+                output_ids[*size].insert(image.getObjGen());
+                outputs[*size].push_back({image, xobjects, key});
+            }
+        });
+        for (auto& [size, names] : outputs) {
+            // One image of that size on each side, however often it is named.
+            if (output_ids[size].size() != 1 || input_ids[size].size() != 1)
+                continue;
+            QPDFObjectHandle before = inputs[size];
+            if (grey_only && !grey_image(before.getDict()))
+                continue;
+            QPDFObjectHandle copy = made.copyForeignObject(before);
+            for (named_image& name : names)
+                name.xobjects.replaceKey(name.key, copy);
+        }
+    }
+}
+
+// Takes out of each page's resources the colour spaces its content does not name (as
+// a name followed by a delimiter; anything that might be a use keeps it).
+void drop_unnamed_colour_spaces(QPDF& pdf)
+{
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle resources = page.getObjectHandle().getKey("/Resources");
+        QPDFObjectHandle spaces = resources.isDictionary() ? resources.getKey("/ColorSpace") : QPDFObjectHandle();
+        if (!spaces.isDictionary())
+            continue;
+        Pl_Buffer buffer("page content");
+        try {
+            page.pipeContents(&buffer);
+        } catch (const std::exception&) {
+            continue;
+        }
+        std::unique_ptr<Buffer> data(buffer.getBuffer());
+        const std::string content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        const auto named = [&](const std::string& name) {
+            for (std::size_t at = content.find(name); at != std::string::npos; at = content.find(name, at + 1)) {
+                const std::size_t end = at + name.size();
+                if (end == content.size() || std::strchr(" \t\r\n\f/[]<>(){}%", content[end]))
+                    return true;
+            }
+            return false;
+        };
+        QPDFObjectHandle kept = QPDFObjectHandle::newDictionary();
+        for (const std::string& key : spaces.getKeys())
+            if (named(key))
+                kept.replaceKey(key, spaces.getKey(key));
+        if (kept.getKeys().size() == spaces.getKeys().size())
+            continue;
+        // The page gets resources of its own: others may share these and name more.
+        QPDFObjectHandle own = resources.shallowCopy();
+        own.replaceKey("/ColorSpace", kept);
+        page.getObjectHandle().replaceKey("/Resources", own);
+    }
+}
+
+// "1", "1 and 3", "1, 3 and 4"
+std::string page_list(const std::vector<int>& pages)
+{
+    std::string text;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == pages.size() ? " and " : ", ";
+        text += std::to_string(pages[i]);
+    }
+    return text;
+}
+
+void write_pdf_file(QPDF& pdf, const std::filesystem::path& file)
+{
+    const std::string name = file.string(); // the writer keeps the pointer until it writes
+    QPDFWriter writer(pdf, name.c_str());
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+}
+
+} // namespace
+
 bool pdf_engine::optimize(const optimize_options& options)
 {
     auto& st = *state_;
@@ -768,21 +932,86 @@ bool pdf_engine::optimize(const optimize_options& options)
     settings.jpeg_quality = options.jpeg_quality > 0 ? std::min(options.jpeg_quality, 100) : 85;
     settings.stop = options.stop;
     settings.time_limit_seconds = options.time_limit_seconds;
+    // With nothing asked to change, Ghostscript is not used: it would write every page
+    // anew and convert colours and images on the way. The document is tidied instead
+    // (resources no page uses dropped, streams recompressed); what it prints stays.
+    if (!settings.to_gray && !settings.text_to_outlines && !settings.downsample)
+        return st.optimize_structure();
 
     std::error_code no_folder;
     if (const auto scratch = std::filesystem::temp_directory_path(no_folder); !no_folder)
         remove_stale_temporaries(scratch, {}, "vexa-optimise-");
     const auto input = scratch_file("optimise-in");
     const auto output = scratch_file("optimise-out");
+    const auto made_file = scratch_file("optimise-made");
     const bool ok = detail::guarded(st, "optimize", false, [&] {
         if (!st.write_output(nullptr, &input))
             return false;
         std::string error;
         if (!optimise_file(input, output, settings, &error))
             return st.fail("optimize: " + error);
-        std::string bytes;
-        if (!read_whole_file(output, bytes))
-            return st.fail("optimize: cannot read the optimised file");
+        QPDF source;
+        source.setSuppressWarnings(true);
+        source.processFile(input.string().c_str());
+        QPDF made;
+        made.setSuppressWarnings(true);
+        made.processFile(output.string().c_str());
+        if (!settings.downsample) {
+            keep_images(source, made, settings.to_gray);
+            // What Ghostscript's images needed (their colour profiles) goes with them.
+            QPDFPageDocumentHelper(made).removeUnreferencedResources();
+            drop_unnamed_colour_spaces(made);
+        }
+        // Ghostscript's own metadata and document information are not the input's: the
+        // output carries the input's, as every output does.
+        made.getRoot().removeKey("/Metadata");
+        made.getTrailer().removeKey("/Info");
+        write_pdf_file(made, made_file);
+        // Each page is printed as it was and as it is now; one that would print otherwise
+        // than the options ask (a colour converted, a box around masked text) keeps the
+        // input's form.
+        print_check check;
+        check.grey = settings.to_gray;
+        check.dpi = settings.downsample ? std::clamp(settings.image_dpi / 2.0, 9.0, 36.0) : 36.0;
+        // Text drawn as outlines and pictures brought down may move their edges a little (a
+        // font's hinting is gone): blocks of a sixth of an inch are compared then, each
+        // within a fifth of full ink.
+        if (settings.text_to_outlines || settings.downsample) {
+            check.block = 6;
+            check.most_difference = 48;
+        }
+        check.stop = settings.stop;
+        check.time_limit_seconds = settings.time_limit_seconds;
+        std::string unchecked;
+        std::vector<bool> alike = pages_print_alike(input, made_file, check, &unchecked);
+        if (settings.stop && settings.stop())
+            return st.fail("optimize: cancelled");
+        const auto new_pages = QPDFPageDocumentHelper(made).getAllPages();
+        const auto old_pages = QPDFPageDocumentHelper(source).getAllPages();
+        if (new_pages.size() != old_pages.size())
+            return st.fail("optimize: the optimised file is incomplete");
+        std::vector<int> kept;
+        for (std::size_t i = 0; i < new_pages.size(); ++i)
+            if (alike.size() != new_pages.size() || !alike[i]) {
+                QPDFPageDocumentHelper(made).addPageAt(old_pages[i], true, new_pages[i]);
+                QPDFPageDocumentHelper(made).removePage(new_pages[i]);
+                kept.push_back(static_cast<int>(i) + 1);
+            }
+        if (!unchecked.empty())
+            st.warnings.push_back("The optimised pages could not be checked against the input (" + unchecked +
+                                  "): every page is kept as it was.");
+        else if (!kept.empty())
+            st.warnings.push_back(std::string(kept.size() == 1 ? "Page " : "Pages ") + page_list(kept) +
+                                  (kept.size() == 1 ? " is" : " are") +
+                                  " kept as the input has " + (kept.size() == 1 ? "it" : "them") +
+                                  ": optimised by Ghostscript, " + (kept.size() == 1 ? "it" : "they") +
+                                  " would print otherwise (colours or images changed).");
+        QPDFWriter writer(made);
+        writer.setOutputMemory();
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.write();
+        const auto buffer = writer.getBufferSharedPointer();
+        std::string bytes(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
         const std::shared_ptr<QPDF> before = st.doc->pdf;
         if (!st.replace_output(std::move(bytes)))
             return false;
@@ -795,8 +1024,8 @@ bool pdf_engine::optimize(const optimize_options& options)
         return true;
     });
     std::error_code ignored;
-    std::filesystem::remove(input, ignored);
-    std::filesystem::remove(output, ignored);
+    for (const auto& file : {input, output, made_file})
+        std::filesystem::remove(file, ignored);
     return ok;
 }
 

@@ -151,6 +151,31 @@ TEST(common_printer_marks, l_marks_and_side_lay_scales)
     EXPECT_FALSE(img.inked_near(30, 385.04 + 60, 2));
 }
 
+// Each scale is one path stroked at 0.5 pt, its ticks included: at 8 pixels a point a
+// tick is 4 pixels wide.
+TEST(common_printer_marks, side_lay_ticks_are_stroked_at_half_a_point)
+{
+    vexa_test::temp_dir dir;
+    const auto file = dir / "lay.pdf";
+    engine::pdf_engine pdf;
+    pdf.create_document(file);
+    pdf.append_page();
+    pdf.set_page_width(200);
+    pdf.set_page_height(400);
+    pdf.set_color_space(engine::device_space::cmyk);
+    draw_side_lay(pdf, {0, 0, 0, 1}, 200, 100, "Helvetica");
+    pdf.close_document();
+    const image img = render(file, 1, 576);
+    for (const double tick : {11.34, 11.34 - 2 * 2.83}) { // a long and a short upper tick
+        int inked = 0;
+        for (double x = tick - 2; x <= tick + 2; x += 1.0 / 8)
+            if (const rgb c = img.at(x, 185.04 + 30); c[0] >= 0 && c[0] + c[1] + c[2] < 600)
+                ++inked;
+        EXPECT_GE(inked, 3) << tick;
+        EXPECT_LE(inked, 5) << tick;
+    }
+}
+
 // Gathered marks draw exactly what one call per cell draws, with a gutter between the
 // cells and without one (neighbours then share the marks of their common trim lines).
 TEST(common_printer_marks, a_batch_marks_like_one_call_per_cell)

@@ -125,6 +125,29 @@ TEST_F(SingleCopyWriter, SixteenA6PagesDuplexOnAPressSheet)
     EXPECT_NE(page_text(out(), 4).find("job.pdf 2 Back"), std::string::npos);
 }
 
+// The side-lay numbers are filled with the colour in force on the sheet: after a cyan
+// colour strip, cyan.
+TEST_F(SingleCopyWriter, SideLayNumbersTakeTheFillInForce)
+{
+    single_copy_settings s = a6_press_sheet();
+    s.side_lay = true;
+    s.job_color = "1 0 0 0";
+    const toolkit::write_result r = write(s, input(16));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const image img = render(out(), 1, 288);
+    // "0.0" above the left scale: centred 4 mm in, its baseline 55.5 mm above the grid.
+    int cyan = 0, black = 0;
+    for (double x = 8; x <= 13.5; x += 0.25)
+        for (double y = 177.3; y <= 180.5; y += 0.25) {
+            const rgb c = img.at(x, y);
+            if (c[0] < 0 || c[0] + c[1] + c[2] > 600)
+                continue;
+            ++(c[0] < 100 && c[2] > 150 ? cyan : black);
+        }
+    EXPECT_GT(cyan, 0);
+    EXPECT_EQ(black, 0);
+}
+
 TEST_F(SingleCopyWriter, EveryRepeatModeFillsTheCellsAsPlanned)
 {
     // Four distinct pages on a 2 x 2 grid of 200 x 300 cells.

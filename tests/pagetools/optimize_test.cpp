@@ -11,6 +11,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -329,6 +330,264 @@ TEST_F(Optimize, GreyKeepsJpegPicturesAsJpeg)
     EXPECT_EQ(images, 1);
     EXPECT_LT(QFileInfo(r.output).size(), QFileInfo(input).size() * 3 / 2) << "not a lossless copy";
 }
+
+// ---- what each option keeps: colours, images, masks
+
+// A one-page PDF (200 x 200 points) drawing `content` with `resources`, the objects from
+// number 5 on given by `more`.
+QByteArray one_page(const std::string& content, const std::string& resources, const std::vector<pdf_object>& more)
+{
+    std::vector<pdf_object> objects = {
+        {"<< /Type /Catalog /Pages 2 0 R >>"},
+        {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources " + resources + " >>"},
+        {"<< >>", content},
+    };
+    objects.insert(objects.end(), more.begin(), more.end());
+    return build_pdf(objects);
+}
+
+const std::string lab_space = "[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>]";
+// Thin black rules across the foot of a page, as a file writes them (not compressed).
+std::string rules()
+{
+    std::string content = "q 0 0 0 1 K 0.25 w\n";
+    for (int y = 0; y < 40; ++y)
+        content += "10 " + std::to_string(2 + y * 0.5).substr(0, 4) + " m 190 " + std::to_string(2 + y * 0.5).substr(0, 4) +
+                   " l S\n";
+    return content + "Q\n";
+}
+const std::string draw_image = rules() + "q 180 0 0 170 10 25 cm /Im1 Do Q";
+const std::string image_resources = "<< /XObject << /Im1 5 0 R >> >>";
+
+// A 32 x 32 picture in Lab: blues, lighter to the right, yellower upwards.
+QByteArray lab_image_pdf()
+{
+    std::string pixels;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            pixels += {char(102 + x * 2), char(148), char(68 + y * 3 / 2)};
+    return one_page(draw_image, image_resources,
+                    {{"<< /Type /XObject /Subtype /Image /Width 32 /Height 32 /BitsPerComponent 8 /ColorSpace " +
+                          lab_space + " >>",
+                      pixels}});
+}
+
+// A 32 x 32 picture of four colours from a palette in Lab.
+QByteArray indexed_lab_pdf()
+{
+    std::string pixels;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            pixels += char((x / 8 + y / 8) % 4);
+    return one_page(draw_image, image_resources,
+                    {{"<< /Type /XObject /Subtype /Image /Width 32 /Height 32 /BitsPerComponent 8 /ColorSpace [/Indexed " +
+                          lab_space + " 3 <6494443CB228508080 1E6CC6>] >>",
+                      pixels}});
+}
+
+// Red text in a Type 3 font (each glyph a filled square) under a soft mask that shows it
+// in full on the left and faintly elsewhere, over a blue bar.
+QByteArray masked_type3_pdf()
+{
+    return one_page(
+        rules() + "0 0 1 rg 10 30 180 30 re f /GS1 gs BT 1 0 0 rg /F1 40 Tf 20 80 Td (aaaa) Tj ET",
+        "<< /Font << /F1 5 0 R >> /ExtGState << /GS1 7 0 R >> >>",
+        {{"<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+          "/CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+          "/LastChar 97 /Widths [1000] /Resources << >> >>"},
+         {"<< >>", "1000 0 0 0 1000 1000 d1 50 50 900 900 re f"},
+         {"<< /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G 8 0 R >> >>"},
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency /CS /DeviceGray >> >>",
+          "0.4 g 0 0 200 200 re f 1 g 20 20 80 160 re f"}});
+}
+
+// A 16 x 16 JPEG 2000 picture (red growing to the right, blue fading downwards).
+QByteArray jpx_pdf()
+{
+    return one_page(draw_image, image_resources,
+                    {{"<< /Type /XObject /Subtype /Image /Width 16 /Height 16 /Filter /JPXDecode >>",
+                      vexa_test::read_file(vexa_test::test_data("optimize/gradient.jp2"))}});
+}
+
+// A 64 x 64 JPEG photo under a soft mask of squares, half of them faint.
+QByteArray masked_jpeg_pdf()
+{
+    engine::raster photo{64, 64, 3, {}};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int c = 0; c < 3; ++c)
+                photo.pixels.push_back(static_cast<std::uint8_t>((x * (c + 2) * 2 + y * (4 - c) * 2) % 256));
+    std::string error;
+    const auto jpeg = engine::encode_jpeg(photo, 80, &error);
+    EXPECT_TRUE(jpeg) << error;
+    std::string mask;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            mask += char((x / 16 + y / 16) % 2 ? 255 : 60);
+    return one_page(draw_image, image_resources,
+                    {{"<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /BitsPerComponent 8 /ColorSpace "
+                      "/DeviceRGB /Filter /DCTDecode /SMask 6 0 R >>",
+                      jpeg.value_or("")},
+                     {"<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /BitsPerComponent 8 /ColorSpace "
+                      "/DeviceGray >>",
+                      mask}});
+}
+
+// A netpbm picture (PAM, PPM or PGM, as mutool, pdftoppm and Ghostscript write them).
+engine::raster read_netpbm(const std::filesystem::path& file)
+{
+    const std::string bytes = vexa_test::read_file(file);
+    std::istringstream in(bytes);
+    engine::raster r;
+    std::string magic, word;
+    in >> magic;
+    int maxval = 0;
+    const auto next = [&]() {
+        while (in >> word && word[0] == '#')
+            std::getline(in, word);
+        return word;
+    };
+    if (magic == "P7") {
+        for (std::string key = next(); in && key != "ENDHDR"; key = next()) {
+            const std::string value = next();
+            if (key == "WIDTH")
+                r.width = std::stoi(value);
+            else if (key == "HEIGHT")
+                r.height = std::stoi(value);
+            else if (key == "DEPTH")
+                r.channels = std::stoi(value);
+            else if (key == "MAXVAL")
+                maxval = std::stoi(value);
+        }
+    } else if (magic == "P6" || magic == "P5") {
+        r.width = std::stoi(next());
+        r.height = std::stoi(next());
+        maxval = std::stoi(next());
+        r.channels = magic == "P6" ? 3 : 1;
+    }
+    in.get();
+    const std::size_t size = static_cast<std::size_t>(r.width) * r.height * r.channels;
+    const auto at = static_cast<std::size_t>(in.tellg());
+    EXPECT_EQ(maxval, 255) << file;
+    EXPECT_GE(bytes.size(), at + size) << file;
+    if (maxval == 255 && bytes.size() >= at + size)
+        r.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+    return r;
+}
+
+// Page 1 of `pdf` as the press would print it: mutool's plates, Ghostscript's plates
+// (both CMYK), and pdftoppm's RGB; or grey by each.
+std::vector<engine::raster> prints_of(const QString& pdf, const std::filesystem::path& folder, bool grey)
+{
+    std::filesystem::create_directories(folder);
+    const std::string in = pdf.toStdString();
+    const auto m = folder / (grey ? "m.pgm" : "m.pam");
+    const auto g = folder / (grey ? "g.pgm" : "g.pam");
+    const auto p = folder / "p";
+    EXPECT_EQ(vexa_test::run_command({"mutool", "draw", "-q", "-r", "36", "-c", grey ? "gray" : "cmyk", "-o", m.string(),
+                                      in, "1"})
+                  .exit_code,
+              0);
+    EXPECT_EQ(vexa_test::run_command({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+                                      grey ? "-sDEVICE=pgmraw" : "-sDEVICE=pamcmyk32", "-dUseFastColor=" + std::string(grey ? "true" : "false"), "-r36", "-dFirstPage=1",
+                                      "-dLastPage=1", "-sOutputFile=" + g.string(), in})
+                  .exit_code,
+              0);
+    EXPECT_EQ(vexa_test::run_command({"pdftoppm", "-q", "-r", "36", "-f", "1", "-l", "1", "-singlefile",
+                                      grey ? "-gray" : "-q", in, p.string()})
+                  .exit_code,
+              0);
+    return {read_netpbm(m), read_netpbm(g), read_netpbm(folder / (grey ? "p.pgm" : "p.ppm"))};
+}
+
+// The share of pixels where some plate differs by more than `levels`.
+double share_differing(const engine::raster& a, const engine::raster& b, int levels)
+{
+    if (a.width != b.width || a.height != b.height || a.channels != b.channels || a.pixels.empty())
+        return 1;
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at < a.pixels.size(); at += static_cast<std::size_t>(a.channels)) {
+        bool differs = false;
+        for (int c = 0; c < a.channels; ++c)
+            differs = differs || std::abs(int(a.pixels[at + c]) - int(b.pixels[at + c])) > levels;
+        differing += differs;
+    }
+    return double(differing) / double(a.pixels.size() / static_cast<std::size_t>(a.channels));
+}
+
+// Each option over pictures and text that Ghostscript's rewriting used to print otherwise
+// (Lab colours, Indexed over Lab, soft-masked Type 3 text) or made larger (a JPEG 2000
+// picture, a JPEG under a soft mask): the output prints as the input on every plate and in
+// RGB, with each renderer, and is no larger. Grey is compared in grey; where the option
+// asks for outlines or a lower resolution, edges and pictures may shift a little.
+TEST_F(Optimize, EachOptionKeepsColoursAndPicturesAndIsNoLarger)
+{
+    struct fixture {
+        const char* name;
+        QByteArray (*make)();
+    };
+    struct option {
+        const char* name;
+        void (*tick)(optimize_settings&);
+        bool exact;
+    };
+    const fixture fixtures[] = {{"lab", lab_image_pdf},
+                                {"indexed_lab", indexed_lab_pdf},
+                                {"type3_masked", masked_type3_pdf},
+                                {"jpx", jpx_pdf},
+                                {"jpeg_masked", masked_jpeg_pdf}};
+    const option options[] = {
+        {"none", [](optimize_settings&) {}, true},
+        {"flatten", [](optimize_settings& s) { s.flatten = true; }, true},
+        {"grey", [](optimize_settings& s) { s.convert_gray = true; }, false},
+        {"outlines", [](optimize_settings& s) { s.text_outline = true; }, false},
+        {"low_res", [](optimize_settings& s) { s.low_res = true; }, false},
+    };
+    for (const fixture& f : fixtures) {
+        const QString input = path(QString::fromLatin1(f.name) + ".pdf");
+        {
+            QFile file(input);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(f.make());
+        }
+        ASSERT_EQ(vexa_test::run_command({"qpdf", "--check", input.toStdString()}).exit_code, 0) << f.name;
+        for (const option& o : options) {
+            const std::string label = std::string(f.name) + " / " + o.name;
+            optimize_settings s;
+            o.tick(s);
+            const auto r = write_optimized(s, core::shared_pdf_engine(), input, {}, {input});
+            ASSERT_TRUE(r.ok) << label << ": " << r.error.toStdString();
+            // Glyphs drawn as outlines may take more room than the font did; the run says so.
+            const bool larger = QFileInfo(r.output).size() > QFileInfo(input).size();
+            EXPECT_TRUE(!larger || (s.text_outline && r.warnings.join(" ").contains(", larger than its input's ")))
+                << label << ": " << r.warnings.join(" | ").toStdString();
+            EXPECT_EQ(vexa_test::run_command({"qpdf", "--check", r.output.toStdString()}).exit_code, 0) << label;
+            // A picture no option asks to change is the input's: the Lab one keeps its colours.
+            if (std::string(f.name) == "lab" && s.text_outline) {
+                QPDF pdf;
+                pdf.processFile(r.output.toStdString().c_str());
+                for (auto& [name, image] : QPDFPageDocumentHelper(pdf).getAllPages().at(0).getImages())
+                    EXPECT_EQ(image.getDict().getKey("/ColorSpace").getArrayItem(0).unparse(), "/Lab") << label;
+            }
+            // A page that grey would print otherwise is kept in colour, and the run says so.
+            if (s.convert_gray && !engine::is_gray(render_page(r.output, 1), 8))
+                EXPECT_TRUE(r.warnings.join(" ").contains("Page 1 is kept as the input has it: optimised by Ghostscript, "
+                                                          "it would print otherwise"))
+                    << label << ": " << r.warnings.join(" | ").toStdString();
+            const bool grey = s.convert_gray;
+            const std::filesystem::path work = path(QString::fromStdString(std::string(f.name) + "_" + o.name)).toStdString();
+            const auto before = prints_of(input, work / "in", grey);
+            const auto after = prints_of(r.output, work / "out", grey);
+            const char* renderers[] = {"mutool", "Ghostscript", "pdftoppm"};
+            for (std::size_t k = 0; k < before.size(); ++k)
+                EXPECT_LE(share_differing(before[k], after[k], o.exact ? 8 : 24), o.exact ? 0.0 : 0.01)
+                    << label << ", " << renderers[k] << ": " << r.warnings.join(" | ").toStdString();
+        }
+    }
+}
+
 
 TEST_F(Optimize, AFileThatWouldNotGetSmallerIsLeftAsItWas)
 {

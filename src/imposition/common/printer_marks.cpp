@@ -190,7 +190,7 @@ void cut_mark_batch::flush()
 }
 
 void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_width, double grid_bottom,
-                   const QString& font)
+                   const QString& font, bool black_labels)
 {
     const double step = 2.83, shift = 1.42;
     const double long_tick = 70.87, short_tick = 56.69;
@@ -204,10 +204,12 @@ void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_widt
 
     pdf.set_stroke_color(color);
     pdf.save_state();
+    // Each scale's ticks, axis and diagonal are one path, stroked once at 0.5 pt (a width
+    // cannot change inside a path).
+    pdf.set_line_width(0.5);
     pdf.translate(mm_points(4), mm_points(30) + grid_bottom);
     pdf.set_font(font.toStdString(), 0, 5);
     for (int pass = 0; pass < 2; ++pass) {
-        pdf.set_line_width(0.25);
         double x = 0;
         for (int k = 1; k <= 9; ++k) {
             const bool odd = k % 2 == 1;
@@ -217,15 +219,13 @@ void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_widt
             pdf.line_to(x - shift, odd ? -long_tick : -short_tick);
             x -= step;
         }
-        pdf.paint_path(engine::paint::stroke);
-        // One stroke has one width: the axis and the diagonal are a path of their own.
-        pdf.set_line_width(0.5);
         pdf.move_to(0, 0);
         pdf.line_to(axis_end, 0);
         pdf.move_to(-22.68, long_tick);
         pdf.line_to(-shift, -long_tick);
         pdf.paint_path(engine::paint::stroke);
-        pdf.set_fill_color({0, 0, 0, 1});
+        if (black_labels)
+            pdf.set_fill_color({0, 0, 0, 1});
         const char* const* upper = pass == 0 ? left_upper : right_upper;
         const char* const* lower = pass == 0 ? left_lower : right_lower;
         for (int i = 0; i < 3; ++i)

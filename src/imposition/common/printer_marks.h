@@ -88,10 +88,11 @@ private:
 };
 
 /// The side-lay scales at the left and right edges of a sheet `sheet_width` wide, 30 mm
-/// above `grid_bottom`; numbers in `font` at 5 pt. Ticks are stroked at 0.25 pt, the axis
-/// and diagonal at 0.5 pt.
+/// above `grid_bottom`; numbers in `font` at 5 pt, black, or with `black_labels` false in
+/// the fill colour the sheet has in force. Each scale's ticks, axis and diagonal are one
+/// path stroked at 0.5 pt.
 void draw_side_lay(engine::pdf_engine& pdf, const cmyk& color, double sheet_width, double grid_bottom,
-                   const QString& font);
+                   const QString& font, bool black_labels = true);
 
 enum class opa_kind { rectangle, circle, l_marks, toyo };
 

@@ -91,7 +91,7 @@ void single_copy_emitter::furniture(bool back, std::int64_t number, std::int64_t
     if (s_.top_strip && g_.osy >= top + mm_points(5))
         core::draw_target_mark(pdf_, g_.osx / 2, top + mm_points(3), 0, g_.plm); // the front's band on every side
     if (s_.side_lay)
-        draw_side_lay(pdf_, {1, 1, 1, 1}, g_.osx, g_.pbm, s_.default_font);
+        draw_side_lay(pdf_, {1, 1, 1, 1}, g_.osx, g_.pbm, s_.default_font, false); // labels in the fill in force
     const QString job = single_copy_markers(s_.job_desc, file_name_, date_, number, total, stack_, s_.stack_size);
     draw_job_description(pdf_, s_.default_font, s_.job_desc_size, job,
                          s_.job_below ? job_text_place::below_grid : job_text_place::beside_cut_marks,

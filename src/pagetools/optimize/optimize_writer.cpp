@@ -90,11 +90,22 @@ toolkit::write_result write_optimized(const optimize_settings& s, engine::pdf_en
                              kilobytes(input_size) + QStringLiteral(".");
         return kept;
     }
-    if (r.ok)
+    if (r.ok) {
         r.warnings.prepend(optimized_message(input, r.output));
-    else if (!r.cancelled)
+        // Grey, outlines and flattening are written whatever they cost; the user is told.
+        if (written_size > input_size) {
+            // Sizes that round to the same kilobytes are told in bytes.
+            const bool close = kilobytes(written_size) == kilobytes(input_size);
+            const auto size = [close](qint64 bytes) {
+                return close ? QString::number(bytes) + QStringLiteral(" bytes") : kilobytes(bytes);
+            };
+            r.warnings << QFileInfo(r.output).fileName() + QStringLiteral(" is ") + size(written_size) +
+                              QStringLiteral(", larger than its input's ") + size(input_size) + QStringLiteral(".");
+        }
+    } else if (!r.cancelled) {
         r.error = QStringLiteral("Unable to Optimize ") + QFileInfo(input).fileName() +
                   (r.error.isEmpty() ? QString() : QStringLiteral("\r") + r.error);
+    }
     return r;
 }
 
