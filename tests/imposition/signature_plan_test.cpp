@@ -237,6 +237,22 @@ TEST(signature_plan, empty_pages_per_section_is_rows_times_columns)
     EXPECT_EQ(p.osecpages, 8);
 }
 
+TEST(signature_plan, one_sheet_side_per_template_line)
+{
+    // The Sides field is the template's header; the sides laid are the page-order lines.
+    signature_settings s = with_template(signature_test::portrait_8);
+    s.sides = 2;
+    s.custom = "1R270 4R90 8R270 5R90\n3R270 2R90 6R270 7R90\n5R270 6R90 7R270 8R90";
+    signature_plan p;
+    QString error;
+    ASSERT_TRUE(plan_signature(s, sized(16, 100, 100), std::nullopt, p, error)) << error.toStdString();
+    EXPECT_EQ(p.lines, 3);
+    EXPECT_EQ(p.sides.size(), 6u); // two sections of three sides
+    s.sides = 4;
+    ASSERT_TRUE(plan_signature(s, sized(16, 100, 100), std::nullopt, p, error)) << error.toStdString();
+    EXPECT_EQ(p.sides.size(), 6u);
+}
+
 TEST(signature_plan, refusals)
 {
     struct row {
@@ -251,11 +267,6 @@ TEST(signature_plan, refusals)
             {"no columns", [](signature_settings& s) { s.columns = 0; }, 16, {}, "Rows and Cols"},
             {"negative pages", [](signature_settings& s) { s.sec_pages = -4; }, 16, {}, "at least 1"},
             {"short line", [](signature_settings& s) { s.custom = "1 2 3\n4 5 6 7 8"; }, 16, {}, "Line 1"},
-            {"lines and sides",
-             [](signature_settings& s) { s.custom = "1R270 4R90 8R270 5R90\n3R270 2R90 6R270 7R90\n1 2 3 4"; },
-             16,
-             {},
-             "Sides is 2"},
             {"cell beyond the section", [](signature_settings& s) { s.custom = "1 4 9 5\n3 2 6 7"; }, 16, {}, "beyond"},
             {"mixed turns",
              [](signature_settings& s) { s.custom = "1R90 4 8R270 5R90\n3R270 2R90 6R270 7R90"; },

@@ -53,6 +53,16 @@ struct answering_reporter : recording_reporter {
     }
 };
 
+// A plate of 200 x 250 mm, the sheet 20 mm above its foot, a 12 mm gripper.
+void on_plate(signature_settings& s)
+{
+    s.plate_names = 1;
+    s.pl_x = 200; // mm
+    s.pl_y = 250;
+    s.pl_o = 20;
+    s.pl_g = 12;
+}
+
 class signature_writer_test : public ::testing::Test {
 protected:
     vexa_test::temp_dir dir;
@@ -226,11 +236,7 @@ TEST_F(signature_writer_test, plate_colour_bar_and_plate_text)
 {
     const auto in = make_input(dir / "p.pdf", std::vector<page_def>(8, page_def{100, 140, 0}));
     signature_settings s = with_template(signature_test::landscape_8);
-    s.plate_names = 1;
-    s.pl_x = 200; // mm
-    s.pl_y = 250;
-    s.pl_o = 20;
-    s.pl_g = 12;
+    on_plate(s);
     s.plate_desc = "PLATE [filename] [section]";
     s.plate_desc_size = 10;
     answering_reporter report;
@@ -252,6 +258,53 @@ TEST_F(signature_writer_test, plate_colour_bar_and_plate_text)
     EXPECT_TRUE(cyan[0] < 80 && cyan[1] > 120 && cyan[2] > 180) << cyan[0] << " " << cyan[1] << " " << cyan[2];
     const rgb black = img.at(sheet_x + sheet_w / 2 + 56.69 - 3, 56.69 - 34.02 + 25);
     EXPECT_TRUE(is_black(black)) << black[0] << " " << black[1] << " " << black[2];
+}
+
+// The file's name goes in first, so markers that the name holds are filled in as well.
+TEST_F(signature_writer_test, markers_in_the_file_name)
+{
+    const auto in = make_input(dir / "f[pagefb].pdf", std::vector<page_def>(8, page_def{100, 140, 0}));
+    signature_settings s = with_template(signature_test::landscape_8);
+    on_plate(s);
+    s.plate_desc = "PLATE [filename] [pageof]";
+    s.plate_desc_size = 10;
+    answering_reporter report;
+    signature_result r;
+    ASSERT_TRUE(write_signature(s, pdf, report, qpath(in), r)) << r.error.toStdString();
+    const auto out = dir / "f[pagefb]_signature.pdf";
+    EXPECT_NE(page_text(out, 1).find("PLATE f1 Front.pdf 1 of 2"), std::string::npos) << page_text(out, 1);
+    EXPECT_NE(page_text(out, 2).find("PLATE f1 Back.pdf 2 of 2"), std::string::npos) << page_text(out, 2);
+}
+
+// Without a plate the plate description still goes on every side, 1.2 sizes below the
+// sheet's foot (the registration circles' middle when they are drawn): written where it
+// reaches onto the page.
+TEST_F(signature_writer_test, plate_text_without_a_plate)
+{
+    const auto in = make_input(dir / "q.pdf", std::vector<page_def>(8, page_def{100, 140, 0}));
+    struct row {
+        bool r_mark;
+        double size;
+        bool shown;
+    };
+    const row rows[] = {{true, 2, true}, {false, 2, false}, {true, 36, false}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.r_mark) + " " + std::to_string(r.size));
+        signature_settings s = with_template(signature_test::landscape_8);
+        s.r_mark = r.r_mark;
+        s.plate_desc = "PLATETEXT [pagefb]";
+        s.plate_desc_size = r.size;
+        answering_reporter report;
+        signature_result res;
+        ASSERT_TRUE(write_signature(s, pdf, report, qpath(in), res)) << res.error.toStdString();
+        const auto out = dir / "q_signature.pdf";
+        EXPECT_TRUE(qpdf_clean(out));
+        for (int page : {1, 2}) {
+            const std::string text = page_text(out, page);
+            const std::string want = page == 1 ? "PLATETEXT 1 Front" : "PLATETEXT 1 Back";
+            EXPECT_EQ(text.find(want) != std::string::npos, r.shown) << text;
+        }
+    }
 }
 
 // The job text's three places: up the sheet right of the block (no gaps), across the

@@ -42,12 +42,7 @@ bool read_template(const signature_settings& s, std::int64_t cells_per_side, std
         error = QStringLiteral("The template has no page order: type one line of pages per sheet side.");
         return false;
     }
-    if (s.sides && *s.sides != lines.size()) {
-        error = QStringLiteral("The template has %1 lines of pages, but Sides is %2: type one line per side.")
-                    .arg(lines.size())
-                    .arg(*s.sides);
-        return false;
-    }
+    // One sheet side per line of the page order, whatever the Sides field says.
     bool upright = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QStringList cells = signature_cells(lines[i]);

@@ -25,14 +25,22 @@ bool is_none(const QString& colour)
 QString side_text(const QString& text, const signature_plan& p, const signature_side& side, const QString& file_name,
                   const QString& date, bool with_section)
 {
+    // In this order, each on what the one before left, so a marker that the file's name
+    // holds is filled in too.
     QString t = text;
+    t.replace(QStringLiteral("[filename]"), file_name, Qt::CaseInsensitive);
     if (with_section)
         t.replace(QStringLiteral("[section]"), QString::number(side.section), Qt::CaseInsensitive);
+    t.replace(QStringLiteral("[date]"), date, Qt::CaseInsensitive);
+    t.replace(QStringLiteral("[page]"), QString::number(side.side_no), Qt::CaseInsensitive);
     const std::int64_t sheet = (side.side_no + 1) / 2;
     t.replace(QStringLiteral("[pagefb]"),
               QString::number(sheet) + (side.side_no % 2 == 1 ? QStringLiteral(" Front") : QStringLiteral(" Back")),
               Qt::CaseInsensitive);
-    return expand_markers(t, file_name, date, side.side_no, p.lines * p.sections);
+    t.replace(QStringLiteral("[pageof]"),
+              QString::number(side.side_no) + QStringLiteral(" of ") + QString::number(p.lines * p.sections),
+              Qt::CaseInsensitive);
+    return t;
 }
 
 // The cut marks of one cell through the shared routine, which marks a cell's outer sides
@@ -159,16 +167,24 @@ bool draw_signature_side(engine::pdf_engine& pdf, const signature_settings& s, c
             cell_cut_marks(pdf, style, c, p.cw, p.ch);
     }
 
-    // Below the sheet, on the plate: the colour bar and the plate description.
+    // Below the sheet, on the plate: the colour bar and the plate description. Without a
+    // plate the description hangs from the sheet's foot, or from the middle of the side
+    // registration marks' circles when they are drawn, and is written only where some of
+    // it reaches onto the page.
+    const double size = s.plate_desc_size.value_or(0);
+    double y = s.r_mark ? mm_points(3) / 2 : 0;
     if (p.plate.width > 0) {
-        const double size = s.plate_desc_size.value_or(0), y = -p.plate.gripper;
+        y = -p.plate.gripper;
         draw_colour_bar(pdf, s.default_font, size, p.osx / 2, y);
-        const QString plate = side_text(s.plate_desc, p, side, file_name, date, false);
-        if (!plate.isEmpty()) {
-            const std::string utf8 = plate.toStdString();
-            pdf.set_font(font, 0, size);
+    }
+    const QString plate = side_text(s.plate_desc, p, side, file_name, date, false);
+    if (!plate.isEmpty()) {
+        const std::string utf8 = plate.toStdString();
+        pdf.set_font(font, 0, size);
+        const double baseline = y - 1.2 * size;
+        if (p.plate.width > 0 || baseline + pdf.ascent() > 0) {
             pdf.set_fill_color({1, 1, 1, 1});
-            pdf.write_text((p.osx - pdf.text_width(utf8)) / 2, y - 1.2 * size, utf8);
+            pdf.write_text((p.osx - pdf.text_width(utf8)) / 2, baseline, utf8);
         }
     }
     return true;
