@@ -200,14 +200,16 @@ private:
 };
 
 // A file as qpdf reads it, which stops every read once its deadline has passed or its
-// cancel flag is set. The deadline is set only while a damaged file is repaired.
+// cancel flag is set. The deadline is set only while a damaged file is repaired, and is
+// measured on `now` (the steady clock when empty).
 class deadline_source final : public InputSource {
 public:
-    deadline_source(const std::filesystem::path& file, const std::atomic<bool>* cancel)
-        : name_(file.string()), file_(std::make_shared<paged_file>(file)), cancel_(cancel)
+    deadline_source(const std::filesystem::path& file, const std::atomic<bool>* cancel, repair_clock now)
+        : name_(file.string()), file_(std::make_shared<paged_file>(file)), cancel_(cancel), now_(std::move(now))
     {
     }
 
+    clock::time_point now() const { return now_ ? now_() : clock::now(); }
     void set_deadline(std::optional<clock::time_point> deadline)
     {
         deadline_ = deadline;
@@ -247,7 +249,7 @@ private:
             cancelled_ = true;
             throw open_cancelled(name_ + ": the open was cancelled");
         }
-        if (deadline_ && clock::now() > *deadline_) {
+        if (deadline_ && now() > *deadline_) {
             expired_ = true;
             throw repair_too_long(name_ + ": the repair takes too long");
         }
@@ -256,6 +258,7 @@ private:
     std::string name_;
     std::shared_ptr<paged_file> file_;
     const std::atomic<bool>* cancel_;
+    repair_clock now_;
     std::optional<clock::time_point> deadline_;
     bool expired_ = false;
     bool cancelled_ = false;
@@ -303,15 +306,15 @@ bool rebuilt_table(QPDF& pdf)
 }
 
 opened_pdf open_pdf(const std::filesystem::path& file, const char* password, std::chrono::milliseconds repair_limit,
-                    const std::function<void(QPDF&)>& read, const std::atomic<bool>* cancel)
+                    const std::function<void(QPDF&)>& read, const std::atomic<bool>* cancel, const repair_clock& now)
 {
     const auto attempt = [&](bool recover) {
-        auto source = std::make_shared<deadline_source>(file, cancel);
+        auto source = std::make_shared<deadline_source>(file, cancel, now);
         auto pdf = std::make_shared<QPDF>();
         pdf->setSuppressWarnings(true);
         pdf->setAttemptRecovery(recover);
         if (recover)
-            source->set_deadline(clock::now() + repair_limit);
+            source->set_deadline(source->now() + repair_limit);
         try {
             pdf->processInputSource(source, password);
             read(*pdf);

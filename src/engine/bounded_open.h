@@ -18,6 +18,9 @@ namespace engine::detail {
 // How long the repair of one damaged file may take while it is opened.
 inline constexpr std::chrono::milliseconds default_repair_limit{5000};
 
+// The clock a repair's time is measured on; empty: the steady clock.
+using repair_clock = std::function<std::chrono::steady_clock::time_point()>;
+
 // Thrown by open_pdf when a file that does not open as it says could not be repaired.
 struct repair_failed : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -49,9 +52,10 @@ struct opened_pdf {
 // The document returned has recovery on, as qpdf has by default. Throws what qpdf threw
 // (a password it refused), repair_failed or repair_too_long. `cancel`, when given, may
 // be set from another thread: the next read of the file then stops the open with
-// open_cancelled.
+// open_cancelled. The limit is checked at each read of the file, on `now` when given.
 opened_pdf open_pdf(const std::filesystem::path& file, const char* password, std::chrono::milliseconds repair_limit,
-                    const std::function<void(QPDF&)>& read, const std::atomic<bool>* cancel = nullptr);
+                    const std::function<void(QPDF&)>& read, const std::atomic<bool>* cancel = nullptr,
+                    const repair_clock& now = {});
 
 // Whether qpdf rebuilt the cross-reference table of the document it read, by the warnings
 // it kept since they were last taken (it does so also after the open, when it reads an

@@ -395,6 +395,7 @@ struct engine_state {
     };
     std::vector<damaged_input> damaged_inputs;
     std::chrono::milliseconds repair_limit = default_repair_limit; // of a damaged input
+    repair_clock repair_now;                                       // what the limit is measured on
     const std::atomic<bool>* open_cancel = nullptr;                // stops an open in progress
     std::unique_ptr<document_state> doc;
     std::vector<std::unique_ptr<import_file>> imports; // index = import_id; closed = null

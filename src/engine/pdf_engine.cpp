@@ -227,6 +227,10 @@ void pdf_engine::set_repair_limit(std::chrono::milliseconds limit)
 {
     state_->repair_limit = limit;
 }
+void pdf_engine::set_repair_clock(std::function<std::chrono::steady_clock::time_point()> now)
+{
+    state_->repair_now = std::move(now);
+}
 void pdf_engine::set_open_cancel(const std::atomic<bool>* flag)
 {
     state_->open_cancel = flag;
@@ -293,7 +297,7 @@ import_id pdf_engine::open_import_file(const std::filesystem::path& file, int, s
                     f->share_like_parts(k);
         };
         detail::opened_pdf opened = detail::open_pdf(file, password.empty() ? nullptr : f->password.c_str(),
-                                                     st.repair_limit, read_pages, st.open_cancel);
+                                                     st.repair_limit, read_pages, st.open_cancel, st.repair_now);
         f->pdf = std::move(opened.pdf);
         f->path = file;
         if (f->pages.empty()) {

@@ -193,6 +193,9 @@ public:
     // How long open_import_file may spend repairing a damaged file before it refuses it
     // as one that "could not be repaired" (5 s unless set).
     void set_repair_limit(std::chrono::milliseconds limit);
+    // The clock that limit is measured on, read at each read of the file while it is
+    // repaired: the steady clock unless set (empty sets it back).
+    void set_repair_clock(std::function<std::chrono::steady_clock::time_point()> now);
     // While set, open_import_file gives up ("the open was cancelled") as soon as *flag
     // turns true, which another thread may do while this one opens; null: never.
     void set_open_cancel(const std::atomic<bool>* flag);

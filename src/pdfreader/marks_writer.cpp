@@ -260,6 +260,16 @@ barcode_table placed_barcode_table(const std::string& sheet_width, const std::st
             barcode_column{mark_number(sheet - side - size - 2.5), top_margin, "15", mark_size, "Right", "0"}};
 }
 
+namespace {
+
+std::string unreadable_message(const document& doc)
+{
+    return "Unable to open " + (doc.pdf_in.empty() ? std::string("the file") : doc.pdf_in.filename().string()) +
+           ": it is not a readable PDF file.";
+}
+
+} // namespace
+
 bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
                        const std::function<void(const std::string& stage)>& stage)
 {
@@ -303,11 +313,13 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
         const pdf_value* kids;
         std::size_t next;
         std::array<const pdf_value*, inheritable.size()> inherited;
+        int64_t number; // the node's object
     };
     std::vector<level> stack;
     std::unordered_set<int64_t> entered;
-    const auto enter = [&](const pdf_value& node, const std::array<const pdf_value*, inheritable.size()>& above) {
-        level l{nullptr, 0, above};
+    const auto enter = [&](const pdf_value& node, const std::array<const pdf_value*, inheritable.size()>& above,
+                           int64_t number) {
+        level l{nullptr, 0, above, number};
         for (std::size_t k = 0; k < inheritable.size(); ++k)
             if (const pdf_value* own = node.get(inheritable[k]))
                 l.inherited[k] = own;
@@ -323,7 +335,7 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
         entered.insert(pages_root->number);
         const pdf_value& node = objects.resolve(*pages_root);
         if (node.is_dictionary())
-            enter(node, {});
+            enter(node, {}, pages_root->number);
     }
     int64_t listed = 0;
     while (!stack.empty() && !doc.out_of_work()) {
@@ -342,8 +354,13 @@ bool analyze_for_marks(document& doc, marks_input& input, std::string* error,
             continue;
         const pdf_value& node = object->value;
         if (node.get("Kids") || objects.value_of(node, "Type").is_name("Pages")) {
+            // A node that lists itself, or a node above it, among its kids makes the page
+            // tree endless: no page count or order can be read from it, and the other
+            // tools refuse such a file as unreadable too.
+            if (std::any_of(stack.begin(), stack.end(), [&](const level& l) { return l.number == kid.number; }))
+                return fail(unreadable_message(doc));
             if (entered.insert(kid.number).second)
-                enter(node, std::array<const pdf_value*, inheritable.size()>(top.inherited));
+                enter(node, std::array<const pdf_value*, inheritable.size()>(top.inherited), kid.number);
             continue;
         }
         marks_page page;

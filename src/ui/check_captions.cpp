@@ -274,6 +274,11 @@ void check_overlaps(const window& w, QStringList& problems)
                 if (!l->wordWrap())
                     shown = caption_area(*other);
             }
+            // A caption beneath the control, that lets the mouse through to it, is not
+            // drawn over it: the control shows whole and takes its clicks.
+            const QObjectList& stack = widget->parentWidget()->children();
+            if (widget->testAttribute(Qt::WA_TransparentForMouseEvents) && stack.indexOf(widget) < stack.indexOf(o))
+                continue;
             if (area.intersects(shown) && !widget->geometry().contains(o->geometry()))
                 problems << describe(*c) + ": its caption (" + rect_text(area) + ") runs into " + describe(*other) +
                                 " (" + rect_text(shown) + ")";

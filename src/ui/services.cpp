@@ -1,8 +1,10 @@
 #include "ui/services.h"
+#include "ui/save_names.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -203,6 +205,20 @@ QString dialog_filter(const std::vector<file_type>& types)
     return parts.join(";;");
 }
 
+QString with_type_suffix(const QString& path, const std::vector<file_type>& types)
+{
+    if (path.isEmpty() || types.empty() || types.front().extensions.isEmpty())
+        return path;
+    const QString suffix = QFileInfo(path).suffix();
+    for (const file_type& t : types) {
+        if (t.extensions.isEmpty())
+            return path; // every file
+        if (t.extensions.contains(suffix, Qt::CaseInsensitive))
+            return path;
+    }
+    return path + u'.' + types.front().extensions.front();
+}
+
 void qt_services::message(const QString& text)
 {
     on_ui_thread();
@@ -239,7 +255,15 @@ QString qt_services::save_file(const file_request& r)
 {
     on_ui_thread();
     const QString start = r.default_name.isEmpty() ? start_folder(r) : QDir(start_folder(r)).filePath(r.default_name);
-    return QFileDialog::getSaveFileName(dialog_parent(), r.title, start, dialog_filter(r.types));
+    QFileDialog dialog(dialog_parent(), r.title, start, dialog_filter(r.types));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog adds the type's extension to a name typed without one before it asks
+    // about a file of that name already there.
+    if (const QString typed = with_type_suffix(QStringLiteral("x"), r.types); typed != QStringLiteral("x"))
+        dialog.setDefaultSuffix(QFileInfo(typed).suffix());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
 }
 
 QString qt_services::choose_folder(const file_request& r)

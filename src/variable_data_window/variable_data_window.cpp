@@ -33,6 +33,26 @@
 
 namespace vd {
 
+namespace {
+
+// What of a step's settings line the window passes over, for the message of a step that
+// could not run on it: "the line is empty", or the items that are no setting; empty when
+// every item is read.
+QString unread_part(const QString& line)
+{
+    if (line.trimmed().isEmpty())
+        return QStringLiteral("the line is empty");
+    QStringList unread;
+    for (const settings_item& item : parse_parameter_line(line))
+        if (!is_settings_key(item.key.toLower()))
+            unread << u'"' + item.key + u'"';
+    if (unread.isEmpty())
+        return {};
+    return unread.join(QStringLiteral(", ")) + (unread.size() == 1 ? " is no setting" : " are no settings");
+}
+
+} // namespace
+
 using ui::kind;
 using ui::record;
 
@@ -483,8 +503,10 @@ void variable_data_window::Event_Open()
     check_box("use_as_template")->set_value(true);
     text_field("num_start")->focus_and_select();
     if (core::script_mode == QLatin1String("r")) {
-        if (core::fin)
-            apply_settings(core::fin->read_line());
+        if (core::fin) {
+            step_line_ = core::fin->read_line();
+            apply_settings(step_line_);
+        }
         // A replayed step starts as soon as the window is ready: the timer presses OK on
         // the event loop's first pass after the opening instead of after its period.
         timer("Timer1")->fire_when_open();
@@ -703,17 +725,21 @@ bool variable_data_window::start_checked(bool replay)
     const QString check = start_check(check_box("layout")->value(), list_box("orientation")->row_count(),
                                       text_field("cols")->text(), text_field("rows")->text(),
                                       text_field("qty_per_file")->text(), text_field("pg_set")->text());
-    if (!check.isEmpty()) {
-        if (!replay)
-            ui::message(check);
+    // A replayed step that cannot run tells why, and what of its line was not read.
+    const auto refuse = [&](const QString& why) {
+        if (replay) {
+            if (const QString unread = unread_part(step_line_); !unread.isEmpty())
+                ui::message(QStringLiteral("The step's settings line could not be read: ") + unread + u'.');
+        }
+        ui::message(why);
         return false;
-    }
+    };
+    if (!check.isEmpty())
+        return refuse(check);
     run_job job = job_from_settings(current_settings(), inputs());
     if (job.fields.isEmpty() && !check_box("layout")->value()) {
         // Without a field or a print layout a run would only copy the template.
-        if (!replay)
-            ui::message(QStringLiteral("There are no fields to print: add a field to the list first."));
-        return false;
+        return refuse(QStringLiteral("There are no fields to print: add a field to the list first."));
     }
     if (replay) {
         // No dialog during a replay: a refusal fails the step, and so does a job whose

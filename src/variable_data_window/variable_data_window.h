@@ -141,6 +141,7 @@ private:
     record_list filedata_;
     std::vector<int> drow_; // the record shown on each row of the data grid
     QString old_pref_unit_;
+    QString step_line_; // the settings line of a replayed step, as read
     int next_page_ = 2;
     bool edit_mode_ = false; // the data grid's cells open for editing on a click
 };

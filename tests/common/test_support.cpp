@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -130,6 +131,12 @@ std::string lined_pdf(int pages, int lines, pdf_damage damage)
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
     }
     return classic_pdf(objects, damage == pdf_damage::object_offsets ? 7 : 0, damage == pdf_damage::startxref ? 3 : 0);
+}
+
+std::function<std::chrono::steady_clock::time_point()> stepping_clock(std::chrono::microseconds step)
+{
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    return [now, step] { return *now += step; };
 }
 
 std::string png_rows(std::string text, std::size_t columns, char type)

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by tests: temporary folders, running command-line tools.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -56,6 +57,12 @@ enum class pdf_damage { none, startxref, object_offsets };
 /// points nowhere, or every object's offset a few bytes off. Repairing such a file scans
 /// it line by line, so many lines make a repair that takes long.
 std::string lined_pdf(int pages, int lines, pdf_damage damage);
+
+/// A clock that moves on `step` each time it is read and stands still in between. An
+/// engine given it as its repair clock reads it at each read of the file while a repair
+/// runs, so that the repair limit counts reads: the same in every build, on a fast
+/// machine or a busy one.
+std::function<std::chrono::steady_clock::time_point()> stepping_clock(std::chrono::microseconds step);
 
 /// A PDF of `objects` (object 1 the catalogue) with one classic cross-reference table;
 /// every offset in it `offset_shift` bytes off and its startxref `startxref_shift` bytes

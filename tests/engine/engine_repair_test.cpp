@@ -32,6 +32,16 @@ void PrintTo(const repair_case& c, std::ostream* os)
 
 class EngineRepair : public ::testing::TestWithParam<repair_case> {};
 
+// The repair limit as a count of reads of the file rather than a time, which a faster
+// build or a busy machine would move: 10 s on a clock that moves on 1 ms at each read is
+// 10,000 reads. Repairing a many-lined file reads it a line at a time (over a million
+// reads); a small file's repair takes under 200.
+void limit_repair_to_reads(engine::pdf_engine& pdf)
+{
+    pdf.set_repair_limit(std::chrono::seconds(10));
+    pdf.set_repair_clock(vexa_test::stepping_clock(std::chrono::milliseconds(1)));
+}
+
 TEST_P(EngineRepair, OpensWhatCanBeRepairedInTimeAndRefusesTheRest)
 {
     const repair_case& c = GetParam();
@@ -40,9 +50,7 @@ TEST_P(EngineRepair, OpensWhatCanBeRepairedInTimeAndRefusesTheRest)
     std::ofstream(file, std::ios::binary) << vexa_test::lined_pdf(c.pages, c.lines, c.damage);
 
     engine::pdf_engine pdf;
-    // Unbounded, repairing the many-lined files takes seconds (about 4 s for a million
-    // lines here); the limit is far below that and far above a small file's repair.
-    pdf.set_repair_limit(std::chrono::milliseconds(300));
+    limit_repair_to_reads(pdf);
     const int id = pdf.open_import_file(file);
     if (c.opens) {
         ASSERT_GE(id, 0) << pdf.last_error();
@@ -75,7 +83,7 @@ TEST(EngineRepairLimit, ARefusedFileLeavesTheEngineAsItWas)
     vexa_test::temp_dir dir;
     write_slow_and_small(dir);
     engine::pdf_engine pdf;
-    pdf.set_repair_limit(std::chrono::milliseconds(300));
+    limit_repair_to_reads(pdf);
     EXPECT_LT(pdf.open_import_file(dir / "slow.pdf"), 0);
     // The refused file leaves nothing behind: the next open is the engine's as before.
     const int small = pdf.open_import_file(dir / "small.pdf");
@@ -85,6 +93,22 @@ TEST(EngineRepairLimit, ARefusedFileLeavesTheEngineAsItWas)
     EXPECT_EQ(pdf.import_file_pages(), 2) << pdf.last_error();
     std::string bytes;
     EXPECT_TRUE(pdf.save_to_memory(bytes)) << pdf.last_error();
+}
+
+// Without a clock of its own the engine measures a repair's time on the steady clock, which
+// moves on between any two of a long repair's reads: a limit of none refuses the file.
+TEST(EngineRepairLimit, IsTimeOnTheSteadyClockUnlessGivenAClock)
+{
+    vexa_test::temp_dir dir;
+    write_slow_and_small(dir);
+    engine::pdf_engine pdf;
+    pdf.set_repair_limit(std::chrono::milliseconds(0));
+    EXPECT_LT(pdf.open_import_file(dir / "slow.pdf"), 0);
+    EXPECT_EQ(pdf.last_error(),
+              "cannot open " + (dir / "slow.pdf").string() + ": the file is damaged and could not be repaired");
+    // A sound file is never repaired, so no limit holds it back.
+    std::ofstream(dir / "sound.pdf", std::ios::binary) << vexa_test::lined_pdf(2, 10, pdf_damage::none);
+    ASSERT_GE(pdf.open_import_file(dir / "sound.pdf"), 0) << pdf.last_error();
 }
 
 // Another thread's cancel stops an open at the file's next read, however long the repair

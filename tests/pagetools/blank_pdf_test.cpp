@@ -97,6 +97,58 @@ TEST_F(BlankPdf, OpensWithTheDefaultSizeInThePreferredUnit)
     EXPECT_EQ(pagetools_test::help_title(w, "help_blank_pdf"), "BLANK PDF - Help");
 }
 
+// A name typed without ".pdf" is saved with it; one typed with it, in any case, as it is.
+// A file already there under the full name is asked about, and kept on "No".
+TEST_F(BlankPdf, ANameTypedWithoutItsExtensionIsSavedWithIt)
+{
+    struct name_case {
+        const char* typed;
+        const char* saved;
+        bool asked; // the file was there: "Replace it?" answered No
+    };
+    const name_case cases[] = {
+        {"plain", "plain.pdf", false},
+        {"upper.PDF", "upper.PDF", false},
+        {"two.parts", "two.parts.pdf", false},
+        {"plain", "plain.pdf", true},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        core::pref_unit = "mm";
+        auto* w = open<blank_pdf>();
+        w->page_width()->set_text("100");
+        w->page_height()->set_text("100");
+        w->page_nos()->set_text("1");
+        const QString saved = path(c.saved);
+        QFile::remove(path(c.typed));
+        if (c.asked) {
+            QFile f(saved);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the user's own file");
+        }
+        answers.save_answers.push_back(path(c.typed));
+        if (c.asked)
+            answers.yes_no_answers.push_back(false);
+        const qsizetype told = answers.messages().size();
+        w->action_button()->push();
+        if (c.asked) {
+            EXPECT_EQ(answers.texts("yes_no").join('|').toStdString(),
+                      std::string(c.saved) + " already exists.\nDo you want to replace it?");
+            QFile f(saved);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "the user's own file");
+            EXPECT_EQ(answers.messages().size(), told);
+        } else {
+            EXPECT_EQ(answers.messages().mid(told).join('\n').toStdString(), "PDF " + std::string(c.saved) + " file created.");
+            EXPECT_TRUE(pagetools_test::qpdf_clean(saved));
+        }
+        if (QString(c.typed) != c.saved)
+            EXPECT_FALSE(QFileInfo::exists(path(c.typed)));
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(BlankPdf, TheStepKeepsItsUnitAndReplaysToTheSamePage)
 {
     core::pref_unit = "mm";

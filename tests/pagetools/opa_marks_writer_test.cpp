@@ -84,3 +84,38 @@ TEST(OpaMarksWriter, ContentThatDoesNotDecodeIsRefused)
                        "its compressed data do not decode).");
     EXPECT_FALSE(QFile::exists(QString::fromStdString((dir / "damaged_opa.pdf").string())));
 }
+
+// A page tree whose Pages node lists itself, or a node above it, among its kids has no
+// end: the file is refused as unreadable, as every other tool refuses it, with nothing
+// written.
+TEST(OpaMarksWriter, APageTreeThatListsItsOwnNodeIsRefused)
+{
+    struct tree_case {
+        const char* name;
+        std::vector<std::string> objects;
+    };
+    const std::string content = "<< /Length 25 >>\nstream\n0 0 1 rg 10 10 50 50 re f\nendstream";
+    const tree_case cases[] = {
+        {"the root among its own kids",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 2 >>",
+          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R >>", content}},
+        {"the root among its grandchildren",
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [5 0 R] /Count 2 >>",
+          "<< /Type /Page /Parent 5 0 R /MediaBox [0 0 200 300] /Contents 4 0 R >>", content,
+          "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R 2 0 R] /Count 2 >>"}},
+    };
+    for (const tree_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const QString input = QString::fromStdString((dir / "loop.pdf").string());
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(vexa_test::classic_pdf(c.objects)));
+        file.close();
+        toolkit::reporter report;
+        const toolkit::write_result r = pagetools::write_opa_marks({}, "", input, report, {input});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "Unable to open loop.pdf: it is not a readable PDF file.");
+        EXPECT_FALSE(QFile::exists(QString::fromStdString((dir / "loop_opa.pdf").string())));
+    }
+}

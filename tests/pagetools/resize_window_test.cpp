@@ -51,6 +51,9 @@ TEST_F(ResizeWindow, OpensInMarginModeWithASoundLayout)
     EXPECT_FALSE(w->progress()->isVisible());
     EXPECT_TRUE(w->set_size_label()->isVisible()) << "the form shows the Set Size hint until a mode hides it";
     EXPECT_EQ(w->set_size_label()->text(), "Value, Blank for same size, max or min");
+    // The hint lies across the Bottom margin field, which still takes the click at its middle.
+    QWidget* page = w->bottomm()->parentWidget();
+    EXPECT_EQ(page->childAt(w->bottomm()->geometry().center()), w->bottomm());
     // The markers beside the text field read in the size of the text around them.
     EXPECT_EQ(QFontInfo(w->label("Label16")->font()).pixelSize(), QFontInfo(w->label("Label14")->font()).pixelSize());
     vexa_test::save_screenshot(w->frame(), "resize_window");

@@ -79,7 +79,11 @@ TEST(WriterFrame, AnInputWhoseRepairTakesTooLongIsRefusedAsSuch)
     std::ofstream(dir / "slow.pdf", std::ios::binary)
         << vexa_test::lined_pdf(50, 20000, vexa_test::pdf_damage::startxref);
     engine::pdf_engine pdf;
-    pdf.set_repair_limit(std::chrono::milliseconds(300));
+    // 10,000 reads of the file at most (the clock moves on 1 ms at each), where the
+    // repair reads it a line at a time, over a million reads: the same on a fast machine
+    // as on a busy one.
+    pdf.set_repair_limit(std::chrono::seconds(10));
+    pdf.set_repair_clock(vexa_test::stepping_clock(std::chrono::milliseconds(1)));
     toolkit::writer_frame frame(pdf, q(dir / "slow.pdf"), q(dir / "out.pdf"));
     QString error;
     EXPECT_EQ(frame.open({}, error), 0);

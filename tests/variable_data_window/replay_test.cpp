@@ -11,6 +11,7 @@
 #include "toolkit/tool_window.h"
 #include "window_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <cmath>
@@ -308,6 +309,38 @@ TEST_F(variable_data_replay_test, AStepWhoseFieldsUseDataRefusesToRunWithoutADat
     EXPECT_FALSE(QFile::exists(in(dir, "card_variable.pdf")));
     ASSERT_EQ(answers.messages().size(), 1);
     EXPECT_TRUE(answers.messages().first().startsWith("Data file not selected")) << answers.messages().first().toStdString();
+}
+
+// A step line that holds no field to print is refused with the reason and what of the
+// line could not be read, nothing written.
+TEST_F(variable_data_replay_test, AStepLineThatCannotBeReadIsRefusedSayingWhatWasNotRead)
+{
+    struct line_case {
+        const char* name;
+        QString line;
+        QStringList messages;
+    };
+    const QString no_fields = "There are no fields to print: add a field to the list first.";
+    const line_case cases[] = {
+        {"a line of no setting", "nonsense",
+         {"The step's settings line could not be read: \"nonsense\" is no setting.", no_fields}},
+        {"fields under a misspelt key", items({"variable_bx~" + text_row("10", "10", "Hello"), "qty_per_fle~1"}),
+         {"The step's settings line could not be read: \"variable_bx\", \"qty_per_fle\" are no settings.",
+          no_fields}},
+        {"an empty line", "", {"The step's settings line could not be read: the line is empty.", no_fields}},
+        {"a line read whole that holds no field", items({"qty_per_file~1"}), {no_fields}},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa_test::temp_dir dir;
+        const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+        const qsizetype told = answers.messages().size();
+        const replay_result r = replay(dir, c.line, {card});
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(answers.messages().mid(told).join('\n').toStdString(), c.messages.join('\n').toStdString());
+        EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files),
+                  (QStringList{"card.pdf", "step.sts"}));
+    }
 }
 
 struct data_case {

@@ -6,6 +6,7 @@
 #include "core/length_fields.h"
 #include "core/program_state.h"
 #include "core/units.h"
+#include "ui/save_names.h"
 
 namespace pagetools {
 
@@ -87,9 +88,18 @@ void blank_pdf::do_action()
         return;
     }
     const auto& pdf = core::pdf_file_type();
-    pdf_out = ui::save_file({.title = "Save the blank PDF as", .types = {{pdf.name, {"pdf"}}}, .default_name = "Untitled.pdf"});
+    const std::vector<ui::file_type> types{{pdf.name, {"pdf"}}};
+    const QString chosen = ui::save_file({.title = "Save the blank PDF as", .types = types, .default_name = "Untitled.pdf"});
+    // A name typed without ".pdf" is saved with it; the dialog asked about the name as
+    // typed, so a file already there under the full name is asked about here.
+    pdf_out = ui::with_type_suffix(chosen, types);
     if (pdf_out.isEmpty())
         return;
+    if (pdf_out != chosen && QFileInfo::exists(pdf_out) &&
+        !ui::ask_yes_no(QFileInfo(pdf_out).fileName() + " already exists.\nDo you want to replace it?")) {
+        pdf_out.clear();
+        return;
+    }
     const toolkit::write_result r = write_blank_pdf(s, core::shared_pdf_engine(), pdf_out, {});
     pdf_file()->set_text("");
     if (!r.ok) {

@@ -141,6 +141,11 @@ void resize::wire()
     as_bleed_jpeg()->on_action = [this] { as_bleed_jpeg_Action(); };
     crop_page()->on_action = [this] { crop_page_Action(); };
     rotate_page()->on_action = [this] { rotate_page_Action(); };
+    // The Set Size hint is shown as the window opens and lies across the Bottom margin
+    // field: it stays beneath the field and lets the mouse through, so the field is drawn
+    // whole and takes its clicks.
+    set_size_label()->stackUnder(bottomm());
+    set_size_label()->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void resize::open_tool()
