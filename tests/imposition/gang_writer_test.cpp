@@ -218,10 +218,32 @@ TEST_F(GangWriter, WithoutAPlateNoPatchRowCoversTheSheet)
     set(s, "prt_ht", "690"); // bottom margin 5: the patches would reach 14.18 into the sheet
     s.plate_desc = "PLATE";
     const auto in = input({{600, 150}, {600, 150}});
-    ASSERT_TRUE(write(s, in).ok);
+    const toolkit::write_result r = write(s, in);
+    ASSERT_TRUE(r.ok);
     const image img = render(out("x_gang_ht.pdf"), 1, 72);
     EXPECT_TRUE(near(img.at(443.31 + 3, 10), page_rgb(1))) << "page 1 at (50, 5) shows where the patches would be";
     EXPECT_EQ(page_text(out("x_gang_ht.pdf"), 1).find("PLATE"), std::string::npos);
+    EXPECT_TRUE(r.warnings.join("\n").contains("colour patches are left out")) << r.warnings.join("\n").toStdString();
+}
+
+// Without a plate, and with room below the pages, the patch row's upper half stands on
+// the sheet's foot; the plate line itself lies below the page.
+TEST_F(GangWriter, WithoutAPlateThePatchesStandOnTheSheetsFoot)
+{
+    gang_settings s = g1_settings();
+    s.plate_desc = "PLATE";
+    const auto in = input({{600, 150}, {600, 150}});
+    const toolkit::write_result r = write(s, in);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.warnings.isEmpty()) << r.warnings.join("\n").toStdString();
+    const auto file = out("x_gang_ht.pdf");
+    EXPECT_TRUE(qpdf_clean(file));
+    const image img = render(file, 1, 144);
+    const double px[4] = {443.31, 471.66, 500.01, 528.36};
+    const rgb want[4] = {{0, 255, 255}, {255, 0, 255}, {255, 255, 0}, {0, 0, 0}};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(near(img.at(px[k] + 3, 12.5), want[k], 130)) << "patch " << k;
+    EXPECT_EQ(page_text(file, 1).find("PLATE"), std::string::npos);
 }
 
 TEST_F(GangWriter, RefusalsWriteNothingAndKeepAnOldOutput)

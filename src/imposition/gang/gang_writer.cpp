@@ -2,6 +2,7 @@
 
 #include "core/target_mark.h"
 #include "core/text_helpers.h"
+#include "imposition/common/colour_bar.h"
 #include "imposition/common/placement.h"
 #include "imposition/common/printer_marks.h"
 #include "imposition/common/sheet_marks.h"
@@ -73,6 +74,7 @@ private:
     QString file_name_;
     QString date_;
     cut_mark_style cut_;
+    bool patches_left_out_ = false; // a side whose patch row would have covered its pages
 };
 
 bool gang_emitter::build(int page_count, toolkit::build_result& out)
@@ -126,6 +128,9 @@ bool gang_emitter::build(int page_count, toolkit::build_result& out)
         }
         complete_side(side, total);
     }
+    if (patches_left_out_)
+        out.warnings << QStringLiteral("The colour patches are left out where they would cover pages at the "
+                                       "sheet's foot: choose a plate, or a larger bottom margin.");
     report_.show_stage(QStringLiteral("Wrting Imposed PDF"));
     out.pages = static_cast<int>(plan.sides.size());
     return true;
@@ -177,13 +182,25 @@ void gang_emitter::complete_side(const gang_side& side, std::int64_t total)
     if (s_.lmark)
         draw_gang_l_marks(pdf_, l_.osx, l_.osy, len(s_.s_margin), len(s_.t_margin),
                           2 * number_points(len(s_.opa_dia) / 2, s_.unit));
-    // Below the sheet the plate line and its patches stand on the plate; without a plate
-    // they would fall off the page and the patches would cover the sheet's bottom edge.
-    if (plate_.width > 0 && !s_.plate_desc.isEmpty()) {
+    // Below the sheet the plate line and its patches stand on the plate. Without a plate
+    // the page is the sheet: the upper half of the patch row stands on its foot and the
+    // line lies wholly below the page, so only the patches are drawn, and only where they
+    // cover none of the side's pages.
+    if (s_.plate_desc.isEmpty())
+        return;
+    if (plate_.width > 0) {
         const double size = len(s_.plate_desc_size);
         const QString text = expand_markers(s_.plate_desc, file_name_, date_, side.number, total);
         draw_plate_description(pdf_, s_.default_font, size, text, l_.osx, -mm_points(5) - 1.2 * size);
+        return;
     }
+    const toolkit::sheet_box row{l_.osx / 2 - mm_points(20), 0, 4 * mm_points(10), mm_points(10) - mm_points(5)};
+    for (const gang_place& p : side.pages)
+        if (toolkit::boxes_overlap(row, {p.x, p.y, p.width, p.height})) {
+            patches_left_out_ = true;
+            return;
+        }
+    draw_colour_bar(pdf_, s_.default_font, 36, l_.osx / 2, -mm_points(5));
 }
 
 } // namespace
