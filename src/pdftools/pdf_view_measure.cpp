@@ -53,8 +53,8 @@ QList<double>* margin_list(int side)
 
 const QString select_pdf = "Please select PDF file.";
 
-// A margin of `pixels` across a picture `size` pixels wide (or high) rendered at `dpi`, in
-// the preferred unit to two decimals: the picture's paper size as "Paper Size" shows it
+// A margin or band of `pixels` across a picture `size` pixels wide (or high) rendered at
+// `dpi`, in the preferred unit to two decimals: the picture's paper size as "Paper Size" shows it
 // ("0.00"), times the share of the picture the margin covers.
 double margin_length(double pixels, double size, double dpi)
 {
@@ -243,8 +243,8 @@ bool pdf_view::pdf_canvas_MouseDown(int x, int y)
             const int row = std::clamp(static_cast<int>(d.top), 0, pdf_page_.height() - 1);
             const QSize band = m == white_space ? band_of_colour(pdf_page_, column, row, copied_color()->fill().rgb())
                                                 : inked_block(pdf_page_, column, row);
-            px(3)->set_text(unit_text(band.width()));
-            py(3)->set_text(unit_text(band.height()));
+            px(3)->set_text(two_decimals(margin_length(band.width(), pdf_page_.width(), picture_dpi_)));
+            py(3)->set_text(two_decimals(margin_length(band.height(), pdf_page_.height(), picture_dpi_)));
         }
         if (m >= centre && m <= angle) {
             c_point_ = 2;

@@ -554,3 +554,39 @@ TEST_F(PdfViewMeasure, MeasuredMarginsAreThePaperSizeShareOfThePicture)
 }
 
 } // namespace
+
+namespace {
+
+// "White Space" and "Color Space" write the band they find as the page's "Paper Size" times
+// the share of the picture the band covers, to two decimals. The A4 page is white up to
+// column 112 of its 150 dpi picture and black from there to its right edge.
+TEST_F(PdfViewMeasure, SpaceReadingsAreThePaperSizeShareOfThePicture)
+{
+    const double sx = 595.28 / 1240;
+    const QString pdf = make_pdf(path("bar.pdf"), {{595.28, 841.89, [sx](engine::pdf_engine& pdf) {
+                                                        const double left = 112.5 * sx;
+                                                        pdf.set_fill_color({0.0, 0.0, 0.0});
+                                                        pdf.rectangle(left, 0, 595.28 - left, 841.89,
+                                                                      engine::paint::fill);
+                                                    }}});
+    auto* w = open_with(pdf);
+    const auto scans = pdftools::scan_page_margins(std::filesystem::path(pdf.toStdString()), 1, 1, 150);
+    ASSERT_EQ(scans.size(), 1u);
+    const int white = scans[0].margins.left, width = scans[0].width;
+    const double paper_w = number(w->px(0));
+    struct reading {
+        int mode;       // 5 "White Space", 6 "Color Space"
+        double x;       // where the page is pressed, points from the left
+        int columns;    // the band's width in pixels
+        QString height; // the band's height
+    };
+    const reading readings[] = {{5, 20, white, "0.00"}, {6, 400, width - white, w->py(0)->text()}};
+    for (const reading& r : readings) {
+        w->measure_mode()->set_list_index(r.mode);
+        press(w, r.x, 420, 841.89);
+        EXPECT_EQ(w->px(3)->text(), core::fixed_decimal_text(paper_w * r.columns / width, 2)) << "mode " << r.mode;
+        EXPECT_EQ(w->py(3)->text(), r.height) << "mode " << r.mode;
+    }
+}
+
+} // namespace
