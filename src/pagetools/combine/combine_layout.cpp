@@ -290,20 +290,22 @@ toolkit::write_result write_combine_operation(const combine_settings& s, engine:
                                               const QStringList& run_inputs,
                                               const file_turn& turned)
 {
-    if (s.odd_even)
-        return write_interleaved(pdf, files, report, run_inputs, turned);
-    if (s.last_pdf)
-        return write_each_with_last(pdf, files, report, run_inputs, turned);
-    if (s.left_side || s.right_side || s.top_side || s.bottom_side)
-        return write_joined_side(s, pdf, files, report, run_inputs, turned);
-    if (s.join_hor || s.join_ver)
-        return write_joined_files(s, pdf, files, report, run_inputs, turned);
-    if (s.last_insert)
-        return write_inserted(s, pdf, files, report, run_inputs, turned);
-    if (s.last_replace)
-        return write_replaced(s, pdf, files, report, run_inputs, turned);
+    // The boxes are tested in the order interleave, each with the last, insert, replace,
+    // a side, a row or column, place; when several are ticked the later one runs.
     if (s.place)
         return write_placed(s, pdf, files, report, run_inputs, turned);
+    if (s.join_hor || s.join_ver)
+        return write_joined_files(s, pdf, files, report, run_inputs, turned);
+    if (s.left_side || s.right_side || s.top_side || s.bottom_side)
+        return write_joined_side(s, pdf, files, report, run_inputs, turned);
+    if (s.last_replace)
+        return write_replaced(s, pdf, files, report, run_inputs, turned);
+    if (s.last_insert)
+        return write_inserted(s, pdf, files, report, run_inputs, turned);
+    if (s.last_pdf)
+        return write_each_with_last(pdf, files, report, run_inputs, turned);
+    if (s.odd_even)
+        return write_interleaved(pdf, files, report, run_inputs, turned);
     return write_combined(s, pdf, files, report, run_inputs, turned);
 }
 
