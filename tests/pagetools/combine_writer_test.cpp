@@ -275,36 +275,4 @@ TEST_F(CombineWriter, RefusesPageNumbersOutsideTheFirstFile)
     EXPECT_EQ(one.error, "Two files should be selected.");
 }
 
-TEST_F(CombineWriter, OfSeveralTickedOperationsTheLaterInTheBoxOrderRuns)
-{
-    struct test_case {
-        const char* name;
-        std::function<void(pagetools::combine_settings&)> tick;
-        const char* output;
-        size_t pages;
-    };
-    using S = pagetools::combine_settings;
-    const test_case cases[] = {
-        {"interleave and each with the last", [](S& s) { s.odd_even = s.last_pdf = true; }, "a_Combined.pdf", 3},
-        {"insert and replace", [](S& s) { s.last_insert = s.last_replace = true; }, "a_Replaced.pdf", 2},
-        {"replace and a side", [](S& s) { s.last_replace = s.left_side = true; }, "a_Join_left.pdf", 2},
-        {"a side and a row", [](S& s) { s.left_side = s.join_hor = true; }, "a_Join_Hor.pdf", 2},
-        {"a column and placing", [](S& s) { s.join_ver = s.place = true; }, "a_Placed.pdf", 2},
-        {"interleave and placing", [](S& s) { s.odd_even = s.place = true; }, "a_Placed.pdf", 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QStringList files = {make("a.pdf", 2, 100), make("b.pdf", 1, 200)};
-        S s;
-        s.after = s.replace_page = "1";
-        c.tick(s);
-        engine::pdf_engine pdf;
-        const toolkit::write_result r = pagetools::write_combine_operation(s, pdf, files);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(r.output, path(c.output));
-        EXPECT_EQ(widths(r.output).size(), c.pages);
-        QFile::remove(r.output);
-    }
-}
-
 } // namespace

@@ -290,8 +290,9 @@ toolkit::write_result write_combine_operation(const combine_settings& s, engine:
                                               const QStringList& run_inputs,
                                               const file_turn& turned)
 {
-    // The boxes are tested in the order interleave, each with the last, insert, replace,
-    // a side, a row or column, place; when several are ticked the later one runs.
+    // With several option boxes ticked (a replayed step sets them as recorded) the last
+    // of interleave, each with the last, insert, replace, a side, a row or column and
+    // place wins, as it does for the run's messages.
     if (s.place)
         return write_placed(s, pdf, files, report, run_inputs, turned);
     if (s.join_hor || s.join_ver)

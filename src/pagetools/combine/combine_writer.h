@@ -79,9 +79,8 @@ toolkit::write_result write_placed(const combine_settings& settings, engine::pdf
                                    const QStringList& files, const toolkit::reporter& report = {},
                                    const QStringList& run_inputs = {}, const file_turn& turned = {});
 
-/// The writer of the operation the settings choose: of the ticked boxes the last in the
-/// order interleave, each with the last, insert, replace, a side, a row or column, place;
-/// none ticked combines.
+/// The writer of the operation the settings choose: interleave, each with the last,
+/// join on a side, join in a row or column, insert, replace, place, else combine.
 toolkit::write_result write_combine_operation(const combine_settings& settings, engine::pdf_engine& pdf,
                                               const QStringList& files, const toolkit::reporter& report = {},
                                               const QStringList& run_inputs = {}, const file_turn& turned = {});
