@@ -616,17 +616,10 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
         } else if (key == QLatin1String("stroke_color_picker") &&
                    item.value.left(6).compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0) {
             core::color_picker::of(popup(key))->set_color(QStringLiteral("Gradient"));
-        } else if (key == QLatin1String("stroke_color_picker")) {
-            // The row number the value begins with; the picker's handler runs as for a
-            // user's choice: the row's colour into "stroke_col", "Custom" asking for it
-            // (no dialog in a replay). A "stroke_col" item later in the line has the last
-            // word.
-            no_disp = false;
-            popup(key)->set_list_index(int(std::clamp(std::trunc(core::number_value(item.value)), -1.0, 1e6)));
-            no_disp = true;
         } else if (ui::control* c = find(key)) {
-            // Menus take the row number the value begins with (0 when none); their
-            // handlers write nothing meanwhile.
+            // Menus, the stroke picker included, take the row number the value begins
+            // with (0 when none); the pickers' handlers write nothing meanwhile and the
+            // colour itself comes from "stroke_col".
             if (auto* t = dynamic_cast<ui::text_field*>(c))
                 t->set_text(setting_text(item));
             else if (auto* b = dynamic_cast<ui::check_box*>(c))

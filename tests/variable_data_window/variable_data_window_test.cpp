@@ -1,7 +1,6 @@
 // The VARIABLE DATA window offscreen: its layout, settings files saved and loaded, a run
 // against the headless run of the same settings, the data tab, adding and duplicating
 // fields, clicks on the template view and the print layout's "Maximum".
-#include "core/color_pickers.h"
 #include "core/file_types.h"
 #include "variable_data_window/variable_data_window.h"
 #include "variable_data_window/field_editor.h"
@@ -718,32 +717,6 @@ TEST_F(variable_data_window_test, SettingsValuesAreReadByTheirKind)
     w->apply_settings("variable_box~Text\t1\t2\t*\t*\t*\t*\ta#Text\t1\t2\t*\t*\t*\t*\tb|");
     EXPECT_EQ(w->list_box("variable_box")->list_index(), 1);
     EXPECT_EQ(w->crow, -1);
-}
-
-// A loaded stroke picker row acts as the user's choice: its colour reaches "stroke_col",
-// "Custom" asks for the colour (a replay asks nothing), and a "stroke_col" item after it
-// has the last word.
-TEST_F(variable_data_window_test, ALoadedStrokePickerRowActsAsTheUsersChoice)
-{
-    vd::variable_data_window* w = open_window();
-    core::color_picker* p = core::color_picker::of(w->popup("stroke_color_picker"));
-    const int red = int(p->cname.indexOf("Red")), custom = int(p->cname.indexOf("Custom"));
-    w->apply_settings(QString("stroke_color_picker~%1|").arg(red));
-    EXPECT_EQ(w->text_field("stroke_col")->text(), p->color_value(red));
-    int asked = 0;
-    answers.modal_actions.push_back([&](ui::window& dialog) {
-        ++asked;
-        dialog.close();
-    });
-    w->apply_settings(QString("stroke_color_picker~%1|stroke_col~0 1 0 0|").arg(custom));
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(w->popup("stroke_color_picker")->text(), "Custom");
-    EXPECT_EQ(w->text_field("stroke_col")->text(), "0 1 0 0");
-    core::script_mode = "r";
-    w->apply_settings(QString("stroke_color_picker~%1|stroke_col~0 0 1 0|").arg(custom));
-    core::script_mode.clear();
-    EXPECT_EQ(asked, 1) << "no dialog in a replay";
-    EXPECT_EQ(w->text_field("stroke_col")->text(), "0 0 1 0");
 }
 
 TEST_F(variable_data_window_test, TheEndMarkerFollowsTheStartMarker)
