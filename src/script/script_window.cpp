@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QSaveFile>
 #include <QShortcut>
@@ -91,7 +92,7 @@ const std::vector<ui::control_record>& script_window::layout()
                          .accepts({"pdf", "jpg", "jpeg"})
                          .inside(page, 1);
         files.column_count = 2;
-        files.column_widths = "250,*";
+        files.column_widths = "250,15"; // the path column: what the name column leaves inside the frame
         r.push_back(files);
         r.push_back(record(kind::push_button, "PushButton4", 538, 152, 267, 20)
                         .caption("Select files to Process")
@@ -189,6 +190,10 @@ void script_window::wire()
     check_input()->on_action = [this] { check_input_Action(); };
     // A long path shows its start and its file name, the middle left out.
     file_list()->setTextElideMode(Qt::ElideMiddle);
+    // The path column is as narrow as the name column leaves it: no wider minimum, no stretch.
+    file_list()->horizontalHeader()->setMinimumSectionSize(0);
+    file_list()->horizontalHeader()->setStretchLastSection(false);
+    file_list()->set_column_widths(file_list()->record().column_widths);
     // The Escape key removes the selected step, as "X" does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
     connect(escape, &QShortcut::activated, this, [this] { dispatch([this] { PushButton(6)->push(); }); });

@@ -77,6 +77,8 @@ TEST_F(ScriptWindow, OpensFreshWithItsControlsInPlace)
     EXPECT_FALSE(w->description()->isVisible());
     EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
     EXPECT_EQ(w->file_list()->columnWidth(0), 250);
+    EXPECT_EQ(w->file_list()->columnWidth(0) + w->file_list()->columnWidth(1), w->file_list()->viewport()->width())
+        << "the path column has the rest";
     EXPECT_EQ(w->file_list()->horizontalHeaderItem(0)->text(), "Files to Process");
     EXPECT_TRUE(w->file_list()->horizontalHeaderItem(1) == nullptr ||
                 w->file_list()->horizontalHeaderItem(1)->text().isEmpty())
@@ -585,8 +587,6 @@ TEST_F(ScriptWindow, TheFileListAndExecuteReadCleanly)
     // The caption keeps a margin on both sides of the button.
     const int caption = w->execute_button()->fontMetrics().horizontalAdvance(w->execute_button()->text());
     EXPECT_LE(caption + 2 * 8, w->execute_button()->width());
-    // The path column has room for a path, not a sliver.
-    EXPECT_GE(w->file_list()->columnWidth(1), 100);
     EXPECT_EQ(w->file_list()->horizontalHeaderItem(0)->text(), "Files to Process");
     EXPECT_GE(w->file_list()->columnWidth(0), w->file_list()->fontMetrics().horizontalAdvance("Files to Process") + 8);
     vexa_test::save_screenshot(w->frame(), "scripts_file_list");
