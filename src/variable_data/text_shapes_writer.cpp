@@ -28,6 +28,9 @@ void write_text_circle(field_call& f)
     std::mt19937_64 rng = field_random(f);
     for (const QString& line : text.split(u'|')) {
         const double x = field_anchor(f, f.cell(1), f.pw, far_edge::either);
+        // The field's font first; measuring then leaves selected the font the line's
+        // inline codes end on, and the characters are drawn in it.
+        const engine::font_id id = f.pdf.set_font(to_utf8(font.value(0)), style, size);
         const font_choice start{font.value(0), style, size};
         const font_choice defaults{f.text.default_font, f.text.default_type, f.text.default_size};
         // The field starts at its own size: no shrink another field was given applies.
@@ -37,7 +40,6 @@ void write_text_circle(field_call& f)
                 f.pdf.set_font(to_utf8(c.family), c.style, c.size);
                 return f.pdf.text_width(to_utf8(piece));
             }).width;
-        const engine::font_id id = f.pdf.set_font(to_utf8(font.value(0)), style, size);
         // A circle with no radius has no arc to set characters on.
         if (std::abs(radius) < 0.01) {
             radius -= 1.2 * size;

@@ -135,9 +135,10 @@ void text_field::draw()
     if (!y_cell.isEmpty() && (y_ < 0 || y_cell.startsWith(u'-')))
         y_ += f_.ph;
 
+    // A line of blanks counts as blank; a tab or a no-break space is text.
     if (skip_blank)
         for (const QString& l : lines_)
-            if (l.trimmed().isEmpty())
+            if (std::all_of(l.cbegin(), l.cend(), [](QChar c) { return c == u' '; }))
                 ++blank_count_;
     if (leading_ < 0) {
         leading_ = -leading_;

@@ -855,7 +855,6 @@ void open_field_editor(variable_data_window& w)
 {
     fill_insert_menus(w);
     clear_gradient(w);
-    w.label("Label40")->setVisible(false);
     // The horizontal alignment menu shows in the place the two share.
     w.popup("vtext_align")->setVisible(false);
     w.label("text_label")

@@ -309,3 +309,37 @@ TEST_F(CombineLayout, EachFileFollowedByTheLast)
 }
 
 } // namespace
+
+namespace {
+
+// With several option boxes ticked the last of them in the run's order chooses the
+// operation (and so the output), the same one the run's message names.
+TEST_F(CombineLayout, TheLastTickedOptionChoosesTheOperation)
+{
+    const QString a = make("a.pdf", {{200, 300, 'w'}, {210, 300, 'w'}});
+    const QString b = make("b.pdf", {{100, 300, 'w'}, {110, 300, 'w'}});
+    const QString side = make("side.pdf", {{100, 300, 'w'}});
+    const struct {
+        QStringList files;
+        combine_settings s;
+        const char* output;
+        std::vector<size> pages; // empty: not looked at
+    } cases[] = {
+        {{a, b}, {.odd_even = true, .place = true, .plx = 0.0, .ply = 0.0, .scale_factor = 100.0}, "a_Placed.pdf", {}},
+        {{a, b}, {.join_hor = true, .left_side = true}, "a_Join_Hor.pdf", {}},
+        {{a, side}, {.odd_even = true, .last_pdf = true, .right_side = true}, "a_Join_right.pdf", {}},
+        // each with the last, not interleaved
+        {{a, b}, {.odd_even = true, .last_pdf = true}, "a_Combined.pdf", {{200, 300}, {210, 300}, {100, 300}, {110, 300}}},
+        {{a, b}, {.last_insert = true, .after = "1", .last_replace = true, .replace_page = "1"}, "a_Replaced.pdf", {}},
+    };
+    for (const auto& c : cases) {
+        const auto r = pagetools::write_combine_operation(c.s, pdf_, c.files, {}, {}, {});
+        ASSERT_TRUE(r.ok) << c.output << ": " << r.error.toStdString();
+        EXPECT_EQ(r.output.toStdString(), path(c.output).toStdString());
+        if (!c.pages.empty())
+            EXPECT_EQ(sizes(r.output), c.pages) << c.output;
+        QFile::remove(r.output);
+    }
+}
+
+} // namespace

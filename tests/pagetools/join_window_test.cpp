@@ -50,6 +50,32 @@ TEST_F(JoinWindow, OpensSideBySideWithNoMarksAndTheOptionsHidden)
     EXPECT_EQ(answers.texts("open"), QStringList{"Select PDF files to be Joined"});
 }
 
+// The rows of the tab from top to bottom, the hidden option boxes each on a row of its
+// own between "Facing Pages" and the chosen-pages field.
+TEST_F(JoinWindow, ItsRowsStandFromTopToBottom)
+{
+    auto* w = open<pagetools::join>();
+    const std::vector<std::pair<const char*, int>> rows = {
+        {"hor_ver", 0},         {"jpages", ui::no_index},      {"Label21", ui::no_index},
+        {"Label22", ui::no_index}, {"facing", ui::no_index},   {"constant_start", ui::no_index},
+        {"constant_end", ui::no_index}, {"template_oe", ui::no_index}, {"template", ui::no_index},
+        {"mpages", ui::no_index}, {"Label26", ui::no_index},   {"g_x", ui::no_index},
+        {"fill_color_picker", ui::no_index}, {"pdf_file", ui::no_index}, {"action_button", ui::no_index},
+        {"Label11", ui::no_index}};
+    int bottom = 0;
+    for (const auto& [name, index] : rows) {
+        ui::control* c = w->find(name, index);
+        ASSERT_NE(c, nullptr) << name;
+        const QRect r(c->widget()->mapTo(w->frame(), QPoint(0, 0)), c->widget()->size());
+        EXPECT_GE(r.top(), bottom) << name << " stands below the row before it";
+        bottom = r.top() + r.height();
+    }
+    for (const char* beside : {"template_oe_f", "template_f", "cover"})
+        EXPECT_NE(w->find(beside), nullptr);
+    EXPECT_EQ(w->find("template_oe_f")->widget()->y(), w->find("template_oe")->widget()->y());
+    EXPECT_EQ(w->find("template_f")->widget()->y(), w->find("template")->widget()->y());
+}
+
 TEST_F(JoinWindow, OptionHandlersKeepTheChoicesConsistent)
 {
     auto* w = open<pagetools::join>();
@@ -106,6 +132,32 @@ TEST_F(JoinWindow, RunsFromTheWindowAndRefusesAPageTheFileLacks)
     ASSERT_EQ(answers.messages().size(), 2);
     EXPECT_EQ(answers.messages()[1], "Join pages: page 5 is named, but the file has 4 pages.");
     EXPECT_FALSE(QFile::exists(path("a_joined.pdf")));
+}
+
+// The summary follows a run whose last file joined (counting the files written); a run
+// whose last file failed ends on that file's message alone.
+TEST_F(JoinWindow, TellsTheSummaryOnlyWhenTheLastFileJoined)
+{
+    const QString four = make_pdf(path("four.pdf"), 4);
+    const QString two = make_pdf(path("two.pdf"), 2);
+    const QString failed = "Join pages: page 3 is named, but the file has 2 pages.";
+    const struct {
+        QStringList files;
+        QStringList messages;
+    } cases[] = {
+        {{four, four, two}, {failed}},
+        {{four, two, four}, {failed, "2 files joined"}},
+        {{two, four}, {failed, "Joined file four_joined.pdf created."}},
+    };
+    for (const auto& c : cases) {
+        auto* w = open<pagetools::join>();
+        w->jpages()->set_text("1,2;3,4");
+        const qsizetype told_before = answers.messages().size();
+        w->action_button_DropObject(c.files);
+        EXPECT_EQ(answers.messages().mid(told_before), c.messages) << c.files.join(' ').toStdString();
+        w->close();
+        flush();
+    }
 }
 
 // What the action button reads while a file is joined: "Reading PDF" as the run takes it

@@ -223,6 +223,10 @@ TEST_F(OpacityWindow, ADropFadesTheFilesAndSaysSo)
     EXPECT_EQ(w->action_button()->text(), "Set Page Opacity");
     EXPECT_EQ(w->pdf_file()->text(), "");
     EXPECT_FALSE(w->progress()->isVisible());
+    // A run whose last file failed ends on that failure, with no summary.
+    w->action_button_DropObject({a, make_broken(path("bad.pdf"))});
+    ASSERT_EQ(answers.messages().size(), 4);
+    EXPECT_TRUE(answers.messages()[3].startsWith("Unable to open bad.pdf"));
 }
 
 TEST_F(OpacityWindow, AnOpacityOutsideZeroToHundredIsRefusedByItsField)

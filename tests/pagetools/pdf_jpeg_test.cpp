@@ -348,8 +348,8 @@ TEST_F(PdfJpeg, PagesAFileCutShortHasLostAreToldAndNotWritten)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     // The renderer reads what is left by repairing the file: said first. The pages lost
     // are told together, and the file handed on is the last one written.
-    EXPECT_EQ(r.warnings, (QStringList{QString::fromStdString(engine::pdf_engine::repair_note("cut.pdf")),
-                                       "Pages 4-8 Error (5 of 8 pages)"}));
+    const QString repaired = QString::fromStdString(engine::pdf_engine::repair_note("cut.pdf"));
+    EXPECT_EQ(r.warnings, (QStringList{repaired, "Page 4 Error", "Page 5 Error", "Page 6 Error", "Page 7 Error", "Page 8 Error"}));
     EXPECT_EQ(files_in(own_jpeg_folder(cut)), (QStringList{"cut_1.jpg", "cut_2.jpg", "cut_3.jpg"}));
     EXPECT_EQ(r.output, own_jpeg_folder(cut) + "/cut_3.jpg");
 
@@ -365,35 +365,23 @@ TEST_F(PdfJpeg, PagesAFileCutShortHasLostAreToldAndNotWritten)
     EXPECT_FALSE(QFileInfo::exists(own_jpeg_folder(lost))) << "no empty folder is left";
 }
 
-TEST(PdfJpegFailures, AreToldInOneMessageByTheirRanges)
+TEST(PdfJpegFailures, AreToldOnePageAtATime)
 {
     struct row {
         std::vector<int> failed;
-        int chosen;
-        const char* cause;
-        const char* text;
+        QStringList messages;
     };
-    std::vector<int> all_but_first(2999);
-    std::iota(all_but_first.begin(), all_but_first.end(), 2);
-    std::vector<int> every_other;
-    for (int p = 2; p <= 100; p += 2)
-        every_other.push_back(p);
     const row rows[] = {
-        {{}, 5, "", ""},
-        {{4}, 10, "", "Page 4 Error"},
-        {{3}, 3, "the disk is full.", "Page 3 Error: the disk is full."},
-        {{4, 5}, 10, "", "Pages 4-5 Error"},
-        {{2, 7}, 10, "", "Pages 2 and 7 Error"},
-        {{2, 5, 6, 7}, 16, "", "Pages 2 and 5-7 Error (4 of 16 pages)"},
-        {{1, 3, 5, 7}, 9, "", "Pages 1, 3, 5 and 7 Error (4 of 9 pages)"},
-        {all_but_first, 3000, "the disk is full.", "Pages 2-3000 Error (2,999 of 3,000 pages): the disk is full."},
-        {every_other, 100, "", "Pages 2, 4, 6, 8 and 46 others Error (50 of 100 pages)"},
+        {{}, {}},
+        {{4}, {"Page 4 Error"}},
+        {{4, 5}, {"Page 4 Error", "Page 5 Error"}},
+        {{2, 7, 120}, {"Page 2 Error", "Page 7 Error", "Page 120 Error"}},
     };
     for (const row& r : rows)
-        EXPECT_EQ(failed_pages_message(r.failed, r.chosen, r.cause), r.text) << r.text;
+        EXPECT_EQ(failed_pages_messages(r.failed), r.messages) << r.messages.join('/').toStdString();
 }
 
-TEST_F(PdfJpeg, AFullDiskIsToldOnceAndOnlyTheWrittenFilesAreHandedOn)
+TEST_F(PdfJpeg, AFullDiskIsToldAndOnlyTheWrittenFilesAreHandedOn)
 {
     const QString input = brochure(40);
     const QString disk = path("disk");
@@ -452,15 +440,37 @@ TEST_F(PdfJpeg, AFullDiskIsToldOnceAndOnlyTheWrittenFilesAreHandedOn)
             const int written = parts[3].toInt();
             EXPECT_GT(written, 0);
             EXPECT_LT(written, 40);
-            // One message for all the pages that did not fit, with the reason.
-            EXPECT_TRUE(parts[2].startsWith("Pages ") && parts[2].endsWith(" of 40 pages): the disk is full."))
-                << parts[2].toStdString();
-            EXPECT_FALSE(parts[2].contains('/')) << "one message";
+            // One message for each page that did not fit.
+            const QStringList told = parts[2].split('/');
+            EXPECT_EQ(told.size(), 40 - written) << parts[2].toStdString();
+            for (const QString& t : told)
+                EXPECT_TRUE(t.startsWith("Page ") && t.endsWith(" Error")) << t.toStdString();
             EXPECT_EQ(parts[5], parts[4]) << "the file handed on is the last one written";
             EXPECT_EQ(parts[6], "exists");
         }
         EXPECT_EQ(parts[7], "no temporaries");
     }
+}
+
+TEST_F(PdfJpeg, TheBarRunsOverEveryPageAndTheCaptionTellsOnlyTheConversion)
+{
+    const QString input = brochure(6);
+    QStringList stages;
+    std::vector<std::pair<qint64, qint64>> bar;
+    toolkit::reporter report;
+    report.stage = [&](const QString& caption) { stages << caption; };
+    report.progress = [&](qint64 value, qint64 maximum, bool) { bar.emplace_back(value, maximum); };
+    pdf_jpeg_settings s;
+    s.jpeg_res = 20;
+    s.pg_no = "2,4";
+    s.folder_choice = jpeg_folder::current;
+    ASSERT_TRUE(write_page_jpegs(s, input, {}, report).ok);
+    EXPECT_EQ(stages, QStringList{"Converting Pages to JPEG"});
+    ASSERT_FALSE(bar.empty());
+    for (const auto& [value, maximum] : bar)
+        EXPECT_EQ(maximum, 6) << "the bar's end is the input's page count";
+    EXPECT_EQ(bar.front().first, 2) << "the first page the conversion comes to";
+    EXPECT_EQ(bar.back().first, 6) << "the bar ends at the last page";
 }
 
 TEST_F(PdfJpeg, ACancelledRunLeavesNoFile)
@@ -498,7 +508,9 @@ TEST_F(PdfJpeg, ACancelInTheWindowSaysSoResetsItAndLeavesNoEmptyFolder)
 
 TEST_F(PdfJpeg, TheWindowOpensWithItsDefaultsAndConvertsDroppedFiles)
 {
+    core::pdf_delimiters.clear();
     auto* w = open<pdf_jpeg>();
+    EXPECT_EQ(core::pdf_delimiters, "</> \n\r") << "the program's PDF reading delimiters";
     EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
     EXPECT_EQ(w->frame()->windowTitle(), "PDF TO JPEG");
     EXPECT_EQ(w->jpeg_res()->text(), "200");
@@ -523,7 +535,7 @@ TEST_F(PdfJpeg, TheWindowOpensWithItsDefaultsAndConvertsDroppedFiles)
 
     // Two good inputs: one message, after the last.
     w->action_button_DropObject({a, b});
-    EXPECT_EQ(answers.messages().mid(1), QStringList{"2 PDFs converted to JPEGS in " + QDir::toNativeSeparators(QFileInfo(a).absolutePath())});
+    EXPECT_EQ(answers.messages().mid(1), QStringList{"PDF converted to JPEGS"});
 
     // "Select Folder": the dialog first; a cancel converts nothing and says nothing.
     w->folder_choice(2)->set_value(true);
@@ -546,7 +558,7 @@ TEST_F(PdfJpeg, TheStepIsRecordedAndReplayedWithItsOutputsHandedOn)
         w->jpeg_res()->set_text("30");
         answers.open_answers.push_back({a});
         w->action_button()->push();
-        EXPECT_EQ(answers.messages(), QStringList{"PDF converted to JPEGS in " + QDir::toNativeSeparators(path("JPEGS from a"))});
+        EXPECT_EQ(answers.messages(), QStringList{"PDF converted to JPEGS"});
         EXPECT_EQ(core::input_files, QStringList{path("JPEGS from a/a_2.jpg")});
         w->close();
         flush();
@@ -584,7 +596,7 @@ TEST_F(PdfJpeg, TheStepIsRecordedAndReplayedWithItsOutputsHandedOn)
     EXPECT_EQ(pdf_jpeg_record(s).line(toolkit::line_end::bar), "pg_no~1|jpeg_res~300|cspace~0|folder_choice~2|");
 }
 
-TEST_F(PdfJpeg, FailedPagesAreOneMessageByHandAndTheReplayHandsOnTheLastWrittenFile)
+TEST_F(PdfJpeg, FailedPagesAreToldByHandAndInTheReplayWhichHandsOnTheLastWrittenFile)
 {
     const QString cut = path("cut.pdf");
     {
@@ -597,9 +609,8 @@ TEST_F(PdfJpeg, FailedPagesAreOneMessageByHandAndTheReplayHandsOnTheLastWrittenF
         auto* w = open<pdf_jpeg>();
         w->jpeg_res()->set_text("36");
         w->action_button_DropObject({cut});
-        EXPECT_EQ(answers.messages(),
-                  (QStringList{repaired, "Pages 4-8 Error (5 of 8 pages)",
-                               "PDF converted to JPEGS in " + QDir::toNativeSeparators(own_jpeg_folder(cut))}));
+        EXPECT_EQ(answers.messages(), (QStringList{repaired, "Page 4 Error", "Page 5 Error", "Page 6 Error",
+                                                   "Page 7 Error", "Page 8 Error", "PDF converted to JPEGS"}));
         w->close();
         flush();
     }
@@ -614,7 +625,7 @@ TEST_F(PdfJpeg, FailedPagesAreOneMessageByHandAndTheReplayHandsOnTheLastWrittenF
     QStringList told;
     for (const toolkit::step_warning& warning : toolkit::step_warnings())
         told << warning.text;
-    EXPECT_EQ(told, (QStringList{repaired, "Pages 4-8 Error (5 of 8 pages)"}));
+    EXPECT_EQ(told, (QStringList{repaired, "Page 4 Error", "Page 5 Error", "Page 6 Error", "Page 7 Error", "Page 8 Error"}));
     toolkit::step_warnings().clear();
 }
 

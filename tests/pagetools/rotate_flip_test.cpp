@@ -234,11 +234,26 @@ TEST_F(RotateWindow, ABrokenFileIsReportedAndNotCounted)
 {
     const QString bad = make_broken(path("bad.pdf"));
     const QString good = make_pdf(path("good.pdf"), 1);
-    auto* w = open<pagetools::rotate>();
-    w->action_button_DropObject({good, bad});
-    ASSERT_EQ(answers.messages().size(), 2);
-    EXPECT_TRUE(answers.messages()[0].startsWith("Unable to open bad.pdf"));
-    EXPECT_EQ(answers.messages()[1], "Rotated good_rotated.pdf file created.");
+    // The summary follows a run whose last file was written, counting the files written;
+    // a run whose last file failed ends on that failure alone.
+    const struct {
+        QStringList files;
+        QStringList after_failure;
+    } cases[] = {
+        {{bad, good}, {"Rotated good_rotated.pdf file created."}},
+        {{good, bad}, {}},
+    };
+    for (const auto& c : cases) {
+        auto* w = open<pagetools::rotate>();
+        const qsizetype before = answers.messages().size();
+        w->action_button_DropObject(c.files);
+        const QStringList told = answers.messages().mid(before);
+        ASSERT_EQ(told.size(), 1 + c.after_failure.size()) << told.join(" | ").toStdString();
+        EXPECT_TRUE(told[0].startsWith("Unable to open bad.pdf"));
+        EXPECT_EQ(told.mid(1), c.after_failure);
+        w->close();
+        flush();
+    }
 }
 
 TEST_F(RotateWindow, ReplaysItsStepAndHandsTheOutputsOn)

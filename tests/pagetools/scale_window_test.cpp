@@ -32,7 +32,8 @@ TEST_F(ScaleWindow, OpensInValueModeWithASoundLayout)
     auto* w = open<scale>();
     EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
     EXPECT_EQ(w->frame()->windowTitle(), "Scale Pages");
-    EXPECT_FALSE(w->push_button("script_button")->isVisible()) << "only a replay presses it";
+    EXPECT_TRUE(w->push_button("script_button")->isVisible());
+    EXPECT_EQ(w->push_button("script_button")->text(), "SCRIPT");
     EXPECT_TRUE(w->values()->value());
     EXPECT_FALSE(w->Percentage()->value());
     EXPECT_FALSE(w->p_width()->isVisible());
@@ -116,6 +117,23 @@ TEST_F(ScaleWindow, ARunWritesTheSizeAskedAndTellsOnce)
     EXPECT_NEAR(sizes[0].width, 297.64, 0.02);
     EXPECT_EQ(w->action_button()->text(), "Scale Pages");
     EXPECT_FALSE(w->progress()->isVisible());
+}
+
+// SCRIPT pressed by hand: nothing with no input files; with the files of an earlier run it
+// scales them again and closes the window.
+TEST_F(ScaleWindow, ScriptPressedByHandRunsOnTheInputFilesAndCloses)
+{
+    split_test::make_quarters_pdf(path("a.pdf"), {{595.28, 841.89}});
+    QPointer<scale> w = open<scale>();
+    w->s_width()->set_text("105");
+    core::input_files.clear();
+    w->push_button("script_button")->push();
+    EXPECT_FALSE(w->is_closed());
+    EXPECT_TRUE(answers.messages().isEmpty());
+    core::input_files = {path("a.pdf")};
+    w->push_button("script_button")->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Scaled a_scaled.pdf file created."});
+    EXPECT_TRUE(w.isNull() || w->is_closed());
 }
 
 TEST_F(ScaleWindow, NoSizeToScaleToIsRefusedAndWritesNothing)

@@ -236,6 +236,23 @@ TEST_F(ListPdf, ThreeJobsAreCostedAndListed)
         EXPECT_FALSE(message.startsWith("WARNING")) << message.toStdString();
 }
 
+// After an intake the current row is the list's last row (the summary's last line), so
+// "-", "^" and "v" pressed at once touch no job; opening sets the reader's delimiters.
+TEST_F(ListPdf, AnIntakeLeavesTheListsLastRowCurrent)
+{
+    core::pdf_delimiters.clear();
+    list_pdf* w = with_jobs();
+    EXPECT_EQ(core::pdf_delimiters, QString("</> \n\r"));
+    EXPECT_EQ(w->job_row, w->file_list()->row_count() - 1);
+    const QStringList names = {"Job 1_NT_P_2_a.pdf", "Job 2_NT_P_1_b.pdf", "Job 3_CLR_W_1_c.pdf"};
+    w->PushButton1_Action();
+    w->PushButton2_Action();
+    w->PushButton3_Action();
+    EXPECT_EQ(w->job_rows().size(), 3u);
+    EXPECT_EQ(column(w->file_list(), 1).mid(0, 3), names);
+    EXPECT_EQ(w->total("total_pdfs")->text(), "3");
+}
+
 // A job file whose pages could be counted only by repairing it is listed with the pages the
 // repair found, and the user is told that its count, and so its price, may be short. Damage
 // the count does not reach (a content stream's offset) leaves the count whole, and untold.

@@ -308,3 +308,28 @@ INSTANTIATE_TEST_SUITE_P(
         // The field's own code still works on the value that follows it.
         data_code_case{"field_code", "Text", "Big~Value", "x ~$fs20~[Name]", "x Big~Value", 2}),
     [](const ::testing::TestParamInfo<data_code_case>& info) { return std::string(info.param.name); });
+
+TEST_F(TextWriters, OnlyALineOfBlanksCountsAsBlankForTheBlockAlignment)
+{
+    // Bottom-aligned with blank lines skipped: a line holding a tab is text, so the block
+    // has three lines and its last one stands on the anchor, level with the reference.
+    const auto w = draw({row({"Text", "10", "100", "LB", "0", "", "14,2", "X|\t|B", "DejaVu Sans", "12", black, ""}),
+                         row({"Text", "200", "100", "L", "0", "", "", "R", "DejaVu Sans", "12", black, ""})});
+    const word_box* b = find(w, "B");
+    const word_box* r = find(w, "R");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(b->bottom, r->bottom, 1);
+}
+
+TEST_F(TextWriters, CircleCharactersTakeTheFontTheLineInlineCodesEndOn)
+{
+    draw({row({"Text Circle", "150", "100", "", "0", "60", "C,0", "~$fs20~AB", "DejaVu Sans", "10", black, ""})});
+    const QRegularExpression size(R"re(([\d.]+) Tf)re");
+    QStringList sizes;
+    for (auto it = size.globalMatch(QString::fromStdString(page_content(out))); it.hasNext();)
+        sizes << it.next().captured(1);
+    ASSERT_FALSE(sizes.isEmpty());
+    for (const QString& s : sizes)
+        EXPECT_EQ(s, "20") << sizes.join(' ').toStdString();
+}

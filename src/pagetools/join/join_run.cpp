@@ -13,7 +13,9 @@ void join::do_action()
         },
         [](int files, const QString& output) {
         return files == 1 ? joined_message(output) : QString::number(files) + " files joined";
-    });
+        },
+        // A run whose last file failed ends on that file's message, with no summary.
+        {.summary_needs_last_file = true});
 }
 
 } // namespace pagetools

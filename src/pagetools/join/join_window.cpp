@@ -26,11 +26,11 @@ const std::vector<ui::control_record>& join::layout()
         help_row(),
         copyright_row(),
         record(kind::tab_panel, tab, 50, 29, 800, 525).items({"JOIN PAGES"}),
-        record(kind::bevel_button, "action_button", 252, 420, 396, 78).caption("Join Pages").no_focus().inside(tab),
-        record(kind::progress_bar, "progress", 263, 473, 374, 20).range(0, 100, 0).inside("action_button"),
-        record(kind::text_field, "pdf_file", 349, 388, 297, 22).disabled().inside(tab),
-        record(kind::label, "Label1", 240, 388, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
-        drop_note_row(252, 501, tab),
+        record(kind::bevel_button, "action_button", 252, 440, 396, 78).caption("Join Pages").no_focus().inside(tab),
+        record(kind::progress_bar, "progress", 263, 493, 374, 20).range(0, 100, 0).inside("action_button"),
+        record(kind::text_field, "pdf_file", 349, 412, 297, 22).disabled().inside(tab),
+        record(kind::label, "Label1", 240, 412, 100, 20).caption("PDF Filename").align(align::right).inside(tab),
+        drop_note_row(252, 521, tab),
         record(kind::text_field, "jpages", 252, 100, 250, 22).inside(tab),
         record(kind::label, "Label20", 140, 100, 105, 20).caption("Join pages").align(align::right).inside(tab),
         record(kind::radio_button, "hor_ver", 330, 66, 110, 20).member(0).caption("Horizontal").selected(1).inside(tab),
@@ -42,8 +42,8 @@ const std::vector<ui::control_record>& join::layout()
             .align(align::centre)
             .form_font(10)
             .inside(tab),
-        record(kind::text_field, "g_x", 252, 300, 60, 22).caption("0").align(align::right).inside(tab),
-        record(kind::label, "Label23", 140, 300, 105, 20).caption("Gutter X,Y").align(align::right).inside(tab),
+        record(kind::text_field, "g_x", 252, 344, 60, 22).caption("0").align(align::right).inside(tab),
+        record(kind::label, "Label23", 140, 344, 105, 20).caption("Gutter X,Y").align(align::right).inside(tab),
         record(kind::check_box, "constant_start", 252, 210, 300, 20)
             .caption("Join last page before each page")
             .hidden()
@@ -56,16 +56,16 @@ const std::vector<ui::control_record>& join::layout()
         record(kind::check_box, "cover", 390, 188, 140, 20).caption("Cover included").inside(tab),
         record(kind::check_box, "right_left", 640, 100, 130, 20).caption("Right && Left").inside(tab),
         record(kind::check_box, "left_right", 510, 100, 125, 20).caption("Left && Right").inside(tab),
-        record(kind::text_field, "bleed", 480, 300, 60, 22).caption("0").align(align::right).inside(tab),
-        record(kind::label, "Label27", 430, 300, 45, 20).caption("Bleed").align(align::right).inside(tab),
-        record(kind::label, "unit_label", 316, 300, 30, 20).member(0).caption("mm").inside(tab),
-        record(kind::label, "unit_label", 544, 300, 30, 20).member(1).caption("mm").inside(tab),
-        record(kind::text_field, "bleed_len", 670, 300, 60, 22).caption("0").align(align::right).inside(tab),
-        record(kind::label, "Label28", 575, 300, 90, 20).caption("Mark Length").align(align::right).inside(tab),
-        record(kind::label, "unit_label", 734, 300, 30, 20).member(2).caption("mm").inside(tab),
-        record(kind::popup_menu, "stroke_color_picker", 560, 340, 130, 22).inside(tab),
-        record(kind::label, "Label29", 440, 340, 115, 20).caption("Cut Mark Color").align(align::right).inside(tab),
-        record(kind::text_field, "stroke_col", 700, 340, 100, 22).caption("0 0 0 1").hidden().inside(tab),
+        record(kind::text_field, "bleed", 480, 344, 60, 22).caption("0").align(align::right).inside(tab),
+        record(kind::label, "Label27", 430, 344, 45, 20).caption("Bleed").align(align::right).inside(tab),
+        record(kind::label, "unit_label", 316, 344, 30, 20).member(0).caption("mm").inside(tab),
+        record(kind::label, "unit_label", 544, 344, 30, 20).member(1).caption("mm").inside(tab),
+        record(kind::text_field, "bleed_len", 670, 344, 60, 22).caption("0").align(align::right).inside(tab),
+        record(kind::label, "Label28", 575, 344, 90, 20).caption("Mark Length").align(align::right).inside(tab),
+        record(kind::label, "unit_label", 734, 344, 30, 20).member(2).caption("mm").inside(tab),
+        record(kind::popup_menu, "stroke_color_picker", 560, 378, 130, 22).inside(tab),
+        record(kind::label, "Label29", 440, 378, 115, 20).caption("Cut Mark Color").align(align::right).inside(tab),
+        record(kind::text_field, "stroke_col", 700, 378, 100, 22).caption("0 0 0 1").hidden().inside(tab),
         record(kind::label, "Label22", 60, 156, 780, 20)
             .caption("You can specifiy rotation of 90,180 or 270 for a page. e.g. To rotate page 3 by 90, "
                      "specifying the page as 3R90")
@@ -73,28 +73,28 @@ const std::vector<ui::control_record>& join::layout()
             .form_font(10)
             .inside(tab),
         record(kind::radio_button, "hor_ver", 570, 66, 90, 20).member(2).caption("Merge").hidden().inside(tab),
-        record(kind::label, "Label26", 252, 276, 250, 20).caption("or 1,5-10,20").hidden().form_font(10).inside(tab),
-        record(kind::label, "Label25", 510, 254, 250, 20)
+        record(kind::label, "Label26", 252, 320, 250, 20).caption("or 1,5-10,20").hidden().form_font(10).inside(tab),
+        record(kind::label, "Label25", 510, 298, 250, 20)
             .caption("e.g. blank for all pages or Odd or Even")
             .hidden()
             .form_font(10)
             .inside(tab),
-        record(kind::text_field, "mpages", 252, 254, 250, 22).hidden().inside(tab),
-        record(kind::label, "Label24", 140, 254, 105, 20).caption("to pages").hidden().align(align::right).inside(tab),
-        record(kind::check_box, "template_f", 600, 232, 130, 20).caption("as foreground").hidden().inside(tab),
-        record(kind::check_box, "template", 252, 232, 340, 20)
+        record(kind::text_field, "mpages", 252, 298, 250, 22).hidden().inside(tab),
+        record(kind::label, "Label24", 140, 298, 105, 20).caption("to pages").hidden().align(align::right).inside(tab),
+        record(kind::check_box, "template_f", 600, 276, 130, 20).caption("as foreground").hidden().inside(tab),
+        record(kind::check_box, "template", 252, 276, 340, 20)
             .caption("Merge last page as background")
             .hidden()
             .inside(tab),
-        record(kind::check_box, "template_oe_f", 600, 210, 130, 20).caption("as foreground").hidden().inside(tab),
-        record(kind::check_box, "template_oe", 252, 210, 340, 20)
+        record(kind::check_box, "template_oe_f", 600, 254, 130, 20).caption("as foreground").hidden().inside(tab),
+        record(kind::check_box, "template_oe", 252, 254, 340, 20)
             .caption("Merge last two pages as background (Odd / Even)")
             .hidden()
             .inside(tab),
-        record(kind::popup_menu, "fill_color_picker", 252, 340, 130, 22).inside(tab),
-        record(kind::label, "Label30", 140, 340, 105, 20).caption("Fill Color").align(align::right).inside(tab),
-        record(kind::text_field, "fill_col", 390, 340, 40, 22).caption("0 0 0 1").hidden().inside(tab),
-        record(kind::text_field, "g_y", 350, 300, 60, 22).caption("0").align(align::right).inside(tab),
+        record(kind::popup_menu, "fill_color_picker", 252, 378, 130, 22).inside(tab),
+        record(kind::label, "Label30", 140, 378, 105, 20).caption("Fill Color").align(align::right).inside(tab),
+        record(kind::text_field, "fill_col", 390, 378, 40, 22).caption("0 0 0 1").hidden().inside(tab),
+        record(kind::text_field, "g_y", 350, 344, 60, 22).caption("0").align(align::right).inside(tab),
         timer_row(),
         record(kind::push_button, "script_button", 39, 8, 80, 20).caption("OK").hidden(),
     };

@@ -14,7 +14,9 @@ void opacity::do_action()
         [](int files, const QString& output) {
         return files == 1 ? output + " file with opacity created."
                           : QString::number(files) + " files with opacity created.";
-    });
+        },
+        // A run whose last file failed ends on that file's message, with no summary.
+        {.summary_needs_last_file = true});
 }
 
 } // namespace pagetools

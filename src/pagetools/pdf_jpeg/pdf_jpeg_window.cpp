@@ -76,6 +76,7 @@ void pdf_jpeg::wire()
 void pdf_jpeg::open_tool()
 {
     page_tool_window::open_tool();
+    core::pdf_delimiters = core::pdf_delimiter_text();
     pg_no()->set_text("");
     folder_choice(1)->set_value(true);
     fc = 1;
@@ -94,15 +95,6 @@ pdf_jpeg_settings pdf_jpeg::settings() const
     return s;
 }
 
-QString jpeg_summary(int files, const QStringList& folders)
-{
-    const QString converted = files == 1 ? QStringLiteral("PDF converted to JPEGS")
-                                         : QString::number(files) + QStringLiteral(" PDFs converted to JPEGS");
-    if (folders.size() == 1)
-        return converted + QStringLiteral(" in ") + QDir::toNativeSeparators(folders.first());
-    return converted + QStringLiteral(", each in the folder \"JPEGS from\" and its name beside it");
-}
-
 void pdf_jpeg::do_action()
 {
     if (fc == 2) {
@@ -115,17 +107,14 @@ void pdf_jpeg::do_action()
             return;
     }
     const pdf_jpeg_settings s = settings();
-    QStringList folders; // where the JPEGs went, once each
     bool aborted = false;
     run_files(
-        [this, s, &folders, &aborted](const toolkit::reporter& report, const QStringList&) {
+        [this, s, &aborted](const toolkit::reporter& report, const QStringList&) {
         toolkit::write_result r = write_page_jpegs(s, pdf_in, nf, report);
-        if (r.ok && !r.output.isEmpty() && !folders.contains(QFileInfo(r.output).absolutePath()))
-            folders << QFileInfo(r.output).absolutePath();
         aborted = r.cancelled;
         return r;
         },
-        [&folders](int files, const QString&) { return jpeg_summary(files, folders); },
+        [](int, const QString&) { return QStringLiteral("PDF converted to JPEGS"); },
         {.summary_needs_last_file = true, .tell_empty_errors = false});
     if (aborted) {
         // Stopped by the user: the window is ready for the next run, and says why not

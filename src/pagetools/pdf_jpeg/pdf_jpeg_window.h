@@ -7,10 +7,6 @@
 
 namespace pagetools {
 
-/// The message after a run: "PDF converted to JPEGS" (or the count of PDFs) and the
-/// folder the JPEGs are in, or, when each PDF has its own, where those are.
-QString jpeg_summary(int files, const QStringList& folders);
-
 class pdf_jpeg : public page_tool_window {
 public:
     pdf_jpeg();

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 #include <atomic>
@@ -74,45 +73,12 @@ void remove_all(const std::vector<std::filesystem::path>& files)
 
 } // namespace
 
-QString failed_pages_message(const std::vector<int>& failed, int chosen, const QString& cause)
+QStringList failed_pages_messages(const std::vector<int>& failed)
 {
-    if (failed.empty())
-        return {};
-    // Runs of consecutive pages; a long list names the first few and counts the rest.
-    constexpr std::size_t named_runs = 4;
-    QStringList runs;
-    std::size_t pages_named = 0;
-    for (std::size_t i = 0; i < failed.size() && runs.size() < static_cast<qsizetype>(named_runs);) {
-        std::size_t j = i;
-        while (j + 1 < failed.size() && failed[j + 1] == failed[j] + 1)
-            ++j;
-        runs << (j == i ? QString::number(failed[i])
-                        : QString::number(failed[i]) + QStringLiteral("-") + QString::number(failed[j]));
-        pages_named = j + 1;
-        i = j + 1;
-    }
-    const QLocale english(QLocale::English);
-    QString text;
-    if (failed.size() == 1) {
-        text = QStringLiteral("Page ") + runs.first();
-    } else {
-        const std::size_t others = failed.size() - pages_named;
-        if (others > 0)
-            text = runs.join(QStringLiteral(", ")) + QStringLiteral(" and ") + english.toString(qulonglong(others)) +
-                   QStringLiteral(" others");
-        else if (runs.size() == 1)
-            text = runs.first();
-        else
-            text = runs.mid(0, runs.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + runs.last();
-        text = QStringLiteral("Pages ") + text;
-    }
-    text += QStringLiteral(" Error");
-    if (failed.size() > 3)
-        text += QStringLiteral(" (") + english.toString(qulonglong(failed.size())) + QStringLiteral(" of ") +
-                english.toString(chosen) + QStringLiteral(" pages)");
-    if (!cause.isEmpty())
-        text += QStringLiteral(": ") + cause;
-    return text;
+    QStringList messages;
+    for (const int page : failed)
+        messages << QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" Error");
+    return messages;
 }
 
 QString jpeg_stem(const QString& input)
@@ -146,7 +112,6 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         return failed({}, QStringLiteral("Choose the colour space of the JPEG files."));
 
     // The input: its page count and sizes, from a reader that is closed again at once.
-    report.show_stage(QStringLiteral("Reading ") + file_name(input));
     engine::page_renderer reader;
     if (!QFileInfo(input).isFile())
         return failed(
@@ -248,8 +213,13 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         temporaries.push_back(temporary);
     }
 
+    // The bar runs over every page of the input, those left out of the choice too: it
+    // shows the page the conversion has come to.
+    const auto page_reached = [&](std::size_t rendered) {
+        return static_cast<qint64>(rendered < pages.size() ? pages[rendered] : count);
+    };
     report.show_stage(QStringLiteral("Converting Pages to JPEG"));
-    report.show_progress(0, static_cast<qint64>(pages.size()));
+    report.show_progress(page_reached(0), count);
     const int cores = engine::usable_cores();
     const int workers = engine::jpeg_workers(largest, std::min(cores, 64), worker_memory_budget);
     std::atomic<std::size_t> done{0};
@@ -261,7 +231,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     });
     // This thread shows the progress and takes the user's cancel while the workers render.
     while (rendering.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
-        report.show_progress(static_cast<qint64>(done.load()), static_cast<qint64>(pages.size()));
+        report.show_progress(page_reached(done.load()), count);
         if (!stop && report.cancelled())
             stop = true;
     }
@@ -269,7 +239,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (damaged.contains(pages[i]))
             results[i].ok = false;
-    report.show_progress(static_cast<qint64>(done.load()), static_cast<qint64>(pages.size()));
+    report.show_progress(page_reached(done.load()), count);
     if (stop) {
         remove_all(temporaries);
         drop_work();
@@ -286,8 +256,9 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
         repaired = QString::fromStdString(engine::pdf_engine::repair_note(file_name(input).toStdString()));
     if (!repaired.isEmpty())
         result.warnings << repaired;
-    // The pages that failed are told together, in one message, with the system's reason
-    // when it refused a write (a full disk); only the files written are handed on.
+    // Each page that failed is told, in page order; when none was written the input is
+    // refused with the system's reason for a refused write (a full disk). Only the files
+    // written are handed on.
     std::vector<int> failed;
     QString cause;
     int last_written = -1;
@@ -309,8 +280,7 @@ toolkit::write_result write_page_jpegs(const pdf_jpeg_settings& s, const QString
                        (cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + cause);
         return result;
     }
-    if (!failed.empty())
-        result.warnings << failed_pages_message(failed, static_cast<int>(pages.size()), cause);
+    result.warnings << failed_pages_messages(failed);
     result.output = QDir(folder).filePath(jpeg_name(input, last_written, count));
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (!results[i].ok)

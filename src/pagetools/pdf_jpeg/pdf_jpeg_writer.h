@@ -23,11 +23,9 @@ QString own_jpeg_folder(const QString& input);
 /// "<stem>_<page>.jpg", the page padded with zeros to the digits of `page_count`.
 QString jpeg_name(const QString& input, int page, int page_count);
 
-/// The one message that tells the pages that could not be converted (in ascending order)
-/// of the `chosen` pages: "Page 4 Error" for one, their ranges for several ("Pages 4-8
-/// Error"), the first few ranges and a count past a few, and the cause when it is known
-/// ("Page 3 Error: the disk is full.").
-QString failed_pages_message(const std::vector<int>& failed, int chosen, const QString& cause = {});
+/// The messages for the pages that could not be converted, one a page in the order given:
+/// "Page 4 Error".
+QStringList failed_pages_messages(const std::vector<int>& failed);
 
 /// Renders the pages of `input` that the settings choose. `chosen_folder` is the folder
 /// of the "Select Folder" choice. The result's output is the JPEG of the last page

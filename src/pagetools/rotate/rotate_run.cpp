@@ -15,7 +15,9 @@ void rotate::do_action()
         const QString verb = flipping() ? "Flipped" : "Rotated";
         return files == 1 ? verb + " " + output + " file created."
                           : QString::number(files) + " " + verb + " files created.";
-    });
+        },
+        // A run whose last file failed ends on that file's message, with no summary.
+        {.summary_needs_last_file = true});
 }
 
 } // namespace pagetools

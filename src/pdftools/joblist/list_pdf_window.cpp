@@ -171,6 +171,7 @@ void list_pdf::wire()
 void list_pdf::Event_Open()
 {
     label("copyright_label")->set_text(core::copyright_text);
+    core::pdf_delimiters = core::pdf_delimiter_text();
     loading_ = true;
     rate_box()->delete_all_rows();
     for (const rate_row& r : rates_) {
@@ -207,7 +208,9 @@ void list_pdf::add_files(const QStringList& files)
         QCoreApplication::processEvents();
     }
     do_calc();
-    job_row = static_cast<int>(jobs_.size()) - 1;
+    // The current row is the list's last row, the summary's last line (a line no removal
+    // or move acts on), so that "-" right after an intake removes no job.
+    job_row = file_list()->row_count() - 1;
     if (!unread.isEmpty())
         ui::message((unread.size() == 1 ? QString("This file could not be read as a PDF and was not listed: ")
                                         : QString("These files could not be read as PDFs and were not listed: ")) +
