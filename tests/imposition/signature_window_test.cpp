@@ -8,11 +8,13 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "dialogs/help_window.h"
+#include "imposition/signature/signature_templates.h"
 #include "imposition/signature/signature_window.h"
 #include "start/tool_grid.h"
 #include "toolkit/tool_registry.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 using imposition::signature;
@@ -89,6 +91,12 @@ TEST_F(signature_window_test, is_laid_out_as_its_table_and_opens_in_its_start_st
     EXPECT_TRUE(w->field("sides")->isReadOnly());
     EXPECT_FALSE(w->custom()->isVisible());
     EXPECT_TRUE(w->push_button("join_button")->isVisible());
+    // The hidden "template" area holds the library text, line for line.
+    const QStringList library = imposition::signature_library_text().split("\r\n", Qt::SkipEmptyParts);
+    const auto* library_area = w->find<ui::text_area>("template");
+    ASSERT_NE(library_area, nullptr);
+    EXPECT_EQ(library_area->text().split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts), library);
+    EXPECT_EQ(library.size(), 114);
     EXPECT_TRUE(w->push_button("script_button")->isVisible());
     EXPECT_EQ(w->push_button("script_button")->text(), "SCRIPT");
     EXPECT_FALSE(w->push_button("load_from")->isEnabled());
