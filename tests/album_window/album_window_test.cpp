@@ -10,6 +10,7 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "dialogs/help_texts.h"
+#include "dialogs/help_window.h"
 #include "dialogs/input_dialogs.h"
 #include "toolkit/tool_registry.h"
 #include "engine/photo_fixtures.h"
@@ -20,6 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <fstream>
 
@@ -710,7 +714,25 @@ TEST_F(album_window_test, a_replayed_step_runs_to_its_end_and_then_closes)
     EXPECT_TRUE(answers.calls().empty()) << answers.messages().join('|').toStdString();
 }
 
-TEST_F(album_window_test, is_registered_and_its_help_names_its_own_controls)
+TEST_F(album_window_test, escape_presses_save_template)
+{
+    // "Save / Replace Template" is the cancel button: Escape typed in a field presses it,
+    // which asks for the template's name.
+    QStringList told;
+    for (const bool jpeg : {false, true}) {
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        w->frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
+        w->text_field("sh_wd")->setFocus();
+        QTest::keyClick(w->text_field("sh_wd"), Qt::Key_Escape);
+        told << "Please enter name of template to be added/updated.";
+        EXPECT_EQ(answers.messages(), told) << (jpeg ? "jpeg_pdf" : "image_pdf");
+        w->close();
+        flush();
+    }
+}
+
+TEST_F(album_window_test, is_registered_and_its_help_does_nothing)
 {
     toolkit::clear_tools();
     album_ui::register_album_tools();
@@ -722,21 +744,22 @@ TEST_F(album_window_test, is_registered_and_its_help_names_its_own_controls)
     EXPECT_NE(dynamic_cast<image_pdf*>(opened), nullptr);
     toolkit::clear_tools();
 
+    // HELP does nothing: the album windows have no help window (one that showed would be
+    // closed again here, and named).
     for (const bool jpeg : {false, true}) {
         album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
-        const dialogs::help_entry* help = dialogs::help_for_tool(jpeg ? "jpeg_pdf" : "image_pdf");
-        ASSERT_NE(help, nullptr);
         QStringList shown;
-        for (ui::control* c : w->controls())
-            if (auto* b = dynamic_cast<QAbstractButton*>(c->widget()))
-                shown << b->text();
-            else if (auto* l = dynamic_cast<QLabel*>(c->widget()))
-                shown << l->text();
-        static const QRegularExpression quoted("\"([^\"]+)\"");
-        for (auto it = quoted.globalMatch(help->text); it.hasNext();) {
-            const QString name = it.next().captured(1);
-            EXPECT_TRUE(shown.contains(name)) << help->name.toStdString() << " names " << name.toStdString();
-        }
+        QTimer::singleShot(0, [&shown] {
+            for (const dialogs::help_entry& entry : dialogs::help_catalogue())
+                if (dialogs::help_window* help = dialogs::open_help_window(entry.name)) {
+                    shown << entry.name;
+                    help->close();
+                }
+        });
+        w->push_button("help_button")->push();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, QStringList{}) << (jpeg ? "jpeg_pdf" : "image_pdf");
+        EXPECT_TRUE(answers.calls().empty());
     }
 }
 
