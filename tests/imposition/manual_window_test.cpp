@@ -465,8 +465,11 @@ TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_o
     w->field("every")->set_text("6");
     w->popup("PopupMenu1")->set_list_index(2);
     EXPECT_EQ(answers.messages().last(), "The pages per booklet must be a multiple of 4.");
+    EXPECT_EQ(w->popup("PopupMenu1")->text(), "Center Pin") << "a refused command leaves the menu on it";
     w->popup("PopupMenu1")->set_list_index(1);
     EXPECT_EQ(answers.messages().last(), "Please enter rows x columns");
+    EXPECT_EQ(w->popup("PopupMenu1")->text(), "Cut Stack");
+    w->popup("PopupMenu1")->set_list_index(0);
     w->field("every")->set_text("9");
     w->push_button("PushButton4")->push();
     EXPECT_EQ(answers.messages().last(), "The repeat count is larger than the number of rows.");

@@ -668,10 +668,12 @@ void manual::PopupMenu1_Change()
         return;
     const QString every = field("every")->text();
     const QString refused = choice == 1 ? model_.cut_stack(every) : model_.centre_pin(every);
-    if (!refused.isEmpty())
+    if (!refused.isEmpty()) {
+        // A refused command leaves the menu on it.
         ui::message(refused);
-    else
-        show_rows();
+        return;
+    }
+    show_rows();
     popup("PopupMenu1")->set_list_index(0);
 }
 
