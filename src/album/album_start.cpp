@@ -13,13 +13,13 @@ QString check_start(const start_state& s)
         return QStringLiteral("An album job is running. Please wait until it ends or cancel it.");
     if (s.image_rows < 1)
         return QStringLiteral("Please select IMAGES to convert");
-    if (s.trans && !s.substrates.contains(QStringLiteral("Transparent")))
+    if (s.trans && !s.substrates.contains(QStringLiteral("Transparent"), Qt::CaseInsensitive))
         return QStringLiteral("Transparent substrate missing.");
     if (s.trans && s.first_split != QLatin1String("1"))
         return QStringLiteral("Transparent Sheet must be of single page width.");
     if (s.duplex && s.separate_substrate)
         for (int i = s.trans ? 2 : 1; i < s.page_substrates.size(); i += 2)
-            if (s.page_substrates[i - 1] != s.page_substrates[i])
+            if (s.page_substrates[i - 1].compare(s.page_substrates[i], Qt::CaseInsensitive) != 0)
                 return QStringLiteral("Two sides have different substrates.");
     if (s.sh_wd.isEmpty() != s.sh_ht.isEmpty())
         return QStringLiteral("Invalid Sheet Size");
@@ -85,10 +85,19 @@ void make_groups(album_job& job, const QList<page_row>& rows, const QStringList&
     }
     for (const auto& row : rows) {
         int entry = 0;
-        if (job.separate_substrate && paper.contains(row.substrate))
-            entry = static_cast<int>(paper.indexOf(row.substrate));
-        else if (job.separate_lamination && lamination.contains(row.lamination))
-            entry = static_cast<int>(lamination.indexOf(row.lamination));
+        // Names match whatever their letter case.
+        const auto index = [](const QStringList& names, const QString& name) {
+            for (qsizetype i = 0; i < names.size(); ++i)
+                if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        const int s = job.separate_substrate ? index(paper, row.substrate) : -1;
+        const int l = job.separate_lamination ? index(lamination, row.lamination) : -1;
+        if (s >= 0)
+            entry = s;
+        else if (l >= 0)
+            entry = l;
         job.groups[entry] += row.page + QLatin1Char(' ');
     }
 }

@@ -138,10 +138,10 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(generate, record(kind::bevel_button, "edit_button", 149, 275, 59, 20).caption("EDIT").color(QColor(0, 0, 0))),
         on(generate, caption("margin_label2", 221, 143, 98, "Binding Margin")),
         on(generate, field("bind_margin", 318, 143, 50, "0")),
-        on(generate, unit(4, 373, 143)),
+        on(generate, unit(4, 373, 143, 32, align::left)),
         on(generate, caption("margin_label3", 221, 169, 98, "Extend Image")),
         on(generate, field("extend_image", 318, 169, 50, "0")),
-        on(generate, unit(5, 373, 169)),
+        on(generate, unit(5, 373, 169, 32, align::left)),
         on(generate, box("duplex", 657, 414, 68, "Duplex", true)),
         on(generate, box("one_side", 737, 414, 83, "One Side").disabled()),
         on(generate, box("centre_mark", 746, 434, 98, "Centre Mark")),
@@ -186,7 +186,7 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         in("GroupBox1", unit(6, 148, 256)),
         in("GroupBox1", field("left_margin", 86, 256, 60, "0")),
         in("GroupBox1", field("top_margin", 183, 256, 60, "0")),
-        in("GroupBox1", unit(7, 222, 274).hidden()),
+        in("GroupBox1", unit(7, 222, 274, 32, align::left).hidden()),
         in("GroupBox1", caption("margin_label4", 78, 236, 78, "Left Margin", align::centre)),
         in("GroupBox1", box("auto_fit", 251, 156, 84, "Auto Fit")),
         in("GroupBox1", caption("Label38", 156, 111, 44, "Pages")),
@@ -218,7 +218,7 @@ std::vector<ui::control_record> make_layout(bool jpeg)
     }
     rows.push_back(in("GroupBox3", button("PushButton20", jpeg ? 407 : 406, jpeg ? 273 : 348, 60, "Edit").font(0, true)));
     rows.push_back(in("GroupBox3", caption("margin_label", jpeg ? 418 : 405, low, jpeg ? 93 : 86, "Desc. Margin", align::right)));
-    rows.push_back(in("GroupBox3", unit(3, jpeg ? 573 : 549, low)));
+    rows.push_back(in("GroupBox3", unit(3, jpeg ? 573 : 549, low, 32, align::left)));
     rows.push_back(in("GroupBox3", field("desc_margin", jpeg ? 519 : 495, low, 51, "0")));
     rows.push_back(in("GroupBox3", menu("desc_loc", jpeg ? 614 : 590, low, jpeg ? 177 : 161,
                                         {"At Bottom", "At Top", "At Top && Bottom", "In Binding Margin"}, 0)));
@@ -262,17 +262,17 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         on(marks, field("t_margin", 453, 200, 40).disabled()),
         on(marks, caption("opalabel1", 260, 175, 185, "Side Margins", align::right).color(dark_blue).disabled()),
         on(marks, caption("opalabel2", 260, 200, 185, "Top && Bottom Margins", align::right).disabled()),
-        on(marks, unit(9, 498, 176, 31).color(grey).disabled()),
-        on(marks, unit(10, 498, 200, 31).color(grey).disabled()),
+        on(marks, unit(9, 498, 176, 31, align::left).color(grey).disabled()),
+        on(marks, unit(10, 498, 200, 31, align::left).color(grey).disabled()),
         on(marks, field("w_margin", 453, 225, 40).disabled()),
         on(marks, caption("opalabel3", 260, 225, 185, "White Margin", align::right).disabled()),
-        on(marks, unit(11, 498, 225, 31).color(grey).disabled()),
+        on(marks, unit(11, 498, 225, 31, align::left).color(grey).disabled()),
         on(marks, record(kind::text_field, "ex_pages", 386, 273, 158, 22).disabled()),
         on(marks, caption("opalabel5", 387, 296, 155, "e.g. 1,5-7,10 or All", align::centre).form_font(10)),
         on(marks, caption("opalabel4", 417, 252, 100, "Select Pages", align::centre)),
         on(marks, field("opa_dia", 453, 150, 40).disabled()),
         on(marks, caption("opalabel6", 260, 151, 185, "OPA Dia", align::right).color(dark_blue).disabled()),
-        on(marks, unit(8, 498, 151, 31).color(grey).disabled()),
+        on(marks, unit(8, 498, 151, 31, align::left).color(grey).disabled()),
         on(marks, button("save_opa_button", 401, 342, 125, "Save Preferences").disabled()),
         on(marks, record(kind::radio_button, "opa_cnc", 365, 116, 54, 20).member(1).caption("OPA")),
         on(marks, record(kind::radio_button, "opa_cnc", 431, 116, 85, 20).member(2).caption("L-MARK")),

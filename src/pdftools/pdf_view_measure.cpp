@@ -53,10 +53,15 @@ QList<double>* margin_list(int side)
 
 const QString select_pdf = "Please select PDF file.";
 
-// A pixel count of a picture rendered at `dpi`, as the fields show it.
-QString unit_text_at(double pixels, double dpi)
+// A margin or band of `pixels` across a picture `size` pixels wide (or high) rendered at
+// `dpi`, in the preferred unit to two decimals: the picture's paper size as "Paper Size" shows it
+// ("0.00"), times the share of the picture the margin covers.
+double margin_length(double pixels, double size, double dpi)
 {
-    return two_decimals(pixels_to_unit(pixels, dpi));
+    if (size <= 0)
+        return 0;
+    const double paper = core::number_value(two_decimals(pixels_to_unit(size, dpi)));
+    return core::number_value(two_decimals(paper * pixels / size));
 }
 
 } // namespace
@@ -238,8 +243,8 @@ bool pdf_view::pdf_canvas_MouseDown(int x, int y)
             const int row = std::clamp(static_cast<int>(d.top), 0, pdf_page_.height() - 1);
             const QSize band = m == white_space ? band_of_colour(pdf_page_, column, row, copied_color()->fill().rgb())
                                                 : inked_block(pdf_page_, column, row);
-            px(3)->set_text(unit_text(band.width()));
-            py(3)->set_text(unit_text(band.height()));
+            px(3)->set_text(two_decimals(margin_length(band.width(), pdf_page_.width(), picture_dpi_)));
+            py(3)->set_text(two_decimals(margin_length(band.height(), pdf_page_.height(), picture_dpi_)));
         }
         if (m >= centre && m <= angle) {
             c_point_ = 2;
@@ -451,6 +456,7 @@ void pdf_view::read_margins_Action()
     QStringList failed;
     pixel_margins least;
     double least_dpi = dpi;
+    QSize least_size; // the last page measured: its picture converts the bounding margins
     bool first_scan = true;
     const QString align = align_menu()->text();
     for (const page_scan& scan : scans) {
@@ -468,11 +474,13 @@ void pdf_view::read_margins_Action()
             least.top = first_scan ? pm.top : std::min(least.top, pm.top);
             least.bottom = first_scan ? pm.bottom : std::min(least.bottom, pm.bottom);
             least_dpi = scan.dpi;
+            least_size = QSize(scan.width, scan.height);
         }
         first_scan = false;
-        const double values[4] = {
-            core::number_value(unit_text_at(pm.left, scan.dpi)), core::number_value(unit_text_at(pm.right, scan.dpi)),
-            core::number_value(unit_text_at(pm.top, scan.dpi)), core::number_value(unit_text_at(pm.bottom, scan.dpi))};
+        const double values[4] = {margin_length(pm.left, scan.width, scan.dpi),
+                                  margin_length(pm.right, scan.width, scan.dpi),
+                                  margin_length(pm.top, scan.height, scan.dpi),
+                                  margin_length(pm.bottom, scan.height, scan.dpi)};
         set_table_row(row, values);
         margin_box()->set_cell(row, 5, align);
         core::view_page_align[row] = align;
@@ -488,10 +496,10 @@ void pdf_view::read_margins_Action()
         }
     }
     if (bounding_margin && !first_scan) {
-        const double values[4] = {core::number_value(unit_text_at(least.left, least_dpi)),
-                                  core::number_value(unit_text_at(least.right, least_dpi)),
-                                  core::number_value(unit_text_at(least.top, least_dpi)),
-                                  core::number_value(unit_text_at(least.bottom, least_dpi))};
+        const double values[4] = {margin_length(least.left, least_size.width(), least_dpi),
+                                  margin_length(least.right, least_size.width(), least_dpi),
+                                  margin_length(least.top, least_size.height(), least_dpi),
+                                  margin_length(least.bottom, least_size.height(), least_dpi)};
         for (const page_scan& scan : scans)
             if (scan.error.isEmpty() && scan.page - 1 < table_rows())
                 set_table_row(scan.page - 1, values);

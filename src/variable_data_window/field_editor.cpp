@@ -109,6 +109,17 @@ new_field_editor editor_for_new_field(const QString& type, const QString& unit, 
     else if (type == QLatin1String("L MARK") || type == QLatin1String("TOYO"))
         e.headings = QStringList{"Type",  "Side", "Top",  " ",    " ",       "Length",
                                  "Thick", "Text", "Font", "Size", "Outline", "If"};
+    // The codes' colour column is headed "Color" when they are added.
+    if (e.barcode && !e.headings.isEmpty())
+        e.headings[10] = QStringLiteral("Color");
+    // The alignment menu "+" shows: none for a Line (its Align cell takes one letter), the
+    // vertical one for the clip markers and the marks.
+    static const QStringList vertical_on_add = {"Start Clip", "Set Clip", "End Clip", "VERTEX",
+                                                "OPA",        "L MARK",   "TOYO"};
+    if (type == QLatin1String("Line"))
+        e.alignment = second_alignment::none;
+    else if (vertical_on_add.contains(type))
+        e.alignment = second_alignment::vertical;
     return e;
 }
 
@@ -855,7 +866,6 @@ void open_field_editor(variable_data_window& w)
 {
     fill_insert_menus(w);
     clear_gradient(w);
-    w.label("Label40")->setVisible(false);
     // The horizontal alignment menu shows in the place the two share.
     w.popup("vtext_align")->setVisible(false);
     w.label("text_label")

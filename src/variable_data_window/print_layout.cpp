@@ -152,7 +152,7 @@ const std::vector<ui::control_record>& print_layout_records()
     const auto centre = ui::align::centre;
     auto on = [](ui::control_record r) { return r.inside(QStringLiteral("TabPanel1"), 4); };
     static const std::vector<ui::control_record> rows = {
-        on(record(kind::push_button, "orient_button", 70, 94, 95, 20).caption("Orientation").disabled()),
+        on(record(kind::push_button, "orient_button", 70, 94, 95, 20).caption("Orientation")),
         on(record(kind::list_box, "orientation", 70, 126, 108, 187).caption("No.\tAngle").columns(2, "30,60")),
         on(record(kind::check_box, "layout", 296, 104, 77, 20).caption("LAYOUT")),
         on(record(kind::popup_menu, "set_names", 456, 104, 140, 20)),
@@ -192,7 +192,7 @@ const std::vector<ui::control_record>& print_layout_records()
         on(record(kind::text_field, "bleed", 296, 330, 60, 22).align(right)),
         on(record(kind::check_box, "cut_stack", 409, 330, 100, 20).caption("Cut && Stack")),
         on(record(kind::label, "card_label", 511, 330, 77, 20).caption("Pages / Set").align(right)),
-        on(record(kind::text_field, "pg_set", 594, 330, 48, 22).align(right).disabled()),
+        on(record(kind::text_field, "pg_set", 594, 330, 48, 22).align(right)),
         on(record(kind::label, "card_label1", 563, 357, 121, 20).caption("Blank for all pages").align(centre).form_font(10)),
         on(record(kind::label, "Label43", 296, 385, 33, 20).caption("Start").align(right)),
         on(record(kind::popup_menu, "start", 340, 385, 46, 20).items(start_corner_names()).selected(0).disabled()),

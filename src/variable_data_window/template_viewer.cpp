@@ -269,6 +269,8 @@ void template_viewer::wire()
     };
     // The zoom slider marks its steps under its groove.
     w_.slider("zoom")->setTickPosition(QSlider::TicksBelow);
+    // The slider reports its value when the thumb is let go, until "LIve Zoom" changes.
+    w_.slider("zoom")->setTracking(false);
     w_.slider("zoom")->on_value_changed = [this] { zoom_ValueChanged(); };
     w_.check_box("live")->on_action = [this] { w_.slider("zoom")->setTracking(w_.check_box("live")->value()); };
     w_.scroll_bar("hor")->on_value_changed = [this] {
@@ -323,7 +325,6 @@ void template_viewer::opened()
     c_point_ = 0;
     w_.popup("anchor")->set_list_index(2);
     w_.check_box("live")->set_value(true);
-    w_.slider("zoom")->setTracking(true);
     // The scroll bars start at the range of zoom 1.
     for (const char* name : {"hor", "ver"})
         w_.scroll_bar(QLatin1String(name))->setRange(0, 0);
@@ -335,8 +336,10 @@ void template_viewer::dropped(const QStringList& files, bool on_button)
     if (files.isEmpty())
         return;
     if (QFileInfo(files.first()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
+        // The template viewed so far is let go first, as before any file is taken.
+        close_template();
         ui::message(QStringLiteral("Template is not a PDF file."));
-        return; // the template shown stays
+        return;
     }
     if (on_button)
         w_.shape("copied_color")->set_fill(Qt::white);
@@ -385,10 +388,10 @@ void template_viewer::release()
     viewing_ = false;
 }
 
-void template_viewer::run_requested()
+void template_viewer::close_template()
 {
-    // The run has an engine object of its own; navigation stops as it always has, and
-    // the last picture stays on the canvas.
+    // Navigation stops until the next template is opened; the last picture stays on
+    // the canvas.
     if (!viewing_)
         return;
     release();

@@ -87,8 +87,9 @@ public:
     /// Opens a template (after releasing the one shown) and shows its first page; the
     /// error text, or empty.
     QString open(const QString& path);
-    /// A run was requested: navigation stops, the last picture stays.
-    void run_requested();
+    /// Lets the viewed template go (before a run, or when a dropped file is refused):
+    /// navigation stops, the last picture stays.
+    void close_template();
     void release();
 
     /// Asks for a page; its picture arrives from the renderer's thread and is shown then

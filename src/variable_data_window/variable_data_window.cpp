@@ -495,7 +495,7 @@ void variable_data_window::Event_Open()
     // The database export window exists: the SQL button opens it.
     push_button("PushButton12")->setEnabled(true);
     layout_->init_defaults();
-    layout_->layout_Action();
+    // LAYOUT opens unticked as laid out: the page keeps its controls as they were made.
     view_->opened();
     core::color_picker::of(popup("text_color_picker"))->set_color(QStringLiteral("Black"));
     core::color_picker::of(popup("stroke_color_picker"))->set_color(QStringLiteral("None"));
@@ -716,7 +716,7 @@ bool variable_data_window::start_run()
 QStringList variable_data_window::choose_template()
 {
     return ui::open_files({.title = QStringLiteral("Select Template PDF file"),
-                           .types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}},
+                           .types = {{core::pdf_file_type().name, {QStringLiteral("pdf")}}},
                            .multiple = true});
 }
 
@@ -759,7 +759,7 @@ bool variable_data_window::start_checked(bool replay)
     } else if (!confirm_data(job, ui::current_services())) {
         return false;
     }
-    view_->run_requested();
+    view_->close_template();
     files_ = run_file_names(job);
     outcome_ = std::make_shared<run_outcome>();
     if (!start_variable_run(run_, std::move(job), outcome_))

@@ -54,6 +54,13 @@ TEST(AlbumStart, ActionButtonChecksInTheirOrder)
              s.page_substrates = {"T", "A", "A", "B", "C"};
          },
          "Two sides have different substrates."},
+        {"substrate names in other letter case",
+         [](auto& s) {
+             s.duplex = s.separate_substrate = s.trans = true;
+             s.substrates = {QStringLiteral("transparent")};
+             s.page_substrates = {"transparent", "Matt", "MATT"};
+         },
+         ""},
         {"one sheet size", [](auto& s) { s.sh_ht.clear(); }, "Invalid Sheet Size"},
         {"no sheet size",
          [](auto& s) {
@@ -109,6 +116,8 @@ TEST(AlbumStart, PageGroups)
     EXPECT_EQ(job.group_names, QStringList({"Silk", "Matt", "Gloss"}));
     album::make_groups(job, {{"1", "Matt", ""}}, {"Silk", "Matt", "Gloss"}, {});
     EXPECT_EQ(job.groups, QStringList({"", "1 ", ""}));
+    album::make_groups(job, {{"1", "MATT", ""}, {"2", "gloss", ""}}, {"Silk", "Matt", "Gloss"}, {});
+    EXPECT_EQ(job.groups, QStringList({"", "1 ", "2 "}));
 }
 
 } // namespace

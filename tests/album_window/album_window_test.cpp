@@ -204,6 +204,13 @@ TEST_F(album_window_test, captions_sit_and_show_as_drawn)
                 a = field->alignment();
             EXPECT_TRUE(where(a) == p.where) << p.name << (jpeg ? " (JPEG window)" : "");
         }
+        // The unit labels after a field read from its left; those between two fields
+        // and the bar code's are centred.
+        const at unit_at[] = {at::centre, at::centre, at::centre, at::left, at::left,   at::left, at::centre,
+                              at::left,   at::left,   at::left,   at::left, at::left,   at::centre};
+        for (int i = 0; i < 13; ++i)
+            EXPECT_TRUE(where(w->label("unit_label", i)->alignment()) == unit_at[i])
+                << "unit_label " << i << (jpeg ? " (JPEG window)" : "");
         for (const char* name : {"PushButton20", "PushButton21"})
             EXPECT_TRUE(w->push_button(name)->font().bold()) << name;
         const auto colour = [w](const char* name) {

@@ -57,6 +57,26 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
         EXPECT_EQ(QRect(c->record().left, c->record().top, c->record().width, c->record().height), p.rect) << p.name;
     }
     EXPECT_EQ(w->label("Label13")->text(), "Bottom");
+    // Alignment, size and colour of the captions.
+    struct look {
+        const char* name;
+        int index;
+        ui::align alignment;
+        int font_size;
+        QColor color;
+    };
+    for (const look& l : {look{"unit_label", 0, ui::align::centre, 0, {}}, look{"unit_label", 5, ui::align::centre, 0, {}},
+                          look{"unit_label", 10, ui::align::centre, 0, {}}, look{"unit_label", 6, ui::align::left, 0, {}},
+                          look{"unit_label", 9, ui::align::left, 0, {}}, look{"unit_label", 11, ui::align::left, 0, {}},
+                          look{"Label19", -1, ui::align::left, 0, {}}, look{"Label21", -1, ui::align::centre, 10, {}},
+                          look{"Label12", -1, ui::align::centre, 10, {}}, look{"Label40", -1, ui::align::right, 0, {0, 138, 57}},
+                          look{"Label39", -1, ui::align::right, 0, {0, 121, 54}}}) {
+        const ui::control* c = l.index < 0 ? w->find(l.name) : w->find(l.name, l.index);
+        ASSERT_NE(c, nullptr) << l.name << l.index;
+        EXPECT_EQ(c->record().alignment, l.alignment) << l.name << l.index;
+        EXPECT_EQ(c->record().font_size, l.font_size) << l.name << l.index;
+        EXPECT_EQ(c->record().text_color, l.color) << l.name << l.index;
+    }
     EXPECT_EQ(w->action_button()->text(), "Impose Gang Printing");
     EXPECT_EQ(w->set_names()->text(), "Custom");
     EXPECT_EQ(w->plate_names()->text(), "None");
@@ -229,8 +249,8 @@ TEST_F(gang_window_test, a_run_gangs_each_file_and_tells_what_it_made_or_refused
     // A run whose last file failed ends with that file's refusal: no summary of the
     // files before it.
     EXPECT_EQ(answers.messages(),
-              (QStringList{"Imposed PDF a_gang_ht.pdf created.", "Page count is not even.\rUnable to impose b.pdf.",
-                           "Imposed PDF a_gang_ht.pdf created.", "Page count is not even.\rUnable to impose b.pdf.",
+              (QStringList{"Imposed PDF a_gang_ht.pdf created.", "Page count is not even.",
+                           "Imposed PDF a_gang_ht.pdf created.", "Page count is not even.",
                            "Rows and Columns should be more than 0",
                            "Auto Sheet Size cannot be used for gang printing. Please untick it and specify Sheet size "
                            "and Print area"}));
@@ -267,10 +287,10 @@ TEST_F(gang_window_test, its_record_holds_every_setting_and_reads_back_the_same)
     EXPECT_TRUE(again->settings() == w->settings());
     EXPECT_FALSE(again->box("page_wise")->value());
 
-    // A step written by hand may tick the hidden "Page Wise" box; no recording writes it.
+    // "page_wise" is no key of the step: a hand-written item leaves the hidden box as it is.
     EXPECT_FALSE(record.value("page_wise").has_value());
     again->read_script_record(toolkit::script_record::parse(record.line(w->tool().record_end) + "page_wise~1|"));
-    EXPECT_TRUE(again->box("page_wise")->value());
+    EXPECT_FALSE(again->box("page_wise")->value());
     EXPECT_FALSE(again->box("page_wise")->isVisible());
 }
 
@@ -369,4 +389,27 @@ TEST_F(gang_window_test, recording_hands_outputs_on_and_writes_one_step)
         << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith("|side_lay~0|sheet_outline~0|opa_dia~4.00mm|sheet_centre~0|"))
         << lines[1].toStdString();
+}
+
+TEST_F(gang_window_test, a_click_or_a_drop_takes_the_files_before_the_sheet_is_checked)
+{
+    using nup_test::make_input;
+    make_input(data / "a.pdf", {{300, 150}, {300, 150}});
+    make_input(data / "b.pdf", {{300, 150}, {300, 150}});
+    gang* w = open_gang();
+    w->field("sh_wd")->set_text(QString());
+    // The click shows the dialog whatever the sheet holds; the run then refuses the sheet
+    // and the chosen files stay in the list.
+    core::input_files = {input("b.pdf")};
+    answers.open_answers.push_back({input("a.pdf")});
+    w->action_button()->push();
+    EXPECT_EQ(answers.texts("open"), QStringList{"Select PDF files to be imposed for Gang Printing"});
+    EXPECT_EQ(core::input_files, QStringList{input("a.pdf")});
+    // A drop is taken the same way.
+    w->action_button()->on_drop_object({input("b.pdf")});
+    EXPECT_EQ(core::input_files, QStringList{input("b.pdf")});
+    EXPECT_EQ(answers.messages(), (QStringList{"Please specify Sheet size and Print area",
+                                               "Please specify Sheet size and Print area"}));
+    EXPECT_FALSE(QFile::exists(input("a_gang_ht.pdf")));
+    EXPECT_FALSE(QFile::exists(input("b_gang_ht.pdf")));
 }

@@ -205,6 +205,16 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
     EXPECT_EQ(answers.messages(), QStringList{"Imposed file book_signature.pdf created."});
     EXPECT_EQ(read_back(files / "book_signature.pdf").count, 2);
 
+    // The action button reads "Reading PDF" as the run takes a file up, then the writer's
+    // stages, and the tool's own caption again afterwards.
+    {
+        caption_log log(w->action_button());
+        answers.open_answers.push_back({qpath(in)});
+        w->action_button()->push();
+        EXPECT_EQ(log.captions(), "Reading PDF | Reading page sizes. | Laying out pages. | Wrting Imposed PDF | "
+                                  "Impose Folded Signatures");
+    }
+
     // A half-filled sheet size is refused before anything is written.
     w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475, the print area following it
     EXPECT_EQ(text_of(w, "sh_ht"), "475.00");

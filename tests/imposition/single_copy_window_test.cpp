@@ -525,7 +525,13 @@ TEST_F(single_copy_window_test, its_record_holds_67_items_and_a_fresh_window_rea
 
     single_copy* again = open_window();
     again->read_script_record(toolkit::script_record::parse(record.line()));
-    EXPECT_TRUE(again->form() == w->form());
+    // Every setting comes back but the manual layout, which a replay does not read.
+    imposition::single_copy_form recorded = w->form();
+    recorded.layout.clear();
+    EXPECT_TRUE(again->form() == recorded);
+    EXPECT_EQ(again->field("layout")->text(), "");
+    again->read_script_record(toolkit::script_record::parse("LAYOUT~manual|"));
+    EXPECT_EQ(again->field("layout")->text(), "");
     for (const char* name : {"auto", "c_hor", "rect", "fit_page", "inner", "sheet_centre", "side_lay"})
         EXPECT_EQ(again->box(name)->value(), w->box(name)->value()) << name;
     EXPECT_EQ(again->field("plate_desc")->text(), "PLATE [page] | ~");

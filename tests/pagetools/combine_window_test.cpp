@@ -141,6 +141,22 @@ TEST_F(CombineWindow, OptionsKeepEachOtherApartAndRefuseTooFewFiles)
     EXPECT_FALSE(w->option("last_pdf")->value());
 }
 
+TEST_F(CombineWindow, APlacingFieldThatHoldsNoNumberAnchorsAtZeroAndOnlyAnEmptyOneInTheMiddle)
+{
+    auto* w = open<combine>();
+    struct test_case {
+        QString text;
+        std::optional<double> value;
+    };
+    for (const test_case& c : {test_case{"", std::nullopt}, test_case{"abc", 0.0}, test_case{"10", 28.35},
+                               test_case{"-10", -28.35}}) {
+        w->field("plx")->set_text(c.text);
+        w->field("ply")->set_text(c.text);
+        EXPECT_EQ(w->settings().plx, c.value) << c.text.toStdString();
+        EXPECT_EQ(w->settings().ply, c.value) << c.text.toStdString();
+    }
+}
+
 TEST_F(CombineWindow, ARunCombinesTheListTellsOnceAndEmptiesTheList)
 {
     auto* w = open<combine>();

@@ -127,7 +127,13 @@ TEST_F(PageWindow, ARunTellsEachFileAndNamesTheOutput)
     };
     const std::vector<run_case> cases = {
         {3, "", {a}, {"a.pdf created with pages in reverse order."}},
-        {3, "", {a, b}, {"2 PDFs created with pages in reverse order."}},
+        {3, "", {a, b}, {"a.pdf created with pages in reverse order.", "b.pdf created with pages in reverse order."}},
+        {0, "2,4", {a, b, a},
+         {"a_Selected created with selected pages.", "Invalid page numbers.\rUnable to select pages in b.pdf",
+          "a_Selected created with selected pages."}},
+        {6, "1", {b, a},
+         {"b.pdf split and saved as separated PDFs in a folder named 'Pages from b'",
+          "a.pdf split and saved as separated PDFs in a folder named 'Pages from a'"}},
         {0, "2,1", {a}, {"a_Selected created with selected pages."}},
         {0, "2,7", {a}, {"Invalid page numbers.\rUnable to select pages in a.pdf"}},
         {0, "4", {b}, {"Invalid page numbers.\rUnable to select pages in b.pdf"}},
@@ -137,6 +143,9 @@ TEST_F(PageWindow, ARunTellsEachFileAndNamesTheOutput)
           "a_CP4 created with pages reordered for Centre Pin binding."}},
         {7, "", {b}, {"Insufficient number of pages.\rUnable to re-order pages in calendar format in b.pdf"}},
         {8, "", {a}, {"a.pdf has no black page: a_Black.pdf was not written.", "a.pdf separated into B&W and Color pages."}},
+        {8, "", {a, b},
+         {"a.pdf has no black page: a_Black.pdf was not written.", "b.pdf has no black page: b_Black.pdf was not written.",
+          "2 PDFs separated into B&W and Color pages."}},
         {6, "2", {a}, {"a.pdf split and saved as separated PDFs in a folder named 'Pages from a'"}},
     };
     auto* w = open<page>();
@@ -153,6 +162,33 @@ TEST_F(PageWindow, ARunTellsEachFileAndNamesTheOutput)
     }
     EXPECT_EQ(read_pages(path("a_CP4.pdf")).size(), 4u);
     EXPECT_TRUE(QFile::exists(path("Pages from a/a_3-4.pdf")));
+}
+
+// The split's caption: each range's file with its range, the sections and the portrait
+// file with "Splitting pages" alone; the landscape file keeps what the button shows.
+TEST_F(PageWindow, TheSplitShowsItsStagesOnTheActionButton)
+{
+    const QString a = pages(4, "a.pdf");
+    struct split_case {
+        const char* spec;
+        const char* stages;
+    };
+    const split_case cases[] = {
+        {"2", "Reading PDF | Splitting pages 1-2 | Splitting pages 3-4 | Extract PDF"},
+        {"S2", "Reading PDF | Splitting pages | Extract PDF"},
+        {"PL", "Reading PDF | Splitting pages | Extract PDF"},
+    };
+    auto* w = open<page>();
+    for (const split_case& c : cases) {
+        w->even_odd(6)->set_value(true);
+        w->ex_pages()->set_text(c.spec);
+        caption_log log(w->action_button());
+        answers.open_answers.push_back({a});
+        answers.yes_no_answers.push_back(true);
+        w->action_button()->push();
+        answers.yes_no_answers.clear();
+        EXPECT_EQ(log.captions(), c.stages) << c.spec;
+    }
 }
 
 TEST_F(PageWindow, RecordingWritesTheStepInItsFixedOrder)

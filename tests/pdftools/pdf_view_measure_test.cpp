@@ -5,14 +5,17 @@
 #include <QTest>
 #include <QFile>
 #include <QTimer>
+#include <array>
 #include <cmath>
 
 #include "core/cmyk_values.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
+#include "core/units.h"
 #include "engine/render.h"
 #include "pagetools/resize/resize_window.h"
 #include "pagetools/split/split_window.h"
+#include "pdftools/view_measure.h"
 #include "pdf_view_fixtures.h"
 
 namespace {
@@ -505,6 +508,85 @@ TEST_F(PdfViewMeasure, BoundingMarginsGiveEveryPageTheSmallestOfEachSide)
     EXPECT_EQ(w->margin_box()->cell(0, 1), w->margin_box()->cell(2, 1));
     // The point fields show the page on display's own margins.
     EXPECT_NEAR(core::number_value(w->px(1)->text()), 30 / mm, pixel / mm);
+}
+
+} // namespace
+
+namespace {
+
+// "Measure" writes each margin as the page's "Paper Size" times the share of the picture
+// the margin covers, to two decimals; the table keeps that length in points. Margins are
+// placed on whole pixels of the 150 dpi picture of an A4 page (1240 x 1753).
+TEST_F(PdfViewMeasure, MeasuredMarginsAreThePaperSizeShareOfThePicture)
+{
+    using margins = std::array<int, 4>; // left, right, top, bottom, in pixels
+    const std::vector<margins> wanted = {{99, 112, 128, 156}, {5, 9, 22, 24}, {37, 52, 66, 85}};
+    const double sx = 595.28 / 1240, sy = 841.89 / 1753;
+    std::vector<pdf_view_test::page> pages;
+    for (const margins& m : wanted)
+        pages.push_back({595.28, 841.89, [m, sx, sy](engine::pdf_engine& pdf) {
+                             const double left = (m[0] + 0.5) * sx, right = 595.28 - (m[1] + 0.5) * sx;
+                             const double top = 841.89 - (m[2] + 0.5) * sy, bottom = (m[3] + 0.5) * sy;
+                             pdf.set_fill_color({0.0, 0.0, 0.0});
+                             pdf.rectangle(left, bottom, right - left, top - bottom, engine::paint::fill);
+                         }});
+    const QString pdf = make_pdf(path("a4.pdf"), pages);
+    auto* w = open_with(pdf);
+    w->measure_mode()->set_list_index(7);
+    w->all_pages()->set_value(true);
+    w->read_margins()->push();
+    const auto scans = pdftools::scan_page_margins(std::filesystem::path(pdf.toStdString()), 1, 3, 150);
+    ASSERT_EQ(scans.size(), 3u);
+    const double paper[4] = {number(w->px(0)), number(w->px(0)), number(w->py(0)), number(w->py(0))};
+    const QList<double>* table[4] = {&core::view_margins_1, &core::view_margins_2, &core::view_margins_3,
+                                     &core::view_margins_4};
+    for (int p = 0; p < 3; ++p) {
+        const auto& s = scans[std::size_t(p)];
+        const int found[4] = {s.margins.left, s.margins.right, s.margins.top, s.margins.bottom};
+        const double size[4] = {double(s.width), double(s.width), double(s.height), double(s.height)};
+        for (int side = 0; side < 4; ++side) {
+            const QString text = core::fixed_decimal_text(paper[side] * found[side] / size[side], 2);
+            EXPECT_EQ(w->margin_box()->cell(p, side + 1), text) << "page " << p + 1 << " side " << side;
+            EXPECT_DOUBLE_EQ((*table[side])[p], core::number_value(core::to_points_text(core::number_value(text))))
+                << "page " << p + 1 << " side " << side;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// "White Space" and "Color Space" write the band they find as the page's "Paper Size" times
+// the share of the picture the band covers, to two decimals. The A4 page is white up to
+// column 112 of its 150 dpi picture and black from there to its right edge.
+TEST_F(PdfViewMeasure, SpaceReadingsAreThePaperSizeShareOfThePicture)
+{
+    const double sx = 595.28 / 1240;
+    const QString pdf = make_pdf(path("bar.pdf"), {{595.28, 841.89, [sx](engine::pdf_engine& pdf) {
+                                                        const double left = 112.5 * sx;
+                                                        pdf.set_fill_color({0.0, 0.0, 0.0});
+                                                        pdf.rectangle(left, 0, 595.28 - left, 841.89,
+                                                                      engine::paint::fill);
+                                                    }}});
+    auto* w = open_with(pdf);
+    const auto scans = pdftools::scan_page_margins(std::filesystem::path(pdf.toStdString()), 1, 1, 150);
+    ASSERT_EQ(scans.size(), 1u);
+    const int white = scans[0].margins.left, width = scans[0].width;
+    const double paper_w = number(w->px(0));
+    struct reading {
+        int mode;       // 5 "White Space", 6 "Color Space"
+        double x;       // where the page is pressed, points from the left
+        int columns;    // the band's width in pixels
+        QString height; // the band's height
+    };
+    const reading readings[] = {{5, 20, white, "0.00"}, {6, 400, width - white, w->py(0)->text()}};
+    for (const reading& r : readings) {
+        w->measure_mode()->set_list_index(r.mode);
+        press(w, r.x, 420, 841.89);
+        EXPECT_EQ(w->px(3)->text(), core::fixed_decimal_text(paper_w * r.columns / width, 2)) << "mode " << r.mode;
+        EXPECT_EQ(w->py(3)->text(), r.height) << "mode " << r.mode;
+    }
 }
 
 } // namespace

@@ -218,11 +218,14 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->page_picture(), second);
 
-    // A dropped file that is not a PDF is refused and the template stays.
+    vexa_test::save_screenshot(w->frame(), "variable_data-view_template");
+    // A dropped file that is not a PDF is refused; the template viewed so far is let go
+    // first, so the page buttons stop until the next template, and the picture stays.
     w->bevel_button("pdf_view_button")->on_drop_object({QString::fromStdString((dir / "notes.txt").string())});
     EXPECT_EQ(answers.messages().value(0), "Template is not a PDF file.");
-    EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");
-    vexa_test::save_screenshot(w->frame(), "variable_data-view_template");
+    for (const char* name : {"first_button", "Prev_button", "next_button", "last_button", "go_button", "page_field"})
+        EXPECT_FALSE(w->find(QLatin1String(name))->widget()->isEnabled()) << name;
+    EXPECT_EQ(w->page_picture(), second);
 
     // The button opens a template chosen in a dialog; a drop on the canvas opens one too.
     answers.open_answers.push_back({vd_test::make_card_pdf(dir / "one.pdf", 100, 100)});
@@ -235,6 +238,7 @@ TEST_F(template_viewer_window_test, PagesThroughATemplateOnItsOwnRenderer)
     EXPECT_EQ(asked.types[0].name, core::pdf_file_type().name);
     EXPECT_FALSE(asked.multiple);
     EXPECT_EQ(w->page_picture().width(), 208);
+    EXPECT_TRUE(w->push_button("next_button")->isEnabled());
     w->canvas("pdf_canvas")->on_drop_object({three});
     ASSERT_TRUE(vd_window::shown(*w));
     EXPECT_EQ(w->bevel_button("pdf_view_button")->text(), "PDF Loaded - 3 pages");

@@ -186,6 +186,41 @@ TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
         EXPECT_FALSE(w->text_field(name)->isVisibleTo(w->frame())) << name;
 }
 
+// The opening leaves what it does not set as the window was made: the barcode hint
+// stays shown until a field row is chosen, LAYOUT opens unticked with the print layout's
+// controls as made (only the start corner and the order wait for LAYOUT), and the zoom
+// slider reports its value on release until "LIve Zoom" changes.
+TEST_F(variable_data_window_test, TheOpeningLeavesTheControlsItDoesNotSetAsMade)
+{
+    vd::variable_data_window* w = open_window();
+    EXPECT_TRUE(w->label("Label40")->isVisibleTo(w->frame()));
+    EXPECT_FALSE(w->check_box("layout")->value());
+    struct state_case {
+        const char* name;
+        bool enabled;
+    };
+    const state_case cases[] = {{"sheetx", true},        {"cols", true},           {"cardx", true},
+                                {"gutterx", true},       {"bleed", true},          {"rm_width", true},
+                                {"pg_set", true},        {"reg_mark", true},       {"rm_align", true},
+                                {"orient_button", true}, {"max_button", true},     {"template_button", true},
+                                {"auto_rotate", true},   {"variable_height", true}, {"orientation", true},
+                                {"cut_stack", true},     {"start", false},         {"colrow", false}};
+    for (const state_case& c : cases)
+        EXPECT_EQ(w->find(QLatin1String(c.name))->widget()->isEnabled(), c.enabled) << c.name;
+    ui::slider* zoom = w->slider("zoom");
+    EXPECT_FALSE(zoom->hasTracking());
+    w->check_box("live")->set_value(false);
+    EXPECT_FALSE(zoom->hasTracking());
+    w->check_box("live")->set_value(true);
+    EXPECT_TRUE(zoom->hasTracking());
+    // LAYOUT ticked and cleared again closes the page as before.
+    w->check_box("layout")->set_value(true);
+    w->check_box("layout")->set_value(false);
+    for (const char* name : {"sheetx", "pg_set", "orient_button", "template_button", "start"})
+        EXPECT_FALSE(w->find(QLatin1String(name))->widget()->isEnabled()) << name;
+    EXPECT_TRUE(w->check_box("cut_stack")->isEnabled());
+}
+
 // The list shows the positions, Align, Angle and the two parameters to the right of
 // their cells, the text and the rest to the left.
 TEST_F(variable_data_window_test, TheDropButtonsColourTheirCaptionsWhileAFileIsDraggedOver)
@@ -1032,6 +1067,10 @@ TEST_F(variable_data_window_test, TheRunButtonAsksForTheTemplate)
     ASSERT_EQ(answers.calls().size(), 1u);
     EXPECT_EQ(answers.calls()[0].text, "Select Template PDF file");
     EXPECT_TRUE(answers.calls()[0].request.multiple);
+    // PDF files only, of the program's PDF type.
+    const ui::file_request& asked = answers.calls()[0].request;
+    ASSERT_EQ(asked.types.size(), 1u);
+    EXPECT_EQ(asked.types[0].name, core::pdf_file_type().name);
     EXPECT_FALSE(w->run_going());
 }
 

@@ -1,5 +1,4 @@
 // The gang run: the window's settings checked, then every input file ganged in turn.
-#include <QFileInfo>
 
 #include "core/program_state.h"
 #include "engine/pdf_engine.h"
@@ -7,16 +6,6 @@
 #include "imposition/gang/gang_writer.h"
 
 namespace imposition {
-
-bool gang::sheet_check()
-{
-    const QString problem = gang_settings_problem(settings());
-    if (problem.isEmpty())
-        return true;
-    if (!applying_record_)
-        ui::message(problem);
-    return false;
-}
 
 void gang::do_action()
 {
@@ -33,12 +22,7 @@ void gang::do_action()
     run_files(
         context,
         [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
-        toolkit::write_result r = write_gang(s, pdf, input, report, run_inputs);
-        // With several files the user is told which one was refused.
-        const QString name = QFileInfo(input).fileName();
-        if (context.files.size() > 1 && !r.ok && !r.cancelled && !r.error.isEmpty() && !r.error.contains(name))
-            r.error += "\rUnable to impose " + name + ".";
-        return r;
+        return write_gang(s, pdf, input, report, run_inputs);
         },
         [](int files, const QString& output_name) {
         return files == 1 ? "Imposed PDF " + output_name + " created."

@@ -18,7 +18,7 @@ namespace imposition {
 
 gang::gang()
     : toolkit::tool_window({.word = "gang",
-                            .open_dialog_title = "Select PDF files to be modified",
+                            .open_dialog_title = "Select PDF files to be imposed for Gang Printing",
                             .progress_bar = "progress",
                             .current_file = "pdf_file",
                             .record_end = toolkit::line_end::bar})
@@ -31,7 +31,6 @@ void gang::wire()
     tool_window::wire();
     form::attach_field_classes(*this, gang_table());
     descriptions_ = form::hook_descriptions(*this);
-    form::guard_action_button(*this, [this] { return sheet_check(); });
     box("height_wise")->on_action = [this] { height_wise_Action(); };
     box("width_wise")->on_action = [this] { width_wise_Action(); };
     box("centre_page")->on_action = [this] { centre_page_Action(); };
@@ -394,9 +393,6 @@ void gang::read_record(const toolkit::script_record& record)
 {
     applying_record_ = true;
     form::apply_record_twice(*this, gang_table(), record);
-    // A step written by hand may tick the hidden "Page Wise" box, which no recording writes.
-    if (const std::optional<QString> page_wise = record.value("page_wise"))
-        box("page_wise")->set_value(*page_wise == QLatin1String("1"));
     applying_record_ = false;
 }
 

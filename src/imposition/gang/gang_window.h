@@ -74,8 +74,6 @@ private:
     void load_defaults(const QString& set_name);
     void load_plate(const QString& name);
     void load_units();
-    // The sheet fields hold a usable sheet and print area; otherwise tells why (once).
-    bool sheet_check();
 
     form::chosen_plate plate_;
     bool applying_record_ = false;

@@ -14,14 +14,18 @@ using ui::kind;
 using ui::record;
 using namespace form;
 
-const QColor dark_green(0, 138, 57);
+const QColor job_green(0, 138, 57);
+const QColor plate_green(0, 121, 54);
 constexpr int note_size = 10;
 constexpr int drop_note_size = 11;
 constexpr int opa_field_width = 44; // "99.99" whole, clear of the unit labels after the fields
 
+// The labels beside the sheet, bleed, gutter and scale fields are centred; those after
+// the OPA fields and the register-mark offset stand left.
 ui::control_record row_unit_label(int index, int l, int t)
 {
-    return row_label("unit_label", l, t, 31, 20, "mm", align::left).member(index);
+    const bool centred = index <= 5 || index == 10;
+    return row_label("unit_label", l, t, 31, 20, "mm", centred ? align::centre : align::left).member(index);
 }
 
 } // namespace
@@ -108,9 +112,9 @@ const std::vector<ui::control_record>& gang::layout()
         row_box("equal_margins", 665, 96, 111, 20, "Equal Margins").hidden(),
         row_label("Label20", 505, 121, 68, 20, "Rows").hidden(),
         row_field("rows", 584, 121, 60, 22).hidden(),
-        row_label("Label19", 652, 121, 31, 20, "Cols").hidden(),
+        row_label("Label19", 652, 121, 31, 20, "Cols", align::left).hidden(),
         row_field("columns", 684, 121, 60, 22).hidden(),
-        row_label("Label21", 588, 145, 157, 20, "Leave blank to maximize", align::left).hidden(),
+        row_label("Label21", 588, 145, 157, 20, "Leave blank to maximize", align::centre).form_font(note_size).hidden(),
         row_box("fit_to_page", 747, 123, 95, 18, "Fit to Page").hidden(),
         row_label("Label44", 505, 168, 68, 20, "Scale X").hidden(),
         row_field("scale_x", 584, 168, 60, 22).hidden(),
@@ -130,10 +134,10 @@ const std::vector<ui::control_record>& gang::layout()
         row_box("top_strip", 723, 275, 111, 20, "Top Color Strip"),
 
         // Descriptions.
-        row_label("Label40", 446, 299, 37, 20, "Job").color(dark_green),
+        row_label("Label40", 446, 299, 37, 20, "Job").color(job_green),
         row_field("job_desc", 487, 299, 315, 22, {}, align::left),
         row_field("job_desc_size", 805, 299, 40, 22, "10"),
-        row_label("Label39", 446, 324, 37, 20, "Plate").color(dark_green),
+        row_label("Label39", 446, 324, 37, 20, "Plate").color(plate_green),
         row_field("plate_desc", 487, 324, 315, 22, {}, align::left),
         row_field("plate_desc_size", 805, 324, 40, 22, "36"),
         row_label("Label42", 522, 349, 242, 20, "[filename], [page], [date] for substitution", align::centre)

@@ -19,32 +19,30 @@ QString base_name(const QString& file)
 
 } // namespace
 
-QString page_summary(page_operation operation, int files, const QString& input, const QString& output)
+QString page_summary(page_operation operation, const QString& input, const QString& output)
 {
-    // One file is named; several are counted.
-    const QString name = files == 1 ? input : QString::number(files) + " PDFs";
     switch (operation) {
-    case page_operation::even: return name + " created with even pages.";
-    case page_operation::odd: return name + " created with odd pages.";
-    case page_operation::reverse: return name + " created with pages in reverse order.";
-    case page_operation::interleave: return name + " created with interleaved pages.";
-    case page_operation::delete_pages: return name + " created with pages deleted.";
-    case page_operation::calendar: return name + " created with re-ordered pages.";
+    case page_operation::even: return input + " created with even pages.";
+    case page_operation::odd: return input + " created with odd pages.";
+    case page_operation::reverse: return input + " created with pages in reverse order.";
+    case page_operation::interleave: return input + " created with interleaved pages.";
+    case page_operation::delete_pages: return input + " created with pages deleted.";
+    case page_operation::calendar: return input + " created with re-ordered pages.";
     case page_operation::split:
-        return files == 1 ? input + " split and saved as separated PDFs in a folder named 'Pages from " +
-                                base_name(input) + "'"
-                          : name + " split and saved as separated PDFs.";
-    case page_operation::black_and_colour: return name + " separated into B&W and Color pages.";
+        return input + " split and saved as separated PDFs in a folder named 'Pages from " + base_name(input) + "'";
+    case page_operation::black_and_colour: return separation_summary(1, input);
     case page_operation::none:
     case page_operation::select: break;
     }
-    const bool centre_pin = !output.endsWith("_Selected.pdf");
-    if (files != 1)
-        return name + (centre_pin ? " created with pages reordered for Centre Pin binding."
-                                  : " created with selected pages.");
     // The file written, named without its ".pdf" ("a_Selected", "a_CP4").
-    return base_name(output) + (centre_pin ? " created with pages reordered for Centre Pin binding."
-                                           : " created with selected pages.");
+    return base_name(output) + (output.endsWith("_Selected.pdf") ? " created with selected pages."
+                                                                 : " created with pages reordered for Centre Pin binding.");
+}
+
+QString separation_summary(int files, const QString& input)
+{
+    // One file is named; several are counted.
+    return (files == 1 ? input : QString::number(files) + " PDFs") + " separated into B&W and Color pages.";
 }
 
 QString page_failure(const page_settings& s, const QString& input)
@@ -68,17 +66,28 @@ QString page_failure(const page_settings& s, const QString& input)
 void page::do_action()
 {
     const page_settings s = settings();
+    const bool separating = s.even_odd == page_operation::black_and_colour;
     QString last_input;
     run_files(
         [&](const toolkit::reporter& report, const QStringList& inputs) {
         toolkit::write_result r = write_page_operation(s, core::shared_pdf_engine(), pdf_in, report, inputs);
-        if (r.ok)
-            last_input = QFileInfo(pdf_in).fileName();
-        else if (!r.cancelled)
-            r.error = (r.error.isEmpty() ? QString() : r.error + "\r") + page_failure(s, QFileInfo(pdf_in).fileName());
+        const QString name = QFileInfo(pdf_in).fileName();
+        if (r.ok) {
+            last_input = name;
+            // Every file is told as it is done (a replay tells nothing), after what it
+            // could not keep; the separation tells once, after the last file.
+            for (const QString& note : r.warnings)
+                report.warn(note);
+            r.warnings.clear();
+            if (!separating && !replaying())
+                tell(page_summary(s.even_odd, name, QFileInfo(r.output).fileName()));
+        } else if (!r.cancelled) {
+            r.error = (r.error.isEmpty() ? QString() : r.error + "\r") + page_failure(s, name);
+        }
         return r;
         },
-        [&](int files, const QString& output) { return page_summary(s.even_odd, files, last_input, output); });
+        [&](int files, const QString&) { return separating ? separation_summary(files, last_input) : QString(); },
+        {.summary_needs_last_file = separating});
 }
 
 } // namespace pagetools

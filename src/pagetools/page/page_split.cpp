@@ -133,9 +133,16 @@ toolkit::write_result write_split(const page_settings& s, engine::pdf_engine& pd
     qint64 done = 0, total = 0;
     for (const split_file& file : plan)
         total += qint64(file.pages.size());
+    // A range's file is captioned with its range; the sections and the portrait file with
+    // "Splitting pages" alone, and the landscape file keeps what the button shows.
+    const QString spec = s.ex_pages.trimmed();
+    const bool by_range = !spec.startsWith('P', Qt::CaseInsensitive) && !spec.startsWith('S', Qt::CaseInsensitive);
     for (int k = 0; k < outputs.size(); ++k) {
         const split_file& file = plan[size_t(k)];
-        report.show_stage("Splitting pages " + file.suffix);
+        if (by_range)
+            report.show_stage("Splitting pages " + file.suffix);
+        else if (file.suffix != "Landscape")
+            report.show_stage("Splitting pages");
         if (!frame.begin_output(k, error))
             return failed(error);
         frame.keep_input_pages();

@@ -52,9 +52,12 @@ protected:
     void show_resting_caption() override;
 };
 
-/// The message after a run of `operation` that wrote `files` files; `input` and `output`
-/// name the last input written and its output (file names).
-QString page_summary(page_operation operation, int files, const QString& input, const QString& output);
+/// The message after `operation` wrote a file: `input` and `output` name the input and
+/// its output (file names). The black-and-colour separation tells once, after the run:
+/// see separation_summary().
+QString page_summary(page_operation operation, const QString& input, const QString& output);
+/// The message after a separation run that separated `files` files, the last `input`.
+QString separation_summary(int files, const QString& input);
 /// The line that follows a file's failure.
 QString page_failure(const page_settings& settings, const QString& input);
 
