@@ -9,6 +9,7 @@
 #include "album_window/album_name_dialog.h"
 #include "album_window/album_page_info.h"
 #include "album_window/album_preferences.h"
+#include "core/color_pickers.h"
 #include "core/page_selection.h"
 #include "core/program_state.h"
 #include "core/units.h"
@@ -626,10 +627,11 @@ album::album_job album_window::job_from_controls() const
     job.ex_pages = core::page_list_pages(text_field("ex_pages")->text(), pages);
     job.select_pages_actual = text_field("select_pages")->text();
     job.select_pages = core::page_list_only_pages(job.select_pages_actual, pages);
-    // The fill colours the page information names, as the colour picker gives them.
-    job.colour_names = {"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Gray 20", "Gray 50"};
-    job.colour_values = {"0 0 0 1", "0 0 0 0", "0 1 1 0", "1 0 1 0", "1 1 0 0",
-                         "1 0 0 0", "0 1 0 0", "0 0 1 0", "0 0 0 0.2", "0 0 0 0.5"};
+    // The fill colours the page information names, as the page-info colour picker lists them.
+    if (const core::color_picker* picker = core::color_picker::of(popup("fill_color_picker"))) {
+        job.colour_names = picker->cname;
+        job.colour_values = picker->cvalue;
+    }
     job.printed = printed_;
     job.output_folder = output_folder();
     job.default_folder = default_folder_;

@@ -809,6 +809,35 @@ TEST_F(field_editor_test, PlusLeavesTheChoiceAsItWasForAClipsStartAndSetting)
 }
 
 // "++" shows the current row in the editor, whichever rows it copies, and keeps showing
+// "++" with no row selected copies nothing and leaves no row selected, the last row the
+// current one; showing the current row leaves the field kind menu as the user set it.
+TEST_F(field_editor_test, DuplicateWithNoSelectionSelectsNothingAndKeepsTheKindMenu)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    box->add_row(vd_test::row({"H_Text", "10", "10", "L", "0", "", "", "A [1]", "", "10", "0 0 0 1,None"}));
+    box->add_row(vd_test::row({"Text", "10", "20", "L", "0", "", "", "B [1]", "", "10", "0 0 0 1,None"}));
+    w->select_field_row(0);
+    ASSERT_EQ(w->popup("variable_header")->text(), "Header");
+    w->popup("variable_header")->setCurrentText("Variable");
+    box->clearSelection();
+    w->text_field("xy_step")->set_text("0,0,1");
+    w->push_button("PushButton4")->push();
+    EXPECT_EQ(box->row_count(), 2);
+    EXPECT_TRUE(box->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(w->crow, 1);
+    EXPECT_EQ(w->text_field("xy_step")->text(), "0,0,2");
+    EXPECT_EQ(w->popup("variable_header")->text(), "Variable");
+    // With a row selected the copy is made and the menu still keeps its choice.
+    box->selectionModel()->select(box->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(w->crow, 0); // chosen as a click chooses it, which shows "Header"
+    w->popup("variable_header")->setCurrentText("Variable");
+    w->push_button("PushButton4")->push();
+    ASSERT_EQ(box->row_count(), 3);
+    EXPECT_EQ(box->cell(2, 0), "H_Text");
+    EXPECT_EQ(w->popup("variable_header")->text(), "Variable");
+}
+
 // it; for a kind set letter by letter along a line it offers the horizontal alignment.
 TEST_F(field_editor_test, DuplicateShowsTheCurrentRowInTheEditor)
 {

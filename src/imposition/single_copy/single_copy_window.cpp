@@ -50,7 +50,8 @@ bool filled(const QString& text)
 single_copy::single_copy()
     : toolkit::tool_window({.word = "single_copy",
                             .open_dialog_title = "Select PDF files to be imposed for Single Copy",
-                            .progress_bar = "progress",
+                            // The window keeps its progress bar out of view: a run only
+                            // resets it (file_done).
                             .current_file = "pdf_file",
                             .record_end = toolkit::line_end::bar})
 {
