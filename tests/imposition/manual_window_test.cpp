@@ -784,7 +784,7 @@ TEST_F(manual_window_test, free_rotate_opens_the_angle_and_scale_for_typing)
     };
     for (const typed_case& c : cases) {
         const qsizetype told = answers.messages().size();
-        EXPECT_TRUE(w->page_details_CellClick(1, c.column));
+        EXPECT_FALSE(w->page_details_CellClick(1, c.column)) << "the click's result is False";
         EXPECT_FALSE(w->up_down("layer")->isEnabled());
         // The cell is open for typing; what is typed arrives as the list's cell change.
         ASSERT_NE(w->page_details()->viewport()->findChild<QLineEdit*>(), nullptr);
@@ -855,4 +855,27 @@ TEST_F(manual_window_test, every_stored_geometry_of_a_page_lists_as_the_page_a_v
     }
     w->close();
     flush();
+}
+
+TEST_F(manual_window_test, with_free_rotate_a_click_opens_the_r_and_scale_cells_for_typing)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    w->box("free")->set_value(true);
+    for (int column : {imposition::col_r, imposition::col_scale}) {
+        const QRect cell = w->page_details()->visualItemRect(w->page_details()->item(1, column));
+        QTest::mouseClick(w->page_details()->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        EXPECT_NE(w->page_details()->viewport()->findChild<QLineEdit*>(), nullptr) << column;
+        EXPECT_EQ(w->page_details()->currentColumn(), column);
+        EXPECT_FALSE(w->up_down("layer")->isEnabled());
+        // What is typed goes into the cell.
+        QLineEdit* editor = w->page_details()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "45");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(w->page_details()->cell(1, column), "45") << column;
+        EXPECT_EQ(w->model().rows[1][static_cast<std::size_t>(column)], "45") << column;
+    }
 }

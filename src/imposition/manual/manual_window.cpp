@@ -440,7 +440,7 @@ bool manual::page_details_CellClick(int row, int column)
     if ((column == col_scale || column == col_r) && free) {
         page_details()->edit_cell(row, column);
         up_down("layer")->setEnabled(false);
-        return true;
+        return false;
     }
     if (column == col_r) {
         if (model_.r_cell_click(row, [](const QString& question) { return ui::ask_yes_no(question); })) {
