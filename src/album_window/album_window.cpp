@@ -689,7 +689,7 @@ bool album_window::start_album()
 
     const QString first_image = [&] {
         for (const QStringList& row : rows)
-            if (!row[c_path].isEmpty() && row[c_default].isEmpty())
+            if (!row[c_path].isEmpty()) // a blank page names nothing
                 return row[c_path];
         return QString();
     }();
