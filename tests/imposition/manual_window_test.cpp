@@ -879,3 +879,24 @@ TEST_F(manual_window_test, with_free_rotate_a_click_opens_the_r_and_scale_cells_
         EXPECT_EQ(w->model().rows[1][static_cast<std::size_t>(column)], "45") << column;
     }
 }
+
+// NEW unticks Back Side last: with the rows kept, that makes the button read "Create PDF"
+// again, as unticking Back Side does; with the rows gone it reads "Impose Pages".
+TEST_F(manual_window_test, new_after_back_side_ends_with_the_caption_unticking_back_side_gives)
+{
+    struct new_case {
+        bool clear_rows;
+        const char* caption;
+    };
+    for (const new_case& c : {new_case{false, "Create PDF"}, new_case{true, "Impose Pages"}}) {
+        manual* w = open_loaded(make_input("a5.pdf", 2));
+        w->box("back_side")->set_value(true);
+        ASSERT_EQ(w->action_button()->text(), "Impose Pages");
+        answers.yes_no_answers.push_back(c.clear_rows);
+        w->push_button("new_button")->push();
+        EXPECT_FALSE(w->box("back_side")->value());
+        EXPECT_EQ(w->action_button()->text(), c.caption) << c.clear_rows;
+        w->close();
+        flush();
+    }
+}
