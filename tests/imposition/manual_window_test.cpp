@@ -905,21 +905,13 @@ TEST_F(manual_window_test, new_after_back_side_ends_with_the_caption_unticking_b
 // "Create PDF".
 TEST_F(manual_window_test, oversize_pages_are_told_before_the_button_reads_create_pdf)
 {
-    struct watching_services : ui::scripted_services {
-        std::function<void()> on_message;
-        void message(const QString& text) override
-        {
-            if (on_message)
-                on_message();
-            scripted_services::message(text);
-        }
-    } watched;
+    watching_services watched;
     manual* w = open<manual>();
     w->field("prt_wd")->set_text("100");
     w->field("prt_ht")->set_text("100");
     QString caption;
     int rows = -1;
-    watched.on_message = [&] {
+    watched.before_message = [&] {
         caption = w->action_button()->text();
         rows = w->page_details()->row_count();
     };
