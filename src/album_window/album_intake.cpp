@@ -32,20 +32,15 @@ QString page_of_menu(const QString& blanks, bool front)
 
 } // namespace
 
+QString image_type_names(bool jpeg_only)
+{
+    return jpeg_only ? QStringLiteral("image/jpeg") : QStringLiteral("image/jpeg;image/png;image/tiff");
+}
+
 QStringList image_extensions(bool jpeg_only)
 {
     // The extensions of the program's JPEG (and PNG and TIFF) file types.
-    QStringList out;
-    const auto add = [&out](const core::file_type& type) {
-        for (const QString& extension : type.extension_list())
-            out << extension.mid(1);
-    };
-    add(core::jpeg_file_type());
-    if (!jpeg_only) {
-        add(core::png_file_type());
-        add(core::tiff_file_type());
-    }
-    return out;
+    return core::drop_extensions(image_type_names(jpeg_only));
 }
 
 bool is_image_file(const QString& file, bool jpeg_only)

@@ -15,6 +15,9 @@ enum column { c_name = 0, c_width, c_height, c_res, c_split, c_pages, c_measured
               c_measured_res, c_path, c_default, column_count };
 
 /// The extensions of the image types the album takes (`jpeg_only`: JPEG), without the dot.
+/// The names of the program's image file types the intake takes ("image/jpeg", with
+/// "image/png" and "image/tiff" unless JPEG only), joined by ";".
+QString image_type_names(bool jpeg_only);
 QStringList image_extensions(bool jpeg_only);
 
 /// True for a file whose extension is an image type the album takes (`jpeg_only`: JPEG).

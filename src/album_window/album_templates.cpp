@@ -7,6 +7,7 @@
 #include "dialogs/defaults_file.h"
 
 #include <QFileInfo>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -223,6 +224,11 @@ void album_window::wire_templates()
     push_button("PushButton5")->on_action = [this] { PushButton5_Action(); };
     push_button("save_template")->on_action = [this] { save_template_Action(); };
     push_button("delete_template")->on_action = [this] { delete_template_Action(); };
+    // "Save / Replace Template" is the window's cancel button: Escape presses it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, frame(),
+                     [this] { dispatch([this] { push_button("save_template")->push(); }); });
 }
 
 void album_window::read_templates()

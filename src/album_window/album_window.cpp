@@ -9,6 +9,8 @@
 #include "album_window/album_name_dialog.h"
 #include "album_window/album_page_info.h"
 #include "album_window/album_preferences.h"
+#include "core/color_pickers.h"
+#include "core/file_types.h"
 #include "core/page_selection.h"
 #include "core/program_state.h"
 #include "core/units.h"
@@ -171,14 +173,10 @@ void album_window::PushButton4_Action()
 {
     list_box("file_list")->delete_all_rows();
     const QString word = jpeg_ ? "JPEG" : "IMAGE";
-    std::vector<ui::file_type> types = {{"JPEG", {"jpg", "jpeg"}}};
-    if (!jpeg_) {
-        types.push_back({"PNG", {"png"}});
-        types.push_back({"TIFF", {"tif", "tiff"}});
-    }
-    const QStringList chosen = ui::open_files(
-        {.title = "Select " + word + " files to convert to PDF", .types = types, .start_folder = last_folder_,
-         .multiple = true});
+    const QStringList chosen = ui::open_files({.title = "Select " + word + " files to convert to PDF",
+                                               .types = core::dialog_types(image_type_names(jpeg_)),
+                                               .start_folder = last_folder_,
+                                               .multiple = true});
     if (chosen.isEmpty())
         return;
     last_folder_ = QFileInfo(chosen.first()).absolutePath();
@@ -432,9 +430,11 @@ void album_window::PushButton1_Action()
     auto* list = list_box("file_list");
     if (crow_ < 0 || crow_ > list->row_count() - 1)
         return;
-    list->remove_row(crow_);
-    // The row that took its place is the current one (the last, when it was the last).
-    set_current_row(std::min(crow_, list->row_count() - 1));
+    // The row that takes its place is the current one; after the last row none is, until
+    // a row is chosen again (the list's own move of its selection does not count).
+    const int removed = crow_;
+    list->remove_row(removed);
+    set_current_row(removed);
     show_pages();
 }
 
@@ -626,10 +626,11 @@ album::album_job album_window::job_from_controls() const
     job.ex_pages = core::page_list_pages(text_field("ex_pages")->text(), pages);
     job.select_pages_actual = text_field("select_pages")->text();
     job.select_pages = core::page_list_only_pages(job.select_pages_actual, pages);
-    // The fill colours the page information names, as the colour picker gives them.
-    job.colour_names = {"Black", "White", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Gray 20", "Gray 50"};
-    job.colour_values = {"0 0 0 1", "0 0 0 0", "0 1 1 0", "1 0 1 0", "1 1 0 0",
-                         "1 0 0 0", "0 1 0 0", "0 0 1 0", "0 0 0 0.2", "0 0 0 0.5"};
+    // The fill colours the page information names, as the page-info colour picker lists them.
+    if (const core::color_picker* picker = core::color_picker::of(popup("fill_color_picker"))) {
+        job.colour_names = picker->cname;
+        job.colour_values = picker->cvalue;
+    }
     job.printed = printed_;
     job.output_folder = output_folder();
     job.default_folder = default_folder_;

@@ -3,6 +3,7 @@
 // DEFAULTS). Positions are window coordinates, also for controls on a tab, in a group
 // box or inside the action button. The JPEG-only window differs in a few captions and
 // in its PAGE DESCRIPTION group; `jpeg` picks its rows.
+#include "album_window/album_intake.h"
 #include "album_window/album_window.h"
 
 namespace album_ui {
@@ -101,7 +102,7 @@ std::vector<ui::control_record> make_layout(bool jpeg)
         return record(kind::list_box, "file_list", 221, top, 457, 141)
             .caption(list_headings)
             .columns(11, "150,70,70,50,50,50,0,0,0,0,0")
-            .accepts(jpeg ? QStringList{"jpg", "jpeg"} : QStringList{"jpg", "jpeg", "png", "tif", "tiff"});
+            .accepts(image_extensions(jpeg));
     };
     if (jpeg)
         rows.push_back(in("file_list_single", image_list(196)));

@@ -650,34 +650,6 @@ QList<help_entry> build_catalogue()
               {"blank_pdf"},
               {}});
 
-    c.append({"help_image_pdf",
-              "IMAGE TO PDF - Help",
-              14,
-              compose({uses({"Making photo albums: images laid out as album pages on press sheets, written as "
-                             "PDF files."}),
-                       how_to({"Enter the \"Sheet Size\" and the \"Album Size\".",
-                               "Press \"Select IMAGE files\" to pick images, or \"Select IMAGE folder\" to take "
-                               "every image of a folder; the images are listed with their print sizes.",
-                               "Set the layout, quality and page description on the SETTINGS tab, the substrate "
-                               "and lamination of each page on PAGE INFO, and the marks on REGISTRATION MARKS.",
-                               "Press \"Convert IMAGES to PDF\". With \"Combine Images\" ticked you are asked "
-                               "for the album name, order number and customer.",
-                               "The bar shows how far the album has got; \"CANCEL\" stops it and leaves no "
-                               "part-written file."})}),
-              {"image_pdf"},
-              {"image_pdf"}});
-
-    c.append({"help_jpeg_pdf",
-              "JPEG TO PDF - Help",
-              14,
-              compose({uses({"Making photo albums from JPEG images, written as PDF files."}),
-                       how_to({"Enter the \"Sheet Size\" and the \"Album Size\".",
-                               "Press \"Select JPEG files\" or \"Select JPEG folder\".",
-                               "Press \"Convert JPEG to PDF\" and give the album name when asked.",
-                               "\"CANCEL\" stops a running album."})}),
-              {"jpeg_pdf"},
-              {"jpeg_pdf"}});
-
     c.append({"help_pdf_jpeg",
               "PDF TO JPEG - Help",
               14,

@@ -94,7 +94,7 @@ QString script_steps_problem(const QString& path, const QString& name)
 
 bool is_description_line(const QString& line)
 {
-    return line.section('~', 0, 0).compare("Description", Qt::CaseInsensitive) == 0 && line.contains('~');
+    return line.section('~', 0, 0).compare("Description", Qt::CaseInsensitive) == 0;
 }
 
 QString description_of(const QString& line)

@@ -45,8 +45,8 @@ bool is_record_line(const QString& line);
 /// no step. `name` is the script's name as the user gave it.
 QString script_steps_problem(const QString& path, const QString& name);
 
-/// True when the line is a description line: its text before the first "~" is
-/// "Description" in any letter case.
+/// True when the line is a description line: its text before the first "~" (the whole
+/// line when it has none) is "Description" in any letter case.
 bool is_description_line(const QString& line);
 /// The description of a description line: the text between its first and second "~".
 QString description_of(const QString& line);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QSaveFile>
 #include <QShortcut>
@@ -85,13 +86,13 @@ const std::vector<ui::control_record>& script_window::layout()
                         .color(red)
                         .disabled()
                         .inside(page, 1));
-        // The name column leaves the path column the rest of the list, not a sliver.
+        // The name column is 250 pixels wide; the path column, without a heading, has the rest.
         auto files = record(kind::list_box, "file_list", 538, 184, 267, 163)
-                         .caption("Files to Process\tPath")
+                         .caption("Files to Process\t")
                          .accepts({"pdf", "jpg", "jpeg"})
                          .inside(page, 1);
         files.column_count = 2;
-        files.column_widths = "120";
+        files.column_widths = "250,15"; // the path column: what the name column leaves inside the frame
         r.push_back(files);
         r.push_back(record(kind::push_button, "PushButton4", 538, 152, 267, 20)
                         .caption("Select files to Process")
@@ -189,6 +190,10 @@ void script_window::wire()
     check_input()->on_action = [this] { check_input_Action(); };
     // A long path shows its start and its file name, the middle left out.
     file_list()->setTextElideMode(Qt::ElideMiddle);
+    // The path column is as narrow as the name column leaves it: no wider minimum, no stretch.
+    file_list()->horizontalHeader()->setMinimumSectionSize(0);
+    file_list()->horizontalHeader()->setStretchLastSection(false);
+    file_list()->set_column_widths(file_list()->record().column_widths);
     // The Escape key removes the selected step, as "X" does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
     connect(escape, &QShortcut::activated, this, [this] { dispatch([this] { PushButton(6)->push(); }); });
@@ -649,12 +654,12 @@ void script_window::import_button_Action()
         return;
     }
     ui::message("Script file " + name + " imported.");
-    if (!script_array.contains(name, Qt::CaseInsensitive)) {
-        script_array << name;
-        scripts()->add_row(name);
-    }
+    // The imported script is the menu's new last row, also where a script of that
+    // name is listed already (the next filling of the menu lists it once).
+    script_array << name;
+    scripts()->add_row(name);
     new_script()->set_text("");
-    select_script(name);
+    scripts()->set_list_index(scripts()->row_count() - 1);
 }
 
 void script_window::delete_button_Action()
@@ -773,10 +778,15 @@ bool script_window::sequence_CellClick(int row, int)
     if (is_message_step(seq_name[row])) {
         params()->add_row(QStringList{"Info", seq_params[row]});
     } else if (!is_bare_step(seq_name[row])) {
-        // Record values are shown as the tool reads them, escapes undone.
-        const toolkit::script_record record = toolkit::script_record::parse(seq_params[row]);
-        for (const toolkit::record_item& item : record.items())
-            params()->add_row(QStringList{item.key, item.value});
+        // One row per item, values as the tool reads them (escapes undone); an empty
+        // item, as after a closing "|", is an empty row.
+        for (const QString& piece : seq_params[row].split('|')) {
+            const toolkit::script_record item = toolkit::script_record::parse(piece);
+            if (item.items().isEmpty())
+                params()->add_row(QStringList{QString(), QString()});
+            else
+                params()->add_row(QStringList{item.items().first().key, item.items().first().value});
+        }
     }
     old_sequence = row;
     shown_step_ = row;
@@ -919,8 +929,9 @@ void script_window::write_script_Action()
     if (chosen_script().isEmpty())
         return;
     const QString file_name = chosen_script() + ".sts";
-    const QString path =
-        ui::save_file({.title = "Export Script", .types = core::text_save_types(), .default_name = file_name});
+    const QString path = ui::save_file({.title = "Export Script",
+                                        .types = core::dialog_types(core::text_file_type().name),
+                                        .default_name = file_name});
     if (path.isEmpty())
         return;
     const QString line = "Description~" + description_to_line(description()->text());
@@ -928,7 +939,7 @@ void script_window::write_script_Action()
         ui::message("Unable to create " + QFileInfo(path).fileName());
         return;
     }
-    ui::message("Modified script file " + QFileInfo(path).fileName() + " created.");
+    ui::message("Modified script file " + file_name + " created.");
 }
 
 } // namespace script

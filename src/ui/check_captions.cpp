@@ -194,9 +194,8 @@ int text_top(Qt::Alignment alignment, const QRect& room, int height)
     return room.top() + (room.height() - height) / 2;
 }
 
-// Where a control's caption is drawn, in its parent's coordinates: labels by their
-// alignment, boxes right of their indicator and centred in their height; empty for
-// other kinds.
+} // namespace
+
 QRect caption_area(control& c)
 {
     QWidget* w = c.widget();
@@ -228,6 +227,8 @@ QRect caption_area(control& c)
     }
     return {};
 }
+
+namespace {
 
 // The kinds a caption must not be drawn over.
 bool shows_something(kind k)

@@ -19,6 +19,7 @@
 // tabs take a single "&" as a keyboard access letter and hide it, and the program has
 // none, so a single one there is a fault; labels, popup rows and headings show their
 // text as it stands, so a "&&" there shows doubled, which is a fault as well.
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,11 @@ QString shown_caption(const QString& stored);
 
 /// The smallest font, in pixels, a caption may be drawn in and still be read.
 inline constexpr int min_caption_pixels = 10;
+
+/// Where a control's caption is drawn, in its parent's coordinates: labels by their
+/// alignment, check boxes and radio buttons right of their indicator and centred in
+/// their height; empty for other kinds and for controls without a caption.
+QRect caption_area(control& c);
 
 QStringList check_captions(window& w);
 

@@ -1,9 +1,8 @@
 #include "ui/check_layout.h"
 
-#include "ui/check_captions.h"
-
 #include <QApplication>
 
+#include "ui/check_captions.h"
 #include "ui/window.h"
 
 namespace ui {
@@ -24,6 +23,20 @@ QString describe(const control& c)
 QString rect_text(const QRect& r)
 {
     return QString("%1, %2, %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+/// The part of a control that shows something, in its container's coordinates: a check
+/// box or radio button draws nothing right of its caption, so only its indicator and
+/// caption must lie within the container; any other control shows its whole box.
+QRect drawn_part(control& c)
+{
+    const QRect box = c.widget()->geometry();
+    if (c.kind() != kind::check_box && c.kind() != kind::radio_button)
+        return box;
+    const QRect caption = caption_area(c);
+    if (caption.isEmpty() || caption.right() >= box.right())
+        return box;
+    return QRect(box.topLeft(), QPoint(caption.right(), box.bottom()));
 }
 
 /// The container the row names, as build() chose it.
@@ -54,7 +67,7 @@ void check_place(const window& w, control& c, QStringList& problems)
         if (in_window != table)
             problems << describe(c) + ": at " + rect_text(in_window) + ", table says " + rect_text(table);
     }
-    if (!container->rect().contains(widget->geometry()))
+    if (!container->rect().contains(drawn_part(c)))
         problems << describe(c) + ": reaches outside its container (" + rect_text(widget->geometry()) + " in " +
                         rect_text(container->rect()) + ")";
     if (auto* panel = dynamic_cast<tab_panel*>(r.parent.isEmpty() ? nullptr : w.find(r.parent))) {

@@ -114,9 +114,12 @@ void place_pages(field_call& f, engine::template_id tpl, double w, double h)
 
 void write_image(field_call& f)
 {
-    const QString name = f.evaluated_text(f.cell(7));
-    if (name.section(u'.', 0, 0).isEmpty())
+    // A Text naming no file before its first "." is no field (an empty picture value);
+    // what the template functions then make of it is looked for like any name.
+    const QString marked = f.marked_text(f.cell(7));
+    if (plain_text(marked).section(u'.', 0, 0).isEmpty())
         return;
+    const QString name = f.finished_text(marked);
     const QString path = file_in_template_folder(f, name);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         f.log_row(QStringLiteral("Image ") + name + QStringLiteral(" not found"));

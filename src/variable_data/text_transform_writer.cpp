@@ -310,9 +310,9 @@ void write_text_fill(field_call& f)
     f.pdf.translate(x0, y0);
     f.pdf.rotate(number_value(f.cell(4)));
     const engine::font_id id = f.pdf.set_font(to_utf8(font.family), font.style, size);
-    QString text = field_text(f);
-    if (text.isEmpty())
-        text = running_number(f);
+    // An empty Text cell fills with the running number; a text that comes out empty (an
+    // empty record value) fills with nothing.
+    const QString text = field_text(f);
     log_missing_glyphs(f, id, font.family, text);
     const double tw = f.pdf.text_width(to_utf8(text));
     const std::int64_t copies =

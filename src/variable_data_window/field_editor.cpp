@@ -109,6 +109,17 @@ new_field_editor editor_for_new_field(const QString& type, const QString& unit, 
     else if (type == QLatin1String("L MARK") || type == QLatin1String("TOYO"))
         e.headings = QStringList{"Type",  "Side", "Top",  " ",    " ",       "Length",
                                  "Thick", "Text", "Font", "Size", "Outline", "If"};
+    // The codes' colour column is headed "Color" when they are added.
+    if (e.barcode && !e.headings.isEmpty())
+        e.headings[10] = QStringLiteral("Color");
+    // The alignment menu "+" shows: none for a Line (its Align cell takes one letter), the
+    // vertical one for the clip markers and the marks.
+    static const QStringList vertical_on_add = {"Start Clip", "Set Clip", "End Clip", "VERTEX",
+                                                "OPA",        "L MARK",   "TOYO"};
+    if (type == QLatin1String("Line"))
+        e.alignment = second_alignment::none;
+    else if (vertical_on_add.contains(type))
+        e.alignment = second_alignment::vertical;
     return e;
 }
 
@@ -807,7 +818,11 @@ void duplicate_field_rows(variable_data_window& w)
     // letter along a line.
     if (has_current_row(w)) {
         const QString kind = field_kind(box->cell(w.crow, 0));
+        // The field kind menu stays as the user set it: the next "+" adds what it shows.
+        ui::popup_menu* header = w.popup("variable_header");
+        const int header_choice = header->list_index();
         w.select_field_row(w.crow);
+        header->set_list_index(header_choice);
         if (kind == QLatin1String("Text Circle") || kind == QLatin1String("Text Split") ||
             kind == QLatin1String("Text Swing") || kind == QLatin1String("Text Random"))
             w.popup("htext_align")->setVisible(true);
@@ -832,6 +847,10 @@ void duplicate_field_rows(variable_data_window& w)
             box->selectionModel()->select(box->model()->index(r, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         w.var_add = false;
+    } else {
+        // Nothing to copy: no row stays selected, and the last row is the current one.
+        w.crow = box->row_count() - 1;
+        box->clearSelection();
     }
     step->set_text(advanced_step(step->text()));
 }

@@ -716,7 +716,7 @@ bool variable_data_window::start_run()
 QStringList variable_data_window::choose_template()
 {
     return ui::open_files({.title = QStringLiteral("Select Template PDF file"),
-                           .types = {{QStringLiteral("PDF"), {QStringLiteral("pdf")}}},
+                           .types = {{core::pdf_file_type().name, {QStringLiteral("pdf")}}},
                            .multiple = true});
 }
 

@@ -73,6 +73,22 @@ TEST_F(album_job_values_test, numbers_typed_with_a_suffix_reach_the_job_as_the_c
     EXPECT_DOUBLE_EQ(job.font_size, 11);
 }
 
+TEST_F(album_job_values_test, fill_colour_names_read_as_the_page_info_colour_picker_lists_them)
+{
+    auto* w = open<image_pdf>();
+    const album::album_job job = w->job_from_controls();
+    const struct {
+        const char* name;
+        const char* value;
+    } named[] = {{"Black", "0 0 0 1"}, {"Gray 20", "0 0 0 .2"}, {"Custom", "0 0 0 0"},
+                 {"Gradient", "Gradient"}, {"Jpeg", "Jpeg"}, {"None", "None"}};
+    for (const auto& n : named) {
+        const qsizetype at = job.colour_names.indexOf(QLatin1String(n.name));
+        ASSERT_GE(at, 0) << n.name;
+        EXPECT_EQ(job.colour_values.value(at), QLatin1String(n.value)) << n.name;
+    }
+}
+
 TEST_F(album_job_values_test, every_length_field_converts_a_typed_unit)
 {
     const struct {

@@ -10,6 +10,7 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "dialogs/help_texts.h"
+#include "dialogs/help_window.h"
 #include "dialogs/input_dialogs.h"
 #include "toolkit/tool_registry.h"
 #include "engine/photo_fixtures.h"
@@ -20,6 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <fstream>
 
@@ -276,6 +280,21 @@ TEST_F(album_window_test, intake_by_folder_and_by_dialog)
     answers.open_answers.push_back({QString::fromStdString((in.path() / "p02.jpg").string()),
                                     QString::fromStdString((in.path() / "p03.jpg").string())});
     w->PushButton4_Action();
+    // The dialog offers the program's JPEG, PNG and TIFF types with all their extensions,
+    // and the list takes the same files when they are dropped.
+    {
+        const ui::file_request& asked = answers.calls().back().request;
+        EXPECT_EQ(asked.title, "Select IMAGE files to convert to PDF");
+        QStringList offered;
+        for (const ui::file_type& t : asked.types)
+            offered << t.name + ":" + t.extensions.join(',');
+        EXPECT_EQ(offered, (QStringList{"image/jpeg:jfif,jpe,jpeg,jpg", "image/png:png", "image/tiff:jfx,tif,tiff"}));
+        const auto& layout = album_window::layout(false);
+        const auto list = std::find_if(layout.begin(), layout.end(),
+                                       [](const ui::control_record& r) { return r.name == "file_list"; });
+        ASSERT_NE(list, layout.end());
+        EXPECT_EQ(list->drop_types, (QStringList{"jfif", "jpe", "jpeg", "jpg", "png", "jfx", "tif", "tiff"}));
+    }
     rows = w->image_rows();
     ASSERT_EQ(rows.size(), 5u);
     const QStringList names = {rows[0][0], rows[1][0], rows[2][0], rows[3][0], rows[4][0]};
@@ -368,12 +387,14 @@ TEST_F(album_window_test, the_row_the_buttons_act_on_is_the_row_shown_selected_a
     ASSERT_GE(w->current_row(), 0);
     EXPECT_TRUE(shown()) << "after the intake: row " << w->current_row() << ", selected " << list->list_index();
     // "x" takes the row shown selected, and the row after it is shown next.
+    list->set_list_index(30);
     const QString doomed = list->cell(list->list_index(), 0);
     const int rows = list->row_count();
     w->PushButton1_Action();
     EXPECT_EQ(list->row_count(), rows - 1);
     for (const QStringList& row : w->image_rows())
         EXPECT_NE(row[0], doomed);
+    EXPECT_EQ(w->current_row(), 30);
     EXPECT_TRUE(shown());
     // A row chosen in the list, by click or keyboard, is the current one; the arrows and
     // "+Blank" keep the row they moved or made shown.
@@ -416,6 +437,15 @@ TEST_F(album_window_test, row_buttons_move_and_remove_the_current_row)
     w->set_current_row(-1);
     w->PushButton1_Action();
     EXPECT_EQ(w->image_rows().size(), 4u);
+    // "x" on the last row leaves no row current: a second "x" and the arrows do nothing.
+    w->set_current_row(3);
+    w->PushButton1_Action();
+    EXPECT_EQ(names(), (QStringList{"p02.jpg:1", "p03.jpg:2", "p04.jpg:3"}));
+    EXPECT_EQ(w->list_box("file_list")->list_index(), -1);
+    w->PushButton1_Action();
+    w->move_row(-1);
+    w->move_row(1);
+    EXPECT_EQ(names(), (QStringList{"p02.jpg:1", "p03.jpg:2", "p04.jpg:3"}));
 
     w->edit_button_Action();
     EXPECT_TRUE(w->edit_mode());
@@ -710,7 +740,25 @@ TEST_F(album_window_test, a_replayed_step_runs_to_its_end_and_then_closes)
     EXPECT_TRUE(answers.calls().empty()) << answers.messages().join('|').toStdString();
 }
 
-TEST_F(album_window_test, is_registered_and_its_help_names_its_own_controls)
+TEST_F(album_window_test, escape_presses_save_template)
+{
+    // "Save / Replace Template" is the cancel button: Escape typed in a field presses it,
+    // which asks for the template's name.
+    QStringList told;
+    for (const bool jpeg : {false, true}) {
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        w->frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
+        w->text_field("sh_wd")->setFocus();
+        QTest::keyClick(w->text_field("sh_wd"), Qt::Key_Escape);
+        told << "Please enter name of template to be added/updated.";
+        EXPECT_EQ(answers.messages(), told) << (jpeg ? "jpeg_pdf" : "image_pdf");
+        w->close();
+        flush();
+    }
+}
+
+TEST_F(album_window_test, is_registered_and_its_help_does_nothing)
 {
     toolkit::clear_tools();
     album_ui::register_album_tools();
@@ -722,21 +770,22 @@ TEST_F(album_window_test, is_registered_and_its_help_names_its_own_controls)
     EXPECT_NE(dynamic_cast<image_pdf*>(opened), nullptr);
     toolkit::clear_tools();
 
+    // HELP does nothing: the album windows have no help window (one that showed would be
+    // closed again here, and named).
     for (const bool jpeg : {false, true}) {
         album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
-        const dialogs::help_entry* help = dialogs::help_for_tool(jpeg ? "jpeg_pdf" : "image_pdf");
-        ASSERT_NE(help, nullptr);
         QStringList shown;
-        for (ui::control* c : w->controls())
-            if (auto* b = dynamic_cast<QAbstractButton*>(c->widget()))
-                shown << b->text();
-            else if (auto* l = dynamic_cast<QLabel*>(c->widget()))
-                shown << l->text();
-        static const QRegularExpression quoted("\"([^\"]+)\"");
-        for (auto it = quoted.globalMatch(help->text); it.hasNext();) {
-            const QString name = it.next().captured(1);
-            EXPECT_TRUE(shown.contains(name)) << help->name.toStdString() << " names " << name.toStdString();
-        }
+        QTimer::singleShot(0, [&shown] {
+            for (const dialogs::help_entry& entry : dialogs::help_catalogue())
+                if (dialogs::help_window* help = dialogs::open_help_window(entry.name)) {
+                    shown << entry.name;
+                    help->close();
+                }
+        });
+        w->push_button("help_button")->push();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, QStringList{}) << (jpeg ? "jpeg_pdf" : "image_pdf");
+        EXPECT_TRUE(answers.calls().empty());
     }
 }
 

@@ -122,11 +122,11 @@ TEST_F(CaptionFit, EveryCaptionOfEveryWindowFitsAndShowsItsAmpersands)
     for_each_tool([&](const QString&, ui::window& w) {
         problems << problems_of(w);
         shoot(w);
-        // OPA's and Scale Pages' forms show their SCRIPT button: pressed by hand, it runs the
-        // tool on the files already listed and closes the window.
+        // OPA's, Scale Pages' and Folded Signatures' forms show their SCRIPT button: pressed
+        // by hand, it runs the tool on the files already listed and closes the window.
         if (auto* ok = w.find<ui::push_button>("script_button"))
             if (ok->isVisible() && w.frame()->windowTitle() != "OPA & CNC Registration Marks" &&
-                w.frame()->windowTitle() != "Scale Pages")
+                w.frame()->windowTitle() != "Scale Pages" && w.frame()->windowTitle() != "Folded Signatures")
                 problems << w.frame()->windowTitle() + ": shows the replay's " + ok->text() + " button";
     });
     // The windows the tools open for their questions and settings.

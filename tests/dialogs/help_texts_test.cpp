@@ -11,7 +11,7 @@ using dialogs::help_catalogue;
 TEST(HelpTexts, EveryTextHasTheHelpForm)
 {
     QSet<QString> names;
-    ASSERT_EQ(help_catalogue().size(), 32);
+    ASSERT_EQ(help_catalogue().size(), 30);
     for (const auto& entry : help_catalogue()) {
         SCOPED_TRACE(entry.name.toStdString());
         EXPECT_FALSE(names.contains(entry.name));
@@ -55,7 +55,9 @@ TEST(HelpTexts, ToolsFindTheirWindows)
         EXPECT_EQ(entry->title, QString::fromUtf8(r.title));
         EXPECT_TRUE(entry->text.contains(QString::fromUtf8(r.names))) << r.tool;
     }
-    EXPECT_EQ(dialogs::help_for_tool("no_such_tool"), nullptr);
+    // The album windows have no help of their own: their HELP does nothing.
+    for (const char* tool : {"no_such_tool", "image_pdf", "jpeg_pdf"})
+        EXPECT_EQ(dialogs::help_for_tool(tool), nullptr) << tool;
     EXPECT_TRUE(dialogs::find_help("help_blank_pdf")->closed_by.isEmpty());
     EXPECT_TRUE(dialogs::find_help("help_labels")->text.contains("\r\n\r\n 6. "));
 }

@@ -1,6 +1,6 @@
 // The manual imposition window: its form and start state, loading a PDF into the page
 // grid, placing and dragging pages with synthesised mouse events, the layout file through
-// its dialogs, thumbnails in the background, the written output, and the MANUAL button.
+// its dialogs, the sheet editor's drawing, the written output, and the MANUAL button.
 #include "ups_test_util.h"
 
 #include "nup_writer_test_support.h"
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSet>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -184,12 +185,7 @@ TEST_F(manual_window_test, a_page_picked_in_the_grid_is_placed_dragged_and_writt
     w->field("sh_wd")->set_text("320.00");
     w->field("sh_ht")->set_text("475.00");
 
-    // The editor's page picture arrives from the background.
     sheet->repaint();
-    EXPECT_TRUE(wait_until([&] {
-        sheet->repaint();
-        return w->thumbnail_ready(1);
-    }));
     vexa_test::save_screenshot(w->frame(), "manual_window_placed");
 
     w->action_button()->push();
@@ -258,30 +254,22 @@ TEST_F(manual_window_test, the_layout_file_round_trips_through_its_dialogs_and_b
     }
 }
 
-TEST_F(manual_window_test, a_long_file_loads_at_once_and_its_pictures_follow_in_the_background)
+TEST_F(manual_window_test, a_long_file_loads_at_once_and_takes_the_users_input)
 {
     const QString input = make_input("long.pdf", 500);
     manual* w = open_loaded(input);
     ASSERT_EQ(w->page_details()->row_count(), 500);
-    // Loading read the page sizes only; no page has been rendered for it.
-    EXPECT_LT(w->thumbnails_rendered(), 500);
     for (int row : {0, 249, 499}) {
         click_cell(w, row, imposition::col_page);
         press(w->sheets(), 20 + row / 3, 250);
         release(w->sheets(), 20 + row / 3, 250);
     }
-    // While the pictures render the window goes on taking the user's input: a drag
-    // moves the page at once, the editor repaints from what is ready.
+    // A drag moves the page at once.
     press(w->sheets(), 200, 300);
     drag_to(w->sheets(), 210, 310);
     EXPECT_EQ(w->page_details()->cell(499, imposition::col_x), "210");
     w->sheets()->repaint();
     EXPECT_EQ(w->page_details()->row_count(), 500);
-    EXPECT_TRUE(wait_until([&] {
-        w->sheets()->repaint();
-        return w->thumbnail_ready(1) && w->thumbnail_ready(250) && w->thumbnail_ready(500);
-    }));
-    EXPECT_LT(w->thumbnails_rendered(), 100);
 }
 
 // A file read only by repairing it loads as repaired and the user is told so as it loads;
@@ -402,31 +390,59 @@ TEST_F(manual_window_test, create_with_no_page_placed_is_refused_and_auto_fill_p
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(w->page_details()->cell(i, imposition::col_sheet), i < 4 ? "1" : "2") << i;
     ui::canvas* sheet = w->sheets();
-    ASSERT_TRUE(wait_until([&] {
+    // Zoom 1: a pixel is a millimetre; each page's anchor is its lower-left corner. A page
+    // is drawn as its outline (red when selected), with its number in blue (red when
+    // selected) just inside the anchor corner; with View Overlap unticked it is not filled.
+    const QColor white(Qt::white), black(Qt::black), red(255, 0, 0), blue(0, 0, 255);
+    const auto shown = [&] {
         sheet->repaint();
-        return w->thumbnail_ready(1) && w->thumbnail_ready(4) && w->thumbnail_ready(5) && w->thumbnail_ready(6);
-    }));
-    // Zoom 1: a pixel is a millimetre; each page's anchor is its lower-left corner. The
-    // middle of each page on the sheet shown, as the editor paints it.
-    const auto drawn = [&](int row) {
-        sheet->repaint();
-        const QImage shown = sheet->grab().toImage();
-        const double x = w->page_details()->cell(row, imposition::col_x).toDouble() + 74;
-        const double y = w->page_details()->cell(row, imposition::col_y).toDouble() - 105;
-        return shown.pixelColor(static_cast<int>(x), static_cast<int>(y));
+        return sheet->grab().toImage();
+    };
+    const auto anchor = [&](int row) {
+        return QPoint(qRound(w->page_details()->cell(row, imposition::col_x).toDouble()),
+                      qRound(w->page_details()->cell(row, imposition::col_y).toDouble()));
+    };
+    const auto label_colours = [&](const QImage& image, int row) {
+        QSet<QRgb> colours;
+        const QPoint a = anchor(row);
+        for (int x = a.x() + 2; x < a.x() + 30; ++x)
+            for (int y = a.y() - 16; y < a.y() - 2; ++y)
+                if (image.pixelColor(x, y) != white)
+                    colours << image.pixelColor(x, y).rgb();
+        return colours;
+    };
+    const auto check_sheet = [&](std::initializer_list<int> rows) {
+        const QImage image = shown();
+        for (int row : rows) {
+            const QPoint a = anchor(row);
+            const bool selected = row == w->model().current_page;
+            EXPECT_EQ(image.pixelColor(a.x(), a.y() - 105), selected ? red : black) << "outline of row " << row;
+            EXPECT_EQ(image.pixelColor(a.x() + 74, a.y() - 105), white) << "inside of row " << row;
+            // The text is smoothed: its ink is the colour blended with white.
+            const auto inked = [&](QRgb full) {
+                for (QRgb c : label_colours(image, row)) {
+                    const QColor k(c);
+                    const bool reddish = k.red() == 255 && k.green() == k.blue() && k.green() < 0xe0;
+                    const bool bluish = k.blue() == 255 && k.red() == k.green() && k.red() < 0xe0;
+                    if (full == red.rgb() ? reddish : bluish)
+                        return true;
+                }
+                return false;
+            };
+            EXPECT_TRUE(inked((selected ? red : blue).rgb())) << "label of row " << row;
+            EXPECT_FALSE(inked((selected ? blue : red).rgb())) << "label of row " << row;
+        }
     };
     // The last sheet filled is shown, then the first.
     EXPECT_EQ(w->field("sheet_no")->text(), "2");
-    const QColor white(Qt::white);
-    EXPECT_NE(drawn(4), white);
-    EXPECT_NE(drawn(5), white);
-    EXPECT_NE(drawn(4), drawn(5)) << "each page's own picture";
+    check_sheet({4, 5});
     vexa_test::save_screenshot(w->frame(), "manual_window_auto_filled");
     w->up_down("navigate")->on_down();
     EXPECT_EQ(w->field("sheet_no")->text(), "1");
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NE(drawn(i), white) << "page " << i + 1 << " is drawn on sheet 1";
-    EXPECT_NE(drawn(0), drawn(1));
+    check_sheet({0, 1, 2, 3});
+    // With View Overlap ticked every page is filled white.
+    w->box("overlap")->set_value(true);
+    check_sheet({0, 1, 2, 3});
 
     w->action_button()->push();
     EXPECT_EQ(answers.messages().mid(1), QStringList{"a5_manual.pdf Created."});
@@ -449,8 +465,11 @@ TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_o
     w->field("every")->set_text("6");
     w->popup("PopupMenu1")->set_list_index(2);
     EXPECT_EQ(answers.messages().last(), "The pages per booklet must be a multiple of 4.");
+    EXPECT_EQ(w->popup("PopupMenu1")->text(), "Center Pin") << "a refused command leaves the menu on it";
     w->popup("PopupMenu1")->set_list_index(1);
     EXPECT_EQ(answers.messages().last(), "Please enter rows x columns");
+    EXPECT_EQ(w->popup("PopupMenu1")->text(), "Cut Stack");
+    w->popup("PopupMenu1")->set_list_index(0);
     w->field("every")->set_text("9");
     w->push_button("PushButton4")->push();
     EXPECT_EQ(answers.messages().last(), "The repeat count is larger than the number of rows.");

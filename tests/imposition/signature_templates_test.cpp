@@ -73,6 +73,21 @@ TEST(signature_templates, template_file_round_trip)
     EXPECT_EQ(t->header, "2 2 2 8 0 0 0");
     EXPECT_EQ(t->sides, (QStringList{"1R270 4R90 8R270 5R90", "3R270 2R90 6R270 7R90"}));
     EXPECT_FALSE(read_template_file("name~only one line"));
+    // Every line after the header is page order, empty lines after the first one included;
+    // the file's last line end adds none.
+    const struct {
+        const char* file;
+        QStringList sides;
+    } reads[] = {
+        {"name~a\r\n2 1 2 4 0 0 0\r\n1 2\r\r\n", {"1 2", ""}},
+        {"name~a\r\n2 1 2 4 0 0 0\r\n\r\n1 2\r\n\r\n3 4", {"1 2", "", "3 4"}},
+        {"name~a\r\n2 1 2 4 0 0 0\r\n1 2\r3 4\r\n", {"1 2", "3 4"}},
+    };
+    for (const auto& r : reads) {
+        const auto read = read_template_file(r.file);
+        ASSERT_TRUE(read) << r.file;
+        EXPECT_EQ(read->sides, r.sides) << r.file;
+    }
 }
 
 TEST(signature_templates, join_list)

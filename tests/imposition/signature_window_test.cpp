@@ -8,11 +8,13 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "dialogs/help_window.h"
+#include "imposition/signature/signature_templates.h"
 #include "imposition/signature/signature_window.h"
 #include "start/tool_grid.h"
 #include "toolkit/tool_registry.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 using imposition::signature;
@@ -89,6 +91,14 @@ TEST_F(signature_window_test, is_laid_out_as_its_table_and_opens_in_its_start_st
     EXPECT_TRUE(w->field("sides")->isReadOnly());
     EXPECT_FALSE(w->custom()->isVisible());
     EXPECT_TRUE(w->push_button("join_button")->isVisible());
+    // The hidden "template" area holds the library text, line for line.
+    const QStringList library = imposition::signature_library_text().split("\r\n", Qt::SkipEmptyParts);
+    const auto* library_area = w->find<ui::text_area>("template");
+    ASSERT_NE(library_area, nullptr);
+    EXPECT_EQ(library_area->text().split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts), library);
+    EXPECT_EQ(library.size(), 114);
+    EXPECT_TRUE(w->push_button("script_button")->isVisible());
+    EXPECT_EQ(w->push_button("script_button")->text(), "SCRIPT");
     EXPECT_FALSE(w->push_button("load_from")->isEnabled());
 
     // What the window hands the writer.
@@ -205,6 +215,16 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
     EXPECT_EQ(answers.messages(), QStringList{"Imposed file book_signature.pdf created."});
     EXPECT_EQ(read_back(files / "book_signature.pdf").count, 2);
 
+    // The action button reads "Reading PDF" as the run takes a file up, then the writer's
+    // stages, and the tool's own caption again afterwards.
+    {
+        caption_log log(w->action_button());
+        answers.open_answers.push_back({qpath(in)});
+        w->action_button()->push();
+        EXPECT_EQ(log.captions(), "Reading PDF | Reading page sizes. | Laying out pages. | Wrting Imposed PDF | "
+                                  "Impose Folded Signatures");
+    }
+
     // A half-filled sheet size is refused before anything is written.
     w->menu("set_names")->set_list_index(0); // "Custom": 320 x 475, the print area following it
     EXPECT_EQ(text_of(w, "sh_ht"), "475.00");
@@ -212,6 +232,21 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
     w->field("sh_ht")->set_text("");
     w->do_action();
     EXPECT_EQ(answers.messages().last(), "Please specify Sheet size");
+}
+
+// SCRIPT pressed by hand: nothing with no input files; with files it imposes them and
+// closes the window.
+TEST_F(signature_window_test, script_pressed_by_hand_runs_on_the_input_files_and_closes)
+{
+    QPointer<signature> w = open_signature();
+    core::input_files.clear();
+    w->push_button("script_button")->push();
+    EXPECT_FALSE(w->is_closed());
+    EXPECT_TRUE(answers.messages().isEmpty());
+    core::input_files = {qpath(make_a5_input(files / "book.pdf", 8))};
+    w->push_button("script_button")->push();
+    EXPECT_EQ(answers.messages(), QStringList{"Imposed file book_signature.pdf created."});
+    EXPECT_TRUE(w.isNull() || w->is_closed());
 }
 
 TEST_F(signature_window_test, the_start_button_and_help_open)

@@ -105,6 +105,14 @@ TEST_F(single_copy_window_test, is_laid_out_as_its_table_and_opens_in_its_start_
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(w->unit_label(i)->text(), "mm") << i;
     EXPECT_EQ(w->unit_label(12), nullptr);
+    // The unit labels after the OPA fields and the register-mark offset stand where the
+    // form puts them.
+    const std::pair<int, QPoint> unit_places[] = {{9, {201, 423}}, {6, {200, 449}}, {7, {200, 473}},
+                                                  {8, {200, 498}}, {11, {690, 275}}};
+    for (const auto& [index, at] : unit_places) {
+        const ui::control_record& r = w->find("unit_label", index)->record();
+        EXPECT_EQ(QPoint(r.left, r.top), at) << index;
+    }
     expect_states(w,
                   {{"sh_wd", {}, "320.00"},
                    {"sh_ht", {}, "475.00"},
@@ -399,9 +407,22 @@ TEST_F(single_copy_window_test, runs_tell_what_they_made)
     make_a6("c.pdf", 14);
     single_copy* w = open_window();
     sc1_sheet(w);
+    // The progress bar never comes into view, during a run no more than after it.
+    struct show_count : QObject {
+        int shown = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show || e->type() == QEvent::ShowToParent)
+                ++shown;
+            return false;
+        }
+    } shows;
+    w->progress()->installEventFilter(&shows);
     core::input_files = {input("a.pdf")};
     w->do_action();
     EXPECT_TRUE(QFile::exists(input("a_single.pdf")));
+    EXPECT_EQ(shows.shown, 0);
+    w->progress()->removeEventFilter(&shows);
     core::input_files = {input("a.pdf"), input("b.pdf")};
     w->do_action();
     // 14 pages ask for 2 blank pages; "No" writes nothing and tells nothing more.
@@ -525,7 +546,13 @@ TEST_F(single_copy_window_test, its_record_holds_67_items_and_a_fresh_window_rea
 
     single_copy* again = open_window();
     again->read_script_record(toolkit::script_record::parse(record.line()));
-    EXPECT_TRUE(again->form() == w->form());
+    // Every setting comes back but the manual layout, which a replay does not read.
+    imposition::single_copy_form recorded = w->form();
+    recorded.layout.clear();
+    EXPECT_TRUE(again->form() == recorded);
+    EXPECT_EQ(again->field("layout")->text(), "");
+    again->read_script_record(toolkit::script_record::parse("LAYOUT~manual|"));
+    EXPECT_EQ(again->field("layout")->text(), "");
     for (const char* name : {"auto", "c_hor", "rect", "fit_page", "inner", "sheet_centre", "side_lay"})
         EXPECT_EQ(again->box(name)->value(), w->box(name)->value()) << name;
     EXPECT_EQ(again->field("plate_desc")->text(), "PLATE [page] | ~");

@@ -11,6 +11,7 @@
 #include "common/window_test.h"
 #include "core/file_types.h"
 #include "core/program_state.h"
+#include "ui/check_captions.h"
 #include "pagetools/split/split_window.h"
 #include "pagetools/split/split_writer.h"
 #include "page_tool_fixtures.h"
@@ -41,6 +42,13 @@ TEST_F(SplitWindow, OpensWithItsStartingStateAndASoundLayout)
     auto* w = open<split>();
     EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
     EXPECT_EQ(w->frame()->windowTitle(), "Split Pages");
+    // "All Pages" reaches past the right edge of its group box with the empty room
+    // right of its caption; the caption itself lies inside the box.
+    QWidget* all = w->sides(2);
+    EXPECT_EQ(QRect(all->mapTo(w->frame(), QPoint(0, 0)), all->size()), QRect(559, 350, 100, 20));
+    EXPECT_TRUE(all->parentWidget()->rect().contains(ui::caption_area(*w->sides(2))))
+        << "caption right edge " << ui::caption_area(*w->sides(2)).right() << ", box width "
+        << all->parentWidget()->width();
     EXPECT_TRUE(w->hor_ver(0)->value());
     EXPECT_TRUE(w->direction(0)->value());
     EXPECT_FALSE(w->direction(1)->value());

@@ -76,6 +76,7 @@ TEST(ss_perfect_order, halves_are_read_back_as_the_sheets_were_folded)
     EXPECT_EQ(joined(printed_pages({8}, sheet_cut::horizontal)), QString("8,1,2,7,6,3,4,5"));
     EXPECT_EQ(joined(printed_pages({8}, sheet_cut::vertical)), QString("1,8,7,2,3,6,5,4"));
     EXPECT_EQ(joined(printed_pages({8, 8}, sheet_cut::horizontal)), QString("8,1,2,7,6,3,4,5,16,9,10,15,14,11,12,13"));
+    EXPECT_EQ(joined(printed_pages({6}, sheet_cut::horizontal)), QString("6,1,2,5,4,3"));
 
     struct row {
         ss_perfect_settings settings;
@@ -90,7 +91,9 @@ TEST(ss_perfect_order, halves_are_read_back_as_the_sheets_were_folded)
         {sewn(""), 16, {}, "Section Breakup holds 0 pages; the file has 16 half pages."},
         {sewn("1x8"), 16, {}, "Section Breakup holds 8 pages; the file has 16 half pages."},
         {sewn("3x8"), 16, {}, "Section Breakup holds more pages than the file's 16 half pages."},
-        {sewn("1x6"), 6, {}, "Pages/Section should be in multiples of 4."},
+        {sewn("1x6"), 6, {6}, ""},
+        {sewn("2x6,1x4"), 16, {6, 6, 4}, ""},
+        {sewn("1x5"), 5, {}, "Pages/Section should be in multiples of 2."},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.error);

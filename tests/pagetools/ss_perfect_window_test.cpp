@@ -76,6 +76,46 @@ TEST_F(SsPerfectWindow, RunsSayWhatTheyWrote)
     EXPECT_EQ(answers.messages()[2], "Section Breakup holds 4 pages; the file has 8 half pages.");
 }
 
+// Counts the times a widget is shown.
+class show_count : public QObject {
+public:
+    explicit show_count(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
+// A run reads "Reading PDF" as it takes the file up, then the writer's stages, and the
+// tool's caption again; only the cut one above the other shows its progress bar.
+TEST_F(SsPerfectWindow, ARunShowsItsStagesAndOnlyAVerticalCutItsProgress)
+{
+    const QString book = booklet("book.pdf", 8);
+    const struct {
+        int cut; // hor_ver member
+        bool progress_shown;
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& c : cases) {
+        auto* w = open<pagetools::ss_perfect>();
+        w->hor_ver(c.cut)->set_value(true);
+        caption_log log(w->action_button());
+        show_count bar(w->progress()->widget());
+        answers.open_answers.push_back({book});
+        w->action_button()->push();
+        EXPECT_EQ(log.captions(), "Reading PDF | Reading page sizes. | Ordering pages. | Writing imposed PDF | "
+                                  "Saddle Stitch to Perfect")
+            << "cut " << c.cut;
+        EXPECT_EQ(bar.shown > 0, c.progress_shown) << "cut " << c.cut;
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(SsPerfectWindow, RecordsItsStepAndReplaysIt)
 {
     const QString book = booklet("book.pdf", 8);

@@ -390,6 +390,12 @@ TEST(reader_object, analyze_refusals)
          "Not a standard PDF file."},
         {"no root", replace_all(good, "/Root 1 0 R", "/Root 7 0 R"), "Root Object not found. Aborting."},
     };
+    // The offset is the first digits after "startxref", whatever stands before them.
+    for (const char* before : {"", "x", " ab "}) {
+        messages m;
+        analysed(replace_all(good, "startxref\n", std::string("startxref\n") + before), &m);
+        EXPECT_TRUE(m.empty()) << before << (m.empty() ? "" : m.back());
+    }
     for (const auto& c : cases) {
         messages m;
         const auto a = analysed(c.bytes, &m);

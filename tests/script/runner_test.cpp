@@ -292,6 +292,19 @@ TEST(ScriptFile, NamesBatchesRepeatAndReading)
     EXPECT_EQ(text->variables, (QStringList{"A", "b"}));
     EXPECT_EQ(script::script_lines("Description~d", text->steps),
               (QStringList{"Description~d", "add_text", "tag~{A}{b}|", "save", "wait", "hi {a} {B}", "add_text", ""}));
+
+    // "Description" without a "~" is a description line too, with an empty description:
+    // the step after it keeps its own word.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Description~old\r\ndescription\r\nsave\r\nnew\r\n");
+    f.close();
+    const auto bare = script::read_script(path);
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->has_description);
+    EXPECT_EQ(bare->description, "");
+    ASSERT_EQ(bare->steps.size(), 2);
+    EXPECT_EQ(bare->steps[0].word, "save");
+    EXPECT_EQ(bare->steps[1].word, "new");
 }
 
 // A damaged script file is told, step by step or as a whole, and a step that has

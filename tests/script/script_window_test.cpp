@@ -45,6 +45,13 @@ protected:
         ASSERT_GT(row, 0) << name.toStdString();
         w->scripts()->set_list_index(row);
     }
+    static QStringList rows(ui::popup_menu* menu)
+    {
+        QStringList out;
+        for (int i = 0; i < menu->row_count(); ++i)
+            out << menu->row(i);
+        return out;
+    }
     static QStringList rows(ui::list_box* list, int column = 0)
     {
         QStringList out;
@@ -69,6 +76,13 @@ TEST_F(ScriptWindow, OpensFreshWithItsControlsInPlace)
     EXPECT_FALSE(w->params()->isVisible());
     EXPECT_FALSE(w->description()->isVisible());
     EXPECT_EQ(w->PushButton(10)->text(), "Enable Hot Folders");
+    EXPECT_EQ(w->file_list()->columnWidth(0), 250);
+    EXPECT_EQ(w->file_list()->columnWidth(0) + w->file_list()->columnWidth(1), w->file_list()->viewport()->width())
+        << "the path column has the rest";
+    EXPECT_EQ(w->file_list()->horizontalHeaderItem(0)->text(), "Files to Process");
+    EXPECT_TRUE(w->file_list()->horizontalHeaderItem(1) == nullptr ||
+                w->file_list()->horizontalHeaderItem(1)->text().isEmpty())
+        << "no heading over the path column";
 
     choose(w, "trim");
     EXPECT_EQ(rows(w->sequence()), (QStringList{"add_text", "wait", "save"}));
@@ -188,7 +202,8 @@ TEST_F(ScriptWindow, ExportAndImportRoundTrip)
     const QString exported = root() + "/exported.txt";
     answers.save_answers.push_back(exported);
     w->write_script()->push();
-    EXPECT_EQ(answers.messages(), QStringList{"Modified script file exported.txt created."});
+    EXPECT_EQ(answers.messages(), QStringList{"Modified script file orig.sts created."})
+        << "the message names the script's own file, whatever the export is called";
     EXPECT_EQ(read_text(exported),
               "Description~first|second\r\nadd_text\r\ntag~a~pb|\r\nwait\r\n\r\nbase\r\ninfo\r\nhi\r\n");
 
@@ -206,6 +221,34 @@ TEST_F(ScriptWindow, ExportAndImportRoundTrip)
     answers.yes_no_answers.push_back(false);
     w->import_button()->push();
     EXPECT_EQ(answers.texts("yes_no").last(), "Script copy already exists. Replace it ?");
+}
+
+// An import is the menu's new last row and is chosen there: under a name that differs
+// from a listed one only in letter case (its own file) and under a listed name alike.
+TEST_F(ScriptWindow, AnImportIsAddedAsTheLastRowAndChosen)
+{
+    write_script("b", {"new"});
+    const QString source = root() + "/import.txt";
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("save\r\n");
+    }
+    auto* w = open_window();
+    w->new_script()->set_text("B");
+    answers.open_answers.push_back({source});
+    w->import_button()->push();
+    EXPECT_EQ(rows(w->scripts()), (QStringList{"Select a Script", "b", "B"}));
+    EXPECT_EQ(w->scripts()->list_index(), 2);
+    EXPECT_EQ(w->seq_name, QStringList{"save"}) << "the imported file is loaded, not b's";
+
+    w->new_script()->set_text("b");
+    answers.open_answers.push_back({source});
+    answers.yes_no_answers.push_back(true); // replace b
+    w->import_button()->push();
+    EXPECT_EQ(rows(w->scripts()), (QStringList{"Select a Script", "b", "B", "b"}));
+    EXPECT_EQ(w->scripts()->list_index(), 3);
+    EXPECT_EQ(w->seq_name, QStringList{"save"});
 }
 
 TEST_F(ScriptWindow, LibraryRefusesUnsafeOrTakenNamesAndDeletesOnlyScripts)
@@ -241,14 +284,14 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     auto* w = open_window();
     choose(w, "e");
     w->sequence_CellClick(0, 0);
-    EXPECT_EQ(rows(w->params()), (QStringList{"a", "b"}));
-    EXPECT_EQ(rows(w->params(), 1), (QStringList{"1", "x|y"})) << "values are shown as the tool reads them";
+    EXPECT_EQ(rows(w->params()), (QStringList{"a", "b", ""})) << "the closing \"|\" gives an empty last row";
+    EXPECT_EQ(rows(w->params(), 1), (QStringList{"1", "x|y", ""})) << "values are shown as the tool reads them";
     w->params()->set_cell(1, 1, "3~4");
     w->params_CellTextChange(1, 1);
     EXPECT_TRUE(w->mod_params()->isEnabled());
     w->sequence()->set_list_index(2); // the selection moved elsewhere: the rows still go to their own step
     w->mod_params()->push();
-    EXPECT_EQ(w->seq_params[0], "a~1|b~3~t4");
+    EXPECT_EQ(w->seq_params[0], "a~1|b~3~t4|~") << "the empty row comes back as \"~\"";
     EXPECT_TRUE(w->modify_script()->isEnabled());
 
     w->sequence_CellClick(1, 0);
@@ -267,7 +310,7 @@ TEST_F(ScriptWindow, EditorShowsStepsStoresParamsMovesAndRewrites)
     answers.yes_no_answers.push_back(true);
     w->modify_script()->push();
     EXPECT_EQ(read_text(script::script_path("e")),
-              "add_text\r\na~1|b~3~t4\r\nsave\r\nwait\r\nx|y\r\ncontinue\r\nnext|\r\n")
+              "add_text\r\na~1|b~3~t4|~\r\nsave\r\nwait\r\nx|y\r\ncontinue\r\nnext|\r\n")
         << "no description line for a script without one";
     EXPECT_FALSE(w->modify_script()->isEnabled());
 
@@ -544,14 +587,12 @@ TEST_F(ScriptWindow, TheFileListAndExecuteReadCleanly)
     // The caption keeps a margin on both sides of the button.
     const int caption = w->execute_button()->fontMetrics().horizontalAdvance(w->execute_button()->text());
     EXPECT_LE(caption + 2 * 8, w->execute_button()->width());
-    // The path column has room for a path, not a sliver.
-    EXPECT_GE(w->file_list()->columnWidth(1), 100);
     EXPECT_EQ(w->file_list()->horizontalHeaderItem(0)->text(), "Files to Process");
     EXPECT_GE(w->file_list()->columnWidth(0), w->file_list()->fontMetrics().horizontalAdvance("Files to Process") + 8);
     vexa_test::save_screenshot(w->frame(), "scripts_file_list");
 }
 
-TEST_F(ScriptWindow, ExportOffersTextFilesAndAllFiles)
+TEST_F(ScriptWindow, ExportOffersTheTextFileType)
 {
     write_script("orig", {"add_text", "tag~a|"});
     auto* w = open_window();
@@ -560,7 +601,8 @@ TEST_F(ScriptWindow, ExportOffersTextFilesAndAllFiles)
     w->write_script()->push();
     ASSERT_FALSE(answers.calls().empty());
     EXPECT_EQ(answers.calls().back().kind, "save");
-    EXPECT_EQ(ui::dialog_filter(answers.calls().back().request.types), "Text files (*.txt);;All files (*)");
+    EXPECT_EQ(ui::dialog_filter(answers.calls().back().request.types),
+              ui::dialog_filter(core::dialog_types(core::text_file_type().name)));
 }
 
 // A cycle shows nothing modal: what the run would have told or asked goes into

@@ -126,6 +126,23 @@ TEST_F(layout, bad_tables_are_reported_by_the_check)
     EXPECT_FALSE(all.contains("Label1 (label)")) << all.toStdString();
 }
 
+// A check box or radio button may reach past its container with the empty room right
+// of its caption (the container clips nothing it draws); its caption may not.
+TEST_F(layout, a_box_may_reach_past_its_container_only_beyond_its_caption)
+{
+    const std::vector<ui::control_record> rows = {
+        record(kind::group_box, "GroupBox1", 20, 20, 200, 30),
+        record(kind::radio_button, "Short", 140, 25, 100, 20).caption("All").inside("GroupBox1"),
+        record(kind::check_box, "Long", 140, 25, 100, 20).caption("All the pages there are").inside("GroupBox1"),
+        record(kind::push_button, "Button", 140, 55, 100, 20).caption("OK").inside("GroupBox1"),
+    };
+    auto* w = open<table_window>(rows);
+    const QString all = ui::check_layout(*w).join('\n');
+    EXPECT_FALSE(all.contains("Short (radio button)")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Long (check box): reaches outside its container")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Button (push button): reaches outside its container")) << all.toStdString();
+}
+
 // The help button lies over the tab strip but was made before the panel: the
 // panel must leave it visible and clickable.
 TEST_F(layout, help_button_over_the_tab_strip_takes_its_clicks)

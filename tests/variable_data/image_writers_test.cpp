@@ -148,6 +148,18 @@ TEST_F(ImageWriters, EachPictureStoredOnceMissingAndDamagedFilesLogged)
     EXPECT_TRUE(is_colour(rgb(4, 30, 30), white));
 }
 
+// An Image whose name only its template functions empty before the "." is looked for
+// and told, as a PDF field's is; an empty picture value leaves the field out unseen.
+TEST_F(ImageWriters, ANameTheFunctionsEmptyIsLoggedAsNotFound)
+{
+    records("blue\r\n\r\n");
+    draw({row({"Image", "10", "10", "LB", "0", "60", "0", "@@trim{ }.jpg", "", "0", "None,None,1,100,100,0", ""}),
+          row({"Image", "100", "10", "LB", "0", "60", "0", "[Photo].jpg", "", "0", "None,None,1,100,100,0", ""})});
+    EXPECT_EQ(log(), "Card 1 Line 1 : Image .jpg not found\n"
+                     "Card 2 Line 1 : Image .jpg not found\n"
+                     "Card 2 : Record 2 of photos.txt is empty\n");
+}
+
 // A "PDF" field asking for a page past the end of its file: each card logs the page as
 // the page rows do, and the field draws nothing.
 TEST_F(ImageWriters, APdfPagePastTheEndOfItsFileIsLoggedAsNotFound)

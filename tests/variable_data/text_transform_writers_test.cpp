@@ -527,3 +527,19 @@ TEST_F(FieldKinds, TransformGrowingLettersAlignByTheirDrawnWidth)
         EXPECT_NEAR(c.align[0] == 'R' ? right : (left + right) / 2, 150, 0.5);
     }
 }
+
+// A Text Fill whose record value is empty fills its box with nothing: the running number
+// stands in only for an empty Text cell.
+TEST_F(FieldKinds, FillOfAnEmptyRecordValueDrawsNothing)
+{
+    vd::record_list one;
+    one << QString();
+    job.records = std::make_shared<vd::record_store>(QStringList{QStringLiteral("Name")}, one);
+    job.data_file = QString::fromStdString((dir / "names.txt").string());
+    job.num_start = QStringLiteral("7");
+    draw({row({"Text Fill", "0", "0", "LB", "0", "300", "100", "[Name]", "DejaVu Sans", "10", black, ""}),
+          row({"Text Fill", "0", "100", "LB", "0", "300", "100", "", "DejaVu Sans", "10", black, ""})});
+    EXPECT_EQ(ink({0, 0, 300, 98}), 0);
+    EXPECT_GT(ink({0, 102, 300, 200}), 0.01);
+    EXPECT_NE(pdf_text(out).find('7'), std::string::npos);
+}

@@ -81,10 +81,10 @@ const kind_case kinds[] = {
     {"Text Repeat", 'v', false, true, "LB", "20", "1", "10", "0 0 0 1,None"},
     {"Text Fill", 'v', false, true, "LB", "20", "20", "10", "0 0 0 1,None"},
     {"Text Clip", '-', false, true, "L", "30.00", "5.00", "10", "None,None"},
-    {"Start Clip", '-', false, true, "", "", "", "", ""},
+    {"Start Clip", 'v', false, true, "", "", "", "", ""},
     {"Clip", 'v', false, true, "LB", "30.00", "30.00", "C", "None,None"},
-    {"Set Clip", '-', false, true, "", "", "", "", ""},
-    {"End Clip", '-', false, true, "", "", "", "", ""},
+    {"Set Clip", 'v', false, true, "", "", "", "", ""},
+    {"End Clip", 'v', false, true, "", "", "", "", ""},
     {"Image", 'v', false, true, "LB", "35.00", "45.00", "0", "None,None"},
     {"PDF", 'v', false, true, "LB", "148.00", "210.00", "0", "None,None"},
     {"PDF Function", 'v', false, true, "LB", "148.00", "210.00", "0", "None,None"},
@@ -95,18 +95,30 @@ const kind_case kinds[] = {
     {"Code i25", 'v', true, false, "LB", "30.00", "10.00", "10,2.00,0", "None,0 0 0 1"},
     {"QR Code", 'v', true, true, "LB", "30.00", "1", "0,0,0", "None,0 0 0 1"},
     {"Data Matrix", 'v', true, true, "LB", "30.00", "30.00", "0,0,0", "None,0 0 0 1"},
-    // The Line shows the menu its clicked rows show; "+" still writes one letter, which
-    // the line writer reads as "LB" (see LineAlignCodesOfOneAndTwoLettersDrawAlike).
-    {"Line", 'v', false, true, "L", "30.00", "", "10", "None,0 0 0 1"},
+    // "+" shows no second menu for a Line and writes one letter, which the line writer
+    // reads as "LB" (see LineAlignCodesOfOneAndTwoLettersDrawAlike).
+    {"Line", '-', false, true, "L", "30.00", "", "10", "None,0 0 0 1"},
     {"Rectangle", 'v', false, true, "LB", "30.00", "30.00", "10,0", "None,0 0 0 1"},
     {"Circle", 'v', false, true, "LB", "30.00", "30.00", "10", "0 0 0 1,None"},
     {"Tick", 'v', false, true, "LB", "30.00", "30.00", "10,0", "None,0 0 0 1"},
     {"PDF 417", 'v', true, false, "LB", "30.00", "", "0,0,0", "None,0 0 0 1"},
-    {"VERTEX", '-', false, true, "", "3.00", "2.00", "R", "0 0 0 1,0 0 0 0"},
-    {"OPA", '-', false, true, "", "4.00", "2.00", "0", "0 0 0 1,None"},
-    {"L MARK", '-', false, true, "", "20.00", "0.09", "0", "0 0 0 1,None"},
-    {"TOYO", '-', false, true, "", "20.00", "1.00", "0", "0 0 0 1,None"},
+    {"VERTEX", 'v', false, true, "", "3.00", "2.00", "R", "0 0 0 1,0 0 0 0"},
+    {"OPA", 'v', false, true, "", "4.00", "2.00", "0", "0 0 0 1,None"},
+    {"L MARK", 'v', false, true, "", "20.00", "0.09", "0", "0 0 0 1,None"},
+    {"TOYO", 'v', false, true, "", "20.00", "1.00", "0", "0 0 0 1,None"},
 };
+
+// The heading of the colour column after "+" for the kinds that are no code.
+QString heading_10(const char* type)
+{
+    static const QStringList color = {"Next Page", "Add Pages", "Variable", "Text", "Text Kern", "Text Fit",
+                                      "Text Circle", "Text Vertical", "Text Split", "Text Swing", "Text Random",
+                                      "Text Transform", "Text Repeat", "Text Fill"};
+    if (color.contains(type))
+        return QStringLiteral("Color");
+    static const QStringList blank = {"Start Clip", "Set Clip", "End Clip"};
+    return blank.contains(type) ? QStringLiteral(" ") : QStringLiteral("Outline");
+}
 
 TEST_F(field_editor_test, PlusGivesEveryKindItsCellsAndItsControls)
 {
@@ -136,11 +148,20 @@ TEST_F(field_editor_test, PlusGivesEveryKindItsCellsAndItsControls)
         const bool barcode = k.gap_hint;
         EXPECT_EQ(w->label("Label12")->text(), barcode ? "Background" : "Text Color");
         EXPECT_EQ(w->label("stroke_label")->text(), barcode ? "Barcode Color" : "Stroke Color");
-        // A click on the new row shows the same controls: the new row and a clicked one
-        // compose their Align codes alike.
+        // The codes' colour column is headed "Color" when they are added ("Bar Code
+        // Color" once a row of theirs is clicked).
+        EXPECT_EQ(box->horizontalHeaderItem(10)->text(), barcode ? "Color" : heading_10(k.type));
+        // A click on the new row shows the controls its kind shows when clicked: the
+        // vertical menu for a Line, none for the clip markers and the marks.
+        static const QStringList none_on_click = {"Start Clip", "Set Clip", "End Clip", "VERTEX",
+                                                  "OPA",        "L MARK",   "TOYO"};
+        const char clicked = k.type == std::string("Line") ? 'v' : none_on_click.contains(k.type) ? '-' : k.second;
         w->select_field_row(r);
-        EXPECT_EQ(!w->popup("vtext_align")->isHidden(), k.second == 'v');
-        EXPECT_EQ(!w->popup("htext_align")->isHidden(), k.second == 'h');
+        EXPECT_EQ(!w->popup("vtext_align")->isHidden(), clicked == 'v');
+        EXPECT_EQ(!w->popup("htext_align")->isHidden(), clicked == 'h');
+        if (barcode && k.type != std::string("QR Code") && k.type != std::string("Data Matrix")) {
+            EXPECT_EQ(box->horizontalHeaderItem(10)->text(), "Bar Code Color");
+        }
     }
     // Cells no column of the table holds.
     const QList<vd::field_row> rows = w->field_rows();
@@ -788,6 +809,35 @@ TEST_F(field_editor_test, PlusLeavesTheChoiceAsItWasForAClipsStartAndSetting)
 }
 
 // "++" shows the current row in the editor, whichever rows it copies, and keeps showing
+// "++" with no row selected copies nothing and leaves no row selected, the last row the
+// current one; showing the current row leaves the field kind menu as the user set it.
+TEST_F(field_editor_test, DuplicateWithNoSelectionSelectsNothingAndKeepsTheKindMenu)
+{
+    vd::variable_data_window* w = open_window();
+    ui::list_box* box = w->list_box("variable_box");
+    box->add_row(vd_test::row({"H_Text", "10", "10", "L", "0", "", "", "A [1]", "", "10", "0 0 0 1,None"}));
+    box->add_row(vd_test::row({"Text", "10", "20", "L", "0", "", "", "B [1]", "", "10", "0 0 0 1,None"}));
+    w->select_field_row(0);
+    ASSERT_EQ(w->popup("variable_header")->text(), "Header");
+    w->popup("variable_header")->setCurrentText("Variable");
+    box->clearSelection();
+    w->text_field("xy_step")->set_text("0,0,1");
+    w->push_button("PushButton4")->push();
+    EXPECT_EQ(box->row_count(), 2);
+    EXPECT_TRUE(box->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(w->crow, 1);
+    EXPECT_EQ(w->text_field("xy_step")->text(), "0,0,2");
+    EXPECT_EQ(w->popup("variable_header")->text(), "Variable");
+    // With a row selected the copy is made and the menu still keeps its choice.
+    box->selectionModel()->select(box->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(w->crow, 0); // chosen as a click chooses it, which shows "Header"
+    w->popup("variable_header")->setCurrentText("Variable");
+    w->push_button("PushButton4")->push();
+    ASSERT_EQ(box->row_count(), 3);
+    EXPECT_EQ(box->cell(2, 0), "H_Text");
+    EXPECT_EQ(w->popup("variable_header")->text(), "Variable");
+}
+
 // it; for a kind set letter by letter along a line it offers the horizontal alignment.
 TEST_F(field_editor_test, DuplicateShowsTheCurrentRowInTheEditor)
 {

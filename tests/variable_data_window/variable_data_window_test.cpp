@@ -1067,6 +1067,10 @@ TEST_F(variable_data_window_test, TheRunButtonAsksForTheTemplate)
     ASSERT_EQ(answers.calls().size(), 1u);
     EXPECT_EQ(answers.calls()[0].text, "Select Template PDF file");
     EXPECT_TRUE(answers.calls()[0].request.multiple);
+    // PDF files only, of the program's PDF type.
+    const ui::file_request& asked = answers.calls()[0].request;
+    ASSERT_EQ(asked.types.size(), 1u);
+    EXPECT_EQ(asked.types[0].name, core::pdf_file_type().name);
     EXPECT_FALSE(w->run_going());
 }
 

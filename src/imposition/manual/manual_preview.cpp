@@ -1,20 +1,21 @@
 // The sheet editor of the manual imposition window: it paints the current sheet from
-// the layout, each placed page from a picture rendered once in the background, and
+// the layout (the print area, and each placed page as an outline with its label) and
 // moves the selected page with the mouse.
 #include "imposition/manual/manual_window.h"
 
 #include "core/text_helpers.h"
-#include "pdftools/page_view_queue.h"
 
 #include <QPainter>
+
+#include <cmath>
 
 namespace imposition {
 
 namespace {
 
-// Page pictures are rendered once at this resolution and scaled as the editor paints:
-// the largest sheet page shows at 320 x 475 pixels, a little under 24 dpi for A4.
-constexpr double thumbnail_dpi = 24;
+// A page's label stands 5 pixels from its anchor corner, inside the page along the
+// diagonal, and turns with the page.
+const double label_offset = 5 * std::sqrt(0.5);
 
 } // namespace
 
@@ -48,21 +49,17 @@ void manual::sheets_Paint(QPainter& p)
             p.rotate(-angle);
             page.moveLeft(-w);
         }
-        // With View Overlap a page hides what it covers; without it the pages show
-        // through one another.
-        p.setOpacity(overlap ? 1.0 : 0.6);
-        if (overlap)
-            p.fillRect(page, Qt::white);
-        const auto picture = thumbnails_->show(static_cast<int>(manual_layout::value(row[col_page])), thumbnail_dpi);
-        if (picture && !picture->image.isNull())
-            p.drawImage(page, picture->image);
-        p.setOpacity(1.0);
+        // With View Overlap a page is filled white and hides what it covers; without it
+        // only its outline is drawn.
         p.setPen(QPen(selected ? QColor(255, 0, 0) : QColor(0, 0, 0), 1));
+        p.setBrush(overlap ? QBrush(Qt::white) : QBrush(Qt::NoBrush));
         p.drawRect(page);
         p.setPen(selected ? QColor(255, 0, 0) : QColor(0, 0, 255));
         const QString text = row[col_r].isEmpty() ? row[col_page] : row[col_page] + QStringLiteral(" - ") + row[col_r];
-        const QRectF label_box = page.adjusted(4, 2, -4, -4);
-        p.drawText(label_box, (model_.back_side ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignBottom, text);
+        if (!model_.back_side)
+            p.drawText(QPointF(label_offset, -label_offset), text);
+        else
+            p.drawText(QPointF(-label_offset - p.fontMetrics().horizontalAdvance(text), -label_offset), text);
         p.restore();
     }
 }
@@ -94,23 +91,6 @@ bool manual::point_at(int x, int y)
     show_row(model_.current_page);
     sheets()->refresh();
     return true;
-}
-
-void manual::picture_ready(const pdftools::page_picture&)
-{
-    // The editor asks again for every page it shows; the new one now comes from the cache.
-    sheets()->refresh();
-}
-
-int manual::thumbnails_rendered() const
-{
-    return thumbnails_->rendered_pages();
-}
-
-bool manual::thumbnail_ready(int page)
-{
-    const auto picture = thumbnails_->show(page, thumbnail_dpi);
-    return picture && !picture->image.isNull();
 }
 
 } // namespace imposition

@@ -3,7 +3,7 @@
 #include "imposition/manual/manual_window.h"
 
 #include "core/program_state.h"
-#include "pdftools/page_view_queue.h"
+#include "pdftools/page_view_queue.h" // repair_notice
 #include "toolkit/page_sizes.h"
 
 #include <QFileInfo>
@@ -38,7 +38,7 @@ void manual::load_input(const QString& path)
         const toolkit::page_size size = toolkit::read_page_size(pdf, i);
         sizes.push_back({size.width / 72.0 * 25.4, size.height / 72.0 * 25.4});
     }
-    // The page pictures of a file read only by repairing it may lack parts.
+    // A file read only by repairing it may lack parts in what is written from it.
     const QString repaired = pdf.in_repair_note().empty()
                                  ? QString()
                                  : pdftools::repair_notice::text(QFileInfo(path).fileName());
@@ -46,7 +46,6 @@ void manual::load_input(const QString& path)
     pdf_in = path;
     page_count_ = pages;
     field("pdf_file")->set_text(path);
-    thumbnails_->set_file(path.toStdString(), pages);
     const QString oversize = model_.load_pages(sizes);
     if (!model_.back_side)
         model_.current_page = 0;

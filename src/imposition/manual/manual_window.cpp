@@ -8,7 +8,6 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "imposition/nup/nup_presets.h"
-#include "pdftools/page_view_queue.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -69,14 +68,6 @@ manual::manual()
                             .script_step = false})
 {
     random_draw = [](int lo, int hi) { return static_cast<int>(QRandomGenerator::global()->bounded(lo, hi + 1)); };
-    // Page pictures arrive from the renderer's threads; the window takes them on its own.
-    thumbnails_ = std::make_unique<pdftools::page_view_queue>(
-        [this](const pdftools::page_picture& picture) {
-            QMetaObject::invokeMethod(
-                this, [this, picture] { dispatch([this, picture] { picture_ready(picture); }); },
-                Qt::QueuedConnection);
-        },
-        96, 2);
     build({.title = "Manual Imposition", .width = 900, .height = 600}, layout());
 }
 
@@ -677,10 +668,12 @@ void manual::PopupMenu1_Change()
         return;
     const QString every = field("every")->text();
     const QString refused = choice == 1 ? model_.cut_stack(every) : model_.centre_pin(every);
-    if (!refused.isEmpty())
+    if (!refused.isEmpty()) {
+        // A refused command leaves the menu on it.
         ui::message(refused);
-    else
-        show_rows();
+        return;
+    }
+    show_rows();
     popup("PopupMenu1")->set_list_index(0);
 }
 

@@ -6,20 +6,14 @@
 // the imposed PDF.
 //
 // The layout itself is a manual_layout: every handler changes it and then shows it
-// (the table row or rows it changed, the fields, the editor). The editor draws each
-// placed page from a picture rendered once, in the background, and scaled as it paints.
+// (the table row or rows it changed, the fields, the editor). The editor draws the
+// print area and each placed page of the sheet shown as an outline with its label.
 #include "imposition/manual/manual_layout.h"
 #include "imposition/manual/manual_writer.h"
 #include "toolkit/tool_registry.h"
 #include "toolkit/tool_window.h"
 
 #include <functional>
-#include <memory>
-
-namespace pdftools {
-class page_view_queue;
-struct page_picture;
-}
 
 namespace imposition {
 
@@ -94,11 +88,6 @@ public:
             return write_manual(s, pdf, r, input, result, inputs);
         };
 
-    /// Page pictures rendered so far (for tests).
-    int thumbnails_rendered() const;
-    /// The picture of `page` when it is ready; asks for it otherwise.
-    bool thumbnail_ready(int page);
-
 protected:
     void wire() override;
     void open_tool() override;
@@ -117,7 +106,6 @@ private:
     void show_rows();
     void set_caption(const QString& caption);
     bool point_at(int x, int y);
-    void picture_ready(const pdftools::page_picture& picture);
 
     manual_layout model_;
     double zoom_ = 1.0;
@@ -126,7 +114,6 @@ private:
     QString ready_caption_ = QStringLiteral("Impose Pages");
     QString old_pref_unit_;
     bool showing_ = false; // fields are being set from the model: their handlers do nothing
-    std::unique_ptr<pdftools::page_view_queue> thumbnails_;
 };
 
 /// Registers the window as the start window's "MANUAL" button.

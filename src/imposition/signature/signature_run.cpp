@@ -53,6 +53,7 @@ void signature::do_action()
     run_files(
         context,
         [&](const toolkit::reporter& report, const QString& input, const QStringList& run_inputs) {
+        report.show_stage(QStringLiteral("Reading PDF"));
         signature_result result;
         result.ok = writer(s, pdf, report, input, result, run_inputs, stored_odd_section(input));
         pdf_out = result.output;

@@ -188,7 +188,8 @@ std::optional<signature_template> read_template_file(const QString& text)
         started = true;
         t.sides << line;
     }
-    while (!t.sides.isEmpty() && t.sides.last().isEmpty())
+    // The file's last line end starts no line of its own; empty lines before it stay.
+    if (!t.sides.isEmpty() && t.sides.last().isEmpty() && (text.endsWith(u'\n') || text.endsWith(u'\r')))
         t.sides.removeLast();
     return t;
 }

@@ -122,6 +122,8 @@ void signature::close_tool()
 
 void signature::load_signature_template()
 {
+    // The hidden text area holds the library as its text, one line per record line.
+    find<ui::text_area>("template")->set_text(signature_library_text());
     signature_type()->delete_all_rows();
     for (const QString& row : signature_menu_rows())
         signature_type()->add_row(row);

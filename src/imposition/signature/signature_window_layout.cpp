@@ -35,7 +35,8 @@ const std::vector<ui::control_record>& signature::layout()
     static const std::vector<ui::control_record> rows = {
         // Window-level controls.
         record(kind::push_button, "help_button", 785, 19, 50, 20).caption("HELP"),
-        record(kind::push_button, "script_button", 50, 0, 80, 18).caption("SCRIPT").hidden(),
+        // Shown: pressed by hand it runs the tool on the program's input files and closes.
+        record(kind::push_button, "script_button", 50, 0, 80, 18).caption("SCRIPT"),
         record(kind::tab_panel, "TabPanel1", 50, 20, 800, 525).items({"FOLDED SIGNATURES"}).selected(0),
         record(kind::label, "copyright_label", 705, 560, 141, 20).align(align::right),
         record(kind::timer, "Timer1").runs(ui::timer_mode::once, 100),

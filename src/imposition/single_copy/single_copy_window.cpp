@@ -50,7 +50,8 @@ bool filled(const QString& text)
 single_copy::single_copy()
     : toolkit::tool_window({.word = "single_copy",
                             .open_dialog_title = "Select PDF files to be imposed for Single Copy",
-                            .progress_bar = "progress",
+                            // The window keeps its progress bar out of view: a run only
+                            // resets it (file_done).
                             .current_file = "pdf_file",
                             .record_end = toolkit::line_end::bar})
 {
@@ -445,11 +446,16 @@ void single_copy::write_record(toolkit::script_record& record) const
 }
 
 // Applied twice (form::apply_record_twice), so that "Auto Sheet Size" also finds the
-// counts it needs, which stand later in the line.
+// counts it needs, which stand later in the line. The manual layout is recorded but not
+// read back: a replayed step keeps the layout the window opened with.
 void single_copy::read_record(const toolkit::script_record& record)
 {
+    toolkit::script_record applied;
+    for (const toolkit::record_item& item : record.items())
+        if (item.key.compare("layout", Qt::CaseInsensitive) != 0)
+            applied.add(item.key, item.value);
     applying_record_ = true;
-    form::apply_record_twice(*this, single_copy_table(), record);
+    form::apply_record_twice(*this, single_copy_table(), applied);
     applying_record_ = false;
 }
 

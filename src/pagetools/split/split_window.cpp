@@ -74,7 +74,7 @@ const std::vector<ui::control_record>& split::layout()
         record(kind::radio_button, "sides", 265, 350, 83, 20).member(3).caption("Selected").inside("GroupBox2"),
         record(kind::radio_button, "sides", 352, 350, 94, 20).member(0).caption("Odd Pages").inside("GroupBox2"),
         record(kind::radio_button, "sides", 447, 350, 100, 20).member(1).caption("Even Pages").inside("GroupBox2"),
-        record(kind::radio_button, "sides", 549, 350, 95, 20)
+        record(kind::radio_button, "sides", 559, 350, 100, 20)
             .member(2)
             .caption("All Pages")
             .selected(1)

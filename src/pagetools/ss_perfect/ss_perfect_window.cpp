@@ -113,6 +113,7 @@ void ss_perfect::do_action()
 {
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) {
+        report.show_stage("Reading PDF");
         return write_perfect(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
         },
         [](int files, const QString& output) {

@@ -21,9 +21,10 @@ std::vector<int> perfect_sections(const ss_perfect_settings& s, int halves, QStr
         const std::int64_t count = item.count, size = item.pages;
         if (count <= 0 || size == 0)
             continue;
-        // A section is folded sheets: four pages each, every page on one half.
-        if (size < 0 || size % 4 != 0) {
-            error = "Pages/Section should be in multiples of 4.";
+        // A section pairs its first and last pages inwards, two to a sheet side: an odd
+        // one would put its middle page on both halves of a side.
+        if (size < 0 || size % 2 != 0) {
+            error = "Pages/Section should be in multiples of 2.";
             return {};
         }
         if (count > halves || size > halves || total + count * size > halves) {
@@ -63,7 +64,11 @@ toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_en
 {
     return toolkit::write_output(pdf, input, perfect_suffix, run_inputs,
                                  [&](engine::pdf_engine& pdf, int n, toolkit::build_result& out) {
+        // Only the cut one above the other shows its progress.
+        const bool vertical = s.hor_ver == sheet_cut::vertical;
         report.show_stage("Reading page sizes.");
+        if (vertical)
+            report.show_progress(0, n);
         const toolkit::page_size first = toolkit::read_page_size(pdf, 1);
         for (int i = 1; i <= n; ++i) {
             if (toolkit::cancelled(report, out))
@@ -86,11 +91,13 @@ toolkit::write_result write_perfect(const ss_perfect_settings& s, engine::pdf_en
             position[static_cast<std::size_t>(printed[m])] = static_cast<int>(m) + 1;
 
         report.show_stage("Ordering pages.");
-        const bool vertical = s.hor_ver == sheet_cut::vertical;
         const double w = first.width, h = first.height;
         const qint64 total = static_cast<qint64>(printed.size());
+        if (vertical)
+            report.show_progress(0, total);
         for (std::size_t k = 1; k <= printed.size(); ++k) {
-            report.show_progress(static_cast<qint64>(k), total);
+            if (vertical)
+                report.show_progress(static_cast<qint64>(k), total);
             if (toolkit::cancelled(report, out))
                 return false;
             const int m = position[k];

@@ -22,8 +22,8 @@ inline const QString perfect_suffix = QStringLiteral("_perfect.pdf");
 
 /// The sections of a book of `halves` half-sides: one of them all for a saddle stitch,
 /// else the items of `ex_pages` ("<count>x<pages>", a "+<inner>" after the pages ignored).
-/// Empty with `error` set when the sections are not whole folded sheets or do not hold
-/// exactly the halves there are.
+/// Empty with `error` set when a section has an odd number of pages or the sections do
+/// not hold exactly the halves there are.
 std::vector<int> perfect_sections(const ss_perfect_settings& settings, int halves, QString& error);
 
 /// The reading page printed at each half-side position (from 1: the first half of side 1,
@@ -31,7 +31,8 @@ std::vector<int> perfect_sections(const ss_perfect_settings& settings, int halve
 std::vector<int> printed_pages(const std::vector<int>& sections, sheet_cut cut);
 
 /// The writer reports "Reading page sizes.", "Ordering pages." and "Writing imposed PDF",
-/// and polls the cancel once per page.
+/// progress only when the sides are cut one above the other, and polls the cancel once
+/// per page.
 toolkit::write_result write_perfect(const ss_perfect_settings& settings, engine::pdf_engine& pdf,
                                     const QString& input, const toolkit::reporter& report = {},
                                     const QStringList& run_inputs = {});
