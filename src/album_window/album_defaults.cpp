@@ -4,6 +4,7 @@
 #include "album_window/album_defaults_window.h"
 #include "album_window/album_templates.h"
 #include "album_window/album_window.h"
+#include "core/file_types.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
@@ -450,7 +451,9 @@ bool export_company_defaults(album_window& w)
     if (!list_names_fit(w))
         return false;
     const QString path = ui::save_file(
-        {.title = "Export company defaults", .types = {{"Text", {"txt"}}}, .default_name = "defaults.txt"});
+        {.title = "Export company defaults",
+         .types = core::dialog_types(core::text_file_type().name),
+         .default_name = "defaults.txt"});
     if (path.isEmpty())
         return false;
     if (!dialogs::write_text_file(path, company_export_text(company_from_window(w), core::album_format_settings))) {
@@ -462,7 +465,8 @@ bool export_company_defaults(album_window& w)
 
 bool import_company_defaults(album_window& w)
 {
-    const QStringList chosen = ui::open_files({.title = "Import company defaults", .types = {{"Text", {"txt"}}}});
+    const QStringList chosen = ui::open_files(
+        {.title = "Import company defaults", .types = core::dialog_types(core::text_file_type().name)});
     if (chosen.isEmpty())
         return false;
     QStringList lines;

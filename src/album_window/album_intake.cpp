@@ -1,5 +1,6 @@
 #include "album_window/album_intake.h"
 
+#include "album/album_plan.h"
 #include "core/file_types.h"
 #include "engine/picture.h"
 
@@ -287,13 +288,18 @@ std::vector<int> sort_images_by_name(std::vector<QStringList>& rows)
     return moved;
 }
 
+int pages_of_row(const QStringList& row)
+{
+    return static_cast<int>(std::clamp(std::trunc(album::leading_number(row.value(c_split))), -1.0, 1e6));
+}
+
 int recount(std::vector<QStringList>& rows)
 {
     int page = 0;
     for (QStringList& row : rows) {
         while (row.size() < column_count)
             row << QString();
-        const int parts = row[c_split].toInt();
+        const int parts = pages_of_row(row);
         if (parts < 1)
             continue; // makes no page and keeps its pages text
         QStringList pages;

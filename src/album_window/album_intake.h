@@ -108,6 +108,9 @@ QString low_res_message(const QStringList& lines);
 /// blank and default-page rows keep theirs. Returns each row's new index by old index.
 std::vector<int> sort_images_by_name(std::vector<QStringList>& rows);
 
+/// The album pages a row makes: the leading number of its Split cell cut to a whole
+/// number ("2.9" makes 2, "1.5" 1); below 1 none.
+int pages_of_row(const QStringList& row);
 /// Numbers the album pages: fills the pages column of every row and returns the count.
 int recount(std::vector<QStringList>& rows);
 

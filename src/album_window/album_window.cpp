@@ -383,7 +383,7 @@ void album_window::show_pages()
     const bool trans = check_box("trans")->value();
     int page = 0;
     for (const QStringList& row : rows)
-        for (int part = 0; part < row[c_split].toInt(); ++part) {
+        for (int part = 0; part < pages_of_row(row); ++part) {
             ++page;
             if (page == 1 && trans)
                 info->add_row(QStringList{row[c_name], "1", "Transparent"});
@@ -689,7 +689,7 @@ bool album_window::start_album()
 
     const QString first_image = [&] {
         for (const QStringList& row : rows)
-            if (!row[c_path].isEmpty() && row[c_default].isEmpty())
+            if (!row[c_path].isEmpty()) // a blank page names nothing
                 return row[c_path];
         return QString();
     }();

@@ -172,6 +172,7 @@ data_generator* data_generator_instance()
 
 void data_generator::wire()
 {
+    ui::attach_menu_bar(frame()); // the program's Edit menu, as on the other tool windows
     auto on = [this](auto handler) { return [this, handler] { (this->*handler)(); }; };
     help_button()->on_action = on(&data_generator::help_button_Action);
     start_num()->on_text_change = on(&data_generator::start_num_TextChange);

@@ -238,12 +238,11 @@ void defaults::Event_Open()
 {
     start_unit = core::pref_unit;
     Label2()->set_text(core::copyright_text);
-    // The fields are shown in the preferred unit from the start.
-    for (int i = 0; ui::label* l = unit_label(i); ++i)
-        l->set_text(core::pref_unit);
-    unit()->delete_all_rows();
+    // Every unit is a row before the first preset chooses its own unit in the menu
+    // (the menu as built lacks "pt"); the row shown stays as it is.
     for (const QString& u : core::unit_names)
-        unit()->add_row(u);
+        if (unit()->findText(u) < 0)
+            unit()->add_row(u);
 
     read_defaults();
     if (paper_names()->row_count() > 0) {
@@ -251,8 +250,15 @@ void defaults::Event_Open()
     } else {
         set_name()->set_text({});
         load_defaults({});
-        if (plate_names()->row_count() > 0)
+        if (plate_names()->row_count() > 0) {
             plate_names()->set_list_index(0);
+        } else {
+            // No preset at all: the new-preset form holds its cut-mark lengths in the
+            // preferred unit already, so the labels say so and filling the unit menu
+            // below converts nothing.
+            for (int i = 0; ui::label* l = unit_label(i); ++i)
+                l->set_text(core::pref_unit);
+        }
     }
 
     font_menu()->delete_all_rows();
@@ -271,7 +277,11 @@ void defaults::Event_Open()
         core::default_font_size = 10;
     font_size()->set_text(core::short_number_text(core::default_font_size));
 
-    unit()->set_list_index(int(core::unit_names.indexOf(core::pref_unit)));
+    // Filling the menu anew and choosing the preferred unit shows the form in it.
+    unit()->delete_all_rows();
+    for (const QString& u : core::unit_names)
+        unit()->add_row(u);
+    unit()->set_list_index(int(index_of(core::unit_names, core::pref_unit)));
     save_button()->setEnabled(false);
 }
 
@@ -285,8 +295,7 @@ bool defaults::Event_CancelClose()
 void defaults::Event_Close()
 {
     core::open_windows.removeOne("defaults");
-    if (!start_unit.isEmpty())
-        core::pref_unit = start_unit;
+    core::pref_unit = start_unit;
     close_help("defaults");
 }
 
@@ -419,13 +428,13 @@ void defaults::load_defaults(const QString& preset_name)
                 continue;
             const QString key = items.value(1);
             const QString value = items.value(2);
-            if (key == "pref_unit") {
-                const qsizetype row = core::unit_names.indexOf(value);
+            if (same_text(key, "pref_unit")) {
+                const qsizetype row = index_of(core::unit_names, value);
                 if (row >= 0)
                     unit()->set_list_index(int(row));
-            } else if (key == "cut_mark_color") {
+            } else if (same_text(key, "cut_mark_color")) {
                 core::color_picker::of(cut_color_picker())->set_color(value);
-            } else if (const qsizetype k = keys.indexOf(key); k >= 2 && k <= 12) {
+            } else if (const qsizetype k = index_of(keys, key); k >= 2 && k <= 12) {
                 ui::text_field* field = length_fields()[std::size_t(k - 2)];
                 const double v = core::number_value(value);
                 if (value.isEmpty())

@@ -387,6 +387,16 @@ void pdf_view::last_part_Action()
 
 // ---- the margin table ------------------------------------------------------------------------
 
+void pdf_view::add_margin_row(const QStringList& cells)
+{
+    ui::list_box* list = margin_box();
+    list->add_row(cells);
+    const int row = list->row_count() - 1;
+    for (int column = 1; column <= 4; ++column)
+        if (QTableWidgetItem* item = list->item(row, column))
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
 void pdf_view::empty_range_fields()
 {
     for (int side = 0; side < 4; ++side)
@@ -711,7 +721,7 @@ void pdf_view::load_data_Action()
     margin_box()->delete_all_rows();
     for (int i = 0; i < file.rows.size(); ++i) {
         const QStringList& cells = file.rows[i];
-        margin_box()->add_row(QStringList{QString::number(i + 1)} + cells.mid(1, 6));
+        add_margin_row(QStringList{QString::number(i + 1)} + cells.mid(1, 6));
         for (int side = 0; side < 4; ++side)
             margin_list(side)->append(table_points(core::number_value(cells[side + 1])));
         core::view_page_align.append(cells[5]);

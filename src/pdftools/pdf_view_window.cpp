@@ -347,7 +347,7 @@ bool pdf_view::load(const QString& file, bool from_button)
                                     &core::view_margins_4, &core::view_page_value})
             list->append(0);
         core::view_page_align.append(align);
-        margin_box()->add_row({QString::number(i), "0", "0", "0", "0", align, ""});
+        add_margin_row({QString::number(i), "0", "0", "0", "0", align, ""});
     }
     empty_range_fields();
     first_button()->push();

@@ -174,6 +174,8 @@ private:
     int table_rows() const;
     void set_table_row(int row, const double margins[4]);
     void empty_range_fields();
+    /// Appends a row to the margin list, its four margins right-aligned.
+    void add_margin_row(const QStringList& cells);
     QList<QStringList> list_rows() const;
 
     std::unique_ptr<page_view_queue> queue_;

@@ -6,11 +6,9 @@ namespace vd {
 
 const QStringList& system_variable_names()
 {
-    // "$var1" to "$var3" were accepted by the check in earlier versions and still are.
-    static const QStringList names = {"$infile", "$outfile", "$datafile", "$page",   "$set",   "$setpage", "$auto",
-                                      "$card",   "$eauto",   "$enumber",  "$skip",   "$skip-", "$+1",      "$-1",
-                                      "$stack",  "$row",     "$col",      "$var1",   "$var2",  "$var3",    "$restore",
-                                      "$save",   "$pagefb",  "$prefix",   "$suffix", "$all",   "$reset"};
+    static const QStringList names = {"$infile", "$outfile", "$datafile", "$page",  "$set",   "$setpage", "$auto",
+                                      "$card",   "$eauto",   "$enumber",  "$skip",  "$skip-", "$+1",      "$-1",
+                                      "$stack",  "$row",     "$col",      "$var1",  "$var2",  "$var3",    "$restore"};
     return names;
 }
 
@@ -39,7 +37,8 @@ data_check_result check_data(const QStringList& texts, const QString& v_start, c
                     result.refers_to_data = true;
                     return result;
                 }
-                t.remove(a, b + v_end.size() - a);
+                // Up to and including the first character of the end marker.
+                t.remove(a, b + 1 - a);
             }
         }
         if (t.contains(v_start, cs) && t.contains(v_end, cs)) {

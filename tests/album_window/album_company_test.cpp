@@ -374,6 +374,12 @@ TEST_F(album_company_test, export_and_import_round_trip_the_company_defaults_and
     answers.save_answers.push_back(q(exported));
     ASSERT_TRUE(album_ui::export_company_defaults(*w));
     EXPECT_EQ(answers.calls().back().text, "Export company defaults");
+    // Export and import offer the program's text file type, every extension of it.
+    const auto text_type = [](const ui::file_request& r) {
+        return r.types.size() == 1 && r.types[0].name == "text/plain" && r.types[0].extensions.contains("txt") &&
+               r.types[0].extensions.contains("asc");
+    };
+    EXPECT_TRUE(text_type(answers.calls().back().request));
     const QString text = QString::fromUtf8(bytes_of(exported));
     EXPECT_TRUE(text.startsWith("co_name~Smith Prints\r\ndp_textf~Order No. [order]^^\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\r\nbc_w~30mm\r\n"));
@@ -389,6 +395,7 @@ TEST_F(album_company_test, export_and_import_round_trip_the_company_defaults_and
     fresh->list_box("lamination_list")->add_row(QString("Kept"));
     answers.open_answers.push_back({q(exported)});
     ASSERT_TRUE(album_ui::import_company_defaults(*fresh));
+    EXPECT_TRUE(text_type(answers.calls().back().request));
     EXPECT_EQ(fresh->text_field("co_name")->text(), "Smith Prints");
     EXPECT_EQ(fresh->text_field("bc_w")->text(), "1.18");
     EXPECT_EQ(rows_of(fresh->list_box("substrate_list")), (QStringList{"Gloss", "Matt", "Transparent"}));

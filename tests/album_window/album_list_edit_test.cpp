@@ -87,6 +87,18 @@ TEST(album_list_edit, the_split_column_adds_up_and_blank_pages_go_in_where_asked
     EXPECT_EQ(album_ui::split_total(splits({"2", "2.9", "abc", ""})), 4);
     EXPECT_EQ(album_ui::split_total({}), 0);
 
+    // The recount reads each Split cell by its leading number, cut to a whole number;
+    // a row of less than one page makes none and keeps its Pages text.
+    {
+        std::vector<QStringList> rows = splits({"1.5", "2.9", "0", "-1", "", "abc", "2x"});
+        rows[2][album_ui::c_pages] = "kept";
+        EXPECT_EQ(album_ui::recount(rows), 5);
+        QStringList pages;
+        for (const QStringList& r : rows)
+            pages << r[album_ui::c_pages];
+        EXPECT_EQ(pages, (QStringList{"1", "2,3", "kept", "", "", "", "4,5"}));
+    }
+
     struct insert {
         int at;
         bool at_end;

@@ -453,6 +453,24 @@ TEST_F(album_window_test, row_buttons_move_and_remove_the_current_row)
     EXPECT_FALSE(w->edit_mode());
 }
 
+TEST_F(album_window_test, without_combine_the_album_is_named_after_the_first_image_default_page_or_not)
+{
+    ui::timer::time_scale = 0.02;
+    auto* w = open<image_pdf>();
+    set_album(w);
+    w->check_box("combine_jpegs")->set_value(false);
+    // The first image marked as the default front page in the list's edit mode.
+    w->edit_button_Action();
+    answers.yes_no_answers.push_back(true);
+    w->file_list_CellClick(0, 0);
+    w->edit_button_Action();
+    ASSERT_EQ(w->image_rows()[0][album_ui::c_default], "Defaultf");
+    ASSERT_TRUE(w->start_album());
+    ASSERT_TRUE(wait_until([&] { return !w->album_running() && w->timer("thread_timer")->mode() == ui::timer_mode::off; },
+                           60000));
+    EXPECT_EQ(w->job().user_text, "p01");
+}
+
 TEST_F(album_window_test, makes_the_album_the_headless_run_makes)
 {
     ui::timer::time_scale = 0.02;

@@ -7,6 +7,7 @@
 
 #include "common/screenshots.h"
 #include "app_window_test.h"
+#include "datagen/data_generator_window.h"
 #include "imposition/nup/ups_window.h"
 #include "pagetools/blank/blank_window.h"
 #include "pdftools/analysis_window.h"
@@ -33,6 +34,7 @@ TEST_F(EditMenu, EveryToolWindowShowsItClearOfItsControls)
         {"pdf_info", [this] { return open<pdftools::pdf_info>(); }},
         {"pdf_analyzer", [this] { return open<pdftools::pdf_analyzer>(); }},
         {"script", [this] { return open<script::script_window>(); }},
+        {"data_generator", [this] { return open<datagen::data_generator>(); }},
     };
     for (const auto& [name, make] : windows) {
         ui::window* w = make();

@@ -309,3 +309,61 @@ TEST_F(DefaultsWindow, Screenshot)
 }
 
 } // namespace
+
+// Opening shows the first preset, then fills the unit menu and chooses the
+// preferred unit, which converts what the form shows into it.
+TEST_F(DefaultsWindow, OpeningShowsTheFirstPresetInThePreferredUnit)
+{
+    struct row {
+        const char* pref;
+        const char* file; // presets after the font line; empty: none
+        const char* unit; // the menu's unit once open
+        const char* field;
+        const char* shown;
+    };
+    const row cases[] = {
+        // A first preset in millimetres is converted into the preferred inches.
+        {"in", "A:type:sheet\nA:pref_unit:mm\nA:sh_wd:210.00", "in", "sh_wd", "8.27"},
+        // A first preset in points has its row in the menu and keeps its numbers.
+        {"mm", "P:type:sheet\nP:pref_unit:pt\nP:sh_wd:595.28", "pt", "sh_wd", "595.28"},
+        {"mm", "I:type:sheet\nI:pref_unit:in\nI:sh_wd:8.27", "in", "sh_wd", "8.27"},
+        // Only a plate preset, in millimetres: shown, then converted into inches.
+        {"in", "Q:type:plate\nQ:pref_unit:mm\nQ:pl_wd:500", "in", "pl_wd", "19.69"},
+        // No preset: the new form's 1 mm cut-mark length stays 1 mm, in inches.
+        {"in", "", "in", "bleed_length", "0.04"},
+    };
+    for (const row& c : cases) {
+        SCOPED_TRACE(std::string(c.pref) + " / " + c.file);
+        QFile f(core::defaults_file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((QString("default_font~Helvetica,Normal,10\n") + c.file).toUtf8());
+        f.close();
+        core::pref_unit = c.pref;
+        auto* w = open_window();
+        EXPECT_EQ(w->unit()->text(), c.unit);
+        EXPECT_EQ(w->unit_label(0)->text(), c.unit);
+        EXPECT_EQ(w->unit_label(5)->text(), c.unit);
+        EXPECT_EQ(core::pref_unit, c.unit);
+        EXPECT_EQ(w->unit()->row_count(), 4);
+        EXPECT_EQ(w->find<ui::text_field>(c.field)->text(), c.shown);
+        EXPECT_FALSE(w->save_button()->isEnabled());
+        w->close();
+        EXPECT_EQ(core::pref_unit, c.pref);
+    }
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+// Keys and unit names of a record are compared as names are, letter case aside.
+TEST_F(DefaultsWindow, RecordKeysAndUnitsIgnoreLetterCase)
+{
+    QFile f(core::defaults_file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("default_font~Helvetica,Normal,10\nA:TYPE:sheet\nA:Pref_Unit:IN\nA:SH_WD:12.5\na:bleed_offset:-1\nA:Cut_Mark_Color:Red");
+    f.close();
+    auto* w = open_window();
+    EXPECT_EQ(w->set_name()->text(), "A");
+    EXPECT_EQ(w->unit()->text(), "in");
+    EXPECT_EQ(w->sh_wd()->text(), "12.50");
+    EXPECT_EQ(w->bleed_offset()->text(), "-1.00");
+    EXPECT_EQ(w->cut_color_picker()->text(), "Red");
+}

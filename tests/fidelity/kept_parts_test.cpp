@@ -340,7 +340,6 @@ TEST(KeptParts, SheetsOfOnePlacedPageDoNotTakeItsBoxes)
         SCOPED_TRACE("centre pin");
         imposition::centre_pin_settings s;
         s.hor = imposition::fold_layout::horizontal;
-        s.unattended = true;
         toolkit::reporter report;
         report.ask_yes_no = [](const QString&) { return true; };
         const auto r = imposition::write_centre_pin(s, pdf, q(a), report);

@@ -96,7 +96,6 @@ QString single_copy(const fs::path& in, engine::pdf_engine& pdf, QString& error,
     s.job_color = "0 1 0 0";
     s.job_desc = "[filename]";
     s.plate_desc = "plate";
-    s.unattended = true;
     toolkit::reporter report;
     report.ask_yes_no = [](const QString&) { return true; };
     const auto r = imposition::write_single_copy(s, pdf, q(in), report);
@@ -114,7 +113,6 @@ QString centre_pin(const fs::path& in, engine::pdf_engine& pdf, QString& error)
     s.bleed = 0;
     s.thick = 0;
     s.desc = "[filename]";
-    s.unattended = true;
     toolkit::reporter report;
     report.ask_yes_no = [](const QString&) { return true; };
     const auto r = imposition::write_centre_pin(s, pdf, q(in), report);

@@ -48,27 +48,26 @@ TEST(centre_pin_plan, a_booklet_is_padded_to_a_multiple_of_four)
 {
     struct row {
         int pages;
-        bool add_blanks, before_last, unattended;
+        bool add_blanks, before_last;
         int blanks;
         bool ask;
         std::vector<int> positions;
     };
     const row rows[] = {
-        {12, false, false, false, 0, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        {11, false, false, false, 1, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}},
-        {9, false, false, false, 3, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}},
-        {6, true, false, false, 2, false, {1, 2, 3, 4, 5, 6, 0, 0}},
-        {6, false, true, false, 2, false, {1, 2, 3, 4, 5, 0, 0, 6}},
-        {6, true, true, false, 2, false, {1, 2, 3, 4, 5, 0, 0, 6}}, // before the last page wins
-        {10, false, false, true, 2, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0}}, // a replay never asks
-        {1, false, false, false, 3, true, {1, 0, 0, 0}},
+        {12, false, false, 0, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {11, false, false, 1, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}},
+        {9, false, false, 3, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}},
+        {6, true, false, 2, false, {1, 2, 3, 4, 5, 6, 0, 0}},
+        {6, false, true, 2, false, {1, 2, 3, 4, 5, 0, 0, 6}},
+        {6, true, true, 2, false, {1, 2, 3, 4, 5, 0, 0, 6}}, // before the last page wins
+        {10, false, false, 2, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0}},
+        {1, false, false, 3, true, {1, 0, 0, 0}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.pages);
         centre_pin_settings s;
         s.add_blanks = r.add_blanks;
         s.before_last = r.before_last;
-        s.unattended = r.unattended;
         const section_plan plan = plan_sections(r.pages, s);
         EXPECT_TRUE(plan.error.isEmpty());
         EXPECT_EQ(plan.blanks, r.blanks);
@@ -100,9 +99,9 @@ TEST(centre_pin_plan, sections_put_the_small_ones_before_the_last_full_ones)
         {22, sewn("12", "8"), 2, {12, 12}, "2x12"},            // no page is left outside the plan
         {56, sewn("16", "8", "0"), 0, {16, 16, 16, 8}, "3x16,1x8,0x16"},
         {56, sewn("16", "8", "2"), 0, {16, 8, 16, 16}, "1x16,1x8,2x16"},
-        {56, sewn("16", "8", ""), 0, {16, 16, 8, 16}, "2x16,1x8,1x16"}, // blank: the middle
-        {40, sewn("16", "8", ""), 0, {16, 8, 16}, "1x16,1x8,1x16"},
-        {72, sewn("16", "8", ""), 0, {16, 16, 8, 16, 16}, "2x16,1x8,2x16"},
+        {56, sewn("16", "8", ""), 0, {16, 16, 16, 8}, "3x16,1x8,x16"}, // blank: none after the small ones
+        {40, sewn("16", "8", ""), 0, {16, 16, 8}, "2x16,1x8,x16"},
+        {64, sewn("16", "8", ""), 0, {16, 16, 16, 16}, "4x16"},
         {36, sewn("16.9", "4"), 0, {16, 4, 16}, "1x16,1x4,1x16"}, // whole pages only
         {152, custom("8x16,1x8,1x16"), 0, {16, 16, 16, 16, 16, 16, 16, 16, 8, 16}, "8x16,1x8,1x16"},
         {24, custom("1X16, 2x4"), 0, {16, 4, 4}, "1X16, 2x4"},

@@ -257,6 +257,25 @@ TEST_F(CentrePinWindow, RecordsItsStepAndReplaysIt)
     EXPECT_TRUE(without_file_id(path("book_imposed.pdf")) == recorded) << "the replayed step writes the same file";
 }
 
+// A replayed step asks before it pads a booklet, as a run by hand does.
+TEST_F(CentrePinWindow, AReplayAsksBeforeItPadsABooklet)
+{
+    const QString book = make_book(path("ten.pdf"), 10);
+    QFile step(path("step.sts"));
+    ASSERT_TRUE(step.open(QIODevice::WriteOnly));
+    step.write("hor~0,1|add_blanks~0|before_last~0|cut_marks~0\r\n");
+    step.close();
+    core::fin = core::text_file_stream::open_read(path("step.sts"));
+    core::script_mode = "r";
+    core::input_files = {book};
+    ui::timer::time_scale = 0.1;
+    answers.yes_no_answers.push_back(false);
+    QPointer<centre_pin> r = open<centre_pin>();
+    ASSERT_TRUE(wait_until([&] { return r.isNull() || r->is_closed(); }));
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Add 2 blank pages at the end and proceed ?"});
+    EXPECT_FALSE(QFile::exists(path("ten_imposed.pdf")));
+}
+
 // Whatever the window holds comes back from its record: the handlers that the items run
 // (sections, marks, bleed, creep, orientation) leave every control as it was recorded.
 TEST_F(CentrePinWindow, EveryRecordedSettingComesBack)

@@ -158,7 +158,7 @@ TEST_F(centre_pin_writer, scaled_creep_narrows_the_pages_and_keeps_the_fold_edge
     s.cut_marks = false;
     const centre_pin_result big = run(s, make_book(path("big.pdf"), 8));
     ASSERT_TRUE(big.ok) << big.error.toStdString();
-    EXPECT_EQ(warnings_, QStringList{"The innermost sheet has a creep of 20.00 mm."});
+    EXPECT_TRUE(warnings_.isEmpty()) << "a large creep that fits is no warning";
     const span square = row_ink(big.output, 3, 15, 839.06, 595.28);
     EXPECT_NEAR(square.first, 56.69, 0.15);
     const QImage strip = render_area(big.output, 3, 720, 0, 15, 200, 0.1, 595.28);
@@ -227,13 +227,6 @@ TEST_F(centre_pin_writer, short_booklets_are_padded_with_blank_pages_when_the_us
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_TRUE(questions_.isEmpty());
     EXPECT_EQ(halves(result.output, 839.06, 595.28, false, 3), QString("10,1 / 2,0 / 0,3"));
-
-    // A replay pads without asking.
-    s.before_last = false;
-    s.unattended = true;
-    result = run(s, input, false);
-    EXPECT_TRUE(result.ok);
-    EXPECT_TRUE(questions_.isEmpty());
 }
 
 TEST_F(centre_pin_writer, sections_restart_the_creep_and_step_their_markers_along_the_fold)

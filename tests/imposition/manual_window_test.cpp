@@ -784,7 +784,7 @@ TEST_F(manual_window_test, free_rotate_opens_the_angle_and_scale_for_typing)
     };
     for (const typed_case& c : cases) {
         const qsizetype told = answers.messages().size();
-        EXPECT_TRUE(w->page_details_CellClick(1, c.column));
+        EXPECT_FALSE(w->page_details_CellClick(1, c.column)) << "the click's result is False";
         EXPECT_FALSE(w->up_down("layer")->isEnabled());
         // The cell is open for typing; what is typed arrives as the list's cell change.
         ASSERT_NE(w->page_details()->viewport()->findChild<QLineEdit*>(), nullptr);
@@ -855,4 +855,48 @@ TEST_F(manual_window_test, every_stored_geometry_of_a_page_lists_as_the_page_a_v
     }
     w->close();
     flush();
+}
+
+TEST_F(manual_window_test, with_free_rotate_a_click_opens_the_r_and_scale_cells_for_typing)
+{
+    manual* w = open_loaded(make_input("a5.pdf", 2));
+    w->box("free")->set_value(true);
+    for (int column : {imposition::col_r, imposition::col_scale}) {
+        const QRect cell = w->page_details()->visualItemRect(w->page_details()->item(1, column));
+        QTest::mouseClick(w->page_details()->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        EXPECT_NE(w->page_details()->viewport()->findChild<QLineEdit*>(), nullptr) << column;
+        EXPECT_EQ(w->page_details()->currentColumn(), column);
+        EXPECT_FALSE(w->up_down("layer")->isEnabled());
+        // What is typed goes into the cell.
+        QLineEdit* editor = w->page_details()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "45");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(w->page_details()->cell(1, column), "45") << column;
+        EXPECT_EQ(w->model().rows[1][static_cast<std::size_t>(column)], "45") << column;
+    }
+}
+
+// NEW unticks Back Side last: with the rows kept, that makes the button read "Create PDF"
+// again, as unticking Back Side does; with the rows gone it reads "Impose Pages".
+TEST_F(manual_window_test, new_after_back_side_ends_with_the_caption_unticking_back_side_gives)
+{
+    struct new_case {
+        bool clear_rows;
+        const char* caption;
+    };
+    for (const new_case& c : {new_case{false, "Create PDF"}, new_case{true, "Impose Pages"}}) {
+        manual* w = open_loaded(make_input("a5.pdf", 2));
+        w->box("back_side")->set_value(true);
+        ASSERT_EQ(w->action_button()->text(), "Impose Pages");
+        answers.yes_no_answers.push_back(c.clear_rows);
+        w->push_button("new_button")->push();
+        EXPECT_FALSE(w->box("back_side")->value());
+        EXPECT_EQ(w->action_button()->text(), c.caption) << c.clear_rows;
+        w->close();
+        flush();
+    }
 }

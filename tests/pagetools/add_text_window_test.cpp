@@ -10,6 +10,7 @@
 #include "page_tool_fixtures.h"
 #include "record_round_trip.h"
 #include "core/color_pickers.h"
+#include "core/file_types.h"
 #include "core/program_state.h"
 #include "pagetools/add_text/add_text_window.h"
 #include "ui/controls.h"
@@ -54,6 +55,27 @@ TEST_F(AddTextWindow, OpensWithBlackTextOnAllPages)
     EXPECT_FALSE(w->gradient().list()->isVisible());
     EXPECT_EQ(w->settings().text_col, pagetools::parse_colour("0 0 0 1"));
     EXPECT_EQ(help_title(w, "help_add_text"), "ADD TEXT - Help");
+}
+
+// A run: the action button keeps its caption and no progress shows; the summary follows a
+// run whose last file was written, and a run whose last file failed ends on its failure.
+TEST_F(AddTextWindow, ARunTellsItsEndAndShowsNoStages)
+{
+    const QString a = make_pdf(path("a.pdf"), 2);
+    const QString bad = make_broken(path("bad.pdf"));
+    auto* w = open<probe>();
+    EXPECT_EQ(core::pdf_delimiters, QStringLiteral("</> \n\r"));
+    caption_log log(w->action_button());
+    w->action_button_DropObject({a});
+    EXPECT_EQ(log.captions(), "");
+    EXPECT_EQ(answers.messages(), QStringList{"a_text.pdf file created."});
+    EXPECT_FALSE(w->progress()->isVisible());
+    w->action_button_DropObject({a, bad});
+    ASSERT_EQ(answers.messages().size(), 2);
+    EXPECT_TRUE(answers.messages()[1].startsWith("Unable to open bad.pdf")) << answers.messages()[1].toStdString();
+    w->action_button_DropObject({bad, a});
+    ASSERT_EQ(answers.messages().size(), 4);
+    EXPECT_EQ(answers.messages()[3], "a_text.pdf file created.");
 }
 
 TEST(AddTextLayout, EveryControlHasItsCaptionAndPlace)
@@ -205,20 +227,41 @@ TEST_F(AddTextWindow, TheGradientListSpreadsItsStops)
     pagetools::gradient_editor& g = w->gradient();
     g.add_stop();
     EXPECT_EQ(places(g), QStringList({""}));
+    // One stop makes no gradient: the boxes and the angle row are unticked and disabled.
+    for (QWidget* c : std::initializer_list<QWidget*>{g.linear(), g.radial(), g.ang_menu(), g.ang_rad()})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_FALSE(g.linear()->value());
     g.add_stop();
     EXPECT_EQ(places(g), QStringList({"0.00", "1"}));
     EXPECT_TRUE(g.linear()->value()) << "two stops make a linear gradient";
+    for (QWidget* c : std::initializer_list<QWidget*>{g.linear(), g.radial(), g.ang_menu(), g.ang_rad()})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_EQ(g.ang_rad()->text(), "0");
+    g.ang_menu()->set_list_index(2);
+    EXPECT_EQ(g.ang_rad()->text(), "180");
     g.add_stop();
     g.add_stop();
+    EXPECT_EQ(places(g), QStringList({"0.00", "0.33", "0.67", "1"}));
+    // "-" with no stop selected removes nothing.
+    g.list()->set_list_index(-1);
+    g.remove_stop();
     EXPECT_EQ(places(g), QStringList({"0.00", "0.33", "0.67", "1"}));
     g.list()->set_list_index(1);
     g.remove_stop();
     EXPECT_EQ(places(g), QStringList({"0.00", "0.50", "1.00"}));
+    EXPECT_EQ(g.list()->list_index(), 2) << "the last stop is selected";
     EXPECT_EQ(g.box()->text(), "1 0 0 0,0.00^1 0 0 0,0.50^1 0 0 0,1.00");
     g.radial()->set_value(true);
     EXPECT_FALSE(g.linear()->value());
     EXPECT_EQ(g.ang_rad()->text(), "1");
+    // Unticking the ticked box empties the angle or radius.
+    g.radial()->set_value(false);
+    EXPECT_EQ(g.ang_rad()->text(), "");
+    g.linear()->set_value(true);
+    g.ang_menu()->set_list_index(1);
+    g.linear()->set_value(false);
+    EXPECT_EQ(g.ang_rad()->text(), "0") << "the menu set back to its first row writes its angle";
+    g.radial()->set_value(true);
     // Choosing "Gradient" as the fill shows the editor.
     g.clear();
     g.radial()->set_value(false);
@@ -334,6 +377,10 @@ TEST_F(AddTextWindow, ADataFileChoosesItsPages)
         {"2", "2,4,6", false, "", "1"},
         {"1", "a,b,c", false, "", "2"},
         {"", "", true, "3", "1"},
+        // a page column that is no number, or below 1, names no page (the page field,
+        // empty already, does not change, so Qty keeps the count)
+        {"0", "", false, "3", "1"},
+        {"x", "", false, "3", "1"},
     };
     for (const load& c : cases) {
         SCOPED_TRACE(c.d_page);
@@ -341,7 +388,13 @@ TEST_F(AddTextWindow, ADataFileChoosesItsPages)
         w->d_page()->set_text(c.d_page);
         answers.open_answers.push_back({data});
         w->data_file_Action();
+        // The data file is chosen among text files, in a dialog without a title of its own.
+        EXPECT_EQ(answers.calls().back().request.title, "");
+        ASSERT_FALSE(answers.calls().back().request.types.empty());
+        EXPECT_EQ(answers.calls().back().request.types.front().name, core::text_file_type().name);
         EXPECT_TRUE(w->odd_even(3)->value());
+        if (QString(c.d_page) == "0" || QString(c.d_page) == "x")
+            EXPECT_EQ(w->filepage, (std::vector<std::int64_t>{0, 0, 0}));
         EXPECT_EQ(w->pg_no()->text(), c.pg_no);
         EXPECT_EQ(w->pg_no()->isEnabled(), c.pg_no_enabled);
         EXPECT_EQ(w->pg_qty()->text(), c.pg_qty);

@@ -93,7 +93,7 @@ TEST_F(BlankPdf, OpensWithTheDefaultSizeInThePreferredUnit)
     EXPECT_TRUE(answers.messages().isEmpty());
     ASSERT_EQ(answers.calls().size(), 1u);
     EXPECT_EQ(answers.calls()[0].request.default_name, "Untitled.pdf");
-    EXPECT_EQ(answers.calls()[0].request.title, "Save the blank PDF as") << "the dialog says what it saves";
+    EXPECT_EQ(answers.calls()[0].request.title, "") << "the dialog has no title of its own";
     EXPECT_EQ(pagetools_test::help_title(w, "help_blank_pdf"), "BLANK PDF - Help");
 }
 

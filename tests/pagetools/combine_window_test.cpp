@@ -286,4 +286,22 @@ TEST_F(CombineWindow, TheStartButtonAndTheScriptWordOpenIt)
     expect_start_button_and_script_word_open<combine>(pagetools::register_combine_tool, "combine");
 }
 
+// The controls are made in the order of the form's table.
+TEST_F(CombineWindow, ItsControlsAreMadeInTheTablesOrder)
+{
+    auto* w = open<pagetools::combine>();
+    QStringList made;
+    for (const ui::control* c : w->controls())
+        made << c->name();
+    const QStringList table = {
+        "TabPanel1",    "action_button", "progress",    "file_list",   "PushButton1", "PushButton2", "PushButton3",
+        "PushButton4",  "PushButton5",   "name_sort",   "constant",    "odd_even",    "last_insert", "after",
+        "replace_page", "last_replace",  "Label1",      "last_pdf",    "Label2",      "left_side",   "top_side",
+        "Label3",       "right_side",    "bottom_side", "Label4",      "join_hor",    "join_ver",    "add_blank",
+        "multiples",    "place",         "plx",         "ply",         "align",       "Label5",      "scale_factor",
+        "Label6",       "Label7",        "top_bottom",  "alternate",   "reverse",     "gx",          "Label8",
+        "pages",        "Label9",        "Label13",     "help_button", "copyright_label", "script_button", "Timer1"};
+    EXPECT_EQ(made.join(' ').toStdString(), table.join(' ').toStdString());
+}
+
 } // namespace

@@ -58,6 +58,11 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
     EXPECT_EQ(column(w, 0), (QStringList{"X mm", "Y mm", "Width", "Height", "Align", "Rotate"}));
     EXPECT_EQ(column(w, 1), (QStringList{"317", "20", "15", "4", "Left", "90"}));
     EXPECT_EQ(help_title(w, "help_opa"), "ADD OPA - Help");
+    // The marks reader's stream filters; both colour menus stand until a mode is chosen,
+    // the OPA colours over the CNC ones.
+    EXPECT_EQ(core::filter_names, (QStringList{"FlateDecode", "ASCIIHexDecode", "ASCII85Decode"}));
+    EXPECT_TRUE(w->cnc_color()->isVisibleTo(w->frame()));
+    EXPECT_TRUE(w->opa_color()->isVisibleTo(w->frame()));
 
     w->opa_cnc(1)->set_value(true);
     w->opa_cnc_Action(1);

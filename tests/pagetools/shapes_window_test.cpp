@@ -174,6 +174,14 @@ TEST_F(ShapesWindow, TheKindShowsItsFieldsAndALineItsLengthWithAnAngle)
     EXPECT_EQ(w->anchor()->list_index(), 0);
     EXPECT_EQ(w->ali, "LB");
     EXPECT_FALSE(w->anchor()->isEnabled());
+    // Choosing the line takes its anchor away, an angle typed before or not; a new angle
+    // gives it back.
+    w->line_box(1)->set_value(true);
+    w->text_field("p_a")->set_text("45");
+    w->line_box(0)->set_value(true);
+    EXPECT_FALSE(w->anchor()->isEnabled());
+    w->text_field("p_a")->set_text("30");
+    EXPECT_TRUE(w->anchor()->isEnabled());
 }
 
 TEST_F(ShapesWindow, TheStartButtonAndTheScriptWordOpenIt)
@@ -258,6 +266,9 @@ TEST_F(ShapesWindow, TheGradientSettingsTextHoldsTheControlsAsTheyStand)
     core::color_picker::of(w->fill_color_picker())->set_color("Black");
     w->gradient().add_stop();
     EXPECT_EQ(w->get_gradient().section(u'%', 4, 4), "gradient_box@0 0 0 1*") << "one stop has no place yet";
+    for (QWidget* c : std::initializer_list<QWidget*>{w->gradient().linear(), w->gradient().radial(),
+                                                      w->gradient().ang_menu(), w->gradient().ang_rad()})
+        EXPECT_FALSE(c->isEnabled()) << "one stop makes no gradient";
     core::color_picker::of(w->fill_color_picker())->set_color("Red");
     w->gradient().add_stop();
     w->gradient().ang_menu()->set_list_index(1);
@@ -276,6 +287,19 @@ TEST_F(ShapesWindow, TheGradientSettingsTextHoldsTheControlsAsTheyStand)
     EXPECT_EQ(items[2], "ang_menu@0");
     EXPECT_EQ(items[3], "ang_rad@1.02");
     EXPECT_EQ(items[4], "gradient_box@0 0 0 1*0.00$0 1 1 0*0.50$1 0 0 0*1");
+    EXPECT_TRUE(w->gradient().linear()->isEnabled());
+    // "-" needs a selected stop; it then selects the last one left.
+    w->gradient().list()->set_list_index(-1);
+    w->gradient().remove_stop();
+    EXPECT_EQ(w->gradient().stops().size(), 3u);
+    w->gradient().list()->set_list_index(0);
+    w->gradient().remove_stop();
+    EXPECT_EQ(w->get_gradient().split(u'%')[4], "gradient_box@0 1 1 0*0.00$1 0 0 0*1.00");
+    EXPECT_EQ(w->gradient().list()->list_index(), 1);
+    EXPECT_TRUE(w->gradient().radial()->value()) << "two stops keep the radial gradient";
+    w->gradient().remove_stop();
+    EXPECT_FALSE(w->gradient().radial()->value());
+    EXPECT_FALSE(w->gradient().radial()->isEnabled());
 }
 
 TEST_F(ShapesWindow, RecordingWritesTheStepThenResetsTheFields)

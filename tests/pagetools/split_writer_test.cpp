@@ -97,28 +97,37 @@ TEST_F(SplitWriter, RightToLeftTakesTheRightHalfFirst)
     EXPECT_COLOUR(second, 414, 100, colour::green);
 }
 
+// The placed page is clipped above the margin strip only when a line is stamped there:
+// without a line the strip of the top part shows what lies just below it on the page.
 TEST_F(SplitWriter, AVerticalSplitWithAMarginShowsNoContentUnderTheText)
 {
-    const QString input = path("v.pdf");
-    split_test::make_quarters_pdf(input, {{792, 1224}});
-    auto s = two_halves(input);
-    s.hor_ver = pagetools::split_axis::vertical;
-    s.margin = 50;
-    s.desc = "x";
-    const auto result = run(s);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    const auto sizes = split_test::page_sizes(result.output);
-    ASSERT_EQ(sizes.size(), 2u);
-    EXPECT_DOUBLE_EQ(sizes[0].width, 792);
-    EXPECT_DOUBLE_EQ(sizes[0].height, 612 + 50);
-    const split_test::rendered_page bottom(result.output, 1), top(result.output, 2);
-    EXPECT_COLOUR(bottom, 100, 100, colour::red);
-    EXPECT_COLOUR(bottom, 700, 600, colour::green);
-    EXPECT_COLOUR(top, 100, 100, colour::blue);
-    EXPECT_COLOUR(top, 700, 600, colour::black);
-    // The top part's margin strip would show the bottom half without the clip.
-    EXPECT_COLOUR(top, 100, 25, colour::white);
-    EXPECT_COLOUR(top, 700, 25, colour::white);
+    struct strip_case {
+        const char* desc;
+        colour left, right; // in the top part's margin strip
+    };
+    for (const strip_case& c : {strip_case{"x", colour::white, colour::white},
+                                strip_case{"", colour::red, colour::green}}) {
+        SCOPED_TRACE(std::string("text \"") + c.desc + "\"");
+        const QString input = path("v.pdf");
+        split_test::make_quarters_pdf(input, {{792, 1224}});
+        auto s = two_halves(input);
+        s.hor_ver = pagetools::split_axis::vertical;
+        s.margin = 50;
+        s.desc = c.desc;
+        const auto result = run(s);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        const auto sizes = split_test::page_sizes(result.output);
+        ASSERT_EQ(sizes.size(), 2u);
+        EXPECT_DOUBLE_EQ(sizes[0].width, 792);
+        EXPECT_DOUBLE_EQ(sizes[0].height, 612 + 50);
+        const split_test::rendered_page bottom(result.output, 1), top(result.output, 2);
+        EXPECT_COLOUR(bottom, 100, 100, colour::red);
+        EXPECT_COLOUR(bottom, 700, 600, colour::green);
+        EXPECT_COLOUR(top, 100, 100, colour::blue);
+        EXPECT_COLOUR(top, 700, 600, colour::black);
+        EXPECT_COLOUR(top, 100, 25, c.left);
+        EXPECT_COLOUR(top, 700, 25, c.right);
+    }
 }
 
 struct sizing_case {

@@ -190,6 +190,13 @@ TEST_F(PdfViewMeasure, MarginsAreMeasuredSavedReadBackAndCropTheResizedPages)
     // One pixel at 150 dpi is 0.48 pt; the table keeps points to two decimals.
     const double pixel = 72.0 / 150 + 0.01;
     ASSERT_EQ(core::view_margins_1.size(), 3);
+    // The four margin columns are right-aligned, the others keep the list's own alignment.
+    const auto right_aligned = [w](int row, int column) {
+        return (w->margin_box()->item(row, column)->textAlignment() & Qt::AlignRight) != 0;
+    };
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 7; ++column)
+            EXPECT_EQ(right_aligned(row, column), column >= 1 && column <= 4) << row << "," << column;
     for (std::size_t p = 0; p < boxes.size(); ++p) {
         const qsizetype i = qsizetype(p);
         EXPECT_NEAR(core::view_margins_1[i], boxes[p].left, pixel) << "page " << p + 1;
@@ -226,6 +233,7 @@ TEST_F(PdfViewMeasure, MarginsAreMeasuredSavedReadBackAndCropTheResizedPages)
     w->load_data()->push();
     EXPECT_EQ(w->margin_box()->row_count(), 3);
     EXPECT_EQ(w->margin_box()->cell(1, 1), cells[1]);
+    EXPECT_TRUE(right_aligned(1, 1) && right_aligned(2, 4) && !right_aligned(1, 5));
     for (int side = 0; side < 4; ++side)
         for (int p = 0; p < 3; ++p)
             EXPECT_NEAR((side == 0   ? core::view_margins_1

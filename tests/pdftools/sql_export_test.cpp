@@ -263,6 +263,7 @@ TEST_F(SqlExport, ConnectionStatesAndMessages)
 {
     auto* w = open<get_sql>();
     EXPECT_EQ(w->frame()->windowTitle(), "SQL to TSV");
+    EXPECT_TRUE(w->frame()->windowFlags() & Qt::WindowMaximizeButtonHint) << "the dialog can be resized";
     EXPECT_EQ(w->sql_host()->text(), "") << "the fields open empty";
     EXPECT_EQ(w->sql_user()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(w->sql_pass()->echoMode(), QLineEdit::Password);
@@ -290,7 +291,7 @@ TEST_F(SqlExport, ConnectionStatesAndMessages)
     EXPECT_EQ(w->sql_table()->row_count(), 0);
     EXPECT_FALSE(w->connection().is_open());
 
-    // A database without tables, then a cancelled save dialog keeps the connection.
+    // A database without tables, then a cancelled save dialog ends the connection.
     w->sql_pass()->set_text("Secret-42");
     w->sql_db()->set_text("nothing");
     w->connect_button()->push();
@@ -301,7 +302,18 @@ TEST_F(SqlExport, ConnectionStatesAndMessages)
     w->sql_table()->set_list_index(2);
     answers.save_answers.push_back({});
     w->convert_button()->push();
-    EXPECT_TRUE(w->connection().is_open());
+    EXPECT_FALSE(w->connection().is_open());
+    EXPECT_TRUE(w->convert_button()->isEnabled()) << "the controls keep their state";
+    // A failed connect leaves the list and the buttons as they were.
+    const QStringList listed = rows(w);
+    w->sql_pass()->set_text("Wrong-Secret-99");
+    w->connect_button()->push();
+    EXPECT_EQ(rows(w), listed);
+    EXPECT_TRUE(w->disconnect_button()->isEnabled());
+    EXPECT_FALSE(w->connection().is_open());
+    w->sql_pass()->set_text("Secret-42");
+    w->connect_button()->push();
+    w->sql_table()->set_list_index(2);
     const QString file = out_.filePath("again.txt");
     answers.save_answers.push_back(file);
     w->convert_button()->push();

@@ -447,7 +447,7 @@ TEST_F(RunScript, AJoinStepJoinsPagesAndReplaysToTheSameFile)
 
 // A centre-pin step and a perfect-order step, replayed through the real windows: each
 // writes what its writer writes from the same record, and the second gives the book back
-// in reading order (the booklet padded with two blank pages, unasked in a replay).
+// in reading order (the booklet padded with two blank pages once the user agrees).
 TEST_F(RunScript, CentrePinAndPerfectStepsReplayToTheirWritersOutputs)
 {
     const QString centre_pin =
@@ -458,9 +458,10 @@ TEST_F(RunScript, CentrePinAndPerfectStepsReplayToTheirWritersOutputs)
     const QString perfect = "ss_or_perfect~1,0|ex_pages~|hor_ver~0,1|last_rotate~1|";
     const QString script = write("book.sts", ("centre_pin\r\n" + centre_pin + "\r\nss_perfect\r\n" + perfect + "\r\n").toUtf8());
     const QString book = centre_pin_test::make_book(dir() + "/book.pdf", 10);
-    const auto r = run({script, book});
+    const auto r = run({"--yes", script, book});
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(r.output, "output: " + dir().toStdString() + "/book_imposed_perfect.pdf\n");
+    EXPECT_EQ(r.output, "question: Add 2 blank pages at the end and proceed ? Yes\noutput: " + dir().toStdString() +
+                            "/book_imposed_perfect.pdf\n");
 
     // The writers, headless, from the same records, on a copy of the book elsewhere.
     QDir(dir()).mkdir("ref");
@@ -468,9 +469,10 @@ TEST_F(RunScript, CentrePinAndPerfectStepsReplayToTheirWritersOutputs)
     ASSERT_TRUE(QFile::copy(book, ref));
     imposition::centre_pin_settings cp;
     toolkit::settings_from_record(imposition::centre_pin_table(), toolkit::script_record::parse(centre_pin), cp, "mm");
-    cp.unattended = true;
     engine::pdf_engine pdf;
-    const imposition::centre_pin_result imposed = imposition::write_centre_pin(cp, pdf, ref);
+    toolkit::reporter agree;
+    agree.ask_yes_no = [](const QString&) { return true; };
+    const imposition::centre_pin_result imposed = imposition::write_centre_pin(cp, pdf, ref, agree);
     ASSERT_TRUE(imposed.ok) << imposed.error.toStdString();
     pagetools::ss_perfect_settings ss;
     toolkit::settings_from_record(pagetools::ss_perfect_table(), toolkit::script_record::parse(perfect), ss, "mm");

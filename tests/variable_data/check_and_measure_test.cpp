@@ -13,7 +13,11 @@ TEST(DataCheck, FindsReferencesToDataFields)
     konstant.insert("Price", "10");
     const std::pair<QStringList, bool> cases[] = {
         {{"[$page]", "[$counter+2] of [$number-1]", "[$number]"}, false},
-        {{"[$PAGE] [$pagefb] [$save] [$all] [$reset] [$var1]"}, false},
+        {{"[$PAGE] [$var1] [$restore] [$skip-] [$+1]"}, false},
+        // Names the check does not list count as data fields.
+        {{"[$pagefb]"}, true},
+        {{"[$save]"}, true},
+        {{"[$all] [$reset]"}, true},
         {{"Total [Price]"}, false},
         {{"plain", "[NAME]"}, true},
         {{"only ["}, false},
@@ -29,6 +33,10 @@ TEST(DataCheck, FindsReferencesToDataFields)
     }
     const auto braces = vd::check_data({"{{$card}} {{Name}}"}, "{{", "}}", konstant);
     EXPECT_TRUE(braces.refers_to_data);
+    // A numbering reference goes up to the first character of its end marker: with "}}"
+    // its last "}" stays, and here closes the "{{" that follows.
+    EXPECT_FALSE(vd::check_data({"{{$number}}"}, "{{", "}}", konstant).refers_to_data);
+    EXPECT_TRUE(vd::check_data({"{{$number}}} {{"}, "{{", "}}", konstant).refers_to_data);
     EXPECT_EQ(vd::check_data({"[x]"}, "", "]", konstant).error, "Variable markers cannot be empty.");
     EXPECT_EQ(vd::check_data({"[x]"}, "[", "", konstant).error, "Variable markers cannot be empty.");
 }

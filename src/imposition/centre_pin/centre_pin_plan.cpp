@@ -36,7 +36,7 @@ section_plan saddle_stitch(int pages, const centre_pin_settings& s)
     section_plan plan;
     plan.blanks = (4 - pages % 4) % 4;
     plan.before_last = s.before_last;
-    plan.ask = plan.blanks > 0 && !s.before_last && !s.add_blanks && !s.unattended;
+    plan.ask = plan.blanks > 0 && !s.before_last && !s.add_blanks;
     plan.sections = {pages + plan.blanks};
     return plan;
 }
@@ -68,15 +68,15 @@ section_plan sewn_sections(int pages, const centre_pin_settings& s)
     const std::int64_t left = n - full * size;
     const std::int64_t smalls = small > 0 ? left / small : 0;
 
-    // Full sections after the small ones; an empty field puts the small ones in the middle.
-    const bool middle = s.odd_sec_no.trimmed().isEmpty();
-    const std::int64_t after = middle ? full / 2 : whole(s.odd_sec_no);
+    // Full sections after the small ones; an empty field has none after them.
+    const bool unnamed = s.odd_sec_no.trimmed().isEmpty();
+    const std::int64_t after = unnamed ? 0 : whole(s.odd_sec_no);
     if (left > 0 && (after < 0 || after > full))
         return refuse("Sections before last should be from 0 to " + text_of(full) + " for this file.");
 
     section_plan plan;
     plan.blanks = static_cast<int>(blanks);
-    plan.ask = blanks > 0 && !s.unattended;
+    plan.ask = blanks > 0;
     plan.sections.assign(static_cast<std::size_t>(full), static_cast<int>(size));
     if (left == 0) {
         plan.sec_details = text_of(full) + "x" + text_of(size);
@@ -87,7 +87,8 @@ section_plan sewn_sections(int pages, const centre_pin_settings& s)
     plan.sec_details = text_of(full - after) + "x" + text_of(size);
     if (smalls > 0)
         plan.sec_details += "," + text_of(smalls) + "x" + text_of(small);
-    plan.sec_details += "," + text_of(after) + "x" + text_of(size);
+    // The summary names the full sections after the small ones as the field does.
+    plan.sec_details += "," + (unnamed ? QString() : text_of(after)) + "x" + text_of(size);
     return plan;
 }
 

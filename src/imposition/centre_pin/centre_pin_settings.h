@@ -23,7 +23,6 @@ struct centre_pin_settings {
     QString unit = "mm";
     double tolerance = 0; // page-size tolerance in points
     QString default_font = "Helvetica";
-    bool unattended = false; // a replay: the blank pages a booklet needs are added unasked
 
     // ---- the record's items, in its order
     fold_layout hor = fold_layout::horizontal;

@@ -345,7 +345,6 @@ centre_pin_settings centre_pin::settings() const
     s.tolerance = core::tolerance;
     if (!core::default_font.isEmpty())
         s.default_font = core::default_font;
-    s.unattended = replaying();
     toolkit::read_controls(*this, centre_pin_table(), s, s.unit);
     return s;
 }

@@ -21,9 +21,6 @@ namespace {
 // Sizes read from a file differ by rounding: a difference equal to the tolerance passes.
 constexpr double size_rounding = 1e-6;
 
-// Creep above this on the innermost sheet is told: it is more than a booklet's paper asks.
-constexpr double creep_note_mm = 5;
-
 // Drawing in fold coordinates: u runs across the fold (the two slots lie along it), v runs
 // along the fold. Side by side u is x; one above the other u is y. Only coordinates are
 // swapped, never the page content, so nothing is mirrored.
@@ -243,9 +240,6 @@ centre_pin_result write_centre_pin(const centre_pin_settings& s, engine::pdf_eng
                         s.unit + ") is more than half the page.";
             return false;
         }
-        if (most_creep > mm_points(creep_note_mm))
-            report.warn("The innermost sheet has a creep of " + toolkit::length_text(most_creep, s.unit) + " " +
-                        s.unit + ".");
 
         marks_spec marks;
         marks.cut_marks = s.cut_marks;

@@ -30,7 +30,7 @@ struct centre_pin_result : toolkit::write_result {
 
 /// The writer reports "Checking page sizes.", "Laying out pages." and "Writing imposed
 /// PDF", asks before it pads a book with blank pages (unless the settings say where they
-/// go, or it runs unattended) and polls the cancel once per page and sheet side. A "No"
+/// go) and polls the cancel once per page and sheet side. A "No"
 /// leaves no file and an empty error.
 centre_pin_result write_centre_pin(const centre_pin_settings& settings, engine::pdf_engine& pdf,
                                    const QString& input, const toolkit::reporter& report = {},

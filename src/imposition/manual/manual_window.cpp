@@ -440,7 +440,7 @@ bool manual::page_details_CellClick(int row, int column)
     if ((column == col_scale || column == col_r) && free) {
         page_details()->edit_cell(row, column);
         up_down("layer")->setEnabled(false);
-        return true;
+        return false;
     }
     if (column == col_r) {
         if (model_.r_cell_click(row, [](const QString& question) { return ui::ask_yes_no(question); })) {
@@ -599,6 +599,7 @@ void manual::add_button_Action()
 
 void manual::new_button_Action()
 {
+    const bool was_back_side = model_.back_side;
     model_.start_new(ui::ask_yes_no(QStringLiteral("Clear page details also ?")));
     for (const char* name : {"auto_fill_pages", "auto_fill_sheet", "auto_fill", "lside", "rside", "below", "above"})
         box(name)->set_value(false);
@@ -612,6 +613,10 @@ void manual::new_button_Action()
     popup("set_names")->set_list_index(0);
     show_rows();
     set_caption(QStringLiteral("Impose Pages"));
+    // Back Side goes off last; as on every untick, rows still in the table are ready to
+    // be written.
+    if (was_back_side && !model_.rows.empty())
+        set_caption(QStringLiteral("Create PDF"));
 }
 
 void manual::PushButton1_Action()

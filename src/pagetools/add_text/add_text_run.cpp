@@ -10,7 +10,6 @@ void add_text::do_action()
 {
     run_files(
         [this](const toolkit::reporter& report, const QStringList& inputs) {
-        show_stage("Reading PDF");
         toolkit::write_result r = write_text(settings(), core::shared_pdf_engine(), pdf_in, report, inputs);
         if (!r.ok && !r.cancelled && r.error.isEmpty())
             r.error = "Unable to add text to " + QFileInfo(pdf_in).fileName();
@@ -18,7 +17,9 @@ void add_text::do_action()
         },
         [](int files, const QString& output) {
         return files == 1 ? output + " file created." : "Text added to " + QString::number(files) + " files.";
-    });
+        },
+        // A run whose last file failed ends on that file's message, with no summary.
+        {.summary_needs_last_file = true});
 }
 
 } // namespace pagetools

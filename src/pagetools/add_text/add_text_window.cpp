@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include "core/color_pickers.h"
+#include "core/file_types.h"
 #include "core/length_fields.h"
 #include "core/page_list_fields.h"
 #include "core/program_state.h"
@@ -27,7 +28,6 @@ using stamp_form::tab;
 add_text::add_text()
     : page_tool_window({.word = "add_text",
                         .open_dialog_title = "Select PDF files to add text",
-                        .progress_bar = "progress",
                         .current_file = "pdf_file"})
 {
     build({.title = "Add Text", .width = 900, .height = 600}, layout());
@@ -182,7 +182,7 @@ void add_text::wire()
     stamp_form::pair_opacity(stroke_opacity(), stroke_opacity_slider());
     core::color_picker::attach(text_color_picker());
     core::color_picker::attach(stroke_color_picker());
-    gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'^', u',', QStringLiteral("1")},
+    gradient_ = std::make_unique<gradient_editor>(*this, gradient_editor::style{u'^', u',', QStringLiteral("1"), true},
                                                   gradient_place(), [this] { return text_col()->text(); });
     for (int i = 0; i <= 3; ++i)
         odd_even(i)->on_action = [this, i] { odd_even_Action(i); };
@@ -208,6 +208,7 @@ void add_text::wire()
 void add_text::open_tool()
 {
     page_tool_window::open_tool();
+    core::pdf_delimiters = core::pdf_delimiter_text();
     // The fonts the start window found; a script run without it asks the engine.
     QStringList families = core::font_names;
     if (families.isEmpty())
@@ -338,7 +339,7 @@ void add_text::data_file_Action()
 {
     filedata.clear();
     filepage.clear();
-    const QStringList files = ui::open_files({.title = "Select a data file"});
+    const QStringList files = ui::open_files({.types = core::dialog_types(core::text_file_type().name)});
     if (files.isEmpty()) {
         num_start()->focus_and_select();
         return;
@@ -366,10 +367,11 @@ void add_text::data_file_Action()
     if (by_page.isEmpty()) {
         pg_no()->setEnabled(true);
     } else {
-        const auto k = std::max<std::int64_t>(1, toolkit::parse_count(by_page).value_or(1));
+        // A column that is no number, or below 1, gives every record an empty page.
+        const auto k = toolkit::parse_count(by_page).value_or(0);
         QStringList pages;
         for (const QStringList& record : filedata)
-            pages << record.value(qsizetype(k - 1));
+            pages << (k >= 1 && k <= record.size() ? record.value(qsizetype(k - 1)) : QString());
         // Empty page texts leave no comma in front of the first one.
         while (!pages.isEmpty() && pages.front().isEmpty())
             pages.removeFirst();
@@ -388,9 +390,11 @@ void add_text::take_records(std::vector<QStringList> records)
     const QString by_page = d_page()->text();
     if (by_page.isEmpty())
         return;
-    const auto k = std::max<std::int64_t>(1, toolkit::parse_count(by_page).value_or(1));
+    const auto k = toolkit::parse_count(by_page).value_or(0);
     for (const QStringList& record : filedata)
-        filepage.push_back(std::int64_t(core::number_value(record.value(qsizetype(k - 1)))));
+        filepage.push_back(k >= 1 && k <= record.size()
+                               ? std::int64_t(core::number_value(record.value(qsizetype(k - 1))))
+                               : 0);
 }
 
 void add_text::PushButton4_Action()

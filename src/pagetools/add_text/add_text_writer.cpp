@@ -366,7 +366,6 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
         const std::int64_t start = s.num_start.value_or(1);
         std::int64_t stamped = 0, style = 0;
         std::size_t next_record = 0;
-        report.show_stage("Adding Text");
         for (std::int64_t index = 1; index <= total; ++index) {
             report.show_progress(index, total);
             if (toolkit::cancelled(report, out))
@@ -384,7 +383,6 @@ toolkit::write_result write_text(const add_text_settings& s, engine::pdf_engine&
             const QString text = compose_stamp(s, page, next_record);
             stamper(s, pdf, style).draw(text, index, shown.width, shown.height);
         }
-        report.show_stage("Writing PDF");
         out.pages = int(total);
         return true;
     });

@@ -34,10 +34,12 @@ const std::vector<ui::control_record>& combine::layout()
     using ui::kind;
     using ui::record;
     const QString tab = "TabPanel1";
+    // In the order the controls are made: the tab and its action button first, HELP,
+    // the notice, the replay's button and its timer last.
     static const std::vector<ui::control_record> rows = {
-        help_row(),
-        copyright_row(),
         record(kind::tab_panel, tab, 50, 29, 800, 525).items({"COMBINE PDF"}),
+        record(kind::bevel_button, "action_button", 252, 462, 396, 64).caption("Combine PDF").no_focus().inside(tab),
+        record(kind::progress_bar, "progress", 263, 500, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::list_box, "file_list", 70, 90, 500, 150)
             .caption("Files to combine\t")
             .columns(2, "*")
@@ -93,8 +95,8 @@ const std::vector<ui::control_record>& combine::layout()
         record(kind::text_field, "pages", 155, 432, 200, 22).inside(tab),
         record(kind::label, "Label9", 70, 432, 80, 20).caption("In pages").align(align::right).inside(tab),
         record(kind::label, "Label13", 360, 432, 120, 20).caption("e.g. 1,5-7,10").form_font(10).inside(tab),
-        record(kind::bevel_button, "action_button", 252, 462, 396, 64).caption("Combine PDF").no_focus().inside(tab),
-        record(kind::progress_bar, "progress", 263, 500, 374, 20).range(0, 100, 0).inside("action_button"),
+        help_row(),
+        copyright_row(),
         record(kind::push_button, "script_button", 50, 10, 80, 20).caption("SCRIPT").hidden(),
         timer_row(),
     };

@@ -42,10 +42,7 @@ gradient_editor::gradient_editor(ui::window& window, style s, const placement& w
     w_.push_button("PushButton3")->on_action = [this] { clear(); };
     linear()->on_action = [this] { linear_Action(); };
     radial()->on_action = [this] { radial_Action(); };
-    ang_menu()->on_change = [this] {
-        if (linear()->value())
-            ang_rad()->set_text(ang_menu()->text());
-    };
+    ang_menu()->on_change = [this] { ang_rad()->set_text(ang_menu()->text()); };
     list()->on_cell_click = [this](int row, int column, int, int) {
         if (column != 1)
             return false;
@@ -104,6 +101,7 @@ void gradient_editor::show(bool visible)
 void gradient_editor::show_angle_row()
 {
     const bool lin = linear()->value(), rad = radial()->value();
+
     w_.label("ang_rad_label")->setVisible(lin || rad);
     ang_menu()->setVisible(lin);
     ang_rad()->setVisible(!lin && rad);
@@ -125,26 +123,45 @@ void gradient_editor::set_stops(const gradient_stops& stops)
     list_to_box();
 }
 
+void gradient_editor::allow_types(std::size_t stops, bool angle)
+{
+    std::vector<QWidget*> controls = {linear(), radial()};
+    if (angle) {
+        controls.push_back(ang_menu());
+        controls.push_back(ang_rad());
+    }
+    if (stops > 1) {
+        if (!linear()->isEnabled() && !radial()->isEnabled())
+            linear()->set_value(true);
+    } else {
+        linear()->set_value(false);
+        radial()->set_value(false);
+    }
+    for (QWidget* c : controls)
+        c->setEnabled(stops > 1);
+}
+
 void gradient_editor::add_stop()
 {
     gradient_stops s = stops();
     s.push_back({colour_(), QString()});
+    allow_types(s.size(), true);
     spread_stops(s, QStringLiteral("1"));
     set_stops(s);
-    // Two stops make a gradient: it runs along the line unless one was chosen.
-    if (s.size() >= 2 && !linear()->value() && !radial()->value())
-        linear()->set_value(true);
 }
 
 void gradient_editor::remove_stop()
 {
-    gradient_stops s = stops();
-    if (s.empty())
-        return;
     const int row = list()->list_index();
-    s.erase(s.begin() + (row >= 0 && row < int(s.size()) ? row : int(s.size()) - 1));
+    gradient_stops s = stops();
+    if (row < 0 || row >= int(s.size()))
+        return; // no stop selected: nothing to remove
+    s.erase(s.begin() + row);
+    allow_types(s.size(), false);
     spread_stops(s, QStringLiteral("1.00"));
     set_stops(s);
+    if (!s.empty())
+        list()->set_list_index(int(s.size()) - 1); // "-" again removes the last stop
 }
 
 void gradient_editor::clear()
@@ -161,6 +178,7 @@ void gradient_editor::linear_Action()
         ang_menu()->set_list_index(0);
         ang_rad()->set_text(ang_menu()->text());
     }
+    angle_off();
     show_angle_row();
 }
 
@@ -173,7 +191,16 @@ void gradient_editor::radial_Action()
         ang_menu()->set_list_index(0); // the radius is set last, after the menu's reset
         ang_rad()->set_text(style_.radial_default);
     }
+    angle_off();
     show_angle_row();
+}
+
+void gradient_editor::angle_off()
+{
+    if (!style_.clears_angle || linear()->value() || radial()->value())
+        return;
+    ang_rad()->set_text(QString());
+    ang_menu()->set_list_index(0); // a menu on another angle writes "0" again
 }
 
 void gradient_editor::list_to_box()

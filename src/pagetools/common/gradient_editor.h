@@ -29,6 +29,9 @@ public:
     struct style {
         QChar rows, fields;     // the record's separators
         QString radial_default; // the radius factor "Radial" puts in
+        // With neither box ticked the angle or radius is emptied and the angle menu
+        // set back to its first row (which writes its angle again), not only hidden.
+        bool clears_angle = false;
     };
 
     /// Where the editor's controls stand on its window (window coordinates), and the
@@ -70,6 +73,12 @@ private:
     void set_stops(const gradient_stops& stops);
 
     void show_angle_row();
+    /// With neither box ticked, empties the angle or radius (style.clears_angle).
+    void angle_off();
+    /// After a stop was added or removed: with two or more stops the boxes can be
+    /// ticked ("Linear" is ticked when both were off limits), with fewer they are
+    /// unticked and disabled. `angle` enables or disables the angle row with them.
+    void allow_types(std::size_t stops, bool angle);
 
     ui::window& w_;
     style style_;

@@ -22,9 +22,9 @@ const std::vector<ui::control_record>& join::layout()
     using ui::kind;
     using ui::record;
     const QString tab = "TabPanel1";
+    // In the order the controls are made: the tab's controls first, HELP, the notice,
+    // the replay's OK button and its timer last.
     static const std::vector<ui::control_record> rows = {
-        help_row(),
-        copyright_row(),
         record(kind::tab_panel, tab, 50, 29, 800, 525).items({"JOIN PAGES"}),
         record(kind::bevel_button, "action_button", 252, 440, 396, 78).caption("Join Pages").no_focus().inside(tab),
         record(kind::progress_bar, "progress", 263, 493, 374, 20).range(0, 100, 0).inside("action_button"),
@@ -95,8 +95,10 @@ const std::vector<ui::control_record>& join::layout()
         record(kind::label, "Label30", 140, 378, 105, 20).caption("Fill Color").align(align::right).inside(tab),
         record(kind::text_field, "fill_col", 390, 378, 40, 22).caption("0 0 0 1").hidden().inside(tab),
         record(kind::text_field, "g_y", 350, 344, 60, 22).caption("0").align(align::right).inside(tab),
-        timer_row(),
+        help_row(),
+        copyright_row(),
         record(kind::push_button, "script_button", 39, 8, 80, 20).caption("OK").hidden(),
+        timer_row(),
     };
     return rows;
 }

@@ -66,7 +66,7 @@ const std::vector<ui::control_record>& opa_marks::layout()
         caption("Label3", 70, 230, "OPA Color"),
         // In the same place as the OPA colours, which are made after it and lie over it;
         // each mode shows its own.
-        record(kind::popup_menu, "cnc_color", 200, 230, 110, 22).hidden().inside(tab),
+        record(kind::popup_menu, "cnc_color", 200, 230, 110, 22).inside(tab),
         record(kind::popup_menu, "opa_color", 200, 230, 110, 22).items({"Black", "Scodix"}).selected(0).inside(tab),
         record(kind::text_field, "opa_value", 320, 230, 90, 22).caption("0 0 0 1").hidden().inside(tab),
         record(kind::check_box, "bar_code", 450, 66, 100, 20).caption("Bar Code").inside(tab),
@@ -138,6 +138,8 @@ void opa_marks::open_tool()
     // Every length of this window is in millimetres while it is open.
     old_pref_unit_ = core::pref_unit;
     core::pref_unit = "mm";
+    // The stream filters the marks reader takes (LZW is not among them from now on).
+    core::filter_names = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode"};
     set_table_rows(default_bar_box_rows());
     ui::align_list_column(*bar_box(), 1, Qt::AlignRight);
     ui::align_list_column(*bar_box(), 2, Qt::AlignRight);

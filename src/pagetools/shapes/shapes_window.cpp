@@ -230,7 +230,8 @@ void shapes::line_box_Action(int index)
         for (const char* row : {"Left", "Centre", "Right"})
             anchor()->add_row(row);
         anchor()->set_list_index(0);
-        anchor()->setEnabled(!text_field("p_a")->text().isEmpty());
+        // A line is anchored only once an angle is typed (p_a_TextChange).
+        anchor()->setEnabled(false);
     } else {
         for (const QString& row : index <= 2 ? anchor_names : anchor_codes)
             anchor()->add_row(row);

@@ -11,7 +11,7 @@ namespace pdftools {
 
 get_sql::get_sql() : db01(std::make_unique<sql_connection>())
 {
-    build({.title = "SQL to TSV", .width = 600, .height = 390, .visible = false}, layout());
+    build({.title = "SQL to TSV", .width = 600, .height = 390, .visible = false, .resizable = true}, layout());
 }
 
 const std::vector<ui::control_record>& get_sql::layout()
@@ -102,10 +102,9 @@ void get_sql::connect_button_Action()
 {
     QString error;
     if (!db01->connect(login(), error)) {
-        // A failed connect leaves no list of a connection that is gone.
-        show_disconnected();
-        connection_TextChange();
+        // The list and the buttons stay as they were; the failed connection is closed.
         ui::message("Error in Database connection : " + error);
+        db01->close();
         return;
     }
     ui::message("Database Connected");
@@ -132,8 +131,10 @@ void get_sql::convert_button_Action()
         return;
     const QString table = sql_table()->text();
     const QString file = ui::save_file({.types = core::text_save_types(), .default_name = table + ".txt"});
-    if (file.isEmpty())
-        return; // the connection stays open for another try
+    if (file.isEmpty()) {
+        db01->close(); // a cancelled export ends the connection
+        return;
+    }
     const tsv_export done = export_table(*db01, table, file);
     if (!done.ok) {
         ui::message("Unable to export the table " + table + ": " + done.error + "\rNo file was written.");
