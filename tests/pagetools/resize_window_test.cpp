@@ -218,8 +218,8 @@ TEST_F(ResizeWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
     ASSERT_TRUE(core::script_file_out->close());
     core::script_file_out.reset();
     const std::string recorded = vexa_test::read_file(path("rec.sts").toStdString());
-    EXPECT_EQ(recorded, "resize\r\nas_bleed_pdf~0|as_bleed_jpeg~0|common~0|set_size~1|crop_page~0|topm~|"
-                        "leftm~max|rightm~300mm|bottomm~|cut_mark_length~|fill_color_picker~2|fill_col~0 0 0 0|"
+    EXPECT_EQ(recorded, "resize\r\nas_bleed_pdf~0|as_bleed_jpeg~0|common~0|set_size~1|crop_page~0|topm~mm|"
+                        "leftm~max|rightm~300mm|bottomm~mm|cut_mark_length~mm|fill_color_picker~2|fill_col~0 0 0 0|"
                         "font_size~10|desc~|anchor~0,0,0,0,1,0,0,0,0|sides~0,0,1,0|pg_no~All\r\n");
 
     // Replayed under inches: "max" is kept, and the 300 mm are read as recorded and shown
@@ -238,6 +238,10 @@ TEST_F(ResizeWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
     EXPECT_TRUE(w->set_size()->value());
     EXPECT_EQ(w->leftm()->text(), "max");
     EXPECT_EQ(w->rightm()->text(), "11.811023622047") << "the recorded 300 mm itself";
+    // The lengths recorded as the unit alone come back empty.
+    EXPECT_EQ(w->topm()->text(), "");
+    EXPECT_EQ(w->bottomm()->text(), "");
+    EXPECT_EQ(w->cut_mark_length()->text(), "");
     ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
     EXPECT_EQ(core::input_files, QStringList{path("b_resized.pdf")});
     const std::pair<QString, double> outputs[] = {{path("a_resized.pdf"), 850.39}, {path("b_resized.pdf"), 850.39}};
@@ -292,6 +296,14 @@ TEST_F(ResizeWindow, ControlsReadTheSameThroughARecord)
     EXPECT_EQ(replayed.leftm_text, "W+3");
     EXPECT_NEAR(replayed.cut_mark_length.value_or(0), 8.5, 0.01);
     EXPECT_EQ(replayed.sides, pagetools::resize_pages::selected);
+
+    // A length recorded empty stands as the unit alone and empties its field again.
+    toolkit::script_record empty;
+    empty.add("topm", QStringLiteral("mm"));
+    empty.add("cut_mark_length", QStringLiteral("mm"));
+    toolkit::apply_to_controls(*w, pagetools::resize_table(), empty);
+    EXPECT_EQ(w->topm()->text(), "");
+    EXPECT_EQ(w->cut_mark_length()->text(), "");
 }
 
 } // namespace
