@@ -1,6 +1,7 @@
 // The resize window: its opening state, the modes and what they put into the margins,
 // the page field's words, the run and its message, the viewer's precondition, the script
 // step recorded and replayed, HELP, and the start button and script word.
+#include <algorithm>
 #include <QFile>
 #include <QFontInfo>
 #include <QPointer>
@@ -250,6 +251,21 @@ TEST_F(ResizeWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
         ASSERT_EQ(sizes.size(), 2u);
         EXPECT_NEAR(sizes[1].width, 595.28, 0.02) << file.toStdString();
         EXPECT_NEAR(sizes[1].height, height, 0.02) << file.toStdString();
+    }
+}
+
+// Tab leads through the entry fields from the bottom margin round the cross and on to
+// the page choice, the cut-mark length, the font size and the text.
+TEST_F(ResizeWindow, TabLeadsThroughTheEntryFieldsInTheirOrder)
+{
+    auto* w = open<resize>();
+    const std::vector<QWidget*> fields = {w->bottomm(), w->rightm(),          w->leftm(),     w->topm(),
+                                          w->pg_no(),   w->cut_mark_length(), w->font_size(), w->desc()};
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        QWidget* next = fields[i - 1]->nextInFocusChain();
+        while (std::find(fields.begin(), fields.end(), next) == fields.end())
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, fields[i]) << fields[i - 1]->objectName().toStdString();
     }
 }
 
