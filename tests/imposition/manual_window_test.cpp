@@ -479,7 +479,7 @@ TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_o
     w->label("sort_order")->on_mouse_down(1, 1);
     w->label("sort_order")->on_mouse_down(1, 1);
     EXPECT_EQ(w->label("sort_order")->text(), "Page Wise");
-    EXPECT_EQ(pages(), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(pages(), (QStringList{"8", "7", "6", "5", "4", "3", "2", "1"})) << "largest first";
 }
 
 TEST_F(manual_window_test, a_click_in_the_sheet_column_moves_the_page_to_the_sheet_shown)
