@@ -83,7 +83,8 @@ TEST_F(HelpTexts, NameOnlyTheControlsOfTheirOwnWindow)
     };
     const std::vector<row> rows = {
         {"ups", [this] { return open<imposition::ups>(); }, {}},
-        {"split", [this] { return open<pagetools::split>(); }, {}},
+        // "Facing Page" names a kind of design, not a control.
+        {"split", [this] { return open<pagetools::split>(); }, {"Facing Page"}},
         {"scale", [this] { return open<pagetools::scale>(); }, {}},
         {"rotate", [this] { return open<pagetools::rotate>(); }, {}},
         {"blank_page", [this] { return open<pagetools::blank_page>(); }, {}},
