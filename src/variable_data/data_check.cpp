@@ -6,11 +6,11 @@ namespace vd {
 
 const QStringList& system_variable_names()
 {
-    // "$var1" to "$var3" were accepted by the check in earlier versions and still are.
-    static const QStringList names = {"$infile", "$outfile", "$datafile", "$page",   "$set",   "$setpage", "$auto",
-                                      "$card",   "$eauto",   "$enumber",  "$skip",   "$skip-", "$+1",      "$-1",
-                                      "$stack",  "$row",     "$col",      "$var1",   "$var2",  "$var3",    "$restore",
-                                      "$save",   "$pagefb",  "$prefix",   "$suffix", "$all",   "$reset"};
+    // The system variables that read no record. "$all" reads the record's fields, and
+    // "$save", "$pagefb", "$prefix", "$suffix" and "$reset" count as references here.
+    static const QStringList names = {"$infile", "$outfile", "$datafile", "$page", "$set",  "$setpage", "$auto",
+                                      "$card",   "$eauto",   "$enumber",  "$skip", "$skip-", "$+1",      "$-1",
+                                      "$stack",  "$row",     "$col",      "$var1", "$var2",  "$var3",    "$restore"};
     return names;
 }
 
@@ -33,13 +33,15 @@ data_check_result check_data(const QStringList& texts, const QString& v_start, c
         for (const QString& prefix : prefixes) {
             const QString opening = v_start + prefix;
             for (qsizetype a = t.indexOf(opening, 0, cs); a >= 0; a = t.indexOf(opening, 0, cs)) {
-                const qsizetype b = t.indexOf(v_end, a + v_start.size(), cs);
+                // Cut from the start marker through the first character of the first end
+                // marker found from there on (all of a one-character end marker).
+                const qsizetype b = t.indexOf(v_end, a, cs);
                 if (b < 0) {
                     // A numbering reference that is never closed: count the row as data.
                     result.refers_to_data = true;
                     return result;
                 }
-                t.remove(a, b + v_end.size() - a);
+                t.remove(a, b + 1 - a);
             }
         }
         if (t.contains(v_start, cs) && t.contains(v_end, cs)) {

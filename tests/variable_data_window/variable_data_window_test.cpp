@@ -911,6 +911,8 @@ TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHe
     ASSERT_EQ(box->row_count(), kinds->row_count());
     for (int k = 0; k < kinds->row_count(); ++k)
         EXPECT_EQ(box->cell(k, 0), kinds->row(k));
+    // A PDF Function field names its source file, which must be beside the template.
+    box->set_cell(kinds->findText("PDF Function"), 7, "card.pdf");
 
     // "++" copies the Text field one step of "0,10" up, last in the list.
     const int text_row = kinds->findText("Text");
