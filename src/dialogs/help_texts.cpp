@@ -1,5 +1,8 @@
 #include "dialogs/help_texts.h"
 
+#include <QMap>
+#include <QRegularExpression>
+
 namespace dialogs {
 
 namespace {
@@ -10,6 +13,8 @@ struct numbering {
     int lead = 1;
     int gap = 1;
     int indent = 5;
+    QMap<int, int> gaps{};    // items whose number is followed by another count of blanks
+    QMap<int, int> indents{}; // items whose further lines stand at another indent
 };
 
 struct section {
@@ -63,16 +68,21 @@ QString compose(const QList<section>& sections)
             if (i > 0)
                 lines << QString();
             const int number = static_cast<int>(i) + 1;
-            const int lead = number >= 10 ? std::max(0, sec.form.lead - 1) : sec.form.lead;
-            const QString prefix = QString(lead, ' ') + QString::number(number) + '.' + QString(sec.form.gap, ' ');
+            // Two-digit numbers stand at the left margin.
+            const int lead = number >= 10 ? 0 : sec.form.lead;
+            const int gap = sec.form.gaps.value(number, sec.form.gap);
+            const int indent = sec.form.indents.value(number, sec.form.indent);
+            const QString prefix = QString(lead, ' ') + QString::number(number) + '.' + QString(gap, ' ');
             const QStringList parts = sec.items[i].split('\n');
-            lines << wrap(prefix, parts.first(), sec.form.indent);
+            lines << wrap(prefix, parts.first(), indent);
             for (qsizetype p = 1; p < parts.size(); ++p) {
                 if (parts[p].isEmpty()) {
                     lines << QString();
                     continue;
                 }
-                lines << wrap(QString(sec.form.indent, ' '), parts[p], sec.form.indent + 3);
+                // Blanks before a sub-line indent it further (an example under another).
+                const qsizetype extra = parts[p].size() - QString(parts[p]).remove(QRegularExpression("^ +")).size();
+                lines << wrap(QString(indent + int(extra), ' '), parts[p].mid(extra), indent + int(extra) + 3);
             }
         }
     }
@@ -213,7 +223,8 @@ QList<help_entry> build_catalogue()
                                "Drop one or more PDF files on the \"Impose Pages\" button, or click the button to "
                                "browse for PDF files.",
                                "The output PDF file is named after the input file with \"_ups\" appended. "},
-                              {1, 2, 6})}),
+                              {1, 2, 6, {{8, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}},
+                               {{6, 5}, {7, 5}, {10, 5}, {15, 5}}})}),
               {"ups"},
               {"ups"}});
 
@@ -244,7 +255,7 @@ QList<help_entry> build_catalogue()
                                "Drop one or more PDF files on the \"Impose Pages\" button, or click the button to "
                                "browse for PDF files.",
                                "The output PDF file is named after the input file with \"_imposed\" appended. "},
-                              {1, 1, 5})}),
+                              {1, 1, 5, {{10, 0}, {11, 0}}})}),
               {"centre_pin"},
               {"centre_pin"}});
 
@@ -271,7 +282,7 @@ QList<help_entry> build_catalogue()
                                "Drop one or more PDF files on the \"Impose Single Copy\" button, or click the "
                                "button to browse for PDF files.",
                                "The output PDF file is named after the input file with \"_single\" appended."},
-                              {1, 2, 6})}),
+                              {1, 1, 6, {{1, 2}, {2, 2}, {3, 2}, {5, 2}, {8, 2}, {9, 2}, {12, 2}}})}),
               {"single_copy", "gang"},
               {"single_copy", "gang"}});
 
@@ -279,7 +290,7 @@ QList<help_entry> build_catalogue()
               "SPLIT - Help",
               14,
               compose({uses({"Splitting every page of a PDF file into as many parts as needed; useful for "
-                             "cutting a facing pages design into two parts for saddle stitched imposition."},
+                             "cutting a \"Facing Page\" design into two parts for saddle stitched imposition."},
                             {1, 2, 6}),
                        how_to({"Choose horizontal or vertical splitting.",
                                "Choose the direction of splitting: left to right or right to left, or top to "
@@ -298,7 +309,7 @@ QList<help_entry> build_catalogue()
                                "Drop one or more PDF files on the \"Split Pages\" button, or click the button to "
                                "browse for PDF files.",
                                "The output PDF takes the input's name with \"_hsplit\" or \"_vsplit\" appended."},
-                              {1, 2, 6})}),
+                              {1, 2, 6, {{3, 1}, {9, 1}}, {{3, 5}}})}),
               {"split"},
               {"split"}});
 
@@ -310,7 +321,8 @@ QList<help_entry> build_catalogue()
                         "10 page input joined every 2 pages gives a 5 page output.",
                         "Joining chosen pages of a PDF file onto one or more pages, each output page taking "
                         "the same number of pages.",
-                        "Joining the pages two by two so that they are seen as facing pages."}),
+                        "Joining the pages two by two so that they are seen as facing pages."},
+                       {1, 1, 5, {}, {{1, 4}}}),
                   how_to({"Give the number of pages to join; left empty, all pages are joined.",
                           "Choose one of the five options where needed.",
                           "With the \"Facing Pages\" option, tick whether the first and the last page of the "
@@ -320,7 +332,8 @@ QList<help_entry> build_catalogue()
                           "Tick the \"Cut Marks\" box where needed.",
                           "Drop one or more PDF files on the \"Join Pages\" button, or click that button to "
                           "browse for PDF files.",
-                          "The output PDF takes the input's name with " + typographic("_joined") + " appended."})}),
+                          "The output PDF takes the input's name with " + typographic("_joined") + " appended."},
+                         {1, 1, 5, {{5, 2}}, {{8, 6}, {9, 6}}})}),
          {"join"},
          {"join"}});
 
@@ -387,7 +400,8 @@ QList<help_entry> build_catalogue()
                                "Drop one or more PDF files on the \"Resize Pages\" button, or click the button to "
                                "browse for PDF files.",
                                "The output file takes the input file's name with " + typographic("_resized") +
-                                   " appended. "})}),
+                                   " appended. "},
+                              {1, 1, 5, {}, {{3, 6}}})}),
               {"resize"},
               {"resize"}});
 
@@ -478,7 +492,7 @@ QList<help_entry> build_catalogue()
                                "Tick or untick \"Tile Number\"; when ticked, each tile carries its number.",
                                "Drop the PDF file on the \"Tile Pages\" box, or choose the file.",
                                "The output PDF takes the input's name with \"_tiled\" appended."},
-                              {1, 2, 6})}),
+                              {1, 2, 6, {{3, 1}}})}),
               {"tile"},
               {"tile"}});
 

@@ -287,7 +287,8 @@ void check_overlaps(const window& w, QStringList& problems)
     }
 }
 
-// A control on a tab page lies inside the panel's frame, not over its border.
+// A control on a tab page lies inside the panel's frame, not over its border; one that
+// its form places out to the panel's edge may cover the border, but no more.
 void check_panel_frames(const window& w, QStringList& problems)
 {
     for (control* c : w.controls()) {
@@ -298,7 +299,8 @@ void check_panel_frames(const window& w, QStringList& problems)
         if (panel == nullptr)
             continue;
         const int border = panel->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, panel);
-        const QRect inside = panel->rect().adjusted(border, 0, -border, -border);
+        const QRect inside =
+            c->record().on_panel_edge ? panel->rect() : panel->rect().adjusted(border, 0, -border, -border);
         if (!inside.contains(widget->geometry()))
             problems << describe(*c) + ": lies over the border of " + c->record().parent + " (" +
                             rect_text(widget->geometry()) + " outside " + rect_text(inside) + ")";

@@ -95,6 +95,7 @@ struct control_record {
     bool takes_focus = true;
     bool is_default = false; // push button: Return or Enter presses it
     bool read_only = false;
+    bool on_panel_edge = false; // on a tab page: reaches to the panel's own edge, over its frame
     int column_count = 1;    // list box
     QString column_widths{}; // list box: "75,175"
     int x2 = 0, y2 = 0;      // line: end point (start at left, top), window coordinates
@@ -146,6 +147,11 @@ struct control_record {
     {
         line_step = line;
         page_step = page_;
+        return *this;
+    }
+    control_record& reaches_panel_edge()
+    {
+        on_panel_edge = true;
         return *this;
     }
     control_record& hidden()

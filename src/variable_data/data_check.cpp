@@ -6,11 +6,9 @@ namespace vd {
 
 const QStringList& system_variable_names()
 {
-    // The system variables that read no record. "$all" reads the record's fields, and
-    // "$save", "$pagefb", "$prefix", "$suffix" and "$reset" count as references here.
-    static const QStringList names = {"$infile", "$outfile", "$datafile", "$page", "$set",  "$setpage", "$auto",
-                                      "$card",   "$eauto",   "$enumber",  "$skip", "$skip-", "$+1",      "$-1",
-                                      "$stack",  "$row",     "$col",      "$var1", "$var2",  "$var3",    "$restore"};
+    static const QStringList names = {"$infile", "$outfile", "$datafile", "$page",  "$set",   "$setpage", "$auto",
+                                      "$card",   "$eauto",   "$enumber",  "$skip",  "$skip-", "$+1",      "$-1",
+                                      "$stack",  "$row",     "$col",      "$var1",  "$var2",  "$var3",    "$restore"};
     return names;
 }
 

@@ -43,6 +43,7 @@ TEST(HelpTexts, ToolsFindTheirWindows)
         {"gang", "help_single", "SINGLE COPY - Help", "\"_single\""},
         {"single_copy", "help_single", "SINGLE COPY - Help", "Impose Single Copy"},
         {"split", "help_split", "SPLIT - Help", "\"_vsplit\""},
+        {"split", "help_split", "SPLIT - Help", "a \"Facing Page\" design"},
         {"pdf_view", "help_variable_data", "VARIABLE DATA - Help", "Variable Data"},
         {"script", "help_script", "DEFAULTS - Help", "Execute Script"},
         {"centre_pin", "help_centre_pin", "CENTRE PIN & SECTIONS- Help", "NOTE :"},
@@ -66,10 +67,65 @@ TEST(HelpTexts, NumberingFollowsEachTextsForm)
 {
     const QString ups = dialogs::find_help("help_ups")->text;
     EXPECT_TRUE(ups.contains("\r\n 1.  Making several copies"));
-    EXPECT_TRUE(ups.contains("\r\n16.  The output PDF file"));
+    EXPECT_TRUE(ups.contains("\r\n16. The output PDF file"));
     EXPECT_TRUE(ups.endsWith("appended. "));
     const QString combine = dialogs::find_help("help_combine")->text;
     EXPECT_TRUE(combine.contains("\r\n  1.  Putting two"));
     EXPECT_TRUE(combine.contains("\r\n 10.  Putting the second PDF in place") ||
                 combine.contains("\r\n10.  Putting the second PDF in place"));
+}
+
+// Each text numbers its items as its own form says: two-digit numbers at the left
+// margin, the blanks after the full stop and the indent of further lines item by item.
+TEST(HelpTexts, ItemNumbersAndIndentsFollowEachText)
+{
+    struct row {
+        const char* window;
+        const char* item; // the start of an item's first line
+        int indent;       // blanks before its second line; -1: not looked at
+    };
+    const row rows[] = {
+        {"help_combine", "10.  Putting the second PDF in place", -1},
+        {"help_scale", "10. Drop", -1},
+        {"help_scale", "11. The output", -1},
+        {"help_add_text", "10. With \"Right,Left\"", -1},
+        {"help_add_text", "12. The output", -1},
+        {"help_ups", " 7.  Tick", 5},
+        {"help_ups", " 8. Tick \"Duplex\"", -1},
+        {"help_ups", " 9.  Tick \"Auto Rotate\"", -1},
+        {"help_ups", "10. Tick \"Head-Head\"", 5},
+        {"help_ups", "11. Tick \"Work & Turn\"", 6},
+        {"help_centre_pin", "10.Drop", -1},
+        {"help_centre_pin", "11.The output", -1},
+        {"help_single", " 3.  Tick \"Repeat Pages\"", -1},
+        {"help_single", " 4. Clear", -1},
+        {"help_single", " 5.  Give the number", -1},
+        {"help_single", "12.  Tick \"Cut Marks\"", -1},
+        {"help_single", "13. Drop", -1},
+        {"help_split", " 3. When the first page", 5},
+        {"help_split", " 4.  Choose the kind", 6},
+        {"help_split", " 9. The output", -1},
+        {"help_split", "      \"1,1\" gives", -1},
+        {"help_split", "            \"1,1,1\" three", -1},
+        {"help_split", "            \"1,2,1\" three", -1},
+        {"help_join", "    For example", -1},
+        {"help_join", " 5.  Give the gutter", -1},
+        {"help_join", " 8. Drop", 6},
+        {"help_tile", " 3. Tick or untick \"Duplex\"", -1},
+        {"help_tile", " 4.  Tick or untick", -1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.window) + " / " + r.item);
+        const QStringList lines = dialogs::find_help(r.window)->text.split("\r\n");
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(QString::fromUtf8(r.item)))
+                at = i;
+        ASSERT_GE(at, 0);
+        if (r.indent < 0)
+            continue;
+        ASSERT_LT(at + 1, lines.size());
+        const QString next = lines[at + 1];
+        EXPECT_EQ(next.size() - next.trimmed().size(), r.indent) << next.toStdString();
+    }
 }

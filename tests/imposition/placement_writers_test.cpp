@@ -237,15 +237,16 @@ outcome tile(const std::filesystem::path& dir, bool tight)
 TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
 {
     const tool_case cases[] = {
-        // Gang: across the packing direction a page must lie within the print area too.
+        // Gang: across the packing direction a page may reach into the margin, not past the
+        // sheet's edge.
         {"gang fits", [](auto d) { return gang(d, gang_sheet(), {{400, 300}, {450, 300}, {900, 200}}); }, expect::fits,
          ""},
         {"gang height-wise, a page wider than the sheet",
          [](auto d) { return gang(d, gang_sheet(), {{400, 300}, {1200, 300}}); }, expect::refused,
-         "Page 2 (1200.00 x 300.00 pt) does not fit on the sheet: it is wider than the print area."},
+         "Page 2 (1200.00 x 300.00 pt) does not fit on the sheet: from the margin it would run past the sheet's "
+         "side."},
         {"gang height-wise, a page 50 pt wider than the print area",
-         [](auto d) { return gang(d, gang_sheet(), {{950, 300}}); }, expect::refused,
-         "Page 1 (950.00 x 300.00 pt) does not fit on the sheet: it is wider than the print area."},
+         [](auto d) { return gang(d, gang_sheet(), {{950, 300}}); }, expect::fits, ""},
         {"gang width-wise, a page taller than the print area",
          [](auto d) {
              gang_settings s = gang_sheet();
@@ -253,7 +254,16 @@ TEST(PlacementAcrossWriters, FitsWarnsOrRefuses)
              s.height_wise = false;
              return gang(d, s, {{300, 650}});
          },
-         expect::refused, "Page 1 (300.00 x 650.00 pt) does not fit on the sheet: it is taller than the print area."},
+         expect::fits, ""},
+        {"gang width-wise, a page running past the sheet's top",
+         [](auto d) {
+             gang_settings s = gang_sheet();
+             s.width_wise = true;
+             s.height_wise = false;
+             return gang(d, s, {{300, 661}});
+         },
+         expect::refused, "Page 1 (300.00 x 661.00 pt) does not fit on the sheet: from the margin it would run past "
+                          "the sheet's top."},
         {"gang width-wise fits", [](auto d) {
              gang_settings s = gang_sheet();
              s.width_wise = true;

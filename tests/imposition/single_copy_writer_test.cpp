@@ -670,32 +670,38 @@ TEST_F(SingleCopyWriter, ACancelledRunLeavesNothingBehind)
 
 // A plate description with no plate chosen: its colour boxes straddle the sheet's foot,
 // their upper halves on the sheet, the line below them off the page, and the user is told.
+// The boxes stand for any typed description, also one whose markers come to no text.
 TEST_F(SingleCopyWriter, APlateLineWithoutAPlateStandsBelowTheSheetAndIsTold)
 {
-    single_copy_settings s = two_by_two_sheet();
-    s.geometry.duplex = false;
-    s.plate_desc = "PLATE [page]";
-    const toolkit::write_result r = write(s, input(4, 200, 300));
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    ASSERT_EQ(r.warnings.size(), 1);
-    EXPECT_EQ(r.warnings[0].toStdString(), "No plate is chosen: the plate description lies below the sheet, outside "
-                                           "the page, and only the upper half of its colour boxes is on the sheet.");
-    const image img = render(out(), 1, 144);
-    // The boxes, 10 mm each, from 20 mm left of the sheet's middle (250), up to 5 mm.
-    const double left = 250 - 56.69, y = 13;
-    // Cyan, magenta, yellow and black each hold back the light of their own primary.
-    const std::array<bool, 3> dark[] = {{true, false, false}, {false, true, false}, {false, false, true},
-                                        {true, true, true}};
-    for (int box = 0; box < 4; ++box) {
-        const rgb c = img.at(left + 28.35 * box + 3, y);
-        for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(c[static_cast<std::size_t>(k)] < 128, dark[box][static_cast<std::size_t>(k)])
-                << "box " << box << ": " << c[0] << " " << c[1] << " " << c[2];
+    for (const char* typed : {"PLATE [page]", "[stackpage]"}) {
+        SCOPED_TRACE(typed);
+        single_copy_settings s = two_by_two_sheet();
+        s.geometry.duplex = false;
+        s.plate_desc = typed;
+        const toolkit::write_result r = write(s, input(4, 200, 300));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_EQ(r.warnings.size(), 1);
+        EXPECT_EQ(r.warnings[0].toStdString(),
+                  "No plate is chosen: the plate description lies below the sheet, outside "
+                  "the page, and only the upper half of its colour boxes is on the sheet.");
+        const image img = render(out(), 1, 144);
+        // The boxes, 10 mm each, from 20 mm left of the sheet's middle (250), up to 5 mm.
+        const double left = 250 - 56.69, y = 13;
+        // Cyan, magenta, yellow and black each hold back the light of their own primary.
+        const std::array<bool, 3> dark[] = {{true, false, false}, {false, true, false}, {false, false, true},
+                                            {true, true, true}};
+        for (int box = 0; box < 4; ++box) {
+            const rgb c = img.at(left + 28.35 * box + 3, y);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(c[static_cast<std::size_t>(k)] < 128, dark[box][static_cast<std::size_t>(k)])
+                    << "box " << box << ": " << c[0] << " " << c[1] << " " << c[2];
+        }
+        EXPECT_TRUE(is_white(img.at(left - 3, y)));
+        EXPECT_TRUE(is_white(img.at(250, 17))) << "nothing above the boxes";
+        EXPECT_EQ(page_text(out(), 1).find("PLATE"), std::string::npos) << "the line is off the page";
+        EXPECT_TRUE(qpdf_clean(out()));
+        std::filesystem::remove(out());
     }
-    EXPECT_TRUE(is_white(img.at(left - 3, y)));
-    EXPECT_TRUE(is_white(img.at(250, 17))) << "nothing above the boxes";
-    EXPECT_EQ(page_text(out(), 1).find("PLATE"), std::string::npos) << "the line is off the page";
-    EXPECT_TRUE(qpdf_clean(out()));
 }
 
 TEST_F(SingleCopyWriter, TheJobLineStandsClearOfTheCutMarks)

@@ -290,9 +290,6 @@ TEST_F(CombineWindow, TheStartButtonAndTheScriptWordOpenIt)
 TEST_F(CombineWindow, ItsControlsAreMadeInTheTablesOrder)
 {
     auto* w = open<pagetools::combine>();
-    QStringList made;
-    for (const ui::control* c : w->controls())
-        made << c->name();
     const QStringList table = {
         "TabPanel1",    "action_button", "progress",    "file_list",   "PushButton1", "PushButton2", "PushButton3",
         "PushButton4",  "PushButton5",   "name_sort",   "constant",    "odd_even",    "last_insert", "after",
@@ -301,7 +298,7 @@ TEST_F(CombineWindow, ItsControlsAreMadeInTheTablesOrder)
         "multiples",    "place",         "plx",         "ply",         "align",       "Label5",      "scale_factor",
         "Label6",       "Label7",        "top_bottom",  "alternate",   "reverse",     "gx",          "Label8",
         "pages",        "Label9",        "Label13",     "help_button", "copyright_label", "script_button", "Timer1"};
-    EXPECT_EQ(made.join(' ').toStdString(), table.join(' ').toStdString());
+    EXPECT_EQ(made_in_order(*w), table.join(' ').toStdString());
 }
 
 } // namespace

@@ -80,9 +80,6 @@ TEST_F(JoinWindow, ItsRowsStandFromTopToBottom)
 TEST_F(JoinWindow, ItsControlsAreMadeInTheTablesOrder)
 {
     auto* w = open<pagetools::join>();
-    QStringList made;
-    for (const ui::control* c : w->controls())
-        made << c->name();
     const QStringList table = {
         "TabPanel1", "action_button", "progress", "pdf_file", "Label1", "Label11", "jpages", "Label20", "hor_ver",
         "hor_ver", "Label21", "g_x", "Label23", "constant_start", "constant_end", "facing", "cover", "right_left",
@@ -90,7 +87,7 @@ TEST_F(JoinWindow, ItsControlsAreMadeInTheTablesOrder)
         "stroke_color_picker", "Label29", "stroke_col", "Label22", "hor_ver", "Label26", "Label25", "mpages", "Label24",
         "template_f", "template", "template_oe_f", "template_oe", "fill_color_picker", "Label30", "fill_col", "g_y",
         "help_button", "copyright_label", "script_button", "Timer1"};
-    EXPECT_EQ(made.join(' ').toStdString(), table.join(' ').toStdString());
+    EXPECT_EQ(made_in_order(*w), table.join(' ').toStdString());
 }
 
 TEST_F(JoinWindow, OptionHandlersKeepTheChoicesConsistent)

@@ -95,6 +95,14 @@ bool is_white(const QColor& c)
     return c.red() > 240 && c.green() > 240 && c.blue() > 240;
 }
 
+std::string made_in_order(const ui::window& w)
+{
+    QStringList made;
+    for (const ui::control* c : w.controls())
+        made << c->name();
+    return made.join(' ').toStdString();
+}
+
 void expect_placed(const std::vector<ui::control_record>& rows, const std::vector<placed>& table)
 {
     std::map<std::pair<QString, int>, const ui::control_record*> records;

@@ -65,6 +65,8 @@ struct placed {
 };
 /// Checks that `rows` hold each control of `table` in its place with its caption.
 void expect_placed(const std::vector<ui::control_record>& rows, const std::vector<placed>& table);
+/// The names of `w`'s controls in the order they were made, joined by blanks.
+std::string made_in_order(const ui::window& w);
 
 /// A window test with a temporary folder and the program state reset.
 class page_tool_test : public window_test {

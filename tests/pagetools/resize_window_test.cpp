@@ -1,6 +1,7 @@
 // The resize window: its opening state, the modes and what they put into the margins,
 // the page field's words, the run and its message, the viewer's precondition, the script
 // step recorded and replayed, HELP, and the start button and script word.
+#include <algorithm>
 #include <QFile>
 #include <QFontInfo>
 #include <QPointer>
@@ -218,8 +219,8 @@ TEST_F(ResizeWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
     ASSERT_TRUE(core::script_file_out->close());
     core::script_file_out.reset();
     const std::string recorded = vexa_test::read_file(path("rec.sts").toStdString());
-    EXPECT_EQ(recorded, "resize\r\nas_bleed_pdf~0|as_bleed_jpeg~0|common~0|set_size~1|crop_page~0|topm~|"
-                        "leftm~max|rightm~300mm|bottomm~|cut_mark_length~|fill_color_picker~2|fill_col~0 0 0 0|"
+    EXPECT_EQ(recorded, "resize\r\nas_bleed_pdf~0|as_bleed_jpeg~0|common~0|set_size~1|crop_page~0|topm~mm|"
+                        "leftm~max|rightm~300mm|bottomm~mm|cut_mark_length~mm|fill_color_picker~2|fill_col~0 0 0 0|"
                         "font_size~10|desc~|anchor~0,0,0,0,1,0,0,0,0|sides~0,0,1,0|pg_no~All\r\n");
 
     // Replayed under inches: "max" is kept, and the 300 mm are read as recorded and shown
@@ -238,6 +239,10 @@ TEST_F(ResizeWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
     EXPECT_TRUE(w->set_size()->value());
     EXPECT_EQ(w->leftm()->text(), "max");
     EXPECT_EQ(w->rightm()->text(), "11.811023622047") << "the recorded 300 mm itself";
+    // The lengths recorded as the unit alone come back empty.
+    EXPECT_EQ(w->topm()->text(), "");
+    EXPECT_EQ(w->bottomm()->text(), "");
+    EXPECT_EQ(w->cut_mark_length()->text(), "");
     ASSERT_TRUE(wait_until([&] { return w.isNull() || w->is_closed(); }));
     EXPECT_EQ(core::input_files, QStringList{path("b_resized.pdf")});
     const std::pair<QString, double> outputs[] = {{path("a_resized.pdf"), 850.39}, {path("b_resized.pdf"), 850.39}};
@@ -246,6 +251,21 @@ TEST_F(ResizeWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
         ASSERT_EQ(sizes.size(), 2u);
         EXPECT_NEAR(sizes[1].width, 595.28, 0.02) << file.toStdString();
         EXPECT_NEAR(sizes[1].height, height, 0.02) << file.toStdString();
+    }
+}
+
+// Tab leads through the entry fields from the bottom margin round the cross and on to
+// the page choice, the cut-mark length, the font size and the text.
+TEST_F(ResizeWindow, TabLeadsThroughTheEntryFieldsInTheirOrder)
+{
+    auto* w = open<resize>();
+    const std::vector<QWidget*> fields = {w->bottomm(), w->rightm(),          w->leftm(),     w->topm(),
+                                          w->pg_no(),   w->cut_mark_length(), w->font_size(), w->desc()};
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        QWidget* next = fields[i - 1]->nextInFocusChain();
+        while (std::find(fields.begin(), fields.end(), next) == fields.end())
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, fields[i]) << fields[i - 1]->objectName().toStdString();
     }
 }
 
@@ -292,6 +312,14 @@ TEST_F(ResizeWindow, ControlsReadTheSameThroughARecord)
     EXPECT_EQ(replayed.leftm_text, "W+3");
     EXPECT_NEAR(replayed.cut_mark_length.value_or(0), 8.5, 0.01);
     EXPECT_EQ(replayed.sides, pagetools::resize_pages::selected);
+
+    // A length recorded empty stands as the unit alone and empties its field again.
+    toolkit::script_record empty;
+    empty.add("topm", QStringLiteral("mm"));
+    empty.add("cut_mark_length", QStringLiteral("mm"));
+    toolkit::apply_to_controls(*w, pagetools::resize_table(), empty);
+    EXPECT_EQ(w->topm()->text(), "");
+    EXPECT_EQ(w->cut_mark_length()->text(), "");
 }
 
 } // namespace

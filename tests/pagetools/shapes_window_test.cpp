@@ -9,6 +9,7 @@
 #include "core/color_pickers.h"
 #include "core/program_state.h"
 #include "pagetools/shapes/shapes_window.h"
+#include "pagetools/shapes/shapes_writer.h"
 #include "ui/check_layout.h"
 #include "ui/controls.h"
 
@@ -41,6 +42,40 @@ TEST_F(ShapesWindow, OpensOnABlackLineInMillimetres)
     w->text_field("p_x1")->set_text("10");
     EXPECT_NEAR(*w->settings().p_x1, 28.35, 0.01);
     EXPECT_EQ(core::pref_unit, "in");
+}
+
+// Where the typed places put a box on an A4 page: a text beginning with "-" counts from
+// the right (top) edge, a blank before the sign does not, nothing typed is the middle, and
+// a text that is no number is the near edge.
+TEST_F(ShapesWindow, APlaceCountsFromTheFarEdgeOnlyWhenItsTextBeginsWithMinus)
+{
+    constexpr double page_w = 595.28, page_h = 841.89, mm = 72 / 25.4;
+    const struct {
+        const char *x, *y;
+        double want_x, want_y;
+    } cases[] = {
+        {"-0.00", "-20", page_w, page_h - 20 * mm},
+        {" -20", "10", -20 * mm, 10 * mm},
+        {"", "", page_w / 2, page_h / 2},
+        {"abc", "-abc", 0, page_h},
+    };
+    auto* w = open<probe>();
+    w->line_box(1)->set_value(true);
+    for (const auto& c : cases) {
+        w->text_field("p_x1")->set_text(c.x);
+        w->text_field("p_y1")->set_text(c.y);
+        const pagetools::shape_frame f = pagetools::shape_geometry(w->settings(), page_w, page_h);
+        EXPECT_NEAR(f.x, c.want_x, 0.01) << "'" << c.x << "'";
+        EXPECT_NEAR(f.y, c.want_y, 0.01) << "'" << c.y << "'";
+    }
+    // Any text in the angle field gives a line its angle, even one that is no number.
+    w->line_box(0)->set_value(true);
+    w->text_field("p_x2")->set_text("10");
+    w->text_field("p_y2")->set_text("");
+    w->text_field("p_a")->set_text("x");
+    const pagetools::shape_frame f = pagetools::shape_geometry(w->settings(), page_w, page_h);
+    EXPECT_NEAR(f.w, 10 * mm, 0.01) << "the end point's offset, not a place on the page";
+    EXPECT_EQ(f.angle, 0);
 }
 
 TEST_F(ShapesWindow, TheRepeatStepsShowTheirCaptionsOnlyWithTheirFields)

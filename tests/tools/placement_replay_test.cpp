@@ -49,10 +49,10 @@ TEST(PlacementReplay, AWarningIsPrintedAndARefusalFailsTheStep)
         {"copies pushed off the sheet",
          "single_copy\r\nsh_wd~220mm|sh_ht~310mm|prt_wd~215mm|prt_ht~305mm|left_margin~150mm|\r\n", 0,
          "warning: 2 copies lie partly outside the sheet", "a4_single.pdf"},
-        // An A4 page wider than a 250 pt print area: nothing is written.
-        {"a page wider than the print area", "gang\r\nsh_wd~300pt|sh_ht~2000pt|prt_wd~250pt|prt_ht~1900pt|\r\n", 1,
-         "message: Page 1 (595.28 x 841.89 pt) does not fit on the sheet: it is wider than the print area. Give a "
-         "larger sheet or print area, or smaller gutters.",
+        // An A4 page wider than a 300 pt sheet: nothing is written.
+        {"a page wider than the sheet", "gang\r\nsh_wd~300pt|sh_ht~2000pt|prt_wd~250pt|prt_ht~1900pt|\r\n", 1,
+         "message: Page 1 (595.28 x 841.89 pt) does not fit on the sheet: from the margin it would run past the "
+         "sheet's side. Give a larger sheet.",
          ""},
     };
     for (const replay_case& c : cases) {

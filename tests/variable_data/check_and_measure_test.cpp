@@ -15,10 +15,12 @@ TEST(DataCheck, FindsReferencesToDataFields)
     const std::pair<QStringList, bool> cases[] = {
         {{"[$page]", "[$counter+2] of [$number-1]", "[$number]"}, false},
         {{"[$PAGE] [$var1] [$restore] [$skip-] [$-1]"}, false},
+        {{"[$PAGE] [$var1] [$restore] [$skip-] [$+1]"}, false},
         // Only the listed system variables are passed over: these count as references.
         {{"[$pagefb]"}, true},
         {{"[$save]"}, true},
         {{"[$all]"}, true},
+        {{"[$all] [$reset]"}, true},
         {{"[$reset]"}, true},
         {{"[$prefix]"}, true},
         {{"[$suffix]"}, true},
@@ -42,6 +44,7 @@ TEST(DataCheck, FindsReferencesToDataFields)
         {"{{$number}}", "{{", "}}", false},
         {"{{$counter+1}}{{", "{{", "}}", false},
         {"{{$number+1}}}{{", "{{", "}}", true},
+        {"{{$number}}} {{", "{{", "}}", true}, // its last "}" stays and closes the "{{" after it
         {"|$number|", "|", "|", true},
         {"<$number>>", "<", ">>", false},
         {"<$number>>>x<", "<", ">>", true},

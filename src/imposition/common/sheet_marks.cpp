@@ -130,9 +130,9 @@ bool job_description_off_page(engine::pdf_engine& pdf, const QString& font, doub
 void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
                             double sheet_width, std::optional<double> text_y)
 {
+    draw_colour_bar(pdf, font, 36, sheet_width / 2, -mm_points(5));
     if (text.isEmpty())
         return;
-    draw_colour_bar(pdf, font, 36, sheet_width / 2, -mm_points(5));
     const std::string utf8 = text.toStdString();
     pdf.set_font(font.toStdString(), 0, size);
     pdf.set_fill_color({0, 0, 0, 1});

@@ -65,8 +65,9 @@ bool job_description_off_page(engine::pdf_engine& pdf, const QString& font, doub
 
 /// The colour bar (C, M, Y, K patches of 10 mm across the sheet's middle, straddling its
 /// bottom edge, each with its letter) and, under it, the plate description centred 20 mm
-/// below the sheet (or with its baseline at `text_y` when given). Nothing when `text` is
-/// empty.
+/// below the sheet (or with its baseline at `text_y` when given). The caller draws it only
+/// when the typed description is not empty; the bar stands even when the description's
+/// markers expand to no text.
 void draw_plate_description(engine::pdf_engine& pdf, const QString& font, double size, const QString& text,
                             double sheet_width, std::optional<double> text_y = std::nullopt);
 

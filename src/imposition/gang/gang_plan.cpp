@@ -43,23 +43,30 @@ QString unpaired_message(const std::vector<gang_page>& pages, sort_by by)
     return QStringLiteral("Duplex pages do not pair up in the placing order.");
 }
 
-// Why a page cannot lie on a side, or empty when it can. In the packing direction the
-// first page of a side is tried at (plm, pbm) with one gutter beyond it; across it the
-// page has a row (column) of its own, which must still lie within the print area.
+// Why a page cannot lie on a side, or nullptr when it can. In the packing direction the
+// first page of a side is tried at (plm, pbm) with one gutter beyond it. Across it the
+// page has a row (column) of its own and may reach past the print area into the margin,
+// but not past the sheet's edge.
 const char* misfit(const gang_page& p, const gang_layout& l, bool width_wise, bool front)
 {
+    static const char* const wider = "it is wider than the print area. Give a larger sheet or print area, or "
+                                     "smaller gutters.";
+    static const char* const taller = "it is taller than the print area. Give a larger sheet or print area, or "
+                                      "smaller gutters.";
+    static const char* const off_side = "from the margin it would run past the sheet's side. Give a larger sheet.";
+    static const char* const off_top = "from the margin it would run past the sheet's top. Give a larger sheet.";
     // Written as "not within" so that a size that is no number never passes.
     if (width_wise) {
         if (front && !(l.plm + l.ogx + p.width <= l.osx - l.plm))
-            return "wider";
-        if (!(l.pbm + p.height <= l.osy - l.pbm))
-            return "taller";
+            return wider;
+        if (!(l.pbm + p.height <= l.osy))
+            return off_top;
         return nullptr;
     }
     if (front && !(l.pbm + l.ogy + p.height <= l.osy - l.pbm))
-        return "taller";
-    if (!(l.plm + p.width <= l.osx - l.plm))
-        return "wider";
+        return taller;
+    if (!(l.plm + p.width <= l.osx))
+        return off_side;
     return nullptr;
 }
 
@@ -163,19 +170,18 @@ gang_plan plan_gang(const std::vector<gang_page>& pages, const gang_layout& l, c
         }
     }
     const bool width_wise = options.width_wise;
-    // A page that cannot fit on an empty side would open sides without end, and one
-    // wider (taller) than the print area across the packing direction would run off the
-    // sheet: refuse the run before anything is written. Back pages are placed wherever
-    // their front pages went, so only their size across the packing direction is tested.
+    // A page that cannot fit on an empty side would open sides without end, and one that
+    // across the packing direction reaches past the sheet's edge would be cut off: refuse
+    // the run before anything is written. Back pages are placed wherever their front pages
+    // went, so only their size across the packing direction is tested.
     for (std::size_t i = 0; i < order.size(); ++i) {
         const bool front = i % static_cast<std::size_t>(step) == 0;
         const gang_page& p = pages[static_cast<std::size_t>(order[i] - 1)];
         if (const char* how = misfit(p, l, width_wise, front)) {
-            plan.error = QStringLiteral("Page %1 (%2 x %3 pt) does not fit on the sheet: it is %4 than the "
-                                        "print area. Give a larger sheet or print area, or smaller gutters.")
+            plan.error = QStringLiteral("Page %1 (%2 x %3 pt) does not fit on the sheet: %4")
                              .arg(order[i])
                              .arg(points_text(p.width), points_text(p.height))
-                             .arg(how);
+                             .arg(QLatin1String(how));
             return plan;
         }
     }

@@ -245,6 +245,8 @@ void nup_run::draw_sheet(int i, int page_count, sheet_grid& l)
     place_copies(i, l, t);
     if (opa_wanted(s_))
         draw_opa_marks(pdf_, v_, l.osx, l.osy, l.print_w, l.print_h);
+    if (s_.plate_desc.isEmpty())
+        return;
     const QString plate = expand_markers(s_.plate_desc, input_name_, date_, i, page_count);
     draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, plate, l.osx);
 }

@@ -152,6 +152,8 @@ void work_run::draw_sheet(std::int64_t sheet, std::int64_t sheet_count, const st
 {
     furniture(sheet, sheet_count);
     place(cells);
+    if (s_.plate_desc.isEmpty())
+        return;
     const QString plate = expand_markers(s_.plate_desc, input_name_, date_, sheet + 1, sheet_count);
     draw_plate_description(pdf_, s_.default_font, v_.plate_desc_size, plate, g_.osx);
 }

@@ -143,7 +143,7 @@ const std::vector<ui::control_record>& ups::layout()
         // Side registration mark and top strip.
         row_box("r_mark", 485, 260, 160, 20, "Side Reg. Mark Offset"),
         row_field("r_offset", 646, 260, 42, 22, {}, align::left),
-        row_box("top_strip", 729, 260, 119, 20, "Top Color Strip"),
+        row_box("top_strip", 729, 260, 121, 20, "Top Color Strip").reaches_panel_edge(),
 
         // Job and plate descriptions.
         row_label("Label38", 443, 285, 37, 20, "Job").color(dark_green),
@@ -156,8 +156,8 @@ const std::vector<ui::control_record>& ups::layout()
         row_field("plate_desc", 489, 326, 315, 22, {}, align::left),
         row_field("plate_desc_size", 807, 326, 40, 22, "36"),
         // Both a few pixels left of their places in the form, clear of the panel's border.
-        on_tab(record(kind::push_button, "PushButton7", 675, 353, 80, 20).caption("Load Desc.")),
-        on_tab(record(kind::push_button, "PushButton6", 764, 353, 80, 20).caption("Save Desc.")),
+        on_tab(record(kind::push_button, "PushButton7", 681, 353, 80, 20).caption("Load Desc.")),
+        on_tab(record(kind::push_button, "PushButton6", 770, 353, 80, 20).caption("Save Desc.").reaches_panel_edge()),
 
         // Printing-mode options.
         row_box("flip_back", 335, 360, 113, 20, "Flip Back Side"),

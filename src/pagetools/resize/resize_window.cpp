@@ -138,6 +138,11 @@ void resize::wire()
     fill_color_picker()->on_change = [this] { fill_color_picker_Change(); };
     set_size()->on_action = [this] { set_size_Action(); };
     as_bleed_pdf()->on_action = [this] { as_bleed_pdf_Action(); };
+    // The entry fields of the tab page take the focus in this order.
+    const std::vector<QWidget*> order = {bottomm(), rightm(),          leftm(),     topm(),
+                                         pg_no(),   cut_mark_length(), font_size(), desc()};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
     as_bleed_jpeg()->on_action = [this] { as_bleed_jpeg_Action(); };
     crop_page()->on_action = [this] { crop_page_Action(); };
     rotate_page()->on_action = [this] { rotate_page_Action(); };

@@ -39,6 +39,10 @@ struct shapes_settings {
     std::optional<double> p_x1{}, p_y1{}; // points, sign kept (-0 = the far edge); nullopt: centre
     std::optional<double> p_x2{}, p_y2{}; // a line's end point, or the size
     std::optional<double> p_a{};          // degrees; a line with an angle takes p_x2 as its length
+    // The fields' texts as typed: a place counts from the far edge only when its text
+    // begins with "-", and any text in the angle field gives the line its angle. Settings
+    // made in code, with no text, go by the values' signs and presence.
+    QString p_x1_text{}, p_y1_text{}, p_x2_text{}, p_y2_text{}, p_a_text{};
     std::optional<double> p_r = 0.0;      // a box's corner radius
     std::optional<std::int64_t> r_n = 0;  // extra copies
     std::optional<double> r_count = 0.0;  // the same field as a number: below 0 no copy at all

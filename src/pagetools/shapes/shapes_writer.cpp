@@ -12,13 +12,15 @@ namespace pagetools {
 
 namespace {
 
-// A place typed from the near edge, or from the far edge when negative ("-0" is the far
-// edge itself); nothing typed is the page's middle.
-double edge_place(const std::optional<double>& v, double extent)
+// A place typed from the near edge, or from the far edge when its text begins with "-"
+// ("-0" is the far edge itself; a blank before the sign keeps the near edge); nothing
+// typed is the page's middle.
+double edge_place(const std::optional<double>& v, const QString& typed, double extent)
 {
-    if (!v)
-        return extent / 2;
-    return std::signbit(*v) ? extent + *v : *v;
+    if (typed.isEmpty())
+        return !v ? extent / 2 : std::signbit(*v) ? extent + *v : *v;
+    const double d = v.value_or(0);
+    return typed.startsWith(u'-') ? extent + d : d;
 }
 
 // The stops from the last to the first, each placed by its distance back from the last:
@@ -39,19 +41,20 @@ gradient_stops reversed_stops(const gradient_stops& stops)
 shape_frame shape_geometry(const shapes_settings& s, double page_w, double page_h)
 {
     shape_frame f;
-    f.x = edge_place(s.p_x1, page_w);
-    f.y = edge_place(s.p_y1, page_h);
+    f.x = edge_place(s.p_x1, s.p_x1_text, page_w);
+    f.y = edge_place(s.p_y1, s.p_y1_text, page_h);
     const double x2 = s.p_x2.value_or(0), y2 = s.p_y2.value_or(0);
     switch (s.line_box) {
     case shape_kind::line:
-        if (s.p_a) {
+        if (s.p_a || !s.p_a_text.isEmpty()) {
             // The end point's offsets from the origin, signed, in the turned frame.
             f.w = x2;
             f.h = y2;
-            f.angle = *s.p_a;
+            f.angle = s.p_a.value_or(0);
         } else {
             // Along the way to the end point; the box is as high as the line is thick.
-            const double dx = edge_place(s.p_x2, page_w) - f.x, dy = edge_place(s.p_y2, page_h) - f.y;
+            const double dx = edge_place(s.p_x2, s.p_x2_text, page_w) - f.x,
+                         dy = edge_place(s.p_y2, s.p_y2_text, page_h) - f.y;
             f.w = std::hypot(dx, dy);
             f.h = s.p_t.value_or(0);
             f.angle = std::atan2(dy, dx) * 180 / M_PI;
