@@ -290,7 +290,7 @@ QList<help_entry> build_catalogue()
               "SPLIT - Help",
               14,
               compose({uses({"Splitting every page of a PDF file into as many parts as needed; useful for "
-                             "cutting a \"Facing Page\" design into two parts for saddle stitched imposition."},
+                             "cutting a facing pages design into two parts for saddle stitched imposition."},
                             {1, 2, 6}),
                        how_to({"Choose horizontal or vertical splitting.",
                                "Choose the direction of splitting: left to right or right to left, or top to "

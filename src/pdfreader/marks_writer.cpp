@@ -630,8 +630,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
         const auto [width, height] = shown_size(input.pages.front());
         const double w = points_mm(width), h = points_mm(height);
         if ((w != value_of(s.sheet_width) || h != value_of(s.sheet_height)) && s.proceed &&
-            !s.proceed("PDF page size is " + mark_number(w) + "x" + mark_number(h) + "\nSpecified size is " +
-                       s.sheet_width + "x" + s.sheet_height + "\nProceed ?")) {
+            !s.proceed("PDF page size is " + mark_number(w) + "x" + mark_number(h) + "\rSpecified size is " +
+                       s.sheet_width + "x" + s.sheet_height + "\rProceed ?")) {
             result.declined = true;
             return result;
         }

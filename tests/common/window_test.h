@@ -41,6 +41,18 @@ private:
     QStringList captions_;
 };
 
+/// Scripted services that run `before_message` just before each message is shown: what
+/// the window shows at that moment can be checked.
+struct watching_services : ui::scripted_services {
+    std::function<void()> before_message;
+    void message(const QString& text) override
+    {
+        if (before_message)
+            before_message();
+        scripted_services::message(text);
+    }
+};
+
 class window_test : public ::testing::Test {
 protected:
     ui::scripted_services answers;

@@ -43,7 +43,6 @@ TEST(HelpTexts, ToolsFindTheirWindows)
         {"gang", "help_single", "SINGLE COPY - Help", "\"_single\""},
         {"single_copy", "help_single", "SINGLE COPY - Help", "Impose Single Copy"},
         {"split", "help_split", "SPLIT - Help", "\"_vsplit\""},
-        {"split", "help_split", "SPLIT - Help", "a \"Facing Page\" design"},
         {"pdf_view", "help_variable_data", "VARIABLE DATA - Help", "Variable Data"},
         {"script", "help_script", "DEFAULTS - Help", "Execute Script"},
         {"centre_pin", "help_centre_pin", "CENTRE PIN & SECTIONS- Help", "NOTE :"},

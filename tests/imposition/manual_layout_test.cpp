@@ -471,18 +471,19 @@ TEST(ManualLayout, RenumbersForCutStacksAndBooklets)
     }
 }
 
-TEST(ManualLayout, SortsRowsAscending)
+TEST(ManualLayout, SortsRowsLargestFirst)
 {
     manual_layout l;
     l.rows.push_back(row_of("1", "210", "297", "", "", "", ""));
     l.rows.push_back(row_of("2", "297", "210", "", "", "", ""));
-    l.rows.push_back(row_of("3", "297", "420", "", "", "", ""));
+    l.rows.push_back(row_of("3", "148", "420", "", "", "", ""));
     l.sort_rows(manual_layout::sort_key::height);
-    EXPECT_EQ(column_of(l, col_height), (QStringList{"210", "297", "420"}));
+    EXPECT_EQ(column_of(l, col_height), (QStringList{"420", "297", "210"}));
     l.sort_rows(manual_layout::sort_key::width);
-    EXPECT_EQ(column_of(l, col_page), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column_of(l, col_width), (QStringList{"297", "210", "148"}));
+    EXPECT_EQ(column_of(l, col_page), (QStringList{"2", "1", "3"})) << "each row moves whole";
     l.sort_rows(manual_layout::sort_key::page);
-    EXPECT_EQ(column_of(l, col_page), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(column_of(l, col_page), (QStringList{"3", "2", "1"}));
 }
 
 TEST(ManualLayout, SheetCellClickMovesOrRemovesAPage)

@@ -479,7 +479,7 @@ TEST_F(manual_window_test, renumbering_commands_refuse_counts_that_leave_pages_o
     w->label("sort_order")->on_mouse_down(1, 1);
     w->label("sort_order")->on_mouse_down(1, 1);
     EXPECT_EQ(w->label("sort_order")->text(), "Page Wise");
-    EXPECT_EQ(pages(), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(pages(), (QStringList{"8", "7", "6", "5", "4", "3", "2", "1"})) << "largest first";
 }
 
 TEST_F(manual_window_test, a_click_in_the_sheet_column_moves_the_page_to_the_sheet_shown)
@@ -899,4 +899,29 @@ TEST_F(manual_window_test, new_after_back_side_ends_with_the_caption_unticking_b
         w->close();
         flush();
     }
+}
+
+// The loader tells of oversize pages with the rows in the grid, before the button reads
+// "Create PDF".
+TEST_F(manual_window_test, oversize_pages_are_told_before_the_button_reads_create_pdf)
+{
+    watching_services watched;
+    manual* w = open<manual>();
+    w->field("prt_wd")->set_text("100");
+    w->field("prt_ht")->set_text("100");
+    QString caption;
+    int rows = -1;
+    watched.before_message = [&] {
+        caption = w->action_button()->text();
+        rows = w->page_details()->row_count();
+    };
+    watched.open_answers.push_back({make_input("a5.pdf", 2)});
+    ui::set_services(&watched);
+    w->action_button()->push();
+    ui::set_services(&answers);
+    EXPECT_EQ(watched.messages(),
+              QStringList{"Pages 1,2 exceed the print size. You can ignore them or scale them.\r"});
+    EXPECT_EQ(caption, "Impose Pages");
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(w->action_button()->text(), "Create PDF");
 }

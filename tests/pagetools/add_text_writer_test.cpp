@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 
 #include "page_tool_fixtures.h"
 #include "paint_probes.h"
@@ -285,15 +286,22 @@ double line_width(const add_text_settings& s)
     return pdf.text_width(s.prefix_text.toStdString());
 }
 
-TEST_F(AddTextWriter, AGradientFillRunsAlongTheLineInsideTheLetters)
+// A line of blocks 50 points high from (40, 80), no number.
+add_text_settings block_line()
 {
-    const QString input = make_pdf(path("grad.pdf"), 1, white_page(400, 200));
     add_text_settings s = black_text();
     s.prefix_text = blocks;
     s.num_start.reset();
     s.text_size = 50;
     s.p_x = 40;
     s.p_y = 80;
+    return s;
+}
+
+TEST_F(AddTextWriter, AGradientFillRunsAlongTheLineInsideTheLetters)
+{
+    const QString input = make_pdf(path("grad.pdf"), 1, white_page(400, 200));
+    add_text_settings s = block_line();
     s.text_col = pagetools::parse_colour("Gradient");
     s.linear = true;
     s.gradient_box = pagetools::parse_text_stops("1 0 0 0,0^0 0 1 0,1");
@@ -322,6 +330,74 @@ TEST_F(AddTextWriter, AGradientFillRunsAlongTheLineInsideTheLetters)
     const double middle = (40 + line_width(s) / 2) / 400;
     EXPECT_TRUE(cyanish(colour_at(rings, 45 / 400.0, top))) << rgb(colour_at(rings, 45 / 400.0, top));
     EXPECT_TRUE(yellowish(colour_at(rings, middle, (200 - 82.0) / 200))) << rgb(colour_at(rings, middle, 0.59));
+}
+
+// How a gradient line and an empty opacity paint, by the settings: 180 lays the mirrored
+// stops from the line's start (the last stop there, the first where its distance back from
+// the last puts it, nothing after); rings always have half the line's width, whatever the
+// field holds; Linear ticked with Radial is linear; an empty fill opacity paints nothing.
+TEST_F(AddTextWriter, GradientDirectionsRingsAndEmptyOpacity)
+{
+    const QString input = make_pdf(path("grad_rows.pdf"), 1, white_page(400, 200));
+    enum class seen { cyan, yellow, white };
+    struct probe {
+        double along; // points from the line's start
+        seen want;
+    };
+    struct row {
+        const char* name;
+        std::function<void(add_text_settings&)> set;
+        std::vector<probe> probes;
+    };
+    const add_text_settings base = block_line();
+    const double w = line_width(base);
+    const auto gradient = [](add_text_settings& s, const char* stops) {
+        s.text_col = pagetools::parse_colour("Gradient");
+        s.gradient_box = pagetools::parse_text_stops(stops);
+    };
+    const row rows[] = {
+        {"180 with stops from 0.2",
+         [&](add_text_settings& s) {
+             gradient(s, "1 0 0 0,0.2^0 0 1 0,1");
+             s.linear = true;
+             s.ang_rad = 180;
+         },
+         {{5, seen::yellow}, {0.8 * w - 4, seen::cyan}, {w - 4, seen::white}}},
+        {"rings of a radius field 2",
+         [&](add_text_settings& s) {
+             gradient(s, "1 0 0 0,0^0 0 1 0,1");
+             s.radial = true;
+             s.ang_rad = 2;
+         },
+         {{5, seen::cyan}, {w / 2, seen::yellow}, {w - 5, seen::cyan}}},
+        {"linear and radial ticked",
+         [&](add_text_settings& s) {
+             gradient(s, "1 0 0 0,0^0 0 1 0,1");
+             s.linear = s.radial = true;
+             s.ang_rad = 0;
+         },
+         {{5, seen::cyan}, {w - 5, seen::yellow}}},
+        {"empty fill opacity", [](add_text_settings& s) { s.fill_opacity.reset(); }, {{5, seen::white}, {w / 2, seen::white}}},
+        {"empty opacity of a gradient",
+         [&](add_text_settings& s) {
+             gradient(s, "1 0 0 0,0^0 0 1 0,1");
+             s.linear = true;
+             s.fill_opacity.reset();
+         },
+         {{5, seen::white}, {w - 5, seen::white}}},
+    };
+    const double top = (200 - 100.0) / 200;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        add_text_settings s = base;
+        r.set(s);
+        const QImage page = render(write(s, input).output, 1, 72);
+        for (const probe& p : r.probes) {
+            const QColor c = colour_at(page, (40 + p.along) / 400, top);
+            const bool ok = p.want == seen::cyan ? cyanish(c) : p.want == seen::yellow ? yellowish(c) : is_white(c);
+            EXPECT_TRUE(ok) << p.along << " " << rgb(c);
+        }
+    }
 }
 
 TEST_F(AddTextWriter, KernedCharactersStandOnTheirKernPoints)

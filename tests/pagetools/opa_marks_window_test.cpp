@@ -239,7 +239,7 @@ TEST_F(OpaMarksWindow, ADropMarksTheFilesAndSaysSo)
     QFile::remove(path("report_opa.pdf"));
     w->action_button_DropObject({a, make_broken(path("bad.pdf"))});
     ASSERT_EQ(answers.texts("yes_no").size(), 1);
-    EXPECT_TRUE(answers.texts("yes_no").front().startsWith("PDF page size is 70.56x105.83\nSpecified size is 320x475"));
+    EXPECT_TRUE(answers.texts("yes_no").front().startsWith("PDF page size is 70.56x105.83\rSpecified size is 320x475"));
     EXPECT_FALSE(QFile::exists(path("report_opa.pdf")));
     EXPECT_EQ(answers.messages().back().toStdString(), "Not a standard PDF file.") << "the broken file is told";
 }

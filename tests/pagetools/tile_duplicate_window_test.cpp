@@ -110,6 +110,24 @@ TEST_F(DuplicateWindow, ADropRunsTheWriterAndSaysWhatWasMade)
     EXPECT_EQ(widths(path("ps_duplicated.pdf")).size(), 6u) << "the refused run left the old output";
 }
 
+// The run is summed up only when its last file was written.
+TEST_F(DuplicateWindow, TheSummaryComesOnlyWhenTheLastFileWasWritten)
+{
+    const QString good = three_sizes(path("good.pdf"));
+    QFile bad(path("bad.pdf"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a PDF file\n");
+    bad.close();
+    auto* w = open<pagetools::duplicate>();
+    w->action_button_DropObject({good, path("bad.pdf")});
+    ASSERT_EQ(answers.messages().size(), 1) << answers.messages().join('|').toStdString();
+    EXPECT_FALSE(answers.messages().first().contains("duplicated")) << answers.messages().first().toStdString();
+    const qsizetype told = answers.messages().size();
+    w->action_button_DropObject({path("bad.pdf"), good});
+    ASSERT_EQ(answers.messages().size(), told + 2);
+    EXPECT_EQ(answers.messages().last(), "good_duplicated.pdf file created with page duplicated 2 times.");
+}
+
 TEST_F(DuplicateWindow, RecordsItsStepAndAReplayGivesTheSamePages)
 {
     const QString ps = three_sizes(path("ps.pdf"));
@@ -226,6 +244,27 @@ TEST_F(TileWindow, ADropTilesThePosterAndRefusesAnOverlapAsLargeAsTheTile)
     EXPECT_EQ(answers.messages().last(),
               "The overlap must be smaller than the tile (the print area less the info space).");
     EXPECT_FALSE(QFile::exists(path("poster_tile.pdf")));
+}
+
+// The run is summed up only when its last file was tiled; a file with nothing to tile
+// tells why.
+TEST_F(TileWindow, TheSummaryComesOnlyWhenTheLastFileWasTiled)
+{
+    const QString poster = make_pdf(path("poster.pdf"), {{.width = 1190.55, .height = 1683.78}});
+    const QString small = make_pdf(path("small.pdf"), {{.width = 100, .height = 100}});
+    const QString nothing = "No page of small.pdf is larger than the print area: there is nothing to tile.";
+    struct run_case {
+        QStringList files;
+        QStringList messages;
+    };
+    auto* w = open<pagetools::tile>();
+    a4_sheet(w);
+    for (const run_case& c : {run_case{{poster, small}, {nothing}},
+                              run_case{{small, poster}, {nothing, "Tiled poster_tile.pdf file created."}}}) {
+        const qsizetype told = answers.messages().size();
+        w->action_button_DropObject(c.files);
+        EXPECT_EQ(answers.messages().mid(told), c.messages) << c.files.join(' ').toStdString();
+    }
 }
 
 TEST_F(TileWindow, RecordsLengthsWithTheirUnitSoAReplayUnderInchesGivesTheSameSheets)

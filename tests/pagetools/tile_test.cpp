@@ -317,6 +317,30 @@ TEST_F(TileWriter, SheetsCarryCaptionsAndDashedLinesWhereTheNextTileBegins)
     EXPECT_GT(darkest_along(third, left + tile_w - overlap), 250);
 }
 
+// The dashed line where the next tile begins runs up as far as the page is high: on a
+// page lower than the print area it stops at the page's top.
+TEST_F(TileWriter, TheOverlapLineBesideATileRunsUpToThePagesTop)
+{
+    const QString input = make_pdf(
+        path("strip.pdf"), {{.width = 1600, .height = 200, .content = [](engine::pdf_engine&, double, double) {}}});
+    auto s = a4_sheet();
+    s.auto_rotate = false;
+    const auto r = pagetools::write_tiled(s, core::shared_pdf_engine(), input);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const double scale = 300 / 72.0, left = 28.35, bottom = 28.345, tile_w = 510.23, overlap = 28.35;
+    const QImage first = render(r.output, 1, 300);
+    auto darkest = [&](double from, double to) {
+        int d = 255;
+        const int x = int((left + tile_w - overlap) * scale);
+        for (int y = int((841.89 - bottom - to) * scale); y < int((841.89 - bottom - from) * scale); ++y)
+            for (int dx = -1; dx <= 1; ++dx)
+                d = std::min(d, qGray(first.pixel(x + dx, y)));
+        return d;
+    };
+    EXPECT_LT(darkest(20, 180), 230) << "beside the page";
+    EXPECT_GT(darkest(250, 700), 250) << "above the page's top";
+}
+
 TEST(TileCaption, NamesPageRowAndColumnWithTheSideAfterThem)
 {
     struct row {

@@ -407,7 +407,7 @@ TEST(reader_marks_writer, size_question_selection_and_batch_numbers)
     marks_result result = write_marked(input, s);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.declined);
-    EXPECT_EQ(asked, "PDF page size is 210x297\nSpecified size is 320x475\nProceed ?");
+    EXPECT_EQ(asked, "PDF page size is 210x297\rSpecified size is 320x475\rProceed ?");
     EXPECT_FALSE(fs::exists(dir / "report_opa.pdf"));
 
     s = opa_with_barcodes();

@@ -839,15 +839,7 @@ TEST_F(variable_data_window_test, RunGivesTheSamePdfAsTheHeadlessRunOfItsSetting
 // The end of a run: the bar shows the final count before the message is shown, then goes.
 TEST_F(variable_data_window_test, AtTheEndTheBarShowsTheFinalCountBeforeTheMessage)
 {
-    struct watching_services : ui::scripted_services {
-        std::function<void()> before_message;
-        void message(const QString& text) override
-        {
-            if (before_message)
-                before_message();
-            scripted_services::message(text);
-        }
-    } watch;
+    watching_services watch;
     watch.on_unexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
     ui::services_scope use(watch);
     vexa_test::temp_dir dir;

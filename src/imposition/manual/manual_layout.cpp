@@ -465,8 +465,9 @@ QString manual_layout::centre_pin(const QString& every)
 void manual_layout::sort_rows(sort_key key)
 {
     const int column = key == sort_key::page ? col_page : key == sort_key::width ? col_width : col_height;
+    // Largest first, each row moved whole.
     std::stable_sort(rows.begin(), rows.end(), [column](const manual_row& a, const manual_row& b) {
-        return value(a[static_cast<std::size_t>(column)]) < value(b[static_cast<std::size_t>(column)]);
+        return value(a[static_cast<std::size_t>(column)]) > value(b[static_cast<std::size_t>(column)]);
     });
 }
 

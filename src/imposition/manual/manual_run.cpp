@@ -50,9 +50,9 @@ void manual::load_input(const QString& path)
     if (!model_.back_side)
         model_.current_page = 0;
     show_rows();
-    set_caption(QStringLiteral("Create PDF"));
     if (!oversize.isEmpty())
         ui::message(oversize);
+    set_caption(QStringLiteral("Create PDF"));
     if (!repaired.isEmpty())
         ui::message(repaired);
 }

@@ -141,7 +141,7 @@ private:
     void select(double size) { pdf_.set_font(utf8(s_.font_name), style_, size); }
     double measure(const std::vector<QString>& chars, const QString& line);
     void place(double width);
-    void set_opacity_and_width();
+    void set_opacity_and_width(bool gradient);
     void write(const std::vector<QString>& chars, const QString& line, std::mt19937* random);
     void draw_plain(const std::vector<QString>& chars, const QString& line, double width, std::mt19937& random);
     void draw_gradient(const std::vector<QString>& chars, const QString& line, double width);
@@ -214,9 +214,11 @@ void stamper::place(double width)
         pdf_.translate(-width, 0);
 }
 
-void stamper::set_opacity_and_width()
+void stamper::set_opacity_and_width(bool gradient)
 {
-    set_paint_opacity(pdf_, s_.text_col.painted(), s_.fill_opacity, s_.stroke_col.painted(), s_.stroke_opacity);
+    // An empty opacity field is no opacity at all; the fill alpha governs a gradient.
+    set_paint_opacity(pdf_, gradient || s_.text_col.painted(), s_.fill_opacity.value_or(0), s_.stroke_col.painted(),
+                      s_.stroke_opacity.value_or(0));
     pdf_.set_line_width(s_.stroke_width.value_or(0));
 }
 
@@ -278,7 +280,7 @@ void stamper::draw_plain(const std::vector<QString>& chars, const QString& line,
     pdf_.set_text_render(fill.painted() && stroke.painted() ? engine::text_render::fill_stroke
                          : fill.painted()                   ? engine::text_render::fill
                                                             : engine::text_render::stroke);
-    set_opacity_and_width();
+    set_opacity_and_width(false);
     const bool randomly = fill.what == paint_colour::kind::random || stroke.what == paint_colour::kind::random;
     write(chars, line, randomly ? &random : nullptr);
 }
@@ -295,20 +297,21 @@ void stamper::draw_gradient(const std::vector<QString>& chars, const QString& li
     } else {
         pdf_.set_text_render(engine::text_render::clip);
     }
-    set_opacity_and_width();
+    set_opacity_and_width(true);
     write(chars, line, nullptr);
     const gradient_stops& stops = s_.gradient_box;
-    if (s_.radial) {
-        const double factor = s_.ang_rad.value_or(1) > 0 ? *s_.ang_rad : 1;
-        paint_radial(pdf_, stops, width / 2, 0, factor * width / 2);
+    if (s_.radial && !s_.linear) {
+        // Rings about the middle of the line, the first stop at half its width.
+        paint_radial(pdf_, stops, width / 2, 0, width / 2);
         return;
     }
+    // 180 and 270 paint the mirrored stops from the axis start.
     const double d = pdf_.descent();
     switch (static_cast<int>(std::lround(s_.ang_rad.value_or(0)))) {
     case 0: paint_axial(pdf_, stops, 0, 0, width, 0, true); break;
-    case 180: paint_axial(pdf_, stops, width, 0, 0, 0, false); break;
+    case 180: paint_axial(pdf_, reversed_stops(stops), 0, 0, width, 0, false); break;
     case 90: paint_axial(pdf_, stops, 0, d, 0, d + size_, false); break;
-    case 270: paint_axial(pdf_, stops, 0, d + size_, 0, d, false); break;
+    case 270: paint_axial(pdf_, reversed_stops(stops), 0, d, 0, d + size_, false); break;
     default: // only the four directions are offered
         break;
     }

@@ -102,6 +102,17 @@ void paint_axial(engine::pdf_engine& pdf, const gradient_stops& stops, double sx
     }
 }
 
+gradient_stops reversed_stops(const gradient_stops& stops)
+{
+    gradient_stops out;
+    if (stops.empty())
+        return out;
+    const double last = place(stops.back());
+    for (auto it = stops.rbegin(); it != stops.rend(); ++it)
+        out.push_back({it->colour, QString::number(last - place(*it), 'g', 17)});
+    return out;
+}
+
 void paint_radial(engine::pdf_engine& pdf, const gradient_stops& stops, double cx, double cy, double r)
 {
     double r0 = r;

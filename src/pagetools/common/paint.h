@@ -68,6 +68,10 @@ engine::cmyk8 shading_colour(const QString& colour);
 void paint_axial(engine::pdf_engine& pdf, const gradient_stops& stops, double sx, double sy, double ex, double ey,
                  bool extend_first);
 
+/// The stops from the last to the first, each placed by its distance back from the last:
+/// painted from the axis start, they mirror the list (the last stop at the start).
+gradient_stops reversed_stops(const gradient_stops& stops);
+
 /// Paints the stops as rings about (cx, cy): the first stop at radius r, each later one
 /// nearer the centre by its place difference times r. The first ring is extended both
 /// ways, so the colours fill the clip.

@@ -88,7 +88,9 @@ void duplicate::do_action()
         [this](int files, const QString& output) {
         return files == 1 ? output + " file created with page duplicated " + times()->text() + " times."
                           : "Pages duplicated from " + QString::number(files) + " files.";
-    });
+        },
+        // The run is summed up only when its last file was written.
+        {.summary_needs_last_file = true});
 }
 
 void duplicate::write_record(toolkit::script_record& record) const

@@ -23,19 +23,6 @@ double edge_place(const std::optional<double>& v, const QString& typed, double e
     return typed.startsWith(u'-') ? extent + d : d;
 }
 
-// The stops from the last to the first, each placed by its distance back from the last:
-// painted from the axis start, they mirror the list.
-gradient_stops reversed_stops(const gradient_stops& stops)
-{
-    gradient_stops out;
-    if (stops.empty())
-        return out;
-    const double last = core::number_value(stops.back().loc);
-    for (auto it = stops.rbegin(); it != stops.rend(); ++it)
-        out.push_back({it->colour, QString::number(last - core::number_value(it->loc), 'g', 17)});
-    return out;
-}
-
 } // namespace
 
 shape_frame shape_geometry(const shapes_settings& s, double page_w, double page_h)

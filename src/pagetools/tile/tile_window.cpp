@@ -141,7 +141,9 @@ void tile::do_action()
         },
         [](int files, const QString& output) {
         return files == 1 ? "Tiled " + output + " file created." : QString::number(files) + " files tiled.";
-    });
+        },
+        // The run is summed up only when its last file was tiled.
+        {.summary_needs_last_file = true});
 }
 
 void tile::write_record(toolkit::script_record& record) const

@@ -97,9 +97,10 @@ public:
         pdf_.set_dash(dash_, 0);
         pdf_.set_line_width(0.25);
         const bool right = column < t.columns, above = row < t.rows;
+        // The line beside runs up as far as the page is high (the tile area cuts it).
         if (right) {
             pdf_.move_to(t.tile_width - overlap_, 0);
-            pdf_.line_to(t.tile_width - overlap_, t.print_height);
+            pdf_.line_to(t.tile_width - overlap_, size.height);
         }
         if (above) {
             pdf_.move_to(0, t.print_height - overlap_);
