@@ -30,9 +30,9 @@ std::vector<ui::control_record> help_window::layout_for(const help_entry& entry)
     using ui::kind;
     using ui::record;
     return {
-        // The text ends where the notice line begins (380) whatever its top, so that it
-        // never runs over the notice.
-        record(kind::text_area, "TextArea1", 20, entry.text_top, 560, 380 - entry.text_top).caption(entry.text).locked(),
+        // The text keeps its height wherever its top is: from top 20 it reaches 6 pixels
+        // into the notice line's band, and the notice, made after it, is drawn over it.
+        record(kind::text_area, "TextArea1", 20, entry.text_top, 560, 366).caption(entry.text).locked(),
         record(kind::label, "copyright_label", 439, 380, 141, 20).align(ui::align::right),
     };
 }

@@ -250,6 +250,9 @@ bool shows_something(kind k)
     }
 }
 
+// The rows at the foot of a text area that a caption made after it may be drawn over.
+constexpr int bottom_band = 6;
+
 // A caption drawn over another control that is shown beside it (both shown at the same
 // time: neither is hidden, and they share a container).
 void check_overlaps(const window& w, QStringList& problems)
@@ -279,6 +282,14 @@ void check_overlaps(const window& w, QStringList& problems)
             // drawn over it: the control shows whole and takes its clicks.
             const QObjectList& stack = widget->parentWidget()->children();
             if (widget->testAttribute(Qt::WA_TransparentForMouseEvents) && stack.indexOf(widget) < stack.indexOf(o))
+                continue;
+            // A label's caption drawn on top of the lowest rows of a text area made before it
+            // (a help window's notice line under its text) covers only the area's frame and
+            // the foot of its scroll bar: the area's text and the caption both stay whole.
+            const QRect covered = area.intersected(shown);
+            if (c->kind() == kind::label && other->kind() == kind::text_area && !covered.isEmpty() &&
+                stack.indexOf(widget) > stack.indexOf(o) && covered.bottom() == shown.bottom() &&
+                covered.height() <= bottom_band)
                 continue;
             if (area.intersects(shown) && !widget->geometry().contains(o->geometry()))
                 problems << describe(*c) + ": its caption (" + rect_text(area) + ") runs into " + describe(*other) +

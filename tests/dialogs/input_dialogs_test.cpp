@@ -203,6 +203,12 @@ TEST_F(InputDialogs, DialogsAndHelpWindowsMatchTheirLayouts)
     EXPECT_EQ(help->copyright_label()->text(), "(c) Vexa");
     EXPECT_TRUE(help->TextArea1()->isReadOnly());
     EXPECT_EQ(help->TextArea1()->geometry().top(), 20);
+    // The text keeps its 560 x 366 wherever its top is; from top 20 it reaches 6 pixels
+    // under the notice line, which is drawn over it.
+    for (const char* name : {"help_single", "help_combine"}) {
+        auto* h = open<dialogs::help_window>(*dialogs::find_help(name));
+        EXPECT_EQ(h->TextArea1()->geometry().size(), QSize(560, 366)) << name;
+    }
 }
 
 TEST_F(InputDialogs, SharedHelpClosesWithEitherToolAndBlankPdfKeepsItsOwn)
