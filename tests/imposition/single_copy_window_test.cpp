@@ -152,14 +152,33 @@ TEST_F(single_copy_window_test, every_control_on_the_tab_stands_clear_of_its_bor
     single_copy* w = open_window();
     auto* panel = w->find<ui::tab_panel>("TabPanel1");
     ASSERT_TRUE(panel);
-    // The pane's frame is drawn along the panel's edges: a control must not cover it.
+    // The pane's frame is drawn along the panel's edges: a control covers it only where
+    // the form places it out to the panel's edge, and never reaches past that.
     const int frame = std::max(2, panel->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 1);
     const QRect clear = panel->rect().adjusted(frame, frame, -frame, -frame);
     QStringList on_border;
-    for (ui::control* c : w->controls())
-        if (c->record().parent == "TabPanel1" && c->widget() && !clear.contains(c->widget()->geometry()))
+    for (ui::control* c : w->controls()) {
+        if (c->record().parent != "TabPanel1" || !c->widget())
+            continue;
+        const QRect room = c->record().on_panel_edge ? panel->rect() : clear;
+        if (!room.contains(c->widget()->geometry()))
             on_border << c->name();
+    }
     EXPECT_EQ(on_border.join(' ').toStdString(), "");
+    // The description row stands where the form puts it, out to the panel's edge.
+    const struct {
+        const char* name;
+        QRect place;
+    } places[] = {
+        {"job_location", {684, 301, 114, 20}},   {"job_desc_size", {805, 299, 40, 22}},
+        {"plate_desc", {487, 324, 315, 22}},     {"plate_desc_size", {805, 324, 40, 22}},
+        {"PushButton6", {765, 372, 80, 20}},     {"PushButton7", {765, 396, 80, 20}},
+    };
+    for (const auto& p : places) {
+        QWidget* c = w->find<QWidget>(p.name);
+        ASSERT_TRUE(c) << p.name;
+        EXPECT_EQ(QRect(c->mapTo(w->frame(), QPoint(0, 0)), c->size()), p.place) << p.name;
+    }
 }
 
 TEST_F(single_copy_window_test, interlocks_keep_the_options_consistent)

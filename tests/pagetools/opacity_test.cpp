@@ -171,6 +171,17 @@ TEST_F(OpacityWindow, OpensAtFullOpacityForAllPages)
     EXPECT_EQ(help_title(w, "help_opacity"), "OPACITY - Help");
 }
 
+// Tab leads over the tab page from the drop button to the page choice, the page field,
+// the stroke and fill opacities and "Same", then to HELP and SCRIPT.
+TEST_F(OpacityWindow, TabLeadsThroughTheControlsInTheirOrder)
+{
+    auto* w = open<pagetools::opacity>();
+    expect_focus_order({w->action_button(), w->find<QWidget>("pdf_file"), w->sides(2), w->sides(1), w->sides(0),
+                        w->sides(3), w->ex_pages(), w->stroke_opacity_slider(), w->stroke_opacity_value(),
+                        w->fill_opacity_slider(), w->fill_opacity_value(), w->same_value(),
+                        w->find<QWidget>("help_button"), w->find<QWidget>("script_button")});
+}
+
 TEST_F(OpacityWindow, SlidersAndFieldsKeepInStep)
 {
     auto* w = open<pagetools::opacity>();

@@ -4,10 +4,12 @@
 // tools wrote (page sizes and rotation read back with the engine, pages rendered with
 // pdftoppm, qpdf --check).
 #include <QColor>
+#include <QWidget>
 #include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -109,5 +111,17 @@ protected:
 
     vexa_test::temp_dir dir_;
 };
+
+// Checks that Tab leads from each of `order` to the next, passing over the window's
+// other widgets.
+inline void expect_focus_order(const std::vector<QWidget*>& order)
+{
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget* next = order[i - 1]->nextInFocusChain();
+        while (next != order[i - 1] && std::find(order.begin(), order.end(), next) == order.end())
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, order[i]) << "after " << order[i - 1]->objectName().toStdString();
+    }
+}
 
 } // namespace pagetools_test

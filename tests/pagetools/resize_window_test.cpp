@@ -1,7 +1,6 @@
 // The resize window: its opening state, the modes and what they put into the margins,
 // the page field's words, the run and its message, the viewer's precondition, the script
 // step recorded and replayed, HELP, and the start button and script word.
-#include <algorithm>
 #include <QFile>
 #include <QFontInfo>
 #include <QPointer>
@@ -259,14 +258,8 @@ TEST_F(ResizeWindow, TheStepIsRecordedAndReplaysIntoTheSameControls)
 TEST_F(ResizeWindow, TabLeadsThroughTheEntryFieldsInTheirOrder)
 {
     auto* w = open<resize>();
-    const std::vector<QWidget*> fields = {w->bottomm(), w->rightm(),          w->leftm(),     w->topm(),
-                                          w->pg_no(),   w->cut_mark_length(), w->font_size(), w->desc()};
-    for (std::size_t i = 1; i < fields.size(); ++i) {
-        QWidget* next = fields[i - 1]->nextInFocusChain();
-        while (std::find(fields.begin(), fields.end(), next) == fields.end())
-            next = next->nextInFocusChain();
-        EXPECT_EQ(next, fields[i]) << fields[i - 1]->objectName().toStdString();
-    }
+    pagetools_test::expect_focus_order({w->bottomm(), w->rightm(), w->leftm(), w->topm(), w->pg_no(), w->cut_mark_length(),
+                        w->font_size(), w->desc()});
 }
 
 TEST_F(ResizeWindow, HelpShowsTheResizeHelp)

@@ -147,16 +147,16 @@ const std::vector<ui::control_record>& single_copy::layout()
         row_field("job_color", 268, 300, 60, 22, "0 0 0 1", align::left).hidden(),
         row_label("Label40", 446, 299, 37, 20, "Job").color(job_green),
         row_field("job_desc", 487, 299, 185, 22, {}, align::left),
-        row_menu("job_location", 684, 301, 108, 20, {"Right Bottom", "Bottom Right"}, 0),
-        row_field("job_desc_size", 798, 299, 40, 22, "10"),
+        row_menu("job_location", 684, 301, 114, 20, {"Right Bottom", "Bottom Right"}, 0),
+        row_field("job_desc_size", 805, 299, 40, 22, "10").reaches_panel_edge(),
         row_label("Label39", 446, 324, 37, 20, "Plate").color(plate_green),
-        row_field("plate_desc", 487, 324, 305, 22, {}, align::left),
-        row_field("plate_desc_size", 798, 324, 40, 22, "36"),
+        row_field("plate_desc", 487, 324, 315, 22, {}, align::left),
+        row_field("plate_desc_size", 805, 324, 40, 22, "36").reaches_panel_edge(),
         row_label("Label42", 501, 350, 310, 20, "[filename], [page], [pagefb], [pageof], [date] for substitution",
                   align::left)
             .form_font(note_size),
-        on_tab(record(kind::push_button, "PushButton6", 758, 372, 80, 20).caption("Save Desc.").hidden()),
-        on_tab(record(kind::push_button, "PushButton7", 758, 396, 80, 20).caption("Load Desc.").hidden()),
+        on_tab(record(kind::push_button, "PushButton6", 765, 372, 80, 20).caption("Save Desc.").hidden().reaches_panel_edge()),
+        on_tab(record(kind::push_button, "PushButton7", 765, 396, 80, 20).caption("Load Desc.").hidden().reaches_panel_edge()),
 
         // Repeat and finishing.
         row_menu("repeat", 302, 345, 113, 20, {"Repeat Off", "Repeat On", "Page Wise", "Column Wise", "Row Wise"}, 0),
