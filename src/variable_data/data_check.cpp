@@ -31,13 +31,14 @@ data_check_result check_data(const QStringList& texts, const QString& v_start, c
         for (const QString& prefix : prefixes) {
             const QString opening = v_start + prefix;
             for (qsizetype a = t.indexOf(opening, 0, cs); a >= 0; a = t.indexOf(opening, 0, cs)) {
-                const qsizetype b = t.indexOf(v_end, a + v_start.size(), cs);
+                // Cut from the start marker through the first character of the first end
+                // marker found from there on (all of a one-character end marker).
+                const qsizetype b = t.indexOf(v_end, a, cs);
                 if (b < 0) {
                     // A numbering reference that is never closed: count the row as data.
                     result.refers_to_data = true;
                     return result;
                 }
-                // Up to and including the first character of the end marker.
                 t.remove(a, b + 1 - a);
             }
         }

@@ -2,6 +2,7 @@
 
 #include "core/script_values.h"
 #include "core/units.h"
+#include "variable_data/text_number.h"
 
 #include <QRegularExpression>
 
@@ -94,7 +95,8 @@ run_job job_from_settings(const settings_data& s, const job_inputs& in)
     text("rm_height", job.rm_height);
     text("rm_offset", job.rm_offset);
     job.rm_align = menu_entry(rm_align_names(), s.value(QStringLiteral("rm_align")));
-    job.rm_stroke = s.value(QStringLiteral("rm_stroke")).trimmed().toDouble();
+    // The line width is the number the text begins with ("2 pt" is 2, "1,5" is 1).
+    job.rm_stroke = number_value(s.value(QStringLiteral("rm_stroke")));
 
     text("var_start", job.var_start);
     text("var_end", job.var_end);

@@ -410,9 +410,6 @@ bool variable_run::set_up()
         const qsizetype paren = key.indexOf(u'(');
         s.file = paren < 0 ? key : key.left(paren);
         s.page = paren < 0 ? 1 : static_cast<int>(std::max<std::int64_t>(1, whole_number(key.mid(paren + 1))));
-        // A field naming no file ("", ".pdf") places nothing, as a PDF field does.
-        if (QFileInfo(s.file.trimmed()).completeBaseName().isEmpty())
-            continue;
         sources_ << s;
     }
     return begin_document();
@@ -460,7 +457,8 @@ bool variable_run::open_sources()
     const QDir folder = QFileInfo(job_.input_file).dir();
     for (pdf_function_source& s : sources_) {
         const QString path = folder.filePath(s.file);
-        if (!QFileInfo::exists(path)) {
+        // A name that is no file there (an empty name names the folder itself) is not found.
+        if (!QFileInfo(path).isFile()) {
             const QString line = QStringLiteral(" : PDF ") + s.file + QStringLiteral(" not found");
             log_card(line);
             // The log line is also what the user is told.

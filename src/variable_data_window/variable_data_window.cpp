@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vd {
 
@@ -766,7 +767,9 @@ bool variable_data_window::start_checked(bool replay)
         return false;
     replay_ = replay;
     ui::progress_bar* bar = progress_bar("progress");
-    bar->set_maximum(std::max(1, int(number(text_field("pg_qty")->text()))));
+    // The bar counts to the quantity as typed (its whole part; 0 when there is none).
+    const double quantity = std::trunc(number(text_field("pg_qty")->text()));
+    bar->set_maximum(int(std::clamp(quantity, 0.0, double(std::numeric_limits<int>::max()))));
     bar->set_value(0);
     bar->setVisible(true);
     timer("thread_timer")->set_mode(ui::timer_mode::repeating);

@@ -4,6 +4,7 @@
 #include "variable_data/text_measure.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -13,11 +14,16 @@ TEST(DataCheck, FindsReferencesToDataFields)
     konstant.insert("Price", "10");
     const std::pair<QStringList, bool> cases[] = {
         {{"[$page]", "[$counter+2] of [$number-1]", "[$number]"}, false},
+        {{"[$PAGE] [$var1] [$restore] [$skip-] [$-1]"}, false},
         {{"[$PAGE] [$var1] [$restore] [$skip-] [$+1]"}, false},
-        // Names the check does not list count as data fields.
+        // Only the listed system variables are passed over: these count as references.
         {{"[$pagefb]"}, true},
         {{"[$save]"}, true},
+        {{"[$all]"}, true},
         {{"[$all] [$reset]"}, true},
+        {{"[$reset]"}, true},
+        {{"[$prefix]"}, true},
+        {{"[$suffix]"}, true},
         {{"Total [Price]"}, false},
         {{"plain", "[NAME]"}, true},
         {{"only ["}, false},
@@ -33,10 +39,18 @@ TEST(DataCheck, FindsReferencesToDataFields)
     }
     const auto braces = vd::check_data({"{{$card}} {{Name}}"}, "{{", "}}", konstant);
     EXPECT_TRUE(braces.refers_to_data);
-    // A numbering reference goes up to the first character of its end marker: with "}}"
-    // its last "}" stays, and here closes the "{{" that follows.
-    EXPECT_FALSE(vd::check_data({"{{$number}}"}, "{{", "}}", konstant).refers_to_data);
-    EXPECT_TRUE(vd::check_data({"{{$number}}} {{"}, "{{", "}}", konstant).refers_to_data);
+    // A numbering reference is cut through the first character of its end marker only.
+    const std::tuple<QString, QString, QString, bool> marked[] = {
+        {"{{$number}}", "{{", "}}", false},
+        {"{{$counter+1}}{{", "{{", "}}", false},
+        {"{{$number+1}}}{{", "{{", "}}", true},
+        {"{{$number}}} {{", "{{", "}}", true}, // its last "}" stays and closes the "{{" after it
+        {"|$number|", "|", "|", true},
+        {"<$number>>", "<", ">>", false},
+        {"<$number>>>x<", "<", ">>", true},
+    };
+    for (const auto& [text, start, end, refers] : marked)
+        EXPECT_EQ(vd::check_data({text}, start, end, konstant).refers_to_data, refers) << text.toStdString();
     EXPECT_EQ(vd::check_data({"[x]"}, "", "]", konstant).error, "Variable markers cannot be empty.");
     EXPECT_EQ(vd::check_data({"[x]"}, "[", "", konstant).error, "Variable markers cannot be empty.");
 }

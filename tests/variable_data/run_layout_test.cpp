@@ -356,11 +356,26 @@ INSTANTIATE_TEST_SUITE_P(
         "Unable to write ", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RunLayout, APdfFunctionNamingNoFilePlacesNothing)
+// A PDF Function source is looked for under the name its Text gives, also an empty or
+// blank one: a name that is no file in the template's folder stops the run.
+TEST_F(RunLayout, APdfFunctionSourceThatIsNoFileStopsTheRun)
 {
     grid(2, 1, "BL");
-    for (const char* text : {"", ".pdf", ".pdf(1)", " "})
-        job.fields << row({"PDF Function", "5", "5", "", "", "", "", text});
+    const std::pair<const char*, const char*> cases[] = {{"", "Card 0 : PDF  not found"},
+                                                         {" ", "Card 0 : PDF   not found"},
+                                                         {".pdf", "Card 0 : PDF .pdf not found"},
+                                                         {".pdf(1)", "Card 0 : PDF .pdf not found"}};
+    for (const auto& [text, message] : cases) {
+        vd::run_job j = job;
+        j.fields << row({"PDF Function", "5", "5", "", "", "", "", text});
+        const run_result r = run(j);
+        EXPECT_EQ(r.status, "ERROR") << text;
+        EXPECT_EQ(r.message, message) << text;
+        EXPECT_EQ(log(), std::string(message) + "\n") << text;
+    }
+    // A file of that name is a source like any other.
+    std::filesystem::copy_file(card.toStdString(), dir / ".pdf");
+    job.fields << row({"PDF Function", "5", "5", "", "", "", "", ".pdf"});
     const run_result r = run(job);
     EXPECT_EQ(r.status, "END") << r.message;
 }

@@ -233,4 +233,16 @@ TEST(settings_job, ChecksReadAsTheWholeNumberOne)
     }
 }
 
+// The marks' line width is the number its text begins with, 0 when it begins with none.
+TEST(settings_job, StrokeReadsTheLeadingNumber)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"0.5", 0.5}, {"2 pt", 2}, {" 1.5", 1.5}, {"1,5", 1}, {"3mm", 3}, {"abc", 0}, {"", 0}};
+    for (const auto& [text, width] : cases) {
+        const vd::run_job job = vd::job_from_settings(
+            vd::settings_from_line(QStringLiteral("rm_stroke~") + QLatin1String(text) + u'|'), vd::job_inputs{});
+        EXPECT_DOUBLE_EQ(job.rm_stroke, width) << text;
+    }
+}
+
 } // namespace

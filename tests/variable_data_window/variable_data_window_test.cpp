@@ -866,6 +866,23 @@ TEST_F(variable_data_window_test, AtTheEndTheBarShowsTheFinalCountBeforeTheMessa
     EXPECT_FALSE(bar->isVisible());
 }
 
+// The progress bar counts to the quantity as typed, whatever number of items the run makes.
+TEST_F(variable_data_window_test, TheBarCountsToTheQuantityAsTyped)
+{
+    const std::pair<const char*, int> cases[] = {{"", 0}, {"0", 0}, {"3.9", 3}, {"2", 2}};
+    for (const auto& [quantity, maximum] : cases) {
+        vexa_test::temp_dir dir;
+        vd::variable_data_window* w = open_window();
+        w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Hello"}));
+        w->text_field("pg_qty")->set_text(QLatin1String(quantity));
+        w->template_file = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+        ASSERT_TRUE(w->start_run()) << quantity;
+        EXPECT_EQ(w->progress_bar("progress")->maximum(), maximum) << quantity;
+        ASSERT_TRUE(wait_until([&] { return !w->run_going(); }, 60000));
+        w->close();
+    }
+}
+
 TEST_F(variable_data_window_test, ARunWithNoFieldAndNoLayoutIsRefusedAndWritesNothing)
 {
     vexa_test::temp_dir dir;
@@ -903,6 +920,8 @@ TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHe
     ASSERT_EQ(box->row_count(), kinds->row_count());
     for (int k = 0; k < kinds->row_count(); ++k)
         EXPECT_EQ(box->cell(k, 0), kinds->row(k));
+    // A PDF Function field names its source file, which must be beside the template.
+    box->set_cell(kinds->findText("PDF Function"), 7, "card.pdf");
 
     // "++" copies the Text field one step of "0,10" up, last in the list.
     const int text_row = kinds->findText("Text");
