@@ -13,6 +13,7 @@
 #include "core/units.h"
 #include "dialogs/defaults_file.h"
 #include "dialogs/help_window.h"
+#include "ui/focus_order.h"
 
 namespace dialogs {
 
@@ -185,14 +186,12 @@ void defaults::wire()
     core::color_picker::attach(cut_color_picker());
 
     // The focus order of the tab page.
-    const std::vector<QWidget*> order = {
+    ui::set_focus_order({
         sh_wd(),        sh_ht(),          prt_wd(),         prt_ht(),      bleed(),      bleed_length(),
         bleed_offset(), cut_mark_color(), set_name(),       paper_names(), add_button(), cut_color_picker(),
         unit(),         del_paper(),      standard_sizes(), pl_wd(),       pl_ht(),      pl_o(),
         pl_g(),         plate_names(),    del_plate(),      font_menu(),   style_menu(), font_size(),
-        PushButton4()};
-    for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+        PushButton4()});
 
     save_button()->on_action = [this] { save_button_Action(); };
     set_name()->on_text_change = [this] { set_name_TextChange(); };

@@ -10,6 +10,7 @@
 #include "core/program_state.h"
 #include "pdftools/page_info_widgets.h"
 #include "toolkit/tool_registry.h"
+#include "ui/focus_order.h"
 
 namespace pdftools {
 
@@ -247,9 +248,8 @@ void pdf_analyzer::wire()
         PushButton22(), search(),       set_pos(),      content(),      PushButton23(), decode_length(), PushButton24(),
         PushButton25(), PushButton26(), PushButton27(), PushButton29(), PushButton30(), PushButton32(),  PushButton31(),
         PushButton33(), PushButton35(), PushButton34()};
-    for (const auto* order : {&file_page, &analyze_page})
-        for (std::size_t i = 1; i < order->size(); ++i)
-            QWidget::setTabOrder((*order)[i - 1], (*order)[i]);
+    ui::set_focus_order(file_page);
+    ui::set_focus_order(analyze_page);
 }
 
 void pdf_analyzer::Event_Open()

@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "core/units.h"
+#include "ui/focus_order.h"
 
 namespace pagetools {
 
@@ -139,10 +140,7 @@ void resize::wire()
     set_size()->on_action = [this] { set_size_Action(); };
     as_bleed_pdf()->on_action = [this] { as_bleed_pdf_Action(); };
     // The entry fields of the tab page take the focus in this order.
-    const std::vector<QWidget*> order = {bottomm(), rightm(),          leftm(),     topm(),
-                                         pg_no(),   cut_mark_length(), font_size(), desc()};
-    for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    ui::set_focus_order({bottomm(), rightm(), leftm(), topm(), pg_no(), cut_mark_length(), font_size(), desc()});
     as_bleed_jpeg()->on_action = [this] { as_bleed_jpeg_Action(); };
     crop_page()->on_action = [this] { crop_page_Action(); };
     rotate_page()->on_action = [this] { rotate_page_Action(); };
