@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/focus_chain.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
@@ -112,16 +113,6 @@ protected:
     vexa_test::temp_dir dir_;
 };
 
-// Checks that Tab leads from each of `order` to the next, passing over the window's
-// other widgets.
-inline void expect_focus_order(const std::vector<QWidget*>& order)
-{
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        QWidget* next = order[i - 1]->nextInFocusChain();
-        while (next != order[i - 1] && std::find(order.begin(), order.end(), next) == order.end())
-            next = next->nextInFocusChain();
-        EXPECT_EQ(next, order[i]) << "after " << order[i - 1]->objectName().toStdString();
-    }
-}
+using vexa_test::expect_focus_order;
 
 } // namespace pagetools_test
