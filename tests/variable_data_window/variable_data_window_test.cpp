@@ -187,8 +187,8 @@ TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
         EXPECT_FALSE(w->text_field(name)->isVisibleTo(w->frame())) << name;
 }
 
-// Tab leads through the data page from the data list to the data file's name, passing
-// over the three bevel buttons under the list; from the tab panel's pages it goes on to
+// Tab leads through the data page from the data list to the data file's name, EDIT,
+// UPDATE and SAVE under the list among them; from the tab panel's pages it goes on to
 // HELP, then to the hidden SCRIPT.
 TEST_F(variable_data_window_test, TabLeadsThroughTheDataPageInItsOrderThenToHelp)
 {
@@ -196,15 +196,15 @@ TEST_F(variable_data_window_test, TabLeadsThroughTheDataPageInItsOrderThenToHelp
     const QStringList names = QStringLiteral("data_list view_data_button view_rows data_button in_file_encoding group "
                                              "field_sep PushButton11 PushButton10 PushButton9 read_file_encoding "
                                              "reat_text konstants var_start var_end ignore_linebreak missing_glyph "
-                                             "row_number text_sep qty_field_name multiples sort_button sort_fields "
-                                             "PushButton12 datafile_name")
+                                             "row_number text_sep edit_button BevelButton1 save_button qty_field_name "
+                                             "multiples sort_button sort_fields PushButton12 datafile_name")
                                   .split(u' ');
     std::vector<QWidget*> data_page;
     for (const QString& name : names)
         data_page.push_back(w->find<QWidget>(name));
     vexa_test::expect_focus_order(data_page);
     for (const char* name : {"edit_button", "BevelButton1", "save_button"})
-        EXPECT_EQ(w->bevel_button(name)->focusPolicy(), Qt::NoFocus) << name;
+        EXPECT_TRUE(w->bevel_button(name)->focusPolicy() & Qt::TabFocus) << name;
     vexa_test::expect_focus_order({w->find<QWidget>("num_start"), w->find<QWidget>("datafile_name"),
                                    w->push_button("help_button"), w->push_button("script_button")});
 }
