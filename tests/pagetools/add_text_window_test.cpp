@@ -215,6 +215,30 @@ TEST_F(AddTextWindow, OpensAsItsFormAndItsOpeningLeaveIt)
     EXPECT_FALSE(w->check_box("first_page")->isVisible());
 }
 
+// Tab leads through the tab's controls in the form's order, then to HELP; the controls
+// hidden or disabled at the time are passed over.
+TEST_F(AddTextWindow, TabLeadsThroughTheFormInItsOrder)
+{
+    auto* w = open<probe>();
+    const auto at = [w](const char* name, int index = ui::no_index) { return w->find<QWidget>(name, index); };
+    std::vector<QWidget*> order;
+    for (const char* name : {"pdf_file", "text_color_picker", "text_size", "font_name", "text_align", "p_y", "p_x",
+                             "suffix_text", "prefix_text", "digits", "num_start", "field", "data_file"})
+        order.push_back(at(name));
+    for (int i = 0; i <= 2; ++i)
+        order.push_back(at("odd_even", i));
+    for (const char* name : {"pg_qty", "rot", "pg_no", "text_col", "p_lead", "first_page", "fill_opacity",
+                             "fill_opacity_slider", "stroke_color_picker", "stroke_opacity", "stroke_opacity_slider",
+                             "stroke_col", "stroke_width", "of_pages"})
+        order.push_back(at(name));
+    order.push_back(at("odd_even", 3));
+    for (const char* name : {"increase_by", "p_kern", "kern_align", "d_page", "gradient_list", "PushButton3", "linear",
+                             "Radial", "ang_menu", "ang_rad", "PushButton4", "only_selected", "font_type", "gr_del",
+                             "gr_add", "help_button", "script_button"})
+        order.push_back(at(name));
+    expect_focus_order(order);
+}
+
 TEST_F(AddTextWindow, TheStartButtonAndTheScriptWordOpenIt)
 {
     expect_start_button_and_script_word_open<pagetools::add_text>(pagetools::register_add_text_tool, "add_text");

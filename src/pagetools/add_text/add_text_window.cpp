@@ -13,6 +13,7 @@
 #include "core/units.h"
 #include "pagetools/common/stamp_form.h"
 #include "engine/pdf_engine.h"
+#include "ui/focus_order.h"
 #include "ui/services.h"
 
 namespace pagetools {
@@ -203,6 +204,17 @@ void add_text::wire()
         gradient_->radial_Action();
         show_gradient();
     };
+    // Tab leads through the tab's controls, then to HELP.
+    const auto at = [this](const char* name, int index = ui::no_index) { return find<QWidget>(name, index); };
+    ui::set_focus_order({at("pdf_file"), text_color_picker(), at("text_size"), font_name(), at("text_align"),
+                         at("p_y"), at("p_x"), at("suffix_text"), at("prefix_text"), digits(), num_start(), field(),
+                         at("data_file"), odd_even(0), odd_even(1), odd_even(2), pg_qty(), at("rot"), pg_no(),
+                         text_col(), at("p_lead"), at("first_page"), fill_opacity(), fill_opacity_slider(),
+                         stroke_color_picker(), stroke_opacity(), stroke_opacity_slider(), stroke_col(),
+                         stroke_width(), at("of_pages"), odd_even(3), at("increase_by"), at("p_kern"),
+                         at("kern_align"), d_page(), gradient_->list(), at("PushButton3"), gradient_->linear(),
+                         gradient_->radial(), gradient_->ang_menu(), gradient_->ang_rad(), at("PushButton4"),
+                         at("only_selected"), font_type(), at("gr_del"), at("gr_add"), at("help_button")});
 }
 
 void add_text::open_tool()
