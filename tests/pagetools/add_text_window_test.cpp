@@ -240,6 +240,30 @@ TEST_F(AddTextWindow, TabLeadsThroughTheFormInItsOrder)
     expect_focus_order(order);
 }
 
+// The font menu opens on the default font's row, and on no row when the list lacks it; a
+// run then stamps its text all the same.
+TEST_F(AddTextWindow, TheFontMenuOpensOnTheDefaultFontOrOnNoRow)
+{
+    core::font_names = {"DejaVu Sans", "DejaVu Serif"};
+    const QString pdf = make_pdf(path("in.pdf"), 1);
+    const struct {
+        const char* default_font;
+        int row;
+    } cases[] = {{"DejaVu Serif", 1}, {"DejaVu Sans", 0}, {"No Such Family", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.default_font);
+        core::default_font = c.default_font;
+        auto* w = open<probe>();
+        EXPECT_EQ(w->font_name()->list_index(), c.row);
+        w->action_button_DropObject({pdf});
+        const std::string text =
+            vexa_test::run_command({"pdftotext", path("in_text.pdf").toStdString(), "-"}).output;
+        EXPECT_NE(text.find("Page 1"), std::string::npos) << text;
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(AddTextWindow, TheStartButtonAndTheScriptWordOpenIt)
 {
     expect_start_button_and_script_word_open<pagetools::add_text>(pagetools::register_add_text_tool, "add_text");

@@ -222,9 +222,9 @@ void add_text::open_tool()
     font_name()->delete_all_rows();
     for (const QString& family : std::as_const(families))
         font_name()->add_row(family);
-    const int row = font_name()->findText(core::default_font.isEmpty() ? QStringLiteral("DejaVu Sans")
-                                                                       : core::default_font);
-    font_name()->set_list_index(row >= 0 ? row : (font_name()->row_count() > 0 ? 0 : -1));
+    // The default font's row; none when the list lacks it (the stamp is then set in the
+    // system's default face).
+    font_name()->set_list_index(int(families.indexOf(core::default_font)));
     core::color_picker::of(text_color_picker())->set_color("Black");
     core::color_picker::of(stroke_color_picker())->set_color("None");
     stroke_color_picker_Change(); // "None" is the menu's first row, chosen already: no change is raised
