@@ -133,8 +133,9 @@ void split::wire()
     margin()->on_text_change = [this] { margin_TextChange(margin()); };
     font_size()->on_text_change = [this] { margin_TextChange(font_size()); };
     desc()->on_text_change = [this] { desc_TextChange(); };
-    // The split button is a tab stop too; past the page Tab goes to HELP, then to the hidden OK.
-    action_button()->setFocusPolicy(Qt::TabFocus);
+    // Tab starts at the action button and leads through the page in the form's order, then
+    // to HELP and the hidden OK.
+    action_button()->setFocusPolicy(Qt::StrongFocus);
     ui::set_focus_order({help_button(), script_button()});
 }
 
