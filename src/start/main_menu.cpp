@@ -91,6 +91,8 @@ const std::vector<ui::control_record>& main_menu::layout()
                            .inside(panel);
             if (p.index == 199)
                 row.font(0, true).color(script_blue);
+            if (p.index != 200)
+                row.no_focus();
             r.push_back(row);
         }
         r.push_back(record(kind::push_button, "wait_button", 322, 526, 60, 20).caption("WAIT").inside(panel));
@@ -136,7 +138,7 @@ void main_menu::wire()
     unit_menu()->on_change = [this] { unit_menu_Change(); };
     tolerance()->on_text_change = [this] { tolerance_TextChange(); };
     tolerance()->setFocusPolicy(Qt::ClickFocus); // the Tab key passes it by
-    menu(200)->setFocusPolicy(Qt::TabFocus);     // of the tool buttons only PDF VIEW is a tab stop
+    menu(200)->setFocusPolicy(Qt::StrongFocus);   // PDF VIEW: the one tool button Tab stops at
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton1()->setAutoDefault(false);
     view_imposed_pdf()->on_action = [this] { view_imposed_pdf_Action(); };
