@@ -1,7 +1,6 @@
 #include "start/preferences.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "core/script_values.h"
@@ -17,8 +16,10 @@ const QStringList unit_words = {"mm", "in", "cm", "pt"};
 
 bool is_tolerance_text(const QString& text)
 {
-    static const QRegularExpression number(R"(^\s*(\d+\.?\d*|\.\d+)\s*$)");
-    return number.match(text).hasMatch();
+    for (const QChar c : text)
+        if (c == u'|' || c == u'~' || c == u'\r' || c == u'\n')
+            return false;
+    return true;
 }
 
 double tolerance_value(const QString& text)
@@ -39,7 +40,7 @@ preferences parse_preferences_line(const QString& line)
             if (unit_words.contains(value))
                 p.unit = value;
         } else if (key == "tolerance") {
-            if (is_tolerance_text(value)) {
+            if (!value.isEmpty()) {
                 p.tolerance = tolerance_value(value);
                 p.tolerance_text = value;
             }

@@ -2,10 +2,11 @@
 // "pref.txt": one line of items "key~value" joined by "|" holding the preferred
 // unit, the size tolerance and "View Imposed PDF", e.g.
 //   pref_unit~mm|tolerance~0|view_imposed~0
-// Items are read by key (order and unknown keys do not matter). A value that
-// would make the program unusable is not taken: a unit other than "mm", "in",
-// "cm" and "pt" keeps "mm", and a tolerance that is not a number of zero or more
-// keeps 0, so a damaged file never turns every length into 0.
+// Items are read by key (order and unknown keys do not matter). A unit other
+// than "mm", "in", "cm" and "pt" is not taken (it keeps "mm"), so a damaged file
+// never turns every length into 0. The tolerance is the leading number of its
+// text, which the field shows as stored; below 0 it counts as 0 (a negative
+// tolerance would refuse pages of equal size).
 #include <QString>
 #include <optional>
 
@@ -25,12 +26,12 @@ preferences parse_preferences_line(const QString& line);
 /// or is below 0.
 double tolerance_value(const QString& text);
 
-/// True when the text is a tolerance as the file may hold it: a number of zero
-/// or more and nothing else (blanks around it allowed).
+/// True when the typed tolerance text can stand in the line as it is: it holds
+/// no "|", "~" or line break, which would split the line into other items.
 bool is_tolerance_text(const QString& text);
 
 /// The line written to "pref.txt" (without its line end). The tolerance is
-/// written as typed when that text is a plain number, else as its value.
+/// written as typed, or as its value when the text would split the line.
 QString preferences_line(const preferences& p);
 
 /// Reads the first line of the file; nullopt when it does not exist or cannot be

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace vd {
@@ -50,6 +51,12 @@ QString unread_part(const QString& line)
     if (unread.isEmpty())
         return {};
     return unread.join(QStringLiteral(", ")) + (unread.size() == 1 ? " is no setting" : " are no settings");
+}
+
+// A stored menu row: the number the value begins with, its fraction cut off (0 when none).
+int stored_row(const QString& value)
+{
+    return int(std::clamp(std::trunc(core::number_value(value)), -1.0, 1e6));
 }
 
 } // namespace
@@ -571,9 +578,16 @@ settings_data variable_data_window::current_settings() const
 void variable_data_window::apply_settings(const QString& line, bool old_layout)
 {
     // Every control is set as the user would set it, so that its handler keeps the
-    // window consistent; no handler may open a dialog meanwhile.
+    // window consistent; no handler but the colour pickers' may open a dialog meanwhile.
     var_add = true;
     no_disp = true;
+    // A picker row is taken as the user's choice: its colour into the colour text, "Custom"
+    // asking for it (not in a replay); a colour text item later in the line has the last word.
+    const auto choose_row = [this](const std::function<void()>& select) {
+        no_disp = false;
+        select();
+        no_disp = true;
+    };
     QString qty_per_file;
     bool has_qty_per_file = false;
     const QList<settings_item> items = parse_parameter_line(line);
@@ -593,8 +607,8 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
             for (const QStringList& row : old_layout ? decode_old_field_rows(item.value) : decode_field_rows(item.value))
                 box->add_row(row);
         } else if (key == QLatin1String("text_color_picker")) {
-            // The stored fill picker is not read: the colour is the "text_col" item's.
-            core::color_picker::of(popup(key))->set_color(QStringLiteral("None"));
+            // The stored fill picker row is not read: the picker takes "None".
+            choose_row([&] { core::color_picker::of(popup(key))->set_color(QStringLiteral("None")); });
         } else if (key == QLatin1String("konstants")) {
             ui::list_box* box = list_box("konstants");
             box->delete_all_rows();
@@ -616,17 +630,17 @@ void variable_data_window::apply_settings(const QString& line, bool old_layout)
             text_field(key)->set_text(item.value);
         } else if (key == QLatin1String("stroke_color_picker") &&
                    item.value.left(6).compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0) {
-            core::color_picker::of(popup(key))->set_color(QStringLiteral("Gradient"));
+            choose_row([&] { core::color_picker::of(popup(key))->set_color(QStringLiteral("Gradient")); });
+        } else if (key == QLatin1String("stroke_color_picker")) {
+            choose_row([&] { popup(key)->set_list_index(stored_row(item.value)); });
         } else if (ui::control* c = find(key)) {
-            // Menus, the stroke picker included, take the row number the value begins
-            // with (0 when none); the pickers' handlers write nothing meanwhile and the
-            // colour itself comes from "stroke_col".
+            // Menus take the row number the value begins with (0 when none).
             if (auto* t = dynamic_cast<ui::text_field*>(c))
                 t->set_text(setting_text(item));
             else if (auto* b = dynamic_cast<ui::check_box*>(c))
                 b->set_value(core::true_false(item.value));
             else if (auto* m = dynamic_cast<ui::popup_menu*>(c))
-                m->set_list_index(int(std::clamp(std::trunc(core::number_value(item.value)), -1.0, 1e6)));
+                m->set_list_index(stored_row(item.value));
         }
     }
     // The pages-per-set handler rewrites the quantity per file; the stored one holds.

@@ -196,6 +196,35 @@ TEST_F(OpaMarksWindow, BarcodeTableFollowsSheetAndMargins)
     EXPECT_EQ(w->opa_value()->text(), "0 1 0 0");
 }
 
+// Either colour menu writes the marks' colour text when its row changes, whichever mode
+// shows it: a line that picks the OPA colour row after choosing CNC, and gives no colour
+// text of its own, leaves the Scodix tint, as does no row at all; the CNC picker's rows give their CMYK texts.
+// Filling the picker as the window opens writes nothing over the laid-out black.
+TEST_F(OpaMarksWindow, EachColourMenuWritesTheColourTextInEitherMode)
+{
+    struct step {
+        const char* line;
+        int cnc_row; // -1: the CNC picker is left alone
+        const char* colour;
+    };
+    const step steps[] = {
+        {"", -1, "0 0 0 1"},
+        {"opa_cnc~0|opa_color~1", -1, "0 1 0 0"},
+        {"opa_color~-1", -1, "0 1 0 0"},
+        {"opa_cnc~1", 3, "0 1 1 0"},
+        {"opa_cnc~0|opa_color~1|opa_value~0 0 1 0", -1, "0 0 1 0"},
+    };
+    for (const step& s : steps) {
+        auto* w = open<pagetools::opa_marks>();
+        w->apply_settings_record(toolkit::script_record::parse(s.line));
+        if (s.cnc_row >= 0)
+            w->cnc_color()->set_list_index(s.cnc_row);
+        EXPECT_EQ(w->opa_value()->text(), s.colour) << s.line << " / " << s.cnc_row;
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(OpaMarksWindow, SavedDefaultsAreOneSettingsLineReadOnOpening)
 {
     auto* w = open<pagetools::opa_marks>();

@@ -1,6 +1,7 @@
 // The Add Shapes window: how it opens, how the shape kind relabels it, and its script
 // step read back into the same settings, headless and replayed.
 #include <QRect>
+#include <algorithm>
 #include <map>
 
 #include "common/screenshots.h"
@@ -217,6 +218,42 @@ TEST_F(ShapesWindow, TheKindShowsItsFieldsAndALineItsLengthWithAnAngle)
     EXPECT_FALSE(w->anchor()->isEnabled());
     w->text_field("p_a")->set_text("30");
     EXPECT_TRUE(w->anchor()->isEnabled());
+}
+
+// Tab leads through the tab's controls by their tab numbers (the shape buttons in their
+// placard's place, in their own order), then to HELP and the hidden SCRIPT; the controls
+// hidden or disabled at the time are passed over.
+TEST_F(ShapesWindow, TabLeadsThroughTheFormByItsTabNumbers)
+{
+    auto* w = open<probe>();
+    struct stop {
+        int tab;
+        const char* name;
+        int index = ui::no_index;
+    };
+    std::vector<stop> page = {
+        {13, "pdf_file"},         {69, "p_x1"},          {67, "p_y1"},
+        {105, "p_x2"},            {103, "p_y2"},         {148, "p_a"},
+        {123, "p_r"},             {125, "r_n"},          {128, "r_x"},
+        {129, "r_y"},             {58, "fill_color_picker"}, {117, "fill_opacity"},
+        {118, "fill_opacity_slider"}, {98, "fill_col"},  {108, "stroke_color_picker"},
+        {120, "stroke_opacity"},  {121, "stroke_opacity_slider"}, {110, "stroke_col"},
+        {111, "p_t"},             {152, "dash"},         {154, "dash_string"},
+        {137, "PushButton3"},     {134, "PushButton1"},  {135, "PushButton2"},
+        {133, "gradient_list"},   {139, "linear"},       {140, "Radial"},
+        {142, "ang_rad"},         {143, "ang_menu"},     {86, "odd_even", 2},
+        {84, "odd_even", 0},      {85, "odd_even", 1},   {97, "odd_even", 3},
+        {96, "pg_no"},            {151, "anchor"},
+    };
+    for (int i = 0; i <= 4; ++i) // the placard's tab number, 102
+        page.push_back({102, "line_box", i});
+    std::stable_sort(page.begin(), page.end(), [](const stop& a, const stop& b) { return a.tab < b.tab; });
+    std::vector<QWidget*> order;
+    for (const stop& s : page)
+        order.push_back(w->find<QWidget>(s.name, s.index));
+    order.push_back(w->find<QWidget>("help_button"));
+    order.push_back(w->find<QWidget>("script_button"));
+    expect_focus_order(order);
 }
 
 TEST_F(ShapesWindow, TheStartButtonAndTheScriptWordOpenIt)

@@ -344,7 +344,7 @@ TEST_F(StartWindow, DamagedPreferencesFallBackToDefaults)
     EXPECT_EQ(core::pref_unit, "mm");
     EXPECT_EQ(w->unit_menu()->text(), "mm");
     EXPECT_DOUBLE_EQ(core::tolerance, 0);
-    EXPECT_EQ(w->tolerance()->text(), "0");
+    EXPECT_EQ(w->tolerance()->text(), "abc");
     EXPECT_TRUE(w->view_imposed_pdf()->value());
 }
 

@@ -25,9 +25,12 @@ TEST(Preferences, ReadingByKey)
         {"pref_unit~|view_imposed~", "mm", 0, "0", false},
         {"pref_unit~cm|pref_unit~in", "in", 0, "0", false},
         {"tolerance~2~junk", "mm", 2, "2", false},
-        // Damaged values fall back to the defaults.
-        {"pref_unit~xx|tolerance~abc", "mm", 0, "0", false},
-        {"pref_unit~MM|tolerance~-3", "mm", 0, "0", false},
+        // The tolerance is its leading number (none or below 0: 0), its text kept;
+        // a unit that is none of the four falls back to "mm".
+        {"tolerance~2pt", "mm", 2, "2pt", false},
+        {"tolerance~ 1.25 ", "mm", 1.25, " 1.25 ", false},
+        {"pref_unit~xx|tolerance~abc", "mm", 0, "abc", false},
+        {"pref_unit~MM|tolerance~-3", "mm", 0, "-3", false},
         {"tolerance~1|pref_unit~yy", "mm", 1, "1", false},
     };
     for (const row& r : rows) {
@@ -49,6 +52,10 @@ TEST(Preferences, WrittenLine)
     p.tolerance = 0.5;
     p.view_imposed = true;
     EXPECT_EQ(start::preferences_line(p), "pref_unit~cm|tolerance~0.50|view_imposed~1");
+    // Any other text as typed.
+    p.tolerance_text = "2pt";
+    p.tolerance = start::tolerance_value(p.tolerance_text);
+    EXPECT_EQ(start::preferences_line(p), "pref_unit~cm|tolerance~2pt|view_imposed~1");
     // A typed text that would add items is written as its number.
     p.tolerance_text = "1.5|pref_unit~xx";
     p.tolerance = start::tolerance_value(p.tolerance_text);

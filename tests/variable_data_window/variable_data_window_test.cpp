@@ -1,6 +1,7 @@
 // The VARIABLE DATA window offscreen: its layout, settings files saved and loaded, a run
 // against the headless run of the same settings, the data tab, adding and duplicating
 // fields, clicks on the template view and the print layout's "Maximum".
+#include "core/color_pickers.h"
 #include "core/file_types.h"
 #include "variable_data_window/variable_data_window.h"
 #include "variable_data_window/field_editor.h"
@@ -719,6 +720,45 @@ TEST_F(variable_data_window_test, SettingsValuesAreReadByTheirKind)
     EXPECT_EQ(w->crow, -1);
 }
 
+// A loaded colour picker row acts as the user's choice: its colour reaches the colour
+// text, "Custom" asks for the colour as choosing it by hand does (a replay asks nothing),
+// and a colour text item after it has the last word.
+TEST_F(variable_data_window_test, ALoadedColourPickerRowActsAsTheUsersChoice)
+{
+    vd::variable_data_window* w = open_window();
+    core::color_picker* p = core::color_picker::of(w->popup("stroke_color_picker"));
+    const int red = int(p->cname.indexOf("Red")), custom = int(p->cname.indexOf("Custom"));
+    const struct {
+        QString line;
+        const char* field;
+        const char* expected;
+    } cases[] = {
+        {QString("stroke_color_picker~%1|").arg(red), "stroke_col", "0 1 1 0"},
+        {"stroke_color_picker~linear gradient|", "stroke_col", "Gradient"},
+        {"text_col~0 1 0 0|text_color_picker~3|", "text_col", "None"},
+        {QString("stroke_color_picker~%1|stroke_col~0 0 1 0|").arg(red), "stroke_col", "0 0 1 0"},
+    };
+    for (const auto& c : cases) {
+        w->apply_settings(c.line);
+        EXPECT_EQ(w->text_field(c.field)->text(), c.expected) << c.line.toStdString();
+    }
+    int asked = 0;
+    answers.modal_actions.push_back([&](ui::window& dialog) {
+        ++asked;
+        dialog.close();
+    });
+    w->apply_settings(QString("stroke_color_picker~%1|stroke_col~0 1 0 0|").arg(custom));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w->popup("stroke_color_picker")->text(), "Custom");
+    EXPECT_EQ(w->text_field("stroke_col")->text(), "0 1 0 0");
+    w->apply_settings(QString("stroke_color_picker~%1|").arg(red));
+    core::script_mode = "r";
+    w->apply_settings(QString("stroke_color_picker~%1|stroke_col~0 0 1 0|").arg(custom));
+    core::script_mode.clear();
+    EXPECT_EQ(asked, 1) << "no dialog in a replay";
+    EXPECT_EQ(w->text_field("stroke_col")->text(), "0 0 1 0");
+}
+
 TEST_F(variable_data_window_test, TheEndMarkerFollowsTheStartMarker)
 {
     vd::variable_data_window* w = open_window();
@@ -750,7 +790,7 @@ TEST_F(variable_data_window_test, IsRegisteredAsTheVariableDataTool)
     EXPECT_EQ(entry->open(), w); // one instance
 }
 
-TEST_F(variable_data_window_test, SaveLoadSaveIsByteIdenticalWithNoDialog)
+TEST_F(variable_data_window_test, SaveLoadSaveIsByteIdenticalAskingOnlyForTheCustomColour)
 {
     vexa_test::temp_dir dir;
     vd::variable_data_window* first = open_window();
@@ -771,8 +811,12 @@ TEST_F(variable_data_window_test, SaveLoadSaveIsByteIdenticalWithNoDialog)
     ASSERT_EQ(first->save_settings_file(one), "");
 
     vd::variable_data_window* second = open_window();
+    // The stored "Custom" stroke row asks for its colour as choosing it by hand does, and
+    // the stored colour text after it has the last word; nothing else is asked or told.
+    answers.modal_actions.push_back([](ui::window& dialog) { dialog.close(); });
     ASSERT_EQ(second->load_settings_file(one), "");
-    EXPECT_TRUE(answers.calls().empty()); // no dialog, no message
+    EXPECT_EQ(answers.texts("modal"), QStringList{"CMYK Color Values"});
+    EXPECT_EQ(answers.calls().size(), 1u);
     EXPECT_EQ(second->text_field("qty_per_file")->text(), "36");
     EXPECT_EQ(second->popup("start")->text(), "TR");
     EXPECT_EQ(second->list_box("orientation")->row_count(), 1);

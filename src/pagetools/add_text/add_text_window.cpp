@@ -13,6 +13,7 @@
 #include "core/units.h"
 #include "pagetools/common/stamp_form.h"
 #include "engine/pdf_engine.h"
+#include "ui/focus_order.h"
 #include "ui/services.h"
 
 namespace pagetools {
@@ -37,7 +38,8 @@ add_text::~add_text() = default;
 
 namespace {
 
-// The gradient editor stands hidden at the left of the tab; it shows for a gradient fill.
+// The gradient editor stands hidden at the left of the tab: its stops and boxes come from
+// a replayed step, and only the angle or radius shows, once a box is ticked.
 const gradient_editor::placement& gradient_place()
 {
     static const gradient_editor::placement p = {
@@ -195,14 +197,17 @@ void add_text::wire()
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
     push_button("data_file")->on_action = [this] { data_file_Action(); };
     push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
-    gradient_->linear()->on_action = [this] {
-        gradient_->linear_Action();
-        show_gradient();
-    };
-    gradient_->radial()->on_action = [this] {
-        gradient_->radial_Action();
-        show_gradient();
-    };
+    // Tab leads through the tab's controls, then to HELP.
+    const auto at = [this](const char* name, int index = ui::no_index) { return find<QWidget>(name, index); };
+    ui::set_focus_order({at("pdf_file"), text_color_picker(), at("text_size"), font_name(), at("text_align"),
+                         at("p_y"), at("p_x"), at("suffix_text"), at("prefix_text"), digits(), num_start(), field(),
+                         at("data_file"), odd_even(0), odd_even(1), odd_even(2), pg_qty(), at("rot"), pg_no(),
+                         text_col(), at("p_lead"), at("first_page"), fill_opacity(), fill_opacity_slider(),
+                         stroke_color_picker(), stroke_opacity(), stroke_opacity_slider(), stroke_col(),
+                         stroke_width(), at("of_pages"), odd_even(3), at("increase_by"), at("p_kern"),
+                         at("kern_align"), d_page(), gradient_->list(), at("PushButton3"), gradient_->linear(),
+                         gradient_->radial(), gradient_->ang_menu(), gradient_->ang_rad(), at("PushButton4"),
+                         at("only_selected"), font_type(), at("gr_del"), at("gr_add"), at("help_button")});
 }
 
 void add_text::open_tool()
@@ -217,9 +222,9 @@ void add_text::open_tool()
     font_name()->delete_all_rows();
     for (const QString& family : std::as_const(families))
         font_name()->add_row(family);
-    const int row = font_name()->findText(core::default_font.isEmpty() ? QStringLiteral("DejaVu Sans")
-                                                                       : core::default_font);
-    font_name()->set_list_index(row >= 0 ? row : (font_name()->row_count() > 0 ? 0 : -1));
+    // The default font's row; none when the list lacks it (the stamp is then set in the
+    // system's default face).
+    font_name()->set_list_index(int(families.indexOf(core::default_font)));
     core::color_picker::of(text_color_picker())->set_color("Black");
     core::color_picker::of(stroke_color_picker())->set_color("None");
     stroke_color_picker_Change(); // "None" is the menu's first row, chosen already: no change is raised
@@ -228,7 +233,6 @@ void add_text::open_tool()
     label("field_label")->setEnabled(false);
     filedata.clear();
     filepage.clear();
-    show_gradient();
     num_start()->focus_and_select();
 }
 
@@ -309,7 +313,6 @@ void add_text::text_color_picker_Change()
     if (!value.isEmpty())
         text_col()->set_text(value);
     stamp_form::colour_opacity(fill_opacity(), fill_opacity_slider(), text_color_picker()->text() == "None");
-    show_gradient();
 }
 
 void add_text::stroke_color_picker_Change()
@@ -324,15 +327,6 @@ void add_text::stroke_color_picker_Change()
     // Every outline colour puts the width back to 0.25, whatever was typed.
     stroke_width()->set_text(none ? "0" : "0.25");
     stroke_width()->setEnabled(!none);
-}
-
-// The gradient editor shows while the fill is "Gradient" or a gradient is ticked, so a
-// gradient chosen in the picker can be made (it would otherwise fill nothing).
-void add_text::show_gradient()
-{
-    const bool on = parse_colour(text_col()->text()).what == paint_colour::kind::gradient ||
-                    gradient_->linear()->value() || gradient_->radial()->value();
-    gradient_->show(on);
 }
 
 void add_text::data_file_Action()

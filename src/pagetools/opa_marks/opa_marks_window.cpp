@@ -249,13 +249,13 @@ void opa_marks::bar_code_Action()
 
 void opa_marks::opa_color_Change()
 {
-    if (opa == 0)
-        opa_value()->set_text(opa_color()->list_index() <= 0 ? "0 0 0 1" : "0 1 0 0");
+    // Any row but "Black" is the Scodix separation (also no row at all), as the writer reads it.
+    opa_value()->set_text(opa_color()->text().compare("Black", Qt::CaseInsensitive) == 0 ? "0 0 0 1" : "0 1 0 0");
 }
 
 void opa_marks::cnc_color_Change()
 {
-    if (auto* picker = core::color_picker::of(cnc_color()); picker != nullptr && opa != 0)
+    if (auto* picker = core::color_picker::of(cnc_color()))
         opa_value()->set_text(picker->color_value(cnc_color()->list_index()));
 }
 

@@ -5,6 +5,7 @@
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "pagetools/common/stamp_form.h"
+#include "ui/focus_order.h"
 
 namespace pagetools {
 
@@ -168,6 +169,16 @@ void shapes::wire()
     dash()->on_action = [this] { dash_Action(); };
     fill_color_picker()->on_change = [this] { fill_color_picker_Change(); };
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
+    // Tab leads through the tab's controls, then to HELP.
+    const auto at = [this](const char* name) { return find<QWidget>(name); };
+    ui::set_focus_order({at("pdf_file"), fill_color_picker(), at("p_y1"), at("p_x1"), odd_even(0), odd_even(1),
+                         odd_even(2), pg_no(), odd_even(3), fill_col(), line_box(0), line_box(1), line_box(2),
+                         line_box(3), line_box(4), at("p_y2"), at("p_x2"), stroke_color_picker(), stroke_col(),
+                         at("p_t"), fill_opacity(), fill_opacity_slider(), stroke_opacity(), stroke_opacity_slider(),
+                         at("p_r"), at("r_n"), at("r_x"), at("r_y"), gradient_->list(), at("PushButton1"),
+                         at("PushButton2"), at("PushButton3"), gradient_->linear(), gradient_->radial(),
+                         gradient_->ang_rad(), gradient_->ang_menu(), at("p_a"), anchor(), dash(), at("dash_string"),
+                         at("help_button")});
 }
 
 void shapes::open_tool()
