@@ -182,3 +182,32 @@ TEST(HelpTexts, QuotedWordsOfEachText)
         EXPECT_EQ(found, r.quoted) << found.join(" | ").toStdString();
     }
 }
+
+// In the catalogue's texts an item's further lines, and the lists and notes inside
+// it, stand under the item's text; a closing note's lines start at the left edge.
+TEST(HelpTexts, FurtherLinesStandUnderTheItemsText)
+{
+    static const QRegularExpression item("^ *[0-9]+\\. +(?=\\S)");
+    for (const char* window :
+         {"help_defaults", "help_signature", "help_duplicate", "help_rotate", "help_ss_perfect", "help_script",
+          "help_shapes", "help_opacity", "help_variable_data", "help_blank_pdf", "help_data_generator",
+          "help_manual", "help_album_defaults", "help_optimize_pdf", "help_labels"}) {
+        qsizetype column = -1; // where the text of the item in hand begins
+        for (const QString& line : dialogs::find_help(window)->text.split("\r\n")) {
+            SCOPED_TRACE(std::string(window) + ": " + line.toStdString());
+            const QString heading = line.trimmed();
+            if (heading == "USES :" || heading == "HOW TO" || heading == "NOTE :") {
+                column = heading == "NOTE :" ? 0 : -1;
+                continue;
+            }
+            if (const auto m = item.match(line); m.hasMatch()) {
+                column = m.capturedLength();
+                continue;
+            }
+            if (line.isEmpty())
+                continue;
+            ASSERT_GE(column, 0);
+            EXPECT_EQ(line.size() - QString(line).remove(QRegularExpression("^ +")).size(), column);
+        }
+    }
+}
