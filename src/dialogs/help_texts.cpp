@@ -386,20 +386,21 @@ QList<help_entry> build_catalogue()
                                "pages; useful when imposing books in Arabic.\n\nd) \"Interleave\" puts the last "
                                "page after every page, or divides the pages into the number of sections given and "
                                "interleaves them: 2 sections interleave as odd and even pages, 3 sections "
-                               "interleave three pages in turn.\n\ne) \"Select Pages\" keeps only the pages given: "
-                               "\"1,5-7,10\" gives five pages (page 1, pages 5 to 7 and page 10).\nThe same "
-                               "option reorders pages: \"1,3,2,4\" reorders pages 1 to 4.\n\nf) \"Delete Pages\" "
+                               "interleave three pages in turn instead of two.\n\ne) \"Select Pages\" keeps only the pages given: "
+                               "\"1,5-7,10\" gives five pages (page 1, pages 5 to 7 and page 10).\n\n   The "
+                               "same option reorders pages: \"1,3,2,4\" reorders pages 1 to 4.\n\nf) \"Delete Pages\" "
                                "removes only the pages given.\n\ng) \"Split into N files\" writes separate PDF "
-                               "files with the number of pages given in each. The page field takes:\n1. a page "
-                               "count: \"30\" gives files of 30 pages each\n2. page ranges: \"1-20,35-60,70-80\" "
-                               "gives three files\n3. \"Sn\" to split an interleaved file into n files: \"S2\" "
-                               "gives its odd and its even pages, \"S3\" gives back the three files that were "
-                               "interleaved into it\n\nh) \"Calendar Order\" reorders the pages for a calendar "
+                               "files with the number of pages given in each. The page field takes:\n    1. a page "
+                               "count:\n        \"30\" gives files of 30 pages each\n    2. page ranges:\n        "
+                               "\"1-20,35-60,70-80\" gives three files\n    3. \"Sn\" to split an interleaved file "
+                               "into n files:\n        \"S2\" gives its odd and its even pages,\n        \"S3\" gives "
+                               "back the three files that were interleaved into it\n\nh) \"Calendar Order\" reorders the pages for a calendar "
                                "flipped over on both sides, in either of the two month orders above.",
                                "Drop one or more PDF files on the \"Extract PDF\" button, or click that button to "
                                "browse for PDF files.",
                                "Each output PDF file takes the input file's name with a suffix that fits the "
-                               "chosen option. "})}),
+                               "chosen option. "},
+                              {1, 1, 4})}),
               {"page"},
               {"page"}});
 

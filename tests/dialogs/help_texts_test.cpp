@@ -119,6 +119,14 @@ TEST(HelpTexts, ItemNumbersAndIndentsFollowEachText)
         {"help_single", "     For a section sewn", 5},
         {"help_ss_perfect", "     Note :", 5},
         {"help_join", "    For example", 9},
+        // The page tool's options stand at four blanks, the split forms at eight and
+        // their examples at twelve.
+        {"help_page", "    a) \"Even Pages\"", -1},
+        {"help_page", "    c) \"Reverse Pages\"", 7},
+        {"help_page", "       The same option reorders", -1},
+        {"help_page", "        1. a page count", 12},
+        {"help_page", "            \"S2\" gives", -1},
+        {"help_page", " 2. Drop", 4},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.window) + " / " + r.item);
