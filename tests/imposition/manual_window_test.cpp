@@ -814,6 +814,10 @@ TEST_F(manual_window_test, a_page_typed_off_the_sheet_is_written_and_the_user_to
     release(w->sheets(), 10, 220);
     // X 500 mm on the 320 mm sheet: kept as typed, as the editor shows it.
     w->field("loc_x")->set_text("500");
+    // Only Return writes the position: a line feed (Ctrl+J) is no Return.
+    const QString before = w->page_details()->cell(0, imposition::col_x);
+    w->field("loc_x")->on_key_down(QStringLiteral("\n"));
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), before);
     w->field("loc_x")->on_key_down(QStringLiteral("\r"));
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "500");
     w->action_button()->push();
