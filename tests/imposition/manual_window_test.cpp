@@ -98,7 +98,9 @@ TEST_F(manual_window_test, opens_in_millimetres_and_puts_the_unit_back_on_closin
     EXPECT_EQ(w->popup("set_names")->text(), "None");
     EXPECT_EQ(w->popup("PopupMenu1")->text(), "Reorder");
     EXPECT_TRUE(w->box("cut_mark")->value());
-    EXPECT_EQ(w->page_details()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // X, Y and Scale lie beyond the grid's width, with no bar to scroll across.
+    EXPECT_EQ(w->page_details()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(w->page_details()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     // Page, Width, Height, Sheet and R show whole, empty or with rows enough to scroll;
     // X begins at the grid's right edge and is reached by scrolling.
     ui::list_box* grid = w->page_details();
@@ -559,8 +561,16 @@ TEST_F(manual_window_test, placement_options_exclude_one_another_and_free_rotate
     EXPECT_EQ(w->field("right_m")->text(), "-5.00");
     w->field("top_m")->set_text("12.5");
     EXPECT_EQ(w->field("bottom_m")->text(), "12.50");
-    EXPECT_TRUE(w->field("left_m")->isVisible());
-    EXPECT_FALSE(w->field("right_m")->isVisible());
+    // At first both fields of a pair are there, the left (top) one above the right
+    // (bottom) one.
+    for (const char* name : {"left_m", "right_m", "top_m", "bottom_m"})
+        EXPECT_TRUE(w->field(name)->isVisible()) << name;
+    for (const auto& [upper, lower] : {std::pair{"left_m", "right_m"}, std::pair{"top_m", "bottom_m"}}) {
+        QWidget* parent = w->field(upper)->parentWidget();
+        ASSERT_EQ(parent, w->field(lower)->parentWidget());
+        QWidget* shown = parent->childAt(w->field(upper)->geometry().center());
+        EXPECT_TRUE(shown == w->field(upper) || w->field(upper)->isAncestorOf(shown)) << upper;
+    }
     w->label("lm_label")->on_mouse_down(1, 1);
     EXPECT_EQ(w->label("lm_label")->text(), "R M");
     EXPECT_TRUE(w->field("right_m")->isVisible());
