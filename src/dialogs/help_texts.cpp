@@ -15,6 +15,7 @@ struct numbering {
     int indent = 5;
     QMap<int, int> gaps{};    // items whose number is followed by another count of blanks
     QMap<int, int> indents{}; // items whose further lines stand at another indent
+    QMap<int, int> sub_indents{}; // items whose sub-lines wrap at another indent
 };
 
 struct section {
@@ -26,6 +27,29 @@ struct section {
 
 constexpr int line_width = 84;
 
+// The words of `text`, a quoted caption or suffix kept whole as one word, so that
+// a line break never falls inside the quotation marks.
+QStringList unbreakable_words(const QString& text)
+{
+    QStringList words;
+    bool in_quotes = false;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        if (in_quotes && !words.isEmpty())
+            words.last() += ' ' + word;
+        else
+            words << word;
+        for (const QChar c : word) {
+            if (c == '"')
+                in_quotes = !in_quotes;
+            else if (c == QChar(0x201C))
+                in_quotes = true;
+            else if (c == QChar(0x201D))
+                in_quotes = false;
+        }
+    }
+    return words;
+}
+
 // Breaks `text` into lines no wider than the line width; the first line starts
 // after `first_prefix`, the others after `indent` blanks.
 QStringList wrap(const QString& first_prefix, const QString& text, int indent)
@@ -33,7 +57,7 @@ QStringList wrap(const QString& first_prefix, const QString& text, int indent)
     QStringList lines;
     QString line = first_prefix;
     bool line_has_word = false;
-    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+    for (const QString& word : unbreakable_words(text)) {
         if (line_has_word && line.size() + 1 + word.size() > line_width) {
             lines << line;
             line = QString(indent, ' ');
@@ -82,7 +106,8 @@ QString compose(const QList<section>& sections)
                 }
                 // Blanks before a sub-line indent it further (an example under another).
                 const qsizetype extra = parts[p].size() - QString(parts[p]).remove(QRegularExpression("^ +")).size();
-                lines << wrap(QString(indent + int(extra), ' '), parts[p].mid(extra), indent + int(extra) + 3);
+                const int sub_indent = sec.form.sub_indents.value(number, indent + int(extra) + 3);
+                lines << wrap(QString(indent + int(extra), ' '), parts[p].mid(extra), sub_indent);
             }
         }
     }
@@ -135,7 +160,7 @@ QList<help_entry> build_catalogue()
                              "Putting the second PDF into the first one, after a page that you name.",
                              "Putting the second PDF in place of chosen pages of the first PDF."},
                             {2, 2, 5}),
-                       how_to({"Add the PDF files to combine by dropping them on the " + typographic("File List") +
+                       how_to({"Add the PDF files to combine by dropping them on the " + typographic("Files to combine") +
                                    " or by choosing them.",
                                "Put the list in order with the up and down arrows; a file can also be removed "
                                "from the list.",
@@ -183,18 +208,15 @@ QList<help_entry> build_catalogue()
     const QString sizes_step =
         "Choose or type the sheet size and the print size. Values are read in the selected unit; a value "
         "followed by \"mm\", \"cm\" or \"in\" is read in that unit instead.";
-    const QString marks_step =
-        "Give the bleed, the cut mark length and offset, and the colour in \"Cut Mark Color\". For fold marks, "
-        "give the number of folds across (\"Folds H\") and down (\"V\").";
+    const QString marks_step = "Give the size and the colour of the cut marks; for fold marks, give the number "
+                               "of folds across and down.";
     const QString grid_step =
-        "Give the number of \"Rows\" and \"Cols\", or leave them empty to fit as many as the sheet takes. With "
-        "both given, tick \"Auto Sheet Size\" to have the sheet worked out from them and the page size, or "
-        "\"Fit to Page\" to scale the pages to them. A grid that does not fit the sheet is refused.";
-    const QString margins_step = "Give the gutters (\"Gutter X\" and \"Y\") and the margins (\"Margin Left\" "
-                                 "and \"Bottom\"); margins left empty centre the copies.";
-    const QString centre_step = "Tick \"Hor.\" or \"Ver.\" beside \"Centre Page\" to share the room left over "
-                                "between the columns or the rows; tick \"Equal Margins\" to make the gutters and "
-                                "the margins equal.";
+        "Give the number of columns and rows, or leave them empty to fit as many as the sheet takes; with "
+        "columns and rows given, the \"Custom\" sheet size together with the \"Auto Sheet Size\" box works out "
+        "a sheet size that fits them.";
+    const QString margins_step = "Give the left and bottom margins and the X and Y gutters.";
+    const QString centre_step = "Tick \"Hor.\" or \"Ver.\" beside \"Centre Page\" to get equal margins; tick "
+                                "\"Equal Margins\" to make the horizontal and vertical gutters equal.";
     const QString rotate_step = "Tick \"Auto Rotate\" to turn the pages where that fits more columns and rows; "
                                 "clear it to keep their orientation.";
     const QString cut_step = "Tick \"Cut Marks\" to have the cut marks placed automatically.";
@@ -208,18 +230,17 @@ QList<help_entry> build_catalogue()
                        how_to({sizes_step, marks_step, grid_step, margins_step, centre_step,
                                "Tick \"Mixed Layout\" to let portrait and landscape copies share the sheet so "
                                "that more copies fit.",
-                               "Tick \"Flip Back Side\" when the backs of a two sided job are to be turned over "
-                               "on their sheets, and leave it clear otherwise.",
+                               "With a mixed layout, tick \"Flip Back Side\" when the sheet is the back of a two "
+                               "sided page, and leave it clear otherwise.",
                                "Tick \"Duplex\" when the PDF is to be printed on both sides.", rotate_step,
                                "Tick \"Head-Head\" to turn every other row or column by 180 degrees so that a "
                                "single cut separates them.",
                                "Tick \"Work & Turn\" or \"Work & Tumble\" when the PDF holds front and back sides "
                                "in turn and each front is to share one PDF page with its back.",
-                               "With work and turn or work and tumble, give the \"Centre Gap\" (empty: worked "
-                               "out), and tick \"Fill Blanks\" to fill the places left over.",
+                               "With work and turn or work and tumble, give the centre gap; left empty, it is "
+                               "worked out.",
                                cut_step,
-                               "Tick \"Top Color Strip\", \"Sheet Outline\", \"Side Lay Marks\" or \"Side Reg. "
-                               "Mark Offset\" where needed, and type the job and plate descriptions.",
+                               "Tick the \"Top Color Strip\" option where needed.",
                                "Drop one or more PDF files on the \"Impose Pages\" button, or click the button to "
                                "browse for PDF files.",
                                "The output PDF file is named after the input file with \"_ups\" appended. "},
@@ -266,11 +287,13 @@ QList<help_entry> build_catalogue()
                              "fill a sheet where needed.",
                              "Printing a single copy of all or chosen pages of a PDF file for general work, a "
                              "perfect bound book or a saddle stitched (centre pinned) book.\n\nFor a saddle "
-                             "stitched book, first impose the pages as a saddle stitched book in the \"IMPOSE\" "
+                             "stitched (centre pinned) book, first impose the pages as a saddle stitched book in the \"IMPOSE\" "
                              "module, then use the imposed file in this \"Single Copy\" module.\n\nFor a section "
                              "sewn (perfect bound) book, first impose the pages as a section sewn book in the "
-                             "\"IMPOSE\" module, then use the imposed file in this \"Single Copy\" module."}),
-                       how_to({sizes_step, marks_step, "Tick \"Repeat Pages\" where wanted.",
+                             "\"IMPOSE\" module, then use the imposed file in this \"Single Copy\" module."},
+                            {1, 1, 5, {}, {}, {{2, 5}}}),
+                       how_to({sizes_step, marks_step, "Choose \"Repeat On\", \"Page Wise\", \"Column Wise\" or \"Row Wise\" in the repeat menu to repeat "
+                               "pages where wanted.",
                                "Clear the \"Cut & Stack\" box where cutting and stacking is not wanted.", grid_step,
                                "Tick the \"Fit to Page\" box to scale the pages to the given rows and columns; "
                                "with both rows and columns empty, all pages are scaled to fit on one sheet.",
@@ -318,18 +341,19 @@ QList<help_entry> build_catalogue()
          "JOIN - Help",
          20,
          compose({uses({"Joining every two or more pages of a PDF file onto a single page.\nFor example a "
-                        "10 page input joined every 2 pages gives a 5 page output.",
+                        "10 page input joined every 2 pages gives a 5 page output, each output page holding two of "
+                        "the input pages.",
                         "Joining chosen pages of a PDF file onto one or more pages, each output page taking "
                         "the same number of pages.",
                         "Joining the pages two by two so that they are seen as facing pages."},
-                       {1, 1, 5, {}, {{1, 4}}}),
+                       {1, 1, 5, {}, {{1, 4}}, {{1, 9}}}),
                   how_to({"Give the number of pages to join; left empty, all pages are joined.",
                           "Choose one of the five options where needed.",
                           "With the \"Facing Pages\" option, tick whether the first and the last page of the "
                           "file are the wrapper or cover.",
                           "Choose whether the pages are joined horizontally or vertically.",
                           "Give the gutter between the pages.", "Give the bleed that the pages carry.",
-                          "Tick the \"Cut Marks\" box where needed.",
+                          "For cut marks, give the \"Mark Length\" and choose the \"Cut Mark Color\".",
                           "Drop one or more PDF files on the \"Join Pages\" button, or click that button to "
                           "browse for PDF files.",
                           "The output PDF takes the input's name with " + typographic("_joined") + " appended."},
@@ -390,7 +414,7 @@ QList<help_entry> build_catalogue()
                                "rendered as a JPEG image.",
                                "\"Set Size\" gives the final size of the page, or sets it to the largest or the "
                                "smallest page size of a file whose pages differ in size.",
-                               "\"Crop Size\" sets the margins to the margins saved in the \"PDF_VIEW\" module.",
+                               "\"Crop Page\" sets the margins to the margins saved in the \"PDF_VIEW\" module.",
                                "Choose the anchor point of the resizing.",
                                "With \"Set Size\" unticked, give how much is cropped or added on each side of the "
                                "page.",
@@ -489,7 +513,7 @@ QList<help_entry> build_catalogue()
                                "Give the overlap that pasting the tiles together needs.", "Tick or untick \"Duplex\".",
                                "Tick or untick \"Auto Rotate\"; when ticked, the sheet is turned where that needs "
                                "fewer tiles.",
-                               "Tick or untick \"Tile Number\"; when ticked, each tile carries its number.",
+                               "Give the \"Info Space\", the room beside each tile in which it carries its number.",
                                "Drop the PDF file on the \"Tile Pages\" box, or choose the file.",
                                "The output PDF takes the input's name with \"_tiled\" appended."},
                               {1, 2, 6, {{3, 1}}})}),
@@ -566,13 +590,15 @@ QList<help_entry> build_catalogue()
               compose({uses({"Reordering saddle stitch spreads into single pages in perfect order.",
                              "Reordering section sewn perfect spreads into single pages in perfect order.\n\nNote "
                              ": for single pages in saddle stitch or section sewn order, use the un-impose "
-                             "option of the extract module."}),
+                             "option of the extract module."},
+                            {1, 1, 5, {}, {}, {{2, 5}}}),
                        how_to({"Choose the spread type, \"Saddle Stitch\" or \"Section Sewed Perfect\".",
                                "For section sewn spreads give the sections, e.g. \"8x16,1x8+4,1x8\": eight 16 "
                                "page sections, one 8 page section with a 4 page one inside, one 8 page section.",
                                "Choose \"Horizontal\" or \"Vertical\" spreads, and for vertical whether the last "
                                "page is rotated.",
-                               "Drop the PDF file on the \"Extract PDF\" box, or choose the file.",
+                               "Drop the PDF file on the \"Saddle Stitch to Perfect\" box (\"Section Sewed Perfect "
+                               "to Perfect\" for section sewn spreads), or choose the file.",
                                "The output PDF file takes the input file's name with a fitting suffix."})}),
               {"ss_perfect"},
               {"ss_perfect"}});

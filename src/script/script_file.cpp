@@ -109,6 +109,13 @@ QString description_to_line(const QString& text)
     return line;
 }
 
+QString description_to_rewritten_line(const QString& text)
+{
+    QString line = text;
+    line.replace("\r\n", "||").replace('\r', "||").replace('\n', "||");
+    return line.replace("||", "|");
+}
+
 QString line_to_text(const QString& line)
 {
     QString text = line;

@@ -52,6 +52,10 @@ bool is_description_line(const QString& line);
 QString description_of(const QString& line);
 /// A description as one line: each line break (CR LF, CR or LF) becomes "|".
 QString description_to_line(const QString& text);
+/// A description as the rewrite of a script stores it: each line break becomes "||",
+/// then each "||" becomes "|" in one pass from the left, so a line break and a typed
+/// "|" beside it, or a typed "||", fold into one "|" ("a||b" is written "a|b").
+QString description_to_rewritten_line(const QString& text);
 /// A message or description line for showing: each "|" becomes a line break.
 QString line_to_text(const QString& line);
 

@@ -915,7 +915,8 @@ void script_window::modify_script_Action()
         no_files()->set_text("");
     }
     const QString text = description()->text();
-    const QString description_line = text == no_description ? QString() : "description~" + description_to_line(text);
+    const QString description_line =
+        text == no_description ? QString() : "description~" + description_to_rewritten_line(text);
     if (!write_lines(script_path(chosen_script()), script_lines(description_line, editor_steps()))) {
         ui::message("Unable to write script file " + chosen_script() + ".sts; the script was not changed.");
         return;

@@ -22,6 +22,26 @@
 #include "pagetools/scale/scale_window.h"
 #include "pagetools/split/split_window.h"
 #include "pdftools/page_info_window.h"
+#include "album_window/album_defaults_window.h"
+#include "dialogs/defaults_window.h"
+#include "imposition/centre_pin/centre_pin_window.h"
+#include "imposition/labels/labels_window.h"
+#include "imposition/manual/manual_window.h"
+#include "imposition/signature/signature_window.h"
+#include "imposition/single_copy/single_copy_window.h"
+#include "pagetools/add_text/add_text_window.h"
+#include "pagetools/blank_pdf/blank_pdf_window.h"
+#include "pagetools/combine/combine_window.h"
+#include "pagetools/join/join_window.h"
+#include "pagetools/opa_marks/opa_marks_window.h"
+#include "pagetools/page/page_window.h"
+#include "pagetools/resize/resize_window.h"
+#include "pagetools/tile/tile_window.h"
+#include "pagetools/duplicate/duplicate_window.h"
+#include "pagetools/optimize/optimize_window.h"
+#include "pagetools/shapes/shapes_window.h"
+#include "pagetools/ss_perfect/ss_perfect_window.h"
+#include "variable_data_window/variable_data_window.h"
 #include "script/script_window.h"
 
 namespace {
@@ -93,6 +113,34 @@ TEST_F(HelpTexts, NameOnlyTheControlsOfTheirOwnWindow)
         // The recorder's buttons are on the start window while a recording runs.
         {"script", [this] { return open<script::script_window>(); }, {"WAIT", "SAVE", "RECALL"}},
         {"data_generator", [this] { return open<datagen::data_generator>(); }, {}},
+        // The single-copy help points to other modules by name; the gang window shares it.
+        {"single_copy", [this] { return open<imposition::single_copy>(); }, {"IMPOSE", "Single Copy"}},
+        {"centre_pin", [this] { return open<imposition::centre_pin>(); }, {"SCALE", "RESIZE"}},
+        {"defaults", [this] { return open<dialogs::defaults>(); }, {}},
+        {"signature", [this] { return open<imposition::signature>(); }, {}},
+        {"duplicate", [this] { return open<pagetools::duplicate>(); }, {}},
+        // The action button reads so once section sewn spreads are chosen.
+        {"ss_perfect", [this] { return open<pagetools::ss_perfect>(); }, {"Section Sewed Perfect to Perfect"}},
+        {"shapes", [this] { return open<pagetools::shapes>(); }, {}},
+        // Page selections are typed into the page field; the page viewer shares this help.
+        {"variable_data", [this] { return open<vd::variable_data_window>(); }, {"Right,Left", "Bottom,Top"}},
+        {"blank_pdf", [this] { return open<pagetools::blank_pdf>(); }, {}},
+        // The action button reads "Create PDF" once the pages are listed.
+        {"manual", [this] { return open<imposition::manual>(); }, {"Create PDF"}},
+        {"album_defaults", [this] { return open<album_ui::album_defaults>(); }, {}},
+        {"optimize_pdf", [this] { return open<pagetools::optimize_pdf>(); }, {}},
+        {"labels", [this] { return open<imposition::labels>(); }, {}},
+        {"page", [this] { return open<pagetools::page>(); }, {"Sn"}},
+        {"resize", [this] { return open<pagetools::resize>(); }, {"Right,Left", "Bottom,Top", "PDF_VIEW"}},
+        {"join", [this] { return open<pagetools::join>(); }, {}},
+        {"combine", [this] { return open<pagetools::combine>(); }, {}},
+        {"tile", [this] { return open<pagetools::tile>(); }, {"cm", "in"}},
+        // The text names its drop box in words of its own.
+        {"add_text",
+         [this] { return open<pagetools::add_text>(); },
+         {"Add Text to PDF", "Right,Left", "Bottom,Top", "VDP"}},
+        // The action button reads "Add CNC Marks" once CNC marks are chosen.
+        {"opa_marks", [this] { return open<pagetools::opa_marks>(); }, {"Add CNC Marks"}},
     };
     for (const row& r : rows) {
         const dialogs::help_entry* help = dialogs::help_for_tool(r.tool);

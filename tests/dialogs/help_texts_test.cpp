@@ -2,6 +2,7 @@
 // CR LF line ends, and the captions and suffixes its tool names.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include "dialogs/help_texts.h"
@@ -90,14 +91,14 @@ TEST(HelpTexts, ItemNumbersAndIndentsFollowEachText)
         {"help_scale", "11. The output", -1},
         {"help_add_text", "10. With \"Right,Left\"", -1},
         {"help_add_text", "12. The output", -1},
-        {"help_ups", " 7.  Tick", 5},
+        {"help_ups", " 7.  With a mixed layout", 5},
         {"help_ups", " 8. Tick \"Duplex\"", -1},
         {"help_ups", " 9.  Tick \"Auto Rotate\"", -1},
         {"help_ups", "10. Tick \"Head-Head\"", 5},
         {"help_ups", "11. Tick \"Work & Turn\"", 6},
         {"help_centre_pin", "10.Drop", -1},
         {"help_centre_pin", "11.The output", -1},
-        {"help_single", " 3.  Tick \"Repeat Pages\"", -1},
+        {"help_single", " 3.  Choose \"Repeat On\"", -1},
         {"help_single", " 4. Clear", -1},
         {"help_single", " 5.  Give the number", -1},
         {"help_single", "12.  Tick \"Cut Marks\"", -1},
@@ -113,6 +114,11 @@ TEST(HelpTexts, ItemNumbersAndIndentsFollowEachText)
         {"help_join", " 8. Drop", 6},
         {"help_tile", " 3. Tick or untick \"Duplex\"", -1},
         {"help_tile", " 4.  Tick or untick", -1},
+        // Paragraphs and examples inside an item go on at their own indent.
+        {"help_single", "     For a saddle stitched", 5},
+        {"help_single", "     For a section sewn", 5},
+        {"help_ss_perfect", "     Note :", 5},
+        {"help_join", "    For example", 9},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.window) + " / " + r.item);
@@ -127,5 +133,52 @@ TEST(HelpTexts, ItemNumbersAndIndentsFollowEachText)
         ASSERT_LT(at + 1, lines.size());
         const QString next = lines[at + 1];
         EXPECT_EQ(next.size() - next.trimmed().size(), r.indent) << next.toStdString();
+    }
+}
+
+// A quoted caption, input or suffix is read as one piece: no line break falls
+// between its quotation marks.
+TEST(HelpTexts, NoQuotationIsBrokenAcrossLines)
+{
+    for (const auto& entry : help_catalogue()) {
+        for (const QString& line : entry.text.split("\r\n")) {
+            SCOPED_TRACE(entry.name.toStdString() + ": " + line.toStdString());
+            EXPECT_EQ(line.count('"') % 2, 0);
+            EXPECT_EQ(line.count(QChar(0x201C)), line.count(QChar(0x201D)));
+        }
+    }
+}
+
+// The words a text puts in quotation marks, in their order: the captions its tool
+// window shows, the inputs and units it may be given, the modules it points to and
+// the output's suffix; nothing else is quoted.
+TEST(HelpTexts, QuotedWordsOfEachText)
+{
+    struct row {
+        const char* window;
+        QStringList quoted;
+    };
+    const row rows[] = {
+        {"help_ups",
+         {"mm", "cm", "in", "Custom", "Auto Sheet Size", "Hor.", "Ver.", "Centre Page", "Equal Margins",
+          "Mixed Layout", "Flip Back Side", "Duplex", "Auto Rotate", "Head-Head", "Work & Turn", "Work & Tumble",
+          "Cut Marks", "Top Color Strip", "Impose Pages", "_ups"}},
+        {"help_single",
+         {"IMPOSE", "Single Copy", "IMPOSE", "Single Copy", "mm", "cm", "in", "Repeat On", "Page Wise",
+          "Column Wise", "Row Wise", "Cut & Stack", "Custom", "Auto Sheet Size", "Fit to Page", "Hor.", "Ver.",
+          "Centre Page", "Equal Margins", "Duplex", "Auto Rotate", "Cut Marks", "Impose Single Copy", "_single"}},
+        {"help_centre_pin", {"SCALE", "RESIZE", "8x16,1x8+4,1x8", "Centre", "Scale", "Impose Pages", "_imposed"}},
+        {"help_ss_perfect",
+         {"Saddle Stitch", "Section Sewed Perfect", "8x16,1x8+4,1x8", "Horizontal", "Vertical",
+          "Saddle Stitch to Perfect", "Section Sewed Perfect to Perfect"}},
+    };
+    static const QRegularExpression quoted("\"([^\"]+)\"");
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.window);
+        const QString flat = dialogs::find_help(r.window)->text.split("\r\n").join(' ').simplified();
+        QStringList found;
+        for (auto it = quoted.globalMatch(flat); it.hasNext();)
+            found << it.next().captured(1);
+        EXPECT_EQ(found, r.quoted) << found.join(" | ").toStdString();
     }
 }

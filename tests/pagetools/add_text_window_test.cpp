@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRect>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <QFileInfo>
 
@@ -239,6 +240,30 @@ TEST_F(AddTextWindow, TabLeadsThroughTheFormInItsOrder)
     expect_focus_order(order);
 }
 
+// The font menu opens on the default font's row, and on no row when the list lacks it; a
+// run then stamps its text all the same.
+TEST_F(AddTextWindow, TheFontMenuOpensOnTheDefaultFontOrOnNoRow)
+{
+    core::font_names = {"DejaVu Sans", "DejaVu Serif"};
+    const QString pdf = make_pdf(path("in.pdf"), 1);
+    const struct {
+        const char* default_font;
+        int row;
+    } cases[] = {{"DejaVu Serif", 1}, {"DejaVu Sans", 0}, {"No Such Family", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.default_font);
+        core::default_font = c.default_font;
+        auto* w = open<probe>();
+        EXPECT_EQ(w->font_name()->list_index(), c.row);
+        w->action_button_DropObject({pdf});
+        const std::string text =
+            vexa_test::run_command({"pdftotext", path("in_text.pdf").toStdString(), "-"}).output;
+        EXPECT_NE(text.find("Page 1"), std::string::npos) << text;
+        w->close();
+        flush();
+    }
+}
+
 TEST_F(AddTextWindow, TheStartButtonAndTheScriptWordOpenIt)
 {
     expect_start_button_and_script_word_open<pagetools::add_text>(pagetools::register_add_text_tool, "add_text");
@@ -286,12 +311,51 @@ TEST_F(AddTextWindow, TheGradientListSpreadsItsStops)
     g.linear()->set_value(false);
     EXPECT_EQ(g.ang_rad()->text(), "0") << "the menu set back to its first row writes its angle";
     g.radial()->set_value(true);
-    // Choosing "Gradient" as the fill shows the editor.
     g.clear();
     g.radial()->set_value(false);
     core::color_picker::of(w->text_color_picker())->set_color("Gradient");
-    EXPECT_TRUE(g.list()->isVisible());
     EXPECT_EQ(w->settings().gradient_box, pagetools::gradient_stops{});
+}
+
+// The editor's list, its caption, its buttons and its boxes are never shown, whatever the
+// fill colour; a ticked box (as a replayed step ticks it) shows only its angle or radius.
+TEST_F(AddTextWindow, TheGradientEditorShowsOnlyItsAngleOrRadius)
+{
+    auto* w = open<probe>();
+    pagetools::gradient_editor& g = w->gradient();
+    const auto editor_hidden = [w] {
+        for (const char* name : {"gradient_list", "Label35", "PushButton3", "gr_add", "gr_del", "linear", "Radial"})
+            EXPECT_FALSE(w->find(name)->widget()->isVisible()) << name;
+    };
+    struct step {
+        const char* what;
+        std::function<void()> act;
+        bool caption, menu, field;
+        const char* reads;
+    };
+    const std::vector<step> steps = {
+        {"Gradient chosen", [w] { core::color_picker::of(w->text_color_picker())->set_color("Gradient"); }, false,
+         false, false, "Angle"},
+        {"two stops tick Linear",
+         [&g] {
+             g.add_stop();
+             g.add_stop();
+         },
+         true, true, false, "Angle"},
+        {"Radial ticked", [&g] { g.radial()->set_value(true); }, true, false, true, "Radius"},
+        {"Radial unticked", [&g] { g.radial()->set_value(false); }, false, false, false, "Radius"},
+        {"Cyan chosen", [w] { core::color_picker::of(w->text_color_picker())->set_color("Cyan"); }, false, false,
+         false, "Radius"},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        editor_hidden();
+        EXPECT_EQ(w->label("ang_rad_label")->isVisible(), s.caption);
+        EXPECT_EQ(g.ang_menu()->isVisible(), s.menu);
+        EXPECT_EQ(g.ang_rad()->isVisible(), s.field);
+        EXPECT_EQ(w->label("ang_rad_label")->text(), s.reads);
+    }
 }
 
 TEST_F(AddTextWindow, ThePageFieldTakesItsShortcutsAndQtyGoesWithOnePage)

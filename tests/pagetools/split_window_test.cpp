@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -86,6 +87,19 @@ TEST_F(SplitWindow, OpensWithItsStartingStateAndASoundLayout)
             }
     EXPECT_GT(leftmost_ink, cell.center().x()) << "the part's text starts at " << leftmost_ink;
     vexa_test::save_screenshot(w->frame(), "split_window");
+}
+
+TEST_F(SplitWindow, TabLeadsFromTheActionButtonThroughThePageToHelp)
+{
+    auto* w = open<split>();
+    EXPECT_TRUE(w->action_button()->focusPolicy() & Qt::TabFocus);
+    vexa_test::expect_focus_order({w->action_button(), w->pdf_file(), w->hor_ver(1), w->hor_ver(0), w->olap(),
+                                   w->del_part(), w->add_part(), w->parts(), w->direction(0), w->direction(1),
+                                   w->val_type_button(0), w->val_type_button(1), w->val_type_button(2),
+                                   w->clear_parts(), w->split_into(), w->pg_no(), w->sides(3), w->sides(0),
+                                   w->sides(1), w->sides(2), w->ignore_other_pages(), w->margin(), w->desc(),
+                                   w->font_size(), w->cover(), w->total_size(), w->split_load(),
+                                   w->help_button()});
 }
 
 TEST_F(SplitWindow, TheValueTypesCountAndButtonsKeepTheListInStep)

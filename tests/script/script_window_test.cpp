@@ -223,6 +223,38 @@ TEST_F(ScriptWindow, ExportAndImportRoundTrip)
     EXPECT_EQ(answers.texts("yes_no").last(), "Script copy already exists. Replace it ?");
 }
 
+// The rewrite folds each "||" left after the line breaks become "||" into one "|"; the
+// export turns each line break into one "|" and keeps typed ones.
+TEST_F(ScriptWindow, RewriteAndExportWriteTheDescriptionLineEachItsWay)
+{
+    write_script("d", {"new"});
+    auto* w = open_window();
+    choose(w, "d");
+    const struct {
+        QString typed;
+        QString rewritten;
+        QString exported;
+    } cases[] = {
+        {"a\nb", "a|b", "a|b"},
+        {"a\n\nb", "a||b", "a||b"},
+        {"a||b", "a|b", "a||b"},
+        {"a|||b\nc", "a||b|c", "a|||b|c"},
+        {"a|\nb", "a||b", "a||b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        w->description()->set_text(c.typed);
+        const QString exported = root() + "/exported.txt";
+        answers.save_answers.push_back(exported);
+        w->write_script()->push();
+        EXPECT_EQ(read_text(exported), "Description~" + c.exported + "\r\nnew\r\n");
+        w->description()->set_text(c.typed);
+        answers.yes_no_answers.push_back(true);
+        w->modify_script_Action();
+        EXPECT_EQ(read_text(script::script_path("d")), "description~" + c.rewritten + "\r\nnew\r\n");
+    }
+}
+
 // An import is the menu's new last row and is chosen there: under a name that differs
 // from a listed one only in letter case (its own file) and under a listed name alike.
 TEST_F(ScriptWindow, AnImportIsAddedAsTheLastRowAndChosen)

@@ -38,7 +38,8 @@ add_text::~add_text() = default;
 
 namespace {
 
-// The gradient editor stands hidden at the left of the tab; it shows for a gradient fill.
+// The gradient editor stands hidden at the left of the tab: its stops and boxes come from
+// a replayed step, and only the angle or radius shows, once a box is ticked.
 const gradient_editor::placement& gradient_place()
 {
     static const gradient_editor::placement p = {
@@ -196,14 +197,6 @@ void add_text::wire()
     stroke_color_picker()->on_change = [this] { stroke_color_picker_Change(); };
     push_button("data_file")->on_action = [this] { data_file_Action(); };
     push_button("PushButton4")->on_action = [this] { PushButton4_Action(); };
-    gradient_->linear()->on_action = [this] {
-        gradient_->linear_Action();
-        show_gradient();
-    };
-    gradient_->radial()->on_action = [this] {
-        gradient_->radial_Action();
-        show_gradient();
-    };
     // Tab leads through the tab's controls, then to HELP.
     const auto at = [this](const char* name, int index = ui::no_index) { return find<QWidget>(name, index); };
     ui::set_focus_order({at("pdf_file"), text_color_picker(), at("text_size"), font_name(), at("text_align"),
@@ -229,9 +222,9 @@ void add_text::open_tool()
     font_name()->delete_all_rows();
     for (const QString& family : std::as_const(families))
         font_name()->add_row(family);
-    const int row = font_name()->findText(core::default_font.isEmpty() ? QStringLiteral("DejaVu Sans")
-                                                                       : core::default_font);
-    font_name()->set_list_index(row >= 0 ? row : (font_name()->row_count() > 0 ? 0 : -1));
+    // The default font's row; none when the list lacks it (the stamp is then set in the
+    // system's default face).
+    font_name()->set_list_index(int(families.indexOf(core::default_font)));
     core::color_picker::of(text_color_picker())->set_color("Black");
     core::color_picker::of(stroke_color_picker())->set_color("None");
     stroke_color_picker_Change(); // "None" is the menu's first row, chosen already: no change is raised
@@ -240,7 +233,6 @@ void add_text::open_tool()
     label("field_label")->setEnabled(false);
     filedata.clear();
     filepage.clear();
-    show_gradient();
     num_start()->focus_and_select();
 }
 
@@ -321,7 +313,6 @@ void add_text::text_color_picker_Change()
     if (!value.isEmpty())
         text_col()->set_text(value);
     stamp_form::colour_opacity(fill_opacity(), fill_opacity_slider(), text_color_picker()->text() == "None");
-    show_gradient();
 }
 
 void add_text::stroke_color_picker_Change()
@@ -336,15 +327,6 @@ void add_text::stroke_color_picker_Change()
     // Every outline colour puts the width back to 0.25, whatever was typed.
     stroke_width()->set_text(none ? "0" : "0.25");
     stroke_width()->setEnabled(!none);
-}
-
-// The gradient editor shows while the fill is "Gradient" or a gradient is ticked, so a
-// gradient chosen in the picker can be made (it would otherwise fill nothing).
-void add_text::show_gradient()
-{
-    const bool on = parse_colour(text_col()->text()).what == paint_colour::kind::gradient ||
-                    gradient_->linear()->value() || gradient_->radial()->value();
-    gradient_->show(on);
 }
 
 void add_text::data_file_Action()

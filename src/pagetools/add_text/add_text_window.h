@@ -64,7 +64,6 @@ protected:
     void read_record(const toolkit::script_record& record) override;
 
 private:
-    void show_gradient();
     /// The data file's records (one line each, fields split at tabs) and, with `d_page`
     /// filled in, the page number each names.
     void take_records(std::vector<QStringList> records);

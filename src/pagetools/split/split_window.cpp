@@ -132,6 +132,8 @@ void split::wire()
     margin()->on_text_change = [this] { margin_TextChange(margin()); };
     font_size()->on_text_change = [this] { margin_TextChange(font_size()); };
     desc()->on_text_change = [this] { desc_TextChange(); };
+    // Tab starts at the action button and leads through the page in the form's order.
+    action_button()->setFocusPolicy(Qt::StrongFocus);
 }
 
 void split::open_tool()
