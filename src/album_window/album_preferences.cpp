@@ -2,7 +2,10 @@
 
 #include "album_window/album_window.h"
 #include "core/program_state.h"
+#include "core/text_helpers.h"
 #include "core/units.h"
+
+#include <cmath>
 #include "dialogs/defaults_file.h"
 
 namespace album_ui {
@@ -16,15 +19,11 @@ QString unit_name()
     return core::pref_unit.isEmpty() ? QStringLiteral("mm") : core::pref_unit;
 }
 
-// A stored length: a number, then the unit it was saved in (or none).
-bool stored_length(const QString& text)
+// A menu row from its field: the whole part of its number, 0 for a row the menu lacks.
+int stored_row(const QString& field)
 {
-    QString number = text.trimmed();
-    if (number.size() > 2 && core::is_unit_word(number.right(2)))
-        number.chop(2);
-    bool ok = false;
-    number.trimmed().toDouble(&ok);
-    return ok;
+    const double row = std::trunc(core::number_value(field));
+    return row >= 0 && row <= 2 ? static_cast<int>(row) : 0;
 }
 
 } // namespace
@@ -48,20 +47,11 @@ QString mark_line(const mark_preferences& p, const QString& unit)
         .join(',');
 }
 
-std::optional<mark_preferences> parse_mark_line(const QString& line)
+mark_preferences parse_mark_line(const QString& line)
 {
     const QStringList f = line.split(',');
-    if (f.size() != 7)
-        return std::nullopt;
-    for (int i = 1; i <= 4; ++i)
-        if (!stored_length(f[i]))
-            return std::nullopt;
-    bool lr_ok = false, tb_ok = false;
-    const int lr = f[5].trimmed().toInt(&lr_ok);
-    const int tb = f[6].trimmed().toInt(&tb_ok);
-    if (!lr_ok || !tb_ok || lr < 0 || lr > 2 || tb < 0 || tb > 2)
-        return std::nullopt;
-    return mark_preferences{f[1].trimmed(), f[2].trimmed(), f[3].trimmed(), f[4].trimmed(), lr, tb};
+    const auto field = [&f](int i) { return i < f.size() ? f[i] : QString(); };
+    return mark_preferences{field(1), field(2), field(3), field(4), stored_row(field(5)), stored_row(field(6))};
 }
 
 QString mark_preferences_text(const QString& opa, const QString& l_mark, const QString& plus_mark)
@@ -157,15 +147,7 @@ void load_marks(album_window& w)
     w.label("opalabel1")->set_text("Side Margin");
     w.label("opalabel2")->set_text("Top & Bottom Margin"); // a label shows "&" as typed
     w.label("opalabel3")->set_text(fourth_length_caption(type));
-    std::optional<mark_preferences> saved;
-    if (!line->isEmpty()) {
-        saved = parse_mark_line(*line);
-        // A damaged line is said once and left in place: the file keeps it until the
-        // user saves this type again.
-        if (!saved)
-            ui::message(damaged_mark_preferences);
-    }
-    const mark_preferences p = saved ? *saved : default_marks(type);
+    const mark_preferences p = line->isEmpty() ? default_marks(type) : parse_mark_line(*line);
     // Each length passes through the length-field rule, which converts the stored unit.
     w.text_field("opa_dia")->set_text(p.opa_dia);
     w.text_field("s_margin")->set_text(p.s_margin);
@@ -181,21 +163,20 @@ bool save_marks(album_window& w)
     QString* line = preference_line(type);
     if (line == nullptr)
         return false;
-    // A length that is no number would spoil its line (a "," splits it in two).
+    // The lengths go in as they stand; a "," would split the line, so that the fields
+    // after it would be read back as other values.
     for (const auto& [name, caption] : {std::pair{"opa_dia", "opalabel6"}, std::pair{"s_margin", "opalabel1"},
                                         std::pair{"t_margin", "opalabel2"}, std::pair{"w_margin", "opalabel3"}}) {
-        bool ok = false;
-        w.text_field(name)->text().trimmed().toDouble(&ok);
-        if (!ok) {
+        if (w.text_field(name)->text().contains(u',')) {
             ui::message(QString(w.label(caption)->text()).replace("&&", "&") + " must be a number.");
             return false;
         }
     }
     mark_preferences p;
-    p.opa_dia = w.text_field("opa_dia")->text().trimmed();
-    p.s_margin = w.text_field("s_margin")->text().trimmed();
-    p.t_margin = w.text_field("t_margin")->text().trimmed();
-    p.w_margin = w.text_field("w_margin")->text().trimmed();
+    p.opa_dia = w.text_field("opa_dia")->text();
+    p.s_margin = w.text_field("s_margin")->text();
+    p.t_margin = w.text_field("t_margin")->text();
+    p.w_margin = w.text_field("w_margin")->text();
     p.left_right = std::max(0, w.popup("left_right")->list_index());
     p.top_bottom = std::max(0, w.popup("top_bottom")->list_index());
     const QString saved = mark_line(p, unit_name());

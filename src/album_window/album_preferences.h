@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 
 namespace ui {
 class text_field;
@@ -35,10 +34,10 @@ mark_preferences default_marks(int type);
 /// A saved line: "1", the lengths with `unit` after each, the two menu rows.
 QString mark_line(const mark_preferences& p, const QString& unit);
 
-/// A saved line read back; nothing when it is damaged (not seven fields, a length that
-/// is no number, a menu row that is none of 0, 1, 2). An empty line is no saved line
-/// either: the caller uses the defaults.
-std::optional<mark_preferences> parse_mark_line(const QString& line);
+/// A saved line read back: its fields split at ",", the lengths exactly as stored, a
+/// field the line lacks empty, a menu row the whole part of its number (0 when missing
+/// or none of 0, 1, 2). An empty line is no saved line: the caller uses the defaults.
+mark_preferences parse_mark_line(const QString& line);
 
 /// The text of "opa_pref.txt": the first two lines end with CR LF, the third with none.
 QString mark_preferences_text(const QString& opa, const QString& l_mark, const QString& plus_mark);
@@ -49,11 +48,6 @@ QString* preference_line(int type);
 /// The captions of the first and the fourth length for a type.
 QString first_length_caption(int type);
 QString fourth_length_caption(int type);
-
-/// The message shown when a saved line cannot be read: the defaults are used instead.
-inline constexpr const char* damaged_mark_preferences =
-    "The saved REGISTRATION MARKS preferences in opa_pref.txt cannot be read. The default values are used "
-    "until the preferences are saved again.";
 
 // ---- the tab's handlers ----------------------------------------------------------------
 

@@ -144,6 +144,37 @@ int64_t page_with_damaged_content(document& doc, object_reader& objects, const s
     return 0;
 }
 
+/// For each content stream of each page whose filters name one the reader does not take
+/// (`accepted`, letter case ignored): the first such name and " is an unsupported Fitler".
+std::vector<std::string> unsupported_filter_notes(object_reader& objects, const std::vector<marks_page>& pages,
+                                                  const std::vector<std::string>& accepted)
+{
+    const auto taken = [&](const std::string& name) {
+        return std::any_of(accepted.begin(), accepted.end(),
+                           [&](const std::string& a) { return equals_ci(a, name); });
+    };
+    std::vector<std::string> notes;
+    for (const marks_page& page : pages) {
+        const pdf_value* contents = page.dictionary.get("Contents");
+        for (const int64_t n : contents ? content_streams(objects, *contents) : std::vector<int64_t>{}) {
+            const pdf_object* object = objects.get(n);
+            if (!object)
+                continue;
+            const pdf_value& filter = objects.value_of(object->value, "Filter");
+            std::vector<std::string> names;
+            if (filter.is_name())
+                names.push_back(filter.text);
+            if (filter.is_array())
+                for (const pdf_value& item : filter.items)
+                    if (const pdf_value& v = objects.resolve(item); v.is_name())
+                        names.push_back(v.text);
+            if (const auto other = std::find_if_not(names.begin(), names.end(), taken); other != names.end())
+                notes.push_back(*other + marks_text::unsupported_filter);
+        }
+    }
+    return notes;
+}
+
 std::string separation(const std::string& opa_value)
 {
     const std::string v = squeeze_spaces(opa_value);
@@ -644,6 +675,8 @@ marked_bytes marked_pdf_bytes(document& doc, const marks_input& input, const mar
     // marked file, so the input is refused as a file that cannot be read.
     if (const int64_t page = page_with_damaged_content(doc, objects, input.pages); page > 0)
         return fail(damaged_content_message(doc.pdf_in.empty() ? std::string() : doc.pdf_in.filename().string(), page));
+    for (std::string& note : unsupported_filter_notes(objects, input.pages, s.filter_names))
+        result.notes.push_back(std::move(note));
     const int64_t page_count = static_cast<int64_t>(input.pages.size());
     std::vector<char> selected(static_cast<std::size_t>(page_count) + 1, s.selected_pages ? 0 : 1);
     if (s.selected_pages)

@@ -61,6 +61,10 @@ struct marks_settings {
     std::string batch_string = "01-";
     std::string batch_no = "1";
     barcode_table bar_box = default_barcode_table();
+    /// The stream filters the reader takes on page content (the window's list): a content
+    /// stream that names another is told ("RunLengthDecode is an unsupported Fitler") and
+    /// carried over as stored.
+    std::vector<std::string> filter_names{"FlateDecode", "ASCIIHexDecode", "ASCII85Decode"};
     /// Page numbers (from 1) to mark for a document of `count` pages; unset marks every page.
     std::function<std::vector<int64_t>(int64_t count)> selected_pages;
     /// Checks the page selection against the document's `count` pages before anything is

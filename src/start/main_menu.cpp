@@ -138,6 +138,7 @@ void main_menu::wire()
     unit_menu()->on_change = [this] { unit_menu_Change(); };
     tolerance()->on_text_change = [this] { tolerance_TextChange(); };
     tolerance()->setFocusPolicy(Qt::ClickFocus); // the Tab key passes it by
+    menu(200)->setFocusPolicy(Qt::StrongFocus);   // PDF VIEW: the one tool button Tab stops at
     PushButton1()->on_action = [this] { PushButton1_Action(); };
     PushButton1()->setAutoDefault(false);
     view_imposed_pdf()->on_action = [this] { view_imposed_pdf_Action(); };

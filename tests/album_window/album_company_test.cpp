@@ -183,21 +183,27 @@ TEST(album_mark_preferences, lines_are_written_and_read_as_stored)
     EXPECT_EQ(opa.w_margin, "2.00mm");
     struct row {
         QString line;
-        bool ok;
+        album_ui::mark_preferences read;
     };
+    // Fields as stored; a field the line lacks is empty, a side row the whole part of its
+    // number (0 for none the menu has).
     const std::vector<row> rows = {
-        {"1,4.00mm,3.00mm,12.50mm,2.00mm,0,0", true},
-        {"1,0.16in,0.12in,0.49in,0.08in,2,1", true},
-        {"1,4,3,12.5,2,1,2", true},
-        {"1,4.00mm,3.00mm,12.50mm,2.00mm,0", false},   // a field short
-        {"1,4.00mm,3,00mm,12.50mm,2.00mm,0,0", false}, // a comma in a length
-        {"1,abcmm,3.00mm,12.50mm,2.00mm,0,0", false},  // no number
-        {"1,4.00mm,3.00mm,12.50mm,2.00mm,3,0", false}, // no such side row
-        {"garbage", false},
+        {"1,4.00mm,3.00mm,12.50mm,2.00mm,0,0", {"4.00mm", "3.00mm", "12.50mm", "2.00mm", 0, 0}},
+        {"1,0.16in,0.12in,0.49in,0.08in,2,1", {"0.16in", "0.12in", "0.49in", "0.08in", 2, 1}},
+        {"1,4,3,12.5,2,1.9,2", {"4", "3", "12.5", "2", 1, 2}},
+        {"1,4.00mm,3.00mm,12.50mm,2.00mm,0", {"4.00mm", "3.00mm", "12.50mm", "2.00mm", 0, 0}},
+        {"1,4.00mm,3,00mm,12.50mm,2.00mm,0,0", {"4.00mm", "3", "00mm", "12.50mm", 2, 0}},
+        {"1,abcmm,mm,12.50mm,2.00mm,3,x", {"abcmm", "mm", "12.50mm", "2.00mm", 0, 0}},
+        {"garbage", {"", "", "", "", 0, 0}},
     };
-    for (const row& r : rows)
-        EXPECT_EQ(album_ui::parse_mark_line(r.line).has_value(), r.ok) << r.line.toStdString();
-    EXPECT_EQ(album_ui::parse_mark_line("1,0.16in,0.12in,0.49in,0.08in,2,1")->top_bottom, 1);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.line.toStdString());
+        const album_ui::mark_preferences p = album_ui::parse_mark_line(r.line);
+        EXPECT_EQ(QStringList({p.opa_dia, p.s_margin, p.t_margin, p.w_margin}),
+                  QStringList({r.read.opa_dia, r.read.s_margin, r.read.t_margin, r.read.w_margin}));
+        EXPECT_EQ(p.left_right, r.read.left_right);
+        EXPECT_EQ(p.top_bottom, r.read.top_bottom);
+    }
     EXPECT_EQ(album_ui::mark_preferences_text("a", "", "c"), "a\r\n\r\nc");
 }
 
@@ -532,26 +538,32 @@ TEST_F(album_company_test, mark_lengths_follow_the_preferred_unit_and_refuse_wha
     EXPECT_EQ(w->text_field("left_margin")->text(), "3");
 }
 
-TEST_F(album_company_test, a_damaged_preference_line_is_told_the_defaults_are_used_and_the_file_is_kept)
+TEST_F(album_company_test, a_short_preference_line_fills_what_it_holds_and_an_empty_length_round_trips)
 {
-    const QByteArray damaged = "1,4.00mm;3.00mm\r\n\r\n1,4mm,3mm,13.5mm,.35mm,0,0";
-    write_bytes(data.path() / "opa_pref.txt", damaged);
+    const QByteArray short_line = "1,4.00mm;3.00mm\r\n\r\n1,4mm,3mm,13.5mm,.35mm,0,0";
+    write_bytes(data.path() / "opa_pref.txt", short_line);
     start::read_opa_pref();
     auto* w = open<image_pdf>();
     w->radio_button("opa_cnc", 1)->set_value(true);
-    EXPECT_EQ(answers.messages(), QStringList{album_ui::damaged_mark_preferences});
+    EXPECT_EQ(answers.messages(), QStringList{});
     EXPECT_EQ(w->text_field("opa_dia")->text(), "4.00");
-    EXPECT_EQ(w->text_field("s_margin")->text(), "3.00");
-    EXPECT_EQ(bytes_of(data.path() / "opa_pref.txt"), damaged) << "nothing is written until the user saves";
-    // PLUS-MARK's good line is used as saved.
+    EXPECT_EQ(w->text_field("s_margin")->text(), "") << "the fields the line lacks are empty";
+    EXPECT_EQ(w->text_field("w_margin")->text(), "");
+    EXPECT_EQ(bytes_of(data.path() / "opa_pref.txt"), short_line) << "nothing is written until the user saves";
+    // PLUS-MARK's line is used as saved.
     w->radio_button("opa_cnc", 3)->set_value(true);
     EXPECT_EQ(w->text_field("t_margin")->text(), "13.50");
     EXPECT_EQ(w->text_field("w_margin")->text(), "0.35");
-    // Saving OPA replaces only its own line.
+    // Saving OPA replaces only its own line; an empty length is saved as the unit alone
+    // and read back empty.
     w->radio_button("opa_cnc", 1)->set_value(true);
     w->push_button("save_opa_button")->push();
-    EXPECT_EQ(bytes_of(data.path() / "opa_pref.txt"),
-              "1,4.00mm,3.00mm,12.50mm,2.00mm,0,0\r\n\r\n1,4mm,3mm,13.5mm,.35mm,0,0");
+    EXPECT_EQ(answers.messages(), QStringList{"REGISTRATION MARKS preferences saved."});
+    EXPECT_EQ(bytes_of(data.path() / "opa_pref.txt"), "1,4.00mm,mm,mm,mm,0,0\r\n\r\n1,4mm,3mm,13.5mm,.35mm,0,0");
+    w->radio_button("opa_cnc", 3)->set_value(true);
+    w->radio_button("opa_cnc", 1)->set_value(true);
+    EXPECT_EQ(w->text_field("opa_dia")->text(), "4.00");
+    EXPECT_EQ(w->text_field("s_margin")->text(), "");
 }
 
 TEST_F(album_company_test, an_unwritable_preference_file_is_told_and_the_old_one_stays)

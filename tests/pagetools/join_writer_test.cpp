@@ -125,7 +125,7 @@ TEST_F(join_writer, each_layout_sizes_the_joined_page_and_places_every_page)
          1400,
          800,
          {{300, 400, 1}, {1000, 300, 3}, {1000, 700, white}, {1385, 15, black_ink}}},
-        {"a half turn", layout("1R", join_layout::horizontal), four, 600, 800, {{585, 785, black_ink}, {15, 15, 1}}},
+        {"a half turn", layout("1R,0", join_layout::horizontal), four, 1200, 800, {{585, 785, black_ink}, {15, 15, 1}}},
         {"a page shown turned is joined as shown",
          layout("1,2", join_layout::horizontal),
          {{600, 800}, {600, 800, 90}},
@@ -281,7 +281,7 @@ TEST_F(join_writer, refused_page_texts_leave_no_output)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old output");
     }
-    const char* texts[] = {"1,5", "1,x", "1,2;;3", "0...", "3R45", "abc"};
+    const char* texts[] = {"1,5", "1,-2", "1,2;;3", "0...", "1,3R45", "abc"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(run(layout(text, join_layout::horizontal), input));

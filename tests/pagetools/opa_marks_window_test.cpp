@@ -61,6 +61,8 @@ TEST_F(OpaMarksWindow, OpensInOpaModeAndSwitchesToCncDefaults)
     // The marks reader's stream filters; both colour menus stand until a mode is chosen,
     // the OPA colours over the CNC ones.
     EXPECT_EQ(core::filter_names, (QStringList{"FlateDecode", "ASCIIHexDecode", "ASCII85Decode"}));
+    EXPECT_EQ(w->settings().filter_names, (std::vector<std::string>{"FlateDecode", "ASCIIHexDecode", "ASCII85Decode"}))
+        << "the reader takes the list the window leaves";
     EXPECT_TRUE(w->cnc_color()->isVisibleTo(w->frame()));
     EXPECT_TRUE(w->opa_color()->isVisibleTo(w->frame()));
 

@@ -391,6 +391,43 @@ TEST(reader_marks_writer, refusals_leave_no_file_behind)
     }
 }
 
+// A page content stream whose filter the reader does not take is told and carried over as
+// stored: the marked page still shows its content.
+TEST(reader_marks_writer, a_content_filter_outside_the_list_is_told)
+{
+    const std::string square = "1 0 0 rg 50 300 100 100 re f";
+    // Run-length data: one literal run of the whole text, then the end code.
+    const std::string run = std::string(1, char(square.size() - 1)) + square + char(128);
+    const std::string bytes = reader_test::classic_file({
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 595.276 841.89] >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /Contents [4 0 R 5 0 R] /Resources << >> >>"},
+        {4, stream_body(run, " /Filter [/RunLengthDecode]")},
+        {5, stream_body(deflate_stream("0 0 1 rg 300 300 100 100 re f"), " /Filter /FlateDecode")},
+    });
+    const struct {
+        std::vector<std::string> filters;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {{"FlateDecode", "ASCIIHexDecode", "ASCII85Decode"}, {"RunLengthDecode is an unsupported Fitler"}},
+        {{"FlateDecode", "RunLengthDecode"}, {}},
+    };
+    for (const auto& c : cases) {
+        vexa_test::temp_dir dir;
+        const fs::path input = dir / "runs.pdf";
+        write_bytes(input, bytes);
+        marks_settings s;
+        s.filter_names = c.filters;
+        const marks_result result = write_marked(input, s);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.warnings, c.notes);
+        expect_clean(result.pdf_out);
+        const gray_page g = render_gray(result.pdf_out, 1, dir.path());
+        EXPECT_LT(g.at(100, 350), 200) << "the run-length content is painted";
+        EXPECT_LT(g.at(350, 350), 200) << "the compressed content is painted";
+    }
+}
+
 TEST(reader_marks_writer, size_question_selection_and_batch_numbers)
 {
     vexa_test::temp_dir dir;

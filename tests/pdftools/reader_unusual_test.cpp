@@ -102,6 +102,20 @@ void expect_pages(const marks_input& input, const std::vector<expected_page>& ex
 
 class UnusualFile : public ::testing::TestWithParam<unusual_file> {};
 
+// What the marks writer tells of a file's page content streams whose filters the marks
+// window's list leaves out (the streams are carried over as stored).
+std::vector<std::string> outside_filter_notes(const std::string& name)
+{
+    const std::string lzw = "LZWDecode is an unsupported Fitler", runs = "RunLengthDecode is an unsupported Fitler";
+    if (name == "filters_chains.pdf")
+        return {runs};
+    if (name == "filters_lzw.pdf")
+        return {lzw, lzw};
+    if (name == "filters_params.pdf")
+        return {lzw, runs};
+    return {};
+}
+
 TEST_P(UnusualFile, ReadsAsQpdfAndIsMarkedWithItsPages)
 {
     const unusual_file& f = GetParam();
@@ -165,7 +179,7 @@ TEST_P(UnusualFile, ReadsAsQpdfAndIsMarkedWithItsPages)
         s.opa = mode;
         const marks_result result = write_marked(copy, s);
         ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
+        EXPECT_EQ(result.warnings, outside_filter_notes(f.name));
         expect_clean(result.pdf_out);
         EXPECT_EQ(page_texts(result.pdf_out), texts);
         document back;

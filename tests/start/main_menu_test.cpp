@@ -172,6 +172,9 @@ TEST_F(StartWindow, FirstStartSetsEverythingUp)
     EXPECT_EQ(w->tolerance()->text(), "0");
     EXPECT_FALSE(w->view_imposed_pdf()->value());
     EXPECT_EQ(w->tolerance()->focusPolicy(), Qt::ClickFocus);
+    // Of the tool buttons only PDF VIEW takes the keyboard focus.
+    for (const start::tool_button& b : start::tool_buttons())
+        EXPECT_EQ(bool(w->menu(b.index)->focusPolicy() & Qt::TabFocus), b.index == 200) << b.index;
 
     // The grid: every tool button visible, the recorder buttons hidden.
     for (const start::tool_button& b : start::tool_buttons()) {

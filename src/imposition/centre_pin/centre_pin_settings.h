@@ -37,7 +37,7 @@ struct centre_pin_settings {
     QString scut_color = "0 0 0 1";
     std::optional<double> sm_width; // the marker's line width
     QString min_pages;              // "Min. pages in the odd section"
-    QString odd_sec_no = "1";       // full sections after the small ones; empty: the middle
+    QString odd_sec_no = "1";       // full sections after the small ones; empty: none after them
     QString desc;                   // slug text, with "[filename]" and "[date]"
     std::optional<double> bleed;
     bool centre_bleed = false; // the bleed is cut away at the fold

@@ -1,29 +1,22 @@
 #include "imposition/common/page_groups.h"
 
 #include "core/page_selection.h"
+#include "core/text_helpers.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <optional>
+#include <cmath>
 
 namespace imposition {
 
 namespace {
 
-// A whole number written with digits only ("007" is 7); none for anything else or a
-// number too large to be a page.
-std::optional<int> whole_number(QStringView text)
+// The number a page or turn text begins with, its fraction dropped; a text that begins
+// with no number reads as 0 ("x", "R90": an empty place).
+double leading_whole(QStringView text)
 {
-    if (text.isEmpty() || text.size() > 9)
-        return std::nullopt;
-    int n = 0;
-    for (QChar c : text) {
-        if (!c.isDigit() || c.unicode() > '9')
-            return std::nullopt;
-        n = n * 10 + (c.unicode() - '0');
-    }
-    return n;
+    return std::trunc(core::number_value(text.toString()));
 }
 
 QString not_an_item(QStringView text)
@@ -33,10 +26,10 @@ QString not_an_item(QStringView text)
         .arg(text.toString());
 }
 
-QString missing_page(int page, int page_limit)
+QString missing_page(double page, int page_limit)
 {
     return QStringLiteral("Join pages: page %1 is named, but the file has %2 page%3.")
-        .arg(page)
+        .arg(QString::number(page, 'f', 0))
         .arg(page_limit)
         .arg(page_limit == 1 ? QString() : QStringLiteral("s"));
 }
@@ -121,15 +114,65 @@ std::vector<page_group> option_groups(int n, const QString& text, const page_gro
 
 bool ends_pattern(const QString& text, qsizetype& cut)
 {
-    if (text.endsWith(QLatin1String("..."))) {
-        cut = text.indexOf(QLatin1String("..."));
+    if (!text.endsWith(QLatin1String("...")))
+        return false;
+    cut = text.indexOf(QLatin1String("..."));
+    return true;
+}
+
+// One item; in a pattern an item below page 1 is an empty place.
+bool read_item(QStringView text, int page_limit, bool in_pattern, group_item& item, QString& error)
+{
+    const QStringView t = text.trimmed();
+    item = {};
+    if (t == u"^") {
+        item.kind = group_item_kind::row_break;
         return true;
     }
-    if (text.endsWith(QChar(0x2026))) {
-        cut = text.indexOf(QChar(0x2026));
-        return true;
+    const qsizetype r = t.indexOf(u'R', 0, Qt::CaseInsensitive);
+    const double page = leading_whole(r < 0 ? t : t.left(r));
+    if (page == 0 || (in_pattern && page < 0))
+        return true; // an empty place: a turn changes nothing
+    if (page < 0) {
+        error = not_an_item(t);
+        return false;
     }
-    return false;
+    if (page > page_limit) {
+        error = missing_page(page, page_limit);
+        return false;
+    }
+    int angle = 0;
+    if (r >= 0) {
+        if (t.endsWith(u'R', Qt::CaseInsensitive)) {
+            angle = 180;
+        } else {
+            // The turn stands between the first R and a second one (or the end).
+            const qsizetype second = t.indexOf(u'R', r + 1, Qt::CaseInsensitive);
+            const double degrees = leading_whole(t.mid(r + 1, second < 0 ? -1 : second - r - 1));
+            // "-90" is the same turn as "270"; turns past a whole one come round again.
+            angle = static_cast<int>(std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0));
+            if (angle % 90 != 0) {
+                error = QStringLiteral("Join pages: \"%1\" turns by %2 degrees; a page turns by 90, 180 or 270 only.")
+                            .arg(t.toString())
+                            .arg(angle);
+                return false;
+            }
+        }
+    }
+    item = {group_item_kind::page, static_cast<int>(page), angle};
+    return true;
+}
+
+bool read_items(QStringView text, int page_limit, bool in_pattern, page_group& group, QString& error)
+{
+    group.clear();
+    for (QStringView part : text.split(u',')) {
+        group_item item;
+        if (!read_item(part, page_limit, in_pattern, item, error))
+            return false;
+        group.push_back(item);
+    }
+    return true;
 }
 
 // A pattern repeated every T pages, T its highest page; blank pages pad the document to
@@ -147,7 +190,7 @@ page_group_plan expand_pattern(const QString& pattern, int n)
             return plan;
         }
         // Pages of the pattern stand for pages of every repeat: no page limit here.
-        if (!read_group(parts[b], 1'000'000, block, plan.error))
+        if (!read_items(parts[b], 1'000'000, true, block, plan.error))
             return plan;
         for (const group_item& i : block)
             if (i.kind == group_item_kind::page)
@@ -185,62 +228,12 @@ QString page_group_plan::blank_pages_warning() const
 
 bool read_group_item(QStringView text, int page_limit, group_item& item, QString& error)
 {
-    const QStringView t = text.trimmed();
-    item = {};
-    if (t == u"^") {
-        item.kind = group_item_kind::row_break;
-        return true;
-    }
-    if (t.isEmpty())
-        return true;
-    const qsizetype r = t.indexOf(u'R', 0, Qt::CaseInsensitive);
-    const std::optional<int> page = whole_number(r < 0 ? t : t.left(r));
-    if (!page) {
-        error = not_an_item(t);
-        return false;
-    }
-    int angle = 0;
-    if (r >= 0) {
-        const QStringView turn = t.mid(r + 1);
-        if (turn.isEmpty()) {
-            angle = 180;
-        } else {
-            // "-90" is the same turn as "270"; turns past a whole one come round again.
-            const bool negative = turn.startsWith(u'-');
-            const std::optional<int> degrees = whole_number(negative ? turn.mid(1) : turn);
-            if (!degrees) {
-                error = not_an_item(t);
-                return false;
-            }
-            angle = ((negative ? -*degrees : *degrees) % 360 + 360) % 360;
-            if (angle % 90 != 0) {
-                error = QStringLiteral("Join pages: \"%1\" turns by %2 degrees; a page turns by 90, 180 or 270 only.")
-                            .arg(t.toString())
-                            .arg(angle);
-                return false;
-            }
-        }
-    }
-    if (*page == 0)
-        return true; // an empty place: a turn changes nothing
-    if (*page > page_limit) {
-        error = missing_page(*page, page_limit);
-        return false;
-    }
-    item = {group_item_kind::page, *page, angle};
-    return true;
+    return read_item(text, page_limit, false, item, error);
 }
 
 bool read_group(QStringView text, int page_limit, page_group& group, QString& error)
 {
-    group.clear();
-    for (QStringView part : text.split(u',')) {
-        group_item item;
-        if (!read_group_item(part, page_limit, item, error))
-            return false;
-        group.push_back(item);
-    }
-    return true;
+    return read_items(text, page_limit, false, group, error);
 }
 
 QString group_text(const page_group& group)
@@ -288,30 +281,18 @@ page_group_plan build_page_groups(const QString& text, int page_count, const pag
         plan.groups.push_back(std::move(all));
     } else if (!typed.contains(u',') && !typed.contains(u';')) {
         // A group size: that many pages to a group, in order (reversed one above the
-        // other, so the first page of a group is on top). Anything else is one group
-        // ("3R90").
-        const std::optional<int> size = whole_number(typed);
-        page_group one;
-        QString unread;
-        if (!size) {
-            if (!read_group(typed, n, one, unread)) {
-                plan.error = unread;
-                return plan;
-            }
-            if (!only_row_breaks(one)) {
-                plan.groups.push_back(std::move(one));
-                return plan;
-            }
-        }
-        if (!size || *size < 1) {
+        // other, so the first page of a group is on top).
+        const double size = leading_whole(typed);
+        if (size < 1) {
             plan.error = QStringLiteral("Join pages: \"%1\" is neither a number of pages to a group nor a "
                                         "list of pages such as \"1,2;3,4\".")
                              .arg(typed);
             return plan;
         }
-        for (int first = 1; first <= n; first += *size) {
+        const int per_group = size < n ? static_cast<int>(size) : n;
+        for (int first = 1; first <= n; first += per_group) {
             page_group g;
-            for (int p = first; p < first + *size && p <= n; ++p)
+            for (int p = first; p < first + per_group && p <= n; ++p)
                 g.push_back({group_item_kind::page, p, 0});
             if (options.vertical)
                 std::reverse(g.begin(), g.end());

@@ -6,15 +6,17 @@
 // A group text lists items separated by ",":
 //   "3"     page 3;  "3R90" page 3 turned a quarter turn counter-clockwise ("3R" half a
 //           turn, "3R270" three quarters; "r" also does);
-//   "0", "" an empty slot the size of the last page;
+//   "0", "" an empty slot the size of the last page; so is any text that begins with no
+//           page number ("x", "R90"); a fraction is dropped ("2.5" is page 2);
 //   "^"     a row break (the next pages start a new row above).
 // A page text is one of:
 //   ""            one group of every page;
-//   "3"           groups of three pages in order (the last holds the rest);
+//   "3"           groups of three pages in order (the last holds the rest): a text
+//                 without "," or ";" is read by the number it begins with ("3R90" too);
 //   "1,2;3,4"     the groups as typed, separated by ";";
 //   "1,4;2,3..."  a pattern repeated every 4 pages (its highest page), blank pages added
-//                 at the end when the page count is not a multiple of it ("…" also ends
-//                 a pattern).
+//                 at the end when the page count is not a multiple of it; in a pattern
+//                 an item below page 1 is an empty slot.
 // A ticked option box (facing pages, last page before or after each page, last page or
 // pages as background or foreground) wins over the text.
 #include <QString>
@@ -67,7 +69,8 @@ struct page_group_plan {
 };
 
 /// Reads one item. `page_limit` is the highest page an item may name. False with
-/// `error` set for an item that is none of the forms above or names a page above it.
+/// `error` set for an item that names a page below 0 or above the limit, or turns the
+/// page by other than quarter turns.
 bool read_group_item(QStringView text, int page_limit, group_item& item, QString& error);
 
 /// Reads a group text of items separated by ",". False with `error` set.

@@ -362,6 +362,10 @@ pdf_reader::marks_settings opa_marks::settings() const
     s.batch_string = batch_string()->text().toStdString();
     s.batch_no = batch_no()->text().toStdString();
     s.bar_box = barcode_table_of(table_rows());
+    // The stream filters this window's opening left for the reader.
+    s.filter_names.clear();
+    for (const QString& name : std::as_const(core::filter_names))
+        s.filter_names.push_back(name.toStdString());
     return s;
 }
 
