@@ -224,7 +224,8 @@ TEST_F(ShapesWriter, TheDashTextIsReadInMillimetres)
     };
     for (const dash_case& c : {dash_case{"1 1,0", 2.83, 2.83, 0, false}, dash_case{"3", 8.5, 0, 0, false},
                                dash_case{"2 ?,1", 5.67, 0, 2.83, true}, dash_case{"0 0", 0, 0, 0, false},
-                               dash_case{"3  5,0", 8.5, 0, 0, false}}) {
+                               dash_case{"3  5,0", 8.5, 0, 0, false}, dash_case{"-3 -1,-2", 8.5, 2.83, 5.67, false},
+                               dash_case{"-2 ?,0", 5.67, 0, 0, true}}) {
         const pagetools::dash_style d = pagetools::parse_dash(c.text);
         EXPECT_NEAR(d.dash, c.dash, 0.01) << c.text;
         EXPECT_NEAR(d.gap, c.gap, 0.01) << c.text;

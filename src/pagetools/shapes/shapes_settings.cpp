@@ -8,10 +8,11 @@ dash_style parse_dash(const QString& text)
 {
     dash_style d;
     d.typed = text;
-    // Fields between single blanks: two blanks in a row leave an empty (0) field.
+    // Fields between single blanks: two blanks in a row leave an empty (0) field. Each
+    // length is taken without its sign ("-3" dashes as "3").
     const QString lengths = text.section(u',', 0, 0);
     const QStringList parts = lengths.split(u' ');
-    const auto points = [](const QString& t) { return toolkit::parse_length(t, shapes_unit, true).value_or(0); };
+    const auto points = [](const QString& t) { return toolkit::parse_length(t, shapes_unit).value_or(0); };
     d.dash = points(parts.value(0));
     d.gap_fills_page = parts.value(1) == QLatin1String("?");
     d.gap = d.gap_fills_page ? 0 : points(parts.value(1));
