@@ -23,9 +23,9 @@ QString check_start(const start_state& s)
                 return QStringLiteral("Two sides have different substrates.");
     if (s.sh_wd.isEmpty() != s.sh_ht.isEmpty())
         return QStringLiteral("Invalid Sheet Size");
-    // An empty quality would read as 0, and libjpeg takes only 1 to 100.
-    const double quality = leading_number(s.quality);
-    if (quality < 1 || quality > 100)
+    // An empty quality reads as 0: every photograph would be written at the lowest JPEG
+    // quality. Above 100 the run writes at 100.
+    if (leading_number(s.quality) < 1)
         return QStringLiteral("JPEG Quality must be a number from 1 to 100.");
     if (s.output_folder.isEmpty())
         return QStringLiteral("Please choose a folder for the album PDF.");

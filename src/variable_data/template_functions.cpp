@@ -99,13 +99,12 @@ QString chr_hex(const QString& arg)
     const std::u32string c = chars_of(arg);
     if (c.empty() || c.size() > 4)
         return {};
+    // A character that is no hexadecimal digit counts as -1 in its place; a code that
+    // comes out below 0 gives no character.
+    static const QString digits = QStringLiteral("0123456789ABCDEF");
     int64_t code = 0;
     for (char32_t ch : c) {
-        const int digit = QChar(ch).isDigit() || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F')
-                              ? QString(QChar(ch)).toInt(nullptr, 16)
-                              : -1;
-        if (ch > 0x7F || digit < 0)
-            return {}; // not a hexadecimal digit
+        const int digit = ch > 0x7F ? -1 : static_cast<int>(digits.indexOf(QChar(ch), 0, Qt::CaseInsensitive));
         code = code * 16 + digit;
     }
     return char_text(code);

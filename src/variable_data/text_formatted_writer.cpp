@@ -277,10 +277,8 @@ void write_text_para(field_call& f)
     const double leading = number_value(f.cell(6)) == 0 ? size * 1.2 : f.length(f.cell(6), false);
     if (!usable_size(f, size))
         return;
-    if (!std::isfinite(width) || width <= 0) {
-        f.log_row(QStringLiteral("Width ") + number_text(width) + QStringLiteral(" is not usable; field not drawn"));
-        return;
-    }
+    // The width goes to the paragraph as typed: 0 breaks no line, a negative width lays
+    // the paragraph out leftwards from the anchor.
     const field_font font = font_of_cell(f.cell(8));
     const engine::font_id handle = f.pdf.set_font(to_utf8(font.family), font.style, size);
     QString text = field_text(f);

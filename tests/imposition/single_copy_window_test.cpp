@@ -635,8 +635,10 @@ TEST_F(single_copy_window_test, a_unit_switch_keeps_every_length_its_size)
                    {"xg", {}, "0.20,0.31"},
                    {"r_offset", {}, "0.12"}},
                   "in");
-    EXPECT_EQ(w->unit_label(0)->text(), "in");
-    EXPECT_EQ(w->unit_label(10)->text(), "%");
+    // Every unit label shows the new unit, the one beside the scales (which read "%")
+    // as well.
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(w->unit_label(i)->text(), "in") << i;
     const imposition::single_copy_settings after = imposition::writer_settings(w->form(), false);
     EXPECT_NEAR(after.geometry.sheet_w, before.geometry.sheet_w, 0.5);
     EXPECT_NEAR(after.pl_y, before.pl_y, 0.5);

@@ -177,11 +177,14 @@ TEST_F(ResizeWindow, ViewerMarginsNeedTheViewerToHoldTheInput)
     w->action_button()->push();
     EXPECT_EQ(answers.messages(), QStringList{"Details not available"});
     EXPECT_FALSE(QFile::exists(path("a_resized.pdf")));
+    // The refusal comes before the file is taken up: the file field stays empty.
+    EXPECT_EQ(w->text_field("pdf_file")->text(), "");
 
     core::view_file = path("b.pdf");
     answers.open_answers.push_back({path("a.pdf")});
     w->action_button()->push();
     EXPECT_EQ(answers.messages().last(), path("a.pdf") + "\r\r" + path("b.pdf") + "\r\rInvalid details");
+    EXPECT_EQ(w->text_field("pdf_file")->text(), "");
 
     // The viewer holds the input: its measured top margin of 40 is cut off.
     core::view_file = path("a.pdf");

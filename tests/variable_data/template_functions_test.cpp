@@ -62,6 +62,7 @@ const fn_case text_cases[] = {
     {"@@chr{65}", "A"}, {"@@chr{65.9}", "A"}, {"@@chr{-5}", ""},
     {"@@chr_hex{41}", "A"}, {"@@chr_hex{041}", "A"}, {"@@chr_hex{0041}", "A"}, {"@@chr_hex{4a}", "J"},
     {"@@chr_hex{20AC}", "€"}, {"@@chr_hex{12345}", ""}, {"@@chr_hex{zz}", ""},
+    {"@@chr_hex{4G}", "?"}, {"@@chr_hex{1g41}", "\u0F41"}, {"@@chr_hex{G}", ""},
     {"@@asc_hex{ABC}", "65"}, {"@@hex{ABC}", "0041"}, {"@@hex{é}", "00E9"}, {"@@hex{€}", "20AC"},
     {"@@chr_hex{@@hex{é}}", "é"},
     {"@@single_space{a    b  c}", "a b c"}, {"@@single_space{a\t\tb}", "a\t\tb"},

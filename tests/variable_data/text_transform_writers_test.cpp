@@ -287,6 +287,18 @@ TEST_F(FieldKinds, ParaAlignmentIsTheWholeItemAfterTheComma)
     }
 }
 
+// The width reaches the paragraph as typed: 0 breaks no line, a negative width lays the
+// paragraph out to the left of its anchor.
+TEST_F(FieldKinds, ParaTakesItsWidthAsTyped)
+{
+    draw({row({"Text Para", "10", "150", "", "0", "0", "", "one two three", "DejaVu Sans", "10,L", black, ""}),
+          row({"Text Para", "300", "100", "", "0", "-100", "", "leftwards", "DejaVu Sans", "10,L", black, ""})});
+    EXPECT_NEAR(word_extent(out, "one").bottom, word_extent(out, "three").bottom, 0.5) << "one line";
+    EXPECT_LT(word_extent(out, "one").right, word_extent(out, "three").left);
+    EXPECT_NEAR(word_extent(out, "leftwards").left, 200, 1);
+    EXPECT_EQ(log(), "");
+}
+
 TEST_F(FieldKinds, ParaReplacesAndLogsMissingGlyphs)
 {
     job.missing_glyph = "?";
@@ -320,7 +332,6 @@ TEST_F(FieldKinds, DegenerateValuesAreLoggedNotDrawn)
         {{"Text Swing", "10", "10", "", "0", "", "1e300,1e300", "xy", "DejaVu Sans", "0", black, ""}, "Font size 0"},
         {{"Text Split", "10", "10", "", "0", "-50", "", "xyz", "DejaVu Sans", "10", black, ""}, "Font size -"},
         {{"Text Vertical", "10", "100", "", "-20", "", "", "xyz", "DejaVu Sans", "10", black, ""}, "Font size -"},
-        {{"Text Para", "10", "10", "", "0", "0", "", "x", "DejaVu Sans", "10,L", black, ""}, "Width 0"},
         {{"Text Para", "10", "10", "", "0", "50", "", "x", "DejaVu Sans", "10", black, ""}, "alignment"},
     };
     for (const degenerate& c : cases) {

@@ -439,11 +439,6 @@ void single_copy::unit_Change()
     for (const char* name : {"r_offset", "opa_dia", "s_margin", "t_margin", "w_margin", "spine"})
         if (!counts || (QLatin1String(name) != "s_margin" && QLatin1String(name) != "t_margin"))
             field(name)->set_text(number_in_new_unit(field(name)->text(), old_unit));
-    // Labels that show something other than the unit keep it.
-    percent_Action();
-    if (counts)
-        for (int i : {6, 7})
-            unit_label(i)->set_text(" ");
     menu("unit")->set_list_index(0);
 }
 

@@ -41,6 +41,8 @@ void resize::do_action()
             });
             const bool viewer_file = !core::view_file.isEmpty() && same_file(core::view_file, pdf_in);
             if (letters && s.mode() == resize_mode::margins && !viewer_file) {
+                // The refusal comes before the file is taken up: the file field stays empty.
+                show_current_file({});
                 toolkit::write_result refused;
                 refused.stop_run = true;
                 refused.error = core::view_file.isEmpty()
