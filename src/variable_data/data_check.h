@@ -8,8 +8,6 @@ namespace vd {
 class name_map;
 
 inline constexpr const char* data_question = "Data file not selected. Proceed ?";
-inline constexpr const char* no_data_file_message =
-    "Data file not selected: the fields use data, and the step was given no data file.";
 inline constexpr const char* empty_marker_message = "Variable markers cannot be empty.";
 
 struct data_check_result {

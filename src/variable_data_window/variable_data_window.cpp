@@ -318,15 +318,13 @@ void variable_data_window::wire()
     // A click asks for the template; while a replay waits for the user ("RESUME") it
     // runs on the step's files.
     bevel_button("action_button")->on_action = [this] {
-        if (core::script_mode == QLatin1String("r") && core::wait_flag && !template_file.isEmpty()) {
+        if (run_.running())
+            return;
+        if (core::script_mode == QLatin1String("r") && core::wait_flag && !core::input_files.isEmpty()) {
             start_checked(false);
             return;
         }
-        const QStringList files = choose_template();
-        if (files.isEmpty())
-            return;
-        template_file = files.first();
-        start_run();
+        take_template(choose_template());
     };
     // The start number takes digits only, at most 13 of them, as typed (code may still
     // put "Data" there from a settings line).
@@ -691,7 +689,7 @@ QString variable_data_window::load_settings_file(const QString& path)
 job_inputs variable_data_window::inputs() const
 {
     job_inputs in;
-    in.template_pdf = template_file;
+    in.template_pdf = core::input_files.value(0);
     in.data_file = data_path_;
     in.records = std::make_shared<record_store>(head_, filedata_);
     in.pg_qty = text_field("pg_qty")->text();
@@ -709,22 +707,27 @@ void variable_data_window::drop_template(const QStringList& files)
         ui::message(refusal);
         return;
     }
-    if (files.isEmpty())
+    if (run_.running())
         return;
-    template_file = files.first();
-    start_run();
+    take_template(files);
+}
+
+bool variable_data_window::take_template(const QStringList& files)
+{
+    if (files.isEmpty())
+        return false;
+    // The chosen or dropped files, in their order, are the run's input files; the first
+    // is its template.
+    core::input_files = files;
+    return start_checked(false);
 }
 
 bool variable_data_window::start_run()
 {
     if (run_.running())
         return false;
-    if (template_file.isEmpty()) {
-        const QStringList files = choose_template();
-        if (files.isEmpty())
-            return false;
-        template_file = files.first();
-    }
+    if (core::input_files.isEmpty())
+        return take_template(choose_template());
     return start_checked(false);
 }
 
@@ -737,43 +740,29 @@ QStringList variable_data_window::choose_template()
 
 bool variable_data_window::start_checked(bool replay)
 {
+    run_template_ = core::input_files.value(0);
     const QString check = start_check(check_box("layout")->value(), list_box("orientation")->row_count(),
                                       text_field("cols")->text(), text_field("rows")->text(),
                                       text_field("qty_per_file")->text(), text_field("pg_set")->text());
-    // A replayed step that cannot run tells why, and what of its line was not read.
+    // What of a replayed step's line was not read is told: before the reason when the step
+    // cannot run, else as the step's warning.
+    const QString unread = replay ? unread_part(step_line_) : QString();
+    const QString unread_note =
+        unread.isEmpty() ? QString() : QStringLiteral("The step's settings line could not be read: ") + unread + u'.';
     const auto refuse = [&](const QString& why) {
-        if (replay) {
-            if (const QString unread = unread_part(step_line_); !unread.isEmpty())
-                ui::message(QStringLiteral("The step's settings line could not be read: ") + unread + u'.');
-        }
+        if (!unread_note.isEmpty())
+            ui::message(unread_note);
         ui::message(why);
         return false;
     };
     if (!check.isEmpty())
         return refuse(check);
     run_job job = job_from_settings(current_settings(), inputs());
-    if (job.fields.isEmpty() && !check_box("layout")->value()) {
-        // Without a field or a print layout a run would only copy the template.
-        return refuse(QStringLiteral("There are no fields to print: add a field to the list first."));
-    }
-    if (replay) {
-        // No dialog during a replay: a refusal fails the step, and so does a job whose
-        // fields take data from a data file that the step was not given.
-        QStringList texts;
-        for (const field_row& row : job.fields)
-            texts << row.value(7);
-        const data_check_result data = check_data(texts, job.var_start, job.var_end, job.konstant);
-        if (!data.error.isEmpty()) {
-            ui::message(data.error);
-            return false;
-        }
-        if (data.refers_to_data && job.data_file.isEmpty()) {
-            ui::message(QLatin1String(no_data_file_message));
-            return false;
-        }
-    } else if (!confirm_data(job, ui::current_services())) {
+    // A replayed step asks what a run by hand asks; a No fails the step.
+    if (!confirm_data(job, ui::current_services()))
         return false;
-    }
+    if (!unread_note.isEmpty())
+        toolkit::step_warnings().append({QStringLiteral("variable_data"), run_template_, unread_note});
     view_->close_template();
     files_ = run_file_names(job);
     outcome_ = std::make_shared<run_outcome>();
@@ -794,15 +783,13 @@ void variable_data_window::script_button_Action()
 {
     if (core::input_files.isEmpty())
         return;
-    // The step's inputs: the template is the first PDF, the data file the first other file.
+    // The step's inputs: the template is the first entry, the data file the first other
+    // file that is no PDF.
     QString data;
-    template_file.clear();
-    for (const QString& f : core::input_files) {
-        if (QFileInfo(f).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-            if (template_file.isEmpty())
-                template_file = f;
-        } else if (data.isEmpty()) {
+    for (const QString& f : core::input_files.mid(1)) {
+        if (QFileInfo(f).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
             data = f;
+            break;
         }
     }
     if (!data.isEmpty()) {
@@ -817,13 +804,13 @@ void variable_data_window::script_button_Action()
         bevel_button("action_button")->set_caption(QStringLiteral("RESUME"));
         return;
     }
-    if (template_file.isEmpty() || !start_checked(true))
+    if (!start_checked(true))
         replay_failed();
 }
 
 void variable_data_window::replay_failed()
 {
-    toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), template_file};
+    toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), run_template_};
     close();
 }
 
@@ -876,11 +863,11 @@ void variable_data_window::relay_channel()
     // What the outputs could not keep of the template, then what could not be drawn (in
     // error.txt): the runner tells them as the step's warnings.
     for (const QString& warning : step.warnings)
-        toolkit::step_warnings().append({QStringLiteral("variable_data"), template_file, warning});
+        toolkit::step_warnings().append({QStringLiteral("variable_data"), run_template_, warning});
     if (step.delete_log)
         QFile::remove(files_.error_log);
     else if (!step.message.isEmpty())
-        toolkit::step_warnings().append({QStringLiteral("variable_data"), template_file, step.message});
+        toolkit::step_warnings().append({QStringLiteral("variable_data"), run_template_, step.message});
     // The files this run wrote, and only those, are the next step's inputs.
     core::input_files = outcome_ ? outcome_->outputs : QStringList();
     close();
@@ -951,10 +938,7 @@ void variable_data_window::duplicate_fields()
 
 QString variable_data_window::open_template(const QString& path)
 {
-    const QString error = view_->open(path);
-    if (error.isEmpty() && template_file.isEmpty())
-        template_file = path;
-    return error;
+    return view_->open(path);
 }
 
 QPointF variable_data_window::canvas_to_page(int x, int y) const

@@ -43,17 +43,17 @@ public:
 
     // ---- the run -----------------------------------------------------------------
     job_inputs inputs() const;
-    /// The checks on the texts, the data question, the snapshot and the start; false when
-    /// no run started.
+    /// The checks on the texts, the data question, the snapshot and the start, on the
+    /// current input files (asking for them when there are none); false when no run
+    /// started.
     bool start_run();
     /// A replayed step: the template and the data file from the step's input files, the
     /// run started with no dialog; the window closes when the run has ended.
     void script_button_Action();
     bool replaying() const { return replay_; }
     bool run_going() const { return run_.running(); }
-    /// Drops on the action button: the template of the next run.
+    /// Drops on the action button: the files of the next run, the first its template.
     void drop_template(const QStringList& files);
-    QString template_file;
 
     // ---- field list --------------------------------------------------------------
     /// "+": a row of the type menu's type (a header field when `header`) after the
@@ -122,6 +122,8 @@ private:
     void editor_to_row();
     void set_check(const QString& name, bool ticked);
 
+    /// The files chosen or dropped become the input files and the run starts on them.
+    bool take_template(const QStringList& files);
     bool start_checked(bool replay);
     void replay_failed();
 
@@ -141,7 +143,8 @@ private:
     record_list filedata_;
     std::vector<int> drow_; // the record shown on each row of the data grid
     QString old_pref_unit_;
-    QString step_line_; // the settings line of a replayed step, as read
+    QString step_line_;    // the settings line of a replayed step, as read
+    QString run_template_; // the template of the run last started or refused
     int next_page_ = 2;
     bool edit_mode_ = false; // the data grid's cells open for editing on a click
 };

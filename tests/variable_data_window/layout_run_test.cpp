@@ -62,7 +62,7 @@ TEST_F(layout_run_test, AFieldPlacedByClickingRunsOnTheMaximumGridAsTheHeadlessR
 
     // The run in the window: 40 cards, two sheets.
     w->text_field("pg_qty")->set_text("40");
-    w->template_file = card;
+    core::input_files = {card};
     answers.yes_no_answers.push_back(true); // "Data file not selected. Proceed ?"
     ASSERT_TRUE(w->start_run());
     ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty() && !w->run_going(); }, 60000));

@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the VARIABLE DATA window's tests: window_test with the preferred unit
 // "mm" for the test, the style names and the default font as the start window sets them
-// (the tests' fonts are DejaVu's), the program's values restored afterwards.
+// (the tests' fonts are DejaVu's), no input files, the program's values restored afterwards.
 #include "common/window_test.h"
 #include "core/program_state.h"
 
@@ -13,6 +13,8 @@ protected:
         saved_unit_ = core::pref_unit;
         saved_styles_ = core::style_names;
         saved_font_ = core::default_font;
+        saved_inputs_ = core::input_files;
+        core::input_files.clear();
         core::pref_unit = QStringLiteral("mm");
         core::style_names = {"Normal", "Bold", "Italic", "BoldItalic"};
         core::default_font = QStringLiteral("DejaVu Sans");
@@ -23,10 +25,12 @@ protected:
         core::pref_unit = saved_unit_;
         core::style_names = saved_styles_;
         core::default_font = saved_font_;
+        core::input_files = saved_inputs_;
     }
 
 private:
     QString saved_unit_;
     QStringList saved_styles_;
     QString saved_font_;
+    QStringList saved_inputs_;
 };

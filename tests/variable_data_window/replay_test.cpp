@@ -240,7 +240,7 @@ TEST_F(variable_data_replay_test, LoadingAJobSavedInInchesKeepsItsLengthsInInche
     ASSERT_EQ(w->load_settings_file(settings), "");
     EXPECT_EQ(w->unit(), "in");
     EXPECT_EQ(w->label("unit_label")->text(), "Units : in");
-    w->template_file = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    core::input_files = {vd_test::make_card_pdf(dir / "card.pdf", 250, 160)};
     const vd::run_job job = vd::job_from_settings(w->current_settings(), w->inputs());
     EXPECT_EQ(job.pref_unit, "in");
     // Saved again, the job still says inches.
@@ -300,47 +300,69 @@ TEST_F(variable_data_replay_test, AFieldSeparatorOfABarIsStoredEscaped)
     EXPECT_EQ(back.value("filter"), "[a]~x");
 }
 
-TEST_F(variable_data_replay_test, AStepWhoseFieldsUseDataRefusesToRunWithoutADataFile)
+// A replayed step whose fields use data and that has no data file asks what a run by hand
+// asks: No ends the step with nothing written, Yes runs it.
+TEST_F(variable_data_replay_test, AStepWhoseFieldsUseDataWithoutADataFileAsksWhetherToProceed)
 {
-    vexa_test::temp_dir dir;
-    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
-    replay_result r = replay(dir, items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~"}), {card});
-    EXPECT_TRUE(r.failed);
-    EXPECT_FALSE(QFile::exists(in(dir, "card_variable.pdf")));
-    ASSERT_EQ(answers.messages().size(), 1);
-    EXPECT_TRUE(answers.messages().first().startsWith("Data file not selected")) << answers.messages().first().toStdString();
+    for (const bool proceed : {false, true}) {
+        SCOPED_TRACE(proceed ? "Yes" : "No");
+        vexa_test::temp_dir dir;
+        const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+        answers.yes_no_answers.push_back(proceed);
+        const qsizetype asked = answers.texts("yes_no").size();
+        replay_result r = replay(dir, items({"variable_box~" + text_row("10", "10", "[Name]"), "qty_per_file~"}),
+                                 {card});
+        EXPECT_EQ(answers.texts("yes_no").mid(asked), QStringList{"Data file not selected. Proceed ?"});
+        EXPECT_EQ(r.failed, !proceed);
+        EXPECT_EQ(QFile::exists(in(dir, "card_variable.pdf")), proceed);
+        EXPECT_EQ(r.handed_on, proceed ? QStringList{in(dir, "card_variable.pdf")} : QStringList{card});
+    }
 }
 
-// A step line that holds no field to print is refused with the reason and what of the
-// line could not be read, nothing written.
-TEST_F(variable_data_replay_test, AStepLineThatCannotBeReadIsRefusedSayingWhatWasNotRead)
+// What of a step's line could not be read is told as the step's warning; the step runs on
+// the rest (with no field it places the template alone).
+TEST_F(variable_data_replay_test, AStepLineThatCannotBeReadIsToldSayingWhatWasNotRead)
 {
     struct line_case {
         const char* name;
         QString line;
-        QStringList messages;
+        QStringList warnings;
     };
-    const QString no_fields = "There are no fields to print: add a field to the list first.";
     const line_case cases[] = {
-        {"a line of no setting", "nonsense",
-         {"The step's settings line could not be read: \"nonsense\" is no setting.", no_fields}},
-        {"fields under a misspelt key", items({"variable_bx~" + text_row("10", "10", "Hello"), "qty_per_fle~1"}),
-         {"The step's settings line could not be read: \"variable_bx\", \"qty_per_fle\" are no settings.",
-          no_fields}},
-        {"an empty line", "", {"The step's settings line could not be read: the line is empty.", no_fields}},
-        {"a line read whole that holds no field", items({"qty_per_file~1"}), {no_fields}},
+        {"a line of no setting",
+         "nonsense",
+         {"The step's settings line could not be read: \"nonsense\" is no setting."}},
+        {"fields under a misspelt key",
+         items({"variable_bx~" + text_row("10", "10", "Hello"), "qty_per_fle~1"}),
+         {"The step's settings line could not be read: \"variable_bx\", \"qty_per_fle\" are no settings."}},
+        {"an empty line", "", {"The step's settings line could not be read: the line is empty."}},
+        {"a line read whole that holds no field", items({"qty_per_file~1"}), {}},
     };
     for (const line_case& c : cases) {
         SCOPED_TRACE(c.name);
         vexa_test::temp_dir dir;
         const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
-        const qsizetype told = answers.messages().size();
         const replay_result r = replay(dir, c.line, {card});
-        EXPECT_TRUE(r.failed);
-        EXPECT_EQ(answers.messages().mid(told).join('\n').toStdString(), c.messages.join('\n').toStdString());
-        EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files),
-                  (QStringList{"card.pdf", "step.sts"}));
+        EXPECT_FALSE(r.failed);
+        EXPECT_EQ(r.warnings.join('\n').toStdString(), c.warnings.join('\n').toStdString());
+        EXPECT_EQ(r.handed_on.size(), 1);
+        EXPECT_TRUE(answers.messages().isEmpty());
     }
+}
+
+// A step that cannot run tells what of its line was not read before the reason, and
+// writes nothing.
+TEST_F(variable_data_replay_test, ARefusedStepTellsWhatOfItsLineWasNotReadBeforeTheReason)
+{
+    vexa_test::temp_dir dir;
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    const replay_result r = replay(dir, items({"colour~red", "cols~2", "rows~2", "pg_set~3", "qty_per_file~10"}),
+                                   {card});
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(answers.messages(), (QStringList{"The step's settings line could not be read: \"colour\" is no setting.",
+                                               "Quantity per file is not an exact multiple of Quantity per set."}));
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files),
+              (QStringList{"card.pdf", "step.sts"}));
 }
 
 struct data_case {

@@ -431,6 +431,7 @@ TEST_F(template_viewer_window_test, ARunStopsNavigationAndKeepsThePicture)
     const QImage shown = w->page_picture();
     w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Card", "", "10"}));
     answers.yes_no_answers.push_back(true); // "Data file not selected. Proceed ?"
+    core::input_files = {card};
     ASSERT_TRUE(w->start_run());
     EXPECT_FALSE(w->push_button("next_button")->isEnabled());
     EXPECT_FALSE(w->text_field("page_field")->isEnabled());

@@ -10,6 +10,7 @@
 #include "common/window_test.h"
 #include "core/program_state.h"
 #include "dialogs/help_window.h"
+#include "engine/pdf_engine.h"
 #include "run_fixtures.h"
 #include "window_fixture.h"
 #include "toolkit/tool_registry.h"
@@ -681,7 +682,7 @@ TEST_F(variable_data_window_test, ClosingTheWindowCancelsItsRunAndLeavesNoOutput
     vd::variable_data_window* w = open_window();
     w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Card", "", "10"}));
     w->text_field("pg_qty")->set_text("20000");
-    w->template_file = vd_test::make_card_pdf(dir / "card.pdf");
+    core::input_files = {vd_test::make_card_pdf(dir / "card.pdf")};
     ASSERT_TRUE(w->start_run());
     w->close();
     EXPECT_FALSE(w->run_going());
@@ -861,7 +862,7 @@ TEST_F(variable_data_window_test, RunGivesTheSamePdfAsTheHeadlessRunOfItsSetting
     answers.yes_no_answers.push_back(true); // "... Is this a heading ?"
     ASSERT_EQ(w->select_data(data), "");
     EXPECT_EQ(w->text_field("pg_qty")->text(), "3");
-    w->template_file = card_w;
+    core::input_files = {card_w};
     ASSERT_TRUE(w->start_run());
     EXPECT_FALSE(w->start_run()); // a second press while it runs
     ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty(); }, 60000));
@@ -901,7 +902,7 @@ TEST_F(variable_data_window_test, AtTheEndTheBarShowsTheFinalCountBeforeTheMessa
         shown = bar->value();
         visible = bar->isVisible();
     };
-    w->template_file = vd_test::make_card_pdf(dir / "card.pdf");
+    core::input_files = {vd_test::make_card_pdf(dir / "card.pdf")};
     ASSERT_TRUE(w->start_run());
     ASSERT_TRUE(wait_until([&] { return !watch.messages().isEmpty(); }, 60000));
     EXPECT_EQ(watch.messages().last().toStdString(), "card_people_variable.pdf created.");
@@ -919,7 +920,7 @@ TEST_F(variable_data_window_test, TheBarCountsToTheQuantityAsTyped)
         vd::variable_data_window* w = open_window();
         w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Hello"}));
         w->text_field("pg_qty")->set_text(QLatin1String(quantity));
-        w->template_file = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+        core::input_files = {vd_test::make_card_pdf(dir / "card.pdf", 250, 160)};
         ASSERT_TRUE(w->start_run()) << quantity;
         EXPECT_EQ(w->progress_bar("progress")->maximum(), maximum) << quantity;
         ASSERT_TRUE(wait_until([&] { return !w->run_going(); }, 60000));
@@ -927,16 +928,50 @@ TEST_F(variable_data_window_test, TheBarCountsToTheQuantityAsTyped)
     }
 }
 
-TEST_F(variable_data_window_test, ARunWithNoFieldAndNoLayoutIsRefusedAndWritesNothing)
+// With no field and no print layout the run still places the template: one page per item.
+TEST_F(variable_data_window_test, ARunWithNoFieldAndNoLayoutWritesTheTemplatesPages)
 {
     vexa_test::temp_dir dir;
-    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160);
+    const QString card = vd_test::make_card_pdf(dir / "card.pdf", 250, 160, 2);
     vd::variable_data_window* w = open_window();
-    w->template_file = card;
-    EXPECT_FALSE(w->start_run());
-    EXPECT_EQ(answers.messages(), QStringList{"There are no fields to print: add a field to the list first."});
-    EXPECT_FALSE(QFile::exists(in(dir, "card_variable.pdf")));
-    EXPECT_FALSE(w->progress_bar("progress")->isVisible());
+    w->check_box("use_as_template")->set_value(false);
+    w->text_field("pg_qty")->set_text("2");
+    core::input_files = {card};
+    ASSERT_TRUE(w->start_run());
+    ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty() && !w->run_going(); }, 60000));
+    EXPECT_EQ(answers.messages(), QStringList{"card_variable.pdf created."});
+    engine::pdf_engine pdf;
+    ASSERT_GE(pdf.open_import_file(std::filesystem::path(in(dir, "card_variable.pdf").toStdString())), 0);
+    EXPECT_EQ(pdf.in_page_count(), 2);
+}
+
+// The files picked in the run button's dialog, or dropped on it, become the run's input
+// files in their order; the run takes its template from the first.
+TEST_F(variable_data_window_test, TheChosenOrDroppedFilesAreTheInputFilesTheFirstTheTemplate)
+{
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "chosen");
+        vexa_test::temp_dir dir;
+        const QString first = vd_test::make_card_pdf(dir / "first.pdf", 250, 160);
+        const QString second = vd_test::make_card_pdf(dir / "second.pdf", 300, 200);
+        const QString notes = in(dir, "notes.txt");
+        write_bytes(notes, "x");
+        const QStringList files{first, second, notes};
+        core::input_files = {in(dir, "earlier.pdf")};
+        vd::variable_data_window* w = open_window();
+        w->list_box("variable_box")->add_row(vd_test::row({"Text", "10", "10", "", "0", "", "", "Hello"}));
+        if (dropped) {
+            w->bevel_button("action_button")->on_drop_object(files);
+        } else {
+            answers.open_answers.push_back(files);
+            w->bevel_button("action_button")->push();
+        }
+        EXPECT_EQ(core::input_files, files);
+        ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty() && !w->run_going(); }, 60000));
+        EXPECT_EQ(answers.messages().last(), "first_variable.pdf created.");
+        EXPECT_FALSE(QFile::exists(in(dir, "second_variable.pdf")));
+        w->close();
+    }
 }
 
 TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHeadlessPdf)
@@ -951,7 +986,7 @@ TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHe
     answers.open_answers.push_back({card_w});
     w->bevel_button("pdf_view_button")->push();
     ASSERT_TRUE(vd_window::shown(*w));
-    EXPECT_EQ(w->template_file, card_w);
+    EXPECT_TRUE(core::input_files.isEmpty()); // viewing a template chooses no run input
 
     // "+" for every kind the type menu offers, one after the other.
     ui::popup_menu* kinds = w->popup("variable_type");
@@ -1018,6 +1053,7 @@ TEST_F(variable_data_window_test, EveryKindAddedClickedIntoPlaceAndRunGivesTheHe
     w->text_field("pg_qty")->set_text("4");
     answers.yes_no_answers.push_back(true); // "Data file not selected. Proceed ?"
     w->tab_panel("TabPanel1")->set_value(0);
+    core::input_files = {card_w};
     ASSERT_TRUE(w->start_run());
     EXPECT_TRUE(w->progress_bar("progress")->isVisible());
     EXPECT_EQ(w->progress_bar("progress")->maximum(), 4);
@@ -1051,7 +1087,7 @@ TEST_F(variable_data_window_test, ASettingsFileReplaysThroughTheScriptDriverToTh
     enter_job(*w);
     answers.yes_no_answers.push_back(true);
     ASSERT_EQ(w->select_data(data_w), "");
-    w->template_file = card_w;
+    core::input_files = {card_w};
     ASSERT_TRUE(w->start_run());
     ASSERT_TRUE(wait_until([&] { return !answers.messages().isEmpty(); }, 60000));
     const QString step = in(dir, "step.sts");
@@ -1134,7 +1170,7 @@ TEST_F(variable_data_window_test, DataFileNotSelectedIsAskedBeforeARun)
     vexa_test::temp_dir dir;
     vd::variable_data_window* w = open_window();
     enter_job(*w);
-    w->template_file = vd_test::make_card_pdf(dir / "card.pdf");
+    core::input_files = {vd_test::make_card_pdf(dir / "card.pdf")};
     answers.yes_no_answers.push_back(false);
     EXPECT_FALSE(w->start_run());
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"Data file not selected. Proceed ?"});
