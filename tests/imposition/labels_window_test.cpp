@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 #include <fstream>
@@ -208,6 +209,40 @@ TEST_F(labels_window_test, the_list_measures_its_designs_and_keeps_the_total_wid
     const QString total = w->total_width()->text();
     w->xg()->set_text("40");
     EXPECT_EQ(w->total_width()->text(), total);
+}
+
+// The gutter and the two mark fields measure the row again whenever their caret or
+// selection moves, not only when their text changes; once for each new caret place.
+TEST_F(labels_window_test, moving_the_caret_in_the_gutter_or_mark_fields_measures_the_row_again)
+{
+    labels* w = lbl_window();
+    ASSERT_EQ(w->file_list()->row_count(), 2);
+    w->sh_wd()->set_text("100");
+    w->xg()->set_text("3.00");
+    const QString warning = "Warning : Total width exceeds sheet width.";
+    ASSERT_EQ(answers.messages(), QStringList{warning});
+    w->reg_mark()->set_list_index(2); // "Rectangle": the mark fields hold 4.00 and 2.00
+    w->frame()->show();
+    w->frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
+    for (ui::text_field* f : {w->xg(), w->rm_width(), w->rm_offset()}) {
+        f->setFocus();
+        flush(); // the field selects its text as it takes the focus
+        ASSERT_TRUE(f->hasFocus());
+        const qsizetype told = answers.messages().size();
+        f->setCursorPosition(0);
+        f->setCursorPosition(0); // no move: nothing again
+        f->selectAll();
+        EXPECT_EQ(answers.messages().mid(told), (QStringList{warning, warning})) << f->objectName().toStdString();
+    }
+    // The caret to the end, then a character typed (one change of text and caret): two.
+    w->xg()->setFocus();
+    flush();
+    const qsizetype told = answers.messages().size();
+    w->xg()->setCursorPosition(w->xg()->text().size());
+    w->xg()->insert("0");
+    EXPECT_EQ(w->xg()->text(), "3.000");
+    EXPECT_EQ(answers.messages().size(), told + 2);
 }
 
 TEST_F(labels_window_test, max_fits_the_one_label_across_and_down)

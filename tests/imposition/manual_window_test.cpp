@@ -559,8 +559,16 @@ TEST_F(manual_window_test, placement_options_exclude_one_another_and_free_rotate
     EXPECT_EQ(w->field("right_m")->text(), "-5.00");
     w->field("top_m")->set_text("12.5");
     EXPECT_EQ(w->field("bottom_m")->text(), "12.50");
-    EXPECT_TRUE(w->field("left_m")->isVisible());
-    EXPECT_FALSE(w->field("right_m")->isVisible());
+    // At first both fields of a pair are there, the left (top) one above the right
+    // (bottom) one.
+    for (const char* name : {"left_m", "right_m", "top_m", "bottom_m"})
+        EXPECT_TRUE(w->field(name)->isVisible()) << name;
+    for (const auto& [upper, lower] : {std::pair{"left_m", "right_m"}, std::pair{"top_m", "bottom_m"}}) {
+        QWidget* parent = w->field(upper)->parentWidget();
+        ASSERT_EQ(parent, w->field(lower)->parentWidget());
+        QWidget* shown = parent->childAt(w->field(upper)->geometry().center());
+        EXPECT_TRUE(shown == w->field(upper) || w->field(upper)->isAncestorOf(shown)) << upper;
+    }
     w->label("lm_label")->on_mouse_down(1, 1);
     EXPECT_EQ(w->label("lm_label")->text(), "R M");
     EXPECT_TRUE(w->field("right_m")->isVisible());
@@ -806,6 +814,10 @@ TEST_F(manual_window_test, a_page_typed_off_the_sheet_is_written_and_the_user_to
     release(w->sheets(), 10, 220);
     // X 500 mm on the 320 mm sheet: kept as typed, as the editor shows it.
     w->field("loc_x")->set_text("500");
+    // Only Return writes the position: a line feed (Ctrl+J) is no Return.
+    const QString before = w->page_details()->cell(0, imposition::col_x);
+    w->field("loc_x")->on_key_down(QStringLiteral("\n"));
+    EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), before);
     w->field("loc_x")->on_key_down(QStringLiteral("\r"));
     EXPECT_EQ(w->page_details()->cell(0, imposition::col_x), "500");
     w->action_button()->push();

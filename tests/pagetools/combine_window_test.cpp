@@ -1,8 +1,12 @@
 // The Combine PDF window: its opening state, the file list and its buttons, the option
 // boxes that keep each other apart, the run over the list with its messages, the
 // recorded step with constant files and its replay, HELP and the start button.
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QPointer>
+#include <QUrl>
 #include <QTableWidgetItem>
 
 #include "common/screenshots.h"
@@ -190,6 +194,27 @@ TEST_F(CombineWindow, ARunCombinesTheListTellsOnceAndEmptiesTheList)
         EXPECT_EQ(w->file_list()->row_count(), 0);
     }
     EXPECT_TRUE(core::input_files.isEmpty() || QFile::exists(core::input_files.first()));
+}
+
+// The run button only runs: its files are the list's, and PDF files dragged onto it
+// are refused (the program's input files stay as they were, nothing runs).
+TEST_F(CombineWindow, TheRunButtonTakesNoDroppedFiles)
+{
+    auto* w = open<combine>();
+    w->file_list_DropObject({pdf("a.pdf", 3), pdf("b.pdf", 2)});
+    core::input_files = {path("kept.pdf")};
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(pdf("c.pdf", 1))});
+    const QPoint at = w->action_button()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w->action_button(), &enter);
+    EXPECT_FALSE(enter.isAccepted()) << "the drag is refused";
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w->action_button(), &dropped);
+    EXPECT_EQ(core::input_files, QStringList{path("kept.pdf")});
+    EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('|').toStdString();
+    EXPECT_EQ(w->file_list()->row_count(), 2);
+    EXPECT_EQ(w->action_button()->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
 }
 
 // Services that note, at each message, which rows of the combine window's list are bold.

@@ -59,7 +59,9 @@ QString three_sizes(const QString& file)
 
 TEST_F(DuplicateWindow, OpensWithTwoCopiesOfEveryPage)
 {
+    core::pdf_delimiters.clear();
     auto* w = open<pagetools::duplicate>();
+    EXPECT_EQ(core::pdf_delimiters, "</> \n\r") << "the program's PDF reading delimiters";
     EXPECT_EQ(ui::check_layout(*w).join('\n'), "");
     EXPECT_EQ(w->frame()->windowTitle(), "Duplicate Page");
     EXPECT_EQ(w->times()->text(), "2");

@@ -2,10 +2,13 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QLineEdit>
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <tuple>
 
 #include "core/file_types.h"
 #include "core/length_fields.h"
@@ -67,8 +70,26 @@ void labels::wire()
     push_button("PushButton5")->on_action = [this] { PushButton5_Action(); };
     set_names()->on_change = [this] { set_names_Change(); };
     bevel_button("BevelButton1")->on_action = [this] { BevelButton1_Action(); };
-    for (ui::text_field* f : {xg(), rm_width(), rm_offset()})
-        f->on_text_change = [this] { xg_TextChange(); };
+    // The row is measured again whenever the caret or the selection of these fields moves,
+    // typing included: once for each new state of text, caret and selection.
+    for (ui::text_field* f : {xg(), rm_width(), rm_offset()}) {
+        auto seen = std::make_shared<std::tuple<QString, int, int, int>>(QString(), -1, -1, -1);
+        const auto moved = [this, f, seen](bool caret) {
+            // Out of focus only the text can change: a text set from here puts the caret
+            // back at its start, which is no move of the user's.
+            if (caret && !f->hasFocus())
+                return;
+            const std::tuple<QString, int, int, int> now{f->text(), f->cursorPosition(), f->selectionStart(),
+                                                         f->selectionLength()};
+            if (now == *seen)
+                return;
+            *seen = now;
+            xg_SelChange();
+        };
+        QObject::connect(f, &QLineEdit::textChanged, f, [moved] { moved(false); });
+        QObject::connect(f, &QLineEdit::cursorPositionChanged, f, [moved] { moved(true); });
+        QObject::connect(f, &QLineEdit::selectionChanged, f, [moved] { moved(true); });
+    }
     row_align()->on_change = [this] { row_align_Change(); };
     reg_mark()->on_change = [this] { reg_mark_Change(); };
     pdf_canvas()->on_paint = [this](QPainter& p) { pdf_canvas_Paint(p); };
@@ -343,7 +364,7 @@ void labels::BevelButton1_Action()
     sh_wd()->focus_and_select();
 }
 
-void labels::xg_TextChange()
+void labels::xg_SelChange()
 {
     // With a single design the field keeps what the list last set.
     if (file_list()->row_count() >= 2)

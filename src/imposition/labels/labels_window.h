@@ -58,7 +58,7 @@ public:
     void PushButton5_Action(); // "C": clears the list
     void set_names_Change();
     void BevelButton1_Action(); // "Switch"
-    void xg_TextChange();       // also rm_width and rm_offset
+    void xg_SelChange();        // also rm_width and rm_offset
     void row_align_Change();
     void reg_mark_Change();
     void pdf_canvas_Paint(QPainter& p);

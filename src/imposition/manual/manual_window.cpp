@@ -549,7 +549,7 @@ void manual::del_button_Action()
 
 void manual::loc_KeyUp(const QString& key)
 {
-    if (key != u"\r" && key != u"\n")
+    if (key != u"\r")
         return;
     if (model_.set_position(field("loc_x")->text(), field("loc_y")->text()))
         show_row(model_.current_page);

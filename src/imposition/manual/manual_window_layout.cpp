@@ -37,8 +37,9 @@ const std::vector<ui::control_record>& manual::layout()
 {
     static const std::vector<ui::control_record> rows = {
         record(kind::tab_panel, "TabPanel1", 46, 23, 800, 525).items({"MANUAL IMPOSITION"}).selected(0),
-        // Only one field of a margin pair is in view: the label above it says which.
-        row_field("right_m", 399, 297, 60, 22).locked().hidden(),
+        // The fields of a margin pair share one place; the one made later (left, top)
+        // lies above until its label shows the other.
+        row_field("right_m", 399, 297, 60, 22).locked(),
         on_tab(record(kind::bevel_button, "action_button", 399, 439, 429, 52).caption("Impose Pages").no_focus()),
         row_field("pdf_file", 529, 414, 299, 22, {}, align::left).disabled(),
         row_label("Label1", 417, 414, 100, 20, "PDF Filename"),
@@ -89,7 +90,7 @@ const std::vector<ui::control_record>& manual::layout()
         row_label("Label35", 553, 165, 68, 20, "Print Size"),
         row_field("left_m", 399, 297, 60, 22),
         row_label("lm_label", 399, 277, 60, 20, "L M", align::centre).color(red),
-        row_field("bottom_m", 474, 297, 60, 22).locked().hidden(),
+        row_field("bottom_m", 474, 297, 60, 22).locked(),
         row_label("bm_label", 474, 277, 60, 20, "T M", align::centre).color(red),
         row_box("free", 668, 61, 100, 20, "Free Rotate"),
         arrows("hor_shift", 446, 109, 13, 23),

@@ -106,6 +106,8 @@ const std::vector<ui::control_record>& combine::layout()
 void combine::wire()
 {
     tool_window::wire();
+    // The run button runs over the list; files reach the list alone.
+    action_button()->accept_files({});
     for (const char* name : {"gx", "plx", "ply"})
         core::measure_n::attach(field(name));
     core::page_list::attach(field("pages"));

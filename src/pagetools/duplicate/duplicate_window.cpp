@@ -61,6 +61,7 @@ void duplicate::wire()
 void duplicate::open_tool()
 {
     page_tool_window::open_tool();
+    core::pdf_delimiters = core::pdf_delimiter_text();
     times()->setFocus();
     pg_no()->set_text("");
     pg_no_TextChange();
