@@ -188,7 +188,7 @@ QString expand_repeat(const QString& value)
 std::optional<QList<batch>> plan_batches(int files, const QString& per_run)
 {
     QList<batch> runs;
-    if (per_run.trimmed().isEmpty()) {
+    if (per_run.isEmpty()) {
         runs.append({0, files});
         return runs;
     }

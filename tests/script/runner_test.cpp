@@ -272,7 +272,7 @@ TEST(ScriptFile, NamesBatchesRepeatAndReading)
     EXPECT_EQ(sizes(1, "2"), (QList<int>{}));
     EXPECT_EQ(sizes(5, ""), (QList<int>{5}));
     EXPECT_EQ(sizes(4, "2"), (QList<int>{2, 2}));
-    for (const char* bad : {"0", "-1", "abc", "0.5", "2.5"})
+    for (const char* bad : {"0", "-1", "abc", "0.5", "2.5", " "})
         EXPECT_FALSE(script::plan_batches(5, bad)) << bad;
 
     vexa_test::temp_dir dir;
