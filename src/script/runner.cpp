@@ -382,27 +382,22 @@ std::optional<execute_request> run_one(const execute_request& request, told_text
         result.ok = false;
     if (!request.files.isEmpty() && present.isEmpty())
         return std::nullopt;
-    const auto batches = plan_batches(int(present.size()), request.per_run);
-    if (!batches) {
-        tell(told, "Files at a time must be a whole number of 1 or more.");
-        result.ok = false;
-        return std::nullopt;
-    }
+    // No run at all (0, a negative count or no number) does nothing.
+    const QList<batch> batches = plan_batches(int(present.size()), request.per_run);
     qsizetype batched = 0;
-    for (const batch& b : *batches)
+    for (const batch& b : batches)
         batched += b.count;
-    if (batched < present.size()) {
+    if (!batches.isEmpty() && batched < present.size()) {
         const QStringList left = present.mid(batched);
         tell(told, QString::number(left.size()) + (left.size() == 1 ? " file was" : " files were") +
-                       " not run: the script runs " + request.per_run.trimmed() + " files at a time, and " +
-                       file_names(left) + (left.size() == 1 ? " is" : " are") + " left over after the last of them.");
+                       " not run: the script runs " + QString::number(batches.first().count) +
+                       (batches.first().count == 1 ? " file" : " files") + " at a time, and " + file_names(left) +
+                       (left.size() == 1 ? " is" : " are") + " left over after the last of them.");
     }
     result.outputs.clear();
     QString next;
     QStringList continue_files;
-    for (const batch& b : *batches) {
-        if (b.count == 0 && !present.isEmpty())
-            continue;
+    for (const batch& b : batches) {
         core::input_files = present.mid(b.first, b.count);
         core::saved_files.clear();
         core::wait_flag = false;

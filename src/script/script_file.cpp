@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 
 #include "core/program_state.h"
@@ -185,7 +186,7 @@ QString expand_repeat(const QString& value)
     return copies.join(',');
 }
 
-std::optional<QList<batch>> plan_batches(int files, const QString& per_run)
+QList<batch> plan_batches(int files, const QString& per_run)
 {
     QList<batch> runs;
     if (per_run.isEmpty()) {
@@ -193,11 +194,15 @@ std::optional<QList<batch>> plan_batches(int files, const QString& per_run)
         return runs;
     }
     const double n = core::number_value(per_run);
-    if (n < 1 || n != std::floor(n) || n > 1e9)
-        return std::nullopt;
-    const int size = int(n);
-    for (int first = 0; first + size <= files; first += size)
-        runs.append({first, size});
+    if (!(n > 0))
+        return runs;
+    // A list of billions of runs (a tiny fraction per run) would exhaust the memory.
+    constexpr double most_runs = 100000;
+    const double count = std::min(std::trunc(files / n), most_runs);
+    // count >= 1 only when n <= files, so the whole part fits.
+    const int size = count >= 1 ? int(std::floor(n)) : 0;
+    for (int b = 0; b < int(count); ++b)
+        runs.append({b * size, size});
     return runs;
 }
 

@@ -95,9 +95,11 @@ struct batch {
 };
 
 /// The runs of one Execute over `files` rows: all in one run when `per_run` is
-/// empty, else runs of that many files; only full runs are made, so the files left
-/// over after the last of them are not run. Nothing when `per_run` is not a whole
-/// number of at least 1.
-std::optional<QList<batch>> plan_batches(int files, const QString& per_run);
+/// empty. Otherwise its leading number n says how many: files / n runs (the quotient
+/// cut to a whole number), each of the whole part of n files from where the last one
+/// stopped, so the files left over after the last run are not run. "2.5" over five
+/// files gives two runs of two; "0.5" gives ten runs of no file; 0, a negative value
+/// or a text that is no number gives no run.
+QList<batch> plan_batches(int files, const QString& per_run);
 
 } // namespace script

@@ -153,6 +153,28 @@ TEST_F(Runner, AFormerLabelsStepIsToldAndSkippedWithItsRecordLine)
     EXPECT_EQ(tag_tool::runs().size(), 2);
 }
 
+// Files at a time is read as the number its text begins with: "2.5" runs two files at
+// a time, and a count that gives no run ("0", a text that is no number) does nothing.
+TEST_F(Runner, FilesAtATimeIsReadAsItsLeadingNumber)
+{
+    write_script("one", {"add_text", "tag~1"});
+    const QStringList files = inputs({"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"});
+    const auto result = script::execute({.script = "one", .files = files, .per_run = "2.5"});
+    EXPECT_EQ(result.runs, 2);
+    ASSERT_EQ(tag_tool::runs().size(), 2);
+    EXPECT_EQ(tag_tool::runs()[0], files.mid(0, 2));
+    EXPECT_EQ(tag_tool::runs()[1], files.mid(2, 2));
+    EXPECT_EQ(answers.messages(), QStringList{"1 file was not run: the script runs 2 files at a time, and e.pdf is "
+                                              "left over after the last of them."});
+    for (const char* nothing : {"0", "abc", "-2"}) {
+        const auto before = answers.messages().size();
+        const auto none = script::execute({.script = "one", .files = files, .per_run = nothing});
+        EXPECT_EQ(none.runs, 0) << nothing;
+        EXPECT_EQ(answers.messages().size(), before) << nothing << ": nothing is told";
+    }
+    EXPECT_EQ(tag_tool::runs().size(), 2);
+}
+
 // The failed step went on with the other file of its batch: the runner says so and
 // lists what it wrote among the outputs, though the later step never ran on it.
 TEST_F(Runner, AFailedStepStopsItsBatchOnlyNamesTheFileAndListsWhatItWrote)
@@ -260,20 +282,37 @@ TEST(ScriptFile, NamesBatchesRepeatAndReading)
                                  {"repeat(a,b,3)", ""}})
         EXPECT_EQ(script::expand_repeat(c.value), c.expanded) << c.value;
 
-    auto sizes = [](int files, const char* per_run) {
-        QList<int> out;
-        const auto plan = script::plan_batches(files, per_run);
-        for (const auto& b : *plan)
-            out << b.count;
+    // Each run's (first row, file count).
+    auto plan = [](int files, const char* per_run) {
+        QList<QPair<int, int>> out;
+        for (const auto& b : script::plan_batches(files, per_run))
+            out.append({b.first, b.count});
         return out;
     };
-    // Only full batches: the fifth file of five, two at a time, is not run.
-    EXPECT_EQ(sizes(5, "2"), (QList<int>{2, 2}));
-    EXPECT_EQ(sizes(1, "2"), (QList<int>{}));
-    EXPECT_EQ(sizes(5, ""), (QList<int>{5}));
-    EXPECT_EQ(sizes(4, "2"), (QList<int>{2, 2}));
-    for (const char* bad : {"0", "-1", "abc", "0.5", "2.5", " "})
-        EXPECT_FALSE(script::plan_batches(5, bad)) << bad;
+    using runs = QList<QPair<int, int>>;
+    struct batch_case {
+        int files;
+        const char* per_run;
+        runs expected;
+    };
+    // Only full batches: the fifth file of five, two at a time, is not run. The count
+    // is read as the number the text begins with.
+    for (const batch_case& c : {batch_case{5, "2", {{0, 2}, {2, 2}}},
+                                {1, "2", {}},
+                                {5, "", {{0, 5}}},
+                                {0, "", {{0, 0}}},
+                                {4, "2", {{0, 2}, {2, 2}}},
+                                {5, "2.5", {{0, 2}, {2, 2}}},
+                                {6, "2.5", {{0, 2}, {2, 2}}},
+                                {5, "2 files", {{0, 2}, {2, 2}}},
+                                {2, "0.5", {{0, 0}, {0, 0}, {0, 0}, {0, 0}}},
+                                {5, "0", {}},
+                                {5, "-1", {}},
+                                {5, "abc", {}},
+                                {5, " ", {}},
+                                {5, "9", {}}})
+        EXPECT_EQ(plan(c.files, c.per_run), c.expected) << c.files << " " << c.per_run;
+    EXPECT_EQ(script::plan_batches(3, "0.00000001").size(), 100000) << "a tiny fraction is held to a list that fits";
 
     vexa_test::temp_dir dir;
     const QString path = QString::fromStdString((dir / "s.sts").string());

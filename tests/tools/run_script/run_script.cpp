@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -49,6 +50,7 @@
 #include "app/all_tools.h"
 #include "common/offscreen_messages.h"
 #include "core/program_state.h"
+#include "core/text_helpers.h"
 #include "engine/engine_state.h"
 #include "engine/loader_tables.h"
 #include "engine/pdf_engine.h"
@@ -285,7 +287,8 @@ int main(int argc, char** argv)
             if (i + 1 >= args.size())
                 return usage();
             batch = args[++i];
-            if (!script::plan_batches(1, batch))
+            const double per_run = core::number_value(batch);
+            if (per_run < 1 || per_run != std::floor(per_run))
                 return usage();
         } else if (args[i] == "--back") {
             backs = true;
