@@ -758,12 +758,14 @@ bool variable_data_window::start_checked(bool replay)
     if (!check.isEmpty())
         return refuse(check);
     run_job job = job_from_settings(current_settings(), inputs());
+    // The viewed template is let go once the settings are taken, before the data
+    // question: a declined run leaves it closed too.
+    view_->close_template();
     // A replayed step asks what a run by hand asks; a No fails the step.
     if (!confirm_data(job, ui::current_services()))
         return false;
     if (!unread_note.isEmpty())
         toolkit::step_warnings().append({QStringLiteral("variable_data"), run_template_, unread_note});
-    view_->close_template();
     files_ = run_file_names(job);
     outcome_ = std::make_shared<run_outcome>();
     if (!start_variable_run(run_, std::move(job), outcome_))
