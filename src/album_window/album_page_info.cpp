@@ -3,6 +3,7 @@
 #include "album_window/album_intake.h"
 #include "album_window/album_window.h"
 #include "core/color_pickers.h"
+#include "ui/focus_order.h"
 #include "ui/press_filter.h"
 
 #include <QDropEvent>
@@ -247,6 +248,10 @@ void wire_output_folders(album_window& w)
     };
     for (int i = 0; i < 3; ++i)
         w.radio_button("output", i)->on_action = [chosen, i] { chosen(i); };
+    // Tab goes along the three choices as they stand, left to right, then to the two folders
+    // ("Desktop" is made after the output folder's field).
+    ui::set_focus_order({w.radio_button("output", 0), w.radio_button("output", 1), w.radio_button("output", 2),
+                         w.text_field("output_folder_name"), w.text_field("print_folder_name")});
     on_press(w, w.text_field("output_folder_name"), [&w] {
         if (!w.radio_button("output", 2)->value())
             return;

@@ -386,20 +386,21 @@ QList<help_entry> build_catalogue()
                                "pages; useful when imposing books in Arabic.\n\nd) \"Interleave\" puts the last "
                                "page after every page, or divides the pages into the number of sections given and "
                                "interleaves them: 2 sections interleave as odd and even pages, 3 sections "
-                               "interleave three pages in turn.\n\ne) \"Select Pages\" keeps only the pages given: "
-                               "\"1,5-7,10\" gives five pages (page 1, pages 5 to 7 and page 10).\nThe same "
-                               "option reorders pages: \"1,3,2,4\" reorders pages 1 to 4.\n\nf) \"Delete Pages\" "
+                               "interleave three pages in turn instead of two.\n\ne) \"Select Pages\" keeps only the pages given: "
+                               "\"1,5-7,10\" gives five pages (page 1, pages 5 to 7 and page 10).\n\n   The "
+                               "same option reorders pages: \"1,3,2,4\" reorders pages 1 to 4.\n\nf) \"Delete Pages\" "
                                "removes only the pages given.\n\ng) \"Split into N files\" writes separate PDF "
-                               "files with the number of pages given in each. The page field takes:\n1. a page "
-                               "count: \"30\" gives files of 30 pages each\n2. page ranges: \"1-20,35-60,70-80\" "
-                               "gives three files\n3. \"Sn\" to split an interleaved file into n files: \"S2\" "
-                               "gives its odd and its even pages, \"S3\" gives back the three files that were "
-                               "interleaved into it\n\nh) \"Calendar Order\" reorders the pages for a calendar "
+                               "files with the number of pages given in each. The page field takes:\n    1. a page "
+                               "count:\n        \"30\" gives files of 30 pages each\n    2. page ranges:\n        "
+                               "\"1-20,35-60,70-80\" gives three files\n    3. \"Sn\" to split an interleaved file "
+                               "into n files:\n        \"S2\" gives its odd and its even pages,\n        \"S3\" gives "
+                               "back the three files that were interleaved into it\n\nh) \"Calendar Order\" reorders the pages for a calendar "
                                "flipped over on both sides, in either of the two month orders above.",
                                "Drop one or more PDF files on the \"Extract PDF\" button, or click that button to "
                                "browse for PDF files.",
                                "Each output PDF file takes the input file's name with a suffix that fits the "
-                               "chosen option. "})}),
+                               "chosen option. "},
+                              {1, 1, 4})}),
               {"page"},
               {"page"}});
 
@@ -520,10 +521,14 @@ QList<help_entry> build_catalogue()
               {"tile"},
               {"tile"}});
 
+    // One blank before a one-digit number and two after its full stop, so that an
+    // item's further lines stand under its text.
+    const numbering aligned{1, 2, 5};
+
     c.append({"help_defaults",
               "DEFAULTS - Help",
               14,
-              compose({uses({"Creating different paper sizes."}),
+              compose({uses({"Creating different paper sizes."}, aligned),
                        how_to({"Name the paper size setting.", "Choose the units (mm, cm or in).",
                                "Enter the paper's width and height.", "Enter the width and height of the print size.",
                                "Enter the default bleed.", "Enter the cut mark's length.",
@@ -531,14 +536,14 @@ QList<help_entry> build_catalogue()
                                "Press \"Add/Update Setting\". Changes stay temporary until \"Save Defaults\" is "
                                "pressed.",
                                "Pick a setting in the list box on the left to show its details and change them.",
-                               "Press \"Save Defaults\" to store all changes for good."})}),
+                               "Press \"Save Defaults\" to store all changes for good."}, aligned)}),
               {"defaults"},
               {"defaults"}});
 
     c.append({"help_signature",
               "SiGNATURE - Help",
               14,
-              compose({uses({"Imposing folded signatures, and custom imposition, folded or not."}),
+              compose({uses({"Imposing folded signatures, and custom imposition, folded or not."}, aligned),
                        how_to({"Pick a standard folded signature, or Custom to define a template of your own (or "
                                "\"Load from\" a stored one). A template gives the number of sides, rows and "
                                "columns and the page order, bottom row first; a letter after a page number "
@@ -547,7 +552,7 @@ QList<help_entry> build_catalogue()
                                "Set the cut mark parameters.",
                                "Drop the PDF file on the \"Impose Folded Signatures\" button or select it.",
                                "The output is named after the input with \"_\" and the signature type appended.",
-                               "A custom signature can be kept for later use with \"Save as\" (a text file)."}),
+                               "A custom signature can be kept for later use with \"Save as\" (a text file)."}, aligned),
                        note({"Pages of different sizes bring a message and the file is not imposed; make them "
                              "one size with the scale or resize tool first."})}),
               {"signature"},
@@ -557,14 +562,14 @@ QList<help_entry> build_catalogue()
               "DUPLICATE - Help",
               14,
               compose({uses({"Repeating a chosen page a given number of times.",
-                             "Repeating a chosen page once for each line of an external data file."}),
+                             "Repeating a chosen page once for each line of an external data file."}, aligned),
                        how_to({"Enter the page number to repeat, blank for all pages; with pages given, "
                                "\"Delete other pages\" may be ticked.",
                                "Enter how many times to repeat.",
                                "Tick " + typographic("Page Wise") +
                                    " to repeat each page in turn instead of the whole file.",
                                "Drop the PDF file on the " + typographic("Duplicate Pages") + " button or select it.",
-                               "The output is named after the input with \"_duplicated\" appended."})}),
+                               "The output is named after the input with \"_duplicated\" appended."}, aligned)}),
               {"duplicate"},
               {"duplicate"}});
 
@@ -574,13 +579,13 @@ QList<help_entry> build_catalogue()
               compose({uses({"Rotating chosen pages of a PDF file by a given angle.",
                              "Turning all pages to " + typographic("Landscape") + " or " + typographic("Portrait") +
                                  " orientation.",
-                             "Flipping chosen pages of a PDF file horizontally or vertically."}),
+                             "Flipping chosen pages of a PDF file horizontally or vertically."}, aligned),
                        how_to({"For a rotation give the angle or the orientation mode; for a flip choose "
                                "\"Horizontal\" or \"Vertical\".",
                                "Choose the pages to rotate or flip.",
                                "Drop the PDF file on the rotate or flip button, or choose the file.",
                                "The output PDF file takes the input file's name with \"_rotated\" or \"_flipped\" "
-                               "appended."})}),
+                               "appended."}, aligned)}),
               {"rotate"},
               {"rotate"}});
 
@@ -591,7 +596,7 @@ QList<help_entry> build_catalogue()
                              "Reordering section sewn perfect spreads into single pages in perfect order.\n\nNote "
                              ": for single pages in saddle stitch or section sewn order, use the un-impose "
                              "option of the extract module."},
-                            {1, 1, 5, {}, {}, {{2, 5}}}),
+                            {1, 2, 5, {}, {}, {{2, 5}}}),
                        how_to({"Choose the spread type, \"Saddle Stitch\" or \"Section Sewed Perfect\".",
                                "For section sewn spreads give the sections, e.g. \"8x16,1x8+4,1x8\": eight 16 "
                                "page sections, one 8 page section with a 4 page one inside, one 8 page section.",
@@ -599,14 +604,14 @@ QList<help_entry> build_catalogue()
                                "page is rotated.",
                                "Drop the PDF file on the \"Saddle Stitch to Perfect\" box (\"Section Sewed Perfect "
                                "to Perfect\" for section sewn spreads), or choose the file.",
-                               "The output PDF file takes the input file's name with a fitting suffix."})}),
+                               "The output PDF file takes the input file's name with a fitting suffix."}, aligned)}),
               {"ss_perfect"},
               {"ss_perfect"}});
 
     c.append({"help_script",
               "DEFAULTS - Help",
               14,
-              compose({uses({"Recording actions as a script.", "Replaying a recorded script whenever needed."}),
+              compose({uses({"Recording actions as a script.", "Replaying a recorded script whenever needed."}, aligned),
                        how_to({"Enter a script name and press \"Add Script\", or select a recorded script.",
                                "A selected script's recorded actions are listed in the \"Script Sequence\" list.",
                                "Clicking an action shows the parameters it used; clicking it again hides them.",
@@ -616,7 +621,7 @@ QList<help_entry> build_catalogue()
                                "\"WAIT\" prompts the user for input, \"SAVE\" keeps the output PDF's name, "
                                "\"RECALL\" recalls all saved PDF files.",
                                "Drop PDF files on the list of files to process, or pick them with \"Select files "
-                               "to Process\"; then press \"Execute Script\"."})}),
+                               "to Process\"; then press \"Execute Script\"."}, aligned)}),
               {"script"},
               {"script"}});
 
@@ -624,7 +629,7 @@ QList<help_entry> build_catalogue()
               "SHAPES - Help",
               14,
               compose({uses({"Adding lines, rectangles, circles, semicircles, quadrants, ovals, triangles or free "
-                             "shapes to all or selected pages."}),
+                             "shapes to all or selected pages."}, aligned),
                        how_to({"Choose a shape. A circle is full by default; a semicircle or quadrant needs its "
                                "half or quadrant chosen.",
                                "Give the shape's details:\na) line: coordinates of origin and end point\nb) "
@@ -635,20 +640,20 @@ QList<help_entry> build_catalogue()
                                "colours to the gradient table.",
                                "Set the stroke width.", "Tick \"Dash\" for a perforated stroke.",
                                "Drop one or more PDF files on the action button, or click it to choose PDF files.",
-                               "The output PDF takes the input file's name with \"_shapes\" appended."})}),
+                               "The output PDF takes the input file's name with \"_shapes\" appended."}, aligned)}),
               {"shapes"},
               {"shapes"}});
 
     c.append({"help_opacity",
               "OPACITY - Help",
               20,
-              compose({uses({"Setting the opacity of selected pages."}),
+              compose({uses({"Setting the opacity of selected pages."}, aligned),
                        how_to({"Type or slide the stroke and fill opacity percentages; untick the same value box "
                                "to set them separately.",
                                "Choose the pages whose opacity is to be set.",
                                "Drop one or more PDF files onto the \"Set Page Opacity\" button, or press it to "
                                "pick files.",
-                               "The output PDF is named after the input file with an opacity suffix."})}),
+                               "The output PDF is named after the input file with an opacity suffix."}, aligned)}),
               {"opacity"},
               {"opacity"}});
 
@@ -657,7 +662,7 @@ QList<help_entry> build_catalogue()
               14,
               compose({uses({"Adding barcodes, text or images bearing sequential numbers with a prefix and "
                              "suffix.",
-                             "Adding barcodes, text or images bearing data from an external data file."}),
+                             "Adding barcodes, text or images bearing data from an external data file."}, aligned),
                        how_to({"Enter the first sequential number, or pick a tab delimited data file and then a "
                                "field number.",
                                "Enter the number of digits; leading zeroes pad the number.",
@@ -675,32 +680,32 @@ QList<help_entry> build_catalogue()
                                    ", odd and even pages alternate between the location and its mirror image.",
                                "Give the opacity of the text.",
                                "Drop the PDF file onto the \"Variable Data\" box or select the file.",
-                               "The output PDF is named after the input file with a variable suffix."})}),
+                               "The output PDF is named after the input file with a variable suffix."}, aligned)}),
               {"variable_data", "pdf_view"},
               {"variable_data", "pdf_view"}});
 
     c.append({"help_blank_pdf",
               "BLANK PDF - Help",
               14,
-              compose({uses({"Creating a PDF of a given page size with the required number of blank pages."}),
+              compose({uses({"Creating a PDF of a given page size with the required number of blank pages."}, aligned),
                        how_to({"Enter the width and height of each page.", "Enter how many blank pages are needed.",
                                "Press the \"Create BLANK PDF\" button and choose the output file's name and "
                                "folder.",
-                               "The output PDF file is created."})}),
+                               "The output PDF file is created."}, aligned)}),
               {"blank_pdf"},
               {}});
 
     c.append({"help_pdf_jpeg",
               "PDF TO JPEG - Help",
               14,
-              compose({uses({"Converting the pages of PDF files to JPEG images, one image per page."}),
+              compose({uses({"Converting the pages of PDF files to JPEG images, one image per page."}, aligned),
                        how_to({"Type the pages to convert, or leave the field empty for every page.",
                                "Enter the resolution of the images and choose RGB, CMYK or GRAY.",
                                "Choose where the images go: beside the PDF, into a \"JPEGS from\" folder beside "
                                "it, or into a folder you select.",
                                "Drop one or more PDF files on the \"Convert Pages to JPEG\" button, or click it to "
                                "pick files.",
-                               "Each image is named after the PDF file with its page number appended."})}),
+                               "Each image is named after the PDF file with its page number appended."}, aligned)}),
               {"pdf_jpeg"},
               {"pdf_jpeg"}});
 
@@ -711,7 +716,7 @@ QList<help_entry> build_catalogue()
          compose({uses({"Generating running numbers, skip numbering, random numbers and random "
                         "alphanumeric values.",
                         "Reordering existing data for cut and stack printing.",
-                        "Joining two files row by row, or appending one to the other."}),
+                        "Joining two files row by row, or appending one to the other."}, aligned),
                   how_to({"Give the start number for sequential and random numbers.",
                           "Give the digit count; numbers are padded with leading zeros.",
                           "Optionally set skip numbering: after every so many numbers, skip so many (for "
@@ -730,7 +735,7 @@ QList<help_entry> build_catalogue()
                           "Join two data files row by row with \"ROW WISE\", picking both inputs and the "
                           "output.",
                           "Append one data file to another with \"APPEND FILES\", picking both files and the "
-                          "output."})}),
+                          "output."}, aligned)}),
          {"data_generator"},
          {"data_generator"}});
 
@@ -738,7 +743,7 @@ QList<help_entry> build_catalogue()
               "MANUAL IMPOSITION - Help",
               20,
               compose({uses({"Laying out several copies of each page of a PDF file.",
-                             "Imposing several copies of a perfect bound book."}),
+                             "Imposing several copies of a perfect bound book."}, aligned),
                        how_to({"Set the sheet and print sizes (millimetres, or with the suffix mm, cm or in); "
                                "confirm a new sheet size with the change button.",
                                "Give the bleed and the cut mark offset.",
@@ -754,14 +759,14 @@ QList<help_entry> build_catalogue()
                                "suffix.",
                                "For back side pages, tick \"Back Side\" and drop the PDF that holds them.",
                                "Then press the generate button to make the PDF with the back side pages.",
-                               "That output takes the input's name plus the tool's back side suffix."})}),
+                               "That output takes the input's name plus the tool's back side suffix."}, aligned)}),
               {"manual"},
               {"manual"}});
 
     c.append({"help_album_defaults",
               "ALBUM DEFAULTS - Help",
               14,
-              compose({uses({"Creating different album formats."}),
+              compose({uses({"Creating different album formats."}, aligned),
                        how_to({"Name the album format.", "Choose the units (mm, cm or in).",
                                "Enter the sheet's width and height.", "Enter the album's width and height.",
                                "Enter the binding margin.", "Enter how far the image extends into the binding margin.",
@@ -771,18 +776,18 @@ QList<help_entry> build_catalogue()
                                "0 puts it at the sheet's edge.",
                                "Give the lowest acceptable resolution in dpi.",
                                "Press \"Add/Update Setting\" once the details are entered.",
-                               "Press \"Save Defaults\" to store all changes for good."})}),
+                               "Press \"Save Defaults\" to store all changes for good."}, aligned)}),
               {"album_defaults"},
               {"album_defaults"}});
 
     {
         QString text = compose({uses({"Flattening annotations and form fields.", "Converting a PDF to greyscale.",
-                                      "Converting all the text of a PDF to outlines.", "Making a low resolution PDF."}),
+                                      "Converting all the text of a PDF to outlines.", "Making a low resolution PDF."}, aligned),
                                 how_to({"Choose the wanted option.",
                                         "Drop one or more PDF files on the \"Optimize PDF\" button, or click it to "
                                         "pick files.",
                                         "The output PDF is named after the input file with \"_Optimized\" "
-                                        "appended."})});
+                                        "appended."}, aligned)});
         text.replace("\r\nHOW TO\r\n", "\r\n HOW TO\r\n");
         c.append({"help_optimize_pdf", "OPTIMIZE PDF - Help", 14, text, {"optimize_pdf"}, {"optimize_pdf"}});
     }

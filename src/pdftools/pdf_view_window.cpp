@@ -206,6 +206,9 @@ void pdf_view::wire()
     margin_box()->show_thin_grid(); // the program's shared cell lines
     margin_box()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     get_range()->on_action = [this] { get_range_Action(); };
+    // Tab stops in the two scroll bars and in Get Range too (the view button and the page do not).
+    for (QWidget* w : std::initializer_list<QWidget*>{hor(), ver(), get_range()})
+        w->setFocusPolicy(Qt::TabFocus);
     for (int i = 0; i < 3; ++i)
         o_e(i)->on_action = [this, i] { o_e_Action(i); };
     save_data()->on_action = [this] { save_data_Action(); };

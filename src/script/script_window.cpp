@@ -16,6 +16,7 @@
 #include "dialogs/input_dialogs.h"
 #include "script/script_file.h"
 #include "toolkit/script_record.h"
+#include "ui/focus_order.h"
 
 namespace script {
 
@@ -197,6 +198,11 @@ void script_window::wire()
     // The Escape key removes the selected step, as "X" does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame());
     connect(escape, &QShortcut::activated, this, [this] { dispatch([this] { PushButton(6)->push(); }); });
+    // The four large buttons are tab stops too; the description, made late, is reached
+    // by Tab right after Import.
+    for (QWidget* w : std::initializer_list<QWidget*>{record_button(), write_script(), modify_script(), mod_params()})
+        w->setFocusPolicy(Qt::TabFocus);
+    ui::set_focus_order({import_button(), description(), PushButton(6)});
 }
 
 void script_window::Event_Open()

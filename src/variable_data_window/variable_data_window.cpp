@@ -21,6 +21,7 @@
 #include "variable_data_window/print_layout.h"
 #include "variable_data_window/record_rows.h"
 #include "variable_data_window/template_viewer.h"
+#include "ui/focus_order.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -472,6 +473,19 @@ void variable_data_window::wire()
             push_button("script_button")->push();
     };
     push_button("script_button")->on_action = [this] { script_button_Action(); };
+
+    // Tab leads through the data page from the data list to the data file's name, EDIT,
+    // UPDATE and SAVE under the list among them.
+    for (const char* name : {"edit_button", "BevelButton1", "save_button"})
+        bevel_button(QLatin1String(name))->setFocusPolicy(Qt::TabFocus);
+    std::vector<QWidget*> data_page;
+    for (const char* name : {"data_list", "view_data_button", "view_rows", "data_button", "in_file_encoding", "group",
+                             "field_sep", "PushButton11", "PushButton10", "PushButton9", "read_file_encoding",
+                             "reat_text", "konstants", "var_start", "var_end", "ignore_linebreak", "missing_glyph",
+                             "row_number", "text_sep", "edit_button", "BevelButton1", "save_button", "qty_field_name",
+                             "multiples", "sort_button", "sort_fields", "PushButton12", "datafile_name"})
+        data_page.push_back(find<QWidget>(QLatin1String(name)));
+    ui::set_focus_order(data_page);
 }
 
 void variable_data_window::Event_Open()

@@ -5,6 +5,7 @@
 #include "album_window/album_intake.h"
 #include "album_window/album_name_dialog.h"
 #include "album_window/album_window.h"
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -229,6 +230,48 @@ TEST_F(album_window_test, captions_sit_and_show_as_drawn)
         EXPECT_EQ(colour("opalabel6"), QColor(0, 0, 130));
         EXPECT_EQ(colour("olap_label3"), QColor(0, 138, 57));
         EXPECT_EQ(w->label("opalabel5")->font().pixelSize(), ui::form_font_pixels(10));
+        w->close();
+        flush();
+    }
+}
+
+// Tab leads through each tab's controls in the form's order, in both windows; on the
+// SETTINGS tab the three output choices go left to right before the two folders.
+TEST_F(album_window_test, tab_leads_through_each_tab_in_its_order)
+{
+    struct stop {
+        const char* name;
+        int index = ui::no_index;
+    };
+    const std::vector<std::vector<stop>> tabs = {
+        {{"PushButton5"}, {"sh_wd"}, {"sh_ht"}, {"set_names"}, {"alb_wd"}, {"alb_ht"}, {"file_list_single"},
+         {"PushButton4"}, {"name_sort"}, {"PushButton9"}, {"select_pages"}, {"PushButton1"}, {"PushButton19"},
+         {"combine_jpegs"}, {"split_jpeg"}, {"hor_ver"}, {"check_size"}, {"PushButton17"}, {"at_end"}, {"trans"},
+         {"blanks"}, {"cut_marks"}, {"top_down"}, {"empty"}, {"running"}, {"save_split"}, {"auto_rotate"},
+         {"even_start"}, {"bind_margin"}, {"extend_image"}, {"duplex"}, {"one_side"}, {"centre_mark"},
+         {"PushButton23"}, {"update_frequency"}},
+        {{"output", 0}, {"output", 1}, {"output", 2}, {"output_folder_name"}, {"print_folder_name"}},
+        {{"substrate_picker"}, {"lamination_picker"}, {"var_list"}, {"PushButton10"}, {"change_fb"},
+         {"separate_substrate"}, {"separate_lamination"}, {"fill_col"}, {"fill_color_picker"}, {"all_pages"},
+         {"bg_name"}},
+        {{"s_margin"}, {"t_margin"}, {"w_margin"}, {"ex_pages"}, {"opa_dia"}, {"save_opa_button"}, {"opa_cnc", 1},
+         {"opa_cnc", 2}, {"opa_cnc", 0}, {"left_right"}, {"top_bottom"}, {"opa_cnc", 3}},
+        {{"co_name"}, {"logo_image"}, {"save_button"}, {"dp_textf"}, {"dp_sizef"}, {"export_button"},
+         {"import_button"}, {"substrate_list"}, {"default_back"}, {"lamination_list"}, {"PushButton11"},
+         {"PushButton12"}, {"PushButton13"}, {"PushButton14"}, {"PushButton15"}, {"PushButton16"}, {"dp_textb"},
+         {"dp_sizeb"}, {"default_front"}, {"PushButton18"}, {"bc_w"}, {"bc_h"}, {"bc_s"}},
+    };
+    for (const bool jpeg : {false, true}) {
+        SCOPED_TRACE(jpeg ? "JPEG window" : "IMAGE window");
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        for (const std::vector<stop>& tab : tabs) {
+            std::vector<QWidget*> order;
+            for (const stop& s : tab) {
+                order.push_back(w->find<QWidget>(s.name, s.index));
+                ASSERT_NE(order.back(), nullptr) << s.name;
+            }
+            expect_focus_order(order);
+        }
         w->close();
         flush();
     }

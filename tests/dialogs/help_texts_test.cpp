@@ -119,6 +119,14 @@ TEST(HelpTexts, ItemNumbersAndIndentsFollowEachText)
         {"help_single", "     For a section sewn", 5},
         {"help_ss_perfect", "     Note :", 5},
         {"help_join", "    For example", 9},
+        // The page tool's options stand at four blanks, the split forms at eight and
+        // their examples at twelve.
+        {"help_page", "    a) \"Even Pages\"", -1},
+        {"help_page", "    c) \"Reverse Pages\"", 7},
+        {"help_page", "       The same option reorders", -1},
+        {"help_page", "        1. a page count", 12},
+        {"help_page", "            \"S2\" gives", -1},
+        {"help_page", " 2. Drop", 4},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.window) + " / " + r.item);
@@ -180,5 +188,34 @@ TEST(HelpTexts, QuotedWordsOfEachText)
         for (auto it = quoted.globalMatch(flat); it.hasNext();)
             found << it.next().captured(1);
         EXPECT_EQ(found, r.quoted) << found.join(" | ").toStdString();
+    }
+}
+
+// In the catalogue's texts an item's further lines, and the lists and notes inside
+// it, stand under the item's text; a closing note's lines start at the left edge.
+TEST(HelpTexts, FurtherLinesStandUnderTheItemsText)
+{
+    static const QRegularExpression item("^ *[0-9]+\\. +(?=\\S)");
+    for (const char* window :
+         {"help_defaults", "help_signature", "help_duplicate", "help_rotate", "help_ss_perfect", "help_script",
+          "help_shapes", "help_opacity", "help_variable_data", "help_blank_pdf", "help_data_generator",
+          "help_manual", "help_album_defaults", "help_optimize_pdf", "help_labels"}) {
+        qsizetype column = -1; // where the text of the item in hand begins
+        for (const QString& line : dialogs::find_help(window)->text.split("\r\n")) {
+            SCOPED_TRACE(std::string(window) + ": " + line.toStdString());
+            const QString heading = line.trimmed();
+            if (heading == "USES :" || heading == "HOW TO" || heading == "NOTE :") {
+                column = heading == "NOTE :" ? 0 : -1;
+                continue;
+            }
+            if (const auto m = item.match(line); m.hasMatch()) {
+                column = m.capturedLength();
+                continue;
+            }
+            if (line.isEmpty())
+                continue;
+            ASSERT_GE(column, 0);
+            EXPECT_EQ(line.size() - QString(line).remove(QRegularExpression("^ +")).size(), column);
+        }
     }
 }

@@ -2,6 +2,7 @@
 // messages, its record, and the GANG button that opens it.
 #include "ups_test_util.h"
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include <QFile>
 #include <QRect>
@@ -106,6 +107,19 @@ TEST_F(gang_window_test, is_laid_out_as_its_table_and_opens_in_its_start_state)
     EXPECT_FALSE(w->field("plate_desc")->isEnabled());
     EXPECT_EQ(w->menu("job_color_picker")->text(), "None");
     EXPECT_FALSE(w->progress()->isVisible());
+}
+
+// Tab leads through the entry fields from the sheet size down to the margins, the rows,
+// columns and scales between the bleed offset and the gutters.
+TEST_F(gang_window_test, tab_leads_through_the_entry_fields_in_their_order)
+{
+    gang* w = open_gang();
+    std::vector<QWidget*> order;
+    for (const QString& name : QStringLiteral("sh_wd sh_ht prt_wd prt_ht bleed fold_h fold_v bleed_length bleed_offset "
+                                              "rows columns scale_x scale_y xg yg left_margin bottom_margin")
+                                   .split(u' '))
+        order.push_back(w->find<QWidget>(name));
+    vexa_test::expect_focus_order(order);
 }
 
 TEST_F(gang_window_test, the_packing_boxes_exclude_each_other_and_a_plate_ticks_its_marks)

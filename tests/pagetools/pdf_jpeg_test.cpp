@@ -548,6 +548,16 @@ TEST_F(PdfJpeg, TheWindowOpensWithItsDefaultsAndConvertsDroppedFiles)
     EXPECT_EQ(answers.calls().back().request.action_caption, "Select as Destination Folder");
 }
 
+// Tab leads from the convert button through the page field, the resolution, the three
+// folder choices and the colour space to HELP.
+TEST_F(PdfJpeg, TabLeadsFromTheConvertButtonThroughTheFieldsToHelp)
+{
+    auto* w = open<pdf_jpeg>();
+    EXPECT_TRUE(w->action_button()->focusPolicy() & Qt::TabFocus);
+    pagetools_test::expect_focus_order({w->action_button(), w->pg_no(), w->jpeg_res(), w->folder_choice(0), w->folder_choice(1),
+                                        w->folder_choice(2), w->cspace(), w->help_button()});
+}
+
 TEST_F(PdfJpeg, TheStepIsRecordedAndReplayedWithItsOutputsHandedOn)
 {
     const QString a = pagetools_test::make_pdf(path("a.pdf"), 2);

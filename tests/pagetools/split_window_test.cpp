@@ -99,7 +99,7 @@ TEST_F(SplitWindow, TabLeadsFromTheActionButtonThroughThePageToHelp)
                                    w->clear_parts(), w->split_into(), w->pg_no(), w->sides(3), w->sides(0),
                                    w->sides(1), w->sides(2), w->ignore_other_pages(), w->margin(), w->desc(),
                                    w->font_size(), w->cover(), w->total_size(), w->split_load(),
-                                   w->help_button()});
+                                   w->help_button(), w->script_button()});
 }
 
 TEST_F(SplitWindow, TheValueTypesCountAndButtonsKeepTheListInStep)

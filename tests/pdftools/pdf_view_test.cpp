@@ -52,6 +52,16 @@ TEST_F(PdfView, OpensEmptyWithASoundLayout)
     EXPECT_EQ(w->z_value(), 1) << "zoom does nothing before a page is shown";
 }
 
+// Tab stops in the scroll bars and in Get Range; the view button and the page never take the focus.
+TEST_F(PdfView, TheScrollBarsAndGetRangeAreOnTheTabKeysWay)
+{
+    auto* w = open<pdf_view>();
+    for (QWidget* stop : std::initializer_list<QWidget*>{w->hor(), w->ver(), w->get_range()})
+        EXPECT_TRUE(stop->focusPolicy() & Qt::TabFocus) << stop->objectName().toStdString();
+    for (QWidget* passed : std::initializer_list<QWidget*>{w->pdf_view_button(), w->pdf_canvas()})
+        EXPECT_EQ(passed->focusPolicy(), Qt::NoFocus) << passed->objectName().toStdString();
+}
+
 TEST_F(PdfView, LoadsTheFileAndFitsItsFirstPage)
 {
     const QString pdf = make_pdf(path("a.pdf"), std::vector<pdf_view_test::page>(3));

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/all_tools.h"
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "engine/optimiser.h"
 #include "dialogs/help_window.h"
@@ -101,6 +102,22 @@ TEST_F(ScriptWindow, OpensFreshWithItsControlsInPlace)
     w->sequence_CellClick(0, 0);
     EXPECT_TRUE(w->params()->isVisible());
     vexa_test::save_screenshot(w->frame(), "script_window");
+}
+
+// Tab leads through the page from the script menu to Enable Hot Folders, the four large
+// buttons among them and the description right after Import, then to HELP.
+TEST_F(ScriptWindow, TabLeadsThroughThePageInItsOrder)
+{
+    auto* w = open_window();
+    for (QWidget* button : std::initializer_list<QWidget*>{w->record_button(), w->write_script(), w->modify_script(),
+                                                           w->mod_params()})
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << button->objectName().toStdString();
+    vexa_test::expect_focus_order(
+        {w->scripts(), w->add_button(), w->new_script(), w->sequence(), w->execute_button(), w->delete_button(),
+         w->record_button(), w->file_list(), w->PushButton(4), w->PushButton(3), w->PushButton(2), w->PushButton(1),
+         w->PushButton(5), w->params(), w->write_script(), w->import_button(), w->description(), w->PushButton(6),
+         w->modify_script(), w->PushButton(8), w->PushButton(7), w->no_files(), w->c_script(), w->PushButton(9),
+         w->mod_params(), w->var_list(), w->PushButton(10), w->help_button()});
 }
 
 TEST_F(ScriptWindow, ARecordedStepReplaysOverSixFilesTwoAtATimeWithAVariable)

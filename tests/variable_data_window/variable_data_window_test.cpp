@@ -6,6 +6,7 @@
 #include "variable_data_window/variable_data_window.h"
 #include "variable_data_window/field_editor.h"
 
+#include "common/focus_chain.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
 #include "core/program_state.h"
@@ -186,6 +187,28 @@ TEST_F(variable_data_window_test, ControlsShowAndTakeFocusAsLaidOut)
     // The colours the pickers hold are kept out of sight.
     for (const char* name : {"text_col", "stroke_col"})
         EXPECT_FALSE(w->text_field(name)->isVisibleTo(w->frame())) << name;
+}
+
+// Tab leads through the data page from the data list to the data file's name, EDIT,
+// UPDATE and SAVE under the list among them; from the tab panel's pages it goes on to
+// HELP, then to the hidden SCRIPT.
+TEST_F(variable_data_window_test, TabLeadsThroughTheDataPageInItsOrderThenToHelp)
+{
+    vd::variable_data_window* w = open_window();
+    const QStringList names = QStringLiteral("data_list view_data_button view_rows data_button in_file_encoding group "
+                                             "field_sep PushButton11 PushButton10 PushButton9 read_file_encoding "
+                                             "reat_text konstants var_start var_end ignore_linebreak missing_glyph "
+                                             "row_number text_sep edit_button BevelButton1 save_button qty_field_name "
+                                             "multiples sort_button sort_fields PushButton12 datafile_name")
+                                  .split(u' ');
+    std::vector<QWidget*> data_page;
+    for (const QString& name : names)
+        data_page.push_back(w->find<QWidget>(name));
+    vexa_test::expect_focus_order(data_page);
+    for (const char* name : {"edit_button", "BevelButton1", "save_button"})
+        EXPECT_TRUE(w->bevel_button(name)->focusPolicy() & Qt::TabFocus) << name;
+    vexa_test::expect_focus_order({w->find<QWidget>("num_start"), w->find<QWidget>("datafile_name"),
+                                   w->push_button("help_button"), w->push_button("script_button")});
 }
 
 // The opening leaves what it does not set as the window was made: the barcode hint

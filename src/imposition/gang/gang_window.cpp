@@ -13,6 +13,7 @@
 #include "imposition/common/tool_form.h"
 #include "imposition/nup/nup_presets.h"
 #include "imposition/nup/nup_units.h"
+#include "ui/focus_order.h"
 
 namespace imposition {
 
@@ -52,6 +53,8 @@ void gang::wire()
     menu("unit")->on_change = [this] { unit_Change(); };
     menu("cut_color_picker")->on_change = [this] { cut_color_picker_Change(); };
     menu("job_color_picker")->on_change = [this] { job_color_picker_Change(); };
+    // Tab goes from the bleed fields through the rows, columns and scales (when shown) to the gutters.
+    ui::set_focus_order({field("job_color"), field("rows"), field("columns"), field("scale_x"), field("scale_y")});
 }
 
 void gang::open_tool()

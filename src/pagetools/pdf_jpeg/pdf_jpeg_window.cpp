@@ -31,7 +31,6 @@ const std::vector<ui::control_record>& pdf_jpeg::layout()
         record(kind::tab_panel, tab, 50, 29, 800, 525).items({"PDF TO JPEG"}),
         record(kind::bevel_button, "action_button", 252, 404, 396, 78)
             .caption("Convert Pages to JPEG")
-            .no_focus()
             .inside(tab),
         record(kind::progress_bar, "progress", 263, 457, 374, 20).range(0, 100, 0).inside("action_button"),
         record(kind::text_field, "pdf_file", 349, 372, 299, 22).disabled().inside(tab),
@@ -71,6 +70,9 @@ void pdf_jpeg::wire()
     for (int i = 0; i <= 2; ++i)
         folder_choice(i)->on_action = [this, i] { folder_choice_Action(i); };
     pg_no()->on_got_focus = [this] { pg_no_GotFocus(); };
+    // Unlike the other tools' drop buttons, this one is on the Tab key's way: Tab leads
+    // from it through the tab's fields to HELP.
+    action_button()->setFocusPolicy(Qt::TabFocus);
 }
 
 void pdf_jpeg::open_tool()

@@ -10,6 +10,7 @@
 #include "core/text_helpers.h"
 #include "core/units.h"
 #include "engine/pdf_engine.h"
+#include "ui/focus_order.h"
 #include "ui/list_columns.h"
 #include "pagetools/split/split_writer.h"
 
@@ -132,8 +133,10 @@ void split::wire()
     margin()->on_text_change = [this] { margin_TextChange(margin()); };
     font_size()->on_text_change = [this] { margin_TextChange(font_size()); };
     desc()->on_text_change = [this] { desc_TextChange(); };
-    // Tab starts at the action button and leads through the page in the form's order.
+    // Tab starts at the action button and leads through the page in the form's order, then
+    // to HELP and the hidden OK.
     action_button()->setFocusPolicy(Qt::StrongFocus);
+    ui::set_focus_order({help_button(), script_button()});
 }
 
 void split::open_tool()
