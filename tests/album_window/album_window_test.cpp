@@ -677,6 +677,21 @@ TEST_F(album_window_test, refusals_and_questions_come_before_the_name)
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"Number of pages are not even. Add blank page at the end ?"});
 }
 
+// No to the blank page ends the press as quietly: no page is added and no album starts.
+TEST_F(album_window_test, no_to_the_blank_page_starts_nothing)
+{
+    auto* w = open<image_pdf>();
+    set_album(w);
+    w->check_box("duplex")->set_value(true);
+    answers.yes_no_answers.push_back(false);
+    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->album_running());
+    EXPECT_EQ(w->label("total")->text(), "5");
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Number of pages are not even. Add blank page at the end ?"});
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
 TEST_F(album_window_test, closing_mid_run_cancels_and_leaves_nothing)
 {
     auto* w = open<image_pdf>();
