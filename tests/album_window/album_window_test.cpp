@@ -278,6 +278,14 @@ TEST_F(album_window_test, tab_leads_through_each_tab_in_its_order)
     }
 }
 
+// The album name dialog: Tab goes OK, name, CANCEL, order number, customer, rows, columns.
+TEST_F(album_window_test, the_album_name_dialog_takes_the_keyboard_in_its_order)
+{
+    auto* d = open<album_ui::get_album_name>("3", "4");
+    expect_focus_order({d->PushButton1(), d->album_name(), d->PushButton2(), d->order_no(), d->cust_name(),
+                        d->find<QWidget>("nrows"), d->find<QWidget>("ncols")});
+}
+
 TEST_F(album_window_test, opens_in_the_state_of_a_new_album)
 {
     auto* w = open<image_pdf>();
