@@ -247,6 +247,17 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
     w->field("sh_ht")->set_text("");
     w->do_action();
     EXPECT_EQ(answers.messages().last(), "Please specify Sheet size");
+
+    // Both sizes emptied under a preset other than "None": a sheet of no size, refused by the
+    // writer; "None" sizes the sheet from the grid.
+    w->field("sh_wd")->set_text("");
+    w->menu("set_names")->set_list_index(0);
+    ASSERT_EQ(w->menu("set_names")->text(), "Custom");
+    w->do_action();
+    EXPECT_EQ(answers.messages().last(), "Sheet size is small.");
+    w->menu("set_names")->set_list_index(w->menu("set_names")->row_count() - 1);
+    w->do_action();
+    EXPECT_EQ(answers.messages().last(), "Imposed file book_signature.pdf created.");
 }
 
 // SCRIPT pressed by hand: nothing with no input files; with files it imposes them and
