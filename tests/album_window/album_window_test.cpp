@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -303,6 +304,17 @@ TEST_F(album_window_test, opens_in_the_state_of_a_new_album)
             << name;
     EXPECT_TRUE(w->progress_bar("progress")->isHidden());
     EXPECT_EQ(w->tab_panel("TabPanel1")->value(), 0);
+}
+
+TEST_F(album_window_test, the_page_information_columns_cannot_be_resized)
+{
+    for (const bool jpeg : {false, true}) {
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        const QHeaderView* header = w->list_box("var_list")->horizontalHeader();
+        for (int c = 0; c < 7; ++c)
+            EXPECT_NE(header->sectionResizeMode(c), QHeaderView::Interactive) << jpeg << " column " << c;
+        w->close();
+    }
 }
 
 TEST_F(album_window_test, intake_by_folder_and_by_dialog)
