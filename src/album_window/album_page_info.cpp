@@ -8,6 +8,7 @@
 
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QStandardPaths>
 
@@ -208,6 +209,8 @@ void wire_page_info_tab(album_window& w)
     };
     info->on_header_pressed = [&w](int column) { page_info_heading_press(w, column); };
     info->setSortingEnabled(false);
+    // The page information keeps its columns as laid out: none can be widened or narrowed.
+    info->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     w.push_button("PushButton10")->on_action = [&w] { clear_page_info(w); };
     w.check_box("separate_substrate")->on_action = [&w] {
         if (w.check_box("separate_substrate")->value())

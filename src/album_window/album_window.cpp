@@ -675,6 +675,9 @@ bool album_window::start_album()
         !question.isEmpty() && !ui::ask_yes_no(question))
         return false;
     if (album::needs_blank_page(state.duplex, state.trans, label("total")->text())) {
+        // Either answer ends a press: No starts nothing, Yes adds the page for the user to
+        // check before pressing again. A replayed step has nobody to press again: its No
+        // makes the album as the pages stand.
         if (ui::ask_yes_no(album::blank_page_question)) {
             std::vector<QStringList> added = image_rows();
             const QStringList& before = added.back();
@@ -685,6 +688,8 @@ bool album_window::start_album()
             ui::message(album::blank_page_added);
             return false;
         }
+        if (!replaying())
+            return false;
     }
 
     const QString first_image = [&] {

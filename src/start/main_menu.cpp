@@ -91,8 +91,7 @@ const std::vector<ui::control_record>& main_menu::layout()
                            .inside(panel);
             if (p.index == 199)
                 row.font(0, true).color(script_blue);
-            if (p.index != 200)
-                row.no_focus();
+            row.no_focus();
             r.push_back(row);
         }
         r.push_back(record(kind::push_button, "wait_button", 322, 526, 60, 20).caption("WAIT").inside(panel));

@@ -93,6 +93,7 @@ struct control_record {
     QColor border_color{};   // rectangle, oval; line colour of a line
     double border_width = 1; // rectangle/oval border, line thickness
     bool takes_focus = true;
+    bool tab_stop = true; // false: a click still gives it the focus, the Tab key passes it by
     bool is_default = false; // push button: Return or Enter presses it
     bool read_only = false;
     bool on_panel_edge = false; // on a tab page: reaches to the panel's own edge, over its frame
@@ -208,6 +209,11 @@ struct control_record {
     control_record& no_focus()
     {
         takes_focus = false;
+        return *this;
+    }
+    control_record& no_tab_stop()
+    {
+        tab_stop = false;
         return *this;
     }
     control_record& locked()

@@ -124,6 +124,8 @@ void control::apply(const control_record& r)
         set_text_colour(w, r.text_color);
     if (!r.takes_focus)
         w->setFocusPolicy(Qt::NoFocus);
+    else if (!r.tab_stop)
+        w->setFocusPolicy(Qt::ClickFocus);
 }
 
 // ---- dropped files ---------------------------------------------------------

@@ -23,6 +23,11 @@ double gradient_items::opacity(int i) const
     return v.trimmed().isEmpty() ? 1.0 : number_value(v) / 100;
 }
 
+double gradient_items::written_opacity(int i) const
+{
+    return i < items.size() ? number_value(value(i)) / 100 : 1.0;
+}
+
 QList<gradient_stop> read_stops(const gradient_items& g)
 {
     QList<gradient_stop> stops;

@@ -27,6 +27,8 @@ struct gradient_items {
     bool linear() const { return value(0) == QLatin1String("1"); }
     // An opacity item left out or empty is fully opaque.
     double opacity(int i) const;
+    // An opacity item as written: one left out is fully opaque, one written empty is 0 %.
+    double written_opacity(int i) const;
 };
 
 struct gradient_stop {

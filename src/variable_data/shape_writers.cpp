@@ -261,14 +261,14 @@ void write_box_shape(field_call& f, shape_kind kind)
             const auto shadings = make_shadings(f, g, s, p, radius_rule::width_factor, true);
             const bool overprint = g.value(10) == QLatin1String("1");
             if (kind == shape_kind::rectangle)
-                set_opacity(f, g.opacity(8), g.opacity(9), overprint);
+                set_opacity(f, g.written_opacity(8), g.written_opacity(9), overprint);
             p.apply(f.pdf);
             // The outline colour goes before the path, which a colour change would end.
             const bool stroked = set_outline_colour(f, g);
             outline(engine::paint::none);
             f.pdf.clip(engine::clip_rule::nonzero, stroked ? engine::paint::fill_stroke : engine::paint::none);
             if (kind == shape_kind::circle)
-                set_opacity(f, g.opacity(8), g.opacity(9), std::nullopt);
+                set_opacity(f, g.written_opacity(8), g.written_opacity(9), std::nullopt);
             paint_shadings(f, shadings);
         } else {
             set_plain_colours(f, c, rng);

@@ -297,6 +297,22 @@ void write_text_clip(field_call& f)
     f.pdf.translate(-x0, -y0);
 }
 
+namespace {
+
+// A Text Fill evaluates its functions on the Text cell as typed, before the markers are
+// filled in: a function sees "[Name]", not the record's value. A text that comes out of
+// the functions empty (an empty cell among them) fills with the running number; one
+// that comes out empty only from its markers (an empty record value) fills with nothing.
+QString fill_text(const field_call& f)
+{
+    QString text = call_function(f.ctx, f.cell(7));
+    if (text.isEmpty())
+        text = f.ctx.v_start + QStringLiteral("$number") + f.ctx.v_end;
+    return restore_brackets(plain_text(get_text(f.ctx, text)));
+}
+
+} // namespace
+
 void write_text_fill(field_call& f)
 {
     const double w = f.length(f.cell(5), false), h = f.length(f.cell(6), false);
@@ -310,9 +326,7 @@ void write_text_fill(field_call& f)
     f.pdf.translate(x0, y0);
     f.pdf.rotate(number_value(f.cell(4)));
     const engine::font_id id = f.pdf.set_font(to_utf8(font.family), font.style, size);
-    // An empty Text cell fills with the running number; a text that comes out empty (an
-    // empty record value) fills with nothing.
-    const QString text = field_text(f);
+    const QString text = fill_text(f);
     log_missing_glyphs(f, id, font.family, text);
     const double tw = f.pdf.text_width(to_utf8(text));
     const std::int64_t copies =

@@ -874,8 +874,12 @@ void variable_run::add_pages(const field_row& cells)
     const QString input_name = QFileInfo(job_.input_file).fileName();
     if (last < first) {
         // Nothing to add: the rows after it go on drawing on the page that is open.
-        log_card(QStringLiteral(" : Page : ") + QString::number(first + 1) + QStringLiteral(" of PDF ") + input_name +
-                 QStringLiteral(" not found"));
+        if (first < input_page_count_)
+            log_card(QStringLiteral(" : Pages : ") + cells[7].trimmed() + QStringLiteral(" of PDF ") + input_name +
+                     QStringLiteral(" : the range holds no page"));
+        else
+            log_card(QStringLiteral(" : Page : ") + QString::number(first + 1) + QStringLiteral(" of PDF ") +
+                     input_name + QStringLiteral(" not found"));
         return;
     }
     for (std::int64_t i = first; i <= last; ++i) {

@@ -10,6 +10,7 @@
 #include "album_window/album_preferences.h"
 #include "album_window/album_templates.h"
 #include "album_window/album_window.h"
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -309,6 +310,22 @@ TEST_F(album_company_test, a_damaged_defaults_file_is_told_the_window_keeps_its_
     EXPECT_TRUE(answers.messages()[2].startsWith("album_format.txt cannot be read, so nothing is saved"));
     EXPECT_EQ(bytes_of(format_file()), damaged);
     EXPECT_TRUE(d->bevel_button("save_button")->isEnabled());
+}
+
+// ALBUM DEFAULTS: HELP, then the page's fields and buttons in the form's numbered order; the
+// bevel buttons and the arrows take no focus.
+TEST_F(album_company_test, album_defaults_takes_the_keyboard_in_the_forms_order)
+{
+    auto* d = open<album_ui::album_defaults>();
+    std::vector<QWidget*> order;
+    for (const QString& name : QStringLiteral("help_button bind_margin alb_ht alb_wd sh_ht sh_wd set_name set_names "
+                                              "add_button unit del_button in_binding extend_image left_margin min_res "
+                                              "desc hor_ver font_size cut_marks top_margin centre_image")
+                                   .split(u' '))
+        order.push_back(d->find<QWidget>(name));
+    vexa_test::expect_focus_order(order);
+    for (const char* name : {"save_button", "save_button1", "save_button2", "clear_button", "UpDownArrows1"})
+        EXPECT_EQ(d->find<QWidget>(name)->focusPolicy(), Qt::NoFocus) << name;
 }
 
 TEST_F(album_company_test, save_writes_the_tab_and_keeps_the_templates_it_does_not_show)

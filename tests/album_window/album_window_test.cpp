@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -277,6 +278,14 @@ TEST_F(album_window_test, tab_leads_through_each_tab_in_its_order)
     }
 }
 
+// The album name dialog: Tab goes OK, name, CANCEL, order number, customer, rows, columns.
+TEST_F(album_window_test, the_album_name_dialog_takes_the_keyboard_in_its_order)
+{
+    auto* d = open<album_ui::get_album_name>("3", "4");
+    expect_focus_order({d->PushButton1(), d->album_name(), d->PushButton2(), d->order_no(), d->cust_name(),
+                        d->find<QWidget>("nrows"), d->find<QWidget>("ncols")});
+}
+
 TEST_F(album_window_test, opens_in_the_state_of_a_new_album)
 {
     auto* w = open<image_pdf>();
@@ -295,6 +304,17 @@ TEST_F(album_window_test, opens_in_the_state_of_a_new_album)
             << name;
     EXPECT_TRUE(w->progress_bar("progress")->isHidden());
     EXPECT_EQ(w->tab_panel("TabPanel1")->value(), 0);
+}
+
+TEST_F(album_window_test, the_page_information_columns_cannot_be_resized)
+{
+    for (const bool jpeg : {false, true}) {
+        album_window* w = jpeg ? static_cast<album_window*>(open<jpeg_pdf>()) : open<image_pdf>();
+        const QHeaderView* header = w->list_box("var_list")->horizontalHeader();
+        for (int c = 0; c < 7; ++c)
+            EXPECT_NE(header->sectionResizeMode(c), QHeaderView::Interactive) << jpeg << " column " << c;
+        w->close();
+    }
 }
 
 TEST_F(album_window_test, intake_by_folder_and_by_dialog)
@@ -663,6 +683,21 @@ TEST_F(album_window_test, refusals_and_questions_come_before_the_name)
     EXPECT_EQ(answers.messages(), (QStringList{"Please select IMAGES to convert", "Invalid Sheet Size",
                                                "Blank page added. Please check all Page Information and proceed"}));
     EXPECT_EQ(answers.texts("yes_no"), QStringList{"Number of pages are not even. Add blank page at the end ?"});
+}
+
+// No to the blank page ends the press as quietly: no page is added and no album starts.
+TEST_F(album_window_test, no_to_the_blank_page_starts_nothing)
+{
+    auto* w = open<image_pdf>();
+    set_album(w);
+    w->check_box("duplex")->set_value(true);
+    answers.yes_no_answers.push_back(false);
+    EXPECT_FALSE(w->start_album());
+    EXPECT_FALSE(w->album_running());
+    EXPECT_EQ(w->label("total")->text(), "5");
+    EXPECT_EQ(answers.texts("yes_no"), QStringList{"Number of pages are not even. Add blank page at the end ?"});
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_TRUE(answers.unexpected.isEmpty());
 }
 
 TEST_F(album_window_test, closing_mid_run_cancels_and_leaves_nothing)

@@ -1,5 +1,6 @@
 #pragma once
 // Checking the order in which Tab moves the keyboard focus through a window.
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,39 @@ inline void expect_focus_order(const std::vector<QWidget*>& order)
         while (next != order[i - 1] && std::find(order.begin(), order.end(), next) == order.end())
             next = next->nextInFocusChain();
         EXPECT_EQ(next, order[i]) << "after " << order[i - 1]->objectName().toStdString();
+    }
+}
+
+// The widget Tab moves the keyboard focus to from `from`: the next one in the focus
+// chain that Tab may stop in and that is enabled and shown.
+inline QWidget* tab_from(QWidget* from)
+{
+    QWidget* next = from->nextInFocusChain();
+    while (next != from && !((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible()))
+        next = next->nextInFocusChain();
+    return next;
+}
+
+// Checks that Tab, going once round the window from `start` (a control it stops in),
+// stops in none of `skipped`.
+inline void expect_tab_passes_by(QWidget* start, const std::vector<QWidget*>& skipped)
+{
+    QWidget* w = start;
+    for (int n = 0; n < 1000; ++n) {
+        w = tab_from(w);
+        EXPECT_EQ(std::find(skipped.begin(), skipped.end(), w), skipped.end())
+            << "Tab stops in " << w->objectName().toStdString();
+        if (w == start || w == w->window())
+            break;
+    }
+}
+
+// Checks that a click puts the keyboard focus into each of `widgets`.
+inline void expect_click_focuses(const std::vector<QWidget*>& widgets)
+{
+    for (QWidget* w : widgets) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(w->window()->focusWidget(), w) << "a click focuses " << w->objectName().toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "core/color_pickers.h"
 #include "core/program_state.h"
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "qt_print.h"
 #include "ui/scripted_services.h"
@@ -194,6 +195,23 @@ TEST_F(cmyk_dialog, cancel_and_copy_of_black)
     dialog->PushButton1()->push();
     EXPECT_EQ(core::cmyk_text, "");
     EXPECT_TRUE(dialog->is_closed());
+}
+
+// Tab follows the order the controls are made in: each colour's field and slider, Cancel,
+// OK, "Enter Values" and COPY; in typing mode it passes the greyed sliders by.
+TEST_F(cmyk_dialog, tab_follows_the_order_of_the_controls)
+{
+    open_with("");
+    auto* d = dialog;
+    vexa_test::expect_focus_order({d->cyan(), d->cyan_slider(), d->magenta(), d->magenta_slider(), d->yellow(),
+                                   d->yellow_slider(), d->black(), d->black_slider(), d->PushButton1(),
+                                   d->PushButton2(), d->enter_values(), d->PushButton3()});
+    d->frame()->show();
+    vexa_test::expect_tab_passes_by(d->cyan(),
+                                    {d->cyan_slider(), d->magenta_slider(), d->yellow_slider(), d->black_slider()});
+    EXPECT_EQ(vexa_test::tab_from(d->black()), d->PushButton1());
+    d->enter_values()->set_value(false);
+    EXPECT_EQ(vexa_test::tab_from(d->black()), d->black_slider());
 }
 
 TEST_F(cmyk_dialog, return_presses_ok)

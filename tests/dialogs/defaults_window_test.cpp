@@ -3,6 +3,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -83,6 +84,22 @@ TEST_F(DefaultsWindow, OpensWithItsLayoutAndRestoresTheUnit)
     EXPECT_EQ(core::pref_unit, "mm");
     EXPECT_TRUE(core::open_windows.isEmpty());
     EXPECT_TRUE(answers.unexpected.isEmpty());
+}
+
+// Tab leads through the page from the sheet size to the font size and "Switch", the hidden
+// cut mark colour in its place after the bleed offset, then to HELP.
+TEST_F(DefaultsWindow, TabLeadsThroughThePageThenToHelp)
+{
+    dialogs::defaults* w = open_window();
+    std::vector<QWidget*> order;
+    for (const QString& name :
+         QStringLiteral("sh_wd sh_ht prt_wd prt_ht bleed bleed_length bleed_offset cut_mark_color set_name paper_names "
+                        "add_button cut_color_picker unit del_paper standard_sizes pl_wd pl_ht pl_o pl_g plate_names "
+                        "del_plate font_menu style_menu font_size PushButton4 help_button")
+             .split(u' '))
+        order.push_back(w->find<QWidget>(name));
+    vexa_test::expect_focus_order(order);
+    EXPECT_FALSE(w->cut_mark_color()->isVisibleTo(w->frame())) << "passed over while hidden";
 }
 
 TEST_F(DefaultsWindow, TheFontMenuShowsTheFamilyTheEngineDrawsWith)

@@ -3,6 +3,7 @@
 // HELP, the start grid's button, and that no script records or replays the tool.
 #include "imposition/labels/labels_window.h"
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -124,6 +125,21 @@ TEST_F(labels_window_test, opens_laid_out_as_its_table_in_its_start_state)
         if (r.parent.isEmpty())
             order << r.name;
     EXPECT_EQ(order, (QStringList{"TabPanel1", "help_button", "copyright_label", "script_button", "Timer1"}));
+}
+
+// Tab leads from the file list and its buttons through the fields to "Max", then to HELP
+// and the hidden OK.
+TEST_F(labels_window_test, tab_leads_through_the_list_the_fields_and_max_then_to_help)
+{
+    labels* w = open_labels();
+    std::vector<QWidget*> order;
+    for (const QString& name : QStringLiteral("file_list PushButton1 PushButton2 PushButton3 PushButton4 PushButton5 "
+                                              "total_width sh_wd set_names sh_ht yg bottom_margin bleed left_margin "
+                                              "xg row_align reg_mark rm_height rm_width rm_offset rm_align max_button "
+                                              "help_button script_button")
+                                   .split(u' '))
+        order.push_back(w->find<QWidget>(name));
+    vexa_test::expect_focus_order(order);
 }
 
 TEST_F(labels_window_test, the_first_sheet_preset_is_chosen_in_its_own_unit)

@@ -3,6 +3,7 @@
 // runner to the same pixels.
 #include "ups_test_util.h"
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "core/file_types.h"
 #include "core/program_state.h"
@@ -151,6 +152,20 @@ TEST_F(signature_window_test, templates_custom_and_the_hint)
     EXPECT_EQ(text_of(w, "sec_pages"), "32");
 }
 
+// The template numbers, the odd-section and gap fields and the section-mark size lie
+// outside the Tab order, also while a custom template makes them editable, yet a click
+// still lets the user type into them.
+TEST_F(signature_window_test, tab_passes_the_template_and_gap_fields_by)
+{
+    signature* w = open_signature();
+    w->signature_type()->set_list_index(0); // "Custom": the numbers become editable
+    std::vector<QWidget*> skipped;
+    for (const char* name : {"sides", "rows", "columns", "sec_pages", "h_gap", "v_gap", "odd_section", "sec_width"})
+        skipped.push_back(w->field(name));
+    vexa_test::expect_tab_passes_by(w->field("bleed"), skipped);
+    vexa_test::expect_click_focuses(skipped);
+}
+
 TEST_F(signature_window_test, a_gap_sets_the_job_text_size)
 {
     signature* w = open_signature();
@@ -232,6 +247,17 @@ TEST_F(signature_window_test, a_run_imposes_and_tells_the_output)
     w->field("sh_ht")->set_text("");
     w->do_action();
     EXPECT_EQ(answers.messages().last(), "Please specify Sheet size");
+
+    // Both sizes emptied under a preset other than "None": a sheet of no size, refused by the
+    // writer; "None" sizes the sheet from the grid.
+    w->field("sh_wd")->set_text("");
+    w->menu("set_names")->set_list_index(0);
+    ASSERT_EQ(w->menu("set_names")->text(), "Custom");
+    w->do_action();
+    EXPECT_EQ(answers.messages().last(), "Sheet size is small.");
+    w->menu("set_names")->set_list_index(w->menu("set_names")->row_count() - 1);
+    w->do_action();
+    EXPECT_EQ(answers.messages().last(), "Imposed file book_signature.pdf created.");
 }
 
 // SCRIPT pressed by hand: nothing with no input files; with files it imposes them and

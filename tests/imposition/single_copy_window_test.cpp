@@ -3,6 +3,7 @@
 // by a fresh window, the unit switch, and the SINGLE COPY button that opens it.
 #include "ups_test_util.h"
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include <QDir>
 #include <QFile>
@@ -179,6 +180,27 @@ TEST_F(single_copy_window_test, every_control_on_the_tab_stands_clear_of_its_bor
         ASSERT_TRUE(c) << p.name;
         EXPECT_EQ(QRect(c->mapTo(w->frame(), QPoint(0, 0)), c->size()), p.place) << p.name;
     }
+}
+
+// On the page Tab starts at the sheet width and runs through the sheet, fold and cut-mark
+// fields and the grid of copies; the fitting, centring and turning boxes come later, in
+// their own order, among the other controls.
+TEST_F(single_copy_window_test, tab_runs_from_the_sheet_fields_through_the_grid_of_copies)
+{
+    single_copy* w = open_window();
+    const auto widgets = [w](std::initializer_list<const char*> names) {
+        std::vector<QWidget*> found;
+        for (const char* name : names)
+            found.push_back(w->find<QWidget>(name));
+        return found;
+    };
+    EXPECT_EQ(vexa_test::tab_from(w->find<ui::tab_panel>("TabPanel1")->page(1)), w->field("sh_wd"));
+    vexa_test::expect_focus_order(
+        widgets({"sh_wd", "sh_ht", "prt_wd", "prt_ht", "bleed", "fold_h", "fold_v", "bleed_length", "bleed_offset",
+                 "rows", "columns", "scale_x", "scale_y", "xg", "yg", "left_margin", "bottom_margin"}));
+    vexa_test::expect_focus_order(
+        widgets({"bottom_margin", "auto_rotate", "equal_margins", "percent", "no_pg", "fit_page", "fit_to_page",
+                 "spine", "top_down", "rotate_alternate", "c_hor", "c_ver", "head_to_head"}));
 }
 
 TEST_F(single_copy_window_test, interlocks_keep_the_options_consistent)

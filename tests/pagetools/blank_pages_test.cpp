@@ -235,6 +235,16 @@ TEST_F(BlankWindow, OpensWithEmptyFieldsAndALayoutThatFits)
     EXPECT_EQ(w->action_button()->focusPolicy(), Qt::NoFocus);
 }
 
+// Tab moves through the seven fields in reading order.
+TEST_F(BlankWindow, TabMovesThroughTheSevenFieldsInReadingOrder)
+{
+    auto* w = open<pagetools::blank_page>();
+    std::vector<QWidget*> order;
+    for (const char* name : {"fblanks", "lblanks", "ablanks", "pg_after", "vblanks", "vpage", "mblanks"})
+        order.push_back(w->find<QWidget>(name));
+    pagetools_test::expect_focus_order(order);
+}
+
 TEST_F(BlankWindow, EveryNPagesAndTheOtherPlacesExcludeEachOther)
 {
     auto* w = open<pagetools::blank_page>();

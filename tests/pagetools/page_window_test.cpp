@@ -98,6 +98,33 @@ TEST_F(PageWindow, EachOptionShowsTheFieldsItReads)
     EXPECT_FALSE(w->last_page()->value()) << "Include Back unticks Last Page";
 }
 
+// Choosing an option moves the focus to the field it reads: the page field for a page list
+// or split form, the sections field for Interleave and Calendar Order; the other options
+// leave it where it was (here: on the option chosen).
+TEST_F(PageWindow, EachOptionMovesTheFocusToTheFieldItReads)
+{
+    auto* w = open<page>();
+    EXPECT_EQ(w->frame()->focusWidget(), w->ex_pages()) << "opening";
+    struct choice {
+        int option;
+        bool tick_last_page; // "Last Page" ticked before the choice
+        QWidget* focus;      // nullptr: the focus stays on the option
+    };
+    const choice choices[] = {
+        {4, false, w->inter_pages()}, {1, true, nullptr},           {5, false, w->ex_pages()},
+        {8, false, nullptr},          {7, false, w->inter_pages()}, {2, false, nullptr},
+        {6, false, w->ex_pages()},    {4, false, w->inter_pages()}, {3, true, nullptr},
+        {0, false, w->ex_pages()},    {4, false, w->inter_pages()}, {8, true, nullptr},
+    };
+    for (const choice& c : choices) {
+        if (c.tick_last_page)
+            w->last_page()->set_value(true);
+        w->even_odd(c.option)->setFocus(Qt::MouseFocusReason);
+        w->even_odd(c.option)->set_value(true);
+        EXPECT_EQ(w->frame()->focusWidget(), c.focus ? c.focus : w->even_odd(c.option)) << "option " << c.option;
+    }
+}
+
 TEST_F(PageWindow, ThePageFieldsKeysTypeWholeCodes)
 {
     auto* w = open<page>();

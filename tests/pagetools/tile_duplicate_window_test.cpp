@@ -186,6 +186,20 @@ TEST_F(TileWindow, OpensWithTheBuiltInSizesWhenThereIsNoPreset)
     EXPECT_EQ(help_title(w, "help_tile"), "TILE - Help");
 }
 
+// Tab moves from the overlap through the sizes, the preset, "Duplex", "Auto Rotate" and the
+// info space; the drop button and "Switch" take no focus.
+TEST_F(TileWindow, TabMovesThroughThePanelInItsOrder)
+{
+    auto* w = open<pagetools::tile>();
+    std::vector<QWidget*> order;
+    for (const char* name :
+         {"overlap", "prt_ht", "prt_wd", "sh_ht", "sh_wd", "set_names", "duplex", "auto_rotate", "info_space"})
+        order.push_back(w->find<QWidget>(name));
+    pagetools_test::expect_focus_order(order);
+    for (const char* name : {"action_button", "BevelButton1"})
+        EXPECT_EQ(w->find<QWidget>(name)->focusPolicy(), Qt::NoFocus) << name;
+}
+
 TEST_F(TileWindow, APresetSetsTheSizesAndTheOverlapAndSwitchTurnsThem)
 {
     core::sheet_names = {"SRA3", "Half"};

@@ -2,11 +2,14 @@
 // window shows of them, the standard copy, and its opening and closing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
 #include "toolkit/tool_registry.h"
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -41,15 +44,6 @@ QStringList headings(const ui::list_box& list)
     for (int c = 0; c < list.columnCount(); ++c)
         out << list.horizontalHeaderItem(c)->text();
     return out;
-}
-
-// The widget that Tab moves the focus to from `w`.
-QWidget* next_focus(QWidget* w)
-{
-    QWidget* n = w->nextInFocusChain();
-    while (n != w && (!(n->focusPolicy() & Qt::TabFocus) || !n->isEnabled()))
-        n = n->nextInFocusChain();
-    return n;
 }
 
 // Page 1 of a file rendered in grey at a low resolution, as bytes.
@@ -88,13 +82,6 @@ TEST_F(analysis_window, opens_with_its_two_pages_in_place)
     EXPECT_TRUE(w->display()->isReadOnly());
     vexa_test::save_screenshot(w->frame(), "pdf_analyzer_file_page");
 
-    // Keyboard focus follows the page's own order, not the order of making.
-    EXPECT_EQ(next_focus(w->PushButton16()), w->only_open());
-    EXPECT_EQ(next_focus(w->PushButton7()), w->object_no());
-    EXPECT_EQ(next_focus(w->all()), w->objects_list());
-    EXPECT_EQ(next_focus(w->PushButton22()), w->search());
-    EXPECT_EQ(next_focus(w->PushButton35()), w->PushButton34());
-
     // Drag feedback on the drop button.
     const auto caption_colour = [&] { return w->action_button()->palette().color(QPalette::ButtonText); };
     w->action_button_DragEnter({"/tmp/x.PDF"});
@@ -109,6 +96,32 @@ TEST_F(analysis_window, opens_with_its_two_pages_in_place)
                     w->PushButton33(), w->PushButton34(), w->PushButton27(), w->PushButton26()})
         b->push();
     EXPECT_EQ(answers.unexpected, QStringList{});
+}
+
+// Tab runs through each page in that page's order and passes the file summary by; in the
+// working text it moves the focus on rather than typing a tab.
+TEST_F(analysis_window, tab_runs_through_each_page_in_its_order)
+{
+    auto* w = open<pdf_analyzer>();
+    vexa_test::expect_focus_order({w->PushButton16(), w->only_open(), w->page_box(), w->PushButton36()});
+    vexa_test::expect_tab_passes_by(w->PushButton16(), {w->display(), w->pdf_file(), w->action_button()});
+    vexa_test::expect_focus_order({w->PushButton1(),  w->PushButton2(),  w->PushButton3(),  w->PushButton4(),
+                                   w->PushButton6(),  w->PushButton7(),  w->object_no(),    w->PushButton18(),
+                                   w->nchar(),        w->all(),          w->objects_list(), w->PushButton19(),
+                                   w->PushButton20(), w->PushButton21(), w->PushButton22(), w->search(),
+                                   w->set_pos(),      w->content(),      w->PushButton23(), w->decode_length(),
+                                   w->PushButton24(), w->PushButton25(), w->PushButton26(), w->PushButton27(),
+                                   w->PushButton29(), w->PushButton30(), w->PushButton32(), w->PushButton31(),
+                                   w->PushButton33(), w->PushButton35(), w->PushButton34()});
+
+    w->TabPanel1()->set_value(1);
+    w->frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->frame()));
+    w->content()->set_text("<< /Type /Page >>");
+    w->content()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w->content(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->PushButton23());
+    EXPECT_EQ(w->content()->text(), "<< /Type /Page >>");
 }
 
 TEST_F(analysis_window, classic_file_with_an_update_shows_objects_pages_labels_images_and_fonts)

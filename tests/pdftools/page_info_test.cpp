@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "common/damaged_pdfs.h"
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "common/window_test.h"
@@ -329,6 +330,17 @@ TEST_F(page_info_window, reports_pages_lists_boxes_and_clears_a_damaged_file)
     vexa_test::save_screenshot(w->frame(), "pdf_info_report");
     w->action_button_DropObject({QString::fromStdString(letter.string())});
     EXPECT_EQ(alignment(), Qt::AlignLeft); // stays left for later reports
+}
+
+// Tab passes the report and the drop button by, with the report shown or the box table.
+TEST_F(page_info_window, tab_passes_the_report_and_the_drop_button_by)
+{
+    auto* w = open<pdftools::pdf_info>();
+    vexa_test::expect_tab_passes_by(w->PushButton16(), {w->content(), w->action_button()});
+    w->view_bbox()->push();
+    vexa_test::expect_tab_passes_by(w->PushButton16(), {w->content(), w->action_button()});
+    w->view_page()->push();
+    vexa_test::expect_tab_passes_by(w->PushButton16(), {w->content(), w->action_button()});
 }
 
 TEST_F(page_info_window, a_page_the_file_does_not_have_is_told_instead_of_an_empty_table)

@@ -17,6 +17,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/window_test.h"
 #include "pdftools/sql_export/sql_window.h"
@@ -194,6 +195,18 @@ protected:
     }
     QTemporaryDir out_;
 };
+
+// The window alone, no server needed: Tab follows the order the controls are made in, so
+// the database field, third on the form, comes after Close.
+class SqlWindow : public window_test {};
+
+TEST_F(SqlWindow, TabFollowsTheOrderTheControlsAreMadeIn)
+{
+    auto* w = open<get_sql>();
+    vexa_test::expect_focus_order({w->sql_host(), w->sql_port(), w->sql_user(), w->sql_pass(), w->connect_button(),
+                                   w->sql_table(), w->convert_button(), w->close_button(), w->sql_db(),
+                                   w->disconnect_button()});
+}
 
 TEST_F(SqlExport, ExportsATableAsTheDataFileTheVariableDataToolReads)
 {

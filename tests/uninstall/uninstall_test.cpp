@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/focus_chain.h"
 #include "common/screenshots.h"
 #include "common/test_support.h"
 #include "uninstall_window.h"
@@ -61,6 +62,14 @@ TEST_F(Uninstall, WindowOpensWithProductNameAndUntickedBox)
     EXPECT_EQ(window.minimumSize(), QSize(64, 64));
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     vexa_test::save_screenshot(&window, "uninstall_window");
+}
+
+// Tab goes YES, QUIT, then the check box; the logo takes no focus.
+TEST_F(Uninstall, TabGoesYesQuitThenTheBox)
+{
+    uninstaller::uninstall window([](QWidget*, const QString&) { ADD_FAILURE(); });
+    vexa_test::expect_focus_order({window.PushButton1, window.PushButton2, window.uninstall_app});
+    EXPECT_EQ(window.Canvas1->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(Uninstall, TheLogoIsTheCanvassBackdrop)

@@ -244,13 +244,17 @@ TEST_F(RunLayout, AddPagesOutsideTheSelectionAreLoggedAndAnEmptyRangeKeepsThePag
     job.fields = {row({"Add Pages", "", "", "", "", "", "", "4-6"}),
                   row({"Text", "10", "10", "", "0", "", "", "after", "DejaVu Sans", "10", "0 0 0 1", ""}),
                   row({"Add Pages", "", "", "", "", "", "", "3-1"}),
-                  row({"Text", "10", "30", "", "0", "", "", "still", "DejaVu Sans", "10", "0 0 0 1", ""})};
+                  row({"Text", "10", "30", "", "0", "", "", "still", "DejaVu Sans", "10", "0 0 0 1", ""}),
+                  row({"Add Pages", "", "", "", "", "", "", "8-9"})};
     const run_result r = run(job);
     ASSERT_EQ(r.status, "END") << r.message;
-    // Input has 5 pages: the range 4-6 stops at 5; page 5 has no template.
+    // Input has 5 pages: the range 4-6 stops at 5; page 5 has no template. A range past
+    // the last page names its first page as not found.
     EXPECT_NE(vexa_test::run_command({"pdfinfo", output().toStdString()}).output.find("Pages:           3"),
               std::string::npos);
-    EXPECT_EQ(log(), "Card 1 : Page : 5 of PDF card.pdf not found\nCard 1 : Page : 3 of PDF card.pdf not found\n");
+    EXPECT_EQ(log(), "Card 1 : Page : 5 of PDF card.pdf not found\n"
+                     "Card 1 : Pages : 3-1 of PDF card.pdf : the range holds no page\n"
+                     "Card 1 : Page : 8 of PDF card.pdf not found\n");
     const auto last = pdf_text(output());
     EXPECT_NE(last.find("after"), std::string::npos);
     EXPECT_NE(last.find("still"), std::string::npos);

@@ -266,3 +266,24 @@ TEST_F(ShapeWriters, MissingOpacityIsOpaqueAndGradientOpacityAndOverprintReachTh
     EXPECT_NE(json.find("\"/OP\": true"), std::string::npos);
     EXPECT_NE(json.find("\"/OPM\": 1"), std::string::npos);
 }
+
+TEST_F(ShapeWriters, AGradientWrittenWithAnEmptyFillOpacityPaintsNoInk)
+{
+    // Cyan all over: stops cyan at 0 and 1, along the bottom edge.
+    const std::string written = "Linear@1%radial@0%x@0%angle@0%stops@1 0 0 0*0$1 0 0 0*1%y@0%outline@None%z@0%fo@%"
+                                "so@100%op@0";
+    const std::string short_setting = "Linear@1%radial@0%x@0%angle@0%stops@1 0 0 0*0$1 0 0 0*1";
+    draw({row({"Rectangle", "10", "10", "LB", "0", "80", "50", "", "", "", written.c_str(), ""}),
+          row({"Circle", "150", "150", "", "0", "60", "60", "", "", "", written.c_str(), ""}),
+          row({"Rectangle", "250", "10", "LB", "0", "80", "50", "", "", "", short_setting.c_str(), ""})});
+    const struct {
+        double x, y;
+        int cyan;
+    } cases[] = {
+        {50, 35, 0},    // rectangle: written empty, 0 %
+        {150, 150, 0},  // circle: written empty, 0 %
+        {290, 35, 255}, // a setting without its opacity items is opaque
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(at(c.x, c.y, C), c.cyan) << c.x << "," << c.y;
+}

@@ -554,3 +554,22 @@ TEST_F(FieldKinds, FillOfAnEmptyRecordValueDrawsNothing)
     EXPECT_GT(ink({0, 102, 300, 200}), 0.01);
     EXPECT_NE(pdf_text(out).find('7'), std::string::npos);
 }
+
+// A Text Fill evaluates its functions on the Text cell as typed, before its markers are
+// filled in; a text that the functions leave empty fills with the running number.
+TEST_F(FieldKinds, FillEvaluatesFunctionsBeforeMarkers)
+{
+    vd::record_list one;
+    one << QStringLiteral("Ann");
+    job.records = std::make_shared<vd::record_store>(QStringList{QStringLiteral("Name")}, one);
+    job.data_file = QString::fromStdString((dir / "names.txt").string());
+    job.num_start = QStringLiteral("7");
+    draw({row({"Text Fill", "0", "0", "LB", "0", "100", "20", "@@reverse_text{[Name]}", "DejaVu Sans", "10", black,
+               ""}),
+          row({"Text Fill", "0", "100", "LB", "0", "300", "100", "@@trim{ }", "DejaVu Sans", "10", black, ""})});
+    const std::string text = pdf_text(out);
+    EXPECT_NE(text.find("emaN["), std::string::npos) << text;
+    EXPECT_EQ(text.find("nnA"), std::string::npos) << text;
+    EXPECT_GT(ink({0, 102, 300, 200}), 0.01);
+    EXPECT_NE(text.find('7'), std::string::npos) << text;
+}

@@ -388,6 +388,15 @@ signature_settings signature::settings() const
     if (!core::default_font.isEmpty())
         s.default_font = core::default_font;
     toolkit::read_controls(*this, signature_table(), s, s.unit);
+    // Only the sheet preset "None" sizes the sheet from the grid; any other preset takes
+    // the size fields, an empty one as 0.
+    if (menu("set_names")->text().compare("None", Qt::CaseInsensitive) == 0) {
+        s.sh_wd.reset();
+        s.sh_ht.reset();
+    } else {
+        s.sh_wd = s.sh_wd.value_or(0);
+        s.sh_ht = s.sh_ht.value_or(0);
+    }
     s.pl_x = form::plate_length_now(plate_.pl_x, plate_unit_);
     s.pl_y = form::plate_length_now(plate_.pl_y, plate_unit_);
     s.pl_o = form::plate_length_now(plate_.pl_o, plate_unit_);

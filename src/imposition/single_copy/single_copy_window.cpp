@@ -11,6 +11,7 @@
 #include "imposition/common/tool_form.h"
 #include "imposition/nup/nup_presets.h"
 #include "imposition/nup/nup_units.h"
+#include "ui/focus_order.h"
 
 #include <algorithm>
 #include <string_view>
@@ -40,6 +41,17 @@ constexpr opa_kind_defaults opa_kinds[] = {
     {"rect", {"Size", "Hor.", "Ver.", "White Margin"}, " ", {"3mm", "4", "4", "2mm"}},
 };
 
+// The Tab order of the page: the sheet, fold and cut-mark fields and the grid of copies
+// first, then the other controls of the page.
+constexpr const char* tab_order =
+    "sh_wd sh_ht prt_wd prt_ht bleed fold_h fold_v bleed_length bleed_offset rows columns scale_x scale_y xg yg "
+    "left_margin bottom_margin "
+    "pdf_file auto_rotate cut_mark_color duplex inner set_names cut_color_picker cut_marks unit cut_stack auto "
+    "layout plate_desc job_desc equal_margins plate_desc_size job_desc_size plate_names top_strip PushButton7 "
+    "PushButton6 side_lay sheet_centre sheet_outline job_color job_color_picker percent no_pg fit_page flip_back "
+    "s_margin t_margin w_margin opa_dia fit_to_page r_mark r_offset pages_per_stack repeat circle lmark toyo spine "
+    "place_template top_down rotate_alternate c_hor c_ver head_to_head align_gripper ext_bleed rect job_location";
+
 bool filled(const QString& text)
 {
     return !text.isEmpty();
@@ -56,6 +68,10 @@ single_copy::single_copy()
                             .record_end = toolkit::line_end::bar})
 {
     build({.title = "Impose Single Copy", .width = 900, .height = 600}, layout());
+    std::vector<QWidget*> order;
+    for (const QString& name : QString(tab_order).split(u' '))
+        order.push_back(find<QWidget>(name));
+    ui::set_focus_order(order);
 }
 
 void single_copy::wire()
