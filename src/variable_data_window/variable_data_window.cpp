@@ -321,8 +321,16 @@ void variable_data_window::wire()
     bevel_button("action_button")->on_action = [this] {
         if (run_.running())
             return;
-        if (core::script_mode == QLatin1String("r") && core::wait_flag && !core::input_files.isEmpty()) {
-            start_checked(false);
+        if (core::script_mode == QLatin1String("r") && core::wait_flag && !step_inputs_.isEmpty()) {
+            // Each press runs on the step's files, not on what an earlier press handed on.
+            const QStringList handed_on = core::input_files;
+            core::input_files = step_inputs_;
+            resumed_ = start_checked(false);
+            if (!resumed_) {
+                // Refused or declined: the step fails, as a step refused by itself does.
+                core::input_files = handed_on;
+                toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), run_template_};
+            }
             return;
         }
         take_template(choose_template());
@@ -802,6 +810,7 @@ void variable_data_window::script_button_Action()
     if (core::input_files.isEmpty())
         return;
     if (core::wait_flag) {
+        step_inputs_ = core::input_files;
         bevel_button("action_button")->set_caption(QStringLiteral("RESUME"));
         return;
     }
@@ -851,6 +860,17 @@ void variable_data_window::relay_channel()
     const bool ended = channel.status() == "END";
     channel.restart();
     channel.set_status(std::string());
+    if (resumed_) {
+        // A run started with RESUME hands on as a replayed step does, the window staying
+        // open: what the run wrote, or, when it failed, nothing (the step fails).
+        resumed_ = false;
+        toolkit::last_step_failure() = {};
+        if (ended)
+            core::input_files = outcome_ ? outcome_->outputs : QStringList();
+        else
+            toolkit::last_step_failure() = {true, QStringLiteral("variable_data"), run_template_};
+        return;
+    }
     if (!replay_)
         return;
     replay_ = false;

@@ -127,6 +127,8 @@ private:
 
     ui::background_run run_{*this};
     bool replay_ = false;   // this run was started by a replayed step
+    bool resumed_ = false;  // this run was started with RESUME in a paused replayed step
+    QStringList step_inputs_; // a paused replayed step's files: each RESUME runs on them
     bool relaying_ = false; // thread_timer_Action is on the stack
     run_files files_;
     std::shared_ptr<run_outcome> outcome_; // what the run wrote, filled before "END"
