@@ -90,7 +90,8 @@ const std::vector<ui::control_record>& script_window::layout()
         // The name column is 250 pixels wide; the path column, without a heading, has the rest.
         auto files = record(kind::list_box, "file_list", 538, 184, 267, 163)
                          .caption("Files to Process\t")
-                         .accepts({"pdf", "jpg", "jpeg"})
+                         .accepts(core::drop_extensions(core::pdf_file_type().name + ";" +
+                                                        core::jpeg_file_type().name))
                          .inside(page, 1);
         files.column_count = 2;
         files.column_widths = "250,15"; // the path column: what the name column leaves inside the frame

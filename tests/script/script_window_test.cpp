@@ -81,6 +81,8 @@ TEST_F(ScriptWindow, OpensFreshWithItsControlsInPlace)
     EXPECT_EQ(w->file_list()->columnWidth(0) + w->file_list()->columnWidth(1), w->file_list()->viewport()->width())
         << "the path column has the rest";
     EXPECT_EQ(w->file_list()->horizontalHeaderItem(0)->text(), "Files to Process");
+    for (const char* dropped : {"pdf", "jpg", "jpeg", "jpe", "jfif"})
+        EXPECT_TRUE(w->file_list()->accepted_files().contains(dropped)) << dropped << ": PDF and every JPEG name";
     EXPECT_TRUE(w->file_list()->horizontalHeaderItem(1) == nullptr ||
                 w->file_list()->horizontalHeaderItem(1)->text().isEmpty())
         << "no heading over the path column";
